@@ -3,12 +3,12 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
-#include "commitments/ValoriDocumento.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -27,7 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-const QString kID = u"ID"_s;
 
 // The header's columns of each side: read, written and checked against the
 // catalogue through these tables.
@@ -79,11 +78,6 @@ bool nulloSeVuoto(const QString& colonna, bool daCodice) {
     static const QSet<QString> numeri{u"NumRegRes"_s,      u"CliFor"_s, u"AnnoD"_s,
                                       u"Determinazione"_s, u"IdCIG"_s,  u"Iscritti"_s};
     return testi.contains(colonna) || numeri.contains(colonna);
-}
-
-// The row table's columns, in the definitions' order, then the buffer's own ID.
-QStringList colonneRighe(const DescrizioneLato& d) {
-    return valori_documento::colonneRighe(d.righe, kID);
 }
 
 using valori_documento::intero;
@@ -143,8 +137,8 @@ class BloccoInserimenti {
 
 }  // namespace
 
-DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn) : lato_(DatiLato(lato)), cn_(cn) {
-    colonne_ = colonneRighe(lato_);
+DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn)
+    : DocumentoRighe(DatiLato(lato).righe), lato_(DatiLato(lato)), cn_(cn) {
     Nuovo();
 }
 
@@ -152,45 +146,12 @@ db::Connection& DocumentoImpAcc::cn() {
     return Globale::ConnessioneEnte(cn_);
 }
 
-bool DocumentoImpAcc::nuova(const GridRow& r) const {
-    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
-}
-
-QVariant DocumentoImpAcc::originale(const GridRow& r, const QString& colonna) const {
-    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
-    if (it == caricate_.cend()) return {};
-    const qsizetype i = colonne_.indexOf(colonna);
-    return i < 0 ? QVariant() : it->value(i);
-}
-
-bool DocumentoImpAcc::cambiata(const GridRow& r) const {
-    if (nuova(r)) return true;
-    for (const QString& k : colonne_)
-        if (k != kID && !uguali(memorizzato(lato_.righe, k, r.value(k)), originale(r, k))) return true;
-    return false;
-}
-
-void DocumentoImpAcc::nuoveRighe() {
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, {});
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-}
-
 void DocumentoImpAcc::Nuovo() {
     Testa = TestataImpAcc{};
     Testa.Anno = annoCorrente();
-    FlNuovo = true;
     numeroCaricato_ = 0;
-    revisione_ = 0;
-    caricate_.clear();
     daCodice_ = false;
-    nuoveRighe();
+    svuotaRighe();
 }
 
 bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
@@ -201,77 +162,11 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
         db::Query q =
             c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
         if (!q.next()) return false;
-        revisione_ = db::LeggiRevisione(q);
-        QVariantMap valori;
-        for (const auto& [colonna, genere] : m.descrizione().colonne) {
-            if (q.isNull(colonna)) continue;
-            switch (genere) {
-                case Mappa::Genere::Testo:
-                    valori.insert(colonna, q.text(colonna));
-                    break;
-                case Mappa::Genere::Importo:
-                    valori.insert(colonna, importo(q.amount(colonna)));
-                    break;
-                case Mappa::Genere::SiNo:
-                    valori.insert(colonna, q.flag(colonna));
-                    break;
-                case Mappa::Genere::Intero:
-                    valori.insert(colonna, int(q.integer(colonna)));
-                    break;
-                case Mappa::Genere::Data:
-                    valori.insert(colonna, q.date(colonna));
-                    break;
-                case Mappa::Genere::DataOra:
-                    valori.insert(colonna, q.dateTime(colonna));
-                    break;
-                case Mappa::Genere::Reale:
-                    valori.insert(colonna, q.real(colonna));
-                    break;
-            }
-        }
-        m.assegna(Testa, valori);
+        m.assegna(Testa, leggiTesta(q, m.descrizione()));
     }
-    QVector<QVariantList> righe;
-    const QStringList& colonne = colonne_;
-    {
-        db::Query q = c.query(
-            u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
-            {Anno, NumReg});
-        qint64 id = 0;
-        while (q.next()) {
-            QVariantList r, letti;
-            for (const QString& k : colonne) {
-                if (k == kID) {
-                    r << ++id;
-                    letti << id;
-                    continue;
-                }
-                const Catalogo::Colonna* col = Catalogo::column(lato_.righe, k);
-                // The buffer keeps amounts in their stored units.
-                if (q.isNull(k))
-                    r << QVariant();
-                else if (col && col->isAmount())
-                    r << QVariant(qint64(q.amount(k).raw()));
-                else if (col && col->isDate())
-                    r << QVariant(q.date(k));
-                else
-                    r << q.value(k);
-                letti << memorizzato(lato_.righe, k, r.back());
-            }
-            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
-            righe << r;
-        }
-    }
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne, righe);
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-    FlNuovo = false;
+    leggiRighe(c,
+               u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
+               {Anno, NumReg});
     numeroCaricato_ = NumReg;
     return true;
 }
@@ -615,15 +510,10 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
 
 void DocumentoImpAcc::scriviRighe() {
     db::Connection& c = cn();
-    const QStringList& colonne = colonne_;
-    QSet<int> presenti;
+    const QStringList& colonne = this->colonne();
     const QVector<GridRow> righe = Righe.topRows();
-    for (const GridRow& r : righe)
-        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
     // Rows taken out of the document.
-    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it) {
-        const int p = it.key();
-        if (presenti.contains(p)) continue;
+    for (const int p : righeTolte()) {
         const QVariantList k{Testa.Anno, numeroCaricato_, p};
         if (lato_.lato == Lato::Impegni)
             c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
@@ -675,70 +565,51 @@ void DocumentoImpAcc::scriviRighe() {
 }
 
 bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
-    QString righe;
-    if (!Controlla(righe)) {
-        Msg = righe;
-        return false;
-    }
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
     const int numeroPrima = Testa.NumReg;
-    // Own transaction, or a savepoint inside the caller's: nothing of a refused or
-    // failed save is left.
-    db::Transaction t(c);
-    if (nuovo && Testa.NumReg != 0 && esiste(Testa.NumReg)) {
-        Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
-        return false;
-    }
-    if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
-    // Leaving the provisional state gives the commitment its definitive number.
-    if (lato_.lato == Lato::Impegni && Testa.NumReg < 0 && Testa.Stato != u"X"_s)
-        Testa.NumReg = numeroNuovo();
-    // A stored document saved by another session since this one loaded it is
-    // not written over.
-    qint64 revisione = 0;
-    if (!nuovo) {
-        QString motivo;
-        const std::optional<qint64> aggiornata = db::ControllaRevisione(
-            c, lato_.testa, u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato_}, revisione_,
-            (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
-                QString::number(numeroCaricato_),
-            motivo, db::Genere::Maschile);
-        if (!aggiornata) {
-            Msg = motivo;
+    righeAllineate_ = false;
+    Salvataggio s;
+    s.controlla = [&](QString& m) { return Controlla(m); };
+    s.prima = [&](QString& m) {
+        if (nuovo && Testa.NumReg != 0 && esiste(Testa.NumReg)) {
+            m = u"Attenzione: Numero di Registrazione già inserita!"_s;
             return false;
         }
-        revisione = *aggiornata;
-    }
-    righeAllineate_ = false;
-    std::optional<claLogModifiche> log;
-    if (!nuovo) {
-        log.emplace();
-        if (!log->Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, lato_.testa,
-                        u"M"_s, {Testa.Anno, numeroCaricato_}))
-            log.reset();
-    }
-    try {
+        if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
+        // Leaving the provisional state gives the commitment its definitive number.
+        if (lato_.lato == Lato::Impegni && Testa.NumReg < 0 && Testa.Stato != u"X"_s)
+            Testa.NumReg = numeroNuovo();
+        return true;
+    };
+    s.tabella = lato_.testa;
+    s.condizione = u"Anno = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, numeroCaricato_};
+    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = db::Genere::Maschile;
+    s.scrivi = [&] {
         scriviTesta(nuovo, numeroCaricato_);
         scriviRighe();
         if (AllineaRighe) allineaRighe();
-        if (log) (void)log->Aggiungi();
-        t.commit();
-    } catch (const std::exception&) {
-        t.rollback();
+    };
+    s.fallito = [&](QString& m) {
         Testa.NumReg = numeroPrima;
-        // Row numbers given back with the transaction are taken again at the next attempt.
-        for (GridRow r : Righe.topRows())
-            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
         // Taken meanwhile by another session: the key refused it.
         if (nuovo && numeroPrima != 0 && esiste(numeroPrima)) {
-            Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
-            return false;
+            m = u"Attenzione: Numero di Registrazione già inserita!"_s;
+            return true;
         }
-        throw;
+        return false;
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) {
+        Testa.NumReg = numeroPrima;
+        return false;
     }
     if (!rileggi_) {
         salvato(revisione);
+        numeroCaricato_ = Testa.NumReg;
         return true;
     }
     // What is stored is what the buffer holds now.
@@ -747,19 +618,6 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         throw InfrastructureError(lato_.nome + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
-}
-
-void DocumentoImpAcc::salvato(qint64 revisione) {
-    caricate_.clear();
-    for (const GridRow& r : Righe.topRows()) {
-        QVariantList letti;
-        for (const QString& k : colonne_)
-            letti << (k == kID ? r.value(k) : memorizzato(lato_.righe, k, r.value(k)));
-        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
-    }
-    FlNuovo = false;
-    numeroCaricato_ = Testa.NumReg;
-    revisione_ = revisione;
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg) {

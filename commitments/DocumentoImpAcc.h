@@ -24,6 +24,7 @@
 
 #include "commitments/LatoImpAcc.h"
 #include "commitments/RichiestaDocumento.h"
+#include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridBuffer.h"
 #include "common/grid/GridSource.h"
 #include "common/values/Amount.h"
@@ -84,17 +85,13 @@ struct TestataImpAcc {
     int Iscritti = 0;
 };
 
-class DocumentoImpAcc {
+// The rows (Righe, the row table's columns by name, amounts as Amount) and the
+// new-document flag (FlNuovo: Nuovo() sets it, Carica clears it) are the base's.
+class DocumentoImpAcc : public DocumentoRighe {
   public:
     explicit DocumentoImpAcc(Lato lato, db::Connection* cn = nullptr);
-    DocumentoImpAcc(const DocumentoImpAcc&) = delete;
-    DocumentoImpAcc& operator=(const DocumentoImpAcc&) = delete;
 
     TestataImpAcc Testa;
-    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
-    GridBuffer Righe;
-    // A document not stored yet (Nuovo() empties it; Carica clears the flag).
-    bool FlNuovo = true;
 
     const DescrizioneLato& lato() const { return lato_; }
     // The column of the row's date and of its amount (DataImp/Impegnato, DataAcc/Accertato).
@@ -258,15 +255,7 @@ class DocumentoImpAcc {
     bool regoleRiga(const VistaRiga& v, QString& Msg, QVector<Disponibilita>* disponibilita,
                     EsitoRigaEditore* esito);
     bool controllaDisponibilita(const QVector<Disponibilita>& righe, QString& Msg);
-    // After a save without reading back: the buffer as written is the loaded document.
-    void salvato(qint64 revisione);
     db::Connection& cn();
-    // A row not stored yet; a row that differs from its stored values.
-    bool nuova(const GridRow& r) const;
-    bool cambiata(const GridRow& r) const;
-    // A column's stored value (null for a new row).
-    QVariant originale(const GridRow& r, const QString& colonna) const;
-    void nuoveRighe();
     GridRow nuovaRiga(const RigaRichiesta& r, const RichiestaDocumento& richiesta);
     bool controllaTesta(QString& Msg, const ContestoEditore* editore = nullptr);
     void allineaRighe();
@@ -278,10 +267,6 @@ class DocumentoImpAcc {
     const DescrizioneLato& lato_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
-    qint64 revisione_ = 0;  // the change stamp read at load
-    // The stored rows as loaded, by row number, in the order of colonne_.
-    QHash<int, QVariantList> caricate_;
-    QStringList colonne_;
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;

@@ -3,13 +3,13 @@
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
 #include "commitments/DocumentoImpAcc.h"
-#include "commitments/ValoriDocumento.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -29,7 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-const QString kID = u"ID"_s;
 const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
 
 std::atomic<int> pausaDopoNumero{0};
@@ -77,10 +76,6 @@ const MappaRecord<TestataOrdine>& mappa(TipoOrdine tipo) {
     return tipo == TipoOrdine::Mandato ? kMappaMandati : kMappaReversali;
 }
 
-QStringList colonneRighe(const DescrizioneOrdine& d) {
-    return valori_documento::colonneRighe(d.righe, kID);
-}
-
 using valori_documento::intero;
 using valori_documento::memorizzato;
 using valori_documento::seNonZero;
@@ -103,31 +98,13 @@ claOrdine& ordine(TipoOrdine tipo) {
 
 }  // namespace
 
-DocumentoOrdine::DocumentoOrdine(TipoOrdine tipo, db::Connection* cn) : tipo_(DatiOrdine(tipo)), cn_(cn) {
-    colonne_ = colonneRighe(tipo_);
+DocumentoOrdine::DocumentoOrdine(TipoOrdine tipo, db::Connection* cn)
+    : DocumentoRighe(DatiOrdine(tipo).righe), tipo_(DatiOrdine(tipo)), cn_(cn) {
     Nuovo();
 }
 
 db::Connection& DocumentoOrdine::cn() {
     return Globale::ConnessioneEnte(cn_);
-}
-
-bool DocumentoOrdine::nuova(const GridRow& r) const {
-    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
-}
-
-QVariant DocumentoOrdine::originale(const GridRow& r, const QString& colonna) const {
-    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
-    if (it == caricate_.cend()) return {};
-    const qsizetype i = colonne_.indexOf(colonna);
-    return i < 0 ? QVariant() : it->value(i);
-}
-
-bool DocumentoOrdine::cambiata(const GridRow& r) const {
-    if (nuova(r)) return true;
-    for (const QString& k : colonne_)
-        if (k != kID && !uguali(memorizzato(tipo_.righe, k, r.value(k)), originale(r, k))) return true;
-    return false;
 }
 
 QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
@@ -158,29 +135,14 @@ void DocumentoOrdine::ImpostaPausaDopoNumero(int millisecondi) {
     pausaDopoNumero = millisecondi;
 }
 
-void DocumentoOrdine::nuoveRighe(const QVector<QVariantList>& righe) {
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, righe);
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-}
-
 void DocumentoOrdine::Nuovo(int Serie) {
     Testa = TestataOrdine{};
     Testa.Anno = annoCorrente();
     Testa.Serie = Serie;
-    FlNuovo = true;
     numeroCaricato_ = 0;
-    revisione_ = 0;
-    caricate_.clear();
     controllaResiduo_ = true;
     daCodice_ = false;
-    nuoveRighe();
+    svuotaRighe();
 }
 
 bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
@@ -190,62 +152,10 @@ bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
     {
         db::Query q = c.query(u"SELECT * FROM "_s + tipo_.testa + kChiave, {Anno, Serie, NumReg});
         if (!q.next()) return false;
-        revisione_ = db::LeggiRevisione(q);
-        QVariantMap valori;
-        for (const auto& [colonna, genere] : m.descrizione().colonne) {
-            if (q.isNull(colonna)) continue;
-            switch (genere) {
-                case Mappa::Genere::Testo:
-                    valori.insert(colonna, q.text(colonna));
-                    break;
-                case Mappa::Genere::Importo:
-                    valori.insert(colonna, QVariant::fromValue(q.amount(colonna)));
-                    break;
-                case Mappa::Genere::SiNo:
-                    valori.insert(colonna, q.flag(colonna));
-                    break;
-                case Mappa::Genere::Intero:
-                    valori.insert(colonna, int(q.integer(colonna)));
-                    break;
-                case Mappa::Genere::Data:
-                    valori.insert(colonna, q.date(colonna));
-                    break;
-                case Mappa::Genere::DataOra:
-                    valori.insert(colonna, q.dateTime(colonna));
-                    break;
-                case Mappa::Genere::Reale:
-                    valori.insert(colonna, q.real(colonna));
-                    break;
-            }
-        }
-        m.assegna(Testa, valori);
+        m.assegna(Testa, leggiTesta(q, m.descrizione()));
     }
-    QVector<QVariantList> righe;
-    const QStringList& colonne = colonne_;
-    {
-        db::Query q = c.query(u"SELECT * FROM "_s + tipo_.righe + kChiave + u" ORDER BY Progressivo"_s,
-                              {Anno, Serie, NumReg});
-        qint64 id = 0;
-        while (q.next()) {
-            QVariantList r, letti;
-            for (const QString& k : colonne) {
-                if (k == kID) {
-                    r << ++id;
-                    letti << id;
-                    continue;
-                }
-                const Catalogo::Colonna* col = Catalogo::column(tipo_.righe, k);
-                // The buffer keeps amounts in their stored units.
-                const QVariant v = q.isNull(k) ? QVariant() : q.value(k);
-                r << (col && col->isAmount() && v.isValid() ? QVariant(qint64(q.amount(k).raw())) : v);
-                letti << memorizzato(tipo_.righe, k, r.back());
-            }
-            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
-            righe << r;
-        }
-    }
-    nuoveRighe(righe);
-    FlNuovo = false;
+    leggiRighe(c, u"SELECT * FROM "_s + tipo_.righe + kChiave + u" ORDER BY Progressivo"_s,
+               {Anno, Serie, NumReg});
     numeroCaricato_ = NumReg;
     return true;
 }
@@ -471,15 +381,11 @@ void DocumentoOrdine::scriviTesta(bool nuovo) {
 
 void DocumentoOrdine::scriviRighe() {
     db::Connection& c = cn();
-    const QStringList& colonne = colonne_;
-    QSet<int> presenti;
+    const QStringList& colonne = this->colonne();
     QVector<GridRow> righe = Righe.topRows();
-    for (const GridRow& r : righe)
-        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
-    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it)
-        if (!presenti.contains(it.key()))
-            c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
-                   {Testa.Anno, Testa.Serie, numeroCaricato_, it.key()});
+    for (const int p : righeTolte())
+        c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
+               {Testa.Anno, Testa.Serie, numeroCaricato_, p});
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
@@ -504,86 +410,51 @@ void DocumentoOrdine::scriviRighe() {
 }
 
 bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
-    QString righe;
-    if (!Controlla(righe)) {
-        Msg = righe;
-        return false;
-    }
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
     const int numeroPrima = Testa.NumReg;
-    // Own transaction, or a savepoint inside the caller's.
-    db::Transaction t(c);
-    if (nuovo && Testa.NumReg == 0) {
-        Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
-    }
-    const int numero = Testa.NumReg;
-    // A stored order saved by another session since this one loaded it is not
-    // written over.
-    qint64 revisione = 0;
-    if (!nuovo) {
-        QString motivo;
-        const std::optional<qint64> aggiornata = db::ControllaRevisione(
-            c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
-            {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
-            (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
-                QString::number(numeroCaricato_),
-            motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile);
-        if (!aggiornata) {
-            Msg = motivo;
-            return false;
-        }
-        revisione = *aggiornata;
-    }
-    std::optional<claLogModifiche> log;
-    if (!nuovo) {
-        log.emplace();
-        if (!log->Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"M"_s,
-                        {Testa.Anno, Testa.Serie, numeroCaricato_}))
-            log.reset();
-    }
-    try {
+    int numero = Testa.NumReg;
+    Salvataggio s;
+    s.controlla = [&](QString& m) { return Controlla(m); };
+    s.prima = [&](QString&) {
+        if (nuovo && Testa.NumReg == 0) Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
+        numero = Testa.NumReg;
+        return true;
+    };
+    s.tabella = tipo_.testa;
+    s.condizione = u"Anno = ? AND Serie = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, Testa.Serie, numeroCaricato_};
+    s.nome = (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile;
+    s.scrivi = [&] {
         scriviTesta(nuovo);
         if (nuovo && Globale::Ente().FlCancMR)
             (void)Globale::EliminaCancellazione(Testa.Anno, Testa.Serie, numero, tipo_.sigla);
         scriviRighe();
-        if (log) (void)log->Aggiungi();
-        t.commit();
-    } catch (const std::exception&) {
-        t.rollback();
+    };
+    s.fallito = [&](QString& m) {
         Testa.NumReg = numeroPrima;
-        for (GridRow r : Righe.topRows())
-            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
         // The key refused the number: another document holds it.
         if (nuovo && esiste(numero)) {
-            Msg = NumeroGiaAssegnato(numero, Testa.Serie);
-            return false;
+            m = NumeroGiaAssegnato(numero, Testa.Serie);
+            return true;
         }
-        throw;
-    }
+        return false;
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) return false;
     controllaResiduo_ = true;
     daCodice_ = false;
     if (!rileggi_) {
         salvato(revisione);
+        numeroCaricato_ = Testa.NumReg;
         return true;
     }
     if (!Carica(Testa.Anno, Testa.Serie, numero))
         throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
-}
-
-void DocumentoOrdine::salvato(qint64 revisione) {
-    caricate_.clear();
-    for (const GridRow& r : Righe.topRows()) {
-        QVariantList letti;
-        for (const QString& k : colonne_)
-            letti << (k == kID ? r.value(k) : memorizzato(tipo_.righe, k, r.value(k)));
-        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
-    }
-    FlNuovo = false;
-    numeroCaricato_ = Testa.NumReg;
-    revisione_ = revisione;
 }
 
 bool DocumentoOrdine::Elimina(QString& Msg) {

@@ -20,6 +20,7 @@
 // payment order): they run on the caller's connection and transaction.
 
 #include "commitments/RichiestaDocumento.h"
+#include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
 #include "orders/TipoOrdine.h"
@@ -52,16 +53,13 @@ struct TestataOrdine {
     int AnnoR = 0, SerieR = 0, Reversale = 0;
 };
 
-class DocumentoOrdine {
+// The rows (Righe, the row table's columns by name, amounts as Amount) and the
+// new-document flag (FlNuovo) are the base's.
+class DocumentoOrdine : public DocumentoRighe {
   public:
     explicit DocumentoOrdine(TipoOrdine tipo, db::Connection* cn = nullptr);
-    DocumentoOrdine(const DocumentoOrdine&) = delete;
-    DocumentoOrdine& operator=(const DocumentoOrdine&) = delete;
 
     TestataOrdine Testa;
-    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
-    GridBuffer Righe;
-    bool FlNuovo = true;
 
     const DescrizioneOrdine& tipo() const { return tipo_; }
 
@@ -184,15 +182,7 @@ class DocumentoOrdine {
                                                                                      int NumRegPN);
 
   private:
-    // After a save without reading back: the buffer as written is the loaded order.
-    void salvato(qint64 revisione);
     db::Connection& cn();
-    // A row not stored yet; a row that differs from its stored values.
-    bool nuova(const GridRow& r) const;
-    bool cambiata(const GridRow& r) const;
-    // A column's stored value (null for a new row).
-    QVariant originale(const GridRow& r, const QString& colonna) const;
-    void nuoveRighe(const QVector<QVariantList>& righe = {});
     bool controllaTesta(QString& Msg);
     // What the rows checked so far in one save take, by commitment (assessment)
     // row and by chapter.
@@ -209,10 +199,6 @@ class DocumentoOrdine {
     const DescrizioneOrdine& tipo_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
-    qint64 revisione_ = 0;  // the change stamp read at load
-    // The stored rows as loaded, by row number, in the order of colonne_.
-    QHash<int, QVariantList> caricate_;
-    QStringList colonne_;
     bool controllaResiduo_ = true;
     bool daCodice_ = false;
     // The save reads the order back (a creation from code keeps what it wrote).
