@@ -588,6 +588,7 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
              QString::number(numeroCaricato_);
     s.genere = db::Genere::Maschile;
+    s.registra = RegistraModifiche;
     s.scrivi = [&] {
         scriviTesta(nuovo, numeroCaricato_);
         scriviRighe();
@@ -753,11 +754,6 @@ void DocumentoImpAcc::ImpostaCIG(db::Connection& c, int Anno, int NumReg, const 
 void DocumentoImpAcc::ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP) {
     c.exec(u"UPDATE Impegni SET CUP = ? WHERE Anno = ? AND NumReg = ?"_s,
            {CUP.isEmpty() ? QVariant() : QVariant(CUP), Anno, NumReg});
-}
-
-void DocumentoImpAcc::ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato) {
-    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET Stato = ? WHERE Anno = ? AND NumReg = ?"_s,
-           {Stato.isEmpty() ? QVariant() : QVariant(Stato), Anno, NumReg});
 }
 
 void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {

@@ -127,6 +127,9 @@ class DocumentoImpAcc : public DocumentoRighe {
     // its date and, when a row's competence year is after the current one, makes
     // the commitment perfected ("P"): in the save's transaction.
     bool AllineaRighe = false;
+    // The save of a stored document writes its change log (the editor's header
+    // save does not).
+    bool RegistraModifiche = true;
     // The last save changed a row's date or the state so.
     bool RigheAllineate() const { return righeAllineate_; }
     // The checks of one row (the rows band's rules): the account, the centre and
@@ -197,8 +200,6 @@ class DocumentoImpAcc : public DocumentoRighe {
     static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
     // The commitment's project code (empty: none).
     static void ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP);
-    // The header's state ("" booked, "P", "V", "X").
-    static void ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato);
     // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
     // whatever points at it (journal, order rows, paired rows of the other side) follow.
     static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);

@@ -8,9 +8,12 @@
 // apart (tables, columns, captions, styles, bands) is the side's LatoEditore.
 //
 // The host drives the editor through Apri, NumReg and the commands it forwards;
-// the editor raises no events and the host reads its public variables. Rows are
-// written by the grid as the user leaves each one; the editor then recomputes the
-// row's stored amounts and the header's totals.
+// the editor raises no events and the host reads its public variables. The rules
+// of the header and of the rows are the side's engine's (DocumentoImpAcc): the
+// header save goes through its save, which numbers a new document, and a row is
+// checked by it as the user leaves it, the editor asking its questions before.
+// Rows are written by the grid as the user leaves each one; the editor then
+// recomputes the row's stored amounts and the header's totals.
 
 #include "commitments/LatoImpAcc.h"
 #include "common/security/claAutorizzazione.h"

@@ -254,6 +254,7 @@ void ucoImpAcc::SalvaTesta() {
         // The commitment's rows follow the header's date and competence years,
         // unless rows were added since the last save.
         doc.AllineaRighe = lato_.commitments && !righeAggiunte_;
+        doc.RegistraModifiche = false;
         const QString statoPrima = t.Stato;
         QString msg;
         if (!doc.Salva(msg)) {

@@ -139,14 +139,16 @@ void DocumentoRighe::salvato(qint64 revisione) {
     caricate_.clear();
     for (const GridRow& r : Righe.topRows()) {
         QVariantList letti;
-        for (const QString& k : colonne_) letti << (k == kID ? r.value(k) : memorizzato(tabellaRighe_, k, r.value(k)));
+        for (const QString& k : colonne_)
+            letti << (k == kID ? r.value(k) : memorizzato(tabellaRighe_, k, r.value(k)));
         caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
     }
     FlNuovo = false;
     revisione_ = revisione;
 }
 
-bool DocumentoRighe::salvaDocumento(db::Connection& c, const Salvataggio& s, QString& Msg, qint64& revisione) {
+bool DocumentoRighe::salvaDocumento(db::Connection& c, const Salvataggio& s, QString& Msg,
+                                    qint64& revisione) {
     QString righe;
     if (!s.controlla(righe)) {
         Msg = righe;
@@ -163,13 +165,15 @@ bool DocumentoRighe::salvaDocumento(db::Connection& c, const Salvataggio& s, QSt
         // A stored document saved by another session since this one loaded it is
         // not written over.
         QString motivo;
-        const std::optional<qint64> aggiornata =
-            db::ControllaRevisione(c, s.tabella, s.condizione, s.chiave, revisione_, s.nome, motivo, s.genere);
+        const std::optional<qint64> aggiornata = db::ControllaRevisione(c, s.tabella, s.condizione, s.chiave,
+                                                                        revisione_, s.nome, motivo, s.genere);
         if (!aggiornata) {
             Msg = motivo;
             return false;
         }
         revisione = *aggiornata;
+    }
+    if (!nuovo && s.registra) {
         log.emplace();
         if (!log->Leggi(u"SELECT * FROM "_s + s.tabella + u" WHERE "_s + s.condizione, s.tabella, u"M"_s,
                         s.chiave))

@@ -76,6 +76,8 @@ class DocumentoRighe {
         QVariantList chiave;
         QString nome;
         db::Genere genere = db::Genere::Femminile;
+        // The change log of a stored document is written.
+        bool registra = true;
         // Every write of the save (header, rows, and what goes with them).
         std::function<void()> scrivi;
         // After a failed write, the transaction undone: what the engine gives
