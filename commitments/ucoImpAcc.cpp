@@ -607,6 +607,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
 }
 
 void ucoImpAcc::CaricaImpegni() {
+    revisioneSalvata_.reset();
     try {
         ui_->frmTesta->setEnabled(true);
         dbg_->setEnabled(true);

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Grid;
 class GridRow;
@@ -219,6 +221,8 @@ class ucoImpAcc : public QWidget {
     std::unique_ptr<RigaImpAcc> riga_;
     int numReg_ = 0;          // the number written by the host
     int numRegCaricato_ = 0;  // the number of the loaded record
+    // The stamp the editor's last header save left on its document (number, stamp).
+    std::optional<std::pair<int, qint64>> revisioneSalvata_;
     int numeroProposto_ = 0;  // the number proposed to a new record (left as is: the save numbers it)
     bool nuovoRecord_ = false;
     bool caricamento_ = false;

@@ -12,6 +12,7 @@
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
 #include "commitments/ucoImpAcc.h"
+#include "common/db/Revisione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
@@ -211,6 +212,20 @@ void ucoImpAcc::SalvaTesta() {
         // the box holds a number other than the one proposed.
         DocumentoImpAcc doc(lato_.dati.lato);
         if (!nuovoRecord_ && !doc.Carica(anno, numeroBox)) return;
+        // The save refuses a document saved elsewhere since the editor read it:
+        // the stamp of the header row shown, or of the editor's own last save.
+        if (!nuovoRecord_) {
+            GridModel& m = dbg_->model();
+            qint64 letta = -1;
+            for (int i = 0; i < m.topRowCount(); ++i) {
+                const QVariant v = m.topRow(i).value(db::kColonnaRevisione);
+                if (intero(m.topRow(i).value(u"NumReg"_s)) == numeroBox && v.isValid() && !v.isNull())
+                    letta = v.toLongLong();
+            }
+            if (revisioneSalvata_ && revisioneSalvata_->first == numeroBox)
+                letta = std::max(letta, revisioneSalvata_->second);
+            if (letta >= 0) doc.ImpostaRevisione(letta);
+        }
         TestataImpAcc& t = doc.Testa;
         t.Anno = anno;
         t.NumReg = nuovoRecord_ && numeroBox == numeroProposto_ ? 0 : numeroBox;
@@ -269,6 +284,7 @@ void ucoImpAcc::SalvaTesta() {
         numReg_ = numero;
         ui_->txtNumReg->setText(QString::number(numero));
         if (ricarica) CaricaImpegni();
+        revisioneSalvata_ = std::pair{numero, doc.Revisione()};
         ui_->chkResiduo->setEnabled(false);
         righeAggiunte_ = false;
     } catch (const std::exception& e) {

@@ -636,6 +636,41 @@ TEST_P(SalvaTesta, ANewHeaderSavedWhileAnotherSessionHoldsTheProposedNumber) {
     EXPECT_EQ(c().scalar(u"SELECT DataReg FROM Impegni WHERE NumReg = 7"_s).toDate(), QDate(2025, 1, 15));
 }
 
+// The editor's header save refuses a commitment saved at another workstation
+// since the editor read it, nothing written; its own saves follow one another.
+TEST_P(SalvaTesta, AHeaderSavedElsewhereSinceTheEditorReadItIsRefused) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    c().exec(u"UPDATE Impegni SET Stato = 'P' WHERE NumReg = 5"_s);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(5);
+    Campi f{e};
+    UseScriptedPrompt p;
+    for (const QString& testo : {u"Prima"_s, u"Seconda"_s}) {
+        f.descrizione()->setText(testo);
+        e.ButtonClick(u"Salva"_s);
+        EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    }
+    DocumentoImpAcc altrove(Lato::Impegni);
+    ASSERT_TRUE(altrove.Carica(2025, 5));
+    altrove.Testa.Descrizione = u"Altrove"_s;
+    QString msg;
+    ASSERT_TRUE(altrove.Salva(msg)) << msg.toStdString();
+    f.descrizione()->setText(u"Terza"_s);
+    const size_t mostrati = p->shown().size();
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    ASSERT_EQ(p->shown().size(), mostrati + 1);
+    EXPECT_TRUE(p->last().contains(u"nr.5"_s)) << p->last().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Altrove"_s);
+    // Read again, the editor saves it.
+    e.NumReg(5);
+    f.descrizione()->setText(u"Terza"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Terza"_s);
+}
+
 TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {
     struct Caso {
         QVector<int> numeri;

@@ -38,6 +38,12 @@ class DocumentoRighe {
     // A document not stored yet (emptied: true; loaded or saved: false).
     bool FlNuovo = true;
 
+    // The header's change stamp as loaded (or as the last save left it). A window
+    // that shows a document it read itself gives the stamp it read, so that the
+    // save refuses a document saved elsewhere since the window's load.
+    qint64 Revisione() const { return revisione_; }
+    void ImpostaRevisione(qint64 revisione) { revisione_ = revisione; }
+
   protected:
     explicit DocumentoRighe(const QString& tabellaRighe);
     ~DocumentoRighe() = default;
