@@ -3,19 +3,23 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
-#include "commitments/ValoriDocumento.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
+#include "common/values/Valori.h"
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +27,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-const QString kID = u"ID"_s;
 
 // The header's columns of each side: read, written and checked against the
 // catalogue through these tables.
@@ -68,16 +71,13 @@ const MappaRecord<TestataImpAcc>& mappa(Lato lato) {
 
 // The header columns whose empty value is stored as Null; the others are
 // written as they are.
-bool nulloSeVuoto(const QString& colonna) {
-    static const QSet<QString> testi{u"Note"_s, u"NumDel"_s, u"Stato"_s, u"CIG"_s, u"CUP"_s};
+bool nulloSeVuoto(const QString& colonna, bool daCodice) {
+    // The editor stores the notes and the resolution number as typed.
+    if (colonna == u"Note"_s || colonna == u"NumDel"_s) return daCodice;
+    static const QSet<QString> testi{u"Stato"_s, u"CIG"_s, u"CUP"_s};
     static const QSet<QString> numeri{u"NumRegRes"_s,      u"CliFor"_s, u"AnnoD"_s,
                                       u"Determinazione"_s, u"IdCIG"_s,  u"Iscritti"_s};
     return testi.contains(colonna) || numeri.contains(colonna);
-}
-
-// The row table's columns, in the definitions' order, then the buffer's own ID.
-QStringList colonneRighe(const DescrizioneLato& d) {
-    return valori_documento::colonneRighe(d.righe, kID);
 }
 
 using valori_documento::intero;
@@ -96,8 +96,8 @@ int annoCorrente() {
 
 }  // namespace
 
-DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn) : lato_(DatiLato(lato)), cn_(cn) {
-    colonne_ = colonneRighe(lato_);
+DocumentoImpAcc::DocumentoImpAcc(Lato lato, db::Connection* cn)
+    : DocumentoRighe(DatiLato(lato).righe), lato_(DatiLato(lato)), cn_(cn) {
     Nuovo();
 }
 
@@ -105,45 +105,12 @@ db::Connection& DocumentoImpAcc::cn() {
     return Globale::ConnessioneEnte(cn_);
 }
 
-bool DocumentoImpAcc::nuova(const GridRow& r) const {
-    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
-}
-
-QVariant DocumentoImpAcc::originale(const GridRow& r, const QString& colonna) const {
-    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
-    if (it == caricate_.cend()) return {};
-    const qsizetype i = colonne_.indexOf(colonna);
-    return i < 0 ? QVariant() : it->value(i);
-}
-
-bool DocumentoImpAcc::cambiata(const GridRow& r) const {
-    if (nuova(r)) return true;
-    for (const QString& k : colonne_)
-        if (k != kID && !uguali(memorizzato(lato_.righe, k, r.value(k)), originale(r, k))) return true;
-    return false;
-}
-
-void DocumentoImpAcc::nuoveRighe() {
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, {});
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-}
-
 void DocumentoImpAcc::Nuovo() {
     Testa = TestataImpAcc{};
     Testa.Anno = annoCorrente();
-    FlNuovo = true;
     numeroCaricato_ = 0;
-    revisione_ = 0;
-    caricate_.clear();
     daCodice_ = false;
-    nuoveRighe();
+    svuotaRighe();
 }
 
 bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
@@ -154,77 +121,11 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
         db::Query q =
             c.query(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
         if (!q.next()) return false;
-        revisione_ = db::LeggiRevisione(q);
-        QVariantMap valori;
-        for (const auto& [colonna, genere] : m.descrizione().colonne) {
-            if (q.isNull(colonna)) continue;
-            switch (genere) {
-                case Mappa::Genere::Testo:
-                    valori.insert(colonna, q.text(colonna));
-                    break;
-                case Mappa::Genere::Importo:
-                    valori.insert(colonna, importo(q.amount(colonna)));
-                    break;
-                case Mappa::Genere::SiNo:
-                    valori.insert(colonna, q.flag(colonna));
-                    break;
-                case Mappa::Genere::Intero:
-                    valori.insert(colonna, int(q.integer(colonna)));
-                    break;
-                case Mappa::Genere::Data:
-                    valori.insert(colonna, q.date(colonna));
-                    break;
-                case Mappa::Genere::DataOra:
-                    valori.insert(colonna, q.dateTime(colonna));
-                    break;
-                case Mappa::Genere::Reale:
-                    valori.insert(colonna, q.real(colonna));
-                    break;
-            }
-        }
-        m.assegna(Testa, valori);
+        m.assegna(Testa, leggiTesta(q, m.descrizione()));
     }
-    QVector<QVariantList> righe;
-    const QStringList& colonne = colonne_;
-    {
-        db::Query q = c.query(
-            u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
-            {Anno, NumReg});
-        qint64 id = 0;
-        while (q.next()) {
-            QVariantList r, letti;
-            for (const QString& k : colonne) {
-                if (k == kID) {
-                    r << ++id;
-                    letti << id;
-                    continue;
-                }
-                const Catalogo::Colonna* col = Catalogo::column(lato_.righe, k);
-                // The buffer keeps amounts in their stored units.
-                if (q.isNull(k))
-                    r << QVariant();
-                else if (col && col->isAmount())
-                    r << QVariant(qint64(q.amount(k).raw()));
-                else if (col && col->isDate())
-                    r << QVariant(q.date(k));
-                else
-                    r << q.value(k);
-                letti << memorizzato(lato_.righe, k, r.back());
-            }
-            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
-            righe << r;
-        }
-    }
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne, righe);
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-    FlNuovo = false;
+    leggiRighe(c,
+               u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
+               {Anno, NumReg});
     numeroCaricato_ = NumReg;
     return true;
 }
@@ -238,22 +139,66 @@ GridRow DocumentoImpAcc::AggiungiRiga() {
 
 // --- checks -------------------------------------------------------------------------------
 
-bool DocumentoImpAcc::controllaTesta(QString& Msg) {
+namespace {
+
+QString testoData(const QDate& d) {
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
+}
+
+}  // namespace
+
+// The editor's checks come in its order; those a save from code makes too are
+// the ones without the editor's context.
+bool DocumentoImpAcc::controllaTesta(QString& Msg, const ContestoEditore* editore) {
     const claEnte& ente = Globale::Ente();
+    const bool impegni = lato_.lato == Lato::Impegni;
+    const int anno = annoCorrente();
     QString e;
+    if (editore && editore->NumeroMancante) e += u"manca il Numero di Registrazione"_s + kCrLf;
     if (!Testa.DataReg.isValid()) e += u"manca la Data di Registrazione"_s + kCrLf;
     if (ente.FlDelibera && Testa.Delibera.trimmed().isEmpty()) e += u"manca la Delibera"_s + kCrLf;
-    if (lato_.lato == Lato::Impegni) {
+    if (impegni) {
         if (Testa.DataIni.isValid() && !Testa.DataFin.isValid())
             e += u"manca la data di fine validità"_s + kCrLf;
         if (!Testa.DataIni.isValid() && Testa.DataFin.isValid())
             e += u"manca la data di inizio validità"_s + kCrLf;
-        if (ente.FlCIG && Testa.CIG.trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+        if (editore && Testa.DataIni.isValid() && Testa.DataFin.isValid()) {
+            const QString da = testoData(Testa.DataIni), a = testoData(Testa.DataFin);
+            e += Globale::ControllaData(a, u"La data di fine validità"_s, 0, da);
+            e += Globale::ControllaData(da, u"La data di inizio validità"_s, 0, {}, a);
+        }
     }
-    if (FlNuovo && !Testa.FlResiduo && Testa.DataReg.isValid() && Testa.DataReg.year() != annoCorrente())
-        e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+    if (editore && editore->StatoMancante) e += u"manca lo Stato"_s + kCrLf;
+    if (impegni) {
+        if (ente.FlCIG && Testa.CIG.trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
+    } else if (editore && Testa.DataSca.isValid()) {
+        e += Globale::ControllaData(testoData(Testa.DataSca), u"La data di scadenza"_s, 0,
+                                    testoData(Testa.DataReg));
+    }
+    const QString data = testoData(Testa.DataReg);
+    const QString fineAnnoPrima = u"31/12/"_s + QString::number(anno - 1);
+    const QString descrizioneData = impegni ? u"La data dell'Impegno"_s : u"La data dell'Accertamento"_s;
+    if (FlNuovo && !Testa.FlResiduo) {
+        if (Testa.DataReg.isValid() && Testa.DataReg.year() != anno)
+            e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
+    } else if (editore && Testa.FlResiduo) {
+        e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
+        if (!FlNuovo)
+            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {},
+                                        editore->DataMinimaCollegati);
+    } else if (editore) {
+        e += Globale::ControllaData(data, descrizioneData, anno, {}, editore->DataMinimaCollegati);
+    }
+    if (editore && editore->CliForDetermina != 0 && Testa.CliFor != 0 &&
+        Testa.CliFor != editore->CliForDetermina)
+        e += (impegni ? u"l'Impegno"_s : u"l'Accertamento"_s) +
+             u" non può avere un'Anagrafica diversa dalla Determina"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
+}
+
+bool DocumentoImpAcc::ControllaTestata(const ContestoEditore& editore, QString& Msg) {
+    return controllaTesta(Msg, &editore);
 }
 
 bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
@@ -263,39 +208,71 @@ bool DocumentoImpAcc::ControllaRiga(GridRow riga, QString& Msg) {
 }
 
 bool DocumentoImpAcc::controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita) {
+    const VistaRiga v{riga, [&](const QString& k) { return originale(riga, k); }, nuova(riga), nullptr};
+    return regoleRiga(v, Msg, disponibilita, nullptr);
+}
+
+// The rules of a row, in the editor's order. The document's own rows (no
+// editor) are checked as a save needs them: the availability left to
+// controllaDisponibilita for all the changed rows together. A row of the
+// editor is checked alone, as the user leaves it: its empty date takes the
+// header's, the cells found wrong are emptied, its availability is read at once.
+bool DocumentoImpAcc::regoleRiga(const VistaRiga& v, QString& Msg, QVector<Disponibilita>* disponibilita,
+                                 EsitoRigaEditore* esito) {
     const claEsercizio& es = Globale::Esercizio();
     const bool impegni = lato_.lato == Lato::Impegni;
     const int anno = annoCorrente();
+    const ContestoRiga* editore = v.editore;
+    GridRow riga = v.riga;
     QString e;
     if (vuoto(riga.value(u"Tipo"_s)) || intero(riga.value(u"Titolo"_s)) == 0 ||
         intero(riga.value(u"Categoria"_s)) == 0 || intero(riga.value(u"Capitolo"_s)) == 0)
         e += u"Manca il conto della contabilità finanziaria"_s + kCrLf;
-    if (!daCodice_) {
-        if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) e += u"Manca il Centro di Responsabilità"_s + kCrLf;
-        if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s)))
+    if (!daCodice_ || editore) {
+        if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) {
+            e += u"Manca il Centro di Responsabilità"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"CodCdR"_s, QVariant());
+        }
+        if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s))) {
             e += u"Manca l'Unità Previsionale di Base"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"CodUPB"_s, QVariant());
+        }
     }
-    if (impegni && !vuoto(riga.value(u"AnnoComp"_s)) && anno >= intero(riga.value(u"AnnoComp"_s)))
-        e += u"Anno di competenza errato!"_s + kCrLf;
+    if (impegni && !vuoto(riga.value(u"AnnoComp"_s))) {
+        if (anno >= intero(riga.value(u"AnnoComp"_s))) {
+            e += u"Anno di competenza errato!"_s + kCrLf;
+            if (editore) (void)riga.setValue(u"AnnoComp"_s, QVariant());
+        } else if (esito) {
+            esito->Perfezionato = true;
+        }
+    }
+    const bool residuo = editore ? editore->Residuo : Testa.FlResiduo || residuoRichiesto_;
+    QString dataRiga;
+    if (editore) {
+        if (vuoto(riga.value(colonnaData()))) (void)riga.setValue(colonnaData(), editore->DataTesta);
+        dataRiga = testoData(riga.value(colonnaData()).toDate());
+        e += Globale::ControllaData(dataRiga, u"La data della riga"_s, residuo ? 0 : anno,
+                                    testoData(editore->DataTesta), editore->DataMinimaCollegati);
+    }
     const Amount imp = GridBuffer::amountOf(riga.value(colonnaImporto()));
     const Amount prec = GridBuffer::amountOf(riga.value(lato_.importi[1]));
     const Amount eseguito = GridBuffer::amountOf(riga.value(lato_.importi[2]));
     const QString oltre = impegni ? u"Il totale liquidato supera l'importo impegnato"_s
                                   : u"Il totale registrato supera l'importo accertato"_s;
-    if (Testa.FlResiduo || residuoRichiesto_) {
+    if (residuo) {
         const bool fuori = imp < Amount() ? (prec > Amount() || prec < imp || eseguito < imp)
                                           : (imp < prec || imp < eseguito || prec < Amount());
         if (fuori) e += oltre + kCrLf;
     } else {
-        if (impegni && e.isEmpty()) {
+        if (editore || (impegni && e.isEmpty())) {
             // The amount held before the edit counts only while the row stays on
             // the same account, centre and unit: a moved row is checked in full.
             Amount prima;
-            bool stessoConto = !nuova(riga);
+            bool stessoConto = !v.nuova;
             for (const QString& k :
                  {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s})
-                stessoConto = stessoConto && originale(riga, k).toString() == riga.value(k).toString();
-            if (stessoConto) prima = GridBuffer::amountOf(originale(riga, colonnaImporto()));
+                stessoConto = stessoConto && v.originale(k).toString() == riga.value(k).toString();
+            if (stessoConto) prima = GridBuffer::amountOf(v.originale(colonnaImporto()));
             Disponibilita d;
             d.Tipo = riga.value(u"Tipo"_s).toString();
             d.Titolo = intero(riga.value(u"Titolo"_s));
@@ -306,11 +283,45 @@ bool DocumentoImpAcc::controllaRiga(GridRow riga, QString& Msg, QVector<Disponib
             d.CodUPB = intero(riga.value(u"CodUPB"_s));
             d.Data = riga.value(colonnaData()).toDate();
             d.Variazione = imp - prima;
-            disponibilita->append(d);
+            if (!editore) {
+                disponibilita->append(d);
+            } else {
+                // The editor's row is checked alone: a commitment beyond the
+                // availability is refused, an assessment beyond its forecast asked.
+                QString testo;
+                (void)controllaDisponibilita({d}, testo);
+                if (impegni)
+                    e += testo;
+                else
+                    esito->Domanda = testo;
+            }
         }
         if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
     }
-    if (!impegni && imp.isZero() && !daCodice_) e += u"Manca l'importo Accertato"_s + kCrLf;
+    if (!impegni && imp.isZero() && (!daCodice_ || editore)) e += u"Manca l'importo Accertato"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+bool DocumentoImpAcc::ControllaRigaEditore(GridRow riga, const ContestoRiga& Contesto, QString& Msg,
+                                           EsitoRigaEditore& Esito) {
+    Esito = {};
+    const VistaRiga v{riga, [&](const QString& k) { return riga.original(k); }, riga.isNew(), &Contesto};
+    const bool valida = regoleRiga(v, Msg, nullptr, &Esito);
+    if (!valida) Esito.Domanda.clear();
+    return valida;
+}
+
+bool DocumentoImpAcc::ControllaQuotaCentro(GridRow quota, const Amount& ImportoRiga, QString& Msg) {
+    QString e;
+    if (vuoto(quota.value(u"DesCdC"_s))) {
+        e += u"inserire il Centro di Costo"_s + kCrLf;
+        for (const QString& k : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
+            (void)quota.setValue(k, QVariant());
+    }
+    const Amount importo = GridBuffer::amountOf(quota.value(u"Importo"_s));
+    if (importo.isZero() || (ImportoRiga > Amount() && ImportoRiga < importo))
+        e += u"Importo del Centro di Costo errato"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
 }
@@ -377,16 +388,60 @@ bool DocumentoImpAcc::esiste(int numero) {
                           {Testa.Anno, numero}) > 0;
 }
 
-int DocumentoImpAcc::numeroNuovo() {
+namespace {
+
+std::atomic<int> pausaDopoNumero{0};
+
+// What the counter of a new number starts from: the highest number of the year
+// (of the residues below 20000 apart when the body numbers them apart), or the
+// year's first number less one when there is none.
+std::pair<QString, QVariantList> semeNumero(const DescrizioneLato& d, int anno, bool residuo) {
     const claEnte& ente = Globale::Ente();
-    const int anno = Testa.Anno;
+    if (ente.FlNumRes && residuo)
+        return {u"SELECT COALESCE(MAX(NumReg), 9999) FROM "_s + d.testa +
+                    u" WHERE Anno = ? AND FlResiduo <> 0 AND NumReg < 20000"_s,
+                {anno}};
     // With no document yet the year starts at 0 (year x 100,000 for KUVAS).
     const int primo = ente.CodCliente == u"KUVAS"_s ? anno * 100000 : 0;
-    return int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(anno),
-                              u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + lato_.testa +
-                                  u" WHERE Anno = ?"_s +
-                                  (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
-                              {primo, anno}, db::Counter::SeedDecides));
+    return {u"SELECT COALESCE(MAX(NumReg), ?) FROM "_s + d.testa + u" WHERE Anno = ?"_s +
+                (ente.FlNumRes ? u" AND FlResiduo = 0"_s : QString()),
+            {primo, anno}};
+}
+
+}  // namespace
+
+int DocumentoImpAcc::numeroNuovo() {
+    const auto [seme, valori] = semeNumero(lato_, Testa.Anno, Testa.FlResiduo);
+    const int numero = int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(Testa.Anno), seme,
+                                          valori, db::Counter::SeedDecides));
+    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return numero;
+}
+
+int DocumentoImpAcc::NumeroProposto(db::Connection& c, Lato lato, int Anno, bool Residuo) {
+    const auto [seme, valori] = semeNumero(DatiLato(lato), Anno, Residuo);
+    return int(c.scalarInt(seme, valori)) + 1;
+}
+
+void DocumentoImpAcc::ImpostaPausaDopoNumero(int millisecondi) {
+    pausaDopoNumero = millisecondi;
+}
+
+// Rows dated before the header take its date; a row of a later competence year
+// makes the commitment perfected.
+void DocumentoImpAcc::allineaRighe() {
+    if (lato_.lato != Lato::Impegni || !Testa.DataReg.isValid()) return;
+    db::Connection& c = cn();
+    righeAllineate_ =
+        c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
+               {Testa.DataReg, Testa.Anno, Testa.NumReg, Testa.DataReg}) > 0;
+    if (c.scalarInt(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND AnnoComp > ?"_s,
+                    {Testa.Anno, Testa.NumReg, annoCorrente()}) > 0) {
+        righeAllineate_ = righeAllineate_ || Testa.Stato != u"P"_s;
+        Testa.Stato = u"P"_s;
+        c.exec(u"UPDATE Impegni SET Stato = 'P' WHERE Anno = ? AND NumReg = ?"_s, {Testa.Anno, Testa.NumReg});
+    }
 }
 
 void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
@@ -394,7 +449,7 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
     const QVariantMap valori = mappa(lato_.lato).valori(Testa);
     for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
         QVariant v = *it;
-        if (nulloSeVuoto(it.key()) && (v.toString().trimmed().isEmpty() || v.toString() == u"0"_s))
+        if (nulloSeVuoto(it.key(), daCodice_) && (v.toString().trimmed().isEmpty() || v.toString() == u"0"_s))
             v = QVariant();
         if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) v = QVariant();
         w.set(it.key(), v);
@@ -414,15 +469,10 @@ void DocumentoImpAcc::scriviTesta(bool nuovo, int numeroCaricato) {
 
 void DocumentoImpAcc::scriviRighe() {
     db::Connection& c = cn();
-    const QStringList& colonne = colonne_;
-    QSet<int> presenti;
+    const QStringList& colonne = this->colonne();
     const QVector<GridRow> righe = Righe.topRows();
-    for (const GridRow& r : righe)
-        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
     // Rows taken out of the document.
-    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it) {
-        const int p = it.key();
-        if (presenti.contains(p)) continue;
+    for (const int p : righeTolte()) {
         const QVariantList k{Testa.Anno, numeroCaricato_, p};
         if (lato_.lato == Lato::Impegni)
             c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s, k);
@@ -470,65 +520,52 @@ void DocumentoImpAcc::scriviRighe() {
 }
 
 bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
-    QString righe;
-    if (!Controlla(righe)) {
-        Msg = righe;
-        return false;
-    }
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
     const int numeroPrima = Testa.NumReg;
-    // Own transaction, or a savepoint inside the caller's: nothing of a refused or
-    // failed save is left.
-    db::Transaction t(c);
-    if (nuovo && Testa.NumReg != 0 && esiste(Testa.NumReg)) {
-        Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
-        return false;
-    }
-    if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
-    // A stored document saved by another session since this one loaded it is
-    // not written over.
-    qint64 revisione = 0;
-    if (!nuovo) {
-        QString motivo;
-        const std::optional<qint64> aggiornata = db::ControllaRevisione(
-            c, lato_.testa, u"Anno = ? AND NumReg = ?"_s, {Testa.Anno, numeroCaricato_}, revisione_,
-            (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
-                QString::number(numeroCaricato_),
-            motivo, db::Genere::Maschile);
-        if (!aggiornata) {
-            Msg = motivo;
+    righeAllineate_ = false;
+    Salvataggio s;
+    s.controlla = [&](QString& m) { return Controlla(m); };
+    s.prima = [&](QString& m) {
+        if (nuovo && Testa.NumReg != 0 && esiste(Testa.NumReg)) {
+            m = u"Attenzione: Numero di Registrazione già inserita!"_s;
             return false;
         }
-        revisione = *aggiornata;
-    }
-    std::optional<claLogModifiche> log;
-    if (!nuovo) {
-        log.emplace();
-        if (!log->Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s, lato_.testa,
-                        u"M"_s, {Testa.Anno, numeroCaricato_}))
-            log.reset();
-    }
-    try {
+        if (nuovo && Testa.NumReg == 0) Testa.NumReg = numeroNuovo();
+        // Leaving the provisional state gives the commitment its definitive number.
+        if (lato_.lato == Lato::Impegni && Testa.NumReg < 0 && Testa.Stato != u"X"_s)
+            Testa.NumReg = numeroNuovo();
+        return true;
+    };
+    s.tabella = lato_.testa;
+    s.condizione = u"Anno = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, numeroCaricato_};
+    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = db::Genere::Maschile;
+    s.registra = RegistraModifiche;
+    s.scrivi = [&] {
         scriviTesta(nuovo, numeroCaricato_);
         scriviRighe();
-        if (log) (void)log->Aggiungi();
-        t.commit();
-    } catch (const std::exception&) {
-        t.rollback();
-        if (nuovo) Testa.NumReg = numeroPrima;
-        // Row numbers given back with the transaction are taken again at the next attempt.
-        for (GridRow r : Righe.topRows())
-            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
+        if (AllineaRighe) allineaRighe();
+    };
+    s.fallito = [&](QString& m) {
+        Testa.NumReg = numeroPrima;
         // Taken meanwhile by another session: the key refused it.
         if (nuovo && numeroPrima != 0 && esiste(numeroPrima)) {
-            Msg = u"Attenzione: Numero di Registrazione già inserita!"_s;
-            return false;
+            m = u"Attenzione: Numero di Registrazione già inserita!"_s;
+            return true;
         }
-        throw;
+        return false;
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) {
+        Testa.NumReg = numeroPrima;
+        return false;
     }
     if (!rileggi_) {
         salvato(revisione);
+        numeroCaricato_ = Testa.NumReg;
         return true;
     }
     // What is stored is what the buffer holds now.
@@ -537,19 +574,6 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
         throw InfrastructureError(lato_.nome + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
-}
-
-void DocumentoImpAcc::salvato(qint64 revisione) {
-    caricate_.clear();
-    for (const GridRow& r : Righe.topRows()) {
-        QVariantList letti;
-        for (const QString& k : colonne_)
-            letti << (k == kID ? r.value(k) : memorizzato(lato_.righe, k, r.value(k)));
-        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
-    }
-    FlNuovo = false;
-    numeroCaricato_ = Testa.NumReg;
-    revisione_ = revisione;
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg) {
@@ -687,16 +711,6 @@ void DocumentoImpAcc::ImpostaCUP(db::Connection& c, int Anno, int NumReg, const 
            {CUP.isEmpty() ? QVariant() : QVariant(CUP), Anno, NumReg});
 }
 
-void DocumentoImpAcc::ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato) {
-    c.exec(u"UPDATE "_s + DatiLato(lato).testa + u" SET Stato = ? WHERE Anno = ? AND NumReg = ?"_s,
-           {Stato.isEmpty() ? QVariant() : QVariant(Stato), Anno, NumReg});
-}
-
-int DocumentoImpAcc::AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data) {
-    return c.exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE Anno = ? AND NumReg = ? AND DataImp < ?"_s,
-                  {Data, Anno, NumReg, Data});
-}
-
 void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
     const DescrizioneLato& d = DatiLato(lato);
     const QVariantList b{Nuovo, Anno, Vecchio};
@@ -746,26 +760,6 @@ void DocumentoImpAcc::SciogliGemello(db::Connection& c, Lato lato, int Anno, int
             u" SET PdGAnno = NULL, PdGNumReg = NULL, PdGProgressivo = NULL WHERE Anno = ? AND NumReg = ? AND "
             u"Progressivo = ?"_s,
         {Anno, NumReg, Progressivo});
-}
-
-void DocumentoImpAcc::ScriviTestata(db::Connection& c, Lato lato, int Anno, std::optional<int> Caricato,
-                                    const QVariantMap& Valori) {
-    db::RecordWriter w(c, DatiLato(lato).testa);
-    w.set(u"Anno"_s, Anno);
-    for (auto it = Valori.cbegin(); it != Valori.cend(); ++it) w.set(it.key(), *it);
-    const QString pre = Caricato ? u"Mod"_s : u"Ins"_s;
-    w.set(pre + u"Data"_s, Seams::clock().now())
-        .set(pre + u"Utente"_s, Globale::Run().UtenteCorrente.Nome)
-        .set(pre + u"Computer"_s, Seams::workstation().name());
-    if (!Caricato) {
-        w.insert();
-        return;
-    }
-    db::Transaction t(c);
-    w.update(u"Anno = ? AND NumReg = ?"_s, {Anno, *Caricato});
-    const int numero = Valori.value(u"NumReg"_s, *Caricato).toInt();
-    if (numero != *Caricato) Rinumera(c, lato, Anno, *Caricato, numero);
-    t.commit();
 }
 
 void DocumentoImpAcc::ImpostaGemello(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,

@@ -7,12 +7,15 @@
 //
 // The save is one transaction on the document's connection (a savepoint inside a
 // caller's): a new document takes its number inside it, the highest stored
-// number of the year plus one, under the counter "<table>/<year>" so that two
-// sessions never take the same one; a number set in Testa.NumReg is kept when
-// free and refused with "Attenzione: Numero di Registrazione già inserita!" when
-// taken. A loaded document whose stored change stamp moved since its load (saved
-// by another session) is refused, nothing written. New rows take their row number (Progressivo) inside the
-// same transaction. A refused or failed save writes nothing of itself; its reason is in Msg.
+// number of the year plus one (of the residues apart when the body numbers them
+// apart), under the counter "<table>/<year>" so that two sessions never take the
+// same one; a number set in Testa.NumReg is kept when free and refused with
+// "Attenzione: Numero di Registrazione già inserita!" when taken. A provisional
+// commitment (negative number) saved in another state takes its definitive
+// number the same way, its rows and references following. A loaded document whose stored change stamp moved
+// since its load (saved by another session) is refused, nothing written. New rows take their row number
+// (Progressivo) inside the same transaction. A refused or failed save writes nothing of itself; its reason is
+// in Msg.
 //
 // The routines below the instance members are the other writes of these tables
 // that other parts of the program make (the journal's deletions, the number of a
@@ -21,6 +24,7 @@
 
 #include "commitments/LatoImpAcc.h"
 #include "commitments/RichiestaDocumento.h"
+#include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridBuffer.h"
 #include "common/grid/GridSource.h"
 #include "common/values/Amount.h"
@@ -30,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -80,17 +85,13 @@ struct TestataImpAcc {
     int Iscritti = 0;
 };
 
-class DocumentoImpAcc {
+// The rows (Righe, the row table's columns by name, amounts as Amount) and the
+// new-document flag (FlNuovo: Nuovo() sets it, Carica clears it) are the base's.
+class DocumentoImpAcc : public DocumentoRighe {
   public:
     explicit DocumentoImpAcc(Lato lato, db::Connection* cn = nullptr);
-    DocumentoImpAcc(const DocumentoImpAcc&) = delete;
-    DocumentoImpAcc& operator=(const DocumentoImpAcc&) = delete;
 
     TestataImpAcc Testa;
-    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
-    GridBuffer Righe;
-    // A document not stored yet (Nuovo() empties it; Carica clears the flag).
-    bool FlNuovo = true;
 
     const DescrizioneLato& lato() const { return lato_; }
     // The column of the row's date and of its amount (DataImp/Impegnato, DataAcc/Accertato).
@@ -108,11 +109,58 @@ class DocumentoImpAcc {
     // The checks of a save: each finding one line ending with CR LF in Msg.
     // True when nothing refuses the document.
     [[nodiscard]] bool Controlla(QString& Msg);
+    // What only the editor knows at its header save: the number box left empty,
+    // no state chosen, the earliest date of the documents under the rows (a
+    // stored document's registration date may not pass it) and the party of the
+    // determination the document is made from (0: none).
+    struct ContestoEditore {
+        bool NumeroMancante = false;
+        bool StatoMancante = false;
+        QString DataMinimaCollegati;
+        int CliForDetermina = 0;
+    };
+    // The header checks of the editor's save, in its order, each finding one
+    // line ending with CR LF in Msg (those of Controlla among them). True when
+    // nothing refuses the header.
+    [[nodiscard]] bool ControllaTestata(const ContestoEditore& editore, QString& Msg);
+    // A header save of a commitment also gives the rows dated before the header
+    // its date and, when a row's competence year is after the current one, makes
+    // the commitment perfected ("P"): in the save's transaction.
+    bool AllineaRighe = false;
+    // The save of a stored document writes its change log (the editor's header
+    // save does not).
+    bool RegistraModifiche = true;
+    // The last save changed a row's date or the state so.
+    bool RigheAllineate() const { return righeAllineate_; }
     // The checks of one row (the rows band's rules): the account, the centre and
     // the unit when the year manages them, the amounts against what the row
     // already liquidated (registered) and, on a commitment not carried over,
     // the budget's availability. Lines appended to Msg; true when accepted.
     [[nodiscard]] bool ControllaRiga(GridRow riga, QString& Msg);
+    // The editor's check of one of its rows as the user leaves it (a row of the
+    // editor's grid, its original values those it held before the edit): the
+    // rules of ControllaRiga in the editor's order, and the editor's own: an
+    // empty date takes the header's, the row date within the year (none for a
+    // residue), not before the header's and not after the earliest linked
+    // document, a missing centre, unit or wrong competence year emptied, the
+    // availability read for this row alone. Lines appended to Msg; true when
+    // accepted. The amount of 0 of a commitment is the editor's question, asked before.
+    struct ContestoRiga {
+        QDate DataTesta;
+        bool Residuo = false;
+        QString DataMinimaCollegati;
+    };
+    struct EsitoRigaEditore {
+        // An accepted assessment row beyond its forecast: the text the user confirms.
+        QString Domanda;
+        // A commitment row of a later competence year: the header becomes perfected.
+        bool Perfezionato = false;
+    };
+    [[nodiscard]] bool ControllaRigaEditore(GridRow riga, const ContestoRiga& Contesto, QString& Msg,
+                                            EsitoRigaEditore& Esito);
+    // A commitment row's cost-centre share: a centre chosen (else its codes are
+    // emptied) and an amount not 0 nor above the row's ImportoRiga when that is positive.
+    [[nodiscard]] static bool ControllaQuotaCentro(GridRow quota, const Amount& ImportoRiga, QString& Msg);
     // Saves header and rows (the contract above). True when saved.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
     // Deletes the loaded document with its rows and their cost-centre shares,
@@ -129,19 +177,20 @@ class DocumentoImpAcc {
     };
     [[nodiscard]] std::optional<Creazione> Crea(const RichiestaDocumento& r, QString& Msg);
 
+    // The number a new document of year Anno would take now (the editor's
+    // proposal at "new"), read from what the save's counter starts from: the
+    // highest number of the year plus one, of the residues apart (from 10000)
+    // when the body numbers them apart. The save takes its number again.
+    static int NumeroProposto(db::Connection& c, Lato lato, int Anno, bool Residuo);
+    // A pause after a new document's number is taken, before its insert (tests
+    // of sessions saving at once); 0 = none.
+    static void ImpostaPausaDopoNumero(int millisecondi);
+
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // The writer of the editor's grid for the side: header, rows and, for
     // commitments, the rows' cost-centre shares. One per side, so the grid's
     // description stays equal from one load to the next.
     static std::shared_ptr<GridWriter> ScrittoreGriglia(Lato lato);
-    // The editor's header save: the header of year Anno with the columns Valori
-    // (NumReg among them) stamped as inserted (no Caricato) or as changed by the
-    // current user and workstation. A changed header is found under its number as
-    // loaded (Caricato); when Valori give it another number the rows and whatever
-    // points at it follow, in one transaction. A new header refused by the key
-    // throws as the insert does.
-    static void ScriviTestata(db::Connection& c, Lato lato, int Anno, std::optional<int> Caricato,
-                              const QVariantMap& Valori);
     // Deletes row Anno/NumReg/Progressivo of the side, or the whole document when
     // it has no other row. True when the whole document went.
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
@@ -151,10 +200,6 @@ class DocumentoImpAcc {
     static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
     // The commitment's project code (empty: none).
     static void ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP);
-    // The header's state ("" booked, "P", "V", "X").
-    static void ImpostaStato(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Stato);
-    // The commitment's rows dated before Data take it; the count of rows changed.
-    static int AllineaDateRighe(db::Connection& c, int Anno, int NumReg, const QDate& Data);
     // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
     // whatever points at it (journal, order rows, paired rows of the other side) follow.
     static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);
@@ -200,18 +245,21 @@ class DocumentoImpAcc {
         Amount Variazione;  // the new amount less what the row held on the same account
     };
     bool controllaRiga(GridRow riga, QString& Msg, QVector<Disponibilita>* disponibilita);
+    // A row as the rules read it: its values, what it held before, new or not,
+    // and the editor's context when it is a row of the editor.
+    struct VistaRiga {
+        GridRow riga;
+        std::function<QVariant(const QString&)> originale;
+        bool nuova;
+        const ContestoRiga* editore;
+    };
+    bool regoleRiga(const VistaRiga& v, QString& Msg, QVector<Disponibilita>* disponibilita,
+                    EsitoRigaEditore* esito);
     bool controllaDisponibilita(const QVector<Disponibilita>& righe, QString& Msg);
-    // After a save without reading back: the buffer as written is the loaded document.
-    void salvato(qint64 revisione);
     db::Connection& cn();
-    // A row not stored yet; a row that differs from its stored values.
-    bool nuova(const GridRow& r) const;
-    bool cambiata(const GridRow& r) const;
-    // A column's stored value (null for a new row).
-    QVariant originale(const GridRow& r, const QString& colonna) const;
-    void nuoveRighe();
     GridRow nuovaRiga(const RigaRichiesta& r, const RichiestaDocumento& richiesta);
-    bool controllaTesta(QString& Msg);
+    bool controllaTesta(QString& Msg, const ContestoEditore* editore = nullptr);
+    void allineaRighe();
     void scriviTesta(bool nuovo, int numeroCaricato);
     void scriviRighe();
     int numeroNuovo();
@@ -220,13 +268,10 @@ class DocumentoImpAcc {
     const DescrizioneLato& lato_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
-    qint64 revisione_ = 0;  // the change stamp read at load
-    // The stored rows as loaded, by row number, in the order of colonne_.
-    QHash<int, QVariantList> caricate_;
-    QStringList colonne_;
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;
     // The save reads the document back (a creation from code keeps what it wrote).
     bool rileggi_ = true;
+    bool righeAllineate_ = false;
 };

@@ -3,8 +3,11 @@
 #include "charts/SelezioneMappa.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Valori.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,4 +68,72 @@ claDeterminazione::EsitoElabora claDeterminazione::Elabora(int iAnno, int lNumRe
 int claDeterminazione::MaxNumReg() const {
     return int(Globale::ConnessioneEnte().scalarInt(
         u"SELECT MAX(NumReg) FROM Determinazioni WHERE Anno = ?"_s, {Globale::Run().AnnoCorrente}));
+}
+
+bool claDeterminazione::Esiste(int Numero) {
+    return Globale::ConnessioneEnte().scalarInt(
+               u"SELECT COUNT(*) FROM Determinazioni WHERE Anno = ? AND NumReg = ?"_s,
+               {Globale::Run().AnnoCorrente, Numero}) > 0;
+}
+
+QString claDeterminazione::NumeroGiaInserito() {
+    return u"Attenzione: Numero di Registrazione già inserita!"_s;
+}
+
+QString claDeterminazione::ControllaTestata(const CampiTestata& k) {
+    const QString crlf = u"\r\n"_s;
+    QString e;
+    if (k.NumeroMancante) e += u" Manca il Numero di Registrazione"_s + crlf;
+    if (k.DataReg.isEmpty()) e += u" Manca la Data di Registrazione"_s + crlf;
+    if (k.Descrizione.isEmpty()) e += u" Manca la Descrizione"_s + crlf;
+    if (k.Responsabile.isEmpty()) e += u" Manca il Responsabile"_s + crlf;
+    const QString& da = k.ValidaDa;
+    const QString& a = k.ValidaA;
+    if (!da.isEmpty() && a.isEmpty()) e += u" Manca la data di fine validità"_s + crlf;
+    if (da.isEmpty() && !a.isEmpty()) e += u" Manca la data di inizio validità"_s + crlf;
+    if (!da.isEmpty() && !a.isEmpty()) {
+        e += Globale::ControllaData(a, u" La data di fine validità"_s, 0, da);
+        e += Globale::ControllaData(da, u" La data di inizio validità"_s, 0, {}, a);
+    }
+    return e;
+}
+
+std::optional<int> claDeterminazione::Salva(int Numero, bool Esistente, const QVariantMap& Valori,
+                                            QString& Msg) {
+    db::Connection& c = Globale::ConnessioneEnte();
+    const RunState& run = Globale::Run();
+    const int anno = run.AnnoCorrente;
+    db::RecordWriter w(c, u"Determinazioni"_s);
+    w.set(u"Anno"_s, anno);
+    for (auto it = Valori.cbegin(); it != Valori.cend(); ++it) w.set(it.key(), *it);
+    const QString pre = Esistente ? u"Mod"_s : u"Ins"_s;
+    w.set(pre + u"Data"_s, Seams::clock().now());
+    w.set(pre + u"Utente"_s, run.UtenteCorrente.Nome);
+    w.set(pre + u"Computer"_s, DllCalls::GetNomeComputer(12));
+    db::Transaction t(c);
+    int numero = Numero;
+    if (Esistente) {
+        w.set(u"NumReg"_s, numero);
+        w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numero});
+        t.commit();
+        return numero;
+    }
+    // Without a number the determination takes the year's highest plus one,
+    // under the year's counter: two sessions never take the same one.
+    if (numero == 0)
+        numero = int(db::NextNumber(c, u"Determinazioni/"_s + QString::number(anno),
+                                    u"SELECT MAX(NumReg) FROM Determinazioni WHERE Anno = ?"_s, {anno},
+                                    db::Counter::SeedDecides));
+    w.set(u"NumReg"_s, numero);
+    try {
+        w.insert();
+        t.commit();
+    } catch (const std::exception&) {
+        t.rollback();
+        // Taken meanwhile elsewhere: the key refused it.
+        if (!Esiste(numero)) throw;
+        Msg = NumeroGiaInserito();
+        return std::nullopt;
+    }
+    return numero;
 }

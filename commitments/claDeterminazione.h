@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
 class claDeterminazione : public ChiaveUnica {
   public:
@@ -36,4 +38,24 @@ class claDeterminazione : public ChiaveUnica {
     // The highest number of the current fiscal year, 0 when none; raises on a
     // database error.
     int MaxNumReg() const;
+
+    // --- the save of the determination's window (the current fiscal year) ---
+    // Whether Numero is stored; raises on a database error.
+    static bool Esiste(int Numero);
+    // The refusal of a new determination under a stored number.
+    static QString NumeroGiaInserito();
+    // What the window's fields hold, as typed, for the checks of its save.
+    struct CampiTestata {
+        bool NumeroMancante = false;  // the box empty on a stored determination
+        QString DataReg, Descrizione, Responsabile, ValidaDa, ValidaA;
+    };
+    // The lines of the checks (each after a blank, ending with CR LF); empty when none.
+    static QString ControllaTestata(const CampiTestata& Campi);
+    // In one transaction: a stored determination (Esistente) is updated under
+    // Numero, a new one inserted under Numero or, with 0, under the year's next
+    // number taken inside it; Valori are its columns, stamped as inserted or
+    // changed by the current user and workstation. Gives the number written, or
+    // nullopt with NumeroGiaInserito() in Msg when the key refuses it. A database
+    // error raises.
+    static std::optional<int> Salva(int Numero, bool Esistente, const QVariantMap& Valori, QString& Msg);
 };

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claDeterminazione.h"
 #include "commitments/claImpegno.h"
@@ -660,41 +661,30 @@ void frmDeterminazioni::EliminaDeterminazione() {
 }
 
 bool frmDeterminazioni::SalvaDeterminazione() {
-    db::Connection& c = Globale::ConnessioneEnte();
-    const int anno = Globale::Run().AnnoCorrente;
     const bool vuoto = txtNumReg->text().trimmed().isEmpty();
     const int numeroBox = numeroDettaglio();
     // A modification addresses the determination loaded, whatever the box shows.
     const int numero = FlNuovo || numRegCaricato_ == 0 ? numeroBox : numRegCaricato_;
-    const auto esiste = [&](int n) {
-        return c.scalarInt(u"SELECT COUNT(*) FROM Determinazioni WHERE Anno = ? AND NumReg = ?"_s,
-                           {anno, n}) > 0;
-    };
-    const auto duplicato = [] {
-        Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
-        return false;
-    };
     bool esistente = false;
     try {
-        esistente = esiste(numero);
+        esistente = claDeterminazione::Esiste(numero);
     } catch (const std::exception& e) {
         erroreDatabase(e);
         return false;
     }
-    if (FlNuovo && esistente) return duplicato();
-
-    QString errori;
-    if (vuoto && !FlNuovo) errori += u" Manca il Numero di Registrazione"_s + kCrLf;
-    if (ucoDataReg->Text().isEmpty()) errori += u" Manca la Data di Registrazione"_s + kCrLf;
-    if (txtDescrizione->text().isEmpty()) errori += u" Manca la Descrizione"_s + kCrLf;
-    if (ucoResponsabile_->Text().isEmpty()) errori += u" Manca il Responsabile"_s + kCrLf;
-    const QString da = ucoDataValDa->Text(), a = ucoDataValA->Text();
-    if (!da.isEmpty() && a.isEmpty()) errori += u" Manca la data di fine validità"_s + kCrLf;
-    if (da.isEmpty() && !a.isEmpty()) errori += u" Manca la data di inizio validità"_s + kCrLf;
-    if (!da.isEmpty() && !a.isEmpty()) {
-        errori += Globale::ControllaData(a, u" La data di fine validità"_s, 0, da);
-        errori += Globale::ControllaData(da, u" La data di inizio validità"_s, 0, {}, a);
+    if (FlNuovo && esistente) {
+        Seams::prompt().error(claDeterminazione::NumeroGiaInserito());
+        return false;
     }
+
+    claDeterminazione::CampiTestata campi;
+    campi.NumeroMancante = vuoto && !FlNuovo;
+    campi.DataReg = ucoDataReg->Text();
+    campi.Descrizione = txtDescrizione->text();
+    campi.Responsabile = ucoResponsabile_->Text();
+    campi.ValidaDa = ucoDataValDa->Text();
+    campi.ValidaA = ucoDataValA->Text();
+    const QString errori = claDeterminazione::ControllaTestata(campi);
     if (!errori.isEmpty()) {
         Seams::prompt().warning(u"Attenzione, la riga contiene errori:"_s + kCrLf + errori);
         return false;
@@ -702,54 +692,31 @@ bool frmDeterminazioni::SalvaDeterminazione() {
 
     int scritto = numero;
     try {
-        const RunState& run = Globale::Run();
-        db::RecordWriter w(c, u"Determinazioni"_s);
-        w.set(u"Anno"_s, anno);
-        w.set(u"DataReg"_s, ucoDataReg->Value());
-        w.set(u"NumDel"_s, txtNumDel->text());
-        w.set(u"DataDel"_s, ucoDataDel->Value());
-        w.set(u"Delibera"_s, ucoDelibera_->Text());
-        w.set(u"DataIni"_s, ucoDataValDa->Value());
-        w.set(u"DataFin"_s, ucoDataValA->Value());
-        w.set(u"Responsabile"_s, ucoResponsabile_->Codice());
-        w.set(u"Descrizione"_s, txtDescrizione->text());
-        w.set(u"Note"_s, txtNote->text());
-        w.set(u"CliFor"_s, ucoCliFor_->Codice != 0 ? QVariant(ucoCliFor_->Codice) : QVariant());
+        QVariantMap v;
+        v.insert(u"DataReg"_s, ucoDataReg->Value());
+        v.insert(u"NumDel"_s, txtNumDel->text());
+        v.insert(u"DataDel"_s, ucoDataDel->Value());
+        v.insert(u"Delibera"_s, ucoDelibera_->Text());
+        v.insert(u"DataIni"_s, ucoDataValDa->Value());
+        v.insert(u"DataFin"_s, ucoDataValA->Value());
+        v.insert(u"Responsabile"_s, ucoResponsabile_->Codice());
+        v.insert(u"Descrizione"_s, txtDescrizione->text());
+        v.insert(u"Note"_s, txtNote->text());
+        v.insert(u"CliFor"_s, ucoCliFor_->Codice != 0 ? QVariant(ucoCliFor_->Codice) : QVariant());
         // An emptied contract number or date leaves the stored one.
-        if (!txtNumCo->text().isEmpty()) w.set(u"NumCo"_s, txtNumCo->text());
-        if (!ucoDataCo->Text().isEmpty()) w.set(u"DataCo"_s, ucoDataCo->Value());
-        w.set(u"CIG"_s, nulloSeVuoto(ucoCIG_->Text()));
-        w.set(u"CUP"_s, nulloSeVuoto(ucoCUP->Text()));
-        w.set(u"FlSblocca"_s, chkSblocca->isChecked());
-        const QString pre = esistente ? u"Mod"_s : u"Ins"_s;
-        w.set(pre + u"Data"_s, Seams::clock().now());
-        w.set(pre + u"Utente"_s, run.UtenteCorrente.Nome);
-        w.set(pre + u"Computer"_s, DllCalls::GetNomeComputer(12));
-
-        db::Transaction t(c);
-        if (esistente) {
-            w.set(u"NumReg"_s, numero);
-            w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numero});
-        } else {
-            // Without a number the determination takes the year's highest plus one;
-            // a number taken meanwhile elsewhere, refused by the key, gives the next.
-            scritto = vuoto && FlNuovo ? det_->MaxNumReg() + 1 : numero;
-            for (int tentativi = 0;; ++tentativi) {
-                w.set(u"NumReg"_s, scritto);
-                db::Transaction prova(c);
-                try {
-                    w.insert();
-                    prova.commit();
-                    break;
-                } catch (const std::exception&) {
-                    prova.rollback();
-                    if (!esiste(scritto)) throw;
-                    if (!(vuoto && FlNuovo) || tentativi >= 100) return duplicato();
-                    ++scritto;
-                }
-            }
+        if (!txtNumCo->text().isEmpty()) v.insert(u"NumCo"_s, txtNumCo->text());
+        if (!ucoDataCo->Text().isEmpty()) v.insert(u"DataCo"_s, ucoDataCo->Value());
+        v.insert(u"CIG"_s, nulloSeVuoto(ucoCIG_->Text()));
+        v.insert(u"CUP"_s, nulloSeVuoto(ucoCUP->Text()));
+        v.insert(u"FlSblocca"_s, chkSblocca->isChecked());
+        QString msg;
+        const std::optional<int> n =
+            claDeterminazione::Salva(!esistente && vuoto && FlNuovo ? 0 : numero, esistente, v, msg);
+        if (!n) {
+            Seams::prompt().error(msg);
+            return false;
         }
-        t.commit();
+        scritto = *n;
     } catch (const std::exception& e) {
         erroreDatabase(e);
         return false;
@@ -836,11 +803,10 @@ void frmDeterminazioni::CreaDocumento(const QString& voce) {
     TabDeterminazioni->setCurrentIndex(tab);
     TabDeterminazioni->setTabEnabled(altro, false);
     e->Clear();
-    if (impegno) {
-        ucoImpegni_->NumRegImp = claImpegno().MaxNumReg() + 1;
-    } else {
-        ucoAccertamenti_->NumRegAcc = claAccertamento().MaxNumReg() + 1;
-    }
+    // The number the save would take now: the editor leaves it to the save.
+    e->NumRegNuovo = DocumentoImpAcc::NumeroProposto(Globale::ConnessioneEnte(),
+                                                     impegno ? Lato::Impegni : Lato::Accertamenti,
+                                                     Globale::Run().AnnoCorrente, false);
     e->DataReg = dataDi(ucoDataReg);
     e->NumDel = txtNumDel->text();
     e->DataDel = dataDi(ucoDataDel);

@@ -139,6 +139,7 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
     dbg_ = ui_->dbgImpAcc;
     dbg_->setObjectName(lato_.nomeGriglia);
     ui_->frmTesta->setObjectName(lato_.nomeFrame);
+    documento_ = std::make_unique<DocumentoImpAcc>(lato_.dati.lato);
     chiaveImporto_ = lato_.dati.importi[0];
     chiavePrec_ = lato_.dati.importi[1];
     chiaveData_ = lato_.dati.dataRiga;
@@ -606,6 +607,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
 }
 
 void ucoImpAcc::CaricaImpegni() {
+    revisioneSalvata_.reset();
     try {
         ui_->frmTesta->setEnabled(true);
         dbg_->setEnabled(true);

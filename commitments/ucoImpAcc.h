@@ -8,9 +8,12 @@
 // apart (tables, columns, captions, styles, bands) is the side's LatoEditore.
 //
 // The host drives the editor through Apri, NumReg and the commands it forwards;
-// the editor raises no events and the host reads its public variables. Rows are
-// written by the grid as the user leaves each one; the editor then recomputes the
-// row's stored amounts and the header's totals.
+// the editor raises no events and the host reads its public variables. The rules
+// of the header and of the rows are the side's engine's (DocumentoImpAcc): the
+// header save goes through its save, which numbers a new document, and a row is
+// checked by it as the user leaves it, the editor asking its questions before.
+// Rows are written by the grid as the user leaves each one; the editor then
+// recomputes the row's stored amounts and the header's totals.
 
 #include "commitments/LatoImpAcc.h"
 #include "common/security/claAutorizzazione.h"
@@ -19,6 +22,8 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Grid;
 class GridRow;
@@ -27,6 +32,7 @@ class claAccertamento;
 class claImpRiga;
 class claAccRiga;
 class TestaImpAcc;
+class DocumentoImpAcc;
 class RigaImpAcc;
 struct GridBand;
 struct GridCellUpdate;
@@ -210,9 +216,14 @@ class ucoImpAcc : public QWidget {
     Grid* dbg_;
     claAutorizzazione aut_;
     std::unique_ptr<TestaImpAcc> testa_;
+    // The side's document engine: the rules of the header and of the rows.
+    std::unique_ptr<DocumentoImpAcc> documento_;
     std::unique_ptr<RigaImpAcc> riga_;
     int numReg_ = 0;          // the number written by the host
     int numRegCaricato_ = 0;  // the number of the loaded record
+    // The stamp the editor's last header save left on its document (number, stamp).
+    std::optional<std::pair<int, qint64>> revisioneSalvata_;
+    int numeroProposto_ = 0;  // the number proposed to a new record (left as is: the save numbers it)
     bool nuovoRecord_ = false;
     bool caricamento_ = false;
     bool primoCaricamento_ = false;

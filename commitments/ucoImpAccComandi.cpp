@@ -12,6 +12,7 @@
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
 #include "commitments/ucoImpAcc.h"
+#include "common/db/Revisione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
@@ -29,10 +30,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
 int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
@@ -43,14 +40,6 @@ Amount importo(const GridRow& r, const QString& chiave) {
 
 QString testoData(const QDate& d) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
-
-QVariant nulloSeVuoto(const QString& testo) {
-    return testo.trimmed().isEmpty() ? QVariant() : QVariant(testo.trimmed());
-}
-
-QVariant dataONullo(const ucoData* c) {
-    return c->Value();
 }
 
 bool si(const QString& testo, Icon icona = Icon::Question) {
@@ -122,9 +111,11 @@ void ucoImpAcc::chkResiduo_Click(bool spuntato) {
             ui_->txtNumRegRes->clear();
         }
         ui_->txtNumRegRes->setEnabled(spuntato);
-        if (Globale::Ente().FlNumRes && !caricamento_)
-            ui_->txtNumReg->setText(
-                QString::number((spuntato ? testa_->MaxNumRegRes() : testa_->MaxNumReg()) + 1));
+        if (Globale::Ente().FlNumRes && !caricamento_) {
+            numeroProposto_ = DocumentoImpAcc::NumeroProposto(connessione(), lato_.dati.lato,
+                                                              Globale::Run().AnnoCorrente, spuntato);
+            ui_->txtNumReg->setText(QString::number(numeroProposto_));
+        }
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
     }
@@ -213,139 +204,87 @@ void ucoImpAcc::SalvaTesta() {
     dbg_->commitEditor();
     FlSalva = true;
     try {
-        const RunState& run = Globale::Run();
-        const claEnte& ente = Globale::Ente();
-        const int anno = run.AnnoCorrente;
-        const bool residuo = ui_->chkResiduo->isChecked();
+        const int anno = Globale::Run().AnnoCorrente;
         const QString numeroTesto = ui_->txtNumReg->text().trimmed();
-        const QString data = ui_->ucoDataReg->FormattedText().trimmed();
-        QString e;
-        if (numeroTesto.isEmpty()) e += u"manca il Numero di Registrazione"_s + kCrLf;
-        if (data.isEmpty()) e += u"manca la Data di Registrazione"_s + kCrLf;
-        if (ente.FlDelibera && ui_->ucoDelibera->Text().trimmed().isEmpty())
-            e += u"manca la Delibera"_s + kCrLf;
-        if (lato_.commitments) {
-            const QString da = ui_->ucoDataValDa->FormattedText().trimmed();
-            const QString a = ui_->ucoDataValA->FormattedText().trimmed();
-            if (!da.isEmpty() && a.isEmpty()) e += u"manca la data di fine validità"_s + kCrLf;
-            if (da.isEmpty() && !a.isEmpty()) e += u"manca la data di inizio validità"_s + kCrLf;
-            if (!da.isEmpty() && !a.isEmpty()) {
-                e += Globale::ControllaData(a, u"La data di fine validità"_s, 0, da);
-                e += Globale::ControllaData(da, u"La data di inizio validità"_s, 0, {}, a);
+        const int numeroBox = numeroTesto.toInt();
+        // The document as the header fields show it: a stored one is read under
+        // the number the box shows, a new one left to the save to number unless
+        // the box holds a number other than the one proposed.
+        DocumentoImpAcc doc(lato_.dati.lato);
+        if (!nuovoRecord_ && !doc.Carica(anno, numeroBox)) return;
+        // The save refuses a document saved elsewhere since the editor read it:
+        // the stamp of the header row shown, or of the editor's own last save.
+        if (!nuovoRecord_) {
+            GridModel& m = dbg_->model();
+            qint64 letta = -1;
+            for (int i = 0; i < m.topRowCount(); ++i) {
+                const QVariant v = m.topRow(i).value(db::kColonnaRevisione);
+                if (intero(m.topRow(i).value(u"NumReg"_s)) == numeroBox && v.isValid() && !v.isNull())
+                    letta = v.toLongLong();
             }
+            if (revisioneSalvata_ && revisioneSalvata_->first == numeroBox)
+                letta = std::max(letta, revisioneSalvata_->second);
+            if (letta >= 0) doc.ImpostaRevisione(letta);
         }
-        if (ui_->ucoStato->Text().trimmed().isEmpty()) e += u"manca lo Stato"_s + kCrLf;
+        TestataImpAcc& t = doc.Testa;
+        t.Anno = anno;
+        t.NumReg = nuovoRecord_ && numeroBox == numeroProposto_ ? 0 : numeroBox;
+        t.FlResiduo = ui_->chkResiduo->isChecked();
+        t.NumRegRes = ui_->txtNumRegRes->text().trimmed().toInt();
+        t.DataReg = ui_->ucoDataReg->Value().toDate();
+        t.Delibera = ui_->ucoDelibera->Text();
+        t.Descrizione = ui_->txtDescrizione->text();
+        t.Note = ui_->txtNote->text();
+        t.CliFor = std::max(ui_->ucoCliFor->Codice, 0);
+        t.Stato = ui_->ucoStato->Codice();
+        t.FlChiuso = ui_->chkChiuso->isChecked();
+        t.NumDel = ui_->txtNumDel->text();
+        t.DataDel = ui_->ucoDataDel->Value().toDate();
+        if (!ui_->txtDeterminazione->text().trimmed().isEmpty()) {
+            t.Determinazione = ui_->txtDeterminazione->text().trimmed().toInt();
+            t.AnnoD = anno;
+        }
         if (lato_.commitments) {
-            if (ente.FlCIG && ui_->ucoCIG->Text().trimmed().isEmpty()) e += u"manca il CIG"_s + kCrLf;
-        } else if (!ui_->ucoDataSca->FormattedText().trimmed().isEmpty()) {
-            e += Globale::ControllaData(ui_->ucoDataSca->FormattedText(), u"La data di scadenza"_s, 0, data);
-        }
-        const QString fineAnnoPrima = u"31/12/"_s + QString::number(anno - 1);
-        const QString descrizioneData = u"La data dell'"_s + parola();
-        if (nuovoRecord_) {
-            if (residuo) {
-                e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
-            } else {
-                const QVariant d = ui_->ucoDataReg->Value();
-                if (!d.isNull() && d.toDate().year() != anno)
-                    e += u"la data di registrazione non è relativa all'esercizio di competenza"_s + kCrLf;
-            }
-        } else if (residuo) {
-            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, fineAnnoPrima);
-            e += Globale::ControllaData(data, descrizioneData + u" residuo"_s, 0, {}, DataMinimaCollegati());
+            t.DataIni = ui_->ucoDataValDa->Value().toDate();
+            t.DataFin = ui_->ucoDataValA->Value().toDate();
+            t.CIG = ui_->ucoCIG->Text().trimmed();
+            t.IdCIG = ui_->ucoCIG->IdCIG;
+            t.CUP = ui_->ucoCUP->Text().trimmed();
         } else {
-            e += Globale::ControllaData(data, descrizioneData, anno, {}, DataMinimaCollegati());
+            t.DataSca = ui_->ucoDataSca->Value().toDate();
+            const int iscritti = ui_->txtIscritti->text().trimmed().toInt();
+            if (iscritti != 0) t.Iscritti = iscritti;
         }
-        const int cliFor = ui_->ucoCliFor->Codice;
-        if (FlDeterminazioni && CodCliFor != 0 && cliFor != 0 && cliFor != CodCliFor)
-            e += u"l'"_s + parola() + u" non può avere un'Anagrafica diversa dalla Determina"_s + kCrLf;
-        if (!e.isEmpty()) {
+        DocumentoImpAcc::ContestoEditore contesto;
+        contesto.NumeroMancante = numeroTesto.isEmpty();
+        contesto.StatoMancante = ui_->ucoStato->Text().trimmed().isEmpty();
+        if (!nuovoRecord_) contesto.DataMinimaCollegati = DataMinimaCollegati();
+        if (FlDeterminazioni) contesto.CliForDetermina = CodCliFor;
+        QString e;
+        if (!doc.ControllaTestata(contesto, e)) {
             erroriRiga(e);
             FlSalva = false;
             return;
         }
-
-        db::Connection& c = connessione();
-        const DescrizioneLato& d = lato_.dati;
-        const int numeroBox = numeroTesto.toInt();
-        const auto esiste = [&](int n) {
-            return c.scalarInt(u"SELECT COUNT(*) FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
-                               {anno, n}) > 0;
-        };
-        const auto duplicato = [&] {
-            Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s,
-                                  Globale::TitoloApplicazione());
+        // The commitment's rows follow the header's date and competence years,
+        // unless rows were added since the last save.
+        doc.AllineaRighe = lato_.commitments && !righeAggiunte_;
+        doc.RegistraModifiche = false;
+        const QString statoPrima = t.Stato;
+        QString msg;
+        if (!doc.Salva(msg)) {
+            Seams::prompt().error(msg, Globale::TitoloApplicazione());
             FlSalva = false;
-        };
-        if (nuovoRecord_ && esiste(numeroBox)) return duplicato();
-        if (!nuovoRecord_ && !esiste(numeroBox)) return;
-
-        // Leaving the provisional state gives the commitment its definitive number.
-        int numero = numeroBox;
-        const QString stato = ui_->ucoStato->Codice();
-        if (lato_.commitments && stato != u"X" && numero < 0) numero = testa_->MaxNumReg() + 1;
-
-        QVariantMap valori;
-        valori.insert(u"NumReg"_s, numero);
-        valori.insert(u"FlResiduo"_s, residuo);
-        valori.insert(u"NumRegRes"_s, nulloSeVuoto(ui_->txtNumRegRes->text()));
-        valori.insert(u"DataReg"_s, ui_->ucoDataReg->Value());
-        valori.insert(u"Delibera"_s, ui_->ucoDelibera->Text());
-        valori.insert(u"Descrizione"_s, ui_->txtDescrizione->text());
-        valori.insert(u"Note"_s, ui_->txtNote->text());
-        valori.insert(u"CliFor"_s, cliFor < 1 ? QVariant() : QVariant(cliFor));
-        if (!lato_.commitments) valori.insert(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
-        valori.insert(u"FlChiuso"_s, ui_->chkChiuso->isChecked());
-        valori.insert(u"NumDel"_s, ui_->txtNumDel->text());
-        valori.insert(u"DataDel"_s, dataONullo(ui_->ucoDataDel));
-        if (lato_.commitments) {
-            valori.insert(u"DataIni"_s, dataONullo(ui_->ucoDataValDa));
-            valori.insert(u"DataFin"_s, dataONullo(ui_->ucoDataValA));
+            return;
         }
-        if (!ui_->txtDeterminazione->text().trimmed().isEmpty()) {
-            valori.insert(u"Determinazione"_s, ui_->txtDeterminazione->text().trimmed().toInt());
-            valori.insert(u"AnnoD"_s, anno);
-        }
-        if (lato_.commitments) {
-            valori.insert(u"CIG"_s, nulloSeVuoto(ui_->ucoCIG->Text()));
-            valori.insert(u"IdCIG"_s, ui_->ucoCIG->IdCIG == 0 ? QVariant() : QVariant(ui_->ucoCIG->IdCIG));
-            valori.insert(u"CUP"_s, nulloSeVuoto(ui_->ucoCUP->Text()));
-            valori.insert(u"Stato"_s, stato.isEmpty() ? QVariant() : QVariant(stato));
-        } else {
-            valori.insert(u"DataSca"_s, dataONullo(ui_->ucoDataSca));
-            const int iscritti = ui_->txtIscritti->text().trimmed().toInt();
-            if (iscritti != 0) valori.insert(u"Iscritti"_s, iscritti);
-        }
-        if (nuovoRecord_) {
-            try {
-                DocumentoImpAcc::ScriviTestata(c, d.lato, anno, std::nullopt, valori);
-            } catch (const std::exception&) {
-                // Taken meanwhile by another workstation: the key refused it.
-                if (esiste(numero)) return duplicato();
-                throw;
-            }
-        } else {
-            DocumentoImpAcc::ScriviTestata(c, d.lato, anno, numeroBox, valori);
-        }
-
-        bool ricarica = nuovoRecord_ || numero != numeroBox;
+        const int numero = doc.Testa.NumReg;
+        bool ricarica = nuovoRecord_ || numero != numeroBox || doc.RigheAllineate();
+        if (doc.Testa.Stato != statoPrima) ImpostaStato(doc.Testa.Stato);
         nuovoRecord_ = false;
         numReg_ = numero;
         ui_->txtNumReg->setText(QString::number(numero));
-        if (lato_.commitments && !righeAggiunte_) {
-            // Rows dated before the header take its date; a competence year after the
-            // current one makes the commitment perfected.
-            const QVariant dataTesta = ui_->ucoDataReg->Value();
-            ricarica |= DocumentoImpAcc::AllineaDateRighe(c, anno, numero, dataTesta.toDate()) > 0;
-            if (c.scalarInt(
-                    u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND AnnoComp > ?"_s,
-                    {anno, numero, anno}) > 0) {
-                ImpostaStato(u"P"_s);
-                DocumentoImpAcc::ImpostaStato(c, Lato::Impegni, anno, numero, u"P"_s);
-                ricarica = true;
-            }
-        }
         if (ricarica) CaricaImpegni();
+        revisioneSalvata_ = std::pair{numero, doc.Revisione()};
         ui_->chkResiduo->setEnabled(false);
         righeAggiunte_ = false;
     } catch (const std::exception& e) {
@@ -359,99 +298,37 @@ void ucoImpAcc::SalvaTesta() {
 
 void ucoImpAcc::ControllaRiga(GridRow& riga, bool& cancel) {
     FlSalva = true;
+    const auto rifiuta = [&] {
+        cancel = true;
+        FlSalva = false;
+    };
     try {
-        const int anno = Globale::Run().AnnoCorrente;
-        const claEsercizio& es = Globale::Esercizio();
-        const bool residuo = testaResiduo(riga);
         QString e;
         if (riga.band() == Righe) {
-            const GridRow testa = riga.parent();
-            const QString dataTesta = testoData(testa.value(u"DataReg"_s).toDate());
-            if (vuoto(riga.value(u"Tipo"_s)) || intero(riga.value(u"Titolo"_s)) == 0 ||
-                intero(riga.value(u"Categoria"_s)) == 0 || intero(riga.value(u"Capitolo"_s)) == 0)
-                e += u"Manca il conto della contabilità finanziaria"_s + kCrLf;
-            if (es.GestCdR && vuoto(riga.value(u"CodCdR"_s))) {
-                e += u"Manca il Centro di Responsabilità"_s + kCrLf;
-                (void)riga.setValue(u"CodCdR"_s, QVariant());
-            }
-            if (es.GestUPB && vuoto(riga.value(u"CodUPB"_s))) {
-                e += u"Manca l'Unità Previsionale di Base"_s + kCrLf;
-                (void)riga.setValue(u"CodUPB"_s, QVariant());
-            }
-            if (lato_.commitments && !vuoto(riga.value(u"AnnoComp"_s))) {
-                if (anno >= intero(riga.value(u"AnnoComp"_s))) {
-                    e += u"Anno di competenza errato!"_s + kCrLf;
-                    (void)riga.setValue(u"AnnoComp"_s, QVariant());
-                } else {
-                    ImpostaStato(u"P"_s);
-                }
-            }
-            if (vuoto(riga.value(chiaveData_))) (void)riga.setValue(chiaveData_, testa.value(u"DataReg"_s));
-            const QString dataRiga = testoData(riga.value(chiaveData_).toDate());
-            e += Globale::ControllaData(dataRiga, u"La data della riga"_s, residuo ? 0 : anno, dataTesta,
-                                        DataMinimaCollegati());
-            const Amount imp = importo(riga, chiaveImporto_);
-            if (lato_.commitments && imp.isZero() && !si(u"Confermi l'importo impegnato pari a zero?"_s)) {
-                cancel = true;
-                FlSalva = false;
-                return;
-            }
-            const Amount prec = importo(riga, chiavePrec_);
-            const Amount eseguito = importo(riga, lato_.dati.importi[2]);
-            const QString oltre = lato_.commitments ? u"Il totale liquidato supera l'importo impegnato"_s
-                                                    : u"Il totale registrato supera l'importo accertato"_s;
-            QString disponibilita;
-            if (residuo) {
-                const bool fuori = imp < Amount() ? (prec > Amount() || prec < imp || eseguito < imp)
-                                                  : (imp < prec || imp < eseguito || prec < Amount());
-                if (fuori) e += oltre + kCrLf;
-            } else {
-                // The amount held before the edit counts only while the row stays on
-                // the same account, centre and unit: a moved row is checked in full.
-                Amount prima;
-                bool stessoConto = !riga.isNew();
-                for (const QString& k : {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s,
-                                         u"CodCdR"_s, u"CodUPB"_s})
-                    stessoConto = stessoConto && riga.original(k).toString() == riga.value(k).toString();
-                if (stessoConto) prima = GridBuffer::amountOf(riga.original(chiaveImporto_));
-                claGestFin gf;
-                disponibilita = gf.ControllaPrevImpAcc(
-                    imp, riga.value(u"Tipo"_s).toString(), intero(riga.value(u"Titolo"_s)),
-                    intero(riga.value(u"Categoria"_s)), intero(riga.value(u"Capitolo"_s)),
-                    intero(riga.value(u"Voce"_s)), dataRiga, intero(riga.value(u"CodCdR"_s)),
-                    intero(riga.value(u"CodUPB"_s)), prima);
-                if (lato_.commitments) e += disponibilita;
-                if (imp > Amount() ? imp < eseguito : eseguito < imp) e += oltre + kCrLf;
-            }
-            if (!lato_.commitments && imp.isZero()) e += u"Manca l'importo Accertato"_s + kCrLf;
-            if (e.isEmpty() && !lato_.commitments && !disponibilita.isEmpty() &&
-                !si(disponibilita + u"Confermi?"_s, Icon::Information)) {
-                cancel = true;
-                FlSalva = false;
-                return;
-            }
-            if (e.isEmpty() && intero(riga.value(u"Progressivo"_s)) == 0)
+            if (lato_.commitments && importo(riga, chiaveImporto_).isZero() &&
+                !si(u"Confermi l'importo impegnato pari a zero?"_s))
+                return rifiuta();
+            DocumentoImpAcc::ContestoRiga contesto;
+            contesto.DataTesta = riga.parent().value(u"DataReg"_s).toDate();
+            contesto.Residuo = testaResiduo(riga);
+            contesto.DataMinimaCollegati = DataMinimaCollegati();
+            DocumentoImpAcc::EsitoRigaEditore esito;
+            const bool valida = documento_->ControllaRigaEditore(riga, contesto, e, esito);
+            if (esito.Perfezionato) ImpostaStato(u"P"_s);
+            if (valida && !esito.Domanda.isEmpty() && !si(esito.Domanda + u"Confermi?"_s, Icon::Information))
+                return rifiuta();
+            if (valida && intero(riga.value(u"Progressivo"_s)) == 0)
                 (void)riga.setValue(u"Progressivo"_s, testa_->NuovoProgressivo());
         } else if (riga.band() == CentriCosto && lato_.commitments) {
-            if (vuoto(riga.value(u"DesCdC"_s))) {
-                e += u"inserire il Centro di Costo"_s + kCrLf;
-                for (const QString& k : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
-                    (void)riga.setValue(k, QVariant());
-            }
-            const Amount quota = importo(riga, u"Importo"_s);
-            const Amount impRiga = importo(riga.parent(), chiaveImporto_);
-            if (quota.isZero() || (impRiga > Amount() && impRiga < quota))
-                e += u"Importo del Centro di Costo errato"_s + kCrLf;
+            (void)DocumentoImpAcc::ControllaQuotaCentro(riga, importo(riga.parent(), chiaveImporto_), e);
         }
         if (!e.isEmpty()) {
             erroriRiga(e);
-            cancel = true;
-            FlSalva = false;
+            rifiuta();
         }
     } catch (const std::exception& ex) {
         Fiscali::ErroreComune(ex);
-        cancel = true;
-        FlSalva = false;
+        rifiuta();
     }
 }
 
@@ -547,7 +424,9 @@ void ucoImpAcc::NuovaTesta() {
     numReg_ = 0;
     nuovoRecord_ = true;
     CaricaImpegni();
-    const int prossimo = testa_->MaxNumReg() + 1;
+    const int prossimo =
+        DocumentoImpAcc::NumeroProposto(connessione(), lato_.dati.lato, Globale::Run().AnnoCorrente, false);
+    numeroProposto_ = prossimo;
     ui_->txtNumReg->setText(QString::number(prossimo));
     numRegCaricato_ = lato_.commitments ? prossimo : 0;
     ui_->txtNumReg->setEnabled(true);

@@ -3,18 +3,19 @@
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
 #include "commitments/DocumentoImpAcc.h"
-#include "commitments/ValoriDocumento.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
 #include "common/values/TagOI.h"
+#include "common/values/Valori.h"
 #include "orders/Cancellazioni.h"
 #include "orders/claOrdine.h"
 
@@ -28,7 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-const QString kID = u"ID"_s;
 const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
 
 std::atomic<int> pausaDopoNumero{0};
@@ -76,10 +76,6 @@ const MappaRecord<TestataOrdine>& mappa(TipoOrdine tipo) {
     return tipo == TipoOrdine::Mandato ? kMappaMandati : kMappaReversali;
 }
 
-QStringList colonneRighe(const DescrizioneOrdine& d) {
-    return valori_documento::colonneRighe(d.righe, kID);
-}
-
 using valori_documento::intero;
 using valori_documento::memorizzato;
 using valori_documento::seNonZero;
@@ -102,31 +98,13 @@ claOrdine& ordine(TipoOrdine tipo) {
 
 }  // namespace
 
-DocumentoOrdine::DocumentoOrdine(TipoOrdine tipo, db::Connection* cn) : tipo_(DatiOrdine(tipo)), cn_(cn) {
-    colonne_ = colonneRighe(tipo_);
+DocumentoOrdine::DocumentoOrdine(TipoOrdine tipo, db::Connection* cn)
+    : DocumentoRighe(DatiOrdine(tipo).righe), tipo_(DatiOrdine(tipo)), cn_(cn) {
     Nuovo();
 }
 
 db::Connection& DocumentoOrdine::cn() {
     return Globale::ConnessioneEnte(cn_);
-}
-
-bool DocumentoOrdine::nuova(const GridRow& r) const {
-    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
-}
-
-QVariant DocumentoOrdine::originale(const GridRow& r, const QString& colonna) const {
-    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
-    if (it == caricate_.cend()) return {};
-    const qsizetype i = colonne_.indexOf(colonna);
-    return i < 0 ? QVariant() : it->value(i);
-}
-
-bool DocumentoOrdine::cambiata(const GridRow& r) const {
-    if (nuova(r)) return true;
-    for (const QString& k : colonne_)
-        if (k != kID && !uguali(memorizzato(tipo_.righe, k, r.value(k)), originale(r, k))) return true;
-    return false;
 }
 
 QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
@@ -157,29 +135,14 @@ void DocumentoOrdine::ImpostaPausaDopoNumero(int millisecondi) {
     pausaDopoNumero = millisecondi;
 }
 
-void DocumentoOrdine::nuoveRighe(const QVector<QVariantList>& righe) {
-    Righe.setBands({[&] {
-        GridBand b = GridBand::inMemory(u"Righe"_s, colonne_, righe);
-        b.keyColumns = {kID};
-        b.identityColumn = kID;
-        return b;
-    }()});
-    // The engine asks nothing: a deletion is the caller's decision.
-    Righe.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool&, bool& domanda) { domanda = false; };
-    Righe.load(nullptr);
-}
-
 void DocumentoOrdine::Nuovo(int Serie) {
     Testa = TestataOrdine{};
     Testa.Anno = annoCorrente();
     Testa.Serie = Serie;
-    FlNuovo = true;
     numeroCaricato_ = 0;
-    revisione_ = 0;
-    caricate_.clear();
     controllaResiduo_ = true;
     daCodice_ = false;
-    nuoveRighe();
+    svuotaRighe();
 }
 
 bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
@@ -189,62 +152,10 @@ bool DocumentoOrdine::Carica(int Anno, int Serie, int NumReg) {
     {
         db::Query q = c.query(u"SELECT * FROM "_s + tipo_.testa + kChiave, {Anno, Serie, NumReg});
         if (!q.next()) return false;
-        revisione_ = db::LeggiRevisione(q);
-        QVariantMap valori;
-        for (const auto& [colonna, genere] : m.descrizione().colonne) {
-            if (q.isNull(colonna)) continue;
-            switch (genere) {
-                case Mappa::Genere::Testo:
-                    valori.insert(colonna, q.text(colonna));
-                    break;
-                case Mappa::Genere::Importo:
-                    valori.insert(colonna, QVariant::fromValue(q.amount(colonna)));
-                    break;
-                case Mappa::Genere::SiNo:
-                    valori.insert(colonna, q.flag(colonna));
-                    break;
-                case Mappa::Genere::Intero:
-                    valori.insert(colonna, int(q.integer(colonna)));
-                    break;
-                case Mappa::Genere::Data:
-                    valori.insert(colonna, q.date(colonna));
-                    break;
-                case Mappa::Genere::DataOra:
-                    valori.insert(colonna, q.dateTime(colonna));
-                    break;
-                case Mappa::Genere::Reale:
-                    valori.insert(colonna, q.real(colonna));
-                    break;
-            }
-        }
-        m.assegna(Testa, valori);
+        m.assegna(Testa, leggiTesta(q, m.descrizione()));
     }
-    QVector<QVariantList> righe;
-    const QStringList& colonne = colonne_;
-    {
-        db::Query q = c.query(u"SELECT * FROM "_s + tipo_.righe + kChiave + u" ORDER BY Progressivo"_s,
-                              {Anno, Serie, NumReg});
-        qint64 id = 0;
-        while (q.next()) {
-            QVariantList r, letti;
-            for (const QString& k : colonne) {
-                if (k == kID) {
-                    r << ++id;
-                    letti << id;
-                    continue;
-                }
-                const Catalogo::Colonna* col = Catalogo::column(tipo_.righe, k);
-                // The buffer keeps amounts in their stored units.
-                const QVariant v = q.isNull(k) ? QVariant() : q.value(k);
-                r << (col && col->isAmount() && v.isValid() ? QVariant(qint64(q.amount(k).raw())) : v);
-                letti << memorizzato(tipo_.righe, k, r.back());
-            }
-            caricate_.insert(intero(r.at(colonne.indexOf(u"Progressivo"_s))), letti);
-            righe << r;
-        }
-    }
-    nuoveRighe(righe);
-    FlNuovo = false;
+    leggiRighe(c, u"SELECT * FROM "_s + tipo_.righe + kChiave + u" ORDER BY Progressivo"_s,
+               {Anno, Serie, NumReg});
     numeroCaricato_ = NumReg;
     return true;
 }
@@ -264,10 +175,29 @@ bool DocumentoOrdine::ControllaRiga(GridRow r, QString& Msg) {
 }
 
 bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi) {
+    return regoleRiga(
+        r, [&](const QString& k) { return originale(r, k); }, Testa.FlGiroConto, Testa.DataReg, Msg, sospesi,
+        nullptr);
+}
+
+bool DocumentoOrdine::ControllaRigaEditore(GridRow r, const GridRow& Testata, QString& Msg, QString& Cassa) {
+    Cassa.clear();
+    return regoleRiga(
+        r, [&](const QString& k) { return r.isNew() ? QVariant() : r.original(k); },
+        Testata.isValid() && Testata.value(u"FlGiroConto"_s).toBool(),
+        Testata.isValid() ? Testata.value(u"DataReg"_s).toDate() : QDate(), Msg, nullptr, &Cassa);
+}
+
+bool DocumentoOrdine::regoleRiga(GridRow r, const std::function<QVariant(const QString&)>& originale,
+                                 bool giroConto, const QDate& data, QString& Msg, InSospeso* sospesi,
+                                 QString* cassa) {
+    // The editor's rows are always checked in full.
+    const bool editore = cassa != nullptr;
+    const bool residuo = controllaResiduo_ || editore;
     QString e;
-    if (Testa.FlGiroConto) {
+    if (giroConto) {
         // A giro-conto order refers to no document (code keeps what it asked).
-        if (!daCodice_)
+        if (!daCodice_ || editore)
             for (const QString& k : {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s,
                                      u"Accertamento"_s, u"ProgressivoA"_s})
                 (void)r.setValue(k, QVariant());
@@ -275,9 +205,9 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
         e += u"Manca l'impegno o l'accertamento"_s + kCrLf;
     }
     const Amount n = GridBuffer::amountOf(r.value(u"Importo"_s));
-    const Amount o = GridBuffer::amountOf(originale(r, u"Importo"_s));
+    const Amount o = GridBuffer::amountOf(originale(u"Importo"_s));
     if (n.isZero()) {
-        if (controllaResiduo_) e += u"Manca l'importo"_s + kCrLf;
+        if (residuo) e += u"Manca l'importo"_s + kCrLf;
     } else {
         if (intero(r.value(u"Impegno"_s)) > 0) {
             claImpRiga riga;
@@ -294,15 +224,20 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
                                        u'/' + QString::number(riga.CodUPB);
             const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
             const Amount giaCapitolo = sospesi ? sospesi->value(suCapitolo) : Amount();
-            if (controllaResiduo_ && n - o > riga.ResiduoLiquidato - giaRiga)
+            if (residuo && n - o > riga.ResiduoLiquidato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Impegno"_s + kCrLf;
-            if (e.isEmpty() && Globale::Ente().FlPrevCassa) {
+            if ((e.isEmpty() || editore) && Globale::Ente().FlPrevCassa) {
                 claGestFin gf;
-                const QString testo = gf.ControllaPrevManRev(
-                    riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
-                    riga.CodUPB, n, o - giaCapitolo,
-                    Testa.DataReg.isValid() ? Testa.DataReg.toString(u"dd/MM/yyyy"_s) : QString());
-                if (!testo.isEmpty()) e += u"Attenzione: "_s + testo;
+                const QString testo =
+                    gf.ControllaPrevManRev(riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce,
+                                           riga.CodCdR, riga.CodUPB, n, o - giaCapitolo,
+                                           data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString());
+                if (testo.isEmpty()) {
+                } else if (editore) {
+                    *cassa = u"Attenzione: "_s + testo;
+                } else {
+                    e += u"Attenzione: "_s + testo;
+                }
             }
             if (sospesi && e.isEmpty()) {
                 (*sospesi)[suRiga] += n - o;
@@ -318,7 +253,7 @@ bool DocumentoOrdine::controllaRiga(GridRow r, QString& Msg, InSospeso* sospesi)
                                    QString::number(intero(r.value(u"Accertamento"_s))) + u'/' +
                                    QString::number(intero(r.value(u"ProgressivoA"_s)));
             const Amount giaRiga = sospesi ? sospesi->value(suRiga) : Amount();
-            if (controllaResiduo_ && n - o > riga.ResiduoRegistrato - giaRiga)
+            if (residuo && n - o > riga.ResiduoRegistrato - giaRiga)
                 e += u"L'importo della riga supera l'importo residuo sull'Accertamento"_s + kCrLf;
             else if (sospesi)
                 (*sospesi)[suRiga] += n - o;
@@ -333,6 +268,62 @@ bool DocumentoOrdine::controllaTesta(QString& Msg) {
     if (!Testa.DataReg.isValid()) e += u"Manca la data di registrazione"_s + kCrLf;
     if (Testa.Mastro == 0) e += u"Manca il Conto Cassa"_s + kCrLf;
     if (Testa.CliFor == 0) e += u"Manca l'Anagrafica"_s + kCrLf;
+    Msg += e;
+    return e.isEmpty();
+}
+
+namespace {
+
+QString testoData(const QVariant& v) {
+    if (v.isNull()) return {};
+    const QDate d = v.toDate();
+    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
+}
+
+}  // namespace
+
+bool DocumentoOrdine::ControllaTestataEditore(GridRow r, bool Nuovo, bool ConRighe, QString& Msg) {
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    std::unique_ptr<claOrdine> ordine;
+    if (tipo_.tipo == TipoOrdine::Mandato)
+        ordine = std::make_unique<claMandato>();
+    else
+        ordine = std::make_unique<claReversale>();
+    const int serie = intero(r.value(u"Serie"_s));
+    const int numero = intero(r.value(u"NumReg"_s));
+    const QString dataReg = testoData(r.value(u"DataReg"_s));
+    QString e;
+    // The date against the documents the rows point to.
+    if (ConRighe) {
+        const std::optional<QDate> d = tipo_.tipo == TipoOrdine::Mandato
+                                           ? static_cast<claMandato&>(*ordine).MaxDataImp(serie, numero)
+                                           : static_cast<claReversale&>(*ordine).MaxDataAcc(serie, numero);
+        if (!d) throw InfrastructureError(u"Lettura delle date dei documenti collegati non riuscita"_s);
+        if (d->isValid())
+            e += Globale::ControllaData(dataReg, tipo_.dataDocumenti, anno, d->toString(u"dd/MM/yyyy"_s));
+    }
+    QString minima;
+    if (ente.FlDataRegMR) {
+        const std::optional<QDate> d = ordine->MaxDataReg(serie);
+        if (!d) throw InfrastructureError(u"Lettura della data dell'ultimo ordine non riuscita"_s);
+        if (d->isValid()) minima = d->toString(u"dd/MM/yyyy"_s);
+    }
+    if (Nuovo) {
+        e += Globale::ControllaData(dataReg, tipo_.dataOrdine, anno, minima);
+    } else {
+        if (ente.FlDataRegMR && r.value(u"DataReg"_s).toDate().isValid()) {
+            QString msg;
+            if (!ordine->IsValid(serie, numero, r.value(u"DataReg"_s).toDate(), msg, true) && msg.isEmpty())
+                throw InfrastructureError(u"Controllo della numerazione non riuscito"_s);
+            e += msg;
+        }
+        e += Globale::ControllaData(dataReg, tipo_.dataOrdine, anno);
+    }
+    if (!vuoto(r.value(u"DataVal"_s)))
+        e += Globale::ControllaData(testoData(r.value(u"DataVal"_s)), u"La data Valuta"_s, anno, dataReg);
+    if (vuoto(r.value(u"DesPdcEP"_s))) e += u"Manca il Conto Cassa"_s + kCrLf;
+    if (vuoto(r.value(u"CliFor"_s))) e += u"Manca l'Anagrafica"_s + kCrLf;
     Msg += e;
     return e.isEmpty();
 }
@@ -390,15 +381,11 @@ void DocumentoOrdine::scriviTesta(bool nuovo) {
 
 void DocumentoOrdine::scriviRighe() {
     db::Connection& c = cn();
-    const QStringList& colonne = colonne_;
-    QSet<int> presenti;
+    const QStringList& colonne = this->colonne();
     QVector<GridRow> righe = Righe.topRows();
-    for (const GridRow& r : righe)
-        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
-    for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it)
-        if (!presenti.contains(it.key()))
-            c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
-                   {Testa.Anno, Testa.Serie, numeroCaricato_, it.key()});
+    for (const int p : righeTolte())
+        c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
+               {Testa.Anno, Testa.Serie, numeroCaricato_, p});
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
@@ -423,86 +410,51 @@ void DocumentoOrdine::scriviRighe() {
 }
 
 bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
-    QString righe;
-    if (!Controlla(righe)) {
-        Msg = righe;
-        return false;
-    }
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
     const int numeroPrima = Testa.NumReg;
-    // Own transaction, or a savepoint inside the caller's.
-    db::Transaction t(c);
-    if (nuovo && Testa.NumReg == 0) {
-        Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
-    }
-    const int numero = Testa.NumReg;
-    // A stored order saved by another session since this one loaded it is not
-    // written over.
-    qint64 revisione = 0;
-    if (!nuovo) {
-        QString motivo;
-        const std::optional<qint64> aggiornata = db::ControllaRevisione(
-            c, tipo_.testa, u"Anno = ? AND Serie = ? AND NumReg = ?"_s,
-            {Testa.Anno, Testa.Serie, numeroCaricato_}, revisione_,
-            (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
-                QString::number(numeroCaricato_),
-            motivo, tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile);
-        if (!aggiornata) {
-            Msg = motivo;
-            return false;
-        }
-        revisione = *aggiornata;
-    }
-    std::optional<claLogModifiche> log;
-    if (!nuovo) {
-        log.emplace();
-        if (!log->Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"M"_s,
-                        {Testa.Anno, Testa.Serie, numeroCaricato_}))
-            log.reset();
-    }
-    try {
+    int numero = Testa.NumReg;
+    Salvataggio s;
+    s.controlla = [&](QString& m) { return Controlla(m); };
+    s.prima = [&](QString&) {
+        if (nuovo && Testa.NumReg == 0) Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
+        numero = Testa.NumReg;
+        return true;
+    };
+    s.tabella = tipo_.testa;
+    s.condizione = u"Anno = ? AND Serie = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, Testa.Serie, numeroCaricato_};
+    s.nome = (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile;
+    s.scrivi = [&] {
         scriviTesta(nuovo);
         if (nuovo && Globale::Ente().FlCancMR)
             (void)Globale::EliminaCancellazione(Testa.Anno, Testa.Serie, numero, tipo_.sigla);
         scriviRighe();
-        if (log) (void)log->Aggiungi();
-        t.commit();
-    } catch (const std::exception&) {
-        t.rollback();
+    };
+    s.fallito = [&](QString& m) {
         Testa.NumReg = numeroPrima;
-        for (GridRow r : Righe.topRows())
-            if (nuova(r)) (void)r.setValue(u"Progressivo"_s, QVariant());
         // The key refused the number: another document holds it.
         if (nuovo && esiste(numero)) {
-            Msg = NumeroGiaAssegnato(numero, Testa.Serie);
-            return false;
+            m = NumeroGiaAssegnato(numero, Testa.Serie);
+            return true;
         }
-        throw;
-    }
+        return false;
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) return false;
     controllaResiduo_ = true;
     daCodice_ = false;
     if (!rileggi_) {
         salvato(revisione);
+        numeroCaricato_ = Testa.NumReg;
         return true;
     }
     if (!Carica(Testa.Anno, Testa.Serie, numero))
         throw InfrastructureError(u"Ordine "_s + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
     return true;
-}
-
-void DocumentoOrdine::salvato(qint64 revisione) {
-    caricate_.clear();
-    for (const GridRow& r : Righe.topRows()) {
-        QVariantList letti;
-        for (const QString& k : colonne_)
-            letti << (k == kID ? r.value(k) : memorizzato(tipo_.righe, k, r.value(k)));
-        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
-    }
-    FlNuovo = false;
-    numeroCaricato_ = Testa.NumReg;
-    revisione_ = revisione;
 }
 
 bool DocumentoOrdine::Elimina(QString& Msg) {

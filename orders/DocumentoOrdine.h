@@ -20,6 +20,7 @@
 // payment order): they run on the caller's connection and transaction.
 
 #include "commitments/RichiestaDocumento.h"
+#include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
 #include "orders/TipoOrdine.h"
@@ -29,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -51,16 +53,13 @@ struct TestataOrdine {
     int AnnoR = 0, SerieR = 0, Reversale = 0;
 };
 
-class DocumentoOrdine {
+// The rows (Righe, the row table's columns by name, amounts as Amount) and the
+// new-document flag (FlNuovo) are the base's.
+class DocumentoOrdine : public DocumentoRighe {
   public:
     explicit DocumentoOrdine(TipoOrdine tipo, db::Connection* cn = nullptr);
-    DocumentoOrdine(const DocumentoOrdine&) = delete;
-    DocumentoOrdine& operator=(const DocumentoOrdine&) = delete;
 
     TestataOrdine Testa;
-    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
-    GridBuffer Righe;
-    bool FlNuovo = true;
 
     const DescrizioneOrdine& tipo() const { return tipo_; }
 
@@ -76,6 +75,17 @@ class DocumentoOrdine {
     // to Msg; true when accepted.
     [[nodiscard]] bool ControllaRiga(GridRow riga, QString& Msg);
     [[nodiscard]] bool Controlla(QString& Msg);
+    // The editor's checks of its grid's rows as the user leaves them (the row's
+    // original values those before the edit). A header row: its date against the
+    // year, the documents its rows point to (ConRighe, a stored order) and, when
+    // the body numbers by date, the last order of the series (Nuovo) or the
+    // orders around it; the value date; the cash account and the party. A row
+    // of header row Testata: the rules of ControllaRiga, the commitment's cash
+    // forecast (when the body checks it) apart in Cassa, for the editor to show
+    // alone. Lines appended to Msg; true when nothing refuses the row.
+    [[nodiscard]] bool ControllaTestataEditore(GridRow Testata, bool Nuovo, bool ConRighe, QString& Msg);
+    [[nodiscard]] bool ControllaRigaEditore(GridRow riga, const GridRow& Testata, QString& Msg,
+                                            QString& Cassa);
     // Saves header and rows (the contract above), then the order's stored total.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
     // Deletes the loaded order with its rows, refused while a journal entry points
@@ -172,20 +182,16 @@ class DocumentoOrdine {
                                                                                      int NumRegPN);
 
   private:
-    // After a save without reading back: the buffer as written is the loaded order.
-    void salvato(qint64 revisione);
     db::Connection& cn();
-    // A row not stored yet; a row that differs from its stored values.
-    bool nuova(const GridRow& r) const;
-    bool cambiata(const GridRow& r) const;
-    // A column's stored value (null for a new row).
-    QVariant originale(const GridRow& r, const QString& colonna) const;
-    void nuoveRighe(const QVector<QVariantList>& righe = {});
     bool controllaTesta(QString& Msg);
     // What the rows checked so far in one save take, by commitment (assessment)
     // row and by chapter.
     using InSospeso = QHash<QString, Amount>;
     bool controllaRiga(GridRow riga, QString& Msg, InSospeso* sospesi);
+    // The row rules on the values of riga, its stored values through originale;
+    // an editor's row (cassa not null) gets its cash forecast apart.
+    bool regoleRiga(GridRow riga, const std::function<QVariant(const QString&)>& originale, bool giroConto,
+                    const QDate& data, QString& Msg, InSospeso* sospesi, QString* cassa);
     void scriviTesta(bool nuovo);
     void scriviRighe();
     bool esiste(int numero);
@@ -193,10 +199,6 @@ class DocumentoOrdine {
     const DescrizioneOrdine& tipo_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
-    qint64 revisione_ = 0;  // the change stamp read at load
-    // The stored rows as loaded, by row number, in the order of colonne_.
-    QHash<int, QVariantList> caricate_;
-    QStringList colonne_;
     bool controllaResiduo_ = true;
     bool daCodice_ = false;
     // The save reads the order back (a creation from code keeps what it wrote).

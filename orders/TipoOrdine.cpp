@@ -21,6 +21,8 @@ const DescrizioneOrdine& DatiOrdine(TipoOrdine tipo) {
         u"la data del Mandato non è in sequenza con il successivo"_s,
         u"La data del Mandato è precedente ai Mandati già emessi"_s,
         u"nel mandato"_s,
+        u"La data del Mandato"_s,
+        u"Controllo impegni: la data del Mandato"_s,
     };
     static const DescrizioneOrdine reversali{
         TipoOrdine::Reversale,
@@ -40,6 +42,8 @@ const DescrizioneOrdine& DatiOrdine(TipoOrdine tipo) {
         u"la data della Reversale non è in sequenza con la successiva"_s,
         u"La data della Reversale è precedente alle Reversali già emesse"_s,
         u"nelle reversali"_s,
+        u"La data della Reversale"_s,
+        u"Controllo accertamenti: la data della Reversale"_s,
     };
     return tipo == TipoOrdine::Mandato ? mandati : reversali;
 }

@@ -22,6 +22,9 @@ struct DescrizioneOrdine {
     QString esistente, numeroPrec, dataPrec, numeroSucc, dataSucc;
     QString dataPrecedenteEmessi;  // the journal save's line for a date before the issued orders
     QString provvisorio;           // "nel mandato" / "nelle reversali"
+    // The descriptions of the editor's date checks: the order's date, and the
+    // same against the dates of the documents its rows point to.
+    QString dataOrdine, dataDocumenti;
 };
 
 const DescrizioneOrdine& DatiOrdine(TipoOrdine tipo);

@@ -73,7 +73,6 @@ struct frmOrdini::Testi {
     QString pagina2;
     QString gruppo0, gruppo1, captionNumReg, aspetto;
     int wDesPdcEP, wDesCliFor, wDescrizione, wNote;
-    QString dataOrdine, dataDocumenti;
     QString cassa;
 };
 
@@ -133,8 +132,6 @@ const frmOrdini::Testi& testiDi(TipoOrdine t) {
             35,
             45,
             35,
-            u"La data del Mandato"_s,
-            u"Controllo impegni: la data del Mandato"_s,
             u"Il valore del Mandato è superiore all'importo disponibile sul Conto ("_s,
         };
         static const frmOrdini::Testi reversali{
@@ -170,8 +167,6 @@ const frmOrdini::Testi& testiDi(TipoOrdine t) {
             50,
             50,
             50,
-            u"La data della Reversale"_s,
-            u"Controllo accertamenti: la data della Reversale"_s,
             QString(),
         };
         return t == TipoOrdine::Mandato ? mandati : reversali;
@@ -188,7 +183,8 @@ frmOrdini::frmOrdini(TipoOrdine tipo, bool modificaPN, QWidget* parent)
       tipo_(DatiOrdine(tipo)),
       testi_(testiDi(tipo)),
       modificaPN_(modificaPN),
-      richiestaModificaPN_(modificaPN) {
+      richiestaModificaPN_(modificaPN),
+      documento_(std::make_unique<DocumentoOrdine>(tipo)) {
     creaControlli();
     collegaEventi();
 
@@ -1120,52 +1116,18 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
         QString errori;
         const RunState& run = Globale::Run();
         const int anno = run.AnnoCorrente;
-        const claEnte& ente = Globale::Ente();
         const bool testa = r.band() == BandaTesta;
         GridRow t = testa ? r : r.parent();
+        QString cassa;  // the commitment's cash forecast, shown alone
         if (testa) {
             // Keys of a new order.
             if (intero(r.value(u"Anno"_s)) == 0) r.setValue(u"Anno"_s, anno);
             if (vuoto(r.value(u"Serie"_s))) r.setValue(u"Serie"_s, 0);
-            const int serie = intero(r.value(u"Serie"_s));
             // A new order takes its number inside the transaction that writes it
             // (dbgMandati_NumeraRiga).
-            const int numero = intero(r.value(u"NumReg"_s));
-            const QString dataReg = testoData(r.value(u"DataReg"_s));
-            // The date against the documents the rows point to.
-            if (!r.isNew() && !r.children(BandaRighe).isEmpty()) {
-                const std::optional<QDate> d =
-                    mandati() ? static_cast<claMandato&>(ordine()).MaxDataImp(serie, numero)
-                              : static_cast<claReversale&>(ordine()).MaxDataAcc(serie, numero);
-                if (!d)
-                    throw InfrastructureError(u"Lettura delle date dei documenti collegati non riuscita"_s);
-                if (d->isValid())
-                    errori += Globale::ControllaData(dataReg, testi_.dataDocumenti, anno,
-                                                     d->toString(u"dd/MM/yyyy"_s));
-            }
-            QString minima;
-            if (ente.FlDataRegMR) {
-                const std::optional<QDate> d = ordine().MaxDataReg(serie);
-                if (!d) throw InfrastructureError(u"Lettura della data dell'ultimo ordine non riuscita"_s);
-                if (d->isValid()) minima = d->toString(u"dd/MM/yyyy"_s);
-            }
-            if (FlNuovo || FlNuovaTestata || r.isNew()) {
-                errori += Globale::ControllaData(dataReg, testi_.dataOrdine, anno, minima);
-            } else {
-                if (ente.FlDataRegMR && r.value(u"DataReg"_s).toDate().isValid()) {
-                    QString msg;
-                    if (!ordine().IsValid(serie, numero, r.value(u"DataReg"_s).toDate(), msg, true) &&
-                        msg.isEmpty())
-                        throw InfrastructureError(u"Controllo della numerazione non riuscito"_s);
-                    errori += msg;
-                }
-                errori += Globale::ControllaData(dataReg, testi_.dataOrdine, anno);
-            }
-            if (!vuoto(r.value(u"DataVal"_s)))
-                errori += Globale::ControllaData(testoData(r.value(u"DataVal"_s)), u"La data Valuta"_s, anno,
-                                                 dataReg);
-            if (vuoto(r.value(u"DesPdcEP"_s))) errori += u"Manca il Conto Cassa\r\n"_s;
-            if (vuoto(r.value(u"CliFor"_s))) errori += u"Manca l'Anagrafica\r\n"_s;
+            (void)documento_->ControllaTestataEditore(r, FlNuovo || FlNuovaTestata || r.isNew(),
+                                                      !r.isNew() && !r.children(BandaRighe).isEmpty(),
+                                                      errori);
             // Audit columns.
             const QDateTime ora = Seams::clock().now();
             const QString chi = run.UtenteCorrente.Nome, dove = DllCalls::GetNomeComputer(12);
@@ -1184,42 +1146,14 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
                                                r.value(u"Descrizione"_s).toString()};
             }
         } else {
-            const bool giroConto = t.isValid() && t.value(u"FlGiroConto"_s).toBool();
-            if (giroConto) {
-                for (const QString& k : {u"AnnoI"_s, u"Impegno"_s, u"ProgressivoI"_s, u"AnnoA"_s,
-                                         u"Accertamento"_s, u"ProgressivoA"_s})
-                    r.setValue(k, QVariant());
-            } else if (vuoto(r.value(u"Impegno"_s)) && vuoto(r.value(u"Accertamento"_s))) {
-                errori += u"Manca l'impegno o l'accertamento\r\n"_s;
-            }
-            const Amount n = GridBuffer::amountOf(r.value(u"Importo"_s));
-            const Amount o = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"Importo"_s));
-            if (n.isZero()) {
-                errori += u"Manca l'importo\r\n"_s;
-            } else {
-                if (intero(r.value(u"Impegno"_s)) > 0) {
-                    claImpRiga riga;
-                    if (riga.Elabora(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s)),
-                                     intero(r.value(u"ProgressivoI"_s)),
-                                     false) == RigaImpAcc::EsitoElabora::Errore)
-                        throw InfrastructureError(u"Ricalcolo della riga dell'impegno non riuscito"_s);
-                    if (n - o > riga.ResiduoLiquidato)
-                        errori += u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s;
-                    if (!mandati() && controlloCassa(r, t, riga, n, o)) {
-                        finito = true;
-                        cancel = true;
-                        FlRigaValida = false;
-                    }
-                }
-                if (!finito && intero(r.value(u"Accertamento"_s)) > 0) {
-                    claAccRiga riga;
-                    if (riga.Elabora(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
-                                     intero(r.value(u"ProgressivoA"_s)),
-                                     false) == RigaImpAcc::EsitoElabora::Errore)
-                        throw InfrastructureError(u"Ricalcolo della riga dell'accertamento non riuscito"_s);
-                    if (n - o > riga.ResiduoRegistrato)
-                        errori += u"L'importo della riga supera l'importo residuo sull'Accertamento\r\n"_s;
-                }
+            (void)documento_->ControllaRigaEditore(r, t, errori, cassa);
+            // A collection order's commitment beyond its cash forecast is refused
+            // with that message alone.
+            if (!mandati() && !cassa.isEmpty()) {
+                Seams::prompt().error(cassa);
+                finito = true;
+                cancel = true;
+                FlRigaValida = false;
             }
         }
         if (!finito && !errori.isEmpty()) {
@@ -1233,17 +1167,11 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
         if (!finito && !testa && mandati()) {
             const Amount n = GridBuffer::amountOf(r.value(u"Importo"_s));
             const Amount o = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"Importo"_s));
-            if (intero(r.value(u"Impegno"_s)) > 0) {
-                claImpRiga riga;
-                if (riga.Elabora(intero(r.value(u"AnnoI"_s)), intero(r.value(u"Impegno"_s)),
-                                 intero(r.value(u"ProgressivoI"_s)),
-                                 false) == RigaImpAcc::EsitoElabora::Errore)
-                    throw InfrastructureError(u"Ricalcolo della riga dell'impegno non riuscito"_s);
-                if (controlloCassa(r, t, riga, n, o)) {
-                    finito = true;
-                    cancel = true;
-                    FlRigaValida = false;
-                }
+            if (!cassa.isEmpty()) {
+                Seams::prompt().error(cassa);
+                finito = true;
+                cancel = true;
+                FlRigaValida = false;
             }
             // The cash left on the order's account.
             ServiziBilanci* bilanci = Servizi::di<ServiziBilanci>();
@@ -1276,18 +1204,6 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
         descrizionePN_.reset();
     }
     FlNuovaTestata = false;
-}
-
-bool frmOrdini::controlloCassa(GridRow& r, const GridRow& t, const claImpRiga& riga, const Amount& n,
-                               const Amount& o) {
-    if (!Globale::Ente().FlPrevCassa || intero(r.value(u"Impegno"_s)) <= 0) return false;
-    claGestFin gf;
-    const QString testo =
-        gf.ControllaPrevManRev(riga.Tipo, riga.Titolo, riga.Categoria, riga.Capitolo, riga.Voce, riga.CodCdR,
-                               riga.CodUPB, n, o, t.isValid() ? testoData(t.value(u"DataReg"_s)) : QString());
-    if (testo.isEmpty()) return false;
-    Seams::prompt().error(u"Attenzione: "_s + testo);
-    return true;
 }
 
 void frmOrdini::numeraRiga(GridRow& r) {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <utility>
 
+class DocumentoOrdine;
 class Grid;
 class QAction;
 class QLabel;
@@ -199,10 +200,6 @@ class frmOrdini : public QWidget {
     void layoutRicerca();
     // The main grid with no order (its bands laid out).
     void caricaVuoto();
-    // The cash budget of the commitment row's chapter for an amount changed from
-    // o to n: true after its message (the row is refused).
-    bool controlloCassa(GridRow& r, const GridRow& testa, const class claImpRiga& riga, const Amount& n,
-                        const Amount& o);
     void dbgMandati_WritingRow(GridRow& r, db::Connection& c);
     // A new order's number, taken last in the row check inside a transaction
     // that also holds the row's write; after a failed write, whether the key
@@ -228,6 +225,8 @@ class frmOrdini : public QWidget {
     FiltriOrdini ultimiFiltri_;
     std::unique_ptr<Ui::frmOrdini> ui_;
     std::unique_ptr<claOrdine> ordine_;
+    // The kind's document engine: the rules of the header and of the rows.
+    std::unique_ptr<DocumentoOrdine> documento_;
     // The journal entry whose description the header row being written carries.
     std::optional<std::pair<int, QString>> descrizionePN_;
     bool iniziato_ = false;

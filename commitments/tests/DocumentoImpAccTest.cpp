@@ -8,6 +8,10 @@
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using prova::euro;
 
@@ -296,6 +300,214 @@ TEST_P(DocumentoImpAccTest, TheEditorsGridWritesOnlyTheSidesTables) {
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Cancelleria"_s);
     impegni.remove(c(), u"Impegni"_s, chiave);
     EXPECT_EQ(conta(u"Impegni"_s), 0);
+}
+
+// The editor's check of one row as the user leaves it, on both sides: the
+// engine's rules in the editor's order, with the editor's own.
+TEST_P(DocumentoImpAccTest, TheEditorsRowCheck) {
+    previsione(u"U"_s, 100);
+    previsione(u"E"_s, 100);
+    struct Caso {
+        const char* nome;
+        Lato lato;
+        qint64 importo;
+        QDate data;
+        QVariant annoComp;
+        bool residuo;
+        qint64 eseguito;
+        QString messaggio;  // the lines refusing the row, empty: accepted
+        QString domanda;    // the availability an accepted assessment asks to confirm
+        bool perfezionato;
+    };
+    const QString oltreImp = u"Il totale liquidato supera l'importo impegnato\r\n"_s;
+    const Caso casi[] = {
+        {"commitment within availability", Lato::Impegni, 80, QDate(2025, 3, 1), {}, false, 0, {}, {}, false},
+        {"commitment above availability",
+         Lato::Impegni,
+         150,
+         QDate(2025, 3, 1),
+         {},
+         false,
+         0,
+         u"L'importo inserito è superiore al residuo disponibile"_s,
+         {},
+         false},
+        {"a later competence year", Lato::Impegni, 80, QDate(2025, 3, 1), 2026, false, 0, {}, {}, true},
+        {"the current competence year",
+         Lato::Impegni,
+         80,
+         QDate(2025, 3, 1),
+         2025,
+         false,
+         0,
+         u"Anno di competenza errato!\r\n"_s,
+         {},
+         false},
+        {"a row date before the header's",
+         Lato::Impegni,
+         80,
+         QDate(2025, 2, 1),
+         {},
+         false,
+         0,
+         u"La data della riga"_s,
+         {},
+         false},
+        {"an empty date takes the header's", Lato::Impegni, 80, {}, {}, false, 0, {}, {}, false},
+        {"lowered below the liquidated",
+         Lato::Impegni,
+         30,
+         QDate(2025, 3, 1),
+         {},
+         false,
+         50,
+         oltreImp,
+         {},
+         false},
+        {"a residue above the availability",
+         Lato::Impegni,
+         150,
+         QDate(2025, 3, 1),
+         {},
+         true,
+         0,
+         {},
+         {},
+         false},
+        {"a residue below its liquidated",
+         Lato::Impegni,
+         30,
+         QDate(2025, 3, 1),
+         {},
+         true,
+         50,
+         oltreImp,
+         {},
+         false},
+        {"assessment above its forecast",
+         Lato::Accertamenti,
+         150,
+         QDate(2025, 3, 1),
+         {},
+         false,
+         0,
+         {},
+         u"L'importo inserito è superiore al residuo disponibile"_s,
+         false},
+        {"assessment of 0",
+         Lato::Accertamenti,
+         0,
+         QDate(2025, 3, 1),
+         {},
+         false,
+         0,
+         u"Manca l'importo Accertato\r\n"_s,
+         {},
+         false},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        DocumentoImpAcc d(k.lato);
+        GridRow r = d.AggiungiRiga();
+        (void)r.setValue(u"Tipo"_s, k.lato == Lato::Impegni ? u"U"_s : u"E"_s);
+        for (const QString& col : {u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s})
+            (void)r.setValue(col, 1);
+        (void)r.setValue(d.colonnaData(), k.data.isValid() ? QVariant(k.data) : QVariant());
+        (void)r.setValue(d.colonnaImporto(), QVariant::fromValue(euro(k.importo)));
+        (void)r.setValue(d.lato().importi[2], QVariant::fromValue(euro(k.eseguito)));
+        if (k.residuo) (void)r.setValue(d.lato().importi[1], QVariant::fromValue(euro(k.eseguito)));
+        if (k.annoComp.isValid()) (void)r.setValue(u"AnnoComp"_s, k.annoComp);
+        DocumentoImpAcc::ContestoRiga contesto;
+        contesto.DataTesta = QDate(2025, 3, 1);
+        contesto.Residuo = k.residuo;
+        DocumentoImpAcc::EsitoRigaEditore esito;
+        QString msg;
+        const bool valida = d.ControllaRigaEditore(r, contesto, msg, esito);
+        EXPECT_EQ(valida, k.messaggio.isEmpty()) << msg.toStdString();
+        EXPECT_TRUE(msg.startsWith(k.messaggio)) << msg.toStdString();
+        EXPECT_TRUE(esito.Domanda.startsWith(k.domanda) && esito.Domanda.isEmpty() == k.domanda.isEmpty())
+            << esito.Domanda.toStdString();
+        EXPECT_EQ(esito.Perfezionato, k.perfezionato);
+        if (!k.data.isValid()) {
+            EXPECT_EQ(r.value(d.colonnaData()).toDate(), QDate(2025, 3, 1));
+        }
+        if (k.annoComp == 2025) {
+            EXPECT_TRUE(r.value(u"AnnoComp"_s).isNull());
+        }
+    }
+}
+
+// Four sessions save new headers at once as the editor's header save does (the
+// number left to the save), with a pause between each number and its insert:
+// every side's numbers are distinct and consecutive, none refused.
+TEST_P(DocumentoImpAccTest, SessionsSavingNewHeadersAtOnceGetDistinctConsecutiveNumbers) {
+    const db::ConnectionOptions opzioni = c().options();
+    constexpr int kSessioni = 4, kDocumenti = 150;
+    DocumentoImpAcc::ImpostaPausaDopoNumero(5);
+    std::atomic<int> errori{0};
+    std::vector<std::thread> sessioni;
+    for (int s = 0; s < kSessioni; ++s)
+        sessioni.emplace_back([&, s] {
+            try {
+                auto cn = db::Connection::open(opzioni);
+                for (int i = 0; i < kDocumenti; ++i)
+                    for (const Lato lato : {Lato::Impegni, Lato::Accertamenti}) {
+                        DocumentoImpAcc d(lato, cn.get());
+                        d.Testa.DataReg = QDate(2025, 3, 1);
+                        d.Testa.Descrizione = u"Sessione "_s + QString::number(s);
+                        d.Testa.Stato = u"P"_s;
+                        QString msg;
+                        if (!d.Salva(msg) || d.Testa.NumReg <= 0) {
+                            ADD_FAILURE() << msg.toStdString();
+                            ++errori;
+                        }
+                    }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                ++errori;
+            }
+        });
+    for (std::thread& t : sessioni) t.join();
+    DocumentoImpAcc::ImpostaPausaDopoNumero(0);
+    EXPECT_EQ(errori.load(), 0);
+    for (const QString& tabella : {u"Impegni"_s, u"Accertamenti"_s}) {
+        SCOPED_TRACE(tabella.toStdString());
+        std::vector<int> numeri;
+        db::Query q = c().query(u"SELECT NumReg FROM "_s + tabella + u" ORDER BY NumReg"_s);
+        while (q.next()) numeri.push_back(int(q.integer(0)));
+        ASSERT_EQ(numeri.size(), size_t(kSessioni * kDocumenti));
+        for (size_t i = 0; i < numeri.size(); ++i) ASSERT_EQ(numeri[i], int(i) + 1);
+    }
+}
+
+// The editor's proposal at "new" is the number the save would take; residues
+// numbered apart start at 10000 and leave the ordinary numbering alone.
+TEST_P(DocumentoImpAccTest, TheProposedNumberIsTheOneTheSaveTakes) {
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Impegni, 2025, false), 1);
+    for (const int n : {3, 7}) {
+        DocumentoImpAcc d(Lato::Impegni);
+        d.Testa.NumReg = n;
+        d.Testa.DataReg = QDate(2025, 3, 1);
+        QString msg;
+        ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    }
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Impegni, 2025, false), 8);
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Accertamenti, 2025, false), 1);
+    Globale::Ente().FlNumRes = true;
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Impegni, 2025, true), 10000);
+    DocumentoImpAcc r(Lato::Impegni);
+    r.Testa.FlResiduo = true;
+    r.Testa.DataReg = QDate(2024, 12, 1);
+    QString msg;
+    ASSERT_TRUE(r.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(r.Testa.NumReg, 10000);
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Impegni, 2025, true), 10001);
+    EXPECT_EQ(DocumentoImpAcc::NumeroProposto(c(), Lato::Impegni, 2025, false), 8);
+    DocumentoImpAcc o(Lato::Impegni);
+    o.Testa.DataReg = QDate(2025, 3, 2);
+    ASSERT_TRUE(o.Salva(msg)) << msg.toStdString();
+    EXPECT_EQ(o.Testa.NumReg, 8);
+    Globale::Ente().FlNumRes = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentoImpAccTest, SORVANE_BOTH_KINDS, KindName());

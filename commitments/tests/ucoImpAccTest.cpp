@@ -7,6 +7,7 @@
 #include "body/claEsercizio.h"
 #include "budget/frmPrevImpAcc.h"
 #include "charts/tests/EnteProva.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
 #include "common/run/Servizi.h"
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -594,6 +598,77 @@ TEST_P(SalvaTesta, ANumberInUseKeepsTheNewRecordAsTyped) {
     EXPECT_EQ(q.value(3).toDate(), QDate(2025, 1, 15));
     ASSERT_EQ(e.griglia()->model().topRowCount(), 1);
     EXPECT_EQ(e.NumReg(), 9);
+}
+
+// Another workstation takes the proposed number and holds it a moment: the
+// editor's save of the new header, with a pause between its number and its
+// insert, waits and takes the following number, with no refusal.
+TEST_P(SalvaTesta, ANewHeaderSavedWhileAnotherSessionHoldsTheProposedNumber) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    ucoImpegni e;
+    e.Apri();
+    Campi f{e};
+    f.nuovo(u"15/01/2025"_s);
+    ASSERT_EQ(f.numero()->text(), u"6"_s);
+    const db::ConnectionOptions opzioni = c().options();
+    std::atomic<bool> preso{false};
+    std::thread sessione([&] {
+        auto cn = db::Connection::open(opzioni);
+        DocumentoImpAcc d(Lato::Impegni, cn.get());
+        d.Testa.DataReg = QDate(2025, 1, 12);
+        db::Transaction t(*cn);
+        QString msg;
+        EXPECT_TRUE(d.Salva(msg)) << msg.toStdString();
+        preso = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    });
+    while (!preso) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    DocumentoImpAcc::ImpostaPausaDopoNumero(5);
+    UseScriptedPrompt p;
+    e.ButtonClick(u"Salva"_s);
+    sessione.join();
+    DocumentoImpAcc::ImpostaPausaDopoNumero(0);
+    EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(e.NumReg(), 7);
+    EXPECT_EQ(f.numero()->text(), u"7"_s);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM Impegni WHERE NumReg = 6"_s).toDate(), QDate(2025, 1, 12));
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM Impegni WHERE NumReg = 7"_s).toDate(), QDate(2025, 1, 15));
+}
+
+// The editor's header save refuses a commitment saved at another workstation
+// since the editor read it, nothing written; its own saves follow one another.
+TEST_P(SalvaTesta, AHeaderSavedElsewhereSinceTheEditorReadItIsRefused) {
+    testa(u"Impegni"_s, 2025, 5, QDate(2025, 1, 10));
+    c().exec(u"UPDATE Impegni SET Stato = 'P' WHERE NumReg = 5"_s);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(5);
+    Campi f{e};
+    UseScriptedPrompt p;
+    for (const QString& testo : {u"Prima"_s, u"Seconda"_s}) {
+        f.descrizione()->setText(testo);
+        e.ButtonClick(u"Salva"_s);
+        EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    }
+    DocumentoImpAcc altrove(Lato::Impegni);
+    ASSERT_TRUE(altrove.Carica(2025, 5));
+    altrove.Testa.Descrizione = u"Altrove"_s;
+    QString msg;
+    ASSERT_TRUE(altrove.Salva(msg)) << msg.toStdString();
+    f.descrizione()->setText(u"Terza"_s);
+    const size_t mostrati = p->shown().size();
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_FALSE(e.FlSalva);
+    ASSERT_EQ(p->shown().size(), mostrati + 1);
+    EXPECT_TRUE(p->last().contains(u"nr.5"_s)) << p->last().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Altrove"_s);
+    // Read again, the editor saves it.
+    e.NumReg(5);
+    f.descrizione()->setText(u"Terza"_s);
+    e.ButtonClick(u"Salva"_s);
+    EXPECT_TRUE(e.FlSalva) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Terza"_s);
 }
 
 TEST_P(SalvaTesta, ProvisionalCommitmentsCountDownBelowEveryNumber) {

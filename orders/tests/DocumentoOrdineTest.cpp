@@ -224,6 +224,91 @@ TEST_P(DocumentoOrdineTest, TheOrderedTotalsFollowTheEnginesWrites) {
     EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
 }
 
+// The order window's checks of its grid's rows, made by the engine: a header
+// row's dates, cash account and party; a row's reference and amount against
+// the commitment's remainder, a giro-conto header's row losing its references.
+TEST_P(DocumentoOrdineTest, TheEditorsChecksOfItsRows) {
+    impegno(100, 60);
+    DocumentoOrdine d(TipoOrdine::Mandato);
+    const auto riga = [](GridBuffer& b, const QStringList& colonne, const QVariantList& valori) {
+        b.setBands({[&] {
+            GridBand band = GridBand::inMemory(u"Righe"_s, colonne, {valori});
+            band.keyColumns = {colonne.first()};
+            return band;
+        }()});
+        b.load(nullptr);
+        return b.topRow(0);
+    };
+    struct CasoTesta {
+        const char* nome;
+        QDate data, valuta;
+        int conto, cliFor;
+        QString messaggio;  // empty: accepted
+    };
+    const CasoTesta teste[] = {
+        {"complete", QDate(2025, 2, 1), {}, 1, 10, {}},
+        {"outside the year",
+         QDate(2024, 12, 31),
+         {},
+         1,
+         10,
+         u"La data del Mandato non è compresa nell'anno di competenza\r\n"_s},
+        {"value date before the order's", QDate(2025, 2, 1), QDate(2025, 1, 31), 1, 10,
+         u"La data Valuta è inferiore al 01/02/2025\r\n"_s},
+        {"no cash account nor party",
+         QDate(2025, 2, 1),
+         {},
+         0,
+         0,
+         u"Manca il Conto Cassa\r\nManca l'Anagrafica\r\n"_s},
+    };
+    for (const CasoTesta& k : teste) {
+        SCOPED_TRACE(k.nome);
+        GridBuffer b;
+        GridRow t =
+            riga(b,
+                 {u"ID"_s, u"Anno"_s, u"Serie"_s, u"NumReg"_s, u"DataReg"_s, u"DataVal"_s, u"DesPdcEP"_s,
+                  u"CliFor"_s},
+                 {1, 2025, 1, QVariant(), k.data, k.valuta.isValid() ? QVariant(k.valuta) : QVariant(),
+                  k.conto ? QVariant(u"Cassa"_s) : QVariant(), k.cliFor ? QVariant(k.cliFor) : QVariant()});
+        QString msg;
+        EXPECT_EQ(d.ControllaTestataEditore(t, true, false, msg), k.messaggio.isEmpty());
+        EXPECT_EQ(msg, k.messaggio);
+    }
+    struct CasoRiga {
+        const char* nome;
+        qint64 importo;
+        bool riferimento, giroConto;
+        QString messaggio;
+    };
+    const CasoRiga righe[] = {
+        {"within what was liquidated", 60, true, false, {}},
+        {"above the commitment's remainder", 61, true, false,
+         u"L'importo della riga supera l'importo residuo sull'Impegno\r\n"_s},
+        {"no commitment nor assessment", 10, false, false, u"Manca l'impegno o l'accertamento\r\n"_s},
+        {"no amount", 0, true, false, u"Manca l'importo\r\n"_s},
+        {"a giro-conto order's row refers to nothing", 10, true, true, {}},
+    };
+    for (const CasoRiga& k : righe) {
+        SCOPED_TRACE(k.nome);
+        GridBuffer bt;
+        GridRow t = riga(bt, {u"ID"_s, u"FlGiroConto"_s, u"DataReg"_s}, {1, k.giroConto, QDate(2025, 2, 1)});
+        GridRow r = d.AggiungiRiga();
+        (void)r.setValue(u"Importo"_s, QVariant::fromValue(euro(k.importo)));
+        if (k.riferimento)
+            for (const auto& [col, v] :
+                 {std::pair{u"AnnoI"_s, 2025}, {u"Impegno"_s, 7}, {u"ProgressivoI"_s, 1}})
+                (void)r.setValue(col, v);
+        QString msg, cassa;
+        EXPECT_EQ(d.ControllaRigaEditore(r, t, msg, cassa), k.messaggio.isEmpty());
+        EXPECT_EQ(msg, k.messaggio);
+        EXPECT_TRUE(cassa.isEmpty());
+        if (k.giroConto) {
+            EXPECT_TRUE(r.value(u"Impegno"_s).isNull());
+        }
+    }
+}
+
 // Four sessions create commitments and orders of both kinds at once; the
 // second round pauses between an order's number and its insert.
 TEST_P(DocumentoOrdineTest, SessionsCreatingAtOnceGetDistinctConsecutiveNumbers) {

@@ -1,6 +1,6 @@
 #pragma once
 // Values of a document engine's rows buffer compared and stored by their
-// column's kind; shared by the commitment/assessment and the order engines.
+// column's kind; shared by the document engines (DocumentoRighe).
 
 #include "common/db/Catalogo.h"
 #include "common/grid/GridBuffer.h"

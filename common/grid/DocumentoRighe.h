@@ -1,0 +1,106 @@
+#pragma once
+// The base of the document engines: a document of one header record and its
+// rows, the rows held in a grid buffer (band "Righe", keyed by the buffer's own
+// ID column after the row table's columns). It keeps the rows as stored at load
+// by row number (Progressivo) and the header's change stamp read at load, tells
+// a new or changed row from one as stored, reads a header's columns by their
+// kinds and the rows of a query, and runs the save's steps in one transaction:
+// the engine's checks, its steps before the stale-copy check (a new number), the
+// stale-copy check of a stored document (db::ControllaRevisione: a document saved
+// by another session since the load is refused, nothing written), the
+// modification log, the engine's writes, and on failure the transaction undone
+// with what the engine must give back.
+
+#include "common/db/MappaRecord.h"
+#include "common/db/Revisione.h"
+#include "common/grid/GridBuffer.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+#include <functional>
+
+namespace db {
+class Connection;
+class Query;
+}  // namespace db
+
+class DocumentoRighe {
+  public:
+    DocumentoRighe(const DocumentoRighe&) = delete;
+    DocumentoRighe& operator=(const DocumentoRighe&) = delete;
+
+    // The rows (band "Righe"): the row table's columns by name, amounts as Amount.
+    GridBuffer Righe;
+    // A document not stored yet (emptied: true; loaded or saved: false).
+    bool FlNuovo = true;
+
+    // The header's change stamp as loaded (or as the last save left it). A window
+    // that shows a document it read itself gives the stamp it read, so that the
+    // save refuses a document saved elsewhere since the window's load.
+    qint64 Revisione() const { return revisione_; }
+    void ImpostaRevisione(qint64 revisione) { revisione_ = revisione; }
+
+  protected:
+    explicit DocumentoRighe(const QString& tabellaRighe);
+    ~DocumentoRighe() = default;
+
+    static const QString kID;
+    const QString& tabellaRighe() const { return tabellaRighe_; }
+    // The row table's columns, then kID.
+    const QStringList& colonne() const { return colonne_; }
+
+    // No rows, nothing stored, no stamp.
+    void svuotaRighe();
+    // The header columns of d read from the current row of q by their kinds
+    // (Null ones left out), the stamp kept as the loaded one.
+    QVariantMap leggiTesta(const db::Query& q, const Mappa::Descrizione& d);
+    // The rows of sql (ordered by row number) become the buffer and the stored rows.
+    void leggiRighe(db::Connection& c, const QString& sql, const QVariantList& binds);
+    // A row not stored yet; a row that differs from its stored values.
+    bool nuova(const GridRow& r) const;
+    bool cambiata(const GridRow& r) const;
+    // A column's stored value (null for a new row).
+    QVariant originale(const GridRow& r, const QString& colonna) const;
+    // The stored rows no longer in the buffer, by row number in ascending order.
+    QVector<int> righeTolte();
+    // After a save without reading back: the buffer as written is the stored document.
+    void salvato(qint64 revisione);
+
+    // What an engine's save does in the steps of salvaDocumento.
+    struct Salvataggio {
+        // The checks of the document: lines in Msg, false to refuse.
+        std::function<bool(QString& Msg)> controlla;
+        // Inside the transaction, before the stale-copy check: false (with Msg) to refuse.
+        std::function<bool(QString& Msg)> prima;
+        // The stored header (a stored document only): table, condition, key values,
+        // the document's name in the refusal, its gender; the select of the log.
+        QString tabella, condizione;
+        QVariantList chiave;
+        QString nome;
+        db::Genere genere = db::Genere::Femminile;
+        // The change log of a stored document is written.
+        bool registra = true;
+        // Every write of the save (header, rows, and what goes with them).
+        std::function<void()> scrivi;
+        // After a failed write, the transaction undone: what the engine gives
+        // back, and true (with Msg) when the failure is a refusal to report.
+        std::function<bool(QString& Msg)> fallito;
+    };
+    // The save in one transaction on c (a savepoint inside a caller's). True when
+    // written; revisione is then the header's new stamp (0 for a new document).
+    bool salvaDocumento(db::Connection& c, const Salvataggio& s, QString& Msg, qint64& revisione);
+
+    qint64 revisione_ = 0;  // the change stamp read at load
+
+  private:
+    void impostaRighe(const QVector<QVariantList>& righe);
+
+    QString tabellaRighe_;
+    QStringList colonne_;
+    // The stored rows as loaded, by row number, in the order of colonne_.
+    QHash<int, QVariantList> caricate_;
+};
