@@ -17,6 +17,7 @@
 #include "common/values/Dates.h"
 #include "einvoice/claFPA.h"
 #include "journal/claPN.h"
+#include "journal_window/FatturaRicevutaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
 #include "shell/claAbilitazioni.h"
 
@@ -32,12 +33,10 @@ using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
 using ValoriRigaPN::testo;
 
+namespace Fattura = FatturaRicevutaPN;
+
 Amount segno(const Amount& a, int s) {
     return s < 0 ? -a : a;
-}
-
-Amount percento(const Amount& a, const Amount& aliquota) {
-    return a.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfEven);
 }
 
 struct Conto {
@@ -87,37 +86,28 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         DataDoc = Date::format(d.DataDocumento);
         NumProtFat = d.IN_NumProt;
         if (d.IN_DataSca.isValid()) DataSca = Date::format(d.IN_DataSca);
-        Tot.IDFatturaPA = f.IDFatturaPA + (f.FlIDFatturaEsistente ? u"_"_s : QString());
-        CIG.clear();
-        CUP.clear();
-        for (const auto& c : d.Contratti) {
-            if (!c->CIG.trimmed().isEmpty()) CIG = c->CIG.trimmed().toUpper();
-            if (!c->CUP.trimmed().isEmpty()) CUP = c->CUP.trimmed().toUpper();
-        }
+        Tot.IDFatturaPA = Fattura::IDFatturaPA(f);
+        const Fattura::Contratto contratto = Fattura::Contratti(d, Fattura::Riferimento::Ultimo);
+        CIG = contratto.CIG;
+        CUP = contratto.CUP;
         const bool nc = d.TipoDocumento == u"TD04";
-        const int sDoc = nc && d.Dettagli.Count() > 0 && d.Dettagli.Item(1).IN_TipoImpAcc == u"I" ? -1 : 1;
+        const int sDoc = Fattura::SegnoPrimaLinea(d);
 
         // The VAT summary and split payment.
         Amount totImp, totIVA;
-        const bool ritenute = !d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero();
         for (const auto& r : d.DettagliIVA) {
             totImp += segno(r->ImponibileImporto, sDoc);
             totIVA += segno(r->Imposta, sDoc);
-            if (r->Esigibilita == u"S" && !r->Imposta.isZero()) {
+            if (Fattura::SplitPayment(*r)) {
                 flSplitPayment = true;
                 if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
-            } else if (!r->Imposta.isZero() && d.DataDocumento >= QDate(2017, 7, 1) &&
-                       !(ritenute && d.DataDocumento >= QDate(2018, 7, 14))) {
-                Seams::prompt().error(
-                    u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la "
-                    u"scissione dei "
-                    u"pagamenti (split payment)!"_s);
+            } else if (Fattura::SplitIncoerente(d, *r)) {
+                Seams::prompt().error(Fattura::kSplitIncoerente);
             }
         }
 
         // The lines.
-        bool contributo = !d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
-                          !d.CP_ImportoContributoCassaINPS.isZero();
+        bool contributo = Fattura::ConContributi(d);
         Amount speseAccessorie, totDocCalc;
         const bool pew = EntePEW();
         QHash<QString, claPdcF> conti;  // one read per account
@@ -136,22 +126,16 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
         };
         for (const auto& lp : d.Dettagli) {
             claFPADettaglio& l = *lp;
-            const int a = nc && l.IN_TipoImpAcc == u"I" ? -1 : 1;
+            const int a = Fattura::SegnoLinea(d, l);
             const int prog = l.IN_ImpAcc.mid(2).toInt();
             const Conto conto = contoLinea(l.IN_Conto);
             if (contributo) {
-                const Amount contributi = d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS;
-                l.PrezzoTotale += contributi;
-                const Amount ivaContributi =
-                    Arrotondamenti::MezzoLontanoDaZero(percento(contributi, d.CP_AliquotaIVA) + d.RestoIVA);
-                l.TotaleCalcolato += contributi + ivaContributi;
+                Fattura::AggiungiContributi(d, l);
                 contributo = false;
             }
-            if (Globale::Run().AnnoCorrente > 2024 && l.TipoCessionePrestazione == u"AC" &&
-                l.AliquotaIVA > Amount())
+            if (Fattura::SpesaAccessoria(l, Globale::Run().AnnoCorrente))
                 speseAccessorie += segno(l.PrezzoTotale, a);
-            const Amount netto = s.flContabilizzaTotale ? totImp : segno(l.PrezzoTotale, a);
-            const Amount lordo = s.flContabilizzaTotale ? totImp + totIVA : segno(l.TotaleCalcolato, a);
+            const auto [netto, lordo] = Fattura::Importi(l, a, s.flContabilizzaTotale, totImp, totIVA);
             const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
                                     : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
                                                                     : u"DaPagareRiscuotere"_s;
@@ -235,8 +219,8 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
                 if (cod.isEmpty()) continue;
                 const CodiceIVALetto c = CodiceIVA(cod);
                 if (!(c.Indetraibile > Amount())) continue;
-                const Amount nd = Arrotondamenti::MezzoLontanoDaZero(
-                    percento(percento(importo(r, u"ImpegnatoAccertato"_s), c.Aliquota), c.Indetraibile));
+                const Amount nd =
+                    Fattura::IvaIndetraibile(importo(r, u"ImpegnatoAccertato"_s), c.Aliquota, c.Indetraibile);
                 if (nd.isZero()) continue;
                 totND += nc ? nd.abs() : nd;
                 GridRow n = NuovaRigaImpAcc();
@@ -277,12 +261,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
             Tot.FlRitenuta = true;
             SchedaAggiuntiva = true;
             if (TestataCambiata) TestataCambiata(u"Ritenuta"_s);
-            if (!speseAccessorie.isZero() &&
-                Seams::prompt().message(u"Il documento contiene spese accessorie. Vuoi considerare queste "
-                                        u"spese con la disciplina delle "
-                                        u"spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
-                                        Buttons::YesNo, Icon::Information) != Answer::Yes)
-                speseAccessorie = Amount();
+            if (!speseAccessorie.isZero() && !Fattura::SpeseAnalitiche()) speseAccessorie = Amount();
             if (!d.RA_CausalePagamento.trimmed().isEmpty()) {
                 CausaleRitenuta = d.RA_CausalePagamento.trimmed();
                 if (TestataCambiata) TestataCambiata(u"CausaleRitenuta"_s);
