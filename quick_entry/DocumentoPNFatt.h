@@ -478,6 +478,16 @@ class DocumentoPNFatt {
     bool RitenutaApplicata() const;
 
   private:
+    // The steps of CaricaFatturaPA.
+    struct LetturaFPA;
+    void TestataFPA(LetturaFPA& L);
+    void RiepilogoFPA(LetturaFPA& L);
+    void LineeFPA(LetturaFPA& L);
+    void RigheIvaFPA(LetturaFPA& L);
+    void RitenutaFPA(LetturaFPA& L);
+    void SplitPaymentFPA(LetturaFPA& L);
+    void TotaliFPA(LetturaFPA& L);
+
     db::Connection& cn();
     // The treasury switches: read once while a save checks and builds its entry,
     // read afresh at every call otherwise.
