@@ -54,10 +54,13 @@ class PianoConti {
     template <class Esito>
     Esito Cerca(const QString& dove, const QVariantList& b, R& r, db::Connection* cn) const {
         switch (Leggi(dove, b, r, cn)) {
-        case Lettura::Trovato:
-        case Lettura::Diversi: return Esito::Trovato;
-        case Lettura::NonTrovato: return Esito::NonTrovato;
-        case Lettura::Errore: break;
+            case Lettura::Trovato:
+            case Lettura::Diversi:
+                return Esito::Trovato;
+            case Lettura::NonTrovato:
+                return Esito::NonTrovato;
+            case Lettura::Errore:
+                break;
         }
         return Esito::Errore;
     }

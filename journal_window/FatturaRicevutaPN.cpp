@@ -66,7 +66,8 @@ bool SpesaAccessoria(const claFPADettaglio& l, int anno) {
 
 bool SpeseAnalitiche() {
     return Seams::prompt().message(
-               u"Il documento contiene spese accessorie. Vuoi considerare queste spese con la disciplina delle "
+               u"Il documento contiene spese accessorie. Vuoi considerare queste spese con la disciplina "
+               u"delle "
                u"spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
                Buttons::YesNo, Icon::Information) == Answer::Yes;
 }

@@ -122,7 +122,8 @@ class FatturaRicevutaDueVie : public prova::PNFatt {
     QStringList dalGiornale(const Caso& k) {
         auto f = fattura(k, true);
         ContabilizzaFatturaPA p(*f, scelte());
-        EXPECT_EQ(p.Esegui(), ContabilizzaFatturaPA::Esito::Registrata) << prompt_->texts().join(u'|').toStdString();
+        EXPECT_EQ(p.Esegui(), ContabilizzaFatturaPA::Esito::Registrata)
+            << prompt_->texts().join(u'|').toStdString();
         const int n = p.NumRegFattura();
         QStringList v;
         db::Query t = c().query(
@@ -141,9 +142,12 @@ class FatturaRicevutaDueVie : public prova::PNFatt {
             {n});
         while (r.next()) {
             const QString cod = r.text(1);
-            if (r.integer(0) == 31) v << u"riga iva "_s + testo(r.amount(2));
-            else if (cod.isEmpty()) v << u"indetraibile "_s + testo(r.amount(2));
-            else v << u"costo "_s + cod + u' ' + testo(r.amount(2));
+            if (r.integer(0) == 31)
+                v << u"riga iva "_s + testo(r.amount(2));
+            else if (cod.isEmpty())
+                v << u"indetraibile "_s + testo(r.amount(2));
+            else
+                v << u"costo "_s + cod + u' ' + testo(r.amount(2));
         }
         return v;
     }
@@ -163,9 +167,12 @@ class FatturaRicevutaDueVie : public prova::PNFatt {
             if (!r.mark(u"ImpegnatoAccertato"_s, DocumentoPNFatt::kMarcaTipo).toString().isEmpty()) continue;
             const QString cod = r.value(u"CodIVA"_s).toString();
             const QString a = testo(GridBuffer::amountOf(r.value(u"ImpegnatoAccertato"_s)));
-            if (r.value(u"Titolo"_s).toInt() == 9) v << u"riga iva "_s + a;
-            else if (cod.isEmpty()) v << u"indetraibile "_s + a;
-            else v << u"costo "_s + cod + u' ' + a;
+            if (r.value(u"Titolo"_s).toInt() == 9)
+                v << u"riga iva "_s + a;
+            else if (cod.isEmpty())
+                v << u"indetraibile "_s + a;
+            else
+                v << u"costo "_s + cod + u' ' + a;
         }
         return v;
     }
@@ -189,7 +196,12 @@ TEST_P(FatturaRicevutaDueVie, BothWindowsFindTheSameEntry) {
          QDate(2017, 6, 30),
          "0",
          "4"},
-        {"identifier already posted", {{"100", "122", "22"}}, {{"100", "22"}}, QDate(2017, 6, 30), "0", "0",
+        {"identifier already posted",
+         {{"100", "122", "22"}},
+         {{"100", "22"}},
+         QDate(2017, 6, 30),
+         "0",
+         "0",
          true},
     };
     for (const Caso& k : casi) {
