@@ -478,6 +478,16 @@ class DocumentoPNFatt {
     bool RitenutaApplicata() const;
 
   private:
+    // The steps of ControllaSalva.
+    struct VerificaSalva;
+    void ControllaDettaglioSalva(VerificaSalva& v, const QVector<GridRow>& righe);
+    [[nodiscard]] bool ControllaOrdiniSalva(VerificaSalva& v);
+    [[nodiscard]] bool ControllaIvaSalva(VerificaSalva& v);
+    void ControllaRitenutaSalva(VerificaSalva& v);
+    void ControllaRegistroFattureSalva(VerificaSalva& v);
+    void ControllaTotaliSalva(VerificaSalva& v);
+    [[nodiscard]] bool ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe);
+    [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     // The steps of CaricaFatturaPA.
     struct LetturaFPA;
     void TestataFPA(LetturaFPA& L);
