@@ -29,6 +29,7 @@ namespace db {
 class Connection;
 }
 class claPN;
+class claPNTesta;
 class claFPA;
 struct ScelteFatturaRicevuta;
 
@@ -478,6 +479,9 @@ class DocumentoPNFatt {
     bool RitenutaApplicata() const;
 
   private:
+    // The first steps of CostruisciPN.
+    void ScrittureDaRighe(const QVector<GridRow>& righe);
+    void TestataPN(claPNTesta& t);
     // The steps of ControllaSalva.
     struct VerificaSalva;
     void ControllaDettaglioSalva(VerificaSalva& v, const QVector<GridRow>& righe);

@@ -545,6 +545,111 @@ struct Costruzione {
 
 }  // namespace
 
+// Steps 1 and 2 of the building: the open items the rows settle, merged into the
+// first one met, and the entry's open-item number.
+void DocumentoPNFatt::ScrittureDaRighe(const QVector<GridRow>& righe) {
+    const int anno = Globale::Run().AnnoCorrente;
+    for (const GridRow& r : righe) {
+        for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList()) {
+            const QVariantMap m = v.toMap();
+            const int partita = intero(m.value(u"Partita"_s));
+            if (Scritture.Partita == 0) {
+                Scritture.Partita = partita;
+            } else if (partita != Scritture.Partita) {
+                const int annoEC = intero(m.value(u"Anno"_s));
+                Scritture.Unioni << std::pair(partita, annoEC == anno ? anno : 0);
+            }
+        }
+        if (!flag(r.value(u"Nuovo"_s))) Scritture.SoloNuovi = false;
+    }
+    // The entry's open-item number.
+    if (Scritture.Partita == 0) {
+        const QString n = NumDoc.trimmed();
+        if (NumDoc.size() < 10 && Condivisa::SoloCifre(NumDoc))
+            Scritture.Partita = n.toInt();
+        else if (Tot.TotLiquidato != Tot.TotPagare || Tot.TotRegistrato != Tot.TotRiscuotere)
+            Scritture.Partita = anno;
+        else
+            Scritture.Partita = PartiteAperte::MaxPartita(CliFor, 0) + 1;
+    }
+}
+
+// Step 3 of the building: the header.
+void DocumentoPNFatt::TestataPN(claPNTesta& t) {
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    const QDate dataReg = data(DataReg);
+    t.Anno = anno;
+    t.flNew = true;
+    t.NumReg = 0;
+    t.DataReg = dataReg;
+    t.DataDoc = data(DataDoc);
+    t.NumDoc = NumDoc;
+    t.NumProtFat = NumProtFat;
+    t.Causale = CodCausale;
+    t.Descrizione = Descrizione;
+    t.DataSca = data(DataSca);
+    t.FlProvvis = FlProvvis;
+    if (FlRegFat) {
+        t.FlRegFat = true;
+        t.NumRegFat = NumRegFat;
+        t.FlRegFatIVA = FlRegFatIVA;
+    }
+    if (!Tot.TotLiquidato.isZero() && ente.FlNumProt) {
+        t.DataProt = dataReg;
+        Scritture.Protocollo = true;
+    }
+    if (!CIG.trimmed().isEmpty()) {
+        t.CIG = CIG;
+        t.IdCIG = IdCIG;
+        t.CliFor = CliFor;
+    }
+    if (!CUP.trimmed().isEmpty()) t.CUP = CUP;
+    if (!Tot.IDFatturaPA.isEmpty()) {
+        t.IDFatturaPA = Tot.IDFatturaPA;
+        t.CliFor = CliFor;
+    }
+    t.FlSplitPayment = flSplitPayment;
+    if (FlIVA && ente.GestIVA.trimmed() != u"N") {
+        t.RegIVA = RegIVA;
+        t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
+        t.FlagCF = FlagCFRegIVA;
+        t.DataProt = data(DataProt);
+        t.AnnoRif = int(numero(AnnoRif));
+        t.NumProt = int(numero(NumProt));
+        Scritture.Protocollo = false;
+        t.CliFor = CliFor;
+        t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
+        t.NumRif = QString::number(numero(NumRif));
+    }
+    t.TotIVA = Tot.TotIVA;
+    t.TotIVASP = Tot.TotIVASP;
+    t.TotDoc = Tot.TotDoc;
+    if (RitenutaApplicata()) {
+        if (CollProf != 0) t.CollProf = CollProf;
+        t.CliFor = CliFor;
+        t.FlRitenuta = true;
+        t.Tributo = Tributo;
+        t.Ritenuta = Tot.PercRitenuta;
+        t.CassaPrevidenza = Tot.PercCassaPrevidenza;
+        t.INPS = Tot.PercINPS;
+        t.TotNS = Tot.TotNS;
+        t.TotCassa = Tot.ImpCassaPrevidenza;
+        t.TotINPS = Tot.ImpINPS;
+        t.TotINPSEnte = Tot.ImpINPSEnte;
+        t.TotSpese = Tot.ImpSpese;
+        t.TotSpeseAnalitiche = Tot.SpeseAnalitiche;
+        t.TotImpRA = Tot.TotImpRA;
+        t.TotRA = Tot.TotRA;
+        if (FlAddiz) {
+            t.TotAddReg = Tot.TotAddReg;
+            t.TotAddCom = Tot.TotAddCom;
+        }
+        if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
+        if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
+    }
+}
+
 bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     Scritture = ScrittureSalva();
     Costruzione b;
@@ -559,102 +664,9 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     interruttori_ = Interruttori{k.T2000, k.OI};
     const auto letti = qScopeGuard([this] { interruttori_.reset(); });
     try {
-        // Step 1: the open items the rows settle, merged into the first one met.
-        for (const GridRow& r : righe) {
-            for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList()) {
-                const QVariantMap m = v.toMap();
-                const int partita = intero(m.value(u"Partita"_s));
-                if (Scritture.Partita == 0) {
-                    Scritture.Partita = partita;
-                } else if (partita != Scritture.Partita) {
-                    const int annoEC = intero(m.value(u"Anno"_s));
-                    Scritture.Unioni << std::pair(partita, annoEC == anno ? anno : 0);
-                }
-            }
-            if (!flag(r.value(u"Nuovo"_s))) Scritture.SoloNuovi = false;
-        }
-        // Step 2: the entry's open-item number.
-        if (Scritture.Partita == 0) {
-            const QString n = NumDoc.trimmed();
-            if (NumDoc.size() < 10 && Condivisa::SoloCifre(NumDoc))
-                Scritture.Partita = n.toInt();
-            else if (Tot.TotLiquidato != Tot.TotPagare || Tot.TotRegistrato != Tot.TotRiscuotere)
-                Scritture.Partita = anno;
-            else
-                Scritture.Partita = PartiteAperte::MaxPartita(CliFor, 0) + 1;
-        }
-
-        // Step 3: the header.
+        ScrittureDaRighe(righe);
         claPNTesta& t = pn.Testa();
-        t.Anno = anno;
-        t.flNew = true;
-        t.NumReg = 0;
-        t.DataReg = dataReg;
-        t.DataDoc = data(DataDoc);
-        t.NumDoc = NumDoc;
-        t.NumProtFat = NumProtFat;
-        t.Causale = CodCausale;
-        t.Descrizione = Descrizione;
-        t.DataSca = data(DataSca);
-        t.FlProvvis = FlProvvis;
-        if (FlRegFat) {
-            t.FlRegFat = true;
-            t.NumRegFat = NumRegFat;
-            t.FlRegFatIVA = FlRegFatIVA;
-        }
-        if (!Tot.TotLiquidato.isZero() && ente.FlNumProt) {
-            t.DataProt = dataReg;
-            Scritture.Protocollo = true;
-        }
-        if (!CIG.trimmed().isEmpty()) {
-            t.CIG = CIG;
-            t.IdCIG = IdCIG;
-            t.CliFor = CliFor;
-        }
-        if (!CUP.trimmed().isEmpty()) t.CUP = CUP;
-        if (!Tot.IDFatturaPA.isEmpty()) {
-            t.IDFatturaPA = Tot.IDFatturaPA;
-            t.CliFor = CliFor;
-        }
-        t.FlSplitPayment = flSplitPayment;
-        if (FlIVA && ente.GestIVA.trimmed() != u"N") {
-            t.RegIVA = RegIVA;
-            t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
-            t.FlagCF = FlagCFRegIVA;
-            t.DataProt = data(DataProt);
-            t.AnnoRif = int(numero(AnnoRif));
-            t.NumProt = int(numero(NumProt));
-            Scritture.Protocollo = false;
-            t.CliFor = CliFor;
-            t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
-            t.NumRif = QString::number(numero(NumRif));
-        }
-        t.TotIVA = Tot.TotIVA;
-        t.TotIVASP = Tot.TotIVASP;
-        t.TotDoc = Tot.TotDoc;
-        if (RitenutaApplicata()) {
-            if (CollProf != 0) t.CollProf = CollProf;
-            t.CliFor = CliFor;
-            t.FlRitenuta = true;
-            t.Tributo = Tributo;
-            t.Ritenuta = Tot.PercRitenuta;
-            t.CassaPrevidenza = Tot.PercCassaPrevidenza;
-            t.INPS = Tot.PercINPS;
-            t.TotNS = Tot.TotNS;
-            t.TotCassa = Tot.ImpCassaPrevidenza;
-            t.TotINPS = Tot.ImpINPS;
-            t.TotINPSEnte = Tot.ImpINPSEnte;
-            t.TotSpese = Tot.ImpSpese;
-            t.TotSpeseAnalitiche = Tot.SpeseAnalitiche;
-            t.TotImpRA = Tot.TotImpRA;
-            t.TotRA = Tot.TotRA;
-            if (FlAddiz) {
-                t.TotAddReg = Tot.TotAddReg;
-                t.TotAddCom = Tot.TotAddCom;
-            }
-            if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
-            if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
-        }
+        TestataPN(t);
 
         // The treasury data of an order row.
         const bool tesoreria = k.T2000 || k.OI;
