@@ -174,8 +174,31 @@ QVariantMap contoF(const QString& tipo, int t, int c, int cap, int v) {
 
 frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmEnte"));
-    const RunState& run = Globale::Run();
-    const bool coge = run.FlCoGe;
+    const bool coge = Globale::Run().FlCoGe;
+    auto [generali, opzioni] = CreaPagine();
+    CreaPulsanti();
+    auto* gl = new QVBoxLayout(generali);
+    CreaAnagrafica(gl);
+    QGroupBox* iva = CreaIva(generali, gl, coge);
+    QGroupBox* fpa = CreaFatturaPA(generali, gl, coge);
+    QGroupBox* hub = CreaAccessoHub(generali, gl);
+    CreaEsercizi(generali, gl);
+    CreaOpzioni(opzioni, coge);
+    CollegaConti();
+    Apri(generali, opzioni);
+    if (Globale::Run().FlSoloPagoPA) {
+        tabEnte->removeTab(1);
+        iva->hide();
+        fpa->hide();
+        hub->hide();
+        esercizi->hide();
+    }
+    tabEnte->setCurrentIndex(0);
+}
+
+// The toolbar and the two tabs, whose pages scroll instead of making the window
+// taller than the screen.
+std::pair<QWidget*, QWidget*> frmEnte::CreaPagine() {
     auto* v = new QVBoxLayout(this);
     Toolbar = new QToolBar(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -185,7 +208,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     v->addWidget(tabEnte);
     auto* generali = new QWidget;
     auto* opzioni = new QWidget;
-    // Pages taller than the screen scroll instead of making the window taller.
     for (const auto& [pagina, titolo] :
          {std::pair{generali, "Dati Generali"}, std::pair{opzioni, "Opzioni"}}) {
         auto* scorre = new QScrollArea;
@@ -196,9 +218,14 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     tabEnte->setCurrentIndex(1);
     Globale::CentraForm(this);
+    return {generali, opzioni};
+}
+
+// "Salva" and "Annulla", as the user's rights on the menu item allow.
+void frmEnte::CreaPulsanti() {
+    const RunState& run = Globale::Run();
     aut_ = claAutorizzazione::Crea();
     aut_.Autorizzazione(run.UtenteCorrente.Nome, QStringLiteral("mnuEnte"), run.UtenteCorrente.Gruppo);
-
     for (const auto& [k, t] : {std::pair{"Salva", "Salva le modifiche apportate"},
                                std::pair{"Annulla", "Annulla le modifiche apportate alla tabella"}}) {
         const QString chiave = QString::fromLatin1(k);
@@ -206,23 +233,43 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
             Globale::AggiungiPulsante(Toolbar, chiave, chiave, chiave, QString::fromUtf8(t), aut_, 2);
         connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
     }
+}
 
-    auto* gl = new QVBoxLayout(generali);
+QLineEdit* frmEnte::NuovoTesto(const QString& nome, QFormLayout* f, const QString& etichetta) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(nome);
+    testi.insert(nome, e);
+    f->addRow(etichetta, e);
+    return e;
+}
+
+QCheckBox* frmEnte::NuovaCasella(const QString& nome, const QString& didascalia, QWidget* padre) {
+    auto* c = new QCheckBox(didascalia, padre);
+    c->setObjectName(nome);
+    caselle.insert(nome, c);
+    return c;
+}
+
+CampoConto* frmEnte::NuovoConto(const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
+    auto* c = new CampoConto(nome, fin, this);
+    f->addRow(etichetta, c);
+    connect(c, &CampoConto::Scelto, this, [this] { segna(); });
+    return c;
+}
+
+// The entity's registry fields.
+void frmEnte::CreaAnagrafica(QVBoxLayout* gl) {
     auto* anag = new QFormLayout;
     gl->addLayout(anag);
-    auto nuovoTesto = [this](const QString& nome, QFormLayout* f, const QString& etichetta) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        testi.insert(nome, e);
-        f->addRow(etichetta, e);
-        return e;
-    };
     for (const Testo& t : kTestiGenerali)
         if (QString::fromLatin1(t.nome) != u"txtInteressi")
-            nuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
+            NuovoTesto(QString::fromLatin1(t.nome), anag, QString::fromUtf8(t.etichetta));
     testi[QStringLiteral("txtIBAN")]->setInputMask(QStringLiteral(">AA99") + QString(30, u'n') +
                                                    QStringLiteral("; "));
+}
 
+// "Gestione IVA": the periodicity, rounding, interest and the VAT accounts.
+QGroupBox* frmEnte::CreaIva(QWidget* generali, QVBoxLayout* gl, bool coge) {
     auto* iva = new QGroupBox(QStringLiteral("Gestione IVA"), generali);
     iva->setObjectName(QStringLiteral("fraIVA"));
     auto* ivaL = new QFormLayout(iva);
@@ -238,34 +285,27 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
         });
     }
     ivaL->addRow(righeOpt);
-    auto nuovaCasella = [this](const QString& nome, const QString& didascalia, QWidget* padre) {
-        auto* c = new QCheckBox(didascalia, padre);
-        c->setObjectName(nome);
-        caselle.insert(nome, c);
-        return c;
-    };
     ivaL->addRow(
-        nuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
-    nuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
-    auto nuovoConto = [this](const QString& nome, bool fin, QFormLayout* f, const QString& etichetta) {
-        auto* c = new CampoConto(nome, fin, this);
-        f->addRow(etichetta, c);
-        connect(c, &CampoConto::Scelto, this, [this] { segna(); });
-        return c;
-    };
-    ucoPdcEPIVA = nuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL,
+        NuovaCasella(QStringLiteral("chkArrLiqIVA"), QStringLiteral("Arrotonda Liquidazione IVA"), iva));
+    NuovoTesto(QStringLiteral("txtInteressi"), ivaL, QStringLiteral("% Interesse IVA"));
+    ucoPdcEPIVA = NuovoConto(QStringLiteral("ucoPdcEPIVA"), false, ivaL,
                              QStringLiteral("Conto Patrimoniale IVA vendite"));
     ucoPdcFIVA =
-        nuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
-    ucoPdcEPIVAa = nuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL,
+        NuovoConto(QStringLiteral("ucoPdcFIVA"), true, ivaL, QStringLiteral("Conto Finanziario IVA vendite"));
+    ucoPdcEPIVAa = NuovoConto(QStringLiteral("ucoPdcEPIVAa"), false, ivaL,
                               QStringLiteral("Conto Patrimoniale IVA acquisti"));
-    ucoPdcFIVAa = nuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
+    ucoPdcFIVAa = NuovoConto(QStringLiteral("ucoPdcFIVAa"), true, ivaL,
                              QStringLiteral("Conto Finanziario IVA acquisti"));
     // A hidden field takes its caption with it.
     ivaL->setRowVisible(ucoPdcFIVA, !coge);
     ivaL->setRowVisible(ucoPdcFIVAa, !coge);
     gl->addWidget(iva);
+    return iva;
+}
 
+// "Fatturazione Elettronica PA": the tax regime and the registry data of the
+// invoices the entity issues.
+QGroupBox* frmEnte::CreaFatturaPA(QWidget* generali, QVBoxLayout* gl, bool coge) {
     auto* fpa = new QGroupBox(QStringLiteral("Fatturazione Elettronica PA"), generali);
     auto* fpaL = new QFormLayout(fpa);
     cmbRegimeFiscaleFPA = new QComboBox(fpa);
@@ -276,73 +316,82 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     cmbRegimeFiscaleFPA->setCurrentIndex(-1);
     fpaL->addRow(QStringLiteral("Regime Fiscale"), cmbRegimeFiscaleFPA);
-    auto* uff = nuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
+    auto* uff = NuovoTesto(QStringLiteral("txtCodiceUfficioFPA"), fpaL, QStringLiteral("Codice Uffico FPA"));
     uff->setToolTip(QStringLiteral("Inserire il codice ufficio per l'attività istituzionale"));
     uff->setMaxLength(6);
     uff->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,6}")), uff));
     connect(uff, &QLineEdit::textEdited, uff, [uff](const QString& t) { uff->setText(t.toUpper()); });
-    nuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
-    nuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
+    NuovoTesto(QStringLiteral("txtUfficioFPA"), fpaL, QStringLiteral("Ufficio Registro Imprese (Prov.)"));
+    NuovoTesto(QStringLiteral("txtNumeroReaFPA"), fpaL, QStringLiteral("Numero REA Registro Imprese"));
     ucoCapitaleFPA = new ucoValuta(fpa);
     ucoCapitaleFPA->setObjectName(QStringLiteral("ucoCapitaleFPA"));
     fpaL->addRow(QStringLiteral("Capitale Sociale (SRL e SPA)"), ucoCapitaleFPA);
     fpaL->addRow(
-        nuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
+        NuovaCasella(QStringLiteral("chkSocioUnico"), QStringLiteral("Socio Unico (SRL e SPA)"), fpa));
     for (const char* n : {"txtUfficioFPA", "txtNumeroReaFPA"})
         fpaL->setRowVisible(testi[QString::fromLatin1(n)], coge);
     fpaL->setRowVisible(ucoCapitaleFPA, coge);
     fpaL->setRowVisible(caselle[QStringLiteral("chkSocioUnico")], coge);
     fpaL->setRowVisible(uff, !coge);
     gl->addWidget(fpa);
+    return fpa;
+}
 
+// "Accesso HUB FatturaPA", shown where the e-invoicing service is on.
+QGroupBox* frmEnte::CreaAccessoHub(QWidget* generali, QVBoxLayout* gl) {
     auto* hub = new QGroupBox(QStringLiteral("Accesso HUB FatturaPA"), generali);
     auto* hubL = new QFormLayout(hub);
-    nuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
-    nuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))
+    NuovoTesto(QStringLiteral("txtFpaWsCliente"), hubL, QStringLiteral("Cod. Cliente"));
+    NuovoTesto(QStringLiteral("txtFpaWsPwdS"), hubL, QStringLiteral("Pwd. Servizi 3-DES"))
         ->setEchoMode(QLineEdit::Password);
     hub->setVisible(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
     gl->addWidget(hub);
+    return hub;
+}
 
+void frmEnte::CreaEsercizi(QWidget* generali, QVBoxLayout* gl) {
     esercizi = new ucoEsercizi(generali);
     esercizi->setObjectName(QStringLiteral("ucoEsercizi"));
     esercizi->Caption(QStringLiteral("Tabella Esercizi Contabili"));
     esercizi->Tipo(2);
     esercizi->Border(1);
     gl->addWidget(esercizi);
+}
 
-    // Tab "Opzioni".
+// Tab "Opzioni": the enablings, the contingent-assets accounts and split payment.
+void frmEnte::CreaOpzioni(QWidget* opzioni, bool coge) {
     auto* ol = new QVBoxLayout(opzioni);
     auto* abil = new QGroupBox(QStringLiteral("Abilitazioni"), opzioni);
     auto* abilL = new QFormLayout(abil);
     for (const Casella& c : kCaselle) {
-        QCheckBox* k = nuovaCasella(QString::fromLatin1(c.nome), QString::fromUtf8(c.didascalia), abil);
+        QCheckBox* k = NuovaCasella(QString::fromLatin1(c.nome), QString::fromUtf8(c.didascalia), abil);
         abilL->addRow(k);
         if (coge && c.nascostaCoGe) k->hide();
     }
-    auto* cod = nuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
+    auto* cod = NuovoTesto(QStringLiteral("txtCodCliente"), abilL, QStringLiteral("Codice Cliente"));
     cod->setMaxLength(5);
     cod->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,5}")), cod));
-    nuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
-    ucoPdcEPSA = nuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL,
+    NuovoTesto(QStringLiteral("txtInteresseLegale"), abilL, QStringLiteral("% Interesse legale"));
+    ucoPdcEPSA = NuovoConto(QStringLiteral("ucoPdcEPSA"), false, abilL,
                             QStringLiteral("Conto delle Sopravvenienze Attive"));
-    ucoPdcEPSP = nuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
+    ucoPdcEPSP = NuovoConto(QStringLiteral("ucoPdcEPSP"), false, abilL,
                             QStringLiteral("Conto delle Sopravvenienze Passive"));
     abilL->setRowVisible(ucoPdcEPSA, !coge);
     abilL->setRowVisible(ucoPdcEPSP, !coge);
     ol->addWidget(abil);
     auto* sp = new QGroupBox(QStringLiteral("Split Payment"), opzioni);
     auto* spL = new QFormLayout(sp);
-    QCheckBox* chkSP = nuovaCasella(QStringLiteral("chkSplitPayment"),
+    QCheckBox* chkSP = NuovaCasella(QStringLiteral("chkSplitPayment"),
                                     QStringLiteral("Attiva gestione IVA Split Payment acquisti"), sp);
     spL->addRow(chkSP);
     connect(chkSP, &QCheckBox::toggled, this, [this](bool on) { splitPayment(on); });
     connect(chkSP, &QCheckBox::clicked, this, [this] { segna(); });
-    ucoPdcFIvaSP = nuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
-    ucoPdcEPIvaSP = nuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
+    ucoPdcFIvaSP = NuovoConto(QStringLiteral("ucoPdcFIvaSP"), true, spL, QString());
+    ucoPdcEPIvaSP = NuovoConto(QStringLiteral("ucoPdcEPIvaSP"), false, spL, QString());
     ucoPdcFIvaSP2 =
-        nuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
+        NuovoConto(QStringLiteral("ucoPdcFIvaSP2"), true, spL, QStringLiteral("Conto IVA SP commerciale"));
     cmdPdcIvaSP = new QPushButton(QStringLiteral("Crea Conto"), sp);
     cmdPdcIvaSP->setObjectName(QStringLiteral("cmdPdcIvaSP"));
     cmdPdcIvaSP->setToolTip(QStringLiteral("Creazione guidata del conto IVA Split Payment"));
@@ -352,7 +401,11 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     ol->addWidget(sp);
     ucoPdcEPIvaSP->setVisible(coge);
     ucoPdcFIvaSP->setVisible(!coge);
+}
 
+// A VAT account chosen enables its financial twin; every account chosen sets the
+// filters of the others.
+void frmEnte::CollegaConti() {
     connect(ucoPdcEPIVA, &CampoConto::Scelto, this, [this] {
         ucoPdcFIVA->setEnabled(!ucoPdcEPIVA->Text().isEmpty());
         filtri();
@@ -364,7 +417,10 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     for (CampoConto* c :
          {ucoPdcFIVA, ucoPdcFIVAa, ucoPdcFIvaSP, ucoPdcFIvaSP2, ucoPdcEPIvaSP, ucoPdcEPSA, ucoPdcEPSP})
         connect(c, &CampoConto::Scelto, this, [this] { filtri(); });
+}
 
+// The controls bound to the entity's columns, the size, and the data loaded.
+void frmEnte::Apri(QWidget* generali, QWidget* opzioni) {
     legame_ = new FormBinder(this, legami(), QStringLiteral("Ente"));
     legame_->onModifica([this] { segna(); });
 
@@ -380,14 +436,6 @@ frmEnte::frmEnte(QWidget* parent) : QWidget(parent) {
     }
     filtri();
     CaricaDati();
-    if (run.FlSoloPagoPA) {
-        tabEnte->removeTab(1);
-        iva->hide();
-        fpa->hide();
-        hub->hide();
-        esercizi->hide();
-    }
-    tabEnte->setCurrentIndex(0);
 }
 
 void frmEnte::filtri() {

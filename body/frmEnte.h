@@ -12,16 +12,20 @@
 
 #include <QHash>
 #include <QWidget>
+#include <utility>
 
 class CampoConto;
 class FormBinder;
 class QCheckBox;
+class QFormLayout;
+class QGroupBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolBar;
+class QVBoxLayout;
 class ucoEsercizi;
 class ucoValuta;
 
@@ -53,6 +57,21 @@ class frmEnte : public QWidget {
     void closeEvent(class QCloseEvent* e) override;
 
   private:
+    // The steps that build the window.
+    std::pair<QWidget*, QWidget*> CreaPagine();
+    void CreaPulsanti();
+    void CreaAnagrafica(QVBoxLayout* gl);
+    QGroupBox* CreaIva(QWidget* generali, QVBoxLayout* gl, bool coge);
+    QGroupBox* CreaFatturaPA(QWidget* generali, QVBoxLayout* gl, bool coge);
+    QGroupBox* CreaAccessoHub(QWidget* generali, QVBoxLayout* gl);
+    void CreaEsercizi(QWidget* generali, QVBoxLayout* gl);
+    void CreaOpzioni(QWidget* opzioni, bool coge);
+    void CollegaConti();
+    void Apri(QWidget* generali, QWidget* opzioni);
+    QLineEdit* NuovoTesto(const QString& nome, QFormLayout* f, const QString& etichetta);
+    QCheckBox* NuovaCasella(const QString& nome, const QString& didascalia, QWidget* padre);
+    CampoConto* NuovoConto(const QString& nome, bool fin, QFormLayout* f, const QString& etichetta);
+
     void segna() { modificato_ = true; }
     void gestioneIva(int indice);
     void regolaCreaConto();

@@ -1,10 +1,9 @@
 #include "charts/claPdcEP.h"
 
 #include "charts/LetturaCodici.h"
-#include "charts/SelezioneMappa.h"
+#include "charts/PianoConti.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
-#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
@@ -38,15 +37,10 @@ const MappaRecord<claPdcEP> kMappa("claPdcEP", "PianoDeiContiEP",
                                        {"PdGPartita", &claPdcEP::PdGPartita},
                                    });
 
-const QString& selezione() {
-    static const QString s = SelezioneMappa(kMappa);
-    return s;
-}
-
-void carica(const db::Query& q, claPdcEP& r) {
-    (void)kMappa.leggi(q, r);
+const PianoConti<claPdcEP> kPiano(kMappa, {{"DescrizioneExt", &claPdcEP::DescrizioneExt}}, [](claPdcEP& r) {
     r.DescrizioneExt = claPdcEP::CodiceConto(r.Mastro, r.Conto, r.Partita) + u" - "_s + r.Descrizione;
-}
+});
+using Lettura = PianoConti<claPdcEP>::Lettura;
 
 }  // namespace
 
@@ -55,18 +49,8 @@ QString claPdcEP::CodiceConto(int mastro, int conto, int partita) {
 }
 
 claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn) {
-    try {
-        db::Query q = Globale::ConnessioneEnte(cn).query(
-            selezione() + u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s, {iMastro, iConto, iPartita});
-        if (!q.next()) {
-            Clear();
-            return EsitoCerca::NonTrovato;
-        }
-        carica(q, *this);
-        return EsitoCerca::Trovato;
-    } catch (const std::exception&) {
-        return EsitoCerca::Errore;
-    }
+    return kPiano.Cerca<EsitoCerca>(u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
+                                    {iMastro, iConto, iPartita}, *this, cn);
 }
 
 std::vector<db::Istruzione> claPdcEP::LettureConti(const std::vector<std::array<int, 3>>& codici) {
@@ -83,7 +67,7 @@ std::vector<db::Istruzione> claPdcEP::LettureConti(const std::vector<std::array<
             dove += u"(Mastro = ? AND Conto = ? AND Partita = ?)"_s;
             b << diversi[i][0] << diversi[i][1] << diversi[i][2];
         }
-        letture.push_back({selezione() + u" WHERE "_s + dove, b});
+        letture.push_back({kPiano.selezione() + u" WHERE "_s + dove, b});
     }
     return letture;
 }
@@ -97,7 +81,7 @@ std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>
             db::Query q = c.query(l.sql, l.binds);
             while (q.next()) {
                 claPdcEP r;
-                carica(q, r);
+                kPiano.Carica(q, r);
                 trovati.push_back(std::move(r));
             }
         }
@@ -109,33 +93,26 @@ std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>
 
 claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                              int iVoce, db::Connection* cn) {
-    try {
-        db::Query q = Globale::ConnessioneEnte(cn).query(
-            selezione() +
-                u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
-                "AND Voce = ?"_s,
-            {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
-        if (!q.next()) {
-            Clear();
+    switch (kPiano.Leggi(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this, cn)) {
+        case Lettura::Trovato:
+            return EsitoCercaPdcF::Uno;
+        case Lettura::Diversi:
+            return EsitoCercaPdcF::Diversi;
+        case Lettura::NonTrovato:
             return EsitoCercaPdcF::Nessuno;
-        }
-        carica(q, *this);
-        return q.next() ? EsitoCercaPdcF::Diversi : EsitoCercaPdcF::Uno;
-    } catch (const std::exception&) {
-        Clear();
-        return EsitoCercaPdcF::Nessuno;
+        case Lettura::Errore:
+            break;
     }
+    Clear();
+    return EsitoCercaPdcF::Nessuno;
 }
 
 QVariantMap claPdcEP::Valori() const {
-    QVariantMap m = kMappa.valori(*this);
-    m.insert(u"DescrizioneExt"_s, DescrizioneExt);
-    return m;
+    return kPiano.Valori(*this);
 }
 
 void claPdcEP::Clear() {
-    kMappa.azzera(*this);
-    DescrizioneExt.clear();
+    kPiano.Azzera(*this);
 }
 
 claPdcEP::EsitoDecodifica claPdcEP::Decodifica(const QString& Codice) {

@@ -1,14 +1,11 @@
 #include "charts/claPdcF.h"
 
 #include "charts/LetturaCodici.h"
-#include "charts/SelezioneMappa.h"
+#include "charts/PianoConti.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
-#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +34,18 @@ const MappaRecord<claPdcF> kMappa("claPdcF", "PianoDeiContiF",
                                       {"CFPartita", &claPdcF::CFPartita},
                                   });
 
-const QString& selezione() {
-    static const QString s = SelezioneMappa(kMappa);
-    return s;
-}
+const PianoConti<claPdcF> kPiano(kMappa,
+                                 {{"DescrizioneExt", &claPdcF::DescrizioneExt},
+                                  {"DescrizioneExtCapitolo", &claPdcF::DescrizioneExtCapitolo},
+                                  {"CodiceExt", &claPdcF::CodiceExt}},
+                                 [](claPdcF& r) {
+                                     r.CodiceExt = claPdcF::CodiceConto(r.Tipo, r.Titolo, r.Categoria,
+                                                                        r.Capitolo, r.Voce);
+                                     r.DescrizioneExt = r.CodiceExt + u" - "_s + r.Descrizione;
+                                     r.DescrizioneExtCapitolo =
+                                         claPdcF::CodiceCapitolo(r.Tipo, r.Titolo, r.Categoria, r.Capitolo) +
+                                         u" - "_s + r.Descrizione;
+                                 });
 
 }  // namespace
 
@@ -54,39 +59,16 @@ QString claPdcF::CodiceCapitolo(const QString& tipo, int titolo, int categoria, 
 
 claPdcF::EsitoCerca claPdcF::Cerca(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                    int iVoce, db::Connection* ExtDbAdo) {
-    try {
-        db::Query q = Globale::ConnessioneEnte(ExtDbAdo).query(
-            selezione() +
-                u" WHERE Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? "
-                "AND Voce = ?"_s,
-            {sTipo, iTitolo, iCategoria, iCapitolo, iVoce});
-        if (!q.next()) {
-            Clear();
-            return EsitoCerca::NonTrovato;
-        }
-        (void)kMappa.leggi(q, *this);
-        CodiceExt = CodiceConto(Tipo, Titolo, Categoria, Capitolo, Voce);
-        DescrizioneExt = CodiceExt + u" - "_s + Descrizione;
-        DescrizioneExtCapitolo = CodiceCapitolo(Tipo, Titolo, Categoria, Capitolo) + u" - "_s + Descrizione;
-        return EsitoCerca::Trovato;
-    } catch (const std::exception&) {
-        return EsitoCerca::Errore;
-    }
+    return kPiano.Cerca<EsitoCerca>(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this,
+                                    ExtDbAdo);
 }
 
 QVariantMap claPdcF::Valori() const {
-    QVariantMap m = kMappa.valori(*this);
-    m.insert(u"DescrizioneExt"_s, DescrizioneExt);
-    m.insert(u"DescrizioneExtCapitolo"_s, DescrizioneExtCapitolo);
-    m.insert(u"CodiceExt"_s, CodiceExt);
-    return m;
+    return kPiano.Valori(*this);
 }
 
 void claPdcF::Clear() {
-    kMappa.azzera(*this);
-    DescrizioneExt.clear();
-    DescrizioneExtCapitolo.clear();
-    CodiceExt.clear();
+    kPiano.Azzera(*this);
 }
 
 claPdcF::EsitoDecodifica claPdcF::Decodifica(const QString& Codice) {

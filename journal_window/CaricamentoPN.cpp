@@ -203,6 +203,323 @@ QString ChiaveAllegati(int anno, int numReg) {
     return QString::number(anno) + u"PN"_s + QString::number(numReg);
 }
 
+namespace {
+
+int annoDi(int proprio, int riga) {
+    return proprio != 0 ? proprio : riga;
+}
+
+// The documents the entry's financial rows link, each read once, and every party
+// the entry names.
+struct Collegati {
+    QHash<QString, ImpAcc> impegni, accertamenti;
+    QHash<QString, Ordine> ordini;
+    QHash<int, RicercaPN::Anagrafica> anagrafiche;
+    QVariant nome(int cliFor) const {
+        return cliFor != 0 ? QVariant(anagrafiche.value(cliFor).RagSocExt) : QVariant();
+    }
+};
+
+// The header, and what the tabs read of it; the tabs emptied.
+void caricaTestata(DocumentoPN& doc, claPN& pn) {
+    doc.Testa = pn.Testa();
+    doc.Testa.flNew = false;
+    doc.flNuovo = doc.flModifica = false;
+    doc.FlIVA = doc.Testa.RegIVA != 0;
+    doc.FlagCFRegistro = doc.FlIVA ? doc.Testa.FlagCF.trimmed() : QString();
+    doc.FlNotaCredito = doc.FlIVA && doc.Testa.TipProt.trimmed() == u"N";
+    doc.FlVarRes = false;
+    claPNRighe& righe = pn.righe();
+    for (int i = 1; i <= righe.Count(); ++i) doc.FlVarRes = doc.FlVarRes || righe.Item(i).FlVarRes;
+    doc.flCdC = doc.flScadenze = doc.flPagamenti = doc.flImpegni = doc.flAccertamenti = doc.flCassa = false;
+    for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
+                              u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"}) {
+        const QString banda = QString::fromUtf16(b);
+        if (doc.BandaRipartizione(banda).topRowCount() != 0) doc.ImpostaRipartizione(banda, {});
+    }
+}
+
+// The linked documents, each once, then every party the entry names in one
+// reading; the open items as stored; the party account of the header.
+Collegati leggiCollegati(DocumentoPN& doc, claPN& pn) {
+    const claEsercizio& es = Globale::Esercizio();
+    Collegati k;
+    claPNRigheF& fin = pn.RigheF();
+    QHash<QString, ImpAcc>& impegni = k.impegni;
+    QHash<QString, ImpAcc>& accertamenti = k.accertamenti;
+    QHash<QString, Ordine>& ordini = k.ordini;
+    QSet<int> parti{doc.Testa.CliFor};
+    for (int i = 1; i <= fin.Count(); ++i) {
+        const claPNRigaF& f = fin.Item(i);
+        parti.insert(f.CliFor);
+        if (f.Impegno.Numero != 0) {
+            const int a = annoDi(f.Impegno.Anno, f.Anno);
+            parti.insert(unaVolta(impegni, chiave({a, f.Impegno.Numero, f.Impegno.Progressivo}), [&] {
+                             return leggiImpegno(a, f.Impegno.Numero, f.Impegno.Progressivo);
+                         }).CliFor);
+        }
+        if (f.Accertamento.Numero != 0) {
+            const int a = annoDi(f.Accertamento.Anno, f.Anno);
+            parti.insert(
+                unaVolta(accertamenti, chiave({a, f.Accertamento.Numero, f.Accertamento.Progressivo}), [&] {
+                    return leggiAccertamento(a, f.Accertamento.Numero, f.Accertamento.Progressivo);
+                }).CliFor);
+        }
+        if (f.Mandato.Numero != 0) {
+            const int a = annoDi(f.Mandato.Anno, f.Anno);
+            parti.insert(unaVolta(ordini, u"M"_s + chiave({a, f.Mandato.Serie, f.Mandato.Numero}), [&] {
+                             return leggiOrdine(claMandato(), a, f.Mandato.Serie, f.Mandato.Numero);
+                         }).CliFor);
+        }
+        if (f.Reversale.Numero != 0) {
+            const int a = annoDi(f.Reversale.Anno, f.Anno);
+            parti.insert(unaVolta(ordini, u"R"_s + chiave({a, f.Reversale.Serie, f.Reversale.Numero}), [&] {
+                             return leggiOrdine(claReversale(), a, f.Reversale.Serie, f.Reversale.Numero);
+                         }).CliFor);
+        }
+    }
+    claPNRigheRif& rif = pn.RigheRif();
+    for (int i = 1; i <= rif.Count(); ++i) parti.insert(rif.Item(i).CliFor);
+    claPNRigheEC& ec = pn.RigheEC();
+    // The open items as stored, which the save writes back where they are kept by hand.
+    doc.RigheECCaricate.RemoveAll();
+    for (int i = 1; i <= ec.Count(); ++i) {
+        const claPNRigaEC& e = ec.Item(i);
+        claPNRigaEC& x = doc.RigheECCaricate.Item(doc.RigheECCaricate.AddNew());
+        x.CliFor = e.CliFor;
+        x.Anno = e.Anno;
+        x.Partita = e.Partita;
+        x.DataSca = e.DataSca;
+        x.NumReg = e.NumReg;
+        x.Importo = e.Importo;
+        x.Segno = e.Segno;
+        x.FlChiuso = e.FlChiuso;
+        x.CodChiuso = e.CodChiuso;
+        x.CodPag = e.CodPag;
+    }
+    if (es.GestEC)
+        for (int i = 1; i <= ec.Count(); ++i) parti.insert(ec.Item(i).CliFor);
+    parti.remove(0);
+    k.anagrafiche = RicercaPN::Anagrafiche(parti, Globale::ConnessioneEnte());
+    const RicercaPN::Anagrafica cf = k.anagrafiche.value(doc.Testa.CliFor);
+    doc.MastroCF = cf.Mastro;
+    doc.ContoCF = cf.Conto;
+    doc.PartitaCF = cf.Partita;
+    doc.CodPagCF = cf.CodPag;
+
+    return k;
+}
+
+// The rows, taken in while loading, then balances, VAT rows and totals once.
+void caricaRighe(DocumentoPN& doc, claPNRighe& righe) {
+    QVector<QVariantList> valori = righeConto(doc, righe);
+    doc.flCaricamento = true;
+    doc.ImpostaRighe(std::move(valori));
+    doc.flCaricamento = false;
+    doc.RicalcolaTotali();
+}
+
+void caricaCdC(DocumentoPN& doc, claPN& pn) {
+    claPNRigheCdC& cdc = pn.RigheCdC();
+    QVector<QVariantList> righeCdC;
+    const RigaBanda colCdC(DocumentoPN::ColonneRipartizione(u"RigheCdC"_s));
+    for (int i = 1; i <= cdc.Count(); ++i) {
+        const claPNRigaCdC& r = cdc.Item(i);
+        righeCdC << colCdC.riga({{u"Mastro"_s, r.Mastro},
+                                 {u"Conto"_s, r.Conto},
+                                 {u"Partita"_s, r.Partita},
+                                 {u"CodCdR"_s, nonZero(r.CodCdR)},
+                                 {u"CodUPB"_s, nonZero(r.CodUPB)},
+                                 {u"CodCdC1"_s, r.CodCdC1},
+                                 {u"CodCdC2"_s, r.CodCdC2},
+                                 {u"CodCdC3"_s, r.CodCdC3},
+                                 {u"Importo"_s, QVariant(r.Importo)},
+                                 {u"Segno"_s, r.Segno}});
+    }
+    if (!righeCdC.isEmpty()) {
+        doc.flCdC = true;
+        doc.ImpostaRipartizione(u"RigheCdC"_s, righeCdC);
+        doc.CalcolaRipartitoCdC();
+    }
+}
+
+// Payment references and, where the year keeps due dates, the open items.
+void caricaScadenze(DocumentoPN& doc, claPN& pn, const Collegati& k) {
+    const claEsercizio& es = Globale::Esercizio();
+    claPNRigheRif& rif = pn.RigheRif();
+    claPNRigheEC& ec = pn.RigheEC();
+    QVector<QVariantList> righeEC;
+    const RigaBanda colEC(DocumentoPN::ColonneRipartizione(u"RigheEC"_s));
+    for (int i = 1; i <= rif.Count(); ++i) {
+        const claPNRigaRif& r = rif.Item(i);
+        doc.flPagamenti = true;
+        righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
+                               {u"DesCliFor"_s, k.nome(r.CliFor)},
+                               {u"AnnoPN"_s, r.AnnoPN},
+                               {u"NumRegPN"_s, r.NumRegPN},
+                               {u"Saldo"_s, QVariant(r.Importo)},
+                               {u"Importo"_s, QVariant(r.Importo)}});
+    }
+    if (es.GestEC)
+        for (int i = 1; i <= ec.Count(); ++i) {
+            const claPNRigaEC& r = ec.Item(i);
+            doc.flScadenze = true;
+            righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
+                                   {u"DesCliFor"_s, k.nome(r.CliFor)},
+                                   {u"Anno"_s, r.Anno},
+                                   {u"Partita"_s, r.Partita},
+                                   {u"DataSca"_s, r.DataSca},
+                                   {u"Importo"_s, QVariant(r.Importo)},
+                                   {u"Segno"_s, r.Segno},
+                                   {u"CodPag"_s, nonVuoto(r.CodPag)}});
+        }
+    if (!righeEC.isEmpty()) doc.ImpostaRipartizione(u"RigheEC"_s, righeEC);
+}
+
+// Financial rows: one row on its tab for each link present.
+void caricaFinanziari(DocumentoPN& doc, claPN& pn, const Collegati& k) {
+    const claEsercizio& es = Globale::Esercizio();
+    claPNRigheF& fin = pn.RigheF();
+    QVector<QVariantList> righeImp, righeAcc, righeMR;
+    const RigaBanda colImp(DocumentoPN::ColonneRipartizione(u"RigheImp"_s));
+    const RigaBanda colAcc(DocumentoPN::ColonneRipartizione(u"RigheAcc"_s));
+    const RigaBanda colMR(DocumentoPN::ColonneRipartizione(u"RigheMR"_s));
+    for (int i = 1; i <= fin.Count(); ++i) {
+        const claPNRigaF& f = fin.Item(i);
+        auto rigaImpAcc = [&](const RigaBanda& banda, const ImpAcc& d, bool accertamento, int numero,
+                              int progressivo) {
+            QVariantList v = banda.riga({{u"FlNuovo"_s, false},
+                                         {u"ImportoSaldato"_s, QVariant(f.ImportoSaldato)},
+                                         {u"NumReg"_s, QString::number(numero)},
+                                         {u"Progressivo"_s, progressivo},
+                                         {u"NumDoc"_s, f.NumDoc},
+                                         {u"FlResiduo"_s, d.FlResiduo},
+                                         {u"Descrizione"_s, d.Descrizione},
+                                         {u"DataReg"_s, dataSe(d.Data)},
+                                         {u"Tipo"_s, nonVuoto(d.Tipo)},
+                                         {u"Titolo"_s, d.Titolo},
+                                         {u"Categoria"_s, d.Categoria},
+                                         {u"Capitolo"_s, d.Capitolo},
+                                         {u"Voce"_s, d.Voce},
+                                         {u"Disponibile"_s, QVariant(d.Disponibile)}});
+            contoCF(banda, v, f);
+            const QString importo = accertamento ? u"Registrato"_s : u"Liquidato"_s;
+            banda.imposta(v, importo, QVariant(f.Importo));
+            banda.imposta(v, importo + u"Old"_s, QVariant(f.Importo));
+            const int cliFor = d.CliFor != 0 ? d.CliFor : f.CliFor;
+            banda.imposta(v, u"CliFor"_s, nonZero(cliFor));
+            banda.imposta(v, u"DesCliFor"_s, k.nome(cliFor));
+            if (d.CliFor != 0) banda.imposta(v, accertamento ? u"CliForAcc"_s : u"CliForImp"_s, d.CliFor);
+            if (es.GestCdR) banda.imposta(v, u"CodCdR"_s, nonZero(f.CodCdR));
+            if (es.GestUPB) banda.imposta(v, u"CodUPB"_s, nonZero(f.CodUPB));
+            if (!accertamento) banda.imposta(v, u"FlRegFat"_s, doc.Testa.FlRegFat && f.FlRegFat);
+            banda.imposta(v, u"RigaFin"_s, f.Riga);
+            return v;
+        };
+        if (f.Impegno.Numero != 0) {
+            doc.flImpegni = true;
+            const ImpAcc& d = k.impegni.value(
+                chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}));
+            righeImp << rigaImpAcc(colImp, d, false, f.Impegno.Numero, f.Impegno.Progressivo);
+        }
+        if (f.Accertamento.Numero != 0) {
+            doc.flAccertamenti = true;
+            const ImpAcc& d = k.accertamenti.value(chiave(
+                {annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero, f.Accertamento.Progressivo}));
+            righeAcc << rigaImpAcc(colAcc, d, true, f.Accertamento.Numero, f.Accertamento.Progressivo);
+        }
+        auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
+            const Ordine o = k.ordini.value(tipo + chiave({a, serie, numero}));
+            const int cliFor = o.CliFor != 0 ? o.CliFor : f.CliFor;
+            QVariantList v = colMR.riga({{u"FlNuovo"_s, false},
+                                         {u"FlNuovoIA"_s, false},
+                                         {u"Importo"_s, QVariant(f.Importo)},
+                                         {u"TipoMR"_s, tipo},
+                                         {u"Anno"_s, a},
+                                         {u"Serie"_s, serie},
+                                         {u"NumReg"_s, QString::number(numero)},
+                                         {u"CliFor"_s, nonZero(cliFor)},
+                                         {u"DesCliFor"_s, k.nome(cliFor)},
+                                         {u"Descrizione"_s, o.Descrizione},
+                                         {u"DataReg"_s, dataSe(o.DataReg)},
+                                         {u"Mastro"_s, nonZero(o.Mastro)},
+                                         {u"Conto"_s, nonZero(o.Conto)},
+                                         {u"Partita"_s, nonZero(o.Partita)}});
+            contoCF(colMR, v, f);
+            // The stored row's own commitment or assessment link stays with the
+            // order row (its link cell stays empty): saved again, the row is
+            // written back whole.
+            colMR.imposta(v, u"RigaFin"_s, f.Riga);
+            if (f.Impegno.Numero != 0) {
+                colMR.imposta(v, u"AnnoI"_s, annoDi(f.Impegno.Anno, f.Anno));
+                colMR.imposta(v, u"Impegno"_s, f.Impegno.Numero);
+                colMR.imposta(v, u"ProgressivoI"_s, f.Impegno.Progressivo);
+            }
+            if (f.Accertamento.Numero != 0) {
+                colMR.imposta(v, u"AnnoA"_s, annoDi(f.Accertamento.Anno, f.Anno));
+                colMR.imposta(v, u"Accertamento"_s, f.Accertamento.Numero);
+                colMR.imposta(v, u"ProgressivoA"_s, f.Accertamento.Progressivo);
+            }
+            return v;
+        };
+        if (f.Mandato.Numero != 0) {
+            doc.flCassa = true;
+            righeMR << rigaOrdine(u"M"_s, annoDi(f.Mandato.Anno, f.Anno), f.Mandato.Serie, f.Mandato.Numero);
+        }
+        if (f.Reversale.Numero != 0) {
+            doc.flCassa = true;
+            righeMR << rigaOrdine(u"R"_s, annoDi(f.Reversale.Anno, f.Anno), f.Reversale.Serie,
+                                  f.Reversale.Numero);
+        }
+    }
+    if (!righeImp.isEmpty()) doc.ImpostaRipartizione(u"RigheImp"_s, righeImp);
+    if (!righeAcc.isEmpty()) doc.ImpostaRipartizione(u"RigheAcc"_s, righeAcc);
+    if (!righeMR.isEmpty()) doc.ImpostaRipartizione(u"RigheMR"_s, righeMR);
+}
+
+// Links to documents that are not stored any more: the entry loads, and the
+// user is told which rows name them.
+void avvisaMancanti(claPN& pn, const Collegati& k) {
+    claPNRigheF& fin = pn.RigheF();
+    QStringList mancanti;
+    for (int i = 1; i <= fin.Count(); ++i) {
+        const claPNRigaF& f = fin.Item(i);
+        const QString riga = u"Riga "_s + QString::number(f.Riga) + u": "_s;
+        if (f.Impegno.Numero != 0 &&
+            !k.impegni
+                 .value(chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}))
+                 .trovato)
+            mancanti << riga + u"Impegno n. "_s + QString::number(f.Impegno.Numero) + u" riga "_s +
+                            QString::number(f.Impegno.Progressivo) + u" inesistente"_s;
+        if (f.Accertamento.Numero != 0 &&
+            !k.accertamenti
+                 .value(chiave({annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero,
+                                f.Accertamento.Progressivo}))
+                 .trovato)
+            mancanti << riga + u"Accertamento n. "_s + QString::number(f.Accertamento.Numero) + u" riga "_s +
+                            QString::number(f.Accertamento.Progressivo) + u" inesistente"_s;
+        if (f.Mandato.Numero != 0 &&
+            !k.ordini
+                 .value(u"M"_s + chiave({annoDi(f.Mandato.Anno, f.Anno), f.Mandato.Serie, f.Mandato.Numero}))
+                 .trovato)
+            mancanti << riga + u"Mandato n. "_s + QString::number(f.Mandato.Numero) + u" serie "_s +
+                            QString::number(f.Mandato.Serie) + u" inesistente"_s;
+        if (f.Reversale.Numero != 0 && !k.ordini
+                                            .value(u"R"_s + chiave({annoDi(f.Reversale.Anno, f.Anno),
+                                                                    f.Reversale.Serie, f.Reversale.Numero}))
+                                            .trovato)
+            mancanti << riga + u"Reversale n. "_s + QString::number(f.Reversale.Numero) + u" serie "_s +
+                            QString::number(f.Reversale.Serie) + u" inesistente"_s;
+    }
+    if (!mancanti.isEmpty())
+        Seams::prompt().warning(
+            u"Attenzione, i collegamenti finanziari della registrazione fanno riferimento a documenti "
+            u"inesistenti:\r\n"_s +
+            mancanti.join(u"\r\n"_s));
+}
+
+}  // namespace
+
 Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
     claPN pn;
     if (pn.Carica(anno, numReg) != EsitoPN::Fatto || pn.Testa().NumReg != numReg) {
@@ -210,294 +527,13 @@ Esito CaricaRegistrazione(DocumentoPN& doc, int anno, int numReg) {
         return Esito::NonCaricata;
     }
     try {
-        const claEsercizio& es = Globale::Esercizio();
-        db::Connection& cn = Globale::ConnessioneEnte();
-
-        // The header, and what the tabs read of it.
-        doc.Testa = pn.Testa();
-        doc.Testa.flNew = false;
-        doc.flNuovo = doc.flModifica = false;
-        doc.FlIVA = doc.Testa.RegIVA != 0;
-        doc.FlagCFRegistro = doc.FlIVA ? doc.Testa.FlagCF.trimmed() : QString();
-        doc.FlNotaCredito = doc.FlIVA && doc.Testa.TipProt.trimmed() == u"N";
-        doc.FlVarRes = false;
-        claPNRighe& righe = pn.righe();
-        for (int i = 1; i <= righe.Count(); ++i) doc.FlVarRes = doc.FlVarRes || righe.Item(i).FlVarRes;
-        doc.flCdC = doc.flScadenze = doc.flPagamenti = doc.flImpegni = doc.flAccertamenti = doc.flCassa =
-            false;
-        for (const char16_t* b : {u"CdC", u"RigheCdC", u"EC", u"RigheEC", u"Impegni", u"RigheImp",
-                                  u"Accertamenti", u"RigheAcc", u"MR", u"RigheMR"}) {
-            const QString banda = QString::fromUtf16(b);
-            if (doc.BandaRipartizione(banda).topRowCount() != 0) doc.ImpostaRipartizione(banda, {});
-        }
-
-        // The linked documents, each once, then every party the entry names in one reading.
-        claPNRigheF& fin = pn.RigheF();
-        QHash<QString, ImpAcc> impegni, accertamenti;
-        QHash<QString, Ordine> ordini;
-        QSet<int> parti{doc.Testa.CliFor};
-        auto annoDi = [](int proprio, int riga) { return proprio != 0 ? proprio : riga; };
-        for (int i = 1; i <= fin.Count(); ++i) {
-            const claPNRigaF& f = fin.Item(i);
-            parti.insert(f.CliFor);
-            if (f.Impegno.Numero != 0) {
-                const int a = annoDi(f.Impegno.Anno, f.Anno);
-                parti.insert(unaVolta(impegni, chiave({a, f.Impegno.Numero, f.Impegno.Progressivo}), [&] {
-                                 return leggiImpegno(a, f.Impegno.Numero, f.Impegno.Progressivo);
-                             }).CliFor);
-            }
-            if (f.Accertamento.Numero != 0) {
-                const int a = annoDi(f.Accertamento.Anno, f.Anno);
-                parti.insert(unaVolta(accertamenti,
-                                      chiave({a, f.Accertamento.Numero, f.Accertamento.Progressivo}),
-                                      [&] {
-                                          return leggiAccertamento(a, f.Accertamento.Numero,
-                                                                   f.Accertamento.Progressivo);
-                                      })
-                                 .CliFor);
-            }
-            if (f.Mandato.Numero != 0) {
-                const int a = annoDi(f.Mandato.Anno, f.Anno);
-                parti.insert(unaVolta(ordini, u"M"_s + chiave({a, f.Mandato.Serie, f.Mandato.Numero}), [&] {
-                                 return leggiOrdine(claMandato(), a, f.Mandato.Serie, f.Mandato.Numero);
-                             }).CliFor);
-            }
-            if (f.Reversale.Numero != 0) {
-                const int a = annoDi(f.Reversale.Anno, f.Anno);
-                parti.insert(
-                    unaVolta(ordini, u"R"_s + chiave({a, f.Reversale.Serie, f.Reversale.Numero}), [&] {
-                        return leggiOrdine(claReversale(), a, f.Reversale.Serie, f.Reversale.Numero);
-                    }).CliFor);
-            }
-        }
-        claPNRigheRif& rif = pn.RigheRif();
-        for (int i = 1; i <= rif.Count(); ++i) parti.insert(rif.Item(i).CliFor);
-        claPNRigheEC& ec = pn.RigheEC();
-        // The open items as stored, which the save writes back where they are kept by hand.
-        doc.RigheECCaricate.RemoveAll();
-        for (int i = 1; i <= ec.Count(); ++i) {
-            const claPNRigaEC& e = ec.Item(i);
-            claPNRigaEC& x = doc.RigheECCaricate.Item(doc.RigheECCaricate.AddNew());
-            x.CliFor = e.CliFor;
-            x.Anno = e.Anno;
-            x.Partita = e.Partita;
-            x.DataSca = e.DataSca;
-            x.NumReg = e.NumReg;
-            x.Importo = e.Importo;
-            x.Segno = e.Segno;
-            x.FlChiuso = e.FlChiuso;
-            x.CodChiuso = e.CodChiuso;
-            x.CodPag = e.CodPag;
-        }
-        if (es.GestEC)
-            for (int i = 1; i <= ec.Count(); ++i) parti.insert(ec.Item(i).CliFor);
-        parti.remove(0);
-        const QHash<int, RicercaPN::Anagrafica> anagrafiche = RicercaPN::Anagrafiche(parti, cn);
-        auto nome = [&](int cliFor) {
-            return cliFor != 0 ? QVariant(anagrafiche.value(cliFor).RagSocExt) : QVariant();
-        };
-        const RicercaPN::Anagrafica cf = anagrafiche.value(doc.Testa.CliFor);
-        doc.MastroCF = cf.Mastro;
-        doc.ContoCF = cf.Conto;
-        doc.PartitaCF = cf.Partita;
-        doc.CodPagCF = cf.CodPag;
-
-        // The rows, taken in while loading, then balances, VAT rows and totals once.
-        QVector<QVariantList> valori = righeConto(doc, righe);
-        doc.flCaricamento = true;
-        doc.ImpostaRighe(std::move(valori));
-        doc.flCaricamento = false;
-        doc.RicalcolaTotali();
-
-        // Cost centres.
-        claPNRigheCdC& cdc = pn.RigheCdC();
-        QVector<QVariantList> righeCdC;
-        const RigaBanda colCdC(DocumentoPN::ColonneRipartizione(u"RigheCdC"_s));
-        for (int i = 1; i <= cdc.Count(); ++i) {
-            const claPNRigaCdC& r = cdc.Item(i);
-            righeCdC << colCdC.riga({{u"Mastro"_s, r.Mastro},
-                                     {u"Conto"_s, r.Conto},
-                                     {u"Partita"_s, r.Partita},
-                                     {u"CodCdR"_s, nonZero(r.CodCdR)},
-                                     {u"CodUPB"_s, nonZero(r.CodUPB)},
-                                     {u"CodCdC1"_s, r.CodCdC1},
-                                     {u"CodCdC2"_s, r.CodCdC2},
-                                     {u"CodCdC3"_s, r.CodCdC3},
-                                     {u"Importo"_s, QVariant(r.Importo)},
-                                     {u"Segno"_s, r.Segno}});
-        }
-        if (!righeCdC.isEmpty()) {
-            doc.flCdC = true;
-            doc.ImpostaRipartizione(u"RigheCdC"_s, righeCdC);
-            doc.CalcolaRipartitoCdC();
-        }
-
-        // Payment references and, where the year keeps due dates, the open items.
-        QVector<QVariantList> righeEC;
-        const RigaBanda colEC(DocumentoPN::ColonneRipartizione(u"RigheEC"_s));
-        for (int i = 1; i <= rif.Count(); ++i) {
-            const claPNRigaRif& r = rif.Item(i);
-            doc.flPagamenti = true;
-            righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
-                                   {u"DesCliFor"_s, nome(r.CliFor)},
-                                   {u"AnnoPN"_s, r.AnnoPN},
-                                   {u"NumRegPN"_s, r.NumRegPN},
-                                   {u"Saldo"_s, QVariant(r.Importo)},
-                                   {u"Importo"_s, QVariant(r.Importo)}});
-        }
-        if (es.GestEC)
-            for (int i = 1; i <= ec.Count(); ++i) {
-                const claPNRigaEC& r = ec.Item(i);
-                doc.flScadenze = true;
-                righeEC << colEC.riga({{u"CliFor"_s, r.CliFor},
-                                       {u"DesCliFor"_s, nome(r.CliFor)},
-                                       {u"Anno"_s, r.Anno},
-                                       {u"Partita"_s, r.Partita},
-                                       {u"DataSca"_s, r.DataSca},
-                                       {u"Importo"_s, QVariant(r.Importo)},
-                                       {u"Segno"_s, r.Segno},
-                                       {u"CodPag"_s, nonVuoto(r.CodPag)}});
-            }
-        if (!righeEC.isEmpty()) doc.ImpostaRipartizione(u"RigheEC"_s, righeEC);
-
-        // Financial rows: one row on its tab for each link present.
-        QVector<QVariantList> righeImp, righeAcc, righeMR;
-        const RigaBanda colImp(DocumentoPN::ColonneRipartizione(u"RigheImp"_s));
-        const RigaBanda colAcc(DocumentoPN::ColonneRipartizione(u"RigheAcc"_s));
-        const RigaBanda colMR(DocumentoPN::ColonneRipartizione(u"RigheMR"_s));
-        for (int i = 1; i <= fin.Count(); ++i) {
-            const claPNRigaF& f = fin.Item(i);
-            auto rigaImpAcc = [&](const RigaBanda& banda, const ImpAcc& d, bool accertamento, int numero,
-                                  int progressivo) {
-                QVariantList v = banda.riga({{u"FlNuovo"_s, false},
-                                             {u"ImportoSaldato"_s, QVariant(f.ImportoSaldato)},
-                                             {u"NumReg"_s, QString::number(numero)},
-                                             {u"Progressivo"_s, progressivo},
-                                             {u"NumDoc"_s, f.NumDoc},
-                                             {u"FlResiduo"_s, d.FlResiduo},
-                                             {u"Descrizione"_s, d.Descrizione},
-                                             {u"DataReg"_s, dataSe(d.Data)},
-                                             {u"Tipo"_s, nonVuoto(d.Tipo)},
-                                             {u"Titolo"_s, d.Titolo},
-                                             {u"Categoria"_s, d.Categoria},
-                                             {u"Capitolo"_s, d.Capitolo},
-                                             {u"Voce"_s, d.Voce},
-                                             {u"Disponibile"_s, QVariant(d.Disponibile)}});
-                contoCF(banda, v, f);
-                const QString importo = accertamento ? u"Registrato"_s : u"Liquidato"_s;
-                banda.imposta(v, importo, QVariant(f.Importo));
-                banda.imposta(v, importo + u"Old"_s, QVariant(f.Importo));
-                const int cliFor = d.CliFor != 0 ? d.CliFor : f.CliFor;
-                banda.imposta(v, u"CliFor"_s, nonZero(cliFor));
-                banda.imposta(v, u"DesCliFor"_s, nome(cliFor));
-                if (d.CliFor != 0) banda.imposta(v, accertamento ? u"CliForAcc"_s : u"CliForImp"_s, d.CliFor);
-                if (es.GestCdR) banda.imposta(v, u"CodCdR"_s, nonZero(f.CodCdR));
-                if (es.GestUPB) banda.imposta(v, u"CodUPB"_s, nonZero(f.CodUPB));
-                if (!accertamento) banda.imposta(v, u"FlRegFat"_s, doc.Testa.FlRegFat && f.FlRegFat);
-                banda.imposta(v, u"RigaFin"_s, f.Riga);
-                return v;
-            };
-            if (f.Impegno.Numero != 0) {
-                doc.flImpegni = true;
-                const ImpAcc& d = impegni.value(
-                    chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}));
-                righeImp << rigaImpAcc(colImp, d, false, f.Impegno.Numero, f.Impegno.Progressivo);
-            }
-            if (f.Accertamento.Numero != 0) {
-                doc.flAccertamenti = true;
-                const ImpAcc& d =
-                    accertamenti.value(chiave({annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero,
-                                               f.Accertamento.Progressivo}));
-                righeAcc << rigaImpAcc(colAcc, d, true, f.Accertamento.Numero, f.Accertamento.Progressivo);
-            }
-            auto rigaOrdine = [&](const QString& tipo, int a, int serie, int numero) {
-                const Ordine o = ordini.value(tipo + chiave({a, serie, numero}));
-                const int cliFor = o.CliFor != 0 ? o.CliFor : f.CliFor;
-                QVariantList v = colMR.riga({{u"FlNuovo"_s, false},
-                                             {u"FlNuovoIA"_s, false},
-                                             {u"Importo"_s, QVariant(f.Importo)},
-                                             {u"TipoMR"_s, tipo},
-                                             {u"Anno"_s, a},
-                                             {u"Serie"_s, serie},
-                                             {u"NumReg"_s, QString::number(numero)},
-                                             {u"CliFor"_s, nonZero(cliFor)},
-                                             {u"DesCliFor"_s, nome(cliFor)},
-                                             {u"Descrizione"_s, o.Descrizione},
-                                             {u"DataReg"_s, dataSe(o.DataReg)},
-                                             {u"Mastro"_s, nonZero(o.Mastro)},
-                                             {u"Conto"_s, nonZero(o.Conto)},
-                                             {u"Partita"_s, nonZero(o.Partita)}});
-                contoCF(colMR, v, f);
-                // The stored row's own commitment or assessment link stays with the
-                // order row (its link cell stays empty): saved again, the row is
-                // written back whole.
-                colMR.imposta(v, u"RigaFin"_s, f.Riga);
-                if (f.Impegno.Numero != 0) {
-                    colMR.imposta(v, u"AnnoI"_s, annoDi(f.Impegno.Anno, f.Anno));
-                    colMR.imposta(v, u"Impegno"_s, f.Impegno.Numero);
-                    colMR.imposta(v, u"ProgressivoI"_s, f.Impegno.Progressivo);
-                }
-                if (f.Accertamento.Numero != 0) {
-                    colMR.imposta(v, u"AnnoA"_s, annoDi(f.Accertamento.Anno, f.Anno));
-                    colMR.imposta(v, u"Accertamento"_s, f.Accertamento.Numero);
-                    colMR.imposta(v, u"ProgressivoA"_s, f.Accertamento.Progressivo);
-                }
-                return v;
-            };
-            if (f.Mandato.Numero != 0) {
-                doc.flCassa = true;
-                righeMR << rigaOrdine(u"M"_s, annoDi(f.Mandato.Anno, f.Anno), f.Mandato.Serie,
-                                      f.Mandato.Numero);
-            }
-            if (f.Reversale.Numero != 0) {
-                doc.flCassa = true;
-                righeMR << rigaOrdine(u"R"_s, annoDi(f.Reversale.Anno, f.Anno), f.Reversale.Serie,
-                                      f.Reversale.Numero);
-            }
-        }
-        if (!righeImp.isEmpty()) doc.ImpostaRipartizione(u"RigheImp"_s, righeImp);
-        if (!righeAcc.isEmpty()) doc.ImpostaRipartizione(u"RigheAcc"_s, righeAcc);
-        if (!righeMR.isEmpty()) doc.ImpostaRipartizione(u"RigheMR"_s, righeMR);
-
-        // Links to documents that are not stored any more: the entry loads, and the
-        // user is told which rows name them.
-        QStringList mancanti;
-        for (int i = 1; i <= fin.Count(); ++i) {
-            const claPNRigaF& f = fin.Item(i);
-            const QString riga = u"Riga "_s + QString::number(f.Riga) + u": "_s;
-            if (f.Impegno.Numero != 0 &&
-                !impegni
-                     .value(chiave({annoDi(f.Impegno.Anno, f.Anno), f.Impegno.Numero, f.Impegno.Progressivo}))
-                     .trovato)
-                mancanti << riga + u"Impegno n. "_s + QString::number(f.Impegno.Numero) + u" riga "_s +
-                                QString::number(f.Impegno.Progressivo) + u" inesistente"_s;
-            if (f.Accertamento.Numero != 0 &&
-                !accertamenti
-                     .value(chiave({annoDi(f.Accertamento.Anno, f.Anno), f.Accertamento.Numero,
-                                    f.Accertamento.Progressivo}))
-                     .trovato)
-                mancanti << riga + u"Accertamento n. "_s + QString::number(f.Accertamento.Numero) +
-                                u" riga "_s + QString::number(f.Accertamento.Progressivo) + u" inesistente"_s;
-            if (f.Mandato.Numero != 0 && !ordini
-                                              .value(u"M"_s + chiave({annoDi(f.Mandato.Anno, f.Anno),
-                                                                      f.Mandato.Serie, f.Mandato.Numero}))
-                                              .trovato)
-                mancanti << riga + u"Mandato n. "_s + QString::number(f.Mandato.Numero) + u" serie "_s +
-                                QString::number(f.Mandato.Serie) + u" inesistente"_s;
-            if (f.Reversale.Numero != 0 &&
-                !ordini
-                     .value(u"R"_s +
-                            chiave({annoDi(f.Reversale.Anno, f.Anno), f.Reversale.Serie, f.Reversale.Numero}))
-                     .trovato)
-                mancanti << riga + u"Reversale n. "_s + QString::number(f.Reversale.Numero) + u" serie "_s +
-                                QString::number(f.Reversale.Serie) + u" inesistente"_s;
-        }
-        if (!mancanti.isEmpty())
-            Seams::prompt().warning(
-                u"Attenzione, i collegamenti finanziari della registrazione fanno riferimento a documenti "
-                u"inesistenti:\r\n"_s +
-                mancanti.join(u"\r\n"_s));
-
+        caricaTestata(doc, pn);
+        const Collegati collegati = leggiCollegati(doc, pn);
+        caricaRighe(doc, pn.righe());
+        caricaCdC(doc, pn);
+        caricaScadenze(doc, pn, collegati);
+        caricaFinanziari(doc, pn, collegati);
+        avvisaMancanti(pn, collegati);
         // What each tab has left to allocate.
         if (doc.flScadenze || doc.flPagamenti) doc.CalcolaRipartitoScadenze();
         if (doc.flImpegni) doc.CalcolaRipartitoImpegni();

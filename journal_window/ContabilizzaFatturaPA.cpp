@@ -15,6 +15,7 @@
 #include "einvoice/claFPA.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
+#include "journal_window/FatturaRicevutaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -50,15 +51,8 @@ void imposta(claPNRiga& r, const ContoEP& k) {
     r.Partita = k.Partita;
 }
 
-// a x rate / 100 at four decimals, as the currency arithmetic keeps it.
-Amount percento(Amount a, Amount aliquota) {
-    return a.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfEven);
-}
-
-// Rounded to cents as the "0.00" format writes it.
-Amount centesimi(Amount a) {
-    return Arrotondamenti::MezzoLontanoDaZero(a);
-}
+using FatturaRicevutaPN::Centesimi;
+using FatturaRicevutaPN::Percento;
 
 // A new account row numbered after the last one.
 claPNRiga& nuovaRiga(claPN& pn) {
@@ -133,13 +127,13 @@ bool ContabilizzaFatturaPA::Costruisci(claPN& pn, Totali& t, bool autofattura) {
     h.NumDoc = d.NumeroDocumento;
     h.DataDoc = d.DataDocumento;
     if (d.IN_DataSca.isValid()) h.DataSca = d.IN_DataSca;
-    if (!autofattura) h.IDFatturaPA = fpa_.IDFatturaPA + (fpa_.FlIDFatturaEsistente ? u"_"_s : QString());
-    for (const claFPAContratto& c : voci(d.Contratti)) {
-        if (h.CIG.isEmpty() && !c.CIG.trimmed().isEmpty()) h.CIG = c.CIG.trimmed().toUpper();
-        if (h.CUP.isEmpty() && !c.CUP.trimmed().isEmpty()) h.CUP = c.CUP.trimmed().toUpper();
-    }
+    if (!autofattura) h.IDFatturaPA = FatturaRicevutaPN::IDFatturaPA(fpa_);
+    const FatturaRicevutaPN::Contratto contratto =
+        FatturaRicevutaPN::Contratti(d, FatturaRicevutaPN::Riferimento::Primo);
+    h.CIG = contratto.CIG;
+    h.CUP = contratto.CUP;
     quote_.clear();
-    t.s = d.TipoDocumento == u"TD04"_s && d.ImportoTotale >= Amount() ? -1 : 1;
+    t.s = FatturaRicevutaPN::SegnoDocumento(d);
 
     // The party's row comes first and is filled last.
     nuovaRiga(pn);
@@ -148,23 +142,18 @@ bool ContabilizzaFatturaPA::Costruisci(claPN& pn, Totali& t, bool autofattura) {
     h.TotDoc = t.TotDocCalc * t.s;
     if (scelte_.FlIva && !Iva(pn, t, autofattura)) return false;
     h.TotIVA = t.TotIVA;
-    const bool ritenuta = !d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
-                          !d.CP_ImportoContributoCassaINPS.isZero();
-    if (!autofattura && ritenuta && !Ritenuta(pn, t)) return false;
+    if (!autofattura && FatturaRicevutaPN::ConContributi(d) && !Ritenuta(pn, t)) return false;
     return Fornitore(pn, t, autofattura);
 }
 
 // The document's VAT summary: its totals and, for the invoice, split payment.
 void ContabilizzaFatturaPA::Riepilogo(claPN& pn, Totali& t, bool autofattura) {
     const claFPADocumento& d = *doc_;
-    // Withholding or pension funds relax the split-payment rule from 14/07/2018.
-    const bool esente = (!d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero()) &&
-                        d.DataDocumento >= QDate(2018, 7, 14);
     for (const claFPADettaglioIVA& r : voci(d.DettagliIVA)) {
         t.TotImponibile += r.ImponibileImporto * t.s;
         t.TotIVA += r.Imposta * t.s;
-        if (autofattura || r.Imposta.isZero()) continue;
-        if (r.Esigibilita == u"S"_s) {
+        if (autofattura) continue;
+        if (FatturaRicevutaPN::SplitPayment(r)) {
             t.SplitIVA += r.Imposta * t.s;
             pn.Testa().FlSplitPayment = true;
             if (contoSplitLetto_) continue;
@@ -187,12 +176,9 @@ void ContabilizzaFatturaPA::Riepilogo(claPN& pn, Totali& t, bool autofattura) {
             t.splitMastro = pdc.Mastro;
             t.splitConto = pdc.Conto;
             t.splitPartita = pdc.Partita;
-        } else if (d.DataDocumento >= QDate(2017, 7, 1) && !esente && !splitAvvisato_) {
+        } else if (FatturaRicevutaPN::SplitIncoerente(d, r) && !splitAvvisato_) {
             splitAvvisato_ = true;
-            Seams::prompt().error(
-                u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la "
-                u"scissione "
-                u"dei pagamenti (split payment)!"_s);
+            Seams::prompt().error(FatturaRicevutaPN::kSplitIncoerente);
         }
     }
 }
@@ -205,27 +191,16 @@ bool ContabilizzaFatturaPA::Dettagli(claPN& pn, Totali& t, bool autofattura) {
     const int anno = Globale::Run().AnnoCorrente;
     // The pension-fund contributions and their VAT go onto the first line, once:
     // the self-invoice then reads the line as the invoice left it.
-    bool contributo =
-        !autofattura && (!d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
-                         !d.CP_ImportoContributoCassaINPS.isZero());
+    bool contributo = !autofattura && FatturaRicevutaPN::ConContributi(d);
     for (claFPADettaglio& l : voci(d.Dettagli)) {
-        if (anno > 2024 && l.TipoCessionePrestazione == u"AC"_s && l.AliquotaIVA > Amount())
-            t.SpeseAccessorie += l.PrezzoTotale * t.s;
+        if (FatturaRicevutaPN::SpesaAccessoria(l, anno)) t.SpeseAccessorie += l.PrezzoTotale * t.s;
         const ContoEP k = decodifica(autofattura ? scelte_.A_ContoRicavo : l.IN_Conto);
         if (contributo) {
-            const Amount contributi = d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS;
-            l.PrezzoTotale += contributi;
-            l.TotaleCalcolato += contributi + centesimi(percento(contributi, d.CP_AliquotaIVA) + d.RestoIVA);
+            FatturaRicevutaPN::AggiungiContributi(d, l);
             contributo = false;
         }
-        Amount netto, lordo;
-        if (scelte_.flContabilizzaTotale) {
-            netto = t.TotImponibile;
-            lordo = t.TotImponibile + t.TotIVA;
-        } else {
-            netto = l.PrezzoTotale * t.s;
-            lordo = l.TotaleCalcolato * t.s;
-        }
+        const auto [netto, lordo] =
+            FatturaRicevutaPN::Importi(l, t.s, scelte_.flContabilizzaTotale, t.TotImponibile, t.TotIVA);
         const Amount importo = scelte_.FlIva ? netto : lordo;
         const QString codice = autofattura ? l.IN_CodIvaA : l.IN_CodIva;
 
@@ -303,7 +278,7 @@ bool ContabilizzaFatturaPA::Iva(claPN& pn, Totali& t, bool autofattura) {
             Seams::prompt().error(u"Attenzione, codice IVA non trovato! - "_s + r->CodIVA);
             return false;
         }
-        const Amount iva = centesimi(percento(r->Importo, cod.Aliquota));
+        const Amount iva = Centesimi(Percento(r->Importo, cod.Aliquota));
         t.IVACalcolata += iva;
         Amount nd;
         if (cod.Indetraibile > Amount()) {
@@ -314,7 +289,7 @@ bool ContabilizzaFatturaPA::Iva(claPN& pn, Totali& t, bool autofattura) {
             }
             // Credit notes keep the sign: the VAT row is the total less what the
             // cost accounts took.
-            nd = centesimi(percento(percento(r->Importo, cod.Aliquota), cod.Indetraibile));
+            nd = FatturaRicevutaPN::IvaIndetraibile(r->Importo, cod.Aliquota, cod.Indetraibile);
             t.IVAIndetraibile += nd;
             claPNRiga& n = nuovaRiga(pn);
             imposta(n, contoDi(*r));
@@ -407,12 +382,7 @@ void ContabilizzaFatturaPA::IndetraibileCdC(const claPNRiga& riga, Amount nd) {
 bool ContabilizzaFatturaPA::Ritenuta(claPN& pn, Totali& t) {
     const claFPADocumento& d = *doc_;
     claPNTesta& h = pn.Testa();
-    if (!t.SpeseAccessorie.isZero() &&
-        Seams::prompt().message(
-            u"Il documento contiene spese accessorie. Vuoi considerare queste spese con la "
-            u"disciplina delle spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
-            Buttons::YesNo, Icon::Information) != Answer::Yes)
-        t.SpeseAccessorie = Amount();
+    if (!t.SpeseAccessorie.isZero() && !FatturaRicevutaPN::SpeseAnalitiche()) t.SpeseAccessorie = Amount();
 
     db::Query q = Globale::ConnessioneEnte().query(u"SELECT Codice FROM TabCollProf WHERE Causale = ?"_s,
                                                    {d.RA_CausalePagamento});
@@ -429,7 +399,7 @@ bool ContabilizzaFatturaPA::Ritenuta(claPN& pn, Totali& t) {
     h.TotSpese = Amount();
     h.TotImpRA = t.TotImponibile - (d.CP_ImportoContributoCassa + d.RA_NonSoggetto) * t.s - t.SpeseAccessorie;
     h.TotRA = d.RA_ImportoRitenuta * t.s;
-    if (h.Ritenuta > Amount() && centesimi(percento(h.TotImpRA, h.Ritenuta)) != h.TotRA &&
+    if (h.Ritenuta > Amount() && Centesimi(Percento(h.TotImpRA, h.Ritenuta)) != h.TotRA &&
         !Seams::prompt().yes(
             u"Attenzione: il totale della ritenuta d'acconto calcolato non corrisponde a quello "
             u"presente sul documento; continuo?"_s))

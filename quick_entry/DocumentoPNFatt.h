@@ -29,6 +29,7 @@ namespace db {
 class Connection;
 }
 class claPN;
+class claPNTesta;
 class claFPA;
 struct ScelteFatturaRicevuta;
 
@@ -478,6 +479,29 @@ class DocumentoPNFatt {
     bool RitenutaApplicata() const;
 
   private:
+    // The first steps of CostruisciPN.
+    void ScrittureDaRighe(const QVector<GridRow>& righe);
+    void TestataPN(claPNTesta& t);
+    // The steps of ControllaSalva.
+    struct VerificaSalva;
+    void ControllaDettaglioSalva(VerificaSalva& v, const QVector<GridRow>& righe);
+    [[nodiscard]] bool ControllaOrdiniSalva(VerificaSalva& v);
+    [[nodiscard]] bool ControllaIvaSalva(VerificaSalva& v);
+    void ControllaRitenutaSalva(VerificaSalva& v);
+    void ControllaRegistroFattureSalva(VerificaSalva& v);
+    void ControllaTotaliSalva(VerificaSalva& v);
+    [[nodiscard]] bool ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe);
+    [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
+    // The steps of CaricaFatturaPA.
+    struct LetturaFPA;
+    void TestataFPA(LetturaFPA& L);
+    void RiepilogoFPA(LetturaFPA& L);
+    void LineeFPA(LetturaFPA& L);
+    void RigheIvaFPA(LetturaFPA& L);
+    void RitenutaFPA(LetturaFPA& L);
+    void SplitPaymentFPA(LetturaFPA& L);
+    void TotaliFPA(LetturaFPA& L);
+
     db::Connection& cn();
     // The treasury switches: read once while a save checks and builds its entry,
     // read afresh at every call otherwise.

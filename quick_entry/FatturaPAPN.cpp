@@ -17,6 +17,7 @@
 #include "common/values/Dates.h"
 #include "einvoice/claFPA.h"
 #include "journal/claPN.h"
+#include "journal_window/FatturaRicevutaPN.h"
 #include "journal_window/ServiziFatturaPassiva.h"
 #include "shell/claAbilitazioni.h"
 
@@ -32,12 +33,10 @@ using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
 using ValoriRigaPN::testo;
 
+namespace Fattura = FatturaRicevutaPN;
+
 Amount segno(const Amount& a, int s) {
     return s < 0 ? -a : a;
-}
-
-Amount percento(const Amount& a, const Amount& aliquota) {
-    return a.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfEven);
 }
 
 struct Conto {
@@ -58,350 +57,36 @@ Conto contoLinea(const QString& testo) {
 
 }  // namespace
 
+// The invoice being loaded and the figures its steps pass on.
+struct DocumentoPNFatt::LetturaFPA {
+    claFPA& f;
+    claFPADocumento& d;
+    const ScelteFatturaRicevuta& s;
+    bool testata;
+    bool iva = false, nc = false;
+    int sDoc = 1, t = 1;  // the signs of the summary and of the document total
+    Amount totImp = {}, totIVA = {}, speseAccessorie = {}, totDocCalc = {};
+    bool calcolato = false;  // the withholding computed the totals
+};
+
 bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s, bool testata) {
     if (f.Documenti.Count() == 0) {
         Seams::prompt().warning(
             u"Attenzione, la fattura non contiene alcun documento: nessun dato caricato."_s);
         return false;
     }
-    claFPADocumento& d = f.Documenti.Item(1);  // the first body of a batch
-    const claEsercizio& es = Globale::Esercizio();
-    const claEnte& ente = Globale::Ente();
     // Each VAT code read once for the whole load.
     codiciIVA_.emplace();
     const auto letti = qScopeGuard([this] { codiciIVA_.reset(); });
+    LetturaFPA L{f, f.Documenti.Item(1), s, testata};  // the first body of a batch
     try {
-        if (testata) {
-            CodCausale = s.Causale;
-            DataReg = Date::format(s.DataReg);
-            FlIVA = Tot.FlIVA = s.FlIva;
-            Descrizione = s.Descrizione;
-            (void)ImpostaCausale();
-            CliFor = f.Mittente_IN_CliFor;
-            RagSocCliFor = ImpostaAnagrafica().RagSoc;
-        }
-        const bool iva = FlIVA;
-        FlRegFat = d.IN_flRegFat;
-        if (d.DettagliIVA.Count() > 0) FlRegFatIVA = true;
-        NumDoc = d.NumeroDocumento;
-        DataDoc = Date::format(d.DataDocumento);
-        NumProtFat = d.IN_NumProt;
-        if (d.IN_DataSca.isValid()) DataSca = Date::format(d.IN_DataSca);
-        Tot.IDFatturaPA = f.IDFatturaPA + (f.FlIDFatturaEsistente ? u"_"_s : QString());
-        CIG.clear();
-        CUP.clear();
-        for (const auto& c : d.Contratti) {
-            if (!c->CIG.trimmed().isEmpty()) CIG = c->CIG.trimmed().toUpper();
-            if (!c->CUP.trimmed().isEmpty()) CUP = c->CUP.trimmed().toUpper();
-        }
-        const bool nc = d.TipoDocumento == u"TD04";
-        const int sDoc = nc && d.Dettagli.Count() > 0 && d.Dettagli.Item(1).IN_TipoImpAcc == u"I" ? -1 : 1;
-
-        // The VAT summary and split payment.
-        Amount totImp, totIVA;
-        const bool ritenute = !d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero();
-        for (const auto& r : d.DettagliIVA) {
-            totImp += segno(r->ImponibileImporto, sDoc);
-            totIVA += segno(r->Imposta, sDoc);
-            if (r->Esigibilita == u"S" && !r->Imposta.isZero()) {
-                flSplitPayment = true;
-                if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
-            } else if (!r->Imposta.isZero() && d.DataDocumento >= QDate(2017, 7, 1) &&
-                       !(ritenute && d.DataDocumento >= QDate(2018, 7, 14))) {
-                Seams::prompt().error(
-                    u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la "
-                    u"scissione dei "
-                    u"pagamenti (split payment)!"_s);
-            }
-        }
-
-        // The lines.
-        bool contributo = !d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
-                          !d.CP_ImportoContributoCassaINPS.isZero();
-        Amount speseAccessorie, totDocCalc;
-        const bool pew = EntePEW();
-        QHash<QString, claPdcF> conti;  // one read per account
-        QHash<QString, QVector<GridRow>> perChiave;
-        auto chiave = [](const QString& lato, const Conto& k, bool nuovo, int prog) {
-            return lato + u'|' + k.Tipo + u'|' + QString::number(k.Titolo) + u'.' +
-                   QString::number(k.Categoria) + u'.' + QString::number(k.Capitolo) + u'.' +
-                   QString::number(k.Voce) + u'|' + (nuovo ? u"N"_s : QString::number(prog));
-        };
-        auto contoRiga = [](const GridRow& r) {
-            return Conto{testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
-                         intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s))};
-        };
-        auto aggiungiImporto = [](GridRow& r, const QString& col, const Amount& a) {
-            (void)r.write(col, QVariant::fromValue(importo(r, col) + a), GridWrite::WithEvents);
-        };
-        for (const auto& lp : d.Dettagli) {
-            claFPADettaglio& l = *lp;
-            const int a = nc && l.IN_TipoImpAcc == u"I" ? -1 : 1;
-            const int prog = l.IN_ImpAcc.mid(2).toInt();
-            const Conto conto = contoLinea(l.IN_Conto);
-            if (contributo) {
-                const Amount contributi = d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS;
-                l.PrezzoTotale += contributi;
-                const Amount ivaContributi =
-                    Arrotondamenti::MezzoLontanoDaZero(percento(contributi, d.CP_AliquotaIVA) + d.RestoIVA);
-                l.TotaleCalcolato += contributi + ivaContributi;
-                contributo = false;
-            }
-            if (Globale::Run().AnnoCorrente > 2024 && l.TipoCessionePrestazione == u"AC" &&
-                l.AliquotaIVA > Amount())
-                speseAccessorie += segno(l.PrezzoTotale, a);
-            const Amount netto = s.flContabilizzaTotale ? totImp : segno(l.PrezzoTotale, a);
-            const Amount lordo = s.flContabilizzaTotale ? totImp + totIVA : segno(l.TotaleCalcolato, a);
-            const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
-                                    : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
-                                                                    : u"DaPagareRiscuotere"_s;
-            if (!s.flRegMan) {
-                bool presa = false;
-                for (GridRow& r : perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)]) {
-                    if (!iva) {
-                        aggiungiImporto(r, colonna, lordo);
-                    } else if (testo(r, u"CodIVA"_s) == l.IN_CodIva.trimmed()) {
-                        aggiungiImporto(r, colonna, netto);
-                    } else {
-                        continue;
-                    }
-                    presa = true;
-                    break;
-                }
-                if (!presa) {
-                    GridRow r = NuovaRigaImpAcc();
-                    ImpostaTipoImpAcc(r, l.IN_TipoImpAcc);
-                    r.setValue(u"Nuovo"_s, l.IN_flNuovo);
-                    r.setValue(u"FlPdG"_s, false);
-                    if (l.IN_flNuovo) {
-                        const QString k = l.IN_Conto.trimmed();
-                        if (!conti.contains(k)) {
-                            claPdcF p;
-                            if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo,
-                                        conto.Voce) != claPdcF::EsitoCerca::Trovato)
-                                p.Clear();
-                            conti.insert(k, p);
-                        }
-                        const claPdcF& p = conti[k];
-                        if (!p.Tipo.isEmpty()) {
-                            r.setValue(u"Tipo"_s, p.Tipo);
-                            r.setValue(u"Titolo"_s, p.Titolo);
-                            r.setValue(u"Categoria"_s, p.Categoria);
-                            r.setValue(u"Capitolo"_s, p.Capitolo);
-                            r.setValue(u"Voce"_s, p.Voce);
-                            r.setValue(u"Natura"_s, p.Natura);
-                            // The cost account that comes with the item, as when the
-                            // user picks it; the invoice's activity is kept over it.
-                            ImpostaContiDaPdcF(r);
-                        }
-                        if (es.GestSep) r.setValue(u"CodSep"_s, l.IN_Separata);
-                    } else {
-                        ImpostaTipoImpAcc(r, l.IN_TipoImpAcc == u"I" ? u"L"_s : u"R"_s);
-                        if (!l.IN_Ricerca.isEmpty()) (void)CaricaImpAcc(r, l.IN_Ricerca);
-                    }
-                    if (iva) {
-                        r.setValue(u"CodIVA"_s, l.IN_CodIva.trimmed());
-                        aggiungiImporto(r, colonna, netto);
-                    } else if (!(pew && colonna == u"DaPagareRiscuotere")) {
-                        aggiungiImporto(r, colonna, lordo);
-                    }
-                    r.setValue(u"CIG"_s, CIG);
-                    r.setValue(u"CUP"_s, CUP);
-                    perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo,
-                                     prog)]
-                        << r;
-                    if (l.IN_flNuovo &&
-                        !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
-                          contoRiga(r).Categoria == conto.Categoria &&
-                          contoRiga(r).Capitolo == conto.Capitolo && contoRiga(r).Voce == conto.Voce))
-                        perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)] << r;
-                    if (s.flContabilizzaTotale) {
-                        totDocCalc = segno(lordo, a);
-                        break;
-                    }
-                }
-            }
-            totDocCalc += l.TotaleCalcolato;
-        }
-        const int t = nc ? -1 : 1;
-        Tot.TotDocFPA = segno(totDocCalc, t);
-
-        // The non-deductible VAT and the VAT rows.
-        if (!s.flRegMan && iva) {
-            Amount totND;
-            const QVector<GridRow> righe = ImpAcc.topRows();
-            for (const GridRow& r : righe) {
-                const QString cod = testo(r, u"CodIVA"_s);
-                if (cod.isEmpty()) continue;
-                const CodiceIVALetto c = CodiceIVA(cod);
-                if (!(c.Indetraibile > Amount())) continue;
-                const Amount nd = Arrotondamenti::MezzoLontanoDaZero(
-                    percento(percento(importo(r, u"ImpegnatoAccertato"_s), c.Aliquota), c.Indetraibile));
-                if (nd.isZero()) continue;
-                totND += nc ? nd.abs() : nd;
-                GridRow n = NuovaRigaImpAcc();
-                ImpostaTipoImpAcc(n, testo(r, u"TipoImpAcc"_s));
-                n.setValue(u"Nuovo"_s, true);
-                n.setValue(u"FlPdG"_s, false);
-                for (const char16_t* k :
-                     {u"Tipo", u"Titolo", u"Categoria", u"Capitolo", u"Voce", u"Natura", u"CIG", u"CUP"})
-                    n.setValue(QString::fromUtf16(k), r.value(QString::fromUtf16(k)));
-                ImpostaContiDaPdcF(n);
-                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(nd), GridWrite::WithEvents);
-            }
-            NotaCredito = nc;
-            // A credit note's VAT row is a reversal of the deductible VAT, whichever side
-            // its lines are on.
-            const Amount importoIVA = nc ? -(totIVA.abs() - totND) : totIVA - totND;
-            if (!importoIVA.isZero()) {
-                GridRow n = NuovaRigaImpAcc();
-                ImpostaTipoImpAcc(n, u"I"_s);
-                n.setValue(u"Nuovo"_s, true);
-                n.setValue(u"FlPdG"_s, false);
-                n.setValue(u"Tipo"_s, ente.TipoPdcIVAa);
-                n.setValue(u"Titolo"_s, ente.TitoloPdcIVAa);
-                n.setValue(u"Categoria"_s, ente.CategoriaPdcIVAa);
-                n.setValue(u"Capitolo"_s, ente.CapitoloPdcIVAa);
-                n.setValue(u"Voce"_s, ente.VocePdcIVAa);
-                ImpostaContiDaPdcF(n);
-                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA),
-                              GridWrite::WithEvents);
-            }
-        }
-        Tot.TotIVA = Tot.TotIvaFPA = totIVA;
-
-        // Withholding and contributions.
-        bool calcolato = false;
-        if (!d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
-            !d.CP_ImportoContributoCassaINPS.isZero() || !d.RA_NonSoggetto.isZero()) {
-            Tot.FlRitenuta = true;
-            SchedaAggiuntiva = true;
-            if (TestataCambiata) TestataCambiata(u"Ritenuta"_s);
-            if (!speseAccessorie.isZero() &&
-                Seams::prompt().message(u"Il documento contiene spese accessorie. Vuoi considerare queste "
-                                        u"spese con la disciplina delle "
-                                        u"spese analitiche ex. art. 54, c. 2, lett. b) del TUIR?"_s,
-                                        Buttons::YesNo, Icon::Information) != Answer::Yes)
-                speseAccessorie = Amount();
-            if (!d.RA_CausalePagamento.trimmed().isEmpty()) {
-                CausaleRitenuta = d.RA_CausalePagamento.trimmed();
-                if (TestataCambiata) TestataCambiata(u"CausaleRitenuta"_s);
-            }
-            if (d.RA_AliquotaRitenuta > Amount()) Tot.PercRitenuta = d.RA_AliquotaRitenuta;
-            const bool comeINPS = d.CP_Ritenuta.trimmed().toUpper() == u"SI" && !d.CP_AlCassa.isZero() &&
-                                  d.CP_AlCassaINPS.isZero();
-            if (comeINPS) {
-                Tot.PercINPS = d.CP_AlCassa;
-                Tot.PercCassaPrevidenza = Amount();
-                Seams::prompt().warning(
-                    u"Attenzione, dato non corretto: nel documento è presente la cassa di previdenza non "
-                    u"INPS "
-                    u"assoggettata a RA! Per quadrare gli importi la somma è stata equiparata al contributo INPS."_s);
-            } else {
-                if (!d.CP_AlCassa.isZero()) Tot.PercCassaPrevidenza = d.CP_AlCassa;
-                if (!d.CP_AlCassaINPS.isZero()) Tot.PercINPS = d.CP_AlCassaINPS;
-            }
-            if (segno(totDocCalc, t) == totImp + totIVA) {
-                if (totIVA.isZero() && d.RA_ImportoRitenuta.isZero()) Tot.Minimi = true;
-                Tot.TotImp = totImp - segno(d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS +
-                                                d.RA_NonSoggetto,
-                                            t);
-                Tot.TotIVA = totIVA;
-                if (comeINPS) {
-                    Tot.ImpINPS = segno(d.CP_ImportoContributoCassa, t);
-                    Tot.ImpCassaPrevidenza = Amount();
-                } else {
-                    Tot.ImpINPS = segno(d.CP_ImportoContributoCassaINPS, t);
-                    Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
-                }
-                Tot.SpeseAnalitiche = speseAccessorie;
-                Tot.TotNS = segno(d.RA_NonSoggetto, t);
-                (void)CalcolaImporti(false);
-                calcolato = true;
-                if (Tot.TotRA != segno(d.RA_ImportoRitenuta, t)) {
-                    Seams::prompt().error(
-                        u"Attenzione, il totale della ritenuta d'acconto calcolato non corrisponde "
-                        u"all'importo "
-                        u"indicato sulla fattura!"_s);
-                    SchedaDaSelezionare = 1;
-                    Tot.TotRA = segno(d.RA_ImportoRitenuta, t);
-                }
-                if (!comeINPS && Tot.ImpCassaPrevidenza != segno(d.CP_ImportoContributoCassa, t)) {
-                    Seams::prompt().error(
-                        u"Attenzione, il totale della cassa di previdenza calcolato non corrisponde "
-                        u"all'importo "
-                        u"indicato sulla fattura!"_s);
-                    SchedaDaSelezionare = 1;
-                    Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
-                }
-            }
-            if (causale.FlMandato) {
-                Amount sommaRA, sommaLiq;
-                for (const GridRow& r : ImpAcc.topRows()) {
-                    if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
-                        sommaRA += importo(r, u"ImpegnatoAccertato"_s);
-                    if (testo(r, u"TipoImpAcc"_s) == u"I") sommaLiq += importo(r, u"DaLiquidareRegistrare"_s);
-                }
-                if ((!sommaLiq.isZero() || sommaRA.isZero()) && sommaRA < Tot.TotRA) {
-                    GridRow n = NuovaRigaImpAcc();
-                    ImpostaTipoImpAcc(n, u"A"_s);
-                    n.setValue(u"Nuovo"_s, true);
-                    n.setValue(u"FlPdG"_s, false);
-                    if (ContoRitenuta.Capitolo != 0) {
-                        n.setValue(u"Tipo"_s, ContoRitenuta.Tipo);
-                        n.setValue(u"Titolo"_s, ContoRitenuta.Titolo);
-                        n.setValue(u"Categoria"_s, ContoRitenuta.Categoria);
-                        n.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
-                        n.setValue(u"Voce"_s, ContoRitenuta.Voce);
-                        n.setValue(u"Natura"_s, ContoRitenuta.Natura);
-                        ImpostaContiDaPdcF(n);
-                    }
-                    n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"RA"_s);
-                    (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(Tot.TotRA - sommaRA),
-                                  GridWrite::WithEvents);
-                } else if (sommaLiq.isZero() && !sommaRA.isZero()) {
-                    Tot.FlRitenuta = false;
-                    FlRegFat = false;
-                }
-            }
-        }
-
-        // The split-payment VAT.
-        if (flSplitPayment && causale.FlMandato) {
-            Amount sommaSP;
-            for (const GridRow& r : ImpAcc.topRows())
-                if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"SP")
-                    sommaSP += importo(r, u"ImpegnatoAccertato"_s);
-            if (sommaSP < Tot.TotIvaFPA) {
-                GridRow n = NuovaRigaImpAcc();
-                ImpostaTipoImpAcc(n, u"A"_s);
-                n.setValue(u"Nuovo"_s, true);
-                n.setValue(u"FlPdG"_s, false);
-                claPdcF p;
-                if (p.Decodifica(Globale::Abilitazioni().SplitPayment()) ==
-                        claPdcF::EsitoDecodifica::Valido &&
-                    p.Cerca(p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce) ==
-                        claPdcF::EsitoCerca::Trovato) {
-                    n.setValue(u"Tipo"_s, p.Tipo);
-                    n.setValue(u"Titolo"_s, p.Titolo);
-                    n.setValue(u"Categoria"_s, p.Categoria);
-                    n.setValue(u"Capitolo"_s, p.Capitolo);
-                    n.setValue(u"Voce"_s, p.Voce);
-                    n.setValue(u"Natura"_s, p.Natura);
-                    ImpostaContiDaPdcF(n);
-                }
-                n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"SP"_s);
-                n.setMark(u"Nuovo"_s, u"Sorgente"_s, u"00"_s);
-                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(Tot.TotIvaFPA - sommaSP),
-                              GridWrite::WithEvents);
-            }
-        }
-        if (!calcolato) {
-            const Amount docFPA = Tot.TotDocFPA, ivaFPA = Tot.TotIvaFPA;
-            (void)CalcolaImporti(false);
-            Tot.TotDocFPA = docFPA;
-            Tot.TotIvaFPA = ivaFPA;
-        }
+        TestataFPA(L);
+        RiepilogoFPA(L);
+        LineeFPA(L);
+        RigheIvaFPA(L);
+        RitenutaFPA(L);
+        SplitPaymentFPA(L);
+        TotaliFPA(L);
     } catch (const AmountOverflow&) {
         CreaDettaglioImpAcc();
         AzzeraTotali();
@@ -423,6 +108,363 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     seguitoSospeso_ = false;
     ev.beforeRowUpdate = controlli;
     return true;
+}
+
+// The header (when asked for), the document data, the invoice identifier and the contract references; the
+// signs of the document.
+void DocumentoPNFatt::TestataFPA(LetturaFPA& L) {
+    claFPA& f = L.f;
+    claFPADocumento& d = L.d;
+    const ScelteFatturaRicevuta& s = L.s;
+    const bool testata = L.testata;
+    bool& iva = L.iva;
+    bool& nc = L.nc;
+    int& sDoc = L.sDoc;
+    if (testata) {
+        CodCausale = s.Causale;
+        DataReg = Date::format(s.DataReg);
+        FlIVA = Tot.FlIVA = s.FlIva;
+        Descrizione = s.Descrizione;
+        (void)ImpostaCausale();
+        CliFor = f.Mittente_IN_CliFor;
+        RagSocCliFor = ImpostaAnagrafica().RagSoc;
+    }
+    iva = FlIVA;
+    FlRegFat = d.IN_flRegFat;
+    if (d.DettagliIVA.Count() > 0) FlRegFatIVA = true;
+    NumDoc = d.NumeroDocumento;
+    DataDoc = Date::format(d.DataDocumento);
+    NumProtFat = d.IN_NumProt;
+    if (d.IN_DataSca.isValid()) DataSca = Date::format(d.IN_DataSca);
+    Tot.IDFatturaPA = Fattura::IDFatturaPA(f);
+    const Fattura::Contratto contratto = Fattura::Contratti(d, Fattura::Riferimento::Ultimo);
+    CIG = contratto.CIG;
+    CUP = contratto.CUP;
+    nc = d.TipoDocumento == u"TD04";
+    sDoc = Fattura::SegnoPrimaLinea(d);
+}
+
+// The VAT summary and split payment.
+void DocumentoPNFatt::RiepilogoFPA(LetturaFPA& L) {
+    claFPADocumento& d = L.d;
+    int& sDoc = L.sDoc;
+    Amount& totImp = L.totImp;
+    Amount& totIVA = L.totIVA;
+    for (const auto& r : d.DettagliIVA) {
+        totImp += segno(r->ImponibileImporto, sDoc);
+        totIVA += segno(r->Imposta, sDoc);
+        if (Fattura::SplitPayment(*r)) {
+            flSplitPayment = true;
+            if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
+        } else if (Fattura::SplitIncoerente(d, *r)) {
+            Seams::prompt().error(Fattura::kSplitIncoerente);
+        }
+    }
+}
+
+// One detail row per kind, account, VAT code and commitment row of the lines; the document total.
+void DocumentoPNFatt::LineeFPA(LetturaFPA& L) {
+    claFPADocumento& d = L.d;
+    const ScelteFatturaRicevuta& s = L.s;
+    const claEsercizio& es = Globale::Esercizio();
+    bool& iva = L.iva;
+    bool& nc = L.nc;
+    int& t = L.t;
+    Amount& totImp = L.totImp;
+    Amount& totIVA = L.totIVA;
+    Amount& speseAccessorie = L.speseAccessorie;
+    Amount& totDocCalc = L.totDocCalc;
+    bool contributo = Fattura::ConContributi(d);
+    const bool pew = EntePEW();
+    QHash<QString, claPdcF> conti;  // one read per account
+    QHash<QString, QVector<GridRow>> perChiave;
+    auto chiave = [](const QString& lato, const Conto& k, bool nuovo, int prog) {
+        return lato + u'|' + k.Tipo + u'|' + QString::number(k.Titolo) + u'.' + QString::number(k.Categoria) +
+               u'.' + QString::number(k.Capitolo) + u'.' + QString::number(k.Voce) + u'|' +
+               (nuovo ? u"N"_s : QString::number(prog));
+    };
+    auto contoRiga = [](const GridRow& r) {
+        return Conto{testo(r, u"Tipo"_s), intero(r.value(u"Titolo"_s)), intero(r.value(u"Categoria"_s)),
+                     intero(r.value(u"Capitolo"_s)), intero(r.value(u"Voce"_s))};
+    };
+    auto aggiungiImporto = [](GridRow& r, const QString& col, const Amount& a) {
+        (void)r.write(col, QVariant::fromValue(importo(r, col) + a), GridWrite::WithEvents);
+    };
+    for (const auto& lp : d.Dettagli) {
+        claFPADettaglio& l = *lp;
+        const int a = Fattura::SegnoLinea(d, l);
+        const int prog = l.IN_ImpAcc.mid(2).toInt();
+        const Conto conto = contoLinea(l.IN_Conto);
+        if (contributo) {
+            Fattura::AggiungiContributi(d, l);
+            contributo = false;
+        }
+        if (Fattura::SpesaAccessoria(l, Globale::Run().AnnoCorrente))
+            speseAccessorie += segno(l.PrezzoTotale, a);
+        const auto [netto, lordo] = Fattura::Importi(l, a, s.flContabilizzaTotale, totImp, totIVA);
+        const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
+                                : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
+                                                                : u"DaPagareRiscuotere"_s;
+        if (!s.flRegMan) {
+            bool presa = false;
+            for (GridRow& r : perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)]) {
+                if (!iva) {
+                    aggiungiImporto(r, colonna, lordo);
+                } else if (testo(r, u"CodIVA"_s) == l.IN_CodIva.trimmed()) {
+                    aggiungiImporto(r, colonna, netto);
+                } else {
+                    continue;
+                }
+                presa = true;
+                break;
+            }
+            if (!presa) {
+                GridRow r = NuovaRigaImpAcc();
+                ImpostaTipoImpAcc(r, l.IN_TipoImpAcc);
+                r.setValue(u"Nuovo"_s, l.IN_flNuovo);
+                r.setValue(u"FlPdG"_s, false);
+                if (l.IN_flNuovo) {
+                    const QString k = l.IN_Conto.trimmed();
+                    if (!conti.contains(k)) {
+                        claPdcF p;
+                        if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo, conto.Voce) !=
+                            claPdcF::EsitoCerca::Trovato)
+                            p.Clear();
+                        conti.insert(k, p);
+                    }
+                    const claPdcF& p = conti[k];
+                    if (!p.Tipo.isEmpty()) {
+                        r.setValue(u"Tipo"_s, p.Tipo);
+                        r.setValue(u"Titolo"_s, p.Titolo);
+                        r.setValue(u"Categoria"_s, p.Categoria);
+                        r.setValue(u"Capitolo"_s, p.Capitolo);
+                        r.setValue(u"Voce"_s, p.Voce);
+                        r.setValue(u"Natura"_s, p.Natura);
+                        // The cost account that comes with the item, as when the
+                        // user picks it; the invoice's activity is kept over it.
+                        ImpostaContiDaPdcF(r);
+                    }
+                    if (es.GestSep) r.setValue(u"CodSep"_s, l.IN_Separata);
+                } else {
+                    ImpostaTipoImpAcc(r, l.IN_TipoImpAcc == u"I" ? u"L"_s : u"R"_s);
+                    if (!l.IN_Ricerca.isEmpty()) (void)CaricaImpAcc(r, l.IN_Ricerca);
+                }
+                if (iva) {
+                    r.setValue(u"CodIVA"_s, l.IN_CodIva.trimmed());
+                    aggiungiImporto(r, colonna, netto);
+                } else if (!(pew && colonna == u"DaPagareRiscuotere")) {
+                    aggiungiImporto(r, colonna, lordo);
+                }
+                r.setValue(u"CIG"_s, CIG);
+                r.setValue(u"CUP"_s, CUP);
+                perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo, prog)]
+                    << r;
+                if (l.IN_flNuovo &&
+                    !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
+                      contoRiga(r).Categoria == conto.Categoria && contoRiga(r).Capitolo == conto.Capitolo &&
+                      contoRiga(r).Voce == conto.Voce))
+                    perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)] << r;
+                if (s.flContabilizzaTotale) {
+                    totDocCalc = segno(lordo, a);
+                    break;
+                }
+            }
+        }
+        totDocCalc += l.TotaleCalcolato;
+    }
+    t = nc ? -1 : 1;
+    Tot.TotDocFPA = segno(totDocCalc, t);
+}
+
+// The non-deductible VAT and the VAT rows.
+void DocumentoPNFatt::RigheIvaFPA(LetturaFPA& L) {
+    const ScelteFatturaRicevuta& s = L.s;
+    const claEnte& ente = Globale::Ente();
+    bool& iva = L.iva;
+    bool& nc = L.nc;
+    Amount& totIVA = L.totIVA;
+    if (!s.flRegMan && iva) {
+        Amount totND;
+        const QVector<GridRow> righe = ImpAcc.topRows();
+        for (const GridRow& r : righe) {
+            const QString cod = testo(r, u"CodIVA"_s);
+            if (cod.isEmpty()) continue;
+            const CodiceIVALetto c = CodiceIVA(cod);
+            if (!(c.Indetraibile > Amount())) continue;
+            const Amount nd =
+                Fattura::IvaIndetraibile(importo(r, u"ImpegnatoAccertato"_s), c.Aliquota, c.Indetraibile);
+            if (nd.isZero()) continue;
+            totND += nc ? nd.abs() : nd;
+            GridRow n = NuovaRigaImpAcc();
+            ImpostaTipoImpAcc(n, testo(r, u"TipoImpAcc"_s));
+            n.setValue(u"Nuovo"_s, true);
+            n.setValue(u"FlPdG"_s, false);
+            for (const char16_t* k :
+                 {u"Tipo", u"Titolo", u"Categoria", u"Capitolo", u"Voce", u"Natura", u"CIG", u"CUP"})
+                n.setValue(QString::fromUtf16(k), r.value(QString::fromUtf16(k)));
+            ImpostaContiDaPdcF(n);
+            (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(nd), GridWrite::WithEvents);
+        }
+        NotaCredito = nc;
+        // A credit note's VAT row is a reversal of the deductible VAT, whichever side
+        // its lines are on.
+        const Amount importoIVA = nc ? -(totIVA.abs() - totND) : totIVA - totND;
+        if (!importoIVA.isZero()) {
+            GridRow n = NuovaRigaImpAcc();
+            ImpostaTipoImpAcc(n, u"I"_s);
+            n.setValue(u"Nuovo"_s, true);
+            n.setValue(u"FlPdG"_s, false);
+            n.setValue(u"Tipo"_s, ente.TipoPdcIVAa);
+            n.setValue(u"Titolo"_s, ente.TitoloPdcIVAa);
+            n.setValue(u"Categoria"_s, ente.CategoriaPdcIVAa);
+            n.setValue(u"Capitolo"_s, ente.CapitoloPdcIVAa);
+            n.setValue(u"Voce"_s, ente.VocePdcIVAa);
+            ImpostaContiDaPdcF(n);
+            (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA), GridWrite::WithEvents);
+        }
+    }
+    Tot.TotIVA = Tot.TotIvaFPA = totIVA;
+}
+
+// Withholding and contributions, and the withholding assessment row.
+void DocumentoPNFatt::RitenutaFPA(LetturaFPA& L) {
+    claFPADocumento& d = L.d;
+    int& t = L.t;
+    Amount& totImp = L.totImp;
+    Amount& totIVA = L.totIVA;
+    Amount& speseAccessorie = L.speseAccessorie;
+    Amount& totDocCalc = L.totDocCalc;
+    bool& calcolato = L.calcolato;
+    if (!d.RA_ImportoRitenuta.isZero() || !d.CP_ImportoContributoCassa.isZero() ||
+        !d.CP_ImportoContributoCassaINPS.isZero() || !d.RA_NonSoggetto.isZero()) {
+        Tot.FlRitenuta = true;
+        SchedaAggiuntiva = true;
+        if (TestataCambiata) TestataCambiata(u"Ritenuta"_s);
+        if (!speseAccessorie.isZero() && !Fattura::SpeseAnalitiche()) speseAccessorie = Amount();
+        if (!d.RA_CausalePagamento.trimmed().isEmpty()) {
+            CausaleRitenuta = d.RA_CausalePagamento.trimmed();
+            if (TestataCambiata) TestataCambiata(u"CausaleRitenuta"_s);
+        }
+        if (d.RA_AliquotaRitenuta > Amount()) Tot.PercRitenuta = d.RA_AliquotaRitenuta;
+        const bool comeINPS =
+            d.CP_Ritenuta.trimmed().toUpper() == u"SI" && !d.CP_AlCassa.isZero() && d.CP_AlCassaINPS.isZero();
+        if (comeINPS) {
+            Tot.PercINPS = d.CP_AlCassa;
+            Tot.PercCassaPrevidenza = Amount();
+            Seams::prompt().warning(
+                u"Attenzione, dato non corretto: nel documento è presente la cassa di previdenza non "
+                u"INPS "
+                u"assoggettata a RA! Per quadrare gli importi la somma è stata equiparata al contributo INPS."_s);
+        } else {
+            if (!d.CP_AlCassa.isZero()) Tot.PercCassaPrevidenza = d.CP_AlCassa;
+            if (!d.CP_AlCassaINPS.isZero()) Tot.PercINPS = d.CP_AlCassaINPS;
+        }
+        if (segno(totDocCalc, t) == totImp + totIVA) {
+            if (totIVA.isZero() && d.RA_ImportoRitenuta.isZero()) Tot.Minimi = true;
+            Tot.TotImp =
+                totImp -
+                segno(d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS + d.RA_NonSoggetto, t);
+            Tot.TotIVA = totIVA;
+            if (comeINPS) {
+                Tot.ImpINPS = segno(d.CP_ImportoContributoCassa, t);
+                Tot.ImpCassaPrevidenza = Amount();
+            } else {
+                Tot.ImpINPS = segno(d.CP_ImportoContributoCassaINPS, t);
+                Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
+            }
+            Tot.SpeseAnalitiche = speseAccessorie;
+            Tot.TotNS = segno(d.RA_NonSoggetto, t);
+            (void)CalcolaImporti(false);
+            calcolato = true;
+            if (Tot.TotRA != segno(d.RA_ImportoRitenuta, t)) {
+                Seams::prompt().error(
+                    u"Attenzione, il totale della ritenuta d'acconto calcolato non corrisponde "
+                    u"all'importo "
+                    u"indicato sulla fattura!"_s);
+                SchedaDaSelezionare = 1;
+                Tot.TotRA = segno(d.RA_ImportoRitenuta, t);
+            }
+            if (!comeINPS && Tot.ImpCassaPrevidenza != segno(d.CP_ImportoContributoCassa, t)) {
+                Seams::prompt().error(
+                    u"Attenzione, il totale della cassa di previdenza calcolato non corrisponde "
+                    u"all'importo "
+                    u"indicato sulla fattura!"_s);
+                SchedaDaSelezionare = 1;
+                Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
+            }
+        }
+        if (causale.FlMandato) {
+            Amount sommaRA, sommaLiq;
+            for (const GridRow& r : ImpAcc.topRows()) {
+                if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
+                    sommaRA += importo(r, u"ImpegnatoAccertato"_s);
+                if (testo(r, u"TipoImpAcc"_s) == u"I") sommaLiq += importo(r, u"DaLiquidareRegistrare"_s);
+            }
+            if ((!sommaLiq.isZero() || sommaRA.isZero()) && sommaRA < Tot.TotRA) {
+                GridRow n = NuovaRigaImpAcc();
+                ImpostaTipoImpAcc(n, u"A"_s);
+                n.setValue(u"Nuovo"_s, true);
+                n.setValue(u"FlPdG"_s, false);
+                if (ContoRitenuta.Capitolo != 0) {
+                    n.setValue(u"Tipo"_s, ContoRitenuta.Tipo);
+                    n.setValue(u"Titolo"_s, ContoRitenuta.Titolo);
+                    n.setValue(u"Categoria"_s, ContoRitenuta.Categoria);
+                    n.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
+                    n.setValue(u"Voce"_s, ContoRitenuta.Voce);
+                    n.setValue(u"Natura"_s, ContoRitenuta.Natura);
+                    ImpostaContiDaPdcF(n);
+                }
+                n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"RA"_s);
+                (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(Tot.TotRA - sommaRA),
+                              GridWrite::WithEvents);
+            } else if (sommaLiq.isZero() && !sommaRA.isZero()) {
+                Tot.FlRitenuta = false;
+                FlRegFat = false;
+            }
+        }
+    }
+}
+
+// The split-payment VAT assessment row.
+void DocumentoPNFatt::SplitPaymentFPA(LetturaFPA& L) {
+    if (flSplitPayment && causale.FlMandato) {
+        Amount sommaSP;
+        for (const GridRow& r : ImpAcc.topRows())
+            if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"SP")
+                sommaSP += importo(r, u"ImpegnatoAccertato"_s);
+        if (sommaSP < Tot.TotIvaFPA) {
+            GridRow n = NuovaRigaImpAcc();
+            ImpostaTipoImpAcc(n, u"A"_s);
+            n.setValue(u"Nuovo"_s, true);
+            n.setValue(u"FlPdG"_s, false);
+            claPdcF p;
+            if (p.Decodifica(Globale::Abilitazioni().SplitPayment()) == claPdcF::EsitoDecodifica::Valido &&
+                p.Cerca(p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce) == claPdcF::EsitoCerca::Trovato) {
+                n.setValue(u"Tipo"_s, p.Tipo);
+                n.setValue(u"Titolo"_s, p.Titolo);
+                n.setValue(u"Categoria"_s, p.Categoria);
+                n.setValue(u"Capitolo"_s, p.Capitolo);
+                n.setValue(u"Voce"_s, p.Voce);
+                n.setValue(u"Natura"_s, p.Natura);
+                ImpostaContiDaPdcF(n);
+            }
+            n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"SP"_s);
+            n.setMark(u"Nuovo"_s, u"Sorgente"_s, u"00"_s);
+            (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(Tot.TotIvaFPA - sommaSP),
+                          GridWrite::WithEvents);
+        }
+    }
+}
+
+// The totals computed, unless the withholding already did, keeping the invoice's.
+void DocumentoPNFatt::TotaliFPA(LetturaFPA& L) {
+    bool& calcolato = L.calcolato;
+    if (!calcolato) {
+        const Amount docFPA = Tot.TotDocFPA, ivaFPA = Tot.TotIvaFPA;
+        (void)CalcolaImporti(false);
+        Tot.TotDocFPA = docFPA;
+        Tot.TotIvaFPA = ivaFPA;
+    }
 }
 
 void DocumentoPNFatt::AggiornaRiferimentiFPA(claPN& pn, claFPA& fattura) {

@@ -96,6 +96,16 @@ int codSep(const GridRow& r) {
 
 // --- checks and questions ------------------------------------------------------------------
 
+// The findings of the save's checks (errors stop the save, warnings are asked
+// about) and the detail's totals they compare.
+struct DocumentoPNFatt::VerificaSalva {
+    ControlliSalva& k;
+    QString avvisi = {}, errori = {};
+    Amount totImp = {}, totAcc = {}, totPag = {}, totRis = {};
+    void errore(const QString& m) { errori += m + kCRLF; }
+    void avviso(const QString& m) { avvisi += m + kCRLF; }
+};
+
 std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva() {
     ControlliSalva k;
     // The treasury switches, read once for the checks and kept for the building.
@@ -106,9 +116,6 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     }
     interruttori_ = Interruttori{k.T2000, k.OI};
     const auto letti = qScopeGuard([this] { interruttori_.reset(); });
-    const int anno = Globale::Run().AnnoCorrente;
-    const claEnte& ente = Globale::Ente();
-    const claEsercizio& es = Globale::Esercizio();
     // 2. The causal applied again; a refusal stops before anything else.
     const Amount saldoDigitato = Tot.SaldoCassa;
     if (ImpostaCausale() == EsitoCausale::Rifiutata) return std::nullopt;
@@ -116,24 +123,33 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
     if (!CalcolaImporti(true)) return std::nullopt;
     if (causale.FlMovCassa) Tot.SaldoCassa = saldoDigitato;
     // 4. The header and order data.
-    QString avvisi, errori;
-    ControllaDatiRegistrazione(avvisi, errori);
-    auto errore = [&](const QString& m) { errori += m + kCRLF; };
-    auto avviso = [&](const QString& m) { avvisi += m + kCRLF; };
+    VerificaSalva v{k};
+    ControllaDatiRegistrazione(v.avvisi, v.errori);
     if (TestoOI.contains(u'\r') || TestoOI.contains(u'\n'))
-        errore(u"Ordinativo Informatico: il campo "_s +
-               (FlagOI.trimmed() == u"DD" ? u"riferimento al documento esterno"_s : u"numero del CCP"_s) +
-               u" non può contenere un ritorno a capo"_s);
+        v.errore(u"Ordinativo Informatico: il campo "_s +
+                 (FlagOI.trimmed() == u"DD" ? u"riferimento al documento esterno"_s : u"numero del CCP"_s) +
+                 u" non può contenere un ritorno a capo"_s);
 
-    const Amount totImp = Tot.TotLiquidato, totAcc = Tot.TotRegistrato;
-    const Amount totPag = Tot.TotPagare, totRis = Tot.TotRiscuotere;
-
-    // 2.1-2.10: the detail.
+    v.totImp = Tot.TotLiquidato, v.totAcc = Tot.TotRegistrato;
+    v.totPag = Tot.TotPagare, v.totRis = Tot.TotRiscuotere;
     const QVector<GridRow> righe = ImpAcc.topRows();
+    ControllaDettaglioSalva(v, righe);
+    if (!ControllaOrdiniSalva(v) || !ControllaIvaSalva(v)) return std::nullopt;
+    ControllaRitenutaSalva(v);
+    ControllaRegistroFattureSalva(v);
+    ControllaTotaliSalva(v);
+    if (!ConfermaSalva(v, righe) || !CodiciImpegniSalva(v, righe)) return std::nullopt;
+    return k;
+}
+
+// The detail: rows confirmed, the party counterparts, CIG, cost centres.
+void DocumentoPNFatt::ControllaDettaglioSalva(VerificaSalva& v, const QVector<GridRow>& righe) {
+    const claEnte& ente = Globale::Ente();
+    const claEsercizio& es = Globale::Esercizio();
     bool inModifica = false;
     for (const GridRow& r : righe) inModifica = inModifica || r.hasChanges();
     if (!righe.isEmpty() && inModifica) {
-        errore(u"impegni/accertamenti non confermati"_s);
+        v.errore(u"impegni/accertamenti non confermati"_s);
     } else {
         for (GridRow r : righe) {
             const QString lato = testo(r, u"TipoImpAcc"_s);
@@ -150,14 +166,14 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                         Buttons::YesNo, Icon::Question) == Answer::Yes)
                     scriviCella(r, u"FlCtpCF"_s, true);
             }
-            if (flag(r.value(u"FlCtpCF"_s))) k.ContropartiteRighe = true;
+            if (flag(r.value(u"FlCtpCF"_s))) v.k.ContropartiteRighe = true;
             if (ente.FlCIG && lato == u"I" && testo(r, u"CIG"_s).isEmpty())
-                errore(u"CIG non inserito sull'impegno"_s);
-            if (lato == u"I" && flag(r.value(u"FlResiduo"_s))) k.ImpegnoResiduo = true;
+                v.errore(u"CIG non inserito sull'impegno"_s);
+            if (lato == u"I" && flag(r.value(u"FlResiduo"_s))) v.k.ImpegnoResiduo = true;
             const QString err = r.value(u"Errori"_s).toString();
-            if (!err.trimmed().isEmpty()) errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            if (!err.trimmed().isEmpty()) v.errori += err.endsWith(kCRLF) ? err : err + kCRLF;
             if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
-                k.TotRigheRA += importo(r, u"ImpegnatoAccertato"_s);
+                v.k.TotRigheRA += importo(r, u"ImpegnatoAccertato"_s);
         }
         if (es.GestCdC) {
             for (GridRow r : righe) {
@@ -171,41 +187,45 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                 const QVector<GridRow> figli = r.children(1);
                 bool figliInModifica = false;
                 for (const GridRow& f : figli) figliInModifica = figliInModifica || f.hasChanges();
-                if (figliInModifica) errore(u"centri di costo non confermati "_s + etichetta);
+                if (figliInModifica) v.errore(u"centri di costo non confermati "_s + etichetta);
                 Amount somma;
                 for (const GridRow& f : figli) {
                     if (intero(f.value(u"CodCdC2"_s)) == 0 || intero(f.value(u"CodCdC3"_s)) == 0)
-                        errore(u"Centro di Costo incompleto "_s + etichetta);
+                        v.errore(u"Centro di Costo incompleto "_s + etichetta);
                     if (!figliInModifica) somma += importo(f, u"Importo"_s);
                 }
                 if (somma != importo(r, u"DaLiquidareRegistrare"_s))
-                    errore(u"gli importi sui Centri di Costo non quadrano "_s + etichetta);
+                    v.errore(u"gli importi sui Centri di Costo non quadrano "_s + etichetta);
             }
         }
     }
     if (righe.isEmpty() && (causale.FlMovComp || causale.FlMovRes))
-        errore(u"impegni/accertamenti non inseriti"_s);
+        v.errore(u"impegni/accertamenti non inseriti"_s);
+}
 
-    // 3.1-3.8: the orders.
+// The orders: series, counterpart, amounts and the cash available. False when the balance could not be read.
+bool DocumentoPNFatt::ControllaOrdiniSalva(VerificaSalva& v) {
+    const int anno = Globale::Run().AnnoCorrente;
     const bool ordini = causale.FlMandato || causale.FlReversale;
     const QString nomeOrdine = causale.FlMandato ? u"del Mandato"_s : u"della Reversale"_s;
     if (ordini) {
-        if (!SerieScelta[0]) errore(u"serie non selezionata"_s);
+        if (!SerieScelta[0]) v.errore(u"serie non selezionata"_s);
         if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0)
-            errore(u"contropartita non selezionata"_s);
+            v.errore(u"contropartita non selezionata"_s);
         if (causale.FlMandato && causale.FlReversale) {
             if (Tot.SaldoCassa.sign() < 0 && Tot.SaldoBis.sign() < 0 &&
                 Seams::prompt().message(
                     u"Attenzione, gli importi del Mandato e della Reversale risultano entrambi "
                     u"negativi. Vuoi invertire gli importi sui documenti da generare?"_s,
                     Buttons::YesNo, Icon::Warning) == Answer::Yes)
-                k.InvertiOrdini = true;
-            if (Tot.SaldoBis.sign() <= 0 && !k.InvertiOrdini) errore(u"importo della Reversale errato"_s);
+                v.k.InvertiOrdini = true;
+            if (Tot.SaldoBis.sign() <= 0 && !v.k.InvertiOrdini) v.errore(u"importo della Reversale errato"_s);
         }
-        if (Tot.SaldoCassa.sign() < 0 && !k.InvertiOrdini) errore(u"importo "_s + nomeOrdine + u" errato"_s);
+        if (Tot.SaldoCassa.sign() < 0 && !v.k.InvertiOrdini)
+            v.errore(u"importo "_s + nomeOrdine + u" errato"_s);
         if (Tot.SaldoCassa.isZero()) {
-            avviso(u"importo "_s + nomeOrdine + u" a zero"_s);
-            k.OrdineZero = true;
+            v.avviso(u"importo "_s + nomeOrdine + u" a zero"_s);
+            v.k.OrdineZero = true;
         }
     }
     if (causale.FlMandato) {
@@ -214,98 +234,111 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
         std::optional<SaldoContoEconomico> saldo;
         if (bilanci) {
             saldo = bilanci->SaldoConto(MastroEP[0], ContoEP[0], PartitaEP[0], anno, {}, {}, {}, 0);
-            if (!saldo) return std::nullopt;
+            if (!saldo) return false;
         }
-        const Amount daPagare = k.InvertiOrdini ? Tot.SaldoCassa - Tot.SaldoBis : Tot.SaldoCassa;
+        const Amount daPagare = v.k.InvertiOrdini ? Tot.SaldoCassa - Tot.SaldoBis : Tot.SaldoCassa;
         if (saldo && daPagare > saldo->Saldo) {
             claPdcEP conto;
             (void)conto.Cerca(MastroEP[0], ContoEP[0], PartitaEP[0], &cn());
-            avviso(u"il valore del Mandato è superiore all'importo disponibile su "_s + conto.DescrizioneExt +
-                   u" ("_s + euro(saldo->Saldo) + u")"_s);
+            v.avviso(u"il valore del Mandato è superiore all'importo disponibile su "_s +
+                     conto.DescrizioneExt + u" ("_s + euro(saldo->Saldo) + u")"_s);
         }
     }
+    return true;
+}
 
-    // 4.1-4.18: VAT.
+// VAT: totals, document kind, protocol and references. False when the VAT register is printed for the date.
+bool DocumentoPNFatt::ControllaIvaSalva(VerificaSalva& v) {
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
     if (FlIVA) {
-        if (Tot.TotDoc.isZero()) avviso(u"il totale del documento non è valorizzato sulla parte IVA"_s);
-        if (Tot.TotDoc != totImp && Tot.TotDoc != totAcc)
-            errore(u"i totali del documento non corrispondono agli Impegni/Accertamenti inseriti"_s);
+        if (Tot.TotDoc.isZero()) v.avviso(u"il totale del documento non è valorizzato sulla parte IVA"_s);
+        if (Tot.TotDoc != v.totImp && Tot.TotDoc != v.totAcc)
+            v.errore(u"i totali del documento non corrispondono agli Impegni/Accertamenti inseriti"_s);
         if (Tot.TotIVA != Tot.ImportoRigheIVA)
-            avviso(u"il totale dell'IVA calcolata ("_s + euro(Tot.TotIVA) +
-                   u") non corrisponde al totale dell'IVA inserita ("_s + euro(Tot.ImportoRigheIVA) + u")"_s);
+            v.avviso(u"il totale dell'IVA calcolata ("_s + euro(Tot.TotIVA) +
+                     u") non corrisponde al totale dell'IVA inserita ("_s + euro(Tot.ImportoRigheIVA) +
+                     u")"_s);
         const QString flagCF = FlagCFRegIVA.trimmed();
         if (flagCF == u"F") {
-            const Amount d = totImp - totAcc;
+            const Amount d = v.totImp - v.totAcc;
             if (NotaCredito && d.sign() > 0)
-                errore(
+                v.errore(
                     u"per contabilizzare una nota di credito occorre inserire impegni a storno o accertamenti"_s);
             if (!NotaCredito && d.sign() < 0)
-                errore(u"per contabilizzare una fattura occorre inserire impegni o accertamenti a storno"_s);
+                v.errore(
+                    u"per contabilizzare una fattura occorre inserire impegni o accertamenti a storno"_s);
         } else {
-            const Amount d = totAcc - totImp;
+            const Amount d = v.totAcc - v.totImp;
             if (NotaCredito && d.sign() > 0)
-                errore(
+                v.errore(
                     u"per contabilizzare una nota di credito occorre inserire accertamenti a storno o impegni"_s);
             if (!NotaCredito && d.sign() < 0)
-                errore(u"per contabilizzare una fattura occorre inserire accertamenti o impegni a storno"_s);
+                v.errore(
+                    u"per contabilizzare una fattura occorre inserire accertamenti o impegni a storno"_s);
         }
         if (ente.GestIVA.trimmed() != u"N") {
             if (NumDoc.trimmed().isEmpty() || !eData(DataDoc))
-                errore(u"numero o data di documento non inseriti"_s);
-            if (RegIVA == 0) errore(u"registro IVA non selezionato"_s);
-            if (!Fattura && !NotaCredito) errore(u"tipo di documento IVA non impostato"_s);
+                v.errore(u"numero o data di documento non inseriti"_s);
+            if (RegIVA == 0) v.errore(u"registro IVA non selezionato"_s);
+            if (!Fattura && !NotaCredito) v.errore(u"tipo di documento IVA non impostato"_s);
             const qint64 prot = numero(NumProt);
             if (prot != 0) {
-                errori += Globale::ControllaData(DataProt, u"la data del protocollo"_s, 0, DataDoc, DataReg);
+                v.errori +=
+                    Globale::ControllaData(DataProt, u"la data del protocollo"_s, 0, DataDoc, DataReg);
                 if (eData(DataProt)) {
                     QString righeProt;
                     if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, data(DataProt), true, 0, 0,
                                                       righeProt))
-                        errori += righeProt + kCRLF;
-                    avvisi += righeProt;
-                    if (claPN().ControllaIvaStampata(0, data(DataProt))) return std::nullopt;
+                        v.errori += righeProt + kCRLF;
+                    v.avvisi += righeProt;
+                    if (claPN().ControllaIvaStampata(0, data(DataProt))) return false;
                 }
             } else {
-                errore(u"numero di protocollo IVA non inserito"_s);
+                v.errore(u"numero di protocollo IVA non inserito"_s);
             }
             if (flagCF == u"F") {
                 if (!NumDoc.isEmpty() && eData(DataDoc))
                     (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, data(DataDoc), true, 0,
-                                                      avvisi);
+                                                      v.avvisi);
                 else
-                    errore(u"numero o data del documento non inseriti"_s);
+                    v.errore(u"numero o data del documento non inseriti"_s);
             }
             const qint64 annoRif = numero(AnnoRif);
             if (annoRif < 2000 || annoRif > anno)
-                errore(u"anno di riferimento IVA non inserito o non corretto"_s);
+                v.errore(u"anno di riferimento IVA non inserito o non corretto"_s);
             if (eData(DataRif))
-                errori += Globale::ControllaData(DataRif, u"la data del documento di riferimento"_s, 0, {},
-                                                 DataDoc);
+                v.errori += Globale::ControllaData(DataRif, u"la data del documento di riferimento"_s, 0, {},
+                                                   DataDoc);
         }
     }
+    return true;
+}
 
-    // 5.1-5.11: withholding.
+// Withholding: its amount against the rows, its causal and dates, the document number and date it needs.
+void DocumentoPNFatt::ControllaRitenutaSalva(VerificaSalva& v) {
+    const int anno = Globale::Run().AnnoCorrente;
     const bool ritenuta = RitenutaApplicata();
     if (ritenuta) {
         const Amount ra = Tot.TotRA;
         const bool aliquota = !Tot.PercRitenuta.isZero();
-        if (ra.sign() > 0 && !totAcc.isZero() && ra != k.TotRigheRA && ra != totAcc && aliquota)
-            avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
-        if (ra.sign() < 0 && totAcc.sign() < 0 && ra != k.TotRigheRA && aliquota)
-            avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
-        if (ra.sign() < 0 && totImp.sign() > 0 && ra != totImp && aliquota)
-            avviso(u"la ritenuta non corrisponde agli Impegni inseriti"_s);
-        if (CollProf == 0) errore(u"la causale della ritenuta è inesistente"_s);
-        if (ra.isZero()) avviso(u"l'importo della ritenuta è pari a zero"_s);
-        if (Tot.TotDoc.sign() > 0 && Tot.TotDoc != totImp)
-            avviso(u"l'importo degli impegni inseriti non corrisponde al totale del documento"_s);
-        if (Tot.TotDoc.sign() < 0 && Tot.TotDoc != totImp && Tot.TotDoc != -totAcc)
-            avviso(
+        if (ra.sign() > 0 && !v.totAcc.isZero() && ra != v.k.TotRigheRA && ra != v.totAcc && aliquota)
+            v.avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
+        if (ra.sign() < 0 && v.totAcc.sign() < 0 && ra != v.k.TotRigheRA && aliquota)
+            v.avviso(u"la ritenuta non corrisponde agli Accertamenti inseriti"_s);
+        if (ra.sign() < 0 && v.totImp.sign() > 0 && ra != v.totImp && aliquota)
+            v.avviso(u"la ritenuta non corrisponde agli Impegni inseriti"_s);
+        if (CollProf == 0) v.errore(u"la causale della ritenuta è inesistente"_s);
+        if (ra.isZero()) v.avviso(u"l'importo della ritenuta è pari a zero"_s);
+        if (Tot.TotDoc.sign() > 0 && Tot.TotDoc != v.totImp)
+            v.avviso(u"l'importo degli impegni inseriti non corrisponde al totale del documento"_s);
+        if (Tot.TotDoc.sign() < 0 && Tot.TotDoc != v.totImp && Tot.TotDoc != -v.totAcc)
+            v.avviso(
                 u"l'importo degli impegni/accertamenti inseriti non corrisponde al totale del documento"_s);
         if (!DataPagRA.trimmed().isEmpty())
-            errori += Globale::ControllaData(DataPagRA, u"la data di pagamento della fattura"_s, 0);
+            v.errori += Globale::ControllaData(DataPagRA, u"la data di pagamento della fattura"_s, 0);
         if (!DataVerRA.trimmed().isEmpty())
-            errori +=
+            v.errori +=
                 Globale::ControllaData(DataVerRA, u"la data di versamento della ritenuta"_s, 0, DataPagRA);
         if (NumDoc.trimmed().isEmpty()) {
             NumDoc = QString::number(claPNTesta::MaxNumDoc(CliFor, anno) + 1);
@@ -316,79 +349,85 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
             if (TestataCambiata) TestataCambiata(u"DataDoc"_s);
         }
     }
+}
 
-    // 6.1-6.5: the invoice register.
+// The invoice register: commitments, progressive, references and due date.
+void DocumentoPNFatt::ControllaRegistroFattureSalva(VerificaSalva& v) {
+    const int anno = Globale::Run().AnnoCorrente;
     if (FlRegFat) {
-        if (totImp.isZero()) {
+        if (v.totImp.isZero()) {
             const QString riga =
                 u"non è consentito inserire un documento nel registro fatture senza impegni o con "
                 u"saldo a zero"_s;
-            if (!k.ImpegnoResiduo && !EntePEW())
-                errore(riga);
+            if (!v.k.ImpegnoResiduo && !EntePEW())
+                v.errore(riga);
             else if (Seams::prompt().yes(
                          u"Confermi l'inserimento del documento nel registro fatture senza impegni "
                          u"o con saldo a zero?"_s))
-                k.RegFatSenzaImpegni = true;
+                v.k.RegFatSenzaImpegni = true;
             else
-                errore(riga);
+                v.errore(riga);
         }
         if (NumRegFat == 0 || NumDoc.trimmed().isEmpty() || !eData(DataDoc) ||
             NumProtFat.trimmed().isEmpty() || !eData(DataSca)) {
-            errore(
+            v.errore(
                 u"per l'inserimento nel registro fatture è necessario indicare progressivo, numero, data, "
                 u"scadenza e protocollo del documento"_s);
         } else {
             if (data(DataDoc).year() != anno)
-                avviso(
+                v.avviso(
                     u"la data del documento non corrisponde all'anno di gestione per l'inserimento nel "
                     u"registro fatture"_s);
-            errori += Globale::ControllaData(DataSca, u"la data di scadenza"_s, 0, DataDoc);
+            v.errori += Globale::ControllaData(DataSca, u"la data di scadenza"_s, 0, DataDoc);
         }
         if (!Tot.TotIVA.isZero() || FlIVA || !Tot.TotIvaFPA.isZero()) {
             FlRegFatIVA = true;
             if (TestataCambiata) TestataCambiata(u"RegFatIVA"_s);
         }
     }
+}
 
-    // 7: the same document registered already.
-    if ((!totImp.isZero() || (!totAcc.isZero() && !flSplitPayment)) && !NumDoc.trimmed().isEmpty() &&
+// The same document registered already, the document total from the rows and its checks.
+void DocumentoPNFatt::ControllaTotaliSalva(VerificaSalva& v) {
+    if ((!v.totImp.isZero() || (!v.totAcc.isZero() && !flSplitPayment)) && !NumDoc.trimmed().isEmpty() &&
         eData(DataDoc)) {
         const QString doppio = claPN().ControllaDocumento(CliFor, NumDoc, data(DataDoc), 0);
         if (!doppio.isEmpty())
-            avviso(u"esiste già un documento registrato con gli stessi riferimenti: "_s + doppio);
+            v.avviso(u"esiste già un documento registrato con gli stessi riferimenti: "_s + doppio);
     }
 
     // 8: the document total from the rows.
     if (flSplitPayment || Tot.TotDoc.isZero()) {
-        if (!totPag.isZero())
-            Tot.TotDoc = flSplitPayment ? totPag : totPag - totRis;
-        else if (!totRis.isZero())
-            Tot.TotDoc = totRis;
-        else if (totImp.isZero()) {
-            if (!totAcc.isZero())
-                Tot.TotDoc = totAcc;
-            else if (k.RegFatSenzaImpegni)
+        if (!v.totPag.isZero())
+            Tot.TotDoc = flSplitPayment ? v.totPag : v.totPag - v.totRis;
+        else if (!v.totRis.isZero())
+            Tot.TotDoc = v.totRis;
+        else if (v.totImp.isZero()) {
+            if (!v.totAcc.isZero())
+                Tot.TotDoc = v.totAcc;
+            else if (v.k.RegFatSenzaImpegni)
                 Tot.TotDoc = Tot.TotDocFPA;
-        } else if (totAcc.isZero())
-            Tot.TotDoc = totImp;
+        } else if (v.totAcc.isZero())
+            Tot.TotDoc = v.totImp;
         else
-            Tot.TotDoc = totImp > totAcc ? totImp - totAcc : totAcc - totImp;
+            Tot.TotDoc = v.totImp > v.totAcc ? v.totImp - v.totAcc : v.totAcc - v.totImp;
     }
     if (Tot.TotIVA.isZero()) Tot.TotIVA = Tot.TotIvaFPA;
 
     // 9-12.
     if (!Tot.TotDocFPA.isZero() && Tot.TotDocFPA != Tot.TotDoc)
-        avviso(u"l'importo complessivo del documento 'Fattura PA' non corrisponde alla totale calcolato: "_s +
-               euro(Tot.TotDoc));
+        v.avviso(
+            u"l'importo complessivo del documento 'Fattura PA' non corrisponde alla totale calcolato: "_s +
+            euro(Tot.TotDoc));
     if ((Tot.TotDoc.sign() >= 0 && Tot.TotIvaFPA > Tot.TotDoc) ||
         (Tot.TotDoc.sign() < 0 && Tot.TotIvaFPA < Tot.TotDoc))
-        errore(u"importo dell'IVA non coerente con l'importo della fattura"_s);
+        v.errore(u"importo dell'IVA non coerente con l'importo della fattura"_s);
     if (flSplitPayment && !FlIVA && Tot.TotIvaFPA.isZero())
-        avviso(u"importo dell'IVA non inserito su fattura split payment"_s);
-    if (totImp > kSogliaPagamenti || (Tot.TotDoc > kSogliaPagamenti && causale.FlMandato)) {
+        v.avviso(u"importo dell'IVA non inserito su fattura split payment"_s);
+    if (v.totImp > kSogliaPagamenti || (Tot.TotDoc > kSogliaPagamenti && causale.FlMandato)) {
         claCliFor cf;
         if (cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato && !cf.CodFisc.trimmed().isEmpty())
-            avviso(
+            v.avviso(
                 u"In base all'articolo 48-bis del DPR 602/1973 'le amministrazioni pubbliche ... prima di "
                 u"effettuare, a qualunque titolo, il pagamento di un importo superiore a 5000 euro, "
                 u"verificano, "
@@ -399,19 +438,22 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                 u"importo e, in caso affermativo, non procedono al pagamento e segnalano la circostanza "
                 u"all'agente della riscossione competente per territorio'"_s);
     }
+}
 
-    // Closing steps.
-    if (!errori.isEmpty()) {
-        Seams::prompt().message(u"Attenzione, la registrazione contiene errori:"_s + kCRLF + errori,
+// The findings told and the save confirmed; the liquidations of the invoice register; the open items of the
+// rows all belong to the party.
+bool DocumentoPNFatt::ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe) {
+    if (!v.errori.isEmpty()) {
+        Seams::prompt().message(u"Attenzione, la registrazione contiene errori:"_s + kCRLF + v.errori,
                                 Buttons::Ok, Icon::Warning);
-        return std::nullopt;
+        return false;
     }
-    if (!avvisi.isEmpty() && Seams::prompt().message(avvisi + u"vuoi proseguire?"_s, Buttons::YesNo,
-                                                     Icon::Question) != Answer::Yes)
-        return std::nullopt;
-    if (!Seams::prompt().yes(u"Confermi l'inserimento della registrazione?"_s)) return std::nullopt;
+    if (!v.avvisi.isEmpty() && Seams::prompt().message(v.avvisi + u"vuoi proseguire?"_s, Buttons::YesNo,
+                                                       Icon::Question) != Answer::Yes)
+        return false;
+    if (!Seams::prompt().yes(u"Confermi l'inserimento della registrazione?"_s)) return false;
     LiquidazioniRegFat.clear();
-    if (causale.FlMandato && !AggiornaLiquidazioniRegFat()) return std::nullopt;
+    if (causale.FlMandato && !AggiornaLiquidazioniRegFat()) return false;
 
     // The open items of the rows all belong to the party.
     for (const GridRow& r : righe)
@@ -421,11 +463,15 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
                     u"Attenzione, il dettaglio Impegni/Accertamenti contiene informazioni non "
                     u"congruenti con l'anagrafica selezionata!"_s,
                     Buttons::Ok, Icon::Critical);
-                return std::nullopt;
+                return false;
             }
+    return true;
+}
 
-    // The tender codes of existing commitments: a stored code is replaced only when
-    // the user agrees, asked now rather than inside the transaction.
+// The tender codes of existing commitments: a stored code is replaced only when
+// the user agrees, asked now rather than inside the transaction.
+bool DocumentoPNFatt::CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe) {
+    const int anno = Globale::Run().AnnoCorrente;
     try {
         for (const GridRow& r : righe) {
             if (flag(r.value(u"Nuovo"_s)) || testo(r, u"TipoImpAcc"_s) != u"I") continue;
@@ -454,13 +500,13 @@ std::optional<DocumentoPNFatt::ControlliSalva> DocumentoPNFatt::ControllaSalva()
             c.scriviCIG = conferma(u"CIG"_s, cig, cigPrima);
             // As the commitment's own routine: keeping the stored CIG keeps its CUP too.
             c.scriviCUP = (cig == cigPrima || c.scriviCIG) && conferma(u"CUP"_s, cup, cupPrima);
-            if (c.scriviCIG || c.scriviCUP) k.Codici << c;
+            if (c.scriviCIG || c.scriviCUP) v.k.Codici << c;
         }
     } catch (const std::exception& e) {
         Errori::Confine(e, u"Salva"_s);
-        return std::nullopt;
+        return false;
     }
-    return k;
+    return true;
 }
 
 bool DocumentoPNFatt::RitenutaApplicata() const {
@@ -499,6 +545,111 @@ struct Costruzione {
 
 }  // namespace
 
+// Steps 1 and 2 of the building: the open items the rows settle, merged into the
+// first one met, and the entry's open-item number.
+void DocumentoPNFatt::ScrittureDaRighe(const QVector<GridRow>& righe) {
+    const int anno = Globale::Run().AnnoCorrente;
+    for (const GridRow& r : righe) {
+        for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList()) {
+            const QVariantMap m = v.toMap();
+            const int partita = intero(m.value(u"Partita"_s));
+            if (Scritture.Partita == 0) {
+                Scritture.Partita = partita;
+            } else if (partita != Scritture.Partita) {
+                const int annoEC = intero(m.value(u"Anno"_s));
+                Scritture.Unioni << std::pair(partita, annoEC == anno ? anno : 0);
+            }
+        }
+        if (!flag(r.value(u"Nuovo"_s))) Scritture.SoloNuovi = false;
+    }
+    // The entry's open-item number.
+    if (Scritture.Partita == 0) {
+        const QString n = NumDoc.trimmed();
+        if (NumDoc.size() < 10 && Condivisa::SoloCifre(NumDoc))
+            Scritture.Partita = n.toInt();
+        else if (Tot.TotLiquidato != Tot.TotPagare || Tot.TotRegistrato != Tot.TotRiscuotere)
+            Scritture.Partita = anno;
+        else
+            Scritture.Partita = PartiteAperte::MaxPartita(CliFor, 0) + 1;
+    }
+}
+
+// Step 3 of the building: the header.
+void DocumentoPNFatt::TestataPN(claPNTesta& t) {
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    const QDate dataReg = data(DataReg);
+    t.Anno = anno;
+    t.flNew = true;
+    t.NumReg = 0;
+    t.DataReg = dataReg;
+    t.DataDoc = data(DataDoc);
+    t.NumDoc = NumDoc;
+    t.NumProtFat = NumProtFat;
+    t.Causale = CodCausale;
+    t.Descrizione = Descrizione;
+    t.DataSca = data(DataSca);
+    t.FlProvvis = FlProvvis;
+    if (FlRegFat) {
+        t.FlRegFat = true;
+        t.NumRegFat = NumRegFat;
+        t.FlRegFatIVA = FlRegFatIVA;
+    }
+    if (!Tot.TotLiquidato.isZero() && ente.FlNumProt) {
+        t.DataProt = dataReg;
+        Scritture.Protocollo = true;
+    }
+    if (!CIG.trimmed().isEmpty()) {
+        t.CIG = CIG;
+        t.IdCIG = IdCIG;
+        t.CliFor = CliFor;
+    }
+    if (!CUP.trimmed().isEmpty()) t.CUP = CUP;
+    if (!Tot.IDFatturaPA.isEmpty()) {
+        t.IDFatturaPA = Tot.IDFatturaPA;
+        t.CliFor = CliFor;
+    }
+    t.FlSplitPayment = flSplitPayment;
+    if (FlIVA && ente.GestIVA.trimmed() != u"N") {
+        t.RegIVA = RegIVA;
+        t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
+        t.FlagCF = FlagCFRegIVA;
+        t.DataProt = data(DataProt);
+        t.AnnoRif = int(numero(AnnoRif));
+        t.NumProt = int(numero(NumProt));
+        Scritture.Protocollo = false;
+        t.CliFor = CliFor;
+        t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
+        t.NumRif = QString::number(numero(NumRif));
+    }
+    t.TotIVA = Tot.TotIVA;
+    t.TotIVASP = Tot.TotIVASP;
+    t.TotDoc = Tot.TotDoc;
+    if (RitenutaApplicata()) {
+        if (CollProf != 0) t.CollProf = CollProf;
+        t.CliFor = CliFor;
+        t.FlRitenuta = true;
+        t.Tributo = Tributo;
+        t.Ritenuta = Tot.PercRitenuta;
+        t.CassaPrevidenza = Tot.PercCassaPrevidenza;
+        t.INPS = Tot.PercINPS;
+        t.TotNS = Tot.TotNS;
+        t.TotCassa = Tot.ImpCassaPrevidenza;
+        t.TotINPS = Tot.ImpINPS;
+        t.TotINPSEnte = Tot.ImpINPSEnte;
+        t.TotSpese = Tot.ImpSpese;
+        t.TotSpeseAnalitiche = Tot.SpeseAnalitiche;
+        t.TotImpRA = Tot.TotImpRA;
+        t.TotRA = Tot.TotRA;
+        if (FlAddiz) {
+            t.TotAddReg = Tot.TotAddReg;
+            t.TotAddCom = Tot.TotAddCom;
+        }
+        if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
+        if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
+    }
+}
+
 bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     Scritture = ScrittureSalva();
     Costruzione b;
@@ -513,102 +664,9 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     interruttori_ = Interruttori{k.T2000, k.OI};
     const auto letti = qScopeGuard([this] { interruttori_.reset(); });
     try {
-        // Step 1: the open items the rows settle, merged into the first one met.
-        for (const GridRow& r : righe) {
-            for (const QVariant& v : r.mark(u"Riga"_s, u"RigheEC"_s).toList()) {
-                const QVariantMap m = v.toMap();
-                const int partita = intero(m.value(u"Partita"_s));
-                if (Scritture.Partita == 0) {
-                    Scritture.Partita = partita;
-                } else if (partita != Scritture.Partita) {
-                    const int annoEC = intero(m.value(u"Anno"_s));
-                    Scritture.Unioni << std::pair(partita, annoEC == anno ? anno : 0);
-                }
-            }
-            if (!flag(r.value(u"Nuovo"_s))) Scritture.SoloNuovi = false;
-        }
-        // Step 2: the entry's open-item number.
-        if (Scritture.Partita == 0) {
-            const QString n = NumDoc.trimmed();
-            if (NumDoc.size() < 10 && Condivisa::SoloCifre(NumDoc))
-                Scritture.Partita = n.toInt();
-            else if (Tot.TotLiquidato != Tot.TotPagare || Tot.TotRegistrato != Tot.TotRiscuotere)
-                Scritture.Partita = anno;
-            else
-                Scritture.Partita = PartiteAperte::MaxPartita(CliFor, 0) + 1;
-        }
-
-        // Step 3: the header.
+        ScrittureDaRighe(righe);
         claPNTesta& t = pn.Testa();
-        t.Anno = anno;
-        t.flNew = true;
-        t.NumReg = 0;
-        t.DataReg = dataReg;
-        t.DataDoc = data(DataDoc);
-        t.NumDoc = NumDoc;
-        t.NumProtFat = NumProtFat;
-        t.Causale = CodCausale;
-        t.Descrizione = Descrizione;
-        t.DataSca = data(DataSca);
-        t.FlProvvis = FlProvvis;
-        if (FlRegFat) {
-            t.FlRegFat = true;
-            t.NumRegFat = NumRegFat;
-            t.FlRegFatIVA = FlRegFatIVA;
-        }
-        if (!Tot.TotLiquidato.isZero() && ente.FlNumProt) {
-            t.DataProt = dataReg;
-            Scritture.Protocollo = true;
-        }
-        if (!CIG.trimmed().isEmpty()) {
-            t.CIG = CIG;
-            t.IdCIG = IdCIG;
-            t.CliFor = CliFor;
-        }
-        if (!CUP.trimmed().isEmpty()) t.CUP = CUP;
-        if (!Tot.IDFatturaPA.isEmpty()) {
-            t.IDFatturaPA = Tot.IDFatturaPA;
-            t.CliFor = CliFor;
-        }
-        t.FlSplitPayment = flSplitPayment;
-        if (FlIVA && ente.GestIVA.trimmed() != u"N") {
-            t.RegIVA = RegIVA;
-            t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
-            t.FlagCF = FlagCFRegIVA;
-            t.DataProt = data(DataProt);
-            t.AnnoRif = int(numero(AnnoRif));
-            t.NumProt = int(numero(NumProt));
-            Scritture.Protocollo = false;
-            t.CliFor = CliFor;
-            t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
-            t.NumRif = QString::number(numero(NumRif));
-        }
-        t.TotIVA = Tot.TotIVA;
-        t.TotIVASP = Tot.TotIVASP;
-        t.TotDoc = Tot.TotDoc;
-        if (RitenutaApplicata()) {
-            if (CollProf != 0) t.CollProf = CollProf;
-            t.CliFor = CliFor;
-            t.FlRitenuta = true;
-            t.Tributo = Tributo;
-            t.Ritenuta = Tot.PercRitenuta;
-            t.CassaPrevidenza = Tot.PercCassaPrevidenza;
-            t.INPS = Tot.PercINPS;
-            t.TotNS = Tot.TotNS;
-            t.TotCassa = Tot.ImpCassaPrevidenza;
-            t.TotINPS = Tot.ImpINPS;
-            t.TotINPSEnte = Tot.ImpINPSEnte;
-            t.TotSpese = Tot.ImpSpese;
-            t.TotSpeseAnalitiche = Tot.SpeseAnalitiche;
-            t.TotImpRA = Tot.TotImpRA;
-            t.TotRA = Tot.TotRA;
-            if (FlAddiz) {
-                t.TotAddReg = Tot.TotAddReg;
-                t.TotAddCom = Tot.TotAddCom;
-            }
-            if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
-            if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
-        }
+        TestataPN(t);
 
         // The treasury data of an order row.
         const bool tesoreria = k.T2000 || k.OI;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the workbook and JSON readers with clang and libFuzzer in
-# build-fuzz/ and runs each for a short time (seconds per target: $1, default 30).
+# build-fuzz/ (the JSON readers' in build-fuzz/comms/) and runs each for a short time
+# (seconds per target: $1, default 30).
 # A crash, a leak or a sanitizer report fails the run; its input is kept in
 # build-fuzz/.
 set -euo pipefail
@@ -11,7 +12,11 @@ command -v ninja >/dev/null && GEN=(-G Ninja)
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S common/fuzz -B build-fuzz "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+if [ ! -f build-fuzz/comms/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S comms/fuzz -B build-fuzz/comms "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
+cmake --build build-fuzz/comms --parallel "$(nproc)" >/dev/null
 for t in FuzzXlsx FuzzXls; do
   corpus="build-fuzz/corpus-$t"
   mkdir -p "$corpus"
@@ -29,6 +34,6 @@ printf '{"Data":{"Items":[{"Id":1,"Nome":"\\u00e8"}],"Pages":1}}' >"$corpus/risp
 printf '[1,-2.5e3,true,null,"a\\nb",{}]' >"$corpus/lista.json"
 echo "Fuzzing FuzzJson for ${SECONDS_EACH}s"
 (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
-  ./FuzzJson -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+  ./comms/FuzzJson -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
   -print_final_stats=0 corpus-FuzzJson 2>FuzzJson.log) || { tail -n 60 build-fuzz/FuzzJson.log; exit 1; }
 tail -n 1 build-fuzz/FuzzJson.log
