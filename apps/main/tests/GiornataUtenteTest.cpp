@@ -177,6 +177,7 @@ const QStringList kPassi = {
     QStringLiteral("Controllo dei totali di Mandati e Reversali"),
     QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
+    QStringLiteral("Previsione scritta nella prima cella della riga"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -386,6 +387,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void attivazioneFatturaPA();
     void attivazioneT2000();
     void rigaIvaAutomatica();
+    void previsioneDallaPrimaLinea();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3036,6 +3038,63 @@ void GiornataUtente::rigaIvaAutomatica() {
               QStringLiteral("25.1.1 - IVA a credito"));
     chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
 }
+// --- the budget's amount on the first line of its row ---------------------------------------
+
+// The day's budget row found under its chapter; a click in the upper half of
+// the cell under "Previsione <year>", where the user lands first, then the
+// amount typed and Enter: the cell takes it.
+void GiornataUtente::previsioneDallaPrimaLinea() {
+    passo(QStringLiteral("Previsione scritta nella prima cella della riga"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Preventivo Finanziario Gestionale")},
+                      QStringLiteral("frmPrevFinGest"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPrevFinGest"), w);
+    Utente::cliccaCella(g, 0, QStringLiteral("Cap."));
+    Utente::premi(Qt::Key_Right);
+    GridRow riga;
+    const std::function<void(const GridRow&)> cerca = [&](const GridRow& r) {
+        for (int b = r.band() + 1; b < g->model().bandCount() && !riga.isValid(); ++b)
+            for (const GridRow& f : r.children(b)) {
+                if (f.band() == g->model().bandCount() - 1 && !riga.isValid()) riga = f;
+                if (!riga.isValid()) {
+                    g->view()->expand(r.index());
+                    cerca(f);
+                }
+            }
+    };
+    for (int i = 0; i < g->model().topRowCount() && !riga.isValid(); ++i) {
+        const GridRow r = g->model().topRow(i);
+        Utente::clicca(g->view()->viewport(), g->view()->visualRect(r.index()).center());
+        Utente::premi(Qt::Key_Right);
+        cerca(r);
+    }
+    richiedi(riga.isValid(), QStringLiteral("il preventivo non mostra la riga del capitolo"));
+    for (QModelIndex p = riga.index().parent(); p.isValid(); p = p.parent()) g->view()->expand(p);
+    const QModelIndex cellaImporto = riga.index(QStringLiteral("Importo"));
+    g->view()->scrollTo(cellaImporto);
+    Utente::lascia();
+    const QRect r = g->view()->visualRect(cellaImporto);
+    Utente::clicca(g->view()->viewport(), QPoint(r.center().x(), r.top() + 3));
+    richiedi(g->activeColumn() == QStringLiteral("Importo"),
+             QStringLiteral("il clic sotto \"Previsione %1\" rende attiva la colonna \"%2\"")
+                 .arg(kOggi.year())
+                 .arg(g->activeColumn()));
+    Utente::clicca(g->view()->viewport(), QPoint(r.center().x(), r.top() + 3));
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("2100"));
+    Utente::premi(Qt::Key_Return);
+    // Saved, the window offers to bring the cash forecast in line.
+    Utente::conModali([&] { salva(w); }, {{QStringLiteral("previsione di cassa"), [this](QWidget* m) {
+                                               EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                                   QStringLiteral("La previsione di cassa è diversa")));
+                                               si(m);
+                                           }}});
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Importo FROM PrevFinGest WHERE Anno = ?"), {kOggi.year()}),
+        Amount::fromUnits(2100));
+    chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) { no(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3081,6 +3140,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         totaliOrdini();
         attivazioneT2000();
         rigaIvaAutomatica();
+        previsioneDallaPrimaLinea();
     });
 }
 
