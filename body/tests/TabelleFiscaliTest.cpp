@@ -598,6 +598,11 @@ TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
     EXPECT_EQ(frmTabPrestazioni::Controlla(r),
               QStringLiteral("Manca il Codice\nManca la Descrizione\nManca il Piano Dei Conti Finanziario\n"
                              "Manca il Piano Dei Conti Economico/Patrimoniale\n"));
+    // No centre and no unit (kept as 0): the cells show nothing.
+    r.setValue(QStringLiteral("CodCdR"), 0);
+    r.setValue(QStringLiteral("CodUPB"), 0);
+    for (const char* k : {"CodCdR", "CodUPB"})
+        EXPECT_EQ(g.model().data(r.index(QString::fromLatin1(k))).toString(), QString()) << k;
 }
 
 }  // namespace
