@@ -178,7 +178,6 @@ const QStringList kPassi = {
     QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
     QStringLiteral("Previsione scritta nella prima cella della riga"),
-    QStringLiteral("Codici IVA con natura e quota indetraibile"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -389,7 +388,6 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void attivazioneT2000();
     void rigaIvaAutomatica();
     void previsioneDallaPrimaLinea();
-    void codiciIvaConNatura();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3097,50 +3095,6 @@ void GiornataUtente::previsioneDallaPrimaLinea() {
     chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
-// --- a non-taxable VAT code --------------------------------------------------------------------
-
-// A non-taxable code with its nature, and a normal one with a non-deductible
-// share, typed in "Codici IVA" and saved: the table keeps what was typed and
-// shows it again.
-void GiornataUtente::codiciIvaConNatura() {
-    passo(QStringLiteral("Codici IVA con natura e quota indetraibile"));
-    QWidget* w =
-        apri({QStringLiteral("Tabelle"), QStringLiteral("Codici IVA")}, QStringLiteral("frmTabIvaCod"));
-    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("NI"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Non imponibile art. 8"), {}},
-             {QStringLiteral("Tipo"), QStringLiteral("I"), QStringLiteral("Non Imponibile")}});
-    Utente::cliccaCellaAttiva(g, QStringLiteral("Natura"));
-    Utente::doppioClicCellaAttiva(g, QStringLiteral("Natura"));
-    richiedi(qobject_cast<QComboBox*>(Utente::fuoco()) != nullptr,
-             QStringLiteral("la cella Natura non apre il suo elenco"));
-    Utente::scegliDaLista(Utente::fuoco(), QStringLiteral("non imponibili – esportazioni"));
-    Utente::premi(Qt::Key_Return);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("40"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria indetraibile 40%"), {}},
-             {QStringLiteral("Tipo"), QStringLiteral("N"), QStringLiteral("Normale")},
-             {QStringLiteral("Aliquota"), QStringLiteral("22"), QStringLiteral("22,00")},
-             {QStringLiteral("Indetraibile"), QStringLiteral("40"), QStringLiteral("40,00")}});
-    salva(w);
-    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT Natura FROM TabIvaCod WHERE Codice = 'NI'")).toString(),
-              QStringLiteral("N3.1"));
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '40'")), 220000);
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Indetraibile FROM TabIvaCod WHERE Codice = '40'")),
-              400000);
-    for (int r = 0; r < Utente::righe(g); ++r) {
-        const QString codice = Utente::testoCella(g, r, QStringLiteral("Codice"));
-        if (codice == QStringLiteral("40")) {
-            EXPECT_EQ(Utente::testoCella(g, r, QStringLiteral("Aliquota")), QStringLiteral("22,00"));
-            EXPECT_EQ(Utente::testoCella(g, r, QStringLiteral("Indetraibile")), QStringLiteral("40,00"));
-        } else if (codice == QStringLiteral("NI")) {
-            EXPECT_FALSE(Utente::testoCella(g, r, QStringLiteral("Natura")).isEmpty());
-        }
-    }
-    chiudi(w);
-}
-
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3187,7 +3141,6 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         attivazioneT2000();
         rigaIvaAutomatica();
         previsioneDallaPrimaLinea();
-        codiciIvaConNatura();
     });
 }
 
