@@ -38,6 +38,13 @@ QString ValoreSplitPayment(bool attivo, const QString& testoConto) {
 
 namespace {
 
+// Under the invoicing settings: how e-invoicing and the treasury flows are switched on.
+const QString kAttivazioneServizi = QStringLiteral(
+    "Fatturazione elettronica (\"E-Fattura\") e flussi al tesoriere (\"Flusso\", \"Mod.Flusso\", T2000): "
+    "si attivano con Alt+A dalla finestra principale con la barra degli strumenti visibile (Visualizza, "
+    "Barra degli strumenti), poi la password di servizio dell'installazione: in Gestione Abilitazioni i "
+    "parametri \"FatturaPA\", \"OI\" e \"T2000\" con Valore 1.");
+
 const char* kRegimi[] = {
     "RF01|Ordinario",
     "RF02|Contribuenti minimi (art. 1, c.96-117, L. 244/2007)",
@@ -334,6 +341,12 @@ QGroupBox* frmEnte::CreaFatturaPA(QWidget* generali, QVBoxLayout* gl, bool coge)
     fpaL->setRowVisible(ucoCapitaleFPA, coge);
     fpaL->setRowVisible(caselle[QStringLiteral("chkSocioUnico")], coge);
     fpaL->setRowVisible(uff, !coge);
+    // E-invoicing and the treasury flows are switches of the installation, kept
+    // behind the service password: the line says where they are.
+    auto* attivazione = new QLabel(kAttivazioneServizi, fpa);
+    attivazione->setObjectName(QStringLiteral("lblAttivazioneServizi"));
+    attivazione->setWordWrap(true);
+    fpaL->addRow(attivazione);
     gl->addWidget(fpa);
     return fpa;
 }

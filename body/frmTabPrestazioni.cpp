@@ -132,6 +132,7 @@ void frmTabPrestazioni::Carica() {
             .position(9),
         GridColumn(QStringLiteral("CodCdR"), QStringLiteral("Centro di Responsabilità"), 30)
             .valueList(QStringLiteral("TabCdR"))
+            .zeroVuoto()
             .readOnly(!es.GestCdR)
             .hide(run.FlCoGe)
             .position(12),
@@ -145,6 +146,7 @@ void frmTabPrestazioni::Carica() {
             .position(14),
         GridColumn(QStringLiteral("CodUPB"), QStringLiteral("Unità Previsionale di Base"), 30)
             .valueList(QStringLiteral("TabUPB"))
+            .zeroVuoto()
             .readOnly(!es.GestUPB)
             .hide(run.FlCoGe)
             .position(15),

@@ -70,6 +70,10 @@ bool ContabilizzaFatture::ControlloEnte() {
                                    e.CategoriaPdcIva == 0 || e.CapitoloPdcIva == 0))
         righe += u"Conto finanziario dell'IVA inesistente in Anagrafica Ente "_s + kCRLF;
     if (righe.isEmpty()) return true;
+    righe +=
+        u"(si impostano in Tabelle, Anagrafica Ente, scheda \"Dati Generali\", riquadro \"Gestione "
+        u"IVA\": \"Conto Patrimoniale IVA vendite\" e \"Conto Finanziario IVA vendite\")"_s +
+        kCRLF;
     Seams::prompt().error(
         u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s +
         kCRLF + righe);

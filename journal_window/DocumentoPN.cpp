@@ -746,8 +746,11 @@ DocumentoPN::EsitoTotaliIVA DocumentoPN::CalcolaTotaliIVA() {
         r.setValue(u"Mastro"_s, mastro);
         r.setValue(u"Conto"_s, conto);
         r.setValue(u"Partita"_s, partita);
-        r.setValue(u"DesPdcEP"_s, QString());  // shown again from the new account
-        const bool movFin = !Globale::Run().FlCoGe && ContoEP(mastro, conto, partita).FlMovFin;
+        // The row is written with the grid's events off, so the account's
+        // description is not filled in by them: it is written here.
+        const Conto& contoIVA = ContoEP(mastro, conto, partita);
+        r.setValue(u"DesPdcEP"_s, contoIVA.trovato ? QVariant(contoIVA.DescrizioneExt) : QVariant(QString()));
+        const bool movFin = !Globale::Run().FlCoGe && contoIVA.FlMovFin;
         r.setValue(u"FlMovFin"_s, movFin);
         if (movFin) {
             r.setValue(u"Tipo"_s, acq ? ente.TipoPdcIVAa : ente.TipoPdcIva);
@@ -790,6 +793,9 @@ void DocumentoPN::AggiungiRigaAnagrafica() {
             r.setValue(u"Mastro"_s, MastroCF);
             r.setValue(u"Conto"_s, ContoCF);
             r.setValue(u"Partita"_s, PartitaCF);
+            // Shown as a picked account shows (the grid's events are off).
+            const Conto& c = ContoEP(MastroCF, ContoCF, PartitaCF);
+            if (c.trovato) r.setValue(u"DesPdcEP"_s, c.DescrizioneExt);
         }
         r.setValue(u"CliFor"_s, Testa.CliFor);
         r.setValue(u"CliForIVA"_s, Testa.CliFor);

@@ -713,7 +713,10 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         db::Query q = c.query(sql, b);
         q.next();
         if (q.integer(0) == 0) {
-            m << Messaggio{u"Attenzione, totali del periodo non inizializzati!"_s, Icon::Critical};
+            m << Messaggio{
+                u"Attenzione, totali del periodo non inizializzati!\r\n(si impostano nella finestra "
+                u"\"Totale Progressivi IVA\", che la stampa della liquidazione apre)"_s,
+                Icon::Critical};
             return false;
         }
         if (q.integer(1) != 0) {

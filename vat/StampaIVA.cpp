@@ -72,7 +72,8 @@ QStringList mancanti(const SceltaStampaIva& s, bool periodo, bool registro, bool
     if (periodo && s.Periodo <= 0) r << u"Occorre selezionare il Periodo!"_s;
     if (registro && s.Registro == 0) r << u"Occorre selezionare il Registro IVA!"_s;
     if (pagina && s.UltimaPagina.trimmed().isEmpty())
-        r << u"Occorre specificare l'ultimo numero di pagina registrato!"_s;
+        r << u"Occorre specificare l'ultimo numero di pagina registrato!"_s
+          << u"(casella \"Ultimo n° di pagina inserito\" di questa finestra)"_s;
     return r;
 }
 
@@ -279,7 +280,8 @@ std::unique_ptr<report::Report> PreparaStampaIva(const SceltaStampaIva& s, Liqui
                 if (!registri(anno, s.Periodo, s.Registro)) return nullptr;
                 l.layout = s.Brogliaccio ? NomiLayout::RegIvaB : NomiLayout::RegIva;
                 comuni(l, s.DescrRegistro + u" - "_s + testoPeriodo + u' ' + annoTesto, s.UltimaPagina);
-                if (!scelteMancanti(mancanti(s, true, false, true))) return nullptr;
+                // A draft is not numbered in the register: it needs no last page number.
+                if (!scelteMancanti(mancanti(s, true, false, !s.Brogliaccio))) return nullptr;
                 l.filtri.push_back({u"PrimaNotaTesta.Anno"_s, anno});
                 filtroPeriodo(l, anno, s.Periodo);
                 l.filtri.push_back({u"TabIvaReg.Codice"_s, s.Registro});

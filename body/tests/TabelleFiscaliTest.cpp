@@ -357,6 +357,49 @@ TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
     EXPECT_EQ(g.model().topRowCount(), 1);
 }
 
+// What is typed in a code is what the table shows once saved: the nature of a
+// non-taxable code, the rate and the non-deductible share of a normal one.
+TEST_F(Tabelle, VatCodesKeepNatureRateAndShareAfterSaving) {
+    frmTabIvaCod f;
+    Grid& g = *f.griglia;
+    GridModel& m = g.model();
+    const auto nuova = [&](const QList<std::pair<QString, QVariant>>& valori) {
+        GridRow r = g.addRow();
+        for (const auto& [k, v] : valori)
+            EXPECT_EQ(r.write(k, v, GridWrite::WithEvents), GridWriteResult::Stored) << k.toStdString();
+        EXPECT_TRUE(m.updateRow(r)) << prompt->last().toStdString();
+    };
+    nuova({{QStringLiteral("Codice"), QStringLiteral("NI")},
+           {QStringLiteral("Descrizione"), QStringLiteral("Non imponibile art. 8")},
+           {QStringLiteral("Tipo"), QStringLiteral("I")},
+           {QStringLiteral("Natura"), QStringLiteral("N3.1")}});
+    nuova({{QStringLiteral("Codice"), QStringLiteral("40")},
+           {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria indetraibile 40%")},
+           {QStringLiteral("Tipo"), QStringLiteral("N")},
+           {QStringLiteral("Aliquota"), QVariant::fromValue(perc("22"))},
+           {QStringLiteral("Indetraibile"), QVariant::fromValue(perc("40"))}});
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT Natura FROM TabIvaCod WHERE Codice = 'NI'")).toString(),
+              QStringLiteral("N3.1"));
+    EXPECT_EQ(c->scalarAmount(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '40'")),
+              perc("22"));
+    EXPECT_EQ(c->scalarAmount(QStringLiteral("SELECT Indetraibile FROM TabIvaCod WHERE Codice = '40'")),
+              perc("40"));
+    // Shown as typed, whichever row is active.
+    for (const char* attiva : {"40", "NI"}) {
+        g.setActiveCell(riga(g, QString::fromLatin1(attiva)), QStringLiteral("Descrizione"));
+        GridRow ni = riga(g, QStringLiteral("NI")), n = riga(g, QStringLiteral("40"));
+        ASSERT_TRUE(ni.isValid() && n.isValid());
+        // The code, or its text where the active row's list has it.
+        const QString natura = m.data(ni.index(QStringLiteral("Natura"))).toString();
+        EXPECT_TRUE(natura == u"N3.1" || natura == u"non imponibili – esportazioni")
+            << attiva << " " << natura.toStdString();
+        EXPECT_EQ(m.data(n.index(QStringLiteral("Aliquota"))).toString(), QStringLiteral("22,00")) << attiva;
+        EXPECT_EQ(m.data(n.index(QStringLiteral("Indetraibile"))).toString(), QStringLiteral("40,00"))
+            << attiva;
+    }
+}
+
 TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
     frmTabCollProf f;
     Grid& g = *f.griglia;
@@ -555,6 +598,11 @@ TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
     EXPECT_EQ(frmTabPrestazioni::Controlla(r),
               QStringLiteral("Manca il Codice\nManca la Descrizione\nManca il Piano Dei Conti Finanziario\n"
                              "Manca il Piano Dei Conti Economico/Patrimoniale\n"));
+    // No centre and no unit (kept as 0): the cells show nothing.
+    r.setValue(QStringLiteral("CodCdR"), 0);
+    r.setValue(QStringLiteral("CodUPB"), 0);
+    for (const char* k : {"CodCdR", "CodUPB"})
+        EXPECT_EQ(g.model().data(r.index(QString::fromLatin1(k))).toString(), QString()) << k;
 }
 
 }  // namespace

@@ -351,6 +351,9 @@ QString chiediFileExcel(const QString& proposto) {
                                                 QStringLiteral("File di Excel (*.xlsx)"));
     if (!scelto || scelto->isEmpty()) return {};
     QString file = *scelto;
+    // The proposed name (the sheet's, with no extension) is accepted as shown:
+    // the workbook's extension is added to a name that has none.
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
     if (!file.contains(QStringLiteral("xls"), Qt::CaseInsensitive)) {
         Seams::prompt().message(QStringLiteral("Il nome indicato non è corretto!"), Buttons::Ok,
                                 Icon::Warning);

@@ -1681,6 +1681,8 @@ QString GridBuffer::displayText(int band, const QString& key, const QVariant& v)
         const auto it = valueLists_.constFind(c->valueListKey);
         if (it != valueLists_.cend())
             if (auto t = it->textOf(v)) return *t;
+        // A code column that keeps 0 for "none" shows nothing for it.
+        if (c->zeroBlank && v.toString().trimmed() == u"0") return {};
     }
     switch (c->format) {
         case GridFormat::Importo: {

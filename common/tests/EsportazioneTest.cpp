@@ -182,7 +182,9 @@ TEST_P(EsportaExcelQuery, ImportiDaQueryLettiComeNumeri) {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("mandati.xlsx"));
-    Seams::setFiles(std::make_unique<FileScelto>(file));
+    // The name as the dialog proposes it, without extension: accepted, the
+    // workbook's extension added.
+    Seams::setFiles(std::make_unique<FileScelto>(dir.filePath(QStringLiteral("mandati"))));
     UseScriptedPrompt prompt;
     Globale::EsportaExcel(QStringLiteral("SELECT NumReg, Codice, Importo, DataReg"),
                           QStringLiteral("FROM ^Mandati^"), QStringLiteral("WHERE NumReg >= ?"),

@@ -1244,6 +1244,39 @@ TEST(GridDueLinee, TheSecondLineIsEditedTickedAndSearchedLikeTheFirst) {
     EXPECT_EQ(r.value(QStringLiteral("Oggetto")).toString(), QStringLiteral("Carta"));
 }
 
+// A place of line 2 with nothing above it on line 1 is worked from either half:
+// the click in the upper half, the first the user makes, types into line 2's column.
+TEST(GridDueLinee, AnEmptyPlaceOfLineOneWorksTheColumnBelow) {
+    GridBand b = GridBand::inMemory(
+        QStringLiteral("Righe"),
+        {QStringLiteral("Id"), QStringLiteral("Conto"), QStringLiteral("Note"), QStringLiteral("Importo")},
+        {{1, QStringLiteral("Cancelleria"), QString(), QVariant()}});
+    b.lines = 2;
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Conto"), QStringLiteral("Conto"), 20).at(1, 0),
+                 GridColumn(QStringLiteral("Id")).hide(),
+                 GridColumn(QStringLiteral("Note"), QStringLiteral("Note"), 20).at(2, 0),
+                 GridColumn(QStringLiteral("Importo"), QStringLiteral("Previsione"), 12).importo().at(2, 1)};
+    Grid grid;
+    grid.setBands({b});
+    Globale::ImpostaGriglia(grid, true);
+    grid.load();
+    Globale::OrdinaColonne(grid, 0);
+    grid.resize(700, 300);
+    grid.show();
+    GridModel& m = grid.model();
+    GridRow r = m.topRow(0);
+    const QModelIndex i = r.index(QStringLiteral("Importo"));
+    EXPECT_EQ(m.keyAt(i), QStringLiteral("Importo"));
+    EXPECT_TRUE(m.flags(i) & Qt::ItemIsEditable);
+    QWidget* vp = grid.view()->viewport();
+    const QRect cella = grid.view()->visualRect(i);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(cella.center().x(), cella.top() + 2));
+    EXPECT_EQ(grid.activeColumn(), QStringLiteral("Importo"));
+    EXPECT_EQ(i.column(), 1);
+    EXPECT_EQ(m.keyAt(r.index(QStringLiteral("Conto"))), QStringLiteral("Conto"));
+}
+
 // A column group hidden at load hides its columns whatever their own state, and
 // shows them again as one; a band grown to three lines puts a column on the third
 // line, worked on (read, typed, clicked, ticked) like the other two.

@@ -217,10 +217,17 @@ int GridModel::lineAt(const QModelIndex& index) const {
 }
 
 int GridModel::lineOf(const GridRowData* r, int viewCol) const {
-    return r && r == lineRow_ && activeLine_ > 1 && activeLine_ <= buf_->linesOf(r->band) &&
-                   columnOn(r->band, viewCol, activeLine_) >= 0
-               ? activeLine_
-               : 1;
+    if (!r) return 1;
+    const int linee = buf_->linesOf(r->band);
+    if (r == lineRow_ && activeLine_ > 1 && activeLine_ <= linee &&
+        columnOn(r->band, viewCol, activeLine_) >= 0)
+        return activeLine_;
+    // A place line 1 leaves empty belongs to the first line below that has a
+    // column there: the whole cell, upper half included, works that column.
+    if (columnOn(r->band, viewCol, 1) < 0)
+        for (int l = 2; l <= linee; ++l)
+            if (columnOn(r->band, viewCol, l) >= 0) return l;
+    return 1;
 }
 
 int GridModel::sectionWidth(int section, const QFontMetrics& fm) const {

@@ -21,6 +21,9 @@ TEST_P(RicalcolaTotali, APurchaseGetsTheMissingVatOnThePurchasesVatAccountAndSta
     ente.PartitaPdcIVAa = prova::kIvaAcquisti.p;
     doc().RicalcolaTotali();
     EXPECT_EQ(righe(), (QStringList{u"60.1.1 D 100.00"_s, u"20.1.1 A 122.00"_s, u"30.1.1 D 22.00*"_s}));
+    // The row shows its account, as one picked by the user does.
+    EXPECT_TRUE(doc().Righe.topRow(2).value(u"DesPdcEP"_s).toString().startsWith(u"30.1.1"_s))
+        << doc().Righe.topRow(2).value(u"DesPdcEP"_s).toString().toStdString();
     EXPECT_EQ(doc().SaldoPN, Amount());
     EXPECT_EQ(doc().SaldoIVA, Amount());
     EXPECT_EQ(doc().Testa.TotDoc, importo("122"));

@@ -108,16 +108,20 @@ TEST_P(frmCliForDettagli, ForeignBoxesAndKeyFilters) {
     EXPECT_EQ(t("txtIdPaese")->text(), u"FR"_s);
     EXPECT_EQ(t("txtCodStato")->text(), u"215"_s);
 
-    // The fiscal code takes digits only, 11 of them, unless a natural person's.
+    // The fiscal code keeps what is typed, a person's 16 characters or a
+    // company's 11 digits, whether "Persona Fisica" is ticked or not.
     QLineEdit* cf = t("txtCodFisc");
-    c<QCheckBox>("chkFlPersonaFisica")->setChecked(false);
-    cf->clear();
-    QTest::keyClicks(cf, u"1a2"_s);
-    EXPECT_EQ(cf->text(), u"12"_s);
-    c<QCheckBox>("chkFlPersonaFisica")->setChecked(true);
+    for (const bool fisica : {false, true}) {
+        c<QCheckBox>("chkFlPersonaFisica")->setChecked(fisica);
+        cf->clear();
+        QTest::keyClicks(cf, u"rssmra80a01h501uX"_s);
+        EXPECT_EQ(cf->text(), u"RSSMRA80A01H501U"_s) << fisica;
+        cf->clear();
+        QTest::keyClicks(cf, u"80012345676"_s);
+        EXPECT_EQ(cf->text(), u"80012345676"_s) << fisica;
+    }
     cf->clear();
     QTest::keyClicks(cf, u"rssmra80a01h501uX"_s);
-    EXPECT_EQ(cf->text(), u"RSSMRA80A01H501U"_s);
     // Its copy button.
     QTest::mouseClick(c<QPushButton>("cmdCopiaEmail_6"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), u"RSSMRA80A01H501U\r\n"_s);

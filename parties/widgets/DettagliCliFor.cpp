@@ -128,7 +128,7 @@ const Casella kCaselle[] = {
     {"txtNazione", "Nazione", "", 0, 0},
     {"txtCodStato", "CodStato", "NP", 3, 0},
     {"txtIdPaese", "IdPaese", ">A", 2, 0},
-    {"txtCodFisc", "CodFisc", "NP", 11, 0},
+    {"txtCodFisc", "CodFisc", ">A", 16, 0},
     {"txtPIVA", "PIVA", "NP", 11, 0},
     {"txtTelefono", "Telefono", "", 0, 0},
     {"txtCellulare", "Cellulare", "", 0, 0},
@@ -647,7 +647,7 @@ void DettagliCliFor::PulisciDettagli() {
     ucoCliForDelegato->Clear();
     ucoDocumenti_->Clear();
     SelezionaEntePrevidenziale({});
-    filtro(txtCodFisc, u"NP"_s, 11);
+    filtro(txtCodFisc, u">A"_s, 16);
     for (QWidget* w :
          {txtCodStato, txtIdPaese, txtCodStatoNascita, txtCodiceUfficioFPA, txtCodiceSDI, txtPecFattura})
         w->setEnabled(false);
@@ -773,10 +773,9 @@ void DettagliCliFor::chkFlPersonaFisica_Click() {
     cmbCuCodiceEP->setVisible(!fisica);
     lblCuCodiceEP->setVisible(!fisica);
     if (fisica) SelezionaEntePrevidenziale({});
-    if (fisica)
-        filtro(txtCodFisc, u">A"_s, 16);
-    else
-        filtro(txtCodFisc, u"NP"_s, 11);
+    // The fiscal code box takes a person's 16 characters or a company's 11 digits
+    // either way: letters typed before the box is ticked are not dropped; the code
+    // is checked when the subject is saved.
 }
 
 void DettagliCliFor::chkIscritto_Click(QCheckBox* spuntata) {

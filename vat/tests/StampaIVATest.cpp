@@ -107,7 +107,16 @@ TEST_P(StampaIVA, RegisterIsCheckedAndContinuesTheBookNumbering) {
     EXPECT_EQ(Iva::PreparaStampaIva(s, liq), nullptr);
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, impossibile aprire il report:\r\nOccorre specificare l'ultimo "
-              u"numero di pagina registrato!\r\n"_s);
+              u"numero di pagina registrato!\r\n(casella \"Ultimo n° di pagina inserito\" di questa "
+              u"finestra)\r\n"_s);
+    // A draft needs no last page number.
+    s.Brogliaccio = true;
+    {
+        std::unique_ptr<report::Report> bozza = Iva::PreparaStampaIva(s, liq);
+        ASSERT_TRUE(bozza) << prompt_->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(bozza->name(), u"RegIvaB"_s);
+    }
+    s.Brogliaccio = false;
 
     s.UltimaPagina = u"12"_s;
     std::unique_ptr<report::Report> r = Iva::PreparaStampaIva(s, liq);

@@ -145,7 +145,8 @@ TEST_P(frmStampeIVATest, CancelClearsTheChoicesOfTheSettlement) {
     pulsante(*f, u"Anteprima"_s)->trigger();
     EXPECT_EQ(prompt->last(),
               u"Attenzione, impossibile aprire il report:\r\nOccorre selezionare il Periodo!\r\n"
-              u"Occorre specificare l'ultimo numero di pagina registrato!\r\n"_s);
+              u"Occorre specificare l'ultimo numero di pagina registrato!\r\n"
+              u"(casella \"Ultimo n° di pagina inserito\" di questa finestra)\r\n"_s);
     EXPECT_EQ(f->visore(), nullptr);
 }
 

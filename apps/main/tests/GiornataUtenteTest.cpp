@@ -163,6 +163,7 @@ const QStringList kPassi = {
     QStringLiteral("Ricevuta con una riga"),
     QStringLiteral("Prima nota rapida: fattura su un nuovo impegno"),
     QStringLiteral("Distinta con il mandato e sua stampa"),
+    QStringLiteral("Fatturazione elettronica attivata come dice l'Anagrafica Ente"),
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
     QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
@@ -175,6 +176,9 @@ const QStringList kPassi = {
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
     QStringLiteral("Controllo dei totali di Mandati e Reversali"),
+    QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
+    QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
+    QStringLiteral("Previsione scritta nella prima cella della riga"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -378,6 +382,14 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contabilizzaFattura();
     void incassoFattura();
     void totaliOrdini();
+    // The line of "Anagrafica Ente" on switching on e-invoicing and the flows, and
+    // the parameters typed in "Gestione Abilitazioni" as it says.
+    QString istruzioniAttivazione();
+    void abilitazioni(const QList<std::array<QString, 2>>& parametri);
+    void attivazioneFatturaPA();
+    void attivazioneT2000();
+    void rigaIvaAutomatica();
+    void previsioneDallaPrimaLinea();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -1713,8 +1725,6 @@ void GiornataUtente::primaNotaConFattura(QWidget* w, const QString& id, const QS
 // received-invoice window, and saved. The body has e-invoicing switched on.
 void GiornataUtente::fatturaElettronicaRicevuta() {
     passo(QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"));
-    richiedi(Parametri::ScriviParametro(QStringLiteral("FatturaPA"), QStringLiteral("1")),
-             QStringLiteral("la fatturazione elettronica non si attiva"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("IT01234567897_00077.xml"));
     {
@@ -2868,6 +2878,246 @@ void GiornataUtente::totaliOrdini() {
     EXPECT_EQ(ente().scalarInt(totale, {kOggi.year(), mandato_}), giusto);
 }
 
+// --- switching on e-invoicing and the treasury flows -------------------------------------------
+
+// The line under the invoicing settings of "Anagrafica Ente" that says how
+// e-invoicing and the treasury flows are switched on.
+QString GiornataUtente::istruzioniAttivazione() {
+    QString testo;
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e),
+                     QStringLiteral("Dati Generali"));
+              auto* riga = Utente::trova<QLabel>(QStringLiteral("lblAttivazioneServizi"), e);
+              scorriFinoA(riga);
+              testo = riga->text();
+              Utente::chiudiFinestra(e);
+          }}});
+    return testo;
+}
+
+// Alt+A, the installation's service password, then one row per parameter in
+// "Gestione Abilitazioni", saved; each is then the body's.
+void GiornataUtente::abilitazioni(const QList<std::array<QString, 2>>& parametri) {
+    // What the installer leaves in the settings file.
+    const QString passwordServizio = QStringLiteral("Servizio7!");
+    PasswordServizio::Imposta(passwordServizio);
+    // The access key works while the toolbar is shown: shown for the step when
+    // hidden, and hidden again after.
+    const auto barraGrandi = [this] {
+        Utente::menu(&main(), {QStringLiteral("Visualizza"), QStringLiteral("Barra degli strumenti"),
+                               QStringLiteral("Pulsanti grandi")});
+    };
+    auto* barra = main().findChild<QToolBar*>(QStringLiteral("Toolbar"), Qt::FindDirectChildrenOnly);
+    const bool nascosta = barra == nullptr || !barra->isVisible();
+    if (nascosta) barraGrandi();
+    Utente::conModali([] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+                      {{QStringLiteral("password di servizio"),
+                        [&](QWidget*) {
+                            Utente::scrivi(passwordServizio);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* finestra) {
+                            auto* g = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), finestra);
+                            for (const auto& [parametro, valore] : parametri) {
+                                Utente::clicca(QStringLiteral("cmdAbilitazioni"), finestra);
+                                riga(g, {{QStringLiteral("Parametro"), parametro, {}},
+                                         {QStringLiteral("Valore"), valore, {}}});
+                            }
+                            salva(finestra);
+                            Utente::chiudiFinestra(finestra);
+                        }}});
+    if (nascosta) barraGrandi();
+    for (const auto& [parametro, valore] : parametri)
+        EXPECT_EQ(
+            ente()
+                .scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {parametro})
+                .toString(),
+            valore)
+            << parametro.toStdString();
+}
+
+// A new body has no e-invoicing: the sales invoices window shows no
+// "E-Fattura". "Anagrafica Ente" says how to switch it on; the user does so.
+void GiornataUtente::attivazioneFatturaPA() {
+    passo(QStringLiteral("Fatturazione elettronica attivata come dice l'Anagrafica Ente"));
+    const QString istruzioni = istruzioniAttivazione();
+    for (const QString& parte :
+         {QStringLiteral("Alt+A"), QStringLiteral("Barra degli strumenti"),
+          QStringLiteral("Gestione Abilitazioni"), QStringLiteral("\"FatturaPA\""), QStringLiteral("\"OI\""),
+          QStringLiteral("\"T2000\""), QStringLiteral("Valore 1")})
+        richiedi(
+            istruzioni.contains(parte),
+            QStringLiteral("l'Anagrafica Ente non dice come attivare la fatturazione elettronica (%1): %2")
+                .arg(parte, istruzioni));
+    abilitazioni({{QStringLiteral("FatturaPA"), QStringLiteral("1")}});
+    EXPECT_TRUE(Parametri::Interruttore(Parametri::LeggiParametro(QStringLiteral("FatturaPA")).Valore));
+}
+
+// The T2000 export: off on a new body, so the quick entry shows no box for the
+// order's provisional number; switched on in "Gestione Abilitazioni" as the
+// body's settings say, the quick entry opened again shows it.
+void GiornataUtente::attivazioneT2000() {
+    passo(QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"));
+    const auto mostraT2000 = [this] {
+        QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")},
+                          QStringLiteral("frmPNFatt"));
+        // The order's provisional number of the T2000 export.
+        auto* provvisorio = w->findChild<QWidget*>(QStringLiteral("txtProvvisorio"));
+        const bool visibile = provvisorio != nullptr && provvisorio->isVisibleTo(w);
+        chiudi(w, {{QStringLiteral("inserimento da annullare"), [this](QWidget* m) { si(m); }, false, true}});
+        return visibile;
+    };
+    EXPECT_FALSE(mostraT2000());
+    richiedi(istruzioniAttivazione().contains(QStringLiteral("\"T2000\"")),
+             QStringLiteral("l'Anagrafica Ente non nomina il parametro T2000"));
+    abilitazioni({{QStringLiteral("T2000"), QStringLiteral("1")}});
+    EXPECT_TRUE(mostraT2000());
+}
+
+// --- the automatic VAT row of the journal ------------------------------------------------------
+
+// The body's purchase VAT account picked in "Anagrafica Ente"; a supplier's
+// invoice in the journal then gets the VAT row by itself once the cost row with
+// its VAT code is confirmed: on that account, for the missing VAT. The row is
+// reached with a click and with the arrow keys. The entry is not kept.
+void GiornataUtente::rigaIvaAutomatica() {
+    passo(QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e),
+                     QStringLiteral("Dati Generali"));
+              contoDaRicerca(e, QStringLiteral("ucoPdcEPIVAa"), QStringLiteral("IVA a credito"));
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT MastroPdcIVAa FROM Ente")), 25);
+
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+    campo(w, QStringLiteral("txtDataReg"), oggi);
+    campo(w, QStringLiteral("txtDataDoc"), oggi);
+    campo(w, QStringLiteral("txtNumDoc"), QStringLiteral("A/16"));
+    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Fattura toner"));
+    Utente::clicca(QStringLiteral("chkIVA"), w);
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbIvaReg"), w), QStringLiteral("Registro acquisti"));
+    campo(w, QStringLiteral("txtDataProt"), oggi);
+    Utente::clicca(QStringLiteral("txtCliFor"), w);
+    Utente::scrivi(QStringLiteral("Cartoleria"));
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), w)); }, {});
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    const QString colonnaConto = QStringLiteral("Piano dei Conti Economico/Patrimoniale");
+    // The supplier's row: its account proposed from the registry since the
+    // invoice's posting gave the party one; typed by name otherwise.
+    Utente::cliccaCella(righe, 0, colonnaConto);
+    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
+        Utente::scrivi(QStringLiteral("Fornitori"));
+        Utente::conModali(
+            [] { Utente::premi(Qt::Key_Return); },
+            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    }
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("610"), QStringLiteral("610,00"));
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+    Utente::scrivi(QStringLiteral("Cancelleria"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Return); },
+        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("500"), QStringLiteral("500,00"));
+    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    // The VAT row came by itself, on the body's purchase VAT account.
+    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
+             QStringLiteral("la prima nota mostra %1 righe invece di 3 (manca la riga IVA automatica)")
+                 .arg(Utente::righe(righe)));
+    EXPECT_EQ(Utente::testoCella(righe, 2, colonnaConto), QStringLiteral("25.1.1 - IVA a credito"));
+    EXPECT_EQ(Utente::testoCella(righe, 2, QStringLiteral("Importo")), QStringLiteral("110,00"));
+    // A click makes it the active row; from the first row the arrow keys reach it too.
+    Utente::cliccaCella(righe, 2, colonnaConto);
+    EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")),
+              QStringLiteral("25.1.1 - IVA a credito"));
+    Utente::cliccaCella(righe, 0, QStringLiteral("Importo"));
+    Utente::premi(Qt::Key_Down);
+    Utente::premi(Qt::Key_Down);
+    EXPECT_EQ(Utente::testoCellaAttiva(righe, QStringLiteral("DesPdcEP")),
+              QStringLiteral("25.1.1 - IVA a credito"));
+    chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+}
+// --- the budget's amount on the first line of its row ---------------------------------------
+
+// The day's budget row found under its chapter; a click in the upper half of
+// the cell under "Previsione <year>", where the user lands first, then the
+// amount typed and Enter: the cell takes it.
+void GiornataUtente::previsioneDallaPrimaLinea() {
+    passo(QStringLiteral("Previsione scritta nella prima cella della riga"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Preventivo Finanziario Gestionale")},
+                      QStringLiteral("frmPrevFinGest"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPrevFinGest"), w);
+    Utente::cliccaCella(g, 0, QStringLiteral("Cap."));
+    Utente::premi(Qt::Key_Right);
+    GridRow riga;
+    const std::function<void(const GridRow&)> cerca = [&](const GridRow& r) {
+        for (int b = r.band() + 1; b < g->model().bandCount() && !riga.isValid(); ++b)
+            for (const GridRow& f : r.children(b)) {
+                if (f.band() == g->model().bandCount() - 1 && !riga.isValid()) riga = f;
+                if (!riga.isValid()) {
+                    g->view()->expand(r.index());
+                    cerca(f);
+                }
+            }
+    };
+    for (int i = 0; i < g->model().topRowCount() && !riga.isValid(); ++i) {
+        const GridRow r = g->model().topRow(i);
+        Utente::clicca(g->view()->viewport(), g->view()->visualRect(r.index()).center());
+        Utente::premi(Qt::Key_Right);
+        cerca(r);
+    }
+    richiedi(riga.isValid(), QStringLiteral("il preventivo non mostra la riga del capitolo"));
+    for (QModelIndex p = riga.index().parent(); p.isValid(); p = p.parent()) g->view()->expand(p);
+    const QModelIndex cellaImporto = riga.index(QStringLiteral("Importo"));
+    g->view()->scrollTo(cellaImporto);
+    Utente::lascia();
+    const QRect r = g->view()->visualRect(cellaImporto);
+    Utente::clicca(g->view()->viewport(), QPoint(r.center().x(), r.top() + 3));
+    richiedi(g->activeColumn() == QStringLiteral("Importo"),
+             QStringLiteral("il clic sotto \"Previsione %1\" rende attiva la colonna \"%2\"")
+                 .arg(kOggi.year())
+                 .arg(g->activeColumn()));
+    Utente::clicca(g->view()->viewport(), QPoint(r.center().x(), r.top() + 3));
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("2100"));
+    Utente::premi(Qt::Key_Return);
+    // Saved, the window offers to bring the cash forecast in line.
+    Utente::conModali([&] { salva(w); }, {{QStringLiteral("previsione di cassa"), [this](QWidget* m) {
+                                               EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                                   QStringLiteral("La previsione di cassa è diversa")));
+                                               si(m);
+                                           }}});
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Importo FROM PrevFinGest WHERE Anno = ?"), {kOggi.year()}),
+        Amount::fromUnits(2100));
+    chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) { no(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -2898,6 +3148,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         ricevuta();
         primaNotaRapida();
         distinta();
+        attivazioneFatturaPA();
         fatturaElettronicaRicevuta();
         fatturaDallaCasellaPec();
         vendite();
@@ -2910,6 +3161,9 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         contabilizzaFattura();
         incassoFattura();
         totaliOrdini();
+        attivazioneT2000();
+        rigaIvaAutomatica();
+        previsioneDallaPrimaLinea();
     });
 }
 
