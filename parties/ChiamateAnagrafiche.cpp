@@ -178,10 +178,12 @@ void RegistraChiamateAnagrafiche() {
     // service takes the row's id as its key) and the service's deletes. A
     // register row written or deleted twice is not.
     RegistraTipo({kAlboRiscossione, u"Riscossione su Albo"_s, false, riscossioneAlbo, {}});
-    RegistraTipo({kAlboCancellaPagata, u"Cancellazione riscossione su Albo"_s, false, cancellaPagataAlbo, {}});
+    RegistraTipo(
+        {kAlboCancellaPagata, u"Cancellazione riscossione su Albo"_s, false, cancellaPagataAlbo, {}});
     RegistraTipo({kAlboMav, u"Riscossione MAV su Albo da importare"_s, true, mavAlbo, {}});
     RegistraTipo({kAlboCancellaDovuta, u"Cancellazione quota su Albo"_s, false, cancellaDovutaAlbo, {}});
-    RegistraTipo({kVendamoPagamento, u"Pagamento su Vendamo"_s, true, pagamentoVendamo, pagamentoVendamoRitirato});
+    RegistraTipo(
+        {kVendamoPagamento, u"Pagamento su Vendamo"_s, true, pagamentoVendamo, pagamentoVendamoRitirato});
     RegistraTipo({kVendamoElimina, u"Cancellazione pagamento su Vendamo"_s, true, eliminaVendamo, {}});
     RegistraTipo({kVendamoEliminaQuota, u"Cancellazione quota su Vendamo"_s, true, eliminaQuotaVendamo, {}});
 }

@@ -16,12 +16,12 @@ struct claVendamoPagamento;
 namespace Chiamate {
 
 // The kinds of call.
-extern const QString kAlboRiscossione;      // claAlbo::RegistraRiscossione
-extern const QString kAlboCancellaPagata;   // claAlbo::CancellaQuotePagateAlbo
-extern const QString kAlboMav;              // claAlbo::AggiornaQuotePagateMAV
-extern const QString kAlboCancellaDovuta;   // claAlbo::CancellaQuoteDovuteAlbo
-extern const QString kVendamoPagamento;     // claVendamo::InserisciPagamento + AggiornaPagamentoContabilizzato
-extern const QString kVendamoElimina;       // claVendamo::EliminaPagamento
+extern const QString kAlboRiscossione;     // claAlbo::RegistraRiscossione
+extern const QString kAlboCancellaPagata;  // claAlbo::CancellaQuotePagateAlbo
+extern const QString kAlboMav;             // claAlbo::AggiornaQuotePagateMAV
+extern const QString kAlboCancellaDovuta;  // claAlbo::CancellaQuoteDovuteAlbo
+extern const QString kVendamoPagamento;    // claVendamo::InserisciPagamento + AggiornaPagamentoContabilizzato
+extern const QString kVendamoElimina;      // claVendamo::EliminaPagamento
 extern const QString kVendamoEliminaQuota;  // claVendamo::EliminaQuotaContabilizzata
 
 // What the calls send.
