@@ -8,7 +8,7 @@
 
 namespace {
 
-bool controlloTransazioni = false;
+bool controlloTransazioni = true;
 
 // A message while the entity connection holds a transaction fails the test.
 void controllaTransazione(const QString& text) {
@@ -18,6 +18,10 @@ void controllaTransazione(const QString& text) {
 }
 
 }  // namespace
+
+bool ControlloTransazioniAttivo() {
+    return controlloTransazioni;
+}
 
 void ControllaTransazioniNeiMessaggi(bool attivo) {
     controlloTransazioni = attivo;
