@@ -4,6 +4,7 @@
 
 #include "body/claEnte.h"
 #include "common/db/DopoTransazione.h"
+#include "common/net/ClienteHttp.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
@@ -457,6 +458,22 @@ TEST_P(CodaChiamate, InterruptedUnreadableAndUnknownCallsStayInTheListForTheUser
     EXPECT_EQ(voci[0].id, illeggibile);
     EXPECT_EQ(c().scalarInt(u"SELECT Stato FROM CodaChiamate WHERE Id = ?"_s, {interrotta}), 2);
     EXPECT_EQ(daVerificare, 0);
+}
+
+// A call of the shared client started while the entity holds a transaction
+// fails the test; the same call after the commit does not.
+TEST_P(CodaChiamate, TheCheckRefusesACallToAnotherSystemInsideATransaction) {
+    RichiestaHttp q;
+    q.indirizzo = u"http://127.0.0.1:"_s + QString::number(peer_.port()) + u"/contabilizza"_s;
+    q.consentiHttp = true;
+    const auto dentro = [&] {
+        db::Transaction tr(c());
+        ClienteHttp client;
+        (void)client.Esegui(q);
+    };
+    EXPECT_NONFATAL_FAILURE(dentro(), "call to another system (HTTPS) started while a transaction is open");
+    ClienteHttp client;
+    EXPECT_EQ(client.Esegui(q).stato, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CodaChiamate, SORVANE_BOTH_KINDS, KindName());
