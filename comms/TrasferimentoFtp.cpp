@@ -1,6 +1,7 @@
 #include "comms/TrasferimentoFtp.h"
 
 #include "common/net/Rete.h"
+#include "common/run/ChiamateEsterne.h"
 #include "common/run/FileAccanto.h"
 
 #include <curl/curl.h>
@@ -204,6 +205,7 @@ bool TrasferimentoFtp::esegui(const QString& urlOperazione, const QStringList& c
     curl_easy_setopt(c, CURLOPT_QUOTE, lista);
     bufferErrore_[0] = 0;
     erroreInterno_.clear();
+    ChiamateEsterne::inizia("FTP");
     const CURLcode r = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(lista);

@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "common/net/Rete.h"
 #include "common/run/Anagrafiche.h"
+#include "common/run/ChiamateEsterne.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Log.h"
@@ -416,6 +417,7 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
     curl_easy_setopt(h.h, CURLOPT_READDATA, &lettore);
     curl_easy_setopt(h.h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(msg.size()));
+    ChiamateEsterne::inizia("posta");
     const CURLcode rc = curl_easy_perform(h.h);
     if (rc != CURLE_OK) {
         QString dettaglio =

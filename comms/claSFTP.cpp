@@ -1,6 +1,7 @@
 #include "comms/claSFTP.h"
 
 #include "common/net/Rete.h"
+#include "common/run/ChiamateEsterne.h"
 #include "comms/Condivisa.h"
 
 #include <fcntl.h>
@@ -243,6 +244,7 @@ QString impronta(LIBSSH2_SESSION* ssh) {
 
 bool claSFTP::InitFtp(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                       const QString& PrivateKey, qint32 Porta) {
+    ChiamateEsterne::inizia("SFTP");
     try {
         if (!Connected() && !ControllaSFtpDLL()) return false;
         if (Connected() && ServerSFTP.toLower() != s_->server.toLower()) Disconnect();

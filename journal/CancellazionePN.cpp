@@ -15,7 +15,7 @@
 #include "journal/claPN.h"
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
-#include "parties/CodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"

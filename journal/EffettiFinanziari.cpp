@@ -20,7 +20,7 @@
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
-#include "parties/CodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "parties/claAlbo.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"

@@ -8,7 +8,7 @@
 // service.
 //
 // The member register and the web service are other systems: the save writes
-// their calls in the queue of calls (parties/CodaChiamate.h) inside its
+// their calls in the queue of calls (common/run/CodaChiamate.h) inside its
 // transaction, and the runner makes them after the commit and stores their
 // answers in the order rows' Travaso. The register's question on a fee missing
 // or paid already is asked before the transaction opens (DomandeAlbo).

@@ -19,7 +19,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/DocumentoOrdine.h"
-#include "parties/CodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 
 #include <map>
 #include <tuple>

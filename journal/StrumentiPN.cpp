@@ -5,6 +5,7 @@
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpegno.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -569,8 +570,10 @@ void AggiornaPnFinRif() {
                     u"Progressivo = ?"_s,
                     {anno, l.impegno, l.prog});
                 if (!q.next()) {
-                    Seams::prompt().error(u"Impegno non trovato su prima nota finanziara Anno="_s +
-                                          QString::number(anno) + u" NumReg="_s + QString::number(l.NumReg));
+                    // Told once the transaction has ended, in the order found.
+                    const QString testo = u"Impegno non trovato su prima nota finanziara Anno="_s +
+                                          QString::number(anno) + u" NumReg="_s + QString::number(l.NumReg);
+                    db::DopoTransazione(c, [testo] { Seams::prompt().error(testo); });
                     continue;
                 }
                 const bool ordinato = q.amount(u"Ordinato"_s) == q.amount(u"Liquidato"_s);

@@ -283,11 +283,11 @@ void claGestEP::ElaboraPrimaNotaRighe() {
     try {
         db::Connection& cn = Globale::ConnessioneEnte();
         const int anno = Globale::Run().AnnoCorrente;
-        db::Transaction t(cn);
         if (cn.scalar(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = ?"_s, {anno}).toLongLong() == 0) {
             Seams::prompt().info(u"Non ci sono scritture da elaborare!"_s);
             return;
         }
+        db::Transaction t(cn);
         // The merge key; a window partition takes empty values as equal, the flags
         // as true or false. Activity and allocation codes are part of it: merged,
         // the activity and allocation balances would change.

@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Parametri.h"
+#include "common/run/ChiamateEsterne.h"
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
 
@@ -75,6 +76,7 @@ void claAlbo::apri(const QString& percorso) {
 }
 
 QString claAlbo::esegui(const std::function<QString()>& operazione) {
+    ChiamateEsterne::inizia("Albo");
     MsgErr.clear();
     if (!db_) {
         MsgErr = kNonAperto;

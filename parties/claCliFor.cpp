@@ -413,7 +413,8 @@ qint64 claCliFor::MaxProgressivo(const QString& categoria, db::Connection* cn) c
 claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
     try {
         db::Connection& c = Globale::ConnessioneEnte(cn);
-        db::Transaction t(c);
+        // Every check and question comes first, with no transaction open: nothing
+        // waits for the user while rows are locked.
         auto usato = [&](const QString& tabella) {
             return c.scalarInt(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE CliFor = ?"_s, {codice}) > 0;
         };
@@ -423,6 +424,7 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
                 return EsitoElimina::NonEliminato;
             }
         }
+        bool eliminaChiamate = false;
         if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
             if (usato(u"Contratti"_s)) {
                 Seams::prompt().error(movimentata(u"Contratti"_s));
@@ -445,26 +447,28 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
                 if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Information, {}, Answer::No) !=
                     Answer::Yes)
                     return EsitoElimina::NonEliminato;
-                QVariantList proprie;
-                {
-                    db::Query q =
-                        c.query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ?"_s, {codice});
-                    while (q.next()) proprie << q.value(0);
-                }
-                for (const QVariant& chiamata : proprie) {
-                    c.exec(u"DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor = ?"_s,
-                           {chiamata, codice});
-                    if (c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE Chiamata = ?"_s,
-                                    {chiamata}) == 0) {
-                        c.exec(u"DELETE FROM ChiamateContenuti WHERE Chiamata = ?"_s, {chiamata});
-                        c.exec(u"DELETE FROM Chiamate WHERE Chiamata = ?"_s, {chiamata});
-                    }
-                }
+                eliminaChiamate = true;
             }
         }
         if (Seams::prompt().message(u"Confermi la cancellazione dell'Anagrafica selezionata?"_s,
                                     Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes)
             return EsitoElimina::NonEliminato;
+        db::Transaction t(c);
+        if (eliminaChiamate) {
+            QVariantList proprie;
+            {
+                db::Query q = c.query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ?"_s, {codice});
+                while (q.next()) proprie << q.value(0);
+            }
+            for (const QVariant& chiamata : proprie) {
+                c.exec(u"DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor = ?"_s, {chiamata, codice});
+                if (c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE Chiamata = ?"_s, {chiamata}) ==
+                    0) {
+                    c.exec(u"DELETE FROM ChiamateContenuti WHERE Chiamata = ?"_s, {chiamata});
+                    c.exec(u"DELETE FROM Chiamate WHERE Chiamata = ?"_s, {chiamata});
+                }
+            }
+        }
         c.exec(u"DELETE FROM CliFor WHERE Codice = ?"_s, {codice});
         t.commit();
         if (codice > 0) claSincro::SincronizzaTabella(u"CliFor"_s, codice);

@@ -290,6 +290,8 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         {
             db::Query q = c.query(u"SELECT Mastro, Conto, Partita FROM "_s + tabella + dove, chiave);
             if (!q.next()) {
+                q = db::Query();
+                t.rollback();
                 Seams::prompt().error(u"Attenzione, Distinta o documento non trovati!"_s);
                 return false;
             }
@@ -313,6 +315,7 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
         if (descrizioneEnte.isEmpty()) mancanti += u"Descrizione Ente non inserita!"_s + kCrLf;
         if (codiceEnteBT.isEmpty()) mancanti += u"Codice Ente presso la Banca non definito!"_s + kCrLf;
         if (!mancanti.isEmpty()) {
+            t.rollback();
             Seams::prompt().error(mancanti);
             return false;
         }

@@ -10,6 +10,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/run/frmCodaChiamate.h"
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
 #include "comms/widgets/ServiziFinestreComunicazioni.h"
@@ -35,7 +36,7 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
-#include "parties/frmCodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
 #include "shell/Aggiornamenti.h"
@@ -68,6 +69,8 @@ void RegistraBase() {
     // Electronic invoicing: the issued invoice's writer.
     RegistraServiziFatturaElettronica();
     RegistroFinestre::registraFinestreBase();
+    // The kinds of call to other systems of the queue, with their handlers.
+    RegistraChiamateAnagrafiche();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {
@@ -95,7 +98,11 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
     // The list of the calls to other systems in suspense, a maintenance command.
-    RegistraComandoCodaChiamate();
+    // The list of the calls to other systems in suspense.
+    RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {
+        frmCodaChiamate f;
+        f.exec();
+    });
     // Commitments' recomputations for the budget engine's bulk updates, and their commands.
     RegistraServiziImpegni();
     RegistraComandiBilancio();

@@ -1,13 +1,13 @@
 // The accounting program.
 
 #include "apps/main/RegistrazioneProgramma.h"
+#include "common/run/CodaChiamate.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Schermo.h"
 #include "common/run/Settings.h"
 #include "common/values/Versione.h"
 #include "common/widgets/Applicazione.h"
-#include "parties/CodaChiamate.h"
 #include "shell/Connessioni.h"
 #include "shell/frmMain.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         // save's commit and its calls) are made now.
         if (!verifica && Globale::Run().cnAzienda) {
             try {
-                Chiamate::AvvisaFallite(EseguiCodaChiamate(*Globale::Run().cnAzienda));
+                Chiamate::AvvisaFallite(EseguiCodaChiamateAllAvvio(*Globale::Run().cnAzienda));
             } catch (const std::exception& e) {
                 Errori::Registra(e, QStringLiteral("Chiamate in sospeso"));
             }

@@ -7,6 +7,7 @@
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/security/Segreti.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -137,6 +138,8 @@ TEST_F(Ente, FailedOpeningKeepsThePreviousEntity) {
 // Changing entity while provisional mode is on asks about the work done there:
 // it is never undone silently with the old connection.
 TEST_F(Ente, ChangingEntityInProvisionalModeAsksAboutItsWork) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     amb.creaEnte(1);
     amb.creaEnte(2);
     ASSERT_EQ(Globale::SelezionaAzienda(1, 0, QStringLiteral("Uno")), Globale::EsitoSelezione::Aperta);

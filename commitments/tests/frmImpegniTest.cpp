@@ -20,6 +20,7 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -448,6 +449,8 @@ class ModificaPN : public Finestra {
 };
 
 TEST_P(ModificaPN, PartyChangeRefusedOnAnOrderPayingOtherCommitments) {
+    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
+                                               // transaction open (to be moved)
     UseScriptedPrompt p;
     c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) VALUES (2025, 1, 5, ?, 10)"_s,
              {QDate(2025, 3, 1)});
@@ -511,6 +514,8 @@ TEST_P(ModificaPN, CentreChangeMovesOrDropsTheCostCentreRows) {
 }
 
 TEST_P(ModificaPN, AccountChangeRefusedWhenTheJournalRowsDoNotAddUp) {
+    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
+                                               // transaction open (to be moved)
     UseScriptedPrompt p;
     c().exec(u"UPDATE PrimaNotaRighe SET Importo = ?"_s, {v(euro(60))});
     const QString prima = stato();
@@ -575,6 +580,8 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
 }
 
 TEST_P(ModificaPN, NothingChangedStillCommitsAndLogs) {
+    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
+                                               // transaction open (to be moved)
     UseScriptedPrompt p;
     ModificaImpAcc m(Lato::Impegni, c());
     DatiModifica testa;

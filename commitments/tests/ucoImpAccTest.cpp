@@ -12,6 +12,7 @@
 #include "commitments/ucoImpegni.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
@@ -961,6 +962,9 @@ TEST_P(EliminaRegistrazione, ATwinInTheJournalKeepsEverything) {
 }
 
 TEST_P(EliminaRegistrazione, AnAssessmentFromTheMemberRegister) {
+    SenzaControlloTransazioni
+        senzaControllo;  // the commitment deletion tells the register's refusal inside its transaction (being
+                         // rewritten into DocumentoImpAcc::Elimina)
     // The register: fee 5 due, fee 6 paid (payment 9 linked to it).
     QTemporaryDir dir;
     const QString percorso = dir.filePath(u"Albo.db"_s);

@@ -1,4 +1,5 @@
 #include "common/net/ClienteHttp.h"
+#include "common/run/ChiamateEsterne.h"
 
 #include "common/net/Rete.h"
 #include "common/run/Seams.h"
@@ -151,6 +152,7 @@ RispostaHttp ClienteHttp::Esegui(const RichiestaHttp& q) {
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
 
+    ChiamateEsterne::inizia("HTTPS");
     const CURLcode rc = curl_easy_perform(h);
     if (q.avanzamento) Seams::progress().setPercent(-1);
     long stato = 0;

@@ -1,6 +1,7 @@
 #include "common/testing/ScriptedPrompt.h"
 
 #include "common/db/Db.h"
+#include "common/run/ChiamateEsterne.h"
 #include "common/run/RunState.h"
 #include "common/testing/ControlloTransazioni.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-bool controlloTransazioni = false;
+bool controlloTransazioni = true;
 
 // A message while the entity connection holds a transaction fails the test.
 void controllaTransazione(const QString& text) {
@@ -17,7 +18,22 @@ void controllaTransazione(const QString& text) {
         ADD_FAILURE() << "message shown while a transaction is open: " << text.toStdString();
 }
 
+// A call to another system started while the entity connection holds a
+// transaction fails the test too; installed for every test of the binary.
+[[maybe_unused]] const bool chiamateControllate = [] {
+    ChiamateEsterne::imposta([](const char* cosa) {
+        if (!controlloTransazioni || !Globale::Run().cnAzienda) return;
+        if (Globale::Run().cnAzienda->transactionDepth() > 0)
+            ADD_FAILURE() << "call to another system (" << cosa << ") started while a transaction is open";
+    });
+    return true;
+}();
+
 }  // namespace
+
+bool ControlloTransazioniAttivo() {
+    return controlloTransazioni;
+}
 
 void ControllaTransazioniNeiMessaggi(bool attivo) {
     controlloTransazioni = attivo;

@@ -15,6 +15,7 @@
 #include "common/run/Servizi.h"
 #include "common/run/Settings.h"
 #include "common/security/Segreti.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ServerSmtp.h"
 #include "common/testing/TestoStampa.h"
 #include "common/values/NumToWord.h"
@@ -282,6 +283,8 @@ TEST_P(frmRicevute, RowsCollectAssessmentsWithinWhatIsLeftAndCarryTheTotal) {
 }
 
 TEST_P(frmRicevute, DeletingAReceiptGivesItsAssessmentsBackOrLeavesAllAsItWas) {
+    SenzaControlloTransazioni
+        senzaControllo;  // the receipt deletion shows its error with its transaction open (to be moved)
     accertamento(5, "100");
     ricevuta(0, 1, "70");
     riga(0, 1, "40", 5);

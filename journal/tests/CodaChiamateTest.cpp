@@ -4,6 +4,7 @@
 
 #include "body/claEnte.h"
 #include "common/db/DopoTransazione.h"
+#include "common/net/ClienteHttp.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
@@ -13,7 +14,7 @@
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 #include "orders/ServiziOrdiniRegistrati.h"
-#include "parties/CodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "parties/claVendamo.h"
 #include "parties/tests/PeerVendamo.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
@@ -371,6 +372,108 @@ TEST_P(CodaChiamate, TheScriptedPromptRefusesAMessageInsideATransaction) {
         EXPECT_EQ(prompt->texts(), QStringList({u"dentro"_s, u"fuori"_s}));
     }
     EXPECT_EQ(prompt->last(), u"dopo"_s);
+}
+
+// A program stopped during the web-service payment (the row left being made):
+// the payment takes the row's id as its key, so the next start makes it again,
+// once, with the same key.
+TEST_P(CodaChiamate, StoppedDuringAHarmlessCallTheNextStartMakesItAgainOnce) {
+    salvaEFermati();
+    c().exec(u"UPDATE CodaChiamate SET Stato = 1, Tentativi = 1"_s);
+    const auto esiti = EseguiCodaChiamateAllAvvio(c());
+    ASSERT_EQ(esiti.size(), 1u);
+    EXPECT_EQ(esiti.front().stato, Chiamate::Stato::Eseguita);
+    EXPECT_EQ(percorsi(), (std::vector<std::string>{"/pagamenti", "/contabilizza"}));
+    EXPECT_EQ(peer_.requests().front().headers.at("idempotency-key"),
+              c().scalar(u"SELECT Id FROM CodaChiamate"_s).toString().toStdString());
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+    EXPECT_EQ(peer_.requests().size(), 2u);
+}
+
+// The queue's own rules, on kinds of its own: an interrupted call of a kind not
+// harmless to repeat waits for the user; an answer the handler cannot read and
+// a kind nobody registered fail the row, which stays in the list.
+TEST_P(CodaChiamate, InterruptedUnreadableAndUnknownCallsStayInTheListForTheUser) {
+    // Counted in statics: the kinds stay registered after the test.
+    static int ripetute, daVerificare;
+    ripetute = daVerificare = 0;
+    Chiamate::RegistraTipo({u"ProvaRipetibile"_s,
+                            u"Prova ripetibile"_s,
+                            true,
+                            [](db::Connection&, const Chiamate::Riga&) {
+                                ++ripetute;
+                                return Chiamate::Fatto(u"ok"_s);
+                            },
+                            {}});
+    Chiamate::RegistraTipo({u"ProvaDaVerificare"_s,
+                            u"Prova da verificare"_s,
+                            false,
+                            [](db::Connection&, const Chiamate::Riga&) {
+                                ++daVerificare;
+                                return Chiamate::Fatto(u"ok"_s);
+                            },
+                            {}});
+    Chiamate::RegistraTipo({u"ProvaIlleggibile"_s,
+                            u"Prova illeggibile"_s,
+                            true,
+                            [](db::Connection&, const Chiamate::Riga&) {
+                                return Chiamate::RispostaIlleggibile(u"<html>errore"_s);
+                            },
+                            {}});
+    const DocumentoChiamata doc{u"PN"_s, 2024, 0, 9};
+    const qint64 interrottaSicura = Chiamate::Accoda(c(), u"ProvaRipetibile"_s, {}, doc);
+    const qint64 interrotta = Chiamate::Accoda(c(), u"ProvaDaVerificare"_s, {}, doc);
+    c().exec(u"UPDATE CodaChiamate SET Stato = 1, Tentativi = 1"_s);
+    const qint64 illeggibile = Chiamate::Accoda(c(), u"ProvaIlleggibile"_s, {}, doc);
+    const qint64 ignota = Chiamate::Accoda(c(), u"TipoDiUnaVersioneSuccessiva"_s, {}, doc);
+
+    const auto esiti = EseguiCodaChiamateAllAvvio(c());
+    EXPECT_EQ(ripetute, 1);
+    EXPECT_EQ(daVerificare, 0);
+    ASSERT_EQ(esiti.size(), 3u);
+    EXPECT_EQ(esiti[0].id, interrottaSicura);
+    EXPECT_EQ(esiti[0].stato, Chiamate::Stato::Eseguita);
+    EXPECT_EQ(esiti[1].stato, Chiamate::Stato::Fallita);
+    EXPECT_EQ(esiti[1].errore, u"Risposta non leggibile: <html>errore"_s);
+    EXPECT_EQ(esiti[2].stato, Chiamate::Stato::Fallita);
+    EXPECT_EQ(esiti[2].errore, u"Tipo di chiamata sconosciuto: TipoDiUnaVersioneSuccessiva"_s);
+
+    // The list: the interrupted call to be checked, the two failed ones.
+    auto voci = Chiamate::InSospeso(c());
+    ASSERT_EQ(voci.size(), 3u);
+    EXPECT_EQ(voci[0].id, interrotta);
+    EXPECT_TRUE(voci[0].daVerificare);
+    EXPECT_EQ(Chiamate::DescriviStato(voci[0]), u"Esito da verificare"_s);
+    EXPECT_EQ(voci[1].id, illeggibile);
+    EXPECT_EQ(Chiamate::DescriviStato(voci[1]), u"Non riuscita"_s);
+    EXPECT_EQ(voci[2].id, ignota);
+    EXPECT_EQ(Chiamate::DescriviTipo(voci[2].tipo), u"TipoDiUnaVersioneSuccessiva"_s);
+
+    // Another start sends nothing by itself; the user confirms the checked call.
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+    EXPECT_EQ(daVerificare, 0);
+    Chiamate::Conferma(c(), interrotta);
+    voci = Chiamate::InSospeso(c());
+    ASSERT_EQ(voci.size(), 2u);
+    EXPECT_EQ(voci[0].id, illeggibile);
+    EXPECT_EQ(c().scalarInt(u"SELECT Stato FROM CodaChiamate WHERE Id = ?"_s, {interrotta}), 2);
+    EXPECT_EQ(daVerificare, 0);
+}
+
+// A call of the shared client started while the entity holds a transaction
+// fails the test; the same call after the commit does not.
+TEST_P(CodaChiamate, TheCheckRefusesACallToAnotherSystemInsideATransaction) {
+    RichiestaHttp q;
+    q.indirizzo = u"http://127.0.0.1:"_s + QString::number(peer_.port()) + u"/contabilizza"_s;
+    q.consentiHttp = true;
+    const auto dentro = [&] {
+        db::Transaction tr(c());
+        ClienteHttp client;
+        (void)client.Esegui(q);
+    };
+    EXPECT_NONFATAL_FAILURE(dentro(), "call to another system (HTTPS) started while a transaction is open");
+    ClienteHttp client;
+    EXPECT_EQ(client.Esegui(q).stato, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CodaChiamate, SORVANE_BOTH_KINDS, KindName());

@@ -7,6 +7,7 @@
 #include "common/db/Db.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/TestDb.h"
+#include "parties/ChiamateAnagrafiche.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,6 +28,8 @@ class GiornaleProva : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<EnteProva>(GetParam(), 2024);
+        // The member registers' kinds of call, as the program registers them.
+        RegistraChiamateAnagrafiche();
     }
     db::Connection& c() { return ente_->c(); }
 

@@ -12,7 +12,7 @@
 #include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
-#include "parties/CodaChiamate.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "parties/claAlbo.h"
 #include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"

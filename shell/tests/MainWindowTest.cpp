@@ -3,6 +3,7 @@
 // the progress bar, provisional mode from the menu and the closing question.
 
 #include "common/run/Settings.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
@@ -305,6 +306,8 @@ TEST_F(FinestraPrincipale, CommandsThatCheckBeforeOpening) {
 }
 
 TEST_F(FinestraPrincipale, ProvisionalModeFromTheMenu) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     testing_db::ScratchDb db(DbKind::File);
     Globale::Run().cnAzienda = db.connect();
     UseScriptedPrompt p;

@@ -4,6 +4,7 @@
 #include "common/db/BloccoProvvisorio.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/Errors.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "shell/ModalitaProvvisoria.h"
@@ -64,6 +65,8 @@ TEST_P(ModoProvvisorio, NoToEnablingChangesNothing) {
 }
 
 TEST_P(ModoProvvisorio, NoUndoesEverythingYesKeepsEverything) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     UseScriptedPrompt p;
     attiva(*p);
     scrivi();
@@ -86,6 +89,8 @@ TEST_P(ModoProvvisorio, NoUndoesEverythingYesKeepsEverything) {
 }
 
 TEST_P(ModoProvvisorio, ClosingTheEntityAsksFirst) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     UseScriptedPrompt p;
     attiva(*p);
     scrivi();
@@ -98,6 +103,8 @@ TEST_P(ModoProvvisorio, ClosingTheEntityAsksFirst) {
 }
 
 TEST_P(ModoProvvisorio, ShutDownAsksKeepsAndClosesEverything) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     Globale::Run().cnDitte = db_->connect();
     UseScriptedPrompt p;
     attiva(*p);
@@ -129,6 +136,8 @@ struct PostazioneProva : Workstation {
 };
 
 TEST(ModoProvvisorioFile, AnotherWriterHearsWhoHoldsTheEntityWithinSeconds) {
+    SenzaControlloTransazioni senzaControllo;  // provisional mode holds the entity's transaction open while
+                                               // the user works, by design
     testing_db::ScratchDb db(DbKind::File);
     Globale::AzzeraRun();
     Globale::Run().cnAzienda = db.connect();

@@ -22,6 +22,7 @@
 #include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
 #include "einvoice/tests/BustaPecDiProva.h"
+#include "parties/ChiamateAnagrafiche.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
@@ -46,11 +47,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
@@ -179,6 +182,7 @@ const QStringList kPassi = {
     QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
     QStringLiteral("Previsione scritta nella prima cella della riga"),
+    QStringLiteral("Chiamate ad altri sistemi in sospeso"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -390,6 +394,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void attivazioneT2000();
     void rigaIvaAutomatica();
     void previsioneDallaPrimaLinea();
+    void chiamateInSospeso();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -2847,6 +2852,44 @@ void GiornataUtente::incassoFattura() {
 
 // "Controlla totali Mandati/Reversali" from the tools menu mends an order whose
 // stored total an earlier version left at 0, and names it.
+// A call to the member register left being made by a program that stopped
+// during it: the list shows it to be checked; the user confirms it made.
+void GiornataUtente::chiamateInSospeso() {
+    passo(QStringLiteral("Chiamate ad altri sistemi in sospeso"));
+    const qint64 id =
+        Chiamate::Accoda(ente(), Chiamate::kAlboRiscossione,
+                         Chiamate::DatiRiscossioneAlbo(QStringLiteral("AlboQ<ID>5</ID>"), kOggi,
+                                                       QStringLiteral("Quota"), Amount::fromRaw(300000)),
+                         {QStringLiteral("PN"), kOggi.year(), 0, 1});
+    ente().exec(QStringLiteral("UPDATE CodaChiamate SET Stato = 1, Tentativi = 1 WHERE Id = ?"), {id});
+    const auto voci = Chiamate::InSospeso(ente());
+    const int riga =
+        int(std::find_if(voci.begin(), voci.end(), [&](const auto& v) { return v.id == id; }) - voci.begin());
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("PrimaNota"),
+                                   QStringLiteral("Chiamate ad altri sistemi in sospeso")});
+        },
+        {{QStringLiteral("Chiamate ad altri sistemi in sospeso"), [&](QWidget* f) {
+              auto* lista = Utente::trova<QTableWidget>(QStringLiteral("lstChiamate"), f);
+              richiedi(lista->rowCount() == int(voci.size()) &&
+                           lista->item(riga, 2)->text() == QStringLiteral("Esito da verificare"),
+                       QStringLiteral("la chiamata interrotta non è da verificare"));
+              auto* conferma = Utente::trova<QPushButton>(QStringLiteral("cmdConferma"), f);
+              richiedi(!conferma->isEnabled(),
+                       QStringLiteral("\"Conferma esito\" attivo senza una chiamata scelta"));
+              Utente::clicca(lista->viewport(), lista->visualItemRect(lista->item(riga, 1)).center());
+              richiedi(conferma->isEnabled(), QStringLiteral("\"Conferma esito\" non si attiva"));
+              Utente::conModali([&] { Utente::clicca(conferma); },
+                                {{QStringLiteral("conferma dell'esito"), [this](QWidget* m) { si(m); }}});
+              richiedi(lista->rowCount() == int(voci.size()) - 1,
+                       QStringLiteral("la chiamata confermata resta nell'elenco"));
+              Utente::clicca(QStringLiteral("cmdChiudi"), f);
+          }}});
+    richiedi(ente().scalarInt(QStringLiteral("SELECT Stato FROM CodaChiamate WHERE Id = ?"), {id}) == 2,
+             QStringLiteral("la chiamata confermata non è eseguita"));
+}
+
 void GiornataUtente::totaliOrdini() {
     passo(QStringLiteral("Controllo dei totali di Mandati e Reversali"));
     const QString totale = QStringLiteral("SELECT Totale FROM Mandati WHERE Anno = ? AND NumReg = ?");
@@ -3164,6 +3207,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         attivazioneT2000();
         rigaIvaAutomatica();
         previsioneDallaPrimaLinea();
+        chiamateInSospeso();
     });
 }
 

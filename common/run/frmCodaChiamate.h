@@ -1,16 +1,17 @@
 #pragma once
 // "Chiamate ad altri sistemi in sospeso": the calls to other systems that are
 // not done (to do, being made, failed), each with its document, kind, state,
-// attempts and last error. "Riprova" makes the chosen call again, "Mostra
+// attempts and last error. "Riprova" makes the chosen call again, "Conferma
+// esito" marks a call whose outcome is to be checked ("Esito da verificare")
+// done once the user has found it made on the other system, "Mostra
 // registrazione" opens its journal entry, "Esegui" makes every call to do.
+// The main menu's command "mnuCodaChiamate" opens it (apps/main).
+
+#include "common/run/CodaChiamate.h"
 
 #include <QDialog>
 #include <memory>
 #include <vector>
-
-namespace Ui {
-class frmCodaChiamate;
-}
 
 class QPushButton;
 class QTableWidget;
@@ -22,6 +23,7 @@ class frmCodaChiamate : public QDialog {
 
     QTableWidget* lstChiamate;
     QPushButton* cmdRiprova;
+    QPushButton* cmdConferma;
     QPushButton* cmdMostra;
     QPushButton* cmdEsegui;
     QPushButton* cmdChiudi;
@@ -29,15 +31,12 @@ class frmCodaChiamate : public QDialog {
     // Reads the calls again.
     void Carica();
     void cmdRiprova_Click();
+    void cmdConferma_Click();
     void cmdMostra_Click();
     void cmdEsegui_Click();
     void lstChiamate_SelectionChanged();
 
   private:
-    std::unique_ptr<Ui::frmCodaChiamate> ui_;
-    qint64 scelta() const;  // the id of the chosen call, 0 when none
-    std::vector<qint64> ids_;
+    std::vector<Chiamate::Voce> voci_;
+    const Chiamate::Voce* voce() const;  // the chosen call, null when none
 };
-
-// The maintenance command "mnuCodaChiamate" of the main menu: the window above.
-void RegistraComandoCodaChiamate();
