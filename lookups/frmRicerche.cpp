@@ -299,7 +299,7 @@ void frmRicerche::impostaColonne(GridBand& band) {
         cols = {
             GridColumn(u"DesSerie"_s, u"Serie"_s, 20).at(1, 0),
             grassetto(GridColumn(u"NumReg"_s, u"Numero"_s, 10)).at(1, 1),
-            GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).alignment(centro).at(1, 2),
+            GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().alignment(centro).at(1, 2),
             GridColumn(u"Descrizione"_s, {}, 50).at(1, 3),
             GridColumn(u"DesPdcEP"_s, u"Conto Cassa"_s, 40).at(2, 0),
             GridColumn(u"CliFor"_s, u"Anagrafica"_s, 35).valueList(u"CliFor"_s).at(2, 1),
@@ -362,9 +362,9 @@ void frmRicerche::impostaColonne(GridBand& band) {
             case TipoRicerca::PrimaNotaPagamento:
                 cols = {c("Anno", u"Anno"_s, 8),
                         c("NumReg", u"Num.Reg."_s, 10),
-                        c("DataReg", u"Data Reg."_s, 12),
+                        c("DataReg", u"Data Reg."_s, 12).data(),
                         c("NumDoc", u"Num.Doc."_s, 10),
-                        c("DataDoc", u"Data Doc."_s, 12),
+                        c("DataDoc", u"Data Doc."_s, 12).data(),
                         c("Descrizione", proprio, 30),
                         c("Segno", proprio, 8).alignment(centro),
                         c("TotDoc", u"Importo"_s, 12).importo().appearance(u"Dare"_s),

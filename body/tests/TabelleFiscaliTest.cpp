@@ -566,8 +566,35 @@ TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
 }  // namespace
 
 #include "body/frmTabPrestazioni.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/testing/FileDiProva.h"
+
+#include <QTemporaryDir>
 
 namespace {
+
+// "Excel" writes the services as the grid shows them: its visible columns, in
+// their order, under their Italian captions.
+TEST_F(Tabelle, ServicesExportWritesTheGridsCaptionsAndVisibleColumns) {
+    frmTabPrestazioni f;
+    const GridModel& m = f.griglia->model();
+    QStringList attese;
+    for (int i = 0; i < m.visibleColumns(0).size(); ++i) attese << m.headerData(i, Qt::Horizontal).toString();
+    ASSERT_FALSE(attese.isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("prestazioni.xlsx"));
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    ASSERT_TRUE(f.Toolbar_ButtonClick(QStringLiteral("Excel")));
+    QString errore;
+    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro.has_value()) << errore.toStdString() << prompt->texts().join(u" | ").toStdString();
+    ASSERT_FALSE(libro->fogli().isEmpty());
+    const FoglioExcel& foglio = libro->fogli().first();
+    QStringList intestazioni;
+    for (int c = 0; c < foglio.colonne; ++c) intestazioni << foglio.cella(0, c).testo;
+    EXPECT_EQ(intestazioni, attese);
+    EXPECT_FALSE(intestazioni.contains(QStringLiteral("TipoPrestazione")));
+}
 
 TEST_F(Tabelle, ServicesNeedAnAccountOfTheirDirection) {
     frmTabPrestazioni f;

@@ -286,6 +286,10 @@ TEST_P(frmRicercheKinds, LayoutPerKindHidesWhatTheYearAndTheRowsDoNotUse) {
         EXPECT_EQ(f.dbgRicerche->groupCaption(), u"Selezione Mandati"_s);
         EXPECT_EQ(linea(f, 2).contains(u"Provvisorio"_s), provvisorio);
         EXPECT_EQ(linea(f, 1), (QStringList{u"DesSerie"_s, u"NumReg"_s, u"DataReg"_s, u"Descrizione"_s}));
+        // The registration date shows as a date, not as a date and a time.
+        const GridRow primo = riga(f, u"NumReg"_s, 1);
+        ASSERT_TRUE(primo.isValid());
+        EXPECT_EQ(ruolo(primo, u"DataReg"_s, Qt::DisplayRole).toString(), u"01/05/2024"_s);
     }
     frmRicerche d;
     d.HelpTipo(u"MandatiD"_s);
@@ -424,6 +428,7 @@ TEST_P(frmRicercheKinds, AccountClassAndEntryBalanceMarks) {
     EXPECT_EQ(ruolo(cliente, u"Saldo"_s, Qt::DisplayRole).toString(), u"100,00"_s);
     EXPECT_EQ(fornitore.value(u"Segno"_s).toString(), u"A"_s);
     EXPECT_EQ(ruolo(fornitore, u"Saldo"_s, Qt::DisplayRole).toString(), u"100,00"_s);
+    EXPECT_EQ(ruolo(cliente, u"DataReg"_s, Qt::DisplayRole).toString(), u"02/04/2024"_s);
     EXPECT_EQ(f.dbgRicerche->model().visibleColumns(0).size(), 10);
 }
 

@@ -5,6 +5,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Applicazione.h"
+#include "shell/frmLogin.h"
 #include "shell/frmPasswordCmb.h"
 #include "shell/widgets/WindowSeams.h"
 
@@ -14,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,38 @@ TEST(CambioChiaveTastiera, KeysThatTypeNothingRaiseNoMessage) {
     r.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&r));
     EXPECT_EQ(QApplication::focusWidget(), r.findChild<QLineEdit*>(u"txtChiave1"_s));
+}
+
+// The sign-in window opens in the user box and Tab goes forward: user,
+// password, then the OK button; Shift+Tab comes back. With a proposed user it
+// opens in the password box.
+TEST(AccessoTastiera, OpensInTheUserBoxAndTabGoesForward) {
+    testing_app::assicuraApplicazione();
+    UseScriptedPrompt prompt;
+    {
+        frmLogin f;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        auto* boxUtente = f.findChild<QLineEdit*>(u"txtUtente"_s);
+        auto* chiave = f.findChild<QLineEdit*>(u"txtChiave"_s);
+        EXPECT_EQ(QApplication::focusWidget(), boxUtente);
+        utente::digita(u"sysadm"_s);
+        EXPECT_EQ(boxUtente->text(), u"sysadm"_s);
+        utente::premi(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chiave);
+        EXPECT_EQ(boxUtente->text(), u"SYSADM"_s);
+        utente::premi(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.findChild<QPushButton*>(u"cmdOK"_s));
+        utente::premi(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), chiave);
+    }
+    frmLogin f;
+    f.setUtenteProposto(u"sysadm"_s);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(QApplication::focusWidget(), f.findChild<QLineEdit*>(u"txtChiave"_s));
 }
 
 // A question shows the toolkit's buttons in Italian and is answered from the
