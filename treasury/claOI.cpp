@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <optional>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -253,85 +255,78 @@ QString claOI::PathFlussi() const {
     return radice + u"OrdinativiInformatici/"_s + QString::number(r.AnnoCorrente) + u'/';
 }
 
-bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumReg, qint16 Op) {
-    s_ = std::make_unique<Stato>();
-    Stato& s = *s_;
-    RunState& run = Globale::Run();
-    if (!run.cnAzienda) {
-        Seams::prompt().error(u"Errore: nessun ente aperto"_s);
-        return false;
+namespace {
+
+// One generation of a flow, as the steps GeneraFlusso calls in order. A step
+// that returns false has shown why and ends the generation; the marks written
+// so far are rolled back with the transaction.
+class GenerazioneFlusso {
+  public:
+    GenerazioneFlusso(claOI& oi, claOI::Stato& s, db::Transaction& t, bool& salvato, qint16 op)
+        : oi_(oi), s_(s), c_(*s.c), t_(t), salvato_(salvato), op_(op) {}
+
+    // The subject, the list or the order: its cash account.
+    bool LeggiContoDelSoggetto() {
+        const QString tabella = s_.tipoDoc == claOI::Mandato     ? u"Mandati"_s
+                                : s_.tipoDoc == claOI::Reversale ? u"Reversali"_s
+                                                                 : u"Distinte"_s;
+        dove_ = u" WHERE Anno = ? AND Serie = ?"_s;
+        chiave_ = {s_.anno, int(s_.serie)};
+        if (s_.tipoDoc == claOI::Distinta) {
+            dove_ += u" AND Tipo = ?"_s;
+            chiave_ << int(s_.tipoD);
+        }
+        dove_ += u" AND NumReg = ?"_s;
+        chiave_ << s_.numReg;
+        db::Query q = c_.query(u"SELECT Mastro, Conto, Partita FROM "_s + tabella + dove_, chiave_);
+        if (!q.next()) {
+            q = db::Query();
+            t_.rollback();
+            Seams::prompt().error(u"Attenzione, Distinta o documento non trovati!"_s);
+            return false;
+        }
+        mcp_ = QString::number(q.toInt(u"Mastro"_s)) + u'.' + QString::number(q.toInt(u"Conto"_s)) + u'.' +
+               QString::number(q.toInt(u"Partita"_s));
+        return true;
     }
-    db::Connection& c = *run.cnAzienda;
-    s.c = &c;
-    s.anno = run.AnnoCorrente;
-    s.tipoDoc = TipoDoc;
-    s.serie = Serie;
-    s.tipoD = TipoDoc == Distinta ? TipoD : 0;
-    s.numReg = NumReg;
-    s.parola = ParolaOperazione(Op < 0 || Op > 3 ? 0 : Op);
-    bool salvato = false;
-    // A flow an earlier run left between its commit and its rename is finished first.
-    RiprendiFlussi();
-    try {
-        db::Transaction t(c);
-        // 2. The subject: the list or the order.
-        QString tabella = TipoDoc == Mandato     ? u"Mandati"_s
-                          : TipoDoc == Reversale ? u"Reversali"_s
-                                                 : u"Distinte"_s;
-        QString dove = u" WHERE Anno = ? AND Serie = ?"_s;
-        QVariantList chiave{s.anno, int(Serie)};
-        if (TipoDoc == Distinta) {
-            dove += u" AND Tipo = ?"_s;
-            chiave << int(TipoD);
-        }
-        dove += u" AND NumReg = ?"_s;
-        chiave << NumReg;
-        int mastro = 0, conto = 0, partita = 0;
-        {
-            db::Query q = c.query(u"SELECT Mastro, Conto, Partita FROM "_s + tabella + dove, chiave);
-            if (!q.next()) {
-                q = db::Query();
-                t.rollback();
-                Seams::prompt().error(u"Attenzione, Distinta o documento non trovati!"_s);
-                return false;
-            }
-            mastro = q.toInt(u"Mastro"_s);
-            conto = q.toInt(u"Conto"_s);
-            partita = q.toInt(u"Partita"_s);
-        }
-        // 3. The settings of the cash account.
+
+    // The settings of the cash account and of the entity; every missing one is named.
+    bool LeggiDatiBancaEEnte() {
         claAbilitazioni& ab = Globale::Abilitazioni();
-        const QString mcp =
-            QString::number(mastro) + u'.' + QString::number(conto) + u'.' + QString::number(partita);
-        const QString abi = ab.ABI_PdcEP(mcp);
+        abi_ = ab.ABI_PdcEP(mcp_);
         claEnte ente;
-        if (ente.Load(&c) == claEnte::EsitoLoad::Errore) return false;
-        const QString codFisc = ente.CodFisc;
-        const QString descrizioneEnte = ab.OI_Ente();
-        const QString codiceEnteBT = ab.OI_PdcEP(mcp);
+        if (ente.Load(&c_) == claEnte::EsitoLoad::Errore) return false;
+        codFisc_ = ente.CodFisc;
+        descrizioneEnte_ = ab.OI_Ente();
+        codiceEnteBT_ = ab.OI_PdcEP(mcp_);
         QString mancanti;
-        if (abi.isEmpty()) mancanti += u"Codice ABI della Banca non definito!"_s + kCrLf;
-        if (codFisc.isEmpty()) mancanti += u"Codice Fiscale Ente non inserito!"_s + kCrLf;
-        if (descrizioneEnte.isEmpty()) mancanti += u"Descrizione Ente non inserita!"_s + kCrLf;
-        if (codiceEnteBT.isEmpty()) mancanti += u"Codice Ente presso la Banca non definito!"_s + kCrLf;
+        if (abi_.isEmpty()) mancanti += u"Codice ABI della Banca non definito!"_s + kCrLf;
+        if (codFisc_.isEmpty()) mancanti += u"Codice Fiscale Ente non inserito!"_s + kCrLf;
+        if (descrizioneEnte_.isEmpty()) mancanti += u"Descrizione Ente non inserita!"_s + kCrLf;
+        if (codiceEnteBT_.isEmpty()) mancanti += u"Codice Ente presso la Banca non definito!"_s + kCrLf;
         if (!mancanti.isEmpty()) {
-            t.rollback();
+            t_.rollback();
             Seams::prompt().error(mancanti);
             return false;
         }
-        s.evidenza = ab.OI_Evidenza(mcp);
-        s.tesoreria = ab.OI_Tesoreria();
+        s_.evidenza = ab.OI_Evidenza(mcp_);
+        s_.tesoreria = ab.OI_Tesoreria();
+        return true;
+    }
 
-        // 5. The document; the root is attached once every order is written.
-        s.doc.reset(xmlNewDoc(BAD_CAST "1.0"));
-        xmlAddChild(reinterpret_cast<xmlNode*>(s.doc.get()),
-                    xmlNewDocPI(s.doc.get(), BAD_CAST "xml-stylesheet",
+    // The document; the root is attached once every order is written.
+    void CreaDocumento() {
+        s_.doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+        xmlAddChild(reinterpret_cast<xmlNode*>(s_.doc.get()),
+                    xmlNewDocPI(s_.doc.get(), BAD_CAST "xml-stylesheet",
                                 BAD_CAST "type=\"text/xsl\" href=\"./ORDINATIVI_3.05.XSLT\""));
-        xmlNode* root = xmlNewDocNode(s.doc.get(), nullptr, BAD_CAST "flusso_ordinativi", nullptr);
-        s.radice = root;
-        std::unique_ptr<xmlNode, void (*)(xmlNode*)> radiceStaccata(root, xmlFreeNode);
+        radice_.reset(xmlNewDocNode(s_.doc.get(), nullptr, BAD_CAST "flusso_ordinativi", nullptr));
+        s_.radice = radice_.get();
+    }
 
-        // 6. The options of the flow and its identifier.
+    // The options of the flow and its identifier.
+    void LeggiOpzioniEIdentificativo() {
+        claAbilitazioni& ab = Globale::Abilitazioni();
         ab.LeggiParametro(u"OI"_s, nullptr, true);
         const QString opzioni = ab.Note;
         const auto haTag = [&](const QString& nome) { return opzioni.contains(u'<' + nome + u'>'); };
@@ -343,150 +338,232 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
             const qsizetype a = opzioni.indexOf(u'<', da);
             return opzioni.mid(da, a < 0 ? -1 : a - da);
         };
-        s.dataScadenza = haTag(u"DataScadenza"_s);
-        s.conDestinazione = haTag(u"Destinazione"_s);
-        s.destinazione = valoreTag(u"Destinazione"_s);
-        identificativo_flusso =
-            IdentificativoFlusso(TipoDoc, s.anno, Serie, s.tipoD, NumReg, Op, haTag(u"NumerazioneIntesa"_s));
+        s_.dataScadenza = haTag(u"DataScadenza"_s);
+        s_.conDestinazione = haTag(u"Destinazione"_s);
+        s_.destinazione = valoreTag(u"Destinazione"_s);
+        oi_.identificativo_flusso = claOI::IdentificativoFlusso(
+            s_.tipoDoc, s_.anno, s_.serie, s_.tipoD, s_.numReg, op_, haTag(u"NumerazioneIntesa"_s));
+    }
 
-        // 7. The header.
-        const QDateTime adesso = Seams::clock().now();
-        oi::Testo(root, "codice_ABI_BT", abi);
-        oi::Testo(root, "identificativo_flusso", identificativo_flusso);
-        oi::Testo(root, "data_ora_creazione_flusso", adesso.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u"+01:00"_s);
-        oi::Testo(root, "codice_ente", codFisc);
-        oi::Testo(root, "descrizione_ente", descrizioneEnte);
-        oi::Testo(root, "codice_ente_BT", codiceEnteBT);
-        oi::Testo(root, "esercizio", QString::number(s.anno));
+    // The header.
+    void ScriviTestata() {
+        xmlNode* root = radice_.get();
+        adesso_ = Seams::clock().now();
+        oi::Testo(root, "codice_ABI_BT", abi_);
+        oi::Testo(root, "identificativo_flusso", oi_.identificativo_flusso);
+        oi::Testo(root, "data_ora_creazione_flusso",
+                  adesso_.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u"+01:00"_s);
+        oi::Testo(root, "codice_ente", codFisc_);
+        oi::Testo(root, "descrizione_ente", descrizioneEnte_);
+        oi::Testo(root, "codice_ente_BT", codiceEnteBT_);
+        oi::Testo(root, "esercizio", QString::number(s_.anno));
+    }
 
-        // 8. Collection orders, then payment orders.
+    // Collection orders, then payment orders: each written and marked with the
+    // operation and the creation time.
+    void ScriviESegnaOrdini() {
         QVector<oi::Ordine> reversali, mandati;
-        const QString doveDistinta = u" WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta = ?"_s;
-        const QVariantList chiaveDistinta{s.anno, int(Serie), int(TipoD), NumReg};
-        if (TipoDoc == Distinta) {
-            reversali = leggiSezione(c, false, doveDistinta, chiaveDistinta);
-            mandati = leggiSezione(c, true, doveDistinta, chiaveDistinta);
+        if (s_.tipoDoc == claOI::Distinta) {
+            const QString doveDistinta = u" WHERE AnnoD = ? AND SerieD = ? AND TipoD = ? AND Distinta = ?"_s;
+            const QVariantList chiaveDistinta{s_.anno, int(s_.serie), int(s_.tipoD), s_.numReg};
+            reversali = leggiSezione(c_, false, doveDistinta, chiaveDistinta);
+            mandati = leggiSezione(c_, true, doveDistinta, chiaveDistinta);
             const QString doveO = u" WHERE o.AnnoD = ? AND o.SerieD = ? AND o.TipoD = ? AND o.Distinta = ?"_s;
-            oi::LeggiCollegati(s, false, doveO, chiaveDistinta);
-            oi::LeggiCollegati(s, true, doveO, chiaveDistinta);
-            oi::LeggiCig(s, doveO, chiaveDistinta);
-            oi::LeggiBilancio(s, false, doveO, chiaveDistinta);
-            oi::LeggiBilancio(s, true, doveO, chiaveDistinta);
-        } else if (TipoDoc == Reversale) {
-            reversali = leggiSezione(c, false, dove, chiave);
+            oi::LeggiCollegati(s_, false, doveO, chiaveDistinta);
+            oi::LeggiCollegati(s_, true, doveO, chiaveDistinta);
+            oi::LeggiCig(s_, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s_, false, doveO, chiaveDistinta);
+            oi::LeggiBilancio(s_, true, doveO, chiaveDistinta);
+        } else if (s_.tipoDoc == claOI::Reversale) {
+            reversali = leggiSezione(c_, false, dove_, chiave_);
         } else {
-            mandati = leggiSezione(c, true, dove, chiave);
+            mandati = leggiSezione(c_, true, dove_, chiave_);
         }
-        const QString riga = adesso.toString(Qt::ISODate);
+        const QString riga = adesso_.toString(Qt::ISODate);
         const auto segna = [&](const oi::Ordine& o) {
-            DocumentoOrdine::AggiungiTagOI(c, o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, o.Anno,
-                                           o.Serie, o.NumReg, s.parola, riga, &o.TagOI);
+            DocumentoOrdine::AggiungiTagOI(c_, o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale,
+                                           o.Anno, o.Serie, o.NumReg, s_.parola, riga, &o.TagOI);
         };
         for (const oi::Ordine& o : reversali) {
-            if (s.fermo) break;
-            oi::ScriviReversale(s, o);
+            if (s_.fermo) break;
+            oi::ScriviReversale(s_, o);
             segna(o);
         }
         for (const oi::Ordine& o : mandati) {
-            if (s.fermo) break;
-            oi::ScriviMandato(s, o);
+            if (s_.fermo) break;
+            oi::ScriviMandato(s_, o);
             segna(o);
         }
+    }
 
-        // 9. Findings cancel the generation.
-        if (!s.messaggi.isEmpty()) {
-            t.rollback();
-            FinestraTesto::mostra(s.messaggi + kCrLf + u"... Generazione annullata!"_s, true);
-            return false;
-        }
+    // Findings cancel the generation: they are shown in the text window.
+    bool ControllaRilievi() {
+        if (s_.messaggi.isEmpty()) return true;
+        t_.rollback();
+        FinestraTesto::mostra(s_.messaggi + kCrLf + u"... Generazione annullata!"_s, true);
+        return false;
+    }
 
-        // 10. The list's mark; the root joins the document.
-        if (TipoDoc == Distinta)
-            claDistinta::ImpostaFlussoOI(c, s.anno, Serie, TipoD, NumReg, identificativo_flusso);
-        xmlDocSetRootElement(s.doc.get(), radiceStaccata.release());
+    // The list's mark; the root joins the document.
+    void SegnaDistintaEChiudiDocumento() {
+        if (s_.tipoDoc == claOI::Distinta)
+            claDistinta::ImpostaFlussoOI(c_, s_.anno, s_.serie, s_.tipoD, s_.numReg,
+                                         oi_.identificativo_flusso);
+        xmlDocSetRootElement(s_.doc.get(), radice_.release());
+    }
 
-        // 11. The schema: the treasurer's in the reports folder, else the shipped one.
+    // The schema: the treasurer's in the reports folder, else the shipped one.
+    bool ValidaControSchema() {
         const QString schema = Globale::PercorsoFileStampa(kNomeSchema, u".XSD"_s);
         if (schema.isEmpty()) {
-            t.rollback();
-            Seams::prompt().error(u"Errore: schema non trovato ("_s + run.CartellaReport + kNomeSchema +
-                                  u".XSD)"_s);
+            t_.rollback();
+            Seams::prompt().error(u"Errore: schema non trovato ("_s + Globale::Run().CartellaReport +
+                                  kNomeSchema + u".XSD)"_s);
             return false;
         }
         QString esito;
-        if (!claXML().Validation(s.doc.get(), schema, esito)) {
-            t.rollback();
+        if (!claXML().Validation(s_.doc.get(), schema, esito)) {
+            t_.rollback();
             if (!esito.isEmpty())
                 FinestraTesto::mostra(esito + kCrLf + u"... Generazione annullata!"_s, true);
             return false;
         }
+        return true;
+    }
 
-        // 12. The flows folder.
-        const QString cartella = PathFlussi();
+    // The flows folder of the year.
+    bool CreaCartellaFlussi() {
+        cartella_ = oi_.PathFlussi();
         try {
-            FilePrivati::CreaCartella(cartella);
+            FilePrivati::CreaCartella(cartella_);
         } catch (const InfrastructureError&) {
-            t.rollback();
+            t_.rollback();
             Seams::prompt().error(u"Errore durante la creazione delle cartelle necessarie!"_s);
             return false;
         }
+        return true;
+    }
 
-        // 13. An existing flow of the same identifier.
-        const QString file = cartella + identificativo_flusso + u".xml"_s;
-        if (QFileInfo::exists(file) &&
+    // An existing flow of the same identifier is overwritten only on a Yes.
+    bool ConfermaSovrascrittura() {
+        file_ = cartella_ + oi_.identificativo_flusso + u".xml"_s;
+        if (QFileInfo::exists(file_) &&
             Seams::prompt().message(u"Attenzione esiste già un file con lo stesso indicativo di flusso!"_s +
                                         kCrLf + u"Vuoi sovrascrivere il flusso esistente?"_s,
                                     Buttons::YesNo, Icon::Question) != Answer::Yes) {
-            t.rollback();
+            t_.rollback();
             return false;
         }
+        return true;
+    }
 
-        // 14. The file, then the marks: written together or not at all.
+    // The file, then the marks: written together or not at all.
+    void SalvaFileEConfermaSegni() {
         xmlChar* testo = nullptr;
         int lunghezza = 0;
-        xmlDocDumpFormatMemoryEnc(s.doc.get(), &testo, &lunghezza, "UTF-8", 1);
+        xmlDocDumpFormatMemoryEnc(s_.doc.get(), &testo, &lunghezza, "UTF-8", 1);
         if (!testo) throw InfrastructureError(u"Documento del flusso non serializzabile"_s);
-        const QByteArray dati(reinterpret_cast<const char*>(testo), lunghezza);
+        dati_ = QByteArray(reinterpret_cast<const char*>(testo), lunghezza);
         xmlFree(testo);
         // On the disk beside its place first; renamed into it once the marks are
         // committed (one sync of the file, one of its folder).
-        const QString nuovo = file + u".nuovo"_s;
+        const QString nuovo = file_ + u".nuovo"_s;
         // Held until the file is in its place: no other session takes it for interrupted.
-        const BloccoFlussi blocco(false, true);
-        FilePrivati::ScriviSuDisco(nuovo, dati);
+        blocco_.emplace(false, true);
+        FilePrivati::ScriviSuDisco(nuovo, dati_);
         try {
-            t.commit();
+            t_.commit();
         } catch (...) {
             QFile::remove(nuovo);
             throw;
         }
-        FilePrivati::Rinomina(nuovo, file);
-        salvato = true;
-        Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file));
+        FilePrivati::Rinomina(nuovo, file_);
+        salvato_ = true;
+        Seams::prompt().info(u"Creato il file "_s + QDir::toNativeSeparators(file_));
+    }
 
-        // 15. The view, from the document in memory (the file holds the same).
+    // The view, from the document in memory (the file holds the same).
+    void CreaVisualizzazione() {
         const QString foglio = Globale::PercorsoFileStampa(kNomeSchema, u".XSLT"_s);
-        if (foglio.isEmpty() ||
-            !claXML().Transformation(s.doc.get(), file, foglio, cartella + identificativo_flusso + u".htm"_s))
+        if (foglio.isEmpty() || !claXML().Transformation(s_.doc.get(), file_, foglio,
+                                                         cartella_ + oi_.identificativo_flusso + u".htm"_s))
             Seams::prompt().warning(u"Attenzione, creazione della visualizzazione non riuscita!"_s);
+    }
 
-        // 16. The hand-over copy.
-        const QString consegna = ab.OI_PathFlusso();
-        if (!consegna.isEmpty()) {
-            const QString copia = QDir::cleanPath(consegna + u'/' + identificativo_flusso + u".xml"_s);
-            const QFileInfo dir(consegna);
-            QSaveFile out(copia);
-            if (!dir.isDir() || !dir.isWritable()) {
-                Seams::prompt().error(u"Errore: la cartella "_s + QDir::toNativeSeparators(consegna) +
-                                      u" non esiste o non è scrivibile; il file "_s +
-                                      QDir::toNativeSeparators(copia) + u" non è stato copiato"_s);
-            } else if (!out.open(QIODevice::WriteOnly) || out.write(dati) != dati.size() || !out.commit()) {
-                Seams::prompt().error(u"Errore: "_s + out.errorString() + u" ("_s +
-                                      QDir::toNativeSeparators(copia) + u')');
-            } else {
-                Seams::prompt().info(u"Copiato il file "_s + QDir::toNativeSeparators(copia));
-            }
+    // The hand-over copy, when a hand-over folder is set.
+    void CopiaNellaCartellaDiConsegna() {
+        const QString consegna = Globale::Abilitazioni().OI_PathFlusso();
+        if (consegna.isEmpty()) return;
+        const QString copia = QDir::cleanPath(consegna + u'/' + oi_.identificativo_flusso + u".xml"_s);
+        const QFileInfo dir(consegna);
+        QSaveFile out(copia);
+        if (!dir.isDir() || !dir.isWritable()) {
+            Seams::prompt().error(u"Errore: la cartella "_s + QDir::toNativeSeparators(consegna) +
+                                  u" non esiste o non è scrivibile; il file "_s +
+                                  QDir::toNativeSeparators(copia) + u" non è stato copiato"_s);
+        } else if (!out.open(QIODevice::WriteOnly) || out.write(dati_) != dati_.size() || !out.commit()) {
+            Seams::prompt().error(u"Errore: "_s + out.errorString() + u" ("_s +
+                                  QDir::toNativeSeparators(copia) + u')');
+        } else {
+            Seams::prompt().info(u"Copiato il file "_s + QDir::toNativeSeparators(copia));
         }
+    }
+
+  private:
+    claOI& oi_;
+    claOI::Stato& s_;
+    db::Connection& c_;
+    db::Transaction& t_;
+    bool& salvato_;
+    qint16 op_;
+    // The subject's condition and key, its cash account "mastro.conto.partita".
+    QString dove_;
+    QVariantList chiave_;
+    QString mcp_;
+    QString abi_, codFisc_, descrizioneEnte_, codiceEnteBT_;
+    // The root while it is not yet the document's.
+    std::unique_ptr<xmlNode, void (*)(xmlNode*)> radice_{nullptr, xmlFreeNode};
+    QDateTime adesso_;
+    QString cartella_, file_;
+    QByteArray dati_;
+    // The flows folder's shared lock, from the file's write to the end of the generation.
+    std::optional<BloccoFlussi> blocco_;
+};
+
+}  // namespace
+
+bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumReg, qint16 Op) {
+    s_ = std::make_unique<Stato>();
+    Stato& s = *s_;
+    RunState& run = Globale::Run();
+    if (!run.cnAzienda) {
+        Seams::prompt().error(u"Errore: nessun ente aperto"_s);
+        return false;
+    }
+    s.c = run.cnAzienda.get();
+    s.anno = run.AnnoCorrente;
+    s.tipoDoc = TipoDoc;
+    s.serie = Serie;
+    s.tipoD = TipoDoc == Distinta ? TipoD : 0;
+    s.numReg = NumReg;
+    s.parola = ParolaOperazione(Op < 0 || Op > 3 ? 0 : Op);
+    bool salvato = false;
+    // A flow an earlier run left between its commit and its rename is finished first.
+    RiprendiFlussi();
+    try {
+        db::Transaction t(*s.c);
+        GenerazioneFlusso g(*this, s, t, salvato, Op);
+        if (!g.LeggiContoDelSoggetto() || !g.LeggiDatiBancaEEnte()) return false;
+        g.CreaDocumento();
+        g.LeggiOpzioniEIdentificativo();
+        g.ScriviTestata();
+        g.ScriviESegnaOrdini();
+        if (!g.ControllaRilievi()) return false;
+        g.SegnaDistintaEChiudiDocumento();
+        if (!g.ValidaControSchema() || !g.CreaCartellaFlussi() || !g.ConfermaSovrascrittura()) return false;
+        g.SalvaFileEConfermaSegni();
+        g.CreaVisualizzazione();
+        g.CopiaNellaCartellaDiConsegna();
         return true;
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore: "_s + e.text());

@@ -24,29 +24,18 @@
 namespace AggiornatoreSQL {
 
 frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
-    : QDialog(parent), nomeImpostazioni_(nomeImpostazioni.trimmed()) {
+    : FinestraAggiornamento(QStringLiteral("frmMain"), QStringLiteral("blue"), parent),
+      nomeImpostazioni_(nomeImpostazioni.trimmed()) {
     if (nomeImpostazioni_.isEmpty()) nomeImpostazioni_ = QStringLiteral("AggZRV-SQL");
     cartella = QCoreApplication::applicationDirPath();
     nomeProgramma = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Aggiornamento Database Sorvane"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    auto* lay = new QVBoxLayout(this);
-    auto* menu = new QMenuBar(this);
-    QMenu* mnuFile = menu->addMenu(QStringLiteral("&File"));
+    QMenu* mnuFile = CreaMenuFile();
     mnuFileAggiorna = mnuFile->addAction(QStringLiteral("&Aggiorna"));
     mnuConnessione = mnuFile->addAction(QStringLiteral("&Connessione"));
-    mnuFile->addSeparator();
-    mnuFileEsci = mnuFile->addAction(QStringLiteral("&Esci"));
-    lay->setMenuBar(menu);
+    mnuFileEsci = AggiungiEsci(mnuFile);
 
-    lblPatch = new QLabel(this);
-    QFont f = lblPatch->font();
-    f.setPointSize(12);
-    f.setBold(true);
-    lblPatch->setFont(f);
-    lblPatch->setStyleSheet(QStringLiteral("color: blue"));
     lblSQLServer = new QLabel(this);
     QFont b = lblSQLServer->font();
     b.setBold(true);
@@ -69,26 +58,17 @@ frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
     cmdAggiorna = new QPushButton(QStringLiteral("Aggiorna"), this);
     cmdAggiorna->setDefault(true);
     cmdAggiorna->setEnabled(false);
-    txtRiepilogo = new QPlainTextEdit(this);
-    txtRiepilogo->setReadOnly(true);
-    txtRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblPatch, lblSQLServer, chkAggRel, chkCancRel,
-                                                      lblIstruzioni, cmdAggiorna})
-        lay->addWidget(w);
-    lay->addWidget(txtRiepilogo, 1);
-    lblPatch->setObjectName(QStringLiteral("lblPatch"));
+    txtRiepilogo = CreaRiepilogo(riepilogo_);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblSQLServer, chkAggRel, chkCancRel, lblIstruzioni, cmdAggiorna})
+        corpo->addWidget(w);
+    corpo->addWidget(txtRiepilogo, 1);
     lblSQLServer->setObjectName(QStringLiteral("lblSQLServer"));
     chkAggRel->setObjectName(QStringLiteral("chkAggRel"));
     chkCancRel->setObjectName(QStringLiteral("chkCancRel"));
     cmdAggiorna->setObjectName(QStringLiteral("cmdAggiorna"));
-    txtRiepilogo->setObjectName(QStringLiteral("txtRiepilogo"));
     resize(640, 480);
 
-    riepilogo_.mostra = [this](const QString& t) {
-        txtRiepilogo->setPlainText(t);
-        txtRiepilogo->verticalScrollBar()->setValue(txtRiepilogo->verticalScrollBar()->maximum());
-        txtRiepilogo->repaint();
-    };
     connect(cmdAggiorna, &QPushButton::clicked, this, [this] { EseguiAggiornamento(); });
     connect(mnuFileAggiorna, &QAction::triggered, this, [this] {
         if (cmdAggiorna->isEnabled()) EseguiAggiornamento();
@@ -108,7 +88,6 @@ frmMain::frmMain(const QString& nomeImpostazioni, QWidget* parent)
         Impostazioni::setNomeProgramma(prima);
         ControllaConnessione();
     });
-    connect(mnuFileEsci, &QAction::triggered, this, &QDialog::reject);
 }
 
 frmMain::~frmMain() = default;
@@ -127,20 +106,8 @@ bool frmMain::Carica() {
         ControllaConnessione();
         return true;
     }
-    if (!modGlobale::LeggiPatchList(cartella)) {
-        patchInSospeso_ = false;
-        return false;
-    }
-    // Nothing of the folder is used before its signed manifest verifies.
-    QString senzaVerifica;
-    if (!modGlobale::VerificaPatch(nomeImpostazioni_, senzaFirma, &senzaVerifica)) {
-        patchInSospeso_ = false;
-        return false;
-    }
-    if (!senzaVerifica.isEmpty()) Riepilogo(senzaVerifica + u'\n', false);
-    patchInSospeso_ = true;
-    const auto& p = modGlobale::Patch();
-    lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
+    patchInSospeso_ = CaricaPatch(cartella, nomeImpostazioni_, senzaFirma, riepilogo_);
+    if (!patchInSospeso_) return false;
     ControllaConnessione();
     return true;
 }
@@ -219,18 +186,13 @@ std::optional<EsitoRun> frmMain::EseguiAggiornamento() {
 }
 
 int frmMain::SalvaRiepilogo() {
-    QString descrizione;
     // The run log goes to the updater's data folder: the program folder is not
     // the user's to write.
     const QString prima = Impostazioni::nomeProgramma();
     Impostazioni::setNomeProgramma(nomeImpostazioni_);
     const QString dati = Impostazioni::cartellaDati();
     Impostazioni::setNomeProgramma(prima);
-    const int n = ::SalvaRiepilogo(dati, nomeProgramma, riepilogo_.testo(), &descrizione);
-    if (n != 0)
-        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione,
-                                Buttons::Ok, Icon::Information, QStringLiteral("Salvataggio riepilogo"));
-    return n;
+    return FinestraAggiornamento::SalvaRiepilogo(dati, nomeProgramma, riepilogo_);
 }
 
 }  // namespace AggiornatoreSQL

@@ -8,8 +8,8 @@
 #include "shell/Connessioni.h"
 #include "updater/AccessoServer.h"
 #include "updater/AggiornamentoInstallazione.h"
+#include "updater/widgets/FinestraAggiornamento.h"
 
-#include <QDialog>
 #include <memory>
 
 class QAction;
@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace AggiornatoreSQL {
 
-class frmMain : public QDialog {
+class frmMain : public FinestraAggiornamento {
     Q_OBJECT
   public:
     explicit frmMain(const QString& nomeImpostazioni = {}, QWidget* parent = nullptr);
@@ -44,7 +44,6 @@ class frmMain : public QDialog {
     // build); the run log records it.
     bool senzaFirma = false;
 
-    QLabel* lblPatch;
     QLabel* lblSQLServer;
     QLabel* lblIstruzioni;
     QCheckBox* chkAggRel;

@@ -10,17 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-frmPatch::frmPatch(Variante variante, QWidget* parent) : QDialog(parent), variante_(variante) {
-    setObjectName(QStringLiteral("frmPatch"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    auto* lay = new QVBoxLayout(this);
-    lblPatch = new QLabel(this);
-    lblPatch->setObjectName(QStringLiteral("lblPatch"));
-    QFont f = lblPatch->font();
-    f.setPointSize(12);
-    f.setBold(true);
-    lblPatch->setFont(f);
-    lblPatch->setStyleSheet(QStringLiteral("color: red"));
+frmPatch::frmPatch(Variante variante, QWidget* parent)
+    : FinestraAggiornamento(QStringLiteral("frmPatch"), QStringLiteral("red"), parent), variante_(variante) {
     Label2 = new QLabel(QStringLiteral("Percorso Database"), this);
     lblAppPath = new QLabel(this);
     lblAppPath->setObjectName(QStringLiteral("lblAppPath"));
@@ -35,11 +26,10 @@ frmPatch::frmPatch(Variante variante, QWidget* parent) : QDialog(parent), varian
     cmdAggiorna = new QPushButton(QStringLiteral("Aggiorna"), this);
     cmdAggiorna->setObjectName(QStringLiteral("cmdAggiorna"));
     cmdAggiorna->setDefault(true);
-    lay->addWidget(lblPatch);
-    lay->addWidget(Label2);
-    lay->addWidget(lblAppPath);
-    lay->addWidget(txtBox, 1);
-    lay->addWidget(cmdAggiorna);
+    corpo->addWidget(Label2);
+    corpo->addWidget(lblAppPath);
+    corpo->addWidget(txtBox, 1);
+    corpo->addWidget(cmdAggiorna);
     resize(560, 420);
     connect(cmdAggiorna, &QPushButton::clicked, this, [this] { Installa(); });
 }
@@ -47,7 +37,7 @@ frmPatch::frmPatch(Variante variante, QWidget* parent) : QDialog(parent), varian
 void frmPatch::Carica() {
     const auto& p = modGlobale::Patch();
     setWindowTitle(p.TitleForm);
-    lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
+    MostraPatch();
     lblAppPath->setText(p.CartellaRadice);
 }
 

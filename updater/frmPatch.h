@@ -3,14 +3,13 @@
 // and applies its data patch, for a file-kind or a server-kind installation.
 
 #include "updater/InstallazionePatch.h"
-
-#include <QDialog>
+#include "updater/widgets/FinestraAggiornamento.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class frmPatch : public QDialog {
+class frmPatch : public FinestraAggiornamento {
     Q_OBJECT
   public:
     using Variante = InstallazionePatch::Variante;
@@ -26,7 +25,6 @@ class frmPatch : public QDialog {
     void Riepilogo(const QString& testo, bool aCapo);
     InstallazionePatch::Esito Installa();
 
-    QLabel* lblPatch;
     QLabel* Label2;
     QLabel* lblAppPath;
     QPlainTextEdit* txtBox;

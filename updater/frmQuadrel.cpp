@@ -19,29 +19,17 @@
 #include <QVBoxLayout>
 
 frmQuadrel::frmQuadrel(const QString& nomeImpostazioni, QWidget* parent)
-    : QDialog(parent), nomeImpostazioni_(nomeImpostazioni.trimmed()) {
+    : FinestraAggiornamento(QStringLiteral("frmQuadrel"), QStringLiteral("blue"), parent),
+      nomeImpostazioni_(nomeImpostazioni.trimmed()) {
     if (nomeImpostazioni_.isEmpty()) nomeImpostazioni_ = QStringLiteral("Sorvane");
     path_ = QCoreApplication::applicationDirPath();
     nomeProgramma = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setObjectName(QStringLiteral("frmQuadrel"));
 
-    auto* lay = new QVBoxLayout(this);
-    auto* menu = new QMenuBar(this);
-    QMenu* mnuFile = menu->addMenu(QStringLiteral("&File"));
+    QMenu* mnuFile = CreaMenuFile();
     mnuFileAggiorna = mnuFile->addAction(QStringLiteral("&Aggiorna"));
     mnuFileAggiornaRelaz = mnuFile->addAction(QStringLiteral("Aggiorna tutte le relazioni"));
-    mnuFile->addSeparator();
-    mnuFileEsci = mnuFile->addAction(QStringLiteral("&Esci"));
-    lay->setMenuBar(menu);
+    mnuFileEsci = AggiungiEsci(mnuFile);
 
-    lblPatch = new QLabel(this);
-    lblPatch->setObjectName(QStringLiteral("lblPatch"));
-    QFont f = lblPatch->font();
-    f.setPointSize(12);
-    f.setBold(true);
-    lblPatch->setFont(f);
-    lblPatch->setStyleSheet(QStringLiteral("color: blue"));
     lblDatabase = new QLabel(QStringLiteral("&Percorso Database"), this);
     lstDatabase = new QListWidget(this);
     lstDatabase->setObjectName(QStringLiteral("lstDatabase"));
@@ -50,22 +38,13 @@ frmQuadrel::frmQuadrel(const QString& nomeImpostazioni, QWidget* parent)
     cmdAggiorna = new QPushButton(QStringLiteral("Aggiorna"), this);
     cmdAggiorna->setObjectName(QStringLiteral("cmdAggiorna"));
     cmdAggiorna->setDefault(true);
-    txtRiepilogo = new QPlainTextEdit(this);
-    txtRiepilogo->setObjectName(QStringLiteral("txtRiepilogo"));
-    txtRiepilogo->setReadOnly(true);
-    txtRiepilogo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    lay->addWidget(lblPatch);
-    lay->addWidget(lblDatabase);
-    lay->addWidget(lstDatabase);
-    lay->addWidget(cmdAggiorna);
-    lay->addWidget(txtRiepilogo, 1);
+    txtRiepilogo = CreaRiepilogo(riepilogo_);
+    corpo->addWidget(lblDatabase);
+    corpo->addWidget(lstDatabase);
+    corpo->addWidget(cmdAggiorna);
+    corpo->addWidget(txtRiepilogo, 1);
     resize(640, 480);
 
-    riepilogo_.mostra = [this](const QString& t) {
-        txtRiepilogo->setPlainText(t);
-        txtRiepilogo->verticalScrollBar()->setValue(txtRiepilogo->verticalScrollBar()->maximum());
-        txtRiepilogo->repaint();
-    };
     connect(lstDatabase, &QListWidget::itemSelectionChanged, this, [this] { selezione(); });
     connect(lstDatabase, &QListWidget::itemDoubleClicked, this, [this] { EseguiAggiornamento(); });
     connect(cmdAggiorna, &QPushButton::clicked, this, [this] { EseguiAggiornamento(); });
@@ -77,7 +56,6 @@ frmQuadrel::frmQuadrel(const QString& nomeImpostazioni, QWidget* parent)
         aggiornaTutteRelazioni = true;
         EseguiAggiornamento();
     });
-    connect(mnuFileEsci, &QAction::triggered, this, &QDialog::reject);
 }
 
 frmQuadrel::~frmQuadrel() = default;
@@ -99,20 +77,9 @@ void frmQuadrel::selezione() {
 }
 
 bool frmQuadrel::Carica() {
-    if (!modGlobale::LeggiPatchList(path_)) {
-        patchInSospeso_ = false;
-        return false;
-    }
-    // Nothing of the folder is used before its signed manifest verifies.
-    QString senzaVerifica;
-    if (!modGlobale::VerificaPatch(nomeImpostazioni_, senzaFirma, &senzaVerifica)) {
-        patchInSospeso_ = false;
-        return false;
-    }
-    if (!senzaVerifica.isEmpty()) Riepilogo(senzaVerifica + u'\n', false);
-    patchInSospeso_ = true;
+    patchInSospeso_ = CaricaPatch(path_, nomeImpostazioni_, senzaFirma, riepilogo_);
+    if (!patchInSospeso_) return false;
     const auto& p = modGlobale::Patch();
-    lblPatch->setText(p.AppName + QStringLiteral(" - Patch ") + p.Version);
     // The definitions of the private copy the patch list was read from.
     const QString definizioni = p.CartellaPatch + QStringLiteral("/AggZRV.db");
     if (!QFileInfo(definizioni).isFile()) {
@@ -201,12 +168,7 @@ std::optional<EsitoRun> frmQuadrel::EseguiAggiornamento() {
 }
 
 int frmQuadrel::SalvaRiepilogo() {
-    QString descrizione;
-    const int n = ::SalvaRiepilogo(path_, nomeProgramma, riepilogo_.testo(), &descrizione);
-    if (n != 0)
-        Seams::prompt().message(QStringLiteral("Errore:") + QString::number(n) + u'\n' + descrizione,
-                                Buttons::Ok, Icon::Information, QStringLiteral("Salvataggio riepilogo"));
-    return n;
+    return FinestraAggiornamento::SalvaRiepilogo(path_, nomeProgramma, riepilogo_);
 }
 
 void AggiornaDaPatch(const QString& cartellaPatch, QWidget* parent) {

@@ -5,8 +5,8 @@
 // when it closes hands over to the patch installer.
 
 #include "updater/AggiornamentoInstallazione.h"
+#include "updater/widgets/FinestraAggiornamento.h"
 
-#include <QDialog>
 #include <memory>
 
 class QLabel;
@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QAction;
 
-class frmQuadrel : public QDialog {
+class frmQuadrel : public FinestraAggiornamento {
     Q_OBJECT
   public:
     // nomeImpostazioni: the settings name ("Sorvane" when empty).
@@ -44,7 +44,6 @@ class frmQuadrel : public QDialog {
     // The running program's name in the run log's name.
     QString nomeProgramma;
 
-    QLabel* lblPatch;
     QLabel* lblDatabase;
     QListWidget* lstDatabase;
     QPushButton* cmdAggiorna;
