@@ -272,11 +272,11 @@ class StampeFatture : public ElencoProva {
         if (IsSkipped()) return;
         c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione) VALUES ('P1', 'Consulenza')"_s);
     }
-    void rigaDoc(const QString& tipo, int numero, const char* importoRiga) {
+    void rigaDoc(const QString& tipo, int numero, const char* importoRiga, const QString& codIva = u"22"_s) {
         c().exec(
             u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Codice, Descrizione, CodIVA, Importo) "
-            u"VALUES (2025, ?, 3, ?, 'P1', 'Assistenza annuale', '22', ?)"_s,
-            {tipo, numero, qint64(euro(importoRiga).raw())});
+            u"VALUES (2025, ?, 3, ?, 'P1', 'Assistenza annuale', ?, ?)"_s,
+            {tipo, numero, codIva, qint64(euro(importoRiga).raw())});
     }
     // The PDF of the last preview, checked by qpdf, as text; compared with the
     // expected lines of its print when they are named.
@@ -312,8 +312,20 @@ class StampeFatture : public ElencoProva {
 };
 
 TEST_P(StampeFatture, AnInvoiceAndACreditNotePrintTheirHeadingAndNumber) {
-    doc(u"F"_s, 7, QDate(2025, 3, 1), 10, {{u"Totale"_s, importo("122")}, {u"Imponibile"_s, importo("100")}});
+    // The issuer named at the top, and the VAT summary with one line per rate.
+    if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+        c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+    c().exec(
+        u"UPDATE Ente SET RagSoc = 'Ordine dei Medici di Prova', Indirizzo = 'Via Roma 1', Cap = '00100', "
+        u"Localita = 'Roma', Provincia = 'RM', CodFisc = '80012345678', Piva = '01234567890'"_s);
+    c().exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'I', ?), "
+        u"('10', 'Ridotta', 'I', ?)"_s,
+        {qint64(euro("22").raw()), qint64(euro("10").raw())});
+    doc(u"F"_s, 7, QDate(2025, 3, 1), 10,
+        {{u"Totale"_s, importo("177")}, {u"Imponibile"_s, importo("150")}, {u"ImportoIVA"_s, importo("27")}});
     rigaDoc(u"F"_s, 7, "100");
+    rigaDoc(u"F"_s, 7, "50", u"10"_s);
     doc(u"N"_s, 8, QDate(2025, 3, 2), 10, {{u"Totale"_s, importo("-61")}});
     ::frmFatture& f = apri();
     EXPECT_FALSE(f.StampaDocumento(true));  // no active row
@@ -327,8 +339,10 @@ TEST_P(StampeFatture, AnInvoiceAndACreditNotePrintTheirHeadingAndNumber) {
     QString testo = pdf(u"invoices_window/tests/attesi/Fattura.txt"_s);
     EXPECT_TRUE(testo.contains(u"Fattura n. 7 del 01/03/2025"_s)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"Assistenza annuale"_s));
-    EXPECT_TRUE(testo.contains(u"122,00"_s));
+    EXPECT_TRUE(testo.contains(u"177,00"_s));
     EXPECT_TRUE(testo.contains(u"Rossi Srl"_s));
+    EXPECT_TRUE(testo.contains(u"Ordine dei Medici di Prova"_s));
+    EXPECT_TRUE(testo.contains(u"P.IVA 01234567890"_s));
 
     seleziona(8, u"N"_s);
     ASSERT_TRUE(f.StampaDocumento(true));

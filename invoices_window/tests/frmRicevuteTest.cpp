@@ -398,6 +398,11 @@ TEST_P(StampeRicevute, TheStampWarningStartsAbove7747AndTheCopiesCountZeroAsOne)
         u"Attenzione, la marca da bollo da € 2,00 è obbligatoria per le ricevute (cartacee ed elettroniche) "
         u"di "
         u"importo superiore a € 77,47 che riguardino corrispettivi diversi dalle quote di iscrizione."_s;
+    if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+        c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+    c().exec(
+        u"UPDATE Ente SET RagSoc = 'Ordine dei Medici di Prova', Indirizzo = 'Via Roma 1', Cap = '00100', "
+        u"Localita = 'Roma', Provincia = 'RM', CodFisc = '80012345678', Piva = '01234567890'"_s);
     ricevuta(0, 1, "77.47");
     riga(0, 1, "77.47");
     ricevuta(0, 2, "77.48");

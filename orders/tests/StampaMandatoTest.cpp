@@ -27,6 +27,15 @@ class StampaMandato : public prova::OrdiniPrimaNota {
         OrdiniPrimaNota::SetUp();
         if (IsSkipped()) return;
         Globale::Ente().FlSemplMR = true;
+        // The issuer the prints name, and the payee's bank details.
+        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+            c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+        c().exec(
+            u"UPDATE Ente SET RagSoc = 'Ordine dei Medici di Prova', Indirizzo = 'Via Roma 1', Cap = "
+            u"'00100', "
+            u"Localita = 'Roma', Provincia = 'RM', CodFisc = '80012345678', Piva = '01234567890'"_s);
+        c().exec(u"UPDATE CliFor SET IBAN = 'IT60X0542811101000000123456' WHERE Codice = 10"_s);
+        c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione) VALUES (99, 'Bonifico bancario')"_s);
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
             u"VALUES ('U', 1, 2, 3, 0, 'Cap', 'A')"_s);
@@ -74,6 +83,7 @@ class StampaMandato : public prova::OrdiniPrimaNota {
 
 TEST_P(StampaMandato, TheSeriesOrdersUpToThisOneOnItsChapter) {
     ordine(u"Mandati"_s, 1, 5, euro(20));
+    c().exec(u"UPDATE Mandati SET TipPag = 99, DataVal = ? WHERE NumReg = 5"_s, {QDate(2024, 3, 8)});
     c().exec(u"DELETE FROM MandatiRighe"_s);
     riga(1, 5, 1, euro(20));   // this order, first row on the chapter
     riga(1, 1, 1, euro(100));  // an earlier one
@@ -101,6 +111,11 @@ TEST_P(StampaMandato, TheSeriesOrdersUpToThisOneOnItsChapter) {
     EXPECT_TRUE(t.testi.contains(u"Fornitore"_s));
     EXPECT_TRUE(t.testi.contains(u"120,00"_s)) << t.testi.join(u'|').toStdString();
     EXPECT_TRUE(t.testi.contains(u"U 1.2.3.0"_s));
+    EXPECT_TRUE(t.testi.contains(u"Ordine dei Medici di Prova"_s));
+    EXPECT_TRUE(t.testi.contains(u"C.F. 80012345678  P.IVA 01234567890"_s));
+    EXPECT_TRUE(t.testi.contains(u"IT60X0542811101000000123456"_s));
+    EXPECT_TRUE(t.testi.contains(u"Bonifico bancario"_s));
+    EXPECT_TRUE(t.testi.contains(u"08/03/2024"_s));
     prova::ConfrontaStampaConAtteso(r, u"orders/tests/attesi/Mandato.txt"_s);
 
     // Without single-chapter orders, and for a transfer order, every figure is 0.
