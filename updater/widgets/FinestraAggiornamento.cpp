@@ -52,8 +52,8 @@ QPlainTextEdit* FinestraAggiornamento::CreaRiepilogo(RiepilogoRun& riepilogo) {
     return txt;
 }
 
-bool FinestraAggiornamento::CaricaPatch(const QString& cartella, const QString& nomeImpostazioni, bool senzaFirma,
-                                        RiepilogoRun& riepilogo) {
+bool FinestraAggiornamento::CaricaPatch(const QString& cartella, const QString& nomeImpostazioni,
+                                        bool senzaFirma, RiepilogoRun& riepilogo) {
     if (!modGlobale::LeggiPatchList(cartella)) return false;
     // Nothing of the folder is used before its signed manifest verifies.
     QString senzaVerifica;

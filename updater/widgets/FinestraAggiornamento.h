@@ -38,5 +38,6 @@ class FinestraAggiornamento : public QDialog {
     // Shows the patch read by the updater in the title line.
     void MostraPatch();
     // The run log written in the folder; a failure to write it is shown.
-    static int SalvaRiepilogo(const QString& cartella, const QString& programma, const RiepilogoRun& riepilogo);
+    static int SalvaRiepilogo(const QString& cartella, const QString& programma,
+                              const RiepilogoRun& riepilogo);
 };
