@@ -1,4 +1,5 @@
 #include "einvoice/BustaPec.h"
+#include "einvoice/BusteFirmate.h"
 
 #include "common/excel/ZipXml.h"
 #include "common/net/Rete.h"
@@ -26,39 +27,8 @@ struct BustaPec::Store {
 
 namespace {
 
-struct LiberaCms {
-    void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
-};
-struct LiberaBio {
-    void operator()(BIO* b) const { BIO_free(b); }
-};
-using Cms = std::unique_ptr<CMS_ContentInfo, LiberaCms>;
-using Bio = std::unique_ptr<BIO, LiberaBio>;
-
-// The library's reasons queued since the last call.
-QString motiviLibreria() {
-    QString testo;
-    unsigned long e = 0;
-    while ((e = ERR_get_error()) != 0) {
-        const char* r = ERR_reason_error_string(e);
-        char buf[256];
-        ERR_error_string_n(e, buf, sizeof buf);
-        if (!testo.isEmpty()) testo += u"; "_s;
-        testo += QString::fromLatin1(r ? r : buf);
-    }
-    return testo;
-}
-
-QByteArray contenutoParte(GMimePart* parte) {
-    GMimeDataWrapper* w = g_mime_part_get_content(parte);
-    if (!w) return {};
-    GMimeStream* out = g_mime_stream_mem_new();
-    g_mime_data_wrapper_write_to_stream(w, out);
-    GByteArray* b = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-    QByteArray r(reinterpret_cast<const char*>(b->data), qsizetype(b->len));
-    g_object_unref(out);
-    return r;
-}
+using BusteFirmate::Bio;
+using BusteFirmate::Cms;
 
 // The certification data among the signed parts (not inside a carried message).
 GMimePart* daticert(GMimeObject* o) {
@@ -164,7 +134,7 @@ BustaPec::Esito BustaPec::Verifica(const QByteArray& messaggio) const {
     }
     Bio uscita(BIO_new(BIO_s_mem()));
     if (CMS_verify(cms.get(), nullptr, store_->s, contenutoStaccato.get(), uscita.get(), 0) != 1) {
-        const QString m = motiviLibreria();
+        const QString m = BusteFirmate::MotiviLibreria();
         e.motivo = u"firma del gestore non verificata"_s + (m.isEmpty() ? QString() : u" ("_s + m + u')');
         return e;
     }
@@ -183,7 +153,7 @@ BustaPec::Esito BustaPec::Verifica(const QByteArray& messaggio) const {
     g_object_unref(p);
     g_object_unref(st);
     GMimePart* dc = daticert(radice);
-    const QByteArray xml = dc ? contenutoParte(dc) : QByteArray();
+    const QByteArray xml = dc ? BusteFirmate::ContenutoParte(dc) : QByteArray();
     if (radice) g_object_unref(radice);
     if (xml.isEmpty()) {
         e.motivo = u"dati di certificazione (daticert.xml) assenti nella busta firmata"_s;

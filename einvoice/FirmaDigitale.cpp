@@ -1,4 +1,5 @@
 #include "einvoice/FirmaDigitale.h"
+#include "einvoice/BusteFirmate.h"
 
 #include <QByteArrayList>
 
@@ -15,33 +16,8 @@ namespace FirmaDigitale {
 
 namespace {
 
-struct LiberaCms {
-    void operator()(CMS_ContentInfo* c) const { CMS_ContentInfo_free(c); }
-};
-struct LiberaBio {
-    void operator()(BIO* b) const { BIO_free(b); }
-};
-using Cms = std::unique_ptr<CMS_ContentInfo, LiberaCms>;
-using Bio = std::unique_ptr<BIO, LiberaBio>;
-
-// The reasons queued by the library since the last call, oldest first; with
-// errata set when one of them proves the content or the signature wrong.
-QString motiviLibreria(bool* errata = nullptr) {
-    QString testo;
-    unsigned long e = 0;
-    while ((e = ERR_get_error()) != 0) {
-        if (errata && ERR_GET_LIB(e) == ERR_LIB_CMS &&
-            (ERR_GET_REASON(e) == CMS_R_VERIFICATION_FAILURE ||
-             ERR_GET_REASON(e) == CMS_R_CONTENT_VERIFY_ERROR))
-            *errata = true;
-        char buf[256];
-        ERR_error_string_n(e, buf, sizeof buf);
-        const char* r = ERR_reason_error_string(e);
-        if (!testo.isEmpty()) testo += u"; "_s;
-        testo += QString::fromLatin1(r ? r : buf);
-    }
-    return testo;
-}
+using BusteFirmate::Bio;
+using BusteFirmate::Cms;
 
 // A DER structure starts with a SEQUENCE; anything else is taken as Base64,
 // with or without the armour lines.
@@ -70,7 +46,7 @@ Estrazione EstraiContenuto(const QByteArray& file) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(dati.constData());
     Cms cms(d2i_CMS_ContentInfo(nullptr, &p, long(dati.size())));
     if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) {
-        const QString m = motiviLibreria();
+        const QString m = BusteFirmate::MotiviLibreria();
         out.motivo = m.isEmpty() ? u"il file non contiene dati firmati"_s : m;
         return out;
     }
@@ -92,7 +68,7 @@ Estrazione EstraiContenuto(const QByteArray& file) {
         return out;
     }
     bool errata = false;
-    out.motivo = motiviLibreria(&errata);
+    out.motivo = BusteFirmate::MotiviLibreria(&errata);
     if (out.motivo.isEmpty()) out.motivo = u"verifica della firma non riuscita"_s;
     if (errata) {
         out.esito = Esito::Errata;

@@ -11,6 +11,7 @@
 #include "common/values/FiltriInput.h"
 #include "common/values/TestoEtichettato.h"
 #include "einvoice/BustaPec.h"
+#include "einvoice/BusteFirmate.h"
 #include "einvoice/ClienteImap.h"
 #include "einvoice/claFPA.h"
 #include "shell/claAbilitazioni.h"
@@ -138,17 +139,6 @@ void allegati(GMimeObject* o, QList<GMimePart*>& out) {
     } else if (GMIME_IS_PART(o) && g_mime_part_get_filename(GMIME_PART(o))) {
         out << GMIME_PART(o);
     }
-}
-
-QByteArray contenuto(GMimePart* parte) {
-    GMimeDataWrapper* w = g_mime_part_get_content(parte);
-    if (!w) return {};
-    GMimeStream* out = g_mime_stream_mem_new();
-    g_mime_data_wrapper_write_to_stream(w, out);
-    GByteArray* b = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
-    QByteArray r(reinterpret_cast<const char*>(b->data), qsizetype(b->len));
-    g_object_unref(out);
-    return r;
 }
 
 // A pattern where "*" stands for any run of characters, matching the whole text
@@ -490,7 +480,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
                                 // A file received before under the same name is never replaced.
                                 FilePrivati::Scrittura scrittura;
                                 try {
-                                    scrittura = FilePrivati::ScriviFileNuovo(file, contenuto(parte));
+                                    scrittura = FilePrivati::ScriviFileNuovo(
+                                        file, BusteFirmate::ContenutoParte(parte));
                                 } catch (const std::exception& e) {
                                     AggLog(QString::fromUtf8(e.what()));
                                     if (metadati) continue;
