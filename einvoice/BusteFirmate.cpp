@@ -12,7 +12,8 @@ QString MotiviLibreria(bool* errata) {
     unsigned long e = 0;
     while ((e = ERR_get_error()) != 0) {
         if (errata && ERR_GET_LIB(e) == ERR_LIB_CMS &&
-            (ERR_GET_REASON(e) == CMS_R_VERIFICATION_FAILURE || ERR_GET_REASON(e) == CMS_R_CONTENT_VERIFY_ERROR))
+            (ERR_GET_REASON(e) == CMS_R_VERIFICATION_FAILURE ||
+             ERR_GET_REASON(e) == CMS_R_CONTENT_VERIFY_ERROR))
             *errata = true;
         char buf[256];
         ERR_error_string_n(e, buf, sizeof buf);

@@ -3,11 +3,11 @@
 // library's objects freed on leaving the scope, the library's reasons as text,
 // and the content of a message part.
 
+#include <openssl/bio.h>
+#include <openssl/cms.h>
 #include <QByteArray>
 #include <QString>
 #include <memory>
-#include <openssl/bio.h>
-#include <openssl/cms.h>
 
 typedef struct _GMimePart GMimePart;
 

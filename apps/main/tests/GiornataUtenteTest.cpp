@@ -343,6 +343,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void previsione();
     void impegno();
     void primaNota();
+    QWidget* testataAcquisto(const QString& numDoc, const QString& descrizione);
     void riapriRegistrazione();
     void numerazioneMandati();
     void mandato();
@@ -1033,19 +1034,17 @@ void campo(QWidget* w, const QString& nome, const QString& testo) {
     Utente::scrivi(testo);
 }
 
-// The supplier's invoice in the purchase register: the header (dates, number,
-// the register chosen from its list, the supplier from the registry); confirmed,
-// it opens the rows with the supplier's row; each row's account typed by name,
-// its side and amount, the cost's VAT code (the VAT row follows); saved.
-void GiornataUtente::primaNota() {
-    passo(QStringLiteral("Fattura di acquisto con IVA al 22 %"));
+// A new journal entry of the purchase register dated today: the header typed
+// (document number and description), the supplier "Cartoleria" chosen from the
+// registry, confirmed; the window.
+QWidget* GiornataUtente::testataAcquisto(const QString& numDoc, const QString& descrizione) {
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
     const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
     campo(w, QStringLiteral("txtDataReg"), oggi);
     campo(w, QStringLiteral("txtDataDoc"), oggi);
-    campo(w, QStringLiteral("txtNumDoc"), QStringLiteral("A/15"));
-    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Fattura cancelleria"));
+    campo(w, QStringLiteral("txtNumDoc"), numDoc);
+    campo(w, QStringLiteral("txtDescrizione"), descrizione);
     Utente::clicca(QStringLiteral("chkIVA"), w);
     Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbIvaReg"), w), QStringLiteral("Registro acquisti"));
     campo(w, QStringLiteral("txtDataProt"), oggi);
@@ -1058,6 +1057,16 @@ void GiornataUtente::primaNota() {
                             Utente::premi(Qt::Key_Return);
                         }}});
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), w)); }, {});
+    return w;
+}
+
+// The supplier's invoice in the purchase register: the header (dates, number,
+// the register chosen from its list, the supplier from the registry); confirmed,
+// it opens the rows with the supplier's row; each row's account typed by name,
+// its side and amount, the cost's VAT code (the VAT row follows); saved.
+void GiornataUtente::primaNota() {
+    passo(QStringLiteral("Fattura di acquisto con IVA al 22 %"));
+    QWidget* w = testataAcquisto(QStringLiteral("A/15"), QStringLiteral("Fattura cancelleria"));
     auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
     // The confirmed header opens the rows with the supplier's row proposed.
     EXPECT_EQ(Utente::righe(righe), 1);
@@ -3044,25 +3053,7 @@ void GiornataUtente::rigaIvaAutomatica() {
           }}});
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT MastroPdcIVAa FROM Ente")), 25);
 
-    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
-    campo(w, QStringLiteral("txtDataReg"), oggi);
-    campo(w, QStringLiteral("txtDataDoc"), oggi);
-    campo(w, QStringLiteral("txtNumDoc"), QStringLiteral("A/16"));
-    campo(w, QStringLiteral("txtDescrizione"), QStringLiteral("Fattura toner"));
-    Utente::clicca(QStringLiteral("chkIVA"), w);
-    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbIvaReg"), w), QStringLiteral("Registro acquisti"));
-    campo(w, QStringLiteral("txtDataProt"), oggi);
-    Utente::clicca(QStringLiteral("txtCliFor"), w);
-    Utente::scrivi(QStringLiteral("Cartoleria"));
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
-                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
-                            Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), w)); }, {});
+    QWidget* w = testataAcquisto(QStringLiteral("A/16"), QStringLiteral("Fattura toner"));
     auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
     const QString colonnaConto = QStringLiteral("Piano dei Conti Economico/Patrimoniale");
     // The supplier's row: its account proposed from the registry since the
