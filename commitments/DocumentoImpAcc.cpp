@@ -17,7 +17,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -390,7 +389,8 @@ bool DocumentoImpAcc::esiste(int numero) {
 
 namespace {
 
-std::atomic<int> pausaDopoNumero{0};
+// Set by tests before their sessions start and reset after they end.
+int pausaDopoNumero = 0;
 
 // What the counter of a new number starts from: the highest number of the year
 // (of the residues below 20000 apart when the body numbers them apart), or the
@@ -414,7 +414,7 @@ int DocumentoImpAcc::numeroNuovo() {
     const auto [seme, valori] = semeNumero(lato_, Testa.Anno, Testa.FlResiduo);
     const int numero = int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(Testa.Anno), seme,
                                           valori, db::Counter::SeedDecides));
-    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+    if (const int pausa = pausaDopoNumero; pausa > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
     return numero;
 }

@@ -565,7 +565,6 @@ std::vector<Amount> ScritturaFattura::RipartisciAcconto(Amount acconto, const st
     for (const Amount& a : importi) totale += a;
     if (totale.isZero()) return importi;
     std::vector<Amount> quote;
-    quote.reserve(importi.size());
     Amount ripartito;
     std::size_t maggiore = 0;
     for (std::size_t i = 0; i < importi.size(); ++i) {

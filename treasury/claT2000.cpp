@@ -268,13 +268,11 @@ QByteArray claT2000::Record(const claT2000Campi& Campi) {
     // Each field at its length, one after the other: a layout whose fields do
     // not add up to the record's length gives a record of another length.
     QString riga;
-    riga.reserve(kLunghezzaRecord);
     for (const claT2000Campo& c : Campi) riga += c.Valore.left(c.Lun).leftJustified(c.Lun, u' ');
     // One byte per character: a character the code page lacks is written "?",
     // a control character (CR, LF, TAB, NUL ...) a blank, so that no record is
     // split and no later position shifts.
     QByteArray b;
-    b.reserve(kLunghezzaRecord);
     for (const QChar c : riga) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F) {

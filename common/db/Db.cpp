@@ -1745,7 +1745,6 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
         const int parameters = sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
         blockRows_ = std::clamp(parameters / int(columns_.size()), 1, kRigheInsert);
         blockSql_ = insertSql(blockRows_);
-        pending_.reserve(qsizetype(blockRows_) * columns_.size());
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
