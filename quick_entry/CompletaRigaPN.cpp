@@ -324,12 +324,7 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                                     u".\r\nVuoi creare un nuovo Accertamento?"_s)) {
                 GridRow n = accertamento(totRA, u"RA"_s);
                 if (n.isValid() && contoRAPreso) {
-                    n.setValue(u"Tipo"_s, contoRA.Tipo);
-                    n.setValue(u"Titolo"_s, contoRA.Titolo);
-                    n.setValue(u"Categoria"_s, contoRA.Categoria);
-                    n.setValue(u"Capitolo"_s, contoRA.Capitolo);
-                    n.setValue(u"Voce"_s, contoRA.Voce);
-                    n.setValue(u"Natura"_s, contoRA.Natura);
+                    ImpostaCapitolo(n, contoRA);
                 }
             }
         }
@@ -384,12 +379,7 @@ void DocumentoPNFatt::CompletaRigaImpAcc(GridRow r, bool daSplitPayment) {
                                 claPdcF::EsitoDecodifica::Valido &&
                             f.Cerca(f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce, &cn()) ==
                                 claPdcF::EsitoCerca::Trovato) {
-                            n.setValue(u"Tipo"_s, f.Tipo);
-                            n.setValue(u"Titolo"_s, f.Titolo);
-                            n.setValue(u"Categoria"_s, f.Categoria);
-                            n.setValue(u"Capitolo"_s, f.Capitolo);
-                            n.setValue(u"Voce"_s, f.Voce);
-                            n.setValue(u"Natura"_s, f.Natura);
+                            ImpostaCapitolo(n, f);
                         }
                     }
                     if (ImpAcc.events().activeRowChanged) ImpAcc.events().activeRowChanged(n);

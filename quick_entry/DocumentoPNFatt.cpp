@@ -474,12 +474,7 @@ void DocumentoPNFatt::inserisciModelloCausale() {
         claPdcF pdcf;
         if (pdcf.Cerca(v[3].toString(), intero(v[4]), intero(v[5]), intero(v[6]), intero(v[7]), &cn()) ==
             claPdcF::EsitoCerca::Trovato) {
-            r.setValue(u"Tipo"_s, pdcf.Tipo);
-            r.setValue(u"Titolo"_s, pdcf.Titolo);
-            r.setValue(u"Categoria"_s, pdcf.Categoria);
-            r.setValue(u"Capitolo"_s, pdcf.Capitolo);
-            r.setValue(u"Voce"_s, pdcf.Voce);
-            r.setValue(u"Natura"_s, pdcf.Natura);
+            ImpostaCapitolo(r, pdcf);
         }
         const char16_t* copiati[] = {u"CodCdR", u"CodUPB", u"Mastro", u"Conto", u"Partita", u"CodSep"};
         const int indici[] = {8, 9, 10, 11, 12, 13};
@@ -936,12 +931,7 @@ void DocumentoPNFatt::CreaDettaglioDaTotale() {
         r.setValue(u"Descrizione"_s, x.descrizione);
         if (x.ra) r.setMark(u"ImpegnatoAccertato"_s, u"Tipo"_s, u"RA"_s);
         if (!ContoRitenuta.Tipo.isEmpty()) {
-            r.setValue(u"Tipo"_s, ContoRitenuta.Tipo);
-            r.setValue(u"Titolo"_s, ContoRitenuta.Titolo);
-            r.setValue(u"Categoria"_s, ContoRitenuta.Categoria);
-            r.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
-            r.setValue(u"Voce"_s, ContoRitenuta.Voce);
-            r.setValue(u"Natura"_s, ContoRitenuta.Natura);
+            ImpostaCapitolo(r, ContoRitenuta);
             // The cost account that comes with the item, as when the item is picked.
             ImpostaContiDaPdcF(r);
         }

@@ -33,6 +33,18 @@ class claPNTesta;
 class claFPA;
 struct ScelteFatturaRicevuta;
 
+// The six budget columns of a commitment row (type, title, category, chapter,
+// item, nature) taken from an account of the financial chart.
+template <class Conto>
+void ImpostaCapitolo(GridRow& r, const Conto& c) {
+    r.setValue(QStringLiteral("Tipo"), c.Tipo);
+    r.setValue(QStringLiteral("Titolo"), c.Titolo);
+    r.setValue(QStringLiteral("Categoria"), c.Categoria);
+    r.setValue(QStringLiteral("Capitolo"), c.Capitolo);
+    r.setValue(QStringLiteral("Voce"), c.Voce);
+    r.setValue(QStringLiteral("Natura"), c.Natura);
+}
+
 class DocumentoPNFatt {
   public:
     explicit DocumentoPNFatt(db::Connection* cn = nullptr);

@@ -234,12 +234,7 @@ void DocumentoPNFatt::LineeFPA(LetturaFPA& L) {
                     }
                     const claPdcF& p = conti[k];
                     if (!p.Tipo.isEmpty()) {
-                        r.setValue(u"Tipo"_s, p.Tipo);
-                        r.setValue(u"Titolo"_s, p.Titolo);
-                        r.setValue(u"Categoria"_s, p.Categoria);
-                        r.setValue(u"Capitolo"_s, p.Capitolo);
-                        r.setValue(u"Voce"_s, p.Voce);
-                        r.setValue(u"Natura"_s, p.Natura);
+                        ImpostaCapitolo(r, p);
                         // The cost account that comes with the item, as when the
                         // user picks it; the invoice's activity is kept over it.
                         ImpostaContiDaPdcF(r);
@@ -406,12 +401,7 @@ void DocumentoPNFatt::RitenutaFPA(LetturaFPA& L) {
                 n.setValue(u"Nuovo"_s, true);
                 n.setValue(u"FlPdG"_s, false);
                 if (ContoRitenuta.Capitolo != 0) {
-                    n.setValue(u"Tipo"_s, ContoRitenuta.Tipo);
-                    n.setValue(u"Titolo"_s, ContoRitenuta.Titolo);
-                    n.setValue(u"Categoria"_s, ContoRitenuta.Categoria);
-                    n.setValue(u"Capitolo"_s, ContoRitenuta.Capitolo);
-                    n.setValue(u"Voce"_s, ContoRitenuta.Voce);
-                    n.setValue(u"Natura"_s, ContoRitenuta.Natura);
+                    ImpostaCapitolo(n, ContoRitenuta);
                     ImpostaContiDaPdcF(n);
                 }
                 n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"RA"_s);
@@ -440,12 +430,7 @@ void DocumentoPNFatt::SplitPaymentFPA(LetturaFPA& L) {
             claPdcF p;
             if (p.Decodifica(Globale::Abilitazioni().SplitPayment()) == claPdcF::EsitoDecodifica::Valido &&
                 p.Cerca(p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce) == claPdcF::EsitoCerca::Trovato) {
-                n.setValue(u"Tipo"_s, p.Tipo);
-                n.setValue(u"Titolo"_s, p.Titolo);
-                n.setValue(u"Categoria"_s, p.Categoria);
-                n.setValue(u"Capitolo"_s, p.Capitolo);
-                n.setValue(u"Voce"_s, p.Voce);
-                n.setValue(u"Natura"_s, p.Natura);
+                ImpostaCapitolo(n, p);
                 ImpostaContiDaPdcF(n);
             }
             n.setMark(u"ImpegnatoAccertato"_s, kMarcaTipo, u"SP"_s);

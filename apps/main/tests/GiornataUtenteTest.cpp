@@ -2389,36 +2389,11 @@ void GiornataUtente::flussoDistinta() {
     passo(QStringLiteral("Flusso della distinta per il tesoriere"));
     const QString consegna = cartella_.filePath(QStringLiteral("tesoreria"));
     richiedi(QDir().mkpath(consegna), QStringLiteral("cartella di consegna non creata"));
-    const QString passwordServizio = QStringLiteral("Servizio7!");
-    const QList<std::array<QString, 2>> parametri = {
-        {QStringLiteral("OI"), QStringLiteral("1")},
-        {QStringLiteral("OI_Ente"), kEnte},
-        {QStringLiteral("ABI_PdcEP_20.1.1"), QStringLiteral("03069")},
-        {QStringLiteral("OI_PdcEP_20.1.1"), QStringLiteral("0012345")},
-        {QStringLiteral("OI_PathFlusso"), consegna}};
-    Utente::conModali([] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
-                      {{QStringLiteral("password di servizio"),
-                        [&](QWidget*) {
-                            Utente::scrivi(passwordServizio);
-                            Utente::premi(Qt::Key_Return);
-                        }},
-                       {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* abilitazioni) {
-                            auto* g = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), abilitazioni);
-                            for (const auto& [parametro, valore] : parametri) {
-                                Utente::clicca(QStringLiteral("cmdAbilitazioni"), abilitazioni);
-                                riga(g, {{QStringLiteral("Parametro"), parametro, {}},
-                                         {QStringLiteral("Valore"), valore, {}}});
-                            }
-                            salva(abilitazioni);
-                            Utente::chiudiFinestra(abilitazioni);
-                        }}});
-    for (const auto& [parametro, valore] : parametri)
-        EXPECT_EQ(
-            ente()
-                .scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = ?"), {parametro})
-                .toString(),
-            valore)
-            << parametro.toStdString();
+    abilitazioni({{QStringLiteral("OI"), QStringLiteral("1")},
+                  {QStringLiteral("OI_Ente"), kEnte},
+                  {QStringLiteral("ABI_PdcEP_20.1.1"), QStringLiteral("03069")},
+                  {QStringLiteral("OI_PdcEP_20.1.1"), QStringLiteral("0012345")},
+                  {QStringLiteral("OI_PathFlusso"), consegna}});
 
     // The payment types of the order flow, made by the table's own command.
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Modalità di Pagamento Mandati")},
