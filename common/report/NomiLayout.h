@@ -37,6 +37,18 @@ inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
 inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
 inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
 inline const QString FatturaPA = QStringLiteral("FatturaPA");
+// The CU certificate, one layout per layout year (income year + 1).
+inline const QString CU2015 = QStringLiteral("CU2015");
+inline const QString CU2016 = QStringLiteral("CU2016");
+inline const QString CU2017 = QStringLiteral("CU2017");
+inline const QString CU2018 = QStringLiteral("CU2018");
+inline const QString CU2019 = QStringLiteral("CU2019");
+inline const QString CU2020 = QStringLiteral("CU2020");
+inline const QString CU2021 = QStringLiteral("CU2021");
+inline const QString CU2022 = QStringLiteral("CU2022");
+inline const QString CU2023 = QStringLiteral("CU2023");
+inline const QString CU2024 = QStringLiteral("CU2024");
+inline const QString CU2025 = QStringLiteral("CU2025");
 
 inline QStringList Tutti() {
     return {
@@ -44,7 +56,9 @@ inline QStringList Tutti() {
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
         ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
-        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA};
+        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
+        CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
+        CU2023,         CU2024,         CU2025};
 }
 
 }  // namespace NomiLayout
