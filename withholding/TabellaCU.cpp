@@ -28,20 +28,54 @@ QVariant data(const QDate& d) {
 bool Stampa(claCU& cu, int Anno, db::Connection& c) {
     if (!claCU::CreaTmpCU(c)) return false;
     {
-        db::BulkInsert ins(
-            c, u"TmpCU"_s,
-            {u"Progressivo"_s,         u"ECodiceFiscale"_s,      u"EDenominazione"_s,       u"EComune"_s,
-             u"EProvincia"_s,          u"ECAP"_s,                u"EIndirizzo"_s,           u"ETelefono"_s,
-             u"EEmail"_s,              u"ECodiceAttivita"_s,     u"ECodiceFiscaleRapp"_s,   u"ECognomeRapp"_s,
-             u"ENomeRapp"_s,           u"DataFirma"_s,           u"PCodiceFiscale"_s,       u"PCognome"_s,
-             u"PNome"_s,               u"PDenominazione"_s,      u"PSesso"_s,               u"PDataNascita"_s,
-             u"PComuneNascita"_s,      u"PProvinciaNascita"_s,   u"PComune"_s,              u"PProvincia"_s,
-             u"flSoggettoNonResidente"_s, u"CategorieParticolari"_s, u"EventiEccezionali"_s, u"Annotazioni"_s,
-             u"Causale"_s,             u"Anno"_s,                u"Codice"_s,               u"ImportoLordo"_s,
-             u"ImportoNS"_s,           u"ImponibileRA"_s,        u"ImportoRA"_s,            u"ImportoRI"_s,
-             u"ImportoINPS"_s,         u"ImportoINPS_Ente"_s,    u"ImportoINPS_Dovuto"_s,   u"ImportoINPS_Versato"_s,
-             u"ImportoSpese"_s,        u"CodiceFiscaleEP"_s,     u"DenominazioneEP"_s,      u"CodiceEP"_s,
-             u"CodiceAziendaEP"_s,     u"CodiceCategoriaEP"_s,   u"TipoRapportoEP"_s});
+        db::BulkInsert ins(c, u"TmpCU"_s,
+                           {u"Progressivo"_s,
+                            u"ECodiceFiscale"_s,
+                            u"EDenominazione"_s,
+                            u"EComune"_s,
+                            u"EProvincia"_s,
+                            u"ECAP"_s,
+                            u"EIndirizzo"_s,
+                            u"ETelefono"_s,
+                            u"EEmail"_s,
+                            u"ECodiceAttivita"_s,
+                            u"ECodiceFiscaleRapp"_s,
+                            u"ECognomeRapp"_s,
+                            u"ENomeRapp"_s,
+                            u"DataFirma"_s,
+                            u"PCodiceFiscale"_s,
+                            u"PCognome"_s,
+                            u"PNome"_s,
+                            u"PDenominazione"_s,
+                            u"PSesso"_s,
+                            u"PDataNascita"_s,
+                            u"PComuneNascita"_s,
+                            u"PProvinciaNascita"_s,
+                            u"PComune"_s,
+                            u"PProvincia"_s,
+                            u"flSoggettoNonResidente"_s,
+                            u"CategorieParticolari"_s,
+                            u"EventiEccezionali"_s,
+                            u"Annotazioni"_s,
+                            u"Causale"_s,
+                            u"Anno"_s,
+                            u"Codice"_s,
+                            u"ImportoLordo"_s,
+                            u"ImportoNS"_s,
+                            u"ImponibileRA"_s,
+                            u"ImportoRA"_s,
+                            u"ImportoRI"_s,
+                            u"ImportoINPS"_s,
+                            u"ImportoINPS_Ente"_s,
+                            u"ImportoINPS_Dovuto"_s,
+                            u"ImportoINPS_Versato"_s,
+                            u"ImportoSpese"_s,
+                            u"CodiceFiscaleEP"_s,
+                            u"DenominazioneEP"_s,
+                            u"CodiceEP"_s,
+                            u"CodiceAziendaEP"_s,
+                            u"CodiceCategoriaEP"_s,
+                            u"TipoRapportoEP"_s});
         int n = 0;
         for (const auto& p : cu.Dettagli) {
             const claCUDettaglio& d = *p;
@@ -159,19 +193,26 @@ std::optional<Destinazione> destinazione(const QString& codice, int anno) {
     return std::nullopt;
 }
 
-const QStringList kColonne = {u"PCodiceFiscale"_s,   u"Causale"_s,          u"ImportoLordo"_s,
-                              u"ImportoNS_RC"_s,     u"Codice"_s,           u"ImportoNS"_s,
-                              u"ImponibileRA"_s,     u"ImportoRA"_s,        u"ImportoRI"_s,
-                              u"ImportoSpese"_s,     u"CodiceFiscaleEP"_s,  u"DenominazioneEP"_s,
-                              u"CodiceEP"_s,         u"TipoRapportoEP"_s,   u"CodiceAziendaEP"_s,
-                              u"CodiceCategoriaEP"_s, u"ImportoINPS_Ente"_s, u"ImportoINPS"_s,
-                              u"ImportoINPS_Dovuto"_s, u"ImportoINPS_Versato"_s};
+const QStringList kColonne = {
+    u"PCodiceFiscale"_s,   u"Causale"_s,        u"ImportoLordo"_s,       u"ImportoNS_RC"_s,
+    u"Codice"_s,           u"ImportoNS"_s,      u"ImponibileRA"_s,       u"ImportoRA"_s,
+    u"ImportoRI"_s,        u"ImportoSpese"_s,   u"CodiceFiscaleEP"_s,    u"DenominazioneEP"_s,
+    u"CodiceEP"_s,         u"TipoRapportoEP"_s, u"CodiceAziendaEP"_s,    u"CodiceCategoriaEP"_s,
+    u"ImportoINPS_Ente"_s, u"ImportoINPS"_s,    u"ImportoINPS_Dovuto"_s, u"ImportoINPS_Versato"_s};
+
+}  // namespace
+
+const QStringList& Colonne() {
+    return kColonne;
+}
+
+namespace {
 
 // Sizes of the text columns the read-back fills.
 int dimensione(const QString& colonna) {
-    static const QHash<QString, int> d = {{u"PCodiceFiscale"_s, 16}, {u"Causale"_s, 2},
+    static const QHash<QString, int> d = {{u"PCodiceFiscale"_s, 16},  {u"Causale"_s, 2},
                                           {u"CodiceFiscaleEP"_s, 11}, {u"DenominazioneEP"_s, 100},
-                                          {u"CodiceEP"_s, 1},        {u"TipoRapportoEP"_s, 2},
+                                          {u"CodiceEP"_s, 1},         {u"TipoRapportoEP"_s, 2},
                                           {u"CodiceAziendaEP"_s, 50}, {u"CodiceCategoriaEP"_s, 1}};
     return d.value(colonna, 0);
 }
@@ -181,8 +222,6 @@ class Errore : public std::runtime_error {
     explicit Errore(const QString& t) : std::runtime_error(t.toStdString()), testo(t) {}
     QString testo;
 };
-
-using Riga = QList<QVariant>;  // values in the order of kColonne
 
 void salva(Riga& riga, const Destinazione& dest, const QString& valore, const QString& codice, int numero) {
     const QString& colonna = dest.colonna;
@@ -219,47 +258,54 @@ QList<Riga> righe(const QList<QByteArray>& linee) {
     for (qsizetype n = 0; n < linee.size(); ++n) {
         const QByteArray& l = linee[n];
         if (l.size() != TracciatiCU::kLunghezzaRecord - 2)
-            throw Errore(u"riga %1: è lunga %2 caratteri invece di 1898 (record di 1900 byte)"_s.arg(n + 1).arg(l.size()));
+            throw Errore(
+                u"riga %1: è lunga %2 caratteri invece di 1898 (record di 1900 byte)"_s.arg(n + 1).arg(
+                    l.size()));
         if (l.startsWith('A') && anno == 0) {
             const QByteArray codice = l.mid(15, 5);
             const int a = codice.startsWith("CUR") ? codice.mid(3).toInt() + 2000 : 0;
             if (a < TracciatiCU::kPrimoAnno || a > TracciatiCU::kUltimoAnno)
-                throw Errore(u"riga %1: fornitura \"%2\" non prevista"_s.arg(n + 1).arg(QString::fromLatin1(codice)));
+                throw Errore(
+                    u"riga %1: fornitura \"%2\" non prevista"_s.arg(n + 1).arg(QString::fromLatin1(codice)));
             anno = a;
         }
     }
     if (anno == 0) throw Errore(u"il file non ha il record A della fornitura"_s);
 
+    // Codes and blanks are ASCII: the bytes are read as they stand and only the
+    // values are decoded.
     QList<Riga> out;
     for (qsizetype n = 0; n < linee.size(); ++n) {
-        if (!linee[n].startsWith('H')) continue;
-        const QString l = Cp1252::decode(linee[n]);
+        const QByteArray& l = linee[n];
+        if (!l.startsWith('H')) continue;
         const int numero = int(n + 1);
+        const QString cf = Cp1252::decode(l.mid(25, 16));
         std::optional<Riga> aperta;
-        QString codicePrima, valorePrimo;
+        QByteArray codicePrima, valorePrimo;
         auto chiudiCampo = [&]() {
             if (codicePrima.isEmpty() || !aperta) return;
-            if (const auto d = destinazione(codicePrima, anno))
-                salva(*aperta, *d, valorePrimo.trimmed(), codicePrima, numero);
+            const QString codice = QString::fromLatin1(codicePrima);
+            if (const auto d = destinazione(codice, anno))
+                salva(*aperta, *d, Cp1252::decode(valorePrimo).trimmed(), codice, numero);
         };
         for (int p = 90; p + 23 <= l.size(); p += 24) {
-            const QString cella = l.mid(p - 1, 24);
+            const QByteArrayView cella = QByteArrayView(l).sliced(p - 1, 24);
             if (cella.trimmed().isEmpty()) break;
-            const QString codice = cella.left(8);
-            const QString valore = cella.mid(8);
-            if (codice == codicePrima && valore.startsWith(u'+')) {
-                valorePrimo += valore.mid(1);
+            const QByteArrayView codice = cella.first(8);
+            const QByteArrayView valore = cella.sliced(8);
+            if (codice == codicePrima && valore.startsWith('+')) {
+                valorePrimo += valore.sliced(1);
                 continue;
             }
             chiudiCampo();
-            if (codice == u"AU001001"_s) {
+            if (codice == "AU001001") {
                 if (aperta) out.append(*aperta);
                 aperta = Riga(kColonne.size());
             }
             if (!aperta) aperta = Riga(kColonne.size());
-            (*aperta)[0] = l.mid(25, 16);
-            codicePrima = codice;
-            valorePrimo = valore;
+            (*aperta)[0] = cf;
+            codicePrima = codice.toByteArray();
+            valorePrimo = valore.toByteArray();
         }
         chiudiCampo();
         if (aperta) out.append(*aperta);
@@ -269,17 +315,11 @@ QList<Riga> righe(const QList<QByteArray>& linee) {
 
 }  // namespace
 
-void Leggi(const QString& file, db::Connection& c) {
-    Prompt& prompt = Seams::prompt();
-    if (!QFileInfo(file).isFile()) {
-        prompt.error(u"Il file non esiste!"_s);
-        return;
-    }
-    QList<Riga> lette;
+std::optional<Righe> LeggiFile(const QString& file, QString& errore) {
     try {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) throw Errore(f.errorString());
-        QByteArray tutto = f.readAll();
+        const QByteArray tutto = f.readAll();
         if (f.error() != QFileDevice::NoError) throw Errore(f.errorString());
         QList<QByteArray> linee = tutto.split('\n');
         if (!linee.isEmpty() && linee.last().isEmpty()) linee.removeLast();
@@ -288,18 +328,37 @@ void Leggi(const QString& file, db::Connection& c) {
                 throw Errore(u"riga %1: non termina con ritorno a capo e nuova riga"_s.arg(i + 1));
             linee[i].chop(1);
         }
-        lette = righe(linee);
+        return righe(linee);
     } catch (const Errore& e) {
-        prompt.error(u"Errore sul file "_s + QFileInfo(file).fileName() + u"\n"_s + e.testo);
-        return;
+        errore = u"Errore sul file "_s + QFileInfo(file).fileName() + u"\n"_s + e.testo;
+        return std::nullopt;
     }
-    if (!claCU::CreaTmpCU(c)) return;
+}
+
+bool ScriviRighe(db::Connection& c, const Righe& righe) {
+    if (!claCU::CreaTmpCU(c)) return false;
     db::BulkInsert ins(c, u"TmpCU"_s, kColonne);
-    for (const Riga& r : lette) {
+    for (const Riga& r : righe) {
         for (const QVariant& v : r) ins.value(v);
         ins.endRow();
     }
     ins.finish();
+    return true;
+}
+
+void Leggi(const QString& file, db::Connection& c) {
+    Prompt& prompt = Seams::prompt();
+    if (!QFileInfo(file).isFile()) {
+        prompt.error(u"Il file non esiste!"_s);
+        return;
+    }
+    QString errore;
+    const std::optional<Righe> lette = LeggiFile(file, errore);
+    if (!lette) {
+        prompt.error(errore);
+        return;
+    }
+    if (!ScriviRighe(c, *lette)) return;
     prompt.message(u"Elaborazione terminata!"_s, Buttons::Ok, Icon::None);
 }
 

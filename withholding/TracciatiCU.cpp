@@ -20,12 +20,14 @@ using Errore = claCU::ErroreCampo;
 const QString kAvvisoCompleto =
     u"Attenzione, la procedura non gestisce: le ritenute effettuate nei confronti di soggetti non residenti, "
     u"le provvigioni, le ritenute d'imposta, le ritenute sospese, le anticipazioni relative ad anni "
-    u"precedenti, le somme liquidate a seguito di pignoramenti presso terzi, le somme corrisposte a titolo di "
+    u"precedenti, le somme liquidate a seguito di pignoramenti presso terzi, le somme corrisposte a titolo "
+    u"di "
     u"indennità di esproprio, altre indennità e interessi."_s;
 const QString kAvviso2016 =
     u"Attenzione, la procedura non gestisce le ritenute effettuate nei confronti di soggetti non residenti, "
     u"le provvigioni, le ritenute d'imposta, le ritenute sospese, le anticipazioni relative ad anni "
-    u"precedenti, le somme liquidate a seguito di pignoramenti presso terzi, le somme corrisposte a titolo di "
+    u"precedenti, le somme liquidate a seguito di pignoramenti presso terzi, le somme corrisposte a titolo "
+    u"di "
     u"indennità di esproprio, altre indennità e interessi."_s;
 const QString kAvviso2015 =
     u"Attenzione, la procedura non gestisce le ritenute effettuate nei confronti di soggetti non residenti, "
@@ -37,9 +39,9 @@ enum class Csv { Csv2015, Csv2016, Csv2017 };
 // layout has no such field.
 struct Tracciato {
     int anno;
-    bool sostituzione;    // B 92 and the replaced certificate in D
-    int eventi;           // B: the body's exceptional event
-    int larghezzaEventi;  // its digits
+    bool sostituzione;                        // B 92 and the replaced certificate in D
+    int eventi;                               // B: the body's exceptional event
+    int larghezzaEventi;                      // its digits
     int rappCF, carica, cognome, nome, cf11;  // B: representative and agent
     bool zeri394;                             // B: "00000000" at 394 to 401
     bool zero527;                             // B: "0" at 527
@@ -90,52 +92,165 @@ bool nsResidente(const Contesto& c) {
 
 #define V [](const Contesto& c) -> QString
 #define S [](const Contesto& c) -> bool
-#define IMPORTO(campo) V { return claCU::Importo(c.d.campo); }, S { return !c.d.campo.isZero(); }
-#define TESTO(campo) V { return c.d.campo; }, S { return !c.d.campo.isEmpty(); }
+#define IMPORTO(campo)                    \
+    V {                                   \
+        return claCU::Importo(c.d.campo); \
+    }                                     \
+    , S {                                 \
+        return !c.d.campo.isZero();       \
+    }
+#define TESTO(campo)                 \
+    V {                              \
+        return c.d.campo;            \
+    }                                \
+    , S {                            \
+        return !c.d.campo.isEmpty(); \
+    }
 
-const Cella kCelleD[] = {
-    {u"DA001001", u"CF", 2015, 2025, V { return c.cu.CodiceFiscale; }, nullptr},
-    {u"DA001002", u"AN", 2015, 2025, V { return c.cu.Denominazione; }, nullptr},
-    {u"DA001004", u"AN", 2015, 2025, V { return c.cu.Comune; }, nullptr},
-    {u"DA001005", u"AN", 2015, 2025, V { return c.cu.Provincia; }, nullptr},
-    {u"DA001006", u"AN", 2015, 2025, V { return c.cu.Cap; }, nullptr},
-    {u"DA001007", u"AN", 2015, 2025, V { return c.cu.Indirizzo; }, nullptr},
-    {u"DA001008", u"AN", 2015, 2025, V { return c.cu.Telefono; }, S { return Condivisa::SoloCifre(c.cu.Telefono); }},
-    {u"DA001009", u"AN", 2015, 2025, V { return c.cu.email; }, S { return !c.cu.email.trimmed().isEmpty(); }},
-    {u"DA001010", u"AN", 2015, 2025, V { return c.cu.CodiceAttivita; }, nullptr},
-    {u"DA002001", u"CF", 2015, 2025, V { return c.d.CodiceFiscale; }, nullptr},
-    {u"DA002002", u"AN", 2015, 2025, V { return c.d.Cognome.trimmed(); }, conCognome},
-    {u"DA002003", u"AN", 2015, 2025, V { return c.d.Nome.trimmed(); }, conCognome},
-    {u"DA002004", u"AN", 2015, 2025, V { return c.d.Sesso; }, conCognome},
-    {u"DA002005", u"DT", 2015, 2025, V { return data(c.d.DataNascita); }, conCognome},
-    {u"DA002006", u"AN", 2015, 2025, V { return c.d.ComuneNascita; }, conCognome},
-    {u"DA002007", u"PN", 2015, 2025,
-     V { return c.d.CodiceFiscale.mid(11, 1) == u"Z"_s ? u"EE"_s : c.d.ProvinciaNascita; }, conCognome},
-    {u"DA002002", u"AN", 2015, 2025, V { return c.d.Denominazione.trimmed(); }, S { return c.d.Cognome.isEmpty(); }},
-    {u"DA002008", u"AN", 2017, 2025, TESTO(CatParticolari)},
-    {u"DA002009", u"N1", 2017, 2025, TESTO(EventiEcz)},
-    {u"DA002011", u"N3", 2021, 2025, V { return c.d.CodiceStatoEstero; },
-     S { return !c.d.CodiceStatoEstero.trimmed().isEmpty(); }},
+const Cella kCelleD[] = {{u"DA001001", u"CF", 2015, 2025, V{return c.cu.CodiceFiscale;
+}  // namespace
+, nullptr
+}  // namespace TracciatiCU
+, {u"DA001002", u"AN", 2015, 2025, V{return c.cu.Denominazione;
+}
+, nullptr
+}
+, {u"DA001004", u"AN", 2015, 2025, V{return c.cu.Comune;
+}
+, nullptr
+}
+, {u"DA001005", u"AN", 2015, 2025, V{return c.cu.Provincia;
+}
+, nullptr
+}
+, {u"DA001006", u"AN", 2015, 2025, V{return c.cu.Cap;
+}
+, nullptr
+}
+, {u"DA001007", u"AN", 2015, 2025, V{return c.cu.Indirizzo;
+}
+, nullptr
+}
+, {u"DA001008", u"AN", 2015, 2025, V{return c.cu.Telefono;
+}
+, S {
+    return Condivisa::SoloCifre(c.cu.Telefono);
+}
+}
+, {u"DA001009", u"AN", 2015, 2025, V{return c.cu.email;
+}
+, S {
+    return !c.cu.email.trimmed().isEmpty();
+}
+}
+, {u"DA001010", u"AN", 2015, 2025, V{return c.cu.CodiceAttivita;
+}
+, nullptr
+}
+, {u"DA002001", u"CF", 2015, 2025, V{return c.d.CodiceFiscale;
+}
+, nullptr
+}
+, {u"DA002002", u"AN", 2015, 2025, V{return c.d.Cognome.trimmed();
+}
+, conCognome
+}
+, {u"DA002003", u"AN", 2015, 2025, V{return c.d.Nome.trimmed();
+}
+, conCognome
+}
+, {u"DA002004", u"AN", 2015, 2025, V{return c.d.Sesso;
+}
+, conCognome
+}
+, {u"DA002005", u"DT", 2015, 2025, V{return data(c.d.DataNascita);
+}
+, conCognome
+}
+, {u"DA002006", u"AN", 2015, 2025, V{return c.d.ComuneNascita;
+}
+, conCognome
+}
+, {u"DA002007", u"PN", 2015, 2025,
+   V{return c.d.CodiceFiscale.mid(11, 1) == u"Z"_s ? u"EE"_s : c.d.ProvinciaNascita;
+}
+, conCognome
+}
+, {u"DA002002", u"AN", 2015, 2025, V{return c.d.Denominazione.trimmed();
+}
+, S {
+    return c.d.Cognome.isEmpty();
+}
+}
+, {u"DA002008", u"AN", 2017, 2025, TESTO(CatParticolari)}, {u"DA002009", u"N1", 2017, 2025, TESTO(EventiEcz)},
+    {u"DA002011", u"N3", 2021, 2025, V{return c.d.CodiceStatoEstero;
+}
+, S {
+    return !c.d.CodiceStatoEstero.trimmed().isEmpty();
+}
+}
+,
     // The payee's fiscal domicile, whenever given (an empty text makes no cell).
-    {u"DA002023", u"AN", 2015, 2017, V { return c.d.Comune; }, nullptr},
-    {u"DA002024", u"AN", 2015, 2017, V { return c.d.Provincia; }, nullptr},
-    {u"DA002025", u"AN", 2016, 2017, V { return c.d.CodiceComune; }, nullptr},
-    {u"DA002020", u"AN", 2018, 2025, V { return c.d.Comune; }, nullptr},
-    {u"DA002021", u"AN", 2018, 2025, V { return c.d.Provincia; }, nullptr},
-    {u"DA002022", u"AN", 2018, 2025, V { return c.d.CodiceComune; }, nullptr},
-    {u"DA003001", u"DT", 2015, 2025, V { return data(c.cu.DataFirma); }, nullptr},
-    {u"DA003002", u"CB", 2015, 2025, V { return u"1"_s; }, nullptr},
-};
+    {u"DA002023", u"AN", 2015, 2017, V{return c.d.Comune;
+}
+, nullptr
+}
+, {u"DA002024", u"AN", 2015, 2017, V{return c.d.Provincia;
+}
+, nullptr
+}
+, {u"DA002025", u"AN", 2016, 2017, V{return c.d.CodiceComune;
+}
+, nullptr
+}
+, {u"DA002020", u"AN", 2018, 2025, V{return c.d.Comune;
+}
+, nullptr
+}
+, {u"DA002021", u"AN", 2018, 2025, V{return c.d.Provincia;
+}
+, nullptr
+}
+, {u"DA002022", u"AN", 2018, 2025, V{return c.d.CodiceComune;
+}
+, nullptr
+}
+, {u"DA003001", u"DT", 2015, 2025, V{return data(c.cu.DataFirma);
+}
+, nullptr
+}
+, {u"DA003002", u"CB", 2015, 2025, V{return u"1"_s;
+}
+, nullptr
+}
+,
+}
+;
 
-const Cella kCelleH[] = {
-    {u"AU001001", u"AN", 2015, 2025, V { return c.d.Causale; }, nullptr},
-    {u"AU001004", u"VP", 2015, 2025, V { return claCU::Importo(c.d.ImportoLordo); }, nullptr},
-    {u"AU001005", u"VP", 2015, 2025, IMPORTO(ImportoNS_RC)},
-    {u"AU001005", u"VP", 2019, 2025, V { return claCU::Importo(c.d.ImportoNS); },
-     S { return !c.d.ImportoNS.isZero() && c.d.flSoggettoNonResidente; }},
-    {u"AU001006", u"NP", 2015, 2025, V { return QString::number(c.d.Codice); }, nsResidente},
-    {u"AU001007", u"VP", 2015, 2025, V { return claCU::Importo(c.d.ImportoNS); }, nsResidente},
-    {u"AU001008", u"VP", 2015, 2025, IMPORTO(ImponibileRA)},
+const Cella kCelleH[] = {{u"AU001001", u"AN", 2015, 2025, V{return c.d.Causale;
+}
+, nullptr
+}
+, {u"AU001004", u"VP", 2015, 2025, V{return claCU::Importo(c.d.ImportoLordo);
+}
+, nullptr
+}
+, {u"AU001005", u"VP", 2015, 2025, IMPORTO(ImportoNS_RC)},
+    {u"AU001005", u"VP", 2019, 2025, V{return claCU::Importo(c.d.ImportoNS);
+}
+, S {
+    return !c.d.ImportoNS.isZero() && c.d.flSoggettoNonResidente;
+}
+}
+, {u"AU001006", u"NP", 2015, 2025, V{return QString::number(c.d.Codice);
+}
+, nsResidente
+}
+, {u"AU001007", u"VP", 2015, 2025, V{return claCU::Importo(c.d.ImportoNS);
+}
+, nsResidente
+}
+, {u"AU001008", u"VP", 2015, 2025, IMPORTO(ImponibileRA)},
     {u"AU001009", u"VP", 2015, 2025, IMPORTO(ImportoRA)},
     {u"AU001010", u"VP", 2015, 2025, IMPORTO(ImportoRI)},
     {u"AU001020", u"VP", 2015, 2015, IMPORTO(ImportoINPS_Ente)},
@@ -152,7 +267,8 @@ const Cella kCelleH[] = {
     {u"AU001035", u"VP", 2016, 2025, IMPORTO(ImportoINPS)},
     {u"AU001038", u"VP", 2016, 2025, IMPORTO(ImportoINPS_Dovuto)},
     {u"AU001039", u"VP", 2016, 2025, IMPORTO(ImportoINPS_Versato)},
-};
+}
+;
 
 #undef V
 #undef S
@@ -193,7 +309,8 @@ void celle(QString& r, const Cella* tabella, size_t n, const Contesto& c, const 
             throw Errore(u"%1, campo %2: %3"_s.arg(chi, codice, e.testo()));
         }
         if (posizione + testoCelle.size() - 1 > kUltimaColonnaCelle)
-            throw Errore(u"%1: il record %2 richiede più di 75 caselle e non può essere scritto"_s.arg(chi, r.left(1)));
+            throw Errore(u"%1: il record %2 richiede più di 75 caselle e non può essere scritto"_s.arg(
+                chi, r.left(1)));
         claCU::ScriviCampo(r, testoCelle, posizione, 0);
         posizione += int(testoCelle.size());
     }
@@ -206,12 +323,16 @@ QString importoCsv(const Amount& a) {
 QString intestazioneCsv(Csv csv) {
     switch (csv) {
         case Csv::Csv2015:
-            return u"Progressivo;CodiceFiscale;Cognome o Ragione Sociale;Nome;Sesso;DataNascita;ComuneNascita;"
-                   u"ProvinciaNascita;Localita;Provincia;Causale;TotLordo;CodRit;TotNS;TotImp;RitAcc;InpsEnte;"
+            return u"Progressivo;CodiceFiscale;Cognome o Ragione "
+                   u"Sociale;Nome;Sesso;DataNascita;ComuneNascita;"
+                   u"ProvinciaNascita;Localita;Provincia;Causale;TotLordo;CodRit;TotNS;TotImp;RitAcc;"
+                   u"InpsEnte;"
                    u"InpsSogg;Spese Rimb."_s;
         case Csv::Csv2016:
-            return u"Progressivo;CodiceFiscale;Cognome o Ragione Sociale;Nome;Sesso;DataNascita;ComuneNascita;"
-                   u"ProvinciaNascita;Localita;Provincia;CodiceComune;Causale;TotLordo;CodRit;TotNS;TotImp;RitAcc;"
+            return u"Progressivo;CodiceFiscale;Cognome o Ragione "
+                   u"Sociale;Nome;Sesso;DataNascita;ComuneNascita;"
+                   u"ProvinciaNascita;Localita;Provincia;CodiceComune;Causale;TotLordo;CodRit;TotNS;TotImp;"
+                   u"RitAcc;"
                    u"SpeseRimb;CFEntePrev;DenominazioneEntePrev;CodiceEntePrev;CodAziendaEntePrev;"
                    u"CategoriaEntePrev;ContributiEnte;ContributiSogg;ContributiDovuti;ContributiVersati"_s;
         case Csv::Csv2017:
@@ -227,10 +348,12 @@ QString intestazioneCsv(Csv csv) {
 QString rigaCsv(Csv csv, int n, const claCUDettaglio& d) {
     const bool persona = !d.Cognome.isEmpty();
     QStringList f;
-    f << QString::number(n) << (Condivisa::SoloCifre(d.CodiceFiscale) ? u"'"_s + d.CodiceFiscale : d.CodiceFiscale)
+    f << QString::number(n)
+      << (Condivisa::SoloCifre(d.CodiceFiscale) ? u"'"_s + d.CodiceFiscale : d.CodiceFiscale)
       << (persona ? d.Cognome : d.Denominazione);
     if (persona)
-        f << d.Nome << d.Sesso << (d.DataNascita.isValid() ? d.DataNascita.toString(u"dd/MM/yyyy"_s) : QString())
+        f << d.Nome << d.Sesso
+          << (d.DataNascita.isValid() ? d.DataNascita.toString(u"dd/MM/yyyy"_s) : QString())
           << d.ComuneNascita << d.ProvinciaNascita;
     else
         f << QString() << QString() << QString() << QString() << QString();
@@ -244,11 +367,11 @@ QString rigaCsv(Csv csv, int n, const claCUDettaglio& d) {
     f << d.CodiceComune;
     if (csv == Csv::Csv2017) f << d.CatParticolari << d.EventiEcz;
     f << d.Causale << importoCsv(d.ImportoLordo)
-      << (csv == Csv::Csv2017 && d.Codice == 0 ? QString() : QString::number(d.Codice)) << importoCsv(d.ImportoNS)
-      << importoCsv(d.ImponibileRA) << importoCsv(d.ImportoRA) << importoCsv(d.ImportoSpese) << d.CodiceFiscaleEP
-      << d.DenominazioneEP << d.CodiceEP << d.CodiceAziendaEP << d.CodiceCategoriaEP
-      << importoCsv(d.ImportoINPS_Ente) << importoCsv(d.ImportoINPS) << importoCsv(d.ImportoINPS_Dovuto)
-      << importoCsv(d.ImportoINPS_Versato);
+      << (csv == Csv::Csv2017 && d.Codice == 0 ? QString() : QString::number(d.Codice))
+      << importoCsv(d.ImportoNS) << importoCsv(d.ImponibileRA) << importoCsv(d.ImportoRA)
+      << importoCsv(d.ImportoSpese) << d.CodiceFiscaleEP << d.DenominazioneEP << d.CodiceEP
+      << d.CodiceAziendaEP << d.CodiceCategoriaEP << importoCsv(d.ImportoINPS_Ente)
+      << importoCsv(d.ImportoINPS) << importoCsv(d.ImportoINPS_Dovuto) << importoCsv(d.ImportoINPS_Versato);
     return f.join(u';');
 }
 
@@ -297,7 +420,8 @@ void scrivi(const claCU& cu, const Tracciato& t, bool sostituzione, Uscita& out)
     testo(b, u"0"_s, 91, 1, sostituto, {});
     testo(b, sostituzione ? u"1"_s : u"0"_s, 92, 1, sostituto, {});
     testo(b, cu.Denominazione, 137, 60, sostituto, u"denominazione"_s);
-    if (t.eventi) testo(b, numero(cu.EventiEcz, t.larghezzaEventi), t.eventi, t.larghezzaEventi, sostituto, {});
+    if (t.eventi)
+        testo(b, numero(cu.EventiEcz, t.larghezzaEventi), t.eventi, t.larghezzaEventi, sostituto, {});
     testo(b, cu.RappCodiceFiscale, t.rappCF, 16, sostituto, u"codice fiscale del rappresentante"_s);
     testo(b, numero(cu.RappCarica, 2), t.carica, 2, sostituto, {});
     testo(b, cu.RappCognome, t.cognome, 24, sostituto, u"cognome del rappresentante"_s);
@@ -310,7 +434,8 @@ void scrivi(const claCU& cu, const Tracciato& t, bool sostituzione, Uscita& out)
     if (intermediario)
         testo(b, cu.CodiceFiscaleIntermediario, 412, 16, sostituto, u"codice fiscale dell'intermediario"_s);
     testo(b, intermediario ? u"2"_s : u"0"_s, 428, 1, sostituto, {});
-    testo(b, intermediario ? data(cu.DataImpegno).rightJustified(8, u'0') : u"00000000"_s, 429, 8, sostituto, {});
+    testo(b, intermediario ? data(cu.DataImpegno).rightJustified(8, u'0') : u"00000000"_s, 429, 8, sostituto,
+          {});
     testo(b, intermediario ? u"1"_s : u"0"_s, 437, 1, sostituto, {});
     if (t.zero527) testo(b, u"0"_s, 527, 1, sostituto, {});
     out.record(b);
@@ -330,7 +455,8 @@ void scrivi(const claCU& cu, const Tracciato& t, bool sostituzione, Uscita& out)
             testo(r, d.CodiceFiscale, 26, 16, chi, u"codice fiscale"_s);
             testo(r, numero(n, 5), 42, 5, chi, {});
             if (tipo == u'D') {
-                testo(r, sostituzione ? d.IdInvio : QString(17, u'0'), 47, 17, chi, u"protocollo sostituito"_s);
+                testo(r, sostituzione ? d.IdInvio : QString(17, u'0'), 47, 17, chi,
+                      u"protocollo sostituito"_s);
                 testo(r, sostituzione ? d.ProgressivoInvio : QString(6, u'0'), 64, 6, chi,
                       u"progressivo sostituito"_s);
                 if (sostituzione) testo(r, u"S"_s, 84, 1, chi, {});
@@ -367,7 +493,8 @@ bool Genera(claCU& cu, int annoTracciato, const QString& filePath, bool flSostit
     const int annoControlli = t.anno == kPrimoAnno ? 0 : t.anno - 1;
     const QString esito = cu.Verifica ? cu.Verifica(cu, annoControlli) : cu.Controlli(annoControlli);
     if (!esito.isEmpty()) {
-        prompt.error(u"Si sono verificati degli errori nel controllo dei dati da inserire nella dichiarazione."_s);
+        prompt.error(
+            u"Si sono verificati degli errori nel controllo dei dati da inserire nella dichiarazione."_s);
         FinestraTesto::mostra(esito);
         return false;
     }

@@ -43,7 +43,8 @@ QString claCU::SetCampo(const QString& CodiceCampo, const QString& Tipo, const Q
                         Tipo == u"N1"_s || Tipo == u"N3"_s;
     if (!sinistra && !destra) throw ErroreCampo(u"SetCampo: tipo di campo non previsto! (%1)"_s.arg(Tipo));
     if (Valore.size() > kValore)
-        throw ErroreCampo(u"il valore \"%1\" supera i %2 caratteri della casella"_s.arg(Valore, QString::number(kValore)));
+        throw ErroreCampo(
+            u"il valore \"%1\" supera i %2 caratteri della casella"_s.arg(Valore, QString::number(kValore)));
     return CodiceCampo + (sinistra ? Valore.leftJustified(kValore) : Valore.rightJustified(kValore));
 }
 

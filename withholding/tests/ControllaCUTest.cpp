@@ -8,9 +8,9 @@
 #include "common/widgets/EseguiStampa.h"
 #include "withholding/tests/CUProva.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +33,7 @@ class ControllaCU : public ::testing::TestWithParam<DbKind> {
         for (int i = 0; i < riga; ++i) q.next();
         return q.value(0);
     }
-    Amount importo(const QString& colonna, int riga) {
-        return Query::amountFrom(campo(colonna, riga));
-    }
+    Amount importo(const QString& colonna, int riga) { return Query::amountFrom(campo(colonna, riga)); }
     using Query = db::Query;
 
     testing_run::RunDiProva run_;

@@ -6,11 +6,11 @@
 #include "common/testing/RunDiProva.h"
 #include "withholding/tests/CUProva.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <clocale>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace prova;
@@ -90,14 +90,16 @@ TEST_F(GeneraCU, TheFileOf2025WithThreePayees) {
         // A company: its name alone in DA002002.
         const Celle d2 = celle(r[4]);
         EXPECT_EQ(valore(d2, "DA002002"), "STUDIO ASSOCIATO");
-        for (const char* c : {"DA002003", "DA002004", "DA002005", "DA002006", "DA002007"}) EXPECT_FALSE(ha(d2, c));
+        for (const char* c : {"DA002003", "DA002004", "DA002005", "DA002006", "DA002007"})
+            EXPECT_FALSE(ha(d2, c));
         EXPECT_EQ(valore(d2, "DA002020"), "PAVIA           ");
         const QStringList l = csv();
         ASSERT_EQ(l.size(), 4);
         EXPECT_TRUE(l[0].startsWith(u"Progressivo;CodiceFiscale;Cognome o Ragione Sociale;"_s));
         for (const QString& riga : l) EXPECT_EQ(riga.count(u';'), 28) << riga.toStdString();
-        EXPECT_EQ(l[1], u"1;BNCLRA80B41L219K;BIANCHI;LAURA;F;01/02/1980;TORINO;TO;MILANO;MI;F205;;;A;1234,5;;0;"
-                        u"1234,5;246,9;0;;;;;;0;0;0;0"_s);
+        EXPECT_EQ(l[1],
+                  u"1;BNCLRA80B41L219K;BIANCHI;LAURA;F;01/02/1980;TORINO;TO;MILANO;MI;F205;;;A;1234,5;;0;"
+                  u"1234,5;246,9;0;;;;;;0;0;0;0"_s);
         EXPECT_TRUE(l[2].startsWith(u"2;'01234567890;STUDIO ASSOCIATO VERDI;;;;;;PAVIA;PV;G388;"_s));
         EXPECT_TRUE(l[3].endsWith(u";0;100;0;0"_s));
     }
@@ -159,13 +161,36 @@ TEST_F(GeneraCU, EveryLayoutYear) {
         bool z61;
         std::vector<const char*> presenti, assenti;
     } casi[] = {
-        {2015, "  ", 321, "DA002023", 19, false, {"AU001020", "AU001022"},
+        {2015,
+         "  ",
+         321,
+         "DA002023",
+         19,
+         false,
+         {"AU001020", "AU001022"},
          {"AU001034", "AU001030", "DA002008", "DA002025", "AU001031"}},
-        {2016, "  ", 321, "DA002023", 27, false, {"AU001031", "AU001034", "DA002025"}, {"DA002008", "AU001022"}},
-        {2017, "1R", 310, "DA002023", 29, false, {"DA002008", "AU001034"}, {"AU001031", "DA002020", "DA002011"}},
+        {2016,
+         "  ",
+         321,
+         "DA002023",
+         27,
+         false,
+         {"AU001031", "AU001034", "DA002025"},
+         {"DA002008", "AU001022"}},
+        {2017,
+         "1R",
+         310,
+         "DA002023",
+         29,
+         false,
+         {"DA002008", "AU001034"},
+         {"AU001031", "DA002020", "DA002011"}},
         {2018, "1R", 310, "DA002020", 29, true, {"DA002020", "DA002022"}, {"DA002023", "AU001031"}},
+        {2019, "1R", 310, "DA002020", 29, true, {"DA002020"}, {"DA002011"}},
         {2020, "1R", 310, "DA002020", 29, true, {"DA002020"}, {"DA002011"}},
         {2021, "01", 311, "DA002020", 29, true, {"DA002011"}, {"AU001031"}},
+        {2022, "01", 311, "DA002020", 29, true, {"DA002011"}, {"AU001031"}},
+        {2023, "01", 311, "DA002020", 29, true, {"DA002011"}, {"AU001031"}},
         {2024, "01", 311, "DA002020", 29, true, {"DA002011"}, {"AU001031"}},
         {2025, "01", 311, "DA002020", 29, true, {"AU001031", "DA002011"}, {"AU001022"}},
     };
@@ -242,7 +267,8 @@ TEST_F(GeneraCU, ACheckerFindingWritesNothing) {
     };
     EXPECT_FALSE(genera(2025));
     EXPECT_EQ(anno, 2024);
-    EXPECT_EQ(prompt_->last(), u"Si sono verificati degli errori nel controllo dei dati da inserire nella dichiarazione."_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Si sono verificati degli errori nel controllo dei dati da inserire nella dichiarazione."_s);
     EXPECT_EQ(testi_, QStringList{u"Codice fiscale del percipiente n. 1 non valido"_s});
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
     // The 2015 layout asks the checks of year 0.
@@ -267,13 +293,16 @@ TEST_F(GeneraCU, RefusalsLeaveAnEarlierFileIntact) {
     } casi[] = {
         // 76 cells for record D.
         {[&](claCUDettaglio& d) { d.ComuneNascita = lunghissimo; },
-         u"Errore: percipiente n. 2 (BNCLRA80B41L219K): il record D richiede più di 75 caselle e non può essere "
+         u"Errore: percipiente n. 2 (BNCLRA80B41L219K): il record D richiede più di 75 caselle e non può "
+         u"essere "
          u"scritto"_s},
         {[](claCUDettaglio& d) { d.CodiceFiscale = u"BNCLRA80B41L219KX"_s; },
-         u"Errore: percipiente n. 2 (BNCLRA80B41L219KX), campo DA002001: il valore \"BNCLRA80B41L219KX\" supera i "
+         u"Errore: percipiente n. 2 (BNCLRA80B41L219KX), campo DA002001: il valore \"BNCLRA80B41L219KX\" "
+         u"supera i "
          u"16 caratteri della casella"_s},
         {[](claCUDettaglio& d) { d.ImportoLordo = Amount::fromUnits(100000000000000LL); },
-         u"Errore: percipiente n. 2 (BNCLRA80B41L219K), campo AU001004: il valore \"100000000000000,00\" supera i "
+         u"Errore: percipiente n. 2 (BNCLRA80B41L219K), campo AU001004: il valore \"100000000000000,00\" "
+         u"supera i "
          u"16 caratteri della casella"_s},
         {[](claCUDettaglio& d) { d.Cognome = u"DVOŘÁK"_s; },
          u"Errore: percipiente n. 2 (BNCLRA80B41L219K), campo DA002002: il carattere \"Ř\" non è ammesso nel "

@@ -15,24 +15,25 @@ QString x(int n) {
 }  // namespace
 
 TEST(SetCampo, AlignsByType) {
-    EXPECT_EQ(claCU::SetCampo(u"AU001004"_s, u"VP"_s, u"1234,50"_s), u"AU001004"_s + QString(9, u' ') + u"1234,50"_s);
+    EXPECT_EQ(claCU::SetCampo(u"AU001004"_s, u"VP"_s, u"1234,50"_s),
+              u"AU001004"_s + QString(9, u' ') + u"1234,50"_s);
     EXPECT_EQ(claCU::SetCampo(u"DA002004"_s, u"AN"_s, u"M"_s), u"DA002004M"_s + QString(15, u' '));
     EXPECT_EQ(claCU::SetCampo(u"DA002001"_s, u"CF"_s, u"01234567890"_s), u"DA00200101234567890     "_s);
     for (const QString& t : {u"NP"_s, u"DT"_s, u"VP"_s, u"VN"_s, u"N1"_s, u"N3"_s}) {
-        EXPECT_EQ(claCU::SetCampo(u"AU001006"_s, t, u"7"_s), u"AU001006"_s + QString(15, u' ') + u"7"_s) << t.toStdString();
+        EXPECT_EQ(claCU::SetCampo(u"AU001006"_s, t, u"7"_s), u"AU001006"_s + QString(15, u' ') + u"7"_s)
+            << t.toStdString();
         // An empty value of a one-cell type: the code and 16 blanks.
         EXPECT_EQ(claCU::SetCampo(u"AU001006"_s, t, {}), u"AU001006"_s + QString(16, u' '));
     }
     EXPECT_EQ(claCU::SetCampo(u"DA002007"_s, u"PN"_s, {}), u"DA002007"_s + QString(16, u' '));
-    EXPECT_EQ(claCU::SetCampo(u"DA003002"_s, u"CB"_s, u"qualsiasi"_s), u"DA003002"_s + QString(15, u' ') + u"1"_s);
+    EXPECT_EQ(claCU::SetCampo(u"DA003002"_s, u"CB"_s, u"qualsiasi"_s),
+              u"DA003002"_s + QString(15, u' ') + u"1"_s);
     EXPECT_EQ(claCU::SetCampo(u"DA003002"_s, u"CB"_s, {}), u"DA003002"_s + QString(15, u' ') + u"1"_s);
     EXPECT_TRUE(claCU::SetCampo(u"DA001009"_s, u"AN"_s, {}).isEmpty());
 }
 
 TEST(SetCampo, LongTextsContinueWithPlus) {
-    const struct {
-        int lunghezza, celle;
-    } casi[] = {{16, 1}, {17, 2}, {31, 2}, {32, 3}, {46, 3}, {47, 4}};
+    const struct { int lunghezza, celle; } casi[] = {{16, 1}, {17, 2}, {31, 2}, {32, 3}, {46, 3}, {47, 4}};
     for (const auto& k : casi) {
         const QString v = x(k.lunghezza);
         const QString c = claCU::SetCampo(u"DA001002"_s, u"AN"_s, v);

@@ -1,0 +1,165 @@
+// The CU certificate, both kinds in one run:
+// - the yearly file of 2,000 and of 20,000 payees (records, cells, CSV, both
+//   files written beside their names and put in place): the larger one within
+//   12 times the smaller (linear growth);
+// - the reading back of those files into TmpCU: the larger within 12 times the
+//   smaller, and its inserts of the 20,000 rows read (the table made anew and
+//   filled) within 3 times a hand-written prepared insert of the same rows run
+//   row after row.
+// Each reports the median of each round's own figure.
+
+#include "bench/BenchServer.h"
+#include "bench/Mediana.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/run/RunState.h"
+#include "withholding/TabellaCU.h"
+#include "withholding/claCU.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Archivio {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+
+void riempi(db::Connection&) {}
+
+void certificato(claCU& cu, int percipienti) {
+    cu.CodiceFiscale = u"80012345678"_s;
+    cu.Denominazione = u"COMUNE DI PROVA"_s;
+    cu.Comune = u"PROVA"_s;
+    cu.Provincia = u"PV"_s;
+    cu.Indirizzo = u"VIA ROMA 1"_s;
+    cu.Cap = u"27100"_s;
+    cu.RappCodiceFiscale = u"RSSMRA70A01F205X"_s;
+    cu.RappCognome = u"ROSSI"_s;
+    cu.RappNome = u"MARIO"_s;
+    cu.CodiceAttivita = u"841100"_s;
+    cu.DataFirma = QDate(2025, 3, 10);
+    cu.Verifica = [](claCU&, int) { return QString(); };
+    for (int i = 0; i < percipienti; ++i) {
+        claCUDettaglio& d = cu.Dettagli.Item(cu.Dettagli.AddNew());
+        d.CodiceFiscale = u"BNCLRA80B41L%1K"_s.arg(i % 1000, 3, 10, QChar(u'0'));
+        d.Cognome = u"BIANCHI"_s;
+        d.Nome = u"LAURA"_s;
+        d.Sesso = u"F"_s;
+        d.DataNascita = QDate(1980, 2, 1);
+        d.ComuneNascita = u"SAN GIOVANNI IN PERSICETO"_s;
+        d.ProvinciaNascita = u"BO"_s;
+        d.Comune = u"MILANO"_s;
+        d.Provincia = u"MI"_s;
+        d.CodiceComune = u"F205"_s;
+        d.Causale = u"A"_s;
+        d.ImportoLordo = Amount::fromCents(123450 + i);
+        d.ImponibileRA = d.ImportoLordo;
+        d.ImportoRA = Amount::fromCents(24690);
+        d.DenominazioneEP = u"CASSA NAZIONALE DI PREVIDENZA"_s;
+        d.ImportoINPS = Amount::fromCents(1000);
+    }
+}
+
+double genera(claCU& cu, const QString& file) {
+    QElapsedTimer t;
+    t.start();
+    if (!cu.GeneraCU2025(file, false)) return -1;
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_GeneraCU(benchmark::State& state) {
+    claCU piccolo, grande;
+    certificato(piccolo, 2'000);
+    certificato(grande, 20'000);
+    QTemporaryDir dir;
+    std::vector<double> rapporti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int giro = 0; giro < 3; ++giro) {
+            const double a = genera(piccolo, dir.filePath(u"piccolo"_s));
+            const double b = genera(grande, dir.filePath(u"grande"_s));
+            if (a < 0 || b < 0) return state.SkipWithError("file refused");
+            rapporti.push_back(b / a);
+            ms = b;
+        }
+    }
+    state.counters["ratio_10x_median"] = bench::mediana(rapporti);
+    state.counters["ours_20000_ms"] = ms;
+}
+
+void BM_ControllaCU(benchmark::State& state) {
+    Archivio* a = bench::entePerTipo<Archivio>(DbKind(state.range(0)), u"SorvaneBenchCU"_s, riempi);
+    if (!bench::apriEnte(state, a ? &a->opzioni : nullptr, 2024)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    QTemporaryDir dir;
+    {
+        claCU piccolo, grande;
+        certificato(piccolo, 2'000);
+        certificato(grande, 20'000);
+        if (genera(piccolo, dir.filePath(u"piccolo"_s)) < 0 || genera(grande, dir.filePath(u"grande"_s)) < 0)
+            return state.SkipWithError("file refused");
+    }
+    claCU cu;
+    auto leggi = [&](const QString& nome) {
+        QElapsedTimer t;
+        t.start();
+        cu.ControllaCU2016(dir.filePath(nome), c);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    // The same 20,000 rows by one prepared insert run row after row.
+    const QString sql =
+        u"INSERT INTO TmpCU (PCodiceFiscale, Causale, ImportoLordo, ImponibileRA, ImportoRA, DenominazioneEP, "
+        u"ImportoINPS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
+    auto aMano = [&]() {
+        QElapsedTimer t;
+        t.start();
+        db::creaTabellaLavoro(c, u"TmpCU"_s);
+        db::Transaction tr(c);
+        for (int i = 0; i < 20'000; ++i)
+            c.exec(sql, {u"BNCLRA80B41L%1K"_s.arg(i % 1000, 3, 10, QChar(u'0')), u"A"_s, qint64(123450 + i) * 100,
+                         qint64(123450 + i) * 100, qint64(2469000), u"CASSA NAZIONALE DI PREVIDENZA"_s,
+                         qint64(100000)});
+        tr.commit();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    QString errore;
+    const std::optional<TabellaCU::Righe> righe = TabellaCU::LeggiFile(dir.filePath(u"grande.txt"_s), errore);
+    if (!righe || righe->size() != 20'000) return state.SkipWithError("file not read");
+    auto inserisci = [&]() {
+        QElapsedTimer t;
+        t.start();
+        TabellaCU::ScriviRighe(c, *righe);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> crescita, inserimenti;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int giro = 0; giro < 3; ++giro) {
+            const double p = leggi(u"piccolo.txt"_s);
+            const double g = leggi(u"grande.txt"_s);
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpCU"_s) != 20'000) return state.SkipWithError("rows lost");
+            const double nostri = inserisci();
+            const double m = aMano();
+            crescita.push_back(g / p);
+            inserimenti.push_back(nostri / m);
+            ms = g;
+        }
+    }
+    state.counters["ratio_10x_median"] = bench::mediana(crescita);
+    state.counters["ratio_vs_prepared_insert_median"] = bench::mediana(inserimenti);
+    state.counters["ours_20000_ms"] = ms;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GeneraCU)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ControllaCU)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
