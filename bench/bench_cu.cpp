@@ -113,7 +113,8 @@ void BM_ControllaCU(benchmark::State& state) {
     };
     // The same 20,000 rows by one prepared insert run row after row.
     const QString sql =
-        u"INSERT INTO TmpCU (PCodiceFiscale, Causale, ImportoLordo, ImponibileRA, ImportoRA, DenominazioneEP, "
+        u"INSERT INTO TmpCU (PCodiceFiscale, Causale, ImportoLordo, ImponibileRA, ImportoRA, "
+        u"DenominazioneEP, "
         u"ImportoINPS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
     auto aMano = [&]() {
         QElapsedTimer t;
@@ -121,9 +122,9 @@ void BM_ControllaCU(benchmark::State& state) {
         db::creaTabellaLavoro(c, u"TmpCU"_s);
         db::Transaction tr(c);
         for (int i = 0; i < 20'000; ++i)
-            c.exec(sql, {u"BNCLRA80B41L%1K"_s.arg(i % 1000, 3, 10, QChar(u'0')), u"A"_s, qint64(123450 + i) * 100,
-                         qint64(123450 + i) * 100, qint64(2469000), u"CASSA NAZIONALE DI PREVIDENZA"_s,
-                         qint64(100000)});
+            c.exec(sql, {u"BNCLRA80B41L%1K"_s.arg(i % 1000, 3, 10, QChar(u'0')), u"A"_s,
+                         qint64(123450 + i) * 100, qint64(123450 + i) * 100, qint64(2469000),
+                         u"CASSA NAZIONALE DI PREVIDENZA"_s, qint64(100000)});
         tr.commit();
         return double(t.nsecsElapsed()) / 1e6;
     };
@@ -142,7 +143,8 @@ void BM_ControllaCU(benchmark::State& state) {
         for (int giro = 0; giro < 3; ++giro) {
             const double p = leggi(u"piccolo.txt"_s);
             const double g = leggi(u"grande.txt"_s);
-            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpCU"_s) != 20'000) return state.SkipWithError("rows lost");
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpCU"_s) != 20'000)
+                return state.SkipWithError("rows lost");
             const double nostri = inserisci();
             const double m = aMano();
             crescita.push_back(g / p);

@@ -90,167 +90,56 @@ bool nsResidente(const Contesto& c) {
     return !c.d.ImportoNS.isZero() && (!c.d.flSoggettoNonResidente || c.anno <= 2018);
 }
 
+// The tables read best one cell a line.
+// clang-format off
 #define V [](const Contesto& c) -> QString
 #define S [](const Contesto& c) -> bool
-#define IMPORTO(campo)                    \
-    V {                                   \
-        return claCU::Importo(c.d.campo); \
-    }                                     \
-    , S {                                 \
-        return !c.d.campo.isZero();       \
-    }
-#define TESTO(campo)                 \
-    V {                              \
-        return c.d.campo;            \
-    }                                \
-    , S {                            \
-        return !c.d.campo.isEmpty(); \
-    }
+#define IMPORTO(campo) V { return claCU::Importo(c.d.campo); }, S { return !c.d.campo.isZero(); }
+#define TESTO(campo) V { return c.d.campo; }, S { return !c.d.campo.isEmpty(); }
 
-const Cella kCelleD[] = {{u"DA001001", u"CF", 2015, 2025, V{return c.cu.CodiceFiscale;
-}  // namespace
-, nullptr
-}  // namespace TracciatiCU
-, {u"DA001002", u"AN", 2015, 2025, V{return c.cu.Denominazione;
-}
-, nullptr
-}
-, {u"DA001004", u"AN", 2015, 2025, V{return c.cu.Comune;
-}
-, nullptr
-}
-, {u"DA001005", u"AN", 2015, 2025, V{return c.cu.Provincia;
-}
-, nullptr
-}
-, {u"DA001006", u"AN", 2015, 2025, V{return c.cu.Cap;
-}
-, nullptr
-}
-, {u"DA001007", u"AN", 2015, 2025, V{return c.cu.Indirizzo;
-}
-, nullptr
-}
-, {u"DA001008", u"AN", 2015, 2025, V{return c.cu.Telefono;
-}
-, S {
-    return Condivisa::SoloCifre(c.cu.Telefono);
-}
-}
-, {u"DA001009", u"AN", 2015, 2025, V{return c.cu.email;
-}
-, S {
-    return !c.cu.email.trimmed().isEmpty();
-}
-}
-, {u"DA001010", u"AN", 2015, 2025, V{return c.cu.CodiceAttivita;
-}
-, nullptr
-}
-, {u"DA002001", u"CF", 2015, 2025, V{return c.d.CodiceFiscale;
-}
-, nullptr
-}
-, {u"DA002002", u"AN", 2015, 2025, V{return c.d.Cognome.trimmed();
-}
-, conCognome
-}
-, {u"DA002003", u"AN", 2015, 2025, V{return c.d.Nome.trimmed();
-}
-, conCognome
-}
-, {u"DA002004", u"AN", 2015, 2025, V{return c.d.Sesso;
-}
-, conCognome
-}
-, {u"DA002005", u"DT", 2015, 2025, V{return data(c.d.DataNascita);
-}
-, conCognome
-}
-, {u"DA002006", u"AN", 2015, 2025, V{return c.d.ComuneNascita;
-}
-, conCognome
-}
-, {u"DA002007", u"PN", 2015, 2025,
-   V{return c.d.CodiceFiscale.mid(11, 1) == u"Z"_s ? u"EE"_s : c.d.ProvinciaNascita;
-}
-, conCognome
-}
-, {u"DA002002", u"AN", 2015, 2025, V{return c.d.Denominazione.trimmed();
-}
-, S {
-    return c.d.Cognome.isEmpty();
-}
-}
-, {u"DA002008", u"AN", 2017, 2025, TESTO(CatParticolari)}, {u"DA002009", u"N1", 2017, 2025, TESTO(EventiEcz)},
-    {u"DA002011", u"N3", 2021, 2025, V{return c.d.CodiceStatoEstero;
-}
-, S {
-    return !c.d.CodiceStatoEstero.trimmed().isEmpty();
-}
-}
-,
+const Cella kCelleD[] = {
+    {u"DA001001", u"CF", 2015, 2025, V { return c.cu.CodiceFiscale; }, nullptr},
+    {u"DA001002", u"AN", 2015, 2025, V { return c.cu.Denominazione; }, nullptr},
+    {u"DA001004", u"AN", 2015, 2025, V { return c.cu.Comune; }, nullptr},
+    {u"DA001005", u"AN", 2015, 2025, V { return c.cu.Provincia; }, nullptr},
+    {u"DA001006", u"AN", 2015, 2025, V { return c.cu.Cap; }, nullptr},
+    {u"DA001007", u"AN", 2015, 2025, V { return c.cu.Indirizzo; }, nullptr},
+    {u"DA001008", u"AN", 2015, 2025, V { return c.cu.Telefono; }, S { return Condivisa::SoloCifre(c.cu.Telefono); }},
+    {u"DA001009", u"AN", 2015, 2025, V { return c.cu.email; }, S { return !c.cu.email.trimmed().isEmpty(); }},
+    {u"DA001010", u"AN", 2015, 2025, V { return c.cu.CodiceAttivita; }, nullptr},
+    {u"DA002001", u"CF", 2015, 2025, V { return c.d.CodiceFiscale; }, nullptr},
+    {u"DA002002", u"AN", 2015, 2025, V { return c.d.Cognome.trimmed(); }, conCognome},
+    {u"DA002003", u"AN", 2015, 2025, V { return c.d.Nome.trimmed(); }, conCognome},
+    {u"DA002004", u"AN", 2015, 2025, V { return c.d.Sesso; }, conCognome},
+    {u"DA002005", u"DT", 2015, 2025, V { return data(c.d.DataNascita); }, conCognome},
+    {u"DA002006", u"AN", 2015, 2025, V { return c.d.ComuneNascita; }, conCognome},
+    {u"DA002007", u"PN", 2015, 2025,
+     V { return c.d.CodiceFiscale.mid(11, 1) == u"Z"_s ? u"EE"_s : c.d.ProvinciaNascita; }, conCognome},
+    {u"DA002002", u"AN", 2015, 2025, V { return c.d.Denominazione.trimmed(); }, S { return c.d.Cognome.isEmpty(); }},
+    {u"DA002008", u"AN", 2017, 2025, TESTO(CatParticolari)},
+    {u"DA002009", u"N1", 2017, 2025, TESTO(EventiEcz)},
+    {u"DA002011", u"N3", 2021, 2025, V { return c.d.CodiceStatoEstero; },
+     S { return !c.d.CodiceStatoEstero.trimmed().isEmpty(); }},
     // The payee's fiscal domicile, whenever given (an empty text makes no cell).
-    {u"DA002023", u"AN", 2015, 2017, V{return c.d.Comune;
-}
-, nullptr
-}
-, {u"DA002024", u"AN", 2015, 2017, V{return c.d.Provincia;
-}
-, nullptr
-}
-, {u"DA002025", u"AN", 2016, 2017, V{return c.d.CodiceComune;
-}
-, nullptr
-}
-, {u"DA002020", u"AN", 2018, 2025, V{return c.d.Comune;
-}
-, nullptr
-}
-, {u"DA002021", u"AN", 2018, 2025, V{return c.d.Provincia;
-}
-, nullptr
-}
-, {u"DA002022", u"AN", 2018, 2025, V{return c.d.CodiceComune;
-}
-, nullptr
-}
-, {u"DA003001", u"DT", 2015, 2025, V{return data(c.cu.DataFirma);
-}
-, nullptr
-}
-, {u"DA003002", u"CB", 2015, 2025, V{return u"1"_s;
-}
-, nullptr
-}
-,
-}
-;
+    {u"DA002023", u"AN", 2015, 2017, V { return c.d.Comune; }, nullptr},
+    {u"DA002024", u"AN", 2015, 2017, V { return c.d.Provincia; }, nullptr},
+    {u"DA002025", u"AN", 2016, 2017, V { return c.d.CodiceComune; }, nullptr},
+    {u"DA002020", u"AN", 2018, 2025, V { return c.d.Comune; }, nullptr},
+    {u"DA002021", u"AN", 2018, 2025, V { return c.d.Provincia; }, nullptr},
+    {u"DA002022", u"AN", 2018, 2025, V { return c.d.CodiceComune; }, nullptr},
+    {u"DA003001", u"DT", 2015, 2025, V { return data(c.cu.DataFirma); }, nullptr},
+    {u"DA003002", u"CB", 2015, 2025, V { return u"1"_s; }, nullptr},
+};
 
-const Cella kCelleH[] = {{u"AU001001", u"AN", 2015, 2025, V{return c.d.Causale;
-}
-, nullptr
-}
-, {u"AU001004", u"VP", 2015, 2025, V{return claCU::Importo(c.d.ImportoLordo);
-}
-, nullptr
-}
-, {u"AU001005", u"VP", 2015, 2025, IMPORTO(ImportoNS_RC)},
-    {u"AU001005", u"VP", 2019, 2025, V{return claCU::Importo(c.d.ImportoNS);
-}
-, S {
-    return !c.d.ImportoNS.isZero() && c.d.flSoggettoNonResidente;
-}
-}
-, {u"AU001006", u"NP", 2015, 2025, V{return QString::number(c.d.Codice);
-}
-, nsResidente
-}
-, {u"AU001007", u"VP", 2015, 2025, V{return claCU::Importo(c.d.ImportoNS);
-}
-, nsResidente
-}
-, {u"AU001008", u"VP", 2015, 2025, IMPORTO(ImponibileRA)},
+const Cella kCelleH[] = {
+    {u"AU001001", u"AN", 2015, 2025, V { return c.d.Causale; }, nullptr},
+    {u"AU001004", u"VP", 2015, 2025, V { return claCU::Importo(c.d.ImportoLordo); }, nullptr},
+    {u"AU001005", u"VP", 2015, 2025, IMPORTO(ImportoNS_RC)},
+    {u"AU001005", u"VP", 2019, 2025, V { return claCU::Importo(c.d.ImportoNS); },
+     S { return !c.d.ImportoNS.isZero() && c.d.flSoggettoNonResidente; }},
+    {u"AU001006", u"NP", 2015, 2025, V { return QString::number(c.d.Codice); }, nsResidente},
+    {u"AU001007", u"VP", 2015, 2025, V { return claCU::Importo(c.d.ImportoNS); }, nsResidente},
+    {u"AU001008", u"VP", 2015, 2025, IMPORTO(ImponibileRA)},
     {u"AU001009", u"VP", 2015, 2025, IMPORTO(ImportoRA)},
     {u"AU001010", u"VP", 2015, 2025, IMPORTO(ImportoRI)},
     {u"AU001020", u"VP", 2015, 2015, IMPORTO(ImportoINPS_Ente)},
@@ -267,13 +156,13 @@ const Cella kCelleH[] = {{u"AU001001", u"AN", 2015, 2025, V{return c.d.Causale;
     {u"AU001035", u"VP", 2016, 2025, IMPORTO(ImportoINPS)},
     {u"AU001038", u"VP", 2016, 2025, IMPORTO(ImportoINPS_Dovuto)},
     {u"AU001039", u"VP", 2016, 2025, IMPORTO(ImportoINPS_Versato)},
-}
-;
+};
 
 #undef V
 #undef S
 #undef IMPORTO
 #undef TESTO
+// clang-format on
 
 QString nuovo(QChar tipo) {
     QString r(kLunghezzaRecord, u' ');
