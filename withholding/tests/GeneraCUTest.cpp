@@ -223,7 +223,9 @@ TEST_F(GeneraCU, DifferencesBetweenLayouts) {
     p.flSoggettoNonResidente = true;
     ASSERT_TRUE(genera(2015));
     EXPECT_EQ(valore(celle(h(1)), "AU001020"), "          100,00");
-    EXPECT_EQ(csv().at(1).section(u';', 12, 12), u"5"_s);
+    EXPECT_EQ(csv().at(1),
+              u"1;BNCLRA80B41L219K;BIANCHI;LAURA;F;01/02/1980;TORINO;TO;MILANO;MI;A;1234,5;5;300;"
+              u"1234,5;246,9;100;0;0"_s);
     for (const int anno : {2016, 2019, 2025}) {
         ASSERT_TRUE(genera(anno));
         EXPECT_EQ(valore(celle(h(1)), "AU001034"), "          100,00") << anno;
