@@ -31,6 +31,26 @@ function(sorvane_record_subsystem name)
   set(SORVANE_SUBSYSTEMS ${SORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
+# Precompiled headers: the Qt and standard headers nearly every file of a tier includes,
+# compiled once per target (SORVANE_PCH, on by default). Only outside headers are listed:
+# a change to one of the project's own headers rebuilds what includes it, as without them.
+option(SORVANE_PCH "Precompile the common Qt and standard headers of each target" ON)
+set(SORVANE_PCH_ENGINE
+  <algorithm> <functional> <map> <memory> <optional> <vector>
+  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
+  <QSet> <QString> <QStringList> <QVariant> <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>)
+set(SORVANE_PCH_WINDOWS ${SORVANE_PCH_ENGINE}
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QKeyEvent> <QLabel>
+  <QLineEdit> <QMenu> <QMessageBox> <QPushButton> <QTabWidget> <QToolBar> <QVBoxLayout> <QWidget>)
+set(SORVANE_PCH_TESTS <gtest/gtest.h> <QTemporaryDir>)
+
+# sorvane_pch(<target> <list>): gives the target its precompiled headers.
+function(sorvane_pch target)
+  if(SORVANE_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 function(sorvane_subsystem name)
   cmake_parse_arguments(A "" "" "DEPENDS;LIBS;WINDOW_LIBS;TEST_LIBS;RENDER_LIBS;SUBDIRS" ${ARGN})
   sorvane_record_subsystem(${name})
@@ -71,6 +91,7 @@ function(sorvane_subsystem name)
     add_library(${engine} STATIC ${engine_cpp} ${engine_h})
     target_include_directories(${engine} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${engine} PUBLIC Qt6::Core Qt6::Sql Qt6::Network ${A_LIBS})
+    sorvane_pch(${engine} ${SORVANE_PCH_ENGINE})
     foreach(d IN LISTS A_DEPENDS)
       if(TARGET sorvane_${d})
         target_link_libraries(${engine} PUBLIC sorvane_${d})
@@ -88,6 +109,7 @@ function(sorvane_subsystem name)
   if(render_cpp)
     add_library(${engine}_render STATIC ${render_cpp} ${render_h})
     target_link_libraries(${engine}_render PUBLIC ${engine} Qt6::Gui Qt6::PrintSupport ${A_RENDER_LIBS})
+    sorvane_pch(${engine}_render ${SORVANE_PCH_ENGINE})
     foreach(d IN LISTS A_DEPENDS)
       if(TARGET sorvane_${d}_render)
         target_link_libraries(${engine}_render PUBLIC sorvane_${d}_render)
@@ -98,6 +120,7 @@ function(sorvane_subsystem name)
   if(win_cpp)
     add_library(${engine}_windows STATIC ${win_cpp} ${win_h} ${win_ui})
     target_link_libraries(${engine}_windows PUBLIC ${engine} Qt6::Widgets Qt6::Gui Qt6::PrintSupport ${A_WINDOW_LIBS})
+    sorvane_pch(${engine}_windows ${SORVANE_PCH_WINDOWS})
     if(TARGET ${engine}_render)
       target_link_libraries(${engine}_windows PUBLIC ${engine}_render)
     endif()
@@ -114,6 +137,11 @@ function(sorvane_subsystem name)
   if(SORVANE_TESTS AND test_cpp)
     add_executable(${engine}_tests ${test_cpp} ${test_h} ${test_ui})
     target_link_libraries(${engine}_tests PRIVATE ${engine} sorvane_testing GTest::gtest GTest::gtest_main ${A_TEST_LIBS})
+    if(win_cpp)
+      sorvane_pch(${engine}_tests ${SORVANE_PCH_WINDOWS} ${SORVANE_PCH_TESTS})
+    else()
+      sorvane_pch(${engine}_tests ${SORVANE_PCH_ENGINE} ${SORVANE_PCH_TESTS})
+    endif()
     foreach(t ${engine}_render ${engine}_windows)
       if(TARGET ${t})
         target_link_libraries(${engine}_tests PRIVATE ${t})

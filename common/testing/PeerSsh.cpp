@@ -83,7 +83,8 @@ SshServer::SshServer(std::string utente, std::string password, std::string chiav
     if (!::mkdtemp(modello.data())) throw std::runtime_error("cartella del server SFTP");
     cartella_ = modello;
     if (!fs::exists(kServerSftp)) {
-        errore_ = std::string(kServerSftp) + " mancante (openssh-sftp-server)";
+        errore_ = kServerSftp;
+        errore_ += " mancante (openssh-sftp-server)";
         return;
     }
     ssh_key chiave = nullptr;
