@@ -463,8 +463,13 @@ class ServiziPrimaNota {
     // on its account rows, header and due dates. With MantieniTransazione it
     // neither opens nor closes a transaction. False after its own message when the
     // party cannot be determined or an error occurs.
-    virtual bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo,
-                                  bool MantieniTransazione, const QString& Tipo, int NumDoc) = 0;
+    virtual bool ModificaPnCliFor(
+        int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
+        const QString& Tipo,
+        int NumDoc) = 0;  // Records the received e-invoice IDFatturaPA on entry NumReg of year Anno, on
+    // the caller's connection and transaction.
+    virtual void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg,
+                                    const QString& IDFatturaPA) = 0;
 };
 
 // Commitments and assessments: the recomputations that the budget engine's
