@@ -122,7 +122,15 @@ class ServiziCliFor {
     virtual bool AggiornaPagamentoContabilizzato(const QString& CFEnte, const QString& Travaso,
                                                  bool FlAbbuono) = 0;
     virtual bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) = 0;
-    virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
+    virtual bool EliminaQuotaContabilizzata(
+        const QString& CFEnte, const QString& Travaso,
+        qint32
+            CliFor) = 0;  // The registry's writes that other subsystems ask for, on the caller's connection
+    // and transaction. Sets the province from the locality ("Roma (RM)") on the
+    // subjects whose province is empty; the subjects written.
+    virtual int AggiornaProvinceCliFor(db::Connection& c) = 0;
+    // Sets the subject's account.
+    virtual void ImpostaContoCliFor(db::Connection& c, int CliFor, int Mastro, int Conto, int Partita) = 0;
 };
 
 // The economic budget of one account of the economic chart.
