@@ -40,9 +40,10 @@ int ChiudiScadenzeCliFor(db::Connection& c, qint64 CliFor) {
 }
 
 bool ChiudiScadenza(db::Connection& c, qint64 Riga) {
-    return c.exec(u"UPDATE PrimaNotaScad SET FlChiuso = ? WHERE Riga = ? AND (FlChiuso IS "
-                  u"NULL OR FlChiuso = 0)"_s,
-                  {true, Riga}) == 1;
+    return c.exec(
+               u"UPDATE PrimaNotaScad SET FlChiuso = ? WHERE Riga = ? AND (FlChiuso IS "
+               u"NULL OR FlChiuso = 0)"_s,
+               {true, Riga}) == 1;
 }
 
 void RegistraResiduiScadenzario(db::Connection& c, qint64 NumReg) {
@@ -75,9 +76,10 @@ void AllineaContiAnagrafiche(db::Connection& c, int Anno) {
         u"'3') AND CliFor.Mastro IS NOT NULL AND CliFor.Conto IS NOT NULL AND CliFor.Partita IS NOT NULL"_s;
     for (const QString& tabella : {u"PrimaNotaRighe"_s, u"PrimaNotaFin"_s}) {
         const QString a = anagrafica.arg(tabella);
-        c.exec(u"UPDATE "_s + tabella + u" SET Mastro = (SELECT CliFor.Mastro"_s + a + u"), Conto = (SELECT "_s +
-                   u"CliFor.Conto"_s + a + u"), Partita = (SELECT CliFor.Partita"_s + a + u") WHERE "_s +
-                   tabella + u".Anno = ? AND EXISTS (SELECT 1"_s + a + u")"_s + entrate.arg(tabella),
+        c.exec(u"UPDATE "_s + tabella + u" SET Mastro = (SELECT CliFor.Mastro"_s + a +
+                   u"), Conto = (SELECT "_s + u"CliFor.Conto"_s + a +
+                   u"), Partita = (SELECT CliFor.Partita"_s + a + u") WHERE "_s + tabella +
+                   u".Anno = ? AND EXISTS (SELECT 1"_s + a + u")"_s + entrate.arg(tabella),
                {Anno, QDate(2005, 7, 31), QDate(2005, 8, 1)});
     }
     t.commit();
@@ -156,9 +158,10 @@ void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QStrin
 }
 
 bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF, int PosInvioCF) {
-    return c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND "
-                  u"NumReg = ?"_s,
-                  {IdInvioCF, PosInvioCF, Anno, NumReg}) != 0;
+    return c.exec(
+               u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND "
+               u"NumReg = ?"_s,
+               {IdInvioCF, PosInvioCF, Anno, NumReg}) != 0;
 }
 
 void AllineaLatiIva(db::Connection& c, int Anno) {

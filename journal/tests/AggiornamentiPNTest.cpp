@@ -88,7 +88,8 @@ TEST_P(AggiornamentiPN, TheLedgersGridWriterChangesDueDatesAndCentreRowsOnly) {
     EXPECT_THROW(w->update(c(), u"PrimaNotaTesta"_s, {{u"Anno"_s, 2024}, {u"NumReg"_s, 5}},
                            {{u"Descrizione"_s, u"x"_s}}),
                  InfrastructureError);
-    EXPECT_THROW((void)w->insert(c(), u"PrimaNotaScad"_s, {{u"Anno"_s, 2024}}, u"Riga"_s), InfrastructureError);
+    EXPECT_THROW((void)w->insert(c(), u"PrimaNotaScad"_s, {{u"Anno"_s, 2024}}, u"Riga"_s),
+                 InfrastructureError);
     EXPECT_THROW(w->remove(c(), u"PrimaNotaCdC"_s, {{u"Anno"_s, 2024}}), InfrastructureError);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione = 'x'"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaScad"_s), 1);
