@@ -12,6 +12,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
 #include "journal/claPN.h"
@@ -292,8 +293,11 @@ void ContabilizzaFatture::Registra(const std::vector<TestaFattura>& teste) {
         if (it == clienti_.end()) throw Interruzione{kAnnullata, Interruzione::Dove::Messaggi};
         const ContoCliente& cc = it->second;
         if (cc.scrivi && !scritti[t.CliFor]) {
-            c.exec(u"UPDATE CliFor SET Mastro = ?, Conto = ?, Partita = ? WHERE Codice = ?"_s,
-                   {cc.conto.Mastro, cc.conto.Conto, cc.conto.Partita, t.CliFor});
+            ServiziCliFor* anagrafiche = Servizi::di<ServiziCliFor>();
+            if (!anagrafiche)
+                throw InfrastructureError(
+                    u"Aggiornamento delle anagrafiche non disponibile in questa versione"_s);
+            anagrafiche->ImpostaContoCliFor(c, t.CliFor, cc.conto.Mastro, cc.conto.Conto, cc.conto.Partita);
             scritti[t.CliFor] = true;
         }
 

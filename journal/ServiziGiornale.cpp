@@ -23,6 +23,11 @@ bool ServiziGiornale::ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, 
                                           NumDoc);
 }
 
+void ServiziGiornale::ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg,
+                                         const QString& IDFatturaPA) {
+    claPN::ImpostaIDFatturaPA(c, Anno, NumReg, IDFatturaPA);
+}
+
 Amount ServiziGiornale::ImportoLiquidato(const RigaFinCollegata& riga) {
     return ImportiCollegamento::ImportoLiquidato(riga);
 }

@@ -16,6 +16,7 @@ class ServiziGiornale : public ServiziPrimaNota {
     void AggiornaImportoSaldato(const RigaFinCollegata& riga) override;
     bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
                           const QString& Tipo, int NumDoc) override;
+    void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QString& IDFatturaPA) override;
 };
 
 // Registers the service (the program's start-up).

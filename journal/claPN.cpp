@@ -10,6 +10,7 @@
 #include "journal/CollegatiPN.h"
 #include "journal/ControlliPN.h"
 #include "journal/SalvataggioPN.h"
+#include "journal/ScrittoreGrigliaPN.h"
 #include "journal/StrumentiPN.h"
 
 using namespace Qt::StringLiterals;
@@ -403,6 +404,53 @@ bool claPN::ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliF
                              const QString& TipoIAMR, int IAMR) {
     return AnagraficaPN::ModificaPnCliFor(NumReg, RigaFin, OldCliFor, NewCliFor, PreserveTrans, TipoIAMR,
                                           IAMR);
+}
+
+void claPN::SostituisciScadenze(db::Connection& c, int Anno, int NumReg, int CliFor, const QString& Segno,
+                                claTabPag& Rate, const QString& CodPag) {
+    AggiornamentiPN::SostituisciScadenze(c, Anno, NumReg, CliFor, Segno, Rate, CodPag);
+}
+
+int claPN::ChiudiScadenzeCliFor(db::Connection& c, qint64 CliFor) {
+    return AggiornamentiPN::ChiudiScadenzeCliFor(c, CliFor);
+}
+
+bool claPN::ChiudiScadenza(db::Connection& c, qint64 Riga) {
+    return AggiornamentiPN::ChiudiScadenza(c, Riga);
+}
+
+void claPN::RegistraResiduiScadenzario(db::Connection& c, qint64 NumReg) {
+    AggiornamentiPN::RegistraResiduiScadenzario(c, NumReg);
+}
+
+void claPN::AllineaContiAnagrafiche(db::Connection& c, int Anno) {
+    AggiornamentiPN::AllineaContiAnagrafiche(c, Anno);
+}
+
+void claPN::UnisciRigheDoppie(db::Connection& c, int Anno) {
+    AggiornamentiPN::UnisciRigheDoppie(c, Anno);
+}
+
+bool claPN::MarcaLiquidazioneRegFat(db::Connection& c, const MarcaRegFatPN& m) {
+    return AggiornamentiPN::MarcaLiquidazioneRegFat(c, m);
+}
+
+void claPN::ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QString& IDFatturaPA) {
+    AggiornamentiPN::ImpostaIDFatturaPA(c, Anno, NumReg, IDFatturaPA);
+}
+
+bool claPN::ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
+                           int PosInvioCF) {
+    return AggiornamentiPN::ImpostaInvioCF(c, Anno, NumReg, IdInvioCF, PosInvioCF);
+}
+
+void claPN::AllineaLatiIva(db::Connection& c, int Anno) {
+    AggiornamentiPN::AllineaLatiIva(c, Anno);
+}
+
+std::shared_ptr<GridWriter> claPN::ScrittoreGriglia() {
+    static const auto scrittore = std::make_shared<ScrittoreGrigliaPN>();
+    return scrittore;
 }
 
 QString claPN::ControllaDocumento(int CliFor, const QString& NumDoc, const QDate& DataDoc, int NumReg) {

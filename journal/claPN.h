@@ -30,6 +30,7 @@
 //   with NumRegPN -1 points at the entry itself.
 // - flNoLog suppresses the rows of table Log (category 5) the save writes.
 
+#include "journal/AggiornamentiPN.h"
 #include "journal/EsitoPN.h"
 #include "journal/claPNRighe.h"
 #include "journal/claPNRigheCdC.h"
@@ -43,6 +44,7 @@
 #include <memory>
 
 class claFPA;
+class GridWriter;
 
 class claPN {
   public:
@@ -100,6 +102,25 @@ class claPN {
     // not touched.
     bool ModificaPnCliFor(int NumReg, int RigaFin, int OldCliFor, int NewCliFor, bool PreserveTrans,
                           const QString& TipoIAMR, int IAMR);
+
+    // The writes other subsystems' tools make on stored entries (AggiornamentiPN,
+    // where each is described): on the connection given, inside the caller's
+    // transaction when one is open; the entry held here is not touched.
+    static void SostituisciScadenze(db::Connection& c, int Anno, int NumReg, int CliFor, const QString& Segno,
+                                    claTabPag& Rate, const QString& CodPag);
+    static int ChiudiScadenzeCliFor(db::Connection& c, qint64 CliFor);
+    static bool ChiudiScadenza(db::Connection& c, qint64 Riga);
+    static void RegistraResiduiScadenzario(db::Connection& c, qint64 NumReg);
+    static void AllineaContiAnagrafiche(db::Connection& c, int Anno);
+    static void UnisciRigheDoppie(db::Connection& c, int Anno);
+    static bool MarcaLiquidazioneRegFat(db::Connection& c, const MarcaRegFatPN& m);
+    static void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QString& IDFatturaPA);
+    static bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
+                               int PosInvioCF);
+    static void AllineaLatiIva(db::Connection& c, int Anno);
+    // The writer of the grids of the ledgers over due dates and cost-centre rows
+    // (ScrittoreGrigliaPN).
+    static std::shared_ptr<GridWriter> ScrittoreGriglia();
 
     // The checks of the posting windows (ControlliPN); they read and write the
     // stored headers, never the entry held here.

@@ -1,6 +1,7 @@
 #include "ledgers/Partitari.h"
 
 #include "budget/claGestFin.h"
+#include "journal/claPN.h"
 
 #include <QHash>
 
@@ -264,6 +265,7 @@ GridBand BandaMovimentiCdC(const FiltroCdC& f, bool modifica, bool conCdR, bool 
     termini << u"NumReg"_s << u"Riga"_s;
     b.orderBy = termini.join(u", "_s);
     b.table = u"PrimaNotaCdC"_s;
+    b.writer = claPN::ScrittoreGriglia();
     b.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Riga"_s};
     b.allowAdd = b.allowDelete = false;
     b.allowUpdate = modifica;

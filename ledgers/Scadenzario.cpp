@@ -1,5 +1,7 @@
 #include "ledgers/Scadenzario.h"
 
+#include "journal/claPN.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Scadenzario {
@@ -184,6 +186,7 @@ QVector<GridBand> BandeScadenzario(const Filtro& f) {
     t.binds = s.valori;
     t.orderBy = u"DataSca, Riga"_s;
     t.table = u"PrimaNotaScad"_s;
+    t.writer = claPN::ScrittoreGriglia();
     t.keyColumns = {u"Riga"_s};
     t.identityColumn = u"Riga"_s;
     t.allowAdd = t.allowDelete = false;

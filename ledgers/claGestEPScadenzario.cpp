@@ -8,6 +8,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "journal/claPN.h"
 #include "journal/claPNRigheEC.h"
 #include "ledgers/claGestEP.h"
 #include "parties/claCliFor.h"
@@ -26,12 +27,6 @@ void errore(const std::exception& e, bool soloOk) {
     else
         Seams::prompt().error(testo);
 }
-
-// The journal rows of the year held by the merge, with the columns of a row.
-const QString kColonneRighe =
-    u"Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, CodIVA, FlMovFin, Tipo, Titolo, Categoria, "
-    u"Capitolo, "
-    u"Voce, Segno, Importo, CodSep, FlVarRes, ImpMastro, ImpConto, ImpPartita, FlagPag, Travaso, Note"_s;
 
 }  // namespace
 
@@ -111,19 +106,7 @@ void claGestEP::ControllaScadenzario() {
             if (cf.Cerca(g.CliFor) == claCliFor::EsitoCerca::Trovato) codPag = cf.CodPag;
             claTabPag tp;
             (void)tp.CalcolaRate(codPag, dataReg, g.Somma, Amount(), &cn);
-            db::Transaction t(cn);
-            cn.exec(u"DELETE FROM PrimaNotaScad WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND Segno = ?"_s,
-                    {anno, g.NumReg, g.CliFor, g.Segno});
-            for (int k = 1; k <= tp.Count(); ++k) {
-                const claTabPagRiga& rata = tp.Item(k);
-                cn.exec(
-                    u"INSERT INTO PrimaNotaScad (CliFor, Anno, Partita, DataSca, Importo, Segno, NumReg, "
-                    u"CodPag, "
-                    u"FlChiuso, CodChiuso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"_s,
-                    {g.CliFor, anno, anno, rata.Scadenza, rata.Importo, g.Segno, g.NumReg,
-                     codPag.isEmpty() ? QVariant() : QVariant(codPag)});
-            }
-            t.commit();
+            claPN::SostituisciScadenze(cn, anno, g.NumReg, g.CliFor, g.Segno, tp, codPag);
         }
         if (riportate.empty()) {
             p.info(u"Controllo eseguito correttamente!"_s);
@@ -186,7 +169,7 @@ void claGestEP::AggiornaScadenzario() {
                 cf.Cerca(int(corrente)) == claCliFor::EsitoCerca::Trovato ? cf.RagSoc : QString();
             const QString chi = QString::number(corrente) + u" - "_s + nome;
             if (chiudi) {
-                cn.exec(u"UPDATE PrimaNotaScad SET FlChiuso = 1 WHERE CliFor = ?"_s, {corrente});
+                (void)claPN::ChiudiScadenzeCliFor(cn, corrente);
                 righe << u"Chiuse partite aperte sull'anagrafica "_s + chi;
             } else {
                 righe << u"Saldo a 0 sull'anagrafica "_s + chi;
@@ -229,15 +212,7 @@ void claGestEP::RielaboraScadenzario() {
         if (massimo.isNull())
             throw InfrastructureError(u"nessuna registrazione nell'esercizio "_s + QString::number(anno - 1));
         const qint64 n = massimo.toLongLong() + 1;
-        cn.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2004, ?, ?, ?)"_s,
-                {n, QDate(2004, 12, 31), u"Elenco liquidazioni per residui"_s});
-        cn.exec(
-            u"INSERT INTO PrimaNotaScad (CliFor, Anno, Partita, NumReg, DataSca, Importo, Segno, FlChiuso, "
-            u"CodChiuso) "
-            u"SELECT CliFor, 2004, 2004, ?, ?, Importo, Segno, 0, 0 FROM PrimaNotaRighe WHERE Anno = 2005 "
-            u"AND "
-            u"NumReg = 2746 AND CliFor IS NOT NULL"_s,
-            {n, QDate(2005, 1, 1)});
+        claPN::RegistraResiduiScadenzario(cn, n);
         t.commit();
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
@@ -247,30 +222,7 @@ void claGestEP::RielaboraScadenzario() {
 
 void claGestEP::RielaboraAnagrafichePN() {
     try {
-        db::Connection& cn = Globale::ConnessioneEnte();
-        db::Transaction t(cn);
-        const int anno = Globale::Run().AnnoCorrente;
-        // The entries whose party rows follow the registry.
-        const QString entrate =
-            u" AND EXISTS (SELECT 1 FROM PrimaNotaTesta WHERE PrimaNotaTesta.Anno = %1.Anno AND "
-            u"PrimaNotaTesta.NumReg = %1.NumReg AND PrimaNotaTesta.Causale IS NOT NULL AND "
-            u"PrimaNotaTesta.Causale "
-            u"<> 'BA' AND (PrimaNotaTesta.DataReg IS NULL OR PrimaNotaTesta.DataReg < ? OR "
-            u"PrimaNotaTesta.DataReg "
-            u">= ?))"_s;
-        const QString anagrafica =
-            u" FROM CliFor WHERE CliFor.Codice = %1.CliFor AND (CliFor.Categoria IS NULL OR CliFor.Categoria "
-            u"<> "
-            u"'3') AND CliFor.Mastro IS NOT NULL AND CliFor.Conto IS NOT NULL AND CliFor.Partita IS NOT NULL"_s;
-        for (const QString& tabella : {u"PrimaNotaRighe"_s, u"PrimaNotaFin"_s}) {
-            const QString a = anagrafica.arg(tabella);
-            cn.exec(u"UPDATE "_s + tabella + u" SET Mastro = (SELECT CliFor.Mastro"_s + a +
-                        u"), Conto = (SELECT "_s + u"CliFor.Conto"_s + a +
-                        u"), Partita = (SELECT CliFor.Partita"_s + a + u") WHERE "_s + tabella +
-                        u".Anno = ? AND EXISTS (SELECT 1"_s + a + u")"_s + entrate.arg(tabella),
-                    {anno, QDate(2005, 7, 31), QDate(2005, 8, 1)});
-        }
-        t.commit();
+        claPN::AllineaContiAnagrafiche(Globale::ConnessioneEnte(), Globale::Run().AnnoCorrente);
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
         errore(e, true);
@@ -287,52 +239,7 @@ void claGestEP::ElaboraPrimaNotaRighe() {
             Seams::prompt().info(u"Non ci sono scritture da elaborare!"_s);
             return;
         }
-        db::Transaction t(cn);
-        // The merge key; a window partition takes empty values as equal, the flags
-        // as true or false. Activity and allocation codes are part of it: merged,
-        // the activity and allocation balances would change.
-        const QString chiave =
-            u"Anno, NumReg, Mastro, Conto, Partita, Tipo, Titolo, Categoria, Capitolo, Voce, Segno, CASE "
-            u"WHEN "
-            u"FlVarRes <> 0 THEN 1 ELSE 0 END, CASE WHEN FlMovFin <> 0 THEN 1 ELSE 0 END, CodIVA, CliFor, "
-            u"CodSep, "
-            u"ImpMastro, ImpConto, ImpPartita"_s;
-        for (const char* tmp : {"TmpRigheDoppie", "TmpRigheUnite"})
-            cn.exec(u"DROP TABLE IF EXISTS "_s + QString::fromLatin1(tmp));
-        cn.exec(cn.dialect().createTempTableAs(
-            u"TmpRigheDoppie"_s,
-            u"SELECT Anno, NumReg, Riga, RigaMin, Somma FROM (SELECT Anno, NumReg, Riga, COUNT(*) OVER (PARTITION BY "_s +
-                chiave + u") AS Conta, MIN(Riga) OVER (PARTITION BY "_s + chiave +
-                u") AS RigaMin, CAST(SUM(Importo) OVER (PARTITION BY "_s + chiave +
-                u") AS BIGINT) AS Somma FROM PrimaNotaRighe WHERE Anno = "_s + QString::number(anno) +
-                u") d WHERE Conta > 1"_s));
-        // The merged rows: the group's lowest row with the total, numbered after
-        // the highest row the entry keeps.
-        QStringList colonne = kColonneRighe.split(u", "_s);
-        QStringList scelta;
-        for (const QString& c : colonne)
-            scelta << (c == u"Riga"_s ? u"(COALESCE((SELECT MAX(k.Riga) FROM PrimaNotaRighe k WHERE k.Anno = "
-                                        u"r.Anno AND k.NumReg = r.NumReg AND NOT EXISTS (SELECT 1 FROM "
-                                        u"TmpRigheDoppie x WHERE x.Anno = k.Anno AND x.NumReg = k.NumReg AND "
-                                        u"x.Riga = k.Riga)), 0) + ROW_NUMBER() OVER (PARTITION BY r.Anno, "
-                                        u"r.NumReg ORDER BY r.Riga)) AS Riga"_s
-                       : c == u"Importo"_s ? u"d.Somma AS Importo"_s
-                                           : u"r."_s + c);
-        cn.exec(cn.dialect().createTempTableAs(
-            u"TmpRigheUnite"_s,
-            u"SELECT "_s + scelta.join(u", "_s) +
-                u" FROM PrimaNotaRighe r INNER JOIN TmpRigheDoppie d ON (d.Anno = r.Anno AND "
-                u"d.NumReg = r.NumReg AND d.Riga = r.Riga AND d.Riga = d.RigaMin)"_s));
-        cn.exec(
-            u"DELETE FROM PrimaNotaRighe WHERE Anno = ? AND EXISTS (SELECT 1 FROM TmpRigheDoppie x WHERE "
-            u"x.Anno = "
-            u"PrimaNotaRighe.Anno AND x.NumReg = PrimaNotaRighe.NumReg AND x.Riga = PrimaNotaRighe.Riga)"_s,
-            {anno});
-        cn.exec(u"INSERT INTO PrimaNotaRighe ("_s + kColonneRighe + u") SELECT "_s + kColonneRighe +
-                u" FROM TmpRigheUnite"_s);
-        for (const char* tmp : {"TmpRigheDoppie", "TmpRigheUnite"})
-            cn.exec(u"DROP TABLE "_s + QString::fromLatin1(tmp));
-        t.commit();
+        claPN::UnisciRigheDoppie(cn, anno);
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
         errore(e, true);

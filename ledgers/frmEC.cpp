@@ -527,10 +527,7 @@ bool frmEC::ContabilizzaScadenze() {
             db::Transaction tr(cn);
             if (pn.Salva(esito, true) != EsitoPN::Fatto) {
                 rifiuto = esito;
-            } else if (rate &&
-                       cn.exec(u"UPDATE PrimaNotaScad SET FlChiuso = ? WHERE Riga = ? AND (FlChiuso IS "
-                               u"NULL OR FlChiuso = 0)"_s,
-                               {true, intero(r.value(u"Riga"_s))}) != 1) {
+            } else if (rate && !claPN::ChiudiScadenza(cn, intero(r.value(u"Riga"_s)))) {
                 rifiuto = u"la scadenza non è più aperta: chiusa o eliminata nel frattempo"_s;
             } else {
                 tr.commit();

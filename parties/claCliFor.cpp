@@ -393,6 +393,36 @@ qint64 claCliFor::NuovoCodice(db::Connection& c) {
     return db::NextNumber(c, u"CliFor"_s, u"SELECT MAX(Codice) FROM CliFor"_s);
 }
 
+QString claCliFor::ProvinciaDaLocalita(const QString& localita) {
+    const int aperta = localita.lastIndexOf(u'(');
+    const int chiusa = localita.lastIndexOf(u')');
+    if (aperta < 0 || chiusa < 0 || chiusa != aperta + 3) return {};
+    return localita.mid(aperta + 1, 2);
+}
+
+int claCliFor::AggiornaProvince(db::Connection& c) {
+    db::Transaction t(c);
+    // Rows whose locality ends with a bracket and whose province is empty.
+    db::Query q = c.query(
+        u"SELECT Codice, Localita FROM CliFor WHERE Localita LIKE ? AND (Provincia IS NULL OR Provincia = '')"_s +
+            c.dialect().forUpdate(),
+        {u"%(%)"_s});
+    QList<QPair<qint64, QString>> aggiornare;
+    while (q.next()) {
+        const QString p = ProvinciaDaLocalita(q.text(u"Localita"_s));
+        if (!p.isEmpty()) aggiornare.append({q.integer(u"Codice"_s), p});
+    }
+    for (const auto& [codice, provincia] : aggiornare)
+        c.exec(u"UPDATE CliFor SET Provincia = ? WHERE Codice = ?"_s, {provincia, codice});
+    t.commit();
+    return int(aggiornare.size());
+}
+
+void claCliFor::ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita) {
+    c.exec(u"UPDATE CliFor SET Mastro = ?, Conto = ?, Partita = ? WHERE Codice = ?"_s,
+           {Mastro, Conto, Partita, Codice});
+}
+
 qint64 claCliFor::MaxCodice(db::Connection* cn) const {
     try {
         return Globale::ConnessioneEnte(cn).scalarInt(u"SELECT MAX(Codice) FROM CliFor"_s);

@@ -110,6 +110,14 @@ class claCliFor {
     // The code of a new subject, inside the caller's transaction on c: one above the
     // highest, never handed to two sessions at once.
     static qint64 NuovoCodice(db::Connection& c);
+    // The province code of a locality such as "Roma (RM)": the two characters
+    // between its last "(" and its last ")" when these stand three apart; empty otherwise.
+    static QString ProvinciaDaLocalita(const QString& localita);
+    // Sets Provincia from Localita on the subjects whose province is empty, in one
+    // transaction on c (inside the caller's when one is open); the subjects written.
+    static int AggiornaProvince(db::Connection& c);
+    // Sets the subject's account, on c and inside the caller's transaction.
+    static void ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita);
     // The highest Codice (0 when the table is empty, -1 on an error).
     qint64 MaxCodice(db::Connection* cn = nullptr) const;
     // The highest Progressivo of the category (0 when none, -1 on an error).

@@ -14,6 +14,7 @@
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
+#include "journal/claPN.h"
 #include "orders/ControllaProvvisorio.h"
 #include "shell/claAbilitazioni.h"
 
@@ -133,26 +134,22 @@ bool DocumentoPNFatt::AggiornaLiquidazioniRegFat() {
     db::Connection& c = cn();
     if (c.transactionDepth() > 0) {
         // The write step, inside the save's transaction: each liquidation in its own
-        // savepoint, so that a vanished one leaves nothing half written.
+        // savepoint of the journal's, so that a vanished one leaves nothing half written.
         for (const LiquidazioneRegFat& l : LiquidazioniRegFat) {
-            db::Transaction sp(c);
-            c.exec(
-                u"UPDATE PrimaNotaTesta SET FlRegFat = ?, NumRegFat = ?, FlRegFatIVA = ?, NumDoc = ?, "
-                u"NumProtFat = ?, DataSca = ? WHERE Anno = ? AND NumReg = ?"_s,
-                {true, NumRegFat, FlRegFatIVA, NumDoc, NumProtFat,
-                 Date::parse(DataSca) ? QVariant(*Date::parse(DataSca)) : QVariant(), l.Anno, l.NumReg});
-            const int n = c.exec(
-                u"UPDATE PrimaNotaFin SET FlRegFat = ? WHERE Anno = ? AND NumReg = ? AND CliFor = ? AND "
-                u"AnnoI = ? "
-                u"AND Impegno = ? AND ProgressivoI = ?"_s,
-                {true, l.Anno, l.NumReg, CliFor, l.Anno, l.ImpAcc, l.Progressivo});
-            if (n == 0) {
-                sp.rollback();
+            MarcaRegFatPN m;
+            m.Anno = l.Anno;
+            m.NumReg = l.NumReg;
+            m.CliFor = CliFor;
+            m.ImpAcc = l.ImpAcc;
+            m.Progressivo = l.Progressivo;
+            m.NumRegFat = NumRegFat;
+            m.FlRegFatIVA = FlRegFatIVA;
+            m.NumDoc = NumDoc;
+            m.NumProtFat = NumProtFat;
+            m.DataSca = Date::parse(DataSca) ? QVariant(*Date::parse(DataSca)) : QVariant();
+            if (!claPN::MarcaLiquidazioneRegFat(c, m))
                 MessaggiDopoSalva << u"Aggiornamento della liquidazione non riuscito per l'impegno "_s +
                                          QString::number(l.ImpAcc);
-                continue;
-            }
-            sp.commit();
         }
         return true;
     }

@@ -9,29 +9,10 @@
 
 namespace Manutenzione {
 
-QString ProvinciaDaLocalita(const QString& localita) {
-    const int aperta = localita.lastIndexOf(u'(');
-    const int chiusa = localita.lastIndexOf(u')');
-    if (aperta < 0 || chiusa < 0 || chiusa != aperta + 3) return {};
-    return localita.mid(aperta + 1, 2);
-}
-
 int AggiornaProvinceCliFor(db::Connection& c) {
-    db::Transaction t(c);
-    // Rows whose locality ends with a bracket and whose province is empty.
-    db::Query q = c.query(QStringLiteral("SELECT Codice, Localita FROM CliFor WHERE Localita LIKE ? "
-                                         "AND (Provincia IS NULL OR Provincia = '')") +
-                              c.dialect().forUpdate(),
-                          {QStringLiteral("%(%)")});
-    QList<QPair<qint64, QString>> aggiornare;
-    while (q.next()) {
-        const QString p = ProvinciaDaLocalita(q.text("Localita"));
-        if (!p.isEmpty()) aggiornare.append({q.integer("Codice"), p});
-    }
-    for (const auto& [codice, provincia] : aggiornare)
-        c.exec(QStringLiteral("UPDATE CliFor SET Provincia = ? WHERE Codice = ?"), {provincia, codice});
-    t.commit();
-    return int(aggiornare.size());
+    ServiziCliFor* s = Servizi::di<ServiziCliFor>();
+    if (!s) throw std::runtime_error("aggiornamento delle anagrafiche non disponibile in questa versione");
+    return s->AggiornaProvinceCliFor(c);
 }
 
 QString SqlDettaglioIva(const db::Connection& c, int anno) {
@@ -100,6 +81,9 @@ EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
     if (!s)
         throw std::runtime_error(
             "lettura delle fatture elettroniche ricevute non disponibile in questa versione");
+    ServiziPrimaNota* pn = scrivi ? Servizi::di<ServiziPrimaNota>() : nullptr;
+    if (scrivi && !pn)
+        throw std::runtime_error("aggiornamento della prima nota non disponibile in questa versione");
     QDir cartella(s->CartellaFatturePassive(anno));
     QStringList nomi = cartella.entryList({QStringLiteral("*_?????.xml")}, QDir::Files, QDir::Name);
     if (nomi.size() > 10000) nomi = nomi.mid(0, 10000);
@@ -170,9 +154,7 @@ EsitoIdFattura AggiornaIdFattura(db::Connection& c, int anno, bool scrivi) {
                 continue;
             }
         }
-        if (scrivi)
-            c.exec(QStringLiteral("UPDATE PrimaNotaTesta SET IDFatturaPA = ? WHERE Anno = ? AND NumReg = ?"),
-                   {id, anno, *trovata});
+        if (scrivi) pn->ImpostaIDFatturaPA(c, anno, *trovata, id);
         e.trovate << id + QStringLiteral(": fattura trovata reg. ") + QString::number(*trovata);
         Seams::progress().keepAlive();
     }

@@ -22,11 +22,8 @@ namespace Manutenzione {
 // What the link of received e-invoices reads of one file.
 using FatturaRicevuta = ::FatturaRicevuta;
 
-// The province code of a locality such as "Roma (RM)": the two characters
-// between its last "(" and its last ")" when these stand three apart; empty otherwise.
-QString ProvinciaDaLocalita(const QString& localita);
-
-// Sets Provincia from Localita on the CliFor rows whose province is empty; the count.
+// Sets Provincia from Localita on the CliFor rows whose province is empty, through
+// the registry's service; the count.
 int AggiornaProvinceCliFor(db::Connection& c);
 
 // The statement of the year's VAT detail (31 columns, one row per VAT row).
@@ -37,7 +34,8 @@ QString SqlDettaglioIva(const db::Connection& c, int anno);
 // to no right are not checked.
 QStringList VociNonCodificate(db::Connection& catalogo, const QStringList& voci);
 
-// The link of received e-invoices to journal entries of the year.
+// The link of received e-invoices to journal entries of the year; the entries
+// are written through the journal's service.
 struct EsitoIdFattura {
     QStringList problemi;
     QStringList trovate;

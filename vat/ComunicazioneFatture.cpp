@@ -24,6 +24,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/TestoEuro.h"
 #include "comms/claXML.h"
+#include "journal/claPN.h"
 #include "vat/claIva2017.h"
 
 #include <libxml/parser.h>
@@ -1041,9 +1042,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
                 u"(CodSep = 0 OR CodSep IS NULL)"_s,
                 {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
             for (const Marca& m : marche)
-                if (c.exec(u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND "
-                           u"NumReg = ?"_s,
-                           {m.id, m.pos, Anno, m.NumReg}) == 0)
+                if (!claPN::ImpostaInvioCF(c, Anno, m.NumReg, m.id, m.pos))
                     throw Rifiuto{
                         u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
                         QString::number(m.NumReg)};

@@ -10,6 +10,7 @@
 #include "common/run/RunState.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEuro.h"
+#include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
 
 #include <utility>
@@ -117,12 +118,7 @@ void LiquidazioneIva::MostraMessaggi() {
 void LiquidazioneIva::aggiornaLati() {
     // Each head with a VAT register takes the register's side; a head whose register
     // is missing keeps its own. Only the heads whose side differs are written.
-    cn().exec(
-        u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g "
-        u"WHERE g.Codice = PrimaNotaTesta.RegIVA) "
-        u"WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g "
-        u"WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> COALESCE(PrimaNotaTesta.FlagCF, ''))"_s,
-        {Globale::Run().AnnoCorrente});
+    claPN::AllineaLatiIva(cn(), Globale::Run().AnnoCorrente);
 }
 
 // --- publishing ------------------------------------------------------------------------

@@ -81,6 +81,7 @@ struct PrimaNotaDiProva : ServiziPrimaNota {
     bool RicalcolaCollegati(const QVector<RigaFinCollegata>&, QString&) override { return true; }
     void CalcolaImportoSaldato(RigaFinCollegata&) override {}
     void AggiornaImportoSaldato(const RigaFinCollegata&) override {}
+    void ImpostaIDFatturaPA(db::Connection&, int, qint64, const QString&) override {}
     bool ModificaPnCliFor(int NumReg, int Riga, int vecchio, int nuovo, bool mantieni, const QString& tipo,
                           int numDoc) override {
         chiamate << u"%1/%2 %3->%4 %5 %6%7"_s.arg(NumReg)

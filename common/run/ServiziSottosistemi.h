@@ -123,6 +123,12 @@ class ServiziCliFor {
                                                  bool FlAbbuono) = 0;
     virtual bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) = 0;
     virtual bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) = 0;
+    // The registry's writes that other subsystems ask for, on the caller's connection
+    // and transaction. Sets the province from the locality ("Roma (RM)") on the
+    // subjects whose province is empty; the subjects written.
+    virtual int AggiornaProvinceCliFor(db::Connection& c) = 0;
+    // Sets the subject's account.
+    virtual void ImpostaContoCliFor(db::Connection& c, int CliFor, int Mastro, int Conto, int Partita) = 0;
 };
 
 // The economic budget of one account of the economic chart.
@@ -465,6 +471,10 @@ class ServiziPrimaNota {
     // party cannot be determined or an error occurs.
     virtual bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo,
                                   bool MantieniTransazione, const QString& Tipo, int NumDoc) = 0;
+    // Records the received e-invoice IDFatturaPA on entry NumReg of year Anno, on
+    // the caller's connection and transaction.
+    virtual void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg,
+                                    const QString& IDFatturaPA) = 0;
 };
 
 // Commitments and assessments: the recomputations that the budget engine's

@@ -96,6 +96,15 @@ struct ClientiFornitori : ServiziCliFor {
     bool EliminaQuotaContabilizzata(const QString& cf, const QString& t, qint32 clifor) override {
         return eliminaQuotaContabilizzata && eliminaQuotaContabilizzata(cf, t, clifor);
     }
+    // The registry's writes: nothing written unless the test gives them.
+    std::function<int(db::Connection&)> aggiornaProvince;
+    std::function<void(db::Connection&, int, int, int, int)> impostaConto;
+    int AggiornaProvinceCliFor(db::Connection& c) override {
+        return aggiornaProvince ? aggiornaProvince(c) : 0;
+    }
+    void ImpostaContoCliFor(db::Connection& c, int cliFor, int mastro, int conto, int partita) override {
+        if (impostaConto) impostaConto(c, cliFor, mastro, conto, partita);
+    }
 };
 
 struct Bilanci : ServiziBilanci {

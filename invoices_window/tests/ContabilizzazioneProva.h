@@ -17,6 +17,7 @@
 #include "invoices/claRicevute.h"
 #include "invoices_window/ContabilizzaFatture.h"
 #include "orders/ServiziOrdiniRegistrati.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -43,6 +44,8 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
         Globale::Esercizio() = claEsercizio();
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        anagrafiche_ =
+            std::make_unique<Servizi::InUso<ServiziCliFor>>(std::make_shared<ServiziAnagrafiche>());
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         // The accounts: customers (ledger 10) and a customers' account without the flag
         // (ledger 11), two revenue accounts (ledger 70), sales VAT (ledger 30), cash (ledger 15).
@@ -212,6 +215,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<testing_run::RunDiProva> run_;
     std::unique_ptr<EnteProva> ente_;
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    std::unique_ptr<Servizi::InUso<ServiziCliFor>> anagrafiche_;
     UseScriptedPrompt prompt_;
     UsaControlloTransazioni controlloTransazioni_;
     QString messaggi_;

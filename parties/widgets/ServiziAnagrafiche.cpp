@@ -84,3 +84,12 @@ void RegistraAnagrafiche() {
     });
     RegistraFinestraCliFor();
 }
+
+int ServiziAnagrafiche::AggiornaProvinceCliFor(db::Connection& c) {
+    return claCliFor::AggiornaProvince(c);
+}
+
+void ServiziAnagrafiche::ImpostaContoCliFor(db::Connection& c, int CliFor, int Mastro, int Conto,
+                                            int Partita) {
+    claCliFor::ImpostaConto(c, CliFor, Mastro, Conto, Partita);
+}

@@ -21,6 +21,9 @@ class ServiziAnagrafiche : public ServiziCliFor {
                                          bool FlAbbuono) override;
     bool EliminaPagamento(const QString& CFEnte, const QString& Travaso, Amount Importo) override;
     bool EliminaQuotaContabilizzata(const QString& CFEnte, const QString& Travaso, qint32 CliFor) override;
+    // The registry's writes, by the subject engine (claCliFor).
+    int AggiornaProvinceCliFor(db::Connection& c) override;
+    void ImpostaContoCliFor(db::Connection& c, int CliFor, int Mastro, int Conto, int Partita) override;
 };
 
 // Installs the look-up "claCliFor.Cerca" (common/run/Anagrafiche.h) and the

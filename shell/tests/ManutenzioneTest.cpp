@@ -2,6 +2,8 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
+#include "journal/ServiziGiornale.h"
+#include "parties/widgets/ServiziAnagrafiche.h"
 #include "shell/Manutenzione.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/tests/Fixture.h"
@@ -42,6 +44,9 @@ class Manutenzione_ : public ::testing::TestWithParam<DbKind> {
     }
     std::unique_ptr<testing_db::ScratchDb> db_;
     UseScriptedPrompt prompt_;
+    // The registry and the journal write their own tables.
+    Servizi::InUso<ServiziCliFor> anagrafiche_{std::make_shared<ServiziAnagrafiche>()};
+    Servizi::InUso<ServiziPrimaNota> giornale_{std::make_shared<ServiziGiornale>()};
 };
 
 TEST_P(Manutenzione_, ProvinceTakenFromTheLocalityOnlyWhereEmpty) {
