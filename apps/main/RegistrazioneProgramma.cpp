@@ -14,6 +14,7 @@
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
 #include "comms/widgets/ServiziFinestreComunicazioni.h"
+#include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "invoices_window/frmContFatt.h"
@@ -71,6 +72,7 @@ void RegistraBase() {
     RegistroFinestre::registraFinestreBase();
     // The kinds of call to other systems of the queue, with their handlers.
     RegistraChiamateAnagrafiche();
+    RegistraChiamateFatturaPA();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {

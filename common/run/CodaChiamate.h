@@ -43,7 +43,7 @@ class Connection;
 
 // The document a call belongs to.
 struct DocumentoChiamata {
-    QString tipo;  // "PN" a journal entry, "M"/"R" a payment/collection order
+    QString tipo;  // "PN" a journal entry, "M"/"R" a payment/collection order, "FE" a received e-invoice
     int anno = 0;
     int serie = 0;
     int numero = 0;
