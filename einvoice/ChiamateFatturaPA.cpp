@@ -40,7 +40,8 @@ Risultato servizio(const std::function<void(ClienteServizioWebFPA&)>& chiamata) 
     if (!s) return Rifiutato(u"Manca la libreria 'Ombrelis'"_s);
     const claEnte& ente = Globale::Ente();
     if (ente.FpaWsCliente.isEmpty() || ente.FpaWsPwdS.isEmpty())
-        return Rifiutato(u"Account del servizio web della fatturazione elettronica non impostato sull'ente"_s);
+        return Rifiutato(
+            u"Account del servizio web della fatturazione elettronica non impostato sull'ente"_s);
     try {
         std::unique_ptr<ClienteServizioWebFPA> cliente = s->NuovoClienteServizio();
         cliente->AreaTest(modi.flAreaTest);
@@ -52,7 +53,8 @@ Risultato servizio(const std::function<void(ClienteServizioWebFPA&)>& chiamata) 
         const QString testo = e.testo();
         if (testo.startsWith(u"Servizio web non raggiungibile"_s)) return NonRaggiunto(testo);
         if (testo.startsWith(u"Risposta del servizio web non leggibile"_s)) return RispostaIlleggibile(testo);
-        return Rifiutato(e.numero() != 0 ? u"Errore : "_s + QString::number(e.numero()) + u' ' + testo : testo);
+        return Rifiutato(e.numero() != 0 ? u"Errore : "_s + QString::number(e.numero()) + u' ' + testo
+                                         : testo);
     }
 }
 
@@ -69,7 +71,8 @@ Risultato esitoCommittente(db::Connection&, const Riga& r) {
     const QJsonObject& d = r.dati;
     return servizio([&](ClienteServizioWebFPA& c) {
         c.EsitoCommittente(d.value(u"ufficio"_s).toString(), idSdi(r),
-                           d.value(u"esito"_s).toString() == u"EC01"_s ? 1 : 0, d.value(u"motivo"_s).toString());
+                           d.value(u"esito"_s).toString() == u"EC01"_s ? 1 : 0,
+                           d.value(u"motivo"_s).toString());
     });
 }
 
@@ -116,8 +119,14 @@ void RegistraChiamateFatturaPA() {
     // The references set on the service's record are the same however many
     // times they are sent; a second outcome of the buyer is a second message
     // to the exchange system.
-    RegistraTipo({kFpaProtocollo, u"Riferimenti contabili su servizio fatturazione elettronica"_s, true,
-                  protocollo, {}});
-    RegistraTipo({kFpaEsitoCommittente, u"Esito committente su servizio fatturazione elettronica"_s, false,
-                  esitoCommittente, {}});
+    RegistraTipo({kFpaProtocollo,
+                  u"Riferimenti contabili su servizio fatturazione elettronica"_s,
+                  true,
+                  protocollo,
+                  {}});
+    RegistraTipo({kFpaEsitoCommittente,
+                  u"Esito committente su servizio fatturazione elettronica"_s,
+                  false,
+                  esitoCommittente,
+                  {}});
 }

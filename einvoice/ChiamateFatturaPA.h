@@ -15,7 +15,7 @@ class claFPAPAssiva;
 
 namespace Chiamate {
 
-extern const QString kFpaProtocollo;         // the references of the posting (harmless to repeat)
+extern const QString kFpaProtocollo;        // the references of the posting (harmless to repeat)
 extern const QString kFpaEsitoCommittente;  // the buyer's outcome (not harmless to repeat)
 
 // What the references' call sends: the invoice as listed, with the entry's
@@ -29,8 +29,8 @@ QJsonObject DatiEsitoCommittente(const claFPAPAssiva& fattura, const QString& es
 // once that transaction is committed (at the commit of an enclosing one, and
 // never if that is rolled back). Gives the outcome of the call made now (none
 // when it waits for an enclosing commit).
-std::vector<Esito> InviaEsitoCommittente(db::Connection& c, const claFPAPAssiva& fattura, const QString& esito,
-                                         const QString& motivo);
+std::vector<Esito> InviaEsitoCommittente(db::Connection& c, const claFPAPAssiva& fattura,
+                                         const QString& esito, const QString& motivo);
 
 }  // namespace Chiamate
 

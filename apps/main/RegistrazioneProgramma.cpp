@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/frmRicevute.h"
@@ -73,6 +74,7 @@ void RegistraBase() {
     // The kinds of call to other systems of the queue, with their handlers.
     RegistraChiamateAnagrafiche();
     RegistraChiamateFatturaPA();
+    RegistraChiamatePostaFatture();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {

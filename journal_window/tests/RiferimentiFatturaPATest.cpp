@@ -40,7 +40,8 @@ class RiferimentiFatturaPA : public FatturaPAProva {
         s.sync();
         Globale::Ente().FpaWsCliente = u"ente"_s;
         Globale::Ente().FpaWsPwdS = u"s3greta"_s;
-        servizio_ = std::make_unique<Servizi::InUso<ServizioWebFPA>>(std::make_shared<ServizioWebFPAJson>(peer_.url()));
+        servizio_ = std::make_unique<Servizi::InUso<ServizioWebFPA>>(
+            std::make_shared<ServizioWebFPAJson>(peer_.url()));
     }
     void TearDown() override {
         servizio_.reset();
@@ -119,8 +120,8 @@ TEST_P(RiferimentiFatturaPA, AskedBeforeTheSaveAndSentAfterItsCommitWithTheEntry
 }
 
 TEST_P(RiferimentiFatturaPA, ThePostingRolledBackByItsCallerSendsNothing) {
-    SenzaControlloTransazioni senzaControllo;  // the caller's transaction wraps the whole posting, its questions
-                                               // included, to roll the save back
+    SenzaControlloTransazioni senzaControllo;  // the caller's transaction wraps the whole posting, its
+                                               // questions included, to roll the save back
     fatturaDelServizio();
     {
         db::Transaction tr(ente_->c());
@@ -133,7 +134,8 @@ TEST_P(RiferimentiFatturaPA, ThePostingRolledBackByItsCallerSendsNothing) {
     EXPECT_TRUE(peer_.operazioni().isEmpty()) << peer_.operazioni().join(u' ').toStdString();
 }
 
-TEST_P(RiferimentiFatturaPA, StoppedAfterTheCommitTheNextStartSendsThemOnceAndAgainOnceIfStoppedDuringTheCall) {
+TEST_P(RiferimentiFatturaPA,
+       StoppedAfterTheCommitTheNextStartSendsThemOnceAndAgainOnceIfStoppedDuringTheCall) {
     postaEFermati();
     EXPECT_TRUE(peer_.operazioni().isEmpty());
     EXPECT_EQ(conta(u"PrimaNotaTesta"_s), 1);
@@ -161,7 +163,8 @@ TEST_P(RiferimentiFatturaPA, ARefusalOrAnAnswerItCannotReadFailsTheRowWithTheAns
         int stato;
         QString errore;
     } casi[] = {
-        {R"({"errore":"Fattura già protocollata","codice":17})", 422, u"Errore : 17 Fattura già protocollata"_s},
+        {R"({"errore":"Fattura già protocollata","codice":17})", 422,
+         u"Errore : 17 Fattura già protocollata"_s},
         {"<html>manutenzione</html>", 200,
          u"Risposta non leggibile: Risposta del servizio web non leggibile (protocollo): <html>manutenzione</html>"_s},
     };
