@@ -28,8 +28,10 @@ void segna(db::Connection& c, const PostaFattura& d, bool sollecito, bool pec, c
         QVariantList v{riga + q.text(1), 0};
         v << chiave;
         q = db::Query();
-        c.exec(u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, SollecitoImporto = ?"_s + dove_,
-               v);
+        c.exec(
+            u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, SollecitoImporto = ?"_s +
+                dove_,
+            v);
     } else {
         const QString riga = tipoInvio + u" inviata il "_s + quando + dove;
         QVariantList v{riga + q.text(0)};
@@ -71,9 +73,10 @@ Risultato postaFattura(db::Connection& c, const Riga& r) {
 }  // namespace
 
 std::vector<Esito> InviaPostaFattura(db::Connection& c, const PostaFattura& p) {
-    const QJsonObject dati{{u"tipo"_s, p.tipo},     {u"ivaReg"_s, p.ivaReg},       {u"numReg"_s, p.numReg},
-                           {u"data"_s, p.data.toString(Qt::ISODate)},              {u"cliFor"_s, p.cliFor},
-                           {u"pec"_s, p.pec},       {u"sollecito"_s, p.sollecito}, {u"estremi"_s, p.estremi}};
+    const QJsonObject dati{{u"tipo"_s, p.tipo},           {u"ivaReg"_s, p.ivaReg},
+                           {u"numReg"_s, p.numReg},       {u"data"_s, p.data.toString(Qt::ISODate)},
+                           {u"cliFor"_s, p.cliFor},       {u"pec"_s, p.pec},
+                           {u"sollecito"_s, p.sollecito}, {u"estremi"_s, p.estremi}};
     qint64 id = 0;
     {
         db::Transaction t(c);
@@ -86,6 +89,6 @@ std::vector<Esito> InviaPostaFattura(db::Connection& c, const PostaFattura& p) {
 }  // namespace Chiamate
 
 void RegistraChiamatePostaFatture() {
-    Chiamate::RegistraTipo({Chiamate::kPostaFattura, u"Invio del documento per posta"_s, false,
-                            Chiamate::postaFattura, {}});
+    Chiamate::RegistraTipo(
+        {Chiamate::kPostaFattura, u"Invio del documento per posta"_s, false, Chiamate::postaFattura, {}});
 }

@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
@@ -75,6 +76,7 @@ void RegistraBase() {
     RegistraChiamateAnagrafiche();
     RegistraChiamateFatturaPA();
     RegistraChiamatePostaFatture();
+    RegistraChiamateInvioSdI();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {
