@@ -3,6 +3,7 @@
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Arrotondamenti.h"
@@ -52,18 +53,17 @@ Posizione leggiPosizione(const db::Query& q) {
 }
 
 // The centre and unit a position takes in the current year: its own, else the
-// chosen ones, only where the year manages them. False (the message shown) when
-// the year manages them and there is neither.
+// chosen ones, only where the year manages them. False when the year manages
+// them and there is neither: the message is shown once the operation's
+// transaction has ended (rolled back by the false).
 bool assegna(Posizione& p, const Scelta& s) {
     const claEsercizio& e = Globale::Esercizio();
-    if (e.GestCdR && p.CodCdR == 0 && s.CodCdR == 0) {
-        Seams::prompt().error(kMancaCdR);
+    const auto manca = [](const QString& testo) {
+        db::DopoTransazione(cn(), [testo] { Seams::prompt().error(testo); });
         return false;
-    }
-    if (e.GestUPB && p.CodUPB == 0 && s.CodUPB == 0) {
-        Seams::prompt().error(kMancaUPB);
-        return false;
-    }
+    };
+    if (e.GestCdR && p.CodCdR == 0 && s.CodCdR == 0) return manca(kMancaCdR);
+    if (e.GestUPB && p.CodUPB == 0 && s.CodUPB == 0) return manca(kMancaUPB);
     p.CodCdR = e.GestCdR ? (p.CodCdR != 0 ? p.CodCdR : s.CodCdR) : 0;
     p.CodUPB = e.GestUPB ? (p.CodUPB != 0 ? p.CodUPB : s.CodUPB) : 0;
     return true;

@@ -100,7 +100,8 @@ class Canale {
                 codice, testo.isEmpty() ? u"Risposta HTTP %1 del servizio web"_s.arg(r.stato) : testo);
         }
         if (pe.error != QJsonParseError::NoError || !d.isObject())
-            throw ErroreServizioWebFPA(0, u"Risposta del servizio web non leggibile ("_s + operazione + u')');
+            throw ErroreServizioWebFPA(0, u"Risposta del servizio web non leggibile ("_s + operazione +
+                                              u"): "_s + QString::fromUtf8(r.corpo.left(200)));
         return o;
     }
 

@@ -14,6 +14,7 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "comms/claXML.h"
+#include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ProtocolloFPA.h"
 #include "einvoice/claFPA_WS.h"
 #include "einvoice_window/Annotazioni.h"
@@ -285,13 +286,16 @@ bool frmFPA::NotificaEsito(bool Accettazione) {
         if (!Seams::prompt().yes(u"Confermi l'invio della notifica di "_s +
                                  (Accettazione ? u"accettazione"_s : u"rifiuto"_s) + u"?"_s))
             return false;
-        const std::unique_ptr<claFPA_WS> ws = servizioAttivo(*fpa_);
-        if (!ws) return false;
-        if (ws->CreaEsitoCommittente(fpa_->FatturaPA_Passiva, esito, motivo)) {
+        // Through the queue of calls: written, then made with no transaction open;
+        // a program stopped during the call leaves it in the list to be checked.
+        const std::vector<Chiamate::Esito> esiti = Chiamate::InviaEsitoCommittente(
+            Globale::ConnessioneEnte(), fpa_->FatturaPA_Passiva, esito, motivo);
+        if (!esiti.empty() && esiti.front().stato == Chiamate::Stato::Eseguita) {
             mostraPulsante(u"Notifica"_s, false);
             return true;
         }
-        Seams::prompt().error(u"Errore durante l'invio della notifica!"_s);
+        Seams::prompt().error(u"Errore durante l'invio della notifica!"_s +
+                              (esiti.empty() ? QString() : u"\r\n"_s + esiti.front().errore));
         return false;
     }
     try {

@@ -37,6 +37,7 @@
 #include "comms/claEmail.h"
 #include "einvoice/claFPA.h"
 #include "invoices/FiltriSdI.h"
+#include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/ScadenzeFattura.h"
 #include "invoices_window/frmFattureCalcRiga.h"
 #include "journal/ControlliPN.h"
@@ -2169,39 +2170,14 @@ void frmFatture::InviaPosta(bool pec, bool solleciti) {
                                     Buttons::YesNo, Icon::Question, {}, Answer::Yes) != Answer::Yes)
             continue;
         // 5.4 The account: a reminder to a customer without a certified address goes by e-mail.
-        posta.InviaPec(pec && !(solleciti && d.pec.trimmed().isEmpty()));
+        const bool conPec = pec && !(solleciti && d.pec.trimmed().isEmpty());
+        posta.InviaPec(conPec);
         const bool inPec = posta.flInviaPec();
-        // 5.5
-        bool flSolleciti = solleciti;
-        if (!posta.InviaFattura(d.ivaReg, d.tipo, d.numReg, d.data, d.cliFor, QString(), flSolleciti,
-                                estremi))
-            continue;
-        if (posta.TestEmail.isEmpty()) {
-            const QString quando = Seams::now().toString(u"dd/MM/yyyy HH:mm:ss"_s);
-            const QString tipoInvio = inPec ? u"Pec"_s : u"Email"_s;
-            const QString dove =
-                u" -> "_s + posta.EmailDestinatario + u" da "_s + DllCalls::GetNomeComputer(12) + u"\r\n"_s;
-            const QVariantList chiave{d.data.year(), d.tipo, d.numReg, d.ivaReg};
-            const QString dove_ = u" WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s;
-            db::Query q = cn.query(u"SELECT InvioEmail, SollecitiInviati FROM Ricevute"_s + dove_, chiave);
-            if (q.next()) {
-                if (flSolleciti) {
-                    const QString riga = u"Sollecito "_s + tipoInvio + u" inviato il "_s + quando + dove;
-                    QVariantList v{riga + q.text(1), 0};
-                    v << chiave;
-                    cn.exec(
-                        u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, "
-                        u"SollecitoImporto = ?"_s +
-                            dove_,
-                        v);
-                } else {
-                    const QString riga = tipoInvio + u" inviata il "_s + quando + dove;
-                    QVariantList v{riga + q.text(0)};
-                    v << chiave;
-                    cn.exec(u"UPDATE Ricevute SET InvioEmail = ?"_s + dove_, v);
-                }
-            }
-        }
+        // 5.5 Through the queue of calls, with no transaction open: the mail, then
+        // its mark on the document, written by the call once the mail is sent.
+        const std::vector<Chiamate::Esito> esiti = Chiamate::InviaPostaFattura(
+            cn, {d.tipo, d.ivaReg, d.numReg, d.data, d.cliFor, conPec, solleciti, estremi});
+        if (esiti.empty() || esiti.front().stato != Chiamate::Stato::Eseguita) continue;
         inviata = true;
         ultimaPec = inPec;
     }

@@ -12,6 +12,7 @@
 #include "common/run/claUtility.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEuro.h"
+#include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/claFPA.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
@@ -101,6 +102,11 @@ ContabilizzaFatturaPA::Esito ContabilizzaFatturaPA::Esegui() {
             if (!Costruisci(*autofattura_, totAutofattura_, true)) return Esito::Annullata;
             Compensazione();
         }
+        // The references are asked for before the save, which queues their call.
+        inviaRiferimenti_ = fpa_.flFatturaPA_WS && fpa_.FatturaPA_Passiva.StatoArchiviazione == u"0"_s &&
+                            Seams::prompt().yes(
+                                u"Vuoi aggiornare i riferimenti della registrazione contabile "
+                                u"per la conservazione sostitutiva?"_s);
         QString msg;
         if (!Salva(msg)) return Esito::Annullata;
         Seams::prompt().info(u"Prima Nota inserita correttamente"_s + kCRLF + msg);
@@ -515,8 +521,18 @@ bool ContabilizzaFatturaPA::Salva(QString& msg) {
             return false;
         }
     }
-    tr.commit();
     numFattura_ = fattura_->Testa().NumReg;
+    chiamataRiferimenti_ = 0;
+    if (inviaRiferimenti_) {
+        // Written with the entries; made after their commit (Riferimenti).
+        const claPNTesta& h = fattura_->Testa();
+        chiamataRiferimenti_ = Chiamate::Accoda(
+            c, Chiamate::kFpaProtocollo,
+            Chiamate::DatiProtocolloFPA(fpa_.FatturaPA_Passiva, u"PN"_s + QString::number(numFattura_),
+                                        scelte_.DataReg, doc_->IN_NumProt, doc_->IN_DataProt),
+            {u"PN"_s, h.Anno != 0 ? h.Anno : anno, 0, numFattura_});
+    }
+    tr.commit();
     if (autofattura_) {
         numAutofattura_ = autofattura_->Testa().NumReg;
         numCompensazione_ = compensazione_->Testa().NumReg;
@@ -524,21 +540,23 @@ bool ContabilizzaFatturaPA::Salva(QString& msg) {
     return true;
 }
 
-// After the commit: the copy of the received file and the accounting references
-// sent to the e-invoicing service. A failure of either is told; the entries stay.
+// After the commit: the copy of the received file, then the call of the
+// accounting references the save queued. A failure of either is told; the
+// entries stay, and a failed call stays in the list of the calls in suspense.
+// Inside a caller's transaction the call waits for its commit.
 void ContabilizzaFatturaPA::Riferimenti() {
     claFPAPAssiva& f = fpa_.FatturaPA_Passiva;
     if (!FatturaPassiva::SalvaFattura(fpa_))
         Seams::prompt().warning(u"Attenzione, copia della fattura ricevuta non riuscita: "_s + f.NomeFile);
-    if (!fpa_.flFatturaPA_WS || f.StatoArchiviazione != u"0"_s) return;
-    if (!Seams::prompt().yes(
-            u"Vuoi aggiornare i riferimenti della registrazione contabile per la conservazione "
-            u"sostitutiva?"_s))
-        return;
+    if (chiamataRiferimenti_ == 0) return;
     f.NumReg = u"PN"_s + QString::number(numFattura_);
     f.DataReg = scelte_.DataReg;
     f.NumProt = doc_->IN_NumProt;
     f.DataProt = doc_->IN_DataProt;
-    if (!FatturaPassiva::SetProtocollo(fpa_))
-        Seams::prompt().error(u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s);
+    const std::vector<Chiamate::Esito> esiti =
+        EseguiCodaChiamate(Globale::ConnessioneEnte(), {chiamataRiferimenti_});
+    for (const Chiamate::Esito& e : esiti)
+        if (e.stato != Chiamate::Stato::Eseguita)
+            Seams::prompt().error(u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s + kCRLF +
+                                  e.errore);
 }

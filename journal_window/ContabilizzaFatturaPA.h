@@ -83,4 +83,8 @@ class ContabilizzaFatturaPA {
     bool splitAvvisato_ = false, contoSplitLetto_ = false;
     int anaMastro_ = 0, anaConto_ = 0, anaPartita_ = 0;  // the supplier's account in the registry
     int numFattura_ = 0, numAutofattura_ = 0, numCompensazione_ = 0;
+    // The user asked, before the save, for the references on the e-invoicing
+    // service; the call the save queued for them (0 none).
+    bool inviaRiferimenti_ = false;
+    qint64 chiamataRiferimenti_ = 0;
 };

@@ -353,15 +353,15 @@ void frmEC::Aggiorna() {
             : 0;
     const int codChiuso = r.value(u"CodChiuso"_s).isNull() ? 0 : r.value(u"CodChiuso"_s).toInt();
     db::Connection& cn = Globale::ConnessioneEnte();
+    bool elaborata = false;
     {
         db::Transaction t(cn);
-        if (righeEC_.ElaboraPartita(r.value(u"CliForScad"_s).toInt(), r.value(u"Partita"_s).toInt(), anno,
-                                    codChiuso) == PartiteAperte::EsitoPartita::Elaborata) {
-            t.commit();
-        } else if (!righeEC_.MsgErr.isEmpty()) {
-            Seams::prompt().warning(righeEC_.MsgErr);
-        }
+        elaborata = righeEC_.ElaboraPartita(r.value(u"CliForScad"_s).toInt(), r.value(u"Partita"_s).toInt(),
+                                            anno, codChiuso) == PartiteAperte::EsitoPartita::Elaborata;
+        if (elaborata) t.commit();
     }
+    // The refusal is told once its transaction is rolled back.
+    if (!elaborata && !righeEC_.MsgErr.isEmpty()) Seams::prompt().warning(righeEC_.MsgErr);
     ui_->dbgPN->model().requery();
     CalcolaTotale();
 }

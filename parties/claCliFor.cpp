@@ -6,6 +6,7 @@
 #include "common/db/ApriDb.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -362,7 +363,11 @@ claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Conne
         db::Connection& c = Globale::ConnessioneEnte(cn);
         db::Transaction t(c);
         if (!flNuovo && c.scalar(u"SELECT Codice FROM CliFor WHERE Codice = ?"_s, {codice}).isNull()) {
-            Seams::prompt().error(u"Errore durante l'aggiornamento dell'anagrafica (record non trovato)!"_s);
+            // Told once the transaction has ended.
+            db::DopoTransazione(c, [] {
+                Seams::prompt().error(
+                    u"Errore durante l'aggiornamento dell'anagrafica (record non trovato)!"_s);
+            });
             return EsitoAggiorna::NonScritto;
         }
         const int prima = Codice, progressivo = Progressivo;

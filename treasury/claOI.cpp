@@ -258,12 +258,14 @@ QString claOI::PathFlussi() const {
 namespace {
 
 // One generation of a flow, as the steps GeneraFlusso calls in order. A step
-// that returns false has shown why and ends the generation; the marks written
-// so far are rolled back with the transaction.
+// that returns false has shown why and ends the generation. The steps only
+// read until the file is saved: the marks of the orders and of the list are
+// gathered and written in the one transaction of the save, so that every
+// question and message of the generation comes with no transaction open.
 class GenerazioneFlusso {
   public:
-    GenerazioneFlusso(claOI& oi, claOI::Stato& s, db::Transaction& t, bool& salvato, qint16 op)
-        : oi_(oi), s_(s), c_(*s.c), t_(t), salvato_(salvato), op_(op) {}
+    GenerazioneFlusso(claOI& oi, claOI::Stato& s, bool& salvato, qint16 op)
+        : oi_(oi), s_(s), c_(*s.c), salvato_(salvato), op_(op) {}
 
     // The subject, the list or the order: its cash account.
     bool LeggiContoDelSoggetto() {
@@ -280,8 +282,6 @@ class GenerazioneFlusso {
         chiave_ << s_.numReg;
         db::Query q = c_.query(u"SELECT Mastro, Conto, Partita FROM "_s + tabella + dove_, chiave_);
         if (!q.next()) {
-            q = db::Query();
-            t_.rollback();
             Seams::prompt().error(u"Attenzione, Distinta o documento non trovati!"_s);
             return false;
         }
@@ -305,7 +305,6 @@ class GenerazioneFlusso {
         if (descrizioneEnte_.isEmpty()) mancanti += u"Descrizione Ente non inserita!"_s + kCrLf;
         if (codiceEnteBT_.isEmpty()) mancanti += u"Codice Ente presso la Banca non definito!"_s + kCrLf;
         if (!mancanti.isEmpty()) {
-            t_.rollback();
             Seams::prompt().error(mancanti);
             return false;
         }
@@ -359,8 +358,8 @@ class GenerazioneFlusso {
         oi::Testo(root, "esercizio", QString::number(s_.anno));
     }
 
-    // Collection orders, then payment orders: each written and marked with the
-    // operation and the creation time.
+    // Collection orders, then payment orders: each written, and its mark with
+    // the operation and the creation time kept for the save.
     void ScriviESegnaOrdini() {
         QVector<oi::Ordine> reversali, mandati;
         if (s_.tipoDoc == claOI::Distinta) {
@@ -379,10 +378,9 @@ class GenerazioneFlusso {
         } else {
             mandati = leggiSezione(c_, true, dove_, chiave_);
         }
-        const QString riga = adesso_.toString(Qt::ISODate);
         const auto segna = [&](const oi::Ordine& o) {
-            DocumentoOrdine::AggiungiTagOI(c_, o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale,
-                                           o.Anno, o.Serie, o.NumReg, s_.parola, riga, &o.TagOI);
+            segni_.push_back({o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, o.Anno, o.Serie,
+                              o.NumReg, o.TagOI});
         };
         for (const oi::Ordine& o : reversali) {
             if (s_.fermo) break;
@@ -399,31 +397,23 @@ class GenerazioneFlusso {
     // Findings cancel the generation: they are shown in the text window.
     bool ControllaRilievi() {
         if (s_.messaggi.isEmpty()) return true;
-        t_.rollback();
         FinestraTesto::mostra(s_.messaggi + kCrLf + u"... Generazione annullata!"_s, true);
         return false;
     }
 
-    // The list's mark; the root joins the document.
-    void SegnaDistintaEChiudiDocumento() {
-        if (s_.tipoDoc == claOI::Distinta)
-            claDistinta::ImpostaFlussoOI(c_, s_.anno, s_.serie, s_.tipoD, s_.numReg,
-                                         oi_.identificativo_flusso);
-        xmlDocSetRootElement(s_.doc.get(), radice_.release());
-    }
+    // The root joins the document.
+    void ChiudiDocumento() { xmlDocSetRootElement(s_.doc.get(), radice_.release()); }
 
     // The schema: the treasurer's in the reports folder, else the shipped one.
     bool ValidaControSchema() {
         const QString schema = Globale::PercorsoFileStampa(kNomeSchema, u".XSD"_s);
         if (schema.isEmpty()) {
-            t_.rollback();
             Seams::prompt().error(u"Errore: schema non trovato ("_s + Globale::Run().CartellaReport +
                                   kNomeSchema + u".XSD)"_s);
             return false;
         }
         QString esito;
         if (!claXML().Validation(s_.doc.get(), schema, esito)) {
-            t_.rollback();
             if (!esito.isEmpty())
                 FinestraTesto::mostra(esito + kCrLf + u"... Generazione annullata!"_s, true);
             return false;
@@ -437,7 +427,6 @@ class GenerazioneFlusso {
         try {
             FilePrivati::CreaCartella(cartella_);
         } catch (const InfrastructureError&) {
-            t_.rollback();
             Seams::prompt().error(u"Errore durante la creazione delle cartelle necessarie!"_s);
             return false;
         }
@@ -450,14 +439,12 @@ class GenerazioneFlusso {
         if (QFileInfo::exists(file_) &&
             Seams::prompt().message(u"Attenzione esiste già un file con lo stesso indicativo di flusso!"_s +
                                         kCrLf + u"Vuoi sovrascrivere il flusso esistente?"_s,
-                                    Buttons::YesNo, Icon::Question) != Answer::Yes) {
-            t_.rollback();
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes)
             return false;
-        }
         return true;
     }
 
-    // The file, then the marks: written together or not at all.
+    // The marks, then the file: written together or not at all.
     void SalvaFileEConfermaSegni() {
         xmlChar* testo = nullptr;
         int lunghezza = 0;
@@ -470,9 +457,16 @@ class GenerazioneFlusso {
         const QString nuovo = file_ + u".nuovo"_s;
         // Held until the file is in its place: no other session takes it for interrupted.
         blocco_.emplace(false, true);
+        db::Transaction t(c_);
+        const QString riga = adesso_.toString(Qt::ISODate);
+        for (const Segno& g : segni_)
+            DocumentoOrdine::AggiungiTagOI(c_, g.tipo, g.anno, g.serie, g.numReg, s_.parola, riga, &g.letto);
+        if (s_.tipoDoc == claOI::Distinta)
+            claDistinta::ImpostaFlussoOI(c_, s_.anno, s_.serie, s_.tipoD, s_.numReg,
+                                         oi_.identificativo_flusso);
         FilePrivati::ScriviSuDisco(nuovo, dati_);
         try {
-            t_.commit();
+            t.commit();
         } catch (...) {
             QFile::remove(nuovo);
             throw;
@@ -513,7 +507,6 @@ class GenerazioneFlusso {
     claOI& oi_;
     claOI::Stato& s_;
     db::Connection& c_;
-    db::Transaction& t_;
     bool& salvato_;
     qint16 op_;
     // The subject's condition and key, its cash account "mastro.conto.partita".
@@ -526,6 +519,13 @@ class GenerazioneFlusso {
     QDateTime adesso_;
     QString cartella_, file_;
     QByteArray dati_;
+    // The marks of the orders written, for the save: each names the text it was read with.
+    struct Segno {
+        TipoOrdine tipo;
+        int anno, serie, numReg;
+        QString letto;
+    };
+    std::vector<Segno> segni_;
     // The flows folder's shared lock, from the file's write to the end of the generation.
     std::optional<BloccoFlussi> blocco_;
 };
@@ -551,15 +551,14 @@ bool claOI::GeneraFlusso(qint16 TipoDoc, quint8 Serie, quint8 TipoD, qint32 NumR
     // A flow an earlier run left between its commit and its rename is finished first.
     RiprendiFlussi();
     try {
-        db::Transaction t(*s.c);
-        GenerazioneFlusso g(*this, s, t, salvato, Op);
+        GenerazioneFlusso g(*this, s, salvato, Op);
         if (!g.LeggiContoDelSoggetto() || !g.LeggiDatiBancaEEnte()) return false;
         g.CreaDocumento();
         g.LeggiOpzioniEIdentificativo();
         g.ScriviTestata();
         g.ScriviESegnaOrdini();
         if (!g.ControllaRilievi()) return false;
-        g.SegnaDistintaEChiudiDocumento();
+        g.ChiudiDocumento();
         if (!g.ValidaControSchema() || !g.CreaCartellaFlussi() || !g.ConfermaSovrascrittura()) return false;
         g.SalvaFileEConfermaSegni();
         g.CreaVisualizzazione();

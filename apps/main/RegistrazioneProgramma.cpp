@@ -14,8 +14,11 @@
 #include "common/values/ItaliaComuni.h"
 #include "comms/claEmail.h"
 #include "comms/widgets/ServiziFinestreComunicazioni.h"
+#include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "invoices_window/ChiamateInvioSdI.h"
+#include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/frmContFatt.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/frmRicevute.h"
@@ -71,6 +74,9 @@ void RegistraBase() {
     RegistroFinestre::registraFinestreBase();
     // The kinds of call to other systems of the queue, with their handlers.
     RegistraChiamateAnagrafiche();
+    RegistraChiamateFatturaPA();
+    RegistraChiamatePostaFatture();
+    RegistraChiamateInvioSdI();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {

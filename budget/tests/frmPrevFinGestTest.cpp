@@ -7,7 +7,6 @@
 #include "budget/frmPrevFinGest.h"
 #include "charts/tests/FinestraProva.h"
 #include "common/testing/AppDiProva.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/widgets/Aspetto.h"
 
 #include <QAction>
@@ -309,8 +308,6 @@ TEST_P(frmPrevFinGest, CreateFromThePreviousYear) {
 }
 
 TEST_P(frmPrevFinGest, BulkOperationsStopWholeWithoutTheCentre) {
-    SenzaControlloTransazioni senzaControllo;  // the bulk operations tell of the missing centre with their
-                                               // transaction open (to be moved)
     Globale::Esercizio().GestCdR = true;
     preventivo(2024, u"U"_s, 1, euro(100),
                {{u"CodCdR"_s, 3}, {u"ImpResidui"_s, QVariant::fromValue(euro(5))}});

@@ -191,6 +191,12 @@ QString DescriviStato(const Voce& v) {
 QString DescriviDocumento(const DocumentoChiamata& doc) {
     if (doc.tipo == u"PN"_s)
         return u"Prima Nota "_s + QString::number(doc.anno) + u'/' + QString::number(doc.numero);
+    if (doc.tipo == u"FE"_s)
+        return u"Fattura elettronica ricevuta "_s + QString::number(doc.anno) +
+               (doc.numero != 0 ? u'/' + QString::number(doc.numero) : QString());
+    if (doc.tipo == u"F"_s || doc.tipo == u"N"_s)
+        return (doc.tipo == u"F"_s ? u"Fattura "_s : u"Nota di credito "_s) + QString::number(doc.anno) +
+               u'/' + QString::number(doc.serie) + u'/' + QString::number(doc.numero);
     const QString nome = doc.tipo == u"M"_s ? u"Mandato "_s : u"Reversale "_s;
     return nome + QString::number(doc.anno) + u'/' + QString::number(doc.serie) + u'/' +
            QString::number(doc.numero);

@@ -43,7 +43,9 @@ class Connection;
 
 // The document a call belongs to.
 struct DocumentoChiamata {
-    QString tipo;  // "PN" a journal entry, "M"/"R" a payment/collection order
+    // "PN" a journal entry, "M"/"R" a payment/collection order, "FE" a received
+    // e-invoice, "F"/"N" an invoice/credit note (serie: its VAT register)
+    QString tipo;
     int anno = 0;
     int serie = 0;
     int numero = 0;

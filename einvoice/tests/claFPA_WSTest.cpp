@@ -7,6 +7,7 @@
 #include "einvoice/ServizioWebFPAJson.h"
 #include "einvoice/claFPAPAssiva.h"
 #include "einvoice/claFPA_WS.h"
+#include "einvoice/tests/IntermediarioDiProva.h"
 
 #include <gtest/gtest.h>
 
@@ -23,54 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The intermediary on loopback HTTPS: answers set per operation, every request kept.
-class Intermediario {
-  public:
-    Intermediario() : server_([this](const loopback::HttpRequest& q) { return rispondi(q); }, ca_) {
-        imposta("versione", R"({"versione":"1.0.0.5"})");
-        imposta("sessione", "{}");
-        imposta("nomeUpload", R"({"nome":"IT01234567890_00001.zip"})");
-        imposta("upload", R"({"risposta":"OK"})");
-        imposta("registraInvio2", R"({"successo":true,"idSdi":"987654","dataSdi":"2025-06-02","errori":[]})");
-        imposta("protocollo", "{}");
-    }
-    void imposta(const std::string& op, const std::string& json, int stato = 200) {
-        std::lock_guard l(m_);
-        risposte_[op] = {stato, json, {{"Content-Type", "application/json"}}};
-    }
-    QString url() const { return QString::fromStdString(server_.urlLocalhost()); }
-    const loopback::CertificatiDiProva& ca() const { return ca_; }
-    // The operations called, in order.
-    QStringList operazioni() const {
-        QStringList l;
-        for (const auto& r : server_.requests()) l << QString::fromStdString(r.path.substr(1));
-        return l;
-    }
-    QJsonObject corpo(const QString& op) const {
-        for (const auto& r : server_.requests())
-            if (r.path == "/" + op.toStdString())
-                return QJsonDocument::fromJson(QByteArray::fromStdString(r.body)).object();
-        return {};
-    }
-    std::string autorizzazione() const {
-        const auto r = server_.requests();
-        return r.empty() || !r.back().headers.count("authorization") ? std::string()
-                                                                     : r.back().headers.at("authorization");
-    }
-
-  private:
-    loopback::HttpResponse rispondi(const loopback::HttpRequest& q) {
-        std::lock_guard l(m_);
-        const auto it = risposte_.find(q.path.substr(1));
-        if (it == risposte_.end()) return {404, R"({"errore":"operazione sconosciuta"})", {}};
-        return it->second;
-    }
-    loopback::CertificatiDiProva ca_;
-    std::mutex m_;
-    std::map<std::string, loopback::HttpResponse> risposte_;
-    loopback::HttpServer server_;
-};
 
 // The names inside a zip held in memory.
 QStringList nomiZip(const QByteArray& dati) {
@@ -89,7 +42,7 @@ QStringList nomiZip(const QByteArray& dati) {
 struct ServizioWeb {
     testing_run::RunDiProva run{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     UseScriptedPrompt prompt;
-    Intermediario peer;
+    prova::Intermediario peer;
     Servizi::InUso<ServizioWebFPA> uso{std::make_shared<ServizioWebFPAJson>(peer.url())};
     QTemporaryDir temp;
     bool tmpImpostata = qEnvironmentVariableIsSet("TMPDIR");

@@ -4,6 +4,7 @@
 // give, the self-invoice settings, the locked lines and the copy of the first
 // line's choices, and the registration fields.
 
+#include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/db/Parametri.h"
@@ -22,6 +23,7 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ProtocolloFPA.h"
 #include "einvoice/ServizioWebFPA.h"
 #include "einvoice/tests/BustaPecDiProva.h"
@@ -1298,8 +1300,14 @@ class ComandiFatturaRicevuta : public FinestraFatturaRicevuta {
         QFile catalogo(Globale::Run().DbPath);
         if (!catalogo.exists()) (void)catalogo.open(QIODevice::WriteOnly);
         Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        // The buyer's outcome goes through the queue of calls, on the entity's account.
+        RegistraChiamateFatturaPA();
+        Globale::Ente().FpaWsCliente = u"ente"_s;
+        Globale::Ente().FpaWsPwdS = u"s3greta"_s;
     }
     void TearDown() override {
+        Globale::Ente().FpaWsCliente.clear();
+        Globale::Ente().FpaWsPwdS.clear();
         Seams::setDesktop(nullptr);
         FinestraFatturaRicevuta::TearDown();
     }

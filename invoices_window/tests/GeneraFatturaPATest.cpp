@@ -6,14 +6,21 @@
 // reader gives that back.
 
 #include "body/claTabPrestazione.h"
+#include "common/db/DopoTransazione.h"
+#include "common/net/Rete.h"
 #include "common/testing/ServiziDiProva.h"
 #include "einvoice/ServiziFatturaPA.h"
+#include "einvoice/ServizioWebFPAJson.h"
 #include "einvoice/claFPA.h"
+#include "einvoice/tests/IntermediarioDiProva.h"
+#include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/tests/FattureProva.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -96,6 +103,7 @@ class FatturaPA : public FattureProva {
             return scrivi(f, nuovo, versione);
         };
         fe_->caricaFPA = [this](claFPA& f, const QString& file) { return leggi(f, file); };
+        RegistraChiamateInvioSdI();
     }
 
     // The double's writer: refuses an existing name for a new progressive, like
@@ -542,6 +550,63 @@ TEST_P(InviaSdI, ChecksAndTheStoredTransmission) {
     EXPECT_EQ(inviati.value(1), u"IT01234567897_00009.xml|"_s + kEnte);
     EXPECT_EQ(letto(u"F"_s, 1).ProgressivoFPA, 9);
     EXPECT_TRUE(QFileInfo::exists(::frmFatture::PercorsoFatturaPA(8)));
+}
+
+// The send through the queue of calls, to the intermediary's web service on
+// loopback: rolled back by its caller it never leaves; stopped after the commit
+// it is sent by the next start; a second transmission is not harmless, so one
+// interrupted while being made waits for the user.
+TEST_P(InviaSdI, ThroughTheQueueToTheServiceOnLoopback) {
+    Intermediario peer;
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/FileCA"_s, QString::fromStdString(peer.ca().fileCA()));
+    Servizi::InUso<ServizioWebFPA> servizio{std::make_shared<ServizioWebFPAJson>(peer.url())};
+    fe_->invioFPA = [](const QString& file, const QString& piva) {
+        return ServiziFatturaPA().InvioFPA({u"ente"_s, u"s3greta"_s}, file, piva);
+    };
+    documento(u"F"_s, 1, 10, {{"100", "0", "22"}});
+    ASSERT_TRUE(genera(1));
+    const claRicevute g = letto(u"F"_s, 1);
+    const QString file = ::frmFatture::PercorsoFatturaPA(g.ProgressivoFPA);
+    const auto upload = [&] { return int(peer.operazioni().count(u"upload"_s)); };
+
+    {
+        db::Transaction tr(c());
+        EXPECT_TRUE(Chiamate::InviaFatturaSdI(c(), u"F"_s, 3, 1, g.Anno, file).empty());
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate"_s), 0);
+    EXPECT_TRUE(peer.operazioni().isEmpty());
+
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions o = c().options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(o);
+            db::Connection& cn = Globale::ConnessioneEnte();
+            db::Transaction tr(cn);
+            db::DopoCommit(cn, [] { std::_Exit(0); });
+            (void)Chiamate::InviaFatturaSdI(cn, u"F"_s, 3, 1, g.Anno, file);
+            tr.commit();
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(upload(), 0);
+    EXPECT_TRUE(letto(u"F"_s, 1).IdInvioSdI.isEmpty());
+    auto esiti = EseguiCodaChiamateAllAvvio(c());
+    ASSERT_EQ(esiti.size(), 1u);
+    EXPECT_EQ(esiti.front().stato, Chiamate::Stato::Eseguita) << esiti.front().errore.toStdString();
+    EXPECT_EQ(upload(), 1);
+    EXPECT_EQ(letto(u"F"_s, 1).IdInvioSdI, u"987654"_s);
+    EXPECT_EQ(letto(u"F"_s, 1).DataInvioSdI, QDate(2025, 6, 2));
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+
+    c().exec(u"UPDATE CodaChiamate SET Stato = 1, Tentativi = 1"_s);
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+    EXPECT_EQ(upload(), 1);
+    const auto voci = Chiamate::InSospeso(c());
+    ASSERT_EQ(voci.size(), 1u);
+    EXPECT_EQ(Chiamate::DescriviStato(voci.front()), u"Esito da verificare"_s);
+    EXPECT_EQ(Chiamate::DescriviDocumento(voci.front().doc), u"Fattura 2025/3/1"_s);
 }
 
 TEST_P(InviaSdI, TheFileMustMatchTheDocument) {

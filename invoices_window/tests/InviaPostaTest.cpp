@@ -3,6 +3,7 @@
 // PDF with the invoice layout, the account and the address of each, the
 // reminder's particulars, and the sending history written on the document.
 
+#include "common/db/DopoTransazione.h"
 #include "common/net/Rete.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/DllCalls.h"
@@ -10,6 +11,7 @@
 #include "common/run/Settings.h"
 #include "common/testing/LoopbackServers.h"
 #include "comms/claEmail.h"
+#include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/tests/FattureProva.h"
 #include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "parties/claCliFor.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +56,7 @@ class InviaPosta : public prova::FattureProva {
                              });
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 2), QTime(9, 30, 15))));
         ::claEmail::AzzeraRispostaPec();
+        RegistraChiamatePostaFatture();
     }
     void TearDown() override {
         Globale::Run().CartellaRadice.clear();
@@ -201,6 +205,65 @@ TEST_P(InviaPosta, TheEditorsInvoiceByEmailAndTheRefusalUnderTheRemindersFilter)
     EXPECT_EQ(prompt_->texts(),
               QStringList{u"Operazione non consentita con selezione dei solleciti da inviare!"_s});
     EXPECT_EQ(smtp_.messages().size(), 1u);
+}
+
+// The mailing through the queue of calls, on its own: written in a transaction
+// of its own and made after its commit; a mail sent twice reaches the customer
+// twice, so an interrupted one waits for the user.
+TEST_P(InviaPosta, AMailingRolledBackIsNeverSentStoppedBeforeItIsSentAtTheNextStartNeverTwiceByItself) {
+    doc(u"F"_s, 1, QDate(2025, 2, 1), 10, "1220", std::nullopt);
+    const Chiamate::PostaFattura posta{u"F"_s, 3, 1, QDate(2025, 2, 1), 10, false, false, QString()};
+    const auto coda = [this] { return c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate"_s); };
+    // Rolled back by its caller: nothing sent, nothing marked.
+    {
+        db::Transaction tr(c());
+        EXPECT_TRUE(Chiamate::InviaPostaFattura(c(), posta).empty());
+    }
+    EXPECT_EQ(coda(), 0);
+    EXPECT_TRUE(smtp_.messages().empty());
+    EXPECT_TRUE(testa(1).value(u"InvioEmail"_s).isNull());
+
+    // Stopped after the commit, before the mail: sent by the next start, marked once.
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions o = c().options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(o);
+            db::Connection& cn = Globale::ConnessioneEnte();
+            db::Transaction tr(cn);
+            db::DopoCommit(cn, [] { std::_Exit(0); });
+            (void)Chiamate::InviaPostaFattura(cn, posta);
+            tr.commit();
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(smtp_.messages().empty());
+    EXPECT_EQ(coda(), 1);
+    auto esiti = EseguiCodaChiamateAllAvvio(c());
+    ASSERT_EQ(esiti.size(), 1u);
+    EXPECT_EQ(esiti.front().stato, Chiamate::Stato::Eseguita);
+    ASSERT_EQ(smtp_.messages().size(), 1u);
+    EXPECT_EQ(smtp_.messages().back().to, (std::vector<std::string>{"rossi@example.it"}));
+    const QString segno = testa(1).value(u"InvioEmail"_s).toString();
+    EXPECT_TRUE(segno.startsWith(u"Email inviata il 02/06/2025 09:30:15 -> rossi@example.it da "_s))
+        << segno.toStdString();
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+    EXPECT_EQ(smtp_.messages().size(), 1u);
+
+    // Stopped while being sent: listed to be checked, never sent again by itself.
+    c().exec(u"UPDATE CodaChiamate SET Stato = 1, Tentativi = 1"_s);
+    EXPECT_TRUE(EseguiCodaChiamateAllAvvio(c()).empty());
+    EXPECT_EQ(smtp_.messages().size(), 1u);
+    const auto voci = Chiamate::InSospeso(c());
+    ASSERT_EQ(voci.size(), 1u);
+    EXPECT_EQ(Chiamate::DescriviStato(voci.front()), u"Esito da verificare"_s);
+    EXPECT_EQ(Chiamate::DescriviTipo(voci.front().tipo), u"Invio del documento per posta"_s);
+    EXPECT_EQ(Chiamate::DescriviDocumento(voci.front().doc), u"Fattura 2025/3/1"_s);
+    // The user, having checked, repeats it: sent once more.
+    Chiamate::Riprova(c(), voci.front().id);
+    ASSERT_EQ(EseguiCodaChiamate(c()).size(), 1u);
+    EXPECT_EQ(smtp_.messages().size(), 2u);
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, InviaPosta, SORVANE_BOTH_KINDS, KindName());

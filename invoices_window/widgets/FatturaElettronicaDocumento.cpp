@@ -21,6 +21,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
 #include "einvoice/claFPA.h"
+#include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/frmFatture.h"
 #include "parties/claCliFor.h"
 #include "shell/Inizializza.h"
@@ -85,9 +86,7 @@ QString modalitaPagamento(int tipEff) {
 
 // A text cut to the declared width of its column of Ricevute.
 QString taglia(const char* colonna, const QString& testo) {
-    const Catalogo::Colonna* c = Catalogo::column(u"Ricevute"_s, QString::fromLatin1(colonna));
-    const int n = c && c->type == FieldType::Text ? c->size : 0;
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
+    return Chiamate::TagliaColonnaRicevute(colonna, testo);
 }
 
 bool inviato(const claRicevute& d) {
@@ -572,16 +571,11 @@ bool frmFatture::InviaSdI(int IvaReg, const QString& Tipo, int NumReg) {
     }
     claFPA f;
     if (!ControllaFile(*s, d, f, Reazione::Invio)) return false;
-    const std::optional<InvioFatturaPA> esito =
-        s->InvioFPA(conto(), PercorsoFatturaPA(d.ProgressivoFPA), Globale::Ente().Piva);
-    if (!esito) return false;
-    d.IdInvioSdI = taglia("IdInvioSdI", esito->IdInvio.trimmed());
-    d.DataInvioSdI = comeData(esito->DataInvio).value_or(QDate());
-    d.EsitoSdI.clear();
-    d.DataEsitoSdI = QDate();
-    d.DataConsegnaSdI = QDate();
-    d.Aggiorna();
-    return true;
+    // Through the queue of calls, with no transaction open: the send, then its
+    // identifier and date on the document, written by the call.
+    const std::vector<Chiamate::Esito> esiti = Chiamate::InviaFatturaSdI(
+        Globale::ConnessioneEnte(), Tipo, IvaReg, NumReg, d.Anno, PercorsoFatturaPA(d.ProgressivoFPA));
+    return !esiti.empty() && esiti.front().stato == Chiamate::Stato::Eseguita;
 }
 
 bool frmFatture::RecuperaEsitoSdI(int IvaReg, const QString& Tipo, int NumReg, bool flMostra) {

@@ -211,48 +211,49 @@ TEST_P(ContabilizzaFatturaPA, WithholdingNotMatchingTheDocumentAsksAndNoCancels)
     EXPECT_EQ(conta(u"PrimaNotaTesta"_s), 0);
 }
 
-TEST_P(ContabilizzaFatturaPA, AfterTheCommitTheFileCopyAndReferencesFailOnlyWithAWarning) {
+// The references on the e-invoicing service are asked for before the save and
+// sent through the queue of calls (RiferimentiFatturaPATest); here they are
+// declined.
+TEST_P(ContabilizzaFatturaPA, AfterTheCommitTheFileCopyFailsOnlyWithAWarning) {
     const QString copia =
         u"Attenzione, copia della fattura ricevuta non riuscita: /ricevute/IT01234567890_00001.xml"_s;
     const QString domanda =
         u"Vuoi aggiornare i riferimenti della registrazione contabile per la conservazione sostitutiva?"_s;
-    const QString riferimenti = u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s;
     struct Caso {
-        bool copia, protocollo;
-        QStringList messaggi;  // after the success message
+        bool copia;
+        QStringList dopo;  // after the success message
     } casi[] = {
-        {true, true, {domanda}},
-        {false, true, {copia, domanda}},
-        {true, false, {domanda, riferimenti}},
+        {true, {}},
+        {false, {copia}},
     };
     int entrate = 0;
     for (const Caso& caso : casi) {
-        SCOPED_TRACE(caso.messaggi.join(u' ').toStdString());
+        SCOPED_TRACE(caso.dopo.join(u' ').toStdString());
         fattura("TD01", "122", kPrimaDelloSplit, {{"60.1.1", "100", "122", "22"}}, {{"100", "22"}});
         fpa_->flFatturaPA_WS = true;
         fpa_->FatturaPA_Passiva.StatoArchiviazione = u"0"_s;
         copiaRiuscita_ = caso.copia;
-        protocolloRiuscito_ = caso.protocollo;
-        riferimenti_.clear();
         prompt_->clear();
+        prompt_->answer(Answer::No);  // no references
         prompt_->answer(Answer::Ok);  // the success
         if (!caso.copia) prompt_->answer(Answer::Ok);
-        prompt_->answer(Answer::Yes);  // update the references
         ASSERT_EQ(posta(scelte()), Motore::Esito::Registrata);
         // The entry stays whatever follows the commit.
         EXPECT_EQ(conta(u"PrimaNotaTesta"_s), ++entrate);
-        EXPECT_EQ(riferimenti_, QStringList{u"PN%1|05/03/2024|PG/55|04/03/2024"_s.arg(numeri_[0])});
         const QStringList testi = prompt_->texts();
+        ASSERT_FALSE(testi.isEmpty());
+        EXPECT_EQ(testi.front(), domanda);
         const qsizetype ok =
             testi.indexOf(u"Prima Nota inserita correttamente\r\nRegistrazione nr.%1\r\n"_s.arg(numeri_[0]));
-        ASSERT_GE(ok, 0);
-        EXPECT_EQ(testi.mid(ok + 1), caso.messaggi);
+        ASSERT_EQ(ok, 1);
+        EXPECT_EQ(testi.mid(ok + 1), caso.dopo);
+        EXPECT_EQ(conta(u"CodaChiamate"_s), 0);
     }
-    // An invoice read from a file sends no references.
+    // An invoice read from a file is not asked about.
     fattura("TD01", "122", kPrimaDelloSplit, {{"60.1.1", "100", "122", "22"}}, {{"100", "22"}});
-    riferimenti_.clear();
+    prompt_->clear();
     ASSERT_EQ(posta(scelte()), Motore::Esito::Registrata);
-    EXPECT_TRUE(riferimenti_.isEmpty());
+    EXPECT_FALSE(prompt_->texts().contains(domanda));
 }
 
 TEST_P(ContabilizzaFatturaPA, ClosedYearPostsNothing) {

@@ -212,8 +212,6 @@ TEST_P(CaricaScadenzario, ChiusoEditableWithRateizzazioni) {
 }
 
 TEST_P(CaricaScadenzario, AggiornaClosesABalancedItemAndShowsARefusal) {
-    SenzaControlloTransazioni
-        senzaControllo;  // the statement's update tells its refusal with its transaction open (to be moved)
     testa(2025, 1, QDate(2025, 2, 1));
     scadenza(2025, 1, 4, QDate(2025, 3, 1), E(100), u"D"_s);
     testa(2025, 2, QDate(2025, 3, 5));

@@ -3,7 +3,6 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "parties/claCliFor.h"
@@ -45,8 +44,6 @@ class claCliFors : public Soggetti {};
 class claTabCategorieCF : public Soggetti {};
 
 TEST_P(claCliForAggiorna, NumbersCodesAndCategoryNumbers) {
-    SenzaControlloTransazioni senzaControllo;  // claCliFor::Aggiorna reports a missing record with its
-                                               // transaction open (to be moved)
     UseScriptedPrompt prompt;
     claCliFor s;
     s.RagSoc = u"  Alfa Srl  "_s;

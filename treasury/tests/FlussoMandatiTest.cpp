@@ -3,7 +3,6 @@
 // expenses, the beneficiary's address question; every flow read back and
 // checked against the shipped schema.
 
-#include "common/testing/ControlloTransazioni.h"
 #include "treasury/tests/FlussoProva.h"
 
 #include <QFileInfo>
@@ -34,8 +33,6 @@ class FlussoMandati : public prova::FlussoProva {
 };
 
 TEST_P(FlussoMandati, RitenuteECompensazioni) {
-    SenzaControlloTransazioni senzaControllo;  // the treasury flow asks and tells of its findings with its
-                                               // transaction open (to be moved)
     Ordine m = mandato(7, u"1000"_s);
     m.reversale = 5;
     ordine(m);
@@ -166,8 +163,6 @@ TEST_P(FlussoMandati, DatiBancari) {
 }
 
 TEST_P(FlussoMandati, CausaleDateESpese) {
-    SenzaControlloTransazioni senzaControllo;  // the treasury flow asks and tells of its findings with its
-                                               // transaction open (to be moved)
     c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, CIG) VALUES (2025, 3, ?, '1234567ABC')"_s,
              {QDate(2025, 1, 10)});
     Ordine a = mandato(7, u"10"_s);
@@ -229,8 +224,6 @@ TEST_P(FlussoMandati, CausaleDateESpese) {
 }
 
 TEST_P(FlussoMandati, RecapitoIncompletoDal5Ottobre2025) {
-    SenzaControlloTransazioni senzaControllo;  // the treasury flow asks and tells of its findings with its
-                                               // transaction open (to be moved)
     anagrafica(1507, u"Rossi Srl"_s, u"RM"_s, {}, u"IT60X0542811101000000123456"_s, QString());
     Ordine bo = mandato(7, u"10"_s, 2);
     bo.cliFor = 1507;

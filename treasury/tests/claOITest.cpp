@@ -2,7 +2,6 @@
 // flows of collection orders generated on both kinds, their marks, findings,
 // schema and files, each flow read back and checked against the shipped schema.
 
-#include "common/testing/ControlloTransazioni.h"
 #include "treasury/tests/FlussoProva.h"
 
 #include <QFile>
@@ -114,8 +113,6 @@ TEST_P(FlussoReversali, ImpostazioniMancantiNonScrivonoNulla) {
 }
 
 TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
-    SenzaControlloTransazioni senzaControllo;  // the treasury flow asks and tells of its findings with its
-                                               // transaction open (to be moved)
     anagrafica(7, u"Società A & B"_s, u"MI"_s);
     ordine({.num = 5,
             .totale = u"1234.5"_s,
@@ -213,8 +210,6 @@ TEST_P(FlussoReversali, FlussoValidoMarcheVistaECopia) {
 }
 
 TEST_P(FlussoReversali, RilieviESchemaAnnullanoSenzaMarche) {
-    SenzaControlloTransazioni senzaControllo;  // the treasury flow asks and tells of its findings with its
-                                               // transaction open (to be moved)
     ordine({.num = 5, .tipPag = QVariant()});
     claOI oi;
     EXPECT_FALSE(generaDistinta(oi));
