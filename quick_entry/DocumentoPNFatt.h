@@ -31,7 +31,12 @@ class Connection;
 class claPN;
 class claPNTesta;
 class claFPA;
+class claFPADettaglio;
 struct ScelteFatturaRicevuta;
+namespace FatturaRicevutaPN {
+struct Documento;
+struct ImportiLinea;
+}  // namespace FatturaRicevutaPN
 
 // The six budget columns of a commitment row (type, title, category, chapter,
 // item, nature) taken from an account of the financial chart.
@@ -506,9 +511,11 @@ class DocumentoPNFatt {
     [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     // The steps of CaricaFatturaPA.
     struct LetturaFPA;
-    void TestataFPA(LetturaFPA& L);
-    void RiepilogoFPA(LetturaFPA& L);
-    void LineeFPA(LetturaFPA& L);
+    struct RigheDaLinee;
+    void LeggiFPA(LetturaFPA& L);
+    void TestataFPA(LetturaFPA& L, const FatturaRicevutaPN::Documento& x);
+    void RigaDaLinea(LetturaFPA& L, RigheDaLinee& righe, const claFPADettaglio& l,
+                     const FatturaRicevutaPN::ImportiLinea& importi);
     void RigheIvaFPA(LetturaFPA& L);
     void RitenutaFPA(LetturaFPA& L);
     void SplitPaymentFPA(LetturaFPA& L);
