@@ -510,6 +510,23 @@ class DocumentoPNFatt {
     [[nodiscard]] bool ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     // The steps of CaricaFatturaPA.
+    // The completion of an existing commitment's row, as named steps.
+    struct CompletaRiga;
+    QVector<QVariantMap> RigheAperteImpAcc(CompletaRiga& c);
+    bool DaRigheAperte(CompletaRiga& c);
+    void TestataDaRigaAperta(CompletaRiga& c, const QVariantMap& t);
+    bool NuovaLiquidazione(CompletaRiga& c);
+    bool DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& t, int n);
+    void ScadenzeDaRigaAperta(CompletaRiga& c, const QVariantMap& t);
+    void AttivitaDaRigaAperta(CompletaRiga& c, const QVariantMap& t, int n);
+    void CollegaSorgente(CompletaRiga& c);
+    GridRow AccertamentoDaTrattenere(CompletaRiga& c, const Amount& a, const QString& marca);
+    bool TrattenutaEsistente(const CompletaRiga& c, const QString& marca);
+    void RitenutaDaTrattenere(CompletaRiga& c);
+    void AddizionaliDaTrattenere(CompletaRiga& c);
+    void SplitPaymentDaTrattenere(CompletaRiga& c);
+    void ContropartitaResiduo(CompletaRiga& c);
+
     struct LetturaFPA;
     struct RigheDaLinee;
     void LeggiFPA(LetturaFPA& L);
