@@ -30,6 +30,7 @@ class Connection;
 }
 class claPN;
 class claPNTesta;
+class claPNRigaF;
 class claFPA;
 class claFPADettaglio;
 struct ScelteFatturaRicevuta;
@@ -510,6 +511,25 @@ class DocumentoPNFatt {
     [[nodiscard]] bool ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     // The steps of CaricaFatturaPA.
+    // The building of the entry, as named steps.
+    struct Costruzione;
+    void DatiTesoreriaPN(Costruzione& b, claPNRigaF& f);
+    void TipoPagamentoPN(Costruzione& b, claPNRigaF& f, bool mandato, bool soloRiferimenti);
+    void NotaOrdinePN(claPNRigaF& f);
+    claPNRigaF& NuovoLegamePN(Costruzione& b);
+    void RigaContoPN(Costruzione& b, int m, int c, int p, const QString& s, const Amount& a);
+    void RigaCassaPN(Costruzione& b, int i, const QString& s, const Amount& a);
+    void RigaImpAccPN(Costruzione& b, GridRow r);
+    void LiquidazionePN(Costruzione& b, GridRow r);
+    void QuoteCdCPN(Costruzione& b, const GridRow& r, int m, int c, int p, const QString& s);
+    void LegameImpAccPN(Costruzione& b, GridRow r);
+    void RigaOrdinePN(Costruzione& b, GridRow r);
+    [[nodiscard]] bool RighePartePN(Costruzione& b);
+    void RigheOrdiniPN(Costruzione& b);
+    void RigheIvaPN(Costruzione& b);
+    void GirocontoCassaPN(Costruzione& b);
+    [[nodiscard]] bool PartitaPdGPN(Costruzione& b, const GridRow& r);
+
     // The completion of an existing commitment's row, as named steps.
     struct CompletaRiga;
     QVector<QVariantMap> RigheAperteImpAcc(CompletaRiga& c);
