@@ -17,7 +17,6 @@
 #include "common/values/Dates.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/values/TestoEuro.h"
-#include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
@@ -175,17 +174,7 @@ bool DocumentoPNFatt::DaRigheAperte(CompletaRiga& c) {
 // The header's party, description and party account.
 void DocumentoPNFatt::TestataDaRigaAperta(CompletaRiga& c, const QVariantMap& t) {
     GridRow& r = c.r;
-    if (CliFor == 0 && !v(t, "CliForFin").isNull()) {
-        claCliFor cf;
-        if (cf.Cerca(intero(v(t, "CliForFin")), &cn()) == claCliFor::EsitoCerca::Trovato) {
-            CliFor = cf.Codice;
-            RagSocCliFor = cf.RagSocExt;
-            if (TestataCambiata)
-                TestataCambiata(u"CliFor"_s);
-            else
-                (void)ImpostaAnagrafica();
-        }
-    }
+    if (CliFor == 0 && !v(t, "CliForFin").isNull()) PrendiCliFor(intero(v(t, "CliForFin")));
     if (intero(r.value(u"CliFor"_s)) != 0 && CliFor != 0) {
         Tot.CliForBloccato = true;
         if (TestataCambiata) TestataCambiata(u"CliForBloccato"_s);
@@ -263,9 +252,12 @@ bool DocumentoPNFatt::DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& 
     claPdcF& contoRA = c.contoRA;
     bool& contoRAPreso = c.contoRAPreso;
     bool& registroIVA = c.registroIVA;
-    int& sorgenteAnno = c.sorgenteAnno;
-    int& sorgenteNum = c.sorgenteNum;
-    int& sorgenteRiga = c.sorgenteRiga;
+    // The source row: the open journal row the withholding or split payment comes from.
+    const auto sorgente = [&] {
+        c.sorgenteAnno = intero(v(t, "Anno"));
+        c.sorgenteNum = intero(v(t, "NumReg"));
+        c.sorgenteRiga = intero(v(t, "RigaFin"));
+    };
     const int cliForTesta = intero(v(t, "CliFor"));
     if (cliForTesta == 0 || cliForTesta == CliFor) {
         if (!v(t, "NumDoc").toString().isEmpty() && NumDoc.trimmed().isEmpty()) {
@@ -289,9 +281,7 @@ bool DocumentoPNFatt::DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& 
                                         pagata->toString(u"dd/MM/yyyy"_s) + u". Confermi?"_s))
                     return false;
             }
-            sorgenteAnno = intero(v(t, "Anno"));
-            sorgenteNum = intero(v(t, "NumReg"));
-            sorgenteRiga = intero(v(t, "RigaFin"));
+            sorgente();
         }
         if (n == 1 && flag(v(t, "FlSplitPayment")) && ordini) {
             registroIVA = intero(v(t, "RegIVA")) != 0;
@@ -305,9 +295,7 @@ bool DocumentoPNFatt::DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& 
                                                intero(r.value(u"Capitolo"_s)) != e.CapitoloPdcIVAa ||
                                                intero(r.value(u"Voce"_s)) != e.VocePdcIVAa));
             if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
-            sorgenteAnno = intero(v(t, "Anno"));
-            sorgenteNum = intero(v(t, "NumReg"));
-            sorgenteRiga = intero(v(t, "RigaFin"));
+            sorgente();
         }
     }
     return true;

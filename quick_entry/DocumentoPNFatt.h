@@ -144,6 +144,9 @@ class DocumentoPNFatt {
     // The defaults of the party CliFor: its account into an empty party account (then
     // ImpostaContoAnagrafica), the withholding defaults of a professional.
     DatiAnagrafica ImpostaAnagrafica();
+    // The party of that code onto the header (nothing when there is none), told
+    // to the window or its data read.
+    void PrendiCliFor(int codice);
     // The party account's data (FlagCFConto, FlMovResConto, its extended
     // description); false when incomplete or not found.
     bool ImpostaContoAnagrafica(QString* descrizione = nullptr);
@@ -528,6 +531,7 @@ class DocumentoPNFatt {
     void RigheOrdiniPN(Costruzione& b);
     void RigheIvaPN(Costruzione& b);
     void GirocontoCassaPN(Costruzione& b);
+    void OrdineGirocontoPN(Costruzione& b, int i, const Amount& a);
     [[nodiscard]] bool PartitaPdGPN(Costruzione& b, const GridRow& r);
 
     // The completion of an existing commitment's row, as named steps.

@@ -1168,52 +1168,35 @@ void DocumentoPNFatt::RigheIvaPN(Costruzione& b) {
 
 // The cash transfer: the order on one cash account and the receipt on the other.
 void DocumentoPNFatt::GirocontoCassaPN(Costruzione& b) {
-    const int anno = b.anno;
-    const QDate& dataReg = b.dataReg;
-    auto nuovaF = [&]() -> claPNRigaF& { return NuovoLegamePN(b); };
-    auto datiTesoreria = [&](claPNRigaF& f) { DatiTesoreriaPN(b, f); };
-    auto tipoPagamento = [&](claPNRigaF& f, bool mandato, bool soloRiferimenti) {
-        TipoPagamentoPN(b, f, mandato, soloRiferimenti);
-    };
-    auto nota = [&](claPNRigaF& f) { NotaOrdinePN(f); };
-    auto rigaCassa = [&](int i, const QString& s, const Amount& a) { RigaCassaPN(b, i, s, a); };
-    if (causale.FlMovCassa) {
-        const Amount a = Tot.SaldoCassa;
-        rigaCassa(0, u"A"_s, a);
-        claPNRigaF& m = nuovaF();
-        m.Importo = a;
-        m.Mandato.Anno = anno;
-        m.Mandato.Serie = Serie[0];
-        m.Mandato.Numero = int(numero(NumMR[0]));
-        m.Richiesta.NuovoM = u"Singolo"_s;
-        m.DataReg = dataReg;
-        m.Descrizione = Descrizione;
-        m.CliFor = CliFor;
-        m.Mastro = MastroEP[0];
-        m.Conto = ContoEP[0];
-        m.Partita = PartitaEP[0];
-        m.FlGiroConto = true;
-        datiTesoreria(m);
-        tipoPagamento(m, true, true);
-        nota(m);
-        rigaCassa(1, u"D"_s, a);
-        claPNRigaF& rv = nuovaF();
-        rv.Importo = a;
-        rv.Reversale.Anno = anno;
-        rv.Reversale.Serie = Serie[1];
-        rv.Reversale.Numero = int(numero(NumMR[1]));
-        rv.Richiesta.NuovoR = u"Singolo"_s;
-        rv.DataReg = dataReg;
-        rv.Descrizione = Descrizione;
-        rv.CliFor = CliFor;
-        rv.Mastro = MastroEP[1];
-        rv.Conto = ContoEP[1];
-        rv.Partita = PartitaEP[1];
-        rv.FlGiroConto = true;
-        datiTesoreria(rv);
-        tipoPagamento(rv, false, true);
-        nota(rv);
-    }
+    if (!causale.FlMovCassa) return;
+    const Amount a = Tot.SaldoCassa;
+    RigaCassaPN(b, 0, u"A"_s, a);
+    OrdineGirocontoPN(b, 0, a);
+    RigaCassaPN(b, 1, u"D"_s, a);
+    OrdineGirocontoPN(b, 1, a);
+}
+
+// One order of the cash transfer: the payment order on the first cash account
+// (0), the receipt order on the other (1).
+void DocumentoPNFatt::OrdineGirocontoPN(Costruzione& b, int i, const Amount& a) {
+    const bool mandato = i == 0;
+    claPNRigaF& f = NuovoLegamePN(b);
+    f.Importo = a;
+    auto& ordine = mandato ? f.Mandato : f.Reversale;
+    ordine.Anno = b.anno;
+    ordine.Serie = Serie[i];
+    ordine.Numero = int(numero(NumMR[i]));
+    (mandato ? f.Richiesta.NuovoM : f.Richiesta.NuovoR) = u"Singolo"_s;
+    f.DataReg = b.dataReg;
+    f.Descrizione = Descrizione;
+    f.CliFor = CliFor;
+    f.Mastro = MastroEP[i];
+    f.Conto = ContoEP[i];
+    f.Partita = PartitaEP[i];
+    f.FlGiroConto = true;
+    DatiTesoreriaPN(b, f);
+    TipoPagamentoPN(b, f, mandato, true);
+    NotaOrdinePN(f);
 }
 
 // The clearing item of a row charged to the management plan: the financial
