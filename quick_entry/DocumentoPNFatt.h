@@ -522,6 +522,9 @@ class DocumentoPNFatt {
     claPNRigaF& NuovoLegamePN(Costruzione& b);
     void RigaContoPN(Costruzione& b, int m, int c, int p, const QString& s, const Amount& a);
     void RigaCassaPN(Costruzione& b, int i, const QString& s, const Amount& a);
+    [[nodiscard]] bool RateScadenzePN(Costruzione& b, int cliFor, const QString& codPag,
+                                      const Amount& imponibile, const Amount& iva, int partita,
+                                      const QString& segno);
     void RigaImpAccPN(Costruzione& b, GridRow r);
     void LiquidazionePN(Costruzione& b, GridRow r);
     void QuoteCdCPN(Costruzione& b, const GridRow& r, int m, int c, int p, const QString& s);

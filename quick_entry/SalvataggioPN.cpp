@@ -768,6 +768,28 @@ void DocumentoPNFatt::RigaContoPN(Costruzione& b, int m, int c, int p, const QSt
     n.Importo = a;
 }
 
+// The due dates of a party's open item, by its payment terms from the
+// registration date; false when the terms cannot be computed.
+bool DocumentoPNFatt::RateScadenzePN(Costruzione& b, int cliFor, const QString& codPag,
+                                     const Amount& imponibile, const Amount& iva, int partita,
+                                     const QString& segno) {
+    claTabPag tp;
+    if (tp.CalcolaRate(codPag, DataReg, imponibile, iva, &cn()) == claTabPag::EsitoCalcolo::Errore)
+        return false;
+    for (int i = 1; i <= tp.Count(); ++i) {
+        claPNRigaEC& e = nuovaVoce(b.pn.RigheEC());
+        e.CliFor = cliFor;
+        e.Anno = b.anno;
+        e.Partita = partita;
+        e.Riga = ++b.rigaEC;
+        e.DataSca = tp.Item(i).Scadenza;
+        e.Importo = tp.Item(i).Importo;
+        e.Segno = segno;
+        e.CodPag = codPag;
+    }
+    return true;
+}
+
 // A row on the cash account of the order (0) or of the transfer's other side (1).
 void DocumentoPNFatt::RigaCassaPN(Costruzione& b, int i, const QString& s, const Amount& a) {
     const int anno = b.anno;
@@ -1036,8 +1058,6 @@ void DocumentoPNFatt::RigaOrdinePN(Costruzione& b, GridRow r) {
 
 // The party's rows and the document's due dates.
 bool DocumentoPNFatt::RighePartePN(Costruzione& b) {
-    claPN& pn = b.pn;
-    const int anno = b.anno;
     const QVector<GridRow>& righe = b.righe;
     const bool movImpAcc = b.movImpAcc;
     const QString& codPag = b.codPag;
@@ -1061,21 +1081,8 @@ bool DocumentoPNFatt::RighePartePN(Costruzione& b) {
         if (scadenze) {
             const QString s = b.netto.sign() > 0 ? u"A"_s : u"D"_s;
             const Amount a = b.netto.abs();
-            claTabPag tp;
-            if (tp.CalcolaRate(codPag, DataReg, a - Tot.TotIVA, Tot.TotIVA, &cn()) ==
-                claTabPag::EsitoCalcolo::Errore)
+            if (!RateScadenzePN(b, CliFor, codPag, a - Tot.TotIVA, Tot.TotIVA, Scritture.Partita, s))
                 return false;
-            for (int i = 1; i <= tp.Count(); ++i) {
-                claPNRigaEC& e = nuovaVoce(pn.RigheEC());
-                e.CliFor = CliFor;
-                e.Anno = anno;
-                e.Partita = Scritture.Partita;
-                e.Riga = ++b.rigaEC;
-                e.DataSca = tp.Item(i).Scadenza;
-                e.Importo = tp.Item(i).Importo;
-                e.Segno = s;
-                e.CodPag = codPag;
-            }
         }
     }
     return true;
@@ -1272,20 +1279,7 @@ bool DocumentoPNFatt::PartitaPdGPN(Costruzione& b, const GridRow& r) {
     if (es.GestEC && cliForPdG != 0) {
         claCliFor cf;
         (void)cf.Cerca(cliForPdG, &cn());
-        claTabPag tp;
-        if (tp.CalcolaRate(cf.CodPag, DataReg, a, Amount(), &cn()) == claTabPag::EsitoCalcolo::Errore)
-            return false;
-        for (int i = 1; i <= tp.Count(); ++i) {
-            claPNRigaEC& e = nuovaVoce(pn.RigheEC());
-            e.CliFor = cliForPdG;
-            e.Anno = anno;
-            e.Partita = dataReg.month();
-            e.Riga = ++b.rigaEC;
-            e.DataSca = tp.Item(i).Scadenza;
-            e.Importo = tp.Item(i).Importo;
-            e.Segno = s2;
-            e.CodPag = cf.CodPag;
-        }
+        if (!RateScadenzePN(b, cliForPdG, cf.CodPag, a, Amount(), dataReg.month(), s2)) return false;
     }
     return true;
 }
