@@ -267,6 +267,322 @@ void claFPA_SdI::AggLog(const QString& Testo, int MsgStyle, bool) {
     }
 }
 
+namespace {
+
+// One reading of the mailbox: the connection, the envelopes' check, the folder
+// of the year's files and the files recorded so far with their state.
+struct LetturaPec {
+    claFPA_SdI& sdi;
+    ClienteImap& imap;
+    db::Connection* cn;
+    int anno;
+    const BustaPec& verifica;
+    QString mittenti;
+    QString cartellaAnno;
+    QHash<qint64, int> stati;
+    QHash<qint64, QDate> fallite;
+};
+
+// Whether a message may change something, by the subject its header gives:
+// only then is it fetched whole and checked. What is done is decided on the
+// signed subject.
+bool daLeggere(const LetturaPec& L, const QString& s) {
+    const QHash<qint64, int>& stati = L.stati;
+    const QHash<qint64, QDate>& fallite = L.fallite;
+    if (s.contains(u"invio file"_s)) {
+        const qint64 id = numeroDopo(s, u"invio file"_s);
+        if (id == 0 || !stati.contains(id) || fallite.contains(id)) return true;
+    }
+    if (s.contains(u"notifica decorrenza termini"_s)) {
+        const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
+        if (id == 0 || stati.value(id, -1) == 0) return true;
+    }
+    return somiglia(s, u"consegna*accettazione*fattura*"_s) || somiglia(s, u"consegna*scarto*fattura*"_s);
+}
+
+// A message whose file cannot be taken: its row says so (the reason is shown in
+// the received-invoice list) and the reading goes on; it is read again only when
+// the user asks (RiprovaLetture).
+void segnaFallita(LetturaPec& L, qint64 id, const QString& nome, const QDate& giorno, const QString& motivo) {
+    db::Connection* cn = L.cn;
+    QHash<qint64, int>& stati = L.stati;
+    QHash<qint64, QDate>& fallite = L.fallite;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    AggLog(u"Lettura della fattura "_s + QString::number(id) + u" non riuscita: "_s + motivo, kSoloLog);
+    db::Transaction tr(*cn);
+    const qint64 presenti =
+        cn->scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
+                      {double(id)});
+    if (presenti > 0) {
+        tr.rollback();
+        return;
+    }
+    cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
+    db::RecordWriter w(*cn, u"FpaSdi"_s);
+    w.set(u"IdFpaSdi"_s, double(id))
+        .set(u"IdSdi"_s, double(id))
+        .set(u"NomeFile"_s, nome.left(255))
+        .set(u"DataSdi"_s, giorno)
+        .set(u"StatoEsiti"_s, 0)
+        .set(u"LetturaFallita"_s, 1)
+        .set(u"Avviso"_s, motivo.left(255));
+    w.insert();
+    tr.commit();
+    stati[id] = 0;
+    fallite.remove(id);
+}
+
+// The message fetched whole and its envelope checked: nullopt when it is
+// refused (left unread, told in the log) or, with interrompi, when it cannot be
+// fetched (the reading stops).
+std::optional<BustaPec::Esito> busta(LetturaPec& L, const Intestazione& msg, bool& interrompi) {
+    const QString uidTesto = QString::number(msg.uid);
+    std::optional<BustaPec::Esito> esito;
+    ClienteImap& imap = L.imap;
+    const BustaPec& verifica = L.verifica;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    QList<ClienteImap::Risposta> corpo;
+    if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
+        corpo.front().literali.isEmpty()) {
+        AggLog(imap.Errore().isEmpty() ? u"Messaggio PEC non trovato: "_s + uidTesto : imap.Errore());
+        interrompi = true;
+        return std::nullopt;
+    }
+    esito = verifica.Verifica(corpo.front().literali.front());
+    // The exchange system sends the certified messages; a delivery
+    // receipt certifies the delivery to it.
+    const BustaPec::Certificazione& dc = esito->dati;
+    const bool ricevuta = dc.tipo == u"avvenuta-consegna"_s;
+    QString motivo = esito->motivo;
+    if (esito->autentica) {
+        const QString& certificato = ricevuta ? dc.consegna : dc.mittente;
+        if (!ricevuta && dc.tipo != u"posta-certificata"_s)
+            motivo = u"busta di tipo "_s + dc.tipo;
+        else if (!claFPA_SdI::MittenteAmmesso(certificato, L.mittenti))
+            motivo = u"mittente certificato non ammesso: "_s + certificato;
+    }
+    if (!motivo.isEmpty()) {
+        // Left unread in the mailbox: nothing of it is taken.
+        AggLog(u"Messaggio PEC rifiutato da "_s + (msg.da.isEmpty() ? u"?"_s : msg.da) + u" ("_s + motivo +
+                   u"), non elaborato: "_s + uidTesto,
+               kSoloLog);
+        esito.reset();
+    } else {
+        esito->dati.oggetto =
+            ((ricevuta ? u"consegna: "_s : u"posta certificata: "_s) + dc.oggetto).toLower().trimmed();
+    }
+    return esito;
+}
+
+// What a part of the sent message leads to: the next part, or no more parts.
+enum class Parte { Prossima, Basta };
+
+// A part of the message that sent a file: the invoice file kept (never
+// replacing one received before) and its row recorded, or the reading marked
+// failed; a file that cannot be written ends the reading (fine).
+Parte fileRicevuto(LetturaPec& L, const Intestazione& msg, qint64 id, GMimePart* parte, bool& scritto,
+                   bool& fine) {
+    db::Connection* cn = L.cn;
+    const int anno = L.anno;
+    const QString& cartellaAnno = L.cartellaAnno;
+    QHash<qint64, int>& stati = L.stati;
+    QHash<qint64, QDate>& fallite = L.fallite;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    // Only the file's own name, kept to safe characters: never a folder.
+    QString nome = QString::fromUtf8(g_mime_part_get_filename(parte));
+    nome = Condivisa::FiltraCaratteri(QFileInfo(nome.replace(u'\\', u'/')).fileName(), u"FN"_s);
+    if (nome.isEmpty() || nome == u"."_s || nome == u".."_s) return Parte::Prossima;
+    const QString file = cartellaAnno + nome;
+    const bool metadati = somiglia(nome, u"*_*_MT_*.xml"_s);
+    if (!metadati && !somiglia(nome, u"*_*.xml*"_s)) return Parte::Prossima;
+    // A file received before under the same name is never replaced.
+    FilePrivati::Scrittura scrittura;
+    try {
+        scrittura = FilePrivati::ScriviFileNuovo(file, BusteFirmate::ContenutoParte(parte));
+    } catch (const std::exception& e) {
+        AggLog(QString::fromUtf8(e.what()));
+        if (metadati) return Parte::Prossima;
+        fine = true;
+        return Parte::Basta;
+    }
+    if (scrittura == FilePrivati::Scrittura::Diversa) {
+        QString altro;
+        {
+            db::Query q = cn->query(u"SELECT IdFpaSdi FROM FpaSdi WHERE NomeFile = ? AND IdFpaSdi <> ?"_s,
+                                    {nome, double(id)});
+            if (q.next()) altro = u" dell'invio "_s + QString::number(qint64(q.real(u"IdFpaSdi"_s)));
+        }
+        const QString motivo = u"il file "_s + nome + u" dell'invio "_s + QString::number(id) +
+                               u" non sostituisce il file "_s + file + altro +
+                               u", già ricevuto con un contenuto diverso"_s;
+        AggLog(u"Attenzione, "_s + motivo);
+        if (metadati) return Parte::Prossima;
+        segnaFallita(L, id, nome, msg.momento.date(), motivo);
+        scritto = true;
+        return Parte::Basta;
+    }
+    if (metadati) return Parte::Prossima;
+    claFPA fpa;
+    fpa.Anno = anno;
+    fpa.flNonSostituireEstratto = true;
+    QString percorso = file;
+    if (!fpa.CaricaFattura(percorso, false, false, true) || fpa.Documenti.Count() == 0) {
+        AggLog(u"Errore durante il caricamento della fattura "_s + file);
+        const QString errori = fpa.Errori.trimmed().section(u'\n', 0, 0);
+        segnaFallita(L, id, nome, msg.momento.date(),
+                     errori.isEmpty() ? u"Errore durante il caricamento della fattura"_s : errori);
+        scritto = true;
+        return Parte::Basta;
+    }
+    claFPADocumento& doc = fpa.Documenti.Item(1);
+    db::Transaction tr(*cn);
+    // Another workstation may have recorded the file meanwhile.
+    if (cn->scalarInt(u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
+                      {double(id)}) > 0) {
+        tr.rollback();
+        return Parte::Prossima;
+    }
+    // A failed reading read again takes the row's place.
+    cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
+    const QString mittente =
+        (fpa.Mittente_Denominazione + u' ' + fpa.Mittente_Cognome + u' ' + fpa.Mittente_Nome).simplified();
+    db::RecordWriter w(*cn, u"FpaSdi"_s);
+    w.set(u"IdFpaSdi"_s, double(id))
+        .set(u"NomeFile"_s, nome.left(255))
+        .set(u"Mittente"_s, mittente.left(255))
+        .set(u"CodiceFiscale"_s, testoONull(fpa.Mittente_CodiceFiscale, 28))
+        .set(u"PartitaIVA"_s, testoONull(fpa.Mittente_PartitaIVA, 28))
+        .set(u"Descrizione"_s, doc.Causale.left(255))
+        .set(u"NumFat"_s, doc.NumeroDocumento.left(20))
+        .set(u"DataFat"_s, doc.DataDocumento)
+        .set(u"Importo"_s, QVariant::fromValue(doc.ImportoTotale))
+        .set(u"IdSdi"_s, double(id))
+        .set(u"DataSdi"_s, msg.momento.date())
+        .set(u"CodiceUfficio"_s, fpa.Destinatario_CodiceUfficio.left(20))
+        .set(u"StatoEsiti"_s, 0)
+        .set(u"LetturaFallita"_s, 0)
+        .set(u"Avviso"_s, fpa.FirmaNonVerificabile ? QVariant(claFPA::kFirmaNonVerificabile)
+                                                   : QVariant(QMetaType::fromType<QString>()));
+    w.insert();
+    tr.commit();
+    stati[id] = 0;
+    fallite.remove(id);
+    scritto = true;
+    return Parte::Prossima;
+}
+
+// A message sending a file: the files it carries; false when the certified
+// message is not in the envelope (the reading stops).
+bool invioFile(LetturaPec& L, const Intestazione& msg, const BustaPec::Esito& esito, bool& scritto,
+               bool& fine) {
+    const QString uidTesto = QString::number(msg.uid);
+    const QString& s = esito.dati.oggetto;
+    QHash<qint64, int>& stati = L.stati;
+    QHash<qint64, QDate>& fallite = L.fallite;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    const qint64 id = numeroDopo(s, u"invio file"_s);
+    if (id == 0) {
+        AggLog(u"Messaggio PEC di invio fattura non conforme: "_s + uidTesto, kSoloLog);
+    } else if (!stati.contains(id) || fallite.contains(id)) {
+        Entita firmato(esito.contenuto);
+        GMimeMessage* interno = primoMessaggio(firmato.o);
+        if (!interno) {
+            AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s + uidTesto);
+            return false;
+        }
+        QList<GMimePart*> parti;
+        allegati(g_mime_message_get_mime_part(interno), parti);
+        for (GMimePart* parte : parti)
+            if (fileRicevuto(L, msg, id, parte, scritto, fine) == Parte::Basta) break;
+    }
+    return true;
+}
+
+// A notice that the terms have run: the file's state, when still 0.
+void decorrenza(LetturaPec& L, const QString& s, const QString& uidTesto, bool& scritto) {
+    db::Connection* cn = L.cn;
+    QHash<qint64, int>& stati = L.stati;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
+    if (id == 0) {
+        AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto, kSoloLog);
+    } else if (stati.value(id, -1) == 0 &&
+               cn->exec(u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
+                        {double(id)}) > 0) {
+        stati[id] = 4;
+        scritto = true;
+        AggLog(u"Decorrenza termini fattura "_s + QString::number(id), kSoloLog);
+    }
+}
+
+// A delivery receipt of the customer's acceptance or refusal: the state of the
+// one file of that name still at state 0.
+void ricevuteEsito(LetturaPec& L, const QString& s, const QString& uidTesto, bool& scritto) {
+    db::Connection* cn = L.cn;
+    QHash<qint64, int>& stati = L.stati;
+    auto AggLog = [&](const QString& t, int stile = 16) { L.sdi.AggLog(t, stile); };
+    const struct {
+        const char16_t* modello;
+        const char16_t* chiave;
+        int stato;
+        const char16_t* testo;
+    } ricevute[] = {
+        {u"consegna*accettazione*fattura*", u"accettazione fattura", 1, u"Accettazione fattura "},
+        {u"consegna*scarto*fattura*", u"scarto fattura", 2, u"Scarto fattura "},
+    };
+    for (const auto& r : ricevute) {
+        const QString chiave = QString::fromUtf16(r.chiave);
+        if (!somiglia(s, QString::fromUtf16(r.modello)) || !s.contains(chiave)) continue;
+        const QString nome = parolaDopo(s, chiave);
+        if (nome.isEmpty()) {
+            AggLog(u"Messaggio PEC di scarto fattura non conforme: "_s + uidTesto, kSoloLog);
+            continue;
+        }
+        QList<std::pair<double, int>> righe;
+        {
+            db::Query q = cn->query(
+                u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi WHERE LOWER(SUBSTR(NomeFile, 1, ?)) = ?"_s,
+                {int(nome.size()), nome});
+            while (q.next()) righe.append({q.real(u"IdFpaSdi"_s), q.toInt(u"StatoEsiti"_s)});
+        }
+        if (righe.size() == 1 && righe.front().second == 0) {
+            cn->exec(u"UPDATE FpaSdi SET StatoEsiti = ? WHERE IdFpaSdi = ?"_s,
+                     {r.stato, righe.front().first});
+            AggLog(QString::fromUtf16(r.testo) + QString::number(qint64(righe.front().first)), kSoloLog);
+            stati[qint64(righe.front().first)] = r.stato;
+            scritto = true;
+        }
+    }
+}
+
+// The headers of the messages from that day on, in the order they were sent;
+// nullopt when the mailbox cannot be read (told).
+std::optional<QList<Intestazione>> intestazioni(claFPA_SdI& sdi, ClienteImap& imap, const QDate& rif) {
+    auto AggLog = [&](const QString& t, int stile = 16) { sdi.AggLog(t, stile); };
+    QList<qint64> uid;
+    QList<ClienteImap::Risposta> risposte;
+    if (!imap.CercaDal(ClienteImap::DataImap(rif.day(), rif.month(), rif.year()), uid) ||
+        !imap.Fetch(uid, "UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM)]", risposte)) {
+        AggLog(imap.Errore());
+        return std::nullopt;
+    }
+    QList<Intestazione> messaggi;
+    for (const auto& r : risposte) {
+        const qint64 u = ClienteImap::UidDi(r);
+        if (u <= 0 || r.literali.isEmpty()) continue;
+        if (auto i = leggiIntestazione(u, r.literali.front()))
+            messaggi << *i;
+        else
+            AggLog(u"Messaggio PEC senza data, non elaborato: "_s + QString::number(u), kSoloLog);
+    }
+    std::stable_sort(messaggi.begin(), messaggi.end(),
+                     [](const Intestazione& a, const Intestazione& b) { return a.momento < b.momento; });
+
+    return messaggi;
+}
+
+}  // namespace
+
 void claFPA_SdI::LeggiFattureNotifiche() {
     ClienteImap imap;
     db::Connection* cn = nullptr;
@@ -335,285 +651,40 @@ void claFPA_SdI::LeggiFattureNotifiche() {
             AggLog(imap.Errore());
             return;
         }
-        QList<qint64> uid;
-        QList<ClienteImap::Risposta> risposte;
-        if (!imap.CercaDal(ClienteImap::DataImap(rif.day(), rif.month(), rif.year()), uid) ||
-            !imap.Fetch(uid, "UID BODY.PEEK[HEADER.FIELDS (DATE SUBJECT FROM)]", risposte)) {
-            AggLog(imap.Errore());
-            return;
-        }
-        QList<Intestazione> messaggi;
-        for (const auto& r : risposte) {
-            const qint64 u = ClienteImap::UidDi(r);
-            if (u <= 0 || r.literali.isEmpty()) continue;
-            if (auto i = leggiIntestazione(u, r.literali.front()))
-                messaggi << *i;
-            else
-                AggLog(u"Messaggio PEC senza data, non elaborato: "_s + QString::number(u), kSoloLog);
-        }
-        std::stable_sort(messaggi.begin(), messaggi.end(),
-                         [](const Intestazione& a, const Intestazione& b) { return a.momento < b.momento; });
+        const std::optional<QList<Intestazione>> messaggi = intestazioni(*this, imap, rif);
+        if (!messaggi) return;
 
         // The files recorded so far and their state: one read, so that a message
         // about a file not recorded here costs no statement. A file another
         // workstation records meanwhile is checked again before its row is added;
         // its notices are applied by that workstation's reading of the same mailbox.
-        QHash<qint64, int> stati;
+        LetturaPec L{*this, imap, cn, anno, verifica, mittenti_, cartellaAnno, {}, std::move(fallite)};
         {
             db::Query q = cn->query(u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi"_s);
-            while (q.next()) stati.insert(qint64(q.real(u"IdFpaSdi"_s)), q.toInt(u"StatoEsiti"_s));
+            while (q.next()) L.stati.insert(qint64(q.real(u"IdFpaSdi"_s)), q.toInt(u"StatoEsiti"_s));
         }
-        // Whether a message may change something, by the subject its header
-        // gives: only then is it fetched whole and checked. What is done is
-        // decided on the signed subject.
-        const auto daLeggere = [&](const QString& s) {
-            if (s.contains(u"invio file"_s)) {
-                const qint64 id = numeroDopo(s, u"invio file"_s);
-                if (id == 0 || !stati.contains(id) || fallite.contains(id)) return true;
-            }
-            if (s.contains(u"notifica decorrenza termini"_s)) {
-                const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
-                if (id == 0 || stati.value(id, -1) == 0) return true;
-            }
-            return somiglia(s, u"consegna*accettazione*fattura*"_s) ||
-                   somiglia(s, u"consegna*scarto*fattura*"_s);
-        };
-        // A message whose file cannot be taken: its row says so (the reason is
-        // shown in the received-invoice list) and the reading goes on; it is read
-        // again only when the user asks (RiprovaLetture).
-        const auto segnaFallita = [&](qint64 id, const QString& nome, const QDate& giorno,
-                                      const QString& motivo) {
-            AggLog(u"Lettura della fattura "_s + QString::number(id) + u" non riuscita: "_s + motivo,
-                   kSoloLog);
-            db::Transaction tr(*cn);
-            const qint64 presenti = cn->scalarInt(
-                u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
-                {double(id)});
-            if (presenti > 0) {
-                tr.rollback();
-                return;
-            }
-            cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
-            db::RecordWriter w(*cn, u"FpaSdi"_s);
-            w.set(u"IdFpaSdi"_s, double(id))
-                .set(u"IdSdi"_s, double(id))
-                .set(u"NomeFile"_s, nome.left(255))
-                .set(u"DataSdi"_s, giorno)
-                .set(u"StatoEsiti"_s, 0)
-                .set(u"LetturaFallita"_s, 1)
-                .set(u"Avviso"_s, motivo.left(255));
-            w.insert();
-            tr.commit();
-            stati[id] = 0;
-            fallite.remove(id);
-        };
         // Whether the mode is still on is asked after each message that wrote
         // something and otherwise at most every two seconds.
         QElapsedTimer ultimoControllo;
         ultimoControllo.start();
-        for (const Intestazione& msg : messaggi) {
+        for (const Intestazione& msg : *messaggi) {
             const QString uidTesto = QString::number(msg.uid);
             bool scritto = false;
             bool fine = false;
             if (msg.momento.date().year() == anno) {
                 rif = msg.momento.date();
                 std::optional<BustaPec::Esito> esito;
-                if (daLeggere(msg.oggetto)) {
-                    QList<ClienteImap::Risposta> corpo;
-                    if (!imap.Fetch({msg.uid}, "UID BODY.PEEK[]", corpo) || corpo.isEmpty() ||
-                        corpo.front().literali.isEmpty()) {
-                        AggLog(imap.Errore().isEmpty() ? u"Messaggio PEC non trovato: "_s + uidTesto
-                                                       : imap.Errore());
-                        break;
-                    }
-                    esito = verifica.Verifica(corpo.front().literali.front());
-                    // The exchange system sends the certified messages; a delivery
-                    // receipt certifies the delivery to it.
-                    const BustaPec::Certificazione& dc = esito->dati;
-                    const bool ricevuta = dc.tipo == u"avvenuta-consegna"_s;
-                    QString motivo = esito->motivo;
-                    if (esito->autentica) {
-                        const QString& certificato = ricevuta ? dc.consegna : dc.mittente;
-                        if (!ricevuta && dc.tipo != u"posta-certificata"_s)
-                            motivo = u"busta di tipo "_s + dc.tipo;
-                        else if (!MittenteAmmesso(certificato, mittenti_))
-                            motivo = u"mittente certificato non ammesso: "_s + certificato;
-                    }
-                    if (!motivo.isEmpty()) {
-                        // Left unread in the mailbox: nothing of it is taken.
-                        AggLog(u"Messaggio PEC rifiutato da "_s + (msg.da.isEmpty() ? u"?"_s : msg.da) +
-                                   u" ("_s + motivo + u"), non elaborato: "_s + uidTesto,
-                               kSoloLog);
-                        esito.reset();
-                    } else {
-                        esito->dati.oggetto =
-                            ((ricevuta ? u"consegna: "_s : u"posta certificata: "_s) + dc.oggetto)
-                                .toLower()
-                                .trimmed();
-                    }
+                if (daLeggere(L, msg.oggetto)) {
+                    bool interrompi = false;
+                    esito = busta(L, msg, interrompi);
+                    if (interrompi) break;
                 }
                 if (esito) {
                     const QString& s = esito->dati.oggetto;
-                    if (s.contains(u"invio file"_s)) {
-                        const qint64 id = numeroDopo(s, u"invio file"_s);
-                        if (id == 0) {
-                            AggLog(u"Messaggio PEC di invio fattura non conforme: "_s + uidTesto, kSoloLog);
-                        } else if (!stati.contains(id) || fallite.contains(id)) {
-                            Entita firmato(esito->contenuto);
-                            GMimeMessage* interno = primoMessaggio(firmato.o);
-                            if (!interno) {
-                                AggLog(u"Messaggio di posta certificata non trovato nella busta: "_s +
-                                       uidTesto);
-                                break;
-                            }
-                            QList<GMimePart*> parti;
-                            allegati(g_mime_message_get_mime_part(interno), parti);
-                            for (GMimePart* parte : parti) {
-                                // Only the file's own name, kept to safe characters: never a folder.
-                                QString nome = QString::fromUtf8(g_mime_part_get_filename(parte));
-                                nome = Condivisa::FiltraCaratteri(
-                                    QFileInfo(nome.replace(u'\\', u'/')).fileName(), u"FN"_s);
-                                if (nome.isEmpty() || nome == u"."_s || nome == u".."_s) continue;
-                                const QString file = cartellaAnno + nome;
-                                const bool metadati = somiglia(nome, u"*_*_MT_*.xml"_s);
-                                if (!metadati && !somiglia(nome, u"*_*.xml*"_s)) continue;
-                                // A file received before under the same name is never replaced.
-                                FilePrivati::Scrittura scrittura;
-                                try {
-                                    scrittura = FilePrivati::ScriviFileNuovo(
-                                        file, BusteFirmate::ContenutoParte(parte));
-                                } catch (const std::exception& e) {
-                                    AggLog(QString::fromUtf8(e.what()));
-                                    if (metadati) continue;
-                                    fine = true;
-                                    break;
-                                }
-                                if (scrittura == FilePrivati::Scrittura::Diversa) {
-                                    QString altro;
-                                    {
-                                        db::Query q = cn->query(
-                                            u"SELECT IdFpaSdi FROM FpaSdi WHERE NomeFile = ? AND IdFpaSdi <> ?"_s,
-                                            {nome, double(id)});
-                                        if (q.next())
-                                            altro = u" dell'invio "_s +
-                                                    QString::number(qint64(q.real(u"IdFpaSdi"_s)));
-                                    }
-                                    const QString motivo = u"il file "_s + nome + u" dell'invio "_s +
-                                                           QString::number(id) +
-                                                           u" non sostituisce il file "_s + file + altro +
-                                                           u", già ricevuto con un contenuto diverso"_s;
-                                    AggLog(u"Attenzione, "_s + motivo);
-                                    if (metadati) continue;
-                                    segnaFallita(id, nome, msg.momento.date(), motivo);
-                                    scritto = true;
-                                    break;
-                                }
-                                if (metadati) continue;
-                                claFPA fpa;
-                                fpa.Anno = anno;
-                                fpa.flNonSostituireEstratto = true;
-                                QString percorso = file;
-                                if (!fpa.CaricaFattura(percorso, false, false, true) ||
-                                    fpa.Documenti.Count() == 0) {
-                                    AggLog(u"Errore durante il caricamento della fattura "_s + file);
-                                    const QString errori = fpa.Errori.trimmed().section(u'\n', 0, 0);
-                                    segnaFallita(id, nome, msg.momento.date(),
-                                                 errori.isEmpty()
-                                                     ? u"Errore durante il caricamento della fattura"_s
-                                                     : errori);
-                                    scritto = true;
-                                    break;
-                                }
-                                claFPADocumento& doc = fpa.Documenti.Item(1);
-                                db::Transaction tr(*cn);
-                                // Another workstation may have recorded the file meanwhile.
-                                if (cn->scalarInt(
-                                        u"SELECT COUNT(*) FROM FpaSdi WHERE IdFpaSdi = ? AND COALESCE(LetturaFallita, 0) = 0"_s,
-                                        {double(id)}) > 0) {
-                                    tr.rollback();
-                                    continue;
-                                }
-                                // A failed reading read again takes the row's place.
-                                cn->exec(u"DELETE FROM FpaSdi WHERE IdFpaSdi = ?"_s, {double(id)});
-                                const QString mittente = (fpa.Mittente_Denominazione + u' ' +
-                                                          fpa.Mittente_Cognome + u' ' + fpa.Mittente_Nome)
-                                                             .simplified();
-                                db::RecordWriter w(*cn, u"FpaSdi"_s);
-                                w.set(u"IdFpaSdi"_s, double(id))
-                                    .set(u"NomeFile"_s, nome.left(255))
-                                    .set(u"Mittente"_s, mittente.left(255))
-                                    .set(u"CodiceFiscale"_s, testoONull(fpa.Mittente_CodiceFiscale, 28))
-                                    .set(u"PartitaIVA"_s, testoONull(fpa.Mittente_PartitaIVA, 28))
-                                    .set(u"Descrizione"_s, doc.Causale.left(255))
-                                    .set(u"NumFat"_s, doc.NumeroDocumento.left(20))
-                                    .set(u"DataFat"_s, doc.DataDocumento)
-                                    .set(u"Importo"_s, QVariant::fromValue(doc.ImportoTotale))
-                                    .set(u"IdSdi"_s, double(id))
-                                    .set(u"DataSdi"_s, msg.momento.date())
-                                    .set(u"CodiceUfficio"_s, fpa.Destinatario_CodiceUfficio.left(20))
-                                    .set(u"StatoEsiti"_s, 0)
-                                    .set(u"LetturaFallita"_s, 0)
-                                    .set(u"Avviso"_s, fpa.FirmaNonVerificabile
-                                                          ? QVariant(claFPA::kFirmaNonVerificabile)
-                                                          : QVariant(QMetaType::fromType<QString>()));
-                                w.insert();
-                                tr.commit();
-                                stati[id] = 0;
-                                fallite.remove(id);
-                                scritto = true;
-                            }
-                        }
-                    }
-                    if (!fine && s.contains(u"notifica decorrenza termini"_s)) {
-                        const qint64 id = numeroDopo(s, u"notifica decorrenza termini"_s);
-                        if (id == 0) {
-                            AggLog(u"Messaggio PEC di invio decorrenza termini non conforme: "_s + uidTesto,
-                                   kSoloLog);
-                        } else if (
-                            stati.value(id, -1) == 0 &&
-                            cn->exec(
-                                u"UPDATE FpaSdi SET StatoEsiti = 4 WHERE IdFpaSdi = ? AND StatoEsiti = 0"_s,
-                                {double(id)}) > 0) {
-                            stati[id] = 4;
-                            scritto = true;
-                            AggLog(u"Decorrenza termini fattura "_s + QString::number(id), kSoloLog);
-                        }
-                    }
-                    const struct {
-                        const char16_t* modello;
-                        const char16_t* chiave;
-                        int stato;
-                        const char16_t* testo;
-                    } ricevute[] = {
-                        {u"consegna*accettazione*fattura*", u"accettazione fattura", 1,
-                         u"Accettazione fattura "},
-                        {u"consegna*scarto*fattura*", u"scarto fattura", 2, u"Scarto fattura "},
-                    };
-                    for (const auto& r : ricevute) {
-                        if (fine) break;
-                        const QString chiave = QString::fromUtf16(r.chiave);
-                        if (!somiglia(s, QString::fromUtf16(r.modello)) || !s.contains(chiave)) continue;
-                        const QString nome = parolaDopo(s, chiave);
-                        if (nome.isEmpty()) {
-                            AggLog(u"Messaggio PEC di scarto fattura non conforme: "_s + uidTesto, kSoloLog);
-                            continue;
-                        }
-                        QList<std::pair<double, int>> righe;
-                        {
-                            db::Query q = cn->query(
-                                u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi WHERE LOWER(SUBSTR(NomeFile, 1, ?)) = ?"_s,
-                                {int(nome.size()), nome});
-                            while (q.next()) righe.append({q.real(u"IdFpaSdi"_s), q.toInt(u"StatoEsiti"_s)});
-                        }
-                        if (righe.size() == 1 && righe.front().second == 0) {
-                            cn->exec(u"UPDATE FpaSdi SET StatoEsiti = ? WHERE IdFpaSdi = ?"_s,
-                                     {r.stato, righe.front().first});
-                            AggLog(QString::fromUtf16(r.testo) + QString::number(qint64(righe.front().first)),
-                                   kSoloLog);
-                            stati[qint64(righe.front().first)] = r.stato;
-                            scritto = true;
-                        }
-                    }
+                    if (s.contains(u"invio file"_s) && !invioFile(L, msg, *esito, scritto, fine)) break;
+                    if (!fine && s.contains(u"notifica decorrenza termini"_s))
+                        decorrenza(L, s, uidTesto, scritto);
+                    if (!fine) ricevuteEsito(L, s, uidTesto, scritto);
                 }
             }
             if (fine) break;

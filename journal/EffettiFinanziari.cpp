@@ -254,6 +254,104 @@ void EffettiFinanziari::NuoviMandati() {
     nuoviOrdini(false);
 }
 
+// A new order's request from its first link row.
+RichiestaDocumento EffettiFinanziari::richiestaOrdine(claPNRigheF& righe, const claPNRigaF& l, bool rev,
+                                                      int serie, int numLink, bool pagoPAattivo) {
+    RichiestaDocumento r;
+    r.Tipo = rev ? TipoDocumento::Reversale : TipoDocumento::Mandato;
+    r.Serie = serie;
+    // The journal writes the liquidation its orders settle after them: its
+    // own tally checks what the rows take.
+    r.ControllaResiduo = false;
+    r.ConPagoPA = pagoPAattivo;
+    r.Numero = numLink;
+    r.DataReg = l.DataReg;
+    r.DataVal = l.DataVal;
+    r.Descrizione = l.Descrizione;
+    r.Mastro = l.Mastro;
+    r.Conto = l.Conto;
+    r.Partita = l.Partita;
+    r.CliFor = l.CliFor;
+    r.FlGiroConto = l.FlGiroConto;
+    r.TipPag = l.TipPag;
+    r.Note = l.Note;
+    r.CodBollo = l.CodBollo;
+    r.CodSpese = l.CodSpese;
+    r.TagOI = l.TagOI;
+    r.Provvisorio = l.Provvisorio;
+    if (!rev && !l.Richiesta.RevMR.isEmpty()) {
+        const claPNRigaF* x = nullptr;
+        for (const claPNRigaF& y : voci(righe))
+            if (y.Richiesta.NuovoR == l.Richiesta.RevMR) {
+                x = &y;
+                break;
+            }
+        if (!x || x->Reversale.Numero == 0)
+            s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s + kCR);
+        r.ReversaleCollegata = {x->Reversale.Anno != 0 ? x->Reversale.Anno : s_.anno, x->Reversale.Serie,
+                                x->Reversale.Numero, 0};
+    }
+    return r;
+}
+
+// The new commitment (assessment) row of the same save that the order row
+// draws on: the first request still carrying the tag, which is consumed.
+void EffettiFinanziari::riferimentoNuovo(claPNRigheF& righe, claPNRigaF& l, bool impegno,
+                                         const QString& sulNuovo) {
+    const QString& tag = impegno ? l.Richiesta.ImpMR : l.Richiesta.AccMR;
+    if (tag.isEmpty()) return;
+    for (claPNRigaF& x : voci(righe)) {
+        QString& suo = impegno ? x.Richiesta.NuovoI : x.Richiesta.NuovoA;
+        if (suo != tag) continue;
+        if (impegno) {
+            l.Impegno.Anno = s_.anno;
+            l.Impegno.Numero = x.Impegno.Numero;
+            l.Impegno.Progressivo = x.Impegno.Progressivo;
+            suo = QString::number(x.Impegno.Numero);
+            l.Richiesta.NuovoI = suo;
+        } else {
+            l.Accertamento.Anno = s_.anno;
+            l.Accertamento.Numero = x.Accertamento.Numero;
+            l.Accertamento.Progressivo = x.Accertamento.Progressivo;
+            suo = QString::number(x.Accertamento.Numero);
+            l.Richiesta.NuovoA = suo;
+        }
+        break;
+    }
+    if ((impegno ? l.Impegno.Numero : l.Accertamento.Numero) == 0)
+        s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
+                            : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
+                   sulNuovo + kCR);
+}
+
+// The order row a link row asks for: its amount, its commitment or assessment
+// row and the liquidation it settles; albo when the member register's call is
+// due for it.
+RigaRichiesta EffettiFinanziari::rigaOrdine(claPNRigaF& l, bool rev, int serie, const QString& sulNuovo,
+                                            bool& albo) {
+    RigaRichiesta riga;
+    riga.Importo = l.Importo;
+    const RiferimentoDocumento liquidazione =
+        l.NumRegPN == -1  ? RiferimentoDocumento{s_.anno, 0, s_.numero, 0}
+        : l.NumRegPN != 0 ? RiferimentoDocumento{l.AnnoPN, 0, l.NumRegPN, 0}
+                          : RiferimentoDocumento{};
+    // The register's work on a collection needs the order's number, which
+    // comes with the order's save.
+    albo = false;
+    if (l.Impegno.Numero < 1 && l.Accertamento.Numero < 1) {
+        if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
+    } else if (l.Impegno.Numero < 1) {
+        riga.Accertamento = {l.Accertamento.Anno, 0, l.Accertamento.Numero, l.Accertamento.Progressivo};
+        riga.Liquidazione = liquidazione;
+        riga.Travaso = registri(l, rev, serie, albo);
+    } else {
+        riga.Impegno = {l.Impegno.Anno, 0, l.Impegno.Numero, l.Impegno.Progressivo};
+        riga.Liquidazione = liquidazione;
+    }
+    riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
+    return riga;
+}
+
 void EffettiFinanziari::nuoviOrdini(bool rev) {
     claPNRigheF& righe = s_.pn.RigheF();
     if (!chiedeNuovi(righe,
@@ -364,41 +462,7 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
         // order: those are written first.
         try {
             if (nuovo) {
-                r = RichiestaDocumento{};
-                r.Tipo = rev ? TipoDocumento::Reversale : TipoDocumento::Mandato;
-                r.Serie = serie;
-                // The journal writes the liquidation its orders settle after them: its
-                // own tally checks what the rows take.
-                r.ControllaResiduo = false;
-                r.ConPagoPA = pagoPAattivo;
-                r.Numero = numLink;
-                r.DataReg = l.DataReg;
-                r.DataVal = l.DataVal;
-                r.Descrizione = l.Descrizione;
-                r.Mastro = l.Mastro;
-                r.Conto = l.Conto;
-                r.Partita = l.Partita;
-                r.CliFor = l.CliFor;
-                r.FlGiroConto = l.FlGiroConto;
-                r.TipPag = l.TipPag;
-                r.Note = l.Note;
-                r.CodBollo = l.CodBollo;
-                r.CodSpese = l.CodSpese;
-                r.TagOI = l.TagOI;
-                r.Provvisorio = l.Provvisorio;
-                if (!rev && !l.Richiesta.RevMR.isEmpty()) {
-                    const claPNRigaF* x = nullptr;
-                    for (const claPNRigaF& y : voci(righe))
-                        if (y.Richiesta.NuovoR == l.Richiesta.RevMR) {
-                            x = &y;
-                            break;
-                        }
-                    if (!x || x->Reversale.Numero == 0)
-                        s_.Rifiuta(u"Attenzione, riferimento alla Reversale inesistente sul nuovo Mandato"_s +
-                                   kCR);
-                    r.ReversaleCollegata = {x->Reversale.Anno != 0 ? x->Reversale.Anno : s_.anno,
-                                            x->Reversale.Serie, x->Reversale.Numero, 0};
-                }
+                r = richiestaOrdine(righe, l, rev, serie, numLink, pagoPAattivo);
             } else {
                 l.SkipPN = true;
             }
@@ -409,58 +473,11 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
             ultimaP = l.Partita;
             ultimaParte = l.CliFor;
 
-            // The new commitment (assessment) row of the same save that the order row
-            // draws on: the first request still carrying the tag, which is consumed.
-            const auto riferimento = [&](bool impegno) {
-                const QString& tag = impegno ? l.Richiesta.ImpMR : l.Richiesta.AccMR;
-                if (tag.isEmpty()) return;
-                for (claPNRigaF& x : voci(righe)) {
-                    QString& suo = impegno ? x.Richiesta.NuovoI : x.Richiesta.NuovoA;
-                    if (suo != tag) continue;
-                    if (impegno) {
-                        l.Impegno.Anno = s_.anno;
-                        l.Impegno.Numero = x.Impegno.Numero;
-                        l.Impegno.Progressivo = x.Impegno.Progressivo;
-                        suo = QString::number(x.Impegno.Numero);
-                        l.Richiesta.NuovoI = suo;
-                    } else {
-                        l.Accertamento.Anno = s_.anno;
-                        l.Accertamento.Numero = x.Accertamento.Numero;
-                        l.Accertamento.Progressivo = x.Accertamento.Progressivo;
-                        suo = QString::number(x.Accertamento.Numero);
-                        l.Richiesta.NuovoA = suo;
-                    }
-                    break;
-                }
-                if ((impegno ? l.Impegno.Numero : l.Accertamento.Numero) == 0)
-                    s_.Rifiuta((impegno ? u"Attenzione, riferimento ad Impegno inesistente "_s
-                                        : u"Attenzione, riferimento ad Accertamento inesistente "_s) +
-                               sulNuovo + kCR);
-            };
-            riferimento(!rev);
-            riferimento(rev);
+            riferimentoNuovo(righe, l, !rev, sulNuovo);
+            riferimentoNuovo(righe, l, rev, sulNuovo);
 
-            RigaRichiesta riga;
-            riga.Importo = l.Importo;
-            const RiferimentoDocumento liquidazione =
-                l.NumRegPN == -1  ? RiferimentoDocumento{s_.anno, 0, s_.numero, 0}
-                : l.NumRegPN != 0 ? RiferimentoDocumento{l.AnnoPN, 0, l.NumRegPN, 0}
-                                  : RiferimentoDocumento{};
-            // The register's work on a collection needs the order's number, which
-            // comes with the order's save.
             bool albo = false;
-            if (l.Impegno.Numero < 1 && l.Accertamento.Numero < 1) {
-                if (!l.FlGiroConto) s_.Rifiuta(u"Attenzione, riferimento inesistente "_s + sulNuovo + kCR);
-            } else if (l.Impegno.Numero < 1) {
-                riga.Accertamento = {l.Accertamento.Anno, 0, l.Accertamento.Numero,
-                                     l.Accertamento.Progressivo};
-                riga.Liquidazione = liquidazione;
-                riga.Travaso = registri(l, rev, serie, albo);
-            } else {
-                riga.Impegno = {l.Impegno.Anno, 0, l.Impegno.Numero, l.Impegno.Progressivo};
-                riga.Liquidazione = liquidazione;
-            }
-            riga.IdPagoPaVersamento = l.IdPagoPaVersamento;
+            const RigaRichiesta riga = rigaOrdine(l, rev, serie, sulNuovo, albo);
             r.Righe << riga;
             attesa.push_back({&l, albo});
             l.Impegno.Anno = l.Impegno.Numero = l.Accertamento.Anno = l.Accertamento.Numero = 0;

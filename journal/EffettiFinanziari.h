@@ -22,6 +22,9 @@
 
 class SalvataggioPN;
 class claPNRigaF;
+class claPNRigheF;
+struct RichiestaDocumento;
+struct RigaRichiesta;
 
 class EffettiFinanziari {
   public:
@@ -45,6 +48,10 @@ class EffettiFinanziari {
 
   private:
     void nuoviOrdini(bool reversali);
+    RichiestaDocumento richiestaOrdine(claPNRigheF& righe, const claPNRigaF& l, bool rev, int serie,
+                                       int numLink, bool pagoPAattivo);
+    void riferimentoNuovo(claPNRigheF& righe, claPNRigaF& l, bool impegno, const QString& sulNuovo);
+    RigaRichiesta rigaOrdine(claPNRigaF& l, bool rev, int serie, const QString& sulNuovo, bool& albo);
     // The member-register and web-service work of an order row on an
     // assessment row (reversale: a collection order) of series `serie`: the
     // row's Travaso, and true in `albo` when the register's call is to be

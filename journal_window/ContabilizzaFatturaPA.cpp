@@ -130,140 +130,117 @@ bool ContabilizzaFatturaPA::Costruisci(claPN& pn, Totali& t, bool autofattura) {
     h.RegIVA = scelte_.FlIva ? (autofattura ? scelte_.A_IvaReg : scelte_.IvaReg) : 0;
     h.Descrizione = autofattura ? u"Autofattura - "_s + fattura_->Testa().Descrizione : scelte_.Descrizione;
     h.CliFor = fpa_.Mittente_IN_CliFor;
-    h.NumDoc = d.NumeroDocumento;
-    h.DataDoc = d.DataDocumento;
-    if (d.IN_DataSca.isValid()) h.DataSca = d.IN_DataSca;
-    if (!autofattura) h.IDFatturaPA = FatturaRicevutaPN::IDFatturaPA(fpa_);
-    const FatturaRicevutaPN::Contratto contratto =
-        FatturaRicevutaPN::Contratti(d, FatturaRicevutaPN::Riferimento::Primo);
-    h.CIG = contratto.CIG;
-    h.CUP = contratto.CUP;
     quote_.clear();
-    t.s = FatturaRicevutaPN::SegnoDocumento(d);
 
     // The party's row comes first and is filled last.
     nuovaRiga(pn);
-    Riepilogo(pn, t, autofattura);
-    if (!Dettagli(pn, t, autofattura)) return false;
-    h.TotDoc = t.TotDocCalc * t.s;
+    FatturaRicevutaPN::Regole regole;
+    regole.contributi = regole.splitPayment = !autofattura;
+    FatturaRicevutaPN::Destinazione dest;
+    dest.split = [&](const claFPADettaglioIVA&) { ContoSplit(pn, t); };
+    dest.linea = [&](claFPADettaglio& l, const FatturaRicevutaPN::ImportiLinea& importi) {
+        Dettaglio(pn, l, importi, autofattura);
+    };
+    const FatturaRicevutaPN::Documento x = FatturaRicevutaPN::Costruisci(fpa_, scelte_, regole, dest);
+    h.NumDoc = x.NumDoc;
+    h.DataDoc = x.DataDoc;
+    if (x.DataSca.isValid()) h.DataSca = x.DataSca;
+    if (!autofattura) h.IDFatturaPA = x.IDFatturaPA;
+    h.CIG = x.contratto.CIG;
+    h.CUP = x.contratto.CUP;
+    t.s = x.segno;
+    t.TotImponibile = x.TotImponibile;
+    t.TotIVA = x.TotIVA;
+    t.SplitIVA = x.SplitIVA;
+    t.SpeseAccessorie = x.SpeseAccessorie;
+    t.TotDocCalc = x.TotDocCalc;
+    h.TotDoc = x.TotDoc;
     if (scelte_.FlIva && !Iva(pn, t, autofattura)) return false;
     h.TotIVA = t.TotIVA;
     if (!autofattura && FatturaRicevutaPN::ConContributi(d) && !Ritenuta(pn, t)) return false;
     return Fornitore(pn, t, autofattura);
 }
 
-// The document's VAT summary: its totals and, for the invoice, split payment.
-void ContabilizzaFatturaPA::Riepilogo(claPN& pn, Totali& t, bool autofattura) {
-    const claFPADocumento& d = *doc_;
-    for (const claFPADettaglioIVA& r : voci(d.DettagliIVA)) {
-        t.TotImponibile += r.ImponibileImporto * t.s;
-        t.TotIVA += r.Imposta * t.s;
-        if (autofattura) continue;
-        if (FatturaRicevutaPN::SplitPayment(r)) {
-            t.SplitIVA += r.Imposta * t.s;
-            pn.Testa().FlSplitPayment = true;
-            if (contoSplitLetto_) continue;
-            // The account is the same for every row: read and told once.
-            contoSplitLetto_ = true;
-            const QString codice = Globale::Abilitazioni().SplitPayment();
-            if (codice.isEmpty()) {
-                Seams::prompt().warning(u"Attenzione, conto IVA Split Payment non configurato!"_s);
-                continue;
-            }
-            claPdcEP pdc;
-            if (pdc.Decodifica(codice) != claPdcEP::EsitoDecodifica::Valido) continue;
-            t.contoSplit = true;
-            if (pdc.Cerca(pdc.Mastro, pdc.Conto, pdc.Partita) != claPdcEP::EsitoCerca::Trovato) {
-                // The cleared (empty) account stays: the journal engine refuses it.
-                Seams::prompt().warning(
-                    u"Attenzione, conto IVA Split Payment non codificato correttamente!"_s);
-                pdc.Clear();
-            }
-            t.splitMastro = pdc.Mastro;
-            t.splitConto = pdc.Conto;
-            t.splitPartita = pdc.Partita;
-        } else if (FatturaRicevutaPN::SplitIncoerente(d, r) && !splitAvvisato_) {
-            splitAvvisato_ = true;
-            Seams::prompt().error(FatturaRicevutaPN::kSplitIncoerente);
-        }
+// A split-payment summary row of the invoice: the entry is marked, and the
+// account (the same for every row) read and told once.
+void ContabilizzaFatturaPA::ContoSplit(claPN& pn, Totali& t) {
+    pn.Testa().FlSplitPayment = true;
+    if (contoSplitLetto_) return;
+    contoSplitLetto_ = true;
+    const QString codice = Globale::Abilitazioni().SplitPayment();
+    if (codice.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, conto IVA Split Payment non configurato!"_s);
+        return;
     }
+    claPdcEP pdc;
+    if (pdc.Decodifica(codice) != claPdcEP::EsitoDecodifica::Valido) return;
+    t.contoSplit = true;
+    if (pdc.Cerca(pdc.Mastro, pdc.Conto, pdc.Partita) != claPdcEP::EsitoCerca::Trovato) {
+        // The cleared (empty) account stays: the journal engine refuses it.
+        Seams::prompt().warning(u"Attenzione, conto IVA Split Payment non codificato correttamente!"_s);
+        pdc.Clear();
+    }
+    t.splitMastro = pdc.Mastro;
+    t.splitConto = pdc.Conto;
+    t.splitPartita = pdc.Partita;
 }
 
-// The lines: one cost row (revenue row for the self-invoice) per account and
-// VAT code, and their cost-centre shares.
-bool ContabilizzaFatturaPA::Dettagli(claPN& pn, Totali& t, bool autofattura) {
-    claFPADocumento& d = *doc_;
+// A line onto the cost row (revenue row for the self-invoice) of its account and
+// VAT code, and its cost-centre share.
+void ContabilizzaFatturaPA::Dettaglio(claPN& pn, const claFPADettaglio& l,
+                                      const FatturaRicevutaPN::ImportiLinea& importi, bool autofattura) {
     const claEsercizio& es = Globale::Esercizio();
     const int anno = Globale::Run().AnnoCorrente;
-    // The pension-fund contributions and their VAT go onto the first line, once:
-    // the self-invoice then reads the line as the invoice left it.
-    bool contributo = !autofattura && FatturaRicevutaPN::ConContributi(d);
-    for (claFPADettaglio& l : voci(d.Dettagli)) {
-        if (FatturaRicevutaPN::SpesaAccessoria(l, anno)) t.SpeseAccessorie += l.PrezzoTotale * t.s;
-        const ContoEP k = decodifica(autofattura ? scelte_.A_ContoRicavo : l.IN_Conto);
-        if (contributo) {
-            FatturaRicevutaPN::AggiungiContributi(d, l);
-            contributo = false;
-        }
-        const auto [netto, lordo] =
-            FatturaRicevutaPN::Importi(l, t.s, scelte_.flContabilizzaTotale, t.TotImponibile, t.TotIVA);
-        const Amount importo = scelte_.FlIva ? netto : lordo;
-        const QString codice = autofattura ? l.IN_CodIvaA : l.IN_CodIva;
+    const ContoEP k = decodifica(autofattura ? scelte_.A_ContoRicavo : l.IN_Conto);
+    const Amount importo = scelte_.FlIva ? importi.netto : importi.lordo;
+    const QString codice = autofattura ? l.IN_CodIvaA : l.IN_CodIva;
 
-        // Lines on the same account and VAT code share one row (never the party's).
-        claPNRiga* riga = nullptr;
-        for (claPNRiga& r : voci(pn.righe()))
-            if (r.Riga != 1 && contoDi(r) == k && r.CodIVA == codice) {
-                riga = &r;
-                break;
-            }
-        if (riga) {
-            riga->Importo += importo;
-        } else {
-            riga = &nuovaRiga(pn);
-            imposta(*riga, k);
-            riga->Segno = autofattura ? u"A"_s : u"D"_s;
-            riga->Importo = importo;
-            if (scelte_.FlIva) riga->CodIVA = codice;
-            if (es.GestSep) riga->CodSep = l.IN_Separata;
-        }
-
-        claPdcEP pdc;
-        if (es.GestCdC && pdc.Cerca(k.Mastro, k.Conto, k.Partita) == claPdcEP::EsitoCerca::Trovato &&
-            pdc.FlMovCdC) {
-            claUtility cdc;
-            cdc.ScomponiCdC(l.IN_CdC);
-            claPNRigaCdC* quota = nullptr;
-            for (claPNRigaCdC& c : voci(pn.RigheCdC()))
-                if (ContoEP{c.Mastro, c.Conto, c.Partita} == k && c.CodCdC1 == cdc.CdC1 &&
-                    c.CodCdC2 == cdc.CdC2 && c.CodCdC3 == cdc.CdC3) {
-                    quota = &c;
-                    break;
-                }
-            if (quota) {
-                const Amount parte = quota->Segno == riga->Segno ? importo : -importo;
-                quota->Importo += parte;
-                quote_.push_back({quota, riga, parte});
-            } else {
-                claPNRigheCdC& quote = pn.RigheCdC();
-                claPNRigaCdC& c = quote.Item(quote.AddNew());
-                c.Anno = anno;
-                c.Riga = quote.Count();
-                c.Mastro = k.Mastro, c.Conto = k.Conto, c.Partita = k.Partita;
-                c.CodCdC1 = cdc.CdC1, c.CodCdC2 = cdc.CdC2, c.CodCdC3 = cdc.CdC3;
-                c.Importo = importo;
-                c.Segno = riga->Segno;
-                quote_.push_back({&c, riga, importo});
-            }
-        }
-
-        if (scelte_.flContabilizzaTotale) {
-            t.TotDocCalc = lordo * t.s;
+    // Lines on the same account and VAT code share one row (never the party's).
+    claPNRiga* riga = nullptr;
+    for (claPNRiga& r : voci(pn.righe()))
+        if (r.Riga != 1 && contoDi(r) == k && r.CodIVA == codice) {
+            riga = &r;
             break;
         }
-        t.TotDocCalc += l.TotaleCalcolato;
+    if (riga) {
+        riga->Importo += importo;
+    } else {
+        riga = &nuovaRiga(pn);
+        imposta(*riga, k);
+        riga->Segno = autofattura ? u"A"_s : u"D"_s;
+        riga->Importo = importo;
+        if (scelte_.FlIva) riga->CodIVA = codice;
+        if (es.GestSep) riga->CodSep = l.IN_Separata;
     }
-    return true;
+
+    claPdcEP pdc;
+    if (!(es.GestCdC && pdc.Cerca(k.Mastro, k.Conto, k.Partita) == claPdcEP::EsitoCerca::Trovato &&
+          pdc.FlMovCdC))
+        return;
+    claUtility cdc;
+    cdc.ScomponiCdC(l.IN_CdC);
+    claPNRigaCdC* quota = nullptr;
+    for (claPNRigaCdC& c : voci(pn.RigheCdC()))
+        if (ContoEP{c.Mastro, c.Conto, c.Partita} == k && c.CodCdC1 == cdc.CdC1 && c.CodCdC2 == cdc.CdC2 &&
+            c.CodCdC3 == cdc.CdC3) {
+            quota = &c;
+            break;
+        }
+    if (quota) {
+        const Amount parte = quota->Segno == riga->Segno ? importo : -importo;
+        quota->Importo += parte;
+        quote_.push_back({quota, riga, parte});
+    } else {
+        claPNRigheCdC& quote = pn.RigheCdC();
+        claPNRigaCdC& c = quote.Item(quote.AddNew());
+        c.Anno = anno;
+        c.Riga = quote.Count();
+        c.Mastro = k.Mastro, c.Conto = k.Conto, c.Partita = k.Partita;
+        c.CodCdC1 = cdc.CdC1, c.CodCdC2 = cdc.CdC2, c.CodCdC3 = cdc.CdC3;
+        c.Importo = importo;
+        c.Segno = riga->Segno;
+        quote_.push_back({&c, riga, importo});
+    }
 }
 
 // The VAT of a VAT registration: the VAT summary rows, the non-deductible rows,

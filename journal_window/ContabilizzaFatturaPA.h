@@ -14,6 +14,7 @@
 
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/Amount.h"
+#include "journal_window/FatturaRicevutaPN.h"
 
 #include <QString>
 #include <memory>
@@ -21,6 +22,7 @@
 
 class claFPA;
 class claFPADocumento;
+class claFPADettaglio;
 class claPN;
 class claPNRiga;
 class claPNRigaCdC;
@@ -56,8 +58,9 @@ class ContabilizzaFatturaPA {
     };
 
     bool Costruisci(claPN& pn, Totali& t, bool autofattura);
-    void Riepilogo(claPN& pn, Totali& t, bool autofattura);
-    bool Dettagli(claPN& pn, Totali& t, bool autofattura);
+    void ContoSplit(claPN& pn, Totali& t);
+    void Dettaglio(claPN& pn, const claFPADettaglio& l, const FatturaRicevutaPN::ImportiLinea& importi,
+                   bool autofattura);
     bool Iva(claPN& pn, Totali& t, bool autofattura);
     void IndetraibileCdC(const claPNRiga& riga, Amount nd);
     bool Ritenuta(claPN& pn, Totali& t);

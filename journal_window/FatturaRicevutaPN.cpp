@@ -1,6 +1,8 @@
 #include "journal_window/FatturaRicevutaPN.h"
 
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Arrotondamenti.h"
 #include "einvoice/claFPA.h"
 
@@ -91,6 +93,86 @@ Contratto Contratti(const claFPADocumento& d, Riferimento quale) {
         if (!cup.isEmpty() && (!primo || c.CUP.isEmpty())) c.CUP = cup.toUpper();
     }
     return c;
+}
+
+namespace {
+
+int segnoDi(const Regole& r, const claFPADocumento& d, const claFPADettaglio& l) {
+    return r.segno == Segno::Documento ? SegnoDocumento(d) : SegnoLinea(d, l);
+}
+
+// The header figures and the document's signs.
+void Testata(Documento& x, const claFPA& f, const claFPADocumento& d, const Regole& r) {
+    x.NumDoc = d.NumeroDocumento;
+    x.DataDoc = d.DataDocumento;
+    x.DataSca = d.IN_DataSca;
+    x.IDFatturaPA = IDFatturaPA(f);
+    x.contratto = Contratti(d, r.contratti);
+    x.notaCredito = d.TipoDocumento == u"TD04"_s;
+    x.segno = r.segno == Segno::Documento ? SegnoDocumento(d) : SegnoPrimaLinea(d);
+}
+
+// The VAT summary: its totals, split payment and the inconsistent-VAT warning.
+void Riepilogo(Documento& x, const claFPADocumento& d, const Regole& r, const Destinazione& dest) {
+    bool avvisato = false;
+    for (const auto& p : d.DettagliIVA) {
+        const claFPADettaglioIVA& v = *p;
+        x.TotImponibile += x.segno < 0 ? -v.ImponibileImporto : v.ImponibileImporto;
+        x.TotIVA += x.segno < 0 ? -v.Imposta : v.Imposta;
+        if (!r.splitPayment) continue;
+        if (SplitPayment(v)) {
+            x.SplitIVA += x.segno < 0 ? -v.Imposta : v.Imposta;
+            x.SplitPayment = true;
+            if (dest.split) dest.split(v);
+        } else if (SplitIncoerente(d, v) && (r.avvisoSplitPerRiga || !avvisato)) {
+            avvisato = true;
+            Seams::prompt().error(kSplitIncoerente);
+        }
+    }
+}
+
+// The lines: contributions, accessory expenses, amounts handed to the route, and
+// the document total.
+void Linee(Documento& x, claFPADocumento& d, const ScelteFatturaRicevuta& s, const Regole& r,
+           const Destinazione& dest) {
+    const int anno = Globale::Run().AnnoCorrente;
+    bool contributo = r.contributi && ConContributi(d);
+    auto spesa = [&](const claFPADettaglio& l, int segno) {
+        if (SpesaAccessoria(l, anno)) x.SpeseAccessorie += segno < 0 ? -l.PrezzoTotale : l.PrezzoTotale;
+    };
+    for (const auto& p : d.Dettagli) {
+        claFPADettaglio& l = *p;
+        const int segno = segnoDi(r, d, l);
+        if (r.spese == SpeseAccessorie::PrimaDeiContributi) spesa(l, segno);
+        if (contributo) {
+            AggiungiContributi(d, l);
+            contributo = false;
+        }
+        if (r.spese == SpeseAccessorie::DopoIContributi) spesa(l, segno);
+        const ImportiLinea importi = Importi(l, segno, s.flContabilizzaTotale, x.TotImponibile, x.TotIVA);
+        if (r.righe) {
+            if (dest.linea) dest.linea(l, importi);
+            if (s.flContabilizzaTotale) {
+                x.TotDocCalc = segno < 0 ? -importi.lordo : importi.lordo;
+                break;
+            }
+        }
+        x.TotDocCalc += l.TotaleCalcolato;
+    }
+    const int segnoTotale = r.segno == Segno::Documento ? x.segno : (x.notaCredito ? -1 : 1);
+    x.TotDoc = segnoTotale < 0 ? -x.TotDocCalc : x.TotDocCalc;
+}
+
+}  // namespace
+
+Documento Costruisci(claFPA& f, const ScelteFatturaRicevuta& s, const Regole& r, const Destinazione& dest) {
+    claFPADocumento& d = f.Documenti.Item(1);
+    Documento x;
+    Testata(x, f, d, r);
+    if (dest.testata) dest.testata(x);
+    Riepilogo(x, d, r, dest);
+    Linee(x, d, s, r, dest);
+    return x;
 }
 
 }  // namespace FatturaRicevutaPN

@@ -7,15 +7,40 @@
 // expenses, net and gross of a line, non-deductible VAT, withholding and
 // contract references) follow these rules on both routes; where the two routes
 // read the invoice differently, both readings are here under their own names.
+//
+// Costruisci is the one builder both routes run: from the invoice and the user's
+// choices it reads the header figures, the VAT summary and the lines (with their
+// contributions, accessory expenses, net and gross amounts and the document
+// total), handing each split-payment summary row and each line to the route,
+// which puts them on its own rows (the journal window on economic accounts, the
+// quick entry on its commitment grid). Where the routes post differently, Regole
+// says which way each one reads:
+// - the sign: of the whole document (a credit note with a total of 0 or more) or
+//   of its lines (a credit note's lines on a commitment), with the document total
+//   signed by the document or by its being a credit note;
+// - the contract references: the first non-empty CIG and CUP or the last ones;
+// - the accessory expenses: read from a line before its contributions are added
+//   or after;
+// - the inconsistent split-payment warning: once per invoice or once per summary
+//   row.
+// The rest stays with each route: the journal window's split-payment account
+// row, non-deductible VAT signed as the lines, the withholding mismatch asked as
+// a question and its protocol number taken on saving; the quick entry's
+// split-payment assessment row, credit-note non-deductible VAT as a reversal, the
+// withholding computed by its totals (with the part not subject to it) and the
+// mismatch told as an error, and its warning on an invoice with no document.
 
 #include "common/values/Amount.h"
 
+#include <QDate>
 #include <QString>
+#include <functional>
 
 class claFPA;
 class claFPADocumento;
 class claFPADettaglio;
 class claFPADettaglioIVA;
+struct ScelteFatturaRicevuta;
 
 namespace FatturaRicevutaPN {
 
@@ -73,5 +98,48 @@ struct Contratto {
 };
 enum class Riferimento { Primo, Ultimo };
 Contratto Contratti(const claFPADocumento& d, Riferimento quale);
+
+// How a route reads the invoice where the two routes differ.
+enum class Segno { Documento, Linea };
+enum class SpeseAccessorie { PrimaDeiContributi, DopoIContributi };
+struct Regole {
+    Segno segno = Segno::Documento;
+    Riferimento contratti = Riferimento::Primo;
+    SpeseAccessorie spese = SpeseAccessorie::PrimaDeiContributi;
+    bool avvisoSplitPerRiga = false;  // else once per invoice
+    // The pension-fund contributions go onto the first line (not again for the
+    // self-invoice, which reads the lines as the invoice left them).
+    bool contributi = true;
+    bool splitPayment = true;  // the summary's split payment is read and told
+    // The lines go onto rows (not with the quick entry's manual registration):
+    // with the whole invoice on one row only the first line is read.
+    bool righe = true;
+};
+
+struct Documento;
+// Where the route puts what the builder reads.
+struct Destinazione {
+    std::function<void(const Documento&)> testata;         // the header figures, before the summary
+    std::function<void(const claFPADettaglioIVA&)> split;  // each split-payment summary row
+    // Each line read onto rows, its contributions added, with its amounts.
+    std::function<void(claFPADettaglio&, const ImportiLinea&)> linea;
+};
+
+// What the builder read of the first document.
+struct Documento {
+    QString NumDoc;
+    QDate DataDoc, DataSca;  // DataSca invalid when the invoice has none
+    QString IDFatturaPA;
+    Contratto contratto;
+    bool notaCredito = false;
+    int segno = 1;  // of the summary and of the lines' amounts
+    Amount TotImponibile, TotIVA, SplitIVA, SpeseAccessorie;
+    bool SplitPayment = false;
+    Amount TotDocCalc;  // the lines' gross total, unsigned
+    Amount TotDoc;      // with the document's sign
+};
+
+// Reads the invoice's first document (there must be one) for a route.
+Documento Costruisci(claFPA& f, const ScelteFatturaRicevuta& s, const Regole& r, const Destinazione& dest);
 
 }  // namespace FatturaRicevutaPN

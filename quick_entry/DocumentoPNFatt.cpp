@@ -560,6 +560,17 @@ std::optional<int> DocumentoPNFatt::ProponiNumRegFat() {
 
 // --- party --------------------------------------------------------------------------------------
 
+void DocumentoPNFatt::PrendiCliFor(int codice) {
+    claCliFor cf;
+    if (cf.Cerca(codice, &cn()) != claCliFor::EsitoCerca::Trovato) return;
+    CliFor = cf.Codice;
+    RagSocCliFor = cf.RagSocExt;
+    if (TestataCambiata)
+        TestataCambiata(u"CliFor"_s);
+    else
+        (void)ImpostaAnagrafica();
+}
+
 DocumentoPNFatt::DatiAnagrafica DocumentoPNFatt::ImpostaAnagrafica() {
     DatiAnagrafica a;
     if (CliFor == 0) return a;

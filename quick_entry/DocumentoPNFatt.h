@@ -30,8 +30,14 @@ class Connection;
 }
 class claPN;
 class claPNTesta;
+class claPNRigaF;
 class claFPA;
+class claFPADettaglio;
 struct ScelteFatturaRicevuta;
+namespace FatturaRicevutaPN {
+struct Documento;
+struct ImportiLinea;
+}  // namespace FatturaRicevutaPN
 
 // The six budget columns of a commitment row (type, title, category, chapter,
 // item, nature) taken from an account of the financial chart.
@@ -138,6 +144,9 @@ class DocumentoPNFatt {
     // The defaults of the party CliFor: its account into an empty party account (then
     // ImpostaContoAnagrafica), the withholding defaults of a professional.
     DatiAnagrafica ImpostaAnagrafica();
+    // The party of that code onto the header (nothing when there is none), told
+    // to the window or its data read.
+    void PrendiCliFor(int codice);
     // The party account's data (FlagCFConto, FlMovResConto, its extended
     // description); false when incomplete or not found.
     bool ImpostaContoAnagrafica(QString* descrizione = nullptr);
@@ -505,10 +514,52 @@ class DocumentoPNFatt {
     [[nodiscard]] bool ConfermaSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     [[nodiscard]] bool CodiciImpegniSalva(VerificaSalva& v, const QVector<GridRow>& righe);
     // The steps of CaricaFatturaPA.
+    // The building of the entry, as named steps.
+    struct Costruzione;
+    void DatiTesoreriaPN(Costruzione& b, claPNRigaF& f);
+    void TipoPagamentoPN(Costruzione& b, claPNRigaF& f, bool mandato, bool soloRiferimenti);
+    void NotaOrdinePN(claPNRigaF& f);
+    claPNRigaF& NuovoLegamePN(Costruzione& b);
+    void RigaContoPN(Costruzione& b, int m, int c, int p, const QString& s, const Amount& a);
+    void RigaCassaPN(Costruzione& b, int i, const QString& s, const Amount& a);
+    [[nodiscard]] bool RateScadenzePN(Costruzione& b, int cliFor, const QString& codPag,
+                                      const Amount& imponibile, const Amount& iva, int partita,
+                                      const QString& segno);
+    void RigaImpAccPN(Costruzione& b, GridRow r);
+    void LiquidazionePN(Costruzione& b, GridRow r);
+    void QuoteCdCPN(Costruzione& b, const GridRow& r, int m, int c, int p, const QString& s);
+    void LegameImpAccPN(Costruzione& b, GridRow r);
+    void RigaOrdinePN(Costruzione& b, GridRow r);
+    [[nodiscard]] bool RighePartePN(Costruzione& b);
+    void RigheOrdiniPN(Costruzione& b);
+    void RigheIvaPN(Costruzione& b);
+    void GirocontoCassaPN(Costruzione& b);
+    void OrdineGirocontoPN(Costruzione& b, int i, const Amount& a);
+    [[nodiscard]] bool PartitaPdGPN(Costruzione& b, const GridRow& r);
+
+    // The completion of an existing commitment's row, as named steps.
+    struct CompletaRiga;
+    QVector<QVariantMap> RigheAperteImpAcc(CompletaRiga& c);
+    bool DaRigheAperte(CompletaRiga& c);
+    void TestataDaRigaAperta(CompletaRiga& c, const QVariantMap& t);
+    bool NuovaLiquidazione(CompletaRiga& c);
+    bool DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& t, int n);
+    void ScadenzeDaRigaAperta(CompletaRiga& c, const QVariantMap& t);
+    void AttivitaDaRigaAperta(CompletaRiga& c, const QVariantMap& t, int n);
+    void CollegaSorgente(CompletaRiga& c);
+    GridRow AccertamentoDaTrattenere(CompletaRiga& c, const Amount& a, const QString& marca);
+    bool TrattenutaEsistente(const CompletaRiga& c, const QString& marca);
+    void RitenutaDaTrattenere(CompletaRiga& c);
+    void AddizionaliDaTrattenere(CompletaRiga& c);
+    void SplitPaymentDaTrattenere(CompletaRiga& c);
+    void ContropartitaResiduo(CompletaRiga& c);
+
     struct LetturaFPA;
-    void TestataFPA(LetturaFPA& L);
-    void RiepilogoFPA(LetturaFPA& L);
-    void LineeFPA(LetturaFPA& L);
+    struct RigheDaLinee;
+    void LeggiFPA(LetturaFPA& L);
+    void TestataFPA(LetturaFPA& L, const FatturaRicevutaPN::Documento& x);
+    void RigaDaLinea(LetturaFPA& L, RigheDaLinee& righe, const claFPADettaglio& l,
+                     const FatturaRicevutaPN::ImportiLinea& importi);
     void RigheIvaFPA(LetturaFPA& L);
     void RitenutaFPA(LetturaFPA& L);
     void SplitPaymentFPA(LetturaFPA& L);

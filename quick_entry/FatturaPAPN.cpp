@@ -69,6 +69,19 @@ struct DocumentoPNFatt::LetturaFPA {
     bool calcolato = false;  // the withholding computed the totals
 };
 
+// The quick entry's reading of a received invoice: the sign of its lines, the
+// last contract references, the accessory expenses after the contributions and
+// the inconsistent split payment told for each summary row.
+static FatturaRicevutaPN::Regole regoleRapida(const ScelteFatturaRicevuta& s) {
+    FatturaRicevutaPN::Regole r;
+    r.segno = FatturaRicevutaPN::Segno::Linea;
+    r.contratti = FatturaRicevutaPN::Riferimento::Ultimo;
+    r.spese = FatturaRicevutaPN::SpeseAccessorie::DopoIContributi;
+    r.avvisoSplitPerRiga = true;
+    r.righe = !s.flRegMan;
+    return r;
+}
+
 bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s, bool testata) {
     if (f.Documenti.Count() == 0) {
         Seams::prompt().warning(
@@ -80,9 +93,7 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     const auto letti = qScopeGuard([this] { codiciIVA_.reset(); });
     LetturaFPA L{f, f.Documenti.Item(1), s, testata};  // the first body of a batch
     try {
-        TestataFPA(L);
-        RiepilogoFPA(L);
-        LineeFPA(L);
+        LeggiFPA(L);
         RigheIvaFPA(L);
         RitenutaFPA(L);
         SplitPaymentFPA(L);
@@ -110,74 +121,71 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     return true;
 }
 
-// The header (when asked for), the document data, the invoice identifier and the contract references; the
-// signs of the document.
-void DocumentoPNFatt::TestataFPA(LetturaFPA& L) {
-    claFPA& f = L.f;
-    claFPADocumento& d = L.d;
+// The detail rows the lines made, by kind, account, new or commitment row, and
+// the chart items read (one read per account).
+struct DocumentoPNFatt::RigheDaLinee {
+    QHash<QString, claPdcF> conti;
+    QHash<QString, QVector<GridRow>> perChiave;
+};
+
+// The invoice read through the received invoices' builder: the header, the VAT
+// summary with split payment, one detail row per kind, account, VAT code and
+// commitment row of the lines, and the document total.
+void DocumentoPNFatt::LeggiFPA(LetturaFPA& L) {
     const ScelteFatturaRicevuta& s = L.s;
-    const bool testata = L.testata;
-    bool& iva = L.iva;
-    bool& nc = L.nc;
-    int& sDoc = L.sDoc;
-    if (testata) {
+    if (L.testata) {
         CodCausale = s.Causale;
         DataReg = Date::format(s.DataReg);
         FlIVA = Tot.FlIVA = s.FlIva;
         Descrizione = s.Descrizione;
         (void)ImpostaCausale();
-        CliFor = f.Mittente_IN_CliFor;
+        CliFor = L.f.Mittente_IN_CliFor;
         RagSocCliFor = ImpostaAnagrafica().RagSoc;
     }
-    iva = FlIVA;
+    L.iva = FlIVA;
+    RigheDaLinee righe;
+    Fattura::Destinazione dest;
+    dest.testata = [&](const Fattura::Documento& x) { TestataFPA(L, x); };
+    dest.split = [&](const claFPADettaglioIVA&) {
+        flSplitPayment = true;
+        if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
+    };
+    dest.linea = [&](claFPADettaglio& l, const Fattura::ImportiLinea& importi) {
+        RigaDaLinea(L, righe, l, importi);
+    };
+    const Fattura::Documento x = Fattura::Costruisci(L.f, s, regoleRapida(s), dest);
+    L.totImp = x.TotImponibile;
+    L.totIVA = x.TotIVA;
+    L.speseAccessorie = x.SpeseAccessorie;
+    L.totDocCalc = x.TotDocCalc;
+    L.t = L.nc ? -1 : 1;
+    Tot.TotDocFPA = x.TotDoc;
+}
+
+// The document data, the invoice identifier and the contract references; the
+// signs of the document.
+void DocumentoPNFatt::TestataFPA(LetturaFPA& L, const FatturaRicevutaPN::Documento& x) {
+    claFPADocumento& d = L.d;
     FlRegFat = d.IN_flRegFat;
     if (d.DettagliIVA.Count() > 0) FlRegFatIVA = true;
-    NumDoc = d.NumeroDocumento;
-    DataDoc = Date::format(d.DataDocumento);
+    NumDoc = x.NumDoc;
+    DataDoc = Date::format(x.DataDoc);
     NumProtFat = d.IN_NumProt;
-    if (d.IN_DataSca.isValid()) DataSca = Date::format(d.IN_DataSca);
-    Tot.IDFatturaPA = Fattura::IDFatturaPA(f);
-    const Fattura::Contratto contratto = Fattura::Contratti(d, Fattura::Riferimento::Ultimo);
-    CIG = contratto.CIG;
-    CUP = contratto.CUP;
-    nc = d.TipoDocumento == u"TD04";
-    sDoc = Fattura::SegnoPrimaLinea(d);
+    if (x.DataSca.isValid()) DataSca = Date::format(x.DataSca);
+    Tot.IDFatturaPA = x.IDFatturaPA;
+    CIG = x.contratto.CIG;
+    CUP = x.contratto.CUP;
+    L.nc = x.notaCredito;
+    L.sDoc = x.segno;
 }
 
-// The VAT summary and split payment.
-void DocumentoPNFatt::RiepilogoFPA(LetturaFPA& L) {
-    claFPADocumento& d = L.d;
-    int& sDoc = L.sDoc;
-    Amount& totImp = L.totImp;
-    Amount& totIVA = L.totIVA;
-    for (const auto& r : d.DettagliIVA) {
-        totImp += segno(r->ImponibileImporto, sDoc);
-        totIVA += segno(r->Imposta, sDoc);
-        if (Fattura::SplitPayment(*r)) {
-            flSplitPayment = true;
-            if (TestataCambiata) TestataCambiata(u"SplitPayment"_s);
-        } else if (Fattura::SplitIncoerente(d, *r)) {
-            Seams::prompt().error(Fattura::kSplitIncoerente);
-        }
-    }
-}
-
-// One detail row per kind, account, VAT code and commitment row of the lines; the document total.
-void DocumentoPNFatt::LineeFPA(LetturaFPA& L) {
-    claFPADocumento& d = L.d;
-    const ScelteFatturaRicevuta& s = L.s;
+// A line onto the detail row of its kind, account, VAT code and commitment row,
+// or onto a new one.
+void DocumentoPNFatt::RigaDaLinea(LetturaFPA& L, RigheDaLinee& righe, const claFPADettaglio& l,
+                                  const FatturaRicevutaPN::ImportiLinea& importi) {
     const claEsercizio& es = Globale::Esercizio();
-    bool& iva = L.iva;
-    bool& nc = L.nc;
-    int& t = L.t;
-    Amount& totImp = L.totImp;
-    Amount& totIVA = L.totIVA;
-    Amount& speseAccessorie = L.speseAccessorie;
-    Amount& totDocCalc = L.totDocCalc;
-    bool contributo = Fattura::ConContributi(d);
-    const bool pew = EntePEW();
-    QHash<QString, claPdcF> conti;  // one read per account
-    QHash<QString, QVector<GridRow>> perChiave;
+    const bool iva = L.iva;
+    const auto [netto, lordo] = importi;
     auto chiave = [](const QString& lato, const Conto& k, bool nuovo, int prog) {
         return lato + u'|' + k.Tipo + u'|' + QString::number(k.Titolo) + u'.' + QString::number(k.Categoria) +
                u'.' + QString::number(k.Capitolo) + u'.' + QString::number(k.Voce) + u'|' +
@@ -190,85 +198,59 @@ void DocumentoPNFatt::LineeFPA(LetturaFPA& L) {
     auto aggiungiImporto = [](GridRow& r, const QString& col, const Amount& a) {
         (void)r.write(col, QVariant::fromValue(importo(r, col) + a), GridWrite::WithEvents);
     };
-    for (const auto& lp : d.Dettagli) {
-        claFPADettaglio& l = *lp;
-        const int a = Fattura::SegnoLinea(d, l);
-        const int prog = l.IN_ImpAcc.mid(2).toInt();
-        const Conto conto = contoLinea(l.IN_Conto);
-        if (contributo) {
-            Fattura::AggiungiContributi(d, l);
-            contributo = false;
+    const int prog = l.IN_ImpAcc.mid(2).toInt();
+    const Conto conto = contoLinea(l.IN_Conto);
+    const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
+                            : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
+                                                            : u"DaPagareRiscuotere"_s;
+    for (GridRow& r : righe.perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)]) {
+        if (!iva) {
+            aggiungiImporto(r, colonna, lordo);
+        } else if (testo(r, u"CodIVA"_s) == l.IN_CodIva.trimmed()) {
+            aggiungiImporto(r, colonna, netto);
+        } else {
+            continue;
         }
-        if (Fattura::SpesaAccessoria(l, Globale::Run().AnnoCorrente))
-            speseAccessorie += segno(l.PrezzoTotale, a);
-        const auto [netto, lordo] = Fattura::Importi(l, a, s.flContabilizzaTotale, totImp, totIVA);
-        const QString colonna = l.IN_flNuovo                    ? u"ImpegnatoAccertato"_s
-                                : l.IN_ImpAcc.startsWith(u"DL") ? u"DaLiquidareRegistrare"_s
-                                                                : u"DaPagareRiscuotere"_s;
-        if (!s.flRegMan) {
-            bool presa = false;
-            for (GridRow& r : perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)]) {
-                if (!iva) {
-                    aggiungiImporto(r, colonna, lordo);
-                } else if (testo(r, u"CodIVA"_s) == l.IN_CodIva.trimmed()) {
-                    aggiungiImporto(r, colonna, netto);
-                } else {
-                    continue;
-                }
-                presa = true;
-                break;
-            }
-            if (!presa) {
-                GridRow r = NuovaRigaImpAcc();
-                ImpostaTipoImpAcc(r, l.IN_TipoImpAcc);
-                r.setValue(u"Nuovo"_s, l.IN_flNuovo);
-                r.setValue(u"FlPdG"_s, false);
-                if (l.IN_flNuovo) {
-                    const QString k = l.IN_Conto.trimmed();
-                    if (!conti.contains(k)) {
-                        claPdcF p;
-                        if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo, conto.Voce) !=
-                            claPdcF::EsitoCerca::Trovato)
-                            p.Clear();
-                        conti.insert(k, p);
-                    }
-                    const claPdcF& p = conti[k];
-                    if (!p.Tipo.isEmpty()) {
-                        ImpostaCapitolo(r, p);
-                        // The cost account that comes with the item, as when the
-                        // user picks it; the invoice's activity is kept over it.
-                        ImpostaContiDaPdcF(r);
-                    }
-                    if (es.GestSep) r.setValue(u"CodSep"_s, l.IN_Separata);
-                } else {
-                    ImpostaTipoImpAcc(r, l.IN_TipoImpAcc == u"I" ? u"L"_s : u"R"_s);
-                    if (!l.IN_Ricerca.isEmpty()) (void)CaricaImpAcc(r, l.IN_Ricerca);
-                }
-                if (iva) {
-                    r.setValue(u"CodIVA"_s, l.IN_CodIva.trimmed());
-                    aggiungiImporto(r, colonna, netto);
-                } else if (!(pew && colonna == u"DaPagareRiscuotere")) {
-                    aggiungiImporto(r, colonna, lordo);
-                }
-                r.setValue(u"CIG"_s, CIG);
-                r.setValue(u"CUP"_s, CUP);
-                perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo, prog)]
-                    << r;
-                if (l.IN_flNuovo &&
-                    !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
-                      contoRiga(r).Categoria == conto.Categoria && contoRiga(r).Capitolo == conto.Capitolo &&
-                      contoRiga(r).Voce == conto.Voce))
-                    perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)] << r;
-                if (s.flContabilizzaTotale) {
-                    totDocCalc = segno(lordo, a);
-                    break;
-                }
-            }
-        }
-        totDocCalc += l.TotaleCalcolato;
+        return;
     }
-    t = nc ? -1 : 1;
-    Tot.TotDocFPA = segno(totDocCalc, t);
+    GridRow r = NuovaRigaImpAcc();
+    ImpostaTipoImpAcc(r, l.IN_TipoImpAcc);
+    r.setValue(u"Nuovo"_s, l.IN_flNuovo);
+    r.setValue(u"FlPdG"_s, false);
+    if (l.IN_flNuovo) {
+        const QString k = l.IN_Conto.trimmed();
+        if (!righe.conti.contains(k)) {
+            claPdcF p;
+            if (p.Cerca(conto.Tipo, conto.Titolo, conto.Categoria, conto.Capitolo, conto.Voce) !=
+                claPdcF::EsitoCerca::Trovato)
+                p.Clear();
+            righe.conti.insert(k, p);
+        }
+        const claPdcF& p = righe.conti[k];
+        if (!p.Tipo.isEmpty()) {
+            ImpostaCapitolo(r, p);
+            // The cost account that comes with the item, as when the
+            // user picks it; the invoice's activity is kept over it.
+            ImpostaContiDaPdcF(r);
+        }
+        if (es.GestSep) r.setValue(u"CodSep"_s, l.IN_Separata);
+    } else {
+        ImpostaTipoImpAcc(r, l.IN_TipoImpAcc == u"I" ? u"L"_s : u"R"_s);
+        if (!l.IN_Ricerca.isEmpty()) (void)CaricaImpAcc(r, l.IN_Ricerca);
+    }
+    if (iva) {
+        r.setValue(u"CodIVA"_s, l.IN_CodIva.trimmed());
+        aggiungiImporto(r, colonna, netto);
+    } else if (!(EntePEW() && colonna == u"DaPagareRiscuotere")) {
+        aggiungiImporto(r, colonna, lordo);
+    }
+    r.setValue(u"CIG"_s, CIG);
+    r.setValue(u"CUP"_s, CUP);
+    righe.perChiave[chiave(l.IN_TipoImpAcc, l.IN_flNuovo ? contoRiga(r) : conto, l.IN_flNuovo, prog)] << r;
+    if (l.IN_flNuovo && !(contoRiga(r).Tipo == conto.Tipo && contoRiga(r).Titolo == conto.Titolo &&
+                          contoRiga(r).Categoria == conto.Categoria &&
+                          contoRiga(r).Capitolo == conto.Capitolo && contoRiga(r).Voce == conto.Voce))
+        righe.perChiave[chiave(l.IN_TipoImpAcc, conto, l.IN_flNuovo, prog)] << r;
 }
 
 // The non-deductible VAT and the VAT rows.

@@ -18,7 +18,6 @@
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
 #include "lookups/claRicerche.h"
-#include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
@@ -367,17 +366,7 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
     (void)r.write(u"ImpAcc"_s, numReg, GridWrite::WithEvents);
 
     // The header takes the party of the first chosen row.
-    if (CliFor == 0 && intero(s.value(u"CliFor"_s)) != 0) {
-        claCliFor cf;
-        if (cf.Cerca(intero(s.value(u"CliFor"_s)), &cn()) == claCliFor::EsitoCerca::Trovato) {
-            CliFor = cf.Codice;
-            RagSocCliFor = cf.RagSocExt;
-            if (TestataCambiata)
-                TestataCambiata(u"CliFor"_s);
-            else
-                (void)ImpostaAnagrafica();
-        }
-    }
+    if (CliFor == 0 && intero(s.value(u"CliFor"_s)) != 0) PrendiCliFor(intero(s.value(u"CliFor"_s)));
 
     const bool nuovo = flag(r.value(u"Nuovo"_s));
     const QString tipo = testo(r, u"TipoImpAcc"_s);

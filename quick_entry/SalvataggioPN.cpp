@@ -532,18 +532,35 @@ void DocumentoPNFatt::scriviCella(GridRow& r, const QString& colonna, const QVar
 
 namespace {
 
+// A new row's request label: the row's number when it holds one, else the given one.
+QString etichetta(const GridRow& r, const QString& predefinita) {
+    const QString n = testo(r, u"ImpAcc"_s);
+    bool ok = false;
+    (void)n.toLongLong(&ok);
+    return ok ? n : predefinita;
+}
+
+}  // namespace
+
 // The running state of one build.
-struct Costruzione {
+struct DocumentoPNFatt::Costruzione {
+    Costruzione(claPN& p, const ControlliSalva& c) : pn(p), k(c) {}
+    claPN& pn;
+    const ControlliSalva& k;
+    QVector<GridRow> righe;  // the detail's rows
     int anno = 0;
+    QDate dataReg;
     int riga = 0;     // account rows
     int rigaCdC = 0;  // cost-centre rows
     int rigaEC = 0;   // due-date rows
     int rigaF = 0;    // financial links
     Amount netto;     // debit minus credit of the commitment rows
     Amount nettoOrdini;
+    bool movImpAcc = false;   // the causal moves commitments (competence or residues)
+    QString etichettaOrdine;  // the orders' request label
+    QString codPag;           // the party's payment terms
+    bool scadenze = false;    // the party's account keeps open items
 };
-
-}  // namespace
 
 // Steps 1 and 2 of the building: the open items the rows settle, merged into the
 // first one met, and the entry's open-item number.
@@ -652,540 +669,617 @@ void DocumentoPNFatt::TestataPN(claPNTesta& t) {
 
 bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     Scritture = ScrittureSalva();
-    Costruzione b;
+    Costruzione b(pn, k);
     b.anno = Globale::Run().AnnoCorrente;
-    const int anno = b.anno;
-    const claEnte& ente = Globale::Ente();
-    const claEsercizio& es = Globale::Esercizio();
-    const QDate dataReg = data(DataReg);
-    const QVector<GridRow> righe = ImpAcc.topRows();
-    const bool movImpAcc = causale.FlMovComp || causale.FlMovRes;
-    const QString etichettaOrdine = ente.FlSemplMR ? u"Singolo"_s : u"Multiplo"_s;
+    b.dataReg = data(DataReg);
+    b.righe = ImpAcc.topRows();
+    b.movImpAcc = causale.FlMovComp || causale.FlMovRes;
+    b.etichettaOrdine = Globale::Ente().FlSemplMR ? u"Singolo"_s : u"Multiplo"_s;
     interruttori_ = Interruttori{k.T2000, k.OI};
     const auto letti = qScopeGuard([this] { interruttori_.reset(); });
     try {
-        ScrittureDaRighe(righe);
-        claPNTesta& t = pn.Testa();
-        TestataPN(t);
-
-        // The treasury data of an order row.
-        const bool tesoreria = k.T2000 || k.OI;
-        auto datiTesoreria = [&](claPNRigaF& f) {
-            if (!tesoreria) return;
-            f.CodBollo = CodBollo;
-            f.CodSpese = CodSpese;
-            f.Provvisorio = !ProvvisoriRaccolti.isEmpty() ? ProvvisoriRaccolti : NumProvvisorio;
-        };
-        const QString flagOI = FlagOI.trimmed();
-        auto tipoPagamento = [&](claPNRigaF& f, bool mandato, bool soloRiferimenti) {
-            f.TipPag = CodTipPag.trimmed().toInt();
-            if (CodTipPag.trimmed().isEmpty()) return;
-            if (mandato && !k.OI) return;
-            if (flagOI == u"PP") f.TagOI += Globale::RigaTagOI(u"CCP"_s, TestoOI);
-            if (!mandato) return;
-            if (flagOI == u"DD") f.TagOI += Globale::RigaTagOI(u"DDX"_s, TestoOI);
-            if (soloRiferimenti) return;
-            if (CliForOI != 0) f.TagOI += Globale::RigaTagOI(u"CRE"_s, QString::number(CliForOI));
-            if (flagOI == u"SE" && OIStipendio) f.TagOI += Globale::RigaTagOI(u"ICP"_s, u"SALA"_s);
-        };
-        auto nota = [&](claPNRigaF& f) {
-            if (!NotaOrdine.trimmed().isEmpty()) f.Note = NotaOrdine.left(100);
-            if (eData(DataVal)) f.DataVal = data(DataVal);
-        };
-        auto nuovaF = [&]() -> claPNRigaF& {
-            claPNRigaF& f = nuovaVoce(pn.RigheF());
-            f.Anno = anno;
-            f.Riga = ++b.rigaF;
-            return f;
-        };
-        auto etichetta = [](const GridRow& r, const QString& predefinita) {
-            const QString n = testo(r, u"ImpAcc"_s);
-            bool ok = false;
-            (void)n.toLongLong(&ok);
-            return ok ? n : predefinita;
-        };
-
-        // Step 4 with the links (A), the updates of existing documents (B) and the
-        // order rows (C).
-        if (movImpAcc) {
-            for (GridRow r : righe) {
-                const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-                const bool nuovo = flag(r.value(u"Nuovo"_s));
-                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
-                const bool qualifica =
-                    !liq.isZero() || (flag(r.value(u"FlResiduo"_s)) && impegno && k.RegFatSenzaImpegni);
-                if (qualifica) {
-                    ++b.riga;
-                    auto [s, a] = segno(impegno, liq);
-                    b.netto += impegno ? liq : -liq;
-                    const QString codIVA = testo(r, u"CodIVA"_s);
-                    const bool varRes = causale.FlMovRes && flag(r.value(u"VarRes"_s));
-                    const QString tipo = testo(r, u"Tipo"_s);
-                    const int tit = intero(r.value(u"Titolo"_s)), cat = intero(r.value(u"Categoria"_s)),
-                              cap = intero(r.value(u"Capitolo"_s)), voce = intero(r.value(u"Voce"_s));
-                    const int m = intero(r.value(u"Mastro"_s)), c = intero(r.value(u"Conto"_s)),
-                              p = intero(r.value(u"Partita"_s));
-                    claPNRiga* trovata = nullptr;
-                    for (auto& x : pn.righe())
-                        if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodSep == codSep(r) &&
-                            x->Segno == s && x->CodIVA == codIVA && x->FlVarRes == varRes &&
-                            x->Tipo == tipo && x->Titolo == tit && x->Categoria == cat &&
-                            x->Capitolo == cap && x->Voce == voce && x->FlMovFin) {
-                            trovata = x.get();
-                            break;
-                        }
-                    if (trovata) {
-                        trovata->Importo += a;
-                    } else {
-                        claPNRiga& n = nuovaVoce(pn.righe());
-                        n.Anno = anno;
-                        n.NumReg = -1;
-                        n.Riga = b.riga;
-                        n.Mastro = m;
-                        n.Conto = c;
-                        n.Partita = p;
-                        n.CodSep = codSep(r);
-                        n.Importo = a;
-                        n.Segno = s;
-                        n.CodIVA = codIVA;
-                        n.FlMovFin = true;
-                        n.FlVarRes = varRes;
-                        n.Tipo = tipo;
-                        n.Titolo = tit;
-                        n.Categoria = cat;
-                        n.Capitolo = cap;
-                        n.Voce = voce;
-                    }
-                    // Cost centres.
-                    if (es.GestCdC && flag(r.value(u"FlMovCdC"_s))) {
-                        const int cdr = es.GestCdR ? intero(r.value(u"CodCdR"_s)) : 0;
-                        const int upb = es.GestUPB ? intero(r.value(u"CodUPB"_s)) : 0;
-                        for (const GridRow& f : r.children(1)) {
-                            const int c1 = intero(f.value(u"CodCdC1"_s)), c2 = intero(f.value(u"CodCdC2"_s)),
-                                      c3 = intero(f.value(u"CodCdC3"_s));
-                            const Amount imp = importo(f, u"Importo"_s).abs();
-                            claPNRigaCdC* uguale = nullptr;
-                            for (auto& x : pn.RigheCdC())
-                                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodCdR == cdr &&
-                                    x->CodUPB == upb && x->CodCdC1 == c1 && x->CodCdC2 == c2 &&
-                                    x->CodCdC3 == c3 && x->Segno == s) {
-                                    uguale = x.get();
-                                    break;
-                                }
-                            if (uguale) {
-                                uguale->Importo += imp;
-                                continue;
-                            }
-                            claPNRigaCdC& n = nuovaVoce(pn.RigheCdC());
-                            n.Anno = anno;
-                            n.Riga = ++b.rigaCdC;
-                            n.Mastro = m;
-                            n.Conto = c;
-                            n.Partita = p;
-                            n.CodCdR = cdr;
-                            n.CodUPB = upb;
-                            n.CodCdC1 = c1;
-                            n.CodCdC2 = c2;
-                            n.CodCdC3 = c3;
-                            n.Segno = s;
-                            n.Importo = imp;
-                        }
-                    }
-                    // A: the link.
-                    claPNRigaF& f = nuovaF();
-                    if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
-                    if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
-                    f.Importo = liq;
-                    f.CliFor = CliFor;
-                    f.MastroCF = MastroCF;
-                    f.ContoCF = ContoCF;
-                    f.PartitaCF = PartitaCF;
-                    f.Tipo = tipo;
-                    f.Titolo = tit;
-                    f.Categoria = cat;
-                    f.Capitolo = cap;
-                    f.Voce = voce;
-                    (impegno ? f.Impegno.Anno : f.Accertamento.Anno) = anno;
-                    if (impegno) f.FlRegFat = FlRegFat;
-                    if (nuovo) {
-                        (impegno ? f.Richiesta.NuovoI : f.Richiesta.NuovoA) =
-                            etichetta(r, impegno ? u"NuovoI"_s : u"NuovoA"_s);
-                        f.FlResiduo = causale.FlMovRes && flag(r.value(u"VarRes"_s));
-                        f.DataReg = dataReg;
-                        f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
-                        f.Descrizione = Descrizione;
-                        f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
-                        f.Delibera = r.value(u"Delibera"_s).toString();
-                        if (impegno) {
-                            f.CIG = r.value(u"CIG"_s).toString();
-                            f.IdCIG = intero(r.value(u"IdCIG"_s));
-                            f.CUP = r.value(u"CUP"_s).toString();
-                        } else if (eData(DataSca)) {
-                            f.DataSca = data(DataSca);
-                        }
-                    } else if (impegno) {
-                        f.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
-                        f.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
-                    } else {
-                        f.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
-                        f.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
-                    }
-                    if (flag(r.value(u"FlPdG"_s))) {
-                        f.PdGKey = f.Riga;
-                        scriviCella(r, u"PdGKey"_s, f.Riga);
-                    }
-                }
-                // B: the resolution of an existing document, written with the entry.
-                if (!nuovo) {
-                    const QString delibera = testo(r, u"Delibera"_s);
-                    if (!delibera.isEmpty())
-                        (impegno ? Scritture.DelibereImpegni : Scritture.DelibereAccertamenti)
-                            << std::pair(intero(r.value(u"ImpAcc"_s)), delibera);
-                }
-                // C: the order row.
-                const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
-                if (pag.isZero()) continue;
-                bool mandato;
-                if (causale.FlMandato && causale.FlReversale)
-                    mandato = impegno != k.InvertiOrdini;
-                else if (causale.FlMandato)
-                    mandato = true;
-                else if (causale.FlReversale)
-                    mandato = false;
-                else
-                    continue;
-                claPNRigaF& o = nuovaF();
-                o.Importo = pag;
-                if (mandato) {
-                    o.Mandato.Anno = anno;
-                    o.Mandato.Serie = Serie[0];
-                    o.Mandato.Numero = int(numero(NumMR[0]));
-                    o.Richiesta.NuovoM = etichettaOrdine;
-                    if (causale.FlMandato && causale.FlReversale) o.Richiesta.RevMR = etichettaOrdine;
-                } else {
-                    o.Reversale.Anno = anno;
-                    o.Reversale.Serie = Serie[0];
-                    o.Reversale.Numero = int(numero(causale.FlMandato ? NumMR[1] : NumMR[0]));
-                    o.Richiesta.NuovoR = etichettaOrdine;
-                }
-                o.DataReg = dataReg;
-                o.Descrizione = Descrizione;
-                o.CliFor = CliFor;
-                o.MastroCF = MastroCF;
-                o.ContoCF = ContoCF;
-                o.PartitaCF = PartitaCF;
-                datiTesoreria(o);
-                tipoPagamento(o, mandato, false);
-                nota(o);
-                o.Mastro = MastroEP[0];
-                o.Conto = ContoEP[0];
-                o.Partita = PartitaEP[0];
-                if (nuovo) {
-                    if (impegno) {
-                        o.Richiesta.ImpMR = etichetta(r, u"NuovoI"_s);
-                        o.Impegno.Anno = anno;
-                    } else {
-                        o.Richiesta.AccMR = etichetta(r, u"NuovoA"_s);
-                        o.Accertamento.Anno = anno;
-                    }
-                } else if (impegno) {
-                    o.Impegno.Anno = anno;
-                    o.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
-                    o.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
-                } else {
-                    o.Accertamento.Anno = anno;
-                    o.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
-                    o.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
-                    o.Travaso = r.value(u"Travaso"_s).toString();
-                }
-                b.nettoOrdini += impegno ? pag : -pag;
-                const int numRegPN = intero(r.value(u"NumRegPN"_s));
-                if (numRegPN == 0 && !liq.isZero()) {
-                    o.NumRegPN = -1;
-                    o.ImportoSaldato = pag;
-                } else if (numRegPN != 0) {
-                    o.AnnoPN = intero(r.value(u"AnnoPN"_s));
-                    o.NumRegPN = numRegPN;
-                    o.ImportoSaldato = pag;
-                }
-            }
+        ScrittureDaRighe(b.righe);
+        TestataPN(pn.Testa());
+        if (b.movImpAcc)
+            for (GridRow r : b.righe) RigaImpAccPN(b, r);
+        {
+            claCliFor cf;
+            if (CliFor != 0 && cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato)
+                b.codPag = cf.CodPag;
         }
+        const QString fcfParte = FlagCFConto.trimmed();
+        b.scadenze = Globale::Esercizio().GestEC && (fcfParte == u"C" || fcfParte == u"F");
+        if (!RighePartePN(b)) return false;
+        RigheOrdiniPN(b);
+        RigheIvaPN(b);
+        GirocontoCassaPN(b);
+        if (causale.FlMovComp)
+            for (const GridRow& r : b.righe)
+                if (!PartitaPdGPN(b, r)) return false;
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"Salva"_s);
+        return false;
+    }
+    return true;
+}
 
-        // A row on an account of the party side, merged with one of the same account,
-        // party and sign; a merged row that comes to zero goes.
-        auto rigaConto = [&](int m, int c, int p, const QString& s, const Amount& a) {
-            claPdcEP conto;
-            if (conto.Cerca(m, c, p, &cn()) == claPdcEP::EsitoCerca::Errore)
-                throw std::runtime_error("claPdcEP");
-            const QString fcf = conto.FlagCF.trimmed();
-            const int cliFor = fcf == u"C" || fcf == u"F" ? CliFor : 0;
-            for (auto& x : pn.righe())
-                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CliFor == cliFor &&
-                    x->Segno == s && !x->FlMovFin) {
-                    x->Importo += a;
-                    if (x->Importo.isZero()) pn.righe().Delete(x->ID());
-                    return;
+// The treasury data of an order row.
+void DocumentoPNFatt::DatiTesoreriaPN(Costruzione& b, claPNRigaF& f) {
+    if (!(b.k.T2000 || b.k.OI)) return;
+    f.CodBollo = CodBollo;
+    f.CodSpese = CodSpese;
+    f.Provvisorio = !ProvvisoriRaccolti.isEmpty() ? ProvvisoriRaccolti : NumProvvisorio;
+}
+
+// The payment kind of an order row and the treasury tags it brings.
+void DocumentoPNFatt::TipoPagamentoPN(Costruzione& b, claPNRigaF& f, bool mandato, bool soloRiferimenti) {
+    const ControlliSalva& k = b.k;
+    const QString flagOI = FlagOI.trimmed();
+    f.TipPag = CodTipPag.trimmed().toInt();
+    if (CodTipPag.trimmed().isEmpty()) return;
+    if (mandato && !k.OI) return;
+    if (flagOI == u"PP") f.TagOI += Globale::RigaTagOI(u"CCP"_s, TestoOI);
+    if (!mandato) return;
+    if (flagOI == u"DD") f.TagOI += Globale::RigaTagOI(u"DDX"_s, TestoOI);
+    if (soloRiferimenti) return;
+    if (CliForOI != 0) f.TagOI += Globale::RigaTagOI(u"CRE"_s, QString::number(CliForOI));
+    if (flagOI == u"SE" && OIStipendio) f.TagOI += Globale::RigaTagOI(u"ICP"_s, u"SALA"_s);
+}
+
+// The order's note and value date.
+void DocumentoPNFatt::NotaOrdinePN(claPNRigaF& f) {
+    if (!NotaOrdine.trimmed().isEmpty()) f.Note = NotaOrdine.left(100);
+    if (eData(DataVal)) f.DataVal = data(DataVal);
+}
+
+// A new financial link numbered after the last one.
+claPNRigaF& DocumentoPNFatt::NuovoLegamePN(Costruzione& b) {
+    claPNRigaF& f = nuovaVoce(b.pn.RigheF());
+    f.Anno = b.anno;
+    f.Riga = ++b.rigaF;
+    return f;
+}
+
+// A row on an account of the party side, merged with one of the same account,
+// party and sign; a merged row that comes to zero goes.
+void DocumentoPNFatt::RigaContoPN(Costruzione& b, int m, int c, int p, const QString& s, const Amount& a) {
+    claPN& pn = b.pn;
+    const int anno = b.anno;
+    claPdcEP conto;
+    if (conto.Cerca(m, c, p, &cn()) == claPdcEP::EsitoCerca::Errore) throw std::runtime_error("claPdcEP");
+    const QString fcf = conto.FlagCF.trimmed();
+    const int cliFor = fcf == u"C" || fcf == u"F" ? CliFor : 0;
+    for (auto& x : pn.righe())
+        if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CliFor == cliFor && x->Segno == s &&
+            !x->FlMovFin) {
+            x->Importo += a;
+            if (x->Importo.isZero()) pn.righe().Delete(x->ID());
+            return;
+        }
+    claPNRiga& n = nuovaVoce(pn.righe());
+    n.Anno = anno;
+    n.NumReg = -1;
+    n.Riga = ++b.riga;
+    n.Mastro = m;
+    n.Conto = c;
+    n.Partita = p;
+    n.CliFor = cliFor;
+    n.Segno = s;
+    n.Importo = a;
+}
+
+// The due dates of a party's open item, by its payment terms from the
+// registration date; false when the terms cannot be computed.
+bool DocumentoPNFatt::RateScadenzePN(Costruzione& b, int cliFor, const QString& codPag,
+                                     const Amount& imponibile, const Amount& iva, int partita,
+                                     const QString& segno) {
+    claTabPag tp;
+    if (tp.CalcolaRate(codPag, DataReg, imponibile, iva, &cn()) == claTabPag::EsitoCalcolo::Errore)
+        return false;
+    for (int i = 1; i <= tp.Count(); ++i) {
+        claPNRigaEC& e = nuovaVoce(b.pn.RigheEC());
+        e.CliFor = cliFor;
+        e.Anno = b.anno;
+        e.Partita = partita;
+        e.Riga = ++b.rigaEC;
+        e.DataSca = tp.Item(i).Scadenza;
+        e.Importo = tp.Item(i).Importo;
+        e.Segno = segno;
+        e.CodPag = codPag;
+    }
+    return true;
+}
+
+// A row on the cash account of the order (0) or of the transfer's other side (1).
+void DocumentoPNFatt::RigaCassaPN(Costruzione& b, int i, const QString& s, const Amount& a) {
+    const int anno = b.anno;
+    claPN& pn = b.pn;
+    claPNRiga& n = nuovaVoce(pn.righe());
+    n.Anno = anno;
+    n.NumReg = -1;
+    n.Riga = ++b.riga;
+    n.Mastro = MastroEP[i];
+    n.Conto = ContoEP[i];
+    n.Partita = PartitaEP[i];
+    n.Segno = s;
+    n.Importo = a;
+}
+
+// A commitment (assessment) row: its liquidation (registration), the resolution
+// of an existing document and its order row.
+void DocumentoPNFatt::RigaImpAccPN(Costruzione& b, GridRow r) {
+    const ControlliSalva& k = b.k;
+    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+    const bool nuovo = flag(r.value(u"Nuovo"_s));
+    const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+    const bool qualifica =
+        !liq.isZero() || (flag(r.value(u"FlResiduo"_s)) && impegno && k.RegFatSenzaImpegni);
+    if (qualifica) LiquidazionePN(b, r);
+    // B: the resolution of an existing document, written with the entry.
+    if (!nuovo) {
+        const QString delibera = testo(r, u"Delibera"_s);
+        if (!delibera.isEmpty())
+            (impegno ? Scritture.DelibereImpegni : Scritture.DelibereAccertamenti)
+                << std::pair(intero(r.value(u"ImpAcc"_s)), delibera);
+    }
+    RigaOrdinePN(b, r);
+}
+
+// The account row of a liquidation (registration), merged with one alike, its
+// cost-centre shares and its financial link.
+void DocumentoPNFatt::LiquidazionePN(Costruzione& b, GridRow r) {
+    claPN& pn = b.pn;
+    const int anno = b.anno;
+    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+    const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+    ++b.riga;
+    auto [s, a] = segno(impegno, liq);
+    b.netto += impegno ? liq : -liq;
+    const QString codIVA = testo(r, u"CodIVA"_s);
+    const bool varRes = causale.FlMovRes && flag(r.value(u"VarRes"_s));
+    const QString tipo = testo(r, u"Tipo"_s);
+    const int tit = intero(r.value(u"Titolo"_s)), cat = intero(r.value(u"Categoria"_s)),
+              cap = intero(r.value(u"Capitolo"_s)), voce = intero(r.value(u"Voce"_s));
+    const int m = intero(r.value(u"Mastro"_s)), c = intero(r.value(u"Conto"_s)),
+              p = intero(r.value(u"Partita"_s));
+    claPNRiga* trovata = nullptr;
+    for (auto& x : pn.righe())
+        if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodSep == codSep(r) && x->Segno == s &&
+            x->CodIVA == codIVA && x->FlVarRes == varRes && x->Tipo == tipo && x->Titolo == tit &&
+            x->Categoria == cat && x->Capitolo == cap && x->Voce == voce && x->FlMovFin) {
+            trovata = x.get();
+            break;
+        }
+    if (trovata) {
+        trovata->Importo += a;
+    } else {
+        claPNRiga& n = nuovaVoce(pn.righe());
+        n.Anno = anno;
+        n.NumReg = -1;
+        n.Riga = b.riga;
+        n.Mastro = m;
+        n.Conto = c;
+        n.Partita = p;
+        n.CodSep = codSep(r);
+        n.Importo = a;
+        n.Segno = s;
+        n.CodIVA = codIVA;
+        n.FlMovFin = true;
+        n.FlVarRes = varRes;
+        n.Tipo = tipo;
+        n.Titolo = tit;
+        n.Categoria = cat;
+        n.Capitolo = cap;
+        n.Voce = voce;
+    }
+    QuoteCdCPN(b, r, m, c, p, s);
+    LegameImpAccPN(b, r);
+}
+
+// The cost-centre shares of a liquidation's account row, merged with the alike.
+void DocumentoPNFatt::QuoteCdCPN(Costruzione& b, const GridRow& r, int m, int c, int p, const QString& s) {
+    claPN& pn = b.pn;
+    const int anno = b.anno;
+    const claEsercizio& es = Globale::Esercizio();
+    if (es.GestCdC && flag(r.value(u"FlMovCdC"_s))) {
+        const int cdr = es.GestCdR ? intero(r.value(u"CodCdR"_s)) : 0;
+        const int upb = es.GestUPB ? intero(r.value(u"CodUPB"_s)) : 0;
+        for (const GridRow& f : r.children(1)) {
+            const int c1 = intero(f.value(u"CodCdC1"_s)), c2 = intero(f.value(u"CodCdC2"_s)),
+                      c3 = intero(f.value(u"CodCdC3"_s));
+            const Amount imp = importo(f, u"Importo"_s).abs();
+            claPNRigaCdC* uguale = nullptr;
+            for (auto& x : pn.RigheCdC())
+                if (x->Mastro == m && x->Conto == c && x->Partita == p && x->CodCdR == cdr &&
+                    x->CodUPB == upb && x->CodCdC1 == c1 && x->CodCdC2 == c2 && x->CodCdC3 == c3 &&
+                    x->Segno == s) {
+                    uguale = x.get();
+                    break;
                 }
-            claPNRiga& n = nuovaVoce(pn.righe());
+            if (uguale) {
+                uguale->Importo += imp;
+                continue;
+            }
+            claPNRigaCdC& n = nuovaVoce(pn.RigheCdC());
             n.Anno = anno;
-            n.NumReg = -1;
-            n.Riga = ++b.riga;
+            n.Riga = ++b.rigaCdC;
             n.Mastro = m;
             n.Conto = c;
             n.Partita = p;
-            n.CliFor = cliFor;
+            n.CodCdR = cdr;
+            n.CodUPB = upb;
+            n.CodCdC1 = c1;
+            n.CodCdC2 = c2;
+            n.CodCdC3 = c3;
             n.Segno = s;
-            n.Importo = a;
-        };
-        auto rigaCassa = [&](int i, const QString& s, const Amount& a) {
-            claPNRiga& n = nuovaVoce(pn.righe());
-            n.Anno = anno;
-            n.NumReg = -1;
-            n.Riga = ++b.riga;
-            n.Mastro = MastroEP[i];
-            n.Conto = ContoEP[i];
-            n.Partita = PartitaEP[i];
-            n.Segno = s;
-            n.Importo = a;
-        };
-        QString codPag;
-        {
-            claCliFor cf;
-            if (CliFor != 0 && cf.Cerca(CliFor, &cn()) == claCliFor::EsitoCerca::Trovato) codPag = cf.CodPag;
+            n.Importo = imp;
         }
-        const QString fcfParte = FlagCFConto.trimmed();
-        const bool scadenze = es.GestEC && (fcfParte == u"C" || fcfParte == u"F");
+    }
+}
 
-        // Steps 5 and 6: the party's rows and the document's due dates.
-        if (movImpAcc && MovAnaEP && !b.netto.isZero()) {
-            Amount resto = b.netto;
+// The financial link of a liquidation (registration): a new document's request
+// or the existing one's number.
+void DocumentoPNFatt::LegameImpAccPN(Costruzione& b, GridRow r) {
+    const int anno = b.anno;
+    const QDate& dataReg = b.dataReg;
+    const claEsercizio& es = Globale::Esercizio();
+    auto nuovaF = [&]() -> claPNRigaF& { return NuovoLegamePN(b); };
+    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+    const bool nuovo = flag(r.value(u"Nuovo"_s));
+    const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+    const QString tipo = testo(r, u"Tipo"_s);
+    const int tit = intero(r.value(u"Titolo"_s)), cat = intero(r.value(u"Categoria"_s)),
+              cap = intero(r.value(u"Capitolo"_s)), voce = intero(r.value(u"Voce"_s));
+    claPNRigaF& f = nuovaF();
+    if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
+    if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
+    f.Importo = liq;
+    f.CliFor = CliFor;
+    f.MastroCF = MastroCF;
+    f.ContoCF = ContoCF;
+    f.PartitaCF = PartitaCF;
+    f.Tipo = tipo;
+    f.Titolo = tit;
+    f.Categoria = cat;
+    f.Capitolo = cap;
+    f.Voce = voce;
+    (impegno ? f.Impegno.Anno : f.Accertamento.Anno) = anno;
+    if (impegno) f.FlRegFat = FlRegFat;
+    if (nuovo) {
+        (impegno ? f.Richiesta.NuovoI : f.Richiesta.NuovoA) =
+            etichetta(r, impegno ? u"NuovoI"_s : u"NuovoA"_s);
+        f.FlResiduo = causale.FlMovRes && flag(r.value(u"VarRes"_s));
+        f.DataReg = dataReg;
+        f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
+        f.Descrizione = Descrizione;
+        f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
+        f.Delibera = r.value(u"Delibera"_s).toString();
+        if (impegno) {
+            f.CIG = r.value(u"CIG"_s).toString();
+            f.IdCIG = intero(r.value(u"IdCIG"_s));
+            f.CUP = r.value(u"CUP"_s).toString();
+        } else if (eData(DataSca)) {
+            f.DataSca = data(DataSca);
+        }
+    } else if (impegno) {
+        f.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
+        f.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
+    } else {
+        f.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
+        f.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
+    }
+    if (flag(r.value(u"FlPdG"_s))) {
+        f.PdGKey = f.Riga;
+        scriviCella(r, u"PdGKey"_s, f.Riga);
+    }
+}
+
+// The order row of a commitment (assessment) row with an amount to pay (collect).
+void DocumentoPNFatt::RigaOrdinePN(Costruzione& b, GridRow r) {
+    const ControlliSalva& k = b.k;
+    const int anno = b.anno;
+    const QDate& dataReg = b.dataReg;
+    const QString& etichettaOrdine = b.etichettaOrdine;
+    auto nuovaF = [&]() -> claPNRigaF& { return NuovoLegamePN(b); };
+    auto datiTesoreria = [&](claPNRigaF& f) { DatiTesoreriaPN(b, f); };
+    auto tipoPagamento = [&](claPNRigaF& f, bool mandato, bool soloRiferimenti) {
+        TipoPagamentoPN(b, f, mandato, soloRiferimenti);
+    };
+    auto nota = [&](claPNRigaF& f) { NotaOrdinePN(f); };
+    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+    const bool nuovo = flag(r.value(u"Nuovo"_s));
+    const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+    const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
+    if (pag.isZero()) return;
+    bool mandato;
+    if (causale.FlMandato && causale.FlReversale)
+        mandato = impegno != k.InvertiOrdini;
+    else if (causale.FlMandato)
+        mandato = true;
+    else if (causale.FlReversale)
+        mandato = false;
+    else
+        return;
+    claPNRigaF& o = nuovaF();
+    o.Importo = pag;
+    if (mandato) {
+        o.Mandato.Anno = anno;
+        o.Mandato.Serie = Serie[0];
+        o.Mandato.Numero = int(numero(NumMR[0]));
+        o.Richiesta.NuovoM = etichettaOrdine;
+        if (causale.FlMandato && causale.FlReversale) o.Richiesta.RevMR = etichettaOrdine;
+    } else {
+        o.Reversale.Anno = anno;
+        o.Reversale.Serie = Serie[0];
+        o.Reversale.Numero = int(numero(causale.FlMandato ? NumMR[1] : NumMR[0]));
+        o.Richiesta.NuovoR = etichettaOrdine;
+    }
+    o.DataReg = dataReg;
+    o.Descrizione = Descrizione;
+    o.CliFor = CliFor;
+    o.MastroCF = MastroCF;
+    o.ContoCF = ContoCF;
+    o.PartitaCF = PartitaCF;
+    datiTesoreria(o);
+    tipoPagamento(o, mandato, false);
+    nota(o);
+    o.Mastro = MastroEP[0];
+    o.Conto = ContoEP[0];
+    o.Partita = PartitaEP[0];
+    if (nuovo) {
+        if (impegno) {
+            o.Richiesta.ImpMR = etichetta(r, u"NuovoI"_s);
+            o.Impegno.Anno = anno;
+        } else {
+            o.Richiesta.AccMR = etichetta(r, u"NuovoA"_s);
+            o.Accertamento.Anno = anno;
+        }
+    } else if (impegno) {
+        o.Impegno.Anno = anno;
+        o.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
+        o.Impegno.Progressivo = intero(r.value(u"Progressivo"_s));
+    } else {
+        o.Accertamento.Anno = anno;
+        o.Accertamento.Numero = intero(r.value(u"ImpAcc"_s));
+        o.Accertamento.Progressivo = intero(r.value(u"Progressivo"_s));
+        o.Travaso = r.value(u"Travaso"_s).toString();
+    }
+    b.nettoOrdini += impegno ? pag : -pag;
+    const int numRegPN = intero(r.value(u"NumRegPN"_s));
+    if (numRegPN == 0 && !liq.isZero()) {
+        o.NumRegPN = -1;
+        o.ImportoSaldato = pag;
+    } else if (numRegPN != 0) {
+        o.AnnoPN = intero(r.value(u"AnnoPN"_s));
+        o.NumRegPN = numRegPN;
+        o.ImportoSaldato = pag;
+    }
+}
+
+// The party's rows and the document's due dates.
+bool DocumentoPNFatt::RighePartePN(Costruzione& b) {
+    const QVector<GridRow>& righe = b.righe;
+    const bool movImpAcc = b.movImpAcc;
+    const QString& codPag = b.codPag;
+    const bool scadenze = b.scadenze;
+    auto rigaConto = [&](int m, int c, int p, const QString& s, const Amount& a) {
+        RigaContoPN(b, m, c, p, s, a);
+    };
+    if (movImpAcc && MovAnaEP && !b.netto.isZero()) {
+        Amount resto = b.netto;
+        for (const GridRow& r : righe) {
+            const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+            if (!flag(r.value(u"FlCtpCF"_s)) || liq.isZero()) continue;
+            resto -= liq;
+            const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+            auto [s, a] = segno(!impegno, liq);
+            rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
+                      intero(r.value(u"CFPartita"_s)), s, a);
+        }
+        if (!resto.isZero())
+            rigaConto(MastroCF, ContoCF, PartitaCF, resto.sign() > 0 ? u"A"_s : u"D"_s, resto.abs());
+        if (scadenze) {
+            const QString s = b.netto.sign() > 0 ? u"A"_s : u"D"_s;
+            const Amount a = b.netto.abs();
+            if (!RateScadenzePN(b, CliFor, codPag, a - Tot.TotIVA, Tot.TotIVA, Scritture.Partita, s))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The orders' account rows.
+void DocumentoPNFatt::RigheOrdiniPN(Costruzione& b) {
+    claPN& pn = b.pn;
+    const ControlliSalva& k = b.k;
+    const int anno = b.anno;
+    const QDate& dataReg = b.dataReg;
+    const QVector<GridRow>& righe = b.righe;
+    const bool movImpAcc = b.movImpAcc;
+    const bool scadenze = b.scadenze;
+    auto rigaConto = [&](int m, int c, int p, const QString& s, const Amount& a) {
+        RigaContoPN(b, m, c, p, s, a);
+    };
+    auto rigaCassa = [&](int i, const QString& s, const Amount& a) { RigaCassaPN(b, i, s, a); };
+    if (movImpAcc &&
+        (!b.nettoOrdini.isZero() || k.OrdineZero || (causale.FlMandato && causale.FlReversale))) {
+        if (RegDA && causale.FlMandato && causale.FlReversale) {
+            rigaCassa(0, u"D"_s, Tot.SaldoBis);
+            rigaCassa(0, u"A"_s, Tot.SaldoCassa);
+        } else if (causale.FlMandato) {
+            rigaCassa(0, u"A"_s, b.nettoOrdini);
+        } else if (causale.FlReversale) {
+            rigaCassa(0, u"D"_s, -b.nettoOrdini);
+        }
+        if (MovAnaEP && (!b.nettoOrdini.isZero() || k.ContropartiteRighe)) {
+            Amount resto = b.nettoOrdini;
             for (const GridRow& r : righe) {
-                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
-                if (!flag(r.value(u"FlCtpCF"_s)) || liq.isZero()) continue;
-                resto -= liq;
+                const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
+                if (!flag(r.value(u"FlCtpCF"_s)) || pag.isZero()) continue;
                 const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-                auto [s, a] = segno(!impegno, liq);
+                if ((causale.FlReversale && !impegno) || (causale.FlMandato && impegno))
+                    resto -= pag;
+                else
+                    resto += pag;
+                auto [s, a] = segno(impegno, pag);
                 rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
                           intero(r.value(u"CFPartita"_s)), s, a);
             }
-            if (!resto.isZero())
-                rigaConto(MastroCF, ContoCF, PartitaCF, resto.sign() > 0 ? u"A"_s : u"D"_s, resto.abs());
+            QString s = causale.FlMandato ? u"D"_s : u"A"_s;
+            if (resto.sign() < 0 && k.ContropartiteRighe) {
+                resto = -resto;
+                s = inverso(s);
+            }
+            if (!resto.isZero()) rigaConto(MastroCF, ContoCF, PartitaCF, s, resto.abs());
             if (scadenze) {
-                const QString s = b.netto.sign() > 0 ? u"A"_s : u"D"_s;
-                const Amount a = b.netto.abs();
-                claTabPag tp;
-                if (tp.CalcolaRate(codPag, DataReg, a - Tot.TotIVA, Tot.TotIVA, &cn()) ==
-                    claTabPag::EsitoCalcolo::Errore)
-                    return false;
-                for (int i = 1; i <= tp.Count(); ++i) {
+                claPNRigaEC* uguale = nullptr;
+                for (auto& x : pn.RigheEC())
+                    if (x->CliFor == CliFor && x->Partita == Scritture.Partita && x->Segno == s) {
+                        uguale = x.get();
+                        break;
+                    }
+                if (uguale) {
+                    uguale->Importo += b.nettoOrdini;
+                } else {
                     claPNRigaEC& e = nuovaVoce(pn.RigheEC());
                     e.CliFor = CliFor;
                     e.Anno = anno;
                     e.Partita = Scritture.Partita;
                     e.Riga = ++b.rigaEC;
-                    e.DataSca = tp.Item(i).Scadenza;
-                    e.Importo = tp.Item(i).Importo;
+                    e.DataSca = dataReg;
+                    e.Importo = b.nettoOrdini;
                     e.Segno = s;
-                    e.CodPag = codPag;
                 }
             }
         }
+    }
+}
 
-        // D: the orders' account rows.
-        if (movImpAcc &&
-            (!b.nettoOrdini.isZero() || k.OrdineZero || (causale.FlMandato && causale.FlReversale))) {
-            if (RegDA && causale.FlMandato && causale.FlReversale) {
-                rigaCassa(0, u"D"_s, Tot.SaldoBis);
-                rigaCassa(0, u"A"_s, Tot.SaldoCassa);
-            } else if (causale.FlMandato) {
-                rigaCassa(0, u"A"_s, b.nettoOrdini);
-            } else if (causale.FlReversale) {
-                rigaCassa(0, u"D"_s, -b.nettoOrdini);
-            }
-            if (MovAnaEP && (!b.nettoOrdini.isZero() || k.ContropartiteRighe)) {
-                Amount resto = b.nettoOrdini;
-                for (const GridRow& r : righe) {
-                    const Amount pag = importo(r, u"DaPagareRiscuotere"_s);
-                    if (!flag(r.value(u"FlCtpCF"_s)) || pag.isZero()) continue;
-                    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-                    if ((causale.FlReversale && !impegno) || (causale.FlMandato && impegno))
-                        resto -= pag;
-                    else
-                        resto += pag;
-                    auto [s, a] = segno(impegno, pag);
-                    rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
-                              intero(r.value(u"CFPartita"_s)), s, a);
-                }
-                QString s = causale.FlMandato ? u"D"_s : u"A"_s;
-                if (resto.sign() < 0 && k.ContropartiteRighe) {
-                    resto = -resto;
-                    s = inverso(s);
-                }
-                if (!resto.isZero()) rigaConto(MastroCF, ContoCF, PartitaCF, s, resto.abs());
-                if (scadenze) {
-                    claPNRigaEC* uguale = nullptr;
-                    for (auto& x : pn.RigheEC())
-                        if (x->CliFor == CliFor && x->Partita == Scritture.Partita && x->Segno == s) {
-                            uguale = x.get();
-                            break;
-                        }
-                    if (uguale) {
-                        uguale->Importo += b.nettoOrdini;
-                    } else {
-                        claPNRigaEC& e = nuovaVoce(pn.RigheEC());
-                        e.CliFor = CliFor;
-                        e.Anno = anno;
-                        e.Partita = Scritture.Partita;
-                        e.Riga = ++b.rigaEC;
-                        e.DataSca = dataReg;
-                        e.Importo = b.nettoOrdini;
-                        e.Segno = s;
-                    }
-                }
-            }
+// The VAT rows.
+void DocumentoPNFatt::RigheIvaPN(Costruzione& b) {
+    claPN& pn = b.pn;
+    const int anno = b.anno;
+    if (FlIVA)
+        for (const TotaleCodiceIVA& c : CodiciIVA) {
+            if (c.CodIVA.trimmed().isEmpty()) break;
+            claPNRigaIVA& v = nuovaVoce(pn.RigheIVA());
+            v.Anno = anno;
+            v.CodIVA = c.CodIVA;
+            v.Aliquota = c.Aliquota;
+            v.Imponibile = c.Imponibile;
+            v.Imposta = c.Imposta;
+            v.ImpostaSP = c.ImpostaSP;
+            v.Indetraibile = c.Indetraibile;
         }
+}
 
-        // Step 7: the VAT rows.
-        if (FlIVA)
-            for (const TotaleCodiceIVA& c : CodiciIVA) {
-                if (c.CodIVA.trimmed().isEmpty()) break;
-                claPNRigaIVA& v = nuovaVoce(pn.RigheIVA());
-                v.Anno = anno;
-                v.CodIVA = c.CodIVA;
-                v.Aliquota = c.Aliquota;
-                v.Imponibile = c.Imponibile;
-                v.Imposta = c.Imposta;
-                v.ImpostaSP = c.ImpostaSP;
-                v.Indetraibile = c.Indetraibile;
-            }
+// The cash transfer: the order on one cash account and the receipt on the other.
+void DocumentoPNFatt::GirocontoCassaPN(Costruzione& b) {
+    if (!causale.FlMovCassa) return;
+    const Amount a = Tot.SaldoCassa;
+    RigaCassaPN(b, 0, u"A"_s, a);
+    OrdineGirocontoPN(b, 0, a);
+    RigaCassaPN(b, 1, u"D"_s, a);
+    OrdineGirocontoPN(b, 1, a);
+}
 
-        // E: the cash transfer.
-        if (causale.FlMovCassa) {
-            const Amount a = Tot.SaldoCassa;
-            rigaCassa(0, u"A"_s, a);
-            claPNRigaF& m = nuovaF();
-            m.Importo = a;
-            m.Mandato.Anno = anno;
-            m.Mandato.Serie = Serie[0];
-            m.Mandato.Numero = int(numero(NumMR[0]));
-            m.Richiesta.NuovoM = u"Singolo"_s;
-            m.DataReg = dataReg;
-            m.Descrizione = Descrizione;
-            m.CliFor = CliFor;
-            m.Mastro = MastroEP[0];
-            m.Conto = ContoEP[0];
-            m.Partita = PartitaEP[0];
-            m.FlGiroConto = true;
-            datiTesoreria(m);
-            tipoPagamento(m, true, true);
-            nota(m);
-            rigaCassa(1, u"D"_s, a);
-            claPNRigaF& rv = nuovaF();
-            rv.Importo = a;
-            rv.Reversale.Anno = anno;
-            rv.Reversale.Serie = Serie[1];
-            rv.Reversale.Numero = int(numero(NumMR[1]));
-            rv.Richiesta.NuovoR = u"Singolo"_s;
-            rv.DataReg = dataReg;
-            rv.Descrizione = Descrizione;
-            rv.CliFor = CliFor;
-            rv.Mastro = MastroEP[1];
-            rv.Conto = ContoEP[1];
-            rv.Partita = PartitaEP[1];
-            rv.FlGiroConto = true;
-            datiTesoreria(rv);
-            tipoPagamento(rv, false, true);
-            nota(rv);
-        }
+// One order of the cash transfer: the payment order on the first cash account
+// (0), the receipt order on the other (1).
+void DocumentoPNFatt::OrdineGirocontoPN(Costruzione& b, int i, const Amount& a) {
+    const bool mandato = i == 0;
+    claPNRigaF& f = NuovoLegamePN(b);
+    f.Importo = a;
+    auto& ordine = mandato ? f.Mandato : f.Reversale;
+    ordine.Anno = b.anno;
+    ordine.Serie = Serie[i];
+    ordine.Numero = int(numero(NumMR[i]));
+    (mandato ? f.Richiesta.NuovoM : f.Richiesta.NuovoR) = u"Singolo"_s;
+    f.DataReg = b.dataReg;
+    f.Descrizione = Descrizione;
+    f.CliFor = CliFor;
+    f.Mastro = MastroEP[i];
+    f.Conto = ContoEP[i];
+    f.Partita = PartitaEP[i];
+    f.FlGiroConto = true;
+    DatiTesoreriaPN(b, f);
+    TipoPagamentoPN(b, f, mandato, true);
+    NotaOrdinePN(f);
+}
 
-        // F: the clearing items.
-        if (causale.FlMovComp)
-            for (const GridRow& r : righe) {
-                const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
-                if (liq.isZero() || !flag(r.value(u"FlPdG"_s))) continue;
-                const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-                auto [s, a] = segno(!impegno, liq);
-                claPdcF cap;
-                if (cap.Cerca(testo(r, u"PdGTipo"_s), intero(r.value(u"PdGTitolo"_s)),
-                              intero(r.value(u"PdGCategoria"_s)), intero(r.value(u"PdGCapitolo"_s)),
-                              intero(r.value(u"PdGVoce"_s)), &cn()) == claPdcF::EsitoCerca::Errore)
-                    return false;
-                claPNRiga& n = nuovaVoce(pn.righe());
-                n.Anno = anno;
-                n.NumReg = -1;
-                n.Riga = ++b.riga;
-                n.Mastro = cap.Mastro;
-                n.Conto = cap.Conto;
-                n.Partita = cap.Partita;
-                n.Segno = s;
-                n.Importo = a;
-                n.FlMovFin = true;
-                n.Tipo = cap.Tipo;
-                n.Titolo = cap.Titolo;
-                n.Categoria = cap.Categoria;
-                n.Capitolo = cap.Capitolo;
-                n.Voce = cap.Voce;
-                claPNRigaF& f = nuovaF();
-                if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
-                if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
-                f.Importo = liq;
-                const QString label = u"NuovoPdG"_s + QString::number(f.Riga);
-                if (impegno) {
-                    f.Accertamento.Anno = anno;
-                    f.Richiesta.NuovoA = label;
-                } else {
-                    f.Impegno.Anno = anno;
-                    f.Richiesta.NuovoI = label;
-                }
-                f.DataReg = dataReg;
-                f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
-                f.Descrizione = Descrizione;
-                f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
-                const int cliForPdG = intero(r.value(u"CliForPdG"_s));
-                f.CliFor = cliForPdG;
-                f.MastroCF = intero(r.value(u"PdGMastro"_s));
-                f.ContoCF = intero(r.value(u"PdGConto"_s));
-                f.PartitaCF = intero(r.value(u"PdGPartita"_s));
-                f.Tipo = testo(r, u"PdGTipo"_s);
-                f.Titolo = intero(r.value(u"PdGTitolo"_s));
-                f.Categoria = intero(r.value(u"PdGCategoria"_s));
-                f.Capitolo = intero(r.value(u"PdGCapitolo"_s));
-                f.Voce = intero(r.value(u"PdGVoce"_s));
-                f.PdGKey = intero(r.value(u"PdGKey"_s));
-                const QString s2 = inverso(s);
-                claPNRiga& g = nuovaVoce(pn.righe());
-                g.Anno = anno;
-                g.NumReg = -1;
-                g.Riga = ++b.riga;
-                g.Mastro = f.MastroCF;
-                g.Conto = f.ContoCF;
-                g.Partita = f.PartitaCF;
-                g.CliFor = cliForPdG;
-                g.Segno = s2;
-                g.Importo = a;
-                if (es.GestEC && cliForPdG != 0) {
-                    claCliFor cf;
-                    (void)cf.Cerca(cliForPdG, &cn());
-                    claTabPag tp;
-                    if (tp.CalcolaRate(cf.CodPag, DataReg, a, Amount(), &cn()) ==
-                        claTabPag::EsitoCalcolo::Errore)
-                        return false;
-                    for (int i = 1; i <= tp.Count(); ++i) {
-                        claPNRigaEC& e = nuovaVoce(pn.RigheEC());
-                        e.CliFor = cliForPdG;
-                        e.Anno = anno;
-                        e.Partita = dataReg.month();
-                        e.Riga = ++b.rigaEC;
-                        e.DataSca = tp.Item(i).Scadenza;
-                        e.Importo = tp.Item(i).Importo;
-                        e.Segno = s2;
-                        e.CodPag = cf.CodPag;
-                    }
-                }
-            }
-    } catch (const std::exception& e) {
-        Errori::Confine(e, u"Salva"_s);
+// The clearing item of a row charged to the management plan: the financial
+// rows, the opposite commitment (assessment) and the plan party's due dates.
+bool DocumentoPNFatt::PartitaPdGPN(Costruzione& b, const GridRow& r) {
+    claPN& pn = b.pn;
+    const int anno = b.anno;
+    const QDate& dataReg = b.dataReg;
+    const claEsercizio& es = Globale::Esercizio();
+    auto nuovaF = [&]() -> claPNRigaF& { return NuovoLegamePN(b); };
+    const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
+    if (liq.isZero() || !flag(r.value(u"FlPdG"_s))) return true;
+    const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
+    auto [s, a] = segno(!impegno, liq);
+    claPdcF cap;
+    if (cap.Cerca(testo(r, u"PdGTipo"_s), intero(r.value(u"PdGTitolo"_s)), intero(r.value(u"PdGCategoria"_s)),
+                  intero(r.value(u"PdGCapitolo"_s)), intero(r.value(u"PdGVoce"_s)),
+                  &cn()) == claPdcF::EsitoCerca::Errore)
         return false;
+    claPNRiga& n = nuovaVoce(pn.righe());
+    n.Anno = anno;
+    n.NumReg = -1;
+    n.Riga = ++b.riga;
+    n.Mastro = cap.Mastro;
+    n.Conto = cap.Conto;
+    n.Partita = cap.Partita;
+    n.Segno = s;
+    n.Importo = a;
+    n.FlMovFin = true;
+    n.Tipo = cap.Tipo;
+    n.Titolo = cap.Titolo;
+    n.Categoria = cap.Categoria;
+    n.Capitolo = cap.Capitolo;
+    n.Voce = cap.Voce;
+    claPNRigaF& f = nuovaF();
+    if (es.GestCdR) f.CodCdR = intero(r.value(u"CodCdR"_s));
+    if (es.GestUPB) f.CodUPB = intero(r.value(u"CodUPB"_s));
+    f.Importo = liq;
+    const QString label = u"NuovoPdG"_s + QString::number(f.Riga);
+    if (impegno) {
+        f.Accertamento.Anno = anno;
+        f.Richiesta.NuovoA = label;
+    } else {
+        f.Impegno.Anno = anno;
+        f.Richiesta.NuovoI = label;
+    }
+    f.DataReg = dataReg;
+    f.ImpegnatoAccertato = importo(r, u"ImpegnatoAccertato"_s);
+    f.Descrizione = Descrizione;
+    f.DescrizioneRiga = r.value(u"Descrizione"_s).toString();
+    const int cliForPdG = intero(r.value(u"CliForPdG"_s));
+    f.CliFor = cliForPdG;
+    f.MastroCF = intero(r.value(u"PdGMastro"_s));
+    f.ContoCF = intero(r.value(u"PdGConto"_s));
+    f.PartitaCF = intero(r.value(u"PdGPartita"_s));
+    f.Tipo = testo(r, u"PdGTipo"_s);
+    f.Titolo = intero(r.value(u"PdGTitolo"_s));
+    f.Categoria = intero(r.value(u"PdGCategoria"_s));
+    f.Capitolo = intero(r.value(u"PdGCapitolo"_s));
+    f.Voce = intero(r.value(u"PdGVoce"_s));
+    f.PdGKey = intero(r.value(u"PdGKey"_s));
+    const QString s2 = inverso(s);
+    claPNRiga& g = nuovaVoce(pn.righe());
+    g.Anno = anno;
+    g.NumReg = -1;
+    g.Riga = ++b.riga;
+    g.Mastro = f.MastroCF;
+    g.Conto = f.ContoCF;
+    g.Partita = f.PartitaCF;
+    g.CliFor = cliForPdG;
+    g.Segno = s2;
+    g.Importo = a;
+    if (es.GestEC && cliForPdG != 0) {
+        claCliFor cf;
+        (void)cf.Cerca(cliForPdG, &cn());
+        if (!RateScadenzePN(b, cliForPdG, cf.CodPag, a, Amount(), dataReg.month(), s2)) return false;
     }
     return true;
 }

@@ -287,6 +287,267 @@ int AggiornamentoSql::CreaDatabase(const QString& nome) {
     return 0;
 }
 
+namespace {
+
+// One database's update: its connection and catalogue, the definitions and the
+// window's choices, and the engine's progress lines.
+struct Aggiornamento {
+    db::Connection& c;
+    Catalogo& cat;
+    const Schema& s;
+    bool chkAggRel, chkCancRel;
+    std::function<void(const QString&)> nuova, segue;
+};
+
+// The foreign key of that name on a table, when there is one.
+std::optional<VincoloPg> trovaEsterna(Aggiornamento& P, const QString& tabella, const QString& r) {
+    if (!P.cat.esiste(tabella)) return std::nullopt;
+    for (const VincoloPg& v : P.cat.tabella(tabella).esterne)
+        if (v.nome.compare(r, Qt::CaseInsensitive) == 0) return v;
+    return std::nullopt;
+}
+
+// The foreign key differs from its definition (table or columns).
+bool diversa(const VincoloPg& v, const Relazione& r) {
+    if (v.riferita.compare(r.Table, Qt::CaseInsensitive) != 0 || v.colonne.size() != r.campi.size())
+        return true;
+    for (int i = 0; i < r.campi.size(); ++i)
+        if (v.colonne[i].compare(r.campi[i].ForeignName, Qt::CaseInsensitive) != 0 ||
+            v.colonneRiferite.value(i).compare(r.campi[i].Campo, Qt::CaseInsensitive) != 0)
+            return true;
+    return false;
+}
+
+void cancellaEsterna(Aggiornamento& P, const QString& tabella, const QString& r) {
+    P.nuova(QStringLiteral("Cancello relazione ") + r + QStringLiteral("..."));
+    P.c.exec(QStringLiteral("ALTER TABLE ") + id(tabella) + QStringLiteral(" DROP CONSTRAINT ") + id(r));
+    P.cat.cambiata(tabella);
+    P.segue(QStringLiteral("fatto"));
+}
+
+// Relations to remove, then the first pass over the listed ones.
+void cancellaRelazioni(Aggiornamento& P) {
+    // Relations to remove, then the first pass over the listed ones.
+    for (const QString& r : P.s.cancellaRelazioni)
+        for (const QString& t : P.cat.nomi())
+            if (trovaEsterna(P, t, r)) cancellaEsterna(P, t, r);
+    for (const Relazione& r : P.s.relazioni) {
+        auto v = trovaEsterna(P, r.ForeignTable, r.Nome);
+        if (!v) continue;
+        if (P.chkAggRel || P.chkCancRel || diversa(*v, r)) cancellaEsterna(P, r.ForeignTable, r.Nome);
+    }
+}
+
+// A table the database does not have, made with all its columns.
+void creaTabella(Aggiornamento& P, const Tabella& t) {
+    P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" in creazione"));
+    QStringList colonne;
+    for (const CampoTabella& f : t.campi) {
+        P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                QStringLiteral(" in creazione..."));
+        colonne << colonnaDdl(f);
+        P.segue(QStringLiteral("fatto."));
+    }
+    P.c.exec(QStringLiteral("CREATE TABLE ") + id(t.Nome) + QStringLiteral(" (") +
+             colonne.join(QStringLiteral(", ")) + u')');
+    P.cat.cambiata(t.Nome);
+    P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" inserita."));
+}
+
+// A column added, or altered in place where it differs from its definition
+// (never one of the primary key).
+void aggiornaColonna(Aggiornamento& P, const Tabella& t, const CampoTabella& f) {
+    const TabellaPg& tp = P.cat.tabella(t.Nome);
+    const ColonnaPg* col = tp.colonna(f.Campo);
+    const QString tab = id(t.Nome), cn = id(f.Campo);
+    if (!col) {
+        P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                QStringLiteral(" in creazione..."));
+        P.c.exec(QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ADD COLUMN ") + colonnaDdl(f));
+        P.cat.cambiata(t.Nome);
+        P.segue(QStringLiteral("fatto."));
+        return;
+    }
+    const QString atteso = tipoAtteso(f);
+    bool diverso = base(col->tipo) != base(atteso);
+    if (!diverso && f.Tipo == TipoLungo && col->identita != f.contatore()) diverso = true;
+    if (!diverso && f.Dimensione > 0 && f.Tipo == TipoTesto &&
+        base(col->tipo) == QStringLiteral("character varying"))
+        diverso = col->tipo != atteso || col->notNull == f.AllowZeroLength;
+    if (!diverso) return;
+    P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + f.Campo +
+            QStringLiteral(" in modifica"));
+    if (tp.chiave && tp.chiave->colonne.contains(f.Campo, Qt::CaseInsensitive)) {
+        P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+                QStringLiteral(" non riuscita perchè il campo appartiene ad un indice o chiave primaria."));
+        return;
+    }
+    const QString alter = QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ALTER COLUMN ") + cn;
+    if (col->tipo != atteso)
+        P.c.exec(alter + QStringLiteral(" TYPE ") + tipoDdl(f) + QStringLiteral(" USING ") + cn +
+                 QStringLiteral("::") + tipoDdl(f));
+    if (f.Tipo == TipoTesto)
+        P.c.exec(alter +
+                 (f.AllowZeroLength ? QStringLiteral(" DROP NOT NULL") : QStringLiteral(" SET NOT NULL")));
+    if (f.Tipo == TipoMemo) P.c.exec(alter + QStringLiteral(" DROP NOT NULL"));
+    if (predefinitoZero(f)) P.c.exec(alter + QStringLiteral(" SET DEFAULT 0"));
+    if (f.Tipo == TipoLungo && f.contatore() && !col->identita) {
+        P.c.exec(alter + QStringLiteral(" SET NOT NULL"));
+        P.c.exec(alter + QStringLiteral(" ADD GENERATED BY DEFAULT AS IDENTITY"));
+        // The sequence starts after the values already there.
+        P.c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(") + cn +
+                     QStringLiteral("), 0) + 1, false) FROM ") + tab,
+                 {t.Nome.toLower(), f.Campo.toLower()});
+    } else if (f.Tipo == TipoLungo && !f.contatore() && col->identita) {
+        P.c.exec(alter + QStringLiteral(" DROP IDENTITY IF EXISTS"));
+    }
+    if (f.Tipo == TipoByte)
+        P.c.exec(alter +
+                 (f.NoNullSqlServer ? QStringLiteral(" SET NOT NULL") : QStringLiteral(" DROP NOT NULL")));
+    P.cat.cambiata(t.Nome);
+    P.nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
+            QStringLiteral(" fatto."));
+}
+
+// Tables and columns.
+void tabelleEColonne(Aggiornamento& P) {
+    for (const Tabella& t : P.s.tabelle) {
+        if (!P.cat.esiste(t.Nome)) {
+            creaTabella(P, t);
+            continue;
+        }
+        for (const CampoTabella& f : t.campi) aggiornaColonna(P, t, f);
+    }
+}
+
+// A primary key made, or made again where its columns differ.
+void chiavePrimaria(Aggiornamento& P, const Indice& i) {
+    const TabellaPg tp = P.cat.tabella(i.Tabella);
+    const QString nomeChiave = (i.Tabella + i.Nome).toLower();
+    QStringList cols;
+    for (const CampoIndice& f : i.campi) cols << f.Campo;
+    const bool esiste = tp.chiave && tp.chiave->nome.compare(nomeChiave, Qt::CaseInsensitive) == 0;
+    if (esiste && ugualiSenzaCase(tp.chiave->colonne, cols)) return;
+    if (esiste) {
+        P.nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+                QStringLiteral("..."));
+        P.c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" DROP CONSTRAINT ") +
+                 id(nomeChiave));
+        // A column that leaves the key keeps the NOT NULL the key gave it only
+        // where its own definition asks for one.
+        for (const QString& vecchia : tp.chiave->colonne) {
+            if (cols.contains(vecchia, Qt::CaseInsensitive)) continue;
+            const CampoTabella* def = nullptr;
+            for (const Tabella& t : P.s.tabelle)
+                if (t.Nome.compare(i.Tabella, Qt::CaseInsensitive) == 0)
+                    for (const CampoTabella& f : t.campi)
+                        if (f.Campo.compare(vecchia, Qt::CaseInsensitive) == 0) def = &f;
+            if (def && !colonnaDdl(*def).contains(QStringLiteral(" NOT NULL")))
+                P.c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ALTER COLUMN ") +
+                         id(vecchia) + QStringLiteral(" DROP NOT NULL"));
+        }
+        P.segue(QStringLiteral("fatto"));
+    }
+    P.nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+            QStringLiteral("..."));
+    QStringList idc;
+    for (const QString& col : cols) {
+        const ColonnaPg* k = tp.colonna(col);
+        if (k && !k->notNull)
+            P.c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ALTER COLUMN ") +
+                     id(col) + QStringLiteral(" SET NOT NULL"));
+        idc << id(col);
+    }
+    P.c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ADD CONSTRAINT ") +
+             id(nomeChiave) + QStringLiteral(" PRIMARY KEY (") + idc.join(u',') + u')');
+    P.cat.cambiata(i.Tabella);
+    P.segue(QStringLiteral("fatto"));
+}
+
+// Another index made, or made again where it differs.
+void indice(Aggiornamento& P, const Indice& i) {
+    const TabellaPg tp = P.cat.tabella(i.Tabella);
+    const QString fisico = (i.Tabella + u'_' + i.Nome).toLower();
+    const bool unico = i.Unique && !i.IgnoreNulls;
+    const IndicePg* e = nullptr;
+    for (const IndicePg& x : tp.indici)
+        if (x.nome.compare(fisico, Qt::CaseInsensitive) == 0) e = &x;
+    QStringList cols;
+    QVector<bool> disc;
+    for (const CampoIndice& f : i.campi) {
+        cols << f.Campo;
+        disc << f.discendente();
+    }
+    auto crea = [&]() {
+        QStringList parti;
+        for (int k = 0; k < cols.size(); ++k)
+            parti << id(cols[k]) + (disc[k] ? QStringLiteral(" DESC") : QString());
+        P.c.exec(QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) +
+                 QStringLiteral("INDEX ") + id(fisico) + QStringLiteral(" ON ") + id(i.Tabella) +
+                 QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')');
+        P.cat.cambiata(i.Tabella);
+    };
+    if (e) {
+        bool diverso = unico && !e->unico;
+        if (!diverso) diverso = !ugualiSenzaCase(e->colonne, cols);
+        if (!diverso && e->discendenti != disc) {
+            // Only the sort order differs: corrected without the drop of a differing index.
+            P.c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
+            crea();
+            return;
+        }
+        if (!diverso) return;
+        P.nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+                QStringLiteral("..."));
+        P.c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
+        P.segue(QStringLiteral("fatto"));
+    }
+    P.nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
+            QStringLiteral("..."));
+    crea();
+    P.segue(QStringLiteral("fatto"));
+}
+
+// Relations, second pass: those missing or differing made.
+void creaRelazione(Aggiornamento& P, const Relazione& r) {
+    P.cat.tabella(r.ForeignTable);  // a missing table is an error
+    auto v = trovaEsterna(P, r.ForeignTable, r.Nome);
+    bool manca = !v;
+    if (v && (diversa(*v, r) || P.chkCancRel)) {
+        cancellaEsterna(P, r.ForeignTable, r.Nome);
+        manca = true;
+    }
+    if (P.chkCancRel || !manca) return;
+    P.nuova(QStringLiteral("Creo relazione ") + r.Nome + QStringLiteral("..."));
+    QStringList fk, pk;
+    for (const CampoRelazione& f : r.campi) {
+        fk << id(f.ForeignName);
+        pk << id(f.Campo);
+    }
+    P.c.exec(QStringLiteral("ALTER TABLE ") + id(r.ForeignTable) + QStringLiteral(" ADD CONSTRAINT ") +
+             id(r.Nome) + QStringLiteral(" FOREIGN KEY (") + fk.join(u',') +
+             QStringLiteral(")  REFERENCES ") + id(r.Table) + QStringLiteral(" (") + pk.join(u',') +
+             QStringLiteral(") ") + AggiornamentoSql::UpdateCascade(r.Attributi) + u' ' +
+             AggiornamentoSql::DeleteCascade(r.Attributi));
+    P.cat.cambiata(r.ForeignTable);
+    P.segue(QStringLiteral("fatto"));
+}
+
+// Space given back by vacuuming the tables that hold dead rows (the statistics
+// say which); the others have nothing to give back.
+void compatta(db::Connection& c) {
+    QStringList tabelle;
+    {
+        db::Query q =
+            c.query(QStringLiteral("SELECT relname FROM pg_stat_user_tables "
+                                   "WHERE schemaname = current_schema() AND n_dead_tup > 0"));
+        while (q.next()) tabelle << id(q.text(0));
+    }
+    if (!tabelle.isEmpty()) c.exec(QStringLiteral("VACUUM ") + tabelle.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
     ultimoErrore_.clear();
     nuova(QStringLiteral("Aggiornamento del database ") + nome + QStringLiteral(" in corso..."));
@@ -328,227 +589,20 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
         std::optional<db::Transaction> creazione;
         if (cat.nomi().isEmpty()) creazione.emplace(c);
 
-        auto trovaEsterna = [&](const QString& tabella, const QString& r) -> std::optional<VincoloPg> {
-            if (!cat.esiste(tabella)) return std::nullopt;
-            for (const VincoloPg& v : cat.tabella(tabella).esterne)
-                if (v.nome.compare(r, Qt::CaseInsensitive) == 0) return v;
-            return std::nullopt;
-        };
-        auto diversa = [](const VincoloPg& v, const Relazione& r) {
-            if (v.riferita.compare(r.Table, Qt::CaseInsensitive) != 0 || v.colonne.size() != r.campi.size())
-                return true;
-            for (int i = 0; i < r.campi.size(); ++i)
-                if (v.colonne[i].compare(r.campi[i].ForeignName, Qt::CaseInsensitive) != 0 ||
-                    v.colonneRiferite.value(i).compare(r.campi[i].Campo, Qt::CaseInsensitive) != 0)
-                    return true;
-            return false;
-        };
-        auto cancellaEsterna = [&](const QString& tabella, const QString& r) {
-            nuova(QStringLiteral("Cancello relazione ") + r + QStringLiteral("..."));
-            c.exec(QStringLiteral("ALTER TABLE ") + id(tabella) + QStringLiteral(" DROP CONSTRAINT ") +
-                   id(r));
-            cat.cambiata(tabella);
-            segue(QStringLiteral("fatto"));
-        };
-
-        // Relations to remove, then the first pass over the listed ones.
-        for (const QString& r : s.cancellaRelazioni)
-            for (const QString& t : cat.nomi())
-                if (trovaEsterna(t, r)) cancellaEsterna(t, r);
-        for (const Relazione& r : s.relazioni) {
-            auto v = trovaEsterna(r.ForeignTable, r.Nome);
-            if (!v) continue;
-            if (chkAggRel || chkCancRel || diversa(*v, r)) cancellaEsterna(r.ForeignTable, r.Nome);
-        }
-
-        // Tables and columns.
-        for (const Tabella& t : s.tabelle) {
-            if (!cat.esiste(t.Nome)) {
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" in creazione"));
-                QStringList colonne;
-                for (const CampoTabella& f : t.campi) {
-                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
-                          QStringLiteral(" in creazione..."));
-                    colonne << colonnaDdl(f);
-                    segue(QStringLiteral("fatto."));
-                }
-                c.exec(QStringLiteral("CREATE TABLE ") + id(t.Nome) + QStringLiteral(" (") +
-                       colonne.join(QStringLiteral(", ")) + u')');
-                cat.cambiata(t.Nome);
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" inserita."));
-                continue;
-            }
-            for (const CampoTabella& f : t.campi) {
-                const TabellaPg& tp = cat.tabella(t.Nome);
-                const ColonnaPg* col = tp.colonna(f.Campo);
-                const QString tab = id(t.Nome), cn = id(f.Campo);
-                if (!col) {
-                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
-                          QStringLiteral(" in creazione..."));
-                    c.exec(QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ADD COLUMN ") +
-                           colonnaDdl(f));
-                    cat.cambiata(t.Nome);
-                    segue(QStringLiteral("fatto."));
-                    continue;
-                }
-                const QString atteso = tipoAtteso(f);
-                bool diverso = base(col->tipo) != base(atteso);
-                if (!diverso && f.Tipo == TipoLungo && col->identita != f.contatore()) diverso = true;
-                if (!diverso && f.Dimensione > 0 && f.Tipo == TipoTesto &&
-                    base(col->tipo) == QStringLiteral("character varying"))
-                    diverso = col->tipo != atteso || col->notNull == f.AllowZeroLength;
-                if (!diverso) continue;
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral("- campo ") + f.Campo +
-                      QStringLiteral(" in modifica"));
-                if (tp.chiave && tp.chiave->colonne.contains(f.Campo, Qt::CaseInsensitive)) {
-                    nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
-                          QStringLiteral(
-                              " non riuscita perchè il campo appartiene ad un indice o chiave primaria."));
-                    continue;
-                }
-                const QString alter =
-                    QStringLiteral("ALTER TABLE ") + tab + QStringLiteral(" ALTER COLUMN ") + cn;
-                if (col->tipo != atteso)
-                    c.exec(alter + QStringLiteral(" TYPE ") + tipoDdl(f) + QStringLiteral(" USING ") + cn +
-                           QStringLiteral("::") + tipoDdl(f));
-                if (f.Tipo == TipoTesto)
-                    c.exec(alter + (f.AllowZeroLength ? QStringLiteral(" DROP NOT NULL")
-                                                      : QStringLiteral(" SET NOT NULL")));
-                if (f.Tipo == TipoMemo) c.exec(alter + QStringLiteral(" DROP NOT NULL"));
-                if (predefinitoZero(f)) c.exec(alter + QStringLiteral(" SET DEFAULT 0"));
-                if (f.Tipo == TipoLungo && f.contatore() && !col->identita) {
-                    c.exec(alter + QStringLiteral(" SET NOT NULL"));
-                    c.exec(alter + QStringLiteral(" ADD GENERATED BY DEFAULT AS IDENTITY"));
-                    // The sequence starts after the values already there.
-                    c.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(") + cn +
-                               QStringLiteral("), 0) + 1, false) FROM ") + tab,
-                           {t.Nome.toLower(), f.Campo.toLower()});
-                } else if (f.Tipo == TipoLungo && !f.contatore() && col->identita) {
-                    c.exec(alter + QStringLiteral(" DROP IDENTITY IF EXISTS"));
-                }
-                if (f.Tipo == TipoByte)
-                    c.exec(alter + (f.NoNullSqlServer ? QStringLiteral(" SET NOT NULL")
-                                                      : QStringLiteral(" DROP NOT NULL")));
-                cat.cambiata(t.Nome);
-                nuova(QStringLiteral("Tabella ") + t.Nome + QStringLiteral(" - campo ") + f.Campo +
-                      QStringLiteral(" fatto."));
-            }
-        }
-
-        // Primary keys.
-        for (const Indice& i : s.indici) {
-            if (!i.Primary) continue;
-            const TabellaPg tp = cat.tabella(i.Tabella);
-            const QString nomeChiave = (i.Tabella + i.Nome).toLower();
-            QStringList cols;
-            for (const CampoIndice& f : i.campi) cols << f.Campo;
-            const bool esiste = tp.chiave && tp.chiave->nome.compare(nomeChiave, Qt::CaseInsensitive) == 0;
-            if (esiste && ugualiSenzaCase(tp.chiave->colonne, cols)) continue;
-            if (esiste) {
-                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") +
-                      i.Tabella + QStringLiteral("..."));
-                c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" DROP CONSTRAINT ") +
-                       id(nomeChiave));
-                // A column that leaves the key keeps the NOT NULL the key gave it only
-                // where its own definition asks for one.
-                for (const QString& vecchia : tp.chiave->colonne) {
-                    if (cols.contains(vecchia, Qt::CaseInsensitive)) continue;
-                    const CampoTabella* def = nullptr;
-                    for (const Tabella& t : s.tabelle)
-                        if (t.Nome.compare(i.Tabella, Qt::CaseInsensitive) == 0)
-                            for (const CampoTabella& f : t.campi)
-                                if (f.Campo.compare(vecchia, Qt::CaseInsensitive) == 0) def = &f;
-                    if (def && !colonnaDdl(*def).contains(QStringLiteral(" NOT NULL")))
-                        c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) +
-                               QStringLiteral(" ALTER COLUMN ") + id(vecchia) +
-                               QStringLiteral(" DROP NOT NULL"));
-                }
-                segue(QStringLiteral("fatto"));
-            }
-            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
-                  QStringLiteral("..."));
-            QStringList idc;
-            for (const QString& col : cols) {
-                const ColonnaPg* k = tp.colonna(col);
-                if (k && !k->notNull)
-                    c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ALTER COLUMN ") +
-                           id(col) + QStringLiteral(" SET NOT NULL"));
-                idc << id(col);
-            }
-            c.exec(QStringLiteral("ALTER TABLE ") + id(i.Tabella) + QStringLiteral(" ADD CONSTRAINT ") +
-                   id(nomeChiave) + QStringLiteral(" PRIMARY KEY (") + idc.join(u',') + u')');
-            cat.cambiata(i.Tabella);
-            segue(QStringLiteral("fatto"));
-        }
-
-        // Other indexes.
-        for (const Indice& i : s.indici) {
-            if (i.Primary) continue;
-            const TabellaPg tp = cat.tabella(i.Tabella);
-            const QString fisico = (i.Tabella + u'_' + i.Nome).toLower();
-            const bool unico = i.Unique && !i.IgnoreNulls;
-            const IndicePg* e = nullptr;
-            for (const IndicePg& x : tp.indici)
-                if (x.nome.compare(fisico, Qt::CaseInsensitive) == 0) e = &x;
-            QStringList cols;
-            QVector<bool> disc;
-            for (const CampoIndice& f : i.campi) {
-                cols << f.Campo;
-                disc << f.discendente();
-            }
-            auto crea = [&]() {
-                QStringList parti;
-                for (int k = 0; k < cols.size(); ++k)
-                    parti << id(cols[k]) + (disc[k] ? QStringLiteral(" DESC") : QString());
-                c.exec(QStringLiteral("CREATE ") + (unico ? QStringLiteral("UNIQUE ") : QString()) +
-                       QStringLiteral("INDEX ") + id(fisico) + QStringLiteral(" ON ") + id(i.Tabella) +
-                       QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')');
-                cat.cambiata(i.Tabella);
-            };
-            if (e) {
-                bool diverso = unico && !e->unico;
-                if (!diverso) diverso = !ugualiSenzaCase(e->colonne, cols);
-                if (!diverso && e->discendenti != disc) {
-                    // Only the sort order differs: corrected without the drop of a differing index.
-                    c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
-                    crea();
-                    continue;
-                }
-                if (!diverso) continue;
-                nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") +
-                      i.Tabella + QStringLiteral("..."));
-                c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
-                segue(QStringLiteral("fatto"));
-            }
-            nuova(QStringLiteral("Creo indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
-                  QStringLiteral("..."));
-            crea();
-            segue(QStringLiteral("fatto"));
-        }
-
-        // Relations, second pass.
-        for (const Relazione& r : s.relazioni) {
-            cat.tabella(r.ForeignTable);  // a missing table is an error
-            auto v = trovaEsterna(r.ForeignTable, r.Nome);
-            bool manca = !v;
-            if (v && (diversa(*v, r) || chkCancRel)) {
-                cancellaEsterna(r.ForeignTable, r.Nome);
-                manca = true;
-            }
-            if (chkCancRel || !manca) continue;
-            nuova(QStringLiteral("Creo relazione ") + r.Nome + QStringLiteral("..."));
-            QStringList fk, pk;
-            for (const CampoRelazione& f : r.campi) {
-                fk << id(f.ForeignName);
-                pk << id(f.Campo);
-            }
-            c.exec(QStringLiteral("ALTER TABLE ") + id(r.ForeignTable) + QStringLiteral(" ADD CONSTRAINT ") +
-                   id(r.Nome) + QStringLiteral(" FOREIGN KEY (") + fk.join(u',') +
-                   QStringLiteral(")  REFERENCES ") + id(r.Table) + QStringLiteral(" (") + pk.join(u',') +
-                   QStringLiteral(") ") + UpdateCascade(r.Attributi) + u' ' + DeleteCascade(r.Attributi));
-            cat.cambiata(r.ForeignTable);
-            segue(QStringLiteral("fatto"));
-        }
+        Aggiornamento P{c,
+                        cat,
+                        s,
+                        chkAggRel,
+                        chkCancRel,
+                        [this](const QString& t) { nuova(t); },
+                        [this](const QString& t) { segue(t); }};
+        cancellaRelazioni(P);
+        tabelleEColonne(P);
+        for (const Indice& i : s.indici)
+            if (i.Primary) chiavePrimaria(P, i);
+        for (const Indice& i : s.indici)
+            if (!i.Primary) indice(P, i);
+        for (const Relazione& r : s.relazioni) creaRelazione(P, r);
 
         if (!catalogo) {
             if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0)
@@ -563,16 +617,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
 
         if (creazione) creazione->commit();
         nuova(QStringLiteral("Compattazione del database ") + nome + QStringLiteral(" in corso..."));
-        // Space is given back by vacuuming the tables that hold dead rows (the
-        // statistics say which); the others have nothing to give back.
-        QStringList tabelle;
-        {
-            db::Query q =
-                c.query(QStringLiteral("SELECT relname FROM pg_stat_user_tables "
-                                       "WHERE schemaname = current_schema() AND n_dead_tup > 0"));
-            while (q.next()) tabelle << id(q.text(0));
-        }
-        if (!tabelle.isEmpty()) c.exec(QStringLiteral("VACUUM ") + tabelle.join(QStringLiteral(", ")));
+        compatta(c);
         segue(QStringLiteral("fatto"));
     } catch (const InfrastructureError& e) {
         return errore(kErroreDatabase, e.text(), nome);

@@ -670,11 +670,414 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
 
 // --- the files -----------------------------------------------------------------------
 
+namespace {
+
+// One run of the invoices' communication: its choices and period, the files of
+// the run beside their final names, and what the proof and the marks need.
+struct InvioFatture {
+    InvioFatture(claIva2017& i, Prompt& pr, db::Connection& cn, std::vector<std::pair<QString, QString>>& s)
+        : iva(i), p(pr), c(cn), scritti(s) {}
+    claIva2017& iva;
+    Prompt& p;
+    db::Connection& c;
+    int Anno = 0;
+    bool flRettifica = false, flEscludi = false;
+    QString stampo, idFile, cartella;
+    int periodo = 0;
+    bool dichiarante = false;
+    SchemaRun schemaRun;
+    struct Marca {
+        qint32 NumReg;
+        QString id;
+        qint32 pos;
+    };
+    std::vector<Marca> marche;
+    // The files to prove, with the totals they were written with.
+    struct Atteso {
+        QString file;
+        Amount imponibile, imposta;
+    };
+    std::vector<Atteso> attesi;
+    QStringList chiusura;
+    QSet<QString> presi;  // the names of this run
+    bool siGiaDetto = false;
+    // The files of this run, each beside its final name until the marks are committed.
+    std::vector<std::pair<QString, QString>>& scritti;  // (beside, final)
+};
+
+// 4. The settlement's row: initialised and printed for good.
+void controllaLiquidazione(InvioFatture& r, const QString& TipoLiquidazione) {
+    db::Connection& c = r.c;
+    const int Anno = r.Anno;
+    const int periodo = r.periodo;
+    {
+        db::Query q = c.query(
+            u"SELECT FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 "
+            u"OR "
+            u"CodSep IS NULL)"_s,
+            {Anno, TipoLiquidazione, periodo});
+        if (!q.next()) throw Rifiuto{u"Attenzione: totali IVA non inizializzati!"_s};
+        if (q.integer(0) == 0)
+            throw Rifiuto{
+                u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s};
+    }
+}
+
+// 5. Blocking errors, and something to send.
+void controllaRighe(db::Connection& c) {
+    {
+        // The included lines and those of them with errors, in one read.
+        db::Query q = c.query(
+            u"SELECT COUNT(*), SUM(CASE WHEN FlErrCF = ? OR FlErrPIVA = ? OR FlErrCN = ? OR FlErr = ? "
+            u"THEN 1 "
+            u"ELSE 0 END) FROM TmpFatture WHERE FlEscluso = ?"_s,
+            {true, true, true, true, false});
+        const bool letto = q.next();
+        const qint64 incluse = letto ? q.integer(0) : 0, errate = letto ? q.integer(1) : 0;
+        q = db::Query();
+        if (errate > 0)
+            throw Rifiuto{
+                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
+                u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
+        if (incluse == 0)
+            throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
+    }
+}
+
+// 7. The lines of both kinds, issued invoices then received ones, read in one
+// statement.
+std::array<std::vector<RigaFattura>, 2> righeDeiTipi(db::Connection& c, bool flRettifica) {
+    std::array<std::vector<RigaFattura>, 2> righePerTipo;
+    {
+        QString sql =
+            u"SELECT TipoOperazione, NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, "
+            u"CodiceFiscale, PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, "
+            u"Imposta, Aliquota, Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE "
+            u"TipoOperazione IN (?, ?) AND FlEscluso = ?"_s;
+        QVariantList binds{1, 2, false};
+        if (flRettifica) {
+            sql += u" AND FlRettifica = ?"_s;
+            binds << true;
+        }
+        sql += u" ORDER BY TipoOperazione, Denominazione, NumReg, Progressivo"_s;
+        db::Query q = c.query(sql, binds);
+        while (q.next()) {
+            std::vector<RigaFattura>& righe = righePerTipo[q.integer(0) == 1 ? 0 : 1];
+            RigaFattura r;
+            r.riga = int(righe.size()) + 1;
+            r.NumReg = qint32(q.integer(1));
+            r.DataReg = q.date(2);
+            r.DataDoc = q.date(3);
+            r.TipoDocumento = int(q.integer(4));
+            r.NumDoc = q.text(5);
+            r.Denominazione = q.text(6);
+            r.CodiceFiscale = q.text(7).trimmed();
+            r.PartitaIVA = q.text(8).trimmed();
+            r.IdPaese = q.text(9);
+            r.Indirizzo = q.text(10);
+            r.Comune = q.text(11);
+            r.Provincia = q.text(12);
+            r.Imponibile = q.amount(13);
+            r.Imposta = q.amount(14);
+            r.Aliquota = q.amount(15);
+            r.Detraibile = q.amount(16);
+            r.Natura = q.text(17);
+            r.Esigibilita = q.text(18);
+            r.Posizione = qint32(q.integer(19));
+            r.chiaveParte();
+            righe.push_back(std::move(r));
+        }
+    }
+    return righePerTipo;
+}
+
+// The files of a kind: at most 1000 parties each; one document each in a
+// correction run.
+std::vector<FileFatture> fileDelTipo(const std::vector<RigaFattura>& righe, bool flRettifica, Prompt& p) {
+    std::vector<FileFatture> files;
+    bool avvisato = false;
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        const RigaFattura& r = righe[i];
+        const bool nuovaParte = i == 0 || r.chiave != righe[i - 1].chiave;
+        const bool nuovoDocumento = nuovaParte || r.NumReg != righe[i - 1].NumReg;
+        bool nuovoFile = files.empty();
+        if (!nuovoFile && flRettifica && nuovoDocumento) nuovoFile = true;
+        if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
+            nuovoFile = true;
+            if (!avvisato) {
+                p.info(
+                    u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
+                avvisato = true;
+            }
+        }
+        if (nuovoFile) {
+            files.push_back({});
+            files.back().da = i;
+            files.back().primaRiga = r.riga;
+        }
+        if (nuovoFile || nuovaParte) ++files.back().parti;
+        files.back().a = i + 1;
+    }
+    return files;
+}
+
+// The positions: documents numbered from 1 in each file.
+void posizioni(InvioFatture& r, const std::vector<RigaFattura>& righe, const std::vector<FileFatture>& files,
+               bool emesse) {
+    const QString marcaTipo = u"TMP_"_s + r.stampo + (emesse ? u"_E"_s : u"_R"_s);
+    const bool flRettifica = r.flRettifica;
+    auto& marche = r.marche;
+    if (!flRettifica)
+        for (const FileFatture& ff : files) {
+            int posizione = 0;
+            for (std::size_t i = ff.da; i < ff.a; ++i)
+                if (i == ff.da || righe[i].chiave != righe[i - 1].chiave ||
+                    righe[i].NumReg != righe[i - 1].NumReg)
+                    marche.push_back({righe[i].NumReg, marcaTipo, ++posizione});
+        }
+}
+
+// The content of one file: the header, the body and, for each party, its
+// documents and their summaries; the totals it was written with.
+std::pair<Amount, Amount> contenutoFile(InvioFatture& r, xmlNode* radice, bool emesse,
+                                        const std::vector<RigaFattura>& righe, const FileFatture& ff) {
+    const bool flRettifica = r.flRettifica;
+    const bool flEscludi = r.flEscludi;
+    const QString& stampo = r.stampo;
+    const QString& idFile = r.idFile;
+    const bool dichiarante = r.dichiarante;
+    const SchemaRun& schemaRun = r.schemaRun;
+    xmlNode* testa = elemento(radice, "DatiFatturaHeader");
+    elemento(testa, "ProgressivoInvio", stampo);
+    if (dichiarante) {
+        xmlNode* di = elemento(testa, "Dichiarante");
+        elemento(di, "CodiceFiscale", r.iva.CodiceFiscaleDichiarante);
+        elemento(di, "Carica", QString::number(r.iva.CodiceCarica));
+    }
+    xmlNode* blocco = elemento(radice, emesse ? "DTE" : "DTR");
+    xmlNode* ente = elemento(blocco, emesse ? "CedentePrestatoreDTE" : "CessionarioCommittenteDTR");
+    xmlNode* idEnte = elemento(ente, "IdentificativiFiscali");
+    xmlNode* ivaEnte = elemento(idEnte, "IdFiscaleIVA");
+    elemento(ivaEnte, "IdPaese", u"IT"_s);
+    elemento(ivaEnte, "IdCodice", r.iva.PartitaIvaEnte);
+    elemento(idEnte, "CodiceFiscale", r.iva.CodiceFiscaleEnte);
+    elemento(elemento(ente, "AltriDatiIdentificativi"), "Denominazione", r.iva.DenominazioneEnte.left(80));
+
+    Amount totImponibile, totImposta;
+    qint32 posizioneRettifica = 0;
+    xmlNode* parte = nullptr;
+    xmlNode* corpo = nullptr;
+    char cifre[32];
+    QByteArray altreCifre;
+    for (std::size_t i = ff.da; i < ff.a; ++i) {
+        const RigaFattura& r = righe[i];
+        const bool nuovaParte = i == ff.da || r.chiave != righe[i - 1].chiave;
+        if (nuovaParte) {
+            parte = elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
+            xmlNode* ids = elemento(parte, "IdentificativiFiscali");
+            if (r.PartitaIVA.size() > 1) {
+                xmlNode* iva = elemento(ids, "IdFiscaleIVA");
+                elemento(iva, "IdPaese", r.IdPaese);
+                elemento(iva, "IdCodice", r.PartitaIVA);
+            } else {
+                elemento(ids, "CodiceFiscale", r.CodiceFiscale);
+            }
+            if (!flEscludi || (!emesse && schemaRun.altriDatiCedente)) {
+                xmlNode* altri = elemento(parte, "AltriDatiIdentificativi");
+                elemento(altri, "Denominazione", r.Denominazione.left(80));
+                xmlNode* sede = elemento(altri, "Sede");
+                elemento(sede, "Indirizzo", r.Indirizzo);
+                elemento(sede, "Comune", r.Comune);
+                if (r.IdPaese == u"IT"_s) elemento(sede, "Provincia", r.Provincia);
+                elemento(sede, "Nazione", r.IdPaese);
+            }
+        }
+        const auto codice = codiciDocumento().find(r.TipoDocumento);
+        if (codice == codiciDocumento().end())
+            throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) + u')'};
+        if (nuovaParte || r.NumReg != righe[i - 1].NumReg) {
+            corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
+            xmlNode* gen = elemento(corpo, "DatiGenerali");
+            elemento(gen, "TipoDocumento", codice->second);
+            elemento(gen, "Data", dataXml(r.DataDoc, cifre, altreCifre));
+            elemento(gen, "Numero", r.NumDoc.left(20));
+            if (!emesse) elemento(gen, "DataRegistrazione", dataXml(r.DataReg, cifre, altreCifre));
+        }
+        if (flRettifica) {
+            if (r.Posizione <= 0)
+                throw Rifiuto{u"Attenzione, posizione non corretta per la fattura - primanota n. "_s +
+                              QString::number(r.NumReg)};
+            posizioneRettifica = r.Posizione;
+        }
+        xmlNode* riep = elemento(corpo, "DatiRiepilogo");
+        elemento(riep, "ImponibileImporto", importoXml(r.Imponibile, cifre));
+        xmlNode* datiIva = elemento(riep, "DatiIVA");
+        elemento(datiIva, "Imposta", importoXml(r.Imposta, cifre));
+        elemento(datiIva, "Aliquota", importoXml(r.Aliquota, cifre));
+        if ((!r.Natura.isEmpty() && r.Imposta.isZero()) || (!emesse && r.Natura.startsWith(u"N6"_s)))
+            elemento(riep, "Natura", r.Natura);
+        elemento(riep, "Detraibile", importoXml(r.Detraibile, cifre));
+        elemento(riep, "EsigibilitaIVA", r.Esigibilita);
+        if (r.TipoDocumento == 4) {
+            totImponibile -= r.Imponibile;
+            totImposta -= r.Imposta;
+        } else {
+            totImponibile += r.Imponibile;
+            totImposta += r.Imposta;
+        }
+    }
+    if (flRettifica) {
+        xmlNode* rett = elemento(blocco, "Rettifica");
+        elemento(rett, "IdFile", idFile);
+        elemento(rett, "Posizione", QString::number(posizioneRettifica));
+    }
+    return {totImponibile, totImposta};
+}
+
+// 10. The file's name: the period's, with a letter that no file of the run nor
+// of the folder has (asked once before a new sending of the period).
+QString nomeFile(InvioFatture& r, bool emesse, const std::vector<FileFatture>& files, std::size_t k) {
+    const bool seguito = k + 1 < files.size();
+    Prompt& p = r.p;
+    const int Anno = r.Anno;
+    const bool flRettifica = r.flRettifica;
+    const QString& cartella = r.cartella;
+    const int periodo = r.periodo;
+    QSet<QString>& presi = r.presi;
+    bool& siGiaDetto = r.siGiaDetto;
+    const QString base = cartella + u"IT"_s + r.iva.CodiceFiscaleEnte + u"_DF_"_s +
+                         QString::number(Anno - 2000) +
+                         (flRettifica ? (emesse ? u"X"_s : u"Y"_s) : (emesse ? u"E"_s : u"R"_s)) +
+                         (periodo < 10 ? QString::number(periodo) : QString(QChar(u'K' + (periodo - 10))));
+    char16_t lettera = u'a';
+    if (seguito) {
+        const double n = double(files[k + 1].primaRiga) / 1000.0;
+        lettera = char16_t(u'a' + int(std::nearbyint(n)));
+    }
+    const auto nome = [&] { return base + QChar(lettera) + u".xml"_s; };
+    while (presi.contains(nome()) || QFileInfo::exists(nome())) {
+        bool avanti = seguito || siGiaDetto || presi.contains(nome());
+        if (!avanti) {
+            if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kRigaNuova +
+                              u"Vuoi generare un nuovo flusso di invio?"_s,
+                          Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
+                siGiaDetto = true;
+                avanti = true;
+            }
+        }
+        if (!avanti) break;  // the earlier file is replaced once this run succeeds
+        if (lettera == u'z') throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
+        ++lettera;
+    }
+    const QString finale = nome();
+    presi.insert(finale);
+    return finale;
+}
+
+// One file of a kind: written, checked against the schema (false: cancelled,
+// the report shown), named and put beside its name to be proved.
+bool scriviFile(InvioFatture& r, bool emesse, const std::vector<RigaFattura>& righe,
+                const std::vector<FileFatture>& files, std::size_t k) {
+    const FileFatture& ff = files[k];
+    xmlNode* radice = nullptr;
+    DocXml doc = nuovoDocumento(&radice);
+    const auto [totImponibile, totImposta] = contenutoFile(r, radice, emesse, righe, ff);
+    const SchemaRun& schemaRun = r.schemaRun;
+    // 9. The schema.
+    QString esito;
+    if (!claXML().Validation(doc.get(), schemaRun.percorso, esito)) {
+        for (const auto& f : r.scritti) QFile::remove(f.first);
+        if (!esito.isEmpty())
+            FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+        return false;
+    }
+    const QString finale = nomeFile(r, emesse, files, k);
+    auto& attesi = r.attesi;
+    QStringList& chiusura = r.chiusura;
+    auto& scritti = r.scritti;
+    // 11. Written beside its name, to be proved below.
+    const QString accanto = finale + u".nuovo"_s;
+    QFile::remove(accanto);
+    scritti.emplace_back(accanto, finale);
+    FilePrivati::ScriviSuDisco(accanto, serializza(doc.get()));
+    if (r.iva.PrimaDellaVerifica) r.iva.PrimaDellaVerifica(accanto);
+    attesi.push_back({accanto, totImponibile, totImposta});
+    chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
+    return true;
+}
+
+// 12-13. The proof: every file read back from the disk and its totals summed.
+void provaFile(InvioFatture& r) {
+    Prompt& p = r.p;
+    auto& attesi = r.attesi;
+    auto& scritti = r.scritti;
+    // 12. The proof: every file read back from the disk and its totals summed.
+    // The indentation between elements is not kept in the tree: the proof reads
+    // only the texts of elements.
+    struct Prova {
+        bool caricato = false;
+        LetturaFatture lettura;
+    };
+    const auto leggiProve = [&attesi] {
+        std::vector<Prova> v;
+        v.reserve(attesi.size());
+        for (const InvioFatture::Atteso& a : attesi) {
+            const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
+            Prova prova;
+            prova.caricato = d != nullptr;
+            if (d) prova.lettura = leggiFatture(d.get(), nullptr);
+            v.push_back(prova);
+        }
+        return v;
+    };
+    const auto giusto = [&](std::size_t k, const Prova& prova) {
+        const LetturaFatture& l = prova.lettura;
+        return l.blocco && l.valida && l.imponibile == attesi[k].imponibile && l.imposta == attesi[k].imposta;
+    };
+
+    // 13. The proof; then the marks on the settlement row and on the heads, in
+    // one transaction that commits only once every head was marked; then the
+    // names.
+    const std::vector<Prova> provati = leggiProve();
+    for (std::size_t k = 0; k < provati.size(); ++k) {
+        r.iva.TotImponibile = provati[k].lettura.imponibile;
+        r.iva.TotImposta = provati[k].lettura.imposta;
+        if (giusto(k, provati[k])) continue;
+        if (!provati[k].caricato) p.error(u"Impossibile caricare il file "_s + attesi[k].file);
+        throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
+                      QDir::toNativeSeparators(scritti[k].second) + u'!'};
+    }
+}
+
+// 13. The marks on the settlement row and on the heads, in one transaction that
+// commits only once every head was marked.
+void segnaInvio(InvioFatture& r, const QString& TipoLiquidazione) {
+    db::Connection& c = r.c;
+    const int Anno = r.Anno;
+    const QString& stampo = r.stampo;
+    const int periodo = r.periodo;
+    auto& marche = r.marche;
+    {
+        db::Transaction t(c);
+        c.exec(
+            u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
+            u"(CodSep = 0 OR CodSep IS NULL)"_s,
+            {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
+        for (const InvioFatture::Marca& m : marche)
+            if (!claPN::ImpostaInvioCF(c, Anno, m.NumReg, m.id, m.pos))
+                throw Rifiuto{
+                    u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
+                    QString::number(m.NumReg)};
+        t.commit();
+    }
+}
+
+}  // namespace
+
 bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione, int UltimoMese,
                                       bool flRettifica, bool flEscludi) {
     fileScritti_.clear();
     Prompt& p = Seams::prompt();
-    // The files of this run, each beside its final name until the marks are committed.
     std::vector<std::pair<QString, QString>> scritti;  // (beside, final)
     const auto pulisci = [&scritti] {
         for (const auto& f : scritti) QFile::remove(f.first);
@@ -682,376 +1085,60 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
     try {
         // 1-2. The body and the declarant.
         if (!controllaIdentita(*this, p)) return false;
-        const bool dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
+        InvioFatture r(*this, p, Globale::ConnessioneEnte(), scritti);
+        r.Anno = Anno;
+        r.flRettifica = flRettifica;
+        r.flEscludi = flEscludi;
+        r.dichiarante = !CodiceFiscaleDichiarante.trimmed().isEmpty();
 
         // 3-4. The settlement period and its row.
-        int periodo = 0;
         if (TipoLiquidazione == u"M"_s)
-            periodo = UltimoMese;
+            r.periodo = UltimoMese;
         else if (TipoLiquidazione == u"T"_s)
-            periodo = (UltimoMese - 1) / 3 + 1;
+            r.periodo = (UltimoMese - 1) / 3 + 1;
         else
             return false;
-        const QString stampo = Seams::now().toString(u"ddMMHHmmss"_s);
-        db::Connection& c = Globale::ConnessioneEnte();
-        {
-            db::Query q = c.query(
-                u"SELECT FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND (CodSep = 0 "
-                u"OR "
-                u"CodSep IS NULL)"_s,
-                {Anno, TipoLiquidazione, periodo});
-            if (!q.next()) throw Rifiuto{u"Attenzione: totali IVA non inizializzati!"_s};
-            if (q.integer(0) == 0)
-                throw Rifiuto{
-                    u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s};
-        }
-
-        // 5. Blocking errors, and something to send.
-        {
-            // The included lines and those of them with errors, in one read.
-            db::Query q = c.query(
-                u"SELECT COUNT(*), SUM(CASE WHEN FlErrCF = ? OR FlErrPIVA = ? OR FlErrCN = ? OR FlErr = ? "
-                u"THEN 1 "
-                u"ELSE 0 END) FROM TmpFatture WHERE FlEscluso = ?"_s,
-                {true, true, true, true, false});
-            const bool letto = q.next();
-            const qint64 incluse = letto ? q.integer(0) : 0, errate = letto ? q.integer(1) : 0;
-            q = db::Query();
-            if (errate > 0)
-                throw Rifiuto{
-                    u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
-                    u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
-            if (incluse == 0)
-                throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
-        }
+        r.stampo = Seams::now().toString(u"ddMMHHmmss"_s);
+        controllaLiquidazione(r, TipoLiquidazione);
+        controllaRighe(r.c);
 
         // 6. The correction window.
-        QString idFile;
         if (flRettifica) {
             if (!ApriRettifica)
                 throw Rifiuto{
                     u"Genera Comunicazione di Rettifica: funzione non disponibile in questa versione."_s};
             const SceltaRettifica s = ApriRettifica(Anno);
             if (!s.FlGenera) return false;
-            idFile = s.IdFile;
+            r.idFile = s.IdFile;
         }
 
-        const QString cartella = PathFlussi(Anno);
-        if (cartella.isEmpty()) return false;
-        const SchemaRun schemaRun =
-            schemaDellaRun(Anno >= 2021 ? u"DatiFattura_v2.1.1"_s : u"DatiFattura_v2.1"_s);
-
-        struct Marca {
-            qint32 NumReg;
-            QString id;
-            qint32 pos;
-        };
-        std::vector<Marca> marche;
-        // The files to prove, with the totals they were written with.
-        struct Atteso {
-            QString file;
-            Amount imponibile, imposta;
-        };
-        std::vector<Atteso> attesi;
-        QStringList chiusura;
-        QSet<QString> presi;  // the names of this run
-        bool siGiaDetto = false;
-
-        // 7. The lines of both kinds, issued invoices then received ones, read in
-        // one statement.
-        std::vector<RigaFattura> righePerTipo[2];
-        {
-            QString sql =
-                u"SELECT TipoOperazione, NumReg, DataReg, DataDoc, TipoDocumento, NumDoc, Denominazione, "
-                u"CodiceFiscale, PartitaIVA, IdPaese, Indirizzo, Comune, Provincia, ImponibileImporto, "
-                u"Imposta, Aliquota, Detraibile, Natura, EsigibilitaIVA, Posizione FROM TmpFatture WHERE "
-                u"TipoOperazione IN (?, ?) AND FlEscluso = ?"_s;
-            QVariantList binds{1, 2, false};
-            if (flRettifica) {
-                sql += u" AND FlRettifica = ?"_s;
-                binds << true;
-            }
-            sql += u" ORDER BY TipoOperazione, Denominazione, NumReg, Progressivo"_s;
-            db::Query q = c.query(sql, binds);
-            while (q.next()) {
-                std::vector<RigaFattura>& righe = righePerTipo[q.integer(0) == 1 ? 0 : 1];
-                RigaFattura r;
-                r.riga = int(righe.size()) + 1;
-                r.NumReg = qint32(q.integer(1));
-                r.DataReg = q.date(2);
-                r.DataDoc = q.date(3);
-                r.TipoDocumento = int(q.integer(4));
-                r.NumDoc = q.text(5);
-                r.Denominazione = q.text(6);
-                r.CodiceFiscale = q.text(7).trimmed();
-                r.PartitaIVA = q.text(8).trimmed();
-                r.IdPaese = q.text(9);
-                r.Indirizzo = q.text(10);
-                r.Comune = q.text(11);
-                r.Provincia = q.text(12);
-                r.Imponibile = q.amount(13);
-                r.Imposta = q.amount(14);
-                r.Aliquota = q.amount(15);
-                r.Detraibile = q.amount(16);
-                r.Natura = q.text(17);
-                r.Esigibilita = q.text(18);
-                r.Posizione = qint32(q.integer(19));
-                r.chiaveParte();
-                righe.push_back(std::move(r));
-            }
-        }
+        r.cartella = PathFlussi(Anno);
+        if (r.cartella.isEmpty()) return false;
+        r.schemaRun = schemaDellaRun(Anno >= 2021 ? u"DatiFattura_v2.1.1"_s : u"DatiFattura_v2.1"_s);
+        const std::array<std::vector<RigaFattura>, 2> righePerTipo = righeDeiTipi(r.c, flRettifica);
 
         // 8-12. The files of issued invoices, then of received ones.
         for (int tipo = 1; tipo <= 2; ++tipo) {
             const bool emesse = tipo == 1;
             const std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
-
-            marche.reserve(marche.size() + righe.size());
-
-            // The files of the kind: at most 1000 parties each; one document each
-            // in a correction run.
-            std::vector<FileFatture> files;
-            bool avvisato = false;
-            for (std::size_t i = 0; i < righe.size(); ++i) {
-                const RigaFattura& r = righe[i];
-                const bool nuovaParte = i == 0 || r.chiave != righe[i - 1].chiave;
-                const bool nuovoDocumento = nuovaParte || r.NumReg != righe[i - 1].NumReg;
-                bool nuovoFile = files.empty();
-                if (!nuovoFile && flRettifica && nuovoDocumento) nuovoFile = true;
-                if (!nuovoFile && !flRettifica && nuovaParte && files.back().parti == 1000) {
-                    nuovoFile = true;
-                    if (!avvisato) {
-                        p.info(
-                            u"Attenzione, la comunicazione ha raggiunto il numero massimo di anagrafiche (1000): procedo con la creazione di un altro file!"_s);
-                        avvisato = true;
-                    }
-                }
-                if (nuovoFile) {
-                    files.push_back({});
-                    files.back().da = i;
-                    files.back().primaRiga = r.riga;
-                }
-                if (nuovoFile || nuovaParte) ++files.back().parti;
-                files.back().a = i + 1;
-            }
+            r.marche.reserve(r.marche.size() + righe.size());
+            const std::vector<FileFatture> files = fileDelTipo(righe, flRettifica, p);
             if (files.empty()) {
-                chiusura << u"Non sono presenti fatture "_s + (emesse ? u"emesse"_s : u"ricevute"_s);
+                r.chiusura << u"Non sono presenti fatture "_s + (emesse ? u"emesse"_s : u"ricevute"_s);
                 continue;
             }
-
-            // The positions: documents numbered from 1 in each file.
-            const QString marcaTipo = u"TMP_"_s + stampo + (emesse ? u"_E"_s : u"_R"_s);
-            if (!flRettifica)
-                for (const FileFatture& ff : files) {
-                    int posizione = 0;
-                    for (std::size_t i = ff.da; i < ff.a; ++i)
-                        if (i == ff.da || righe[i].chiave != righe[i - 1].chiave ||
-                            righe[i].NumReg != righe[i - 1].NumReg)
-                            marche.push_back({righe[i].NumReg, marcaTipo, ++posizione});
-                }
-
-            for (std::size_t k = 0; k < files.size(); ++k) {
-                const FileFatture& ff = files[k];
-                const bool seguito = k + 1 < files.size();
-
-                // The document.
-                xmlNode* radice = nullptr;
-                DocXml doc = nuovoDocumento(&radice);
-                xmlNode* testa = elemento(radice, "DatiFatturaHeader");
-                elemento(testa, "ProgressivoInvio", stampo);
-                if (dichiarante) {
-                    xmlNode* di = elemento(testa, "Dichiarante");
-                    elemento(di, "CodiceFiscale", CodiceFiscaleDichiarante);
-                    elemento(di, "Carica", QString::number(CodiceCarica));
-                }
-                xmlNode* blocco = elemento(radice, emesse ? "DTE" : "DTR");
-                xmlNode* ente =
-                    elemento(blocco, emesse ? "CedentePrestatoreDTE" : "CessionarioCommittenteDTR");
-                xmlNode* idEnte = elemento(ente, "IdentificativiFiscali");
-                xmlNode* ivaEnte = elemento(idEnte, "IdFiscaleIVA");
-                elemento(ivaEnte, "IdPaese", u"IT"_s);
-                elemento(ivaEnte, "IdCodice", PartitaIvaEnte);
-                elemento(idEnte, "CodiceFiscale", CodiceFiscaleEnte);
-                elemento(elemento(ente, "AltriDatiIdentificativi"), "Denominazione",
-                         DenominazioneEnte.left(80));
-
-                Amount totImponibile, totImposta;
-                qint32 posizioneRettifica = 0;
-                xmlNode* parte = nullptr;
-                xmlNode* corpo = nullptr;
-                char cifre[32];
-                QByteArray altreCifre;
-                for (std::size_t i = ff.da; i < ff.a; ++i) {
-                    const RigaFattura& r = righe[i];
-                    const bool nuovaParte = i == ff.da || r.chiave != righe[i - 1].chiave;
-                    if (nuovaParte) {
-                        parte =
-                            elemento(blocco, emesse ? "CessionarioCommittenteDTE" : "CedentePrestatoreDTR");
-                        xmlNode* ids = elemento(parte, "IdentificativiFiscali");
-                        if (r.PartitaIVA.size() > 1) {
-                            xmlNode* iva = elemento(ids, "IdFiscaleIVA");
-                            elemento(iva, "IdPaese", r.IdPaese);
-                            elemento(iva, "IdCodice", r.PartitaIVA);
-                        } else {
-                            elemento(ids, "CodiceFiscale", r.CodiceFiscale);
-                        }
-                        if (!flEscludi || (!emesse && schemaRun.altriDatiCedente)) {
-                            xmlNode* altri = elemento(parte, "AltriDatiIdentificativi");
-                            elemento(altri, "Denominazione", r.Denominazione.left(80));
-                            xmlNode* sede = elemento(altri, "Sede");
-                            elemento(sede, "Indirizzo", r.Indirizzo);
-                            elemento(sede, "Comune", r.Comune);
-                            if (r.IdPaese == u"IT"_s) elemento(sede, "Provincia", r.Provincia);
-                            elemento(sede, "Nazione", r.IdPaese);
-                        }
-                    }
-                    const auto codice = codiciDocumento().find(r.TipoDocumento);
-                    if (codice == codiciDocumento().end())
-                        throw Rifiuto{u"Tipo documento non previsto! (Reg."_s + QString::number(r.NumReg) +
-                                      u')'};
-                    if (nuovaParte || r.NumReg != righe[i - 1].NumReg) {
-                        corpo = elemento(parte, emesse ? "DatiFatturaBodyDTE" : "DatiFatturaBodyDTR");
-                        xmlNode* gen = elemento(corpo, "DatiGenerali");
-                        elemento(gen, "TipoDocumento", codice->second);
-                        elemento(gen, "Data", dataXml(r.DataDoc, cifre, altreCifre));
-                        elemento(gen, "Numero", r.NumDoc.left(20));
-                        if (!emesse)
-                            elemento(gen, "DataRegistrazione", dataXml(r.DataReg, cifre, altreCifre));
-                    }
-                    if (flRettifica) {
-                        if (r.Posizione <= 0)
-                            throw Rifiuto{
-                                u"Attenzione, posizione non corretta per la fattura - primanota n. "_s +
-                                QString::number(r.NumReg)};
-                        posizioneRettifica = r.Posizione;
-                    }
-                    xmlNode* riep = elemento(corpo, "DatiRiepilogo");
-                    elemento(riep, "ImponibileImporto", importoXml(r.Imponibile, cifre));
-                    xmlNode* datiIva = elemento(riep, "DatiIVA");
-                    elemento(datiIva, "Imposta", importoXml(r.Imposta, cifre));
-                    elemento(datiIva, "Aliquota", importoXml(r.Aliquota, cifre));
-                    if ((!r.Natura.isEmpty() && r.Imposta.isZero()) ||
-                        (!emesse && r.Natura.startsWith(u"N6"_s)))
-                        elemento(riep, "Natura", r.Natura);
-                    elemento(riep, "Detraibile", importoXml(r.Detraibile, cifre));
-                    elemento(riep, "EsigibilitaIVA", r.Esigibilita);
-                    if (r.TipoDocumento == 4) {
-                        totImponibile -= r.Imponibile;
-                        totImposta -= r.Imposta;
-                    } else {
-                        totImponibile += r.Imponibile;
-                        totImposta += r.Imposta;
-                    }
-                }
-                if (flRettifica) {
-                    xmlNode* rett = elemento(blocco, "Rettifica");
-                    elemento(rett, "IdFile", idFile);
-                    elemento(rett, "Posizione", QString::number(posizioneRettifica));
-                }
-
-                // 9. The schema.
-                QString esito;
-                if (!claXML().Validation(doc.get(), schemaRun.percorso, esito)) {
-                    pulisci();
-                    if (!esito.isEmpty())
-                        FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
-                    return false;
-                }
-
-                // 10. The name.
-                const QString base =
-                    cartella + u"IT"_s + CodiceFiscaleEnte + u"_DF_"_s + QString::number(Anno - 2000) +
-                    (flRettifica ? (emesse ? u"X"_s : u"Y"_s) : (emesse ? u"E"_s : u"R"_s)) +
-                    (periodo < 10 ? QString::number(periodo) : QString(QChar(u'K' + (periodo - 10))));
-                char16_t lettera = u'a';
-                if (seguito) {
-                    const double n = double(files[k + 1].primaRiga) / 1000.0;
-                    lettera = char16_t(u'a' + int(std::nearbyint(n)));
-                }
-                const auto nome = [&] { return base + QChar(lettera) + u".xml"_s; };
-                while (presi.contains(nome()) || QFileInfo::exists(nome())) {
-                    bool avanti = seguito || siGiaDetto || presi.contains(nome());
-                    if (!avanti) {
-                        if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
-                                          kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
-                                      Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
-                            siGiaDetto = true;
-                            avanti = true;
-                        }
-                    }
-                    if (!avanti) break;  // the earlier file is replaced once this run succeeds
-                    if (lettera == u'z')
-                        throw Rifiuto{u"Errore: troppi file di invio per lo stesso periodo!"_s};
-                    ++lettera;
-                }
-                const QString finale = nome();
-                presi.insert(finale);
-
-                // 11. Written beside its name, to be proved below.
-                const QString accanto = finale + u".nuovo"_s;
-                QFile::remove(accanto);
-                scritti.emplace_back(accanto, finale);
-                FilePrivati::ScriviSuDisco(accanto, serializza(doc.get()));
-                if (PrimaDellaVerifica) PrimaDellaVerifica(accanto);
-                attesi.push_back({accanto, totImponibile, totImposta});
-                chiusura << u"Creato il file "_s + QDir::toNativeSeparators(finale);
-            }
+            posizioni(r, righe, files, emesse);
+            for (std::size_t k = 0; k < files.size(); ++k)
+                if (!scriviFile(r, emesse, righe, files, k)) return false;
         }
 
-        // 12. The proof: every file read back from the disk and its totals summed.
-        // The indentation between elements is not kept in the tree: the proof reads
-        // only the texts of elements.
-        struct Prova {
-            bool caricato = false;
-            LetturaFatture lettura;
-        };
-        const auto leggiProve = [&attesi] {
-            std::vector<Prova> v;
-            v.reserve(attesi.size());
-            for (const Atteso& a : attesi) {
-                const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
-                Prova prova;
-                prova.caricato = d != nullptr;
-                if (d) prova.lettura = leggiFatture(d.get(), nullptr);
-                v.push_back(prova);
-            }
-            return v;
-        };
-        const auto giusto = [&](std::size_t k, const Prova& prova) {
-            const LetturaFatture& l = prova.lettura;
-            return l.blocco && l.valida && l.imponibile == attesi[k].imponibile &&
-                   l.imposta == attesi[k].imposta;
-        };
-
-        // 13. The proof; then the marks on the settlement row and on the heads, in
-        // one transaction that commits only once every head was marked; then the
-        // names.
-        const std::vector<Prova> provati = leggiProve();
-        for (std::size_t k = 0; k < provati.size(); ++k) {
-            TotImponibile = provati[k].lettura.imponibile;
-            TotImposta = provati[k].lettura.imposta;
-            if (giusto(k, provati[k])) continue;
-            if (!provati[k].caricato) p.error(u"Impossibile caricare il file "_s + attesi[k].file);
-            throw Rifiuto{u"Errore riscontrato sui totali presenti nell'elaborazione del file "_s +
-                          QDir::toNativeSeparators(scritti[k].second) + u'!'};
-        }
-        {
-            db::Transaction t(c);
-            c.exec(
-                u"UPDATE TotaleIVA SET IdInvioCF = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ? AND "
-                u"(CodSep = 0 OR CodSep IS NULL)"_s,
-                {u"TMP_"_s + stampo, Anno, TipoLiquidazione, periodo});
-            for (const Marca& m : marche)
-                if (!claPN::ImpostaInvioCF(c, Anno, m.NumReg, m.id, m.pos))
-                    throw Rifiuto{
-                        u"Attenzione, errore durante l'aggiornamento della posizione della fattura - primanota n. "_s +
-                        QString::number(m.NumReg)};
-            t.commit();
-        }
+        provaFile(r);
+        segnaInvio(r, TipoLiquidazione);
+        // Then the names.
         for (const auto& [accanto, finale] : scritti) FilePrivati::Rinomina(accanto, finale);
         for (const auto& f : scritti) fileScritti_ << f.second;
-        if (!scritti.empty()) chiusura << schemaRun.riga;
-        p.info(chiusura.join(kRigaNuova));
+        if (!scritti.empty()) r.chiusura << r.schemaRun.riga;
+        p.info(r.chiusura.join(kRigaNuova));
         return true;
     } catch (const Rifiuto& r) {
         pulisci();

@@ -65,11 +65,11 @@ std::optional<qint32> intero(const QString& s) {
 
 }  // namespace
 
-namespace Iva {
+namespace {
 
-bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& problemi) {
-    db::Connection& c = Globale::ConnessioneEnte();
-
+// The year's entries on a VAT register, with their party's codes, their
+// register's flag and their VAT rows summed.
+QVector<Testa> testeDellAnno(db::Connection& c, int Anno) {
     // Every read is taken whole before the next statement (the server kind reads
     // one statement at a time on a connection). The parties and the registers are
     // read once each, not with every entry.
@@ -144,10 +144,15 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             teste.append(std::move(t));
         }
     }
-    // The contracts, over every year: read only when an entry of the year has one.
+    return teste;
+}
+
+// The contracts of the year's entries, over every year, and their amounts:
+// read only when an entry of the year has one.
+void contrattiDelleTeste(db::Connection& c, const QVector<Testa>& teste, QHash<qint32, Contratto>& contratti,
+                         QHash<qint32, Amount>& importiContratto) {
     const bool conContratti =
         std::any_of(teste.cbegin(), teste.cend(), [](const Testa& t) { return t.Contratto != 0; });
-    QHash<qint32, Contratto> contratti;
     if (conContratti) {
         db::Query q = c.query(
             u"SELECT T.Contratto, MAX(T.DataReg) AS UltimaData, MAX(T.NumReg) AS UltimoNumero, "
@@ -163,11 +168,23 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
             contratti.insert(qint32(q.integer(0)), k);
         }
     }
-    QHash<qint32, Amount> importiContratto;
     if (conContratti) {
         db::Query q = c.query(u"SELECT IdCIG, Importo FROM ContrattiCIG"_s);
         while (q.next()) importiContratto.insert(qint32(q.integer(0)), q.amount(1));
     }
+}
+
+}  // namespace
+
+namespace Iva {
+
+bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& problemi) {
+    db::Connection& c = Globale::ConnessioneEnte();
+
+    const QVector<Testa> teste = testeDellAnno(c, Anno);
+    QHash<qint32, Contratto> contratti;
+    QHash<qint32, Amount> importiContratto;
+    contrattiDelleTeste(c, teste, contratti, importiContratto);
 
     const std::optional<QDate> nessunaData;
     elenco.Riserva(teste.size());

@@ -66,6 +66,175 @@ static std::pair<int, int> mesi(const SceltaFatture& s) {
     return s.Opzione == 0 ? std::pair{1, 6} : std::pair{7, 12};
 }
 
+namespace {
+
+// The VAT rows of the period summed per head and code.
+QHash<qint32, std::vector<Somma>> sommeIva(db::Connection& c, const QString& filtro,
+                                           const QVariantList& binds) {
+    QHash<qint32, std::vector<Somma>> somme;
+    {
+        db::Query q = c.query(
+            u"SELECT I.NumReg, I.CodIVA, SUM(I.Imponibile), SUM(I.Imposta), SUM(I.Indetraibile), "
+            u"SUM(I.ImpostaSP) FROM PrimaNotaIVA I INNER JOIN PrimaNotaTesta T ON T.Anno = I.Anno AND "
+            u"T.NumReg = I.NumReg WHERE "_s +
+                filtro + u" GROUP BY I.NumReg, I.CodIVA ORDER BY I.NumReg, I.CodIVA"_s,
+            binds);
+        while (q.next())
+            somme[qint32(q.integer(0))].push_back(
+                {q.text(1), q.amount(2), q.amount(3) + q.amount(4), q.amount(5)});
+    }
+    return somme;
+}
+
+// The VAT codes, each read once.
+class CodiciIva {
+  public:
+    explicit CodiciIva(db::Connection& c) : c_(c) {}
+    const std::optional<claTabIvaCod>& operator()(const QString& cod) {
+        auto it = codici_.find(cod);
+        if (it == codici_.end()) {
+            claTabIvaCod t(&c_);
+            std::optional<claTabIvaCod> v;
+            const auto esito = t.Cerca(cod);
+            if (esito == claTabIvaCod::EsitoCerca::Errore)
+                throw InfrastructureError(u"Lettura del codice IVA "_s + cod + u" non riuscita"_s);
+            if (esito == claTabIvaCod::EsitoCerca::Trovato) v = t;
+            it = codici_.insert(cod, v);
+        }
+        return *it;
+    }
+
+  private:
+    db::Connection& c_;
+    QHash<QString, std::optional<claTabIvaCod>> codici_;
+};
+
+// 3. The heads of the period with their party and register, read whole first:
+// the server kind keeps one result open per connection.
+std::vector<std::vector<QVariant>> teste(db::Connection& c, const QString& filtro,
+                                         const QVariantList& binds) {
+    std::vector<std::vector<QVariant>> teste;
+    {
+        db::Query q = c.query(
+            u"SELECT T.NumReg, T.DataProt, T.DataDoc, T.NumDoc, T.TotDoc, T.FlagCF, T.FlIvaSospesa, "
+            u"T.FlSplitPayment, T.CodTipoDoc, T.TipProt, C.Codice, C.RagSoc, C.Cognome, C.Nome, "
+            u"C.CodFisc, "
+            u"C.PIVA, C.IdPaese, C.Indirizzo, C.Localita, C.Provincia, C.FlNoElencoCF, R.FlElencoCF "
+            u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg "
+            u"R ON "
+            u"R.Codice = T.RegIVA WHERE "_s +
+                filtro + u" ORDER BY T.NumReg"_s,
+            binds);
+        while (q.next()) {
+            std::vector<QVariant> r(std::size_t(q.columnCount()));
+            q.values(r.data());
+            teste.push_back(std::move(r));
+        }
+    }
+    return teste;
+}
+
+// c. e. The reasons of exclusion of the whole document; nullopt when one of
+// its VAT codes is missing (the error kept).
+std::optional<QString> motiviEsclusione(const Riga& q, const std::vector<Somma>& righe,
+                                        CodiciIva& cercaCodice, QStringList& errori, const QString& n) {
+    QString motivi;
+    if (q.integer(21) == 0)
+        motivi += u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+    if (q.integer(20) != 0)
+        motivi += u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+    bool mancante = false, escluso = false;
+    for (const Somma& r : righe) {
+        const auto& t = cercaCodice(r.codice);
+        if (!t) {
+            mancante = true;
+            break;
+        }
+        if (t->FlNoComIVA) escluso = true;
+    }
+    if (mancante) {
+        errori << u"Attenzione, codice IVA mancante sul movimento di PrimaNota n. "_s + n;
+        return std::nullopt;
+    }
+    if (escluso) motivi += u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+    return motivi;
+}
+
+// One line of a document for the work table, from its head and its VAT code's
+// sum. f.-j.
+claIva2017::DocumentoFattura documento(const Riga& q, const Somma& r, const claTabIvaCod& cod,
+                                       const QString& motivi, bool fe16, Dizionario& ue,
+                                       QStringList& errori) {
+    const qint32 numReg = qint32(q.integer(0));
+    const QString n = QString::number(numReg);
+    const QDate dataProt = q.value(1).toDate();
+    const QDate dataDoc = q.value(2).toDate();
+    const bool vendita = q.text(5) == u"C"_s;
+    const QString paese = q.text(16).trimmed().toUpper();
+    claIva2017::DocumentoFattura d;
+    d.NumReg = numReg;
+    d.DataReg = dataProt;
+    d.CliFor = qint32(q.integer(10));
+    d.Denominazione = q.text(11);
+    d.Cognome = q.text(12);
+    d.Nome = q.text(13);
+    d.CodiceFiscale = q.text(14);
+    d.PartitaIVA = q.text(15);
+    d.IdPaese = q.text(16);
+    d.Indirizzo = q.text(17);
+    d.Comune = q.text(18);
+    d.Provincia = q.text(19);
+    d.NumDoc = q.text(3);
+    d.TotDoc = q.amount(4);
+    d.ImponibileImporto = r.imponibile;
+    d.Imposta = r.imposta;
+    // f.
+    d.Aliquota = cod.Aliquota;
+    d.Detraibile = Amount::fromUnits(100) - cod.Indetraibile;
+    d.EsigibilitaIVA = q.integer(6) != 0 ? u"D"_s : u"I"_s;
+    d.Natura = natura(cod, fe16);
+    // g. h.
+    if (vendita) {
+        d.TipoOperazione = 1;
+        d.TipoDocumento = 1;
+        if (cod.Tipo == u"P"_s) {
+            d.EsigibilitaIVA = u"S"_s;
+            d.Imposta += r.impostaSP;
+        }
+    } else {
+        d.TipoOperazione = 2;
+        d.TipoDocumento = 1;
+        if (!paese.isEmpty() && ue.Exists(paese)) {
+            const QString tipoDoc = q.text(8).trimmed().toUpper();
+            if (tipoDoc == u"IB"_s)
+                d.TipoDocumento = 10;
+            else if (tipoDoc == u"IS"_s)
+                d.TipoDocumento = 11;
+            else {
+                const QString e =
+                    u"Acquisto Intrastat: tipo fattura non definito sul movimento di PrimaNota n. "_s + n;
+                if (!errori.contains(e)) errori << e;
+            }
+        }
+        if (q.integer(7) != 0) d.EsigibilitaIVA = u"S"_s;
+    }
+    // i.
+    if (q.text(9).trimmed() == u"N"_s) {
+        d.TipoDocumento = 4;
+        if (d.ImponibileImporto > Amount() && d.Imposta > Amount()) {
+            d.ImponibileImporto = -d.ImponibileImporto;
+            d.Imposta = -d.Imposta;
+        }
+    }
+    // j.
+    if (!dataDoc.isValid()) throw Fine{u"Data del documento non presente sulla registrazione "_s + n + u'!'};
+    d.DataDoc = dataDoc;
+    d.MotivoEsclusione = motivi;
+    return d;
+}
+
+}  // namespace
+
 bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& errori) {
     Prompt& p = Seams::prompt();
     try {
@@ -80,19 +249,7 @@ bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& error
             u"T.Anno = ? AND T.RegIVA IS NOT NULL AND T.RegIVA <> 0 AND T.DataProt >= ? AND T.DataProt < ?"_s;
         const QVariantList binds{s.Anno, dal, al};
 
-        // The VAT rows of the period summed per head and code.
-        QHash<qint32, std::vector<Somma>> somme;
-        {
-            db::Query q = c.query(
-                u"SELECT I.NumReg, I.CodIVA, SUM(I.Imponibile), SUM(I.Imposta), SUM(I.Indetraibile), "
-                u"SUM(I.ImpostaSP) FROM PrimaNotaIVA I INNER JOIN PrimaNotaTesta T ON T.Anno = I.Anno AND "
-                u"T.NumReg = I.NumReg WHERE "_s +
-                    filtro + u" GROUP BY I.NumReg, I.CodIVA ORDER BY I.NumReg, I.CodIVA"_s,
-                binds);
-            while (q.next())
-                somme[qint32(q.integer(0))].push_back(
-                    {q.text(1), q.amount(2), q.amount(3) + q.amount(4), q.amount(5)});
-        }
+        const QHash<qint32, std::vector<Somma>> somme = sommeIva(c, filtro, binds);
 
         // 4. The work table and the body.
         if (!iva.CreaTmpFatture()) return false;
@@ -102,45 +259,14 @@ bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& error
         iva.PartitaIvaEnte = ente.Piva;
 
         const bool fe16 = Globale::Run().FlFE16;
-        QHash<QString, std::optional<claTabIvaCod>> codici;
-        const auto cercaCodice = [&](const QString& cod) -> const std::optional<claTabIvaCod>& {
-            auto it = codici.find(cod);
-            if (it == codici.end()) {
-                claTabIvaCod t(&c);
-                std::optional<claTabIvaCod> v;
-                const auto esito = t.Cerca(cod);
-                if (esito == claTabIvaCod::EsitoCerca::Errore)
-                    throw InfrastructureError(u"Lettura del codice IVA "_s + cod + u" non riuscita"_s);
-                if (esito == claTabIvaCod::EsitoCerca::Trovato) v = t;
-                it = codici.insert(cod, v);
-            }
-            return *it;
-        };
+        CodiciIva cercaCodice(c);
         Dizionario& ue = Condivisa::DizPaesiUE();
         if (ue.Count() == 0) Condivisa::CaricaTabelleFisse();
 
         {
-            // Read whole first: the server kind keeps one result open per connection.
-            std::vector<std::vector<QVariant>> teste;
-            {
-                db::Query q = c.query(
-                    u"SELECT T.NumReg, T.DataProt, T.DataDoc, T.NumDoc, T.TotDoc, T.FlagCF, T.FlIvaSospesa, "
-                    u"T.FlSplitPayment, T.CodTipoDoc, T.TipProt, C.Codice, C.RagSoc, C.Cognome, C.Nome, "
-                    u"C.CodFisc, "
-                    u"C.PIVA, C.IdPaese, C.Indirizzo, C.Localita, C.Provincia, C.FlNoElencoCF, R.FlElencoCF "
-                    u"FROM (PrimaNotaTesta T LEFT JOIN CliFor C ON C.Codice = T.CliFor) LEFT JOIN TabIvaReg "
-                    u"R ON "
-                    u"R.Codice = T.RegIVA WHERE "_s +
-                        filtro + u" ORDER BY T.NumReg"_s,
-                    binds);
-                while (q.next()) {
-                    std::vector<QVariant> r(std::size_t(q.columnCount()));
-                    q.values(r.data());
-                    teste.push_back(std::move(r));
-                }
-            }
+            const std::vector<std::vector<QVariant>> lette = teste(c, filtro, binds);
             db::Transaction t(c);  // the lines of the work table, written together
-            for (const std::vector<QVariant>& h : teste) {
+            for (const std::vector<QVariant>& h : lette) {
                 const Riga q{h};
                 Seams::progress().keepAlive();
                 const qint32 numReg = qint32(q.integer(0));
@@ -159,96 +285,13 @@ bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& error
                     continue;
                 }
                 // c. e. The reasons of exclusion of the whole document.
-                QString motivi;
-                if (q.integer(21) == 0)
-                    motivi +=
-                        u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
-                if (q.integer(20) != 0)
-                    motivi +=
-                        u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
                 const std::vector<Somma>& righe = somme[numReg];
-                bool mancante = false, escluso = false;
-                for (const Somma& r : righe) {
-                    const auto& t = cercaCodice(r.codice);
-                    if (!t) {
-                        mancante = true;
-                        break;
-                    }
-                    if (t->FlNoComIVA) escluso = true;
-                }
-                if (mancante) {
-                    errori << u"Attenzione, codice IVA mancante sul movimento di PrimaNota n. "_s + n;
-                    continue;
-                }
-                if (escluso)
-                    motivi +=
-                        u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+                const std::optional<QString> motivi = motiviEsclusione(q, righe, cercaCodice, errori, n);
+                if (!motivi) continue;
 
-                const bool vendita = q.text(5) == u"C"_s;
-                const QString paese = q.text(16).trimmed().toUpper();
                 for (const Somma& r : righe) {
-                    const claTabIvaCod& cod = *cercaCodice(r.codice);
-                    claIva2017::DocumentoFattura d;
-                    d.NumReg = numReg;
-                    d.DataReg = dataProt;
-                    d.CliFor = qint32(q.integer(10));
-                    d.Denominazione = q.text(11);
-                    d.Cognome = q.text(12);
-                    d.Nome = q.text(13);
-                    d.CodiceFiscale = q.text(14);
-                    d.PartitaIVA = q.text(15);
-                    d.IdPaese = q.text(16);
-                    d.Indirizzo = q.text(17);
-                    d.Comune = q.text(18);
-                    d.Provincia = q.text(19);
-                    d.NumDoc = q.text(3);
-                    d.TotDoc = q.amount(4);
-                    d.ImponibileImporto = r.imponibile;
-                    d.Imposta = r.imposta;
-                    // f.
-                    d.Aliquota = cod.Aliquota;
-                    d.Detraibile = Amount::fromUnits(100) - cod.Indetraibile;
-                    d.EsigibilitaIVA = q.integer(6) != 0 ? u"D"_s : u"I"_s;
-                    d.Natura = natura(cod, fe16);
-                    // g. h.
-                    if (vendita) {
-                        d.TipoOperazione = 1;
-                        d.TipoDocumento = 1;
-                        if (cod.Tipo == u"P"_s) {
-                            d.EsigibilitaIVA = u"S"_s;
-                            d.Imposta += r.impostaSP;
-                        }
-                    } else {
-                        d.TipoOperazione = 2;
-                        d.TipoDocumento = 1;
-                        if (!paese.isEmpty() && ue.Exists(paese)) {
-                            const QString tipoDoc = q.text(8).trimmed().toUpper();
-                            if (tipoDoc == u"IB"_s)
-                                d.TipoDocumento = 10;
-                            else if (tipoDoc == u"IS"_s)
-                                d.TipoDocumento = 11;
-                            else {
-                                const QString e =
-                                    u"Acquisto Intrastat: tipo fattura non definito sul movimento di PrimaNota n. "_s +
-                                    n;
-                                if (!errori.contains(e)) errori << e;
-                            }
-                        }
-                        if (q.integer(7) != 0) d.EsigibilitaIVA = u"S"_s;
-                    }
-                    // i.
-                    if (q.text(9).trimmed() == u"N"_s) {
-                        d.TipoDocumento = 4;
-                        if (d.ImponibileImporto > Amount() && d.Imposta > Amount()) {
-                            d.ImponibileImporto = -d.ImponibileImporto;
-                            d.Imposta = -d.Imposta;
-                        }
-                    }
-                    // j.
-                    if (!dataDoc.isValid())
-                        throw Fine{u"Data del documento non presente sulla registrazione "_s + n + u'!'};
-                    d.DataDoc = dataDoc;
-                    d.MotivoEsclusione = motivi;
+                    const claIva2017::DocumentoFattura d =
+                        documento(q, r, *cercaCodice(r.codice), *motivi, fe16, ue, errori);
                     // k.
                     iva.aggiungiDocumento(d, s.DatoAssente, s.EscludiAltriDatiIdentificativi);
                 }

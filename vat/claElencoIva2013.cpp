@@ -495,20 +495,19 @@ bool claElencoIva2013::SalvaTabella() {
     }
 }
 
-bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario,
-                               qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
-    MsgErr.clear();
-    auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
-    MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
-    MsgErr += Iva::ErroriEnte();
-    const claEnte& ente = Globale::Ente();
-    // One pass over the rows: the identifiers met twice in a quadro (said at the
-    // second row, the VAT numbers first), and the rows by kind for the modules:
-    // invoices, then without invoice, then the others, each kind in the order its
-    // rows were made.
+namespace {
+
+using Riga = claElencoIva2013::Riga;
+
+// One pass over the rows: the identifiers met twice in a quadro (said at the
+// second row, the VAT numbers first), and the rows by kind for the modules:
+// invoices, then without invoice, then the others, each kind in the order its
+// rows were made.
+std::array<QVector<int>, 3> righePerTipo(const QVector<Riga>& righe_,
+                                         const std::function<void(const QString&)>& msg) {
+    std::array<QVector<int>, 3> perTipo;
     std::vector<Iva::VoceRipetuta> pive, codici;
     std::vector<int> righePive, righeCodici;
-    QVector<int> perTipo[3];
     for (int n = 0; n < righe_.size(); ++n) {
         const Riga& r = righe_[n];
         const int q = r.Quadro == u"FA"_s ? 0 : r.Quadro == u"SA"_s ? 1 : r.Quadro == u"BL"_s ? 2 : 3;
@@ -528,6 +527,223 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
     for (const qsizetype i : Iva::Ripetuti(codici))
         msg(u"Attenzione, il CodiceFiscale "_s + righe_[righeCodici[size_t(i)]].CodiceFiscale +
             u" è presente più volte sull'elenco"_s);
+    return perTipo;
+}
+
+// The modules of the rows: how many of each kind, each row's key as a number
+// (when it fits in one) and whether every key did.
+struct Moduli {
+    qint32 i = 0, j = 0, k = 0;
+    QVector<std::optional<quint64>> chiavi;
+    bool numeriche = true;
+};
+
+// Every row gets its key and module (or the previous row's), in the given order.
+Moduli assegnaModuli(QVector<Riga>& righe_, const QVector<int>& ordine) {
+    Moduli m;
+    qint32 &i = m.i, &j = m.j, &k = m.k;
+    QVector<std::optional<quint64>>& chiavi = m.chiavi;
+    bool& numeriche = m.numeriche;
+    QString chiave;
+    std::optional<quint64> chiaveN = 0;
+    chiavi.resize(righe_.size());
+    qint32 modulo = 0;
+    for (int n : ordine) {
+        Riga& r = righe_[n];
+        if (r.FA004 > 0 || r.FA005 > 0) {
+            modulo = i / 3 + 1;
+            ++i;
+            chiave = chiaveOrdine(modulo, 'A', i);
+            chiaveN = chiaveNumerica(modulo, 'A', i);
+        }
+        if (r.SA002 > 0) {
+            modulo = j / 10 + 1;
+            ++j;
+            chiave = chiaveOrdine(modulo, 'B', j);
+            chiaveN = chiaveNumerica(modulo, 'B', j);
+        }
+        if (r.BL006001 > Amount() || r.BL003001 > Amount()) {
+            ++k;
+            modulo = k;
+            chiave = chiaveOrdine(modulo, 'C', -1);
+            chiaveN = chiaveNumerica(modulo, 'C', -1);
+        }
+        r.Ordinamento = chiave;
+        r.Modulo = modulo;
+        chiavi[n] = chiaveN;
+        numeriche = numeriche && chiaveN.has_value();
+    }
+    return m;
+}
+
+// The file's heading records: the supplier (A) and the frontispiece (B).
+void testata(Tracciato::File& file, const claEnte& ente, const QString& cfEnte, int anno_, const Moduli& m,
+             const QString& CodiceFiscaleIntermediario, qint32 NumCAF, const QString& TipoImpegno,
+             const QString& DataImpegno) {
+    const qint32 i = m.i, j = m.j, k = m.k;
+    const bool intermediario = !CodiceFiscaleIntermediario.isEmpty();
+    Tracciato::Record a('A', kLunghezza);
+    a.ascii(16, 5, "NSP00");
+    a.ascii(21, 2, intermediario ? "10" : "01");
+    a.testo(23, 16, intermediario ? CodiceFiscaleIntermediario : cfEnte);
+    a.ascii(522, 8, "00000000");
+    file.Scrivi(a);
+
+    Tracciato::Record b('B', kLunghezza);
+    b.testo(2, 16, cfEnte);
+    b.ascii(18, 8, "00000001");
+    b.ascii(90, 3, "100");
+    b.ascii(93, 23, QByteArray(23, '0'));
+    b.ascii(116, 2, "10");
+    b.ascii(118, 1, i > 0 ? "1" : "0");
+    b.ascii(119, 1, j > 0 ? "1" : "0");
+    b.ascii(120, 1, k > 0 ? "1" : "0");
+    b.ascii(121, 8, "00000000");
+    b.ascii(129, 1, "1");
+    b.testo(130, 11, ente.Piva.toUpper());
+    b.testo(141, 6, ente.CodAteco.toUpper());
+    b.ascii(266, 8, "00000000");
+    b.testo(316, 60, ente.RagSoc.toUpper());
+    b.ascii(376, 4, numero(anno_, 4).toLatin1());
+    b.ascii(398, 2, "00");
+    b.ascii(400, 16, QByteArray(16, '0'));
+    b.ascii(461, 8, "00000000");
+    if (intermediario) {
+        b.testo(571, 16, CodiceFiscaleIntermediario);
+        b.ascii(587, 5, numero(std::max(NumCAF, 0), 5).right(5).toLatin1());
+        b.testo(592, 1, TipoImpegno);
+        b.testo(594, 8, DataImpegno);
+    } else {
+        b.ascii(587, 5, "00000");
+        b.ascii(592, 1, "0");
+        b.ascii(594, 8, "00000000");
+    }
+    file.Scrivi(b);
+}
+
+// The codes of the FA and SA rows, made once per row number.
+using Codici = QVector<std::array<QByteArray, 17>>;
+const std::array<QByteArray, 17>& codici(Codici& tutti, const char* quadro, int riga) {
+    static const char* const kCampi[17] = {"001", "002", "003", "004", "005", "006", "007", "008", "009",
+                                           "010", "011", "012", "013", "014", "015", "016", "017"};
+    while (tutti.size() < riga) {
+        std::array<QByteArray, 17> a;
+        for (int x = 0; x < 17; ++x) a[x] = Celle::codice(quadro, tutti.size() + 1, kCampi[x]);
+        tutti.append(a);
+    }
+    return tutti[riga - 1];
+}
+
+// A row of the invoices' quadro (FA).
+void rigaFA(Celle& c, const std::array<QByteArray, 17>& cod, const Riga& r) {
+    auto campo = [&](int nnn) -> const QByteArray& { return cod[nnn - 1]; };
+    if (!Iva::SoloSpazi(r.PartitaIVA))
+        c.sinistra(campo(1), r.PartitaIVA);
+    else
+        c.sinistra(campo(2), r.CodiceFiscale);
+    c.numero(campo(4), r.FA004);
+    c.numero(campo(5), r.FA005);
+    auto importo = [&](int nnn, const Amount& v, bool sempre) {
+        if (sempre || v != Amount()) c.importo(campo(nnn), v);
+    };
+    if (r.FA004 > 0) {
+        importo(7, r.FA007, true);
+        importo(8, r.FA008, true);
+        importo(9, r.FA009, false);
+        importo(10, r.FA010, false);
+        importo(11, r.FA011, false);
+    }
+    if (r.FA005 > 0) {
+        importo(12, r.FA012, true);
+        importo(13, r.FA013, true);
+        importo(14, r.FA014, false);
+        importo(15, r.FA015, false);
+        importo(16, r.FA016, false);
+    }
+}
+
+// A row of the black-list quadro (BL): the party's data and its amounts.
+void rigaBL(Celle& c, const Riga& r) {
+    const Anagrafica a = anagrafica(r.CliFor);
+    if (a.FlPersonaFisica) {
+        c.catena("BL001001", a.Cognome);
+        c.catena("BL001002", a.Nome);
+        c.data("BL001003", a.DataNascita);
+        c.catena("BL001004", a.ComuneNascita);
+        c.catena("BL001005", a.Provincia);
+        c.destra("BL001006", a.CodStato.trimmed());
+    } else {
+        c.catena("BL001007", a.RagSoc);
+        c.catena("BL001008", a.Localita);
+        c.destra("BL001009", a.CodStato.trimmed());
+        c.catena("BL001010", a.Indirizzo);
+    }
+    c.numero("BL002002", 0);
+    c.numero("BL002003", 1);
+    c.numero("BL002004", 0);
+    if (r.BL003002 > Amount() || r.BL003001 > Amount()) {
+        c.importo("BL003001", r.BL003001);
+        c.importo("BL003002", r.BL003002);
+    }
+    if (r.BL006002 > Amount() || r.BL006001 > Amount()) {
+        c.importo("BL006001", r.BL006001);
+        c.importo("BL006002", r.BL006002);
+    }
+}
+
+// The C records: each row in its module's record, a new record at each module.
+void moduliC(Celle& c, const QVector<Riga>& righe_, const QVector<int>& ordine) {
+    qint32 moduloCorrente = 1;
+    Codici codiciFA, codiciSA;
+    int fa = 0, sa = 0;
+    for (int n : ordine) {
+        const Riga& r = righe_[n];
+        if (!c.aperto()) c.apri('C', moduloCorrente);
+        if (r.Modulo > moduloCorrente) {
+            c.scriviFuori();
+            ++moduloCorrente;
+            c.apri('C', moduloCorrente);
+            fa = sa = 0;
+        }
+        if (r.FA004 > 0 || r.FA005 > 0) rigaFA(c, codici(codiciFA, "FA", ++fa), r);
+        if (r.SA002 > 0) {
+            const auto& cod = codici(codiciSA, "SA", ++sa);
+            c.sinistra(cod[0], r.CodiceFiscale);
+            c.numero(cod[1], r.SA002);
+            c.importo(cod[2], r.SA003);
+        }
+        if (r.BL006001 > Amount() || r.BL003001 > Amount()) rigaBL(c, r);
+    }
+    c.scriviFuori();
+}
+
+// The totals (E) and the closing record (Z).
+void coda(Tracciato::File& file, Celle& c, const Moduli& m) {
+    const qint32 i = m.i, j = m.j, k = m.k;
+    c.apri('E', 1);
+    c.numero("TA001001", i);
+    c.numero("TA002001", j);
+    c.numero("TA003002", k);
+    c.scriviFuori();
+
+    Tracciato::Record z('Z', kLunghezza);
+    z.ascii(16, 9, "000000001");
+    z.ascii(25, 9, numero(c.recordC(), 9).toLatin1());
+    z.ascii(34, 9, "000000000");
+    z.ascii(43, 9, "000000001");
+    file.Scrivi(z);
+}
+
+}  // namespace
+
+bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario,
+                               qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
+    MsgErr.clear();
+    auto msg = [this](const QString& m) { MsgErr += m + kCrLf; };
+    MsgErr += Iva::ErroriAnagrafiche(errPIVA_, errCF_);
+    MsgErr += Iva::ErroriEnte();
+    const claEnte& ente = Globale::Ente();
+    std::array<QVector<int>, 3> perTipo = righePerTipo(righe_, msg);
     if (righe_.isEmpty()) msg(u"Informazioni inesistenti"_s);
     if (!MsgErr.isEmpty()) {
         for (Riga& r : righe_) {
@@ -542,37 +758,7 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
         QVector<int> ordine = std::move(perTipo[0]);
         ordine += perTipo[1];
         ordine += perTipo[2];
-        qint32 i = 0, j = 0, k = 0;
-        QString chiave;
-        std::optional<quint64> chiaveN = 0;
-        QVector<std::optional<quint64>> chiavi(righe_.size());
-        bool numeriche = true;
-        qint32 modulo = 0;
-        for (int n : ordine) {
-            Riga& r = righe_[n];
-            if (r.FA004 > 0 || r.FA005 > 0) {
-                modulo = i / 3 + 1;
-                ++i;
-                chiave = chiaveOrdine(modulo, 'A', i);
-                chiaveN = chiaveNumerica(modulo, 'A', i);
-            }
-            if (r.SA002 > 0) {
-                modulo = j / 10 + 1;
-                ++j;
-                chiave = chiaveOrdine(modulo, 'B', j);
-                chiaveN = chiaveNumerica(modulo, 'B', j);
-            }
-            if (r.BL006001 > Amount() || r.BL003001 > Amount()) {
-                ++k;
-                modulo = k;
-                chiave = chiaveOrdine(modulo, 'C', -1);
-                chiaveN = chiaveNumerica(modulo, 'C', -1);
-            }
-            r.Ordinamento = chiave;
-            r.Modulo = modulo;
-            chiavi[n] = chiaveN;
-            numeriche = numeriche && chiaveN.has_value();
-        }
+        const Moduli m = assegnaModuli(righe_, ordine);
         // The same rows always get the same modules: the table is written again only
         // when a document was added since it was last written with them, or when it
         // no longer holds them (another list made a table of that name).
@@ -593,156 +779,22 @@ bool claElencoIva2013::Elabora(const QString& FilePath, const QString& CodiceFis
             versioneTabella_ = versione_;
         }
         // The rows in the order of their keys (as numbers when every key fits in one).
-        if (numeriche)
+        if (m.numeriche)
             std::stable_sort(ordine.begin(), ordine.end(),
-                             [&](int a, int b) { return *chiavi[a] < *chiavi[b]; });
+                             [&](int a, int b) { return *m.chiavi[a] < *m.chiavi[b]; });
         else
             std::stable_sort(ordine.begin(), ordine.end(),
                              [&](int a, int b) { return righe_[a].Ordinamento < righe_[b].Ordinamento; });
 
         const QString cfEnte = ente.CodFisc.trimmed().toUpper();
-        const bool intermediario = !CodiceFiscaleIntermediario.isEmpty();
         Tracciato::File file;
         file.Apri(FilePath);
 
-        Tracciato::Record a('A', kLunghezza);
-        a.ascii(16, 5, "NSP00");
-        a.ascii(21, 2, intermediario ? "10" : "01");
-        a.testo(23, 16, intermediario ? CodiceFiscaleIntermediario : cfEnte);
-        a.ascii(522, 8, "00000000");
-        file.Scrivi(a);
-
-        Tracciato::Record b('B', kLunghezza);
-        b.testo(2, 16, cfEnte);
-        b.ascii(18, 8, "00000001");
-        b.ascii(90, 3, "100");
-        b.ascii(93, 23, QByteArray(23, '0'));
-        b.ascii(116, 2, "10");
-        b.ascii(118, 1, i > 0 ? "1" : "0");
-        b.ascii(119, 1, j > 0 ? "1" : "0");
-        b.ascii(120, 1, k > 0 ? "1" : "0");
-        b.ascii(121, 8, "00000000");
-        b.ascii(129, 1, "1");
-        b.testo(130, 11, ente.Piva.toUpper());
-        b.testo(141, 6, ente.CodAteco.toUpper());
-        b.ascii(266, 8, "00000000");
-        b.testo(316, 60, ente.RagSoc.toUpper());
-        b.ascii(376, 4, numero(anno_, 4).toLatin1());
-        b.ascii(398, 2, "00");
-        b.ascii(400, 16, QByteArray(16, '0'));
-        b.ascii(461, 8, "00000000");
-        if (intermediario) {
-            b.testo(571, 16, CodiceFiscaleIntermediario);
-            b.ascii(587, 5, numero(std::max(NumCAF, 0), 5).right(5).toLatin1());
-            b.testo(592, 1, TipoImpegno);
-            b.testo(594, 8, DataImpegno);
-        } else {
-            b.ascii(587, 5, "00000");
-            b.ascii(592, 1, "0");
-            b.ascii(594, 8, "00000000");
-        }
-        file.Scrivi(b);
+        testata(file, ente, cfEnte, anno_, m, CodiceFiscaleIntermediario, NumCAF, TipoImpegno, DataImpegno);
 
         Celle c(file, cfEnte);
-        qint32 moduloCorrente = 1;
-        // The codes of the FA and SA rows, made once per row number.
-        QVector<std::array<QByteArray, 17>> codiciFA, codiciSA;
-        auto codici = [](QVector<std::array<QByteArray, 17>>& tutti, const char* quadro, int riga) {
-            static const char* const kCampi[17] = {"001", "002", "003", "004", "005", "006",
-                                                   "007", "008", "009", "010", "011", "012",
-                                                   "013", "014", "015", "016", "017"};
-            while (tutti.size() < riga) {
-                std::array<QByteArray, 17> a;
-                for (int x = 0; x < 17; ++x) a[x] = Celle::codice(quadro, tutti.size() + 1, kCampi[x]);
-                tutti.append(a);
-            }
-            return &tutti[riga - 1];
-        };
-        int fa = 0, sa = 0;
-        for (int n : ordine) {
-            const Riga& r = righe_[n];
-            if (!c.aperto()) c.apri('C', moduloCorrente);
-            if (r.Modulo > moduloCorrente) {
-                c.scriviFuori();
-                ++moduloCorrente;
-                c.apri('C', moduloCorrente);
-                fa = sa = 0;
-            }
-            if (r.FA004 > 0 || r.FA005 > 0) {
-                const auto& cod = *codici(codiciFA, "FA", ++fa);
-                auto campo = [&](int nnn) -> const QByteArray& { return cod[nnn - 1]; };
-                if (!Iva::SoloSpazi(r.PartitaIVA))
-                    c.sinistra(campo(1), r.PartitaIVA);
-                else
-                    c.sinistra(campo(2), r.CodiceFiscale);
-                c.numero(campo(4), r.FA004);
-                c.numero(campo(5), r.FA005);
-                auto importo = [&](int nnn, const Amount& v, bool sempre) {
-                    if (sempre || v != Amount()) c.importo(campo(nnn), v);
-                };
-                if (r.FA004 > 0) {
-                    importo(7, r.FA007, true);
-                    importo(8, r.FA008, true);
-                    importo(9, r.FA009, false);
-                    importo(10, r.FA010, false);
-                    importo(11, r.FA011, false);
-                }
-                if (r.FA005 > 0) {
-                    importo(12, r.FA012, true);
-                    importo(13, r.FA013, true);
-                    importo(14, r.FA014, false);
-                    importo(15, r.FA015, false);
-                    importo(16, r.FA016, false);
-                }
-            }
-            if (r.SA002 > 0) {
-                const auto& cod = *codici(codiciSA, "SA", ++sa);
-                c.sinistra(cod[0], r.CodiceFiscale);
-                c.numero(cod[1], r.SA002);
-                c.importo(cod[2], r.SA003);
-            }
-            if (r.BL006001 > Amount() || r.BL003001 > Amount()) {
-                const Anagrafica a = anagrafica(r.CliFor);
-                if (a.FlPersonaFisica) {
-                    c.catena("BL001001", a.Cognome);
-                    c.catena("BL001002", a.Nome);
-                    c.data("BL001003", a.DataNascita);
-                    c.catena("BL001004", a.ComuneNascita);
-                    c.catena("BL001005", a.Provincia);
-                    c.destra("BL001006", a.CodStato.trimmed());
-                } else {
-                    c.catena("BL001007", a.RagSoc);
-                    c.catena("BL001008", a.Localita);
-                    c.destra("BL001009", a.CodStato.trimmed());
-                    c.catena("BL001010", a.Indirizzo);
-                }
-                c.numero("BL002002", 0);
-                c.numero("BL002003", 1);
-                c.numero("BL002004", 0);
-                if (r.BL003002 > Amount() || r.BL003001 > Amount()) {
-                    c.importo("BL003001", r.BL003001);
-                    c.importo("BL003002", r.BL003002);
-                }
-                if (r.BL006002 > Amount() || r.BL006001 > Amount()) {
-                    c.importo("BL006001", r.BL006001);
-                    c.importo("BL006002", r.BL006002);
-                }
-            }
-        }
-        c.scriviFuori();
-
-        c.apri('E', 1);
-        c.numero("TA001001", i);
-        c.numero("TA002001", j);
-        c.numero("TA003002", k);
-        c.scriviFuori();
-
-        Tracciato::Record z('Z', kLunghezza);
-        z.ascii(16, 9, "000000001");
-        z.ascii(25, 9, numero(c.recordC(), 9).toLatin1());
-        z.ascii(34, 9, "000000000");
-        z.ascii(43, 9, "000000001");
-        file.Scrivi(z);
+        moduliC(c, righe_, ordine);
+        coda(file, c, m);
         file.Chiudi();
         return true;
     } catch (const InfrastructureError& e) {

@@ -221,6 +221,183 @@ void claElencoIvaDL78::scriviTabella() {
     t.commit();
 }
 
+namespace {
+
+using Operazione = claElencoIvaDL78::Operazione;
+
+// The registry data of the non-resident parties, read before anything is
+// written: a party that is not found leaves no file (nullopt, told).
+std::optional<QHash<qint32, Anagrafica>> anagraficheNonResidenti(
+    const QVector<const Operazione*>& incluse, const std::function<void(const QString&)>& msg) {
+    QHash<qint32, Anagrafica> anagrafiche;
+    db::Connection& c = Globale::ConnessioneEnte();
+    for (const Operazione* r : incluse) {
+        if (r->TipoRecord != u"3"_s && r->TipoRecord != u"5"_s) continue;
+        if (anagrafiche.contains(r->CliFor)) continue;
+        db::Query q = c.query(
+            u"SELECT RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, "
+            u"ProvinciaNascita, "
+            u"CodStatoNascita, Localita, CodStato, Indirizzo FROM CliFor WHERE Codice = ?"_s,
+            {r->CliFor});
+        if (!q.next()) {
+            msg(u"Anagrafica non trovata! ("_s + QString::number(r->CliFor) + u')');
+            return std::nullopt;
+        }
+        Anagrafica a;
+        a.RagSoc = q.text(u"RagSoc"_s);
+        a.FlPersonaFisica = q.flag(u"FlPersonaFisica"_s);
+        a.Cognome = q.text(u"Cognome"_s);
+        a.Nome = q.text(u"Nome"_s);
+        a.DataNascita = q.date(u"DataNascita"_s);
+        a.ComuneNascita = q.text(u"ComuneNascita"_s);
+        a.ProvinciaNascita = q.text(u"ProvinciaNascita"_s);
+        a.CodStatoNascita = q.text(u"CodStatoNascita"_s);
+        a.Localita = q.text(u"Localita"_s);
+        a.CodStato = q.text(u"CodStato"_s);
+        a.Indirizzo = q.text(u"Indirizzo"_s);
+        anagrafiche.insert(r->CliFor, a);
+    }
+    return anagrafiche;
+}
+
+// The heading record, whose copy closes the file too.
+Tracciato::Record recordTesta(const claEnte& ente, int anno_, const QString& CodiceFiscaleIntermediario,
+                              qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
+    Tracciato::Record testa('0');
+    testa.ascii(1, 8, "0ART2147");
+    testa.ascii(9, 1, "0");
+    testa.testo(33, 16, ente.CodFisc.trimmed().toUpper());
+    testa.testo(49, 11, ente.Piva);
+    testa.testo(60, 60, ente.RagSoc.toUpper());
+    testa.testo(120, 40, ente.Localita.toUpper());
+    testa.testo(160, 2, ente.Provincia.toUpper());
+    testa.ascii(207, 8, "00000000");
+    testa.ascii(257, 4, Tracciato::Zeri(anno_, 4));
+    testa.ascii(261, 1, "0");
+    testa.ascii(262, 4, "0001");
+    testa.ascii(266, 4, "0001");
+    testa.testo(270, 16, CodiceFiscaleIntermediario);
+    if (!CodiceFiscaleIntermediario.isEmpty()) {
+        testa.ascii(286, 5, Tracciato::Zeri(std::max(NumCAF, 0), 5).right(5));
+        testa.testo(291, 1, TipoImpegno);
+        testa.testo(292, 8, DataImpegno);
+    } else {
+        testa.ascii(286, 5, "00000");
+        testa.ascii(291, 1, "0");
+        testa.ascii(292, 8, "00000000");
+    }
+    return testa;
+}
+
+QByteArray indicatore(const Operazione* r) {
+    return QByteArray(r->TotaleContratto > Amount() ? "2" : "1");
+}
+
+// The invoice of an operation: its date and number, or the year's last day.
+void fattura(Tracciato::Record& rec, int pos, const Operazione* r) {
+    if (r->NumFat > 0) {
+        rec.ascii(pos, 8, data8(r->DataFat));
+        rec.ascii(pos + 8, 15, QByteArray::number(r->NumFat));
+    } else {
+        rec.ascii(pos, 8,
+                  "3112" + (r->DataFat.isValid() ? QByteArray::number(r->DataFat.year()) : QByteArray()));
+    }
+}
+
+// A non-resident party's data on its record (a person or a body); what its
+// registry lacks is said in MsgErr.
+void nonResidente(Tracciato::Record& rec, const Anagrafica& a, QString& MsgErr) {
+    const QString fine = a.RagSoc + u']' + kCrLf;
+    auto manca = [&](const QString& valore, const char16_t* testo) {
+        if (valore.trimmed().isEmpty()) MsgErr += QString::fromUtf16(testo) + fine;
+    };
+    if (a.FlPersonaFisica) {
+        rec.testo(2, 24, a.Cognome.toUpper());
+        rec.testo(26, 20, a.Nome.toUpper());
+        rec.ascii(46, 8, data8(a.DataNascita));
+        rec.testo(54, 40, a.ComuneNascita.toUpper());
+        rec.testo(94, 2, a.ProvinciaNascita.toUpper());
+        rec.testo(96, 3, a.CodStatoNascita.toUpper());
+        manca(a.Cognome, u"Cognome non inserito sull'anagrafica NON RESIDENTE [");
+        manca(a.Nome, u"Nome non inserito sull'anagrafica NON RESIDENTE [");
+        if (!a.DataNascita.isValid())
+            MsgErr += u"Data nascita non inserita sull'anagrafica NON RESIDENTE ["_s + fine;
+        manca(a.ComuneNascita, u"Comune di nascita non inserito sull'anagrafica NON RESIDENTE [");
+        manca(a.ProvinciaNascita, u"Provincia di nascita non inserito sull'anagrafica NON RESIDENTE [");
+        manca(a.CodStatoNascita,
+              u"Codice stato estero di nascita non inserito sull'anagrafica NON RESIDENTE [");
+    } else {
+        rec.testo(99, 60, a.RagSoc.toUpper());
+        rec.testo(159, 40, a.Localita.toUpper());
+        rec.testo(199, 3, a.CodStato.toUpper());
+        rec.testo(202, 40, a.Indirizzo.toUpper());
+        manca(a.Localita, u"Città estera della sede legale non inserito sull'anagrafica NON RESIDENTE [");
+        manca(a.Indirizzo,
+              u"Indirizzo estero della sede legale non inserito sull'anagrafica NON "
+              u"RESIDENTE [");
+        manca(a.CodStato, u"Codice stato estero non inserito sull'anagrafica NON RESIDENTE [");
+    }
+}
+
+// An operation's record, of its kind.
+Tracciato::Record recordOperazione(const Operazione* r, const QHash<qint32, Anagrafica>& anagrafiche,
+                                   QString& MsgErr) {
+    const char tipo = r->TipoRecord.isEmpty() ? ' ' : char(r->TipoRecord.at(0).toLatin1());
+    Tracciato::Record rec(tipo);
+    switch (tipo) {
+        case '1':
+            rec.testo(2, 16, r->CodiceFiscale.toUpper());
+            rec.ascii(18, 8, data8(r->DataOperazione));
+            rec.ascii(26, 1, indicatore(r));
+            rec.ascii(27, 9, campoImporto(r->TotaleImporto + r->TotaleImposta));
+            break;
+        case '2':
+            rec.testo(2, 11, r->PartitaIVA.toUpper());
+            rec.ascii(13, 8, data8(r->DataOperazione));
+            rec.testo(21, 15, r->NumDoc);
+            rec.ascii(36, 1, indicatore(r));
+            rec.ascii(37, 9, campoImporto(r->TotaleImporto));
+            rec.ascii(46, 9, campoImporto(r->TotaleImposta));
+            rec.testo(55, 1, r->Tipologia);
+            break;
+        case '4':
+            rec.testo(2, 11, r->PartitaIVA.toUpper());
+            rec.testo(13, 16, r->CodiceFiscale.toUpper());
+            rec.ascii(29, 8, data8(r->DataOperazione));
+            rec.testo(37, 15, r->NumDoc);
+            rec.ascii(52, 9, campoImporto(r->TotaleImporto));
+            rec.ascii(61, 9, campoImporto(r->TotaleImposta));
+            fattura(rec, 70, r);
+            rec.testo(93, 1, r->CreditoDebito);
+            rec.testo(94, 1, r->CreditoDebito);
+            break;
+        case '3':
+        case '5': {
+            nonResidente(rec, anagrafiche[r->CliFor], MsgErr);
+            rec.ascii(242, 8, data8(r->DataOperazione));
+            rec.testo(250, 15, r->NumDoc);
+            if (tipo == '3') {
+                rec.ascii(265, 1, indicatore(r));
+                rec.ascii(266, 9, campoImporto(r->TotaleImporto));
+                rec.ascii(275, 9, campoImporto(r->TotaleImposta));
+                rec.testo(284, 1, r->Tipologia);
+            } else {
+                rec.ascii(265, 9, campoImporto(r->TotaleImporto));
+                rec.ascii(274, 9, campoImporto(r->TotaleImposta));
+                fattura(rec, 283, r);
+                rec.testo(306, 1, r->CreditoDebito);
+                rec.testo(307, 1, r->CreditoDebito);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return rec;
+}
+
+}  // namespace
+
 bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFiscaleIntermediario,
                                qint32 NumCAF, const QString& TipoImpegno, const QString& DataImpegno) {
     MsgErr.clear();
@@ -252,164 +429,16 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
     if (!MsgErr.isEmpty()) return false;
 
     try {
-        // The registry data of the non-resident parties, read before anything is
-        // written: a party that is not found leaves no file.
-        QHash<qint32, Anagrafica> anagrafiche;
-        db::Connection& c = Globale::ConnessioneEnte();
-        for (const Operazione* r : incluse) {
-            if (r->TipoRecord != u"3"_s && r->TipoRecord != u"5"_s) continue;
-            if (anagrafiche.contains(r->CliFor)) continue;
-            db::Query q = c.query(
-                u"SELECT RagSoc, FlPersonaFisica, Cognome, Nome, DataNascita, ComuneNascita, "
-                u"ProvinciaNascita, "
-                u"CodStatoNascita, Localita, CodStato, Indirizzo FROM CliFor WHERE Codice = ?"_s,
-                {r->CliFor});
-            if (!q.next()) {
-                msg(u"Anagrafica non trovata! ("_s + QString::number(r->CliFor) + u')');
-                return false;
-            }
-            Anagrafica a;
-            a.RagSoc = q.text(u"RagSoc"_s);
-            a.FlPersonaFisica = q.flag(u"FlPersonaFisica"_s);
-            a.Cognome = q.text(u"Cognome"_s);
-            a.Nome = q.text(u"Nome"_s);
-            a.DataNascita = q.date(u"DataNascita"_s);
-            a.ComuneNascita = q.text(u"ComuneNascita"_s);
-            a.ProvinciaNascita = q.text(u"ProvinciaNascita"_s);
-            a.CodStatoNascita = q.text(u"CodStatoNascita"_s);
-            a.Localita = q.text(u"Localita"_s);
-            a.CodStato = q.text(u"CodStato"_s);
-            a.Indirizzo = q.text(u"Indirizzo"_s);
-            anagrafiche.insert(r->CliFor, a);
-        }
+        const std::optional<QHash<qint32, Anagrafica>> anagrafiche = anagraficheNonResidenti(incluse, msg);
+        if (!anagrafiche) return false;
 
         Tracciato::File file;
         file.Apri(FilePath);
-        Tracciato::Record testa('0');
-        testa.ascii(1, 8, "0ART2147");
-        testa.ascii(9, 1, "0");
-        testa.testo(33, 16, ente.CodFisc.trimmed().toUpper());
-        testa.testo(49, 11, ente.Piva);
-        testa.testo(60, 60, ente.RagSoc.toUpper());
-        testa.testo(120, 40, ente.Localita.toUpper());
-        testa.testo(160, 2, ente.Provincia.toUpper());
-        testa.ascii(207, 8, "00000000");
-        testa.ascii(257, 4, Tracciato::Zeri(anno_, 4));
-        testa.ascii(261, 1, "0");
-        testa.ascii(262, 4, "0001");
-        testa.ascii(266, 4, "0001");
-        testa.testo(270, 16, CodiceFiscaleIntermediario);
-        if (!CodiceFiscaleIntermediario.isEmpty()) {
-            testa.ascii(286, 5, Tracciato::Zeri(std::max(NumCAF, 0), 5).right(5));
-            testa.testo(291, 1, TipoImpegno);
-            testa.testo(292, 8, DataImpegno);
-        } else {
-            testa.ascii(286, 5, "00000");
-            testa.ascii(291, 1, "0");
-            testa.ascii(292, 8, "00000000");
-        }
+        const Tracciato::Record testa =
+            recordTesta(ente, anno_, CodiceFiscaleIntermediario, NumCAF, TipoImpegno, DataImpegno);
         file.Scrivi(testa);
-
-        auto indicatore = [](const Operazione* r) {
-            return QByteArray(r->TotaleContratto > Amount() ? "2" : "1");
-        };
-        auto fattura = [](Tracciato::Record& rec, int pos, const Operazione* r) {
-            if (r->NumFat > 0) {
-                rec.ascii(pos, 8, data8(r->DataFat));
-                rec.ascii(pos + 8, 15, QByteArray::number(r->NumFat));
-            } else {
-                rec.ascii(
-                    pos, 8,
-                    "3112" + (r->DataFat.isValid() ? QByteArray::number(r->DataFat.year()) : QByteArray()));
-            }
-        };
         for (const Operazione* r : incluse) {
-            const char tipo = r->TipoRecord.isEmpty() ? ' ' : char(r->TipoRecord.at(0).toLatin1());
-            Tracciato::Record rec(tipo);
-            switch (tipo) {
-                case '1':
-                    rec.testo(2, 16, r->CodiceFiscale.toUpper());
-                    rec.ascii(18, 8, data8(r->DataOperazione));
-                    rec.ascii(26, 1, indicatore(r));
-                    rec.ascii(27, 9, campoImporto(r->TotaleImporto + r->TotaleImposta));
-                    break;
-                case '2':
-                    rec.testo(2, 11, r->PartitaIVA.toUpper());
-                    rec.ascii(13, 8, data8(r->DataOperazione));
-                    rec.testo(21, 15, r->NumDoc);
-                    rec.ascii(36, 1, indicatore(r));
-                    rec.ascii(37, 9, campoImporto(r->TotaleImporto));
-                    rec.ascii(46, 9, campoImporto(r->TotaleImposta));
-                    rec.testo(55, 1, r->Tipologia);
-                    break;
-                case '4':
-                    rec.testo(2, 11, r->PartitaIVA.toUpper());
-                    rec.testo(13, 16, r->CodiceFiscale.toUpper());
-                    rec.ascii(29, 8, data8(r->DataOperazione));
-                    rec.testo(37, 15, r->NumDoc);
-                    rec.ascii(52, 9, campoImporto(r->TotaleImporto));
-                    rec.ascii(61, 9, campoImporto(r->TotaleImposta));
-                    fattura(rec, 70, r);
-                    rec.testo(93, 1, r->CreditoDebito);
-                    rec.testo(94, 1, r->CreditoDebito);
-                    break;
-                case '3':
-                case '5': {
-                    const Anagrafica& a = anagrafiche[r->CliFor];
-                    const QString fine = a.RagSoc + u']' + kCrLf;
-                    auto manca = [&](const QString& valore, const char16_t* testo) {
-                        if (valore.trimmed().isEmpty()) MsgErr += QString::fromUtf16(testo) + fine;
-                    };
-                    if (a.FlPersonaFisica) {
-                        rec.testo(2, 24, a.Cognome.toUpper());
-                        rec.testo(26, 20, a.Nome.toUpper());
-                        rec.ascii(46, 8, data8(a.DataNascita));
-                        rec.testo(54, 40, a.ComuneNascita.toUpper());
-                        rec.testo(94, 2, a.ProvinciaNascita.toUpper());
-                        rec.testo(96, 3, a.CodStatoNascita.toUpper());
-                        manca(a.Cognome, u"Cognome non inserito sull'anagrafica NON RESIDENTE [");
-                        manca(a.Nome, u"Nome non inserito sull'anagrafica NON RESIDENTE [");
-                        if (!a.DataNascita.isValid())
-                            MsgErr += u"Data nascita non inserita sull'anagrafica NON RESIDENTE ["_s + fine;
-                        manca(a.ComuneNascita,
-                              u"Comune di nascita non inserito sull'anagrafica NON RESIDENTE [");
-                        manca(a.ProvinciaNascita,
-                              u"Provincia di nascita non inserito sull'anagrafica NON RESIDENTE [");
-                        manca(a.CodStatoNascita,
-                              u"Codice stato estero di nascita non inserito sull'anagrafica NON RESIDENTE [");
-                    } else {
-                        rec.testo(99, 60, a.RagSoc.toUpper());
-                        rec.testo(159, 40, a.Localita.toUpper());
-                        rec.testo(199, 3, a.CodStato.toUpper());
-                        rec.testo(202, 40, a.Indirizzo.toUpper());
-                        manca(a.Localita,
-                              u"Città estera della sede legale non inserito sull'anagrafica NON RESIDENTE [");
-                        manca(a.Indirizzo,
-                              u"Indirizzo estero della sede legale non inserito sull'anagrafica NON "
-                              u"RESIDENTE [");
-                        manca(a.CodStato,
-                              u"Codice stato estero non inserito sull'anagrafica NON RESIDENTE [");
-                    }
-                    rec.ascii(242, 8, data8(r->DataOperazione));
-                    rec.testo(250, 15, r->NumDoc);
-                    if (tipo == '3') {
-                        rec.ascii(265, 1, indicatore(r));
-                        rec.ascii(266, 9, campoImporto(r->TotaleImporto));
-                        rec.ascii(275, 9, campoImporto(r->TotaleImposta));
-                        rec.testo(284, 1, r->Tipologia);
-                    } else {
-                        rec.ascii(265, 9, campoImporto(r->TotaleImporto));
-                        rec.ascii(274, 9, campoImporto(r->TotaleImposta));
-                        fattura(rec, 283, r);
-                        rec.testo(306, 1, r->CreditoDebito);
-                        rec.testo(307, 1, r->CreditoDebito);
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
-            file.Scrivi(rec);
+            file.Scrivi(recordOperazione(r, *anagrafiche, MsgErr));
         }
         Tracciato::Record coda = testa;
         coda.ascii(1, 8, "9ART2147");

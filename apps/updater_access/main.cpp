@@ -12,16 +12,13 @@
 // follows when a patch is pending. The exit code is 0 only when both completed.
 
 #include "common/run/Schermo.h"
-#include "common/run/Seams.h"
 #include "common/widgets/Applicazione.h"
-#include "shell/widgets/WindowSeams.h"
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmPatch.h"
 #include "updater/frmQuadrel.h"
+#include "updater/widgets/AvvioAggiornatore.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <cstdio>
 
 namespace {
 
@@ -44,45 +41,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("AggZRV"));
     RegistraCreazioneDatabase();
 
-    QString nome, cartella;
-    bool senzaFirma = false;
-    for (const QString& a : QApplication::arguments().mid(1)) {
-        if (a == QStringLiteral("--batch")) continue;
-        if (a == QStringLiteral("--senza-firma"))
-            senzaFirma = true;
-        else if (a.startsWith(QStringLiteral("--cartella=")))
-            cartella = a.mid(11);
-        else
-            nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
-    }
-
-    frmQuadrel w(nome);
-    if (!cartella.isEmpty()) w.setPath(cartella);
-    w.senzaFirma = senzaFirma;
-    if (batch) {
-        Seams::setPrompt(std::make_unique<UnattendedPrompt>(
-            UnattendedPrompt::Policy::Decline, [&w](const QString& riga) { w.Riepilogo(riga, true); }));
-    } else {
-        Seams::setPrompt(std::make_unique<WidgetPrompt>());
-    }
-    if (!w.Carica()) {
-        if (batch) std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
-        return 1;
-    }
+    const AvvioAggiornatore::Argomenti arg =
+        AvvioAggiornatore::Leggi(QApplication::arguments().mid(1), false);
+    frmQuadrel w(arg.nome);
+    if (!arg.cartella.isEmpty()) w.setPath(arg.cartella);
+    w.senzaFirma = arg.senzaFirma;
+    if (const auto uscita = AvvioAggiornatore::Carica(w, batch)) return *uscita;
 
     if (batch) {
-        const auto esito = w.EseguiAggiornamento();
-        std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
-        std::fputs("\n", stdout);
-        if (!esito || *esito != EsitoRun::Terminato) return 1;
+        if (!AvvioAggiornatore::Esegui(w)) return 1;
         if (!w.patchInSospeso()) return 1;
         frmPatch p(frmPatch::Variante::File);
         p.strPath = w.Path();
         p.programmaInEsecuzione = QApplication::applicationFilePath();
         p.Carica();
-        const auto e = p.Installa();
-        std::fputs(p.txtBox->toPlainText().toUtf8().constData(), stdout);
-        return e == InstallazionePatch::Esito::Interrotta ? 1 : 0;
+        return AvvioAggiornatore::Installa(p);
     }
 
     w.show();

@@ -47,6 +47,7 @@
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmMainSQL.h"
 #include "updater/frmPatch.h"
+#include "updater/widgets/AvvioAggiornatore.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -77,55 +78,26 @@ int main(int argc, char** argv) {
     Globale::ImpostaNomeApplicazione(QStringLiteral("AggZRV-SQL"));
     RegistraCreazioneDatabase();
 
-    QString nome, cartella;
-    bool senzaFirma = false, conCartella = false;
-    QStringList ruoli;
     const QStringList argomenti = QApplication::arguments().mid(1);
-    for (int i = 0; i < argomenti.size(); ++i) {
-        const QString& a = argomenti.at(i);
-        if (a == QStringLiteral("--batch")) continue;
-        if (a == QStringLiteral("--ruoli")) {
-            ruoli = argomenti.mid(i + 1, 2);
-            i += 2;
-        } else if (a == QStringLiteral("--senza-firma")) {
-            senzaFirma = true;
-        } else if (a.startsWith(QStringLiteral("--cartella="))) {
-            cartella = a.mid(11);
-            conCartella = true;
-        } else {
-            nome = (nome.isEmpty() ? QString() : nome + u' ') + a;
-        }
-    }
+    const AvvioAggiornatore::Argomenti arg = AvvioAggiornatore::Leggi(argomenti, true);
+    QString nome = arg.nome;
     // The updater's own settings unless another name is given: the program's
     // settings on the same machine stay the program's.
     if (nome.trimmed().isEmpty()) nome = QStringLiteral("AggZRV-SQL");
     Impostazioni::setNomeProgramma(nome);
-    if (argomenti.contains(QStringLiteral("--ruoli"))) {
-        if (batch)
-            Seams::setPrompt(std::make_unique<UnattendedPrompt>(
-                UnattendedPrompt::Policy::Decline,
-                [](const QString& riga) { std::fputs((riga + u'\n').toUtf8().constData(), stdout); }));
-        else
-            Seams::setPrompt(std::make_unique<WidgetPrompt>());
-        return PassoRuoli::Esegui(nome, ruoli, batch);
+    if (arg.conRuoli) {
+        AvvioAggiornatore::ImpostaPrompt(
+            batch, [](const QString& riga) { std::fputs((riga + u'\n').toUtf8().constData(), stdout); });
+        return PassoRuoli::Esegui(nome, arg.ruoli, batch);
     }
 
     AggiornatoreSQL::frmMain w(nome);
-    if (conCartella) {
-        w.cartella = cartella;
+    if (arg.conCartella) {
+        w.cartella = arg.cartella;
         w.cartellaDalChiamante = true;
     }
-    w.senzaFirma = senzaFirma;
-    if (batch) {
-        Seams::setPrompt(std::make_unique<UnattendedPrompt>(
-            UnattendedPrompt::Policy::Decline, [&w](const QString& riga) { w.Riepilogo(riga, true); }));
-    } else {
-        Seams::setPrompt(std::make_unique<WidgetPrompt>());
-    }
-    if (!w.Carica()) {
-        if (batch) std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
-        return 1;
-    }
+    w.senzaFirma = arg.senzaFirma;
+    if (const auto uscita = AvvioAggiornatore::Carica(w, batch)) return *uscita;
 
     auto installatore = [&](bool mostra) {
         auto* p = new frmPatch(frmPatch::Variante::Server);
@@ -136,19 +108,14 @@ int main(int argc, char** argv) {
     };
     if (batch) {
         if (!w.cmdAggiorna->isEnabled()) {
-            std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
+            AvvioAggiornatore::Stampa(w.txtRiepilogo);
             return 1;
         }
-        const auto esito = w.EseguiAggiornamento();
-        std::fputs(w.txtRiepilogo->toPlainText().toUtf8().constData(), stdout);
-        std::fputs("\n", stdout);
-        if (!esito || *esito != EsitoRun::Terminato) return 1;
+        if (!AvvioAggiornatore::Esegui(w)) return 1;
         // No patch beside the program: the databases were all there was to do.
         if (!w.patchInSospeso()) return 0;
         std::unique_ptr<frmPatch> p(installatore(false));
-        const auto e = p->Installa();
-        std::fputs(p->txtBox->toPlainText().toUtf8().constData(), stdout);
-        return e == InstallazionePatch::Esito::Interrotta ? 1 : 0;
+        return AvvioAggiornatore::Installa(*p);
     }
 
     w.show();
