@@ -35,16 +35,25 @@ int annoCorrente() {
     return Globale::Run().AnnoCorrente;
 }
 
-// Recomputes and stores one collected assessment row inside the caller's
-// transaction; a failure raises, so that the caller's writes go with it.
 void ricalcolaAccertamento(int anno, int numRegA, int progressivoA) {
+    DocumentoRicevuta::RicalcolaAccertamento(anno, numRegA, progressivoA);
+}
+
+}  // namespace
+
+void DocumentoRicevuta::RicalcolaAccertamento(int anno, int numRegA, int progressivoA) {
     claAccRiga a;
     const claAccRiga::EsitoElabora e = a.Elabora(anno, numRegA, progressivoA, true);
     if (e == claAccRiga::EsitoElabora::Elaborato) return;
-    throw InfrastructureError(!a.MsgErr.isEmpty() ? a.MsgErr.trimmed()
-                                                  : u"Accertamento n. "_s + QString::number(numRegA) +
-                                                        u" non trovato: ricalcolo non eseguito."_s);
+    if (e == claAccRiga::EsitoElabora::Errore) throw RicalcoloAccertamentoFallito(a.MsgErr, true);
+    throw RicalcoloAccertamentoFallito(
+        !a.MsgErr.isEmpty()
+            ? a.MsgErr.trimmed()
+            : u"Accertamento n. "_s + QString::number(numRegA) + u" non trovato: ricalcolo non eseguito."_s,
+        false);
 }
+
+namespace {
 
 // The rows grids of the windows write the rows table only.
 class ScrittoreRigheRicevute : public GridWriter {
@@ -187,11 +196,13 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
                 if (!importi[i].isZero() && !scadenze[i].isValid()) senzaData = true;
             }
             if (senzaData) righe << u"La data di scadenza della rata è obbligatoria"_s;
-            if (somma != Testa.Totale) righe << u"La somma dei pagamenti non corrisponde al totale documento"_s;
+            if (somma != Testa.Totale)
+                righe << u"La somma dei pagamenti non corrisponde al totale documento"_s;
             if (!Testa.Acconto.isZero() && Testa.Mastro == 0)
                 righe << u"Occorre indicare il conto cassa per registrare l'acconto"_s;
         }
-        if (Testa.DataDDT.isValid() && Testa.NumDDT.isEmpty()) righe << u"Occorre indicare il Numero del DDT"_s;
+        if (Testa.DataDDT.isValid() && Testa.NumDDT.isEmpty())
+            righe << u"Occorre indicare il Numero del DDT"_s;
         if (!Testa.NumDDT.isEmpty() && !Testa.DataDDT.isValid())
             righe << u"Occorre indicare la Data del DDT"_s;
     }
@@ -237,11 +248,12 @@ int DocumentoRicevuta::nuovoNumero(db::Connection& c) {
         numero = int(claIvaReg(&c).ProssimoNumProt(Testa.Anno, Testa.IvaReg));
     } else {
         db::ensureCounterTable(c);
-        numero = int(db::NextNumber(c,
-                                    u"Ricevute/"_s + QString::number(Testa.Anno) + u'/' + Testa.Tipo + u'/' +
-                                        QString::number(Testa.IvaReg),
-                                    u"SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ?"_s,
-                                    {Testa.Anno, Testa.Tipo, Testa.IvaReg}, db::Counter::SeedDecides));
+        numero = int(
+            db::NextNumber(c,
+                           u"Ricevute/"_s + QString::number(Testa.Anno) + u'/' + Testa.Tipo + u'/' +
+                               QString::number(Testa.IvaReg),
+                           u"SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ?"_s,
+                           {Testa.Anno, Testa.Tipo, Testa.IvaReg}, db::Counter::SeedDecides));
     }
     if (const int pausa = pausaDopoNumero.load(); pausa > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
@@ -250,8 +262,8 @@ int DocumentoRicevuta::nuovoNumero(db::Connection& c) {
 
 void DocumentoRicevuta::timbra(bool nuovo) {
     // Invoices keep the day of the change, receipts its time.
-    const QDateTime quando = lato_.lato == LatoRicevuta::Fatture ? QDateTime(Seams::today(), QTime())
-                                                                 : Seams::now();
+    const QDateTime quando =
+        lato_.lato == LatoRicevuta::Fatture ? QDateTime(Seams::today(), QTime()) : Seams::now();
     const QString utente = Globale::Run().UtenteCorrente.Nome;
     const QString postazione = Seams::workstation().name();
     if (nuovo) {
@@ -265,7 +277,8 @@ void DocumentoRicevuta::timbra(bool nuovo) {
     }
 }
 
-void DocumentoRicevuta::scriviRighe(db::Connection& c) {
+bool DocumentoRicevuta::scriviRighe(db::Connection& c) {
+    bool scritte = false;
     const bool ricevute = lato_.lato == LatoRicevuta::Ricevute;
     // The assessment rows the receipt collects before and after, each recomputed once.
     QSet<std::pair<int, int>> accertamenti;
@@ -274,10 +287,12 @@ void DocumentoRicevuta::scriviRighe(db::Connection& c) {
     };
     for (const int p : righeTolte()) {
         if (ricevute) {
-            db::Query q = c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s, {p});
+            db::Query q =
+                c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s, {p});
             if (q.next()) accertamento(q.value(0), q.value(1));
         }
         c.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {p});
+        scritte = true;
     }
     const QStringList& colonne = this->colonne();
     for (GridRow r : Righe.topRows()) {
@@ -301,16 +316,22 @@ void DocumentoRicevuta::scriviRighe(db::Connection& c) {
                 w.set(k, v);
             }
         }
-        if (nuovaRiga)
+        if (nuovaRiga) {
             (void)r.setValue(u"Progressivo"_s, int(w.insert(u"Progressivo"_s)));
-        else if (!w.fields().isEmpty())
+            scritte = true;
+        } else if (!w.fields().isEmpty()) {
             w.update(u"Progressivo = ?"_s, {intero(r.value(u"Progressivo"_s))});
+            scritte = true;
+        }
     }
-    for (const auto& [numero, progressivo] : accertamenti) ricalcolaAccertamento(Testa.Anno, numero, progressivo);
+    for (const auto& [numero, progressivo] : accertamenti)
+        ricalcolaAccertamento(Testa.Anno, numero, progressivo);
+    return scritte;
 }
 
 void DocumentoRicevuta::scriviTotali(db::Connection& c) {
     claRicevute calcolo(&c);
+    const Amount prima = Testa.Totale;
     if (lato_.totaliIva) {
         const QString modo = bolloDaRighe_ ? Globale::Abilitazioni().BolloSuFatture() : QString();
         const claRicevute::Totali t = calcolo.CalcolaTotali(Testa.Tipo, Testa.IvaReg, Testa.NumReg, modo);
@@ -322,20 +343,23 @@ void DocumentoRicevuta::scriviTotali(db::Connection& c) {
         Testa.rstIVA = calcolo.rstIVA;
     } else {
         Testa.Totale = calcolo.CalcolaTotale(Testa.Tipo, Testa.IvaReg, Testa.NumReg);
-        Testa.TotaleInLettere = NumToWord::ImportoInLettere(Testa.Totale);
     }
+    // The total in words follows the total when it moves (a document from code
+    // always gets it).
+    if (Testa.Totale != prima || bolloDaRighe_)
+        Testa.TotaleInLettere = NumToWord::ImportoInLettere(Testa.Totale);
+}
+
+bool DocumentoRicevuta::NumeroOccupato() {
+    if (Testa.NumReg == 0) return false;
+    const bool altraChiave = FlNuovo || Testa.NumReg != numeroCaricato_ || Testa.IvaReg != serieCaricata_;
+    return altraChiave && esiste(Testa.IvaReg, Testa.NumReg);
 }
 
 bool DocumentoRicevuta::Salva(QString& Msg) {
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
     Testa.Anno = annoCorrente();
-    // A stored document that nothing changed is not written (nor stamped).
-    if (!nuovo && !Testa.Cambiato() && righeTolte().isEmpty()) {
-        bool righeCambiate = false;
-        for (const GridRow& r : Righe.topRows()) righeCambiate = righeCambiate || cambiata(r);
-        if (!righeCambiate) return true;
-    }
     const claRicevute prima = Testa;
     const bool rinumerata = !nuovo && (Testa.NumReg != numeroCaricato_ || Testa.IvaReg != serieCaricata_);
     Salvataggio s;
@@ -362,9 +386,12 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
             Testa.Inserisci();
         else
             (void)Testa.Aggiorna();
-        scriviRighe(c);
-        scriviTotali(c);
-        (void)Testa.Aggiorna();
+        // The totals follow the rows this save wrote; otherwise they stay as the
+        // header holds them (a window's rows grid stored its rows and gave them).
+        if (scriviRighe(c) || bolloDaRighe_) {
+            scriviTotali(c);
+            (void)Testa.Aggiorna();
+        }
     };
     s.fallito = [&](QString& m) {
         const int numero = Testa.NumReg;
@@ -416,7 +443,8 @@ std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVect
         (void)g.setValue(u"Codice"_s, l.Codice.isEmpty() ? QVariant() : QVariant(l.Codice));
         (void)g.setValue(u"Descrizione"_s, l.Descrizione);
         (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
-        if (!l.StornoImporto.isZero()) (void)g.setValue(u"StornoImporto"_s, QVariant::fromValue(l.StornoImporto));
+        if (!l.StornoImporto.isZero())
+            (void)g.setValue(u"StornoImporto"_s, QVariant::fromValue(l.StornoImporto));
         if (!l.CodIVA.isEmpty()) (void)g.setValue(u"CodIVA"_s, l.CodIVA);
         if (l.NumRegA != 0) {
             (void)g.setValue(u"NumRegA"_s, l.NumRegA);
@@ -455,8 +483,22 @@ void DocumentoRicevuta::EliminaDocumento(db::Connection& c, int Anno, const QStr
     }
     // The rows go first, so that each assessment row is recomputed without them.
     c.exec(u"DELETE FROM RicevuteRighe"_s + kChiave, chiave);
-    for (const auto& [numRegA, progressivoA] : accertamenti) ricalcolaAccertamento(Anno, numRegA, progressivoA);
+    for (const auto& [numRegA, progressivoA] : accertamenti)
+        ricalcolaAccertamento(Anno, numRegA, progressivoA);
     c.exec(u"DELETE FROM Ricevute"_s + kChiave, chiave);
+}
+
+void DocumentoRicevuta::EliminaRigaRicevuta(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                            int NumReg, int Progressivo) {
+    std::optional<std::pair<int, int>> accertamento;
+    {
+        db::Query q = c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s,
+                              {Progressivo});
+        if (q.next() && intero(q.value(0)) != 0) accertamento.emplace(intero(q.value(0)), intero(q.value(1)));
+    }
+    c.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {Progressivo});
+    if (accertamento) ricalcolaAccertamento(Anno, accertamento->first, accertamento->second);
+    (void)AggiornaTotale(c, Anno, Tipo, IvaReg, NumReg);
 }
 
 Amount DocumentoRicevuta::AggiornaTotale(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
@@ -465,6 +507,11 @@ Amount DocumentoRicevuta::AggiornaTotale(db::Connection& c, int Anno, const QStr
     c.exec(u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ?"_s + kChiave,
            {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), Anno, Tipo, IvaReg, NumReg});
     return totale;
+}
+
+void DocumentoRicevuta::ImpostaProgressivoFPA(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                              int NumReg, int Progressivo) {
+    c.exec(u"UPDATE Ricevute SET ProgressivoFPA = ?"_s + kChiave, {Progressivo, Anno, Tipo, IvaReg, NumReg});
 }
 
 void DocumentoRicevuta::AggiungiInvioEmail(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,

@@ -16,9 +16,10 @@
 // stato modificato da <utente> il <data ora> dopo il caricamento: ricaricarlo
 // prima di salvare.", nothing written. The save writes the header (its key
 // changed when renumbered: the rows follow through the tables' relation), the
-// rows added, changed or removed, the totals the stored rows give (taxable
-// total, VAT, split-payment VAT and total of an invoice, the total of a receipt,
-// with the total in words), and the change log of a stored document.
+// rows added, changed or removed and then the totals the stored rows give
+// (taxable total, VAT, split-payment VAT and total of an invoice, the total of a
+// receipt, with the total in words; without a row written the totals stay as the
+// header holds them), and the change log of a stored document.
 //
 // The routines below the instance members are the other writes of the two
 // tables that other parts of the program make (the journal's renumbering and
@@ -27,6 +28,7 @@
 
 #include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridSource.h"
+#include "common/run/Errors.h"
 #include "invoices/LatoRicevuta.h"
 #include "invoices/claRicevute.h"
 
@@ -38,6 +40,14 @@
 namespace db {
 class Connection;
 }
+
+// A recomputation of a receipt's collected assessment row that failed: its
+// message has been shown (mostrato) or is the error's text.
+struct RicalcoloAccertamentoFallito : InfrastructureError {
+    RicalcoloAccertamentoFallito(const QString& testo, bool mostrato)
+        : InfrastructureError(testo), mostrato(mostrato) {}
+    bool mostrato;
+};
 
 class DocumentoRicevuta : public DocumentoRighe {
   public:
@@ -65,6 +75,9 @@ class DocumentoRicevuta : public DocumentoRighe {
     // Lines appended to Msg in the kind's form (without the heading); true when
     // nothing refuses the document.
     [[nodiscard]] bool Controlla(QString& Msg);
+    // The header's number is given and held by another document of the kind
+    // (a new document, or a stored one given another key).
+    [[nodiscard]] bool NumeroOccupato();
     // Saves the document (the contract above). ImportoBollo is stored as the
     // header holds it (the window decides whether it is recomputed).
     [[nodiscard]] bool Salva(QString& Msg);
@@ -79,7 +92,8 @@ class DocumentoRicevuta : public DocumentoRighe {
 
     // The number a new document of the kind and series would take now (the
     // window's proposal): the number the save takes when given none.
-    static int NumeroProposto(db::Connection& c, LatoRicevuta lato, const QString& Tipo, int Anno, int IvaReg);
+    static int NumeroProposto(db::Connection& c, LatoRicevuta lato, const QString& Tipo, int Anno,
+                              int IvaReg);
     // A pause between the number and the insert, for the tests of concurrent saves.
     static void ImpostaPausaDopoNumero(int millisecondi);
 
@@ -92,12 +106,22 @@ class DocumentoRicevuta : public DocumentoRighe {
     // collected assessment rows are recomputed without them (a failed
     // recomputation raises InfrastructureError with its message).
     static void EliminaDocumento(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg);
+    // Deletes row Progressivo of receipt Anno/Tipo/IvaReg/NumReg, recomputes the
+    // assessment row it collected and stores the receipt's total.
+    static void EliminaRigaRicevuta(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg,
+                                    int Progressivo);
+    // Recomputes and stores collected assessment row NumRegA/ProgressivoA of year
+    // Anno inside the caller's transaction (RicalcoloAccertamentoFallito when it fails).
+    static void RicalcolaAccertamento(int Anno, int NumRegA, int ProgressivoA);
     // Stores a receipt's total from its stored rows, with the total in words;
     // the total stored.
     static Amount AggiornaTotale(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg);
     // Puts line Riga before the document's mailing log (InvioEmail).
     static void AggiungiInvioEmail(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg,
                                    const QString& Riga);
+    // The progressive of the document's electronic invoice.
+    static void ImpostaProgressivoFPA(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                      int NumReg, int Progressivo);
     // The writer of the windows' rows grids (GridBand::writer): rows of
     // RicevuteRighe only, on the grid's connection and transaction.
     static std::shared_ptr<GridWriter> ScrittoreRighe();
@@ -106,7 +130,8 @@ class DocumentoRicevuta : public DocumentoRighe {
     db::Connection& cn();
     bool esiste(int IvaReg, int NumReg);
     int nuovoNumero(db::Connection& c);
-    void scriviRighe(db::Connection& c);
+    // True when a row was added, changed or removed.
+    bool scriviRighe(db::Connection& c);
     void scriviTotali(db::Connection& c);
     void timbra(bool nuovo);
 

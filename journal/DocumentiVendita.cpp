@@ -15,7 +15,8 @@ ServiziRicevute* servizi(db::Connection& c, int Anno, int NumPN) {
     ServiziRicevute* s = Servizi::di<ServiziRicevute>();
     if (!s && c.scalar(u"SELECT 1 FROM Ricevute WHERE Anno = ? AND NumPN = ?"_s, {Anno, NumPN}).isValid())
         throw InfrastructureError(u"Documenti di vendita collegati alla registrazione nr."_s +
-                                  QString::number(NumPN) + u": funzione non disponibile in questa versione"_s);
+                                  QString::number(NumPN) +
+                                  u": funzione non disponibile in questa versione"_s);
     return s;
 }
 

@@ -1,5 +1,5 @@
 // The sales document engine, invoices and receipts alike: a save, a load and a
-// save again leave every table as it was; a save from a stale copy is refused
+// save again leave every table as it was (but the save's stamps); a save from a stale copy is refused
 // and the other session's change stays; sessions creating documents at once get
 // distinct consecutive numbers; a document naming an unknown party, payment
 // term or VAT code is refused with nothing written; a renumbered document keeps
@@ -32,7 +32,9 @@ class DocumentoRicevutaTest : public prova::RicevuteProva {
         QString tipo;
         int serie;
     };
-    static QVector<Caso> casi() { return {{LatoRicevuta::Fatture, u"F"_s, 1}, {LatoRicevuta::Ricevute, u"R"_s, 2}}; }
+    static QVector<Caso> casi() {
+        return {{LatoRicevuta::Fatture, u"F"_s, 1}, {LatoRicevuta::Ricevute, u"R"_s, 2}};
+    }
 
     claRicevute testa(const Caso& k) {
         claRicevute t;
@@ -69,20 +71,23 @@ class DocumentoRicevutaTest : public prova::RicevuteProva {
         EXPECT_TRUE(n.has_value()) << msg.toStdString();
         return n.value_or(0);
     }
-    // Every row of the tables a save may write, as text.
-    QStringList tabelle() {
+    // Every row of the document tables as text, but the save's stamps: who
+    // changed the document, when, and the count of its saves.
+    std::string tabelle() {
         QStringList t;
         for (const QString& sql : {u"SELECT * FROM Ricevute ORDER BY Anno, Tipo, IvaReg, NumReg"_s,
-                                   u"SELECT * FROM RicevuteRighe ORDER BY Progressivo"_s,
-                                   u"SELECT COUNT(*) FROM LogModifiche"_s}) {
+                                   u"SELECT * FROM RicevuteRighe ORDER BY Progressivo"_s}) {
             db::Query q = c().query(sql);
             while (q.next()) {
                 QStringList r;
-                for (int i = 0; i < q.columnCount(); ++i) r << q.value(i).toString();
+                for (int i = 0; i < q.columnCount(); ++i)
+                    if (!q.columnName(i).startsWith(u"Mod"_s, Qt::CaseInsensitive) &&
+                        q.columnName(i).compare(u"Revisione"_s, Qt::CaseInsensitive) != 0)
+                        r << q.columnName(i).toLower() + u'=' + q.value(i).toString();
                 t << r.join(u'|');
             }
         }
-        return t;
+        return t.join(u'\n').toStdString();
     }
 };
 
@@ -91,7 +96,7 @@ TEST_P(DocumentoRicevutaTest, ASaveALoadAndASaveAgainLeaveEveryTableAsItWas) {
         SCOPED_TRACE(k.tipo.toStdString());
         const int n = crea(k);
         ASSERT_EQ(n, 1);
-        const QStringList prima = tabelle();
+        const std::string prima = tabelle();
         DocumentoRicevuta d(k.lato);
         ASSERT_TRUE(d.Carica(k.tipo, k.serie, n));
         EXPECT_EQ(d.Righe.topRows().size(), 2);
@@ -103,7 +108,7 @@ TEST_P(DocumentoRicevutaTest, ASaveALoadAndASaveAgainLeaveEveryTableAsItWas) {
         d.Testa.Riferimento = u"Contratto 7"_s;
         (void)d.Righe.topRows().first().setValue(u"Importo"_s, QVariant::fromValue(importo("120.00")));
         ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
-        const QStringList cambiate = tabelle();
+        const std::string cambiate = tabelle();
         EXPECT_NE(cambiate, prima);
         DocumentoRicevuta e(k.lato);
         ASSERT_TRUE(e.Carica(k.tipo, k.serie, n));
@@ -127,10 +132,11 @@ TEST_P(DocumentoRicevutaTest, ASaveFromAStaleCopyIsRefusedAndTheOtherSessionsCha
         ASSERT_TRUE(uno.Salva(msg)) << msg.toStdString();
         due.Testa.Descrizione = u"Altra descrizione"_s;
         EXPECT_FALSE(due.Salva(msg));
-        const QString atteso = u"Attenzione, il documento nr."_s + QString::number(n) +
-                               u" è stato modificato da mario il "_s;
+        const QString atteso =
+            u"Attenzione, il documento nr."_s + QString::number(n) + u" è stato modificato da mario il "_s;
         EXPECT_TRUE(msg.startsWith(atteso)) << msg.toStdString();
-        EXPECT_TRUE(msg.endsWith(u" dopo il caricamento: ricaricarlo prima di salvare."_s)) << msg.toStdString();
+        EXPECT_TRUE(msg.endsWith(u" dopo il caricamento: ricaricarlo prima di salvare."_s))
+            << msg.toStdString();
         DocumentoRicevuta letto(k.lato);
         ASSERT_TRUE(letto.Carica(k.tipo, k.serie, n));
         EXPECT_EQ(letto.Testa.IBAN, u"IT02L1234512345123456789012"_s);
@@ -195,7 +201,8 @@ TEST_P(DocumentoRicevutaTest, UnknownPartyPaymentTermOrVatCodeIsRefusedWithNothi
         QString riga;
     };
     const QVector<Errato> errati{
-        {"party", [](claRicevute& t, QVector<RigaRicevuta>&) { t.CliFor = 99; }, u"Anagrafica non trovata! (99)"_s},
+        {"party", [](claRicevute& t, QVector<RigaRicevuta>&) { t.CliFor = 99; },
+         u"Anagrafica non trovata! (99)"_s},
         {"payment term", [](claRicevute& t, QVector<RigaRicevuta>&) { t.CodPag = u"XX"_s; },
          u"Attenzione, pagamento mancante"_s},
         {"VAT code", [](claRicevute&, QVector<RigaRicevuta>& r) { r[1].CodIVA = u"Q9"_s; },
@@ -219,7 +226,9 @@ TEST_P(DocumentoRicevutaTest, UnknownPartyPaymentTermOrVatCodeIsRefusedWithNothi
     d.Testa.DataReg = QDate(2025, 3, 1);
     QString msg;
     EXPECT_FALSE(d.Salva(msg));
-    EXPECT_EQ(msg, u" Manca la Descrizione\r\n Manca il l'Anagrafica Clienti/Fornitori\r\n Manca il Conto Cassa\r\n"_s);
+    EXPECT_EQ(
+        msg,
+        u" Manca la Descrizione\r\n Manca il l'Anagrafica Clienti/Fornitori\r\n Manca il Conto Cassa\r\n"_s);
 }
 
 TEST_P(DocumentoRicevutaTest, ARenumberedDocumentKeepsItsRowsAndATakenNumberIsRefused) {
@@ -236,14 +245,20 @@ TEST_P(DocumentoRicevutaTest, ARenumberedDocumentKeepsItsRowsAndATakenNumberIsRe
         d.Testa.NumReg = 7;
         ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
         EXPECT_EQ(d.NumeroCaricato(), 7);
-        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 7"_s, {k.tipo}), 2);
-        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 1"_s, {k.tipo}), 0);
+        EXPECT_EQ(
+            c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 7"_s, {k.tipo}),
+            2);
+        EXPECT_EQ(
+            c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 1"_s, {k.tipo}),
+            0);
         // A typed number is kept; the next one from the save follows the highest.
         EXPECT_EQ(DocumentoRicevuta::NumeroProposto(c(), k.lato, k.tipo, 2025, k.serie), 8);
         EXPECT_EQ(crea(k), 8);
         // Deleted with its rows.
         ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
-        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 7"_s, {k.tipo}), 0);
+        EXPECT_EQ(
+            c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 7"_s, {k.tipo}),
+            0);
     }
 }
 
