@@ -1,7 +1,5 @@
 #include "invoices_window/frmFatture.h"
 
-#include "invoices/DocumentoRicevuta.h"
-
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
@@ -38,9 +36,11 @@
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
 #include "einvoice/claFPA.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ScadenzeFattura.h"
 #include "invoices_window/frmFattureCalcRiga.h"
+#include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "journal/ControlliPN.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
@@ -2250,29 +2250,16 @@ std::optional<LavoroStampa> frmFatture::LavoroDocumento() {
         Globale::FormulaNumeroRicevuta(r.AnnoCorrente, Globale::Abilitazioni().NumerazioneFatture());
     // 7. The document: its year is that of its date.
     const int anno = data.isValid() ? data.year() : r.AnnoCorrente;
-    l.filtri = {{u"Ricevute.Anno"_s, anno},
-                {u"Ricevute.IvaReg"_s, ivaReg},
-                {u"Ricevute.NumReg"_s, numReg},
-                {u"Ricevute.Tipo"_s, tipo}};
-    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, ivaReg}, {u"NumReg"_s, numReg}, {u"Tipo"_s, tipo}};
     // 9.-10. The title, the copies (0 counts as one).
-    l.titolo = windowTitle();
-    l.didascalia = windowTitle();
-    l.chiaveCopie = u"NumeroCopieFatture"_s;
-    l.copieOrdine = true;
+    StampaPdfDocumenti::DaFinestra(l, anno, tipo, ivaReg, numReg, windowTitle(), u"NumeroCopieFatture"_s);
     return l;
 }
 
 bool frmFatture::StampaDocumento(bool anteprima) {
     visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroDocumento();
-    if (!l) return false;
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
-        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
-        frmMain::Corrente(), false);
-    visore_ = esito.visore;
+    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroDocumento(), anteprima, visore_);
     unsetCursor();
-    return esito.eseguita;
+    return eseguita;
 }
 
 std::optional<LavoroStampa> frmFatture::LavoroElenco() const {

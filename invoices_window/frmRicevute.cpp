@@ -1,7 +1,5 @@
 #include "invoices_window/frmRicevute.h"
 
-#include "invoices/DocumentoRicevuta.h"
-
 #include "body/claEnte.h"
 #include "body/frmTabPrestazioni.h"
 #include "charts/ucoPdcEP.h"
@@ -21,6 +19,8 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -921,28 +921,15 @@ std::optional<LavoroStampa> frmRicevute::LavoroRicevuta() {
     const int anno = Globale::Run().AnnoCorrente;
     LavoroStampa l;
     l.layout = NomiLayout::Ricevute;
-    l.filtri = {{u"Ricevute.Anno"_s, anno},
-                {u"Ricevute.IvaReg"_s, serie},
-                {u"Ricevute.NumReg"_s, numero},
-                {u"Ricevute.Tipo"_s, tipo_}};
-    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, serie}, {u"NumReg"_s, numero}, {u"Tipo"_s, tipo_}};
-    l.titolo = windowTitle();
-    l.didascalia = windowTitle();
-    l.chiaveCopie = u"NumeroCopieRicevute"_s;
-    l.copieOrdine = true;
+    StampaPdfDocumenti::DaFinestra(l, anno, tipo_, serie, numero, windowTitle(), u"NumeroCopieRicevute"_s);
     return l;
 }
 
 bool frmRicevute::StampaRicevuta(bool anteprima) {
     visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroRicevuta();
-    if (!l) return false;
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
-        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
-        frmMain::Corrente(), false);
-    visore_ = esito.visore;
+    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroRicevuta(), anteprima, visore_);
     unsetCursor();
-    return esito.eseguita;
+    return eseguita;
 }
 
 std::optional<LavoroStampa> frmRicevute::LavoroElenco() const {
