@@ -898,18 +898,8 @@ void frmFatture::CercaDocumenti() {
     voce(u"InvioMassivo"_s)->setData(QString());
     // 2. The row the list stands on.
     Grid* g = ui_->dbgRicerche;
-    struct Ricordata {
-        QString tipo;
-        int ivaReg = 0;
-        qint64 numReg = 0;
-    };
-    std::optional<Ricordata> ricordata;
-    if (elencoAperto_) {
-        const GridRow a = g->activeRow();
-        if (a.isValid())
-            ricordata = Ricordata{a.value(u"Tipo"_s).toString(), a.value(u"IvaReg"_s).toInt(),
-                                  a.value(u"NumReg"_s).toLongLong()};
-    }
+    const std::optional<DocumentoElencato> ricordata =
+        elencoAperto_ ? DocumentoDellaRiga(g->activeRow()) : std::nullopt;
     // 3.-6. The statement, read by key a page at a time.
     InterrogazioneElenco q;
     try {
@@ -932,18 +922,9 @@ void frmFatture::CercaDocumenti() {
     elenco_ = q;
     elencoAperto_ = true;
     // 7. Back on the remembered document, or the one numbered just before it.
-    if (ricordata) {
-        const std::optional<qint64> n =
-            DocumentoRicordato(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, ricordata->numReg);
-        if (n) {
-            const std::optional<int> pos =
-                PosizioneInElenco(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, *n);
-            if (pos) {
-                GridRow riga = g->model().buffer().topRow(*pos);
-                if (riga.isValid()) g->setActiveCell(riga);
-            }
-        }
-    }
+    if (ricordata)
+        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
+            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
     // 8. The caption once the count is known (after the first screen).
     if (flPrimaRicerca_) {
         g->setCaption(QString());

@@ -420,18 +420,8 @@ void frmRicevute::CercaRicevute() {
     db::Connection& cn = *r.cnAzienda;
     Grid* g = ui_->dbgRicerche;
     // 1. The row the list stands on.
-    struct Ricordata {
-        QString tipo;
-        int serie = 0;
-        qint64 numero = 0;
-    };
-    std::optional<Ricordata> ricordata;
-    if (elencoAperto_) {
-        const GridRow a = g->activeRow();
-        if (a.isValid())
-            ricordata = Ricordata{a.value(u"Tipo"_s).toString(), a.value(u"IvaReg"_s).toInt(),
-                                  a.value(u"NumReg"_s).toLongLong()};
-    }
+    const std::optional<DocumentoElencato> ricordata =
+        elencoAperto_ ? DocumentoDellaRiga(g->activeRow()) : std::nullopt;
     // 2.-4. The list, read by key a page at a time.
     InterrogazioneElenco q;
     try {
@@ -462,18 +452,9 @@ void frmRicevute::CercaRicevute() {
     elenco_ = q;
     elencoAperto_ = true;
     // 5. Back on the remembered receipt, or the one numbered just before it.
-    if (ricordata) {
-        const std::optional<qint64> n =
-            DocumentoRicordato(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->serie, ricordata->numero);
-        if (n) {
-            const std::optional<int> pos =
-                PosizioneInElenco(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->serie, *n);
-            if (pos) {
-                GridRow riga = g->model().buffer().topRow(*pos);
-                if (riga.isValid()) g->setActiveCell(riga);
-            }
-        }
-    }
+    if (ricordata)
+        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
+            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
     // 6. The caption once the count is known.
     if (flPrimaRicerca_) {
         g->setCaption(QString());
