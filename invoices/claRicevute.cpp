@@ -476,6 +476,18 @@ int claRicevute::Aggiorna() {
     return n;
 }
 
+bool claRicevute::Cambiato() const {
+    if (!letti_) return true;
+    const QVariantMap letti = kMappa.valori(*letti_), ora = kMappa.valori(*this);
+    for (auto it = ora.cbegin(); it != ora.cend(); ++it)
+        if (!(letti.value(it.key()) == it.value())) return true;
+    return false;
+}
+
+void claRicevute::CopiaCampi(const claRicevute& da) {
+    kMappa.copia(*this, da);
+}
+
 void claRicevute::InserisciRiga(db::Connection& cn, const RigaRicevuta& riga) {
     db::RecordWriter w(cn, kMappaRighe.tabella());
     kMappaRighe.scrivi(w, riga);

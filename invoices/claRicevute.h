@@ -172,6 +172,11 @@ class claRicevute {
     // changed); the key is that of the loaded document. Returns how many columns
     // were written.
     int Aggiorna();
+    // Some column differs from the document as last read or written (any, when
+    // none was).
+    bool Cambiato() const;
+    // The head's columns of da (not the connection, nor what was read).
+    void CopiaCampi(const claRicevute& da);
     // Inserts a row of RicevuteRighe.
     static void InserisciRiga(db::Connection& cn, const RigaRicevuta& riga);
 

@@ -271,3 +271,16 @@ EsportazioniInterne ComponiEsportazioniInterne(const InterrogazioneElenco& q, in
     e.valoriStatistica = {anno};
     return e;
 }
+
+std::optional<DocumentoElencato> DocumentoDellaRiga(const GridRow& riga) {
+    if (!riga.isValid()) return std::nullopt;
+    return DocumentoElencato{riga.value(u"Tipo"_s).toString(), riga.value(u"IvaReg"_s).toInt(),
+                             riga.value(u"NumReg"_s).toLongLong()};
+}
+
+std::optional<int> PosizioneRicordata(const InterrogazioneElenco& q, db::Connection& c, int anno,
+                                      const DocumentoElencato& d) {
+    const std::optional<qint64> n = DocumentoRicordato(q, c, anno, d.tipo, d.ivaReg, d.numReg);
+    if (!n) return std::nullopt;
+    return PosizioneInElenco(q, c, anno, d.tipo, d.ivaReg, *n);
+}

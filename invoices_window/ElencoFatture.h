@@ -9,6 +9,7 @@
 // Every typed value reaches the statement as a bound value; the condition texts
 // of the exchange-system and ERP states are the program's own.
 
+#include "common/grid/GridBuffer.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -89,6 +90,18 @@ std::optional<int> PosizioneInElenco(const InterrogazioneElenco& q, db::Connecti
 // the number found, or nullopt.
 std::optional<qint64> DocumentoRicordato(const InterrogazioneElenco& q, db::Connection& c, int anno,
                                          const QString& tipo, int ivaReg, qint64 numReg);
+// The document a list row stands on, remembered across a rebuild of the list.
+struct DocumentoElencato {
+    QString tipo;
+    int ivaReg = 0;
+    qint64 numReg = 0;
+};
+// The document of the list's active row (none without one).
+std::optional<DocumentoElencato> DocumentoDellaRiga(const GridRow& riga);
+// The position in the rebuilt list of that document (DocumentoRicordato), or
+// nullopt when neither it nor one before it is listed.
+std::optional<int> PosizioneRicordata(const InterrogazioneElenco& q, db::Connection& c, int anno,
+                                      const DocumentoElencato& d);
 
 // The in-house export statements built by a search: one row per document row
 // under the list's condition, and the monthly statistics of the working year by

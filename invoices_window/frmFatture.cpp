@@ -36,10 +36,12 @@
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
 #include "einvoice/claFPA.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/ScadenzeFattura.h"
 #include "invoices_window/frmFattureCalcRiga.h"
+#include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "journal/ControlliPN.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
@@ -897,18 +899,8 @@ void frmFatture::CercaDocumenti() {
     voce(u"InvioMassivo"_s)->setData(QString());
     // 2. The row the list stands on.
     Grid* g = ui_->dbgRicerche;
-    struct Ricordata {
-        QString tipo;
-        int ivaReg = 0;
-        qint64 numReg = 0;
-    };
-    std::optional<Ricordata> ricordata;
-    if (elencoAperto_) {
-        const GridRow a = g->activeRow();
-        if (a.isValid())
-            ricordata = Ricordata{a.value(u"Tipo"_s).toString(), a.value(u"IvaReg"_s).toInt(),
-                                  a.value(u"NumReg"_s).toLongLong()};
-    }
+    const std::optional<DocumentoElencato> ricordata =
+        elencoAperto_ ? DocumentoDellaRiga(g->activeRow()) : std::nullopt;
     // 3.-6. The statement, read by key a page at a time.
     InterrogazioneElenco q;
     try {
@@ -931,18 +923,9 @@ void frmFatture::CercaDocumenti() {
     elenco_ = q;
     elencoAperto_ = true;
     // 7. Back on the remembered document, or the one numbered just before it.
-    if (ricordata) {
-        const std::optional<qint64> n =
-            DocumentoRicordato(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, ricordata->numReg);
-        if (n) {
-            const std::optional<int> pos =
-                PosizioneInElenco(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->ivaReg, *n);
-            if (pos) {
-                GridRow riga = g->model().buffer().topRow(*pos);
-                if (riga.isValid()) g->setActiveCell(riga);
-            }
-        }
-    }
+    if (ricordata)
+        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
+            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
     // 8. The caption once the count is known (after the first screen).
     if (flPrimaRicerca_) {
         g->setCaption(QString());
@@ -1086,7 +1069,7 @@ void frmFatture::NuovoDocumento(const QString& tipo) {
     StatoNuovo();
     ui_->dbgElencoPrestazioni->setBands({});
     numRegCaricato_ = 0;
-    ricevute_.Clear();
+    documento_.Nuovo(tipo);
     tipiIva_.clear();
     modoBollo_.reset();
     totaliRighe_ = false;
@@ -1342,7 +1325,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
     const int ivaReg = riga.value(u"IvaReg"_s).toInt();
     const int numReg = riga.value(u"NumReg"_s).toInt();
     claRicevute& d = ricevute_;
-    if (d.Cerca(tipo, ivaReg, numReg)) {
+    if (!documento_.Carica(tipo == u"F" ? u"F"_s : u"N"_s, ivaReg, numReg)) {
         Seams::prompt().warning(u"Documento non trovato!"_s);
         return;
     }
@@ -1465,6 +1448,7 @@ GridBand frmFatture::BandaRighe() const {
     b.binds = {r.AnnoCorrente, tipo_, ui_->ucoIvaReg->Codice().toInt(), numRegCaricato_};
     b.orderBy = u"Progressivo"_s;
     b.table = u"RicevuteRighe"_s;
+    b.writer = DocumentoRicevuta::ScrittoreRighe();
     b.keyColumns = {u"Progressivo"_s};
     b.identityColumn = u"Progressivo"_s;
     b.allowAdd = aut_.flInserisci;
@@ -1606,10 +1590,11 @@ void frmFatture::dbgElencoPrestazioni_AfterCellUpdate(GridRow& r, const QString&
         !Seams::prompt().yes(u"Attenzione, il registro IVA non è corretto: vuoi continuare?"_s)) {
         if (ricevute_.NumPN == 0 && Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) {
             const RunState& run = Globale::Run();
-            run.cnAzienda->exec(
-                u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s,
-                {run.AnnoCorrente, tipo_, ui_->txtNReg->text().toLongLong(),
-                 ui_->ucoIvaReg->Codice().toInt()});
+            db::Connection& c = *run.cnAzienda;
+            db::Transaction t(c);
+            DocumentoRicevuta::EliminaDocumento(c, run.AnnoCorrente, tipo_, ui_->ucoIvaReg->Codice().toInt(),
+                                                ui_->txtNReg->text().toInt());
+            t.commit();
             QMetaObject::invokeMethod(
                 this, [this] { Esegui([this] { AnnullaDocumento(); }); }, Qt::QueuedConnection);
         }
@@ -1785,82 +1770,18 @@ bool frmFatture::InviataSdI(const claRicevute& d) {
 bool frmFatture::SalvaDocumento() {
     if (stato_ != Stato::Nuovo && stato_ != Stato::Modifica) return false;
     const RunState& r = Globale::Run();
-    db::Connection& cn = *r.cnAzienda;
     const int numero = ui_->txtNReg->text().toInt();
     const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
-    const QString chiave =
-        u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s;
-    auto esiste = [&](int n) { return cn.scalarInt(chiave, {r.AnnoCorrente, tipo_, n, ivaReg}) > 0; };
-    // 1. A number already used.
-    if ((numero != numRegCaricato_ || flInserito_) && !ui_->txtNReg->text().isEmpty() && esiste(numero)) {
-        Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
-        return false;
-    }
-    // 2. The header.
-    QStringList righe;
-    if (ui_->ucoIvaReg->Text().isEmpty()) righe << u"Manca il Registro IVA"_s;
-    if (ui_->txtNReg->text().isEmpty()) righe << u"Manca il Numero di Registrazione"_s;
-    if (ui_->ucoDataReg->Text().isEmpty()) righe << u"Manca la Data di Registrazione"_s;
-    const bool fpa = ui_->ucoCliFor->SoggettoFPA || r.FatturaPATuttiClienti;
-    if (ui_->ucoCliFor->Codice != 0) {
-        if (fpa && TipoSelezionato().isEmpty())
-            righe << u"Manca il tipo di documento per la fattura elettronica"_s;
-    } else {
-        righe << u"Manca il l'Anagrafica Clienti/Fornitori"_s;
-    }
-    righe << ControllaPagamenti();
-    const bool ddtData = ui_->ucoDataDDT->Value().isValid();
-    if (ddtData && ui_->txtNDDT->text().isEmpty()) righe << u"Occorre indicare il Numero del DDT"_s;
-    if (!ui_->txtNDDT->text().isEmpty() && !ddtData) righe << u"Occorre indicare la Data del DDT"_s;
-    // 3. A VAT period printed as final.
-    const QDate data = ui_->ucoDataReg->Value().toDate();
-    if (data.isValid() && ControlliPN::ControllaIvaStampata(data)) return false;
-    // 4.-5.
-    if (inHouse() && (numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
-        PeriodoContabilizzato(data, false))
-        righe << u"Periodo di fatturazione già contabilizzato!"_s;
-    if (!righe.isEmpty()) {
-        Seams::prompt().warning(u"Attenzione, la riga contiene errori:\n"_s + righe.join(u'\n'));
-        return false;
-    }
-    // 6. The IBAN.
-    claChekcBanca banca;
-    if (!ui_->txtIBAN->text().trimmed().isEmpty() && !banca.CheckIBAN(ui_->txtIBAN->text())) return false;
-    // A document sent to the exchange system keeps its number.
-    claRicevute& d = ricevute_;
-    const int chiaveNumero = numRegCaricato_ != 0 ? numRegCaricato_ : numero;
-    if (numRegCaricato_ != 0 && numero != numRegCaricato_ && InviataSdI(d)) {
-        Seams::prompt().warning(kInviataSdI);
-        return false;
-    }
-    // 7.-8. Warnings.
-    QString avvisi;
-    if (ui_->txtProvvisorio->isVisibleTo(this) && ui_->txtProvvisorio->text().toLongLong() == 0 &&
-        Globale::Abilitazioni().OI())
-        avvisi += u"Numero di provvisorio per i flussi OIL non inserito\n"_s;
-    // The stored head, read once: whether it is there and, unless renumbered, what
-    // the update compares with.
-    const bool trovato = !d.Cerca(tipo_, ivaReg, chiaveNumero);
-    if (!trovato) flInserito_ = true;
-    claIvaReg reg;
-    if (!ui_->txtNReg->text().isEmpty() && data.isValid() &&
-        !reg.ProtIsValid(r.AnnoCorrente, ivaReg, numero, data, numRegCaricato_ != numero, 0, chiaveNumero,
-                         avvisi) &&
-        ui_->txtNReg->isEnabled())
-        ui_->txtNReg->setFocus();
-    if (!avvisi.trimmed().isEmpty() && !Seams::prompt().yes(avvisi + u"\nVuoi proseguire?"_s)) return false;
-    // 9.-10. The row. A renumbered head takes its new key first; its rows follow it
-    // through the relation.
-    if (trovato && numero != chiaveNumero) {
-        cn.exec(u"UPDATE Ricevute SET NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                {numero, r.AnnoCorrente, tipo_, ivaReg, chiaveNumero});
-        (void)d.Cerca(tipo_, ivaReg, numero);
-    }
+    DocumentoRicevuta& doc = documento_;
+    // A document never saved is a new one of the engine until its first save.
+    if (numRegCaricato_ == 0) doc.Nuovo(tipo_, ivaReg);
+    claRicevute& d = doc.Testa;
+    // The header as the editor holds it.
     d.Anno = r.AnnoCorrente;
     d.Tipo = tipo_;
     d.IvaReg = ivaReg;
     d.NumReg = numero;
-    d.DataReg = data;
+    d.DataReg = ui_->ucoDataReg->Text().isEmpty() ? QDate() : ui_->ucoDataReg->Value().toDate();
     if (flPiva_) d.Piva = ui_->txtPiva->text();
     d.Imponibile = totali_.Imponibile;
     d.ImportoIVA = totali_.ImportoIVA;
@@ -1883,33 +1804,65 @@ bool frmFatture::SalvaDocumento() {
     d.DataDDT = ui_->ucoDataDDT->Value().toDate();
     d.Provvisorio =
         ui_->txtProvvisorio->text().toLongLong() > 0 ? ui_->txtProvvisorio->text().trimmed() : QString();
+    const bool fpa = ui_->ucoCliFor->SoggettoFPA || r.FatturaPATuttiClienti;
     if (!r.FatturaPAAttiva)
         d.TipoDocumentoFPA.clear();
     else if (fpa)
         d.TipoDocumentoFPA = TipoSelezionato();
     ScriviPagamenti(d);
-    const QString utente = r.UtenteCorrente.Nome;
-    const QString postazione = Seams::workstation().name();
-    if (!trovato) {
-        d.InsData = QDateTime(Seams::today(), QTime());
-        d.InsUtente = utente;
-        d.InsComputer = postazione;
-        try {
-            d.Inserisci();
-        } catch (const InfrastructureError&) {
-            // Another workstation took the number between the check and the insert.
-            if (esiste(numero)) {
-                flInserito_ = false;
-                Seams::prompt().error(u"Attenzione: Numero di Registrazione già inserita!"_s);
-                return false;
-            }
-            throw;
-        }
-    } else {
-        d.ModData = QDateTime(Seams::today(), QTime());
-        d.ModUtente = utente;
-        d.ModComputer = postazione;
-        d.Aggiorna();
+    // 1. A number already used.
+    if (!ui_->txtNReg->text().isEmpty() && doc.NumeroOccupato()) {
+        Seams::prompt().error(doc.lato().giaInserito);
+        return false;
+    }
+    // 2. The header: the editor's fields, then the document's rules.
+    QStringList righe;
+    if (ui_->ucoIvaReg->Text().isEmpty()) righe << u"Manca il Registro IVA"_s;
+    if (ui_->txtNReg->text().isEmpty()) righe << u"Manca il Numero di Registrazione"_s;
+    if (QString testa; !doc.Controlla(testa)) righe << testa.split(doc.lato().fineRiga);
+    // 3. A VAT period printed as final.
+    const QDate data = d.DataReg;
+    if (data.isValid() && ControlliPN::ControllaIvaStampata(data)) return false;
+    // 4.-5.
+    if (inHouse() && (numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
+        PeriodoContabilizzato(data, false))
+        righe << u"Periodo di fatturazione già contabilizzato!"_s;
+    if (!righe.isEmpty()) {
+        Seams::prompt().warning(doc.lato().intestazioneErrori + righe.join(u'\n'));
+        return false;
+    }
+    // 6. The IBAN.
+    claChekcBanca banca;
+    if (!ui_->txtIBAN->text().trimmed().isEmpty() && !banca.CheckIBAN(ui_->txtIBAN->text())) return false;
+    // A document sent to the exchange system keeps its number.
+    const int chiaveNumero = numRegCaricato_ != 0 ? numRegCaricato_ : numero;
+    if (numRegCaricato_ != 0 && numero != numRegCaricato_ && InviataSdI(d)) {
+        Seams::prompt().warning(kInviataSdI);
+        return false;
+    }
+    // 7.-8. Warnings.
+    QString avvisi;
+    if (ui_->txtProvvisorio->isVisibleTo(this) && ui_->txtProvvisorio->text().toLongLong() == 0 &&
+        Globale::Abilitazioni().OI())
+        avvisi += u"Numero di provvisorio per i flussi OIL non inserito\n"_s;
+    claIvaReg reg;
+    if (!ui_->txtNReg->text().isEmpty() && data.isValid() &&
+        !reg.ProtIsValid(r.AnnoCorrente, ivaReg, numero, data, numRegCaricato_ != numero, 0, chiaveNumero,
+                         avvisi) &&
+        ui_->txtNReg->isEnabled())
+        ui_->txtNReg->setFocus();
+    if (!avvisi.trimmed().isEmpty() && !Seams::prompt().yes(avvisi + u"\nVuoi proseguire?"_s)) return false;
+    // 9.-10. The engine writes the header in one transaction: a renumbered one
+    // takes its new key with its rows.
+    flInserito_ = doc.FlNuovo;
+    QString msg;
+    if (!doc.Salva(msg)) {
+        flInserito_ = false;
+        if (msg == doc.lato().giaInserito)
+            Seams::prompt().error(msg);
+        else
+            Seams::prompt().warning(msg);
+        return false;
     }
     // 11.-13.
     if (r.FatturaPAAttiva && fpa) {
@@ -1941,9 +1894,10 @@ void frmFatture::EliminaDocumento() {
         return;
     }
     if (!Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) return;
-    Globale::Run().cnAzienda->exec(
-        u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ?"_s,
-        {Globale::Run().AnnoCorrente, tipo, numero, ivaReg});
+    db::Connection& c = *Globale::Run().cnAzienda;
+    db::Transaction t(c);
+    DocumentoRicevuta::EliminaDocumento(c, Globale::Run().AnnoCorrente, tipo, ivaReg, numero);
+    t.commit();
     CercaDocumenti();
 }
 
@@ -2253,29 +2207,16 @@ std::optional<LavoroStampa> frmFatture::LavoroDocumento() {
         Globale::FormulaNumeroRicevuta(r.AnnoCorrente, Globale::Abilitazioni().NumerazioneFatture());
     // 7. The document: its year is that of its date.
     const int anno = data.isValid() ? data.year() : r.AnnoCorrente;
-    l.filtri = {{u"Ricevute.Anno"_s, anno},
-                {u"Ricevute.IvaReg"_s, ivaReg},
-                {u"Ricevute.NumReg"_s, numReg},
-                {u"Ricevute.Tipo"_s, tipo}};
-    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, ivaReg}, {u"NumReg"_s, numReg}, {u"Tipo"_s, tipo}};
     // 9.-10. The title, the copies (0 counts as one).
-    l.titolo = windowTitle();
-    l.didascalia = windowTitle();
-    l.chiaveCopie = u"NumeroCopieFatture"_s;
-    l.copieOrdine = true;
+    StampaPdfDocumenti::DaFinestra(l, anno, tipo, ivaReg, numReg, windowTitle(), u"NumeroCopieFatture"_s);
     return l;
 }
 
 bool frmFatture::StampaDocumento(bool anteprima) {
     visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroDocumento();
-    if (!l) return false;
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
-        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
-        frmMain::Corrente(), false);
-    visore_ = esito.visore;
+    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroDocumento(), anteprima, visore_);
     unsetCursor();
-    return esito.eseguita;
+    return eseguita;
 }
 
 std::optional<LavoroStampa> frmFatture::LavoroElenco() const {

@@ -14,6 +14,7 @@
 #include "common/report/LavoroStampa.h"
 #include "common/security/claAutorizzazione.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "invoices_window/ElencoFatture.h"
 #include "parties/claCliFor.h"
@@ -259,7 +260,9 @@ class frmFatture : public QWidget {
     std::unique_ptr<Ui::frmFatture> ui_;
     FormBinder* legame_ = nullptr;
     claAutorizzazione aut_;
-    claRicevute ricevute_;
+    // The document in the editor, as the engine holds it, and its header.
+    DocumentoRicevuta documento_{LatoRicevuta::Fatture};
+    claRicevute& ricevute_ = documento_.Testa;
     Stato stato_ = Stato::Ricerca;
     QString tipo_;
     int numRegCaricato_ = 0;

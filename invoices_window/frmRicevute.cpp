@@ -19,6 +19,8 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -48,26 +50,6 @@ const QString kSuperiore = u"L'importo indicato è superiore all'importo disponi
 
 QString testoData(const QDate& d) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
-
-// A recomputation of an assessment row that failed: its message has been shown
-// (Shown) or is the text to show.
-struct RicalcoloFallito : InfrastructureError {
-    RicalcoloFallito(const QString& testo, bool mostrato) : InfrastructureError(testo), mostrato(mostrato) {}
-    bool mostrato;
-};
-
-// Recomputes and stores one assessment row inside the caller's transaction; a
-// failure throws, so that the caller's writes are rolled back with it.
-void ricalcola(int anno, int numRegA, int progressivoA) {
-    claAccRiga a;
-    const claAccRiga::EsitoElabora e = a.Elabora(anno, numRegA, progressivoA, true);
-    if (e == claAccRiga::EsitoElabora::Elaborato) return;
-    if (e == claAccRiga::EsitoElabora::Errore) throw RicalcoloFallito(a.MsgErr, true);
-    const QString testo = !a.MsgErr.isEmpty() ? a.MsgErr.trimmed()
-                                              : u"Accertamento n. "_s + QString::number(numRegA) +
-                                                    u" non trovato: ricalcolo non eseguito."_s;
-    throw RicalcoloFallito(testo, false);
 }
 
 }  // namespace
@@ -105,25 +87,11 @@ InterrogazioneElenco ComponiElencoRicevute(const FiltriElencoRicevute& f) {
 }
 
 bool CancellaRicevuta(db::Connection& cn, int anno, const QString& tipo, int serie, int numero) {
-    const QVariantList chiave{anno, tipo, serie, numero};
     try {
         db::Transaction t(cn);
-        // The assessment rows the receipt collects, each once.
-        std::vector<std::pair<int, int>> accertamenti;
-        {
-            db::Query q = cn.query(
-                u"SELECT DISTINCT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND "
-                u"IvaReg = ? AND NumReg = ? AND NumRegA <> 0"_s,
-                chiave);
-            while (q.next()) accertamenti.emplace_back(int(q.integer(0)), int(q.integer(1)));
-        }
-        // The rows go first, so that each assessment row is recomputed without them.
-        cn.exec(u"DELETE FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                chiave);
-        for (const auto& [numRegA, progressivoA] : accertamenti) ricalcola(anno, numRegA, progressivoA);
-        cn.exec(u"DELETE FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
+        DocumentoRicevuta::EliminaDocumento(cn, anno, tipo, serie, numero);
         t.commit();
-    } catch (const RicalcoloFallito& e) {
+    } catch (const RicalcoloAccertamentoFallito& e) {
         if (!e.mostrato) Seams::prompt().error(e.text());
         return false;
     }
@@ -452,18 +420,8 @@ void frmRicevute::CercaRicevute() {
     db::Connection& cn = *r.cnAzienda;
     Grid* g = ui_->dbgRicerche;
     // 1. The row the list stands on.
-    struct Ricordata {
-        QString tipo;
-        int serie = 0;
-        qint64 numero = 0;
-    };
-    std::optional<Ricordata> ricordata;
-    if (elencoAperto_) {
-        const GridRow a = g->activeRow();
-        if (a.isValid())
-            ricordata = Ricordata{a.value(u"Tipo"_s).toString(), a.value(u"IvaReg"_s).toInt(),
-                                  a.value(u"NumReg"_s).toLongLong()};
-    }
+    const std::optional<DocumentoElencato> ricordata =
+        elencoAperto_ ? DocumentoDellaRiga(g->activeRow()) : std::nullopt;
     // 2.-4. The list, read by key a page at a time.
     InterrogazioneElenco q;
     try {
@@ -494,18 +452,9 @@ void frmRicevute::CercaRicevute() {
     elenco_ = q;
     elencoAperto_ = true;
     // 5. Back on the remembered receipt, or the one numbered just before it.
-    if (ricordata) {
-        const std::optional<qint64> n =
-            DocumentoRicordato(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->serie, ricordata->numero);
-        if (n) {
-            const std::optional<int> pos =
-                PosizioneInElenco(q, cn, r.AnnoCorrente, ricordata->tipo, ricordata->serie, *n);
-            if (pos) {
-                GridRow riga = g->model().buffer().topRow(*pos);
-                if (riga.isValid()) g->setActiveCell(riga);
-            }
-        }
-    }
+    if (ricordata)
+        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
+            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
     // 6. The caption once the count is known.
     if (flPrimaRicerca_) {
         g->setCaption(QString());
@@ -628,6 +577,8 @@ void frmRicevute::ApriRicevuta(const GridRow& riga) {
     serieCaricata_ = riga.value(u"IvaReg"_s).toInt();
     numRegCaricato_ = riga.value(u"NumReg"_s).toInt();
     flNuova_ = false;
+    // The document as stored now: its change stamp guards the next save.
+    if (!documento_.Carica(tipo_, serieCaricata_, numRegCaricato_)) numRegCaricato_ = 0;
     if (numPN != 0)
         StatoContabilizzata();
     else
@@ -638,101 +589,61 @@ void frmRicevute::ApriRicevuta(const GridRow& riga) {
 bool frmRicevute::SalvaRicevuta() {
     if (stato_ != Stato::Nuovo && stato_ != Stato::Modifica) return false;
     const RunState& r = Globale::Run();
-    db::Connection& cn = *r.cnAzienda;
     // The new-receipt flag lasts one save attempt.
     struct Fine {
         bool& flag;
         ~Fine() { flag = false; }
     } fine{flNuova_};
-    const bool nuova = flNuova_;
-    const int serie = ui_->txtSerie->text().toInt();
-    const int numero = ui_->txtNReg->text().toInt();
-    auto esiste = [&](int s, int n) {
-        return cn.scalarInt(
-                   u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                   {r.AnnoCorrente, tipo_, s, n}) > 0;
-    };
-    // 1. A number given anew must be free.
+    DocumentoRicevuta& d = documento_;
     const bool caricata = numRegCaricato_ != 0;
-    const bool chiaveNuova = !caricata || serie != serieCaricata_ || numero != numRegCaricato_;
-    if (chiaveNuova && !ui_->txtNReg->text().isEmpty() && esiste(serie, numero)) {
-        Seams::prompt().error(kEsistente);
+    // A receipt not stored (or no longer found at its load) is written anew.
+    if (!caricata || flNuova_) d.Nuovo(tipo_, ui_->txtSerie->text().toInt());
+    claRicevute& t = d.Testa;
+    t.Anno = r.AnnoCorrente;
+    t.IvaReg = ui_->txtSerie->text().toInt();
+    t.NumReg = ui_->txtNReg->text().toInt();
+    t.DataReg = ui_->ucoDataReg->Value().toDate();
+    t.Mastro = ui_->ucoPdcEP->Mastro;
+    t.Conto = ui_->ucoPdcEP->Conto;
+    t.Partita = ui_->ucoPdcEP->Partita;
+    t.Descrizione = ui_->txtDescrizione->text();
+    t.CliFor = ui_->ucoCliFor->Codice;
+    t.Provvisorio =
+        ui_->txtProvvisorio->text().toLongLong() > 0 ? ui_->txtProvvisorio->text().trimmed() : QString();
+    // 1. A number given anew must be free.
+    if (!ui_->txtNReg->text().isEmpty() && d.NumeroOccupato()) {
+        Seams::prompt().error(d.lato().giaInserito);
         return false;
     }
-    // 3. The head's fields.
+    // 3. The head's fields: those of the editor, then the document's.
     QString righe;
     if (ui_->txtSerie->text().isEmpty()) righe += u" Manca la Serie\r\n"_s;
     if (ui_->txtNReg->text().isEmpty()) righe += u" Manca il Numero di Registrazione\r\n"_s;
-    if (ui_->ucoDataReg->Text().trimmed().isEmpty()) righe += u" Manca la Data di Registrazione\r\n"_s;
-    if (ui_->txtDescrizione->text().isEmpty()) righe += u" Manca la Descrizione\r\n"_s;
-    if (ui_->ucoCliFor->Codice == 0) righe += u" Manca il l'Anagrafica Clienti/Fornitori\r\n"_s;
-    if (ui_->ucoPdcEP->Mastro == 0) righe += u" Manca il Conto Cassa\r\n"_s;
-    if (!righe.isEmpty()) {
-        Seams::prompt().warning(kErroriRiga + righe);
+    if (ui_->ucoDataReg->Text().trimmed().isEmpty()) t.DataReg = QDate();
+    if (!d.Controlla(righe) || !righe.isEmpty()) {
+        Seams::prompt().warning(d.lato().intestazioneErrori + righe);
         return false;
     }
     // 4.
     if (Globale::Abilitazioni().OI() && ui_->txtProvvisorio->isVisibleTo(this) &&
         ui_->txtProvvisorio->text().toLongLong() == 0)
         Seams::prompt().warning(u"Numero di provvisorio per i flussi OIL non inserito"_s);
-    // 2. and 5.-6. The head by the loaded key; a head given another key takes it
-    // first, its rows following it through the relation.
-    claRicevute d;
-    const bool trovata = caricata && !d.Cerca(tipo_, serieCaricata_, numRegCaricato_);
-    if (trovata && chiaveNuova) {
-        cn.exec(
-            u"UPDATE Ricevute SET IvaReg = ?, NumReg = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-            u"NumReg = ?"_s,
-            {serie, numero, r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_});
-        (void)d.Cerca(tipo_, serie, numero);
-    } else if (!trovata) {
-        d.Clear();
+    // 2. and 5.-6. The head, renumbered with its rows when given another key.
+    const bool nuova = d.FlNuovo;
+    if (nuova && primaDiInserire_) primaDiInserire_();
+    QString msg;
+    if (!d.Salva(msg)) {
+        if (msg == d.lato().giaInserito)
+            Seams::prompt().error(msg);
+        else
+            Seams::prompt().warning(msg);
+        return false;
     }
-    d.Anno = r.AnnoCorrente;
-    d.Tipo = tipo_;
-    d.IvaReg = serie;
-    d.NumReg = numero;
-    d.DataReg = ui_->ucoDataReg->Value().toDate();
-    d.Mastro = ui_->ucoPdcEP->Mastro;
-    d.Conto = ui_->ucoPdcEP->Conto;
-    d.Partita = ui_->ucoPdcEP->Partita;
-    d.Totale = totale_;
-    d.TotaleInLettere = ui_->txtTotLettere->text();
-    d.Descrizione = ui_->txtDescrizione->text();
-    d.CliFor = ui_->ucoCliFor->Codice;
-    d.Provvisorio =
-        ui_->txtProvvisorio->text().toLongLong() > 0 ? ui_->txtProvvisorio->text().trimmed() : QString();
-    const QString utente = r.UtenteCorrente.Nome;
-    const QString postazione = Seams::workstation().name();
-    if (nuova || !trovata) {
-        d.InsData = Seams::now();
-        d.InsUtente = utente;
-        d.InsComputer = postazione;
-    } else {
-        d.ModData = Seams::now();
-        d.ModUtente = utente;
-        d.ModComputer = postazione;
-    }
-    if (!trovata) {
-        if (primaDiInserire_) primaDiInserire_();
-        try {
-            d.Inserisci();
-        } catch (const InfrastructureError&) {
-            // Another workstation (or a member contribution's receipt) took the
-            // number between the check and the insert.
-            if (esiste(serie, numero)) {
-                Seams::prompt().error(kEsistente);
-                return false;
-            }
-            throw;
-        }
-    } else {
-        d.Aggiorna();
-    }
+    totale_ = t.Totale;
     // 7.
-    serieCaricata_ = serie;
-    numRegCaricato_ = numero;
-    if (!trovata) {
+    serieCaricata_ = t.IvaReg;
+    numRegCaricato_ = t.NumReg;
+    if (nuova) {
         flInserita_ = true;
         CaricaRighe();
     }
@@ -761,6 +672,7 @@ GridBand frmRicevute::BandaRighe() const {
     b.binds = {r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_};
     b.orderBy = u"Progressivo"_s;
     b.table = u"RicevuteRighe"_s;
+    b.writer = DocumentoRicevuta::ScrittoreRighe();
     b.keyColumns = {u"Progressivo"_s};
     b.identityColumn = u"Progressivo"_s;
     b.allowAdd = aut_.flInserisci;
@@ -903,14 +815,11 @@ void frmRicevute::dbgRighe_WritingRow(GridRow& r, db::Connection& c) {
     // Inside the row's transaction: the head's total and the assessment row go
     // with the row, or none of them is written.
     const RunState& run = Globale::Run();
-    const Amount totale = claRicevute(&c).CalcolaTotale(tipo_, serieCaricata_, numRegCaricato_);
-    c.exec(
-        u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-        u"NumReg = ?"_s,
-        {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), run.AnnoCorrente, tipo_,
-         serieCaricata_, numRegCaricato_});
+    const Amount totale =
+        DocumentoRicevuta::AggiornaTotale(c, run.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_);
     if (const int numRegA = r.value(u"NumRegA"_s).toInt(); numRegA != 0)
-        ricalcola(r.value(u"Anno"_s).toInt(), numRegA, r.value(u"ProgressivoA"_s).toInt());
+        DocumentoRicevuta::RicalcolaAccertamento(r.value(u"Anno"_s).toInt(), numRegA,
+                                                 r.value(u"ProgressivoA"_s).toInt());
     totale_ = totale;
     ui_->txtTotale->setText(totale.format(2));
     ui_->txtTotLettere->setText(NumToWord::ImportoInLettere(totale));
@@ -954,17 +863,10 @@ void frmRicevute::EliminaRiga() {
     db::Connection& cn = *r.cnAzienda;
     try {
         db::Transaction t(cn);
-        cn.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {riga.value(u"Progressivo"_s)});
-        if (const int numRegA = riga.value(u"NumRegA"_s).toInt(); numRegA != 0)
-            ricalcola(r.AnnoCorrente, numRegA, riga.value(u"ProgressivoA"_s).toInt());
-        const Amount totale = claRicevute(&cn).CalcolaTotale(tipo_, serieCaricata_, numRegCaricato_);
-        cn.exec(
-            u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? "
-            u"AND NumReg = ?"_s,
-            {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), r.AnnoCorrente, tipo_,
-             serieCaricata_, numRegCaricato_});
+        DocumentoRicevuta::EliminaRigaRicevuta(cn, r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_,
+                                               riga.value(u"Progressivo"_s).toInt());
         t.commit();
-    } catch (const RicalcoloFallito& e) {
+    } catch (const RicalcoloAccertamentoFallito& e) {
         if (!e.mostrato) Seams::prompt().error(e.text());
         return;
     }
@@ -1000,28 +902,15 @@ std::optional<LavoroStampa> frmRicevute::LavoroRicevuta() {
     const int anno = Globale::Run().AnnoCorrente;
     LavoroStampa l;
     l.layout = NomiLayout::Ricevute;
-    l.filtri = {{u"Ricevute.Anno"_s, anno},
-                {u"Ricevute.IvaReg"_s, serie},
-                {u"Ricevute.NumReg"_s, numero},
-                {u"Ricevute.Tipo"_s, tipo_}};
-    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, serie}, {u"NumReg"_s, numero}, {u"Tipo"_s, tipo_}};
-    l.titolo = windowTitle();
-    l.didascalia = windowTitle();
-    l.chiaveCopie = u"NumeroCopieRicevute"_s;
-    l.copieOrdine = true;
+    StampaPdfDocumenti::DaFinestra(l, anno, tipo_, serie, numero, windowTitle(), u"NumeroCopieRicevute"_s);
     return l;
 }
 
 bool frmRicevute::StampaRicevuta(bool anteprima) {
     visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroRicevuta();
-    if (!l) return false;
-    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
-        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
-        frmMain::Corrente(), false);
-    visore_ = esito.visore;
+    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroRicevuta(), anteprima, visore_);
     unsetCursor();
-    return esito.eseguita;
+    return eseguita;
 }
 
 std::optional<LavoroStampa> frmRicevute::LavoroElenco() const {
@@ -1112,14 +1001,7 @@ void frmRicevute::InviaRicevute(bool pec) {
                              m.EmailDestinatario + u" da "_s + Seams::workstation().name() + u"\r\n"_s;
         const QVariantList chiave{x.data.isValid() ? x.data.year() : r.AnnoCorrente, tipo_, x.serie,
                                   x.numero};
-        const QString prima =
-            cn.scalar(
-                  u"SELECT InvioEmail FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                  chiave)
-                .toString();
-        cn.exec(
-            u"UPDATE Ricevute SET InvioEmail = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-            QVariantList{riga + prima} + chiave);
+        DocumentoRicevuta::AggiungiInvioEmail(cn, chiave.at(0).toInt(), tipo_, x.serie, x.numero, riga);
     }
     if (inviata) Seams::prompt().info(ultimaPec ? u"Pec inviata!"_s : u"Email inviata!"_s);
 }

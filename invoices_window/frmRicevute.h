@@ -13,6 +13,7 @@
 #include "common/report/LavoroStampa.h"
 #include "common/security/claAutorizzazione.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "invoices_window/ElencoFatture.h"
 
@@ -145,6 +146,8 @@ class frmRicevute : public QWidget {
     Stato stato_ = Stato::Elenco;
     QString tipo_ = QStringLiteral("R");
     // The key the receipt in the editor was loaded or last saved under.
+    // The receipt in the editor, as the engine holds it.
+    DocumentoRicevuta documento_{LatoRicevuta::Ricevute};
     int serieCaricata_ = 0;
     int numRegCaricato_ = 0;
     bool flNuova_ = false;

@@ -10,6 +10,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEtichettato.h"
+#include "journal/DocumentiVendita.h"
 #include "journal/SalvataggioPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
@@ -102,7 +103,7 @@ EsitoPN CancellazionePN::Esegui() {
                 throw Abbandono{};
             }
         // The documents it posted are no longer posted.
-        c_.exec(u"UPDATE Ricevute SET NumPN = 0 WHERE Anno = ? AND NumPN = ?"_s, {anno_, numReg_});
+        documenti_vendita::Scollega(c_, anno_, numReg_);
         if (pn_.AggiornaImpAcc(Msg) == EsitoPN::Fallito) throw Abbandono{};
         if (Globale::Run().FlCoGe)
             for (const claPNRigaRif& r : voci(pn_.RigheRif())) pn_.CalcolaTotPag(r.AnnoPN, r.NumRegPN, true);

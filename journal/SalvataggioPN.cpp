@@ -14,6 +14,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
+#include "journal/DocumentiVendita.h"
 #include "journal/EffettiFinanziari.h"
 #include "journal/MappePN.h"
 #include "journal/VociCollezione.h"
@@ -366,7 +367,7 @@ void SalvataggioPN::cancellaRegistrata() {
     DocumentoOrdine::RinumeraLiquidazione(c, anno, vecchio, numero);
     c.exec(u"UPDATE PrimaNotaRigheRif SET NumRegPN = ? WHERE AnnoPN = ? AND NumRegPN = ?"_s,
            {numero, anno, vecchio});
-    c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND NumPN = ?"_s, {numero, anno, vecchio});
+    documenti_vendita::Rinumera(c, anno, vecchio, numero);
     log(u"Cambiato nr. di registrazione PN da "_s + QString::number(anno) + u'/' + QString::number(vecchio) +
         u" a "_s + QString::number(anno) + u'/' + QString::number(numero));
 }

@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/frmContFatt.h"
@@ -119,6 +120,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestreConti();
     // The journal engine's settled amounts for the commitment records.
     RegistraServiziPrimaNota();
+    // The sales documents' routines for the journal's renumbering and deletion of entries.
+    RegistraServiziRicevute();
     // The journal's check and repair tools of the main menu.
     RegistraComandiPrimaNota();
     // Order totals for the commitments and the budget, and the log of deleted orders.

@@ -386,6 +386,20 @@ class ServiziInterna {
     virtual bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) = 0;
 };
 
+// Sales documents (invoices, credit notes, receipts): what the journal asks of
+// their engine when an entry that posts documents is renumbered or deleted, on
+// the caller's connection and transaction. The invoices subsystem registers it;
+// a journal that finds none writes nothing of the documents, and refuses the
+// change when a document of the year points at the entry.
+class ServiziRicevute {
+  public:
+    virtual ~ServiziRicevute() = default;
+    // Journal entry Vecchio of year Anno renumbered Nuovo: the documents it posts follow.
+    virtual void RinumeraRegistrazione(db::Connection& c, int Anno, int Vecchio, int Nuovo) = 0;
+    // Journal entry NumPN of year Anno deleted: the documents it posted are no longer posted.
+    virtual void ScollegaRegistrazione(db::Connection& c, int Anno, int NumPN) = 0;
+};
+
 // Payment and collection orders: what the commitment records ask of them. Until
 // that subsystem registers it, the callers say the function is not available.
 class ServiziOrdini {

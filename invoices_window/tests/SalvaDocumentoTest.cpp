@@ -1,9 +1,11 @@
 // Saving and deleting an invoice: a number already used, the header checks in one
 // warning, a renumbered document that carries its rows, the e-invoice type without
 // e-invoicing, totals stored as computed, and what may not be deleted or renumbered
-// (posted, or sent to the exchange system). The Natura of the e-invoice rows.
+// (posted, or sent to the exchange system), a copy saved over by another
+// session refused. The Natura of the e-invoice rows.
 
 #include "common/widgets/ucoData.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices_window/tests/FattureProva.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCliFor.h"
@@ -88,6 +90,35 @@ TEST_P(SalvaDocumento, ARenumberedDocumentCarriesItsRowsAndTotalsAreStoredAsComp
     EXPECT_EQ(conta(u"NumReg = 42"_s), 0);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE NumReg = 45"_s), 2);
     EXPECT_EQ(f.NumRegCaricato(), 45);
+}
+
+// The window's copy of a document saved by another session since the window
+// opened it is not saved over: the refusal names the other session's user and
+// its change stays; opened again, the document saves.
+TEST_P(SalvaDocumento, ADocumentSavedElsewhereSinceTheWindowOpenedItIsNotSavedOver) {
+    documento(u"F"_s, 42, QDate(2025, 5, 25), 10, Amount());
+    ::frmFatture& f = apri();
+    apriDalElenco(f, 42);
+    ASSERT_EQ(f.stato(), ::frmFatture::Stato::Modifica);
+    auto altra = db::Connection::open(c().options());
+    {
+        DocumentoRicevuta d(LatoRicevuta::Fatture, altra.get());
+        ASSERT_TRUE(d.Carica(u"F"_s, 3, 42));
+        d.Testa.IBAN = u"IT02L1234512345123456789012"_s;
+        QString msg;
+        ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    }
+    f.findChild<QLineEdit*>(u"txtDescrizione"_s)->setText(u"Altra descrizione"_s);
+    prompt_->answer(Answer::Yes);
+    prompt_->clear();
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    const QStringList testi = prompt_->texts();
+    ASSERT_FALSE(testi.isEmpty());
+    EXPECT_TRUE(testi.back().startsWith(u"Attenzione, il documento nr.42 è stato modificato da "_s))
+        << testi.back().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT IBAN FROM Ricevute WHERE NumReg = 42"_s).toString(),
+              u"IT02L1234512345123456789012"_s);
+    EXPECT_EQ(conta(u"Descrizione = 'Altra descrizione'"_s), 0);
 }
 
 TEST_P(SalvaDocumento, PostedOrSentDocumentsAreNeitherDeletedNorRenumbered) {

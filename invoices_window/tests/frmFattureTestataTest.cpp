@@ -195,9 +195,11 @@ std::string righe(db::Connection& c, const QString& tabella, const QString& ordi
     auto q = c.query(u"SELECT * FROM "_s + tabella + u" ORDER BY "_s + ordine);
     while (q.next()) {
         QStringList campi;
-        // The save stamps who changed the document and when; everything else stays.
+        // The save stamps who changed the document and when, and counts the save;
+        // everything else stays.
         for (int i = 0; i < q.columnCount(); ++i)
-            if (!q.columnName(i).startsWith(u"Mod"_s, Qt::CaseInsensitive))
+            if (!q.columnName(i).startsWith(u"Mod"_s, Qt::CaseInsensitive) &&
+                q.columnName(i).compare(u"Revisione"_s, Qt::CaseInsensitive) != 0)
                 campi << q.columnName(i).toLower() + u'=' + q.value(i).toString();
         campi.sort();
         out << campi.join(u'|');

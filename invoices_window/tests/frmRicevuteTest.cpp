@@ -1,8 +1,8 @@
 // The receipts window: numbering by series, the head's checks and the number
-// taken meanwhile; rows collecting assessment rows within what is still to
-// collect, with the head's total; deleting a receipt or a row with the
-// assessments recomputed in the same transaction; the list, its repositioning and
-// the mailing filter; the prints; the mailing to a real mail server on loopback.
+// taken meanwhile, a copy saved over by another session refused; rows collecting assessment rows within what
+// is still to collect, with the head's total; deleting a receipt or a row with the assessments recomputed in
+// the same transaction; the list, its repositioning and the mailing filter; the prints; the mailing to a real
+// mail server on loopback.
 
 #include "charts/ucoPdcEP.h"
 #include "commitments/claAccRiga.h"
@@ -21,6 +21,7 @@
 #include "common/values/NumToWord.h"
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices_window/frmRicevute.h"
 #include "invoices_window/tests/FattureProva.h"
 #include "invoices_window/widgets/StampaPdfDocumenti.h"
@@ -241,6 +242,32 @@ TEST_P(frmRicevute, ANewReceiptIsNumberedInItsSeriesAndItsHeadIsChecked) {
     f.Toolbar_ButtonClick(u"Annulla"_s);
     f.voce(u"Ricevuta"_s)->trigger();
     EXPECT_TRUE(ctl<ucoData>("ucoDataReg")->Text().trimmed().isEmpty());
+}
+
+// A receipt saved by another session since the window opened it is not saved
+// over: the refusal names the change, the other session's IBAN stays.
+TEST_P(frmRicevute, AReceiptSavedElsewhereSinceTheWindowOpenedItIsNotSavedOver) {
+    ricevuta(0, 1);
+    ::frmRicevute& f = apriRicevuta(0, 1);
+    ASSERT_EQ(f.stato(), ::frmRicevute::Stato::Modifica);
+    auto altra = db::Connection::open(c().options());
+    {
+        DocumentoRicevuta d(LatoRicevuta::Ricevute, altra.get());
+        ASSERT_TRUE(d.Carica(u"R"_s, 0, 1));
+        d.Testa.IBAN = u"IT02L1234512345123456789012"_s;
+        QString msg;
+        ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    }
+    ctl<QLineEdit>("txtDescrizione")->setText(u"Altra descrizione"_s);
+    prompt_->clear();
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    const QStringList testi = prompt_->texts();
+    ASSERT_EQ(testi.size(), 1);
+    EXPECT_TRUE(testi.front().startsWith(u"Attenzione, il documento nr.1 è stato modificato da "_s))
+        << testi.front().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT IBAN FROM Ricevute WHERE NumReg = 1"_s).toString(),
+              u"IT02L1234512345123456789012"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute WHERE Descrizione = 'Altra descrizione'"_s), 0);
 }
 
 TEST_P(frmRicevute, RowsCollectAssessmentsWithinWhatIsLeftAndCarryTheTotal) {

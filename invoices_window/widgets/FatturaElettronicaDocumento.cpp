@@ -21,6 +21,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
 #include "einvoice/claFPA.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/frmFatture.h"
 #include "parties/claCliFor.h"
@@ -470,9 +471,7 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
     }
     // A document generated again keeps its progressive: nothing to write then.
     if (fpa.ProgressivoInvio != d.ProgressivoFPA)
-        c.exec(
-            u"UPDATE Ricevute SET ProgressivoFPA = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-            {fpa.ProgressivoInvio, anno, d.Tipo, d.IvaReg, d.NumReg});
+        DocumentoRicevuta::ImpostaProgressivoFPA(c, anno, d.Tipo, d.IvaReg, d.NumReg, fpa.ProgressivoInvio);
     return true;
 }
 

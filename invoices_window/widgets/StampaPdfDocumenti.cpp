@@ -8,6 +8,7 @@
 #include "invoices/FiltriSdI.h"
 #include "invoices_window/widgets/RegistraFinestraFatture.h"
 #include "shell/claAbilitazioni.h"
+#include "shell/frmMain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +34,29 @@ LavoroStampa Lavoro(bool ricevuta, const QString& tipo, int ivaReg, int numReg, 
                 {u"Ricevute.NumReg"_s, numReg}};
     l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, ivaReg}, {u"NumReg"_s, numReg}, {u"Tipo"_s, tipo}};
     return l;
+}
+
+void DaFinestra(LavoroStampa& l, int anno, const QString& tipo, int ivaReg, qint64 numReg,
+                const QString& titolo, const QString& chiaveCopie) {
+    l.filtri = {{u"Ricevute.Anno"_s, anno},
+                {u"Ricevute.IvaReg"_s, ivaReg},
+                {u"Ricevute.NumReg"_s, numReg},
+                {u"Ricevute.Tipo"_s, tipo}};
+    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, ivaReg}, {u"NumReg"_s, numReg}, {u"Tipo"_s, tipo}};
+    l.titolo = titolo;
+    l.didascalia = titolo;
+    l.chiaveCopie = chiaveCopie;
+    l.copieOrdine = true;
+}
+
+bool Stampa(const std::optional<LavoroStampa>& l, bool anteprima, frmCRV*& visore) {
+    visore = nullptr;
+    if (!l) return false;
+    const Stampe::EsitoStampa esito = Stampe::EseguiStampa(
+        *l, anteprima ? Stampe::Destinazione::Anteprima : Stampe::Destinazione::Stampante, {},
+        frmMain::Corrente(), false);
+    visore = esito.visore;
+    return esito.eseguita;
 }
 
 }  // namespace StampaPdfDocumenti

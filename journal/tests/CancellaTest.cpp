@@ -5,6 +5,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
+#include "invoices/ServiziRicevuteRegistrati.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 #include "orders/ServiziOrdiniRegistrati.h"
@@ -22,10 +23,13 @@ class Cancella : public prova::GiornaleProva {
         if (IsSkipped()) return;
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        ricevute_ =
+            std::make_unique<Servizi::InUso<ServiziRicevute>>(std::make_shared<ServiziRicevuteRegistrati>());
         testata(15, QDate(2024, 3, 1));
     }
     void TearDown() override {
         ordini_.reset();
+        ricevute_.reset();
         Globale::Ente().FlAggAlbo = false;
     }
     // Commitment `num` with `righe` rows (progressives num*10+1...), 1000 each.
@@ -62,6 +66,7 @@ class Cancella : public prova::GiornaleProva {
         return pn.Cancella(2024, 15, msg, preserva);
     }
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    std::unique_ptr<Servizi::InUso<ServiziRicevute>> ricevute_;
 };
 
 TEST_P(Cancella, EntryWithoutLinksGoesWithoutQuestions) {

@@ -1,7 +1,9 @@
 #include "body/claEsercizio.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "invoices/ServiziRicevuteRegistrati.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 
@@ -227,6 +229,7 @@ TEST_P(Salva, StoredEntryRenumberedTakesItsReferencesAndKeepsWhatItDoesNotCarry)
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoPN, NumRegPN) VALUES (2024, 1, 3, ?, 2024, 15)"_s,
         {v(euro(100))});
     c().exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, NumPN) VALUES (2024, 'R', 1, 1, 15)"_s);
+    Servizi::InUso<ServiziRicevute> ricevute(std::make_shared<ServiziRicevuteRegistrati>());
 
     claPN pn;
     ASSERT_EQ(pn.Carica(2024, 15), EsitoPN::Fatto);

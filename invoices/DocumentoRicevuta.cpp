@@ -1,0 +1,522 @@
+#include "invoices/DocumentoRicevuta.h"
+
+#include "body/claIvaReg.h"
+#include "commitments/claAccRiga.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/NumToWord.h"
+#include "shell/claAbilitazioni.h"
+
+#include <QSet>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kChiave = u" WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
+const QString kRighe = u"RicevuteRighe"_s;
+
+std::atomic<int> pausaDopoNumero{0};
+
+using valori_documento::intero;
+using valori_documento::memorizzato;
+using valori_documento::uguali;
+using valori_documento::vuoto;
+
+int annoCorrente() {
+    return Globale::Run().AnnoCorrente;
+}
+
+void ricalcolaAccertamento(int anno, int numRegA, int progressivoA) {
+    DocumentoRicevuta::RicalcolaAccertamento(anno, numRegA, progressivoA);
+}
+
+}  // namespace
+
+void DocumentoRicevuta::RicalcolaAccertamento(int anno, int numRegA, int progressivoA) {
+    claAccRiga a;
+    const claAccRiga::EsitoElabora e = a.Elabora(anno, numRegA, progressivoA, true);
+    if (e == claAccRiga::EsitoElabora::Elaborato) return;
+    if (e == claAccRiga::EsitoElabora::Errore) throw RicalcoloAccertamentoFallito(a.MsgErr, true);
+    throw RicalcoloAccertamentoFallito(
+        !a.MsgErr.isEmpty()
+            ? a.MsgErr.trimmed()
+            : u"Accertamento n. "_s + QString::number(numRegA) + u" non trovato: ricalcolo non eseguito."_s,
+        false);
+}
+
+namespace {
+
+// The rows grids of the windows write the rows table only.
+class ScrittoreRigheRicevute : public GridWriter {
+  public:
+    qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                  const QString& identity) override {
+        db::RecordWriter w(conn, tabella(table));
+        for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
+        return w.insert(identity);
+    }
+    void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                const QVariantMap& values) override {
+        const QString& t = tabella(table);
+        if (values.isEmpty()) return;
+        db::RecordWriter w(conn, t);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
+        QStringList where;
+        QVariantList binds;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            if (it.value().isNull()) {
+                where << Dialect::identifier(it.key()) + u" IS NULL"_s;
+                continue;
+            }
+            where << Dialect::identifier(it.key()) + u" = ?"_s;
+            binds << it.value();
+        }
+        if (w.update(where.join(u" AND "_s), binds) != 1)
+            throw InfrastructureError(GridSource::recordNonPresente(), t);
+    }
+    void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) override {
+        const QString& t = tabella(table);
+        QStringList where;
+        QVariantList binds;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+            where << Dialect::identifier(it.key()) + u" = ?"_s;
+            binds << it.value();
+        }
+        if (where.isEmpty()) throw InfrastructureError(u"Riga da eliminare senza chiave"_s, t);
+        conn.exec(u"DELETE FROM "_s + Dialect::identifier(t) + u" WHERE "_s + where.join(u" AND "_s), binds);
+    }
+
+  private:
+    static const QString& tabella(const QString& table) {
+        if (table.compare(kRighe, Qt::CaseInsensitive) == 0) return kRighe;
+        throw InfrastructureError(u"Tabella non scritta dal documento"_s, table);
+    }
+};
+
+}  // namespace
+
+DocumentoRicevuta::DocumentoRicevuta(LatoRicevuta lato, db::Connection* cn)
+    : DocumentoRighe(kRighe), Testa(cn), lato_(DatiLatoRicevuta(lato)), cn_(cn) {
+    Nuovo(lato_.tipi.front());
+}
+
+db::Connection& DocumentoRicevuta::cn() {
+    return Globale::ConnessioneEnte(cn_);
+}
+
+void DocumentoRicevuta::ImpostaPausaDopoNumero(int millisecondi) {
+    pausaDopoNumero = millisecondi;
+}
+
+std::shared_ptr<GridWriter> DocumentoRicevuta::ScrittoreRighe() {
+    static const auto scrittore = std::make_shared<ScrittoreRigheRicevute>();
+    return scrittore;
+}
+
+void DocumentoRicevuta::Nuovo(const QString& Tipo, int IvaReg) {
+    if (!lato_.tipi.contains(Tipo)) throw InfrastructureError(u"Tipo di documento di altro genere"_s, Tipo);
+    Testa = claRicevute(cn_);
+    Testa.Anno = annoCorrente();
+    Testa.Tipo = Tipo;
+    Testa.IvaReg = IvaReg;
+    numeroCaricato_ = 0;
+    serieCaricata_ = IvaReg;
+    tipoCaricato_ = Tipo;
+    bolloDaRighe_ = false;
+    svuotaRighe();
+}
+
+bool DocumentoRicevuta::Carica(const QString& Tipo, int IvaReg, int NumReg) {
+    Nuovo(Tipo, IvaReg);
+    db::Connection& c = cn();
+    const QVariantList k{annoCorrente(), Tipo, IvaReg, NumReg};
+    // The stamp first: a save by another session between the two readings makes
+    // the next save refused rather than written over.
+    {
+        db::Query q = c.query(u"SELECT Revisione FROM Ricevute"_s + kChiave, k);
+        if (!q.next()) return false;
+        revisione_ = db::LeggiRevisione(q);
+    }
+    const qint64 revisione = revisione_;
+    if (Testa.Cerca(Tipo, IvaReg, NumReg)) return false;
+    leggiRighe(c, u"SELECT * FROM RicevuteRighe"_s + kChiave + u" ORDER BY Progressivo"_s, k);
+    revisione_ = revisione;
+    numeroCaricato_ = NumReg;
+    return true;
+}
+
+GridRow DocumentoRicevuta::AggiungiRiga() {
+    GridRow r = Righe.addRow(0);
+    (void)r.setValue(u"Anno"_s, Testa.Anno);
+    (void)r.setValue(u"Tipo"_s, Testa.Tipo);
+    (void)r.setValue(u"IvaReg"_s, Testa.IvaReg);
+    if (Testa.NumReg != 0) (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+    return r;
+}
+
+// --- checks -------------------------------------------------------------------------------
+
+bool DocumentoRicevuta::Controlla(QString& Msg) {
+    db::Connection& c = cn();
+    const bool fatture = lato_.lato == LatoRicevuta::Fatture;
+    QStringList righe;
+    if (!Testa.DataReg.isValid()) righe << u"Manca la Data di Registrazione"_s;
+    if (!fatture && Testa.Descrizione.isEmpty()) righe << u"Manca la Descrizione"_s;
+    if (Testa.CliFor != 0) {
+        db::Query q = c.query(u"SELECT SoggettoFPA FROM CliFor WHERE Codice = ?"_s, {Testa.CliFor});
+        if (!q.next()) {
+            righe << u"Anagrafica non trovata! ("_s + QString::number(Testa.CliFor) + u')';
+        } else if (fatture && (q.flag(u"SoggettoFPA"_s) || Globale::Run().FatturaPATuttiClienti) &&
+                   Globale::Run().FatturaPAAttiva && Testa.TipoDocumentoFPA.isEmpty()) {
+            righe << u"Manca il tipo di documento per la fattura elettronica"_s;
+        }
+    } else {
+        righe << u"Manca il l'Anagrafica Clienti/Fornitori"_s;
+    }
+    if (!fatture && Testa.Mastro == 0) righe << u"Manca il Conto Cassa"_s;
+    if (fatture) {
+        if (Testa.FlPagamenti) {
+            Amount somma = Testa.Acconto;
+            bool senzaData = false;
+            const Amount importi[] = {Testa.ImportoR1, Testa.ImportoR2, Testa.ImportoR3, Testa.ImportoR4,
+                                      Testa.ImportoR5};
+            const QDate scadenze[] = {Testa.ScadenzaR1, Testa.ScadenzaR2, Testa.ScadenzaR3, Testa.ScadenzaR4,
+                                      Testa.ScadenzaR5};
+            for (int i = 0; i < 5; ++i) {
+                somma += importi[i];
+                if (!importi[i].isZero() && !scadenze[i].isValid()) senzaData = true;
+            }
+            if (senzaData) righe << u"La data di scadenza della rata è obbligatoria"_s;
+            if (somma != Testa.Totale)
+                righe << u"La somma dei pagamenti non corrisponde al totale documento"_s;
+            if (!Testa.Acconto.isZero() && Testa.Mastro == 0)
+                righe << u"Occorre indicare il conto cassa per registrare l'acconto"_s;
+        }
+        if (Testa.DataDDT.isValid() && Testa.NumDDT.isEmpty())
+            righe << u"Occorre indicare il Numero del DDT"_s;
+        if (!Testa.NumDDT.isEmpty() && !Testa.DataDDT.isValid())
+            righe << u"Occorre indicare la Data del DDT"_s;
+    }
+    if (!Testa.CodPag.trimmed().isEmpty() &&
+        !c.scalar(u"SELECT 1 FROM TabPag WHERE Codice = ?"_s, {Testa.CodPag.trimmed()}).isValid())
+        righe << u"Attenzione, pagamento mancante"_s;
+    // The VAT codes of the rows added or changed, each looked up once.
+    QSet<QString> visti;
+    for (const GridRow& r : Righe.topRows()) {
+        if (!cambiata(r)) continue;
+        const QString codice = r.value(u"CodIVA"_s).toString().trimmed();
+        if (codice.isEmpty() || visti.contains(codice)) continue;
+        visti.insert(codice);
+        if (!c.scalar(u"SELECT 1 FROM TabIvaCod WHERE Codice = ?"_s, {codice}).isValid())
+            righe << u"Codice IVA non trovato "_s + codice;
+    }
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        Msg += lato_.prefissoRiga + righe.at(i);
+        if (i + 1 < righe.size() || lato_.fineUltima) Msg += lato_.fineRiga;
+    }
+    return righe.isEmpty();
+}
+
+// --- save -----------------------------------------------------------------------------------
+
+bool DocumentoRicevuta::esiste(int IvaReg, int NumReg) {
+    return cn()
+        .scalar(u"SELECT 1 FROM Ricevute"_s + kChiave, {Testa.Anno, Testa.Tipo, IvaReg, NumReg})
+        .isValid();
+}
+
+int DocumentoRicevuta::NumeroProposto(db::Connection& c, LatoRicevuta lato, const QString& Tipo, int Anno,
+                                      int IvaReg) {
+    if (DatiLatoRicevuta(lato).protocolloIva) return int(claIvaReg(&c).LastNumProt(Anno, IvaReg) + 1);
+    return int(c.scalarInt(u"SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ?"_s,
+                           {Anno, Tipo, IvaReg}) +
+               1);
+}
+
+int DocumentoRicevuta::nuovoNumero(db::Connection& c) {
+    int numero = 0;
+    if (lato_.protocolloIva) {
+        numero = int(claIvaReg(&c).ProssimoNumProt(Testa.Anno, Testa.IvaReg));
+    } else {
+        db::ensureCounterTable(c);
+        numero = int(
+            db::NextNumber(c,
+                           u"Ricevute/"_s + QString::number(Testa.Anno) + u'/' + Testa.Tipo + u'/' +
+                               QString::number(Testa.IvaReg),
+                           u"SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ?"_s,
+                           {Testa.Anno, Testa.Tipo, Testa.IvaReg}, db::Counter::SeedDecides));
+    }
+    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return numero;
+}
+
+void DocumentoRicevuta::timbra(bool nuovo) {
+    // Invoices keep the day of the change, receipts its time.
+    const QDateTime quando =
+        lato_.lato == LatoRicevuta::Fatture ? QDateTime(Seams::today(), QTime()) : Seams::now();
+    const QString utente = Globale::Run().UtenteCorrente.Nome;
+    const QString postazione = Seams::workstation().name();
+    if (nuovo) {
+        Testa.InsData = quando;
+        Testa.InsUtente = utente;
+        Testa.InsComputer = postazione;
+    } else {
+        Testa.ModData = quando;
+        Testa.ModUtente = utente;
+        Testa.ModComputer = postazione;
+    }
+}
+
+bool DocumentoRicevuta::scriviRighe(db::Connection& c) {
+    bool scritte = false;
+    const bool ricevute = lato_.lato == LatoRicevuta::Ricevute;
+    // The assessment rows the receipt collects before and after, each recomputed once.
+    QSet<std::pair<int, int>> accertamenti;
+    auto accertamento = [&](const QVariant& numero, const QVariant& progressivo) {
+        if (ricevute && intero(numero) != 0) accertamenti.insert({intero(numero), intero(progressivo)});
+    };
+    for (const int p : righeTolte()) {
+        if (ricevute) {
+            db::Query q =
+                c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s, {p});
+            if (q.next()) accertamento(q.value(0), q.value(1));
+        }
+        c.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {p});
+        scritte = true;
+    }
+    const QStringList& colonne = this->colonne();
+    for (GridRow r : Righe.topRows()) {
+        const bool nuovaRiga = nuova(r);
+        (void)r.setValue(u"Anno"_s, Testa.Anno);
+        (void)r.setValue(u"Tipo"_s, Testa.Tipo);
+        (void)r.setValue(u"IvaReg"_s, Testa.IvaReg);
+        (void)r.setValue(u"NumReg"_s, Testa.NumReg);
+        if (!cambiata(r)) continue;
+        if (!nuovaRiga) accertamento(originale(r, u"NumRegA"_s), originale(r, u"ProgressivoA"_s));
+        accertamento(r.value(u"NumRegA"_s), r.value(u"ProgressivoA"_s));
+        db::RecordWriter w(c, kRighe);
+        for (const QString& k : colonne) {
+            if (k == kID || k == u"Progressivo") continue;
+            // The key follows the header through the relation.
+            if (!nuovaRiga && (k == u"Anno" || k == u"Tipo" || k == u"IvaReg" || k == u"NumReg")) continue;
+            const QVariant v = memorizzato(kRighe, k, r.value(k));
+            if (nuovaRiga) {
+                if (v.isValid()) w.set(k, v);
+            } else if (!uguali(v, originale(r, k))) {
+                w.set(k, v);
+            }
+        }
+        if (nuovaRiga) {
+            (void)r.setValue(u"Progressivo"_s, int(w.insert(u"Progressivo"_s)));
+            scritte = true;
+        } else if (!w.fields().isEmpty()) {
+            w.update(u"Progressivo = ?"_s, {intero(r.value(u"Progressivo"_s))});
+            scritte = true;
+        }
+    }
+    for (const auto& [numero, progressivo] : accertamenti)
+        ricalcolaAccertamento(Testa.Anno, numero, progressivo);
+    return scritte;
+}
+
+void DocumentoRicevuta::scriviTotali(db::Connection& c) {
+    claRicevute calcolo(&c);
+    const Amount prima = Testa.Totale;
+    if (lato_.totaliIva) {
+        const QString modo = bolloDaRighe_ ? Globale::Abilitazioni().BolloSuFatture() : QString();
+        const claRicevute::Totali t = calcolo.CalcolaTotali(Testa.Tipo, Testa.IvaReg, Testa.NumReg, modo);
+        Testa.Imponibile = t.Imponibile;
+        Testa.ImportoIVA = t.ImportoIVA;
+        Testa.ImportoIVASP = t.ImportoIVASP;
+        Testa.Totale = t.Totale;
+        if (bolloDaRighe_) Testa.ImportoBollo = t.ImportoBollo;
+        Testa.rstIVA = calcolo.rstIVA;
+    } else {
+        Testa.Totale = calcolo.CalcolaTotale(Testa.Tipo, Testa.IvaReg, Testa.NumReg);
+    }
+    // The total in words follows the total when it moves (a document from code
+    // always gets it).
+    if (Testa.Totale != prima || bolloDaRighe_)
+        Testa.TotaleInLettere = NumToWord::ImportoInLettere(Testa.Totale);
+}
+
+bool DocumentoRicevuta::NumeroOccupato() {
+    if (Testa.NumReg == 0) return false;
+    const bool altraChiave = FlNuovo || Testa.NumReg != numeroCaricato_ || Testa.IvaReg != serieCaricata_;
+    return altraChiave && esiste(Testa.IvaReg, Testa.NumReg);
+}
+
+bool DocumentoRicevuta::Salva(QString& Msg) {
+    db::Connection& c = cn();
+    const bool nuovo = FlNuovo;
+    Testa.Anno = annoCorrente();
+    const claRicevute prima = Testa;
+    const bool rinumerata = !nuovo && (Testa.NumReg != numeroCaricato_ || Testa.IvaReg != serieCaricata_);
+    Salvataggio s;
+    s.controlla = [&](QString& m) { return Controlla(m); };
+    s.prima = [&](QString& m) {
+        if (nuovo && Testa.NumReg == 0) {
+            Testa.NumReg = nuovoNumero(c);
+            return true;
+        }
+        if ((nuovo || rinumerata) && esiste(Testa.IvaReg, Testa.NumReg)) {
+            m = lato_.giaInserito;
+            return false;
+        }
+        return true;
+    };
+    s.tabella = u"Ricevute"_s;
+    s.condizione = u"Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, tipoCaricato_, serieCaricata_, numeroCaricato_};
+    s.nome = u"il documento nr."_s + QString::number(numeroCaricato_);
+    s.genere = db::Genere::Maschile;
+    s.scrivi = [&] {
+        timbra(nuovo);
+        if (nuovo)
+            Testa.Inserisci();
+        else
+            (void)Testa.Aggiorna();
+        // The totals follow the rows this save wrote; otherwise they stay as the
+        // header holds them (a window's rows grid stored its rows and gave them).
+        if (scriviRighe(c) || bolloDaRighe_) {
+            scriviTotali(c);
+            (void)Testa.Aggiorna();
+        }
+    };
+    s.fallito = [&](QString& m) {
+        const int numero = Testa.NumReg;
+        const bool daNumerare = nuovo && prima.NumReg == 0;
+        Testa = prima;
+        // The key refused the number: another document holds it.
+        if ((nuovo || rinumerata) && !daNumerare && esiste(Testa.IvaReg, numero)) {
+            m = lato_.giaInserito;
+            return true;
+        }
+        return false;
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) {
+        if (nuovo && prima.NumReg == 0) Testa.NumReg = 0;
+        return false;
+    }
+    salvato(revisione);
+    numeroCaricato_ = Testa.NumReg;
+    serieCaricata_ = Testa.IvaReg;
+    tipoCaricato_ = Testa.Tipo;
+    bolloDaRighe_ = false;
+    return true;
+}
+
+bool DocumentoRicevuta::Elimina(QString& Msg) {
+    if (FlNuovo) return false;
+    if (Testa.NumPN != 0) {
+        Msg = u"Non è possibile cancellare un documento contabilizzato!"_s;
+        return false;
+    }
+    db::Connection& c = cn();
+    db::Transaction t(c);
+    EliminaDocumento(c, Testa.Anno, tipoCaricato_, serieCaricata_, numeroCaricato_);
+    t.commit();
+    Nuovo(Testa.Tipo, Testa.IvaReg);
+    return true;
+}
+
+// --- creation from code ---------------------------------------------------------------------
+
+std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
+                                           QString& Msg) {
+    Nuovo(testa.Tipo, testa.IvaReg);
+    Testa.CopiaCampi(testa);
+    Testa.Anno = annoCorrente();
+    for (const RigaRicevuta& l : righe) {
+        GridRow g = AggiungiRiga();
+        (void)g.setValue(u"Codice"_s, l.Codice.isEmpty() ? QVariant() : QVariant(l.Codice));
+        (void)g.setValue(u"Descrizione"_s, l.Descrizione);
+        (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
+        if (!l.StornoImporto.isZero())
+            (void)g.setValue(u"StornoImporto"_s, QVariant::fromValue(l.StornoImporto));
+        if (!l.CodIVA.isEmpty()) (void)g.setValue(u"CodIVA"_s, l.CodIVA);
+        if (l.NumRegA != 0) {
+            (void)g.setValue(u"NumRegA"_s, l.NumRegA);
+            (void)g.setValue(u"ProgressivoA"_s, l.ProgressivoA);
+        }
+        (void)g.setValue(u"FlEditoria"_s, l.FlEditoria);
+        if (l.DataInizioPeriodo.isValid()) (void)g.setValue(u"DataInizioPeriodo"_s, l.DataInizioPeriodo);
+        if (l.DataFinePeriodo.isValid()) (void)g.setValue(u"DataFinePeriodo"_s, l.DataFinePeriodo);
+        if (l.ProgressivoContratto != 0) (void)g.setValue(u"ProgressivoContratto"_s, l.ProgressivoContratto);
+    }
+    bolloDaRighe_ = true;
+    if (!Salva(Msg)) return std::nullopt;
+    return Testa.NumReg;
+}
+
+// --- the other writers' routines ---------------------------------------------------------------
+
+void DocumentoRicevuta::RinumeraRegistrazione(db::Connection& c, int Anno, int Vecchio, int Nuovo) {
+    c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND NumPN = ?"_s, {Nuovo, Anno, Vecchio});
+}
+
+void DocumentoRicevuta::ScollegaRegistrazione(db::Connection& c, int Anno, int NumPN) {
+    c.exec(u"UPDATE Ricevute SET NumPN = 0 WHERE Anno = ? AND NumPN = ?"_s, {Anno, NumPN});
+}
+
+void DocumentoRicevuta::EliminaDocumento(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                         int NumReg) {
+    const QVariantList chiave{Anno, Tipo, IvaReg, NumReg};
+    // The assessment rows a receipt collects, each once.
+    std::vector<std::pair<int, int>> accertamenti;
+    if (LatoDelTipo(Tipo) == LatoRicevuta::Ricevute) {
+        db::Query q = c.query(
+            u"SELECT DISTINCT NumRegA, ProgressivoA FROM RicevuteRighe"_s + kChiave + u" AND NumRegA <> 0"_s,
+            chiave);
+        while (q.next()) accertamenti.emplace_back(int(q.integer(0)), int(q.integer(1)));
+    }
+    // The rows go first, so that each assessment row is recomputed without them.
+    c.exec(u"DELETE FROM RicevuteRighe"_s + kChiave, chiave);
+    for (const auto& [numRegA, progressivoA] : accertamenti)
+        ricalcolaAccertamento(Anno, numRegA, progressivoA);
+    c.exec(u"DELETE FROM Ricevute"_s + kChiave, chiave);
+}
+
+void DocumentoRicevuta::EliminaRigaRicevuta(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                            int NumReg, int Progressivo) {
+    std::optional<std::pair<int, int>> accertamento;
+    {
+        db::Query q = c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s,
+                              {Progressivo});
+        if (q.next() && intero(q.value(0)) != 0) accertamento.emplace(intero(q.value(0)), intero(q.value(1)));
+    }
+    c.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {Progressivo});
+    if (accertamento) ricalcolaAccertamento(Anno, accertamento->first, accertamento->second);
+    (void)AggiornaTotale(c, Anno, Tipo, IvaReg, NumReg);
+}
+
+Amount DocumentoRicevuta::AggiornaTotale(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                         int NumReg) {
+    const Amount totale = claRicevute(&c).CalcolaTotale(Tipo, IvaReg, NumReg);
+    c.exec(u"UPDATE Ricevute SET Totale = ?, TotaleInLettere = ?"_s + kChiave,
+           {QVariant::fromValue(totale), NumToWord::ImportoInLettere(totale), Anno, Tipo, IvaReg, NumReg});
+    return totale;
+}
+
+void DocumentoRicevuta::ImpostaProgressivoFPA(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                              int NumReg, int Progressivo) {
+    c.exec(u"UPDATE Ricevute SET ProgressivoFPA = ?"_s + kChiave, {Progressivo, Anno, Tipo, IvaReg, NumReg});
+}
+
+void DocumentoRicevuta::AggiungiInvioEmail(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                           int NumReg, const QString& Riga) {
+    const QVariantList chiave{Anno, Tipo, IvaReg, NumReg};
+    const QString prima = c.scalar(u"SELECT InvioEmail FROM Ricevute"_s + kChiave, chiave).toString();
+    c.exec(u"UPDATE Ricevute SET InvioEmail = ?"_s + kChiave, QVariantList{Riga + prima} + chiave);
+}
