@@ -1,22 +1,9 @@
 #pragma once
 // The posting of a range of customer invoices ("Fatture") or credit notes ("NA")
-// of the working year: every document of the range not yet posted becomes one
-// journal entry (ScritturaFattura) saved by the journal engine, and the entry's
-// number is written back on the document.
-//
-// Everything that can refuse the run is checked, and every question about a
-// customer's account is asked, before the transaction begins; then one
-// transaction holds the whole range, its heads locked: either every document
-// is posted or none is. A stop inside it rolls back first and then shows its
-// message. The window calls it and shows Messaggi() in its message area.
+// of the working year, as the window chooses it: the shared posting run
+// (ContabilizzaDocumenti) on the side of invoices or of credit notes.
 
-#include "invoices_window/ScritturaFattura.h"
-
-#include <QString>
-#include <functional>
-#include <map>
-#include <optional>
-#include <vector>
+#include "invoices_window/ContabilizzaDocumenti.h"
 
 struct ScelteContabilizzaFatture {
     QString Tipo = QStringLiteral("Fatture");  // or "NA"
@@ -28,46 +15,12 @@ struct ScelteContabilizzaFatture {
     int TipPagOI = 0;                          // payment type of the treasury payment-order flow
 };
 
-class ContabilizzaFatture {
+class ContabilizzaFatture : public ContabilizzaDocumenti {
   public:
-    explicit ContabilizzaFatture(ScelteContabilizzaFatture scelte);
-
-    // The run; true when the range was posted and committed.
-    bool Esegui();
-
-    // The message area as the run left it; MostraMessaggi (when set) receives it
-    // at every change.
-    const QString& Messaggi() const { return msg_; }
-    std::function<void(const QString&)> MostraMessaggi;
-    // The busy pointer: on once the run is confirmed, off while a question waits
-    // and at the end.
-    std::function<void(bool)> Attesa;
-    // The documents posted by the last committed run.
-    int Registrate() const { return registrate_; }
-
-  private:
-    bool fatture() const { return scelte_.Tipo != QStringLiteral("NA"); }
-    bool ControlloInput();
-    bool ControlloEnte();
-    bool ControlloPrestazioni();
-    std::vector<TestaFattura> Teste(bool perAggiornare);
-    bool ContiClienti(const std::vector<TestaFattura>& teste);
-    void Registra(const std::vector<TestaFattura>& teste);
-    void aggiungi(const QString& testo);
-    void attesa(bool si) {
-        if (Attesa) Attesa(si);
-    }
-
-    // The customer's account chosen before the transaction, and whether it is
-    // written into the customer's record.
-    struct ContoCliente {
-        ContoPdcEP conto;
-        bool scrivi = false;
-        QString RagSoc, CodPag;
-    };
-
-    ScelteContabilizzaFatture scelte_;
-    QString msg_;
-    std::map<int, ContoCliente> clienti_;
-    int registrate_ = 0;
+    explicit ContabilizzaFatture(const ScelteContabilizzaFatture& s)
+        : ContabilizzaDocumenti(DatiLato(s.Tipo == QStringLiteral("NA") ? TipoContabilizzazione::NoteAccredito
+                                                                        : TipoContabilizzazione::Fatture),
+                                {s.DallaData, s.AllaData, s.DataReg, s.DalN, s.AlN,
+                                 s.IvaReg != 0 ? QString::number(s.IvaReg) : QString(), s.Serie, s.NumRev,
+                                 s.TipPagOI, QString()}) {}
 };

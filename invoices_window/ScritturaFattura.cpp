@@ -1,5 +1,7 @@
 #include "invoices_window/ScritturaFattura.h"
 
+#include "invoices_window/ScritturaComune.h"
+
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabIvaCod.h"
@@ -9,8 +11,6 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "common/run/Servizi.h"
-#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/NumeroFattura.h"
 #include "journal/VociCollezione.h"
@@ -109,6 +109,12 @@ class Costruttore {
   private:
     claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
     void finanziaria(const claTabPrestazione& s, claPNRiga& r);
+    // A row of VAT in the financial accounting: on the body's VAT chapter.
+    void capitoloIva(claPNRiga& r) {
+        if (completa_)
+            ScritturaVendite::Capitolo(r, ente_.TipoPdcIva, ente_.TitoloPdcIva, ente_.CategoriaPdcIva,
+                                       ente_.CapitoloPdcIva, ente_.VocePdcIva);
+    }
     void rigaCdC(const claTabPrestazione& s, int numero, Amount importo);
     claPNRigaF& nuovaF();
     void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
@@ -137,29 +143,14 @@ class Costruttore {
 };
 
 claPNRiga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
-    claPNRighe& righe = pn_.righe();
-    claPNRiga& r = righe.Item(righe.AddNew());
-    r.Anno = anno_;
-    r.NumReg = -1;
-    r.Riga = righe.Count();
-    r.Mastro = k.Mastro;
-    r.Conto = k.Conto;
-    r.Partita = k.Partita;
-    r.Segno = segno;
+    claPNRiga& r = ScritturaVendite::NuovaRiga(pn_, k, segno);
     r.Importo = importo;
     return r;
 }
 
 // A row that counts in the financial accounting on the service's account.
 void Costruttore::finanziaria(const claTabPrestazione& s, claPNRiga& r) {
-    if (!completa_) return;
-    r.FlMovFin = true;
-    r.FlVarRes = false;
-    r.Tipo = s.Tipo;
-    r.Titolo = s.Titolo;
-    r.Categoria = s.Categoria;
-    r.Capitolo = s.Capitolo;
-    r.Voce = s.Voce;
+    if (completa_) ScritturaVendite::Capitolo(r, s);
 }
 
 claPNRigaF& Costruttore::nuovaF() {
@@ -187,11 +178,7 @@ void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool 
     l.Accertamento.Anno = anno_;
     const claTabPrestazione& c = s ? *s : ultima_;
     if (s) {
-        l.Tipo = s->Tipo;
-        l.Titolo = s->Titolo;
-        l.Categoria = s->Categoria;
-        l.Capitolo = s->Capitolo;
-        l.Voce = s->Voce;
+        ScritturaVendite::Capitolo(l, *s);
     } else {
         l.Tipo = ente_.TipoPdcIva;
         l.Titolo = ente_.TitoloPdcIva;
@@ -223,28 +210,10 @@ claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
     l.Conto = t_.ContoIncasso.Conto;
     l.Partita = t_.ContoIncasso.Partita;
     if (!ricavo) return l;
-    l.Reversale.Numero = p_.NumRev;
-    claAbilitazioni& ab = Globale::Abilitazioni();
-    if (ab.OI() && !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(t_.ContoIncasso.Mastro)
-                                    .arg(t_.ContoIncasso.Conto)
-                                    .arg(t_.ContoIncasso.Partita))
-                        .isEmpty()) {
-        l.TipPag = p_.TipPagOI;
-        l.CodBollo = u"1"_s;
-        l.Provvisorio = t_.Provvisorio;
-    }
-    const QString iuv = t_.IUV.trimmed();
-    if (!iuv.isEmpty()) {
-        ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
-        if (!s)
-            throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
-                               Interruzione::Dove::Avviso};
-        const int id = s->TrovaIdPagoPaVersamento(QString(), iuv);
-        if (id == 0)
-            throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
-                               Interruzione::Dove::Errore};
-        l.IdPagoPaVersamento = id;
-    }
+    l.Reversale.Numero = p_.NumOrd;
+    ScritturaVendite::FlussoTesoreria(l, t_.ContoIncasso, p_.TipPagOI, u"1"_s, t_.Provvisorio);
+    if (const QString iuv = t_.IUV.trimmed(); !iuv.isEmpty())
+        l.IdPagoPaVersamento = ScritturaVendite::VersamentoPagoPA(iuv);
     return l;
 }
 
@@ -426,19 +395,7 @@ void Costruttore::righeDoc() {
 
 // A cost-centre row on the revenue side: the service's account and centres, numbered by the caller.
 void Costruttore::rigaCdC(const claTabPrestazione& s, int numero, Amount importo) {
-    claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-    x.Anno = anno_;
-    x.Riga = numero;
-    x.Mastro = s.Mastro;
-    x.Conto = s.Conto;
-    x.Partita = s.Partita;
-    if (es_.GestCdR) x.CodCdR = s.CodCdR;
-    if (es_.GestUPB) x.CodUPB = s.CodUPB;
-    x.CodCdC1 = s.CodCdC1;
-    x.CodCdC2 = s.CodCdC2;
-    x.CodCdC3 = s.CodCdC3;
-    x.Importo = importo;
-    x.Segno = u"A"_s;
+    ScritturaVendite::NuovaRigaCdC(pn_, numero, s, u"A"_s).Importo = importo;
 }
 
 void Costruttore::iva() {
@@ -500,21 +457,11 @@ void Costruttore::iva() {
         const ContoPdcEP conto = k.Partita != 0
                                      ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
-        auto contoIva = [&](claPNRiga& r) {
-            if (!completa_) return;
-            r.FlMovFin = true;
-            r.FlVarRes = false;
-            r.Tipo = ente_.TipoPdcIva;
-            r.Titolo = ente_.TitoloPdcIva;
-            r.Categoria = ente_.CategoriaPdcIva;
-            r.Capitolo = ente_.CapitoloPdcIva;
-            r.Voce = ente_.VocePdcIva;
-        };
         claPNRiga& r = riga(conto, u"A"_s, iva);
-        contoIva(r);
+        capitoloIva(r);
         if (split) {
             claPNRiga& m = riga(conto, u"D"_s, iva);
-            contoIva(m);
+            capitoloIva(m);
         }
         if (completa_) {
             accertamento(iva, nullptr, false, QString());
@@ -536,13 +483,7 @@ void Costruttore::iva() {
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
         claPNRiga& r = riga(conto, u"A"_s, ivaEditoria_);
         if (completa_) {
-            r.FlMovFin = true;
-            r.FlVarRes = false;
-            r.Tipo = ente_.TipoPdcIva;
-            r.Titolo = ente_.TitoloPdcIva;
-            r.Categoria = ente_.CategoriaPdcIva;
-            r.Capitolo = ente_.CapitoloPdcIva;
-            r.Voce = ente_.VocePdcIva;
+            capitoloIva(r);
             accertamento(ivaEditoria_, nullptr, false, QString());
             if (incassa_) (void)incasso(ivaEditoria_, false);
         }

@@ -59,13 +59,14 @@ struct TestaFattura {
     int NumPN = 0;
 };
 
-// What the run decided for the whole range.
+// What the run decided for the whole range, and the customer of the document.
 struct ParametriScrittura {
     QDate DataReg;       // the entry's registration date
-    int Serie = 0;       // series of the collection orders
-    int NumRev = 0;      // the number of the collection order; 0 = the next one
+    int Serie = 0;       // series of the orders
+    int NumOrd = 0;      // the number of the order; 0 = the next one
     int TipPagOI = 0;    // payment type of the treasury payment-order flow
-    ContoPdcEP Cliente;  // the customer's account chosen for this document
+    QString CodBollo;    // stamp-duty code of the receipts' order rows in that flow
+    ContoPdcEP Cliente;  // the customer's account chosen for this invoice
     QString RagSoc;      // the customer's name
     QString CodPag;      // the customer's payment terms
 };

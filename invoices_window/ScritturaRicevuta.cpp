@@ -1,5 +1,7 @@
 #include "invoices_window/ScritturaRicevuta.h"
 
+#include "invoices_window/ScritturaComune.h"
+
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
@@ -7,11 +9,8 @@
 #include "commitments/claAccRiga.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "common/run/Servizi.h"
-#include "common/run/ServiziSottosistemi.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
-#include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,15 +53,8 @@ claPNRiga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& seg
         if (x.Mastro == k.Mastro && x.Conto == k.Conto && x.Partita == k.Partita && x.CliFor == cliFor &&
             (!chiave || chiave(x)))
             return x;
-    claPNRiga& n = righe.Item(righe.AddNew());
-    n.Anno = anno_;
-    n.NumReg = -1;
-    n.Riga = righe.Count();
-    n.Mastro = k.Mastro;
-    n.Conto = k.Conto;
-    n.Partita = k.Partita;
+    claPNRiga& n = ScritturaVendite::NuovaRiga(pn_, k, segno);
     n.CliFor = cliFor;
-    n.Segno = segno;
     return n;
 }
 
@@ -97,11 +89,7 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
         l->Mastro = r_.Cassa.Mastro;
         l->Conto = r_.Cassa.Conto;
         l->Partita = r_.Cassa.Partita;
-        l->Tipo = s.Tipo;
-        l->Titolo = s.Titolo;
-        l->Categoria = s.Categoria;
-        l->Capitolo = s.Capitolo;
-        l->Voce = s.Voce;
+        ScritturaVendite::Capitolo(*l, s);
         if (impegno) {
             l->Impegno.Anno = anno_;
             l->Richiesta.NuovoI = u"Impegno "_s + QString::number(l->Riga);
@@ -152,14 +140,7 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
         l->Mastro = r_.Cassa.Mastro;
         l->Conto = r_.Cassa.Conto;
         l->Partita = r_.Cassa.Partita;
-        claAbilitazioni& ab = Globale::Abilitazioni();
-        if (ab.OI() &&
-            !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(r_.Cassa.Mastro).arg(r_.Cassa.Conto).arg(r_.Cassa.Partita))
-                 .isEmpty()) {
-            l->TipPag = p_.TipPagOI;
-            l->CodBollo = p_.CodBollo;
-            l->Provvisorio = r_.Provvisorio;
-        }
+        ScritturaVendite::FlussoTesoreria(*l, r_.Cassa, p_.TipPagOI, p_.CodBollo, r_.Provvisorio);
         if (!s) {
             l->Richiesta.AccMR = QString::number(x.AccRic);
             l->Accertamento.Numero = x.AccRic;
@@ -180,18 +161,8 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             l->Richiesta.AccMR = etichetta;
             l->Accertamento.Anno = anno_;
         }
-        const QString iuv = r_.IUV.trimmed();
-        if (!iuv.isEmpty()) {
-            ServiziPagoPA* pp = Servizi::di<ServiziPagoPA>();
-            if (!pp)
-                throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
-                                   Interruzione::Dove::Avviso};
-            const int id = pp->TrovaIdPagoPaVersamento(QString(), iuv);
-            if (id == 0)
-                throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
-                                   Interruzione::Dove::Errore};
-            l->IdPagoPaVersamento = id;
-        }
+        if (const QString iuv = r_.IUV.trimmed(); !iuv.isEmpty())
+            l->IdPagoPaVersamento = ScritturaVendite::VersamentoPagoPA(iuv);
     }
     l->Importo += x.Importo * fattore;
 }
@@ -246,14 +217,7 @@ void Costruttore::esegui() {
                        y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
                        y.Segno == segnoServizio;
             });
-            if (completa_) {
-                r.FlMovFin = true;
-                r.Tipo = s.Tipo;
-                r.Titolo = s.Titolo;
-                r.Categoria = s.Categoria;
-                r.Capitolo = s.Capitolo;
-                r.Voce = s.Voce;
-            }
+            if (completa_) ScritturaVendite::Capitolo(r, s);
             r.Importo += x.Importo * fattore;
             claPdcEP k;
             if (k.Cerca(s.Mastro, s.Conto, s.Partita) == claPdcEP::EsitoCerca::Errore)
@@ -269,20 +233,7 @@ void Costruttore::esegui() {
                         c = &y;
                         break;
                     }
-                if (!c) {
-                    c = &pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-                    c->Anno = anno_;
-                    c->Riga = ++cdc;
-                    c->Mastro = s.Mastro;
-                    c->Conto = s.Conto;
-                    c->Partita = s.Partita;
-                    c->CodCdR = cdr;
-                    c->CodUPB = upb;
-                    c->CodCdC1 = s.CodCdC1;
-                    c->CodCdC2 = s.CodCdC2;
-                    c->CodCdC3 = s.CodCdC3;
-                    c->Segno = segno(false);
-                }
+                if (!c) c = &ScritturaVendite::NuovaRigaCdC(pn_, ++cdc, s, segno(false));
                 c->Importo += x.Importo;
             }
             if (completa_) collegamento(x, s, fattore, etichetta);

@@ -39,13 +39,7 @@ struct Ricevuta {
     std::vector<RigaRicevutaPN> righe;
 };
 
-struct ParametriRicevuta {
-    QDate DataReg;
-    int Serie = 0;   // series of the orders
-    int NumOrd = 0;  // the order's number; 0 = the next one
-    int TipPagOI = 0;
-    QString CodBollo;
-};
+using ParametriRicevuta = ParametriScrittura;
 
 class ScritturaRicevuta {
   public:
