@@ -5,7 +5,7 @@
 #include "common/run/Ricerche.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
-#include "invoices_window/ContabilizzaRicevute.h"
+#include "invoices/ContabilizzaRicevute.h"
 #include "invoices_window/frmContRic.h"
 #include "invoices_window/tests/ContabilizzazioneProva.h"
 #include "lookups/ucoSerie.h"

@@ -14,8 +14,9 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
+#include "invoices/ContabilizzaFatture.h"
 #include "invoices/claRicevute.h"
-#include "invoices_window/ContabilizzaFatture.h"
+#include "journal/ServiziGiornale.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
         Globale::Esercizio() = claEsercizio();
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        giornale_ = std::make_unique<Servizi::InUso<ServiziPrimaNota>>(std::make_shared<ServiziGiornale>());
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         // The accounts: customers (ledger 10) and a customers' account without the flag
         // (ledger 11), two revenue accounts (ledger 70), sales VAT (ledger 30), cash (ledger 15).
@@ -93,6 +95,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
     void TearDown() override {
         Globale::Ente() = claEnte();
         Globale::Esercizio() = claEsercizio();
+        giornale_.reset();
         ordini_.reset();
         ente_.reset();
         run_.reset();
@@ -212,6 +215,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<testing_run::RunDiProva> run_;
     std::unique_ptr<EnteProva> ente_;
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    std::unique_ptr<Servizi::InUso<ServiziPrimaNota>> giornale_;
     UseScriptedPrompt prompt_;
     UsaControlloTransazioni controlloTransazioni_;
     QString messaggi_;

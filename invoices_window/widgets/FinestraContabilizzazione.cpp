@@ -1,12 +1,13 @@
 #include "invoices_window/widgets/FinestraContabilizzazione.h"
 
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/ucoData.h"
 #include "invoices/FiltriSdI.h"
-#include "invoices_window/Contabilizzazione.h"
 #include "lookups/ucoSerie.h"
+#include "orders/claOrdine.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QAction>
@@ -50,7 +51,8 @@ void FinestraContabilizzazione::Pulsanti(const QString& voce) {
         const char* chiave;
         const char* tooltip;
         int diritto;
-    } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2}, {"Conferma", "Conferma l'azienda selezionata", 1}};
+    } pulsanti[] = {{"Annulla", "Annulla le modifiche", 2},
+                    {"Conferma", "Conferma l'azienda selezionata", 1}};
     for (const auto& p : pulsanti) {
         const QString k = QString::fromLatin1(p.chiave);
         QAction* a = Globale::AggiungiPulsante(Toolbar_, k, Globale::Didascalia14(k), k,
@@ -62,11 +64,22 @@ void FinestraContabilizzazione::Pulsanti(const QString& voce) {
     if (Globale::Abilitazioni().OI()) tipPagOI_ = Globale::TipoPagamentoOI(u"RE"_s);
 }
 
+// The end of the range proposed: the date of the latest collection order of
+// series 0, else today in the working year.
+static QDate dataProposta(int anno) {
+    claReversale rev;
+    const std::optional<QDate> ultima = rev.MaxDataReg(0);
+    const QDate oggi = Seams::clock().today();
+    QDate d = ultima && ultima->isValid() ? *ultima : QDate(anno, oggi.month(), oggi.day());
+    if (!d.isValid()) d = QDate(anno, oggi.month(), 28);
+    return d;
+}
+
 void FinestraContabilizzazione::DateProposte(bool dataReg) {
     const qint16 anno = qint16(Globale::Run().AnnoCorrente);
     for (ucoData* d : {ucoDallaData_, ucoAllaData_, ucoDataReg_}) d->Anno = anno;
     ucoDallaData_->Text(QDate(anno, 1, 1).toString(u"dd/MM/yyyy"_s));
-    const QString fine = Contabilizzazione::DataProposta(anno).toString(u"dd/MM/yyyy"_s);
+    const QString fine = dataProposta(anno).toString(u"dd/MM/yyyy"_s);
     ucoAllaData_->Text(fine);
     if (dataReg) ucoDataReg_->Text(fine);
 }

@@ -6,7 +6,7 @@
 // file keeps its Designer form, its mode and its own choices.
 
 #include "common/security/claAutorizzazione.h"
-#include "invoices_window/ContabilizzaDocumenti.h"
+#include "invoices/ContabilizzaDocumenti.h"
 
 #include <QWidget>
 

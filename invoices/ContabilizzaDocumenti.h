@@ -14,8 +14,8 @@
 // meanwhile is left out; one that came into the range or changed since it was
 // checked stops the run. A stop rolls back first and then shows its message.
 
-#include "invoices_window/ScritturaFattura.h"
-#include "invoices_window/ScritturaRicevuta.h"
+#include "invoices/ScritturaFattura.h"
+#include "invoices/ScritturaRicevuta.h"
 
 #include <QString>
 #include <functional>
@@ -37,11 +37,11 @@ struct LatoContabilizzazione {
     // When the number and date of the order are checked (the body checks its
     // orders' dates): never, only for a collected document, or always.
     enum class Ordine { Mai, SeIncassato, Sempre } ControlloOrdine = Ordine::Mai;
-    QString Documenti;     // "fatture", "ricevute": the empty range's warning
-    QString Insufficienti; // the error box of the failed service checks
-    QString NumeroOrdine;  // the input error of the order number
-    QString Interrotto;    // the error box of a failed save
-    QString Procedura;     // the name unexpected errors are reported under
+    QString Documenti;      // "fatture", "ricevute": the empty range's warning
+    QString Insufficienti;  // the error box of the failed service checks
+    QString NumeroOrdine;   // the input error of the order number
+    QString Interrotto;     // the error box of a failed save
+    QString Procedura;      // the name unexpected errors are reported under
 };
 
 enum class TipoContabilizzazione { Fatture, NoteAccredito, Ricevute, RicevutePassive };
@@ -80,9 +80,9 @@ class ContabilizzaDocumenti {
     struct Documento {
         TestaFattura testa;
         std::vector<RigaRicevutaPN> righe;
-        ContoPdcEP Cliente;         // invoices: the customer's account of the entry
-        bool scriviConto = false;   // invoices: the account goes into the customer's record
-        QString RagSoc, CodPag;     // the customer's name and payment terms
+        ContoPdcEP Cliente;        // invoices: the customer's account of the entry
+        bool scriviConto = false;  // invoices: the account goes into the customer's record
+        QString RagSoc, CodPag;    // the customer's name and payment terms
     };
     // A customer as the run reads it, once.
     struct Cliente {

@@ -22,7 +22,9 @@
 #include <array>
 #include <vector>
 
-class claPN;
+namespace Scrittura {
+struct Registrazione;
+}
 
 // A stop of the posting: the text, and where it is shown.
 struct Interruzione {
@@ -74,7 +76,7 @@ struct ParametriScrittura {
 class ScritturaFattura {
   public:
     // Fills pn (a fresh entry) for head t. Raises Interruzione on a stop.
-    static void Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p);
+    static void Costruisci(Scrittura::Registrazione& pn, const TestaFattura& t, const ParametriScrittura& p);
 
     // The shares of a down payment over the amounts of the collection rows, in
     // proportion to them: each rounded to the cent, halves away from zero, and

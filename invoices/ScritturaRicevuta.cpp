@@ -1,16 +1,15 @@
-#include "invoices_window/ScritturaRicevuta.h"
+#include "invoices/ScritturaRicevuta.h"
 
-#include "invoices_window/ScritturaComune.h"
+#include "invoices/ScritturaComune.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
 #include "charts/claPdcEP.h"
-#include "commitments/claAccRiga.h"
+#include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "journal/VociCollezione.h"
-#include "journal/claPN.h"
+#include "common/run/ScritturaContabile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +17,7 @@ namespace {
 
 class Costruttore {
   public:
-    Costruttore(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p)
+    Costruttore(Scrittura::Registrazione& pn, const Ricevuta& r, const ParametriRicevuta& p)
         : pn_(pn),
           r_(r),
           p_(p),
@@ -30,13 +29,13 @@ class Costruttore {
     void esegui();
 
   private:
-    claPNRiga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
-                    const std::function<bool(const claPNRiga&)>& chiave);
+    Scrittura::Riga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                          const std::function<bool(const Scrittura::Riga&)>& chiave);
     void collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore, QString& etichetta);
     void ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore, const QString& etichetta);
     QString segno(bool dare) const { return dare != passiva_ ? u"D"_s : u"A"_s; }
 
-    claPN& pn_;
+    Scrittura::Registrazione& pn_;
     const Ricevuta& r_;
     const ParametriRicevuta& p_;
     const int anno_;
@@ -46,14 +45,13 @@ class Costruttore {
 };
 
 // The account row of that key, made with amount 0 when the entry has none.
-claPNRiga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
-                             const std::function<bool(const claPNRiga&)>& chiave) {
-    claPNRighe& righe = pn_.righe();
-    for (claPNRiga& x : voci(righe))
+Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                                   const std::function<bool(const Scrittura::Riga&)>& chiave) {
+    for (Scrittura::Riga& x : pn_.righe)
         if (x.Mastro == k.Mastro && x.Conto == k.Conto && x.Partita == k.Partita && x.CliFor == cliFor &&
             (!chiave || chiave(x)))
             return x;
-    claPNRiga& n = ScritturaVendite::NuovaRiga(pn_, k, segno);
+    Scrittura::Riga& n = ScritturaVendite::NuovaRiga(pn_, k, segno);
     n.CliFor = cliFor;
     return n;
 }
@@ -63,9 +61,9 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
                                QString& etichetta) {
     const bool impegno = passiva_ && fattore == 1;
     const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF* l = nullptr;
-    for (claPNRigaF& y : voci(f)) {
+    std::deque<Scrittura::RigaF>& f = pn_.RigheF;
+    Scrittura::RigaF* l = nullptr;
+    for (Scrittura::RigaF& y : f) {
         if (y.CliFor != r_.CliFor || y.Mastro != r_.Cassa.Mastro || y.Conto != r_.Cassa.Conto ||
             y.Partita != r_.Cassa.Partita || y.CodCdR != cdr || y.CodUPB != upb || y.Tipo != s.Tipo ||
             y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo ||
@@ -78,9 +76,9 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
         break;
     }
     if (!l) {
-        l = &f.Item(f.AddNew());
+        l = &f.emplace_back();
         l->Anno = anno_;
-        l->Riga = f.Count();
+        l->Riga = int(f.size());
         l->CodCdR = cdr;
         l->CodUPB = upb;
         l->DataReg = p_.DataReg;
@@ -107,10 +105,10 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
 void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
                          const QString& etichetta) {
     const bool impegno = s && passiva_ && fattore == 1;
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF* l = nullptr;
+    std::deque<Scrittura::RigaF>& f = pn_.RigheF;
+    Scrittura::RigaF* l = nullptr;
     if (s)
-        for (claPNRigaF& y : voci(f)) {
+        for (Scrittura::RigaF& y : f) {
             const bool stesso = impegno ? y.Richiesta.ImpMR == etichetta : y.Richiesta.AccMR == etichetta;
             const bool annoOrdine = passiva_ ? y.Mandato.Anno == anno_ : y.Reversale.Anno == anno_;
             if (stesso && annoOrdine && y.CliFor == r_.CliFor && y.Mastro == r_.Cassa.Mastro &&
@@ -120,9 +118,9 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             }
         }
     if (!l) {
-        l = &f.Item(f.AddNew());
+        l = &f.emplace_back();
         l->Anno = anno_;
-        l->Riga = f.Count();
+        l->Riga = int(f.size());
         if (passiva_) {
             l->Mandato.Anno = anno_;
             l->Mandato.Serie = p_.Serie;
@@ -146,14 +144,13 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             l->Accertamento.Numero = x.AccRic;
             l->Accertamento.Progressivo = x.ProgRic;
             l->Accertamento.Anno = anno_;
-            claAccRiga a;
-            const auto e = a.Cerca(anno_, x.AccRic, x.ProgRic);
-            if (e == claAccRiga::EsitoCerca::Errore)
-                throw InfrastructureError(u"Lettura dell'accertamento %1 non riuscita"_s.arg(x.AccRic));
-            if (e != claAccRiga::EsitoCerca::Trovato)
+            db::Query q = Globale::ConnessioneEnte().query(
+                u"SELECT Travaso FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+                {anno_, x.AccRic, x.ProgRic});
+            if (!q.next())
                 throw Interruzione{u"Accertamento non trovato! "_s + QString::number(x.AccRic),
                                    Interruzione::Dove::Avviso};
-            l->Travaso = a.Travaso;
+            l->Travaso = q.text(u"Travaso"_s);
         } else if (impegno) {
             l->Richiesta.ImpMR = etichetta;
             l->Impegno.Anno = anno_;
@@ -168,10 +165,8 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
 }
 
 void Costruttore::esegui() {
-    claPNTesta& h = pn_.Testa();
+    Scrittura::Testa& h = pn_.testa;
     h.Anno = anno_;
-    h.flNew = true;
-    h.NumReg = 0;
     h.DataReg = p_.DataReg;
     QString descrizione = u"Ricevuta nr. %1 Serie %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
     descrizioneLink_ = u"Ricevuta %1 -  Serie  %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
@@ -187,13 +182,13 @@ void Costruttore::esegui() {
         riga(r_.Cassa, 0, segno(true), {}).Importo += x.Importo;
         if (x.Cliente) {
             conCliente = true;
-            claPNRiga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
-                                    [&](const claPNRiga& y) { return y.Segno == segno(false); });
+            Scrittura::Riga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
+                                          [&](const Scrittura::Riga& y) { return y.Segno == segno(false); });
             avere.Importo += x.Importo;
             if (es_.GestPag) {
                 avere.FlagPag = u"D"_s;
             } else if (es_.GestEC) {
-                claPNRigaEC& e = pn_.RigheEC().Item(pn_.RigheEC().AddNew());
+                Scrittura::RigaEC& e = pn_.RigheEC.emplace_back();
                 e.CliFor = r_.CliFor;
                 e.Anno = anno_;
                 e.Partita = r_.NumReg;
@@ -202,8 +197,9 @@ void Costruttore::esegui() {
                 e.Importo = x.Importo;
             }
             if (servizio) {
-                claPNRiga& dare = riga(*x.Cliente, r_.CliFor, segno(true),
-                                       [&](const claPNRiga& y) { return y.Segno == segno(true); });
+                Scrittura::Riga& dare =
+                    riga(*x.Cliente, r_.CliFor, segno(true),
+                         [&](const Scrittura::Riga& y) { return y.Segno == segno(true); });
                 dare.Importo += x.Importo;
                 if (es_.GestPag) dare.FlagPag = u"D"_s;
             }
@@ -211,12 +207,14 @@ void Costruttore::esegui() {
         QString etichetta;
         if (servizio) {
             const QString segnoServizio = passiva_ ? (fattore == -1 ? u"A"_s : u"D"_s) : u"A"_s;
-            claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const claPNRiga& y) {
-                return y.Tipo == (completa_ ? s.Tipo : QString()) && y.Titolo == (completa_ ? s.Titolo : 0) &&
-                       y.Categoria == (completa_ ? s.Categoria : 0) &&
-                       y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
-                       y.Segno == segnoServizio;
-            });
+            Scrittura::Riga& r =
+                riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const Scrittura::Riga& y) {
+                    return y.Tipo == (completa_ ? s.Tipo : QString()) &&
+                           y.Titolo == (completa_ ? s.Titolo : 0) &&
+                           y.Categoria == (completa_ ? s.Categoria : 0) &&
+                           y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
+                           y.Segno == segnoServizio;
+                });
             if (completa_) ScritturaVendite::Capitolo(r, s);
             r.Importo += x.Importo * fattore;
             claPdcEP k;
@@ -225,8 +223,8 @@ void Costruttore::esegui() {
             if (es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s)) r.CodSep = s.CodSep;
             if (es_.GestCdC && k.FlMovCdC) {
                 const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
-                claPNRigaCdC* c = nullptr;
-                for (claPNRigaCdC& y : voci(pn_.RigheCdC()))
+                Scrittura::RigaCdC* c = nullptr;
+                for (Scrittura::RigaCdC& y : pn_.RigheCdC)
                     if (y.Mastro == s.Mastro && y.Conto == s.Conto && y.Partita == s.Partita &&
                         y.CodCdR == cdr && y.CodUPB == upb && y.CodCdC1 == s.CodCdC1 &&
                         y.CodCdC2 == s.CodCdC2 && y.CodCdC3 == s.CodCdC3) {
@@ -245,6 +243,7 @@ void Costruttore::esegui() {
 
 }  // namespace
 
-void ScritturaRicevuta::Costruisci(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p) {
+void ScritturaRicevuta::Costruisci(Scrittura::Registrazione& pn, const Ricevuta& r,
+                                   const ParametriRicevuta& p) {
     Costruttore(pn, r, p).esegui();
 }

@@ -4,7 +4,7 @@
 // the window chooses it: the shared posting run (ContabilizzaDocumenti) on the
 // side of receipts or of passive receipts.
 
-#include "invoices_window/ContabilizzaDocumenti.h"
+#include "invoices/ContabilizzaDocumenti.h"
 
 struct ScelteContabilizzaRicevute {
     bool RicevutePassive = false;

@@ -1,23 +1,22 @@
-#include "invoices_window/ScritturaComune.h"
+#include "invoices/ScritturaComune.h"
 
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
 #include "common/run/RunState.h"
+#include "common/run/ScritturaContabile.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
-#include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ScritturaVendite {
 
-claPNRiga& NuovaRiga(claPN& pn, const ContoPdcEP& conto, const QString& segno) {
-    claPNRighe& righe = pn.righe();
-    claPNRiga& r = righe.Item(righe.AddNew());
+Scrittura::Riga& NuovaRiga(Scrittura::Registrazione& pn, const ContoPdcEP& conto, const QString& segno) {
+    Scrittura::Riga& r = pn.righe.emplace_back();
     r.Anno = Globale::Run().AnnoCorrente;
     r.NumReg = -1;
-    r.Riga = righe.Count();
+    r.Riga = int(pn.righe.size());
     r.Mastro = conto.Mastro;
     r.Conto = conto.Conto;
     r.Partita = conto.Partita;
@@ -25,7 +24,7 @@ claPNRiga& NuovaRiga(claPN& pn, const ContoPdcEP& conto, const QString& segno) {
     return r;
 }
 
-void Capitolo(claPNRiga& r, const QString& tipo, int titolo, int categoria, int capitolo, int voce) {
+void Capitolo(Scrittura::Riga& r, const QString& tipo, int titolo, int categoria, int capitolo, int voce) {
     r.FlMovFin = true;
     r.FlVarRes = false;
     r.Tipo = tipo;
@@ -35,11 +34,11 @@ void Capitolo(claPNRiga& r, const QString& tipo, int titolo, int categoria, int 
     r.Voce = voce;
 }
 
-void Capitolo(claPNRiga& r, const claTabPrestazione& s) {
+void Capitolo(Scrittura::Riga& r, const claTabPrestazione& s) {
     Capitolo(r, s.Tipo, s.Titolo, s.Categoria, s.Capitolo, s.Voce);
 }
 
-void Capitolo(claPNRigaF& l, const claTabPrestazione& s) {
+void Capitolo(Scrittura::RigaF& l, const claTabPrestazione& s) {
     l.Tipo = s.Tipo;
     l.Titolo = s.Titolo;
     l.Categoria = s.Categoria;
@@ -47,9 +46,10 @@ void Capitolo(claPNRigaF& l, const claTabPrestazione& s) {
     l.Voce = s.Voce;
 }
 
-claPNRigaCdC& NuovaRigaCdC(claPN& pn, int riga, const claTabPrestazione& s, const QString& segno) {
+Scrittura::RigaCdC& NuovaRigaCdC(Scrittura::Registrazione& pn, int riga, const claTabPrestazione& s,
+                                 const QString& segno) {
     const claEsercizio& es = Globale::Esercizio();
-    claPNRigaCdC& x = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+    Scrittura::RigaCdC& x = pn.RigheCdC.emplace_back();
     x.Anno = Globale::Run().AnnoCorrente;
     x.Riga = riga;
     x.Mastro = s.Mastro;
@@ -64,10 +64,11 @@ claPNRigaCdC& NuovaRigaCdC(claPN& pn, int riga, const claTabPrestazione& s, cons
     return x;
 }
 
-void FlussoTesoreria(claPNRigaF& l, const ContoPdcEP& cassa, int tipPag, const QString& codBollo,
+void FlussoTesoreria(Scrittura::RigaF& l, const ContoPdcEP& cassa, int tipPag, const QString& codBollo,
                      const QString& provvisorio) {
     claAbilitazioni& ab = Globale::Abilitazioni();
-    if (!ab.OI() || ab.OI_PdcEP(u"%1.%2.%3"_s.arg(cassa.Mastro).arg(cassa.Conto).arg(cassa.Partita)).isEmpty())
+    if (!ab.OI() ||
+        ab.OI_PdcEP(u"%1.%2.%3"_s.arg(cassa.Mastro).arg(cassa.Conto).arg(cassa.Partita)).isEmpty())
         return;
     l.TipPag = tipPag;
     l.CodBollo = codBollo;
@@ -77,7 +78,8 @@ void FlussoTesoreria(claPNRigaF& l, const ContoPdcEP& cassa, int tipPag, const Q
 int VersamentoPagoPA(const QString& iuv) {
     ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
     if (!s)
-        throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s, Interruzione::Dove::Avviso};
+        throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
+                           Interruzione::Dove::Avviso};
     const int id = s->TrovaIdPagoPaVersamento(QString(), iuv);
     if (id == 0)
         throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,

@@ -1,27 +1,23 @@
-#include "invoices_window/ContabilizzaDocumenti.h"
+#include "invoices/ContabilizzaDocumenti.h"
 
-#include "invoices_window/Contabilizzazione.h"
+#include "invoices/Contabilizzazione.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
-#include "commitments/claAccRiga.h"
-#include "commitments/claAccertamento.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
+#include "common/run/ScritturaContabile.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Dates.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/Valori.h"
-#include "journal/claPN.h"
-#include "orders/claOrdine.h"
-#include "parties/claCliFor.h"
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -84,14 +80,17 @@ void controllaPrestazione(const QString& codice, QString& errori) {
         const auto e = f.Cerca(s.Tipo, s.Titolo, s.Categoria, s.Capitolo, s.Voce);
         if (e == claPdcF::EsitoCerca::Errore)
             throw InfrastructureError(u"Lettura del piano finanziario non riuscita"_s);
-        if (e != claPdcF::EsitoCerca::Trovato) riga(u"Attenzione, conto finanziario inesistente su Prestazione "_s);
+        if (e != claPdcF::EsitoCerca::Trovato)
+            riga(u"Attenzione, conto finanziario inesistente su Prestazione "_s);
     }
     claPdcEP k;
     const auto e = k.Cerca(s.Mastro, s.Conto, s.Partita);
-    if (e == claPdcEP::EsitoCerca::Errore) throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
+    if (e == claPdcEP::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
     if (e != claPdcEP::EsitoCerca::Trovato)
         riga(u"Attenzione, conto economico/patrimoniale inesistente su Prestazione "_s);
-    if (es.GestCdR && s.CodCdR == 0) riga(u"Attenzione, centro di Responsabilità inesistente su Prestazione "_s);
+    if (es.GestCdR && s.CodCdR == 0)
+        riga(u"Attenzione, centro di Responsabilità inesistente su Prestazione "_s);
     if (es.GestUPB && s.CodUPB == 0)
         riga(u"Attenzione, Unità Previsionale di Base inesistente su Prestazione "_s);
     if (es.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s) && s.CodSep == 0)
@@ -103,27 +102,45 @@ void controllaPrestazione(const QString& codice, QString& errori) {
 // The account of the entries that registered the assessment a receipt row
 // collects, for that customer; nullopt when there is none.
 std::optional<ContoPdcEP> contoAccertamento(int cliFor, int accRic, int progRic) {
-    const int anno = Globale::Run().AnnoCorrente;
-    claAccertamento a;
-    if (a.Cerca(anno, accRic) == claAccertamento::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura dell'accertamento %1 non riuscita"_s.arg(accRic));
+    db::Connection& c = Globale::ConnessioneEnte();
+    QDate dataReg;
+    int numRegRes = 0;
+    {
+        db::Query a = c.query(u"SELECT DataReg, NumRegRes FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
+                              {Globale::Run().AnnoCorrente, accRic});
+        if (a.next()) {
+            dataReg = a.date(u"DataReg"_s);
+            numRegRes = a.toInt(u"NumRegRes"_s);
+        }
+    }
     QString sql =
         u"SELECT r.Mastro, r.Conto, r.Partita FROM PrimaNotaRighe r INNER JOIN PrimaNotaFin f ON "
         u"r.CliFor = f.CliFor AND r.NumReg = f.NumReg AND r.Anno = f.Anno WHERE r.CliFor = ? AND "
         u"f.Anno = ? AND f.AnnoA = ? AND f.Accertamento = ?"_s;
-    QVariantList b{cliFor, a.DataReg.year(), a.DataReg.year(), a.NumRegRes != 0 ? a.NumRegRes : accRic};
-    if (a.NumRegRes == 0) {
+    QVariantList b{cliFor, dataReg.year(), dataReg.year(), numRegRes != 0 ? numRegRes : accRic};
+    if (numRegRes == 0) {
         sql += u" AND f.ProgressivoA = ?"_s;
         b << progRic;
     }
-    db::Query q = Globale::ConnessioneEnte().query(sql + u" ORDER BY r.NumReg, r.Riga"_s, b);
+    db::Query q = c.query(sql + u" ORDER BY r.NumReg, r.Riga"_s, b);
     if (!q.next()) return std::nullopt;
     return ContoPdcEP{q.toInt(u"Mastro"_s), q.toInt(u"Conto"_s), q.toInt(u"Partita"_s)};
 }
 
+// The assessment row a receipt row collects, when it is stored: its link to
+// another system.
+std::optional<QString> rigaAccertamento(int anno, int numReg, int progressivo) {
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT Travaso FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+        {anno, numReg, progressivo});
+    if (!q.next()) return std::nullopt;
+    return q.text(u"Travaso"_s);
+}
+
 }  // namespace
 
-ContabilizzaDocumenti::ContabilizzaDocumenti(const LatoContabilizzazione& lato, ScelteContabilizzazione scelte)
+ContabilizzaDocumenti::ContabilizzaDocumenti(const LatoContabilizzazione& lato,
+                                             ScelteContabilizzazione scelte)
     : lato_(lato), scelte_(std::move(scelte)) {}
 
 void ContabilizzaDocumenti::aggiungi(const QString& testo) {
@@ -134,7 +151,8 @@ void ContabilizzaDocumenti::aggiungi(const QString& testo) {
 bool ContabilizzaDocumenti::ControlloInput() {
     QString errori = Contabilizzazione::ControllaDate(scelte_.DallaData, scelte_.AllaData, scelte_.DataReg,
                                                       Globale::Run().AnnoCorrente);
-    const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed(), registro = scelte_.Registro.trimmed();
+    const QString dal = scelte_.DalN.trimmed(), al = scelte_.AlN.trimmed(),
+                  registro = scelte_.Registro.trimmed();
     if ((!dal.isEmpty() && !Condivisa::SoloCifre(dal)) || (!al.isEmpty() && !Condivisa::SoloCifre(al)) ||
         dal.size() > 9 || al.size() > 9)
         errori += u"il numero iniziale o finale non è corretto"_s + kCRLF;
@@ -143,7 +161,8 @@ bool ContabilizzaDocumenti::ControlloInput() {
     if (!registro.isEmpty() && (!Condivisa::SoloCifre(registro) || registro.size() > 3))
         errori += u"la serie delle ricevute non è corretta"_s + kCRLF;
     const QString ord = scelte_.NumOrd.trimmed();
-    if (!ord.isEmpty() && (!Condivisa::SoloCifre(ord) || ord.size() > 9)) errori += lato_.NumeroOrdine + kCRLF;
+    if (!ord.isEmpty() && (!Condivisa::SoloCifre(ord) || ord.size() > 9))
+        errori += lato_.NumeroOrdine + kCRLF;
     if (lato_.SerieRichiesta && !Globale::Run().FlCoGe && !scelte_.Serie)
         errori += u"la serie non è stata selezionata"_s + kCRLF;
     if (errori.isEmpty()) return true;
@@ -167,8 +186,8 @@ bool ContabilizzaDocumenti::ControlloEnte() {
         u"IVA\": \"Conto Patrimoniale IVA vendite\" e \"Conto Finanziario IVA vendite\")"_s +
         kCRLF;
     Seams::prompt().error(
-        u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s + kCRLF +
-        righe);
+        u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s +
+        kCRLF + righe);
     return false;
 }
 
@@ -257,9 +276,9 @@ bool ContabilizzaDocumenti::Controllo(const std::vector<Documento>& documenti) {
     QString errori;
     for (const Documento& d : documenti) {
         if (lato_.Fatture) {
-            const bool senza = d.righe.empty() || std::any_of(d.righe.begin(), d.righe.end(), [](const auto& x) {
-                                   return x.Codice.isEmpty();
-                               });
+            const bool senza =
+                d.righe.empty() ||
+                std::any_of(d.righe.begin(), d.righe.end(), [](const auto& x) { return x.Codice.isEmpty(); });
             if (senza) {
                 aggiungi(mancante + QString::number(d.testa.NumReg));
                 Seams::prompt().error(
@@ -274,11 +293,7 @@ bool ContabilizzaDocumenti::Controllo(const std::vector<Documento>& documenti) {
                 controllaPrestazione(x.Codice, errori);
                 continue;
             }
-            claAccRiga a;
-            const auto e = a.Cerca(anno, x.AccRic, x.ProgRic);
-            if (e == claAccRiga::EsitoCerca::Errore)
-                throw InfrastructureError(u"Lettura dell'accertamento %1 non riuscita"_s.arg(x.AccRic));
-            if (e != claAccRiga::EsitoCerca::Trovato)
+            if (!rigaAccertamento(anno, x.AccRic, x.ProgRic))
                 errori += u"Attenzione, accertamento non trovato sulla ricevuta n. "_s +
                           QString::number(d.testa.NumReg) + kCRLF;
         }
@@ -291,10 +306,14 @@ bool ContabilizzaDocumenti::Controllo(const std::vector<Documento>& documenti) {
 
 const ContabilizzaDocumenti::Cliente& ContabilizzaDocumenti::cliente(int codice) {
     if (const auto it = clienti_.find(codice); it != clienti_.end()) return it->second;
-    claCliFor cf;
-    if (cf.Cerca(codice) == claCliFor::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura del cliente %1 non riuscita"_s.arg(codice));
-    return clienti_[codice] = Cliente{cf.RagSoc, cf.CodPag, {cf.Mastro, cf.Conto, cf.Partita}};
+    Cliente cf;
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT RagSoc, CodPag, Mastro, Conto, Partita FROM CliFor WHERE Codice = ?"_s, {codice});
+    if (q.next())
+        cf = {q.text(u"RagSoc"_s).trimmed(),
+              q.text(u"CodPag"_s),
+              {q.toInt(u"Mastro"_s), q.toInt(u"Conto"_s), q.toInt(u"Partita"_s)}};
+    return clienti_[codice] = cf;
 }
 
 // The customer's account to post, from the account found: kept when it is a
@@ -378,19 +397,13 @@ bool ContabilizzaDocumenti::ContiClienti(std::vector<Documento>& documenti) {
 // The order the document's collection (payment) will make must be valid: its
 // number (typed, else the series' next) and the registration date.
 void ContabilizzaDocumenti::ControllaOrdine(const QDate& dataReg) {
-    std::unique_ptr<claOrdine> o;
-    if (lato_.Passivo)
-        o = std::make_unique<claMandato>();
-    else
-        o = std::make_unique<claReversale>();
-    int n = numero(scelte_.NumOrd);
-    if (n <= 0) {
-        const std::optional<int> max = o->MaxNumReg(*scelte_.Serie);
-        if (!max) throw InfrastructureError(u"Lettura degli ordinativi non riuscita"_s);
-        n = *max + 1;
-    }
+    ServiziOrdini* ordini = Servizi::di<ServiziOrdini>();
     QString m;
-    if (!o->IsValid(*scelte_.Serie, n, dataReg, m, false)) throw Interruzione{m, Interruzione::Dove::Errore};
+    if (!ordini)
+        m = u"Controllo degli ordinativi: funzione non disponibile in questa versione."_s;
+    else if (ordini->ControllaNuovoOrdine(lato_.Passivo, *scelte_.Serie, numero(scelte_.NumOrd), dataReg, m))
+        return;
+    throw Interruzione{m, Interruzione::Dove::Errore};
 }
 
 // Inside the transaction: each document's checks, entry, save and number.
@@ -398,14 +411,19 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
     db::Connection& c = Globale::ConnessioneEnte();
     const bool completa = !Globale::Run().FlCoGe;
     const auto dataScelta = Date::parse(scelte_.DataReg);
+    ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+    if (!giornale)
+        throw Interruzione{u"Registrazione in Prima Nota: funzione non disponibile in questa versione."_s,
+                           Interruzione::Dove::Avviso};
     std::set<int> scritti;
     for (Documento& d : documenti) {
         const TestaFattura& t = d.testa;
         const QDate dataReg = dataScelta ? *dataScelta : t.DataReg;
         if (lato_.Regola15Giorni && dataReg > t.DataReg.addDays(15))
             throw Interruzione{
-                u"Attenzione, Impossibile contabilizzare la Fattura n."_s + QString::number(t.NumReg) + u": "_s +
-                    kCRLF + u" la data di registrazione non può superare i 15 giorni dalla data della fattura!"_s,
+                u"Attenzione, Impossibile contabilizzare la Fattura n."_s + QString::number(t.NumReg) +
+                    u": "_s + kCRLF +
+                    u" la data di registrazione non può superare i 15 giorni dalla data della fattura!"_s,
                 Interruzione::Dove::Errore};
         using O = LatoContabilizzazione::Ordine;
         if (completa && Globale::Ente().FlDataRegMR &&
@@ -424,7 +442,7 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
         p.Cliente = d.Cliente;
         p.RagSoc = d.RagSoc;
         p.CodPag = d.CodPag;
-        claPN pn;
+        Scrittura::Registrazione pn;
         const QVariantList chiave{t.Anno, t.Tipo, t.IvaReg, t.NumReg};
         if (lato_.Fatture) {
             ScritturaFattura::Costruisci(pn, t, p);
@@ -443,15 +461,17 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
             r.righe = d.righe;
             ScritturaRicevuta::Costruisci(pn, r, p);
             // The receipt is marked as being posted while its entry is saved.
-            c.exec(u"UPDATE Ricevute SET NumPN = -1 WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                   chiave);
+            c.exec(
+                u"UPDATE Ricevute SET NumPN = -1 WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                chiave);
         }
         QString m;
-        const EsitoPN esito = pn.Salva(m, true);
+        int numPN = 0;
+        const bool fatto = giornale->RegistraScrittura(pn, m, numPN);
         aggiungi(m + kCRLF);
-        if (esito != EsitoPN::Fatto) throw Interruzione{lato_.Interrotto, Interruzione::Dove::Errore};
+        if (!fatto) throw Interruzione{lato_.Interrotto, Interruzione::Dove::Errore};
         c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-               QVariantList{pn.Testa().NumReg} + chiave);
+               QVariantList{numPN} + chiave);
     }
 }
 
@@ -492,7 +512,8 @@ bool ContabilizzaDocumenti::Esegui() {
                 for (const Documento& d : documenti) visti[{d.testa.IvaReg, d.testa.NumReg}] = &d;
                 for (Documento& d : bloccati) {
                     const auto it = visti.find({d.testa.IvaReg, d.testa.NumReg});
-                    if (it == visti.end() || !stessoDocumento(it->second->testa, it->second->righe, d.testa, d.righe))
+                    if (it == visti.end() ||
+                        !stessoDocumento(it->second->testa, it->second->righe, d.testa, d.righe))
                         throw Interruzione{kAnnullata, Interruzione::Dove::Messaggi};
                     d.righe = it->second->righe;
                     d.Cliente = it->second->Cliente;

@@ -1,6 +1,6 @@
-#include "invoices_window/ScritturaFattura.h"
+#include "invoices/ScritturaFattura.h"
 
-#include "invoices_window/ScritturaComune.h"
+#include "invoices/ScritturaComune.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -11,10 +11,9 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "common/run/ScritturaContabile.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/NumeroFattura.h"
-#include "journal/VociCollezione.h"
-#include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
 
 #include <map>
@@ -94,7 +93,7 @@ std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
 // The builder of one entry: its counters and the working values of the document.
 class Costruttore {
   public:
-    Costruttore(claPN& pn, const TestaFattura& t, const ParametriScrittura& p)
+    Costruttore(Scrittura::Registrazione& pn, const TestaFattura& t, const ParametriScrittura& p)
         : pn_(pn),
           t_(t),
           p_(p),
@@ -107,26 +106,26 @@ class Costruttore {
     void esegui();
 
   private:
-    claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
-    void finanziaria(const claTabPrestazione& s, claPNRiga& r);
+    Scrittura::Riga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
+    void finanziaria(const claTabPrestazione& s, Scrittura::Riga& r);
     // A row of VAT in the financial accounting: on the body's VAT chapter.
-    void capitoloIva(claPNRiga& r) {
+    void capitoloIva(Scrittura::Riga& r) {
         if (completa_)
             ScritturaVendite::Capitolo(r, ente_.TipoPdcIva, ente_.TitoloPdcIva, ente_.CategoriaPdcIva,
                                        ente_.CapitoloPdcIva, ente_.VocePdcIva);
     }
     void rigaCdC(const claTabPrestazione& s, int numero, Amount importo);
-    claPNRigaF& nuovaF();
+    Scrittura::RigaF& nuovaF();
     void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                       const QString& descrizioneRiga);
-    claPNRigaF& incasso(Amount importo, bool ricavo);
+    Scrittura::RigaF& incasso(Amount importo, bool ricavo);
     void accertamentoIva(Amount iva, bool split);
     void scadenze();
     void righeDoc();
     void iva();
     void ripartisciAcconto();
 
-    claPN& pn_;
+    Scrittura::Registrazione& pn_;
     const TestaFattura& t_;
     const ParametriScrittura& p_;
     const int anno_;
@@ -142,22 +141,21 @@ class Costruttore {
     claTabPrestazione ultima_;  // the service read last, for the VAT's financial rows
 };
 
-claPNRiga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
-    claPNRiga& r = ScritturaVendite::NuovaRiga(pn_, k, segno);
+Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
+    Scrittura::Riga& r = ScritturaVendite::NuovaRiga(pn_, k, segno);
     r.Importo = importo;
     return r;
 }
 
 // A row that counts in the financial accounting on the service's account.
-void Costruttore::finanziaria(const claTabPrestazione& s, claPNRiga& r) {
+void Costruttore::finanziaria(const claTabPrestazione& s, Scrittura::Riga& r) {
     if (completa_) ScritturaVendite::Capitolo(r, s);
 }
 
-claPNRigaF& Costruttore::nuovaF() {
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF& l = f.Item(f.AddNew());
+Scrittura::RigaF& Costruttore::nuovaF() {
+    Scrittura::RigaF& l = pn_.RigheF.emplace_back();
     l.Anno = anno_;
-    l.Riga = f.Count();
+    l.Riga = int(pn_.RigheF.size());
     l.DataReg = p_.DataReg;
     l.CliFor = t_.CliFor;
     l.MastroCF = p_.Cliente.Mastro;
@@ -171,7 +169,7 @@ claPNRigaF& Costruttore::nuovaF() {
 // VAT account, the centre and unit of the service read last).
 void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                                const QString& descrizioneRiga) {
-    claPNRigaF& l = nuovaF();
+    Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoA = kNuovoA;
     l.Importo = importo;
     l.ImpegnatoAccertato = importo;
@@ -197,8 +195,8 @@ void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool 
 // The collection row that follows an assessment row, when the document was
 // collected; the first row of a revenue carries the order's number and the
 // treasury and PagoPA details.
-claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
-    claPNRigaF& l = nuovaF();
+Scrittura::RigaF& Costruttore::incasso(Amount importo, bool ricavo) {
+    Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoR = kMultiplo;
     l.Richiesta.AccMR = kNuovoA;
     l.Accertamento.Anno = anno_;
@@ -218,11 +216,9 @@ claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
 }
 
 void Costruttore::esegui() {
-    claPNTesta& h = pn_.Testa();
+    Scrittura::Testa& h = pn_.testa;
     db::Connection& c = Globale::ConnessioneEnte();
     h.Anno = anno_;
-    h.flNew = true;
-    h.NumReg = 0;
     h.NumDoc = Globale::NumeroFattura(c, t_.Anno, t_.NumReg, t_.IvaReg,
                                       Globale::Abilitazioni().NumerazioneFatture());
     h.NumProt = t_.NumReg;
@@ -242,19 +238,19 @@ void Costruttore::esegui() {
     h.FlIvaSospesa = t_.FlIvaSospesa;
 
     // The customer owes the document.
-    claPNRiga& cliente = riga(p_.Cliente, u"D"_s, t_.Totale);
+    Scrittura::Riga& cliente = riga(p_.Cliente, u"D"_s, t_.Totale);
     cliente.CliFor = t_.CliFor;
     if (es_.GestPag) cliente.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
 
     // Collected on a cash or bank account: the customer pays at once.
     if (incassa_) {
         const Amount incassato = t_.FlPagamenti ? t_.Acconto : t_.Totale - t_.ImportoIVASP;
-        claPNRiga& a = riga(p_.Cliente, u"A"_s, incassato);
+        Scrittura::Riga& a = riga(p_.Cliente, u"A"_s, incassato);
         a.CliFor = t_.CliFor;
         if (t_.FlPagamenti && es_.GestPag) a.FlagPag = u"D"_s;
         (void)riga(t_.ContoIncasso, u"D"_s, incassato);
         if (es_.GestPag && !t_.FlPagamenti) {
-            claPNRigaRif& rif = pn_.RigheRif().Item(pn_.RigheRif().AddNew());
+            Scrittura::RigaRif& rif = pn_.RigheRif.emplace_back();
             rif.Anno = anno_;
             rif.NumReg = -1;
             rif.Riga = 1;
@@ -276,9 +272,9 @@ void Costruttore::esegui() {
 // the down payment. The instalments are collected when they are paid, as any
 // open item; the assessment keeps the whole document.
 void Costruttore::ripartisciAcconto() {
-    std::vector<claPNRigaF*> righe;
+    std::vector<Scrittura::RigaF*> righe;
     std::vector<Amount> importi;
-    for (claPNRigaF& l : voci(pn_.RigheF()))
+    for (Scrittura::RigaF& l : pn_.RigheF)
         if (l.Richiesta.NuovoR == kMultiplo) {
             righe.push_back(&l);
             importi.push_back(l.Importo);
@@ -290,10 +286,9 @@ void Costruttore::ripartisciAcconto() {
 // The open items: the document's own instalments when it has them, else the
 // customer's payment terms (both would make the customer owe twice).
 void Costruttore::scadenze() {
-    claPNRigheEC& ec = pn_.RigheEC();
     int n = 0;
     auto voce = [&](const QDate& data, Amount importo, const QString& segno, const QString& codPag) {
-        claPNRigaEC& e = ec.Item(ec.AddNew());
+        Scrittura::RigaEC& e = pn_.RigheEC.emplace_back();
         e.CliFor = t_.CliFor;
         e.Anno = anno_;
         e.Partita = t_.NumReg;
@@ -341,7 +336,7 @@ void Costruttore::righeDoc() {
         const Amount r = d.Importo - d.StornoImporto;
         const bool separata = es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s);
 
-        claPNRiga& ricavo = riga(conto, u"A"_s, r);
+        Scrittura::Riga& ricavo = riga(conto, u"A"_s, r);
         ricavo.CodIVA = d.CodIVA;
         if (!k.FlagCF.isEmpty()) {
             ricavo.CliFor = t_.CliFor;
@@ -349,7 +344,7 @@ void Costruttore::righeDoc() {
         }
         finanziaria(s, ricavo);
         if (separata) ricavo.CodSep = s.CodSep;
-        const claPNRiga modello = ricavo;
+        const Scrittura::Riga modello = ricavo;
 
         const claTabIvaCod iva = codiceIva(d.CodIVA);
         if (iva.Indetraibile > Amount()) {
@@ -374,7 +369,7 @@ void Costruttore::righeDoc() {
                                               iva.EditoriaAliquota);
             ivaEditoria_ += v;
             if (!v.isZero()) {
-                claPNRiga& rettifica = riga(conto, u"A"_s, -v);
+                Scrittura::Riga& rettifica = riga(conto, u"A"_s, -v);
                 rettifica.CliFor = modello.CliFor;
                 rettifica.FlagPag = modello.FlagPag;
                 rettifica.CodSep = modello.CodSep;
@@ -410,7 +405,7 @@ void Costruttore::iva() {
         g.Storno += d.StornoImporto;
     }
     claTabIvaCod ultimo;
-    int cdc = pn_.RigheCdC().Count();
+    int cdc = int(pn_.RigheCdC.size());
     for (const auto& [codice, g] : gruppi) {
         const claTabIvaCod k = codiceIva(codice);
         ultimo = k;
@@ -431,7 +426,7 @@ void Costruttore::iva() {
                     const claTabPrestazione s = prestazione(q.Codice);
                     ultima_ = s;
                     const claPdcEP conto = contoEP(s.Mastro, s.Conto, s.Partita);
-                    claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
+                    Scrittura::Riga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
                     finanziaria(s, r);
                     if (es_.GestSep && (conto.Flag == u"C"_s || conto.Flag == u"R"_s)) r.CodSep = s.CodSep;
                     if (es_.GestCdC && conto.FlMovCdC) {
@@ -445,7 +440,7 @@ void Costruttore::iva() {
             }
         }
         const bool split = k.Tipo == u"P"_s;
-        claPNRigaIVA& ri = pn_.RigheIVA().Item(pn_.RigheIVA().AddNew());
+        Scrittura::RigaIVA& ri = pn_.RigheIVA.emplace_back();
         ri.Anno = anno_;
         ri.CodIVA = codice;
         ri.Aliquota = k.Aliquota;
@@ -457,10 +452,10 @@ void Costruttore::iva() {
         const ContoPdcEP conto = k.Partita != 0
                                      ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
-        claPNRiga& r = riga(conto, u"A"_s, iva);
+        Scrittura::Riga& r = riga(conto, u"A"_s, iva);
         capitoloIva(r);
         if (split) {
-            claPNRiga& m = riga(conto, u"D"_s, iva);
+            Scrittura::Riga& m = riga(conto, u"D"_s, iva);
             capitoloIva(m);
         }
         if (completa_) {
@@ -481,7 +476,7 @@ void Costruttore::iva() {
         const ContoPdcEP conto = ultimo.Partita != 0
                                      ? ContoPdcEP{ultimo.Mastro, ultimo.Conto, ultimo.Partita}
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
-        claPNRiga& r = riga(conto, u"A"_s, ivaEditoria_);
+        Scrittura::Riga& r = riga(conto, u"A"_s, ivaEditoria_);
         if (completa_) {
             capitoloIva(r);
             accertamento(ivaEditoria_, nullptr, false, QString());
@@ -489,7 +484,7 @@ void Costruttore::iva() {
         }
     }
     if (!t_.ImportoIVASP.isZero()) {
-        claPNRiga& r = riga(p_.Cliente, u"A"_s, t_.ImportoIVASP);
+        Scrittura::Riga& r = riga(p_.Cliente, u"A"_s, t_.ImportoIVASP);
         r.CliFor = t_.CliFor;
         if (es_.GestPag) r.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
     }
@@ -497,7 +492,8 @@ void Costruttore::iva() {
 
 }  // namespace
 
-void ScritturaFattura::Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p) {
+void ScritturaFattura::Costruisci(Scrittura::Registrazione& pn, const TestaFattura& t,
+                                  const ParametriScrittura& p) {
     Costruttore(pn, t, p).esegui();
 }
 

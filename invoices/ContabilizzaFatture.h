@@ -3,7 +3,7 @@
 // of the working year, as the window chooses it: the shared posting run
 // (ContabilizzaDocumenti) on the side of invoices or of credit notes.
 
-#include "invoices_window/ContabilizzaDocumenti.h"
+#include "invoices/ContabilizzaDocumenti.h"
 
 struct ScelteContabilizzaFatture {
     QString Tipo = QStringLiteral("Fatture");  // or "NA"
