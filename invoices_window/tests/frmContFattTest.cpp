@@ -4,8 +4,8 @@
 
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
+#include "invoices/tests/ContabilizzazioneProva.h"
 #include "invoices_window/frmContFatt.h"
-#include "invoices_window/tests/ContabilizzazioneProva.h"
 #include "lookups/ucoSerie.h"
 #include "updater/CreazioneDatabase.h"
 
