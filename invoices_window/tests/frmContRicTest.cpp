@@ -7,6 +7,7 @@
 #include "invoices/ContabilizzaRicevute.h"
 #include "invoices/tests/ContabilizzazioneProva.h"
 #include "invoices_window/frmContRic.h"
+#include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/ucoSerie.h"
 #include "treasury/claDistinta.h"
 #include "treasury/claOI.h"
@@ -30,26 +31,10 @@ namespace {
 class frmContRic : public RicevuteProvaBase {
   protected:
     void SetUp() override {
-        static int argc = 1;
-        static char nome[] = "sorvane_ricevute";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        ApplicazioneDiProva();
         RicevuteProvaBase::SetUp();
         if (IsSkipped()) return;
-        const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
-                                 u"Prova.2025!"_s);
-        RunState& r = Globale::Run();
-        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
-        r.UtenteCorrente.FlAutorizza = true;
-        r.cnDitte->exec(
-            u"INSERT INTO Procedure (Procedura) SELECT 'mnuRicCont' WHERE NOT EXISTS (SELECT 1 FROM "
-            u"Procedure "
-            u"WHERE Procedura = 'mnuRicCont')"_s);
-        r.cnDitte->exec(
-            u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
-            u"FlModifica, "
-            u"FlElimina, FlStampa) VALUES ('mnuRicCont', 'mario', 0, 1, 1, 0, 1, 1)"_s);
+        CatalogoConDiritti(dir_, {{"mnuRicCont", 1, 0}});
         c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
     }
     static QAction* pulsante(QWidget& w, const QString& chiave) {
