@@ -488,7 +488,10 @@ void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte) {
     Storico& s = storico(c.kind());
     scelte.IvaReg = 2;
     ContabilizzaFatture r(scelte);
-    if (!r.Esegui() || r.Registrate() != kStorico) throw std::runtime_error("history posting failed");
+    if (!r.Esegui() || r.Registrate() != kStorico)
+        throw std::runtime_error(
+            ("history posting failed: " + r.Messaggi().left(300) + u" | "_s + SempreSiRicevute::ultimo)
+                .toStdString());
     s.pn = c.scalarInt(u"SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = 2025"_s);
     s.accertamenti = c.scalarInt(u"SELECT MAX(NumReg) FROM Accertamenti WHERE Anno = 2025"_s);
     s.reversali = c.scalarInt(u"SELECT MAX(NumReg) FROM Reversali WHERE Anno = 2025"_s);
