@@ -28,7 +28,8 @@ inline void ApplicazioneDiProva() {
 inline void CatalogoConDiritti(const QTemporaryDir& dir, std::initializer_list<DirittiVoce> voci) {
     using namespace Qt::StringLiterals;
     const QString ditte = dir.filePath(u"Ditte.db"_s);
-    CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true), u"Prova.2025!"_s);
+    CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                             u"Prova.2025!"_s);
     RunState& r = Globale::Run();
     r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
     r.UtenteCorrente.FlAutorizza = true;
@@ -39,7 +40,8 @@ inline void CatalogoConDiritti(const QTemporaryDir& dir, std::initializer_list<D
             u"WHERE Procedura = ?)"_s,
             {voce, voce});
         r.cnDitte->exec(
-            u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, FlModifica, "
+            u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
+            u"FlModifica, "
             u"FlElimina, FlStampa) VALUES (?, 'mario', 0, 1, ?, ?, 1, 1)"_s,
             {voce, d.inserisci, d.modifica});
     }
