@@ -11,10 +11,12 @@
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
+#include "common/run/ScritturaContabile.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
-#include "invoices_window/ContabilizzaFatture.h"
-#include "invoices_window/ContabilizzaRicevute.h"
+#include "invoices/ContabilizzaFatture.h"
+#include "invoices/ContabilizzaRicevute.h"
+#include "journal/ServiziGiornale.h"
 #include "journal/claPN.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "updater/CreazioneDatabase.h"
@@ -302,6 +304,8 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
     Globale::Esercizio() = claEsercizio();
     Seams::setPrompt(std::make_unique<SempreSiRicevute>());
     Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    ServiziGiornale giornale;
+    Servizi::InUso<ServiziPrimaNota> usoGiornale(std::make_shared<ServiziGiornale>());
     db::Connection& c = *Globale::Run().cnAzienda;
     ScelteContabilizzaRicevute scelte;
     scelte.DallaData = u"01/01/2025"_s;
@@ -322,7 +326,7 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
             const double a = double(t.nsecsElapsed()) / 1e6;
 
             svuotaRicevute(c);
-            std::vector<std::unique_ptr<claPN>> voci;
+            std::vector<std::unique_ptr<Scrittura::Registrazione>> voci;
             ParametriRicevuta p;
             p.DataReg = QDate(2025, 3, 10);
             p.Serie = 1;
@@ -341,7 +345,7 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
                     riga.Importo = Amount::fromUnits(10);
                     x.righe.push_back(riga);
                 }
-                voci.push_back(std::make_unique<claPN>());
+                voci.push_back(std::make_unique<Scrittura::Registrazione>());
                 ScritturaRicevuta::Costruisci(*voci.back(), x, p);
             }
             t.restart();
@@ -349,7 +353,8 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
                 db::Transaction tr(c);
                 for (auto& pn : voci) {
                     QString m;
-                    if (pn->Salva(m, true) != EsitoPN::Fatto) {
+                    int numReg = 0;
+                    if (!giornale.RegistraScrittura(*pn, m, numReg)) {
                         static std::string errore;
                         errore = ("save failed: " + m.left(300)).toStdString();
                         return state.SkipWithError(errore.c_str());
@@ -483,7 +488,10 @@ void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte) {
     Storico& s = storico(c.kind());
     scelte.IvaReg = 2;
     ContabilizzaFatture r(scelte);
-    if (!r.Esegui() || r.Registrate() != kStorico) throw std::runtime_error("history posting failed");
+    if (!r.Esegui() || r.Registrate() != kStorico)
+        throw std::runtime_error(
+            ("history posting failed: " + r.Messaggi().left(300) + u" | "_s + SempreSiRicevute::ultimo)
+                .toStdString());
     s.pn = c.scalarInt(u"SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = 2025"_s);
     s.accertamenti = c.scalarInt(u"SELECT MAX(NumReg) FROM Accertamenti WHERE Anno = 2025"_s);
     s.reversali = c.scalarInt(u"SELECT MAX(NumReg) FROM Reversali WHERE Anno = 2025"_s);
@@ -504,6 +512,8 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
     ente.VocePdcIva = 0;
     Seams::setPrompt(std::make_unique<SempreSiRicevute>());
     Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    ServiziGiornale giornale;
+    Servizi::InUso<ServiziPrimaNota> usoGiornale(std::make_shared<ServiziGiornale>());
     db::Connection& c = *Globale::Run().cnAzienda;
     ScelteContabilizzaFatture scelte;
     scelte.DallaData = u"01/01/2025"_s;
@@ -529,7 +539,7 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
             const double a = double(t.nsecsElapsed()) / 1e6;
 
             svuotaFatture(c);
-            std::vector<std::unique_ptr<claPN>> voci;
+            std::vector<std::unique_ptr<Scrittura::Registrazione>> voci;
             ParametriScrittura p;
             p.DataReg = QDate(2025, 3, 10);
             p.Serie = 1;
@@ -549,7 +559,7 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
                 x.conIncasso = true;
                 x.ContoIncasso = {15, 1, 1};
                 x.Descrizione = u"Fattura"_s;
-                voci.push_back(std::make_unique<claPN>());
+                voci.push_back(std::make_unique<Scrittura::Registrazione>());
                 ScritturaFattura::Costruisci(*voci.back(), x, p);
             }
             t.restart();
@@ -557,7 +567,8 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
                 db::Transaction tr(c);
                 for (auto& pn : voci) {
                     QString m;
-                    if (pn->Salva(m, true) != EsitoPN::Fatto) {
+                    int numReg = 0;
+                    if (!giornale.RegistraScrittura(*pn, m, numReg)) {
                         static std::string errore;
                         errore = ("save failed: " + m.left(300)).toStdString();
                         return state.SkipWithError(errore.c_str());

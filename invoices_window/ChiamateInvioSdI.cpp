@@ -62,6 +62,6 @@ std::vector<Esito> InviaFatturaSdI(db::Connection& c, const QString& tipo, int i
 }  // namespace Chiamate
 
 void RegistraChiamateInvioSdI() {
-    Chiamate::RegistraTipo({Chiamate::kInvioSdI, u"Invio della fattura elettronica allo SdI"_s, false,
-                            Chiamate::invioSdI, {}});
+    Chiamate::RegistraTipo(
+        {Chiamate::kInvioSdI, u"Invio della fattura elettronica allo SdI"_s, false, Chiamate::invioSdI, {}});
 }

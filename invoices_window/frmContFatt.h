@@ -5,19 +5,15 @@
 // posting (ContabilizzaFatture) and the message area shows what it reported.
 // The rights are those of the menu item that opened it.
 
-#include "common/security/claAutorizzazione.h"
+#include "invoices_window/widgets/FinestraContabilizzazione.h"
 
-#include <QWidget>
 #include <memory>
-
-class QEvent;
-class QObject;
 
 namespace Ui {
 class frmContFatt;
 }
 
-class frmContFatt : public QWidget {
+class frmContFatt : public FinestraContabilizzazione {
     Q_OBJECT
     Q_PROPERTY(QString Tipo READ Tipo WRITE setTipo)
   public:
@@ -29,23 +25,18 @@ class frmContFatt : public QWidget {
     QString Tipo() const { return tipo_; }
     void setTipo(const QString& tipo);
 
-    void Toolbar_ButtonClick(const QString& chiave);
+    void Toolbar_ButtonClick(const QString& chiave) override;
     void ContabilizzaFatture();
-    // "Reversale N." only for a one-document range of invoices.
-    void txtNumeri_Change();
-
-    const claAutorizzazione& autorizzazione() const { return autorizzazione_; }
 
   protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    // "Reversale N." only for invoices in the full edition.
+    bool NumeroOrdine() const override;
 
   private:
     void Apertura();
 
     std::unique_ptr<Ui::frmContFatt> ui_;
-    claAutorizzazione autorizzazione_;
     QString tipo_ = QStringLiteral("Fatture");
-    int tipPagOI_ = 0;
 };
 
 // Registers the window that the items "Contabilizza Fatture Clienti" and

@@ -4,19 +4,15 @@
 // the series of the collection (payment) orders; "Conferma" runs the posting
 // (ContabilizzaRicevute), "Annulla" closes the window.
 
-#include "common/security/claAutorizzazione.h"
+#include "invoices_window/widgets/FinestraContabilizzazione.h"
 
-#include <QWidget>
 #include <memory>
-
-class QEvent;
-class QObject;
 
 namespace Ui {
 class frmContRic;
 }
 
-class frmContRic : public QWidget {
+class frmContRic : public FinestraContabilizzazione {
     Q_OBJECT
     Q_PROPERTY(bool RicevutePassive READ RicevutePassive WRITE setRicevutePassive)
   public:
@@ -26,19 +22,16 @@ class frmContRic : public QWidget {
     bool RicevutePassive() const { return passive_; }
     void setRicevutePassive(bool passive);
 
-    void Toolbar_ButtonClick(const QString& chiave);
+    void Toolbar_ButtonClick(const QString& chiave) override;
     void ContabilizzaRicevute();
-    // The order's number only for a one-number range.
-    void txtNumeri_Change();
 
   protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
+    // The order's number only in the full edition.
+    bool NumeroOrdine() const override;
 
   private:
     std::unique_ptr<Ui::frmContRic> ui_;
-    claAutorizzazione autorizzazione_;
     bool passive_ = false;
-    int tipPagOI_ = 0;
     QString codBollo_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The journal engine's services to the commitment records and the order
 // windows: the liquidated and settled amounts of the financial links, the
-// replacement of a party in an entry, the posting of an order and the recompute
-// after order rows went.
+// replacement of a party in an entry, the posting of an order, the recompute
+// after order rows went and the save of an entry built before the journal.
 
 #include "common/run/ServiziSottosistemi.h"
 
@@ -17,6 +17,7 @@ class ServiziGiornale : public ServiziPrimaNota {
     bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
                           const QString& Tipo, int NumDoc) override;
     void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QString& IDFatturaPA) override;
+    bool RegistraScrittura(const Scrittura::Registrazione& Voce, QString& Msg, int& NumReg) override;
 };
 
 // Registers the service (the program's start-up).

@@ -1,5 +1,6 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 
+#include "common/run/Errors.h"
 #include "common/run/Seams.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/claOrdine.h"
@@ -35,6 +36,21 @@ void ServiziOrdiniRegistrati::ImpostaAnagrafica(db::Connection& c, bool Mandato,
                                                 int NumReg, int CliFor) {
     DocumentoOrdine::ImpostaAnagrafica(c, Mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, Anno, Serie,
                                        NumReg, CliFor);
+}
+
+bool ServiziOrdiniRegistrati::ControllaNuovoOrdine(bool Mandato, int Serie, int Numero, const QDate& Data,
+                                                   QString& Msg) {
+    std::unique_ptr<claOrdine> o;
+    if (Mandato)
+        o = std::make_unique<claMandato>();
+    else
+        o = std::make_unique<claReversale>();
+    if (Numero <= 0) {
+        const std::optional<int> max = o->MaxNumReg(Serie);
+        if (!max) throw InfrastructureError(u"Lettura degli ordinativi non riuscita"_s);
+        Numero = *max + 1;
+    }
+    return o->IsValid(Serie, Numero, Data, Msg, false);
 }
 
 void RegistraServiziOrdini() {

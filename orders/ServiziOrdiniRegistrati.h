@@ -16,6 +16,7 @@ class ServiziOrdiniRegistrati : public ServiziOrdini {
                         const QString& Travaso) override;
     void ImpostaAnagrafica(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
                            int CliFor) override;
+    bool ControllaNuovoOrdine(bool Mandato, int Serie, int Numero, const QDate& Data, QString& Msg) override;
 };
 
 void RegistraServiziOrdini();

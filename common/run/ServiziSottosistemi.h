@@ -27,6 +27,9 @@ class QColor;
 class claAutorizzazione;
 class claFPA;
 class ComboColonne;
+namespace Scrittura {
+struct Registrazione;
+}
 
 // A row of a code table or of the payment terms, for the value lists.
 struct VoceCodice {
@@ -426,6 +429,15 @@ class ServiziOrdini {
     // caller's connection and transaction.
     virtual void ImpostaAnagrafica(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg,
                                    int CliFor) = 0;
+    // Whether a new payment (Mandato) or collection order of the current year
+    // may take number Numero (0: the series' next) in series Serie, dated Data.
+    // False with the reasons in Msg. A reading that fails raises
+    // InfrastructureError.
+    virtual bool ControllaNuovoOrdine(bool Mandato, int Serie, int Numero, const QDate& Data, QString& Msg) {
+        (void)Mandato, (void)Serie, (void)Numero, (void)Data;
+        Msg = QStringLiteral("Controllo degli ordinativi: funzione non disponibile in questa versione.");
+        return false;
+    }
 };
 
 // The link between a journal financial row and a commitment or assessment row
@@ -489,6 +501,16 @@ class ServiziPrimaNota {
     // the caller's connection and transaction.
     virtual void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg,
                                     const QString& IDFatturaPA) = 0;
+    // Saves a new entry built by a subsystem that comes before the journal
+    // (common/run/ScritturaContabile.h) inside the caller's transaction, as
+    // claPN::Salva with the caller holding it. True when saved, NumReg then the
+    // entry's number; Msg the save's report ("Registrazione nr.<n>" and what else
+    // it did), or on failure the reason.
+    virtual bool RegistraScrittura(const Scrittura::Registrazione& Voce, QString& Msg, int& NumReg) {
+        (void)Voce, (void)NumReg;
+        Msg = QStringLiteral("Registrazione in Prima Nota: funzione non disponibile in questa versione.");
+        return false;
+    }
 };
 
 // Commitments and assessments: the recomputations that the budget engine's

@@ -4,8 +4,9 @@
 
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ucoData.h"
+#include "invoices/tests/ContabilizzazioneProva.h"
 #include "invoices_window/frmContFatt.h"
-#include "invoices_window/tests/ContabilizzazioneProva.h"
+#include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/ucoSerie.h"
 #include "updater/CreazioneDatabase.h"
 
@@ -25,30 +26,11 @@ namespace {
 class frmContFatt : public ContabilizzazioneProva {
   protected:
     void SetUp() override {
-        static int argc = 1;
-        static char nome[] = "sorvane_fatture";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        ApplicazioneDiProva();
         ContabilizzazioneProva::SetUp();
         if (IsSkipped()) return;
         // A user whose rights come from the catalogue: may post invoices, not credit notes.
-        const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
-                                 u"Prova.2025!"_s);
-        RunState& r = Globale::Run();
-        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
-        r.UtenteCorrente.FlAutorizza = true;
-        for (const auto& [voce, inserisci] : {std::pair{"mnuFattCont", 1}, {"mnuNACont", 0}}) {
-            r.cnDitte->exec(
-                u"INSERT INTO Procedure (Procedura) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM Procedure "
-                u"WHERE Procedura = ?)"_s,
-                {QString::fromLatin1(voce), QString::fromLatin1(voce)});
-            r.cnDitte->exec(
-                u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
-                u"FlModifica, "
-                u"FlElimina, FlStampa) VALUES (?, 'mario', 0, 1, ?, 1, 1, 1)"_s,
-                {QString::fromLatin1(voce), inserisci});
-        }
+        CatalogoConDiritti(dir_, {{"mnuFattCont", 1, 1}, {"mnuNACont", 0, 1}});
     }
     QAction* conferma(QWidget& w) {
         return Globale::Pulsante(w.findChild<QToolBar*>(u"Toolbar"_s), u"Conferma"_s);

@@ -1,9 +1,7 @@
-#include "invoices_window/Contabilizzazione.h"
+#include "invoices/Contabilizzazione.h"
 
-#include "common/run/Seams.h"
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
-#include "orders/claOrdine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,15 +43,6 @@ QString Filtro(const Intervallo& i, int anno, const QString& tipo, const QString
         binds << *i.IvaReg;
     }
     return w;
-}
-
-QDate DataProposta(int anno) {
-    claReversale rev;
-    const std::optional<QDate> ultima = rev.MaxDataReg(0);
-    const QDate oggi = Seams::clock().today();
-    QDate d = ultima && ultima->isValid() ? *ultima : QDate(anno, oggi.month(), oggi.day());
-    if (!d.isValid()) d = QDate(anno, oggi.month(), 28);
-    return d;
 }
 
 }  // namespace Contabilizzazione

@@ -1,7 +1,7 @@
 // The entry of one posted invoice or credit note: its account, VAT, open-item
 // and financial rows, and the assessment and collection order its save makes.
 
-#include "invoices_window/tests/ContabilizzazioneProva.h"
+#include "invoices/tests/ContabilizzazioneProva.h"
 
 using namespace prova;
 

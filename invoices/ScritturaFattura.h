@@ -22,7 +22,9 @@
 #include <array>
 #include <vector>
 
-class claPN;
+namespace Scrittura {
+struct Registrazione;
+}
 
 // A stop of the posting: the text, and where it is shown.
 struct Interruzione {
@@ -59,13 +61,14 @@ struct TestaFattura {
     int NumPN = 0;
 };
 
-// What the run decided for the whole range.
+// What the run decided for the whole range, and the customer of the document.
 struct ParametriScrittura {
     QDate DataReg;       // the entry's registration date
-    int Serie = 0;       // series of the collection orders
-    int NumRev = 0;      // the number of the collection order; 0 = the next one
+    int Serie = 0;       // series of the orders
+    int NumOrd = 0;      // the number of the order; 0 = the next one
     int TipPagOI = 0;    // payment type of the treasury payment-order flow
-    ContoPdcEP Cliente;  // the customer's account chosen for this document
+    QString CodBollo;    // stamp-duty code of the receipts' order rows in that flow
+    ContoPdcEP Cliente;  // the customer's account chosen for this invoice
     QString RagSoc;      // the customer's name
     QString CodPag;      // the customer's payment terms
 };
@@ -73,7 +76,7 @@ struct ParametriScrittura {
 class ScritturaFattura {
   public:
     // Fills pn (a fresh entry) for head t. Raises Interruzione on a stop.
-    static void Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p);
+    static void Costruisci(Scrittura::Registrazione& pn, const TestaFattura& t, const ParametriScrittura& p);
 
     // The shares of a down payment over the amounts of the collection rows, in
     // proportion to them: each rounded to the cent, halves away from zero, and

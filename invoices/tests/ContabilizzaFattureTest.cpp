@@ -3,7 +3,7 @@
 
 #include "common/run/Ricerche.h"
 #include "common/testing/ServiziDiProva.h"
-#include "invoices_window/tests/ContabilizzazioneProva.h"
+#include "invoices/tests/ContabilizzazioneProva.h"
 
 using namespace prova;
 

@@ -1,17 +1,15 @@
-#include "invoices_window/ScritturaRicevuta.h"
+#include "invoices/ScritturaRicevuta.h"
+
+#include "invoices/ScritturaComune.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claTabPrestazione.h"
 #include "charts/claPdcEP.h"
-#include "commitments/claAccRiga.h"
+#include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "common/run/Servizi.h"
-#include "common/run/ServiziSottosistemi.h"
-#include "journal/VociCollezione.h"
-#include "journal/claPN.h"
-#include "shell/claAbilitazioni.h"
+#include "common/run/ScritturaContabile.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +17,7 @@ namespace {
 
 class Costruttore {
   public:
-    Costruttore(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p)
+    Costruttore(Scrittura::Registrazione& pn, const Ricevuta& r, const ParametriRicevuta& p)
         : pn_(pn),
           r_(r),
           p_(p),
@@ -31,13 +29,13 @@ class Costruttore {
     void esegui();
 
   private:
-    claPNRiga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
-                    const std::function<bool(const claPNRiga&)>& chiave);
+    Scrittura::Riga& riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                          const std::function<bool(const Scrittura::Riga&)>& chiave);
     void collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore, QString& etichetta);
     void ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore, const QString& etichetta);
     QString segno(bool dare) const { return dare != passiva_ ? u"D"_s : u"A"_s; }
 
-    claPN& pn_;
+    Scrittura::Registrazione& pn_;
     const Ricevuta& r_;
     const ParametriRicevuta& p_;
     const int anno_;
@@ -47,22 +45,14 @@ class Costruttore {
 };
 
 // The account row of that key, made with amount 0 when the entry has none.
-claPNRiga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
-                             const std::function<bool(const claPNRiga&)>& chiave) {
-    claPNRighe& righe = pn_.righe();
-    for (claPNRiga& x : voci(righe))
+Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
+                                   const std::function<bool(const Scrittura::Riga&)>& chiave) {
+    for (Scrittura::Riga& x : pn_.righe)
         if (x.Mastro == k.Mastro && x.Conto == k.Conto && x.Partita == k.Partita && x.CliFor == cliFor &&
             (!chiave || chiave(x)))
             return x;
-    claPNRiga& n = righe.Item(righe.AddNew());
-    n.Anno = anno_;
-    n.NumReg = -1;
-    n.Riga = righe.Count();
-    n.Mastro = k.Mastro;
-    n.Conto = k.Conto;
-    n.Partita = k.Partita;
+    Scrittura::Riga& n = ScritturaVendite::NuovaRiga(pn_, k, segno);
     n.CliFor = cliFor;
-    n.Segno = segno;
     return n;
 }
 
@@ -71,9 +61,9 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
                                QString& etichetta) {
     const bool impegno = passiva_ && fattore == 1;
     const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF* l = nullptr;
-    for (claPNRigaF& y : voci(f)) {
+    std::deque<Scrittura::RigaF>& f = pn_.RigheF;
+    Scrittura::RigaF* l = nullptr;
+    for (Scrittura::RigaF& y : f) {
         if (y.CliFor != r_.CliFor || y.Mastro != r_.Cassa.Mastro || y.Conto != r_.Cassa.Conto ||
             y.Partita != r_.Cassa.Partita || y.CodCdR != cdr || y.CodUPB != upb || y.Tipo != s.Tipo ||
             y.Titolo != s.Titolo || y.Categoria != s.Categoria || y.Capitolo != s.Capitolo ||
@@ -86,9 +76,9 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
         break;
     }
     if (!l) {
-        l = &f.Item(f.AddNew());
+        l = &f.emplace_back();
         l->Anno = anno_;
-        l->Riga = f.Count();
+        l->Riga = int(f.size());
         l->CodCdR = cdr;
         l->CodUPB = upb;
         l->DataReg = p_.DataReg;
@@ -97,11 +87,7 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
         l->Mastro = r_.Cassa.Mastro;
         l->Conto = r_.Cassa.Conto;
         l->Partita = r_.Cassa.Partita;
-        l->Tipo = s.Tipo;
-        l->Titolo = s.Titolo;
-        l->Categoria = s.Categoria;
-        l->Capitolo = s.Capitolo;
-        l->Voce = s.Voce;
+        ScritturaVendite::Capitolo(*l, s);
         if (impegno) {
             l->Impegno.Anno = anno_;
             l->Richiesta.NuovoI = u"Impegno "_s + QString::number(l->Riga);
@@ -119,10 +105,10 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
 void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
                          const QString& etichetta) {
     const bool impegno = s && passiva_ && fattore == 1;
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF* l = nullptr;
+    std::deque<Scrittura::RigaF>& f = pn_.RigheF;
+    Scrittura::RigaF* l = nullptr;
     if (s)
-        for (claPNRigaF& y : voci(f)) {
+        for (Scrittura::RigaF& y : f) {
             const bool stesso = impegno ? y.Richiesta.ImpMR == etichetta : y.Richiesta.AccMR == etichetta;
             const bool annoOrdine = passiva_ ? y.Mandato.Anno == anno_ : y.Reversale.Anno == anno_;
             if (stesso && annoOrdine && y.CliFor == r_.CliFor && y.Mastro == r_.Cassa.Mastro &&
@@ -132,9 +118,9 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             }
         }
     if (!l) {
-        l = &f.Item(f.AddNew());
+        l = &f.emplace_back();
         l->Anno = anno_;
-        l->Riga = f.Count();
+        l->Riga = int(f.size());
         if (passiva_) {
             l->Mandato.Anno = anno_;
             l->Mandato.Serie = p_.Serie;
@@ -152,27 +138,19 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
         l->Mastro = r_.Cassa.Mastro;
         l->Conto = r_.Cassa.Conto;
         l->Partita = r_.Cassa.Partita;
-        claAbilitazioni& ab = Globale::Abilitazioni();
-        if (ab.OI() &&
-            !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(r_.Cassa.Mastro).arg(r_.Cassa.Conto).arg(r_.Cassa.Partita))
-                 .isEmpty()) {
-            l->TipPag = p_.TipPagOI;
-            l->CodBollo = p_.CodBollo;
-            l->Provvisorio = r_.Provvisorio;
-        }
+        ScritturaVendite::FlussoTesoreria(*l, r_.Cassa, p_.TipPagOI, p_.CodBollo, r_.Provvisorio);
         if (!s) {
             l->Richiesta.AccMR = QString::number(x.AccRic);
             l->Accertamento.Numero = x.AccRic;
             l->Accertamento.Progressivo = x.ProgRic;
             l->Accertamento.Anno = anno_;
-            claAccRiga a;
-            const auto e = a.Cerca(anno_, x.AccRic, x.ProgRic);
-            if (e == claAccRiga::EsitoCerca::Errore)
-                throw InfrastructureError(u"Lettura dell'accertamento %1 non riuscita"_s.arg(x.AccRic));
-            if (e != claAccRiga::EsitoCerca::Trovato)
+            db::Query q = Globale::ConnessioneEnte().query(
+                u"SELECT Travaso FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+                {anno_, x.AccRic, x.ProgRic});
+            if (!q.next())
                 throw Interruzione{u"Accertamento non trovato! "_s + QString::number(x.AccRic),
                                    Interruzione::Dove::Avviso};
-            l->Travaso = a.Travaso;
+            l->Travaso = q.text(u"Travaso"_s);
         } else if (impegno) {
             l->Richiesta.ImpMR = etichetta;
             l->Impegno.Anno = anno_;
@@ -180,27 +158,15 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
             l->Richiesta.AccMR = etichetta;
             l->Accertamento.Anno = anno_;
         }
-        const QString iuv = r_.IUV.trimmed();
-        if (!iuv.isEmpty()) {
-            ServiziPagoPA* pp = Servizi::di<ServiziPagoPA>();
-            if (!pp)
-                throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
-                                   Interruzione::Dove::Avviso};
-            const int id = pp->TrovaIdPagoPaVersamento(QString(), iuv);
-            if (id == 0)
-                throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
-                                   Interruzione::Dove::Errore};
-            l->IdPagoPaVersamento = id;
-        }
+        if (const QString iuv = r_.IUV.trimmed(); !iuv.isEmpty())
+            l->IdPagoPaVersamento = ScritturaVendite::VersamentoPagoPA(iuv);
     }
     l->Importo += x.Importo * fattore;
 }
 
 void Costruttore::esegui() {
-    claPNTesta& h = pn_.Testa();
+    Scrittura::Testa& h = pn_.testa;
     h.Anno = anno_;
-    h.flNew = true;
-    h.NumReg = 0;
     h.DataReg = p_.DataReg;
     QString descrizione = u"Ricevuta nr. %1 Serie %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
     descrizioneLink_ = u"Ricevuta %1 -  Serie  %2"_s.arg(r_.NumReg).arg(r_.IvaReg);
@@ -216,13 +182,13 @@ void Costruttore::esegui() {
         riga(r_.Cassa, 0, segno(true), {}).Importo += x.Importo;
         if (x.Cliente) {
             conCliente = true;
-            claPNRiga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
-                                    [&](const claPNRiga& y) { return y.Segno == segno(false); });
+            Scrittura::Riga& avere = riga(*x.Cliente, r_.CliFor, segno(false),
+                                          [&](const Scrittura::Riga& y) { return y.Segno == segno(false); });
             avere.Importo += x.Importo;
             if (es_.GestPag) {
                 avere.FlagPag = u"D"_s;
             } else if (es_.GestEC) {
-                claPNRigaEC& e = pn_.RigheEC().Item(pn_.RigheEC().AddNew());
+                Scrittura::RigaEC& e = pn_.RigheEC.emplace_back();
                 e.CliFor = r_.CliFor;
                 e.Anno = anno_;
                 e.Partita = r_.NumReg;
@@ -231,8 +197,9 @@ void Costruttore::esegui() {
                 e.Importo = x.Importo;
             }
             if (servizio) {
-                claPNRiga& dare = riga(*x.Cliente, r_.CliFor, segno(true),
-                                       [&](const claPNRiga& y) { return y.Segno == segno(true); });
+                Scrittura::Riga& dare =
+                    riga(*x.Cliente, r_.CliFor, segno(true),
+                         [&](const Scrittura::Riga& y) { return y.Segno == segno(true); });
                 dare.Importo += x.Importo;
                 if (es_.GestPag) dare.FlagPag = u"D"_s;
             }
@@ -240,20 +207,15 @@ void Costruttore::esegui() {
         QString etichetta;
         if (servizio) {
             const QString segnoServizio = passiva_ ? (fattore == -1 ? u"A"_s : u"D"_s) : u"A"_s;
-            claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const claPNRiga& y) {
-                return y.Tipo == (completa_ ? s.Tipo : QString()) && y.Titolo == (completa_ ? s.Titolo : 0) &&
-                       y.Categoria == (completa_ ? s.Categoria : 0) &&
-                       y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
-                       y.Segno == segnoServizio;
-            });
-            if (completa_) {
-                r.FlMovFin = true;
-                r.Tipo = s.Tipo;
-                r.Titolo = s.Titolo;
-                r.Categoria = s.Categoria;
-                r.Capitolo = s.Capitolo;
-                r.Voce = s.Voce;
-            }
+            Scrittura::Riga& r =
+                riga({s.Mastro, s.Conto, s.Partita}, 0, segnoServizio, [&](const Scrittura::Riga& y) {
+                    return y.Tipo == (completa_ ? s.Tipo : QString()) &&
+                           y.Titolo == (completa_ ? s.Titolo : 0) &&
+                           y.Categoria == (completa_ ? s.Categoria : 0) &&
+                           y.Capitolo == (completa_ ? s.Capitolo : 0) && y.Voce == (completa_ ? s.Voce : 0) &&
+                           y.Segno == segnoServizio;
+                });
+            if (completa_) ScritturaVendite::Capitolo(r, s);
             r.Importo += x.Importo * fattore;
             claPdcEP k;
             if (k.Cerca(s.Mastro, s.Conto, s.Partita) == claPdcEP::EsitoCerca::Errore)
@@ -261,28 +223,15 @@ void Costruttore::esegui() {
             if (es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s)) r.CodSep = s.CodSep;
             if (es_.GestCdC && k.FlMovCdC) {
                 const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
-                claPNRigaCdC* c = nullptr;
-                for (claPNRigaCdC& y : voci(pn_.RigheCdC()))
+                Scrittura::RigaCdC* c = nullptr;
+                for (Scrittura::RigaCdC& y : pn_.RigheCdC)
                     if (y.Mastro == s.Mastro && y.Conto == s.Conto && y.Partita == s.Partita &&
                         y.CodCdR == cdr && y.CodUPB == upb && y.CodCdC1 == s.CodCdC1 &&
                         y.CodCdC2 == s.CodCdC2 && y.CodCdC3 == s.CodCdC3) {
                         c = &y;
                         break;
                     }
-                if (!c) {
-                    c = &pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-                    c->Anno = anno_;
-                    c->Riga = ++cdc;
-                    c->Mastro = s.Mastro;
-                    c->Conto = s.Conto;
-                    c->Partita = s.Partita;
-                    c->CodCdR = cdr;
-                    c->CodUPB = upb;
-                    c->CodCdC1 = s.CodCdC1;
-                    c->CodCdC2 = s.CodCdC2;
-                    c->CodCdC3 = s.CodCdC3;
-                    c->Segno = segno(false);
-                }
+                if (!c) c = &ScritturaVendite::NuovaRigaCdC(pn_, ++cdc, s, segno(false));
                 c->Importo += x.Importo;
             }
             if (completa_) collegamento(x, s, fattore, etichetta);
@@ -294,6 +243,7 @@ void Costruttore::esegui() {
 
 }  // namespace
 
-void ScritturaRicevuta::Costruisci(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p) {
+void ScritturaRicevuta::Costruisci(Scrittura::Registrazione& pn, const Ricevuta& r,
+                                   const ParametriRicevuta& p) {
     Costruttore(pn, r, p).esegui();
 }

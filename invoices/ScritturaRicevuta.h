@@ -11,12 +11,14 @@
 // Nothing is written and nothing is asked here: the customer's account of each
 // row comes resolved from the caller. A stop raises Interruzione.
 
-#include "invoices_window/ScritturaFattura.h"
+#include "invoices/ScritturaFattura.h"
 
 #include <optional>
 #include <vector>
 
-class claPN;
+namespace Scrittura {
+struct Registrazione;
+}
 
 // One row of a receipt as the posting reads it.
 struct RigaRicevutaPN {
@@ -39,16 +41,10 @@ struct Ricevuta {
     std::vector<RigaRicevutaPN> righe;
 };
 
-struct ParametriRicevuta {
-    QDate DataReg;
-    int Serie = 0;   // series of the orders
-    int NumOrd = 0;  // the order's number; 0 = the next one
-    int TipPagOI = 0;
-    QString CodBollo;
-};
+using ParametriRicevuta = ParametriScrittura;
 
 class ScritturaRicevuta {
   public:
     // Fills pn (a fresh entry) for receipt r. Raises Interruzione on a stop.
-    static void Costruisci(claPN& pn, const Ricevuta& r, const ParametriRicevuta& p);
+    static void Costruisci(Scrittura::Registrazione& pn, const Ricevuta& r, const ParametriRicevuta& p);
 };

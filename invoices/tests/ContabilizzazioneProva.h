@@ -14,8 +14,10 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
+#include "invoices/ContabilizzaFatture.h"
+#include "invoices/ContabilizzaRicevute.h"
 #include "invoices/claRicevute.h"
-#include "invoices_window/ContabilizzaFatture.h"
+#include "journal/ServiziGiornale.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 
@@ -46,6 +48,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
         anagrafiche_ =
             std::make_unique<Servizi::InUso<ServiziCliFor>>(std::make_shared<ServiziAnagrafiche>());
+        giornale_ = std::make_unique<Servizi::InUso<ServiziPrimaNota>>(std::make_shared<ServiziGiornale>());
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         // The accounts: customers (ledger 10) and a customers' account without the flag
         // (ledger 11), two revenue accounts (ledger 70), sales VAT (ledger 30), cash (ledger 15).
@@ -96,6 +99,7 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
     void TearDown() override {
         Globale::Ente() = claEnte();
         Globale::Esercizio() = claEsercizio();
+        giornale_.reset();
         ordini_.reset();
         ente_.reset();
         run_.reset();
@@ -216,9 +220,115 @@ class ContabilizzazioneProva : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<EnteProva> ente_;
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
     std::unique_ptr<Servizi::InUso<ServiziCliFor>> anagrafiche_;
+    std::unique_ptr<Servizi::InUso<ServiziPrimaNota>> giornale_;
     UseScriptedPrompt prompt_;
     UsaControlloTransazioni controlloTransazioni_;
     QString messaggi_;
+};
+
+// The receipts' fixture: a service on an expense chapter for passive receipts,
+// receipts and assessment rows to collect.
+class RicevuteProvaBase : public ContabilizzazioneProva {
+  protected:
+    void SetUp() override {
+        ContabilizzazioneProva::SetUp();
+        if (IsSkipped()) return;
+        // A service on an expense account of chapter U 1.2.5 for passive receipts.
+        conto(60, 1, 1, "C", "", true);
+        conto(10, 1, 2, "A", "C", false);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('U', 1, 2, 5, 0, 'Cap', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, 'U', 1, 2, 5, 0, ?, ?)"_s,
+            {v(Amount::fromUnits(1000000)), v(Amount::fromUnits(1000000))});
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, Mastro, Conto, Partita, "
+            u"Tipo, "
+            u"Titolo, Categoria, Capitolo, Voce) VALUES ('SPE', 'Spesa', 'S', 60, 1, 1, 'U', 1, 2, 5, 0)"_s);
+    }
+    // One row of a receipt: a service, or an assessment row collected.
+    struct RigaR {
+        const char* importo;
+        const char* codice = "SRV";
+        int acc = 0, prog = 0;
+    };
+    // Receipt num of series serie, collected on the cash account.
+    void ricevuta(int num, std::initializer_list<RigaR> righe, int serie = 3, const QString& tipo = u"R"_s,
+                  const QString& iuv = {}) {
+        claRicevute t;
+        t.Anno = 2025;
+        t.Tipo = tipo;
+        t.IvaReg = serie;
+        t.NumReg = num;
+        t.DataReg = QDate(2025, 3, 1);
+        t.CliFor = 1;
+        t.Mastro = 15, t.Conto = 1, t.Partita = 1;
+        t.IUV = iuv;
+        t.Inserisci();
+        for (const RigaR& x : righe) {
+            RigaRicevuta r;
+            r.Anno = 2025;
+            r.Tipo = tipo;
+            r.IvaReg = serie;
+            r.NumReg = num;
+            r.Importo = imp(x.importo);
+            r.Codice = QString::fromLatin1(x.codice);
+            r.NumRegA = x.acc;
+            r.ProgressivoA = x.prog;
+            r.Descrizione = u"Riga"_s;
+            claRicevute::InserisciRiga(c(), r);
+        }
+    }
+    static ScelteContabilizzaRicevute scelteR(bool passive = false) {
+        ScelteContabilizzaRicevute s;
+        s.RicevutePassive = passive;
+        s.DallaData = u"01/01/2025"_s;
+        s.AllaData = u"10/03/2025"_s;
+        s.DataReg = u"10/03/2025"_s;
+        s.Serie = 1;
+        return s;
+    }
+    bool postaR(const ScelteContabilizzaRicevute& s) {
+        prompt_->answer(Answer::Yes);
+        ContabilizzaRicevute run(s);
+        const bool ok = run.Esegui();
+        messaggi_ = run.Messaggi();
+        return ok;
+    }
+    int numPNR(int num, int serie = 3, const QString& tipo = u"R"_s) {
+        return int(conta(u"SELECT NumPN FROM Ricevute WHERE Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+                         {tipo, serie, num}));
+    }
+    // An assessment of 2025 with one row of 500.00 on chapter E 1.2.3, registered by
+    // entry 90 + num on the customer's second account (not the one of the registry).
+    void accertamento(int num) {
+        c().exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) VALUES (2025, "
+            u"?, ?, "
+            u"'A', 1, 0)"_s,
+            {num, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, "
+            u"DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
+            {num, QDate(2025, 2, 1), v(imp("500")), v(imp("500"))});
+        const int pn = 90 + num;
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'Fattura')"_s,
+            {pn, QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"CliFor) "
+            u"VALUES (2025, ?, 1, 10, 1, 2, 'D', ?, 1)"_s,
+            {pn, v(imp("500"))});
+        c().exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, "
+            u"Importo) "
+            u"VALUES (2025, ?, 1, 1, 2025, ?, 1, ?)"_s,
+            {pn, num, v(imp("500"))});
+    }
 };
 
 }  // namespace prova

@@ -1,7 +1,6 @@
 #pragma once
-// What the posting runs of invoices and of receipts, and their windows, share:
-// the check of the typed dates, the selection's filter of the range, and the
-// proposed end of the range.
+// What the posting run's kinds share with their windows: the check of the typed
+// dates and the selection's filter of the range.
 
 #include <QDate>
 #include <QString>
@@ -25,9 +24,5 @@ struct Intervallo {
 // " WHERE …" over the unposted documents of type `tipo` of the year within the
 // range, its values appended to binds in order; `alias` qualifies the columns.
 QString Filtro(const Intervallo& i, int anno, const QString& tipo, const QString& alias, QVariantList& binds);
-
-// The end of the range the windows propose: the date of the latest collection
-// order of series 0, else today in the working year.
-QDate DataProposta(int anno);
 
 }  // namespace Contabilizzazione

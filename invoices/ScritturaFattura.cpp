@@ -1,4 +1,6 @@
-#include "invoices_window/ScritturaFattura.h"
+#include "invoices/ScritturaFattura.h"
+
+#include "invoices/ScritturaComune.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -9,12 +11,9 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "common/run/Servizi.h"
-#include "common/run/ServiziSottosistemi.h"
+#include "common/run/ScritturaContabile.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/NumeroFattura.h"
-#include "journal/VociCollezione.h"
-#include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
 
 #include <map>
@@ -94,7 +93,7 @@ std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
 // The builder of one entry: its counters and the working values of the document.
 class Costruttore {
   public:
-    Costruttore(claPN& pn, const TestaFattura& t, const ParametriScrittura& p)
+    Costruttore(Scrittura::Registrazione& pn, const TestaFattura& t, const ParametriScrittura& p)
         : pn_(pn),
           t_(t),
           p_(p),
@@ -107,20 +106,26 @@ class Costruttore {
     void esegui();
 
   private:
-    claPNRiga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
-    void finanziaria(const claTabPrestazione& s, claPNRiga& r);
+    Scrittura::Riga& riga(const ContoPdcEP& k, const QString& segno, Amount importo);
+    void finanziaria(const claTabPrestazione& s, Scrittura::Riga& r);
+    // A row of VAT in the financial accounting: on the body's VAT chapter.
+    void capitoloIva(Scrittura::Riga& r) {
+        if (completa_)
+            ScritturaVendite::Capitolo(r, ente_.TipoPdcIva, ente_.TitoloPdcIva, ente_.CategoriaPdcIva,
+                                       ente_.CapitoloPdcIva, ente_.VocePdcIva);
+    }
     void rigaCdC(const claTabPrestazione& s, int numero, Amount importo);
-    claPNRigaF& nuovaF();
+    Scrittura::RigaF& nuovaF();
     void accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                       const QString& descrizioneRiga);
-    claPNRigaF& incasso(Amount importo, bool ricavo);
+    Scrittura::RigaF& incasso(Amount importo, bool ricavo);
     void accertamentoIva(Amount iva, bool split);
     void scadenze();
     void righeDoc();
     void iva();
     void ripartisciAcconto();
 
-    claPN& pn_;
+    Scrittura::Registrazione& pn_;
     const TestaFattura& t_;
     const ParametriScrittura& p_;
     const int anno_;
@@ -136,37 +141,21 @@ class Costruttore {
     claTabPrestazione ultima_;  // the service read last, for the VAT's financial rows
 };
 
-claPNRiga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
-    claPNRighe& righe = pn_.righe();
-    claPNRiga& r = righe.Item(righe.AddNew());
-    r.Anno = anno_;
-    r.NumReg = -1;
-    r.Riga = righe.Count();
-    r.Mastro = k.Mastro;
-    r.Conto = k.Conto;
-    r.Partita = k.Partita;
-    r.Segno = segno;
+Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
+    Scrittura::Riga& r = ScritturaVendite::NuovaRiga(pn_, k, segno);
     r.Importo = importo;
     return r;
 }
 
 // A row that counts in the financial accounting on the service's account.
-void Costruttore::finanziaria(const claTabPrestazione& s, claPNRiga& r) {
-    if (!completa_) return;
-    r.FlMovFin = true;
-    r.FlVarRes = false;
-    r.Tipo = s.Tipo;
-    r.Titolo = s.Titolo;
-    r.Categoria = s.Categoria;
-    r.Capitolo = s.Capitolo;
-    r.Voce = s.Voce;
+void Costruttore::finanziaria(const claTabPrestazione& s, Scrittura::Riga& r) {
+    if (completa_) ScritturaVendite::Capitolo(r, s);
 }
 
-claPNRigaF& Costruttore::nuovaF() {
-    claPNRigheF& f = pn_.RigheF();
-    claPNRigaF& l = f.Item(f.AddNew());
+Scrittura::RigaF& Costruttore::nuovaF() {
+    Scrittura::RigaF& l = pn_.RigheF.emplace_back();
     l.Anno = anno_;
-    l.Riga = f.Count();
+    l.Riga = int(pn_.RigheF.size());
     l.DataReg = p_.DataReg;
     l.CliFor = t_.CliFor;
     l.MastroCF = p_.Cliente.Mastro;
@@ -180,18 +169,14 @@ claPNRigaF& Costruttore::nuovaF() {
 // VAT account, the centre and unit of the service read last).
 void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
                                const QString& descrizioneRiga) {
-    claPNRigaF& l = nuovaF();
+    Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoA = kNuovoA;
     l.Importo = importo;
     l.ImpegnatoAccertato = importo;
     l.Accertamento.Anno = anno_;
     const claTabPrestazione& c = s ? *s : ultima_;
     if (s) {
-        l.Tipo = s->Tipo;
-        l.Titolo = s->Titolo;
-        l.Categoria = s->Categoria;
-        l.Capitolo = s->Capitolo;
-        l.Voce = s->Voce;
+        ScritturaVendite::Capitolo(l, *s);
     } else {
         l.Tipo = ente_.TipoPdcIva;
         l.Titolo = ente_.TitoloPdcIva;
@@ -210,8 +195,8 @@ void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool 
 // The collection row that follows an assessment row, when the document was
 // collected; the first row of a revenue carries the order's number and the
 // treasury and PagoPA details.
-claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
-    claPNRigaF& l = nuovaF();
+Scrittura::RigaF& Costruttore::incasso(Amount importo, bool ricavo) {
+    Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoR = kMultiplo;
     l.Richiesta.AccMR = kNuovoA;
     l.Accertamento.Anno = anno_;
@@ -223,37 +208,17 @@ claPNRigaF& Costruttore::incasso(Amount importo, bool ricavo) {
     l.Conto = t_.ContoIncasso.Conto;
     l.Partita = t_.ContoIncasso.Partita;
     if (!ricavo) return l;
-    l.Reversale.Numero = p_.NumRev;
-    claAbilitazioni& ab = Globale::Abilitazioni();
-    if (ab.OI() && !ab.OI_PdcEP(u"%1.%2.%3"_s.arg(t_.ContoIncasso.Mastro)
-                                    .arg(t_.ContoIncasso.Conto)
-                                    .arg(t_.ContoIncasso.Partita))
-                        .isEmpty()) {
-        l.TipPag = p_.TipPagOI;
-        l.CodBollo = u"1"_s;
-        l.Provvisorio = t_.Provvisorio;
-    }
-    const QString iuv = t_.IUV.trimmed();
-    if (!iuv.isEmpty()) {
-        ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
-        if (!s)
-            throw Interruzione{u"pagoPA: funzione non disponibile in questa versione."_s,
-                               Interruzione::Dove::Avviso};
-        const int id = s->TrovaIdPagoPaVersamento(QString(), iuv);
-        if (id == 0)
-            throw Interruzione{u"Attenzione: IUV "_s + iuv + u" non trovato fra i versamenti pagoPA"_s,
-                               Interruzione::Dove::Errore};
-        l.IdPagoPaVersamento = id;
-    }
+    l.Reversale.Numero = p_.NumOrd;
+    ScritturaVendite::FlussoTesoreria(l, t_.ContoIncasso, p_.TipPagOI, u"1"_s, t_.Provvisorio);
+    if (const QString iuv = t_.IUV.trimmed(); !iuv.isEmpty())
+        l.IdPagoPaVersamento = ScritturaVendite::VersamentoPagoPA(iuv);
     return l;
 }
 
 void Costruttore::esegui() {
-    claPNTesta& h = pn_.Testa();
+    Scrittura::Testa& h = pn_.testa;
     db::Connection& c = Globale::ConnessioneEnte();
     h.Anno = anno_;
-    h.flNew = true;
-    h.NumReg = 0;
     h.NumDoc = Globale::NumeroFattura(c, t_.Anno, t_.NumReg, t_.IvaReg,
                                       Globale::Abilitazioni().NumerazioneFatture());
     h.NumProt = t_.NumReg;
@@ -273,19 +238,19 @@ void Costruttore::esegui() {
     h.FlIvaSospesa = t_.FlIvaSospesa;
 
     // The customer owes the document.
-    claPNRiga& cliente = riga(p_.Cliente, u"D"_s, t_.Totale);
+    Scrittura::Riga& cliente = riga(p_.Cliente, u"D"_s, t_.Totale);
     cliente.CliFor = t_.CliFor;
     if (es_.GestPag) cliente.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
 
     // Collected on a cash or bank account: the customer pays at once.
     if (incassa_) {
         const Amount incassato = t_.FlPagamenti ? t_.Acconto : t_.Totale - t_.ImportoIVASP;
-        claPNRiga& a = riga(p_.Cliente, u"A"_s, incassato);
+        Scrittura::Riga& a = riga(p_.Cliente, u"A"_s, incassato);
         a.CliFor = t_.CliFor;
         if (t_.FlPagamenti && es_.GestPag) a.FlagPag = u"D"_s;
         (void)riga(t_.ContoIncasso, u"D"_s, incassato);
         if (es_.GestPag && !t_.FlPagamenti) {
-            claPNRigaRif& rif = pn_.RigheRif().Item(pn_.RigheRif().AddNew());
+            Scrittura::RigaRif& rif = pn_.RigheRif.emplace_back();
             rif.Anno = anno_;
             rif.NumReg = -1;
             rif.Riga = 1;
@@ -307,9 +272,9 @@ void Costruttore::esegui() {
 // the down payment. The instalments are collected when they are paid, as any
 // open item; the assessment keeps the whole document.
 void Costruttore::ripartisciAcconto() {
-    std::vector<claPNRigaF*> righe;
+    std::vector<Scrittura::RigaF*> righe;
     std::vector<Amount> importi;
-    for (claPNRigaF& l : voci(pn_.RigheF()))
+    for (Scrittura::RigaF& l : pn_.RigheF)
         if (l.Richiesta.NuovoR == kMultiplo) {
             righe.push_back(&l);
             importi.push_back(l.Importo);
@@ -321,10 +286,9 @@ void Costruttore::ripartisciAcconto() {
 // The open items: the document's own instalments when it has them, else the
 // customer's payment terms (both would make the customer owe twice).
 void Costruttore::scadenze() {
-    claPNRigheEC& ec = pn_.RigheEC();
     int n = 0;
     auto voce = [&](const QDate& data, Amount importo, const QString& segno, const QString& codPag) {
-        claPNRigaEC& e = ec.Item(ec.AddNew());
+        Scrittura::RigaEC& e = pn_.RigheEC.emplace_back();
         e.CliFor = t_.CliFor;
         e.Anno = anno_;
         e.Partita = t_.NumReg;
@@ -372,7 +336,7 @@ void Costruttore::righeDoc() {
         const Amount r = d.Importo - d.StornoImporto;
         const bool separata = es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s);
 
-        claPNRiga& ricavo = riga(conto, u"A"_s, r);
+        Scrittura::Riga& ricavo = riga(conto, u"A"_s, r);
         ricavo.CodIVA = d.CodIVA;
         if (!k.FlagCF.isEmpty()) {
             ricavo.CliFor = t_.CliFor;
@@ -380,7 +344,7 @@ void Costruttore::righeDoc() {
         }
         finanziaria(s, ricavo);
         if (separata) ricavo.CodSep = s.CodSep;
-        const claPNRiga modello = ricavo;
+        const Scrittura::Riga modello = ricavo;
 
         const claTabIvaCod iva = codiceIva(d.CodIVA);
         if (iva.Indetraibile > Amount()) {
@@ -405,7 +369,7 @@ void Costruttore::righeDoc() {
                                               iva.EditoriaAliquota);
             ivaEditoria_ += v;
             if (!v.isZero()) {
-                claPNRiga& rettifica = riga(conto, u"A"_s, -v);
+                Scrittura::Riga& rettifica = riga(conto, u"A"_s, -v);
                 rettifica.CliFor = modello.CliFor;
                 rettifica.FlagPag = modello.FlagPag;
                 rettifica.CodSep = modello.CodSep;
@@ -426,19 +390,7 @@ void Costruttore::righeDoc() {
 
 // A cost-centre row on the revenue side: the service's account and centres, numbered by the caller.
 void Costruttore::rigaCdC(const claTabPrestazione& s, int numero, Amount importo) {
-    claPNRigaCdC& x = pn_.RigheCdC().Item(pn_.RigheCdC().AddNew());
-    x.Anno = anno_;
-    x.Riga = numero;
-    x.Mastro = s.Mastro;
-    x.Conto = s.Conto;
-    x.Partita = s.Partita;
-    if (es_.GestCdR) x.CodCdR = s.CodCdR;
-    if (es_.GestUPB) x.CodUPB = s.CodUPB;
-    x.CodCdC1 = s.CodCdC1;
-    x.CodCdC2 = s.CodCdC2;
-    x.CodCdC3 = s.CodCdC3;
-    x.Importo = importo;
-    x.Segno = u"A"_s;
+    ScritturaVendite::NuovaRigaCdC(pn_, numero, s, u"A"_s).Importo = importo;
 }
 
 void Costruttore::iva() {
@@ -453,7 +405,7 @@ void Costruttore::iva() {
         g.Storno += d.StornoImporto;
     }
     claTabIvaCod ultimo;
-    int cdc = pn_.RigheCdC().Count();
+    int cdc = int(pn_.RigheCdC.size());
     for (const auto& [codice, g] : gruppi) {
         const claTabIvaCod k = codiceIva(codice);
         ultimo = k;
@@ -474,7 +426,7 @@ void Costruttore::iva() {
                     const claTabPrestazione s = prestazione(q.Codice);
                     ultima_ = s;
                     const claPdcEP conto = contoEP(s.Mastro, s.Conto, s.Partita);
-                    claPNRiga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
+                    Scrittura::Riga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
                     finanziaria(s, r);
                     if (es_.GestSep && (conto.Flag == u"C"_s || conto.Flag == u"R"_s)) r.CodSep = s.CodSep;
                     if (es_.GestCdC && conto.FlMovCdC) {
@@ -488,7 +440,7 @@ void Costruttore::iva() {
             }
         }
         const bool split = k.Tipo == u"P"_s;
-        claPNRigaIVA& ri = pn_.RigheIVA().Item(pn_.RigheIVA().AddNew());
+        Scrittura::RigaIVA& ri = pn_.RigheIVA.emplace_back();
         ri.Anno = anno_;
         ri.CodIVA = codice;
         ri.Aliquota = k.Aliquota;
@@ -500,21 +452,11 @@ void Costruttore::iva() {
         const ContoPdcEP conto = k.Partita != 0
                                      ? ContoPdcEP{k.Mastro, k.Conto, k.Partita}
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
-        auto contoIva = [&](claPNRiga& r) {
-            if (!completa_) return;
-            r.FlMovFin = true;
-            r.FlVarRes = false;
-            r.Tipo = ente_.TipoPdcIva;
-            r.Titolo = ente_.TitoloPdcIva;
-            r.Categoria = ente_.CategoriaPdcIva;
-            r.Capitolo = ente_.CapitoloPdcIva;
-            r.Voce = ente_.VocePdcIva;
-        };
-        claPNRiga& r = riga(conto, u"A"_s, iva);
-        contoIva(r);
+        Scrittura::Riga& r = riga(conto, u"A"_s, iva);
+        capitoloIva(r);
         if (split) {
-            claPNRiga& m = riga(conto, u"D"_s, iva);
-            contoIva(m);
+            Scrittura::Riga& m = riga(conto, u"D"_s, iva);
+            capitoloIva(m);
         }
         if (completa_) {
             accertamento(iva, nullptr, false, QString());
@@ -534,21 +476,15 @@ void Costruttore::iva() {
         const ContoPdcEP conto = ultimo.Partita != 0
                                      ? ContoPdcEP{ultimo.Mastro, ultimo.Conto, ultimo.Partita}
                                      : ContoPdcEP{ente_.MastroPdcIva, ente_.ContoPdcIva, ente_.PartitaPdcIva};
-        claPNRiga& r = riga(conto, u"A"_s, ivaEditoria_);
+        Scrittura::Riga& r = riga(conto, u"A"_s, ivaEditoria_);
         if (completa_) {
-            r.FlMovFin = true;
-            r.FlVarRes = false;
-            r.Tipo = ente_.TipoPdcIva;
-            r.Titolo = ente_.TitoloPdcIva;
-            r.Categoria = ente_.CategoriaPdcIva;
-            r.Capitolo = ente_.CapitoloPdcIva;
-            r.Voce = ente_.VocePdcIva;
+            capitoloIva(r);
             accertamento(ivaEditoria_, nullptr, false, QString());
             if (incassa_) (void)incasso(ivaEditoria_, false);
         }
     }
     if (!t_.ImportoIVASP.isZero()) {
-        claPNRiga& r = riga(p_.Cliente, u"A"_s, t_.ImportoIVASP);
+        Scrittura::Riga& r = riga(p_.Cliente, u"A"_s, t_.ImportoIVASP);
         r.CliFor = t_.CliFor;
         if (es_.GestPag) r.FlagPag = t_.FlPagamenti ? u"D"_s : u"A"_s;
     }
@@ -556,7 +492,8 @@ void Costruttore::iva() {
 
 }  // namespace
 
-void ScritturaFattura::Costruisci(claPN& pn, const TestaFattura& t, const ParametriScrittura& p) {
+void ScritturaFattura::Costruisci(Scrittura::Registrazione& pn, const TestaFattura& t,
+                                  const ParametriScrittura& p) {
     Costruttore(pn, t, p).esegui();
 }
 
