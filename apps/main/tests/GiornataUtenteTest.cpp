@@ -170,7 +170,7 @@ const QStringList kPassi = {
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
     QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
-    QStringLiteral("Fattura di vendita con una riga"),
+    QStringLiteral("Fattura di vendita con due righe"),
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
     QStringLiteral("Fattura e ricevuta riaperte dai loro elenchi"),
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
@@ -251,6 +251,35 @@ bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& tes
         if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
     }
     return false;
+}
+
+// The cells of the grid's active row, by column key, that do not show whole in
+// the grid as it stands (nothing scrolled): "key (where)" for each.
+QStringList celleFuoriVista(Grid* g, const QStringList& chiavi) {
+    QTreeView* v = g->view();
+    Utente::lascia();
+    const QModelIndex cur = v->currentIndex();
+    QStringList fuori;
+    for (const QString& chiave : chiavi) {
+        bool trovata = false;
+        for (int c = 0; c < v->model()->columnCount(cur.parent()) && !trovata; ++c) {
+            const QModelIndex i = cur.sibling(cur.row(), c);
+            for (int linea = 1; linea <= 3 && !trovata; ++linea) {
+                if (i.data(GridModel::lineRole(linea) + int(GridModel::ColumnKeyRole)).toString() != chiave)
+                    continue;
+                trovata = true;
+                const QRect r = v->visualRect(i);
+                if (v->isColumnHidden(c) || !v->viewport()->rect().contains(r))
+                    fuori << QStringLiteral("%1 (%2..%3 of %4)")
+                                 .arg(chiave)
+                                 .arg(r.left())
+                                 .arg(r.right())
+                                 .arg(v->viewport()->width());
+            }
+        }
+        if (!trovata) fuori << chiave + QStringLiteral(" (no such cell)");
+    }
+    return fuori;
 }
 
 // The page that holds the control scrolled down with the mouse wheel until
@@ -1239,6 +1268,9 @@ void GiornataUtente::mandato() {
     };
     menuNuovo(QStringLiteral("Mandato"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    // The order's key cells show at once, with nothing scrolled.
+    EXPECT_EQ(celleFuoriVista(g, {QStringLiteral("DesPdcEP"), QStringLiteral("DesCliFor")}), QStringList())
+        << "frmMandati " << w->width() << "x" << w->height();
     cella(g, QStringLiteral("Serie"), QStringLiteral("O"), QStringLiteral("Ordinaria"));
     cella(g, QStringLiteral("DataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")),
           kOggi.toString(QStringLiteral("dd/MM/yyyy")));
@@ -1267,6 +1299,14 @@ void GiornataUtente::mandato() {
                        QStringLiteral("la ricerca trova %1 liquidazioni").arg(Utente::righe(elenco)));
               Utente::premi(Qt::Key_Return);
           }}});
+    // The row shows the chosen commitment's account, description and what is
+    // left of it, and its amount cell, with nothing scrolled.
+    EXPECT_EQ(celleFuoriVista(g, {QStringLiteral("DesPdcF"), QStringLiteral("DesImpAcc"),
+                                  QStringLiteral("ImportoRes"), QStringLiteral("Importo")}),
+              QStringList());
+    EXPECT_FALSE(Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).isEmpty());
+    EXPECT_FALSE(Utente::testoCellaAttiva(g, QStringLiteral("DesImpAcc")).isEmpty());
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("ImportoRes")), QStringLiteral("1.000,00"));
     // Entering the amount proposes what the liquidation leaves to pay.
     Utente::cliccaCellaAttiva(g, QStringLiteral("Importo"));
     Utente::premi(Qt::Key_F2);
@@ -1935,10 +1975,11 @@ void GiornataUtente::vendite() {
 // A sales invoice: "Nuovo" ▸ "Fattura" proposes the one sales register with the
 // focus; leaving it numbers and dates the invoice; description and customer
 // (F9); the rows' "Nuovo" stores the header and starts a row, which the service
-// typed in fills, its amount typed over and its VAT code typed; "Salva" writes the row and the
-// head's totals. "Annulla" and "Trova" list it; a double click opens it again.
+// typed in fills, its amount typed over and its VAT code typed; a second row
+// whose typed description the service chosen after keeps; "Salva" writes the
+// rows and the head's totals. "Annulla" and "Trova" list it; a double click opens it again.
 void GiornataUtente::fatturaVendita() {
-    passo(QStringLiteral("Fattura di vendita con una riga"));
+    passo(QStringLiteral("Fattura di vendita con due righe"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
                        QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
                       QStringLiteral("frmFatture"));
@@ -1974,7 +2015,24 @@ void GiornataUtente::fatturaVendita() {
     EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Descrizione")),
               QStringLiteral("Diritti di segreteria"));
     EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("10,00"));
-    cella(g, QStringLiteral("Importo"), QStringLiteral("100"), QStringLiteral("100,00"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("90"), QStringLiteral("90,00"));
+    cella(g, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    // A second row: its description typed first, then the service chosen with
+    // F9, which keeps the description and brings its price.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    richiedi(Utente::righe(g) == 2, QStringLiteral("\"Nuovo\" delle righe non aggiunge la seconda riga"));
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Certificato di iscrizione"));
+    cella(g, QStringLiteral("Codice"), QStringLiteral("DS"));
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Codice"));
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("scelta della prestazione"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgPrestazioni"), m);
+                            scegliRiga(elenco, QStringLiteral("Diritti di segreteria"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Descrizione")),
+              QStringLiteral("Certificato di iscrizione"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("10,00"));
     cella(g, QStringLiteral("CodIVA"), QStringLiteral("22"));
     salva(w);
     db::Query q = ente().query(
@@ -1989,13 +2047,17 @@ void GiornataUtente::fatturaVendita() {
     EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
     EXPECT_EQ(q.amount(QStringLiteral("Totale")), Amount::fromUnits(122));
     EXPECT_FALSE(q.text(QStringLiteral("TotaleInLettere")).isEmpty());
-    db::Query r = ente().query(QStringLiteral(
-        "SELECT Codice, Importo, CodIVA FROM RicevuteRighe WHERE Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"));
-    richiedi(r.next(), QStringLiteral("la riga della fattura non è registrata"));
-    EXPECT_EQ(r.text(QStringLiteral("Codice")), QStringLiteral("DS"));
-    EXPECT_EQ(r.amount(QStringLiteral("Importo")), Amount::fromUnits(100));
-    EXPECT_EQ(r.text(QStringLiteral("CodIVA")), QStringLiteral("22"));
-    EXPECT_FALSE(r.next());
+    db::Query r = ente().query(
+        QStringLiteral("SELECT Codice, Descrizione, Importo, CodIVA FROM RicevuteRighe WHERE Tipo = 'F' AND "
+                       "IvaReg = 2 AND NumReg = 1 ORDER BY Importo DESC"));
+    QStringList righeScritte;
+    while (r.next())
+        righeScritte << QStringLiteral("%1 %2 %3 %4")
+                            .arg(r.text(QStringLiteral("Codice")), r.text(QStringLiteral("Descrizione")),
+                                 r.amount(QStringLiteral("Importo")).toString(),
+                                 r.text(QStringLiteral("CodIVA")));
+    EXPECT_EQ(righeScritte.join(QStringLiteral(", ")).toStdString(),
+              "DS Diritti di segreteria 90 22, DS Certificato di iscrizione 10 22");
     EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
     // Back to the list; "Trova" lists the invoice, opened again from it.
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
@@ -2009,7 +2071,7 @@ void GiornataUtente::fatturaVendita() {
                         QStringLiteral("Diritti di segreteria di marzo");
              }),
              QStringLiteral("il doppio clic non apre la fattura"));
-    EXPECT_EQ(Utente::righe(g), 1);
+    EXPECT_EQ(Utente::righe(g), 2);
     EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
     chiudi(w);
 }
@@ -2158,7 +2220,7 @@ void GiornataUtente::riaperturaDaElenco() {
     trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 documenti"));
     for (int volta = 0; volta < 2; ++volta) {
         apriRiga(w, elenco, QStringLiteral("Diritti di segreteria di marzo"));
-        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w)), 1);
+        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w)), 2);
         EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgIVA"), w)), 1);
         EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtImponibile"), w)->text(),
                   QStringLiteral("100,00"));
@@ -2749,20 +2811,20 @@ void GiornataUtente::contabilizzaFattura() {
                               ? QString()
                               : QStringLiteral(" ") + r.text(QStringLiteral("FlagPag")).trimmed());
     // The customer's row is the one the payments register follows.
-    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "15 D 122 A, 45 A 22, 70 A 100");
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "15 D 122 A, 45 A 22, 70 A 10, 70 A 90");
     db::Query v = ente().query(
         QStringLiteral("SELECT Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"),
         {kOggi.year(), fatturaPN_});
     richiedi(v.next(), QStringLiteral("la registrazione non ha la riga IVA"));
     EXPECT_EQ(v.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
     EXPECT_EQ(v.amount(QStringLiteral("Imposta")), Amount::fromUnits(22));
-    // The assessment of the revenue and of its VAT, no collection order.
+    // The assessments of the two revenue rows and of the VAT, no collection order.
     EXPECT_EQ(
         ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM AccertamentiRighe r JOIN PrimaNotaFin f ON "
                                         "f.AnnoA = r.Anno AND f.Accertamento = r.NumReg AND "
                                         "f.ProgressivoA = r.Progressivo WHERE f.Anno = ? AND f.NumReg = ?"),
                          {kOggi.year(), fatturaPN_}),
-        2);
+        3);
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Reversali")), 0);
     // The account chosen is the customer's from now on.
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Mastro FROM CliFor WHERE Codice = ?"), {fornitore_}),
