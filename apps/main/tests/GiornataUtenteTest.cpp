@@ -27,6 +27,7 @@
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
 #include "treasury/claOI.h"
+#include "treasury/claT2000.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
@@ -179,7 +180,7 @@ const QStringList kPassi = {
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
     QStringLiteral("Controllo dei totali di Mandati e Reversali"),
-    QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
+    QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni e file del mandato"),
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
@@ -2558,7 +2559,7 @@ void GiornataUtente::flussoDistinta() {
     }
     chiudi(d);
 
-    // The order: stamp duty on the body, paid by bank transfer.
+    // The order: stamp duty and expenses on the body, paid by bank transfer.
     w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
              QStringLiteral("frmMandati"));
     auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
@@ -2570,14 +2571,17 @@ void GiornataUtente::flussoDistinta() {
     Utente::cliccaCella(g, 0, QStringLiteral("Data Reg.\nData Val."));
     cella(g, QStringLiteral("CodBollo"), QStringLiteral("A"), QStringLiteral("A carico Ente"));
     cella(g, QStringLiteral("TipPag"), QStringLiteral("BON"), QStringLiteral("BONIFICO BANCARIO E POSTALE"));
+    cella(g, QStringLiteral("CodSpese"), QStringLiteral("A"), QStringLiteral("A carico Ente"));
     Utente::conModali([&] { salva(w); },
                       {{QStringLiteral("conto cassa scoperto"), [this](QWidget* m) { si(m); }, false, true}});
     db::Query q = ente().query(
-        QStringLiteral("SELECT m.CodBollo, t.FlagOI FROM Mandati m JOIN TabTipPag t ON t.Codice = m.TipPag "
-                       "WHERE m.NumReg = ?"),
+        QStringLiteral(
+            "SELECT m.CodBollo, m.CodSpese, t.FlagOI FROM Mandati m JOIN TabTipPag t ON t.Codice = "
+            "m.TipPag WHERE m.NumReg = ?"),
         {mandato_});
     richiedi(q.next(), QStringLiteral("il tipo di pagamento del mandato non è registrato"));
     EXPECT_EQ(q.text(QStringLiteral("CodBollo")), QStringLiteral("2"));
+    EXPECT_EQ(q.text(QStringLiteral("CodSpese")), QStringLiteral("2"));
     EXPECT_EQ(q.text(QStringLiteral("FlagOI")), QStringLiteral("BO"));
     q = db::Query();
     chiudi(w);
@@ -3048,9 +3052,10 @@ void GiornataUtente::attivazioneFatturaPA() {
 
 // The T2000 export: off on a new body, so the quick entry shows no box for the
 // order's provisional number; switched on in "Gestione Abilitazioni" as the
-// body's settings say, the quick entry opened again shows it.
+// body's settings say, the quick entry opened again shows it, and the day's
+// payment order is written to a T2000 file.
 void GiornataUtente::attivazioneT2000() {
-    passo(QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"));
+    passo(QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni e file del mandato"));
     const auto mostraT2000 = [this] {
         QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")},
                           QStringLiteral("frmPNFatt"));
@@ -3065,6 +3070,73 @@ void GiornataUtente::attivazioneT2000() {
              QStringLiteral("l'Anagrafica Ente non nomina il parametro T2000"));
     abilitazioni({{QStringLiteral("T2000"), QStringLiteral("1")}});
     EXPECT_TRUE(mostraT2000());
+
+    // The day's payment order in the fixed-width file for the treasurer: the
+    // treasurer's institute, the body's code at it and the bank's ABI code typed
+    // in "Gestione Abilitazioni" (the order's stamp duty and expenses were chosen
+    // for its flow); "T2000" on the order writes the file named in the save dialog. Each record
+    // is read back through the export's own layouts: 400 characters and CR LF,
+    // the order's number and amount where the layout puts them.
+    abilitazioni({{QStringLiteral("T2000CIST"), QStringLiteral("3069")},
+                  {QStringLiteral("T2000CENT"), QStringLiteral("1234567")},
+                  {QStringLiteral("T2000CABI"), QStringLiteral("03069")}});
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il mandato non si apre"));
+    const QString file = cartella_.filePath(QStringLiteral("mandato-t2000.txt"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("T2000"), w)); },
+                      {{QStringLiteral("file T2000"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Esportazione T2000"));
+                            salvaCome(m, file);
+                        }},
+                       {QStringLiteral("file T2000 generato"), [&](QWidget* m) {
+                            EXPECT_EQ(
+                                Utente::testoMessaggio(m),
+                                QStringLiteral("File '") + file + QStringLiteral("' generato correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), QStringLiteral("il file T2000 non è scritto: ") + file);
+    const QByteArray tutto = scritto.readAll();
+    richiedi(!tutto.isEmpty() && tutto.size() % 402 == 0,
+             QStringLiteral("il file T2000 ha %1 byte, non record di 400 caratteri").arg(tutto.size()));
+    claT2000 tracciati;
+    QStringList tipi;
+    for (qsizetype p = 0; p < tutto.size(); p += 402) {
+        const QByteArray r = tutto.mid(p, 402);
+        EXPECT_EQ(r.right(2), QByteArray("\r\n"));
+        EXPECT_EQ(r.at(399), 'M');
+        const char tipo = r.at(37), inf = r.at(38);
+        const claT2000::Tracciato l = tipo == '1'   ? claT2000::M1
+                                      : tipo == '6' ? claT2000::M6
+                                      : tipo == '4' ? (inf == 'B'   ? claT2000::M4B
+                                                       : inf == 'I' ? claT2000::M4I
+                                                                    : claT2000::M4D)
+                                                    : claT2000::M0;
+        QMap<QString, QString> campi;
+        int pos = 0;
+        for (const claT2000Campo& c : tracciati.Campi(l)) {
+            campi.insert(c.ID(), QString::fromLatin1(r.mid(pos, c.Lun)));
+            pos += c.Lun;
+        }
+        EXPECT_EQ(pos, 400);
+        EXPECT_EQ(campi.value(QStringLiteral("CIST")).toInt(), 3069);
+        EXPECT_EQ(campi.value(QStringLiteral("CENT")).toInt(), 1234567);
+        EXPECT_EQ(campi.value(QStringLiteral("CESE")).toInt(), kOggi.year());
+        EXPECT_EQ(campi.value(QStringLiteral("NMAN")).toInt(), mandato_);
+        tipi << QString(QChar(tipo));
+    }
+    // The order's record first, then its beneficiary's.
+    EXPECT_EQ(tipi.join(u',').toStdString(), "0,1");
+    chiudi(w);
 }
 
 // --- the automatic VAT row of the journal ------------------------------------------------------
