@@ -22,6 +22,7 @@
 #include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
 #include "einvoice/tests/BustaPecDiProva.h"
+#include "invoices_window/frmFatture.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
@@ -177,6 +178,7 @@ const QStringList kPassi = {
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
     QStringLiteral("Flusso della distinta per il tesoriere"),
+    QStringLiteral("Dati dell'ente come emittente e fattura elettronica della vendita"),
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
     QStringLiteral("Controllo dei totali di Mandati e Reversali"),
@@ -389,6 +391,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero, bool chiudere);
     void vendite();
     void fatturaVendita();
+    void fatturaElettronicaVendita();
 
     // "Nuovo" of the window's toolbar opened by its arrow, an item of its menu chosen.
     void nuovoDaMenu(QWidget* w, const QString& voce) {
@@ -2077,6 +2080,78 @@ void GiornataUtente::fatturaVendita() {
     chiudi(w);
 }
 
+// The invoice's electronic file: the body's data as issuer typed in "Anagrafica
+// Ente" (name, address, VAT number and fiscal code, tax regime); the invoice
+// opened from its list, "E-Fattura" ▸ "Genera XML" (no payment terms: the user
+// goes on). The file written is valid for the shipped schema and names the
+// issuer and the two rows.
+void GiornataUtente::fatturaElettronicaVendita() {
+    passo(QStringLiteral("Dati dell'ente come emittente e fattura elettronica della vendita"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              for (const auto& [casella, testo] :
+                   {std::pair{"txtRagSoc", kEnte}, std::pair{"txtInd", QStringLiteral("Piazza Garibaldi 1")},
+                    std::pair{"txtLoc", QStringLiteral("Roma")}, std::pair{"txtProv", QStringLiteral("RM")},
+                    std::pair{"txtCap", QStringLiteral("00100")},
+                    std::pair{"txtPiva", QStringLiteral("80012345676")},
+                    std::pair{"txtCodFisc", QStringLiteral("80012345676")}}) {
+                  Utente::clicca(QString::fromLatin1(casella), e);
+                  Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                  Utente::scrivi(testo);
+              }
+              scorriFinoA(Utente::trova(QStringLiteral("cmbRegimeFiscaleFPA"), e));
+              Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbRegimeFiscaleFPA"), e),
+                                    QStringLiteral("RF01 - Ordinario"));
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT RegimeFiscaleFPA FROM Ente")).toString(),
+              QStringLiteral("RF01"));
+
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("l'elenco mostra %1 documenti").arg(Utente::righe(elenco)));
+    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    QWidget* b = Utente::pulsanteBarra(QStringLiteral("FPA"), w);
+    Utente::conModali(
+        [&] { Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2)); },
+        {{QStringLiteral("menu E-Fattura"),
+          [](QWidget* m) { Utente::voceTendina(m, QStringLiteral("Genera XML")); }, true},
+         {QStringLiteral("senza condizioni di pagamento"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("file generato"), [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+    const int progressivo = ente().scalarInt(
+        QStringLiteral("SELECT ProgressivoFPA FROM Ricevute WHERE Tipo = 'F' AND IvaReg = 2 AND "
+                       "NumReg = 1"));
+    richiedi(progressivo > 0, QStringLiteral("\"Genera XML\" non numera la fattura elettronica"));
+    const QString file = frmFatture::PercorsoFatturaPA(progressivo);
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly),
+             QStringLiteral("la fattura elettronica non è scritta: ") + file);
+    const QByteArray dati = scritto.readAll();
+    QString motivo;
+    const ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
+    richiedi(bool(doc), QStringLiteral("la fattura elettronica non si legge: ") + motivo);
+    QString esito;
+    EXPECT_TRUE(claXML().Validation(
+        doc.get(), QStringLiteral(":/reports/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), esito))
+        << esito.toStdString();
+    for (const char* atteso :
+         {"<IdCodice>80012345676</IdCodice>", "<Denominazione>Ordine di Prova</Denominazione>",
+          "<RegimeFiscale>RF01</RegimeFiscale>", "<Descrizione>Diritti di segreteria</Descrizione>",
+          "<Descrizione>Certificato di iscrizione</Descrizione>", "<ImportoTotaleDocumento>122.00"})
+        EXPECT_TRUE(dati.contains(atteso)) << atteso;
+    chiudi(w);
+}
+
 // --- mail ------------------------------------------------------------------------------------
 
 // The body's mail account typed in "Parametri SMTP Email" of the "Abilitazioni"
@@ -3301,6 +3376,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elencoIva2013();
         elencoIvaDL78();
         flussoDistinta();
+        fatturaElettronicaVendita();
         contabilizzaFattura();
         incassoFattura();
         totaliOrdini();
