@@ -1633,7 +1633,9 @@ void frmFatture::ApriTabellaRiga() {
         const std::optional<QVariantMap> s =
             Seams::pickers().pick(TabelleFiscali::SceltaPrestazione, {{u"Codice"_s, r.value(u"Codice"_s)}});
         if (!s) return;
-        (void)r.write(u"Descrizione"_s, s->value(u"Descrizione"_s), GridWrite::WithEvents);
+        // A description the user already typed is kept.
+        if (r.value(u"Descrizione"_s).toString().trimmed().isEmpty())
+            (void)r.write(u"Descrizione"_s, s->value(u"Descrizione"_s), GridWrite::WithEvents);
         (void)r.write(u"Codice"_s, s->value(u"Codice"_s), GridWrite::WithEvents);
         (void)r.write(u"Importo"_s, s->value(u"Importo"_s), GridWrite::WithEvents);
         const QString iva = (cf.FlSplitPayment ? s->value(u"CodIVASP"_s) : s->value(u"CodIVA"_s)).toString();
@@ -1678,7 +1680,14 @@ void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla)
     const int ivaReg = ui_->ucoIvaReg->Codice().toInt();
     QStringList msg;
     // 3.-5.
-    if (r.value(u"Codice"_s).toString().isEmpty()) msg << u"Manca il Codice"_s;
+    if (r.value(u"Codice"_s).toString().isEmpty()) {
+        msg << u"Manca il Codice"_s;
+        // A body with no services yet is told where they are made.
+        if (run.cnAzienda->scalarInt(u"SELECT COUNT(*) FROM TabPrestazioni"_s) == 0)
+            msg << u"(le prestazioni si inseriscono in Tabelle, \"Tabella Prestazioni per "
+                   u"Ricevute/Fatture\", "
+                   u"colonna \"Codice\")"_s;
+    }
     if (r.value(u"Descrizione"_s).toString().isEmpty()) msg << u"Manca la Descrizione"_s;
     if (r.value(u"Importo"_s).isNull()) {
         msg << u"Manca l'Importo"_s;

@@ -267,6 +267,9 @@ void frmOrdini::creaControlli() {
 }
 
 void frmOrdini::collegaEventi() {
+    // The order's bands lay their columns over one another: the widest of each
+    // place would push the cash account, the party and the amount out of sight.
+    dbgMandati->setFitColumns(true);
     auto& ev = dbgMandati->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgMandati_InitializeRow(r); };
     ev.activeRowChanged = [this](GridRow& r) { dbgMandati_AfterRowActivate(r); };

@@ -451,6 +451,11 @@ void frmOrdini::SelezionaImpAcc(GridRow& riga, const QString& Tipo) {
             (void)riga.setValue(u"NumRegPN"_s, f.NumRegPN);
             (void)riga.setValue(u"AnnoPN"_s, f.AnnoPN);
         }
+        // The row shows at once the account and description of what it now
+        // points at, and what is left of it.
+        dbgMandati_InitializeRow(riga);
+        if (const std::optional<Amount> residuo = residuoRiga(riga))
+            (void)riga.setValue(u"ImportoRes"_s, QVariant::fromValue(*residuo));
         return;
     }
 

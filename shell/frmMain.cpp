@@ -579,6 +579,7 @@ void frmMain::mostra(QWidget* w, const VoceMenu& v) {
         w->show();
         return;
     }
+    bool nuova = false;
     if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
         // A window that set its own size keeps it inside the frame.
         const bool dimensionata = w->testAttribute(Qt::WA_Resized);
@@ -588,9 +589,23 @@ void frmMain::mostra(QWidget* w, const VoceMenu& v) {
             const QSize cornice = sub->size() - sub->contentsRect().size();
             sub->resize(dimensione + cornice);
         }
+        nuova = true;
     }
     w->show();
+    if (nuova) nellArea(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     portaAvanti(w);
+}
+
+void frmMain::nellArea(QMdiSubWindow* sub) {
+    if (!sub) return;
+    // The area places a new window after the last one (cascading) and keeps the
+    // size the window asked for: on a small screen it would run past the edges.
+    const QRect area = mdi_->viewport()->rect();
+    sub->resize(sub->size().boundedTo(area.size()));
+    QPoint posto = sub->pos();
+    posto.setX(std::clamp(posto.x(), 0, std::max(0, area.width() - sub->width())));
+    posto.setY(std::clamp(posto.y(), 0, std::max(0, area.height() - sub->height())));
+    sub->move(posto);
 }
 
 void frmMain::portaAvanti(QWidget* w) {

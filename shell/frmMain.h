@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -108,6 +109,9 @@ class frmMain : public QMainWindow {
                           const QVariantMap& altreProprieta = {});
     QWidget* apriFinestra(const VoceMenu& v, const QString& finestra, const QVariantMap& proprieta);
     void mostra(QWidget* w, const VoceMenu& v);
+    // A child window just opened, moved and shrunk (down to its least size) into
+    // the work area.
+    void nellArea(QMdiSubWindow* sub);
     void portaAvanti(QWidget* w);
     QWidget* finestraConTag(const QString& tag) const;
     bool chiudiFinestreAperte();

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -644,10 +645,39 @@ void Grid::applyColumns() {
     group_->setText(group);
     group_->setVisible(!group.isEmpty());
     const QFontMetrics fm(look_.even.font);
+    QVector<int> widths;
     for (int s = 0; s < model_->columnCount(); ++s) {
         view_->setColumnHidden(s, s >= shown);
-        if (s < shown) view_->setColumnWidth(s, model_->sectionWidth(s, fm));
+        if (s < shown) widths << model_->sectionWidth(s, fm);
     }
+    int total = 0;
+    for (int w : widths) total += w;
+    const int room = view_->viewport()->width();
+    if (fitColumns_ && total > room && room > 0) {
+        // Each column keeps its caption (and at least four letters); the room
+        // beyond is shared in proportion to what each column asks more.
+        const int letters = 4 * fm.horizontalAdvance(u'X') + 8;
+        QVector<int> least;
+        qint64 sumLeast = 0;
+        for (int s = 0; s < widths.size(); ++s) {
+            least << std::min(widths[s], std::max(letters, view_->header()->sectionSizeHint(s)));
+            sumLeast += least.last();
+        }
+        const qint64 extra = total - sumLeast, free = std::max<qint64>(0, room - sumLeast);
+        for (int s = 0; s < widths.size(); ++s)
+            widths[s] = least[s] + (extra > 0 ? int((widths[s] - least[s]) * free / extra) : 0);
+    }
+    for (int s = 0; s < widths.size(); ++s) view_->setColumnWidth(s, widths[s]);
+}
+
+void Grid::setFitColumns(bool fit) {
+    if (fitColumns_ == fit) return;
+    fitColumns_ = fit;
+    if (fit)
+        view_->viewport()->installEventFilter(this);
+    else
+        view_->viewport()->removeEventFilter(this);
+    applyColumns();
 }
 
 void Grid::setCaption(const QString& text) {
@@ -731,6 +761,11 @@ bool Grid::isEditing() const {
 }
 
 bool Grid::eventFilter(QObject* o, QEvent* e) {
+    if (fitColumns_ && o == view_->viewport() && e->type() == QEvent::Resize) {
+        const auto* r = static_cast<QResizeEvent*>(e);
+        if (r->size().width() != r->oldSize().width()) applyColumns();
+        return false;
+    }
     auto* ed = qobject_cast<QLineEdit*>(o);
     if (!ed || e->type() != QEvent::KeyPress || !model_->events().editKeyPress)
         return QWidget::eventFilter(o, e);

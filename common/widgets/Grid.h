@@ -75,6 +75,10 @@ class Grid : public QWidget {
     void present(GridBuffer& b);
     // Applies widths and shown columns again after the columns were changed.
     void applyColumns();
+    // Columns narrowed in proportion, when together they are wider than the
+    // grid, so that every shown column is in sight without scrolling (a grid
+    // whose bands lay wide columns over one another); again at each resize.
+    void setFitColumns(bool fit);
     // Runs `f` once the row count of band 0 is known: at once when the load read it,
     // otherwise from the event loop after the first screen, as the grid reads it. A
     // later load or other rows shown drop a call still waiting.
@@ -120,7 +124,7 @@ class Grid : public QWidget {
     bool isRowHidden(const GridRow& row) const;
 
   protected:
-    // Keys typed into a cell editor (editKeyPress).
+    // Keys typed into a cell editor (editKeyPress); the view's resizes (setFitColumns).
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
@@ -131,7 +135,8 @@ class Grid : public QWidget {
     QLabel* group_;
     GridLook look_;
     bool lookApplied_ = false;  // look_ is on the widgets
-    quint64 loads_ = 0;         // loads and rows shown, so that a late whenCounted call is dropped
+    bool fitColumns_ = false;
+    quint64 loads_ = 0;  // loads and rows shown, so that a late whenCounted call is dropped
 };
 
 namespace Globale {

@@ -173,6 +173,42 @@ TEST_P(frmFattureRighe, SplitPaymentRulesAndTheLookUpsByKey) {
               u"Occorre selezionare la prestazione prima di procedere col calcolo dei consumi!"_s);
 }
 
+// F9 on the service of a row whose description the user typed: the service's
+// code, price and VAT, the typed description kept. A body with no services yet
+// is told, with the missing code, where services are made.
+TEST_P(frmFattureRighe, TheServicePickKeepsATypedDescriptionAndAnEmptyTableSaysWhereServicesAreMade) {
+    apriDocumento(u"F"_s, 42, 20);
+    Seams::pickers().add(u"frmTabPrestazioni"_s, [](const QVariantMap&) -> std::optional<QVariantMap> {
+        return QVariantMap{{u"Codice"_s, u"ACQ"_s},
+                           {u"Descrizione"_s, u"Acqua"_s},
+                           {u"Importo"_s, QVariant::fromValue(euro("1.5"))},
+                           {u"CodIVA"_s, u"22"_s},
+                           {u"CodIVASP"_s, u"SP"_s},
+                           {u"EditoriaImporto"_s, QVariant::fromValue(Amount())}};
+    });
+    for (const auto& [scritta, attesa] :
+         {std::pair{u"Canone di marzo"_s, u"Canone di marzo"_s}, std::pair{QString(), u"Acqua"_s}}) {
+        SCOPED_TRACE(scritta.toStdString());
+        GridRow r = righe()->addRow();
+        if (!scritta.isEmpty()) (void)r.write(u"Descrizione"_s, scritta, GridWrite::WithEvents);
+        righe()->setActiveCell(r, u"Codice"_s);
+        righe()->view()->setFocus();
+        utente::premi(Qt::Key_F9);
+        EXPECT_EQ(r.value(u"Codice"_s).toString(), u"ACQ"_s);
+        EXPECT_EQ(r.value(u"Descrizione"_s).toString(), attesa);
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"Importo"_s)), euro("1.5"));
+        EXPECT_TRUE(righe()->model().buffer().updateRow(r));
+    }
+
+    c().exec(u"DELETE FROM TabPrestazioni"_s);
+    prompt_->clear();
+    EXPECT_FALSE(riga(QString(), "10", u"SP"_s));
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la riga contiene errori:\r\nManca il Codice\r\n(le prestazioni si inseriscono in "
+              u"Tabelle, \"Tabella Prestazioni per Ricevute/Fatture\", colonna \"Codice\")"_s);
+    righe()->cancelActive();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFattureRighe, SORVANE_BOTH_KINDS, KindName());
 
 class Scadenze : public RigheProva {};

@@ -22,11 +22,13 @@
 #include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
 #include "einvoice/tests/BustaPecDiProva.h"
+#include "invoices_window/frmFatture.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
 #include "treasury/claOI.h"
+#include "treasury/claT2000.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
@@ -170,16 +172,17 @@ const QStringList kPassi = {
     QStringLiteral("Fattura elettronica ricevuta in prima nota rapida"),
     QStringLiteral("Fattura dalla casella PEC del Sistema di Interscambio"),
     QStringLiteral("Entrata, ricavo, registro IVA vendite e prestazione"),
-    QStringLiteral("Fattura di vendita con una riga"),
+    QStringLiteral("Fattura di vendita con due righe"),
     QStringLiteral("Account di posta dell'ente e ricevuta inviata per email"),
     QStringLiteral("Fattura e ricevuta riaperte dai loro elenchi"),
     QStringLiteral("Elenco IVA Clienti e Fornitori del 2013"),
     QStringLiteral("Comunicazione DL 78/2010 del 2011"),
     QStringLiteral("Flusso della distinta per il tesoriere"),
+    QStringLiteral("Dati dell'ente come emittente e fattura elettronica della vendita"),
     QStringLiteral("Conti IVA vendite, pagamenti e contabilizzazione della fattura"),
     QStringLiteral("Incasso della fattura dai Pagamenti"),
     QStringLiteral("Controllo dei totali di Mandati e Reversali"),
-    QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"),
+    QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni e file del mandato"),
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
@@ -251,6 +254,35 @@ bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& tes
         if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
     }
     return false;
+}
+
+// The cells of the grid's active row, by column key, that do not show whole in
+// the grid as it stands (nothing scrolled): "key (where)" for each.
+QStringList celleFuoriVista(Grid* g, const QStringList& chiavi) {
+    QTreeView* v = g->view();
+    Utente::lascia();
+    const QModelIndex cur = v->currentIndex();
+    QStringList fuori;
+    for (const QString& chiave : chiavi) {
+        bool trovata = false;
+        for (int c = 0; c < v->model()->columnCount(cur.parent()) && !trovata; ++c) {
+            const QModelIndex i = cur.sibling(cur.row(), c);
+            for (int linea = 1; linea <= 3 && !trovata; ++linea) {
+                if (i.data(GridModel::lineRole(linea) + int(GridModel::ColumnKeyRole)).toString() != chiave)
+                    continue;
+                trovata = true;
+                const QRect r = v->visualRect(i);
+                if (v->isColumnHidden(c) || !v->viewport()->rect().contains(r))
+                    fuori << QStringLiteral("%1 (%2..%3 of %4)")
+                                 .arg(chiave)
+                                 .arg(r.left())
+                                 .arg(r.right())
+                                 .arg(v->viewport()->width());
+            }
+        }
+        if (!trovata) fuori << chiave + QStringLiteral(" (no such cell)");
+    }
+    return fuori;
 }
 
 // The page that holds the control scrolled down with the mouse wheel until
@@ -359,6 +391,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void primaNotaConFattura(QWidget* w, const QString& id, const QString& numero, bool chiudere);
     void vendite();
     void fatturaVendita();
+    void fatturaElettronicaVendita();
 
     // "Nuovo" of the window's toolbar opened by its arrow, an item of its menu chosen.
     void nuovoDaMenu(QWidget* w, const QString& voce) {
@@ -1239,6 +1272,9 @@ void GiornataUtente::mandato() {
     };
     menuNuovo(QStringLiteral("Mandato"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    // The order's key cells show at once, with nothing scrolled.
+    EXPECT_EQ(celleFuoriVista(g, {QStringLiteral("DesPdcEP"), QStringLiteral("DesCliFor")}), QStringList())
+        << "frmMandati " << w->width() << "x" << w->height();
     cella(g, QStringLiteral("Serie"), QStringLiteral("O"), QStringLiteral("Ordinaria"));
     cella(g, QStringLiteral("DataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")),
           kOggi.toString(QStringLiteral("dd/MM/yyyy")));
@@ -1267,6 +1303,14 @@ void GiornataUtente::mandato() {
                        QStringLiteral("la ricerca trova %1 liquidazioni").arg(Utente::righe(elenco)));
               Utente::premi(Qt::Key_Return);
           }}});
+    // The row shows the chosen commitment's account, description and what is
+    // left of it, and its amount cell, with nothing scrolled.
+    EXPECT_EQ(celleFuoriVista(g, {QStringLiteral("DesPdcF"), QStringLiteral("DesImpAcc"),
+                                  QStringLiteral("ImportoRes"), QStringLiteral("Importo")}),
+              QStringList());
+    EXPECT_FALSE(Utente::testoCellaAttiva(g, QStringLiteral("DesPdcF")).isEmpty());
+    EXPECT_FALSE(Utente::testoCellaAttiva(g, QStringLiteral("DesImpAcc")).isEmpty());
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("ImportoRes")), QStringLiteral("1.000,00"));
     // Entering the amount proposes what the liquidation leaves to pay.
     Utente::cliccaCellaAttiva(g, QStringLiteral("Importo"));
     Utente::premi(Qt::Key_F2);
@@ -1935,10 +1979,11 @@ void GiornataUtente::vendite() {
 // A sales invoice: "Nuovo" ▸ "Fattura" proposes the one sales register with the
 // focus; leaving it numbers and dates the invoice; description and customer
 // (F9); the rows' "Nuovo" stores the header and starts a row, which the service
-// typed in fills, its amount typed over and its VAT code typed; "Salva" writes the row and the
-// head's totals. "Annulla" and "Trova" list it; a double click opens it again.
+// typed in fills, its amount typed over and its VAT code typed; a second row
+// whose typed description the service chosen after keeps; "Salva" writes the
+// rows and the head's totals. "Annulla" and "Trova" list it; a double click opens it again.
 void GiornataUtente::fatturaVendita() {
-    passo(QStringLiteral("Fattura di vendita con una riga"));
+    passo(QStringLiteral("Fattura di vendita con due righe"));
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
                        QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
                       QStringLiteral("frmFatture"));
@@ -1974,7 +2019,24 @@ void GiornataUtente::fatturaVendita() {
     EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Descrizione")),
               QStringLiteral("Diritti di segreteria"));
     EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("10,00"));
-    cella(g, QStringLiteral("Importo"), QStringLiteral("100"), QStringLiteral("100,00"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("90"), QStringLiteral("90,00"));
+    cella(g, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    // A second row: its description typed first, then the service chosen with
+    // F9, which keeps the description and brings its price.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    richiedi(Utente::righe(g) == 2, QStringLiteral("\"Nuovo\" delle righe non aggiunge la seconda riga"));
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Certificato di iscrizione"));
+    cella(g, QStringLiteral("Codice"), QStringLiteral("DS"));
+    Utente::cliccaCellaAttiva(g, QStringLiteral("Codice"));
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("scelta della prestazione"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgPrestazioni"), m);
+                            scegliRiga(elenco, QStringLiteral("Diritti di segreteria"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Descrizione")),
+              QStringLiteral("Certificato di iscrizione"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Importo")), QStringLiteral("10,00"));
     cella(g, QStringLiteral("CodIVA"), QStringLiteral("22"));
     salva(w);
     db::Query q = ente().query(
@@ -1989,13 +2051,17 @@ void GiornataUtente::fatturaVendita() {
     EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
     EXPECT_EQ(q.amount(QStringLiteral("Totale")), Amount::fromUnits(122));
     EXPECT_FALSE(q.text(QStringLiteral("TotaleInLettere")).isEmpty());
-    db::Query r = ente().query(QStringLiteral(
-        "SELECT Codice, Importo, CodIVA FROM RicevuteRighe WHERE Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"));
-    richiedi(r.next(), QStringLiteral("la riga della fattura non è registrata"));
-    EXPECT_EQ(r.text(QStringLiteral("Codice")), QStringLiteral("DS"));
-    EXPECT_EQ(r.amount(QStringLiteral("Importo")), Amount::fromUnits(100));
-    EXPECT_EQ(r.text(QStringLiteral("CodIVA")), QStringLiteral("22"));
-    EXPECT_FALSE(r.next());
+    db::Query r = ente().query(
+        QStringLiteral("SELECT Codice, Descrizione, Importo, CodIVA FROM RicevuteRighe WHERE Tipo = 'F' AND "
+                       "IvaReg = 2 AND NumReg = 1 ORDER BY Importo DESC"));
+    QStringList righeScritte;
+    while (r.next())
+        righeScritte << QStringLiteral("%1 %2 %3 %4")
+                            .arg(r.text(QStringLiteral("Codice")), r.text(QStringLiteral("Descrizione")),
+                                 r.amount(QStringLiteral("Importo")).toString(),
+                                 r.text(QStringLiteral("CodIVA")));
+    EXPECT_EQ(righeScritte.join(QStringLiteral(", ")).toStdString(),
+              "DS Diritti di segreteria 90 22, DS Certificato di iscrizione 10 22");
     EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
     // Back to the list; "Trova" lists the invoice, opened again from it.
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Annulla"), w));
@@ -2009,8 +2075,80 @@ void GiornataUtente::fatturaVendita() {
                         QStringLiteral("Diritti di segreteria di marzo");
              }),
              QStringLiteral("il doppio clic non apre la fattura"));
-    EXPECT_EQ(Utente::righe(g), 1);
+    EXPECT_EQ(Utente::righe(g), 2);
     EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtTotale"), w)->text(), QStringLiteral("122,00"));
+    chiudi(w);
+}
+
+// The invoice's electronic file: the body's data as issuer typed in "Anagrafica
+// Ente" (name, address, VAT number and fiscal code, tax regime); the invoice
+// opened from its list, "E-Fattura" ▸ "Genera XML" (no payment terms: the user
+// goes on). The file written is valid for the shipped schema and names the
+// issuer and the two rows.
+void GiornataUtente::fatturaElettronicaVendita() {
+    passo(QStringLiteral("Dati dell'ente come emittente e fattura elettronica della vendita"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              for (const auto& [casella, testo] :
+                   {std::pair{"txtRagSoc", kEnte}, std::pair{"txtInd", QStringLiteral("Piazza Garibaldi 1")},
+                    std::pair{"txtLoc", QStringLiteral("Roma")}, std::pair{"txtProv", QStringLiteral("RM")},
+                    std::pair{"txtCap", QStringLiteral("00100")},
+                    std::pair{"txtPiva", QStringLiteral("80012345676")},
+                    std::pair{"txtCodFisc", QStringLiteral("80012345676")}}) {
+                  Utente::clicca(QString::fromLatin1(casella), e);
+                  Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                  Utente::scrivi(testo);
+              }
+              scorriFinoA(Utente::trova(QStringLiteral("cmbRegimeFiscaleFPA"), e));
+              Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbRegimeFiscaleFPA"), e),
+                                    QStringLiteral("RF01 - Ordinario"));
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT RegimeFiscaleFPA FROM Ente")).toString(),
+              QStringLiteral("RF01"));
+
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("l'elenco mostra %1 documenti").arg(Utente::righe(elenco)));
+    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    QWidget* b = Utente::pulsanteBarra(QStringLiteral("FPA"), w);
+    Utente::conModali(
+        [&] { Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2)); },
+        {{QStringLiteral("menu E-Fattura"),
+          [](QWidget* m) { Utente::voceTendina(m, QStringLiteral("Genera XML")); }, true},
+         {QStringLiteral("senza condizioni di pagamento"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("file generato"), [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+    const int progressivo = ente().scalarInt(
+        QStringLiteral("SELECT ProgressivoFPA FROM Ricevute WHERE Tipo = 'F' AND IvaReg = 2 AND "
+                       "NumReg = 1"));
+    richiedi(progressivo > 0, QStringLiteral("\"Genera XML\" non numera la fattura elettronica"));
+    const QString file = frmFatture::PercorsoFatturaPA(progressivo);
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly),
+             QStringLiteral("la fattura elettronica non è scritta: ") + file);
+    const QByteArray dati = scritto.readAll();
+    QString motivo;
+    const ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
+    richiedi(bool(doc), QStringLiteral("la fattura elettronica non si legge: ") + motivo);
+    QString esito;
+    EXPECT_TRUE(claXML().Validation(
+        doc.get(), QStringLiteral(":/reports/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), esito))
+        << esito.toStdString();
+    for (const char* atteso :
+         {"<IdCodice>80012345676</IdCodice>", "<Denominazione>Ordine di Prova</Denominazione>",
+          "<RegimeFiscale>RF01</RegimeFiscale>", "<Descrizione>Diritti di segreteria</Descrizione>",
+          "<Descrizione>Certificato di iscrizione</Descrizione>", "<ImportoTotaleDocumento>122.00"})
+        EXPECT_TRUE(dati.contains(atteso)) << atteso;
     chiudi(w);
 }
 
@@ -2158,7 +2296,7 @@ void GiornataUtente::riaperturaDaElenco() {
     trovaDueVolte(w, elenco, QStringLiteral("Trovati n. 1 documenti"));
     for (int volta = 0; volta < 2; ++volta) {
         apriRiga(w, elenco, QStringLiteral("Diritti di segreteria di marzo"));
-        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w)), 1);
+        EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgElencoPrestazioni"), w)), 2);
         EXPECT_EQ(Utente::righe(Utente::trova<Grid>(QStringLiteral("dbgIVA"), w)), 1);
         EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("txtImponibile"), w)->text(),
                   QStringLiteral("100,00"));
@@ -2496,7 +2634,7 @@ void GiornataUtente::flussoDistinta() {
     }
     chiudi(d);
 
-    // The order: stamp duty on the body, paid by bank transfer.
+    // The order: stamp duty and expenses on the body, paid by bank transfer.
     w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
              QStringLiteral("frmMandati"));
     auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
@@ -2508,14 +2646,17 @@ void GiornataUtente::flussoDistinta() {
     Utente::cliccaCella(g, 0, QStringLiteral("Data Reg.\nData Val."));
     cella(g, QStringLiteral("CodBollo"), QStringLiteral("A"), QStringLiteral("A carico Ente"));
     cella(g, QStringLiteral("TipPag"), QStringLiteral("BON"), QStringLiteral("BONIFICO BANCARIO E POSTALE"));
+    cella(g, QStringLiteral("CodSpese"), QStringLiteral("A"), QStringLiteral("A carico Ente"));
     Utente::conModali([&] { salva(w); },
                       {{QStringLiteral("conto cassa scoperto"), [this](QWidget* m) { si(m); }, false, true}});
     db::Query q = ente().query(
-        QStringLiteral("SELECT m.CodBollo, t.FlagOI FROM Mandati m JOIN TabTipPag t ON t.Codice = m.TipPag "
-                       "WHERE m.NumReg = ?"),
+        QStringLiteral(
+            "SELECT m.CodBollo, m.CodSpese, t.FlagOI FROM Mandati m JOIN TabTipPag t ON t.Codice = "
+            "m.TipPag WHERE m.NumReg = ?"),
         {mandato_});
     richiedi(q.next(), QStringLiteral("il tipo di pagamento del mandato non è registrato"));
     EXPECT_EQ(q.text(QStringLiteral("CodBollo")), QStringLiteral("2"));
+    EXPECT_EQ(q.text(QStringLiteral("CodSpese")), QStringLiteral("2"));
     EXPECT_EQ(q.text(QStringLiteral("FlagOI")), QStringLiteral("BO"));
     q = db::Query();
     chiudi(w);
@@ -2749,20 +2890,20 @@ void GiornataUtente::contabilizzaFattura() {
                               ? QString()
                               : QStringLiteral(" ") + r.text(QStringLiteral("FlagPag")).trimmed());
     // The customer's row is the one the payments register follows.
-    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "15 D 122 A, 45 A 22, 70 A 100");
+    EXPECT_EQ(viste.join(QStringLiteral(", ")).toStdString(), "15 D 122 A, 45 A 22, 70 A 10, 70 A 90");
     db::Query v = ente().query(
         QStringLiteral("SELECT Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"),
         {kOggi.year(), fatturaPN_});
     richiedi(v.next(), QStringLiteral("la registrazione non ha la riga IVA"));
     EXPECT_EQ(v.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
     EXPECT_EQ(v.amount(QStringLiteral("Imposta")), Amount::fromUnits(22));
-    // The assessment of the revenue and of its VAT, no collection order.
+    // The assessments of the two revenue rows and of the VAT, no collection order.
     EXPECT_EQ(
         ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM AccertamentiRighe r JOIN PrimaNotaFin f ON "
                                         "f.AnnoA = r.Anno AND f.Accertamento = r.NumReg AND "
                                         "f.ProgressivoA = r.Progressivo WHERE f.Anno = ? AND f.NumReg = ?"),
                          {kOggi.year(), fatturaPN_}),
-        2);
+        3);
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Reversali")), 0);
     // The account chosen is the customer's from now on.
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Mastro FROM CliFor WHERE Codice = ?"), {fornitore_}),
@@ -2986,9 +3127,10 @@ void GiornataUtente::attivazioneFatturaPA() {
 
 // The T2000 export: off on a new body, so the quick entry shows no box for the
 // order's provisional number; switched on in "Gestione Abilitazioni" as the
-// body's settings say, the quick entry opened again shows it.
+// body's settings say, the quick entry opened again shows it, and the day's
+// payment order is written to a T2000 file.
 void GiornataUtente::attivazioneT2000() {
-    passo(QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni"));
+    passo(QStringLiteral("Esportazione T2000 attivata dalle Abilitazioni e file del mandato"));
     const auto mostraT2000 = [this] {
         QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota Rapida")},
                           QStringLiteral("frmPNFatt"));
@@ -3003,6 +3145,73 @@ void GiornataUtente::attivazioneT2000() {
              QStringLiteral("l'Anagrafica Ente non nomina il parametro T2000"));
     abilitazioni({{QStringLiteral("T2000"), QStringLiteral("1")}});
     EXPECT_TRUE(mostraT2000());
+
+    // The day's payment order in the fixed-width file for the treasurer: the
+    // treasurer's institute, the body's code at it and the bank's ABI code typed
+    // in "Gestione Abilitazioni" (the order's stamp duty and expenses were chosen
+    // for its flow); "T2000" on the order writes the file named in the save dialog. Each record
+    // is read back through the export's own layouts: 400 characters and CR LF,
+    // the order's number and amount where the layout puts them.
+    abilitazioni({{QStringLiteral("T2000CIST"), QStringLiteral("3069")},
+                  {QStringLiteral("T2000CENT"), QStringLiteral("1234567")},
+                  {QStringLiteral("T2000CABI"), QStringLiteral("03069")}});
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Mandati")},
+                      QStringLiteral("frmMandati"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgMandati"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il mandato non si apre"));
+    const QString file = cartella_.filePath(QStringLiteral("mandato-t2000.txt"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("T2000"), w)); },
+                      {{QStringLiteral("file T2000"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Esportazione T2000"));
+                            salvaCome(m, file);
+                        }},
+                       {QStringLiteral("file T2000 generato"), [&](QWidget* m) {
+                            EXPECT_EQ(
+                                Utente::testoMessaggio(m),
+                                QStringLiteral("File '") + file + QStringLiteral("' generato correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), QStringLiteral("il file T2000 non è scritto: ") + file);
+    const QByteArray tutto = scritto.readAll();
+    richiedi(!tutto.isEmpty() && tutto.size() % 402 == 0,
+             QStringLiteral("il file T2000 ha %1 byte, non record di 400 caratteri").arg(tutto.size()));
+    claT2000 tracciati;
+    QStringList tipi;
+    for (qsizetype p = 0; p < tutto.size(); p += 402) {
+        const QByteArray r = tutto.mid(p, 402);
+        EXPECT_EQ(r.right(2), QByteArray("\r\n"));
+        EXPECT_EQ(r.at(399), 'M');
+        const char tipo = r.at(37), inf = r.at(38);
+        const claT2000::Tracciato l = tipo == '1'   ? claT2000::M1
+                                      : tipo == '6' ? claT2000::M6
+                                      : tipo == '4' ? (inf == 'B'   ? claT2000::M4B
+                                                       : inf == 'I' ? claT2000::M4I
+                                                                    : claT2000::M4D)
+                                                    : claT2000::M0;
+        QMap<QString, QString> campi;
+        int pos = 0;
+        for (const claT2000Campo& c : tracciati.Campi(l)) {
+            campi.insert(c.ID(), QString::fromLatin1(r.mid(pos, c.Lun)));
+            pos += c.Lun;
+        }
+        EXPECT_EQ(pos, 400);
+        EXPECT_EQ(campi.value(QStringLiteral("CIST")).toInt(), 3069);
+        EXPECT_EQ(campi.value(QStringLiteral("CENT")).toInt(), 1234567);
+        EXPECT_EQ(campi.value(QStringLiteral("CESE")).toInt(), kOggi.year());
+        EXPECT_EQ(campi.value(QStringLiteral("NMAN")).toInt(), mandato_);
+        tipi << QString(QChar(tipo));
+    }
+    // The order's record first, then its beneficiary's.
+    EXPECT_EQ(tipi.join(u',').toStdString(), "0,1");
+    chiudi(w);
 }
 
 // --- the automatic VAT row of the journal ------------------------------------------------------
@@ -3167,6 +3376,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elencoIva2013();
         elencoIvaDL78();
         flussoDistinta();
+        fatturaElettronicaVendita();
         contabilizzaFattura();
         incassoFattura();
         totaliOrdini();

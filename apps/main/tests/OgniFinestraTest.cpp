@@ -11,18 +11,29 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +78,106 @@ TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
     }
     EXPECT_GT(aperte, 20);
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The inputs of a child window that do not show at opening: a visible input
+// (box, list, tick box, grid) not inside a page that scrolls, with no room of
+// its own or cut by the work area's edges. Empty when every one shows whole.
+QStringList InputFuoriArea(QWidget* w, QWidget* area) {
+    QStringList fuori;
+    const QRect visibile = area->rect();
+    const auto inScorrimento = [w](QWidget* c) {
+        for (QWidget* p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            if (qobject_cast<QScrollArea*>(p)) return true;
+        return false;
+    };
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) ||
+                           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QCheckBox*>(c) ||
+                           qobject_cast<QRadioButton*>(c) || qobject_cast<QTextEdit*>(c) ||
+                           qobject_cast<QPlainTextEdit*>(c) || qobject_cast<Grid*>(c);
+        if (!input || !c->isVisibleTo(w) || c->objectName().isEmpty() || inScorrimento(c)) continue;
+        // A box inside another input (a combo's editor, a grid's cell editor) goes with it.
+        bool dentro = false;
+        for (QWidget* p = c->parentWidget(); p && p != w && !dentro; p = p->parentWidget())
+            dentro =
+                qobject_cast<QComboBox*>(p) || qobject_cast<Grid*>(p) || qobject_cast<QAbstractSpinBox*>(p);
+        if (dentro) continue;
+        const QRect r(c->mapTo(area, QPoint(0, 0)), c->size());
+        if (c->width() < 8 || c->height() < 8)
+            fuori << u"%1 has no room (%2x%3)"_s.arg(c->objectName()).arg(c->width()).arg(c->height());
+        else if (!visibile.contains(r))
+            fuori << u"%1 at %2,%3 %4x%5"_s.arg(c->objectName())
+                         .arg(r.x())
+                         .arg(r.y())
+                         .arg(r.width())
+                         .arg(r.height());
+    }
+    return fuori;
+}
+
+// Every menu window opened from the main window's menu as a user opens it, on
+// the 1366x768 screen, with the window opened before it still open: its frame
+// lies inside the main window's work area and every input it has shows there
+// (or lies in a page that scrolls).
+TEST(OgniFinestra, EveryMenuWindowOpensInsideTheWorkAreaWithItsInputs) {
+    finestre_prova::Finestre p;
+    auto* principale = qobject_cast<frmMain*>(p.principale());
+    ASSERT_NE(principale, nullptr);
+    principale->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(principale));
+    QWidget* area = principale->area()->viewport();
+    QSet<QString> viste;
+    QPointer<QWidget> prima;
+    int aperte = 0;
+    // The items whose command opens one window (invoices, parties).
+    const QStringList comandi = {u"mnuFatture"_s, u"mnuCliFor"_s};
+    for (const VoceMenu& v : Globale::VociMenu()) {
+        if (v.separatore() || v.Modale) continue;
+        if (v.Speciale || v.Finestra.isEmpty()) {
+            if (!comandi.contains(v.Nome)) continue;
+        } else {
+            const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
+            if (!f || !f->crea || viste.contains(v.Finestra)) continue;
+            viste.insert(v.Finestra);
+        }
+        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\" "_s + v.Finestra).toStdString());
+        const QList<QWidget*> gia = principale->FinestreAperte();
+        principale->Esegui(v.Nome, v.Indice);
+        QCoreApplication::processEvents();
+        QPointer<QWidget> w;
+        for (QWidget* a : principale->FinestreAperte())
+            if (!gia.contains(a)) w = a;
+        if (!w) continue;  // a command, or closed itself while opening (it said why)
+        ++aperte;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            const QRect g = sub->geometry();
+            EXPECT_TRUE(area->rect().contains(g))
+                << "opens at " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+                << ", outside the work area of " << area->width() << "x" << area->height();
+            for (const QString& c : InputFuoriArea(w, area))
+                ADD_FAILURE() << "input cut: " << c.toStdString();
+        } else {
+            // A window of its own: inside the screen's free area.
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            const QRect libero = w->screen()->availableGeometry(), g = w->frameGeometry();
+            EXPECT_TRUE(libero.contains(g)) << "opens at " << g.x() << "," << g.y() << " " << g.width() << "x"
+                                            << g.height() << ", outside the screen";
+            for (const QString& c : InputFuoriArea(w, w)) ADD_FAILURE() << "input cut: " << c.toStdString();
+        }
+        if (prima) {
+            if (auto* s = qobject_cast<QMdiSubWindow*>(prima->parentWidget()))
+                s->close();
+            else
+                prima->close();
+            QCoreApplication::processEvents();
+        }
+        prima = w;
+    }
+    principale->area()->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    principale->hide();
+    EXPECT_GT(aperte, 20);
 }
 
 // Windows that a menu item opens through a command of its own (the invoices
