@@ -21,9 +21,9 @@
 // The options of a print window as the user set them, by control name
 // (numbered names as in the window: "txtDataDal_5").
 struct OpzioniStampa {
-    int Nome = -1;       // the report number
-    QString didascalia;  // the window's caption, the report's title
-    int Anno = 0;        // the fiscal year
+    int Nome = -1;                       // the report number
+    QString didascalia;                  // the window's caption, the report's title
+    int Anno = 0;                        // the fiscal year
     std::map<QString, bool> spunte;      // check boxes and option buttons
     std::map<QString, QString> testi;    // texts as typed: dates dd/mm/yyyy, amounts, numbers
     std::map<QString, QVariant> scelte;  // combos (the key of the chosen row), pickers (their value)

@@ -51,9 +51,10 @@ class CostruttoriStampa : public ::testing::TestWithParam<DbKind> {
         ASSERT_TRUE(scratch_->available());
         auto c = scratch_->connect();
         const Dialect& d = c->dialect();
-        c->exec(u"CREATE TABLE Mandati (Anno "_s + d.columnType(FieldType::Long) + u", Serie "_s + d.columnType(FieldType::Long) + u", NumReg "_s +
-                d.columnType(FieldType::Long) + u", Descrizione "_s + d.columnType(FieldType::Text, 50) +
-                u", DataReg "_s + d.columnType(FieldType::DateTime) + u")"_s);
+        c->exec(u"CREATE TABLE Mandati (Anno "_s + d.columnType(FieldType::Long) + u", Serie "_s +
+                d.columnType(FieldType::Long) + u", NumReg "_s + d.columnType(FieldType::Long) +
+                u", Descrizione "_s + d.columnType(FieldType::Text, 50) + u", DataReg "_s +
+                d.columnType(FieldType::DateTime) + u")"_s);
         const struct {
             int serie, numero;
             const char16_t* descrizione;
@@ -62,9 +63,10 @@ class CostruttoriStampa : public ::testing::TestWithParam<DbKind> {
                      {2, 3, u"Utenze", QDate(2024, 3, 10)},  {3, 4, u"Affissioni", QDate(2024, 4, 10)},
                      {1, 5, u"Zavorra", QDate(2024, 5, 10)}, {2, 6, {}, QDate(2024, 6, 10)}};
         for (const auto& r : righe)
-            c->exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, Descrizione, DataReg) VALUES (2024, ?, ?, ?, ?)"_s,
-                    {r.serie, r.numero, r.descrizione ? QVariant(QString::fromUtf16(r.descrizione)) : QVariant(),
-                     r.data});
+            c->exec(
+                u"INSERT INTO Mandati (Anno, Serie, NumReg, Descrizione, DataReg) VALUES (2024, ?, ?, ?, ?)"_s,
+                {r.serie, r.numero, r.descrizione ? QVariant(QString::fromUtf16(r.descrizione)) : QVariant(),
+                 r.data});
         Globale::Run().cnAzienda = std::move(c);
         Globale::Run().AnnoCorrente = 2024;
         Globale::Run().CartellaReport = cartella_.path() + u'/';
@@ -108,7 +110,8 @@ class CostruttoriStampa : public ::testing::TestWithParam<DbKind> {
                     {u"Mandati.Descrizione"_s, o.testo(u"txtModello_1"_s), C::Come, 1},
                     {u"@Chiave"_s, o.testo(u"txtChiave"_s), C::DaIn}};
         l.ordinamento = {u"Mandati.Descrizione"_s};
-        l.sottoreport[u"Serie2"_s] = {{{u"Mandati.Serie"_s, 2}}, {{u"Titolo"_s, Stampe::Letterale(u"Serie 2"_s)}}};
+        l.sottoreport[u"Serie2"_s] = {{{u"Mandati.Serie"_s, 2}},
+                                      {{u"Titolo"_s, Stampe::Letterale(u"Serie 2"_s)}}};
         l.nuovaPagina[u"D"_s] = false;
         return EsitoCostruttore::Stampa(std::move(l));
     }
@@ -150,12 +153,19 @@ TEST_P(CostruttoriStampa, unCampoUnaFormulaOUnaSezioneSconosciutiRifiutanoIlLavo
         std::function<void(LavoroStampa&)> guasto;
         QString messaggio;
     } casi[] = {
-        {[](LavoroStampa& l) { l.filtri.push_back({u"Mandati.Inesistente"_s, 1, C::Diverso}); },
+        {[](LavoroStampa& l) {
+             l.filtri.push_back({u"Mandati.Inesistente"_s, 1, C::Diverso});
+         },
          u"Attenzione, stampa \"Elenco\" non eseguita: il campo \"Mandati.Inesistente\" del filtro non esiste"_s},
-        {[](LavoroStampa& l) { l.filtri.push_back({u"@Manca"_s, u"x"_s, C::DaIn}); },
+        {[](LavoroStampa& l) {
+             l.filtri.push_back({u"@Manca"_s, u"x"_s, C::DaIn});
+         },
          u"Attenzione, stampa \"Elenco\" non eseguita: il report non prevede la formula \"Manca\" del filtro"_s},
-        {[](LavoroStampa& l) { l.filtri.push_back({u"Mandati.Serie"_s, u"x"_s, C::Come}); },
-         u"Attenzione, stampa \"Elenco\" non eseguita: il valore del filtro sul campo \"Mandati.Serie\" non è del "
+        {[](LavoroStampa& l) {
+             l.filtri.push_back({u"Mandati.Serie"_s, u"x"_s, C::Come});
+         },
+         u"Attenzione, stampa \"Elenco\" non eseguita: il valore del filtro sul campo \"Mandati.Serie\" non "
+         u"è del "
          u"tipo del campo"_s},
         {[](LavoroStampa& l) { l.ordinamento.push_back(u"Impegni.NumReg"_s); },
          u"Attenzione, stampa \"Elenco\" non eseguita: il report non prevede il campo di ordinamento "
@@ -164,7 +174,9 @@ TEST_P(CostruttoriStampa, unCampoUnaFormulaOUnaSezioneSconosciutiRifiutanoIlLavo
          u"Attenzione, stampa \"Elenco\" non eseguita: il report non prevede la sezione \"GH9\""_s},
         {[](LavoroStampa& l) { l.sottoreport[u"Serie2"_s].formule[u"Manca"_s] = u"1"_s; },
          u"Attenzione, stampa \"Elenco\" non eseguita: il sottoreport \"Serie2\" non prevede la formula \"Manca\""_s},
-        {[](LavoroStampa& l) { l.sottoreport[u"Serie2"_s].filtri.push_back({u"@Chiave"_s, u"x"_s}); },
+        {[](LavoroStampa& l) {
+             l.sottoreport[u"Serie2"_s].filtri.push_back({u"@Chiave"_s, u"x"_s});
+         },
          u"Attenzione, stampa \"Elenco\" non eseguita: il report non prevede la formula \"Chiave\" del filtro"_s},
     };
     for (const auto& k : casi) {
@@ -189,11 +201,13 @@ TEST_P(CostruttoriStampa, ogniClausolaHaIlSuoTesto) {
         QString testo;
     } casi[] = {
         {{{u"Mandati.Serie"_s, 3, C::Diverso}}, u"{Mandati.Serie} <> 3"_s},
-        {{{u"Mandati.Descrizione"_s, u"A*?\"x\""_s, C::Come}}, u"{Mandati.Descrizione} Like \"A*?\"\"x\"\"\""_s},
+        {{{u"Mandati.Descrizione"_s, u"A*?\"x\""_s, C::Come}},
+         u"{Mandati.Descrizione} Like \"A*?\"\"x\"\"\""_s},
         {{{u"Mandati.Descrizione"_s, {}, C::Vuoto}},
          u"(IsNull({Mandati.Descrizione}) Or {Mandati.Descrizione} = \"\")"_s},
         {{{u"Mandati.NumReg"_s, {}, C::NonVuoto}}, u"Not IsNull({Mandati.NumReg})"_s},
-        {{{u"Mandati.DataReg"_s, QDate(2024, 3, 1), C::FinoA}}, u"{Mandati.DataReg} <= DateValue(\"01/03/2024\")"_s},
+        {{{u"Mandati.DataReg"_s, QDate(2024, 3, 1), C::FinoA}},
+         u"{Mandati.DataReg} <= DateValue(\"01/03/2024\")"_s},
         {{{u"@Chiave"_s, u"E001002000000"_s, C::DaIn}}, u"{@Chiave} >= \"E001002000000\""_s},
         {{{u"Mandati.Anno"_s, 2024},
           {u"Mandati.Serie"_s, 1, C::Uguale, 7},
@@ -212,7 +226,8 @@ TEST(ComposizioneStampa, chiaviEPeriodo) {
     EXPECT_EQ(ComposizioneStampa::ChiaveContoEP(1, 2, 3), u"010203"_s);
     using F = ComposizioneStampa::FormaPeriodo;
     EXPECT_EQ(ComposizioneStampa::Periodo(2024), u"\"Anno 2024\""_s);
-    EXPECT_EQ(ComposizioneStampa::Periodo(2024, F::Dal, QDate(2024, 2, 1)), u"\"Anno 2024 - Dal 01/02/2024\""_s);
+    EXPECT_EQ(ComposizioneStampa::Periodo(2024, F::Dal, QDate(2024, 2, 1)),
+              u"\"Anno 2024 - Dal 01/02/2024\""_s);
     EXPECT_EQ(ComposizioneStampa::Periodo(2024, F::FinoAl, QDate(2024, 12, 31)),
               u"\"Anno 2024 - Fino al 31/12/2024\""_s);
     EXPECT_EQ(ComposizioneStampa::Periodo(2024, F::Al, {}), u"\"Anno 2024\""_s);
