@@ -72,8 +72,9 @@ std::optional<CassaPresunta> CalcolaCassaPresunta(db::Connection& c, int Anno, c
     p.AAP = avanzo - disavanzo;
     if (p.AAP.isZero()) return std::nullopt;
     const auto residui = [&](const QString& tipo) {
-        db::Query q = c.query(u"SELECT SUM(ImpResidui) AS Residui FROM PrevFinGest WHERE Tipo = ? AND Anno = ?"_s,
-                              {tipo, Anno});
+        db::Query q =
+            c.query(u"SELECT SUM(ImpResidui) AS Residui FROM PrevFinGest WHERE Tipo = ? AND Anno = ?"_s,
+                    {tipo, Anno});
         return q.next() ? q.amount(u"Residui"_s) : Amount();
     };
     p.RAP = residui(u"E"_s);

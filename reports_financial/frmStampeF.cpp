@@ -5,6 +5,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "charts/ucoPdcF.h"
 #include "common/excel/Esportazione.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -13,14 +14,13 @@
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/CampoMascherato.h"
+#include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/ComboRicerca.h"
-#include "common/widgets/CampoRicerca.h"
 #include "common/widgets/EseguiStampa.h"
+#include "common/widgets/ucoData.h"
 #include "reports_financial/ComposizioneStampa.h"
 #include "reports_financial/ReportStampeF.h"
-#include "charts/ucoPdcF.h"
-#include "common/widgets/ucoData.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QCheckBox>
@@ -44,16 +44,16 @@ struct Filtro {
     int intere = 0, decimali = 0;
 };
 
-const char* const kImporti[] = {"txtAvanzo",    "txtDisavanzo", "txtFondoCassa",  "txtAvanzoPrec",
-                                "txtDisavanzoPrec", "txtFondoCassaPrec", "txtEntrate", "txtUscite",
-                                "txtFCassa",    "txtEntrateAcc", "txtUsciteImp",  "txtResAttIniz",
-                                "txtResPassIniz", "txtComp",     "txtCassa",      "txtCompPrec",
+const char* const kImporti[] = {"txtAvanzo",        "txtDisavanzo",      "txtFondoCassa", "txtAvanzoPrec",
+                                "txtDisavanzoPrec", "txtFondoCassaPrec", "txtEntrate",    "txtUscite",
+                                "txtFCassa",        "txtEntrateAcc",     "txtUsciteImp",  "txtResAttIniz",
+                                "txtResPassIniz",   "txtComp",           "txtCassa",      "txtCompPrec",
                                 "txtCassaPrec"};
 const char* const kVariazioni[] = {"txtVarAtt", "txtVarPass", "txtVarResAtt", "txtVarResPass"};
 // The eleven fields that read "0" when left empty.
-const char* const kZero[] = {"txtFCassa", "txtResAttIniz", "txtResPassIniz", "txtEntrateAcc",
-                             "txtUsciteImp", "txtVarResAtt", "txtVarResPass", "txtEntrate",
-                             "txtUscite",     "txtVarAtt",    "txtVarPass"};
+const char* const kZero[] = {"txtFCassa",    "txtResAttIniz", "txtResPassIniz", "txtEntrateAcc",
+                             "txtUsciteImp", "txtVarResAtt",  "txtVarResPass",  "txtEntrate",
+                             "txtUscite",    "txtVarAtt",     "txtVarPass"};
 
 // Runs a builder's outcome through the common tail: the job's title is the
 // window's caption, a job of the PDF mode is written to its file, any other to
@@ -85,26 +85,34 @@ frmStampeF::frmStampeF(QWidget* parent) : QWidget(parent), ui(new Ui::frmStampeF
         if (g->parentWidget() && g->parentWidget()->objectName().startsWith(u"cnt_"_s))
             g->setVisible(g == ui->frmPdcF || g == ui->frmPdcEP);
     for (QCheckBox* c : findChildren<QCheckBox*>()) c->setChecked(false);
-    for (QCheckBox* c : {ui->chkAvanzo,   ui->chkCassa,      ui->chkChiusi,      ui->chkContoEconomico,
-                         ui->chkCosti,    ui->chkDett,       ui->chkDettLiqRes,  ui->chkDettagliTabelle,
-                         ui->chkEntrate,  ui->chkEntrateProventi, ui->chkGiroConto, ui->chkLiquidatiPrec,
-                         ui->chkManRev,   ui->chkMandati,    ui->chkNumReg,      ui->chkPagina,
-                         ui->chkProventi, ui->chkResidui,    ui->chkReversali,   ui->chkRighe,
-                         ui->chkSaldiPrec, ui->chkStatoPatrimoniale, ui->chkUscite, ui->chkUsciteCosti})
+    for (QCheckBox* c : {ui->chkAvanzo,     ui->chkCassa,
+                         ui->chkChiusi,     ui->chkContoEconomico,
+                         ui->chkCosti,      ui->chkDett,
+                         ui->chkDettLiqRes, ui->chkDettagliTabelle,
+                         ui->chkEntrate,    ui->chkEntrateProventi,
+                         ui->chkGiroConto,  ui->chkLiquidatiPrec,
+                         ui->chkManRev,     ui->chkMandati,
+                         ui->chkNumReg,     ui->chkPagina,
+                         ui->chkProventi,   ui->chkResidui,
+                         ui->chkReversali,  ui->chkRighe,
+                         ui->chkSaldiPrec,  ui->chkStatoPatrimoniale,
+                         ui->chkUscite,     ui->chkUsciteCosti})
         c->setChecked(true);
     ui->optParteA->setChecked(true);
     ui->optOrdData->setChecked(true);
     ui->optCompetenza->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->chkAvanzo, ui->chkUPB, ui->chkRaggruppaVoci, ui->chkLiquidati, ui->chkOmetti, ui->chkDettagliMov,
-             ui->chkMov, ui->chkOmetti0, ui->chkAna, ui->chkDiff, ui->chkLiquidatiPrec, ui->lblCategoria,
-             ui->frmVarNum})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->chkAvanzo, ui->chkUPB, ui->chkRaggruppaVoci,
+                                                      ui->chkLiquidati, ui->chkOmetti, ui->chkDettagliMov,
+                                                      ui->chkMov, ui->chkOmetti0, ui->chkAna, ui->chkDiff,
+                                                      ui->chkLiquidatiPrec, ui->lblCategoria, ui->frmVarNum})
         w->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->chkAssestato, ui->ucoDataPrevFinAl, ui->chkValidita, ui->chkEcSep, ui->chkSitPatr, ui->chkSitFin,
-             ui->chkDettIA_4, ui->lblCIG_0, ui->lblCIG_1, ui->txtCIG_0, ui->txtCIG_1, ui->lblVisualizzazione,
-             ui->cmbVisualizzazione, ui->lblCdC, ui->cmbCdC, ui->chkAnnoPrec, ui->chkLiquidatiPrec,
-             ui->chkDettagliFin, ui->chkDettagli, ui->chkDettagliTabelle, ui->chkUnaPerPagina, ui->chkBudgetCdR})
+             ui->chkAssestato,       ui->ucoDataPrevFinAl, ui->chkValidita, ui->chkEcSep,
+             ui->chkSitPatr,         ui->chkSitFin,        ui->chkDettIA_4, ui->lblCIG_0,
+             ui->lblCIG_1,           ui->txtCIG_0,         ui->txtCIG_1,    ui->lblVisualizzazione,
+             ui->cmbVisualizzazione, ui->lblCdC,           ui->cmbCdC,      ui->chkAnnoPrec,
+             ui->chkLiquidatiPrec,   ui->chkDettagliFin,   ui->chkDettagli, ui->chkDettagliTabelle,
+             ui->chkUnaPerPagina,    ui->chkBudgetCdR})
         w->setVisible(false);
     impostaToolbar();
     impostaFiltri();
@@ -144,9 +152,9 @@ void frmStampeF::impostaToolbar() {
     };
     for (const auto& p : pulsanti) {
         const QString k = QString::fromUtf16(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(QString::fromUtf16(p.didascalia)),
-                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
-                                               claAutorizzazione{}, 5);
+        QAction* a = Globale::AggiungiPulsante(
+            ui->Toolbar, k, Globale::Didascalia14(QString::fromUtf16(p.didascalia)),
+            QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip), claAutorizzazione{}, 5);
         a->setVisible(p.visibile);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }
@@ -164,7 +172,8 @@ void frmStampeF::impostaFiltri() {
     };
     for (const char* n : kImporti) filtro(n, {u"NV"_s, 12, 2});
     for (const char* n : kVariazioni) filtro(n, {u"NVNP"_s, 12, 2});
-    for (const char* n : {"txtNumVarDal", "txtNumVarAl", "txtNumDetDal", "txtNumDetAl"}) filtro(n, {u"NP"_s, 10, 0});
+    for (const char* n : {"txtNumVarDal", "txtNumVarAl", "txtNumDetDal", "txtNumDetAl"})
+        filtro(n, {u"NP"_s, 10, 0});
     filtro("txtNpag", {u"NP"_s, 9, 0});
     for (const char* n : {"txtDalNumero", "txtAlNumero"}) filtro(n, {u"NP"_s, 4, 0});
     for (QLineEdit* e : findChildren<QLineEdit*>())
@@ -177,21 +186,21 @@ void frmStampeF::impostaFiltri() {
 }
 
 bool frmStampeF::eventFilter(QObject* o, QEvent* e) {
-    if (auto* combo = qobject_cast<QComboBox*>(o); combo && e->type() == QEvent::KeyPress &&
-                                                    static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    if (auto* combo = qobject_cast<QComboBox*>(o);
+        combo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
         combo->setCurrentIndex(-1);
         return true;
     }
     if (qobject_cast<QLabel*>(o) && e->type() == QEvent::MouseButtonRelease) {
-        if (auto* campo = qobject_cast<QWidget*>(o->property("abilita").value<QObject*>())) campo->setEnabled(true);
+        if (auto* campo = qobject_cast<QWidget*>(o->property("abilita").value<QObject*>()))
+            campo->setEnabled(true);
         return false;
     }
     auto* campo = qobject_cast<QLineEdit*>(o);
     if (campo && e->type() == QEvent::KeyPress) {
-        const EsitoTasto t = Globale::FiltraTasto(campo, static_cast<QKeyEvent*>(e),
-                                                  campo->property("filtroModo").toString(),
-                                                  campo->property("filtroIntere").toInt(),
-                                                  campo->property("filtroDecimali").toInt());
+        const EsitoTasto t = Globale::FiltraTasto(
+            campo, static_cast<QKeyEvent*>(e), campo->property("filtroModo").toString(),
+            campo->property("filtroIntere").toInt(), campo->property("filtroDecimali").toInt());
         return t != EsitoTasto::NonCarattere;
     }
     if (campo && e->type() == QEvent::FocusIn && campo == ui->txtNpag) {
@@ -217,7 +226,8 @@ void frmStampeF::uscitaData(QLineEdit* campo) {
     if (!campo->text().trimmed().isEmpty() && campo->text().trimmed() != u"/  /") {
         QString esito;
         if ((n == u"txtDataDal_8" || n == u"txtDataAl_9") && ui->optResidui->isChecked())
-            esito = Globale::ControllaData(campo->text(), u"La data"_s, 0, {}, u"31/12/"_s + QString::number(anno));
+            esito = Globale::ControllaData(campo->text(), u"La data"_s, 0, {},
+                                           u"31/12/"_s + QString::number(anno));
         else if (n == u"txtDataAl_6" && campo->property("Tag").toString() == u"TDRAPTE")
             esito = Globale::ControllaData(campo->text(), u"La data"_s, anno - 1);
         else
@@ -235,9 +245,7 @@ void frmStampeF::uscitaData(QLineEdit* campo) {
 }
 
 void frmStampeF::collegaRegole() {
-    const auto spunta = [this](QCheckBox* c, auto regola) {
-        connect(c, &QCheckBox::toggled, this, regola);
-    };
+    const auto spunta = [this](QCheckBox* c, auto regola) { connect(c, &QCheckBox::toggled, this, regola); };
     spunta(ui->chkAssestato, [this](bool on) {
         ui->frmAvanzoDisavanzo->setVisible(!on && nome_ >= 0 && (nome_ == 4 || nome_ == 6));
         if (on) ui->fraACP->setVisible(false);
@@ -305,8 +313,8 @@ void frmStampeF::collegaRegole() {
         if (!ui->ucoCdRVar->Text().isEmpty()) ui->chkRaggrCdR->setChecked(false);
     });
     spunta(ui->chkIAEsteso, [this](bool on) {
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->frmPdcF, ui->chkManRev, ui->chkRighe, ui->OptNum,
-                                                          ui->optData})
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->frmPdcF, ui->chkManRev, ui->chkRighe,
+                                                          ui->OptNum, ui->optData})
             w->setVisible(!on);
         ui->chkDettLiqRes->setText(on ? u"Filtra Liquidazioni/Registrazioni"_s
                                       : u"Stampa Liquidazioni/Registrazioni"_s);
@@ -375,8 +383,8 @@ void frmStampeF::collegaRegole() {
     esclusi(ui->txtAvanzoPrec, ui->txtDisavanzoPrec, false);
     esclusi(ui->txtDisavanzoPrec, ui->txtAvanzoPrec, false);
     for (const auto& [etichetta, campo] : {std::pair{ui->lblAvanzoPrec, ui->txtAvanzoPrec},
-                                          std::pair{ui->lblDisavanzoPrec, ui->txtDisavanzoPrec},
-                                          std::pair{ui->lblFondoCassaPrec, ui->txtFondoCassaPrec}}) {
+                                           std::pair{ui->lblDisavanzoPrec, ui->txtDisavanzoPrec},
+                                           std::pair{ui->lblFondoCassaPrec, ui->txtFondoCassaPrec}}) {
         etichetta->installEventFilter(this);
         etichetta->setProperty("abilita", QVariant::fromValue(static_cast<QObject*>(campo)));
     }
@@ -593,7 +601,8 @@ void frmStampeF::setNome(int nome) {
             ui->lblAlMR->setText(mandati ? u"Al mandato n."_s : u"Alla Reversale n."_s);
             RiempiSerie();
             if (nome >= 24) {
-                mostra({ui->lblDalMR, ui->lblAlMR, ui->cmbSelezioniDal, ui->cmbSelezioniAl, ui->frmDate_0}, false);
+                mostra({ui->lblDalMR, ui->lblAlMR, ui->cmbSelezioniDal, ui->cmbSelezioniAl, ui->frmDate_0},
+                       false);
                 pulsante(u"Anteprima"_s)->setVisible(false);
                 pulsante(u"Elabora"_s)->setVisible(true);
             }
@@ -735,9 +744,10 @@ void frmStampeF::setNome(int nome) {
 
 void frmStampeF::CalcolaCassaPresunta() {
     try {
-        const std::optional<ReportStampeF::CassaPresunta> p = ReportStampeF::CalcolaCassaPresunta(
-            *Globale::Run().cnAzienda, Globale::Run().AnnoCorrente, Globale::ImportoDaTesto(ui->txtAvanzo->text()),
-            Globale::ImportoDaTesto(ui->txtDisavanzo->text()));
+        const std::optional<ReportStampeF::CassaPresunta> p =
+            ReportStampeF::CalcolaCassaPresunta(*Globale::Run().cnAzienda, Globale::Run().AnnoCorrente,
+                                                Globale::ImportoDaTesto(ui->txtAvanzo->text()),
+                                                Globale::ImportoDaTesto(ui->txtDisavanzo->text()));
         if (!p) return;  // the frame keeps its state
         ui->txtAAP->setText(p->AAP.format(2, true));
         ui->txtRAP->setText(p->RAP.format(2, true));
@@ -755,8 +765,10 @@ void frmStampeF::RiempiSerie() {
     ui->cmbSerie->clear();
     for (const ReportStampeF::Voce& v : ReportStampeF::Serie(*Globale::Run().cnAzienda))
         ui->cmbSerie->addItem(v.testo, v.codice);
-    if (nome_ != 39 && ui->cmbSerie->count() > 0) ui->cmbSerie->setCurrentIndex(0);
-    else ui->cmbSerie->setCurrentIndex(-1);
+    if (nome_ != 39 && ui->cmbSerie->count() > 0)
+        ui->cmbSerie->setCurrentIndex(0);
+    else
+        ui->cmbSerie->setCurrentIndex(-1);
     if (nome_ == 22 || nome_ == 23) RiempiOrdini();
 }
 
@@ -789,8 +801,9 @@ void frmStampeF::RiempiRaggruppamenti() {
 void frmStampeF::ControllaEccezioni() {
     const QString elenco = GestFin_->ControllaManRev();
     if (elenco.isEmpty()) return;
-    if (Seams::prompt().message(u"La procedura ha rilevato eccezioni su Mandati e Reversali. Vuoi vedere il dettaglio?"_s,
-                                Buttons::YesNo, Icon::Information) == Answer::Yes)
+    if (Seams::prompt().message(
+            u"La procedura ha rilevato eccezioni su Mandati e Reversali. Vuoi vedere il dettaglio?"_s,
+            Buttons::YesNo, Icon::Information) == Answer::Yes)
         FinestraTesto::mostra(elenco, true);
 }
 
@@ -800,17 +813,21 @@ OpzioniStampa frmStampeF::Opzioni() const {
     o.didascalia = windowTitle();
     o.Anno = Globale::Run().AnnoCorrente;
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) o.spunte[b->objectName()] = b->isChecked();
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            o.spunte[b->objectName()] = b->isChecked();
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e->objectName().startsWith(u"txt"_s)) o.testi[e->objectName()] = e->text();
     for (QComboBox* c : findChildren<QComboBox*>())
         if (c->objectName().startsWith(u"cmb"_s))
-            o.scelte[c->objectName()] = c->currentIndex() < 0 ? QVariant() : c->currentData().isValid() ? c->currentData() : QVariant(c->currentText());
+            o.scelte[c->objectName()] = c->currentIndex() < 0        ? QVariant()
+                                        : c->currentData().isValid() ? c->currentData()
+                                                                     : QVariant(c->currentText());
     for (CampoRicerca* p : findChildren<CampoRicerca*>()) o.testi[p->objectName()] = p->Text();
     for (ComboRicerca* p : findChildren<ComboRicerca*>()) o.testi[p->objectName()] = p->Text();
     for (ucoData* d : findChildren<ucoData*>()) o.testi[d->objectName()] = d->FormattedText();
     for (ucoPdcF* p : findChildren<ucoPdcF*>())
-        o.scelte[p->objectName()] = ComposizioneStampa::ChiaveContoF(p->Tipo, p->Titolo, p->Categoria, p->Capitolo, p->Voce);
+        o.scelte[p->objectName()] =
+            ComposizioneStampa::ChiaveContoF(p->Tipo, p->Titolo, p->Categoria, p->Capitolo, p->Voce);
     return o;
 }
 

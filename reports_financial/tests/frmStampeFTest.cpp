@@ -8,6 +8,8 @@
 #include "charts/tests/FinestraProva.h"
 #include "common/db/Db.h"
 #include "common/report/frmCRV.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/CostruttoriStampa.h"
 #include "reports_financial/frmStampeF.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
@@ -21,9 +23,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +43,8 @@ T* w(QWidget& f, const char* nome) {
     return t;
 }
 
-class frmStampeFTest : public prova::FinestraProva {
+// The suite is named after the window; the window's type is ::frmStampeF here.
+class frmStampeF : public prova::FinestraProva {
   protected:
     void SetUp() override {
         FinestraProva::SetUp();
@@ -59,15 +62,15 @@ class frmStampeFTest : public prova::FinestraProva {
         FinestraProva::TearDown();
     }
     // The window as the menu item opens it.
-    std::unique_ptr<frmStampeF> apri(int nome) {
+    std::unique_ptr<::frmStampeF> apri(int nome) {
         QWidget* w = RegistroFinestre::creaFinestra(u"frmStampeF"_s, {{u"Nome"_s, nome}});
-        auto* f = qobject_cast<frmStampeF*>(w);
+        auto* f = qobject_cast<::frmStampeF*>(w);
         if (!f) return nullptr;
         f->setAttribute(Qt::WA_DeleteOnClose, false);
         f->resize(1366, 768);
         f->show();
         QApplication::processEvents();
-        return std::unique_ptr<frmStampeF>(f);
+        return std::unique_ptr<::frmStampeF>(f);
     }
     static void parametro(const QString& nome, const QString& valore) {
         claAbilitazioni a;
@@ -88,7 +91,7 @@ class frmStampeFTest : public prova::FinestraProva {
     QTemporaryDir dir_;
 };
 
-TEST_P(frmStampeFTest, ilNumeroDaDidascaliaPaginaEPulsanti) {
+TEST_P(frmStampeF, ilNumeroDaDidascaliaPaginaEPulsanti) {
     auto f = apri(24);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), u"Rinumera Mandati"_s);
@@ -96,7 +99,8 @@ TEST_P(frmStampeFTest, ilNumeroDaDidascaliaPaginaEPulsanti) {
     EXPECT_TRUE(f->pulsante(u"Elabora"_s)->isVisible());
     EXPECT_TRUE(w<QTabWidget>(*f, "tabStampa")->isTabVisible(0));
     EXPECT_FALSE(w<QComboBox>(*f, "cmbSelezioniDal")->isVisible());
-    for (QAction* a : w<QToolBar>(*f, "Toolbar")->actions()) EXPECT_EQ(a->text().size(), 14) << a->text().toStdString();
+    for (QAction* a : w<QToolBar>(*f, "Toolbar")->actions())
+        EXPECT_EQ(a->text().size(), 14) << a->text().toStdString();
     EXPECT_EQ(f->pulsante(u"PDF"_s)->text(), u"Genera PDF rie"_s);
 
     EXPECT_FALSE(apri(10)->pulsante(u"Esporta"_s)->isVisible());
@@ -114,8 +118,10 @@ TEST_P(frmStampeFTest, ilNumeroDaDidascaliaPaginaEPulsanti) {
     const struct {
         int nome, pagina;
         const char16_t* didascalia;
-    } casi[] = {{0, 0, u"Stampa Piano dei Conti Finanziario"}, {12, 1, u"Stampa Giornale di Contabilità"},
-                {15, 2, u"Stampa Anagrafica Clienti Fornitori"}, {41, 4, u"Stampa Budget Finanziario per Centro di Responsabilità"}};
+    } casi[] = {{0, 0, u"Stampa Piano dei Conti Finanziario"},
+                {12, 1, u"Stampa Giornale di Contabilità"},
+                {15, 2, u"Stampa Anagrafica Clienti Fornitori"},
+                {41, 4, u"Stampa Budget Finanziario per Centro di Responsabilità"}};
     for (const auto& k : casi) {
         auto g = apri(k.nome);
         EXPECT_EQ(g->windowTitle(), QString::fromUtf16(k.didascalia));
@@ -124,11 +130,12 @@ TEST_P(frmStampeFTest, ilNumeroDaDidascaliaPaginaEPulsanti) {
     }
 }
 
-TEST_P(frmStampeFTest, cassaPresuntaFiltriEImporti) {
-    c().exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, ImpResidui) VALUES "
-             u"(2025, 'E', 1, 1, 1, 0, ?), (2025, 'U', 1, 1, 1, 0, ?), (2024, 'E', 1, 1, 1, 0, ?)"_s,
-             {QVariant::fromValue(Amount::fromCents(30000)), QVariant::fromValue(Amount::fromCents(20000)),
-              QVariant::fromValue(Amount::fromCents(99900))});
+TEST_P(frmStampeF, cassaPresuntaFiltriEImporti) {
+    c().exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, ImpResidui) VALUES "
+        u"(2025, 'E', 1, 1, 1, 0, ?), (2025, 'U', 1, 1, 1, 0, ?), (2024, 'E', 1, 1, 1, 0, ?)"_s,
+        {QVariant::fromValue(Amount::fromCents(30000)), QVariant::fromValue(Amount::fromCents(20000)),
+         QVariant::fromValue(Amount::fromCents(99900))});
     auto f = apri(4);
     ASSERT_TRUE(f);
     EXPECT_TRUE(w<QGroupBox>(*f, "frmAvanzoDisavanzo")->isVisible());
@@ -158,7 +165,7 @@ TEST_P(frmStampeFTest, cassaPresuntaFiltriEImporti) {
     EXPECT_EQ(w<QLineEdit>(*s, "txtAvanzo")->text(), u"5"_s);
 }
 
-TEST_P(frmStampeFTest, annullaEDueFinestre) {
+TEST_P(frmStampeF, annullaEDueFinestre) {
     Globale::Ente().FlNumVar = true;
     auto f = apri(8);
     auto g = apri(8);
@@ -187,15 +194,30 @@ TEST_P(frmStampeFTest, annullaEDueFinestre) {
     EXPECT_FALSE(prompt->texts().isEmpty());
 }
 
-TEST_P(frmStampeFTest, senzaCostruttoreLaFunzioneNonEDisponibile) {
+TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     auto f = apri(13);
     prompt->clear();
-    QTest::mouseClick(w<QToolBar>(*f, "Toolbar")->widgetForAction(f->pulsante(u"Anteprima"_s)), Qt::LeftButton);
+    QTest::mouseClick(w<QToolBar>(*f, "Toolbar")->widgetForAction(f->pulsante(u"Anteprima"_s)),
+                      Qt::LeftButton);
     EXPECT_EQ(prompt->last(),
               u"Stampa Prospetto della Gestione Finanziaria: funzione non disponibile in questa versione."_s);
+    // The commitment windows' print of one commitment reaches the same window.
+    ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->StampaImpegni(true, 5, 0, true, true));
+    EXPECT_EQ(prompt->last(), u"Stampa Impegni: funzione non disponibile in questa versione."_s);
+    int numero = 0;
+    CostruttoriStampa::InUso uso(3, [&](const OpzioniStampa& o, ModoCostruttore modo) {
+        numero = o.NumReg;
+        EXPECT_EQ(modo, ModoCostruttore::Pdf);
+        EXPECT_TRUE(o.spunta(u"chkIAEsteso"_s));
+        return EsitoCostruttore::Eseguito();
+    });
+    EXPECT_TRUE(s->StampaAccertamenti(true, 7, true, false));
+    EXPECT_EQ(numero, 7);
 }
 
-TEST_P(frmStampeFTest, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
+TEST_P(frmStampeF, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria'), (2, 'Economale')"_s);
     for (const auto& [serie, numero, descrizione] :
          {std::tuple{1, 1, "Affitto"}, std::tuple{1, 2, "Ordine \"Alfa\""}, std::tuple{2, 3, "Utenze"}})
@@ -214,7 +236,8 @@ TEST_P(frmStampeFTest, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
         j.layout = u"ElencoMandati"_s;
         j.filtri = {{u"Mandati.Anno"_s, o.Anno}, {u"Mandati.Serie"_s, o.scelta(u"cmbSerie"_s).toInt()}};
         if (o.scelta(u"cmbSelezioniDal"_s).isValid())
-            j.filtri.push_back({u"Mandati.NumReg"_s, o.scelta(u"cmbSelezioniDal"_s).toInt(), FiltroStampa::Confronto::DaIn});
+            j.filtri.push_back(
+                {u"Mandati.NumReg"_s, o.scelta(u"cmbSelezioniDal"_s).toInt(), FiltroStampa::Confronto::DaIn});
         return EsitoCostruttore::Stampa(std::move(j), modo == ModoCostruttore::Pdf ? pdf : QString());
     });
     auto f = apri(22);
@@ -230,7 +253,8 @@ TEST_P(frmStampeFTest, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     EXPECT_EQ(w<QComboBox>(*f, "cmbSelezioniDal")->itemText(0), u"3 - Utenze"_s);
     QTest::keyClick(w<QComboBox>(*f, "cmbSerie"), Qt::Key_Up);
     w<QComboBox>(*f, "cmbSelezioniDal")->setCurrentIndex(1);
-    QTest::mouseClick(w<QToolBar>(*f, "Toolbar")->widgetForAction(f->pulsante(u"Anteprima"_s)), Qt::LeftButton);
+    QTest::mouseClick(w<QToolBar>(*f, "Toolbar")->widgetForAction(f->pulsante(u"Anteprima"_s)),
+                      Qt::LeftButton);
     EXPECT_EQ(viste.Nome, 22);
     EXPECT_EQ(viste.scelta(u"cmbSelezioniDal"_s).toInt(), 2);
     frmCRV* v = nullptr;
@@ -244,6 +268,6 @@ TEST_P(frmStampeFTest, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     EXPECT_EQ(e.filePdf, pdf);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeFTest, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeF, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

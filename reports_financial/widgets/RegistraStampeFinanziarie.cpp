@@ -1,7 +1,7 @@
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 
-#include "common/run/ServiziSottosistemi.h"
 #include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/frmStampeF.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -39,7 +39,8 @@ void RegistraStampeFinanziarie() {
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmStampeF(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {
-        if (auto* s = qobject_cast<frmStampeF*>(w); s && p.contains(u"Nome"_s)) s->setNome(p.value(u"Nome"_s).toInt());
+        if (auto* s = qobject_cast<frmStampeF*>(w); s && p.contains(u"Nome"_s))
+            s->setNome(p.value(u"Nome"_s).toInt());
     };
     RegistroFinestre::registraFinestra(u"frmStampeF"_s, std::move(f));
     Servizi::registra<ServiziStampeFinanziarie>(std::make_shared<StampeFinanziarie>());
