@@ -194,6 +194,43 @@ TEST_P(frmStampeF, annullaEDueFinestre) {
     EXPECT_FALSE(prompt->texts().isEmpty());
 }
 
+TEST_P(frmStampeF, leDateSecondoIlCampo) {
+    const struct {
+        int nome;
+        const char* campo;
+        const char16_t* data;
+        bool residui;
+        const char16_t* resta;
+        bool avviso;
+    } casi[] = {
+        {20, "txtDataDal_3", u"01/02/2020", false, u"01/02/2020", true},  // ledger-card start: warned, kept
+        {20, "txtDataAl_3", u"01/02/2020", false, u"", true},             // its end: emptied
+        {69, "txtDataDal_8", u"01/02/2020", true, u"01/02/2020", false},  // residues: an earlier year
+        {69, "txtDataDal_8", u"01/02/2026", true, u"", true},             // after the year
+        {69, "txtDataDal_8", u"01/02/2020", false, u"", true},            // competence: the year only
+        {2, "txtDataDal_5", u"01/02/2020", false, u"01/02/2020", false},  // never checked
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.campo);
+        auto f = apri(k.nome);
+        w<QRadioButton>(*f, k.residui ? "optResidui" : "optCompetenza")->setChecked(true);
+        prompt->clear();
+        scrivi(w<QLineEdit>(*f, k.campo), QString::fromUtf16(k.data));
+        QTest::keyClick(w<QLineEdit>(*f, k.campo), Qt::Key_Tab);
+        EXPECT_EQ(w<QLineEdit>(*f, k.campo)->text(), QString::fromUtf16(k.resta));
+        EXPECT_EQ(!prompt->texts().isEmpty(), k.avviso);
+    }
+    // Numbering the variations sorts by date and clears the account range.
+    auto v = apri(8);
+    w<QRadioButton>(*v, "optOrdConto")->setChecked(true);
+    w<QCheckBox>(*v, "chkNumVar")->setEnabled(true);
+    w<QCheckBox>(*v, "chkNumVar")->setChecked(false);
+    w<QCheckBox>(*v, "chkNumVar")->setChecked(true);
+    EXPECT_TRUE(w<QRadioButton>(*v, "optOrdData")->isChecked());
+    EXPECT_FALSE(w<QRadioButton>(*v, "optOrdConto")->isEnabled());
+    EXPECT_FALSE(w<QGroupBox>(*v, "frmPdcF")->isEnabled());
+}
+
 TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     auto f = apri(13);
     prompt->clear();
