@@ -238,6 +238,18 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
                       Qt::LeftButton);
     EXPECT_EQ(prompt->last(),
               u"Stampa Prospetto della Gestione Finanziaria: funzione non disponibile in questa versione."_s);
+    // A builder whose layout is found nowhere: the landed message, no viewer.
+    {
+        CostruttoriStampa::InUso manca(13, [](const OpzioniStampa&, ModoCostruttore) {
+            LavoroStampa l;
+            l.layout = u"ProspettoCheNonCe"_s;
+            return EsitoCostruttore::Stampa(std::move(l));
+        });
+        f->Toolbar_ButtonClick(u"Anteprima"_s);
+        EXPECT_TRUE(prompt->last().startsWith(u"Attenzione, report non trovato ("_s))
+            << prompt->last().toStdString();
+        for (QWidget* t : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<frmCRV*>(t));
+    }
     // The commitment windows' print of one commitment reaches the same window.
     ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>();
     ASSERT_NE(s, nullptr);
