@@ -247,8 +247,8 @@ void frmStampeF::uscitaData(QLineEdit* campo) {
 void frmStampeF::collegaRegole() {
     const auto spunta = [this](QCheckBox* c, auto regola) { connect(c, &QCheckBox::toggled, this, regola); };
     spunta(ui->chkAssestato, [this](bool on) {
-        ui->frmAvanzoDisavanzo->setVisible(!on && nome_ >= 0 && (nome_ == 4 || nome_ == 6));
-        if (on) ui->fraACP->setVisible(false);
+        ui->frmAvanzoDisavanzo->setVisible(!on);
+        ui->fraACP->setVisible(!on);
         ui->ucoDataPrevFinAl->setEnabled(on);
     });
     const auto movimentati = [this] {
