@@ -497,7 +497,7 @@ bool claIva2017::StampaFatture(int Anno, bool flSoloIncluse) {
         l.formule[u"Anno"_s] = QString::number(Anno);
         QString denominazione =
             DenominazioneEnte + u" - C.F. "_s + CodiceFiscaleEnte + u" P.IVA "_s + PartitaIvaEnte;
-        l.formule[u"Denominazione"_s] = u'"' + denominazione.replace(u'"', u"\"\""_s) + u'"';
+        l.formule[u"Denominazione"_s] = Stampe::Letterale(denominazione);
         QString motivo;
         std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(l, motivo);
         if (!r) {

@@ -134,7 +134,7 @@ void ScritturaRighe::chiudi() {
 
 void IntestazioneStampa(LavoroStampa& l) {
     const claEnte& e = Globale::Ente();
-    auto tra = [](const QString& s) { return u'"' + QString(s).replace(u'"', u"\"\""_s) + u'"'; };
+    const auto tra = &Stampe::Letterale;
     l.formule[u"RagSoc"_s] = tra(e.RagSoc);
     l.formule[u"CodiceFiscalePIVA"_s] = tra(u"P.IVA "_s + e.Piva + u" - C.F. "_s + e.CodFisc);
     l.formule[u"Anno"_s] = QString::number(Globale::Run().AnnoCorrente);

@@ -24,7 +24,7 @@ const QString kRigaNuova = u"\r\n"_s;
 
 // A text as a string constant of the formula language.
 QString costante(const QString& t) {
-    return u'"' + QString(t).replace(u'"', u"\"\""_s) + u'"';
+    return Stampe::Letterale(t);
 }
 QString numero(const Amount& a) {
     return a.toString();

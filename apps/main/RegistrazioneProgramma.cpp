@@ -43,6 +43,7 @@
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
+#include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -166,6 +167,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraServiziFatture();
     // The mail windows: the account parameters of the search and exchange windows.
     Comms::RegistraFinestreComunicazioni();
+    // The financial print window for the report items and the commitment prints.
+    RegistraStampeFinanziarie();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

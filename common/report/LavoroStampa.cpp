@@ -48,13 +48,13 @@ std::optional<QString> letterale(const Catalogo::Colonna& col, const QVariant& v
             else
                 return std::nullopt;
             if (!d.isValid()) return std::nullopt;
-            return u'#' + d.toString(u"dd/MM/yyyy"_s) + u'#';
+            return u"DateValue(\""_s + d.toString(u"dd/MM/yyyy"_s) + u"\")"_s;
         }
         case FieldType::Text:
         case FieldType::Memo:
         case FieldType::Guid:
             if (tipo != QMetaType::QString) return std::nullopt;
-            return u'"' + v.toString().replace(u'"', u"\"\""_s) + u'"';
+            return Letterale(v.toString());
         case FieldType::Single:
         case FieldType::Double:
             if (tipo != QMetaType::Double && tipo != QMetaType::Int && tipo != QMetaType::LongLong)
@@ -66,27 +66,130 @@ std::optional<QString> letterale(const Catalogo::Colonna& col, const QVariant& v
     return std::nullopt;
 }
 
-}  // namespace
+// A value compared with a formula of the layout, as a literal of its own kind.
+std::optional<QString> letteraleFormula(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+            return v.toBool() ? u"True"_s : u"False"_s;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(v.toLongLong());
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'f', 4);
+        case QMetaType::QString:
+            return Letterale(v.toString());
+        case QMetaType::QDate:
+            if (!v.toDate().isValid()) return std::nullopt;
+            return u"DateValue(\""_s + v.toDate().toString(u"dd/MM/yyyy"_s) + u"\")"_s;
+        default:
+            if (v.typeId() == qMetaTypeId<Amount>()) return v.value<Amount>().toString();
+            return std::nullopt;
+    }
+}
 
-QString SelezioneFiltri(const QString& layout, const std::vector<FiltroStampa>& filtri) {
-    QStringList parti;
-    for (const FiltroStampa& f : filtri) {
+// One filter as a clause of the selection.
+QString clausola(const QString& layout, const FiltroStampa& f, const report::Report* report) {
+    using C = FiltroStampa::Confronto;
+    QString campo;
+    bool testo = false;
+    const Catalogo::Colonna* col = nullptr;
+    if (f.campo.startsWith(u'@')) {
+        if (!report || !report->hasFormula(f.campo.mid(1)))
+            throw report::ReportError(rifiuto(
+                layout, u"il report non prevede la formula \""_s + f.campo.mid(1) + u"\" del filtro"_s));
+        campo = u'{' + f.campo + u'}';
+        testo = f.valore.typeId() == QMetaType::QString;
+    } else {
         const qsizetype punto = f.campo.indexOf(u'.');
-        const Catalogo::Colonna* col =
-            punto > 0 ? Catalogo::column(f.campo.left(punto), f.campo.mid(punto + 1)) : nullptr;
+        col = punto > 0 ? Catalogo::column(f.campo.left(punto), f.campo.mid(punto + 1)) : nullptr;
         if (!col)
             throw report::ReportError(
                 rifiuto(layout, u"il campo \""_s + f.campo + u"\" del filtro non esiste"_s));
-        const std::optional<QString> valore = letterale(*col, f.valore);
-        if (!valore)
-            throw report::ReportError(rifiuto(
-                layout, u"il valore del filtro sul campo \""_s + f.campo + u"\" non è del tipo del campo"_s));
-        const QString op = f.confronto == FiltroStampa::Confronto::Uguale ? u" = "_s
-                           : f.confronto == FiltroStampa::Confronto::DaIn ? u" >= "_s
-                                                                          : u" <= "_s;
-        parti << u'{' + col->table + u'.' + col->name + u'}' + op + *valore;
+        campo = u'{' + col->table + u'.' + col->name + u'}';
+        testo = col->type == FieldType::Text || col->type == FieldType::Memo || col->type == FieldType::Guid;
     }
+    if (f.confronto == C::Vuoto)
+        return testo ? u"(IsNull("_s + campo + u") Or "_s + campo + u" = \"\")"_s
+                     : u"IsNull("_s + campo + u')';
+    if (f.confronto == C::NonVuoto)
+        return testo ? u"(Not IsNull("_s + campo + u") And "_s + campo + u" <> \"\")"_s
+                     : u"Not IsNull("_s + campo + u')';
+    const std::optional<QString> valore = col ? letterale(*col, f.valore) : letteraleFormula(f.valore);
+    if (!valore || (f.confronto == C::Come && !testo))
+        throw report::ReportError(rifiuto(
+            layout, u"il valore del filtro sul campo \""_s + f.campo + u"\" non è del tipo del campo"_s));
+    QString op;
+    switch (f.confronto) {
+        case C::Uguale:
+            op = u" = "_s;
+            break;
+        case C::DaIn:
+            op = u" >= "_s;
+            break;
+        case C::FinoA:
+            op = u" <= "_s;
+            break;
+        case C::Diverso:
+            op = u" <> "_s;
+            break;
+        case C::Come:
+            op = u" Like "_s;
+            break;
+        case C::Vuoto:
+        case C::NonVuoto:
+            break;
+    }
+    return campo + op + *valore;
+}
+
+// Records the tables a query reads, in order.
+class ElencoTabelle : public report::TableRedirect {
+  public:
+    QString redirect(const QString& table) const override {
+        tabelle.push_back(table);
+        return {};
+    }
+    mutable std::vector<QString> tabelle;
+};
+
+}  // namespace
+
+QString Letterale(const QString& testo) {
+    return u'"' + QString(testo).replace(u'"', u"\"\""_s) + u'"';
+}
+
+QString SelezioneFiltri(const QString& layout, const std::vector<FiltroStampa>& filtri,
+                        const report::Report* report) {
+    QStringList parti;
+    std::map<int, QStringList> gruppi;
+    std::vector<int> ordineGruppi;
+    for (const FiltroStampa& f : filtri) {
+        const QString c = clausola(layout, f, report);
+        if (f.gruppoO == 0) {
+            parti << c;
+            continue;
+        }
+        if (!gruppi.count(f.gruppoO)) {
+            ordineGruppi.push_back(f.gruppoO);
+            parti << QString();  // the group's place among the clauses
+        }
+        gruppi[f.gruppoO] << c;
+    }
+    int g = 0;
+    for (QString& p : parti)
+        if (p.isNull()) {
+            const QStringList& o = gruppi[ordineGruppi[g++]];
+            p = o.size() == 1 ? o.front() : u'(' + o.join(u" Or "_s) + u')';
+        }
     return parti.join(u" AND "_s);
+}
+
+int IndiceTabella(const report::Report& report, const QString& tabella) {
+    ElencoTabelle elenco;
+    (void)report::redirectTables(report.layout().source.sql, elenco);
+    for (size_t i = 0; i < elenco.tabelle.size(); ++i)
+        if (elenco.tabelle[i] == tabella) return int(i) + 1;
+    return 0;
 }
 
 std::vector<QString> ParametriLayout(const QString& percorso) {
@@ -126,13 +229,54 @@ std::unique_ptr<report::Report> PreparaLavoro(const LavoroStampa& lavoro, QStrin
         report::ReportRequest q;
         q.nome = lavoro.layout;
         q.titolo = lavoro.titolo;
-        q.selezione = SelezioneFiltri(lavoro.layout, lavoro.filtri);
+        q.selezione = SelezioneFiltri(lavoro.layout, lavoro.filtri, r.get());
         for (const QString& s : lavoro.sottoreportFiltrati) {
             if (!r->hasSubreport(s)) {
                 motivo = rifiuto(lavoro.layout, u"il report non prevede il sottoreport \""_s + s + u'"');
                 return nullptr;
             }
             q.subreport[s].selezione = q.selezione;
+        }
+        for (const auto& [nome, sotto] : lavoro.sottoreport) {
+            if (!r->hasSubreport(nome)) {
+                motivo = rifiuto(lavoro.layout, u"il report non prevede il sottoreport \""_s + nome + u'"');
+                return nullptr;
+            }
+            report::Report& sr = r->subreport(nome);
+            for (const auto& [f, testo] : sotto.formule)
+                if (!sr.hasFormula(f)) {
+                    motivo = rifiuto(lavoro.layout, u"il sottoreport \""_s + nome +
+                                                        u"\" non prevede la formula \""_s + f + u'"');
+                    return nullptr;
+                }
+            q.subreport[nome].selezione = SelezioneFiltri(lavoro.layout, sotto.filtri, &sr);
+            q.subreport[nome].formule = sotto.formule;
+        }
+        for (const auto& [sezione, nuova] : lavoro.nuovaPagina) {
+            if (!r->layout().section(sezione)) {
+                motivo = rifiuto(lavoro.layout, u"il report non prevede la sezione \""_s + sezione + u'"');
+                return nullptr;
+            }
+            q.nuovaPagina[sezione] = nuova;
+        }
+        for (const auto& [sezione, via] : lavoro.sezioniSoppresse)
+            if (!r->layout().section(sezione)) {
+                motivo = rifiuto(lavoro.layout, u"il report non prevede la sezione \""_s + sezione + u'"');
+                return nullptr;
+            }
+        if (!lavoro.ordinamento.empty()) {
+            q.ordinamento = r->layout().sort;
+            for (const QString& campo : lavoro.ordinamento) {
+                const qsizetype punto = campo.indexOf(u'.');
+                const Catalogo::Colonna* col =
+                    punto > 0 ? Catalogo::column(campo.left(punto), campo.mid(punto + 1)) : nullptr;
+                if (!col || IndiceTabella(*r, campo.left(punto)) == 0) {
+                    motivo = rifiuto(lavoro.layout,
+                                     u"il report non prevede il campo di ordinamento \""_s + campo + u'"');
+                    return nullptr;
+                }
+                q.ordinamento.push_back({u'{' + campo + u'}', false});
+            }
         }
         q.formule = lavoro.formule;
         for (const auto& [nome, testo] : lavoro.formuleFacoltative)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,12 +24,25 @@
 // One condition of the selection: a field of an entity table ("Mandati.Anno")
 // compared with a value of the field's kind (an int for whole numbers, a
 // QString for texts, a QDate for dates, an Amount for amounts, a bool for
-// yes/no columns).
+// yes/no columns). A field written "@Chiave" is a formula of the layout,
+// compared with a value of any of those kinds. Like takes the user's pattern
+// as typed (`*` any text, `?` one character); Vuoto and NonVuoto take no value
+// (a text is empty also when it is ""). Filters with the same non-zero
+// gruppoO form one group of which any may hold; groups and the other filters
+// must all hold.
 struct FiltroStampa {
-    enum class Confronto { Uguale, DaIn, FinoA };
+    enum class Confronto { Uguale, DaIn, FinoA, Diverso, Come, Vuoto, NonVuoto };
     QString campo;
     QVariant valore;
     Confronto confronto = Confronto::Uguale;
+    int gruppoO = 0;
+};
+
+// What a job sets on one of its subreports: its own record selection and
+// formula texts, checked like the main report's.
+struct SottoreportStampa {
+    std::vector<FiltroStampa> filtri;
+    std::map<QString, QString> formule;
 };
 
 struct LavoroStampa {
@@ -45,6 +59,13 @@ struct LavoroStampa {
     // may leave them out).
     std::map<QString, QString> formuleFacoltative;
     std::map<QString, bool> sezioniSoppresse;
+    // Sections that start a new page after them (true) or not.
+    std::map<QString, bool> nuovaPagina;
+    // Sort fields added, ascending, after the layout's own: "Table.Field" of a
+    // table the layout's query reads.
+    std::vector<QString> ordinamento;
+    // Subreports with their own selection and formulas.
+    std::map<QString, SottoreportStampa> sottoreport;
     // The record selection: every filter must hold (none: the layout's own).
     std::vector<FiltroStampa> filtri;
     // Subreports that take the same record selection.
@@ -63,16 +84,29 @@ struct LavoroStampa {
     bool copieOrdine = false;
     // The viewer's title (empty: the layout's).
     QString didascalia;
+    // Run once the report was laid out without error (to the viewer, the
+    // printer or the file): the journal book's lock of the printed entries.
+    std::function<void()> dopoStampa;
     // What precedes the text of a failure of the layout or of the data.
     QString prefissoErrore = QStringLiteral("Si è verificato un errore: ");
 };
 
 namespace Stampe {
 
-// The selection text of the filters ("{Mandati.Anno} = 2024 AND ..."). Throws
-// report::ReportError when a field is unknown or a value is not of its kind,
-// the message naming the layout and the field.
-QString SelezioneFiltri(const QString& layout, const std::vector<FiltroStampa>& filtri);
+// A text as a literal of the formula language: between double quotes, a double
+// quote inside doubled (Ordine "Alfa" -> "Ordine ""Alfa""").
+QString Letterale(const QString& testo);
+
+// The selection text of the filters ("{Mandati.Anno} = 2024 AND ..."; dates as
+// DateValue("dd/mm/yyyy")). Throws report::ReportError when a field is unknown,
+// a formula is not one of `report`'s (refused without a report), or a value is
+// not of its kind, the message naming the layout and the field.
+QString SelezioneFiltri(const QString& layout, const std::vector<FiltroStampa>& filtri,
+                        const report::Report* report = nullptr);
+
+// The 1-based position of the table among those the report's query reads (after
+// FROM and JOIN, in order, compared exactly), 0 when it reads no such table.
+int IndiceTabella(const report::Report& report, const QString& tabella);
 
 // The parameters ({?Name}) a layout file uses, without case, its subreports'
 // included; "Pm-" links of subreports are not parameters.

@@ -1,6 +1,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/db/Parametri.h"
 
+#include "common/report/LavoroStampa.h"
 #include "common/report/Report.h"
 #include "common/run/Seams.h"
 
@@ -8,9 +9,7 @@ namespace Globale {
 
 namespace {
 QString quoted(const QString& s) {
-    QString q = s;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
+    return Stampe::Letterale(s);
 }
 }  // namespace
 

@@ -45,6 +45,9 @@ EsitoStampa EseguiStampa(const LavoroStampa& lavoro, Destinazione destinazione, 
         return esito;
     }
     esito.eseguita = true;
+    // Laid out without error: what the print commits to (a lock of the entries
+    // printed) runs now, once.
+    if (lavoro.dopoStampa) lavoro.dopoStampa();
     return esito;
 }
 

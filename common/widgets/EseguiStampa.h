@@ -23,7 +23,8 @@ struct EsitoStampa {
 // Runs the job to `destinazione`; `file` is the PDF's path, `parent` the
 // viewer's owner. A job that is refused or fails
 // shows its message (for a failure of the layout or of the data, the text after
-// the job's prefissoErrore) and gives eseguita false.
+// the job's prefissoErrore) and gives eseguita false. The job's dopoStampa runs
+// once the report was laid out without error, never after a refusal or failure.
 EsitoStampa EseguiStampa(const LavoroStampa& lavoro, Destinazione destinazione, const QString& file = {},
                          QWidget* parent = nullptr, bool gruppi = false);
 

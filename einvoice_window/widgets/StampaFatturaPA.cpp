@@ -25,9 +25,7 @@ namespace {
 
 // A text as a literal of the formula language.
 QString letterale(const QString& s) {
-    QString t = s;
-    t.replace(u'"', u"\"\""_s);
-    return u'"' + t + u'"';
+    return Stampe::Letterale(s);
 }
 
 }  // namespace

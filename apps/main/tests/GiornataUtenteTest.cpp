@@ -24,6 +24,8 @@
 #include "einvoice/tests/BustaPecDiProva.h"
 #include "invoices_window/frmFatture.h"
 #include "parties/ChiamateAnagrafiche.h"
+#include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/CostruttoriStampa.h"
 #include "shell/PasswordServizio.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/WindowSeams.h"
@@ -186,6 +188,7 @@ const QStringList kPassi = {
     QStringLiteral("Conto IVA acquisti dell'ente e riga IVA automatica in prima nota"),
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
+    QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -429,6 +432,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void rigaIvaAutomatica();
     void previsioneDallaPrimaLinea();
     void chiamateInSospeso();
+    void stampaFinanziaria();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3336,6 +3340,77 @@ void GiornataUtente::previsioneDallaPrimaLinea() {
     chiudi(w, {{QStringLiteral("disavanzo"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
+// --- financial print window ---------------------------------------------------------------
+
+// A report of the financial print window from its menu item: the series chosen
+// by keys, the first order of the range by a click, previewed and written to
+// PDF from the viewer. The number's builder is a fixture over a layout of the
+// Reports folder (each report's own builder comes with the report).
+void GiornataUtente::stampaFinanziaria() {
+    passo(QStringLiteral("Stampa dalla finestra delle stampe finanziarie"));
+    QFile layout(Globale::Run().CartellaReport + QStringLiteral("ElencoMandatiGiornata.json"));
+    richiedi(layout.open(QIODevice::WriteOnly), QStringLiteral("il layout di prova non si scrive"));
+    layout.write(R"({"title": "Mandati", "source": {"sql": "SELECT * FROM Mandati"},
+      "formulas": {"Intestazione": "\"\""},
+      "sections": [{"name": "PH", "kind": "pageHeader", "height": 6, "items": [{"value": "{@Intestazione}"}]},
+                   {"name": "D", "kind": "detail", "height": 5,
+                    "items": [{"value": "ToText({Mandati.NumReg}, 0) & \" \" & {Mandati.Descrizione}"}]}]})");
+    layout.close();
+    OpzioniStampa viste;
+    CostruttoriStampa::InUso costruttore(22, [&](const OpzioniStampa& o, ModoCostruttore) {
+        viste = o;
+        LavoroStampa l;
+        l.layout = QStringLiteral("ElencoMandatiGiornata");
+        ComposizioneStampa::FormuleComuni(l, o.Anno);
+        l.filtri = {{QStringLiteral("Mandati.Anno"), o.Anno}};
+        if (o.scelta(QStringLiteral("cmbSerie")).isValid())
+            l.filtri.push_back(
+                {QStringLiteral("Mandati.Serie"), o.scelta(QStringLiteral("cmbSerie")).toInt()});
+        if (o.scelta(QStringLiteral("cmbSelezioniDal")).isValid())
+            l.filtri.push_back({QStringLiteral("Mandati.NumReg"),
+                                o.scelta(QStringLiteral("cmbSelezioniDal")).toInt(),
+                                FiltroStampa::Confronto::DaIn});
+        return EsitoCostruttore::Stampa(std::move(l));
+    });
+    QWidget* w = apri(
+        {QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"), QStringLiteral("Stampa Mandati")},
+        QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Mandati"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* serie = Utente::trova<QComboBox>(QStringLiteral("cmbSerie"), w);
+    richiedi(serie->count() > 0, QStringLiteral("nessuna serie nell'elenco"));
+    serie->setFocus();
+    Utente::premi(Qt::Key_End);
+    Utente::premi(Qt::Key_Home);
+    auto* dal = Utente::trova<QComboBox>(QStringLiteral("cmbSelezioniDal"), w);
+    richiedi(Utente::aspetta([&] { return dal->count() > 0; }), QStringLiteral("la serie non ha mandati"));
+    dal->setFocus();
+    Utente::premi(Qt::Key_Down);
+    richiedi(dal->currentIndex() == 0, QStringLiteral("il primo mandato non è scelto"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra la stampa"));
+    EXPECT_EQ(viste.Nome, 22);
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Mandati"));
+    const QString pdf = cartella_.filePath(QStringLiteral("stampa-mandati.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF della stampa non è scritto"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Pagamento fattura A/15"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3384,6 +3459,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         rigaIvaAutomatica();
         previsioneDallaPrimaLinea();
         chiamateInSospeso();
+        stampaFinanziaria();
     });
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// What the report builders compose alike: the keys of accounts and centres that
+// selection clauses compare with, the formulas most reports share ("Intestazione",
+// "Periodo", "Anno") and the dates of the option fields as filter values. Every
+// text placed in a formula goes through Stampe::Letterale.
+
+#include "common/report/LavoroStampa.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ComposizioneStampa {
+
+// The key of a financial account: Tipo, then title, category, chapter and item
+// with three digits each ("E" 1 2 0 0 -> "E001002000000").
+QString ChiaveContoF(const QString& Tipo, int Titolo, int Categoria, int Capitolo, int Voce);
+// The key of a responsibility or cost centre: its three levels with three digits
+// each (1 2 0 -> "001002000").
+QString ChiaveCentro(int Livello1, int Livello2, int Livello3);
+// The key of an economic account: ledger, account and sub-account with two
+// digits each (1 2 3 -> "010203").
+QString ChiaveContoEP(int Mastro, int Conto, int Partita);
+
+enum class FormaPeriodo { Nessuna, Dal, Al, FinoAl };
+// "Anno 2024", then " - Dal ", " - Al " or " - Fino al " and the date when one
+// is given, as a literal of the formula language.
+QString Periodo(int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna, const QDate& data = {});
+
+// "Intestazione" (the body's name), "Periodo" and "Anno", set where the layout
+// has them.
+void FormuleComuni(LavoroStampa& lavoro, int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna,
+                   const QDate& data = {});
+
+// A date typed in an option field (dd/mm/yyyy); invalid when empty or not a date.
+QDate DataDaTesto(const QString& testo);
+
+}  // namespace ComposizioneStampa
