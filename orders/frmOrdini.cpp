@@ -617,7 +617,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     t.select = u"SELECT * FROM "_s + tipo_.testa + filtro;
     t.binds = valori;
     t.table = tipo_.testa;
-    t.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
+    t.writer = documento_->ScrittoreEditore();
     t.keyColumns = {u"Anno"_s, u"Serie"_s, u"NumReg"_s};
     t.orderBy = u"Anno, Serie, NumReg"_s;
     t.lines = 2;
@@ -655,7 +655,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     r.select = u"SELECT * FROM "_s + tipo_.righe + filtro;
     r.binds = valori;
     r.table = tipo_.righe;
-    r.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
+    r.writer = documento_->ScrittoreEditore();
     r.keyColumns = {u"Progressivo"_s};
     r.identityColumn = u"Progressivo"_s;
     r.orderBy = u"Progressivo"_s;
@@ -722,10 +722,16 @@ void frmOrdini::CaricaDettaglio() {
             // The shown order follows the list.
             if (dbgMandati->model().topRowCount() > 0) {
                 GridRow t = dbgMandati->model().topRow(0);
+                // The order shown, held for the grid's saves: its change stamp is
+                // the one they compare with.
+                if (!documento_->Carica(intero(t.value(u"Anno"_s)), intero(t.value(u"Serie"_s)),
+                                        intero(t.value(u"NumReg"_s))))
+                    documento_->Nuovo();
                 dbgMandati->expand(t);
                 dbgMandati->setActiveCell(t, u"NumReg"_s);
             }
         } else {
+            documento_->Nuovo();
             caricaVuoto();
         }
     } catch (const std::exception& e) {
