@@ -577,6 +577,10 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg) {
+    return Elimina(Msg, Eliminazione{});
+}
+
+bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
     if (FlNuovo) return false;
     db::Connection& c = cn();
     const QVariantList k{Testa.Anno, numeroCaricato_};
@@ -587,10 +591,36 @@ bool DocumentoImpAcc::Elimina(QString& Msg) {
                   u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s;
             return false;
         }
+    // The register is called with no transaction open: its refusal stops everything.
+    if (Come.Registro && !Come.Registro()) return false;
     db::Transaction t(c);
     claLogModifiche log;
     const bool registra = log.Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
                                     lato_.testa, u"C"_s, k);
+    // The paired rows of the other side: deleted, with the headers they leave
+    // without amount, or unlinked.
+    const Lato altro = lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni;
+    const DescrizioneLato& g = DatiLato(altro);
+    QVector<std::tuple<int, int, int>> gemelli;
+    {
+        db::Query q =
+            c.query(u"SELECT Anno, NumReg, Progressivo FROM "_s + g.righe +
+                        u" WHERE PdGAnno = ? AND PdGNumReg = ? ORDER BY Anno, NumReg, Progressivo"_s,
+                    k);
+        while (q.next()) gemelli << std::tuple{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    }
+    for (const auto& [anno, numero, progressivo] : gemelli) {
+        if (!Come.EliminaGemelli) {
+            SciogliGemello(c, altro, anno, numero, progressivo);
+            continue;
+        }
+        EliminaRiga(c, altro, anno, numero, progressivo);
+        if (c.scalarAmount(u"SELECT COALESCE(SUM("_s + g.importi[0] + u"), 0) FROM "_s + g.righe +
+                               u" WHERE Anno = ? AND NumReg = ?"_s,
+                           {anno, numero})
+                .isZero())
+            EliminaDocumento(c, altro, anno, numero);
+    }
     if (lato_.lato == Lato::Impegni)
         c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);

@@ -146,7 +146,18 @@ class DocumentoImpAcc : public DocumentoRighe {
     // Saves header and rows (the contract above). True when saved.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
     // Deletes the loaded document with its rows and their cost-centre shares,
-    // refused while an order or a journal entry points at one of its rows.
+    // refused while an order or a journal entry points at one of its rows. What
+    // the caller asked the user before comes in Eliminazione: whether the paired
+    // rows of the other side (partita di giro) go too, with the documents they
+    // leave without amount, or are only unlinked; and the change of the member
+    // register the document came from, made before the deletion's transaction
+    // opens (the register cannot undo it): false there (the register refused and
+    // said why) stops the deletion, nothing deleted. The rest is one transaction.
+    struct Eliminazione {
+        bool EliminaGemelli = false;
+        std::function<bool()> Registro;
+    };
+    [[nodiscard]] bool Elimina(QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool Elimina(QString& Msg);
 
     // A new document, or rows added to a stored one, from code. On success the

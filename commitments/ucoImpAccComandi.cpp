@@ -675,21 +675,37 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
                 if (gemelloInPrimaNota(g, t)) return;
     }
 
-    db::Transaction t(c);
-    trattaGemelli(g, gemelli, eliminaGemelli);
-    DocumentoImpAcc::EliminaDocumento(c, lato_.dati.lato, anno, numero);
-    // The register cannot undo its change: it is asked last, before the commit.
-    bool fatto = true;
-    if (registro == Registro::Albo) {
-        fatto = !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty();
-    } else if (registro != Registro::Nessuno) {
-        const QString cf = Globale::Ente().CodFisc;
-        fatto = registro == Registro::Quota
-                    ? ServizioVendamo::EliminaQuotaContabilizzata(cf, travaso, ui_->ucoCliFor->Codice)
-                    : ServizioVendamo::EliminaPagamento(cf, travaso, importoTravaso);
+    // The document goes through its engine: the register first, with no
+    // transaction open, then the deletion in one transaction.
+    DocumentoImpAcc& doc = *documento_;
+    if ((doc.FlNuovo || doc.Testa.Anno != anno || doc.Testa.NumReg != numero) && !doc.Carica(anno, numero))
+        return;
+    DocumentoImpAcc::Eliminazione come;
+    come.EliminaGemelli = eliminaGemelli;
+    const QString cf = Globale::Ente().CodFisc;
+    const int cliFor = ui_->ucoCliFor->Codice;
+    switch (registro) {
+        case Registro::Nessuno:
+            break;
+        case Registro::Albo:
+            come.Registro = [travaso] { return !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty(); };
+            break;
+        case Registro::Quota:
+            come.Registro = [cf, travaso, cliFor] {
+                return ServizioVendamo::EliminaQuotaContabilizzata(cf, travaso, cliFor);
+            };
+            break;
+        case Registro::Abbuono:
+            come.Registro = [cf, travaso, importoTravaso] {
+                return ServizioVendamo::EliminaPagamento(cf, travaso, importoTravaso);
+            };
+            break;
     }
-    if (!fatto) return;
-    t.commit();
+    QString msg;
+    if (!doc.Elimina(msg, come)) {
+        if (!msg.isEmpty()) avviso(msg);
+        return;
+    }
     ui_->ucoDocumenti->Elimina();
     Clear();
 }

@@ -278,6 +278,58 @@ TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     EXPECT_TRUE(d.FlNuovo);
 }
 
+// The deletion's register call comes before its transaction: a refusal leaves
+// everything; otherwise the paired rows of the other side go or are unlinked as
+// the caller asked, a paired header left without amount with them.
+TEST_P(DocumentoImpAccTest, TheRegisterIsCalledBeforeTheDeletionsTransaction) {
+    const auto documento = [&](const QString& tabella, int numero) {
+        testa(tabella, 2025, numero, true);
+        riga(tabella + u"Righe"_s, 2025, numero, 1, euro(10));
+    };
+    const auto accoppia = [&](int accertamento) {
+        c().exec(
+            u"UPDATE AccertamentiRighe SET PdGAnno = 2025, PdGNumReg = 3, PdGProgressivo = 1 "
+            u"WHERE NumReg = ?"_s,
+            {accertamento});
+    };
+    struct Caso {
+        const char* nome;
+        bool registro;  // the register's answer
+        bool eliminaGemelli;
+        int impegni, accertamenti, legati;  // left afterwards
+    };
+    const Caso casi[] = {
+        {"register refuses", false, true, 1, 1, 1},
+        {"twins deleted with the document", true, true, 0, 0, 0},
+        {"twins only unlinked", true, false, 0, 1, 0},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        for (const QString& t : {u"ImpegniRighe"_s, u"Impegni"_s, u"AccertamentiRighe"_s, u"Accertamenti"_s})
+            c().exec(u"DELETE FROM "_s + t);
+        documento(u"Impegni"_s, 3);
+        documento(u"Accertamenti"_s, 8);
+        accoppia(8);
+        DocumentoImpAcc d(Lato::Impegni);
+        ASSERT_TRUE(d.Carica(2025, 3));
+        int transazioni = -1;
+        DocumentoImpAcc::Eliminazione come;
+        come.EliminaGemelli = k.eliminaGemelli;
+        come.Registro = [&] {
+            transazioni = c().transactionDepth();
+            return k.registro;
+        };
+        QString msg;
+        EXPECT_EQ(d.Elimina(msg, come), k.registro);
+        EXPECT_EQ(transazioni, 0);
+        EXPECT_EQ(conta(u"Impegni"_s), k.impegni);
+        EXPECT_EQ(conta(u"ImpegniRighe"_s), k.impegni);
+        EXPECT_EQ(conta(u"Accertamenti"_s), k.accertamenti);
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGNumReg IS NOT NULL"_s),
+                  k.legati);
+    }
+}
+
 // The editor's grid writes through the document it holds: a row changed, added
 // or deleted is saved by the document (rows only, the header as stored), a
 // share of a commitment row on the row's transaction; a document saved

@@ -962,9 +962,6 @@ TEST_P(EliminaRegistrazione, ATwinInTheJournalKeepsEverything) {
 }
 
 TEST_P(EliminaRegistrazione, AnAssessmentFromTheMemberRegister) {
-    SenzaControlloTransazioni
-        senzaControllo;  // the commitment deletion tells the register's refusal inside its transaction (being
-                         // rewritten into DocumentoImpAcc::Elimina)
     // The register: fee 5 due, fee 6 paid (payment 9 linked to it).
     QTemporaryDir dir;
     const QString percorso = dir.filePath(u"Albo.db"_s);
