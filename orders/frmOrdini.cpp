@@ -1,5 +1,6 @@
 #include "orders/frmOrdini.h"
 
+#include "commitments/ServiziCollegati.h"
 #include "orders/DocumentoOrdine.h"
 
 #include "body/claEnte.h"
@@ -1251,16 +1252,14 @@ void frmOrdini::dbgMandati_WritingRow(GridRow& r, db::Connection& c) {
     if (descrizionePN_ && r.band() == BandaTesta) {
         const auto [numero, testo] = *descrizionePN_;
         descrizionePN_.reset();
-        c.exec(u"UPDATE PrimaNotaTesta SET Descrizione = ? WHERE Anno = ? AND NumReg = ?"_s,
-               {testo, Globale::Run().AnnoCorrente, numero});
+        Collegati::PrimaNota().ImpostaDescrizione(c, Globale::Run().AnnoCorrente, numero, testo);
     }
 }
 
 void frmOrdini::AggiornaDescrizionePN(int NumReg, const QString& Descrizione) {
     try {
-        Globale::ConnessioneEnte().exec(
-            u"UPDATE PrimaNotaTesta SET Descrizione = ? WHERE Anno = ? AND NumReg = ?"_s,
-            {Descrizione, Globale::Run().AnnoCorrente, NumReg});
+        Collegati::PrimaNota().ImpostaDescrizione(Globale::ConnessioneEnte(), Globale::Run().AnnoCorrente,
+                                                  NumReg, Descrizione);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
