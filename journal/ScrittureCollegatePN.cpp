@@ -57,17 +57,20 @@ ColonneOrdine colonneOrdine(bool mandato) {
 
 }  // namespace
 
-void ServiziGiornale::ImpostaDescrizione(db::Connection& c, int Anno, int NumReg, const QString& Descrizione) {
+void ServiziGiornale::ImpostaDescrizione(db::Connection& c, int Anno, int NumReg,
+                                         const QString& Descrizione) {
     c.exec(u"UPDATE PrimaNotaTesta SET Descrizione = ? WHERE Anno = ? AND NumReg = ?"_s,
            {Descrizione, Anno, NumReg});
 }
 
-void ServiziGiornale::ImpostaDataPagamentoRitenuta(db::Connection& c, int Anno, int NumReg, const QDate& Data) {
+void ServiziGiornale::ImpostaDataPagamentoRitenuta(db::Connection& c, int Anno, int NumReg,
+                                                   const QDate& Data) {
     c.exec(u"UPDATE PrimaNotaTesta SET DataPagRA = ? WHERE Anno = ? AND NumReg = ?"_s,
            {Data.isValid() ? QVariant(Data) : QVariant(), Anno, NumReg});
 }
 
-void ServiziGiornale::ImpostaContoRiga(db::Connection& c, int Anno, int NumReg, int Riga, const ContoRigaPN& Conto) {
+void ServiziGiornale::ImpostaContoRiga(db::Connection& c, int Anno, int NumReg, int Riga,
+                                       const ContoRigaPN& Conto) {
     Colonne k;
     if (const auto& f = Conto.Finanziario) {
         k.aggiungi(u"Tipo"_s, f->Tipo);
@@ -100,8 +103,8 @@ void ServiziGiornale::PuntaOrdine(db::Connection& c, int Anno, int NumReg, int R
                                   int SerieO, int NumRegO) {
     const ColonneOrdine o = colonneOrdine(Mandato);
     const bool nessuno = NumRegO == 0;
-    c.exec(u"UPDATE PrimaNotaFin SET "_s + o.anno + u" = ?, "_s + o.serie + u" = ?, "_s + o.numero + u" = ?"_s +
-               kRiga,
+    c.exec(u"UPDATE PrimaNotaFin SET "_s + o.anno + u" = ?, "_s + o.serie + u" = ?, "_s + o.numero +
+               u" = ?"_s + kRiga,
            {nessuno ? QVariant() : QVariant(AnnoO), nessuno ? QVariant() : QVariant(SerieO),
             nessuno ? QVariant() : QVariant(NumRegO), Anno, NumReg, Riga});
 }
