@@ -33,7 +33,8 @@ Ente* ente(DbKind kind, int righe) {
     Ente*& e = fatti[{int(kind), righe}];
     if (e) return e;
     auto* nuovo = new Ente;
-    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchEditore"_s + QString::number(righe));
+    const auto o =
+        bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchEditore"_s + QString::number(righe));
     if (!o) return nullptr;
     nuovo->o = *o;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
@@ -42,14 +43,16 @@ Ente* ente(DbKind kind, int righe) {
     c->exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, Descrizione, FlChiuso) "_s + serie +
                 u"SELECT 2024, n, 1, ?, 'Impegno', 0 FROM s"_s,
             {righe / 10 + 1, QDate(2024, 1, 10)});
-    c->exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataImp, Descrizione, FlChiuso) "_s +
-                serie + u"SELECT 2024, 2 + (n - 1) / 10, n, 'U', 1, 1, 1, 1, ?, 'Riga', 0 FROM s"_s,
-            {righe, QDate(2024, 1, 10)});
-    c->exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataImp, Descrizione, FlChiuso) "_s +
-                serie + u"SELECT 2024, 1, ? + n, 'U', 1, 1, 1, 1, ?, 'Riga', 0 FROM s"_s,
-            {10, righe, QDate(2024, 1, 10)});
+    c->exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, Descrizione, FlChiuso) "_s +
+            serie + u"SELECT 2024, 2 + (n - 1) / 10, n, 'U', 1, 1, 1, 1, ?, 'Riga', 0 FROM s"_s,
+        {righe, QDate(2024, 1, 10)});
+    c->exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, Descrizione, FlChiuso) "_s +
+            serie + u"SELECT 2024, 1, ? + n, 'U', 1, 1, 1, 1, ?, 'Riga', 0 FROM s"_s,
+        {10, righe, QDate(2024, 1, 10)});
     if (kind == DbKind::Server) c->exec(u"ANALYZE"_s);
     e = nuovo;
     return e;
@@ -72,7 +75,8 @@ bool apri(benchmark::State& state) {
 void revisione(db::Connection& c) {
     QString motivo;
     const qint64 letta = c.scalarInt(u"SELECT Revisione FROM Impegni WHERE Anno = 2024 AND NumReg = 1"_s);
-    if (!db::ControllaRevisione(c, u"Impegni"_s, u"Anno = ? AND NumReg = ?"_s, {2024, 1}, letta, u"x"_s, motivo))
+    if (!db::ControllaRevisione(c, u"Impegni"_s, u"Anno = ? AND NumReg = ?"_s, {2024, 1}, letta, u"x"_s,
+                                motivo))
         throw InfrastructureError(motivo);
 }
 
