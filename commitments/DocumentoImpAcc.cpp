@@ -577,6 +577,10 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg) {
+    return Elimina(Msg, Eliminazione{});
+}
+
+bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
     if (FlNuovo) return false;
     db::Connection& c = cn();
     const QVariantList k{Testa.Anno, numeroCaricato_};
@@ -587,10 +591,36 @@ bool DocumentoImpAcc::Elimina(QString& Msg) {
                   u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s;
             return false;
         }
+    // The register is called with no transaction open: its refusal stops everything.
+    if (Come.Registro && !Come.Registro()) return false;
     db::Transaction t(c);
     claLogModifiche log;
     const bool registra = log.Leggi(u"SELECT * FROM "_s + lato_.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
                                     lato_.testa, u"C"_s, k);
+    // The paired rows of the other side: deleted, with the headers they leave
+    // without amount, or unlinked.
+    const Lato altro = lato_.lato == Lato::Impegni ? Lato::Accertamenti : Lato::Impegni;
+    const DescrizioneLato& g = DatiLato(altro);
+    QVector<std::tuple<int, int, int>> gemelli;
+    {
+        db::Query q =
+            c.query(u"SELECT Anno, NumReg, Progressivo FROM "_s + g.righe +
+                        u" WHERE PdGAnno = ? AND PdGNumReg = ? ORDER BY Anno, NumReg, Progressivo"_s,
+                    k);
+        while (q.next()) gemelli << std::tuple{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
+    }
+    for (const auto& [anno, numero, progressivo] : gemelli) {
+        if (!Come.EliminaGemelli) {
+            SciogliGemello(c, altro, anno, numero, progressivo);
+            continue;
+        }
+        EliminaRiga(c, altro, anno, numero, progressivo);
+        if (c.scalarAmount(u"SELECT COALESCE(SUM("_s + g.importi[0] + u"), 0) FROM "_s + g.righe +
+                               u" WHERE Anno = ? AND NumReg = ?"_s,
+                           {anno, numero})
+                .isZero())
+            EliminaDocumento(c, altro, anno, numero);
+    }
     if (lato_.lato == Lato::Impegni)
         c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
@@ -815,58 +845,96 @@ void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, 
 }
 
 // ---------------------------------------------------------------------------
-// The editors' grids
+// The editor's grid
 
-const QString& ScrittoreDocumento::tabella(const QString& table) const {
-    for (const QString& t : tabelle_)
-        if (t.compare(table, Qt::CaseInsensitive) == 0) return t;
-    throw InfrastructureError(u"Tabella non scritta dal documento"_s, table);
-}
+namespace {
 
-qint64 ScrittoreDocumento::insert(db::Connection& conn, const QString& table, const QVariantMap& values,
-                                  const QString& identity) {
-    db::RecordWriter w(conn, tabella(table));
-    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-    return w.insert(identity);
-}
-
-void ScrittoreDocumento::update(db::Connection& conn, const QString& table, const QVariantMap& keys,
-                                const QVariantMap& values) {
-    const QString& t = tabella(table);
-    if (values.isEmpty()) return;
-    db::RecordWriter w(conn, t);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-    QStringList where;
+// A cost-centre share of a commitment row as the editor's grid writes it.
+void scriviQuota(db::Connection& c, const QString& tabella, const QVariantMap& chiave,
+                 const QVariantMap& valori, bool nuova) {
+    db::RecordWriter w(c, tabella);
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) w.set(it.key(), it.value());
+    if (nuova) {
+        w.insert();
+        return;
+    }
+    QStringList dove;
     QVariantList binds;
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        // A key read as Null (an original value of an optimistic check) is matched as such.
-        if (it.value().isNull()) {
-            where << Dialect::identifier(it.key()) + u" IS NULL"_s;
-            continue;
-        }
-        where << Dialect::identifier(it.key()) + u" = ?"_s;
+    for (auto it = chiave.cbegin(); it != chiave.cend(); ++it) {
+        dove << Dialect::identifier(it.key()) + u" = ?"_s;
         binds << it.value();
     }
-    if (w.update(where.join(u" AND "_s), binds) != 1)
-        throw InfrastructureError(GridSource::recordNonPresente(), t);
-}
-
-void ScrittoreDocumento::remove(db::Connection& conn, const QString& table, const QVariantMap& keys) {
-    const QString& t = tabella(table);
-    QStringList where;
-    QVariantList binds;
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        where << Dialect::identifier(it.key()) + u" = ?"_s;
-        binds << it.value();
+    if (dove.isEmpty()) throw InfrastructureError(u"Quota del centro di costo senza chiave"_s, tabella);
+    if (valori.isEmpty()) {
+        c.exec(u"DELETE FROM "_s + tabella + u" WHERE "_s + dove.join(u" AND "_s), binds);
+        return;
     }
-    if (where.isEmpty()) throw InfrastructureError(u"Riga da eliminare senza chiave"_s, t);
-    conn.exec(u"DELETE FROM "_s + Dialect::identifier(t) + u" WHERE "_s + where.join(u" AND "_s), binds);
+    if (w.update(dove.join(u" AND "_s), binds) != 1)
+        throw InfrastructureError(GridSource::recordNonPresente(), tabella);
 }
 
-std::shared_ptr<GridWriter> DocumentoImpAcc::ScrittoreGriglia(Lato lato) {
-    static const auto impegni = std::make_shared<ScrittoreDocumento>(
-        QStringList{DatiLato(Lato::Impegni).testa, DatiLato(Lato::Impegni).righe, u"ImpegniRigheCdC"_s});
-    static const auto accertamenti = std::make_shared<ScrittoreDocumento>(
-        QStringList{DatiLato(Lato::Accertamenti).testa, DatiLato(Lato::Accertamenti).righe});
-    return lato == Lato::Impegni ? impegni : accertamenti;
+}  // namespace
+
+qint64 DocumentoImpAcc::scriviDaEditore(db::Connection& c, const RigaGriglia& g) {
+    using S = RigaGriglia::Scrittura;
+    if (&c != &cn()) throw InfrastructureError(u"Griglia su un'altra connessione"_s, g.tabella);
+    if (lato_.lato == Lato::Impegni && g.tabellaE(u"ImpegniRigheCdC"_s)) {
+        if (g.scrittura == S::Eliminazione)
+            scriviQuota(c, u"ImpegniRigheCdC"_s, g.chiave, {}, false);
+        else
+            scriviQuota(c, u"ImpegniRigheCdC"_s, g.chiave, g.valori, g.scrittura == S::Aggiunta);
+        return 0;
+    }
+    if (!g.tabellaE(lato_.righe))
+        throw InfrastructureError(u"Tabella non scritta dal documento"_s, g.tabella);
+    const int anno = intero(g.valore(u"Anno"_s)), numero = intero(g.valore(u"NumReg"_s));
+    const int progressivo = intero(g.valore(u"Progressivo"_s));
+    // The row's document read again inside the row's transaction (what other
+    // writers stored meanwhile is kept), with the stamp of the editor's load when
+    // it is the document held.
+    const bool tenuto = !FlNuovo && Testa.Anno == anno && numeroCaricato_ == numero;
+    const qint64 tenuta = revisione_;
+    if (!Carica(anno, numero)) throw InfrastructureError(GridSource::recordNonPresente(), lato_.testa);
+    if (tenuto) ImpostaRevisione(tenuta);
+    const qint64 letta = revisione_;
+    GridRow r = rigaNumero(progressivo);
+    if (g.scrittura == S::Aggiunta) {
+        if (!r.isValid()) r = AggiungiRiga();
+        assegnaRiga(r, g.valori);
+    } else if (!r.isValid()) {
+        if (g.scrittura == S::Modifica)
+            throw InfrastructureError(GridSource::recordNonPresente(), lato_.righe);
+        return 0;
+    } else if (g.scrittura == S::Modifica) {
+        assegnaRiga(r, g.valori);
+    } else {
+        (void)Righe.deleteRows({r});
+    }
+    Salvataggio s;
+    s.tabella = lato_.testa;
+    s.condizione = u"Anno = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, numeroCaricato_};
+    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = db::Genere::Maschile;
+    s.registra = false;
+    s.scrivi = [&] { scriviRighe(); };
+    QString msg;
+    qint64 revisione = 0;
+    bool salvata = false;
+    try {
+        salvata = salvaDocumento(c, s, msg, revisione);
+    } catch (...) {
+        // The document as stored again, with the stamp of its load.
+        (void)Carica(anno, numero);
+        ImpostaRevisione(letta);
+        throw;
+    }
+    if (!salvata) {
+        (void)Carica(anno, numero);
+        ImpostaRevisione(letta);
+        throw InfrastructureError(msg);
+    }
+    salvato(revisione);
+    return 0;
 }

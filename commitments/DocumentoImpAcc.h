@@ -41,24 +41,6 @@ namespace db {
 class Connection;
 }
 
-// How the editors' grids write the tables a document engine owns (GridBand::writer):
-// each added, changed or deleted row of one of `tabelle`, on the grid's connection
-// inside its transaction. A table the engine does not own is refused, nothing
-// written. The orders engine gives one over its own tables.
-class ScrittoreDocumento : public GridWriter {
-  public:
-    explicit ScrittoreDocumento(QStringList tabelle) : tabelle_(std::move(tabelle)) {}
-    qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
-                  const QString& identity) override;
-    void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
-                const QVariantMap& values) override;
-    void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) override;
-
-  private:
-    const QString& tabella(const QString& table) const;
-    QStringList tabelle_;
-};
-
 // The header of a commitment or an assessment: the columns of both sides (those
 // of the other side are not written).
 struct TestataImpAcc {
@@ -164,7 +146,18 @@ class DocumentoImpAcc : public DocumentoRighe {
     // Saves header and rows (the contract above). True when saved.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
     // Deletes the loaded document with its rows and their cost-centre shares,
-    // refused while an order or a journal entry points at one of its rows.
+    // refused while an order or a journal entry points at one of its rows. What
+    // the caller asked the user before comes in Eliminazione: whether the paired
+    // rows of the other side (partita di giro) go too, with the documents they
+    // leave without amount, or are only unlinked; and the change of the member
+    // register the document came from, made before the deletion's transaction
+    // opens (the register cannot undo it): false there (the register refused and
+    // said why) stops the deletion, nothing deleted. The rest is one transaction.
+    struct Eliminazione {
+        bool EliminaGemelli = false;
+        std::function<bool()> Registro;
+    };
+    [[nodiscard]] bool Elimina(QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool Elimina(QString& Msg);
 
     // A new document, or rows added to a stored one, from code. On success the
@@ -187,10 +180,6 @@ class DocumentoImpAcc : public DocumentoRighe {
     static void ImpostaPausaDopoNumero(int millisecondi);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
-    // The writer of the editor's grid for the side: header, rows and, for
-    // commitments, the rows' cost-centre shares. One per side, so the grid's
-    // description stays equal from one load to the next.
-    static std::shared_ptr<GridWriter> ScrittoreGriglia(Lato lato);
     // Deletes row Anno/NumReg/Progressivo of the side, or the whole document when
     // it has no other row. True when the whole document went.
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
@@ -235,6 +224,16 @@ class DocumentoImpAcc : public DocumentoRighe {
     };
     static void ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
                                  const ContoRiga& Conto);
+
+  protected:
+    // The editor's grid (ScrittoreEditore) writes the document's rows and, for a
+    // commitment, their cost-centre shares; its header is saved by the editor's
+    // header save (Salva). A row added, changed or deleted is taken into the
+    // document (read first when this one holds another) and the rows saved: the
+    // row was checked as the user left it (ControllaRigaEditore), so the save
+    // checks nothing again, writes no change log and leaves the header alone
+    // (its change stamp apart). A share is written on the row's transaction.
+    qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) override;
 
   private:
     // What a changed row of a commitment asks of its account's availability.

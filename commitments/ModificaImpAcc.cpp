@@ -26,10 +26,6 @@ QString str(qint64 n) {
     return n < 0 ? QString::number(n) : u" "_s + QString::number(n);
 }
 
-QVariant nulloSeZero(int v) {
-    return v == 0 ? QVariant() : QVariant(v);
-}
-
 struct RigaFin {
     int NumReg = 0, Riga = 0, CliFor = 0;
     Amount Importo;
@@ -275,40 +271,23 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
                 }
                 for (const RigaCdC& x : cdc) {
                     if (!epCdC) {
-                        c_.exec(u"DELETE FROM PrimaNotaCdC WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-                                {anno_, f.NumReg, x.Riga});
+                        Collegati::PrimaNota().EliminaRigaCdC(c_, anno_, f.NumReg, x.Riga);
                         continue;
                     }
                     // Each cost-centre row counts with its own share of the journal row.
                     if (x.Segno == (impegni ? u"D"_s : u"A"_s)) C = C + x.Importo;
                     if (x.Segno == (impegni ? u"A"_s : u"D"_s)) C = C - x.Importo;
-                    QString set;
-                    QVariantList vs;
-                    if (es.GestCdR) {
-                        set += u"CodCdR = ?, "_s;
-                        vs << nulloSeZero(d.CodCdR);
-                    }
-                    if (es.GestUPB) {
-                        set += u"CodUPB = ?, "_s;
-                        vs << nulloSeZero(d.CodUPB);
-                    }
-                    if (impegni) {
-                        set += u"Mastro = ?, Conto = ?, Partita = ?, "_s;
-                        vs << d.Mastro << d.Conto << d.Partita;
-                    }
-                    if (set.isEmpty()) continue;
-                    set.chop(2);
-                    vs << anno_ << f.NumReg << x.Riga;
-                    c_.exec(u"UPDATE PrimaNotaCdC SET "_s + set +
-                                u" WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-                            vs);
+                    RipartizioneRigaPN quota;
+                    if (es.GestCdR) quota.CodCdR = d.CodCdR;
+                    if (es.GestUPB) quota.CodUPB = d.CodUPB;
+                    if (impegni) quota.ContoEconomico = ContoRigaPN{{}, d.Mastro, d.Conto, d.Partita};
+                    Collegati::PrimaNota().ImpostaRigaCdC(c_, anno_, f.NumReg, x.Riga, quota);
                 }
             }
-            c_.exec(
-                u"UPDATE PrimaNotaRighe SET Tipo = ?, Titolo = ?, Categoria = ?, Capitolo = ?, Voce = ?, "
-                u"Mastro = ?, Conto = ?, Partita = ? WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-                {d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce, d.Mastro, d.Conto, d.Partita, anno_,
-                 f.NumReg, r.Riga});
+            Collegati::PrimaNota().ImpostaContoRiga(
+                c_, anno_, f.NumReg, r.Riga,
+                ContoRigaPN{ContoRigaPN::ContoFinanziario{d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce},
+                            d.Mastro, d.Conto, d.Partita});
             // Commitments: the rows that make up the financial row's amount, no more.
             if (impegni && T == f.Importo) break;
         }
@@ -336,26 +315,11 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
                 QString::number(f.NumReg) + kCrLf + u"Modifica annullata!"_s);
             throw Stop{};
         }
-        QString set;
-        QVariantList vs;
-        if (es.GestCdR) {
-            set += u"CodCdR = ?, "_s;
-            vs << nulloSeZero(d.CodCdR);
-        }
-        if (es.GestUPB) {
-            set += u"CodUPB = ?, "_s;
-            vs << nulloSeZero(d.CodUPB);
-        }
-        if (!impegni) {
-            set += u"CliFor = ?, "_s;
-            vs << nulloSeZero(d.CliForNuovo);
-        }
-        if (!set.isEmpty()) {
-            set.chop(2);
-            vs << anno_ << f.NumReg << f.Riga;
-            c_.exec(u"UPDATE PrimaNotaFin SET "_s + set + u" WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-                    vs);
-        }
+        RipartizioneRigaPN fin;
+        if (es.GestCdR) fin.CodCdR = d.CodCdR;
+        if (es.GestUPB) fin.CodUPB = d.CodUPB;
+        if (!impegni) fin.CliFor = d.CliForNuovo;
+        Collegati::PrimaNota().ImpostaRigaFin(c_, anno_, f.NumReg, f.Riga, fin);
         riga((impegni ? u"Aggiornata la registrazione di PrimaNota nr."_s
                       : u"Aggiornata la registrazione di PrimaNota nr. "_s) +
              str(f.NumReg) + u" ("_s + QString::number(f.Riga) + u")"_s);

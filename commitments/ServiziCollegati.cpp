@@ -1,5 +1,6 @@
 #include "commitments/ServiziCollegati.h"
 
+#include "common/run/Errors.h"
 #include "common/run/Seams.h"
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,11 @@ bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, 
                                    NumDoc);
     nonDisponibile(u"Modifica dell'anagrafica in prima nota"_s);
     return false;
+}
+
+ServiziPrimaNota& PrimaNota() {
+    if (ServiziPrimaNota* s = Servizi::di<ServiziPrimaNota>()) return *s;
+    throw InfrastructureError(u"Prima nota: funzione non disponibile in questa versione."_s);
 }
 
 bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) {

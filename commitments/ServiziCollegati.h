@@ -29,6 +29,11 @@ void AggiornaSaldato(RigaFinCollegata riga);
 // Replaces a party in a journal entry; false after a message.
 bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
                       const QString& Tipo, int NumDoc);
+// The journal's service for the writes of the commitments and orders into
+// entries (ServiziPrimaNota), on the caller's connection and transaction. While
+// the journal is not in this build it raises InfrastructureError, so that the
+// caller's correction is undone whole.
+ServiziPrimaNota& PrimaNota();
 // Whether a PagoPA debt position can still be withdrawn (marking it with Marca).
 bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca);
 // Updates a PagoPA payment from its collection-order rows; false when it fails,

@@ -1,5 +1,7 @@
 #include "commitments/claImpRiga.h"
 
+#include "commitments/ServiziCollegati.h"
+
 #include "charts/SelezioneMappa.h"
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
@@ -107,8 +109,7 @@ claImpRiga::EsitoPN claImpRiga::ElaboraPN(int iAnno, int lNumReg, int iProgressi
             const bool senzaData = !s.pagata.isValid() || s.pagata.year() < 1900;
             if (!s.ritenuta || !senzaData) continue;
             if (perChiave || s.totale == cTotDoc)
-                c.exec(u"UPDATE PrimaNotaTesta SET DataPagRA = ? WHERE Anno = ? AND NumReg = ?"_s,
-                       {dDataPag, s.anno, s.numero});
+                Collegati::PrimaNota().ImpostaDataPagamentoRitenuta(c, s.anno, s.numero, dDataPag);
         }
         t.commit();
         return EsitoPN::Fatto;

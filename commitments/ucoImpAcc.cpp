@@ -437,7 +437,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
     t.select = u"SELECT * FROM "_s + d.testa + record.sql;
     t.binds = record.binds;
     t.table = d.testa;
-    t.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
+    t.writer = documento_->ScrittoreEditore();
     t.keyColumns = {u"Anno"_s, u"NumReg"_s};
     t.columns = {GridColumn(u"Dettagli"_s, u" "_s, 15).readOnly().position(0)};
     const int totali[] = {0, 2, 3, 4};
@@ -456,7 +456,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
     r.binds = record.binds;
     r.orderBy = u"Progressivo"_s;
     r.table = d.righe;
-    r.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
+    r.writer = documento_->ScrittoreEditore();
     r.keyColumns = chiaveRiga;
     r.parent = Testa;
     r.parentKeys = r.childKeys = {u"Anno"_s, u"NumReg"_s};
@@ -595,7 +595,7 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
         c.binds = record.binds;
         c.orderBy = u"Riga"_s;
         c.table = u"ImpegniRigheCdC"_s;
-        c.writer = DocumentoImpAcc::ScrittoreGriglia(d.lato);
+        c.writer = documento_->ScrittoreEditore();
         c.keyColumns = {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s, u"Riga"_s};
         c.parent = Righe;
         c.parentKeys = c.childKeys = chiaveRiga;
@@ -607,7 +607,6 @@ QVector<GridBand> ucoImpAcc::ImpostaLayoutGriglia(int numero, bool nessuno) {
 }
 
 void ucoImpAcc::CaricaImpegni() {
-    revisioneSalvata_.reset();
     try {
         ui_->frmTesta->setEnabled(true);
         dbg_->setEnabled(true);
@@ -630,10 +629,15 @@ void ucoImpAcc::CaricaImpegni() {
         dbg_->load(*Globale::Run().cnAzienda);
         for (int b = 0; b < m.bandCount(); ++b) (void)Globale::OrdinaColonne(*dbg_, b);
         if (m.topRowCount() == 0) {
+            documento_->Nuovo();
             dbg_->applyColumns();
             return;
         }
         GridRow testa = m.topRow(0);
+        // The document the grid shows, held for its saves: its change stamp is the
+        // one a save from here compares with.
+        if (!documento_->Carica(intero(testa.value(u"Anno"_s)), intero(testa.value(u"NumReg"_s))))
+            documento_->Nuovo();
         ImpostaRighe(flag(testa.value(u"FlResiduo"_s)));
         dbg_->applyColumns();
         dbg_->expand(testa);

@@ -216,13 +216,12 @@ class ucoImpAcc : public QWidget {
     Grid* dbg_;
     claAutorizzazione aut_;
     std::unique_ptr<TestaImpAcc> testa_;
-    // The side's document engine: the rules of the header and of the rows.
+    // The document the editor shows (read with its grid), the one its saves go through: the rules
+    // of the header and of the rows, the writer of its grid.
     std::unique_ptr<DocumentoImpAcc> documento_;
     std::unique_ptr<RigaImpAcc> riga_;
     int numReg_ = 0;          // the number written by the host
     int numRegCaricato_ = 0;  // the number of the loaded record
-    // The stamp the editor's last header save left on its document (number, stamp).
-    std::optional<std::pair<int, qint64>> revisioneSalvata_;
     int numeroProposto_ = 0;  // the number proposed to a new record (left as is: the save numbers it)
     bool nuovoRecord_ = false;
     bool caricamento_ = false;

@@ -207,25 +207,16 @@ void ucoImpAcc::SalvaTesta() {
         const int anno = Globale::Run().AnnoCorrente;
         const QString numeroTesto = ui_->txtNumReg->text().trimmed();
         const int numeroBox = numeroTesto.toInt();
-        // The document as the header fields show it: a stored one is read under
-        // the number the box shows, a new one left to the save to number unless
-        // the box holds a number other than the one proposed.
-        DocumentoImpAcc doc(lato_.dati.lato);
-        if (!nuovoRecord_ && !doc.Carica(anno, numeroBox)) return;
-        // The save refuses a document saved elsewhere since the editor read it:
-        // the stamp of the header row shown, or of the editor's own last save.
-        if (!nuovoRecord_) {
-            GridModel& m = dbg_->model();
-            qint64 letta = -1;
-            for (int i = 0; i < m.topRowCount(); ++i) {
-                const QVariant v = m.topRow(i).value(db::kColonnaRevisione);
-                if (intero(m.topRow(i).value(u"NumReg"_s)) == numeroBox && v.isValid() && !v.isNull())
-                    letta = v.toLongLong();
-            }
-            if (revisioneSalvata_ && revisioneSalvata_->first == numeroBox)
-                letta = std::max(letta, revisioneSalvata_->second);
-            if (letta >= 0) doc.ImpostaRevisione(letta);
-        }
+        // The document as the header fields show it: the one the editor holds (read
+        // with the grid, so that the save refuses a document saved elsewhere since),
+        // a new one left to the save to number unless the box holds a number other
+        // than the one proposed.
+        DocumentoImpAcc& doc = *documento_;
+        if (nuovoRecord_)
+            doc.Nuovo();
+        else if ((doc.FlNuovo || doc.Testa.Anno != anno || doc.Testa.NumReg != numeroBox) &&
+                 !doc.Carica(anno, numeroBox))
+            return;
         TestataImpAcc& t = doc.Testa;
         t.Anno = anno;
         t.NumReg = nuovoRecord_ && numeroBox == numeroProposto_ ? 0 : numeroBox;
@@ -272,7 +263,14 @@ void ucoImpAcc::SalvaTesta() {
         doc.RegistraModifiche = false;
         const QString statoPrima = t.Stato;
         QString msg;
-        if (!doc.Salva(msg)) {
+        const bool salvato = doc.Salva(msg);
+        doc.AllineaRighe = false;
+        doc.RegistraModifiche = true;
+        if (!salvato) {
+            // The held document goes back to what is stored, its stamp kept.
+            const qint64 letta = doc.Revisione();
+            if (nuovoRecord_ || !doc.Carica(anno, numeroBox)) doc.Nuovo();
+            doc.ImpostaRevisione(letta);
             Seams::prompt().error(msg, Globale::TitoloApplicazione());
             FlSalva = false;
             return;
@@ -284,7 +282,6 @@ void ucoImpAcc::SalvaTesta() {
         numReg_ = numero;
         ui_->txtNumReg->setText(QString::number(numero));
         if (ricarica) CaricaImpegni();
-        revisioneSalvata_ = std::pair{numero, doc.Revisione()};
         ui_->chkResiduo->setEnabled(false);
         righeAggiunte_ = false;
     } catch (const std::exception& e) {
@@ -678,21 +675,37 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
                 if (gemelloInPrimaNota(g, t)) return;
     }
 
-    db::Transaction t(c);
-    trattaGemelli(g, gemelli, eliminaGemelli);
-    DocumentoImpAcc::EliminaDocumento(c, lato_.dati.lato, anno, numero);
-    // The register cannot undo its change: it is asked last, before the commit.
-    bool fatto = true;
-    if (registro == Registro::Albo) {
-        fatto = !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty();
-    } else if (registro != Registro::Nessuno) {
-        const QString cf = Globale::Ente().CodFisc;
-        fatto = registro == Registro::Quota
-                    ? ServizioVendamo::EliminaQuotaContabilizzata(cf, travaso, ui_->ucoCliFor->Codice)
-                    : ServizioVendamo::EliminaPagamento(cf, travaso, importoTravaso);
+    // The document goes through its engine: the register first, with no
+    // transaction open, then the deletion in one transaction.
+    DocumentoImpAcc& doc = *documento_;
+    if ((doc.FlNuovo || doc.Testa.Anno != anno || doc.Testa.NumReg != numero) && !doc.Carica(anno, numero))
+        return;
+    DocumentoImpAcc::Eliminazione come;
+    come.EliminaGemelli = eliminaGemelli;
+    const QString cf = Globale::Ente().CodFisc;
+    const int cliFor = ui_->ucoCliFor->Codice;
+    switch (registro) {
+        case Registro::Nessuno:
+            break;
+        case Registro::Albo:
+            come.Registro = [travaso] { return !claAlbo().CancellaQuoteDovuteAlbo(travaso).isEmpty(); };
+            break;
+        case Registro::Quota:
+            come.Registro = [cf, travaso, cliFor] {
+                return ServizioVendamo::EliminaQuotaContabilizzata(cf, travaso, cliFor);
+            };
+            break;
+        case Registro::Abbuono:
+            come.Registro = [cf, travaso, importoTravaso] {
+                return ServizioVendamo::EliminaPagamento(cf, travaso, importoTravaso);
+            };
+            break;
     }
-    if (!fatto) return;
-    t.commit();
+    QString msg;
+    if (!doc.Elimina(msg, come)) {
+        if (!msg.isEmpty()) avviso(msg);
+        return;
+    }
     ui_->ucoDocumenti->Elimina();
     Clear();
 }

@@ -18,6 +18,20 @@ class ServiziGiornale : public ServiziPrimaNota {
                           const QString& Tipo, int NumDoc) override;
     void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QString& IDFatturaPA) override;
     bool RegistraScrittura(const Scrittura::Registrazione& Voce, QString& Msg, int& NumReg) override;
+    // The commitments' and orders' writes into entries (ScrittureCollegatePN.cpp).
+    void ImpostaDescrizione(db::Connection& c, int Anno, int NumReg, const QString& Descrizione) override;
+    void ImpostaDataPagamentoRitenuta(db::Connection& c, int Anno, int NumReg, const QDate& Data) override;
+    void ImpostaContoRiga(db::Connection& c, int Anno, int NumReg, int Riga,
+                          const ContoRigaPN& Conto) override;
+    void ImpostaRigaFin(db::Connection& c, int Anno, int NumReg, int Riga,
+                        const RipartizioneRigaPN& Ripartizione) override;
+    void ImpostaRigaCdC(db::Connection& c, int Anno, int NumReg, int Riga,
+                        const RipartizioneRigaPN& Ripartizione) override;
+    void EliminaRigaCdC(db::Connection& c, int Anno, int NumReg, int Riga) override;
+    void PuntaOrdine(db::Connection& c, int Anno, int NumReg, int Riga, bool Mandato, int AnnoO, int SerieO,
+                     int NumRegO) override;
+    void RinumeraOrdine(db::Connection& c, bool Mandato, int Anno, int Serie, int Vecchio,
+                        int Nuovo) override;
 };
 
 // Registers the service (the program's start-up).

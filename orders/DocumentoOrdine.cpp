@@ -112,14 +112,6 @@ QString DocumentoOrdine::NumeroGiaAssegnato(int NumReg, int Serie) {
            QString::number(Serie) + u" è già stato assegnato ad un altro documento: riprovare."_s;
 }
 
-std::shared_ptr<GridWriter> DocumentoOrdine::ScrittoreGriglia(TipoOrdine tipo) {
-    static const auto mandati = std::make_shared<ScrittoreDocumento>(
-        QStringList{DatiOrdine(TipoOrdine::Mandato).testa, DatiOrdine(TipoOrdine::Mandato).righe});
-    static const auto reversali = std::make_shared<ScrittoreDocumento>(
-        QStringList{DatiOrdine(TipoOrdine::Reversale).testa, DatiOrdine(TipoOrdine::Reversale).righe});
-    return tipo == TipoOrdine::Mandato ? mandati : reversali;
-}
-
 int DocumentoOrdine::NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie) {
     const DescrizioneOrdine& d = DatiOrdine(tipo);
     const int numero =
@@ -850,4 +842,122 @@ std::optional<CifreStampaOrdine> CifreBilancioOrdine(TipoOrdine tipo, int Anno, 
         Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
+}
+
+// --- the order window's grid ----------------------------------------------------------------
+
+qint64 DocumentoOrdine::scriviDaEditore(db::Connection& c, const RigaGriglia& g) {
+    using S = RigaGriglia::Scrittura;
+    if (&c != &cn()) throw InfrastructureError(u"Griglia su un'altra connessione"_s, g.tabella);
+    const bool testa = g.tabellaE(tipo_.testa);
+    if (!testa && !g.tabellaE(tipo_.righe))
+        throw InfrastructureError(u"Tabella non scritta dal documento"_s, g.tabella);
+    // The order of the row: a header gives its key, a row its own or, when only
+    // its row number is known, the one stored.
+    int anno = intero(g.valore(u"Anno"_s)), serie = intero(g.valore(u"Serie"_s)),
+        numero = intero(g.valore(u"NumReg"_s));
+    if (testa && g.scrittura != S::Aggiunta) {
+        const QVariantMap k = perNome(g.chiave, {u"Anno"_s, u"Serie"_s, u"NumReg"_s});
+        anno = intero(k.value(u"Anno"_s));
+        serie = intero(k.value(u"Serie"_s));
+        numero = intero(k.value(u"NumReg"_s));
+    }
+    const int progressivo = intero(g.valore(u"Progressivo"_s));
+    if (!testa && g.scrittura != S::Aggiunta && (anno == 0 || numero == 0)) {
+        db::Query q = c.query(
+            u"SELECT Anno, Serie, NumReg FROM "_s + tipo_.righe + u" WHERE Progressivo = ?"_s, {progressivo});
+        if (!q.next()) {
+            if (g.scrittura == S::Eliminazione) return 0;
+            throw InfrastructureError(GridSource::recordNonPresente(), tipo_.righe);
+        }
+        anno = q.value(0).toInt();
+        serie = q.value(1).toInt();
+        numero = q.value(2).toInt();
+    }
+    const MappaRecord<TestataOrdine>& m = mappa(tipo_.tipo);
+    const QStringList colonneTesta = m.valori(Testa).keys();
+    Salvataggio s;
+    s.tabella = tipo_.testa;
+    s.condizione = kChiave.mid(7);
+    s.nome = (tipo_.tipo == TipoOrdine::Mandato ? u"il mandato nr."_s : u"la reversale nr."_s) +
+             QString::number(numero);
+    s.genere = tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile;
+    s.registra = false;
+    if (testa && g.scrittura == S::Aggiunta) {
+        Nuovo(serie);
+        m.assegna(Testa, perNome(g.valori, colonneTesta));
+        if (Testa.Anno == 0) Testa.Anno = anno;
+        s.prima = [&](QString&) {
+            if (Testa.NumReg == 0) Testa.NumReg = NuovoNumero(c, tipo_.tipo, Testa.Anno, Testa.Serie);
+            return true;
+        };
+        s.scrivi = [&] { scriviTesta(true); };
+        QString msg;
+        qint64 revisione = 0;
+        if (!salvaDocumento(c, s, msg, revisione)) throw InfrastructureError(msg);
+        salvato(0);
+        numeroCaricato_ = Testa.NumReg;
+        return 0;
+    }
+    const bool tenuto = !FlNuovo && Testa.Anno == anno && Testa.Serie == serie && numeroCaricato_ == numero;
+    const qint64 tenuta = revisione_;
+    if (!Carica(anno, serie, numero)) {
+        if (testa && g.scrittura == S::Eliminazione) return 0;
+        throw InfrastructureError(GridSource::recordNonPresente(), testa ? tipo_.testa : tipo_.righe);
+    }
+    if (tenuto) ImpostaRevisione(tenuta);
+    const qint64 letta = revisione_;
+    s.chiave = {anno, serie, numero};
+    qint64 identita = 0;
+    if (testa && g.scrittura == S::Eliminazione) {
+        s.scrivi = [&] { EliminaOrdine(c, tipo_.tipo, anno, serie, numero); };
+    } else if (testa) {
+        m.assegna(Testa, perNome(g.valori, colonneTesta));
+        s.scrivi = [&] {
+            // A new series or number first, the rows following it.
+            if (Testa.Serie != serie || Testa.NumReg != numero) {
+                CambiaNumero(c, tipo_.tipo, anno, serie, numero, Testa.Serie, Testa.NumReg);
+                numeroCaricato_ = Testa.NumReg;
+            }
+            scriviTesta(false);
+        };
+    } else {
+        GridRow r = rigaNumero(progressivo);
+        if (g.scrittura == S::Aggiunta) {
+            r = AggiungiRiga();
+            assegnaRiga(r, g.valori);
+            (void)r.setValue(u"Progressivo"_s, QVariant());
+        } else if (!r.isValid()) {
+            if (g.scrittura == S::Eliminazione) return 0;
+            throw InfrastructureError(GridSource::recordNonPresente(), tipo_.righe);
+        } else if (g.scrittura == S::Modifica) {
+            assegnaRiga(r, g.valori);
+        } else {
+            (void)Righe.deleteRows({r});
+        }
+        s.scrivi = [&, r]() mutable {
+            scriviRighe();
+            if (r.isValid() && g.scrittura == S::Aggiunta) identita = intero(r.value(u"Progressivo"_s));
+        };
+    }
+    QString msg;
+    qint64 revisione = 0;
+    bool salvata = false;
+    try {
+        salvata = salvaDocumento(c, s, msg, revisione);
+    } catch (...) {
+        // The order as stored again, with the stamp of its load.
+        if (Carica(anno, serie, numero)) ImpostaRevisione(letta);
+        throw;
+    }
+    if (!salvata) {
+        if (Carica(anno, serie, numero)) ImpostaRevisione(letta);
+        throw InfrastructureError(msg);
+    }
+    if (testa && g.scrittura == S::Eliminazione) {
+        Nuovo(serie);
+        return 0;
+    }
+    salvato(revisione);
+    return identita;
 }

@@ -106,9 +106,6 @@ class DocumentoOrdine : public DocumentoRighe {
     // year plus one, under the series' counter. Call it inside the transaction
     // that inserts the order.
     static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
-    // The writer of the order window's grid for the kind: header and rows. One per
-    // kind, so the grid's description stays equal from one load to the next.
-    static std::shared_ptr<GridWriter> ScrittoreGriglia(TipoOrdine tipo);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
     // A pause between the number and the insert, for the tests of concurrent saves.
@@ -180,6 +177,18 @@ class DocumentoOrdine : public DocumentoRighe {
     static QVector<std::pair<TipoOrdine, RiferimentoDocumento>> ScollegaLiquidazione(db::Connection& c,
                                                                                      int AnnoPN,
                                                                                      int NumRegPN);
+
+  protected:
+    // The order window's grid (ScrittoreEditore) writes the order's header and
+    // rows: each is taken into the order, read again inside the row's
+    // transaction (with the stamp of the window's load when it is the order
+    // held), and saved as the grid wrote it: the row was checked as the user left
+    // it (ControllaTestataEditore, ControllaRigaEditore), so the save checks
+    // nothing again and writes no change log. A new header comes with its number
+    // (taken by the window inside the same transaction); a header whose series or
+    // number changed takes them with its rows first (CambiaNumero); a deleted
+    // header goes with its rows (EliminaOrdine).
+    qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) override;
 
   private:
     db::Connection& cn();

@@ -3,6 +3,7 @@
 #include "orders/DocumentoOrdine.h"
 
 #include "body/ErroreComune.h"
+#include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
@@ -37,11 +38,10 @@ std::vector<ChiaveRiga> collegamenti(db::Connection& c, const DescrizioneOrdine&
     return righe;
 }
 
-void puntaCollegamento(db::Connection& c, const DescrizioneOrdine& d, const ChiaveRiga& r,
-                       const QVariant& anno, const QVariant& serie, const QVariant& numero) {
-    c.exec(u"UPDATE PrimaNotaFin SET "_s + d.annoPN + u" = ?, "_s + d.seriePN + u" = ?, "_s + d.numeroPN +
-               u" = ? WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-           {anno, serie, numero, r.Anno, r.NumReg, r.Riga});
+void puntaCollegamento(db::Connection& c, const DescrizioneOrdine& d, const ChiaveRiga& r, int anno,
+                       int serie, int numero) {
+    Collegati::PrimaNota().PuntaOrdine(c, r.Anno, r.NumReg, r.Riga, d.tipo == TipoOrdine::Mandato, anno,
+                                       serie, numero);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ ModificaSerieContoEsito ModificaSerieConto(TipoOrdine tipo, const ModificaSerieC
 
                 // The links are emptied before the order takes its new key and
                 // pointed at it after, so that none ever names a missing order.
-                for (const ChiaveRiga& l : link) puntaCollegamento(c, d, l, {}, {}, {});
+                for (const ChiaveRiga& l : link) puntaCollegamento(c, d, l, 0, 0, 0);
                 std::vector<ChiaveOrdine> mandatiLegati;
                 if (!mandato) {
                     db::Query q = c.query(
@@ -142,10 +142,8 @@ ModificaSerieContoEsito ModificaSerieConto(TipoOrdine tipo, const ModificaSerieC
                 }
                 const int riga = q.toInt(u"Riga"_s);
                 q = db::Query();
-                c.exec(
-                    u"UPDATE PrimaNotaRighe SET Mastro = ?, Conto = ?, Partita = ? "
-                    u"WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
-                    {dati.Mastro, dati.Conto, dati.Partita, anno, E, riga});
+                Collegati::PrimaNota().ImpostaContoRiga(
+                    c, anno, E, riga, ContoRigaPN{{}, dati.Mastro, dati.Conto, dati.Partita});
                 DocumentoOrdine::ImpostaContoCassa(c, d.tipo, anno, S2, N2, dati.Mastro, dati.Conto,
                                                    dati.Partita);
                 if (!cambiaSerie) log += rigaPN;

@@ -4,6 +4,7 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -239,9 +240,7 @@ bool claOrdine::Rinumera(int Serie) {
             for (const int vecchio : numeri) {
                 if (vecchio == ++n) continue;
                 DocumentoOrdine::CambiaNumero(c, tipo_.tipo, anno, Serie, vecchio, Serie, n);
-                c.exec(u"UPDATE PrimaNotaFin SET "_s + tipo_.numeroPN + u" = ? WHERE "_s + tipo_.annoPN +
-                           u" = ? AND "_s + tipo_.seriePN + u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
-                       {n, anno, Serie, vecchio});
+                Collegati::PrimaNota().RinumeraOrdine(c, mandati, anno, Serie, vecchio, n);
                 if (!mandati) DocumentoOrdine::RinumeraReversaleCollegata(c, anno, Serie, vecchio, n);
                 ++scritti;
             }

@@ -1,5 +1,6 @@
 #include "orders/frmOrdini.h"
 
+#include "commitments/ServiziCollegati.h"
 #include "orders/DocumentoOrdine.h"
 
 #include "body/claEnte.h"
@@ -620,7 +621,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     t.select = u"SELECT * FROM "_s + tipo_.testa + filtro;
     t.binds = valori;
     t.table = tipo_.testa;
-    t.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
+    t.writer = documento_->ScrittoreEditore();
     t.keyColumns = {u"Anno"_s, u"Serie"_s, u"NumReg"_s};
     t.orderBy = u"Anno, Serie, NumReg"_s;
     t.lines = 2;
@@ -658,7 +659,7 @@ QVector<GridBand> frmOrdini::bande(const QString& filtro, const QVariantList& va
     r.select = u"SELECT * FROM "_s + tipo_.righe + filtro;
     r.binds = valori;
     r.table = tipo_.righe;
-    r.writer = DocumentoOrdine::ScrittoreGriglia(tipo_.tipo);
+    r.writer = documento_->ScrittoreEditore();
     r.keyColumns = {u"Progressivo"_s};
     r.identityColumn = u"Progressivo"_s;
     r.orderBy = u"Progressivo"_s;
@@ -725,10 +726,16 @@ void frmOrdini::CaricaDettaglio() {
             // The shown order follows the list.
             if (dbgMandati->model().topRowCount() > 0) {
                 GridRow t = dbgMandati->model().topRow(0);
+                // The order shown, held for the grid's saves: its change stamp is
+                // the one they compare with.
+                if (!documento_->Carica(intero(t.value(u"Anno"_s)), intero(t.value(u"Serie"_s)),
+                                        intero(t.value(u"NumReg"_s))))
+                    documento_->Nuovo();
                 dbgMandati->expand(t);
                 dbgMandati->setActiveCell(t, u"NumReg"_s);
             }
         } else {
+            documento_->Nuovo();
             caricaVuoto();
         }
     } catch (const std::exception& e) {
@@ -1248,16 +1255,14 @@ void frmOrdini::dbgMandati_WritingRow(GridRow& r, db::Connection& c) {
     if (descrizionePN_ && r.band() == BandaTesta) {
         const auto [numero, testo] = *descrizionePN_;
         descrizionePN_.reset();
-        c.exec(u"UPDATE PrimaNotaTesta SET Descrizione = ? WHERE Anno = ? AND NumReg = ?"_s,
-               {testo, Globale::Run().AnnoCorrente, numero});
+        Collegati::PrimaNota().ImpostaDescrizione(c, Globale::Run().AnnoCorrente, numero, testo);
     }
 }
 
 void frmOrdini::AggiornaDescrizionePN(int NumReg, const QString& Descrizione) {
     try {
-        Globale::ConnessioneEnte().exec(
-            u"UPDATE PrimaNotaTesta SET Descrizione = ? WHERE Anno = ? AND NumReg = ?"_s,
-            {Descrizione, Globale::Run().AnnoCorrente, NumReg});
+        Collegati::PrimaNota().ImpostaDescrizione(Globale::ConnessioneEnte(), Globale::Run().AnnoCorrente,
+                                                  NumReg, Descrizione);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));

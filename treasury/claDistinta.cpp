@@ -68,13 +68,13 @@ qint64 ScrittoreDistinte::insert(db::Connection& conn, const QString& table, con
     };
     const QVariant numero = values.value(chiave(u"NumReg"_s));
     if (!numero.isNull() && numero.toLongLong() != 0)
-        return ScrittoreDocumento::insert(conn, table, values, identity);
+        return TableGridWriter::insert(conn, table, values, identity);
     QVariantMap v = values;
     const int n =
         claDistinta::NuovoNumero(conn, v.value(chiave(u"Anno"_s)).toInt(),
                                  v.value(chiave(u"Serie"_s)).toInt(), v.value(chiave(u"Tipo"_s)).toInt());
     v.insert(chiave(u"NumReg"_s), n);
-    const qint64 id = ScrittoreDocumento::insert(conn, table, v, identity);
+    const qint64 id = TableGridWriter::insert(conn, table, v, identity);
     NumeroDato = n;
     return id;
 }

@@ -14,7 +14,7 @@
 // The record shows no message: every operation says what happened through its
 // result, and the words of a database error stay in Errore for the caller.
 
-#include "commitments/DocumentoImpAcc.h"
+#include "common/grid/GridTableWriter.h"
 #include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 
@@ -93,9 +93,8 @@ class claDistinta {
 // list without a number (none or 0) is numbered by claDistinta::NuovoNumero
 // inside the row's transaction and written with it; NumeroDato then holds that
 // number for the window's row (0 when the row came with its own).
-class ScrittoreDistinte : public ScrittoreDocumento {
+class ScrittoreDistinte : public TableGridWriter {
   public:
-    ScrittoreDistinte() : ScrittoreDocumento({QStringLiteral("Distinte")}) {}
     qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
                   const QString& identity) override;
     int NumeroDato = 0;

@@ -278,28 +278,125 @@ TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     EXPECT_TRUE(d.FlNuovo);
 }
 
-// The editor's grid writes the side's tables through the engine, and only those.
-TEST_P(DocumentoImpAccTest, TheEditorsGridWritesOnlyTheSidesTables) {
-    testa(u"Impegni"_s, 2025, 5);
-    GridWriter& impegni = *DocumentoImpAcc::ScrittoreGriglia(Lato::Impegni);
-    GridWriter& accertamenti = *DocumentoImpAcc::ScrittoreGriglia(Lato::Accertamenti);
-    EXPECT_EQ(DocumentoImpAcc::ScrittoreGriglia(Lato::Impegni).get(), &impegni);
-    const QVariantMap chiave{{u"Anno"_s, 2025}, {u"NumReg"_s, 5}};
-    impegni.update(c(), u"impegni"_s, chiave, {{u"Descrizione"_s, u"Cancelleria"_s}});
-    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Cancelleria"_s);
-    // A row that is gone is reported, not passed over.
-    EXPECT_THROW(impegni.update(c(), u"Impegni"_s, {{u"Anno"_s, 2025}, {u"NumReg"_s, 6}},
-                                {{u"Descrizione"_s, u"X"_s}}),
+// The deletion's register call comes before its transaction: a refusal leaves
+// everything; otherwise the paired rows of the other side go or are unlinked as
+// the caller asked, a paired header left without amount with them.
+TEST_P(DocumentoImpAccTest, TheRegisterIsCalledBeforeTheDeletionsTransaction) {
+    const auto documento = [&](const QString& tabella, int numero) {
+        testa(tabella, 2025, numero, true);
+        riga(tabella + u"Righe"_s, 2025, numero, 1, euro(10));
+    };
+    const auto accoppia = [&](int accertamento) {
+        c().exec(
+            u"UPDATE AccertamentiRighe SET PdGAnno = 2025, PdGNumReg = 3, PdGProgressivo = 1 "
+            u"WHERE NumReg = ?"_s,
+            {accertamento});
+    };
+    struct Caso {
+        const char* nome;
+        bool registro;  // the register's answer
+        bool eliminaGemelli;
+        int impegni, accertamenti, legati;  // left afterwards
+    };
+    const Caso casi[] = {
+        {"register refuses", false, true, 1, 1, 1},
+        {"twins deleted with the document", true, true, 0, 0, 0},
+        {"twins only unlinked", true, false, 0, 1, 0},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        for (const QString& t : {u"ImpegniRighe"_s, u"Impegni"_s, u"AccertamentiRighe"_s, u"Accertamenti"_s})
+            c().exec(u"DELETE FROM "_s + t);
+        documento(u"Impegni"_s, 3);
+        documento(u"Accertamenti"_s, 8);
+        accoppia(8);
+        DocumentoImpAcc d(Lato::Impegni);
+        ASSERT_TRUE(d.Carica(2025, 3));
+        int transazioni = -1;
+        DocumentoImpAcc::Eliminazione come;
+        come.EliminaGemelli = k.eliminaGemelli;
+        come.Registro = [&] {
+            transazioni = c().transactionDepth();
+            return k.registro;
+        };
+        QString msg;
+        EXPECT_EQ(d.Elimina(msg, come), k.registro);
+        EXPECT_EQ(transazioni, 0);
+        EXPECT_EQ(conta(u"Impegni"_s), k.impegni);
+        EXPECT_EQ(conta(u"ImpegniRighe"_s), k.impegni);
+        EXPECT_EQ(conta(u"Accertamenti"_s), k.accertamenti);
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE PdGNumReg IS NOT NULL"_s),
+                  k.legati);
+    }
+}
+
+// The editor's grid writes through the document it holds: a row changed, added
+// or deleted is saved by the document (rows only, the header as stored), a
+// share of a commitment row on the row's transaction; a document saved
+// elsewhere since the editor's load is refused with the engine's message and
+// nothing written; tables the document does not own are refused.
+TEST_P(DocumentoImpAccTest, TheEditorsGridWritesThroughTheHeldDocument) {
+    testa(u"Impegni"_s, 2025, 5, true);  // carried over: no availability check
+    riga(u"ImpegniRighe"_s, 2025, 5, 1, euro(10));
+    DocumentoImpAcc d(Lato::Impegni);
+    ASSERT_TRUE(d.Carica(2025, 5));
+    GridWriter& w = *d.ScrittoreEditore();
+    const QVariantMap riga1{{u"anno"_s, 2025}, {u"numreg"_s, 5}, {u"progressivo"_s, 1}};
+    w.update(c(), u"impegnirighe"_s, riga1, {{u"impegnato"_s, QVariant::fromValue(euro(12))}});
+    EXPECT_EQ(c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE NumReg = 5 AND Progressivo = 1"_s),
+              euro(12));
+    (void)w.insert(c(), u"ImpegniRighe"_s,
+                   {{u"Anno"_s, 2025},
+                    {u"NumReg"_s, 5},
+                    {u"Progressivo"_s, 2},
+                    {u"Tipo"_s, u"U"_s},
+                    {u"Impegnato"_s, QVariant::fromValue(euro(3))}},
+                   {});
+    EXPECT_EQ(conta(u"ImpegniRighe"_s), 2);
+    (void)w.insert(c(), u"ImpegniRigheCdC"_s,
+                   {{u"Anno"_s, 2025},
+                    {u"NumReg"_s, 5},
+                    {u"Progressivo"_s, 2},
+                    {u"Riga"_s, 1},
+                    {u"Importo"_s, QVariant::fromValue(euro(3))}},
+                   {});
+    EXPECT_EQ(conta(u"ImpegniRigheCdC"_s), 1);
+    // The row deleted goes with its shares.
+    w.remove(c(), u"ImpegniRighe"_s, {{u"Anno"_s, 2025}, {u"NumReg"_s, 5}, {u"Progressivo"_s, 2}});
+    EXPECT_EQ(conta(u"ImpegniRighe"_s), 1);
+    EXPECT_EQ(conta(u"ImpegniRigheCdC"_s), 0);
+    ASSERT_EQ(d.Righe.topRowCount(), 1);
+
+    // Another session saves the header: the editor's next row is refused.
+    DocumentoImpAcc altro(Lato::Impegni);
+    ASSERT_TRUE(altro.Carica(2025, 5));
+    altro.Testa.Descrizione = u"Altrove"_s;
+    QString msg;
+    ASSERT_TRUE(altro.Salva(msg)) << msg.toStdString();
+    try {
+        w.update(c(), u"ImpegniRighe"_s, riga1, {{u"Impegnato"_s, QVariant::fromValue(euro(99))}});
+        ADD_FAILURE() << "a stale document was written";
+    } catch (const InfrastructureError& e) {
+        EXPECT_TRUE(e.message().startsWith(u"Attenzione, l'impegno nr.5 è stato modificato da "_s))
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE NumReg = 5"_s), euro(12));
+    // Read again, the editor's row goes through.
+    ASSERT_TRUE(d.Carica(2025, 5));
+    w.update(c(), u"ImpegniRighe"_s, riga1, {{u"Impegnato"_s, QVariant::fromValue(euro(99))}});
+    EXPECT_EQ(c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE NumReg = 5"_s), euro(99));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Altrove"_s);
+
+    // Tables of another side or document, and the header, are not the grid's to write.
+    DocumentoImpAcc acc(Lato::Accertamenti);
+    EXPECT_THROW(acc.ScrittoreEditore()->update(c(), u"ImpegniRighe"_s, riga1, {{u"Descrizione"_s, u"X"_s}}),
                  InfrastructureError);
-    // Tables of another side or another document are refused, nothing written.
-    EXPECT_THROW(accertamenti.update(c(), u"Impegni"_s, chiave, {{u"Descrizione"_s, u"X"_s}}),
-                 InfrastructureError);
-    EXPECT_THROW(accertamenti.remove(c(), u"ImpegniRigheCdC"_s, chiave), InfrastructureError);
-    EXPECT_THROW(impegni.remove(c(), u"MandatiRighe"_s, chiave), InfrastructureError);
-    EXPECT_THROW((void)impegni.insert(c(), u"Mandati"_s, {{u"Anno"_s, 2025}}, {}), InfrastructureError);
-    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Cancelleria"_s);
-    impegni.remove(c(), u"Impegni"_s, chiave);
-    EXPECT_EQ(conta(u"Impegni"_s), 0);
+    EXPECT_THROW(acc.ScrittoreEditore()->remove(c(), u"ImpegniRigheCdC"_s, riga1), InfrastructureError);
+    EXPECT_THROW(w.remove(c(), u"MandatiRighe"_s, riga1), InfrastructureError);
+    EXPECT_THROW(
+        w.update(c(), u"Impegni"_s, {{u"Anno"_s, 2025}, {u"NumReg"_s, 5}}, {{u"Descrizione"_s, u"X"_s}}),
+        InfrastructureError);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Altrove"_s);
 }
 
 // The editor's check of one row as the user leaves it, on both sides: the

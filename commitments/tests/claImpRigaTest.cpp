@@ -1,7 +1,9 @@
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/tests/ImpAccProva.h"
+#include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "journal/ServiziGiornale.h"
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -120,6 +122,8 @@ TEST_P(claImpRigaDb, WithholdingPaymentDateGoesOnTheLiquidatingDocument) {
     primaNota(1, QDate(2025, 2, 1), u"I"_s, 2025, 7, 1, {euro(100)});
     primaNota(2, QDate(2025, 2, 1), u"I"_s, 2025, 7, 1, {euro(100)});
     c().exec(u"UPDATE PrimaNotaTesta SET FlRitenuta = 1, TotDoc = ?"_s, {QVariant::fromValue(euro(120))});
+    // The date is written by the journal.
+    Servizi::InUso<ServiziPrimaNota> giornale(std::make_shared<ServiziGiornale>());
     claImpRiga r;
     // By the document total: only a document of that total.
     ASSERT_EQ(r.ElaboraPN(2025, 7, 1, QDate(2025, 4, 1), euro(100), 0, 0), claImpRiga::EsitoPN::Fatto);

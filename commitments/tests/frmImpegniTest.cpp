@@ -29,6 +29,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "journal/ServiziGiornale.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/ucoStatoIA.h"
 #include "orders/ServiziOrdiniRegistrati.h"
@@ -73,8 +74,8 @@ class FileScelto : public FileChooser {
     QString p_;
 };
 
-// The party changes asked of the journal, all accepted.
-struct PrimaNotaDiProva : ServiziPrimaNota {
+// The party changes asked of the journal, all accepted; its other writes are the journal's own.
+struct PrimaNotaDiProva : ServiziGiornale {
     QStringList chiamate;
     Amount ImportoLiquidato(const RigaFinCollegata&) override { return {}; }
     bool ContabilizzaOrdine(const ContabilizzazioneOrdine&, QString&) override { return false; }

@@ -420,6 +420,44 @@ TEST_P(GrigliaImpegni, AWrittenRowStoresItsAmountsAndTheHeaderTotals) {
     EXPECT_EQ(importo(t, u"Liquidato"_s), euro(60));
 }
 
+// A row left in an editor whose commitment was saved elsewhere since the editor
+// read it: refused with the engine's message, the user's value kept in the row,
+// nothing written; read again, the row goes through.
+TEST_P(GrigliaImpegni, ARowLeftInAStaleEditorIsRefused) {
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    previsione(u"U"_s, 1000);
+    ucoImpegni e;
+    e.Apri();
+    e.NumReg(1);
+    DocumentoImpAcc altrove(Lato::Impegni);
+    ASSERT_TRUE(altrove.Carica(2025, 1));
+    altrove.Testa.Descrizione = u"Altrove"_s;
+    QString msg;
+    ASSERT_TRUE(altrove.Salva(msg)) << msg.toStdString();
+    const auto impegnato = [&] {
+        return c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE NumReg = 1 AND Progressivo = 1"_s);
+    };
+    {
+        UseScriptedPrompt p;
+        Grid& g = *e.griglia();
+        GridRow r = g.model().topRow(0).children(ucoImpAcc::Righe)[0];
+        ASSERT_EQ(r.write(u"Impegnato"_s, v(euro(70)), GridWrite::WithEvents), GridWriteResult::Stored);
+        EXPECT_FALSE(g.model().updateRow(r));
+        EXPECT_TRUE(p->last().startsWith(u"Attenzione, l'impegno nr.1 è stato modificato da "_s))
+            << p->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(importo(r, u"Impegnato"_s), euro(70));
+        EXPECT_EQ(impegnato(), euro(100));
+    }
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    GridRow r = g.model().topRow(0).children(ucoImpAcc::Righe)[0];
+    ASSERT_EQ(r.write(u"Impegnato"_s, v(euro(70)), GridWrite::WithEvents), GridWriteResult::Stored);
+    ASSERT_TRUE(g.model().updateRow(r));
+    EXPECT_EQ(impegnato(), euro(70));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 1"_s).toString(), u"Altrove"_s);
+}
+
 TEST_P(GrigliaImpegni, TheAvailabilityPopUpFollowsTheAccountCell) {
     Globale::Ente().FlPrevImpAcc = true;
     testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
@@ -962,9 +1000,6 @@ TEST_P(EliminaRegistrazione, ATwinInTheJournalKeepsEverything) {
 }
 
 TEST_P(EliminaRegistrazione, AnAssessmentFromTheMemberRegister) {
-    SenzaControlloTransazioni
-        senzaControllo;  // the commitment deletion tells the register's refusal inside its transaction (being
-                         // rewritten into DocumentoImpAcc::Elimina)
     // The register: fee 5 due, fee 6 paid (payment 9 linked to it).
     QTemporaryDir dir;
     const QString percorso = dir.filePath(u"Albo.db"_s);

@@ -17,9 +17,72 @@ using valori_documento::uguali;
 
 const QString DocumentoRighe::kID = u"ID"_s;
 
+// The grid's writes handed to the document; a grid that outlives the document
+// is refused.
+class DocumentoRighe::Scrittore final : public GridWriter {
+  public:
+    explicit Scrittore(DocumentoRighe* d) : documento(d) {}
+    qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                  const QString& identity) override {
+        return scrivi(conn, {table, RigaGriglia::Scrittura::Aggiunta, {}, values, identity});
+    }
+    void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                const QVariantMap& values) override {
+        if (values.isEmpty()) return;
+        (void)scrivi(conn, {table, RigaGriglia::Scrittura::Modifica, keys, values, {}});
+    }
+    void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) override {
+        (void)scrivi(conn, {table, RigaGriglia::Scrittura::Eliminazione, keys, {}, {}});
+    }
+    DocumentoRighe* documento;
+
+  private:
+    qint64 scrivi(db::Connection& conn, const RigaGriglia& r) {
+        if (!documento) throw InfrastructureError(u"Documento della griglia non più aperto"_s, r.tabella);
+        return documento->scriviDaEditore(conn, r);
+    }
+};
+
 DocumentoRighe::DocumentoRighe(const QString& tabellaRighe)
-    : tabellaRighe_(tabellaRighe), colonne_(valori_documento::colonneRighe(tabellaRighe, kID)) {
+    : scrittoreDocumento_(std::make_shared<Scrittore>(this)),
+      scrittore_(scrittoreDocumento_),
+      tabellaRighe_(tabellaRighe),
+      colonne_(valori_documento::colonneRighe(tabellaRighe, kID)) {
     impostaRighe({});
+}
+
+DocumentoRighe::~DocumentoRighe() {
+    scrittoreDocumento_->documento = nullptr;
+}
+
+QVariant DocumentoRighe::RigaGriglia::valore(const QString& colonna) const {
+    for (const QVariantMap* m : {&valori, &chiave})
+        for (auto it = m->cbegin(); it != m->cend(); ++it)
+            if (it.key().compare(colonna, Qt::CaseInsensitive) == 0) return *it;
+    return {};
+}
+
+GridRow DocumentoRighe::rigaNumero(int progressivo) {
+    for (GridRow r : Righe.topRows())
+        if (intero(r.value(u"Progressivo"_s)) == progressivo) return r;
+    return {};
+}
+
+QVariantMap DocumentoRighe::perNome(const QVariantMap& valori, const QStringList& nomi) {
+    QVariantMap m;
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+        for (const QString& n : nomi)
+            if (n.compare(it.key(), Qt::CaseInsensitive) == 0) {
+                m.insert(n, *it);
+                break;
+            }
+    return m;
+}
+
+void DocumentoRighe::assegnaRiga(GridRow r, const QVariantMap& valori) {
+    const QVariantMap m = perNome(valori, colonne_);
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        if (it.key() != kID) (void)r.setValue(it.key(), *it);
 }
 
 void DocumentoRighe::impostaRighe(const QVector<QVariantList>& righe) {
@@ -150,7 +213,7 @@ void DocumentoRighe::salvato(qint64 revisione) {
 bool DocumentoRighe::salvaDocumento(db::Connection& c, const Salvataggio& s, QString& Msg,
                                     qint64& revisione) {
     QString righe;
-    if (!s.controlla(righe)) {
+    if (s.controlla && !s.controlla(righe)) {
         Msg = righe;
         return false;
     }

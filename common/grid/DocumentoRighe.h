@@ -14,6 +14,7 @@
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
 #include "common/grid/GridBuffer.h"
+#include "common/grid/GridSource.h"
 
 #include <QHash>
 #include <QString>
@@ -44,9 +45,46 @@ class DocumentoRighe {
     qint64 Revisione() const { return revisione_; }
     void ImpostaRevisione(qint64 revisione) { revisione_ = revisione; }
 
+    // The writer of the grid of a window that holds this document (GridBand::writer
+    // of the bands over the engine's tables): each row the grid adds, changes or
+    // deletes, on the grid's connection and inside that row's transaction, is handed
+    // to the engine (scriviDaEditore), which takes it into the document it holds
+    // (reading the row's document first when it holds another) and saves it there:
+    // the stale-copy check, then the engine's own writes. A refused save raises its
+    // message, nothing written. One writer per document, so that the grid's
+    // description stays equal from one load to the next.
+    const std::shared_ptr<GridWriter>& ScrittoreEditore() const { return scrittore_; }
+
   protected:
     explicit DocumentoRighe(const QString& tabellaRighe);
-    ~DocumentoRighe() = default;
+    ~DocumentoRighe();
+
+    // A row the editor's grid writes: its table, what is done, the row's key (a
+    // change or a deletion), the columns written (an addition: every one it
+    // holds) by the grid's names, and the identity column the grid asks back.
+    struct RigaGriglia {
+        enum class Scrittura { Aggiunta, Modifica, Eliminazione };
+        QString tabella;
+        Scrittura scrittura = Scrittura::Modifica;
+        QVariantMap chiave, valori;
+        QString identita;
+        // A value written, else the key's, by column name in any case (a server
+        // gives the names folded to lower case); null when neither holds it.
+        QVariant valore(const QString& colonna) const;
+        bool tabellaE(const QString& nome) const { return tabella.compare(nome, Qt::CaseInsensitive) == 0; }
+    };
+    // Takes the grid's row into the document and saves it on c (inside the row's
+    // transaction); returns the identity asked for (0: none). A refusal raises
+    // InfrastructureError with its message.
+    virtual qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) = 0;
+    // The row of the buffer with row number Progressivo (invalid when none).
+    GridRow rigaNumero(int progressivo);
+    // The values of the grid's columns by name in any case set on a row of the
+    // buffer (the row table's columns only).
+    void assegnaRiga(GridRow r, const QVariantMap& valori);
+    // The names of valori taken to those of `nomi` that match them in any case
+    // (the others left out).
+    static QVariantMap perNome(const QVariantMap& valori, const QStringList& nomi);
 
     static const QString kID;
     const QString& tabellaRighe() const { return tabellaRighe_; }
@@ -72,7 +110,8 @@ class DocumentoRighe {
 
     // What an engine's save does in the steps of salvaDocumento.
     struct Salvataggio {
-        // The checks of the document: lines in Msg, false to refuse.
+        // The checks of the document: lines in Msg, false to refuse (none: a row
+        // of the editor, checked as the user left it).
         std::function<bool(QString& Msg)> controlla;
         // Inside the transaction, before the stale-copy check: false (with Msg) to refuse.
         std::function<bool(QString& Msg)> prima;
@@ -97,7 +136,12 @@ class DocumentoRighe {
     qint64 revisione_ = 0;  // the change stamp read at load
 
   private:
+    class Scrittore;
+    friend class Scrittore;
     void impostaRighe(const QVector<QVariantList>& righe);
+
+    std::shared_ptr<Scrittore> scrittoreDocumento_;
+    std::shared_ptr<GridWriter> scrittore_;
 
     QString tabellaRighe_;
     QStringList colonne_;

@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/grid/GridBand.h"
+#include "common/grid/GridTableWriter.h"
 #include "common/run/Errors.h"
 
 #include <QVariantMap>
@@ -323,11 +324,19 @@ GridSource::Rows SqlGridSource::pageAfter(const QStringList& keyColumns, const Q
                 binds);
 }
 
+namespace {
+
+// The writes of a table with no owner (the writer holds no state).
+TableGridWriter& ownWrites() {
+    static TableGridWriter w;
+    return w;
+}
+
+}  // namespace
+
 qint64 SqlGridSource::insert(const QVariantMap& values, const QString& identity) {
-    if (writer_) return writer_->insert(conn_, table_, values, identity);
-    db::RecordWriter w(conn_, table_);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-    return w.insert(identity);
+    GridWriter& w = writer_ ? *writer_ : ownWrites();
+    return w.insert(conn_, table_, values, identity);
 }
 
 QString GridSource::recordNonPresente() {
@@ -336,8 +345,29 @@ QString GridSource::recordNonPresente() {
 
 void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
     if (values.isEmpty()) return;
-    if (writer_) return writer_->update(conn_, table_, keys, values);
-    db::RecordWriter w(conn_, table_);
+    GridWriter& w = writer_ ? *writer_ : ownWrites();
+    w.update(conn_, table_, keys, values);
+}
+
+void SqlGridSource::remove(const QVariantMap& keys) {
+    GridWriter& w = writer_ ? *writer_ : ownWrites();
+    w.remove(conn_, table_, keys);
+}
+
+// ---------------------------------------------------------------------------
+// TableGridWriter
+
+qint64 TableGridWriter::insert(db::Connection& conn, const QString& table, const QVariantMap& values,
+                               const QString& identity) {
+    db::RecordWriter w(conn, table);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
+    return w.insert(identity);
+}
+
+void TableGridWriter::update(db::Connection& conn, const QString& table, const QVariantMap& keys,
+                             const QVariantMap& values) {
+    if (values.isEmpty()) return;
+    db::RecordWriter w(conn, table);
     for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
     QStringList where;
     QVariantList binds;
@@ -351,20 +381,20 @@ void SqlGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
         binds << it.value();
     }
     if (w.update(where.join(QStringLiteral(" AND ")), binds) != 1)
-        throw InfrastructureError(recordNonPresente(), table_);
+        throw InfrastructureError(GridSource::recordNonPresente(), table);
 }
 
-void SqlGridSource::remove(const QVariantMap& keys) {
-    if (writer_) return writer_->remove(conn_, table_, keys);
+void TableGridWriter::remove(db::Connection& conn, const QString& table, const QVariantMap& keys) {
     QStringList where;
     QVariantList binds;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         where << Dialect::identifier(it.key()) + QStringLiteral(" = ?");
         binds << it.value();
     }
-    conn_.exec(QStringLiteral("DELETE FROM ") + Dialect::identifier(table_) + QStringLiteral(" WHERE ") +
-                   where.join(QStringLiteral(" AND ")),
-               binds);
+    if (where.isEmpty()) throw InfrastructureError(QStringLiteral("Riga da eliminare senza chiave"), table);
+    conn.exec(QStringLiteral("DELETE FROM ") + Dialect::identifier(table) + QStringLiteral(" WHERE ") +
+                  where.join(QStringLiteral(" AND ")),
+              binds);
 }
 
 // ---------------------------------------------------------------------------

@@ -466,6 +466,27 @@ struct ContabilizzazioneOrdine {
     QString FlagCF;                                // "C"/"F": a party's account
 };
 
+// The accounts of a journal account row (PrimaNotaRighe) set by another
+// subsystem's correction: the economic account, and the financial one when
+// Finanziario holds it.
+struct ContoRigaPN {
+    struct ContoFinanziario {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
+    };
+    std::optional<ContoFinanziario> Finanziario;
+    int Mastro = 0, Conto = 0, Partita = 0;
+};
+
+// What another subsystem's correction sets on a journal financial row
+// (PrimaNotaFin) or cost-centre row (PrimaNotaCdC): each column given (0 stored
+// as none), the others left alone; the economic account only on a cost-centre
+// row, the party only on a financial row.
+struct RipartizioneRigaPN {
+    std::optional<int> CodCdR, CodUPB, CliFor;
+    std::optional<ContoRigaPN> ContoEconomico;  // Mastro, Conto, Partita only
+};
+
 // Journal engine: what the commitment records and the order windows ask of it.
 class ServiziPrimaNota {
   public:
@@ -511,6 +532,32 @@ class ServiziPrimaNota {
         Msg = QStringLiteral("Registrazione in Prima Nota: funzione non disponibile in questa versione.");
         return false;
     }
+
+    // The writes of the commitments and orders into journal entries, each on the
+    // caller's connection and transaction (the caller's correction is all or
+    // nothing with them).
+    // Entry Anno/NumReg's description.
+    virtual void ImpostaDescrizione(db::Connection& c, int Anno, int NumReg, const QString& Descrizione) = 0;
+    // The payment date of entry Anno/NumReg's withholding tax.
+    virtual void ImpostaDataPagamentoRitenuta(db::Connection& c, int Anno, int NumReg, const QDate& Data) = 0;
+    // The accounts of account row Riga of entry Anno/NumReg.
+    virtual void ImpostaContoRiga(db::Connection& c, int Anno, int NumReg, int Riga,
+                                  const ContoRigaPN& Conto) = 0;
+    // Financial row Riga of entry Anno/NumReg takes what Ripartizione gives.
+    virtual void ImpostaRigaFin(db::Connection& c, int Anno, int NumReg, int Riga,
+                                const RipartizioneRigaPN& Ripartizione) = 0;
+    // Cost-centre row Riga of entry Anno/NumReg takes what Ripartizione gives, or goes.
+    virtual void ImpostaRigaCdC(db::Connection& c, int Anno, int NumReg, int Riga,
+                                const RipartizioneRigaPN& Ripartizione) = 0;
+    virtual void EliminaRigaCdC(db::Connection& c, int Anno, int NumReg, int Riga) = 0;
+    // Financial row Riga of entry Anno/NumReg points at payment (Mandato) or
+    // collection order AnnoO/SerieO/NumRegO (NumRegO 0: at none).
+    virtual void PuntaOrdine(db::Connection& c, int Anno, int NumReg, int Riga, bool Mandato, int AnnoO,
+                             int SerieO, int NumRegO) = 0;
+    // Order Anno/Serie/Vecchio renumbered Nuovo: the financial rows that point
+    // at it follow.
+    virtual void RinumeraOrdine(db::Connection& c, bool Mandato, int Anno, int Serie, int Vecchio,
+                                int Nuovo) = 0;
 };
 
 // Commitments and assessments: the recomputations that the budget engine's

@@ -181,6 +181,51 @@ TEST_P(DocumentoOrdineTest, AnOrderSavedByAnotherSessionSinceItsLoadIsNotWritten
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Reversali"_s).toString(), u"Secondo"_s);
 }
 
+// The order window's grid writes through the order it holds: a new header with
+// the number the window took, rows added (their row number given back) and
+// changed, the header changed with the other columns as stored, refused once
+// another session saved the order, the order deleted.
+TEST_P(DocumentoOrdineTest, TheWindowsGridWritesThroughTheHeldOrder) {
+    DocumentoOrdine d(TipoOrdine::Reversale);
+    GridWriter& w = *d.ScrittoreEditore();
+    db::Transaction t(c());
+    (void)w.insert(c(), u"Reversali"_s,
+                   {{u"anno"_s, 2025},
+                    {u"serie"_s, 1},
+                    {u"numreg"_s, 4},
+                    {u"DataReg"_s, QDate(2025, 3, 1)},
+                    {u"FlGiroConto"_s, true},
+                    {u"Descrizione"_s, u"Canone"_s}},
+                   {});
+    const qint64 riga = w.insert(
+        c(), u"ReversaliRighe"_s,
+        {{u"Anno"_s, 2025}, {u"Serie"_s, 1}, {u"NumReg"_s, 4}, {u"Importo"_s, QVariant::fromValue(euro(3))}},
+        u"Progressivo"_s);
+    t.commit();
+    EXPECT_GT(riga, 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT Progressivo FROM ReversaliRighe WHERE NumReg = 4"_s), riga);
+    w.update(c(), u"ReversaliRighe"_s, {{u"Progressivo"_s, riga}},
+             {{u"Importo"_s, QVariant::fromValue(euro(5))}});
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ReversaliRighe WHERE NumReg = 4"_s), euro(5));
+    c().exec(u"UPDATE Reversali SET Note = 'Scritta altrove' WHERE NumReg = 4"_s);
+    const QVariantMap chiave{{u"Anno"_s, 2025}, {u"Serie"_s, 1}, {u"NumReg"_s, 4}};
+    w.update(c(), u"Reversali"_s, chiave, {{u"Descrizione"_s, u"Affitto"_s}});
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Reversali"_s).toString(), u"Affitto"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Note FROM Reversali"_s).toString(), u"Scritta altrove"_s);
+
+    // Another session's save moves the order's stamp on.
+    c().exec(u"UPDATE Reversali SET Revisione = Revisione + 1, ModUtente = 'altro' WHERE NumReg = 4"_s);
+    EXPECT_THROW(w.update(c(), u"ReversaliRighe"_s, {{u"Progressivo"_s, riga}},
+                          {{u"Importo"_s, QVariant::fromValue(euro(9))}}),
+                 InfrastructureError);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ReversaliRighe WHERE NumReg = 4"_s), euro(5));
+    ASSERT_TRUE(d.Carica(2025, 1, 4));
+    w.remove(c(), u"Reversali"_s, chiave);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Reversali"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 0);
+    EXPECT_THROW(w.update(c(), u"Mandati"_s, chiave, {{u"Descrizione"_s, u"X"_s}}), InfrastructureError);
+}
+
 // The ordered totals the cash check reads follow the engine's writes: an order
 // created, its date changed and saved, a row deleted, the order deleted; after
 // each the rebuild finds nothing to mend.

@@ -5,8 +5,10 @@
 #include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
 #include "common/run/RunState.h"
+#include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "journal/ServiziGiornale.h"
 #include "orders/claMandati.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@ class Rinumera : public ::testing::TestWithParam<DbKind> {
         Globale::Ente().FlCancMR = false;
     }
     db::Connection& c() { return ente_->c(); }
+    // The journal writes its own tables (the links of its rows to the orders).
+    Servizi::InUso<ServiziPrimaNota> giornale_{std::make_shared<ServiziGiornale>()};
     // Order `num` of series 1 issued on `giorno` February with one row of `num` euro.
     void ordine(const QString& tabella, int num, int giorno) {
         c().exec(u"INSERT INTO "_s + tabella +

@@ -10,6 +10,7 @@
 #include "common/testing/ServiziDiProva.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "journal/ServiziGiornale.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/frmOrdini.h"
@@ -54,6 +55,8 @@ class Ordini : public ::testing::Test {
             u"VALUES ('U', 1, 1, 1, 1, 'Spese postali')"_s);
     }
     db::Connection& c() { return ente_->c(); }
+    // The journal writes its own tables (an entry's description).
+    Servizi::InUso<ServiziPrimaNota> giornale_{std::make_shared<ServiziGiornale>()};
 
     void ordine(const QString& tabella, int serie, int num, const QDate& data,
                 const QString& provvisorio = {}, const QString& descrizione = {}, QVariant distinta = {}) {
