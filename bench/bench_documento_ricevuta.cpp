@@ -42,8 +42,9 @@ Ente* ente(DbKind kind, bool pieno) {
     {
         auto c = db::Connection::open(nuovo->o);
         c->exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Cliente')"_s);
-        c->exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
-                {QVariant::fromValue(Amount::fromUnits(22))});
+        c->exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
+            {QVariant::fromValue(Amount::fromUnits(22))});
         if (pieno) {
             db::Transaction t(*c);
             db::RecordWriter testa(*c, u"Ricevute"_s), righe(*c, u"RicevuteRighe"_s);
@@ -139,11 +140,12 @@ void BM_FatturaAMano(benchmark::State& state) {
                 .set(u"CodIVA"_s, u"22"_s)
                 .insert(u"Progressivo"_s);
         c.exec(
-            u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, Totale = ?, TotaleInLettere = ? WHERE Anno = ? "
+            u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, Totale = ?, TotaleInLettere = ? WHERE Anno "
+            u"= ? "
             u"AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
             {QVariant::fromValue(Amount::fromUnits(2000)), QVariant::fromValue(Amount::fromUnits(440)),
-             QVariant::fromValue(Amount::fromUnits(2440)), u"duemilaquattrocentoquaranta/00"_s, 2024, u"F"_s, 2,
-             numero});
+             QVariant::fromValue(Amount::fromUnits(2440)), u"duemilaquattrocentoquaranta/00"_s, 2024, u"F"_s,
+             2, numero});
         t.commit();
     }
     Globale::AzzeraRun();

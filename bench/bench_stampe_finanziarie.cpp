@@ -31,8 +31,9 @@ EnteOrdini<N>* ente(DbKind kind) {
     return bench::entePerTipo<EnteOrdini<N>>(kind, u"SorvaneBenchStampeF%1"_s.arg(N), [](db::Connection& c) {
         c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria'), (2, 'Economale')"_s);
         bench::tabellaNumeri(c, N);
-        c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, Descrizione) SELECT 2025 - i / %1, 1, i % %1 + 1, "
-               u"'Pagamento del canone' FROM Numeri"_s.arg(kPerAnno));
+        c.exec(
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, Descrizione) SELECT 2025 - i / %1, 1, i % %1 + 1, "
+            u"'Pagamento del canone' FROM Numeri"_s.arg(kPerAnno));
         c.exec(u"DROP TABLE Numeri"_s);
     });
 }

@@ -1,5 +1,7 @@
 #include "invoices/DocumentoRicevuta.h"
 
+#include "common/grid/GridTableWriter.h"
+
 #include "body/claIvaReg.h"
 #include "commitments/claAccRiga.h"
 #include "common/db/Catalogo.h"
@@ -55,44 +57,21 @@ void DocumentoRicevuta::RicalcolaAccertamento(int anno, int numRegA, int progres
 
 namespace {
 
-// The rows grids of the windows write the rows table only.
-class ScrittoreRigheRicevute : public GridWriter {
+// The rows grids of the windows write the rows table only, as a grid writes a
+// table of its own.
+class ScrittoreRigheRicevute : public TableGridWriter {
   public:
     qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
                   const QString& identity) override {
-        db::RecordWriter w(conn, tabella(table));
-        for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-        return w.insert(identity);
+        return TableGridWriter::insert(conn, tabella(table), values, identity);
     }
     void update(db::Connection& conn, const QString& table, const QVariantMap& keys,
                 const QVariantMap& values) override {
-        const QString& t = tabella(table);
-        if (values.isEmpty()) return;
-        db::RecordWriter w(conn, t);
-        for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-        QStringList where;
-        QVariantList binds;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            if (it.value().isNull()) {
-                where << Dialect::identifier(it.key()) + u" IS NULL"_s;
-                continue;
-            }
-            where << Dialect::identifier(it.key()) + u" = ?"_s;
-            binds << it.value();
-        }
-        if (w.update(where.join(u" AND "_s), binds) != 1)
-            throw InfrastructureError(GridSource::recordNonPresente(), t);
+        TableGridWriter::update(conn, tabella(table), keys, values);
     }
     void remove(db::Connection& conn, const QString& table, const QVariantMap& keys) override {
-        const QString& t = tabella(table);
-        QStringList where;
-        QVariantList binds;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-            where << Dialect::identifier(it.key()) + u" = ?"_s;
-            binds << it.value();
-        }
-        if (where.isEmpty()) throw InfrastructureError(u"Riga da eliminare senza chiave"_s, t);
-        conn.exec(u"DELETE FROM "_s + Dialect::identifier(t) + u" WHERE "_s + where.join(u" AND "_s), binds);
+        if (keys.isEmpty()) throw InfrastructureError(u"Riga da eliminare senza chiave"_s, tabella(table));
+        TableGridWriter::remove(conn, tabella(table), keys);
     }
 
   private:
@@ -120,6 +99,21 @@ void DocumentoRicevuta::ImpostaPausaDopoNumero(int millisecondi) {
 std::shared_ptr<GridWriter> DocumentoRicevuta::ScrittoreRighe() {
     static const auto scrittore = std::make_shared<ScrittoreRigheRicevute>();
     return scrittore;
+}
+
+qint64 DocumentoRicevuta::scriviDaEditore(db::Connection& c, const RigaGriglia& riga) {
+    const auto& w = ScrittoreRighe();
+    switch (riga.scrittura) {
+        case RigaGriglia::Scrittura::Aggiunta:
+            return w->insert(c, riga.tabella, riga.valori, riga.identita);
+        case RigaGriglia::Scrittura::Modifica:
+            w->update(c, riga.tabella, riga.chiave, riga.valori);
+            return 0;
+        case RigaGriglia::Scrittura::Eliminazione:
+            w->remove(c, riga.tabella, riga.chiave);
+            return 0;
+    }
+    return 0;
 }
 
 void DocumentoRicevuta::Nuovo(const QString& Tipo, int IvaReg) {

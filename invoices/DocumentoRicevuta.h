@@ -126,6 +126,11 @@ class DocumentoRicevuta : public DocumentoRighe {
     // RicevuteRighe only, on the grid's connection and transaction.
     static std::shared_ptr<GridWriter> ScrittoreRighe();
 
+  protected:
+    // A row of the editor's grid named to the document's own writer: written as
+    // the rows writer above writes it.
+    qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) override;
+
   private:
     db::Connection& cn();
     bool esiste(int IvaReg, int NumReg);
