@@ -519,6 +519,15 @@ void DocumentoImpAcc::scriviRighe() {
     }
 }
 
+void DocumentoImpAcc::intestaSalvataggio(Salvataggio& s) const {
+    s.tabella = lato_.testa;
+    s.condizione = u"Anno = ? AND NumReg = ?"_s;
+    s.chiave = {Testa.Anno, numeroCaricato_};
+    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
+             QString::number(numeroCaricato_);
+    s.genere = db::Genere::Maschile;
+}
+
 bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     db::Connection& c = cn();
     const bool nuovo = FlNuovo;
@@ -537,12 +546,7 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
             Testa.NumReg = numeroNuovo();
         return true;
     };
-    s.tabella = lato_.testa;
-    s.condizione = u"Anno = ? AND NumReg = ?"_s;
-    s.chiave = {Testa.Anno, numeroCaricato_};
-    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
-             QString::number(numeroCaricato_);
-    s.genere = db::Genere::Maschile;
+    intestaSalvataggio(s);
     s.registra = RegistraModifiche;
     s.scrivi = [&] {
         scriviTesta(nuovo, numeroCaricato_);
@@ -911,12 +915,7 @@ qint64 DocumentoImpAcc::scriviDaEditore(db::Connection& c, const RigaGriglia& g)
         (void)Righe.deleteRows({r});
     }
     Salvataggio s;
-    s.tabella = lato_.testa;
-    s.condizione = u"Anno = ? AND NumReg = ?"_s;
-    s.chiave = {Testa.Anno, numeroCaricato_};
-    s.nome = (lato_.lato == Lato::Impegni ? u"l'impegno nr."_s : u"l'accertamento nr."_s) +
-             QString::number(numeroCaricato_);
-    s.genere = db::Genere::Maschile;
+    intestaSalvataggio(s);
     s.registra = false;
     s.scrivi = [&] { scriviRighe(); };
     QString msg;

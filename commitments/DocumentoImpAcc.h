@@ -236,6 +236,8 @@ class DocumentoImpAcc : public DocumentoRighe {
     qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) override;
 
   private:
+    // The stored header a save checks and logs: table, key, name in the refusal.
+    void intestaSalvataggio(Salvataggio& s) const;
     // What a changed row of a commitment asks of its account's availability.
     struct Disponibilita {
         QString Tipo;

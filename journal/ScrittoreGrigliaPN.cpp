@@ -23,21 +23,7 @@ qint64 ScrittoreGrigliaPN::insert(db::Connection&, const QString& table, const Q
 void ScrittoreGrigliaPN::update(db::Connection& conn, const QString& table, const QVariantMap& keys,
                                 const QVariantMap& values) {
     controllaTabella(table);
-    db::RecordWriter w(conn, table);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) w.set(it.key(), it.value());
-    QStringList where;
-    QVariantList binds;
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        // A key that was read Null (an original value of an optimistic check) is matched as such.
-        if (it.value().isNull()) {
-            where << Dialect::identifier(it.key()) + u" IS NULL"_s;
-            continue;
-        }
-        where << Dialect::identifier(it.key()) + u" = ?"_s;
-        binds << it.value();
-    }
-    if (w.update(where.join(u" AND "_s), binds) != 1)
-        throw InfrastructureError(GridSource::recordNonPresente(), table);
+    TableGridWriter::update(conn, table, keys, values);
 }
 
 void ScrittoreGrigliaPN::remove(db::Connection&, const QString& table, const QVariantMap&) {

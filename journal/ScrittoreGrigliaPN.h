@@ -7,9 +7,9 @@
 // journal engine stays the one writer of its tables. Rows are only changed:
 // adding or deleting them, or writing another table, is refused.
 
-#include "common/grid/GridSource.h"
+#include "common/grid/GridTableWriter.h"
 
-class ScrittoreGrigliaPN : public GridWriter {
+class ScrittoreGrigliaPN : public TableGridWriter {
   public:
     qint64 insert(db::Connection& conn, const QString& table, const QVariantMap& values,
                   const QString& identity) override;
