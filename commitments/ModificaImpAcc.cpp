@@ -90,7 +90,8 @@ bool ModificaImpAcc::SalvaModifica(const DatiModifica& d) {
             }
         }
         t.commit();
-    } catch (const Stop&) {
+    } catch (const Stop& s) {
+        dici(s);
         return false;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -161,11 +162,10 @@ void ModificaImpAcc::ordini(bool reversali, const DatiModifica& d, int vecchio, 
                                    {o.Anno, o.Serie, o.NumReg});
         while (tutte.next()) {
             if (tutte.toInt(d_.annoRif) != anno_ || tutte.toInt(d_.numRif) != d.NumReg) {
-                Seams::prompt().error(
-                    u"Attenzione, l'"_s + (lato_ == Lato::Impegni ? u"Impegno"_s : u"Accertamento"_s) +
-                    u" è presente in "_s + (reversali ? u"una Reversale"_s : u"un Mandato"_s) +
-                    u" contenente diversi Impegni/Accertamenti!"_s + kCrLf + u"Impossibile modificarlo!"_s);
-                throw Stop{};
+                throw Stop{u"Attenzione, l'"_s + (lato_ == Lato::Impegni ? u"Impegno"_s : u"Accertamento"_s) +
+                           u" è presente in "_s + (reversali ? u"una Reversale"_s : u"un Mandato"_s) +
+                           u" contenente diversi Impegni/Accertamenti!"_s + kCrLf +
+                           u"Impossibile modificarlo!"_s};
             }
         }
         tutte = db::Query();
@@ -292,10 +292,9 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
             if (impegni && T == f.Importo) break;
         }
         if (controllaTotali_ && T != f.Importo) {
-            Seams::prompt().error(
+            throw Stop{
                 u"Attenzione: impossibile determinare le righe da modificare sulla registrazione n. "_s +
-                QString::number(f.NumReg) + kCrLf + u"Modifica annullata!"_s);
-            throw Stop{};
+                QString::number(f.NumReg) + kCrLf + u"Modifica annullata!"_s};
         }
         bool controllaCentri = es.GestCdC && epCdC;
         if (!impegni) {
@@ -310,10 +309,9 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
                               epF.FlMovCdC;
         }
         if (controllaCentri && C != f.Importo) {
-            Seams::prompt().error(
+            throw Stop{
                 u"Attenzione: impossibile determinare i centri di costo da modificare sulla registrazione n. "_s +
-                QString::number(f.NumReg) + kCrLf + u"Modifica annullata!"_s);
-            throw Stop{};
+                QString::number(f.NumReg) + kCrLf + u"Modifica annullata!"_s};
         }
         RipartizioneRigaPN fin;
         if (es.GestCdR) fin.CodCdR = d.CodCdR;
@@ -343,8 +341,7 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
         r = std::make_unique<claAccRiga>();
     const RigaImpAcc::EsitoElabora e = r->Elabora(anno_, d.NumReg, d.Progressivo, true);
     if (e == RigaImpAcc::EsitoElabora::Incoerente) {
-        Seams::prompt().warning(r->MsgErr);
-        throw Stop{};
+        throw Stop{r->MsgErr, true};
     }
     if (e == RigaImpAcc::EsitoElabora::Errore) throw Stop{};
 }
@@ -365,7 +362,8 @@ bool ModificaImpAcc::SalvaModificaLiquidazione(const DatiLiquidazione& d) {
             ordiniLiquidazione(true, d, cliForL);
         }
         t.commit();
-    } catch (const Stop&) {
+    } catch (const Stop& s) {
+        dici(s);
         return false;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -402,11 +400,10 @@ void ModificaImpAcc::ordiniLiquidazione(bool reversali, const DatiLiquidazione& 
             const int parte = tutte.toInt(u"CliFor"_s);
             if (tutte.toInt(u"AnnoRif"_s) != anno_ || tutte.toInt(u"NumRif"_s) != d.NumReg ||
                 (parte != cliForL && parte != d.CliForNuovo)) {
-                Seams::prompt().error(
-                    u"Attenzione, l'Impegno è presente "_s +
-                    (reversali ? u"nella Reversale "_s : u"nel Mandato "_s) + QString::number(o.NumReg) +
-                    u" contenente diversi Impegni/Accertamenti!"_s + kCrLf + u"Impossibile modificarlo!"_s);
-                throw Stop{};
+                throw Stop{u"Attenzione, l'Impegno è presente "_s +
+                           (reversali ? u"nella Reversale "_s : u"nel Mandato "_s) +
+                           QString::number(o.NumReg) + u" contenente diversi Impegni/Accertamenti!"_s +
+                           kCrLf + u"Impossibile modificarlo!"_s};
             }
         }
         tutte = db::Query();
@@ -420,6 +417,14 @@ void ModificaImpAcc::ordiniLiquidazione(bool reversali, const DatiLiquidazione& 
                       {anno_, o.Anno, o.Serie, o.NumReg}))
             cliForPN(f.NumReg, f.Riga, f.CliFor, d.CliForNuovo);
     }
+}
+
+void ModificaImpAcc::dici(const Stop& s) {
+    if (s.errore.isEmpty()) return;
+    if (s.avviso)
+        Seams::prompt().warning(s.errore);
+    else
+        Seams::prompt().error(s.errore);
 }
 
 void ModificaImpAcc::concludi() {

@@ -52,7 +52,13 @@ class ModificaImpAcc {
     [[nodiscard]] bool SalvaModificaLiquidazione(const DatiLiquidazione& d);
 
   private:
-    struct Stop {};  // a refusal already shown: roll back
+    // A refusal: roll back, then tell it (an empty text: already told by the
+    // routine that refused, which tells after the transaction).
+    struct Stop {
+        QString errore;
+        bool avviso = false;
+    };
+    static void dici(const Stop& s);
     void modificaCliFor(const DatiModifica& d, int vecchio);
     void ordini(bool reversali, const DatiModifica& d, int vecchio, int entrata);
     void modificaConti(const DatiModifica& d);

@@ -451,8 +451,6 @@ class ModificaPN : public Finestra {
 };
 
 TEST_P(ModificaPN, PartyChangeRefusedOnAnOrderPayingOtherCommitments) {
-    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
-                                               // transaction open (to be moved)
     UseScriptedPrompt p;
     c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) VALUES (2025, 1, 5, ?, 10)"_s,
              {QDate(2025, 3, 1)});
@@ -516,8 +514,6 @@ TEST_P(ModificaPN, CentreChangeMovesOrDropsTheCostCentreRows) {
 }
 
 TEST_P(ModificaPN, AccountChangeRefusedWhenTheJournalRowsDoNotAddUp) {
-    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
-                                               // transaction open (to be moved)
     UseScriptedPrompt p;
     c().exec(u"UPDATE PrimaNotaRighe SET Importo = ?"_s, {v(euro(60))});
     const QString prima = stato();
@@ -582,8 +578,8 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
 }
 
 TEST_P(ModificaPN, NothingChangedStillCommitsAndLogs) {
-    SenzaControlloTransazioni senzaControllo;  // the journal-change engine tells its refusals with its
-                                               // transaction open (to be moved)
+    SenzaControlloTransazioni senzaControllo;  // a link with no journal warns where it is met, inside the
+                                               // change's transaction (to be moved)
     UseScriptedPrompt p;
     ModificaImpAcc m(Lato::Impegni, c());
     DatiModifica testa;
