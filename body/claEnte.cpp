@@ -1,5 +1,7 @@
 #include "body/claEnte.h"
 
+#include "body/ModoInterno.h"
+
 #include "common/db/Db.h"
 #include "common/db/MappaRecord.h"
 #include "common/run/Errors.h"
@@ -178,5 +180,9 @@ claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
 namespace Globale {
 claEnte& Ente() {
     return Run().parte<claEnte>();
+}
+
+bool ModoInterno() {
+    return Run().FlInterna || Ente().FlGestFendri;
 }
 }  // namespace Globale

@@ -13,7 +13,8 @@ QString claTabPrestazione::CategoriaDaDatiFPA(const QString& dati) {
     if (i < 0) return QStringLiteral("Fendri");
     const int inizio = i + apre.size();
     const int j = dati.indexOf(chiude, inizio);
-    return j < 0 ? QString() : dati.mid(inizio, j - inizio);
+    // An element left unclosed names no category: the vendor's own line.
+    return j < 0 ? QStringLiteral("Fendri") : dati.mid(inizio, j - inizio);
 }
 
 void claTabPrestazione::PulisciCampiFendri() {

@@ -1,5 +1,6 @@
 #include "invoices_window/frmFatture.h"
 
+#include "body/ModoInterno.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "body/claIvaReg.h"
@@ -224,7 +225,7 @@ Grid* frmFatture::dbgIVA() const {
     return ui_->dbgIVA;
 }
 bool frmFatture::inHouse() const {
-    return Globale::Ente().FlGestFendri;
+    return Globale::ModoInterno();
 }
 
 void frmFatture::CliForCod(int codice) {

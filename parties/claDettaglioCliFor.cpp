@@ -1,6 +1,7 @@
 #include "parties/claDettaglioCliFor.h"
 
 #include "body/ErroreComune.h"
+#include "body/ModoInterno.h"
 #include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
@@ -123,7 +124,7 @@ void scriviConto(QVariantHash& v, const char* const (&colonne)[N], const QVarian
 }
 
 bool modoInterno() {
-    return Globale::Run().FlInterna || Globale::Ente().FlGestFendri;
+    return Globale::ModoInterno();
 }
 
 Answer domanda(const QString& testo, Icon icona = Icon::Information) {

@@ -1,5 +1,6 @@
 #include "parties/frmCliFor.h"
 
+#include "body/ModoInterno.h"
 #include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
 #include "common/excel/Esportazione.h"
@@ -131,7 +132,7 @@ frmCliFor::frmCliFor(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
 frmCliFor::~frmCliFor() = default;
 
 bool frmCliFor::ModoInterno() const {
-    return Globale::Ente().FlGestFendri || Globale::Run().FlInterna;
+    return Globale::ModoInterno();
 }
 
 bool frmCliFor::ModoPicker() const {

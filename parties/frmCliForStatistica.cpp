@@ -535,7 +535,8 @@ void frmCliFor::dbgCliFor_InitializeRow(GridRow& r) {
     if (ServiziInterna* i = Servizi::di<ServiziInterna>()) {
         const QVariant giorni = r.value(u"GGScadenza"_s);
         const QColor colore =
-            i->ColoreStatoContratto(r.value(u"Stato"_s).toString(), giorni.isNull() ? 0 : giorni.toInt());
+            i->ColoreStatoContratto(r.value(u"Stato"_s).toString(),
+                                    giorni.isNull() ? std::nullopt : std::optional<int>(giorni.toInt()));
         if (colore.isValid()) {
             const QString nome = u"StatoContratto"_s + colore.name();
             auto& aspetti = dbgCliFor->model().appearances();

@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "inhouse/ServiziInternaRegistrati.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
@@ -105,6 +106,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
+    // The in-house management: product tables, service accounts, contract colours.
+    RegistraServiziInterna();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

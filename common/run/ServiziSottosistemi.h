@@ -362,8 +362,9 @@ class ServiziInterna {
     virtual bool SalvaContratto(QWidget* pagina) = 0;
     // The lines of the subject's active and expired contracts.
     virtual void MostraContratti(qint32 CliFor, QString& attivi, QString& scaduti) = 0;
-    // The colour of a list row by its contract state and days to expiry.
-    virtual QColor ColoreStatoContratto(const QString& stato, int giorniScadenza) = 0;
+    // The colour of a list row by its contract state and days to expiry (none when
+    // the subject has no contract end: a Null is not "expires today").
+    virtual QColor ColoreStatoContratto(const QString& stato, std::optional<int> giorniScadenza) = 0;
     // The visible columns and rows of the subject list into the statistics
     // workbook (the analytic one for the analytic view).
     virtual void EsportaStatisticaExcel(const QAbstractItemModel& elenco, bool analitica) = 0;

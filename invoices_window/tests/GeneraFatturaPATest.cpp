@@ -57,7 +57,7 @@ struct InternaPerPeriodo : ServiziInterna {
     void CaricaContratti(QWidget*, qint32) override {}
     bool SalvaContratto(QWidget*) override { return true; }
     void MostraContratti(qint32, QString&, QString&) override {}
-    QColor ColoreStatoContratto(const QString&, int) override { return {}; }
+    QColor ColoreStatoContratto(const QString&, std::optional<int>) override { return {}; }
     void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
     void RinnovoHD(qint32) override {}
     void ApriPartiTel(qint32) override {}

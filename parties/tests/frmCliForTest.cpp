@@ -33,6 +33,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -663,7 +664,10 @@ struct InternaDiProva : ServiziInterna {
     void CaricaContratti(QWidget*, qint32) override {}
     bool SalvaContratto(QWidget*) override { return true; }
     void MostraContratti(qint32, QString&, QString&) override {}
-    QColor ColoreStatoContratto(const QString& stato, int) override {
+    // The days asked for, by state (-9999 for none given).
+    QMap<QString, QList<int>> giorni;
+    QColor ColoreStatoContratto(const QString& stato, std::optional<int> g) override {
+        giorni[stato] << g.value_or(-9999);
         return stato == u"T" ? QColor(128, 255, 255) : QColor();
     }
     void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
@@ -776,6 +780,9 @@ TEST_P(frmCliForStatistica, ContractStatesSelectTheCustomers) {
     // The state colour comes from the in-house services.
     const GridRow trattativa = f.dbgCliFor->model().buffer().topRow(1);
     EXPECT_EQ(trattativa.data()->appearance, u"StatoContratto#80ffff"_s);
+    // A subject without contracts has no days to expiry: none, not "today".
+    ASSERT_FALSE(interna_->giorni.value(u"T"_s).isEmpty());
+    for (int g : interna_->giorni.value(u"T"_s)) EXPECT_EQ(g, -9999);
 
     // The button toggles between every state and "Attivi" alone.
     f.cmdStatoContratti->setProperty("Tag", QString());
