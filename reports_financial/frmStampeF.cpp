@@ -75,6 +75,17 @@ bool Concludi(EsitoCostruttore& esito, const QString& didascalia, QWidget* propr
     return Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, proprietario).eseguita;
 }
 
+// Shows, enables or ticks a set of widgets (or the opposite).
+void mostra(std::initializer_list<QWidget*> w, bool si = true) {
+    for (QWidget* x : w) x->setVisible(si);
+}
+void abilita(std::initializer_list<QWidget*> w, bool si = true) {
+    for (QWidget* x : w) x->setEnabled(si);
+}
+void spunta(std::initializer_list<QAbstractButton*> w, bool si = true) {
+    for (QAbstractButton* x : w) x->setChecked(si);
+}
+
 }  // namespace
 
 frmStampeF::frmStampeF(QWidget* parent) : QWidget(parent), ui(new Ui::frmStampeF) {
@@ -412,20 +423,78 @@ void frmStampeF::setNome(int nome) {
     setWindowTitle(QString::fromUtf16(r->didascalia));
     ui->tabStampa->setTabVisible(r->pagina, true);
     ui->tabStampa->setCurrentIndex(r->pagina);
-    const auto mostra = [](std::initializer_list<QWidget*> w, bool si = true) {
-        for (QWidget* x : w) x->setVisible(si);
+    // Per report: the routine that sets its option frames, and whether the
+    // opening surplus or the exceptions are checked once they are set. Reports
+    // 17, 49 and 50 have only their page and caption.
+    static const struct {
+        int nome;
+        void (frmStampeF::*imposta)(int nome);
+        bool controllaAvanzo, controllaEccezioni;
+    } kImpostazioni[] = {
+        {0, &frmStampeF::impostaPianiQuote, false, false},
+        {1, &frmStampeF::impostaPianiQuote, false, false},
+        {2, &frmStampeF::impostaImpegni, false, false},
+        {3, &frmStampeF::impostaImpegni, false, false},
+        {4, &frmStampeF::impostaPreventivi, false, false},
+        {5, &frmStampeF::impostaPreventivi, false, false},
+        {6, &frmStampeF::impostaPreventivi, false, false},
+        {7, &frmStampeF::impostaPreventivi, false, false},
+        {8, &frmStampeF::impostaPreventivi, false, false},
+        {10, &frmStampeF::impostaConsuntivi, true, false},
+        {11, &frmStampeF::impostaConsuntivi, true, false},
+        {12, &frmStampeF::impostaEconomiche, false, true},
+        {13, &frmStampeF::impostaConsuntivi, true, false},
+        {14, &frmStampeF::impostaEconomiche, false, true},
+        {15, &frmStampeF::impostaTabelleBudget, false, false},
+        {16, &frmStampeF::impostaTabelleBudget, false, false},
+        {19, &frmStampeF::impostaSchede, false, true},
+        {20, &frmStampeF::impostaSchede, false, false},
+        {21, &frmStampeF::impostaSchede, false, false},
+        {22, &frmStampeF::impostaOrdini, false, false},
+        {23, &frmStampeF::impostaOrdini, false, false},
+        {24, &frmStampeF::impostaOrdini, false, false},
+        {25, &frmStampeF::impostaOrdini, false, false},
+        {26, &frmStampeF::impostaPianiQuote, false, false},
+        {27, &frmStampeF::impostaPianiQuote, false, false},
+        {30, &frmStampeF::impostaConsuntivi, true, false},
+        {33, &frmStampeF::impostaEconomiche, false, false},
+        {34, &frmStampeF::impostaPianiQuote, false, false},
+        {35, &frmStampeF::impostaTabelleBudget, false, false},
+        {36, &frmStampeF::impostaConsuntivi, true, false},
+        {39, &frmStampeF::impostaOrdini, false, false},
+        {40, &frmStampeF::impostaEconomiche, false, false},
+        {41, &frmStampeF::impostaTabelleBudget, false, false},
+        {42, &frmStampeF::impostaTabelleBudget, false, false},
+        {43, &frmStampeF::impostaTabelleBudget, false, false},
+        {45, &frmStampeF::impostaEconomiche, false, true},
+        {46, &frmStampeF::impostaSchede, false, false},
+        {47, &frmStampeF::impostaTabelleBudget, false, false},
+        {67, &frmStampeF::impostaImpegni, false, false},
+        {68, &frmStampeF::impostaImpegni, false, false},
+        {69, &frmStampeF::impostaImpegni, false, false},
+        {73, &frmStampeF::impostaImpegni, false, false},
+        {77, &frmStampeF::impostaSchede, false, false},
+        {81, &frmStampeF::impostaSchede, false, true},
+        {85, &frmStampeF::impostaTabelleBudget, false, false},
     };
-    const auto abilita = [](std::initializer_list<QWidget*> w, bool si = true) {
-        for (QWidget* x : w) x->setEnabled(si);
-    };
-    const auto spunta = [](std::initializer_list<QAbstractButton*> w, bool si = true) {
-        for (QAbstractButton* x : w) x->setChecked(si);
-    };
-    const claEsercizio& es = Globale::Esercizio();
-    const claEnte& ente = Globale::Ente();
-    const int anno = Globale::Run().AnnoCorrente;
     bool controllaAvanzo = false, controllaEccezioni = false;
-    claAbilitazioni abil;
+    for (const auto& i : kImpostazioni) {
+        if (i.nome != nome) continue;
+        (this->*i.imposta)(nome);
+        controllaAvanzo = i.controllaAvanzo;
+        controllaEccezioni = i.controllaEccezioni;
+        break;
+    }
+    if (controllaEccezioni) ControllaEccezioni();
+    if (controllaAvanzo) {
+        const QString t = GestFin_->ControllaAvanzoDisavanzoIniziale();
+        if (!t.isEmpty()) Seams::prompt().warning(t);
+    }
+}
+
+// The charts of accounts, the contributions of the orders, the residual quotas
+// and the general summary.
+void frmStampeF::impostaPianiQuote(int nome) {
     switch (nome) {
         case 0:
             mostra({ui->chkDettagliFin});
@@ -434,6 +503,34 @@ void frmStampeF::setNome(int nome) {
         case 1:
             mostra({ui->chkDettagli});
             break;
+        case 26:
+            ui->lblDalContoVoce->setText(u"Conto di Riferimento Principale"_s);
+            ui->lblAlContoVoce->setText(u"Conto di Riferimento Secondario"_s);
+            mostra({ui->chkDettagliFin, ui->frmDate_0});
+            spunta({ui->chkDettagliFin});
+            mostra({ui->txtDataDal_0, ui->lblDataDal_0}, false);
+            ui->lblDataAl_0->setText(u"Stampa fino alla data:"_s);
+            break;
+        case 27:
+            mostra({ui->ucoPdcFAl, ui->lblAlContoVoce}, false);
+            mostra({ui->chkDettagliFin, ui->frmQuote});
+            spunta({ui->chkDettagliFin, ui->chkAnno});
+            break;
+        case 34:
+            mostra({ui->frmPdcF}, false);
+            mostra({ui->frmQuadroGen, ui->frmQuoteCap});
+            spunta({ui->chkVociMov});
+            break;
+        default:
+            break;
+    }
+}
+
+// The commitments and assessments, the determinations and their details.
+void frmStampeF::impostaImpegni(int nome) {
+    const claEsercizio& es = Globale::Esercizio();
+    claAbilitazioni abil;
+    switch (nome) {
         case 2:
         case 3: {
             const QString tipo = nome == 2 ? u"U"_s : u"E"_s;
@@ -449,6 +546,44 @@ void frmStampeF::setNome(int nome) {
                 genera.contains(nome == 2 ? u"Impegni"_s : u"Accertamenti"_s, Qt::CaseInsensitive));
             break;
         }
+        case 67:
+            mostra({ui->frmPdcF}, false);
+            mostra({ui->frmDeterminazioni});
+            break;
+        case 68:
+        case 69: {
+            const QString tipo = nome == 69 ? u"U"_s : u"E"_s;
+            ui->ucoPdcFdal->Tipo = ui->ucoPdcFAl->Tipo = tipo;
+            mostra({ui->frmDettaglioImpAcc, ui->frmCompetenza});
+            abilita({ui->ucoUPBDettaglioDa, ui->ucoUPBDettaglioA}, es.GestUPB);
+            if (es.GestUPB) {
+                ui->ucoUPBDettaglioDa->Apri();
+                ui->ucoUPBDettaglioA->Apri();
+            }
+            abilita({ui->ucoCdRDettaglio}, es.GestCdR);
+            if (es.GestCdR) ui->ucoCdRDettaglio->Apri();
+            if (nome == 69) {
+                mostra({ui->chkDettIA_4});
+                mostra({ui->txtCIG_0, ui->txtCIG_1, ui->lblCIG_0, ui->lblCIG_1}, abil.DL190_Appalti());
+            }
+            RiempiRaggruppamenti();
+            break;
+        }
+        case 73:
+            mostra({ui->frmCliForFin, ui->frmDate_0, ui->frmCompetenza});
+            ui->ucoPdcFdal->Tipo = ui->ucoPdcFAl->Tipo = u"U"_s;
+            break;
+        default:
+            break;
+    }
+}
+
+// The budgets and their variations.
+void frmStampeF::impostaPreventivi(int nome) {
+    const claEsercizio& es = Globale::Esercizio();
+    const claEnte& ente = Globale::Ente();
+    const int anno = Globale::Run().AnnoCorrente;
+    switch (nome) {
         case 4:
         case 6: {
             abilita({ui->chkMov});
@@ -507,6 +642,18 @@ void frmStampeF::setNome(int nome) {
                 abilita({ui->chkNumVar, ui->ucoTipVar}, false);
             }
             break;
+        default:
+            break;
+    }
+}
+
+// The statements of the budget, of the financial management and of the
+// administration's result.
+void frmStampeF::impostaConsuntivi(int nome) {
+    const claEsercizio& es = Globale::Esercizio();
+    const int anno = Globale::Run().AnnoCorrente;
+    claAbilitazioni abil;
+    switch (nome) {
         case 10:
         case 11:
             abilita({ui->chkMov, ui->chkLiquidati});
@@ -519,16 +666,6 @@ void frmStampeF::setNome(int nome) {
             ui->lblDataAl_0->setText(u"Stampa fino alla data:"_s);
             if (nome == 11) ui->ucoPdcFdal->FlCategoria = ui->ucoPdcFAl->FlCategoria = true;
             if (nome == 10) pulsante(u"Esporta"_s)->setVisible(abil.EsportaBilFin());
-            controllaAvanzo = true;
-            break;
-        case 12:
-            mostra({ui->frmOpzPriNot, ui->frmNPag});
-            mostra({ui->frmPdcEP}, false);
-            abilita({ui->chkSaldiPrec}, false);
-            spunta({ui->chkSaldiPrec}, false);
-            mostra({ui->ucoIvaReg, ui->lblIvaReg}, ente.GestIVA == u"M" || ente.GestIVA == u"T");
-            ui->ucoIvaReg->Clear();
-            controllaEccezioni = true;
             break;
         case 13:
         case 30:
@@ -538,24 +675,78 @@ void frmStampeF::setNome(int nome) {
                 mostra({ui->chkLiquidatiPrec});
                 abilita({ui->chkLiquidatiPrec});
             }
-            controllaAvanzo = true;
+            break;
+        case 36: {
+            mostra({ui->frmPdcF}, false);
+            abilita({ui->lblDalContoVoce, ui->lblAlContoVoce}, false);
+            mostra({ui->frmTDRAPTEPrec, ui->frmTDRAPTE, ui->frmDate_4});
+            ui->frmDate_4->setProperty("Tag", u"TDRAPTE"_s);
+            ui->txtDataAl_6->setProperty("Tag", u"TDRAPTE"_s);
+            ui->txtDataAl_6->setEnabled(false);
+            ui->chkAnnoPrec->setText(u"Elabora Bilancio "_s + QString::number(anno - 1));
+            mostra({ui->chkAnnoPrec, ui->chkLiquidatiPrec});
+            for (QLineEdit* e : {ui->txtFCassa, ui->txtResAttIniz, ui->txtResPassIniz, ui->txtEntrateAcc,
+                                 ui->txtUsciteImp, ui->txtVarResAtt, ui->txtVarResPass})
+                e->setText(u"0"_s);
+            ui->txtEntrate->setText(es.EntratePresunte.format(2, true));
+            ui->txtUscite->setText(es.UscitePresunte.format(2, true));
+            ui->txtVarAtt->setText(es.VarResAttPresunte.format(2, true));
+            ui->txtVarPass->setText(es.VarResPasPresunte.format(2, true));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The journal and the reports of the economic accounting.
+void frmStampeF::impostaEconomiche(int nome) {
+    const claEsercizio& es = Globale::Esercizio();
+    const claEnte& ente = Globale::Ente();
+    const int anno = Globale::Run().AnnoCorrente;
+    switch (nome) {
+        case 12:
+            mostra({ui->frmOpzPriNot, ui->frmNPag});
+            mostra({ui->frmPdcEP}, false);
+            abilita({ui->chkSaldiPrec}, false);
+            spunta({ui->chkSaldiPrec}, false);
+            mostra({ui->ucoIvaReg, ui->lblIvaReg}, ente.GestIVA == u"M" || ente.GestIVA == u"T");
+            ui->ucoIvaReg->Clear();
             break;
         case 14:
             abilita({ui->chkDiff, ui->chkAna});
             mostra({ui->chkEcSep}, es.GestSep);
             mostra({ui->frmEP});
             spunta({ui->chkMovEP});
-            controllaEccezioni = true;
             break;
-        case 15:
-            mostra({ui->frmCliFor});
-            ui->optRagSoc->setChecked(true);
-            if (!ente.FlCategorieCF) abilita({ui->ucoCatCF, ui->lblCat, ui->optCategoria}, false);
+        case 33:
+            abilita({ui->frmPdcEP}, false);
+            mostra({ui->frmPrevEC});
+            spunta({ui->chkPartita});
             break;
-        case 16:
-            mostra({ui->frmPag});
-            ui->optCodPag->setChecked(true);
+        case 40:
+            mostra({ui->chkDiff, ui->chkAna, ui->chkStatoPatrimoniale, ui->chkContoEconomico}, false);
+            mostra({ui->frmEP});
             break;
+        case 45:
+            ui->ucoPdcEPdal->Tipo = ui->ucoPdcEPAl->Tipo = u"C"_s;
+            spunta({ui->chkContoEconomico, ui->chkStatoPatrimoniale}, false);
+            abilita({ui->chkContoEconomico, ui->chkStatoPatrimoniale, ui->chkMovEP, ui->chkDiff}, false);
+            mostra({ui->chkSitFin, ui->chkSitPatr});
+            spunta({ui->chkSitFin, ui->chkSitPatr});
+            ui->txtDataDal_1->setText(u"01/01/"_s + QString::number(anno));
+            ui->txtDataAl_1->setText(u"31/12/"_s + QString::number(anno));
+            mostra({ui->frmEP});
+            break;
+        default:
+            break;
+    }
+}
+
+// The account cards and the summary of the expenses.
+void frmStampeF::impostaSchede(int nome) {
+    const claEnte& ente = Globale::Ente();
+    switch (nome) {
         case 19:
         case 81:
             mostra({ui->frmDate_2, ui->frmSchedeContabili});
@@ -566,7 +757,6 @@ void frmStampeF::setNome(int nome) {
                 mostra({ui->chkOmetti0, ui->chkSoloCliFor, ui->ucoCliFor, ui->lblSelCliFor}, false);
                 ui->ucoPdcEPdal->Tipo = ui->ucoPdcEPAl->Tipo = u"E"_s;
             }
-            controllaEccezioni = true;
             break;
         case 20:
         case 46:
@@ -590,6 +780,19 @@ void frmStampeF::setNome(int nome) {
             ui->lblAlContoVoce->setText(u"Al Capitolo"_s);
             abilita({ui->ucoCatCFVoci, ui->lblCategoria}, ente.FlCategorieCF);
             break;
+        case 77:
+            mostra({ui->frmDate_5});
+            ui->lblDalContoVoce->setText(u"Dal Capitolo"_s);
+            ui->lblAlContoVoce->setText(u"Al Capitolo"_s);
+            break;
+        default:
+            break;
+    }
+}
+
+// The payment and collection orders: prints, renumbering, chronological list.
+void frmStampeF::impostaOrdini(int nome) {
+    switch (nome) {
         case 22:
         case 23:
         case 24:
@@ -608,61 +811,33 @@ void frmStampeF::setNome(int nome) {
             }
             break;
         }
-        case 26:
-            ui->lblDalContoVoce->setText(u"Conto di Riferimento Principale"_s);
-            ui->lblAlContoVoce->setText(u"Conto di Riferimento Secondario"_s);
-            mostra({ui->chkDettagliFin, ui->frmDate_0});
-            spunta({ui->chkDettagliFin});
-            mostra({ui->txtDataDal_0, ui->lblDataDal_0}, false);
-            ui->lblDataAl_0->setText(u"Stampa fino alla data:"_s);
-            break;
-        case 27:
-            mostra({ui->ucoPdcFAl, ui->lblAlContoVoce}, false);
-            mostra({ui->chkDettagliFin, ui->frmQuote});
-            spunta({ui->chkDettagliFin, ui->chkAnno});
-            break;
-        case 33:
-            abilita({ui->frmPdcEP}, false);
-            mostra({ui->frmPrevEC});
-            spunta({ui->chkPartita});
-            break;
-        case 34:
-            mostra({ui->frmPdcF}, false);
-            mostra({ui->frmQuadroGen, ui->frmQuoteCap});
-            spunta({ui->chkVociMov});
-            break;
-        case 35:
-        case 85:
-            mostra({ui->frmCdC});
-            break;
-        case 36: {
-            mostra({ui->frmPdcF}, false);
-            abilita({ui->lblDalContoVoce, ui->lblAlContoVoce}, false);
-            mostra({ui->frmTDRAPTEPrec, ui->frmTDRAPTE, ui->frmDate_4});
-            ui->frmDate_4->setProperty("Tag", u"TDRAPTE"_s);
-            ui->txtDataAl_6->setProperty("Tag", u"TDRAPTE"_s);
-            ui->txtDataAl_6->setEnabled(false);
-            ui->chkAnnoPrec->setText(u"Elabora Bilancio "_s + QString::number(anno - 1));
-            mostra({ui->chkAnnoPrec, ui->chkLiquidatiPrec});
-            for (QLineEdit* e : {ui->txtFCassa, ui->txtResAttIniz, ui->txtResPassIniz, ui->txtEntrateAcc,
-                                 ui->txtUsciteImp, ui->txtVarResAtt, ui->txtVarResPass})
-                e->setText(u"0"_s);
-            ui->txtEntrate->setText(es.EntratePresunte.format(2, true));
-            ui->txtUscite->setText(es.UscitePresunte.format(2, true));
-            ui->txtVarAtt->setText(es.VarResAttPresunte.format(2, true));
-            ui->txtVarPass->setText(es.VarResPasPresunte.format(2, true));
-            controllaAvanzo = true;
-            break;
-        }
         case 39:
             mostra({ui->frmPdcF}, false);
             mostra({ui->frmMandatiReversali, ui->chkPagina, ui->frmDate_6});
             mostra({ui->lblDalMR, ui->lblAlMR, ui->cmbSelezioniDal, ui->cmbSelezioniAl}, false);
             RiempiSerie();
             break;
-        case 40:
-            mostra({ui->chkDiff, ui->chkAna, ui->chkStatoPatrimoniale, ui->chkContoEconomico}, false);
-            mostra({ui->frmEP});
+        default:
+            break;
+    }
+}
+
+// The master tables and the budgets by centre.
+void frmStampeF::impostaTabelleBudget(int nome) {
+    const claEnte& ente = Globale::Ente();
+    switch (nome) {
+        case 15:
+            mostra({ui->frmCliFor});
+            ui->optRagSoc->setChecked(true);
+            if (!ente.FlCategorieCF) abilita({ui->ucoCatCF, ui->lblCat, ui->optCategoria}, false);
+            break;
+        case 16:
+            mostra({ui->frmPag});
+            ui->optCodPag->setChecked(true);
+            break;
+        case 35:
+        case 85:
+            mostra({ui->frmCdC});
             break;
         case 41:
             mostra({ui->frmPdcF}, false);
@@ -686,59 +861,11 @@ void frmStampeF::setNome(int nome) {
                 abilita({ui->ucoCdR, ui->lblCdR}, false);
             }
             break;
-        case 45:
-            ui->ucoPdcEPdal->Tipo = ui->ucoPdcEPAl->Tipo = u"C"_s;
-            spunta({ui->chkContoEconomico, ui->chkStatoPatrimoniale}, false);
-            abilita({ui->chkContoEconomico, ui->chkStatoPatrimoniale, ui->chkMovEP, ui->chkDiff}, false);
-            mostra({ui->chkSitFin, ui->chkSitPatr});
-            spunta({ui->chkSitFin, ui->chkSitPatr});
-            ui->txtDataDal_1->setText(u"01/01/"_s + QString::number(anno));
-            ui->txtDataAl_1->setText(u"31/12/"_s + QString::number(anno));
-            mostra({ui->frmEP});
-            controllaEccezioni = true;
-            break;
         case 47:
             mostra({ui->chkDettagliTabelle});
             break;
-        case 67:
-            mostra({ui->frmPdcF}, false);
-            mostra({ui->frmDeterminazioni});
+        default:
             break;
-        case 68:
-        case 69: {
-            const QString tipo = nome == 69 ? u"U"_s : u"E"_s;
-            ui->ucoPdcFdal->Tipo = ui->ucoPdcFAl->Tipo = tipo;
-            mostra({ui->frmDettaglioImpAcc, ui->frmCompetenza});
-            abilita({ui->ucoUPBDettaglioDa, ui->ucoUPBDettaglioA}, es.GestUPB);
-            if (es.GestUPB) {
-                ui->ucoUPBDettaglioDa->Apri();
-                ui->ucoUPBDettaglioA->Apri();
-            }
-            abilita({ui->ucoCdRDettaglio}, es.GestCdR);
-            if (es.GestCdR) ui->ucoCdRDettaglio->Apri();
-            if (nome == 69) {
-                mostra({ui->chkDettIA_4});
-                mostra({ui->txtCIG_0, ui->txtCIG_1, ui->lblCIG_0, ui->lblCIG_1}, abil.DL190_Appalti());
-            }
-            RiempiRaggruppamenti();
-            break;
-        }
-        case 73:
-            mostra({ui->frmCliForFin, ui->frmDate_0, ui->frmCompetenza});
-            ui->ucoPdcFdal->Tipo = ui->ucoPdcFAl->Tipo = u"U"_s;
-            break;
-        case 77:
-            mostra({ui->frmDate_5});
-            ui->lblDalContoVoce->setText(u"Dal Capitolo"_s);
-            ui->lblAlContoVoce->setText(u"Al Capitolo"_s);
-            break;
-        default:  // 17, 49, 50: the page and the caption
-            break;
-    }
-    if (controllaEccezioni) ControllaEccezioni();
-    if (controllaAvanzo) {
-        const QString t = GestFin_->ControllaAvanzoDisavanzoIniziale();
-        if (!t.isEmpty()) Seams::prompt().warning(t);
     }
 }
 

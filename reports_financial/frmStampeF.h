@@ -69,6 +69,16 @@ class frmStampeF : public QWidget {
     void annulla();
     void uscitaData(QLineEdit* campo);
     void nonDisponibile() const;
+    // The option frames of a report with their defaults, one routine per family
+    // of reports (setNome picks it by the report number).
+    void impostaPianiQuote(int nome);
+    void impostaImpegni(int nome);
+    void impostaPreventivi(int nome);
+    void impostaConsuntivi(int nome);
+    void impostaEconomiche(int nome);
+    void impostaSchede(int nome);
+    void impostaOrdini(int nome);
+    void impostaTabelleBudget(int nome);
 
     int nome_ = -1;
     std::unique_ptr<claGestFin> GestFin_;

@@ -139,20 +139,11 @@ QString frmFatture::PercorsoFatturaPA(int progressivo) {
     return cartella + u"IT"_s + Globale::Ente().CodFisc + u'_' + invio + u".xml"_s;
 }
 
-bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bool flSilenzioso,
-                                 bool flNuovoProgressivo) {
-    Prompt& p = Seams::prompt();
-    if (!ElaborazioneConsentita()) return false;
-    // Nothing is taken (no progressive) when the writer is not there.
-    ServiziFatturaElettronica* s = servizi();
-    if (!s) return false;
-    const RunState& run = Globale::Run();
-    const claEnte& ente = Globale::Ente();
-    const int anno = run.AnnoCorrente;
-    db::Connection& c = Globale::ConnessioneEnte();
+namespace {
 
-    claFPA fpa;
-    fpa.Anno = anno;
+// The sender: the body's data, with its register data under the general ledger
+// and its office code otherwise.
+void ImpostaMittente(claFPA& fpa, const RunState& run, const claEnte& ente) {
     fpa.Mittente_Denominazione = ente.RagSoc;
     fpa.Mittente_Indirizzo = ente.Indirizzo;
     fpa.Mittente_Comune = ente.Localita;
@@ -172,15 +163,18 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
     } else {
         fpa.Mittente_CodiceUfficio = ente.CodiceUfficioFPA;
     }
+}
 
-    // The head.
-    const QString numero = numeroStampato(anno, NumReg, IvaReg);
-    claRicevute d;
+// The head of the document, read into d; in the in-house billing an invoice
+// whose IBAN differs from the body's or that has no payment goes on only when
+// the user says so. False when it is not read or the user stops.
+bool LeggiTestata(claRicevute& d, const QString& Tipo, int IvaReg, int NumReg, const QString& numero,
+                  const claEnte& ente) {
+    Prompt& p = Seams::prompt();
     if (d.Cerca(Tipo, IvaReg, NumReg)) {
         p.error(u"Errore nella lettura del documento "_s + numero);
         return false;
     }
-    const bool nota = d.Tipo == u"N"_s;
     if (ente.FlGestFendri && d.Tipo == u"F"_s) {
         if (d.IBAN != ente.IBAN &&
             p.message(u"Attenzione, l'IBAN "_s + d.IBAN + u" del Mittente su Fattura "_s + numero +
@@ -192,12 +186,12 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
                       Buttons::YesNo, Icon::Question, {}, Answer::Yes) == Answer::No)
             return false;
     }
-    // A document generated before keeps its progressive (and its file is
-    // rewritten), unless a new transmission needs a new one.
-    const bool nuovo = d.ProgressivoFPA <= 0 || flNuovoProgressivo;
-    if (!nuovo) fpa.ProgressivoInvio = d.ProgressivoFPA;
+    return true;
+}
 
-    // The recipient.
+// The recipient, from the document's party; false after saying why it cannot be.
+bool ImpostaDestinatario(claFPA& fpa, const claRicevute& d, const QString& numero, const RunState& run) {
+    Prompt& p = Seams::prompt();
     claCliFor cf;
     if (cf.Cerca(d.CliFor) != claCliFor::EsitoCerca::Trovato) {
         p.error(u"Anagrafica non trovata! ("_s + QString::number(d.CliFor) + u") su Fattura "_s + numero);
@@ -240,9 +234,12 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         fpa.Destinatario_Nome = cf.Nome;
     }
     if (cfg.contains(u"Provincia"_s)) fpa.Destinatario_Provincia = cf.Provincia;
+    return true;
+}
 
-    // The document body.
-    claFPADocumento& doc = fpa.Documenti.Item(fpa.Documenti.AddNew());
+// The document body's head data and its payments; false when the instalments
+// cannot be computed.
+bool ImpostaCorpo(claFPADocumento& doc, const claRicevute& d, const QString& numero, bool nota) {
     doc.TipoDocumento = d.TipoDocumentoFPA;
     doc.NumeroDocumento = numero;
     doc.DataDocumento = d.DataReg;
@@ -275,9 +272,13 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         else if (pag.Count() > 1)
             doc.CondizioniPagamento = u"TP01"_s;
     }
+    return true;
+}
 
-    // References: the contract of the CIG, else the tagged order or linked invoice,
-    // else the reference text as the job code.
+// References: the contract of the CIG, else the tagged order or linked invoice,
+// else the reference text as the job code; and the self-invoice's tax regime.
+void ImpostaRiferimenti(claFPA& fpa, claFPADocumento& doc, const claRicevute& d, const claEnte& ente,
+                        db::Connection& c) {
     if (!d.CIG.trimmed().isEmpty()) {
         claFPAContratto& k = doc.Contratti.Item(doc.Contratti.AddNew());
         k.RifContratto = u"Non definito"_s;
@@ -308,53 +309,73 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         }
     }
     fpa.RegimeFiscaleAutofattura = tag(d.Riferimento, "RegimeFiscaleAutofattura");
+}
 
-    // Lines.
-    CodiciIva codici;
-    const bool conRiferimento = !d.Riferimento.trimmed().isEmpty();
-    const bool vsConfOrd = conRiferimento && !d.CIG.trimmed().isEmpty();
+// The reference every line carries, from the document's reference text.
+struct RiferimentoRighe {
+    bool vsConfOrd = false;
     QString tipoDato, testoRif;
     std::optional<Amount> numeroRif;
     QString dataRif;
     bool dataRifErrata = false;
+};
+
+RiferimentoRighe LeggiRiferimentoRighe(const claRicevute& d) {
+    RiferimentoRighe rif;
+    const bool conRiferimento = !d.Riferimento.trimmed().isEmpty();
+    rif.vsConfOrd = conRiferimento && !d.CIG.trimmed().isEmpty();
     if (conRiferimento) {
         QString v;
-        if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.1"_s, v)) tipoDato = v.trimmed();
-        if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.2"_s, v)) testoRif = v.trimmed();
+        if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.1"_s, v)) rif.tipoDato = v.trimmed();
+        if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.2"_s, v)) rif.testoRif = v.trimmed();
         if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.3"_s, v)) {
-            numeroRif = Amount::parseIt(v.trimmed());
-            if (!numeroRif) numeroRif = Amount::parseC(v.trimmed());
+            rif.numeroRif = Amount::parseIt(v.trimmed());
+            if (!rif.numeroRif) rif.numeroRif = Amount::parseC(v.trimmed());
         }
         if (Condivisa::LeggiTag(d.Riferimento, u"2.2.1.16.4"_s, v)) {
             if (const auto dt = comeData(v))
-                dataRif = Date::format(*dt);
+                rif.dataRif = Date::format(*dt);
             else
-                dataRifErrata = true;
+                rif.dataRifErrata = true;
         }
     }
-    // The rows are read whole before the VAT codes are looked up: no statement
-    // stays open under another.
-    // With each row its service's tagged e-invoice data (null: no such service).
-    struct Riga {
-        QString descrizione, codIva;
-        Amount importo;
-        std::optional<QString> datiFPA;
-        QString tipoPrestazione;
-    };
+    return rif;
+}
+
+// A row of the document, with its service's tagged e-invoice data (null: no
+// such service).
+struct Riga {
+    QString descrizione, codIva;
+    Amount importo;
+    std::optional<QString> datiFPA;
+    QString tipoPrestazione;
+};
+
+// The rows are read whole before the VAT codes are looked up: no statement
+// stays open under another.
+QVector<Riga> LeggiRighe(db::Connection& c, int anno, const claRicevute& d) {
     QVector<Riga> righe;
-    {
-        db::Query q = c.query(
-            u"SELECT R.Descrizione, R.Importo, R.StornoImporto, R.CodIVA, P.Codice, P.DatiFPA, "
-            u"P.TipoPrestazione FROM "
-            u"RicevuteRighe R "
-            u"LEFT JOIN TabPrestazioni P ON R.Codice = P.Codice WHERE R.Anno = ? AND R.Tipo = ? AND R.NumReg "
-            u"= ? "
-            u"AND R.IvaReg = ? ORDER BY R.Progressivo"_s,
-            {anno, d.Tipo, d.NumReg, d.IvaReg});
-        while (q.next())
-            righe.push_back({q.text(0), q.text(3), q.amount(1) - q.amount(2),
-                             q.text(4).isEmpty() ? std::nullopt : std::optional(q.text(5)), q.text(6)});
-    }
+    db::Query q = c.query(
+        u"SELECT R.Descrizione, R.Importo, R.StornoImporto, R.CodIVA, P.Codice, P.DatiFPA, "
+        u"P.TipoPrestazione FROM "
+        u"RicevuteRighe R "
+        u"LEFT JOIN TabPrestazioni P ON R.Codice = P.Codice WHERE R.Anno = ? AND R.Tipo = ? AND R.NumReg "
+        u"= ? "
+        u"AND R.IvaReg = ? ORDER BY R.Progressivo"_s,
+        {anno, d.Tipo, d.NumReg, d.IvaReg});
+    while (q.next())
+        righe.push_back({q.text(0), q.text(3), q.amount(1) - q.amount(2),
+                         q.text(4).isEmpty() ? std::nullopt : std::optional(q.text(5)), q.text(6)});
+    return righe;
+}
+
+// The lines of the document, their total in totaleRighe; false after saying
+// why when a VAT code is missing or there is no line.
+bool ImpostaDettagli(claFPADocumento& doc, const claRicevute& d, bool nota, const QString& numero, int anno,
+                     db::Connection& c, const claEnte& ente, CodiciIva& codici, Amount& totaleRighe) {
+    Prompt& p = Seams::prompt();
+    const RiferimentoRighe rif = LeggiRiferimentoRighe(d);
+    const QVector<Riga> righe = LeggiRighe(c, anno, d);
     // In the in-house billing a service billed for a period says it in the line's
     // text; whether it is follows from its kind (asked once per kind).
     QHash<QString, bool> perPeriodo;
@@ -371,55 +392,59 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         }
         return *it;
     };
-    Amount totaleRighe;
     int n = 0;
-    {
-        for (const Riga& riga : righe) {
-            const claTabIvaCod* iva = codici.trova(riga.codIva);
-            if (!iva) {
-                p.error(u"Codice IVA inesistente per il documento "_s + numero);
-                return false;
-            }
-            // The new line is the last: taken by position (a key is looked for
-            // through every line before it).
-            doc.Dettagli.AddNew();
-            claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.Count());
-            r.NumeroLinea = ++n;
-            r.Descrizione = riga.descrizione;
-            r.PrezzoTotale = conSegno(riga.importo, nota);
-            r.PrezzoUnitario = r.PrezzoTotale.toDouble();
-            r.AliquotaIVA = iva->Aliquota;
-            if (iva->Tipo != u"N"_s) r.Natura = NaturaIVA(iva->Tipo, iva->FlReverseCharge, iva->Natura);
-            if (vsConfOrd) {
-                r.TipoDato = u"VsConfOrd"_s;
-                r.RiferimentoTesto = d.Riferimento.left(60);
-            }
-            if (!tipoDato.isEmpty()) r.TipoDato = tipoDato;
-            if (!testoRif.isEmpty()) r.RiferimentoTesto = testoRif;
-            if (numeroRif) r.RiferimentoNumero = *numeroRif;
-            if (!dataRif.isEmpty()) r.RiferimentoData = dataRif;
-            if (dataRifErrata) p.error(u"Attenzione, data del riferimento non corretta!"_s);
-            if (riga.datiFPA) {
-                r.DataInizioPeriodo = tag(*riga.datiFPA, "2.2.1.7");
-                r.DataFinePeriodo = tag(*riga.datiFPA, "2.2.1.8");
-                r.RiferimentoAmministrazione = tag(*riga.datiFPA, "2.2.1.15");
-                if (ente.FlGestFendri && fatturataPerPeriodo(riga.tipoPrestazione)) {
-                    const std::optional<QDate> dal = comeData(r.DataInizioPeriodo);
-                    const std::optional<QDate> al = comeData(r.DataFinePeriodo);
-                    if (dal && al)
-                        r.Descrizione += u" dal "_s + dal->toString(u"dd/MM/yyyy"_s) + u" al "_s +
-                                         al->toString(u"dd/MM/yyyy"_s);
-                }
-            }
-            totaleRighe += r.PrezzoTotale;
+    for (const Riga& riga : righe) {
+        const claTabIvaCod* iva = codici.trova(riga.codIva);
+        if (!iva) {
+            p.error(u"Codice IVA inesistente per il documento "_s + numero);
+            return false;
         }
+        // The new line is the last: taken by position (a key is looked for
+        // through every line before it).
+        doc.Dettagli.AddNew();
+        claFPADettaglio& r = doc.Dettagli.Item(doc.Dettagli.Count());
+        r.NumeroLinea = ++n;
+        r.Descrizione = riga.descrizione;
+        r.PrezzoTotale = conSegno(riga.importo, nota);
+        r.PrezzoUnitario = r.PrezzoTotale.toDouble();
+        r.AliquotaIVA = iva->Aliquota;
+        if (iva->Tipo != u"N"_s)
+            r.Natura = frmFatture::NaturaIVA(iva->Tipo, iva->FlReverseCharge, iva->Natura);
+        if (rif.vsConfOrd) {
+            r.TipoDato = u"VsConfOrd"_s;
+            r.RiferimentoTesto = d.Riferimento.left(60);
+        }
+        if (!rif.tipoDato.isEmpty()) r.TipoDato = rif.tipoDato;
+        if (!rif.testoRif.isEmpty()) r.RiferimentoTesto = rif.testoRif;
+        if (rif.numeroRif) r.RiferimentoNumero = *rif.numeroRif;
+        if (!rif.dataRif.isEmpty()) r.RiferimentoData = rif.dataRif;
+        if (rif.dataRifErrata) p.error(u"Attenzione, data del riferimento non corretta!"_s);
+        if (riga.datiFPA) {
+            r.DataInizioPeriodo = tag(*riga.datiFPA, "2.2.1.7");
+            r.DataFinePeriodo = tag(*riga.datiFPA, "2.2.1.8");
+            r.RiferimentoAmministrazione = tag(*riga.datiFPA, "2.2.1.15");
+            if (ente.FlGestFendri && fatturataPerPeriodo(riga.tipoPrestazione)) {
+                const std::optional<QDate> dal = comeData(r.DataInizioPeriodo);
+                const std::optional<QDate> al = comeData(r.DataFinePeriodo);
+                if (dal && al)
+                    r.Descrizione += u" dal "_s + dal->toString(u"dd/MM/yyyy"_s) + u" al "_s +
+                                     al->toString(u"dd/MM/yyyy"_s);
+            }
+        }
+        totaleRighe += r.PrezzoTotale;
     }
     if (n == 0) {
         p.error(u"Nessun dettaglio per il documento "_s + numero);
         return false;
     }
+    return true;
+}
 
-    // The VAT summary and the stamp duty.
+// The VAT summary and the stamp duty, checked against the document's totals;
+// false after saying why when they cannot be made or do not match.
+bool ImpostaRiepilogoIva(claFPADocumento& doc, claRicevute& d, bool nota, const QString& numero,
+                         CodiciIva& codici, const Amount& totaleRighe) {
+    Prompt& p = Seams::prompt();
     (void)d.CalcolaTotaleIVA(d.Tipo, d.IvaReg, d.NumReg, false);
     doc.ImportoBollo = d.CalcolaImportoBollo(d.Tipo, d.IvaReg, d.NumReg, false);
     if (d.rstIVA.isEmpty()) {
@@ -441,7 +466,7 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         // customer to the State.
         r.Esigibilita = d.FlIvaSospesa ? u"D"_s : u"I"_s;
         if (iva->Tipo != u"N"_s) {
-            r.Natura = NaturaIVA(iva->Tipo, iva->FlReverseCharge, iva->Natura);
+            r.Natura = frmFatture::NaturaIVA(iva->Tipo, iva->FlReverseCharge, iva->Natura);
             r.RiferimentoNormativo = iva->Descrizione;
             if (iva->Tipo == u"P"_s) r.Esigibilita = u"S"_s;
         }
@@ -451,17 +476,57 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
         p.error(u"I totali calcolati non corrispondono per il documento "_s + numero);
         return false;
     }
+    return true;
+}
 
-    // A new progressive, committed before the file is written: two workstations
-    // never share one, and a number taken stays taken when writing then fails.
-    if (nuovo) {
-        db::Transaction tr(c);
-        const int progressivo = static_cast<int>(
-            db::NextNumber(c, u"ProgressivoFPA"_s, u"SELECT MAX(ProgressivoFPA) FROM Ente"_s));
-        c.exec(u"UPDATE Ente SET ProgressivoFPA = ?"_s, {progressivo});
-        tr.commit();
-        fpa.ProgressivoInvio = progressivo;
-    }
+// A new send progressive, committed before the file is written: two
+// workstations never share one, and a number taken stays taken when writing
+// then fails.
+int NuovoProgressivoFPA(db::Connection& c) {
+    db::Transaction tr(c);
+    const int progressivo =
+        static_cast<int>(db::NextNumber(c, u"ProgressivoFPA"_s, u"SELECT MAX(ProgressivoFPA) FROM Ente"_s));
+    c.exec(u"UPDATE Ente SET ProgressivoFPA = ?"_s, {progressivo});
+    tr.commit();
+    return progressivo;
+}
+
+}  // namespace
+
+bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bool flSilenzioso,
+                                 bool flNuovoProgressivo) {
+    Prompt& p = Seams::prompt();
+    if (!ElaborazioneConsentita()) return false;
+    // Nothing is taken (no progressive) when the writer is not there.
+    ServiziFatturaElettronica* s = servizi();
+    if (!s) return false;
+    const RunState& run = Globale::Run();
+    const claEnte& ente = Globale::Ente();
+    const int anno = run.AnnoCorrente;
+    db::Connection& c = Globale::ConnessioneEnte();
+
+    claFPA fpa;
+    fpa.Anno = anno;
+    ImpostaMittente(fpa, run, ente);
+
+    const QString numero = numeroStampato(anno, NumReg, IvaReg);
+    claRicevute d;
+    if (!LeggiTestata(d, Tipo, IvaReg, NumReg, numero, ente)) return false;
+    const bool nota = d.Tipo == u"N"_s;
+    // A document generated before keeps its progressive (and its file is
+    // rewritten), unless a new transmission needs a new one.
+    const bool nuovo = d.ProgressivoFPA <= 0 || flNuovoProgressivo;
+    if (!nuovo) fpa.ProgressivoInvio = d.ProgressivoFPA;
+
+    if (!ImpostaDestinatario(fpa, d, numero, run)) return false;
+    claFPADocumento& doc = fpa.Documenti.Item(fpa.Documenti.AddNew());
+    if (!ImpostaCorpo(doc, d, numero, nota)) return false;
+    ImpostaRiferimenti(fpa, doc, d, ente, c);
+    CodiciIva codici;
+    Amount totaleRighe;
+    if (!ImpostaDettagli(doc, d, nota, numero, anno, c, ente, codici, totaleRighe)) return false;
+    if (!ImpostaRiepilogoIva(doc, d, nota, numero, codici, totaleRighe)) return false;
+    if (nuovo) fpa.ProgressivoInvio = NuovoProgressivoFPA(c);
 
     // Layout 1.1 for documents and runs up to 2016.
     const int versione = d.DataReg.year() <= 2016 && Seams::today().year() <= 2016 ? 1 : 2;
