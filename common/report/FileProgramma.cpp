@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace FileProgramma {
 
@@ -36,6 +37,16 @@ QStringList Verifica(const QString& cartella) {
             if (!file.open(QIODevice::ReadOnly) || !ZipXml::Analizza(file.readAll(), &errore))
                 problemi << QStringLiteral("%1: %2").arg(percorso,
                                                          errore.isEmpty() ? file.errorString() : errore);
+        } else if (estensione == u"txt") {
+            // Tables of configuration kept as text: readable, and UTF-8 throughout.
+            QFile file(percorso);
+            if (!file.open(QIODevice::ReadOnly)) {
+                problemi << QStringLiteral("%1: %2").arg(percorso, file.errorString());
+                continue;
+            }
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            (void)QString(utf8(file.readAll()));
+            if (utf8.hasError()) problemi << QStringLiteral("%1: testo non in UTF-8").arg(percorso);
         } else {
             problemi << QStringLiteral("%1: nessuna verifica per i file di questo tipo").arg(percorso);
         }

@@ -58,6 +58,7 @@ class FlussoInterrotto : public prova::FlussoProva {
   protected:
     void SetUp() override {
         prova::FlussoProva::SetUp();
+        if (IsSkipped()) return;
         ordine({.num = 5});
         ordine({.num = 6});
     }
