@@ -36,12 +36,13 @@ QString claFendriFatt::AggiornaISTAT(int AnnoISTAT, Amount Perc, bool AggPrezzo)
         const auto& d = c->dialect();
         // The contracts indexed to that year, still running after it, of
         // customers that have not ceased.
-        auto q = c->query(u"SELECT Contratti.Id, Contratti.CliFor, Contratti.Prezzo, Contratti.Rivalutazione "
-                          "FROM Contratti LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice "
-                          "WHERE COALESCE(CliFor.Stato, '') <> 'C' AND COALESCE(Contratti.FlISTAT, 0) <> 0 "
-                          "AND Contratti.AnnoIstat = ? AND (Contratti.DataFine IS NULL OR "_s +
-                              d.year(u"Contratti.DataFine"_s) + u" > ?) ORDER BY Contratti.CliFor, Contratti.Id"_s,
-                          {AnnoISTAT, AnnoISTAT});
+        auto q = c->query(
+            u"SELECT Contratti.Id, Contratti.CliFor, Contratti.Prezzo, Contratti.Rivalutazione "
+            "FROM Contratti LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice "
+            "WHERE COALESCE(CliFor.Stato, '') <> 'C' AND COALESCE(Contratti.FlISTAT, 0) <> 0 "
+            "AND Contratti.AnnoIstat = ? AND (Contratti.DataFine IS NULL OR "_s +
+                d.year(u"Contratti.DataFine"_s) + u" > ?) ORDER BY Contratti.CliFor, Contratti.Id"_s,
+            {AnnoISTAT, AnnoISTAT});
         struct Riga {
             qint64 id;
             qint64 cliFor;

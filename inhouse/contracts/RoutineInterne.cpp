@@ -14,10 +14,10 @@ using namespace Qt::StringLiterals;
 namespace Globale {
 
 QString SqlTipoPrestazioneDesc() {
-    return u", TipoPrestazioneDesc = CASE TabPrestazioni.TipoPrestazione"_s + u" WHEN 'M' THEN '1-ManFendri'"_s +
-           u" WHEN '2' THEN '2-ManLumo'"_s + u" WHEN 'E' THEN '2-CS'"_s + u" WHEN 'R' THEN '3-RGP'"_s +
-           u" WHEN '1' THEN '3-Consumi'"_s + u" WHEN 'F' THEN '4-FPA'"_s + u" WHEN 'G' THEN '5-VersaD'"_s +
-           u" ELSE '?'"_s + u" END"_s;
+    return u", TipoPrestazioneDesc = CASE TabPrestazioni.TipoPrestazione"_s +
+           u" WHEN 'M' THEN '1-ManFendri'"_s + u" WHEN '2' THEN '2-ManLumo'"_s + u" WHEN 'E' THEN '2-CS'"_s +
+           u" WHEN 'R' THEN '3-RGP'"_s + u" WHEN '1' THEN '3-Consumi'"_s + u" WHEN 'F' THEN '4-FPA'"_s +
+           u" WHEN 'G' THEN '5-VersaD'"_s + u" ELSE '?'"_s + u" END"_s;
 }
 
 QString SqlCategoriaFPA(const Dialect& d, const QString& colonna) {
@@ -28,8 +28,9 @@ QString SqlCategoriaFPA(const Dialect& d, const QString& colonna) {
                                           : u"INSTR("_s + v + u", '"_s + tag + u"')"_s;
     };
     const QString apre = dove(u"<Categoria>"_s), chiude = dove(u"</Categoria>"_s);
-    return u"(CASE WHEN "_s + apre + u" = 0 OR "_s + chiude + u" <= "_s + apre + u" THEN 'Fendri' ELSE SUBSTR("_s +
-           v + u", "_s + apre + u" + 11, "_s + chiude + u" - "_s + apre + u" - 11) END)"_s;
+    return u"(CASE WHEN "_s + apre + u" = 0 OR "_s + chiude + u" <= "_s + apre +
+           u" THEN 'Fendri' ELSE SUBSTR("_s + v + u", "_s + apre + u" + 11, "_s + chiude + u" - "_s + apre +
+           u" - 11) END)"_s;
 }
 
 QString CondizioneLike(const QString& testo, const QString& colonna, const QString& operatore) {
@@ -79,11 +80,13 @@ ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString&
     ContrattiCliFor r;
     const QDate oggi = Seams::clock().now().date();
     try {
-        auto q = c.query(u"SELECT Descrizione, DataFine FROM Contratti WHERE CliFor = ? ORDER BY DataFine DESC"_s,
-                         {CliFor});
+        auto q =
+            c.query(u"SELECT Descrizione, DataFine FROM Contratti WHERE CliFor = ? ORDER BY DataFine DESC"_s,
+                    {CliFor});
         while (q.next()) {
             const QDate fine = q.date(u"DataFine"_s);
-            const QString riga = q.text(u"Descrizione"_s) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
+            const QString riga =
+                q.text(u"Descrizione"_s) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
             const std::optional<int> giorni =
                 fine.isValid() ? std::optional<int>(static_cast<int>(oggi.daysTo(fine))) : std::nullopt;
             if (fine.isValid() && fine >= oggi) {

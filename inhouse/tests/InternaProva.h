@@ -23,7 +23,8 @@ class InternaKinds : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
     void cliente(int codice, const QString& stato = {}) {
         db::RecordWriter w(c(), QStringLiteral("CliFor"));
-        w.set(QStringLiteral("Codice"), codice).set(QStringLiteral("RagSoc"), QStringLiteral("Cliente %1").arg(codice));
+        w.set(QStringLiteral("Codice"), codice)
+            .set(QStringLiteral("RagSoc"), QStringLiteral("Cliente %1").arg(codice));
         if (!stato.isEmpty()) w.set(QStringLiteral("Stato"), stato);
         w.insert();
     }
@@ -54,7 +55,8 @@ class InternaKinds : public ::testing::TestWithParam<DbKind> {
         return id;
     }
     Amount colonna(qint64 id, const QString& col) {
-        return c().scalarAmount(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM Contratti WHERE Id = ?"), {id});
+        return c().scalarAmount(
+            QStringLiteral("SELECT ") + col + QStringLiteral(" FROM Contratti WHERE Id = ?"), {id});
     }
 
     testing_run::RunDiProva run_;

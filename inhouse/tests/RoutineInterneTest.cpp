@@ -57,8 +57,9 @@ TEST(CampiFendri, AccountsByTypePersonalisedAndPeriods) {
     p.TipoPrestazione = u"B"_s;
     Interna::ImpostaCampiFendri(p);
     EXPECT_FALSE(p.IsDravenz);
-    EXPECT_EQ(p.DescrizionePelmora, u"Escluso art. 15 comma 3 DPR 633/72. Imposta di bollo assolta in modo "
-                                    "virtuale ai sensi del DM 17/06/2014"_s);
+    EXPECT_EQ(p.DescrizionePelmora,
+              u"Escluso art. 15 comma 3 DPR 633/72. Imposta di bollo assolta in modo "
+              "virtuale ai sensi del DM 17/06/2014"_s);
 
     // An unknown type names itself and leaves no account, even a personalised one.
     p.TipoPrestazione = u"Q"_s;
@@ -80,11 +81,12 @@ TEST(ColoreStatoContratto, ByStateAndDays) {
         std::optional<int> giorni;
         QColor atteso;
     };
-    for (const Caso& k : {Caso{"T", -200, QColor(128, 255, 255)}, Caso{"B", 30, QColor(128, 128, 255)},
-                          Caso{"", 30, QColor(255, 224, 192)}, Caso{"C", 400, QColor(255, 128, 255)},
-                          Caso{"", std::nullopt, QColor(255, 255, 255)}, Caso{"", 183, QColor(192, 255, 192)},
-                          Caso{"A", -1, QColor(255, 128, 128)}, Caso{"", -181, QColor(255, 128, 255)},
-                          Caso{"A", std::nullopt, QColor(255, 255, 128)}, Caso{" ", 0, QColor(255, 224, 192)}}) {
+    for (const Caso& k :
+         {Caso{"T", -200, QColor(128, 255, 255)}, Caso{"B", 30, QColor(128, 128, 255)},
+          Caso{"", 30, QColor(255, 224, 192)}, Caso{"C", 400, QColor(255, 128, 255)},
+          Caso{"", std::nullopt, QColor(255, 255, 255)}, Caso{"", 183, QColor(192, 255, 192)},
+          Caso{"A", -1, QColor(255, 128, 128)}, Caso{"", -181, QColor(255, 128, 255)},
+          Caso{"A", std::nullopt, QColor(255, 255, 128)}, Caso{" ", 0, QColor(255, 224, 192)}}) {
         SCOPED_TRACE(std::string(k.stato) + " " + (k.giorni ? std::to_string(*k.giorni) : "none"));
         EXPECT_EQ(Globale::ColoreStatoContratto(QString::fromLatin1(k.stato), k.giorni), k.atteso);
     }
@@ -95,10 +97,12 @@ TEST(ColoreStatoContratto, ByStateAndDays) {
 }
 
 TEST(RoutineInterne, SqlPiecesAndStates) {
-    EXPECT_EQ(Globale::SqlTipoPrestazioneDesc(),
-              u", TipoPrestazioneDesc = CASE TabPrestazioni.TipoPrestazione WHEN 'M' THEN '1-ManFendri' WHEN '2' THEN "
-              "'2-ManLumo' WHEN 'E' THEN '2-CS' WHEN 'R' THEN '3-RGP' WHEN '1' THEN '3-Consumi' WHEN 'F' THEN "
-              "'4-FPA' WHEN 'G' THEN '5-VersaD' ELSE '?' END"_s);
+    EXPECT_EQ(
+        Globale::SqlTipoPrestazioneDesc(),
+        u", TipoPrestazioneDesc = CASE TabPrestazioni.TipoPrestazione WHEN 'M' THEN '1-ManFendri' WHEN '2' "
+        u"THEN "
+        "'2-ManLumo' WHEN 'E' THEN '2-CS' WHEN 'R' THEN '3-RGP' WHEN '1' THEN '3-Consumi' WHEN 'F' THEN "
+        "'4-FPA' WHEN 'G' THEN '5-VersaD' ELSE '?' END"_s);
     EXPECT_EQ(Globale::CondizioneLike(u"<Disdetto>"_s), u"'%<disdetto>%'"_s);
     EXPECT_EQ(Globale::CondizioneLike(u"<Disdetto>"_s, u"Contratti.Note"_s, u"AND NOT"_s),
               u" AND NOT LOWER(COALESCE(Contratti.Note, '')) LIKE '%<disdetto>%'"_s);
@@ -134,8 +138,12 @@ TEST(RoutineInterne, ProductCatalogueIsAShippedFile) {
 }
 
 TEST_P(InternaKinds, CategoryExpressionAgreesWithTheRecord) {
-    const QStringList dati{u"<Categoria>Lumo</Categoria>"_s, u""_s, u"altro <Categoria>X Y</Categoria><A>1</A>"_s,
-                           u"<Categoria>aperta"_s, u"</Categoria> prima <Categoria>"_s, u"nessuna"_s};
+    const QStringList dati{u"<Categoria>Lumo</Categoria>"_s,
+                           u""_s,
+                           u"altro <Categoria>X Y</Categoria><A>1</A>"_s,
+                           u"<Categoria>aperta"_s,
+                           u"</Categoria> prima <Categoria>"_s,
+                           u"nessuna"_s};
     for (int i = 0; i < dati.size(); ++i)
         db::RecordWriter(c(), u"TabPrestazioni"_s)
             .set(u"Codice"_s, u"S%1"_s.arg(i))
@@ -146,8 +154,8 @@ TEST_P(InternaKinds, CategoryExpressionAgreesWithTheRecord) {
                        u" AS CategoriaFPA FROM TabPrestazioni ORDER BY Codice"_s);
     QStringList dallaQuery;
     while (q.next()) dallaQuery << q.text(u"CategoriaFPA"_s);
-    EXPECT_EQ(dallaQuery, (QStringList{u"Lumo"_s, u"Fendri"_s, u"X Y"_s, u"Fendri"_s, u"Fendri"_s, u"Fendri"_s,
-                                       u"Fendri"_s}));
+    EXPECT_EQ(dallaQuery, (QStringList{u"Lumo"_s, u"Fendri"_s, u"X Y"_s, u"Fendri"_s, u"Fendri"_s,
+                                       u"Fendri"_s, u"Fendri"_s}));
     for (int i = 0; i < dati.size(); ++i)
         EXPECT_EQ(claTabPrestazione::CategoriaDaDatiFPA(dati[i]), dallaQuery[i]) << dati[i].toStdString();
 }
@@ -169,7 +177,8 @@ TEST_P(InternaKinds, ContractSearches) {
     const qint64 b = contratto(7, 1, u"MAN"_s, euro("200"), inizio, fine);
     contratto(7, 2, u"MAN"_s, euro("300"), inizio, QDate(2025, 3, 31));
     contratto(8, 1, u"MAN"_s, euro("400"), inizio, fine);
-    c().exec(u"INSERT INTO ContrattiRiferimenti (CliFor, ID_Riferimento, Descrizione) VALUES (7, 1, 'Ordine 12')"_s);
+    c().exec(
+        u"INSERT INTO ContrattiRiferimenti (CliFor, ID_Riferimento, Descrizione) VALUES (7, 1, 'Ordine 12')"_s);
     c().exec(u"UPDATE Contratti SET ID_Riferimento = 1, Note = ' nota ' WHERE Id = ?"_s, {b});
 
     claContratto k;

@@ -10,9 +10,10 @@ using namespace Qt::StringLiterals;
 
 TEST_P(InternaKinds, AnEarlierEntityUpdatedKeepsTheLinesApart) {
     const QString indice =
-        c().scalar(GetParam() == DbKind::File
-                       ? u"SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%progressivounico%'"_s
-                       : u"SELECT indexname FROM pg_indexes WHERE indexname ILIKE '%progressivounico%'"_s)
+        c().scalar(
+               GetParam() == DbKind::File
+                   ? u"SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%progressivounico%'"_s
+                   : u"SELECT indexname FROM pg_indexes WHERE indexname ILIKE '%progressivounico%'"_s)
             .toString();
     ASSERT_FALSE(indice.isEmpty());
     c().exec(u"DROP INDEX \""_s + indice + u"\""_s);
@@ -42,8 +43,9 @@ TEST_P(InternaKinds, AnEarlierEntityUpdatedKeepsTheLinesApart) {
 
     auto contenuti = [&](qint64 prog) {
         QStringList l;
-        auto q = c().query(u"SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ? ORDER BY Contenuto"_s,
-                           {prog});
+        auto q = c().query(
+            u"SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ? ORDER BY Contenuto"_s,
+            {prog});
         while (q.next()) l << q.text(u"Contenuto"_s);
         return l;
     };

@@ -11,8 +11,9 @@ TEST(claFendriFatt, RoundsUpToTheStep) {
     struct Caso {
         const char *numero, *passo, *atteso;
     };
-    for (const Caso& k : {Caso{"123.40", "10", "130"}, Caso{"120", "10", "120"}, Caso{"-123.40", "10", "-110"},
-                          Caso{"819.06", "5", "820"}, Caso{"99", "0", "0"}, Caso{"0.01", "0.05", "0.05"}}) {
+    for (const Caso& k :
+         {Caso{"123.40", "10", "130"}, Caso{"120", "10", "120"}, Caso{"-123.40", "10", "-110"},
+          Caso{"819.06", "5", "820"}, Caso{"99", "0", "0"}, Caso{"0.01", "0.05", "0.05"}}) {
         SCOPED_TRACE(k.numero);
         EXPECT_EQ(claFendriFatt::ArrotondaX(euro(k.numero), euro(k.passo)), euro(k.atteso));
     }
@@ -31,21 +32,29 @@ class Istat : public InternaKinds {
 };
 
 TEST_P(Istat, ComputeThenApply) {
-    const qint64 intero = contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
+    const qint64 intero =
+        contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
     // Ending on 30 June of the working year: the index still applies to the yearly price.
-    const qint64 giugno = contratto(1, 2, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(2025, 6, 30), true, 2024);
-    const qint64 altro = contratto(2, 1, u"MAN"_s, euro("500"), QDate(2025, 3, 1), QDate(2027, 12, 31), true, 2024);
-    const qint64 cessato = contratto(3, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
-    const qint64 senza = contratto(2, 2, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), false, 2024);
-    const qint64 finito = contratto(2, 3, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(2024, 12, 31), true, 2024);
-    const qint64 annoDopo = contratto(2, 4, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2025);
+    const qint64 giugno =
+        contratto(1, 2, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(2025, 6, 30), true, 2024);
+    const qint64 altro =
+        contratto(2, 1, u"MAN"_s, euro("500"), QDate(2025, 3, 1), QDate(2027, 12, 31), true, 2024);
+    const qint64 cessato =
+        contratto(3, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
+    const qint64 senza =
+        contratto(2, 2, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), false, 2024);
+    const qint64 finito =
+        contratto(2, 3, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(2024, 12, 31), true, 2024);
+    const qint64 annoDopo =
+        contratto(2, 4, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2025);
 
     claFendriFatt f;
     ASSERT_EQ(f.AggiornaISTAT(2024, euro("1.5"), false), QString());
     EXPECT_EQ(colonna(intero, u"Rivalutazione"_s), euro("20"));
     EXPECT_EQ(colonna(giugno, u"Rivalutazione"_s), euro("20"));
     EXPECT_EQ(colonna(altro, u"Rivalutazione"_s), euro("10"));  // 507.50 up to 510
-    for (qint64 id : {cessato, senza, finito, annoDopo}) EXPECT_EQ(colonna(id, u"Rivalutazione"_s), Amount()) << id;
+    for (qint64 id : {cessato, senza, finito, annoDopo})
+        EXPECT_EQ(colonna(id, u"Rivalutazione"_s), Amount()) << id;
     EXPECT_EQ(f.NrCliFor(), 2);
     EXPECT_EQ(f.NrContratti(), 3);
     EXPECT_EQ(f.IstatImp(), euro("37.5"));
@@ -55,7 +64,8 @@ TEST_P(Istat, ComputeThenApply) {
     EXPECT_EQ(colonna(intero, u"Rivalutazione"_s), euro("20"));
 
     // A correction in the grid is what the applying pass adds.
-    c().exec(u"UPDATE Contratti SET Rivalutazione = ? WHERE Id = ?"_s, {QVariant::fromValue(euro("25")), altro});
+    c().exec(u"UPDATE Contratti SET Rivalutazione = ? WHERE Id = ?"_s,
+             {QVariant::fromValue(euro("25")), altro});
     ASSERT_EQ(f.AggiornaISTAT(2024, Amount(), true), QString());
     EXPECT_TRUE(prompt_->shown().empty());
     EXPECT_EQ(colonna(intero, u"Prezzo"_s), euro("1020"));
@@ -70,7 +80,8 @@ TEST_P(Istat, ComputeThenApply) {
 }
 
 TEST_P(Istat, QuestionsComeFirstAndNothingIsAskedInside) {
-    const qint64 id = contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
+    const qint64 id =
+        contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
     claFendriFatt f;
     EXPECT_EQ(f.AggiornaISTAT(0, euro("1.5"), false), u"Anno ISTAT nullo!"_s);
     prompt_->answer(Answer::No);
@@ -84,15 +95,19 @@ TEST_P(Istat, QuestionsComeFirstAndNothingIsAskedInside) {
 }
 
 TEST_P(Istat, AFailedRunSaysSoAndWritesNothing) {
-    const qint64 a = contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
+    const qint64 a =
+        contratto(1, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
     contratto(2, 1, u"MAN"_s, euro("1000"), QDate(2020, 1, 1), QDate(9999, 12, 31), true, 2024);
     if (GetParam() == DbKind::File) {
-        c().exec(u"CREATE TRIGGER blocca BEFORE UPDATE ON Contratti WHEN NEW.CliFor = 2 "
-                 "BEGIN SELECT RAISE(ABORT, 'riga bloccata'); END"_s);
+        c().exec(
+            u"CREATE TRIGGER blocca BEFORE UPDATE ON Contratti WHEN NEW.CliFor = 2 "
+            "BEGIN SELECT RAISE(ABORT, 'riga bloccata'); END"_s);
     } else {
-        c().exec(u"CREATE FUNCTION blocca() RETURNS trigger AS $$ BEGIN IF NEW.clifor = 2 THEN "
-                 "RAISE EXCEPTION 'riga bloccata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-        c().exec(u"CREATE TRIGGER blocca BEFORE UPDATE ON Contratti FOR EACH ROW EXECUTE FUNCTION blocca()"_s);
+        c().exec(
+            u"CREATE FUNCTION blocca() RETURNS trigger AS $$ BEGIN IF NEW.clifor = 2 THEN "
+            "RAISE EXCEPTION 'riga bloccata'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+        c().exec(
+            u"CREATE TRIGGER blocca BEFORE UPDATE ON Contratti FOR EACH ROW EXECUTE FUNCTION blocca()"_s);
     }
     claFendriFatt f;
     const QString istat = f.AggiornaISTAT(2024, euro("1.5"), false);
@@ -129,8 +144,8 @@ TEST_P(Istat, RenewalProposals) {
     EXPECT_EQ(colonna(sei, u"PropPrezzo1"_s), euro("820"));
     EXPECT_EQ(colonna(sei, u"PropPrezzo2"_s), Amount());
     EXPECT_EQ(c().scalar(u"SELECT Travaso FROM Contratti WHERE Id = ?"_s, {sei}).toString(),
-              u"2025/06/02 09:00:00"_s);  // the clock, not the control date
-    EXPECT_EQ(colonna(aperto, u"PropPrezzo1"_s), euro("105"));    // 102 up to 105
+              u"2025/06/02 09:00:00"_s);                        // the clock, not the control date
+    EXPECT_EQ(colonna(aperto, u"PropPrezzo1"_s), euro("105"));  // 102 up to 105
     EXPECT_EQ(colonna(trattativa, u"PropPrezzo1"_s), euro("105"));
     for (qint64 id : {oggi, troppo, vendita, bloccato, senzaCliente, senzaServizio, gratis}) {
         EXPECT_EQ(colonna(id, u"PropPrezzo1"_s), Amount()) << id;
