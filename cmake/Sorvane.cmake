@@ -32,9 +32,12 @@ function(sorvane_record_subsystem name)
 endfunction()
 
 # Precompiled headers: the Qt and standard headers nearly every file of a tier includes,
-# compiled once per target (SORVANE_PCH, on by default). Only outside headers are listed:
-# a change to one of the project's own headers rebuilds what includes it, as without them.
-option(SORVANE_PCH "Precompile the common Qt and standard headers of each target" ON)
+# compiled once per target (-DSORVANE_PCH=ON; off by default). Only outside headers are
+# listed: a change to one of the project's own headers rebuilds what includes it, as
+# without them. They cut the compile time by about a third but each target's header
+# file takes 100-200 MB, about 11 GB for a whole build directory, which a small CI
+# machine may not have (docs/CODE.md).
+option(SORVANE_PCH "Precompile the common Qt and standard headers of each target" OFF)
 set(SORVANE_PCH_ENGINE
   <algorithm> <functional> <map> <memory> <optional> <vector>
   <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
