@@ -17,8 +17,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -389,9 +387,6 @@ bool DocumentoImpAcc::esiste(int numero) {
 
 namespace {
 
-// Set by tests before their sessions start and reset after they end.
-int pausaDopoNumero = 0;
-
 // What the counter of a new number starts from: the highest number of the year
 // (of the residues below 20000 apart when the body numbers them apart), or the
 // year's first number less one when there is none.
@@ -414,18 +409,13 @@ int DocumentoImpAcc::numeroNuovo() {
     const auto [seme, valori] = semeNumero(lato_, Testa.Anno, Testa.FlResiduo);
     const int numero = int(db::NextNumber(cn(), lato_.testa + u'/' + QString::number(Testa.Anno), seme,
                                           valori, db::Counter::SeedDecides));
-    if (const int pausa = pausaDopoNumero; pausa > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    pausaDopoNumero();
     return numero;
 }
 
 int DocumentoImpAcc::NumeroProposto(db::Connection& c, Lato lato, int Anno, bool Residuo) {
     const auto [seme, valori] = semeNumero(DatiLato(lato), Anno, Residuo);
     return int(c.scalarInt(seme, valori)) + 1;
-}
-
-void DocumentoImpAcc::ImpostaPausaDopoNumero(int millisecondi) {
-    pausaDopoNumero = millisecondi;
 }
 
 // Rows dated before the header take its date; a row of a later competence year

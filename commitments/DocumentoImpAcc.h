@@ -175,9 +175,6 @@ class DocumentoImpAcc : public DocumentoRighe {
     // highest number of the year plus one, of the residues apart (from 10000)
     // when the body numbers them apart. The save takes its number again.
     static int NumeroProposto(db::Connection& c, Lato lato, int Anno, bool Residuo);
-    // A pause after a new document's number is taken, before its insert (tests
-    // of sessions saving at once); 0 = none.
-    static void ImpostaPausaDopoNumero(int millisecondi);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Deletes row Anno/NumReg/Progressivo of the side, or the whole document when

@@ -15,9 +15,6 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QSet>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +22,6 @@ namespace {
 
 const QString kChiave = u" WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
 const QString kRighe = u"RicevuteRighe"_s;
-
-std::atomic<int> pausaDopoNumero{0};
 
 using valori_documento::intero;
 using valori_documento::memorizzato;
@@ -90,10 +85,6 @@ DocumentoRicevuta::DocumentoRicevuta(LatoRicevuta lato, db::Connection* cn)
 
 db::Connection& DocumentoRicevuta::cn() {
     return Globale::ConnessioneEnte(cn_);
-}
-
-void DocumentoRicevuta::ImpostaPausaDopoNumero(int millisecondi) {
-    pausaDopoNumero = millisecondi;
 }
 
 std::shared_ptr<GridWriter> DocumentoRicevuta::ScrittoreRighe() {
@@ -249,8 +240,7 @@ int DocumentoRicevuta::nuovoNumero(db::Connection& c) {
                            u"SELECT MAX(NumReg) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ?"_s,
                            {Testa.Anno, Testa.Tipo, Testa.IvaReg}, db::Counter::SeedDecides));
     }
-    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    pausaDopoNumero();
     return numero;
 }
 

@@ -94,8 +94,6 @@ class DocumentoRicevuta : public DocumentoRighe {
     // window's proposal): the number the save takes when given none.
     static int NumeroProposto(db::Connection& c, LatoRicevuta lato, const QString& Tipo, int Anno,
                               int IvaReg);
-    // A pause between the number and the insert, for the tests of concurrent saves.
-    static void ImpostaPausaDopoNumero(int millisecondi);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Journal entry Vecchio of year Anno renumbered Nuovo: the documents it posts follow.

@@ -20,9 +20,6 @@
 #include "orders/claOrdine.h"
 
 #include <QSet>
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +27,6 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
-
-std::atomic<int> pausaDopoNumero{0};
 
 // The header's columns of each kind: read and checked against the catalogue
 // through these tables.
@@ -118,13 +113,8 @@ int DocumentoOrdine::NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, i
         int(db::NextNumber(c, d.chiave + u'/' + QString::number(Anno) + u'/' + QString::number(Serie),
                            u"SELECT MAX(NumReg) FROM "_s + d.testa + u" WHERE Anno = ? AND Serie = ?"_s,
                            {Anno, Serie}, db::Counter::SeedDecides));
-    if (const int pausa = pausaDopoNumero.load(); pausa > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    pausaDopoNumero();
     return numero;
-}
-
-void DocumentoOrdine::ImpostaPausaDopoNumero(int millisecondi) {
-    pausaDopoNumero = millisecondi;
 }
 
 void DocumentoOrdine::Nuovo(int Serie) {

@@ -108,8 +108,6 @@ class DocumentoOrdine : public DocumentoRighe {
     static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
-    // A pause between the number and the insert, for the tests of concurrent saves.
-    static void ImpostaPausaDopoNumero(int millisecondi);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Deletes order Anno/Serie/NumReg with its rows.

@@ -7,7 +7,9 @@
 
 #include <QSet>
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,18 @@ class DocumentoRighe::Scrittore final : public GridWriter {
         return documento->scriviDaEditore(conn, r);
     }
 };
+
+namespace {
+int pausaNumero = 0;  // set by tests before their sessions start
+}  // namespace
+
+void DocumentoRighe::ImpostaPausaDopoNumero(int millisecondi) {
+    pausaNumero = millisecondi;
+}
+
+void DocumentoRighe::pausaDopoNumero() {
+    if (pausaNumero > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pausaNumero));
+}
 
 DocumentoRighe::DocumentoRighe(const QString& tabellaRighe)
     : scrittoreDocumento_(std::make_shared<Scrittore>(this)),

@@ -31,6 +31,9 @@ class Query;
 
 class DocumentoRighe {
   public:
+    // A pause after a new document's number is taken, before its insert, for the
+    // tests of sessions saving at once (0: none). Set before the sessions start.
+    static void ImpostaPausaDopoNumero(int millisecondi);
     DocumentoRighe(const DocumentoRighe&) = delete;
     DocumentoRighe& operator=(const DocumentoRighe&) = delete;
 
@@ -56,6 +59,8 @@ class DocumentoRighe {
     const std::shared_ptr<GridWriter>& ScrittoreEditore() const { return scrittore_; }
 
   protected:
+    // The pause above, taken between a new number and its insert.
+    static void pausaDopoNumero();
     explicit DocumentoRighe(const QString& tabellaRighe);
     ~DocumentoRighe();
 
