@@ -1020,7 +1020,6 @@ void provaFile(InvioFatture& r) {
     };
     const auto leggiProve = [&attesi] {
         std::vector<Prova> v;
-        v.reserve(attesi.size());
         for (const InvioFatture::Atteso& a : attesi) {
             const DocXml d = leggiXml(a.file, XML_PARSE_NOBLANKS | XML_PARSE_COMPACT);
             Prova prova;
@@ -1121,7 +1120,6 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         for (int tipo = 1; tipo <= 2; ++tipo) {
             const bool emesse = tipo == 1;
             const std::vector<RigaFattura>& righe = righePerTipo[tipo - 1];
-            r.marche.reserve(r.marche.size() + righe.size());
             const std::vector<FileFatture> files = fileDelTipo(righe, flRettifica, p);
             if (files.empty()) {
                 r.chiusura << u"Non sono presenti fatture "_s + (emesse ? u"emesse"_s : u"ricevute"_s);

@@ -187,7 +187,6 @@ bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& probl
     contrattiDelleTeste(c, teste, contratti, importiContratto);
 
     const std::optional<QDate> nessunaData;
-    elenco.Riserva(teste.size());
     int n = 0;
     for (const Testa& t : teste) {
         if (++n % 256 == 0) QCoreApplication::processEvents();

@@ -66,11 +66,6 @@ bool claElencoIvaDL78::Azzera() {
     return creata_ = creaTabella();
 }
 
-void claElencoIvaDL78::Riserva(qsizetype n) {
-    righe_.reserve(righe_.size() + n);
-    indice_.reserve(indice_.size() + n);
-}
-
 bool claElencoIvaDL78::AddOperazione(const QString& TipoRecord, qint32 NumReg, qint32 CliFor,
                                      const QString& CodiceFiscale, const QString& PartitaIVA,
                                      const QDate& DataOperazione, const QString& NumDoc,

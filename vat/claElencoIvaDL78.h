@@ -26,8 +26,6 @@ class claElencoIvaDL78 {
     QString MsgErr;  // the messages of the last Elabora, each followed by CR LF
 
     bool Azzera();
-    // Room for n more operations (a gathering that knows how many entries it reads).
-    void Riserva(qsizetype n);
     bool AddOperazione(const QString& TipoRecord, qint32 NumReg, qint32 CliFor, const QString& CodiceFiscale,
                        const QString& PartitaIVA, const QDate& DataOperazione, const QString& NumDoc,
                        const Amount& TotaleImporto, const Amount& TotaleImposta, int Tipologia,
