@@ -7,9 +7,8 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/SessioniInsieme.h"
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -541,32 +540,24 @@ TEST_P(DocumentoImpAccTest, SessionsSavingNewHeadersAtOnceGetDistinctConsecutive
     const db::ConnectionOptions opzioni = c().options();
     constexpr int kSessioni = 4, kDocumenti = 150;
     DocumentoImpAcc::ImpostaPausaDopoNumero(5);
-    std::atomic<int> errori{0};
-    std::vector<std::thread> sessioni;
-    for (int s = 0; s < kSessioni; ++s)
-        sessioni.emplace_back([&, s] {
-            try {
-                auto cn = db::Connection::open(opzioni);
-                for (int i = 0; i < kDocumenti; ++i)
-                    for (const Lato lato : {Lato::Impegni, Lato::Accertamenti}) {
-                        DocumentoImpAcc d(lato, cn.get());
-                        d.Testa.DataReg = QDate(2025, 3, 1);
-                        d.Testa.Descrizione = u"Sessione "_s + QString::number(s);
-                        d.Testa.Stato = u"P"_s;
-                        QString msg;
-                        if (!d.Salva(msg) || d.Testa.NumReg <= 0) {
-                            ADD_FAILURE() << msg.toStdString();
-                            ++errori;
-                        }
-                    }
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-                ++errori;
+    const int errori = prova::SessioniInsieme(opzioni, kSessioni, [&](db::Connection& cn, int s) {
+        int falliti = 0;
+        for (int i = 0; i < kDocumenti; ++i)
+            for (const Lato lato : {Lato::Impegni, Lato::Accertamenti}) {
+                DocumentoImpAcc d(lato, &cn);
+                d.Testa.DataReg = QDate(2025, 3, 1);
+                d.Testa.Descrizione = u"Sessione "_s + QString::number(s);
+                d.Testa.Stato = u"P"_s;
+                QString msg;
+                if (!d.Salva(msg) || d.Testa.NumReg <= 0) {
+                    ADD_FAILURE() << msg.toStdString();
+                    ++falliti;
+                }
             }
-        });
-    for (std::thread& t : sessioni) t.join();
+        return falliti;
+    });
     DocumentoImpAcc::ImpostaPausaDopoNumero(0);
-    EXPECT_EQ(errori.load(), 0);
+    EXPECT_EQ(errori, 0);
     for (const QString& tabella : {u"Impegni"_s, u"Accertamenti"_s}) {
         SCOPED_TRACE(tabella.toStdString());
         std::vector<int> numeri;

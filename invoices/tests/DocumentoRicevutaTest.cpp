@@ -6,11 +6,9 @@
 // its rows and a number another document holds is refused. Both kinds.
 
 #include "common/run/RunState.h"
+#include "common/testing/SessioniInsieme.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/tests/RicevuteProva.h"
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -155,35 +153,27 @@ TEST_P(DocumentoRicevutaTest, SessionsCreatingDocumentsAtOnceGetDistinctConsecut
     const db::ConnectionOptions opzioni = c().options();
     constexpr int kSessioni = 2, kDocumenti = 200;
     DocumentoRicevuta::ImpostaPausaDopoNumero(2);
-    std::atomic<int> errori{0};
-    std::vector<std::thread> sessioni;
-    for (int s = 0; s < kSessioni; ++s)
-        sessioni.emplace_back([&, s] {
-            try {
-                auto cn = db::Connection::open(opzioni);
-                for (int i = 0; i < kDocumenti; ++i)
-                    for (const Caso& k : casi()) {
-                        DocumentoRicevuta d(k.lato, cn.get());
-                        d.Testa.Tipo = k.tipo;
-                        d.Testa.IvaReg = k.serie;
-                        d.Testa.DataReg = QDate(2025, 3, 1);
-                        d.Testa.CliFor = 10;
-                        d.Testa.Mastro = 1;
-                        d.Testa.Descrizione = u"Sessione "_s + QString::number(s);
-                        QString msg;
-                        if (!d.Salva(msg) || d.Testa.NumReg <= 0) {
-                            ADD_FAILURE() << msg.toStdString();
-                            ++errori;
-                        }
-                    }
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << e.what();
-                ++errori;
+    const int errori = prova::SessioniInsieme(opzioni, kSessioni, [&](db::Connection& cn, int s) {
+        int falliti = 0;
+        for (int i = 0; i < kDocumenti; ++i)
+            for (const Caso& k : casi()) {
+                DocumentoRicevuta d(k.lato, &cn);
+                d.Testa.Tipo = k.tipo;
+                d.Testa.IvaReg = k.serie;
+                d.Testa.DataReg = QDate(2025, 3, 1);
+                d.Testa.CliFor = 10;
+                d.Testa.Mastro = 1;
+                d.Testa.Descrizione = u"Sessione "_s + QString::number(s);
+                QString msg;
+                if (!d.Salva(msg) || d.Testa.NumReg <= 0) {
+                    ADD_FAILURE() << msg.toStdString();
+                    ++falliti;
+                }
             }
-        });
-    for (std::thread& t : sessioni) t.join();
+        return falliti;
+    });
     DocumentoRicevuta::ImpostaPausaDopoNumero(0);
-    EXPECT_EQ(errori.load(), 0);
+    EXPECT_EQ(errori, 0);
     for (const Caso& k : casi()) {
         SCOPED_TRACE(k.tipo.toStdString());
         std::vector<int> numeri;
