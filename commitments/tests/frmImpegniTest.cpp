@@ -578,8 +578,6 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
 }
 
 TEST_P(ModificaPN, NothingChangedStillCommitsAndLogs) {
-    SenzaControlloTransazioni senzaControllo;  // a link with no journal warns where it is met, inside the
-                                               // change's transaction (to be moved)
     UseScriptedPrompt p;
     ModificaImpAcc m(Lato::Impegni, c());
     DatiModifica testa;
