@@ -124,6 +124,7 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
                u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
                {Anno, NumReg});
     numeroCaricato_ = NumReg;
+    cliForCaricato_ = Testa.CliFor;
     return true;
 }
 
@@ -567,6 +568,24 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     if (!Carica(Testa.Anno, numero))
         throw InfrastructureError(lato_.nome + QString::number(numero) +
                                   u" non trovato dopo il salvataggio"_s);
+    return true;
+}
+
+bool DocumentoImpAcc::SalvaCorrezione(QString& Msg) {
+    if (FlNuovo) throw InfrastructureError(lato_.nome + u"da salvare non caricato"_s);
+    db::Connection& c = cn();
+    Salvataggio s;
+    intestaSalvataggio(s);
+    s.registra = false;
+    s.scrivi = [&] {
+        if (Testa.CliFor != cliForCaricato_)
+            ImpostaAnagrafica(c, lato_.lato, Testa.Anno, numeroCaricato_, Testa.CliFor);
+        scriviRighe();
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) return false;
+    salvato(revisione);
+    cliForCaricato_ = Testa.CliFor;
     return true;
 }
 

@@ -145,6 +145,14 @@ class DocumentoImpAcc : public DocumentoRighe {
     [[nodiscard]] static bool ControllaQuotaCentro(GridRow quota, const Amount& ImportoRiga, QString& Msg);
     // Saves header and rows (the contract above). True when saved.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
+    // A correction of the loaded document carried into what refers to it
+    // (ModificaImpAcc, which checked it): the header's party and the changed
+    // columns of its rows are written, nothing else of the header and no check
+    // again, after the stale-copy check, with no change log, in the caller's
+    // transaction (a savepoint). True when written; a refusal is in Msg.
+    [[nodiscard]] bool SalvaCorrezione(QString& Msg);
+    // The row with row number Progressivo (invalid when none).
+    GridRow Riga(int Progressivo) { return rigaNumero(Progressivo); }
     // Deletes the loaded document with its rows and their cost-centre shares,
     // refused while an order or a journal entry points at one of its rows. What
     // the caller asked the user before comes in Eliminazione: whether the paired
@@ -266,6 +274,7 @@ class DocumentoImpAcc : public DocumentoRighe {
     const DescrizioneLato& lato_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
+    int cliForCaricato_ = 0;
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;

@@ -20,7 +20,6 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -575,6 +574,31 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
     f.ucoToolbarMod_ButtonClick(u"Annulla"_s);
     EXPECT_EQ(tab->currentIndex(), 1);
     EXPECT_FALSE(tab->isTabEnabled(2));
+}
+
+TEST_P(ModificaPN, ACorrectionOfADocumentSavedSinceItsCheckIsRefused) {
+    UseScriptedPrompt p;
+    ModificaImpAcc m(Lato::Impegni, c());
+    DatiModifica d = riga7();
+    d.Capitolo = 2;
+    ASSERT_TRUE(m.Controlla(d).Errore.isEmpty());
+    // Saved at another workstation after the check.
+    c().exec(u"UPDATE Impegni SET Revisione = COALESCE(Revisione, 0) + 1 WHERE NumReg = 7"_s);
+    const QString prima = stato();
+    EXPECT_FALSE(m.SalvaModifica(d));
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts().first().startsWith(u"Attenzione, l'impegno nr.7 è stato modificato"_s))
+        << p->texts().first().toStdString();
+    EXPECT_EQ(stato(), prima);
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE NumReg = 7"_s), 1);
+    // Checked again, it is written, and the stored stamp moves on: a copy loaded
+    // before the correction is refused in its turn.
+    const qint64 revisione = c().scalarInt(u"SELECT Revisione FROM Impegni WHERE NumReg = 7"_s);
+    ASSERT_TRUE(m.Controlla(d).Errore.isEmpty());
+    p->clear();
+    ASSERT_TRUE(m.SalvaModifica(d)) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE NumReg = 7"_s), 2);
+    EXPECT_GT(c().scalarInt(u"SELECT Revisione FROM Impegni WHERE NumReg = 7"_s), revisione);
 }
 
 TEST_P(ModificaPN, NothingChangedStillCommitsAndLogs) {
