@@ -4,7 +4,6 @@
 #include "charts/tests/EnteProva.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/values/NumToWord.h"
