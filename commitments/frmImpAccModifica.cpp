@@ -27,14 +27,6 @@ int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-// Values of a grid row by column.
-QVariantMap valori(const GridRow& r, const QStringList& colonne) {
-    QVariantMap m;
-    for (const QString& c : colonne)
-        if (Condivisa::EsisteCella(r, c)) m.insert(c, r.value(c));
-    return m;
-}
-
 }  // namespace
 
 void frmImpAcc::ApriModifica() {
@@ -47,24 +39,20 @@ void frmImpAcc::ApriModifica() {
                                         : u"Selezionare una riga di dettaglio!"_s);
         return;
     }
-    const DescrizioneLato& d = lato_.dati;
     const claEsercizio& es = Globale::Esercizio();
     GridRow testa = r;
     while (testa.band() > 0) testa = testa.parent();
     const GridRow riga = banda == 2 ? r.parent() : r;
     flagModifica_ = true;
     bandaModifica_ = banda;
-    rigaModifica_ =
-        valori(riga, {u"NumReg"_s, u"Progressivo"_s, u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s,
-                      u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s, d.importi[0], d.importi[2], d.dataRiga});
+    // What the correction addresses; the checks read the stored document.
+    rigaModifica_.clear();
     rigaModifica_.insert(u"NumReg"_s, testa.value(u"NumReg"_s));
-    rigaModifica_.insert(u"FlResiduo"_s, testa.value(u"FlResiduo"_s));
-    rigaModifica_.insert(u"Liquidato"_s, r.value(d.importi[2]));
+    rigaModifica_.insert(u"Progressivo"_s, riga.value(u"Progressivo"_s));
     if (banda == 2) {
         rigaModifica_.insert(u"AnnoPN"_s, r.value(u"Anno"_s));
         rigaModifica_.insert(u"NumRegPN"_s, r.value(u"NumReg"_s));
         rigaModifica_.insert(u"RigaPN"_s, r.value(u"Riga"_s));
-        rigaModifica_.insert(u"Liquidato"_s, r.value(u"Importo"_s));
     }
 
     // The look-ups: the party always, the accounts of a row (shown, not usable, for a liquidation).
