@@ -11,6 +11,7 @@
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
 #include "common/grid/ValoriDocumento.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -20,6 +21,7 @@
 #include "orders/Cancellazioni.h"
 #include "orders/claOrdine.h"
 #include "parties/ChiamateAnagrafiche.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QSet>
 #include <stdexcept>
@@ -542,13 +544,48 @@ void DocumentoOrdine::AccodaCancellazioneAlbo(db::Connection& c, const Eliminazi
     db::DopoCommit(c, [&c, ids] { Chiamate::AvvisaFallite(EseguiCodaChiamate(c, ids)); });
 }
 
+bool DocumentoOrdine::RigaEliminabile(int Progressivo, QString& Msg, bool& Errore) {
+    Errore = false;
+    if (!Eliminabile(Msg)) return false;
+    const GridRow r = rigaNumero(Progressivo);
+    if (r.isValid() && !Globale::Abilitazioni().Vendamo().isEmpty() &&
+        r.value(u"Travaso"_s).toString().startsWith(u"Vendm"_s)) {
+        Errore = true;
+        Msg = tipo_.tipo == TipoOrdine::Mandato
+                  ? u"Attenzione, il Mandato contiene riferimenti ad un pagamento su Vendamo: occorre "
+                    u"procedere "
+                    u"con l'eliminazione dell'intero documento!"_s
+                  : u"Attenzione, la Reversale contiene riferimenti ad un pagamento su Vendamo: occorre "
+                    u"procedere con l'eliminazione dell'intero documento!"_s;
+        return false;
+    }
+    return true;
+}
+
 bool DocumentoOrdine::EliminaRiga(int Progressivo, QString& Msg) {
-    for (GridRow r : Righe.topRows())
-        if (!nuova(r) && intero(r.value(u"Progressivo"_s)) == Progressivo) {
-            if (!Righe.deleteRows({r})) return false;
-            return Salva(Msg);
-        }
-    return false;
+    return EliminaRiga(Progressivo, Msg, Eliminazione{});
+}
+
+bool DocumentoOrdine::EliminaRiga(int Progressivo, QString& Msg, const Eliminazione& Come) {
+    bool errore = false;
+    if (!RigaEliminabile(Progressivo, Msg, errore)) return false;
+    db::Connection& c = cn();
+    const int anno = Testa.Anno, serie = Testa.Serie, numero = numeroCaricato_;
+    const QString computer = DllCalls::GetNomeComputer(12);
+    db::Transaction t(c);
+    const QVector<RigaFinCollegata> collegati =
+        RiferimentiImpAcc(c, tipo_.tipo, anno, serie, numero, Progressivo);
+    EliminaRigaOrdine(c, tipo_.tipo, anno, serie, numero, Progressivo, computer);
+    RicalcolaRiferimenti(collegati);
+    claMandato m(cn_);
+    claReversale r(cn_);
+    claOrdine& ordine = tipo_.tipo == TipoOrdine::Mandato ? static_cast<claOrdine&>(m) : r;
+    if (!ordine.Totale(anno, serie, numero, true)) return false;
+    TimbraModifica(c, tipo_.tipo, anno, serie, numero, computer);
+    AccodaCancellazioneAlbo(c, Come, {tipo_.sigla, anno, serie, numero}, Amount());
+    t.commit();
+    if (!Carica(anno, serie, numero)) Nuovo(serie);
+    return true;
 }
 
 // --- creation from code ---------------------------------------------------------------------

@@ -110,7 +110,17 @@ class DocumentoOrdine : public DocumentoRighe {
     // calls in suspense).
     [[nodiscard]] bool Elimina(QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool Elimina(QString& Msg);
-    // Deletes one row of the loaded order and stores its new total.
+    // Whether row Progressivo of the loaded order may be deleted: false with the
+    // refusal in Msg while a journal entry points at the order (as Eliminabile),
+    // or, with Errore set, when the row is a payment on the member register's web
+    // service, which goes only with its whole order (a window asks nothing then).
+    [[nodiscard]] bool RigaEliminabile(int Progressivo, QString& Msg, bool& Errore);
+    // Deletes row Progressivo of the loaded order, refused as RigaEliminabile
+    // refuses. One transaction holds the row's deletion, the recompute of the
+    // commitment or assessment row it pointed to (as Elimina), the order's stored
+    // total and change stamp, and the register's deletion of the row's collection
+    // (Come), queued and made after the commit. The order is then read again.
+    [[nodiscard]] bool EliminaRiga(int Progressivo, QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool EliminaRiga(int Progressivo, QString& Msg);
 
     struct Creazione {

@@ -24,7 +24,8 @@ class DocumentoOrdine;
 bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Travaso);
 bool CancellaOrdine(DocumentoOrdine& documento, int Serie, int NumReg, const QString& Travaso);
 
-// Row Progressivo of order Serie/NumReg of the current year. True when deleted.
+// Row Progressivo of order Serie/NumReg of the current year: the questions, then
+// the row's deletion (DocumentoOrdine::EliminaRiga) with the answers. True when deleted.
 bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo);
 
 // One link per row of the order (Progressivo 0) or for that one row: its
