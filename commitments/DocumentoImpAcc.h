@@ -153,6 +153,15 @@ class DocumentoImpAcc : public DocumentoRighe {
     [[nodiscard]] bool SalvaCorrezione(QString& Msg);
     // The row with row number Progressivo (invalid when none).
     GridRow Riga(int Progressivo) { return rigaNumero(Progressivo); }
+    // Whether the loaded document may be deleted: false with the refusal in Msg
+    // while an order or a journal entry points at one of its rows (a window asks
+    // nothing then).
+    [[nodiscard]] bool Eliminabile(QString& Msg);
+    // Whether row Progressivo of the loaded document may be deleted: false with
+    // the refusal in Msg while an order or a journal entry points at it, or when
+    // an assessment's row came from the member register or its web service
+    // (deleted with the whole assessment, or its allowance with the journal entry).
+    [[nodiscard]] bool RigaEliminabile(int Progressivo, QString& Msg);
     // Deletes the loaded document with its rows and their cost-centre shares,
     // refused while an order or a journal entry points at one of its rows. What
     // the caller asked the user before comes in Eliminazione: whether the paired
