@@ -645,6 +645,19 @@ bool DocumentoImpAcc::RigaEliminabile(int Progressivo, QString& Msg) {
     return Msg.isEmpty();
 }
 
+bool DocumentoImpAcc::GemelloEliminabile(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                         QString& Msg) {
+    const DescrizioneLato& g = DatiLato(lato);
+    if (c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND "_s + g.annoRif + u" = ? AND "_s +
+                        g.numRif + u" = ? AND "_s + g.progRif + u" = ?"_s,
+                    {annoCorrente(), Anno, NumReg, Progressivo}) == 0)
+        return true;
+    Msg =
+        (lato == Lato::Accertamenti ? u"Attenzione, l'accertamento n. "_s : u"Attenzione, l'impegno n. "_s) +
+        QString::number(NumReg) + u" è collegato alla prima nota e non può essere eliminato!"_s;
+    return false;
+}
+
 bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
     if (!Eliminabile(Msg)) return false;
     db::Connection& c = cn();

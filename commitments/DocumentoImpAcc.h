@@ -162,6 +162,11 @@ class DocumentoImpAcc : public DocumentoRighe {
     // an assessment's row came from the member register or its web service
     // (deleted with the whole assessment, or its allowance with the journal entry).
     [[nodiscard]] bool RigaEliminabile(int Progressivo, QString& Msg);
+    // Whether paired row Anno/NumReg/Progressivo of side lato (partita di giro)
+    // may be deleted with the row it pairs: false with the refusal in Msg while a
+    // journal entry of the current year points at it.
+    [[nodiscard]] static bool GemelloEliminabile(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                                 int Progressivo, QString& Msg);
     // Deletes the loaded document with its rows and their cost-centre shares,
     // refused while an order or a journal entry points at one of its rows. What
     // the caller asked the user before comes in Eliminazione: whether the paired

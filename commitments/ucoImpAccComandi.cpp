@@ -492,14 +492,11 @@ namespace {
 
 // The journal of the current year holds the twin row: it cannot be deleted.
 bool gemelloInPrimaNota(const DescrizioneLato& g, const Gemello& t) {
-    const int n = static_cast<int>(Globale::Run().cnAzienda->scalarInt(
-        u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND "_s + g.annoRif + u" = ? AND "_s + g.numRif +
-            u" = ? AND "_s + g.progRif + u" = ?"_s,
-        {Globale::Run().AnnoCorrente, t.anno, t.numero, t.progressivo}));
-    if (n == 0) return false;
-    avviso((g.lato == Lato::Accertamenti ? u"Attenzione, l'accertamento n. "_s
-                                         : u"Attenzione, l'impegno n. "_s) +
-           QString::number(t.numero) + u" è collegato alla prima nota e non può essere eliminato!"_s);
+    QString msg;
+    if (DocumentoImpAcc::GemelloEliminabile(*Globale::Run().cnAzienda, g.lato, t.anno, t.numero,
+                                            t.progressivo, msg))
+        return false;
+    avviso(msg);
     return true;
 }
 
