@@ -14,6 +14,7 @@
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
 #include "common/values/Valori.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QSet>
 #include <algorithm>
@@ -124,6 +125,7 @@ bool DocumentoImpAcc::Carica(int Anno, int NumReg) {
                u"SELECT * FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ? ORDER BY Progressivo"_s,
                {Anno, NumReg});
     numeroCaricato_ = NumReg;
+    cliForCaricato_ = Testa.CliFor;
     return true;
 }
 
@@ -570,21 +572,96 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     return true;
 }
 
+bool DocumentoImpAcc::SalvaCorrezione(QString& Msg) {
+    if (FlNuovo) throw InfrastructureError(lato_.nome + u"da salvare non caricato"_s);
+    db::Connection& c = cn();
+    Salvataggio s;
+    intestaSalvataggio(s);
+    s.registra = false;
+    s.scrivi = [&] {
+        if (Testa.CliFor != cliForCaricato_)
+            ImpostaAnagrafica(c, lato_.lato, Testa.Anno, numeroCaricato_, Testa.CliFor);
+        scriviRighe();
+    };
+    qint64 revisione = 0;
+    if (!salvaDocumento(c, s, Msg, revisione)) return false;
+    salvato(revisione);
+    cliForCaricato_ = Testa.CliFor;
+    return true;
+}
+
 bool DocumentoImpAcc::Elimina(QString& Msg) {
     return Elimina(Msg, Eliminazione{});
 }
 
-bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
+namespace {
+
+// Whether an order or a journal entry points at document Anno/NumReg of the
+// side (at its row Progressivo when not 0).
+bool collegato(db::Connection& c, const DescrizioneLato& lato, int Anno, int NumReg, int Progressivo) {
+    QString dove = lato.annoRif + u" = ? AND "_s + lato.numRif + u" = ?"_s;
+    QVariantList k{Anno, NumReg};
+    if (Progressivo != 0) {
+        dove += u" AND "_s + lato.progRif + u" = ?"_s;
+        k << Progressivo;
+    }
+    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
+        if (c.scalarInt(u"SELECT COUNT(*) FROM "_s + tab + u" WHERE "_s + dove, k) > 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool DocumentoImpAcc::Eliminabile(QString& Msg) {
     if (FlNuovo) return false;
+    if (!collegato(cn(), lato_, Testa.Anno, numeroCaricato_, 0)) return true;
+    Msg = (lato_.lato == Lato::Impegni ? u"L'Impegno"_s : u"L'Accertamento"_s) +
+          u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s;
+    return false;
+}
+
+bool DocumentoImpAcc::RigaEliminabile(int Progressivo, QString& Msg) {
+    const GridRow r = rigaNumero(Progressivo);
+    if (FlNuovo || !r.isValid() || nuova(r)) return true;
+    if (collegato(cn(), lato_, Testa.Anno, numeroCaricato_, Progressivo)) {
+        Msg = u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s;
+        return false;
+    }
+    if (lato_.lato == Lato::Impegni) return true;
+    const QString travaso = r.value(u"Travaso"_s).toString();
+    const bool vendamo = !Globale::Abilitazioni().Vendamo().isEmpty();
+    if (Globale::Ente().FlAggAlbo && travaso.startsWith(u"Albo"_s))
+        Msg =
+            u"La riga è stata generata da Albo: occorre procedere con la cancellazione dell'intero "
+            u"Accertamento!"_s;
+    else if (vendamo && travaso.startsWith(u"VendmQ"_s))
+        Msg =
+            u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione dell'intero "
+            u"Accertamento!"_s;
+    else if (vendamo && travaso.startsWith(u"VendmA"_s))
+        Msg =
+            u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione dell'abbuono dalla "
+            u"primanota!"_s;
+    return Msg.isEmpty();
+}
+
+bool DocumentoImpAcc::GemelloEliminabile(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
+                                         QString& Msg) {
+    const DescrizioneLato& g = DatiLato(lato);
+    if (c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND "_s + g.annoRif + u" = ? AND "_s +
+                        g.numRif + u" = ? AND "_s + g.progRif + u" = ?"_s,
+                    {annoCorrente(), Anno, NumReg, Progressivo}) == 0)
+        return true;
+    Msg =
+        (lato == Lato::Accertamenti ? u"Attenzione, l'accertamento n. "_s : u"Attenzione, l'impegno n. "_s) +
+        QString::number(NumReg) + u" è collegato alla prima nota e non può essere eliminato!"_s;
+    return false;
+}
+
+bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
+    if (!Eliminabile(Msg)) return false;
     db::Connection& c = cn();
     const QVariantList k{Testa.Anno, numeroCaricato_};
-    const QString dove = u" = ? AND "_s + lato_.numRif + u" = ?"_s;
-    for (const QString& tab : {u"PrimaNotaFin"_s, u"MandatiRighe"_s, u"ReversaliRighe"_s})
-        if (c.scalarInt(u"SELECT COUNT(*) FROM "_s + tab + u" WHERE "_s + lato_.annoRif + dove, k) > 0) {
-            Msg = (lato_.lato == Lato::Impegni ? u"L'Impegno"_s : u"L'Accertamento"_s) +
-                  u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s;
-            return false;
-        }
     // The register is called with no transaction open: its refusal stops everything.
     if (Come.Registro && !Come.Registro()) return false;
     db::Transaction t(c);

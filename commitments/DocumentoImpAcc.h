@@ -145,6 +145,28 @@ class DocumentoImpAcc : public DocumentoRighe {
     [[nodiscard]] static bool ControllaQuotaCentro(GridRow quota, const Amount& ImportoRiga, QString& Msg);
     // Saves header and rows (the contract above). True when saved.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
+    // A correction of the loaded document carried into what refers to it
+    // (ModificaImpAcc, which checked it): the header's party and the changed
+    // columns of its rows are written, nothing else of the header and no check
+    // again, after the stale-copy check, with no change log, in the caller's
+    // transaction (a savepoint). True when written; a refusal is in Msg.
+    [[nodiscard]] bool SalvaCorrezione(QString& Msg);
+    // The row with row number Progressivo (invalid when none).
+    GridRow Riga(int Progressivo) { return rigaNumero(Progressivo); }
+    // Whether the loaded document may be deleted: false with the refusal in Msg
+    // while an order or a journal entry points at one of its rows (a window asks
+    // nothing then).
+    [[nodiscard]] bool Eliminabile(QString& Msg);
+    // Whether row Progressivo of the loaded document may be deleted: false with
+    // the refusal in Msg while an order or a journal entry points at it, or when
+    // an assessment's row came from the member register or its web service
+    // (deleted with the whole assessment, or its allowance with the journal entry).
+    [[nodiscard]] bool RigaEliminabile(int Progressivo, QString& Msg);
+    // Whether paired row Anno/NumReg/Progressivo of side lato (partita di giro)
+    // may be deleted with the row it pairs: false with the refusal in Msg while a
+    // journal entry of the current year points at it.
+    [[nodiscard]] static bool GemelloEliminabile(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                                 int Progressivo, QString& Msg);
     // Deletes the loaded document with its rows and their cost-centre shares,
     // refused while an order or a journal entry points at one of its rows. What
     // the caller asked the user before comes in Eliminazione: whether the paired
@@ -266,6 +288,7 @@ class DocumentoImpAcc : public DocumentoRighe {
     const DescrizioneLato& lato_;
     db::Connection* cn_;
     int numeroCaricato_ = 0;
+    int cliForCaricato_ = 0;
     bool daCodice_ = false;  // the rows came from a request: checked as code's rows are
     // A request's rows carried over from an earlier year: no availability check.
     bool residuoRichiesto_ = false;

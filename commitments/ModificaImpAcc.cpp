@@ -2,6 +2,7 @@
 
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
+#include "budget/claGestFin.h"
 #include "charts/claPdcEP.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
@@ -41,7 +42,76 @@ QVector<RigaFin> righeFin(db::Connection& c, const QString& sql, const QVariantL
 
 }  // namespace
 
-ModificaImpAcc::ModificaImpAcc(Lato lato, db::Connection& c) : lato_(lato), d_(DatiLato(lato)), c_(c) {}
+ModificaImpAcc::ModificaImpAcc(Lato lato, db::Connection& c)
+    : lato_(lato), d_(DatiLato(lato)), c_(c), doc_(lato, &c) {}
+
+ModificaImpAcc::Verifica ModificaImpAcc::Controlla(const DatiModifica& d) {
+    Verifica v;
+    anno_ = Globale::Run().AnnoCorrente;
+    if (!doc_.Carica(anno_, d.NumReg)) {
+        v.Errore = d_.nome + QString::number(d.NumReg) + u" inesistente"_s;
+        return v;
+    }
+    const claEsercizio& es = Globale::Esercizio();
+    const bool riga = d.Progressivo > 0;
+    const GridRow r = riga ? doc_.Riga(d.Progressivo) : GridRow();
+    if (riga) {
+        if (d.Tipo.isEmpty() || d.Capitolo == 0) {
+            v.Errore = u"Inserire il Piano dei Conti finanziario!"_s;
+            return v;
+        }
+        if (d.Partita == 0) {
+            v.Errore = u"Inserire il Piano dei Conti economico/patrimoniale!"_s;
+            return v;
+        }
+        if (es.GestCdR && d.CodCdR == 0) v.Problemi += u"Inserire il Centro di Responsabilità!"_s + kCrLf;
+        if (es.GestUPB && d.CodUPB == 0) v.Problemi += u"Inserire l'Unità Previsionale di Base!"_s + kCrLf;
+        if (!doc_.Testa.FlResiduo && r.isValid()) {
+            const auto intero = [&](const QString& k) {
+                return r.value(k).isNull() ? 0 : r.value(k).toInt();
+            };
+            const Amount importo = GridBuffer::amountOf(r.value(doc_.colonnaImporto()));
+            // The amount the row already holds counts only while it stays on the
+            // same account, centre and unit; a moved row is checked in full.
+            const bool stesso = r.value(u"Tipo"_s).toString() == d.Tipo && intero(u"Titolo"_s) == d.Titolo &&
+                                intero(u"Categoria"_s) == d.Categoria &&
+                                intero(u"Capitolo"_s) == d.Capitolo && intero(u"Voce"_s) == d.Voce &&
+                                (!es.GestCdR || intero(u"CodCdR"_s) == d.CodCdR) &&
+                                (!es.GestUPB || intero(u"CodUPB"_s) == d.CodUPB);
+            const QDate data = r.value(doc_.colonnaData()).toDate();
+            claGestFin gf;
+            const QString disp =
+                gf.ControllaPrevImpAcc(importo, d.Tipo, d.Titolo, d.Categoria, d.Capitolo, d.Voce,
+                                       data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(), d.CodCdR,
+                                       d.CodUPB, stesso ? importo : Amount());
+            if (!disp.isEmpty()) v.Problemi += disp.endsWith(kCrLf) ? disp : disp + kCrLf;
+        }
+    }
+    // What the row (the document) liquidated needs a party.
+    Amount liquidato;
+    if (riga)
+        liquidato = GridBuffer::amountOf(r.value(d_.importi[2]));
+    else
+        for (const GridRow& x : doc_.Righe.topRows())
+            liquidato += GridBuffer::amountOf(x.value(d_.importi[2]));
+    if (d.CliForNuovo == 0 && liquidato > Amount()) {
+        v.Errore = u"Inserire l'Anagrafica"_s;
+        v.Problemi.clear();
+    }
+    return v;
+}
+
+void ModificaImpAcc::carica(int NumReg) {
+    const bool tenuto = !doc_.FlNuovo && doc_.Testa.Anno == anno_ && doc_.Testa.NumReg == NumReg;
+    const qint64 letta = doc_.Revisione();
+    if (!doc_.Carica(anno_, NumReg)) throw Stop{d_.nome + QString::number(NumReg) + u" inesistente"_s};
+    if (tenuto) doc_.ImpostaRevisione(letta);
+}
+
+void ModificaImpAcc::salvaDocumento() {
+    QString msg;
+    if (!doc_.SalvaCorrezione(msg)) throw Stop{msg};
+}
 
 void ModificaImpAcc::cliForPN(int NumReg, int Riga, int vecchio, int nuovo, const QString& tipo, int numDoc) {
     if (!Collegati::ModificaPnCliFor(NumReg, Riga, vecchio, nuovo, true, tipo, numDoc)) throw Stop{};
@@ -59,6 +129,7 @@ bool ModificaImpAcc::SalvaModifica(const DatiModifica& d) {
                                    {anno_, d.NumReg});
         const int vecchio = testa.next() ? testa.toInt(u"CliFor"_s) : 0;
         testa = db::Query();
+        carica(d.NumReg);
         const bool cliForCambiato = vecchio != d.CliForNuovo;
         if (cliForCambiato) modificaCliFor(d, vecchio);
         if (d.Progressivo > 0) {
@@ -91,9 +162,12 @@ bool ModificaImpAcc::SalvaModifica(const DatiModifica& d) {
         }
         t.commit();
     } catch (const Stop& s) {
+        // What the held document took in was rolled back with the rest.
+        doc_.Nuovo();
         dici(s);
         return false;
     } catch (const std::exception& e) {
+        doc_.Nuovo();
         Fiscali::ErroreComune(e);
         return false;
     }
@@ -132,7 +206,8 @@ void ModificaImpAcc::modificaCliFor(const DatiModifica& d, int vecchio) {
     ordini(primaReversali, d, vecchio, entrata);
     ordini(!primaReversali, d, vecchio, entrata);
     // 4. The header.
-    DocumentoImpAcc::ImpostaAnagrafica(c_, lato_, anno_, d.NumReg, d.CliForNuovo);
+    doc_.Testa.CliFor = d.CliForNuovo;
+    salvaDocumento();
     riga(u"Aggiornata l'anagrafica sull'"_s + (lato_ == Lato::Impegni ? u"Impegno"_s : u"Accertamento"_s) +
          u" nr."_s + str(d.NumReg));
 }
@@ -323,15 +398,16 @@ void ModificaImpAcc::modificaConti(const DatiModifica& d) {
              str(f.NumReg) + u" ("_s + QString::number(f.Riga) + u")"_s);
     }
     // 2. The row itself.
-    DocumentoImpAcc::ContoRiga conto;
-    conto.Tipo = d.Tipo;
-    conto.Titolo = d.Titolo;
-    conto.Categoria = d.Categoria;
-    conto.Capitolo = d.Capitolo;
-    conto.Voce = d.Voce;
-    if (es.GestCdR) conto.CodCdR = d.CodCdR;
-    if (es.GestUPB) conto.CodUPB = d.CodUPB;
-    DocumentoImpAcc::ImpostaContoRiga(c_, lato_, anno_, d.NumReg, d.Progressivo, conto);
+    GridRow conto = doc_.Riga(d.Progressivo);
+    if (!conto.isValid()) throw Stop{d_.nome + QString::number(d.NumReg) + u" inesistente"_s};
+    (void)conto.setValue(u"Tipo"_s, d.Tipo);
+    (void)conto.setValue(u"Titolo"_s, d.Titolo);
+    (void)conto.setValue(u"Categoria"_s, d.Categoria);
+    (void)conto.setValue(u"Capitolo"_s, d.Capitolo);
+    (void)conto.setValue(u"Voce"_s, d.Voce);
+    if (es.GestCdR) (void)conto.setValue(u"CodCdR"_s, d.CodCdR != 0 ? QVariant(d.CodCdR) : QVariant());
+    if (es.GestUPB) (void)conto.setValue(u"CodUPB"_s, d.CodUPB != 0 ? QVariant(d.CodUPB) : QVariant());
+    salvaDocumento();
     riga((impegni ? u"Aggiornato l'Impegno n."_s : u"Aggiornato l'Accertamento n."_s) + str(d.NumReg));
     // 3. Its stored totals.
     std::unique_ptr<RigaImpAcc> r;

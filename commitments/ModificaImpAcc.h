@@ -8,9 +8,12 @@
 // entity connection: a stop anywhere leaves nothing of it. The log of what was
 // changed is written to table Log after the commit.
 //
-// The window checks the input and asks for the confirmation; this class does
-// the writes.
+// The window shows what the checks find and asks for the confirmation; this
+// class holds the document (DocumentoImpAcc), makes the checks and the writes:
+// the document's own columns through the document's save, with its stale-copy
+// check against the copy the checks read.
 
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/LatoImpAcc.h"
 
 #include <QString>
@@ -47,6 +50,15 @@ class ModificaImpAcc {
     // The lines of the last correction, each ending with CR LF.
     QString Log;
 
+    // The checks of correction d of the stored document, before it is
+    // confirmed: Errore a refusal (nothing else to ask), else Problemi the lines
+    // of the row's findings (centre, unit, availability), each ending with CR LF.
+    struct Verifica {
+        QString Errore;
+        QString Problemi;
+    };
+    [[nodiscard]] Verifica Controlla(const DatiModifica& d);
+
     // True when the correction was committed (then logged, and said so).
     [[nodiscard]] bool SalvaModifica(const DatiModifica& d);
     [[nodiscard]] bool SalvaModificaLiquidazione(const DatiLiquidazione& d);
@@ -68,10 +80,16 @@ class ModificaImpAcc {
     void cliForPN(int NumReg, int Riga, int vecchio, int nuovo, const QString& tipo = {}, int numDoc = 0);
     void riga(const QString& testo) { Log += testo + QStringLiteral("\r\n"); }
     void concludi();
+    // The held document read again inside the correction's transaction, with the
+    // stamp of the checks' reading when it is the same document.
+    void carica(int NumReg);
+    // The held document's correction written (a refusal stops the correction).
+    void salvaDocumento();
 
     Lato lato_;
     const DescrizioneLato& d_;
     db::Connection& c_;
+    DocumentoImpAcc doc_;
     int anno_ = 0;
     DatiModifica vecchio_;          // the row's accounts before the correction
     bool controllaTotali_ = false;  // party or financial account changed

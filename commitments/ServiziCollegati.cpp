@@ -1,6 +1,8 @@
 #include "commitments/ServiziCollegati.h"
 
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
 
 using namespace Qt::StringLiterals;
@@ -10,6 +12,12 @@ namespace Collegati {
 namespace {
 void nonDisponibile(const QString& cosa) {
     Seams::prompt().warning(cosa + u": funzione non disponibile in questa versione."_s);
+}
+// The same warning from a routine that works in its caller's transaction on c:
+// told once that transaction has ended, so that nothing waits for the user
+// while its rows are locked (at once outside any transaction).
+void nonDisponibileDopo(db::Connection& c, const QString& cosa) {
+    db::DopoTransazione(c, [cosa] { nonDisponibile(cosa); });
 }
 }  // namespace
 
@@ -40,7 +48,7 @@ bool ImpostaAnagraficaOrdine(db::Connection& c, bool Mandato, int Anno, int Seri
         s->ImpostaAnagrafica(c, Mandato, Anno, Serie, NumReg, CliFor);
         return true;
     }
-    nonDisponibile(Mandato ? u"Anagrafica del mandato"_s : u"Anagrafica della reversale"_s);
+    nonDisponibileDopo(c, Mandato ? u"Anagrafica del mandato"_s : u"Anagrafica della reversale"_s);
     return false;
 }
 
@@ -61,7 +69,7 @@ bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, 
     if (ServiziPrimaNota* s = Servizi::di<ServiziPrimaNota>())
         return s->ModificaPnCliFor(NumReg, Riga, CliForVecchio, CliForNuovo, MantieniTransazione, Tipo,
                                    NumDoc);
-    nonDisponibile(u"Modifica dell'anagrafica in prima nota"_s);
+    nonDisponibileDopo(Globale::ConnessioneEnte(), u"Modifica dell'anagrafica in prima nota"_s);
     return false;
 }
 

@@ -19,14 +19,16 @@ std::optional<Amount> TotaleMandato(int Anno, int Serie, int NumReg, bool Aggior
 void ApriMandato(int Serie, int NumReg);
 void ApriReversale(int Serie, int NumReg);
 // The party of a payment (collection) order, on the caller's connection and
-// transaction; false after saying so while orders are not in this build.
+// transaction; false while orders are not in this build, saying so once the
+// caller's transaction has ended.
 bool ImpostaAnagraficaOrdine(db::Connection& c, bool Mandato, int Anno, int Serie, int NumReg, int CliFor);
 // Shows a journal entry of the current year in the journal entry window.
 void ApriPrimaNota(int NumReg);
 // Recomputes and stores the settled amount of the journal entry's financial rows
 // on the linked commitment or assessment row.
 void AggiornaSaldato(RigaFinCollegata riga);
-// Replaces a party in a journal entry; false after a message.
+// Replaces a party in a journal entry; false after a message (while the journal
+// is not in this build, told once the entity connection's transaction has ended).
 bool ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, int CliForNuovo, bool MantieniTransazione,
                       const QString& Tipo, int NumDoc);
 // The journal's service for the writes of the commitments and orders into

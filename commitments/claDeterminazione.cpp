@@ -70,6 +70,17 @@ int claDeterminazione::MaxNumReg() const {
         u"SELECT MAX(NumReg) FROM Determinazioni WHERE Anno = ?"_s, {Globale::Run().AnnoCorrente}));
 }
 
+QString claDeterminazione::ControllaEliminazione(int Anno, int NumReg) {
+    db::Connection& c = Globale::ConnessioneEnte();
+    const QVariantList chiave{Anno, NumReg};
+    const qint64 collegati =
+        c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE AnnoD = ? AND Determinazione = ?"_s, chiave) +
+        c.scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE AnnoD = ? AND Determinazione = ?"_s, chiave);
+    if (collegati == 0) return {};
+    return u"Per eliminare una Determinazione è necessario eliminare prima tutti gli Impegni e gli "
+           u"Accertamenti collegati"_s;
+}
+
 bool claDeterminazione::Esiste(int Numero) {
     return Globale::ConnessioneEnte().scalarInt(
                u"SELECT COUNT(*) FROM Determinazioni WHERE Anno = ? AND NumReg = ?"_s,

@@ -39,6 +39,10 @@ class claDeterminazione : public ChiaveUnica {
     // database error.
     int MaxNumReg() const;
 
+    // Why determination Anno/NumReg may not be deleted (commitments or
+    // assessments are attached to it); empty when it may. Raises on a database error.
+    static QString ControllaEliminazione(int Anno, int NumReg);
+
     // --- the save of the determination's window (the current fiscal year) ---
     // Whether Numero is stored; raises on a database error.
     static bool Esiste(int Numero);

@@ -609,17 +609,8 @@ void frmDeterminazioni::dbgDeterminazioni_BeforeRowsDeleted(const QVector<GridRo
         } else if (r.band() == 2) {
             testo = u"Per eliminare un Accertamento è necessario spostarsi nella finestra ACCERTAMENTI"_s;
         } else {
-            const QVariantList chiave{r.value(u"Anno"_s), r.value(u"NumReg"_s)};
-            db::Connection& c = Globale::ConnessioneEnte();
-            const qint64 collegati =
-                c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE AnnoD = ? AND Determinazione = ?"_s,
-                            chiave) +
-                c.scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE AnnoD = ? AND Determinazione = ?"_s,
-                            chiave);
-            if (collegati > 0)
-                testo =
-                    u"Per eliminare una Determinazione è necessario eliminare prima tutti gli Impegni e gli "
-                    u"Accertamenti collegati"_s;
+            testo = claDeterminazione::ControllaEliminazione(r.value(u"Anno"_s).toInt(),
+                                                             r.value(u"NumReg"_s).toInt());
         }
         if (!testo.isEmpty()) {
             Seams::prompt().info(testo);

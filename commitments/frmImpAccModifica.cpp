@@ -4,7 +4,6 @@
 
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
-#include "budget/claGestFin.h"
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "commitments/ModificaImpAcc.h"
@@ -28,14 +27,6 @@ int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-// Values of a grid row by column.
-QVariantMap valori(const GridRow& r, const QStringList& colonne) {
-    QVariantMap m;
-    for (const QString& c : colonne)
-        if (Condivisa::EsisteCella(r, c)) m.insert(c, r.value(c));
-    return m;
-}
-
 }  // namespace
 
 void frmImpAcc::ApriModifica() {
@@ -48,24 +39,20 @@ void frmImpAcc::ApriModifica() {
                                         : u"Selezionare una riga di dettaglio!"_s);
         return;
     }
-    const DescrizioneLato& d = lato_.dati;
     const claEsercizio& es = Globale::Esercizio();
     GridRow testa = r;
     while (testa.band() > 0) testa = testa.parent();
     const GridRow riga = banda == 2 ? r.parent() : r;
     flagModifica_ = true;
     bandaModifica_ = banda;
-    rigaModifica_ =
-        valori(riga, {u"NumReg"_s, u"Progressivo"_s, u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s,
-                      u"Voce"_s, u"CodCdR"_s, u"CodUPB"_s, d.importi[0], d.importi[2], d.dataRiga});
+    // What the correction addresses; the checks read the stored document.
+    rigaModifica_.clear();
     rigaModifica_.insert(u"NumReg"_s, testa.value(u"NumReg"_s));
-    rigaModifica_.insert(u"FlResiduo"_s, testa.value(u"FlResiduo"_s));
-    rigaModifica_.insert(u"Liquidato"_s, r.value(d.importi[2]));
+    rigaModifica_.insert(u"Progressivo"_s, riga.value(u"Progressivo"_s));
     if (banda == 2) {
         rigaModifica_.insert(u"AnnoPN"_s, r.value(u"Anno"_s));
         rigaModifica_.insert(u"NumRegPN"_s, r.value(u"NumReg"_s));
         rigaModifica_.insert(u"RigaPN"_s, r.value(u"Riga"_s));
-        rigaModifica_.insert(u"Liquidato"_s, r.value(u"Importo"_s));
     }
 
     // The look-ups: the party always, the accounts of a row (shown, not usable, for a liquidation).
@@ -144,23 +131,12 @@ void frmImpAcc::ucoPdcF_AfterClick() {
 
 bool frmImpAcc::SalvaModifica() {
     Prompt& p = Seams::prompt();
-    const DescrizioneLato& d = lato_.dati;
     const claEsercizio& es = Globale::Esercizio();
-    const bool riga = bandaModifica_ == 1;
     const QVariantMap& m = rigaModifica_;
     DatiModifica dati;
     dati.NumReg = intero(m.value(u"NumReg"_s));
     dati.CliForNuovo = ui_->ucoCliForModifica->Codice;
-    QString problemi;
-    if (riga) {
-        if (ui_->ucoPdcF->Tipo.isEmpty() || ui_->ucoPdcF->Capitolo == 0) {
-            p.error(u"Inserire il Piano dei Conti finanziario!"_s);
-            return false;
-        }
-        if (ui_->ucoPdcEP->Partita == 0) {
-            p.error(u"Inserire il Piano dei Conti economico/patrimoniale!"_s);
-            return false;
-        }
+    if (bandaModifica_ == 1) {
         dati.Progressivo = intero(m.value(u"Progressivo"_s));
         dati.Tipo = ui_->ucoPdcF->Tipo;
         dati.Titolo = ui_->ucoPdcF->Titolo;
@@ -172,41 +148,22 @@ bool frmImpAcc::SalvaModifica() {
         dati.Partita = ui_->ucoPdcEP->Partita;
         dati.CodCdR = es.GestCdR ? ui_->ucoCdR->Codice() : 0;
         dati.CodUPB = es.GestUPB ? ui_->ucoUPB->Codice() : 0;
-        if (es.GestCdR && dati.CodCdR == 0) problemi += u"Inserire il Centro di Responsabilità!"_s + kCrLf;
-        if (es.GestUPB && dati.CodUPB == 0) problemi += u"Inserire l'Unità Previsionale di Base!"_s + kCrLf;
-        if (intero(m.value(u"FlResiduo"_s)) == 0) {
-            const Amount importo = GridBuffer::amountOf(m.value(d.importi[0]));
-            // The amount the row already holds counts only while it stays on the
-            // same account, centre and unit; a moved row is checked in full.
-            const bool stesso =
-                m.value(u"Tipo"_s).toString() == dati.Tipo && intero(m.value(u"Titolo"_s)) == dati.Titolo &&
-                intero(m.value(u"Categoria"_s)) == dati.Categoria &&
-                intero(m.value(u"Capitolo"_s)) == dati.Capitolo && intero(m.value(u"Voce"_s)) == dati.Voce &&
-                (!es.GestCdR || intero(m.value(u"CodCdR"_s)) == dati.CodCdR) &&
-                (!es.GestUPB || intero(m.value(u"CodUPB"_s)) == dati.CodUPB);
-            const QDate data = m.value(d.dataRiga).toDate();
-            claGestFin gf;
-            const QString disp =
-                gf.ControllaPrevImpAcc(importo, dati.Tipo, dati.Titolo, dati.Categoria, dati.Capitolo,
-                                       dati.Voce, data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : QString(),
-                                       dati.CodCdR, dati.CodUPB, stesso ? importo : Amount());
-            if (!disp.isEmpty()) problemi += disp.endsWith(kCrLf) ? disp : disp + kCrLf;
-        }
     }
-    if (dati.CliForNuovo == 0 && GridBuffer::amountOf(m.value(u"Liquidato"_s)) > Amount()) {
-        p.error(u"Inserire l'Anagrafica"_s);
+    ModificaImpAcc mod(lato_.lato, *Globale::Run().cnAzienda);
+    const ModificaImpAcc::Verifica v = mod.Controlla(dati);
+    if (!v.Errore.isEmpty()) {
+        p.error(v.Errore);
         return false;
     }
-    if (!problemi.isEmpty()) {
+    if (!v.Problemi.isEmpty()) {
         if (lato_.commitments) {
-            p.warning(u"Attenzione, la riga contiene errori:"_s + kCrLf + problemi);
+            p.warning(u"Attenzione, la riga contiene errori:"_s + kCrLf + v.Problemi);
             return false;
         }
-        if (!p.yes(problemi + u"Confermi?"_s)) return false;
+        if (!p.yes(v.Problemi + u"Confermi?"_s)) return false;
     }
     if (!p.yes(u"Confermi le modifiche?"_s)) return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ModificaImpAcc mod(lato_.lato, *Globale::Run().cnAzienda);
     const bool fatto = mod.SalvaModifica(dati);
     QGuiApplication::restoreOverrideCursor();
     if (!fatto) return false;

@@ -492,14 +492,11 @@ namespace {
 
 // The journal of the current year holds the twin row: it cannot be deleted.
 bool gemelloInPrimaNota(const DescrizioneLato& g, const Gemello& t) {
-    const int n = static_cast<int>(Globale::Run().cnAzienda->scalarInt(
-        u"SELECT COUNT(*) FROM PrimaNotaFin WHERE Anno = ? AND "_s + g.annoRif + u" = ? AND "_s + g.numRif +
-            u" = ? AND "_s + g.progRif + u" = ?"_s,
-        {Globale::Run().AnnoCorrente, t.anno, t.numero, t.progressivo}));
-    if (n == 0) return false;
-    avviso((g.lato == Lato::Accertamenti ? u"Attenzione, l'accertamento n. "_s
-                                         : u"Attenzione, l'impegno n. "_s) +
-           QString::number(t.numero) + u" è collegato alla prima nota e non può essere eliminato!"_s);
+    QString msg;
+    if (DocumentoImpAcc::GemelloEliminabile(*Globale::Run().cnAzienda, g.lato, t.anno, t.numero,
+                                            t.progressivo, msg))
+        return false;
+    avviso(msg);
     return true;
 }
 
@@ -521,31 +518,20 @@ void trattaGemelli(const DescrizioneLato& g, const QVector<Gemello>& gemelli, bo
 
 void ucoImpAcc::eliminaRiga(GridRow& riga) {
     const bool impegni = lato_.commitments;
-    if (haCollegati(riga)) {
-        avviso(u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
-        return;
+    if (!riga.isNew()) {
+        // The refusals are the document's: the held one, read when it holds another.
+        DocumentoImpAcc& doc = *documento_;
+        const int annoDoc = intero(riga.value(u"Anno"_s)), numeroDoc = intero(riga.value(u"NumReg"_s));
+        if ((doc.FlNuovo || doc.Testa.Anno != annoDoc || doc.Testa.NumReg != numeroDoc) &&
+            !doc.Carica(annoDoc, numeroDoc))
+            return;
+        QString msg;
+        if (!doc.RigaEliminabile(intero(riga.value(u"Progressivo"_s)), msg)) {
+            avviso(msg);
+            return;
+        }
     }
     if (!impegni) {
-        const QString travaso = riga.value(u"Travaso"_s).toString();
-        const bool vendamo = !Globale::Abilitazioni().Vendamo().isEmpty();
-        if (Globale::Ente().FlAggAlbo && travaso.startsWith(u"Albo"_s)) {
-            avviso(
-                u"La riga è stata generata da Albo: occorre procedere con la cancellazione dell'intero "
-                u"Accertamento!"_s);
-            return;
-        }
-        if (vendamo && travaso.startsWith(u"VendmQ"_s)) {
-            avviso(
-                u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione dell'intero "
-                u"Accertamento!"_s);
-            return;
-        }
-        if (vendamo && travaso.startsWith(u"VendmA"_s)) {
-            avviso(
-                u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione "
-                u"dell'abbuono dalla primanota!"_s);
-            return;
-        }
         if (!ui_->txtIUV->text().trimmed().isEmpty() &&
             !si(u"Attenzione, l'accertamento è collegato ad una posizione debitoria PagoPA!"_s + kCrLf +
                     u"Procedo con l'eliminazione della riga?"_s,
@@ -594,12 +580,20 @@ void ucoImpAcc::eliminaRiga(GridRow& riga) {
 void ucoImpAcc::eliminaTesta(GridRow& testa) {
     const bool impegni = lato_.commitments;
     const QVector<GridRow> righe = testa.children(Righe);
-    for (const GridRow& r : righe)
-        if (haCollegati(r)) {
-            avviso(u"L'"_s + parola() +
-                   u" contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s);
+    const int anno = intero(testa.value(u"Anno"_s)), numero = intero(testa.value(u"NumReg"_s));
+    // The document goes through its engine (the held one, read when it holds
+    // another): its refusal before any question, the register with no
+    // transaction open, then the deletion in one transaction.
+    DocumentoImpAcc& doc = *documento_;
+    if ((doc.FlNuovo || doc.Testa.Anno != anno || doc.Testa.NumReg != numero) && !doc.Carica(anno, numero))
+        return;
+    {
+        QString msg;
+        if (!doc.Eliminabile(msg)) {
+            avviso(msg);
             return;
         }
+    }
     QString testo;
     if (!righe.isEmpty())
         testo = u"L'eliminazione dell'"_s + parola() +
@@ -653,7 +647,6 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
         if (a == Answer::Yes) registro = quota ? Registro::Quota : Registro::Abbuono;
     }
 
-    const int anno = intero(testa.value(u"Anno"_s)), numero = intero(testa.value(u"NumReg"_s));
     db::Connection& c = connessione();
     const DescrizioneLato& g = lato_.gemello;
     QVector<Gemello> gemelli;
@@ -675,11 +668,6 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
                 if (gemelloInPrimaNota(g, t)) return;
     }
 
-    // The document goes through its engine: the register first, with no
-    // transaction open, then the deletion in one transaction.
-    DocumentoImpAcc& doc = *documento_;
-    if ((doc.FlNuovo || doc.Testa.Anno != anno || doc.Testa.NumReg != numero) && !doc.Carica(anno, numero))
-        return;
     DocumentoImpAcc::Eliminazione come;
     come.EliminaGemelli = eliminaGemelli;
     const QString cf = Globale::Ente().CodFisc;

@@ -4,6 +4,7 @@
 #include "commitments/claAccRiga.h"
 #include "commitments/claImpRiga.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -44,6 +45,16 @@ void contoDellaRiga(Riga& riga, int anno, int numero, int progressivo, std::opti
         case claPdcF::EsitoCerca::Errore:
             throw InfrastructureError(u"Lettura del piano dei conti finanziario non riuscita"_s);
     }
+}
+
+// A failure logged now and told once the caller's transaction has ended (its
+// rollback undoes what the caller did), so that nothing waits for the user while
+// rows are locked.
+void erroreDopo(const std::exception& e, const QString& dove) {
+    const QString testo = QString::fromUtf8(e.what());
+    Errori::Registra(e, dove);
+    db::DopoTransazione(ConnessioneEnte(),
+                        [testo] { Seams::prompt().error(u"Si è verificato un errore: "_s + testo); });
 }
 
 }  // namespace
@@ -129,7 +140,7 @@ EsitoLog SalvaCancellazione(int Anno, int Serie, int NumReg, const QString& Tipo
         t.commit();
         return EsitoLog::Fatto;
     } catch (const std::exception& e) {
-        Errori::Confine(e, u"Globale.SalvaCancellazione"_s);
+        erroreDopo(e, u"Globale.SalvaCancellazione"_s);
         return EsitoLog::Fallito;
     }
 }
@@ -143,7 +154,7 @@ EsitoLog EliminaCancellazione(int Anno, int Serie, int NumReg, const QString& Ti
         t.commit();
         return EsitoLog::Fatto;
     } catch (const std::exception& e) {
-        Errori::Confine(e, u"Globale.EliminaCancellazione"_s);
+        erroreDopo(e, u"Globale.EliminaCancellazione"_s);
         return EsitoLog::Fallito;
     }
 }

@@ -13,11 +13,13 @@ enum class EsitoLog { Fatto, Fallito };
 
 // Logs order Anno/Serie/NumReg of kind Tipo ("M" payment, "R" collection) with its
 // rows, in the caller's transaction; a missing order logs nothing. The entry's ID
-// comes from the counter "Cancellazioni", so it never repeats. Fallito after the
-// error message, with nothing logged: the caller must not delete the order.
+// comes from the counter "Cancellazioni", so it never repeats. Fallito with
+// nothing logged: the caller must not delete the order; the error is told once
+// the caller's transaction has ended.
 [[nodiscard]] EsitoLog SalvaCancellazione(int Anno, int Serie, int NumReg, const QString& Tipo);
 // Removes the entries of kind Tipo ("M", else "R") of that year, series and
-// number, with their rows. Fallito after the error message.
+// number, with their rows. Fallito with the error told once the caller's
+// transaction has ended.
 EsitoLog EliminaCancellazione(int Anno, int Serie, int NumReg, const QString& Tipo);
 // The highest entry ID, 0 when the log is empty. Errors reach the caller.
 qint64 MaxIdCancellazioni();

@@ -7,9 +7,11 @@
 #include "commitments/claImpRiga.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
 #include "common/grid/ValoriDocumento.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -18,8 +20,11 @@
 #include "common/values/Valori.h"
 #include "orders/Cancellazioni.h"
 #include "orders/claOrdine.h"
+#include "parties/ChiamateAnagrafiche.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QSet>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -439,39 +444,148 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
     return true;
 }
 
-bool DocumentoOrdine::Elimina(QString& Msg) {
+bool DocumentoOrdine::Eliminabile(QString& Msg) {
     if (FlNuovo) return false;
-    db::Connection& c = cn();
-    const QVariantList k{Testa.Anno, Testa.Serie, numeroCaricato_};
-    if (c.scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + tipo_.annoPN + u" = ? AND "_s + tipo_.seriePN +
-                     u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
-                 k)
+    if (cn().scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + tipo_.annoPN + u" = ? AND "_s + tipo_.seriePN +
+                        u" = ? AND "_s + tipo_.numeroPN + u" = ?"_s,
+                    {Testa.Anno, Testa.Serie, numeroCaricato_})
             .isValid()) {
         Msg = tipo_.tipo == TipoOrdine::Mandato
                   ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
                   : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s;
         return false;
     }
+    return true;
+}
+
+bool DocumentoOrdine::Elimina(QString& Msg) {
+    return Elimina(Msg, Eliminazione{});
+}
+
+bool DocumentoOrdine::Elimina(QString& Msg, const Eliminazione& Come) {
+    if (!Eliminabile(Msg)) return false;
+    db::Connection& c = cn();
+    const int anno = Testa.Anno, serie = Testa.Serie, numero = numeroCaricato_;
+    const QVariantList k{anno, serie, numero};
+    // The web service deletes a payment only for the amount it holds: the order's total.
+    claMandato m(cn_);
+    claReversale r(cn_);
+    claOrdine& ordine = tipo_.tipo == TipoOrdine::Mandato ? static_cast<claOrdine&>(m) : r;
+    const std::optional<Amount> totale = ordine.Totale(anno, serie, numero, false);
+    if (!totale) return false;
     db::Transaction t(c);
-    if (Globale::Ente().FlCancMR && Globale::SalvaCancellazione(Testa.Anno, Testa.Serie, numeroCaricato_,
-                                                                tipo_.sigla) == Globale::EsitoLog::Fallito)
+    if (Globale::Ente().FlCancMR &&
+        Globale::SalvaCancellazione(anno, serie, numero, tipo_.sigla) == Globale::EsitoLog::Fallito)
         return false;
+    const QVector<RigaFinCollegata> collegati = RiferimentiImpAcc(c, tipo_.tipo, anno, serie, numero);
     claLogModifiche log;
     const bool registra = log.Leggi(u"SELECT * FROM "_s + tipo_.testa + kChiave, tipo_.testa, u"C"_s, k);
-    EliminaOrdine(c, tipo_.tipo, Testa.Anno, Testa.Serie, numeroCaricato_);
+    EliminaOrdine(c, tipo_.tipo, anno, serie, numero);
     if (registra) (void)log.Aggiungi();
+    RicalcolaRiferimenti(collegati);
+    AccodaCancellazioneAlbo(c, Come, {tipo_.sigla, anno, serie, numero}, *totale);
     t.commit();
-    Nuovo(Testa.Serie);
+    Nuovo(serie);
+    return true;
+}
+
+QVector<RigaFinCollegata> DocumentoOrdine::RiferimentiImpAcc(db::Connection& c, TipoOrdine tipo, int Anno,
+                                                             int Serie, int NumReg, int Progressivo) {
+    QVector<RigaFinCollegata> righe;
+    QString sql =
+        u"SELECT AnnoI, Impegno, ProgressivoI, AnnoA, Accertamento, ProgressivoA, AnnoPN, NumRegPN FROM "_s +
+        DatiOrdine(tipo).righe + kChiave;
+    QVariantList valori{Anno, Serie, NumReg};
+    if (Progressivo != 0) {
+        sql += u" AND Progressivo = ?"_s;
+        valori << Progressivo;
+    }
+    db::Query q = c.query(sql + u" ORDER BY Progressivo"_s, valori);
+    while (q.next()) {
+        RigaFinCollegata& l = righe.emplace_back();
+        if (q.toInt(u"Impegno"_s) != 0) {
+            l.AnnoI = q.toInt(u"AnnoI"_s);
+            l.Impegno = q.toInt(u"Impegno"_s);
+            l.ProgressivoI = q.toInt(u"ProgressivoI"_s);
+            l.NumRegPN = q.toInt(u"NumRegPN"_s);
+            l.AnnoPN = q.toInt(u"AnnoPN"_s);
+        }
+        if (q.toInt(u"Accertamento"_s) != 0) {
+            l.AnnoA = q.toInt(u"AnnoA"_s);
+            l.Accertamento = q.toInt(u"Accertamento"_s);
+            l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
+            l.NumRegPN = q.toInt(u"NumRegPN"_s);
+            l.AnnoPN = q.toInt(u"AnnoPN"_s);
+        }
+    }
+    return righe;
+}
+
+void DocumentoOrdine::RicalcolaRiferimenti(const QVector<RigaFinCollegata>& righe) {
+    QString msg;
+    ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
+    if (!giornale)
+        msg = u"Ricalcolo di impegni e accertamenti: funzione non disponibile in questa versione."_s;
+    else if (giornale->RicalcolaCollegati(righe, msg))
+        return;
+    Errori::Registra(std::runtime_error(msg.toStdString()), u"Ricalcolo dopo la cancellazione"_s);
+}
+
+void DocumentoOrdine::AccodaCancellazioneAlbo(db::Connection& c, const Eliminazione& Come,
+                                              const DocumentoChiamata& Doc, const Amount& Importo) {
+    std::vector<qint64> ids;
+    if (Come.Albo)
+        ids.push_back(
+            Chiamate::Accoda(c, Chiamate::kAlboCancellaPagata, Chiamate::DatiRiferimento(Come.Travaso), Doc));
+    if (Come.Vendamo)
+        ids.push_back(Chiamate::Accoda(c, Chiamate::kVendamoElimina,
+                                       Chiamate::DatiRiferimento(Come.Travaso, Importo), Doc));
+    if (ids.empty()) return;
+    db::DopoCommit(c, [&c, ids] { Chiamate::AvvisaFallite(EseguiCodaChiamate(c, ids)); });
+}
+
+bool DocumentoOrdine::RigaEliminabile(int Progressivo, QString& Msg, bool& Errore) {
+    Errore = false;
+    if (!Eliminabile(Msg)) return false;
+    const GridRow r = rigaNumero(Progressivo);
+    if (r.isValid() && !Globale::Abilitazioni().Vendamo().isEmpty() &&
+        r.value(u"Travaso"_s).toString().startsWith(u"Vendm"_s)) {
+        Errore = true;
+        Msg = tipo_.tipo == TipoOrdine::Mandato
+                  ? u"Attenzione, il Mandato contiene riferimenti ad un pagamento su Vendamo: occorre "
+                    u"procedere "
+                    u"con l'eliminazione dell'intero documento!"_s
+                  : u"Attenzione, la Reversale contiene riferimenti ad un pagamento su Vendamo: occorre "
+                    u"procedere con l'eliminazione dell'intero documento!"_s;
+        return false;
+    }
     return true;
 }
 
 bool DocumentoOrdine::EliminaRiga(int Progressivo, QString& Msg) {
-    for (GridRow r : Righe.topRows())
-        if (!nuova(r) && intero(r.value(u"Progressivo"_s)) == Progressivo) {
-            if (!Righe.deleteRows({r})) return false;
-            return Salva(Msg);
-        }
-    return false;
+    return EliminaRiga(Progressivo, Msg, Eliminazione{});
+}
+
+bool DocumentoOrdine::EliminaRiga(int Progressivo, QString& Msg, const Eliminazione& Come) {
+    bool errore = false;
+    if (!RigaEliminabile(Progressivo, Msg, errore)) return false;
+    db::Connection& c = cn();
+    const int anno = Testa.Anno, serie = Testa.Serie, numero = numeroCaricato_;
+    const QString computer = DllCalls::GetNomeComputer(12);
+    db::Transaction t(c);
+    const QVector<RigaFinCollegata> collegati =
+        RiferimentiImpAcc(c, tipo_.tipo, anno, serie, numero, Progressivo);
+    EliminaRigaOrdine(c, tipo_.tipo, anno, serie, numero, Progressivo, computer);
+    RicalcolaRiferimenti(collegati);
+    claMandato m(cn_);
+    claReversale r(cn_);
+    claOrdine& ordine = tipo_.tipo == TipoOrdine::Mandato ? static_cast<claOrdine&>(m) : r;
+    if (!ordine.Totale(anno, serie, numero, true)) return false;
+    TimbraModifica(c, tipo_.tipo, anno, serie, numero, computer);
+    AccodaCancellazioneAlbo(c, Come, {tipo_.sigla, anno, serie, numero}, Amount());
+    t.commit();
+    if (!Carica(anno, serie, numero)) Nuovo(serie);
+    return true;
 }
 
 // --- creation from code ---------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include "commitments/RichiestaDocumento.h"
 #include "common/grid/DocumentoRighe.h"
 #include "common/grid/GridBuffer.h"
+#include "common/run/CodaChiamate.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Amount.h"
 #include "orders/TipoOrdine.h"
 
@@ -88,10 +90,37 @@ class DocumentoOrdine : public DocumentoRighe {
                                             QString& Cassa);
     // Saves header and rows (the contract above), then the order's stored total.
     [[nodiscard]] bool Salva(QString& Msg, bool PreserveTrans = false);
-    // Deletes the loaded order with its rows, refused while a journal entry points
-    // at it; the deleted-orders log keeps it where the body asks for one.
+    // Whether the loaded order may be deleted: false with the refusal in Msg
+    // while a journal entry points at it (a window asks nothing then).
+    [[nodiscard]] bool Eliminabile(QString& Msg);
+    // What the caller asked the user before a deletion: the collection the
+    // member register recorded for the order (Travaso, the order's reference
+    // there) goes too, from the register database (Albo) and from its web
+    // service (Vendamo, for the order's total).
+    struct Eliminazione {
+        QString Travaso;
+        bool Albo = false, Vendamo = false;
+    };
+    // Deletes the loaded order with its rows, refused as Eliminabile refuses. One
+    // transaction holds the deleted-orders log (where the body asks for one; its
+    // failure stops the deletion), the rows, the change log, the recompute of the
+    // commitments and assessments the rows pointed to (its refusals are logged
+    // and do not stop the deletion) and the register's deletions, queued there
+    // and made after the commit (a refusal is then told and kept in the list of
+    // calls in suspense).
+    [[nodiscard]] bool Elimina(QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool Elimina(QString& Msg);
-    // Deletes one row of the loaded order and stores its new total.
+    // Whether row Progressivo of the loaded order may be deleted: false with the
+    // refusal in Msg while a journal entry points at the order (as Eliminabile),
+    // or, with Errore set, when the row is a payment on the member register's web
+    // service, which goes only with its whole order (a window asks nothing then).
+    [[nodiscard]] bool RigaEliminabile(int Progressivo, QString& Msg, bool& Errore);
+    // Deletes row Progressivo of the loaded order, refused as RigaEliminabile
+    // refuses. One transaction holds the row's deletion, the recompute of the
+    // commitment or assessment row it pointed to (as Elimina), the order's stored
+    // total and change stamp, and the register's deletion of the row's collection
+    // (Come), queued and made after the commit. The order is then read again.
+    [[nodiscard]] bool EliminaRiga(int Progressivo, QString& Msg, const Eliminazione& Come);
     [[nodiscard]] bool EliminaRiga(int Progressivo, QString& Msg);
 
     struct Creazione {
@@ -108,6 +137,21 @@ class DocumentoOrdine : public DocumentoRighe {
     static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
+
+    // The links of the rows of order Anno/Serie/NumReg (of row Progressivo alone
+    // when not 0): each row's commitment or assessment row and the entry that
+    // liquidated it, an empty link for a row with neither.
+    static QVector<RigaFinCollegata> RiferimentiImpAcc(db::Connection& c, TipoOrdine tipo, int Anno,
+                                                       int Serie, int NumReg, int Progressivo = 0);
+    // The recompute of the commitment and assessment rows that deleted order rows
+    // pointed to (RiferimentiImpAcc read before the deletion), on the entity
+    // connection's transaction; a refusal is logged, it does not stop the deletion.
+    static void RicalcolaRiferimenti(const QVector<RigaFinCollegata>& righe);
+    // The member register's deletions of the collection of order Doc (Come's
+    // Travaso, Albo and Vendamo; Importo the web service's amount), queued on c in
+    // the caller's transaction and made after its commit.
+    static void AccodaCancellazioneAlbo(db::Connection& c, const Eliminazione& Come,
+                                        const DocumentoChiamata& Doc, const Amount& Importo);
 
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Deletes order Anno/Serie/NumReg with its rows.

@@ -16,6 +16,7 @@
 #include "common/widgets/ucoData.h"
 #include "lookups/frmRicerche.h"
 #include "lookups/ucoSerie.h"
+#include "orders/DocumentoOrdine.h"
 #include "orders/EsportaOrdini.h"
 #include "orders/ModificaSerieConto.h"
 #include "orders/frmOrdini.h"
@@ -178,7 +179,7 @@ void frmOrdini::Elimina() {
             GridRow testa = r.band() == BandaTesta ? r : r.parent();
             const int serie = intero(testa.value(u"Serie"_s)), numero = intero(testa.value(u"NumReg"_s));
             if (r.band() == BandaTesta)
-                (void)CancellaOrdine(tipo, serie, numero, TravasoCorrente);
+                (void)CancellaOrdine(*documento_, serie, numero, TravasoCorrente);
             else
                 (void)CancellaRigaOrdine(tipo, serie, numero, intero(r.value(u"Progressivo"_s)));
         }

@@ -2,12 +2,14 @@
 // with the row rules, the numbering, a loaded document changed and saved, and
 // the deletion, on both kinds of database.
 
+#include "body/claEnte.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/tests/ImpAccProva.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/SessioniInsieme.h"
+#include "shell/claAbilitazioni.h"
 
 #include <vector>
 
@@ -275,6 +277,58 @@ TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     EXPECT_EQ(conta(u"Impegni"_s), 0);
     EXPECT_EQ(conta(u"ImpegniRighe"_s), 0);
     EXPECT_TRUE(d.FlNuovo);
+}
+
+// A row's deletion refusals, asked of the document before any question: a row
+// an order points at, and an assessment's row from the member register or its
+// web service.
+TEST_P(DocumentoImpAccTest, TheRefusalsOfARowsDeletion) {
+    testa(u"Impegni"_s, 2025, 5);
+    riga(u"ImpegniRighe"_s, 2025, 5, 1, euro(10));
+    riga(u"ImpegniRighe"_s, 2025, 5, 2, euro(10));
+    mandato(1, QDate(2025, 2, 1), {{2025, 5, 1, euro(4)}});
+    DocumentoImpAcc d(Lato::Impegni);
+    ASSERT_TRUE(d.Carica(2025, 5));
+    QString msg;
+    EXPECT_FALSE(d.RigaEliminabile(1, msg));
+    EXPECT_EQ(msg, u"La riga contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
+    msg.clear();
+    EXPECT_TRUE(d.RigaEliminabile(2, msg)) << msg.toStdString();
+    EXPECT_FALSE(d.Eliminabile(msg));
+
+    testa(u"Accertamenti"_s, 2025, 3);
+    riga(u"AccertamentiRighe"_s, 2025, 3, 1, euro(10));
+    struct Caso {
+        const char* travaso;
+        bool albo, vendamo;
+        QString rifiuto;
+    };
+    const QString intero =
+        u"La riga è stata generata da %1: occorre procedere con la cancellazione dell'intero "
+        u"Accertamento!"_s;
+    const std::vector<Caso> casi{
+        {"Albo5", true, false, intero.arg(u"Albo"_s)},
+        {"Albo5", false, false, {}},
+        {"VendmQ7", false, true, intero.arg(u"Vendamo"_s)},
+        {"VendmQ7", false, false, {}},
+        {"VendmA7", false, true,
+         u"La riga è stata generata da Vendamo: occorre procedere con la cancellazione dell'abbuono dalla "
+         u"primanota!"_s},
+        {"", true, true, {}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::string(k.travaso) + (k.albo ? " albo" : "") + (k.vendamo ? " vendamo" : ""));
+        c().exec(u"UPDATE AccertamentiRighe SET Travaso = ?"_s, {QString::fromLatin1(k.travaso)});
+        Globale::Ente().FlAggAlbo = k.albo;
+        ASSERT_TRUE(Globale::Abilitazioni().Vendamo(k.vendamo ? u"1"_s : QString()));
+        DocumentoImpAcc a(Lato::Accertamenti);
+        ASSERT_TRUE(a.Carica(2025, 3));
+        msg.clear();
+        EXPECT_EQ(a.RigaEliminabile(1, msg), k.rifiuto.isEmpty());
+        EXPECT_EQ(msg, k.rifiuto);
+    }
+    Globale::Ente().FlAggAlbo = false;
+    (void)Globale::Abilitazioni().Vendamo(QString());
 }
 
 // The deletion's register call comes before its transaction: a refusal leaves

@@ -20,7 +20,6 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -577,9 +576,109 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
     EXPECT_FALSE(tab->isTabEnabled(2));
 }
 
+// The checks of a correction, made on the stored document before the user
+// confirms: a refusal (Errore) or the row's findings (Problemi).
+TEST_P(ModificaPN, TheChecksOfACorrection) {
+    for (int cap : {1, 2})
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2025, 'U', 1, 1, ?, 1, ?, 0)"_s,
+            {cap, v(euro(cap == 1 ? 100 : 50))});
+    struct Caso {
+        const char* nome;
+        std::function<void(DatiModifica&)> cambia;
+        bool centri;
+        QString errore;
+        QString problemi;  // its start; empty: none
+    };
+    const QString crLf = u"\r\n"_s;
+    const std::vector<Caso> casi{
+        {"no financial account",
+         [](DatiModifica& d) { d.Tipo.clear(); },
+         false,
+         u"Inserire il Piano dei Conti finanziario!"_s,
+         {}},
+        {"no chapter",
+         [](DatiModifica& d) { d.Capitolo = 0; },
+         false,
+         u"Inserire il Piano dei Conti finanziario!"_s,
+         {}},
+        {"no economic account",
+         [](DatiModifica& d) { d.Partita = 0; },
+         false,
+         u"Inserire il Piano dei Conti economico/patrimoniale!"_s,
+         {}},
+        {"no centre",
+         [](DatiModifica& d) { d.CodCdR = 0; },
+         true,
+         {},
+         u"Inserire il Centro di Responsabilità!"_s + crLf},
+        {"a liquidated row without party",
+         [](DatiModifica& d) { d.CliForNuovo = 0; },
+         false,
+         u"Inserire l'Anagrafica"_s,
+         {}},
+        {"a liquidated header without party",
+         [](DatiModifica& d) {
+             d = DatiModifica{};
+             d.NumReg = 7;
+         },
+         false,
+         u"Inserire l'Anagrafica"_s,
+         {}},
+        {"the same account, nothing left available", [](DatiModifica&) {}, false, {}, {}},
+        {"moved to a chapter with less available",
+         [](DatiModifica& d) { d.Capitolo = 2; },
+         false,
+         {},
+         u"?"_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        Globale::Esercizio().GestCdR = k.centri;
+        // The window sends no centre while the year manages none.
+        DatiModifica d = riga7();
+        if (!k.centri) d.CodCdR = 0;
+        k.cambia(d);
+        ModificaImpAcc m(Lato::Impegni, c());
+        const ModificaImpAcc::Verifica v = m.Controlla(d);
+        EXPECT_EQ(v.Errore, k.errore);
+        if (k.problemi == u"?"_s)
+            EXPECT_FALSE(v.Problemi.isEmpty());
+        else if (k.problemi.isEmpty())
+            EXPECT_TRUE(v.Problemi.isEmpty()) << v.Problemi.toStdString();
+        else
+            EXPECT_TRUE(v.Problemi.startsWith(k.problemi)) << v.Problemi.toStdString();
+    }
+    Globale::Esercizio().GestCdR = false;
+}
+
+TEST_P(ModificaPN, ACorrectionOfADocumentSavedSinceItsCheckIsRefused) {
+    UseScriptedPrompt p;
+    ModificaImpAcc m(Lato::Impegni, c());
+    DatiModifica d = riga7();
+    d.Capitolo = 2;
+    ASSERT_TRUE(m.Controlla(d).Errore.isEmpty());
+    // Saved at another workstation after the check.
+    c().exec(u"UPDATE Impegni SET Revisione = COALESCE(Revisione, 0) + 1 WHERE NumReg = 7"_s);
+    const QString prima = stato();
+    EXPECT_FALSE(m.SalvaModifica(d));
+    ASSERT_EQ(p->texts().size(), 1);
+    EXPECT_TRUE(p->texts().first().startsWith(u"Attenzione, l'impegno nr.7 è stato modificato"_s))
+        << p->texts().first().toStdString();
+    EXPECT_EQ(stato(), prima);
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE NumReg = 7"_s), 1);
+    // Checked again, it is written, and the stored stamp moves on: a copy loaded
+    // before the correction is refused in its turn.
+    const qint64 revisione = c().scalarInt(u"SELECT Revisione FROM Impegni WHERE NumReg = 7"_s);
+    ASSERT_TRUE(m.Controlla(d).Errore.isEmpty());
+    p->clear();
+    ASSERT_TRUE(m.SalvaModifica(d)) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE NumReg = 7"_s), 2);
+    EXPECT_GT(c().scalarInt(u"SELECT Revisione FROM Impegni WHERE NumReg = 7"_s), revisione);
+}
+
 TEST_P(ModificaPN, NothingChangedStillCommitsAndLogs) {
-    SenzaControlloTransazioni senzaControllo;  // a link with no journal warns where it is met, inside the
-                                               // change's transaction (to be moved)
     UseScriptedPrompt p;
     ModificaImpAcc m(Lato::Impegni, c());
     DatiModifica testa;

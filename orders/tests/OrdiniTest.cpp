@@ -4,7 +4,6 @@
 #include "charts/tests/EnteProva.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/values/NumToWord.h"
@@ -302,13 +301,15 @@ TEST_P(Ordini, RegistroDelleCancellazioni) {
 }
 
 TEST_P(Ordini, UnRegistroFallitoFermaLaCancellazione) {
-    SenzaControlloTransazioni
-        senzaControllo;  // the order deletion shows its error with its transaction open (to be moved)
     ordine(u"Mandati"_s, 1, 3);
     c().exec(u"DROP TABLE CancellazioniRighe"_s);
     c().exec(u"DROP TABLE Cancellazioni"_s);
-    db::Transaction t(c());
-    EXPECT_EQ(Globale::SalvaCancellazione(2025, 1, 3, u"M"_s), Globale::EsitoLog::Fallito);
+    {
+        // The caller's deletion, rolled back: the error is told after it.
+        db::Transaction t(c());
+        EXPECT_EQ(Globale::SalvaCancellazione(2025, 1, 3, u"M"_s), Globale::EsitoLog::Fallito);
+        EXPECT_TRUE(prompt_->texts().isEmpty());
+    }
     ASSERT_EQ(prompt_->texts().size(), 1);
     EXPECT_TRUE(prompt_->texts()[0].startsWith(u"Si è verificato un errore: "_s));
 }

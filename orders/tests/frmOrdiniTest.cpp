@@ -218,6 +218,54 @@ TEST_F(frmMandatiTest, RowDressingLocksAndShowsWithoutWriting) {
     EXPECT_TRUE(righe[0].isCellDisabled(u"Impegno"_s));
 }
 
+// The toolbar's "Elimina" on the shown order: refused with nothing asked while
+// an entry pays it; else asked once and deleted with its rows, the change log
+// keeping what went.
+TEST_F(frmMandatiTest, TheDeleteButtonDeletesTheShownOrder) {
+    ordine(u"Mandati"_s, 1, 8, QDate(2024, 2, 1));
+    ordine(u"Mandati"_s, 1, 9, QDate(2024, 2, 1));
+    impegno(euro(100));
+    rigaOrdine(u"MandatiRighe"_s, 8, euro(30));
+    rigaOrdine(u"MandatiRighe"_s, 9, euro(20));
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) VALUES (2024, 2, ?)"_s,
+             {QDate(2024, 2, 5)});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoM, SerieM, Mandato) "
+        u"VALUES (2024, 2, 1, 300000, 2024, 1, 8)"_s);
+    frmMandati f;
+    QAction* elimina = nullptr;
+    {
+        GridRow t = mostra(f, 1, 8);
+        ASSERT_TRUE(t.isValid());
+        f.dbgMandati->setActiveCell(t, u"NumReg"_s);
+        elimina = f.Pulsante(u"Elimina"_s);
+        ASSERT_TRUE(elimina && elimina->isEnabled());
+        elimina->trigger();
+    }
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s});
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Mandati"_s), 2);
+
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    {
+        GridRow t = mostra(f, 1, 9);
+        ASSERT_TRUE(t.isValid());
+        f.dbgMandati->setActiveCell(t, u"NumReg"_s);
+        elimina->trigger();
+    }
+    EXPECT_EQ(
+        prompt_->texts(),
+        QStringList{u"L'eliminazione del Mandato cancellerà anche tutte le righe di dettaglio associate.\r\n"
+                    u"Confermi l'eliminazione del Mandato?"_s});
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Mandati WHERE NumReg = 9"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM MandatiRighe WHERE NumReg = 9"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM MandatiRighe WHERE NumReg = 8"_s), 1);
+    EXPECT_EQ(c().scalarInt(
+                  u"SELECT COUNT(*) FROM LogModifiche WHERE Procedura = 'Mandati' AND Operazione = 'C'"_s),
+              1);
+}
+
 TEST_F(frmMandatiTest, PostedOrderAndProposedAmount) {
     ordine(u"Mandati"_s, 1, 8, QDate(2024, 2, 1));
     ordine(u"Mandati"_s, 1, 9, QDate(2024, 2, 1));

@@ -2,44 +2,14 @@
 
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
-#include "common/db/Db.h"
-#include "common/db/DopoTransazione.h"
-#include "common/run/DllCalls.h"
-#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "common/run/ServiziSottosistemi.h"
-#include "orders/Cancellazioni.h"
 #include "orders/DocumentoOrdine.h"
-#include "orders/claOrdine.h"
-#include "parties/ChiamateAnagrafiche.h"
-#include "parties/claAlbo.h"
-#include "parties/claVendamo.h"
 #include "shell/claAbilitazioni.h"
-
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
-
-// A posted order (a journal link points to it) keeps its rows: true after the refusal.
-bool rifiutaPostato(TipoOrdine tipo, int anno, int serie, int numero) {
-    const DescrizioneOrdine& d = DatiOrdine(tipo);
-    if (!Globale::ConnessioneEnte()
-             .scalar(u"SELECT 1 FROM PrimaNotaFin WHERE "_s + d.annoPN + u" = ? AND "_s + d.seriePN +
-                         u" = ? AND "_s + d.numeroPN + u" = ?"_s,
-                     {anno, serie, numero})
-             .isValid())
-        return false;
-    Seams::prompt().warning(
-        tipo == TipoOrdine::Mandato
-            ? u"Il Mandato contiene riferimenti ad altri documenti, impossibile cancellarlo!"_s
-            : u"La Reversale contiene riferimenti ad altri documenti, impossibile cancellarla!"_s);
-    return true;
-}
 
 // What the member register must do for a deleted collection, as the user
 // confirmed it.
@@ -79,78 +49,34 @@ RiscossioneAlbo confermaRiscossioneAlbo(bool mandato, const QString& Travaso) {
     return r;
 }
 
-// The member register's deletions, written in the queue of calls inside the
-// delete's transaction and made after its commit (a refusal is then told and
-// kept in the list of calls in suspense).
-void cancellaRiscossioneAlbo(db::Connection& c, const RiscossioneAlbo& r, const DocumentoChiamata& doc,
-                             const QString& Travaso, const Amount& importo) {
-    std::vector<qint64> ids;
-    if (r.albo)
-        ids.push_back(
-            Chiamate::Accoda(c, Chiamate::kAlboCancellaPagata, Chiamate::DatiRiferimento(Travaso), doc));
-    if (r.vendamo)
-        ids.push_back(
-            Chiamate::Accoda(c, Chiamate::kVendamoElimina, Chiamate::DatiRiferimento(Travaso, importo), doc));
-    if (ids.empty()) return;
-    db::DopoCommit(c, [&c, ids] { Chiamate::AvvisaFallite(EseguiCodaChiamate(c, ids)); });
-}
-
-// The recompute of what the deleted rows pointed to; its refusals do not stop
-// the deletion.
-void aggiornaImpAcc(const QVector<RigaFinCollegata>& righe) {
-    QString msg;
-    ServiziPrimaNota* giornale = Servizi::di<ServiziPrimaNota>();
-    if (!giornale)
-        msg = u"Ricalcolo di impegni e accertamenti: funzione non disponibile in questa versione."_s;
-    else if (giornale->RicalcolaCollegati(righe, msg))
-        return;
-    Errori::Registra(std::runtime_error(msg.toStdString()), u"Ricalcolo dopo la cancellazione"_s);
-}
-
 }  // namespace
 
 QVector<RigaFinCollegata> CaricaRiferimentiImpAcc(TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                                   int Progressivo) {
-    QVector<RigaFinCollegata> righe;
-    QString sql =
-        u"SELECT AnnoI, Impegno, ProgressivoI, AnnoA, Accertamento, ProgressivoA, AnnoPN, NumRegPN FROM "_s +
-        DatiOrdine(tipo).righe + kChiave;
-    QVariantList valori{Anno, Serie, NumReg};
-    if (Progressivo != 0) {
-        sql += u" AND Progressivo = ?"_s;
-        valori << Progressivo;
-    }
-    db::Query q = Globale::ConnessioneEnte().query(sql + u" ORDER BY Progressivo"_s, valori);
-    while (q.next()) {
-        RigaFinCollegata& l = righe.emplace_back();
-        if (q.toInt(u"Impegno"_s) != 0) {
-            l.AnnoI = q.toInt(u"AnnoI"_s);
-            l.Impegno = q.toInt(u"Impegno"_s);
-            l.ProgressivoI = q.toInt(u"ProgressivoI"_s);
-            l.NumRegPN = q.toInt(u"NumRegPN"_s);
-            l.AnnoPN = q.toInt(u"AnnoPN"_s);
-        }
-        if (q.toInt(u"Accertamento"_s) != 0) {
-            l.AnnoA = q.toInt(u"AnnoA"_s);
-            l.Accertamento = q.toInt(u"Accertamento"_s);
-            l.ProgressivoA = q.toInt(u"ProgressivoA"_s);
-            l.NumRegPN = q.toInt(u"NumRegPN"_s);
-            l.AnnoPN = q.toInt(u"AnnoPN"_s);
-        }
-    }
-    return righe;
+    return DocumentoOrdine::RiferimentiImpAcc(Globale::ConnessioneEnte(), tipo, Anno, Serie, NumReg,
+                                              Progressivo);
 }
 
 bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Travaso) {
-    const bool mandato = tipo == TipoOrdine::Mandato;
-    const DescrizioneOrdine& d = DatiOrdine(tipo);
+    DocumentoOrdine documento(tipo);
+    return CancellaOrdine(documento, Serie, NumReg, Travaso);
+}
+
+bool CancellaOrdine(DocumentoOrdine& documento, int Serie, int NumReg, const QString& Travaso) {
+    const bool mandato = documento.tipo().tipo == TipoOrdine::Mandato;
     const int anno = Globale::Run().AnnoCorrente;
     try {
-        db::Connection& c = Globale::ConnessioneEnte();
-        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
-        const bool righe = c.scalar(u"SELECT 1 FROM "_s + d.righe + kChiave, {anno, Serie, NumReg}).isValid();
+        const TestataOrdine& t = documento.Testa;
+        if (documento.FlNuovo || t.Anno != anno || t.Serie != Serie || t.NumReg != NumReg) {
+            if (!documento.Carica(anno, Serie, NumReg)) return false;
+        }
+        QString msg;
+        if (!documento.Eliminabile(msg)) {
+            Seams::prompt().warning(msg);
+            return false;
+        }
         QString domanda;
-        if (righe)
+        if (documento.Righe.topRowCount() > 0)
             domanda =
                 mandato
                     ? u"L'eliminazione del Mandato cancellerà anche tutte le righe di dettaglio associate.\r\n"_s
@@ -160,23 +86,10 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
         if (!Seams::prompt().yes(domanda)) return false;
         const RiscossioneAlbo albo = confermaRiscossioneAlbo(mandato, Travaso);
         if (!albo.procedi) return false;
-
-        claMandato m;
-        claReversale r;
-        claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
-        // The web service deletes a payment only for the amount it holds: the order's total.
-        const std::optional<Amount> totale = ordine.Totale(anno, Serie, NumReg, false);
-        if (!totale) return false;
-
-        db::Transaction t(c);
-        if (Globale::Ente().FlCancMR &&
-            Globale::SalvaCancellazione(anno, Serie, NumReg, d.sigla) == Globale::EsitoLog::Fallito)
+        if (!documento.Elimina(msg, {Travaso, albo.albo, albo.vendamo})) {
+            if (!msg.isEmpty()) Seams::prompt().warning(msg);
             return false;
-        const QVector<RigaFinCollegata> collegati = CaricaRiferimentiImpAcc(tipo, anno, Serie, NumReg);
-        DocumentoOrdine::EliminaOrdine(c, tipo, anno, Serie, NumReg);
-        aggiornaImpAcc(collegati);
-        cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, *totale);
-        t.commit();
+        }
         return true;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -186,42 +99,28 @@ bool CancellaOrdine(TipoOrdine tipo, int Serie, int NumReg, const QString& Trava
 
 bool CancellaRigaOrdine(TipoOrdine tipo, int Serie, int NumReg, int Progressivo) {
     const bool mandato = tipo == TipoOrdine::Mandato;
-    const DescrizioneOrdine& d = DatiOrdine(tipo);
-    const int anno = Globale::Run().AnnoCorrente;
     try {
-        db::Connection& c = Globale::ConnessioneEnte();
-        if (rifiutaPostato(tipo, anno, Serie, NumReg)) return false;
-        const QString Travaso =
-            c.scalar(u"SELECT Travaso FROM "_s + d.righe + kChiave + u" AND Progressivo = ?"_s,
-                     {anno, Serie, NumReg, Progressivo})
-                .toString();
-        if (!Globale::Abilitazioni().Vendamo().isEmpty() && Travaso.startsWith(u"Vendm"_s)) {
-            Seams::prompt().error(
-                mandato
-                    ? u"Attenzione, il Mandato contiene riferimenti ad un pagamento su Vendamo: occorre "
-                      u"procedere "
-                      u"con l'eliminazione dell'intero documento!"_s
-                    : u"Attenzione, la Reversale contiene riferimenti ad un pagamento su Vendamo: occorre "
-                      u"procedere con l'eliminazione dell'intero documento!"_s);
+        DocumentoOrdine documento(tipo);
+        if (!documento.Carica(Globale::Run().AnnoCorrente, Serie, NumReg)) return false;
+        QString msg;
+        bool errore = false;
+        if (!documento.RigaEliminabile(Progressivo, msg, errore)) {
+            if (errore)
+                Seams::prompt().error(msg);
+            else
+                Seams::prompt().warning(msg);
             return false;
         }
+        QString Travaso;
+        for (const GridRow& r : documento.Righe.topRows())
+            if (r.value(u"Progressivo"_s).toInt() == Progressivo) Travaso = r.value(u"Travaso"_s).toString();
         if (!Seams::prompt().yes(u"Confermi l'eliminazione della riga?"_s)) return false;
         const RiscossioneAlbo albo = confermaRiscossioneAlbo(mandato, Travaso);
         if (!albo.procedi) return false;
-
-        db::Transaction t(c);
-        const QVector<RigaFinCollegata> collegati =
-            CaricaRiferimentiImpAcc(tipo, anno, Serie, NumReg, Progressivo);
-        DocumentoOrdine::EliminaRigaOrdine(c, tipo, anno, Serie, NumReg, Progressivo,
-                                           DllCalls::GetNomeComputer(12));
-        aggiornaImpAcc(collegati);
-        claMandato m;
-        claReversale r;
-        claOrdine& ordine = mandato ? static_cast<claOrdine&>(m) : r;
-        if (!ordine.Totale(anno, Serie, NumReg, true)) return false;
-        DocumentoOrdine::TimbraModifica(c, tipo, anno, Serie, NumReg, DllCalls::GetNomeComputer(12));
-        cancellaRiscossioneAlbo(c, albo, {d.sigla, anno, Serie, NumReg}, Travaso, Amount());
-        t.commit();
+        if (!documento.EliminaRiga(Progressivo, msg, {Travaso, albo.albo, albo.vendamo})) {
+            if (!msg.isEmpty()) Seams::prompt().warning(msg);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
