@@ -202,6 +202,7 @@ const QStringList kPassi = {
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
     QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
+    QStringLiteral("Stampa dello scadenzario"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -447,6 +448,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void chiamateInSospeso();
     void stampaFinanziaria();
     void scadenzePrimaNota();
+    void stampaScadenzario();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3594,6 +3596,45 @@ void GiornataUtente::scadenzePrimaNota() {
     chiudi(ec);
 }
 
+// The due-date register from the print menu, open items only: the invoice's due
+// date under its supplier, saved as PDF from the viewer.
+void GiornataUtente::stampaScadenzario() {
+    passo(QStringLiteral("Stampa dello scadenzario"));
+    const QDate trenta = kOggi.addDays(30);
+    const QString scadenza =
+        QDate(trenta.year(), trenta.month(), trenta.daysInMonth()).toString(QStringLiteral("dd/MM/yyyy"));
+    QWidget* st =
+        apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Scadenzario")}, QStringLiteral("frmStampeZ"));
+    EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Scadenzario"));
+    Utente::clicca(QStringLiteral("chkParAperte"), st);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") &&
+                         t->windowTitle() == QStringLiteral("Stampa Scadenzario"))
+                         anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra lo scadenzario"));
+    const QString pdf = cartella_.filePath(QStringLiteral("scadenzario.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF dello scadenzario non è scritto"));
+    QProcess lettura;
+    lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(lettura.waitForFinished(30000) && lettura.exitCode() == 0,
+             QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(lettura.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Cartoleria Rossi S.r.l."))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(scadenza)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("30 giorni data fattura"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("122,00"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(st);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3644,6 +3685,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         chiamateInSospeso();
         stampaFinanziaria();
         scadenzePrimaNota();
+        stampaScadenzario();
     });
 }
 
