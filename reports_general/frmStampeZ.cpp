@@ -74,8 +74,9 @@ frmStampeZ::frmStampeZ(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     };
     for (const auto& p : pulsanti) {
         const QString k = QString::fromUtf16(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k), QString::fromUtf16(p.immagine),
-                                               QString::fromUtf16(p.tooltip), claAutorizzazione{}, 5);
+        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k),
+                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
+                                               claAutorizzazione{}, 5);
         a->setVisible(p.visibile);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }

@@ -38,11 +38,13 @@ class StampaScadenzario : public ::testing::TestWithParam<DbKind> {
         const struct {
             int numReg;
             const char16_t *data, *numDoc, *descrizione;
-        } teste[] = {{1, u"2025-01-10", u"A/1", u"Fattura Rossi"}, {2, u"2025-02-01", u"7", u"Fattura Bianchi"}};
+        } teste[] = {{1, u"2025-01-10", u"A/1", u"Fattura Rossi"},
+                     {2, u"2025-02-01", u"7", u"Fattura Bianchi"}};
         for (const auto& t : teste)
-            c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, Descrizione) VALUES (2025, ?, ?, ?, ?)"_s,
-                   {t.numReg, QDate::fromString(QString::fromUtf16(t.data), Qt::ISODate),
-                    QString::fromUtf16(t.numDoc), QString::fromUtf16(t.descrizione)});
+            c.exec(
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, Descrizione) VALUES (2025, ?, ?, ?, ?)"_s,
+                {t.numReg, QDate::fromString(QString::fromUtf16(t.data), Qt::ISODate),
+                 QString::fromUtf16(t.numDoc), QString::fromUtf16(t.descrizione)});
         const struct {
             int numReg, cliFor, partita;
             QDate scadenza;
@@ -56,10 +58,13 @@ class StampaScadenzario : public ::testing::TestWithParam<DbKind> {
             {2, 2, 7, QDate(2025, 3, 3), "50", u"D", false, u""},
         };
         for (const auto& r : righe)
-            c.exec(u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno, FlChiuso, "
-                   u"CodChiuso, CodPag) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, 0, ?)"_s,
-                   {r.numReg, r.cliFor, r.partita, r.scadenza, QVariant(*Amount::parseC(QString::fromLatin1(r.importo))),
-                    QString::fromUtf16(r.segno), r.chiusa, QString::fromUtf16(r.codPag)});
+            c.exec(
+                u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno, "
+                u"FlChiuso, "
+                u"CodChiuso, CodPag) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, 0, ?)"_s,
+                {r.numReg, r.cliFor, r.partita, r.scadenza,
+                 QVariant(*Amount::parseC(QString::fromLatin1(r.importo))), QString::fromUtf16(r.segno),
+                 r.chiusa, QString::fromUtf16(r.codPag)});
     }
     void TearDown() override { ente_.reset(); }
 
@@ -139,6 +144,11 @@ TEST_P(StampaScadenzario, ThePrintShowsEachPartysItems) {
     auto aperte = prepara(opzioni({{u"optPartita"_s, true}, {u"chkParAperte"_s, true}}, {}, 1));
     ASSERT_TRUE(aperte);
     prova::ConfrontaStampaConAtteso(*aperte, u"reports_general/tests/attesi/ScadenzarioAperte.txt"_s);
+    // An empty register says where due dates come from.
+    ente_->c().exec(u"DELETE FROM PrimaNotaScad"_s);
+    auto vuoto = prepara(opzioni({{u"optDtaSca"_s, true}}));
+    ASSERT_TRUE(vuoto);
+    prova::ConfrontaStampaConAtteso(*vuoto, u"reports_general/tests/attesi/ScadenzarioVuoto.txt"_s);
 }
 
 TEST_P(StampaScadenzario, TheSecondPrintWindowOffersTheRegister) {
@@ -166,7 +176,8 @@ TEST_P(StampaScadenzario, TheSecondPrintWindowOffersTheRegister) {
     altra.setNome(31);
     EXPECT_EQ(altra.windowTitle(), u"Stampa Inventario Beni Mobili"_s);
     altra.Toolbar_ButtonClick(u"Anteprima"_s);
-    EXPECT_EQ(prompt_->last(), u"Stampa Inventario Beni Mobili: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Stampa Inventario Beni Mobili: funzione non disponibile in questa versione."_s);
     // A number that is not the window's shows no page.
     frmStampeZ nessuna;
     nessuna.setNome(12);
