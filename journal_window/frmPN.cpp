@@ -310,6 +310,10 @@ void frmPN::PreparaFinestra() {
     reg->setCurrentIndex(-1);
 
     if (run.FlCoGe && !Globale::Esercizio().GestEC) ui_->tabPN->setTabText(4, u"Pagamento"_s);
+    // A year that keeps neither due dates nor payments never enables the tab: its
+    // tip says where they are switched on and where the terms come from.
+    if (!Globale::Esercizio().GestEC && !Globale::Esercizio().GestPag)
+        ui_->tabPN->setTabToolTip(4, kScadenzarioSpento);
 
     // Tab 4: the Scadenzario page over the entry.
     scadenzario_ = new frmPNScadenzario(doc_, ui_->frmScadenzario);

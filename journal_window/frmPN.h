@@ -36,6 +36,13 @@ class claFPA;
 class frmPN : public QWidget {
     Q_OBJECT
   public:
+    // The tip of the Scadenzario tab while the year keeps neither due dates nor
+    // payments.
+    static inline const QString kScadenzarioSpento = QStringLiteral(
+        "Lo Scadenzario si attiva con \"Movimenta Scadenzario\" (o \"Movimenta Pagamenti\") "
+        "dell'esercizio in Tabelle > Anagrafica Ente, scheda \"Dati Generali\"; le rate seguono il "
+        "codice di Tabelle > Codici di Pagamento scelto in \"Pagamento\" della scheda dell'anagrafica.");
+
     enum class Modo {
         Browse,         // the search; nothing loaded
         Consultazione,  // a loaded entry, read-only

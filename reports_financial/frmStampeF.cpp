@@ -21,6 +21,7 @@
 #include "common/widgets/ucoData.h"
 #include "reports_financial/ComposizioneStampa.h"
 #include "reports_financial/ReportStampeF.h"
+#include "reports_financial/widgets/ConcludiStampa.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QCheckBox>
@@ -54,26 +55,6 @@ const char* const kVariazioni[] = {"txtVarAtt", "txtVarPass", "txtVarResAtt", "t
 const char* const kZero[] = {"txtFCassa",    "txtResAttIniz", "txtResPassIniz", "txtEntrateAcc",
                              "txtUsciteImp", "txtVarResAtt",  "txtVarResPass",  "txtEntrate",
                              "txtUscite",    "txtVarAtt",     "txtVarPass"};
-
-// Runs a builder's outcome through the common tail: the job's title is the
-// window's caption, a job of the PDF mode is written to its file, any other to
-// a new viewer. True when printed or done.
-bool Concludi(EsitoCostruttore& esito, const QString& didascalia, QWidget* proprietario) {
-    switch (esito.tipo) {
-        case EsitoCostruttore::Tipo::Rifiuto:
-            return false;
-        case EsitoCostruttore::Tipo::Fatto:
-            return true;
-        case EsitoCostruttore::Tipo::Lavoro:
-            break;
-    }
-    LavoroStampa& l = esito.lavoro;
-    if (l.titolo.isEmpty()) l.titolo = didascalia;
-    if (l.didascalia.isEmpty()) l.didascalia = didascalia;
-    if (!esito.filePdf.isEmpty())
-        return Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, esito.filePdf, proprietario).eseguita;
-    return Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, proprietario).eseguita;
-}
 
 // Shows, enables or ticks a set of widgets (or the opposite).
 void mostra(std::initializer_list<QWidget*> w, bool si = true) {
@@ -973,7 +954,8 @@ bool frmStampeF::esegui(ModoCostruttore modo, int NumReg, int NumLiq) {
     o.NumReg = NumReg;
     o.NumLiq = NumLiq;
     EsitoCostruttore esito = (*c)(o, modo);
-    return Concludi(esito, windowTitle(), window()->parentWidget() ? window()->parentWidget() : nullptr);
+    return Stampe::Concludi(esito, windowTitle(),
+                            window()->parentWidget() ? window()->parentWidget() : nullptr);
 }
 
 void frmStampeF::annulla() {

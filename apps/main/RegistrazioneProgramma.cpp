@@ -45,6 +45,7 @@
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
+#include "reports_general/widgets/RegistraStampeGenerali.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
 #include "shell/Installazione.h"
@@ -172,6 +173,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     Comms::RegistraFinestreComunicazioni();
     // The financial print window for the report items and the commitment prints.
     RegistraStampeFinanziarie();
+    // The second print window for the registry and compliance report items.
+    RegistraStampeGenerali();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -37,6 +37,8 @@ inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
 inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
 inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
 inline const QString FatturaPA = QStringLiteral("FatturaPA");
+// The due-date register of customers and suppliers.
+inline const QString Scadenzario = QStringLiteral("Scadenzario");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");
@@ -58,7 +60,7 @@ inline QStringList Tutti() {
         ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
         ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
         CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
-        CU2023,         CU2024,         CU2025};
+        CU2023,         CU2024,         CU2025,          Scadenzario};
 }
 
 }  // namespace NomiLayout

@@ -70,6 +70,16 @@ TEST_P(frmPN, ToolbarByRightsEditionAndYear) {
     Globale::Run().FlCoGe = false;
     finestra();
     EXPECT_EQ(schede()->tabText(4), u"Scadenzario"_s);
+    // A year with neither due dates nor payments: the tab's tip says where they
+    // are switched on; a year that keeps either has no tip.
+    EXPECT_EQ(schede()->tabToolTip(4), ::frmPN::kScadenzarioSpento);
+    EXPECT_TRUE(schede()->tabToolTip(4).contains(u"\"Movimenta Scadenzario\""_s));
+    for (bool* interruttore : {&Globale::Esercizio().GestEC, &Globale::Esercizio().GestPag}) {
+        *interruttore = true;
+        finestra();
+        EXPECT_TRUE(schede()->tabToolTip(4).isEmpty());
+        *interruttore = false;
+    }
 }
 
 TEST_P(frmPN, StepsOfAnEdit) {

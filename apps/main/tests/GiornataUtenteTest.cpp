@@ -6,6 +6,7 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "body/claEsercizio.h"
 #include "common/db/Parametri.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ZipXml.h"
@@ -130,6 +131,17 @@ const ContoEconomico kContiVendite[] = {
      QStringLiteral("Clienti"), QStringLiteral("Clienti"), false},
 };
 
+// A cost outside the budget: the invoice of the due dates moves no chapter.
+const ContoEconomico kContiServizi[] = {
+    {61,
+     QStringLiteral("COSTI"),
+     QStringLiteral("Costi per servizi"),
+     QStringLiteral("Servizi"),
+     QStringLiteral("Manutenzioni"),
+     {},
+     false},
+};
+
 // A title of the financial chart with its category, chapter and item, each
 // added under the one above with the row's context menu.
 struct RamoFinanziario {
@@ -189,6 +201,8 @@ const QStringList kPassi = {
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
+    QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
+    QStringLiteral("Stampa dello scadenzario"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -433,6 +447,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void previsioneDallaPrimaLinea();
     void chiamateInSospeso();
     void stampaFinanziaria();
+    void scadenzePrimaNota();
+    void stampaScadenzario();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3411,6 +3427,214 @@ void GiornataUtente::stampaFinanziaria() {
     chiudi(w);
 }
 
+// --- due dates -----------------------------------------------------------------------------
+
+// A cost account outside the budget; the body's first payment term (30 days
+// from the invoice, the whole amount),
+// the year's due-date register switched on in "Anagrafica Ente", the term on
+// the supplier's card; the supplier's next invoice then has its due date on the
+// "Scadenzario" tab of the entry, changed at the keyboard, saved with the entry
+// and listed by the due-date window.
+void GiornataUtente::scadenzePrimaNota() {
+    passo(QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"));
+    pianoDeiConti(kContiServizi);
+    QWidget* p =
+        apri({QStringLiteral("Tabelle"), QStringLiteral("Codici di Pagamento")}, QStringLiteral("frmPag"));
+    auto* pag = Utente::trova<Grid>(QStringLiteral("dbgPag"), p);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), p));
+    riga(pag, {{QStringLiteral("Codice"), QStringLiteral("30gg"), QStringLiteral("30GG")},
+               {QStringLiteral("Descrizione"), QStringLiteral("30 giorni data fattura"), {}}});
+    salva(p);
+    // The term's rule from the row's context menu.
+    Utente::menuContestuale(pag, QStringLiteral("Nuova scadenza"));
+    riga(pag, {{QStringLiteral("Giorni"), QStringLiteral("30"), {}},
+               {QStringLiteral("PercRata"), QStringLiteral("100"), QStringLiteral("100,00%")},
+               {QStringLiteral("PercIVA"), QStringLiteral("100"), QStringLiteral("100,00%")}});
+    salva(p);
+    {
+        db::Query q = ente().query(
+            QStringLiteral("SELECT Giorni, PercRata, PercIVA FROM TabPagSca WHERE Codice = '30GG'"));
+        richiedi(q.next(), QStringLiteral("la regola del pagamento non è registrata"));
+        EXPECT_EQ(q.value(QStringLiteral("Giorni")).toInt(), 30);
+        EXPECT_EQ(q.amount(QStringLiteral("PercRata")), Amount::fromUnits(100));
+        EXPECT_EQ(q.amount(QStringLiteral("PercIVA")), Amount::fromUnits(100));
+    }
+    chiudi(p);
+
+    // The year keeps due dates: "Movimenta Scadenzario" of the years' grid.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e),
+                     QStringLiteral("Dati Generali"));
+              QWidget* esercizi = Utente::trova(QStringLiteral("ucoEsercizi"), e);
+              auto* anni = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), esercizi);
+              scorriFinoA(anni);
+              Utente::cliccaCella(anni, 0, QStringLiteral("Anno"));
+              richiedi(
+                  Utente::testoCellaAttiva(anni, QStringLiteral("Anno")) == QString::number(kOggi.year()),
+                  QStringLiteral("la prima riga degli esercizi non è l'anno in corso"));
+              Utente::spunta(anni, QStringLiteral("GestEC"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), esercizi));
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_TRUE(
+        ente().scalar(QStringLiteral("SELECT GestEC FROM Esercizi WHERE Anno = ?"), {kOggi.year()}).toBool());
+    richiedi(Globale::Esercizio().GestEC,
+             QStringLiteral("l'esercizio in corso non movimenta lo scadenzario"));
+
+    // The supplier's payment term, chosen on the card.
+    QWidget* cf = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                       QStringLiteral("frmCliFor"));
+    scegliRiga(Utente::trova<Grid>(QStringLiteral("dbgCliFor"), cf), QStringLiteral("Cartoleria Rossi"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Modifica"), cf));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabCliFor"), cf), QStringLiteral("Dettagli"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCodPag"), cf),
+                          QStringLiteral("30 giorni data fattura"));
+    salva(cf);
+    EXPECT_EQ(
+        ente().scalar(QStringLiteral("SELECT CodPag FROM CliFor WHERE Codice = ?"), {fornitore_}).toString(),
+        QStringLiteral("30GG"));
+    chiudi(cf, {{QStringLiteral("salvataggio"), [this](QWidget* m) { no(m); }, false, true}});
+
+    // The supplier's invoice: 100,00 of maintenance and its VAT.
+    QWidget* w = testataAcquisto(QStringLiteral("A/17"), QStringLiteral("Fattura manutenzione"));
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
+    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
+        Utente::scrivi(QStringLiteral("Fornitori"));
+        Utente::conModali(
+            [] { Utente::premi(Qt::Key_Return); },
+            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    }
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("122"), QStringLiteral("122,00"));
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+    Utente::scrivi(QStringLiteral("Manutenzioni"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Return); },
+        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("100"), QStringLiteral("100,00"));
+    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
+             QStringLiteral("la prima nota mostra %1 righe invece di 3").arg(Utente::righe(righe)));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
+
+    // The due date proposed from the supplier's term: the whole 122,00 thirty days
+    // after the invoice; its date changed to the month's end.
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w);
+    scheda(schede, QStringLiteral("Scadenzario"));
+    auto* da = Utente::trova<Grid>(QStringLiteral("dbgEC"), w);
+    auto* scad = Utente::trova<Grid>(QStringLiteral("dbgRigheEC"), w);
+    richiedi(Utente::righe(da) == 1,
+             QStringLiteral("lo Scadenzario ha %1 partite da ripartire").arg(Utente::righe(da)));
+    EXPECT_EQ(Utente::testoCella(da, 0, QStringLiteral("Da Ripartire")), QStringLiteral("122,00"));
+    EXPECT_EQ(Utente::testoCella(da, 0, QStringLiteral("Pagamento")),
+              QStringLiteral("30 giorni data fattura"));
+    richiedi(Utente::righe(scad) == 1,
+             QStringLiteral("lo Scadenzario propone %1 scadenze").arg(Utente::righe(scad)));
+    const QString proposta = kOggi.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(Utente::testoCella(scad, 0, QStringLiteral("Data Scad.")), proposta);
+    EXPECT_EQ(Utente::testoCella(scad, 0, QStringLiteral("Importo")), QStringLiteral("122,00"));
+    EXPECT_EQ(Utente::testoCella(scad, 0, QStringLiteral("Segno")), QStringLiteral("A"));
+    const QDate fineMese(kOggi.addDays(30).year(), kOggi.addDays(30).month(),
+                         kOggi.addDays(30).daysInMonth());
+    const QString scadenza = fineMese.toString(QStringLiteral("dd/MM/yyyy"));
+    Utente::cliccaCella(scad, 0, QStringLiteral("Data Scad."));
+    cella(scad, QStringLiteral("DataSca"), scadenza);
+    QWidget* barraEC = Utente::trova(QStringLiteral("ucoToolbarEC"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraEC)); },
+                      {});
+    EXPECT_EQ(Utente::testoCella(da, 0, QStringLiteral("Ripartito")), QStringLiteral("122,00"));
+    // The balance on the "Quadratura" panel of the Generale tab.
+    auto* saldo = w->findChild<QLineEdit*>(QStringLiteral("txtSaldoEC"));
+    richiedi(saldo != nullptr, QStringLiteral("manca il saldo dello Scadenzario"));
+    EXPECT_EQ(saldo->text(), QStringLiteral("€ 0,00"));
+
+    // The entry saved.
+    const int prima = ente().scalarInt(
+        QStringLiteral("SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = ?"), {kOggi.year()});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                QStringLiteral("Prima Nota aggiornata correttamente")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    const int numReg = ente().scalarInt(
+        QStringLiteral("SELECT MAX(NumReg) FROM PrimaNotaTesta WHERE Anno = ?"), {kOggi.year()});
+    richiedi(numReg > prima, QStringLiteral("la registrazione non è salvata"));
+    db::Query q = ente().query(
+        QStringLiteral("SELECT CliFor, Partita, DataSca, Importo, Segno, CodPag FROM PrimaNotaScad "
+                       "WHERE Anno = ? AND NumReg = ?"),
+        {kOggi.year(), numReg});
+    richiedi(q.next(), QStringLiteral("la registrazione non ha scadenze"));
+    EXPECT_EQ(q.value(QStringLiteral("CliFor")).toInt(), fornitore_);
+    // "A/17" is not a number: the item is the year's.
+    EXPECT_EQ(q.value(QStringLiteral("Partita")).toInt(), kOggi.year());
+    EXPECT_EQ(q.date(QStringLiteral("DataSca")), fineMese);
+    EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(122));
+    EXPECT_EQ(q.text(QStringLiteral("Segno")), QStringLiteral("A"));
+    EXPECT_EQ(q.text(QStringLiteral("CodPag")), QStringLiteral("30GG"));
+    EXPECT_FALSE(q.next());
+    chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+
+    // The due-date window lists it.
+    QWidget* ec = apri({QStringLiteral("Gestione"), QStringLiteral("Scadenzario")}, QStringLiteral("frmEC"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), ec));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgPN"), ec);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("lo Scadenzario mostra %1 scadenze").arg(Utente::righe(elenco)));
+    EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Importo")), QStringLiteral("122,00"));
+    chiudi(ec);
+}
+
+// The due-date register from the print menu, open items only: the invoice's due
+// date under its supplier, saved as PDF from the viewer.
+void GiornataUtente::stampaScadenzario() {
+    passo(QStringLiteral("Stampa dello scadenzario"));
+    const QDate trenta = kOggi.addDays(30);
+    const QString scadenza =
+        QDate(trenta.year(), trenta.month(), trenta.daysInMonth()).toString(QStringLiteral("dd/MM/yyyy"));
+    QWidget* st =
+        apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Scadenzario")}, QStringLiteral("frmStampeZ"));
+    EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Scadenzario"));
+    Utente::clicca(QStringLiteral("chkParAperte"), st);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") &&
+                         t->windowTitle() == QStringLiteral("Stampa Scadenzario"))
+                         anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra lo scadenzario"));
+    const QString pdf = cartella_.filePath(QStringLiteral("scadenzario.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF dello scadenzario non è scritto"));
+    QProcess lettura;
+    lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(lettura.waitForFinished(30000) && lettura.exitCode() == 0,
+             QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(lettura.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Cartoleria Rossi S.r.l."))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(scadenza)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("30 giorni data fattura"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("122,00"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(st);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3460,6 +3684,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         previsioneDallaPrimaLinea();
         chiamateInSospeso();
         stampaFinanziaria();
+        scadenzePrimaNota();
+        stampaScadenzario();
     });
 }
 

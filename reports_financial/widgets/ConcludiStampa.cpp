@@ -1,0 +1,24 @@
+#include "reports_financial/widgets/ConcludiStampa.h"
+
+#include "common/widgets/EseguiStampa.h"
+
+namespace Stampe {
+
+bool Concludi(EsitoCostruttore& esito, const QString& didascalia, QWidget* proprietario) {
+    switch (esito.tipo) {
+        case EsitoCostruttore::Tipo::Rifiuto:
+            return false;
+        case EsitoCostruttore::Tipo::Fatto:
+            return true;
+        case EsitoCostruttore::Tipo::Lavoro:
+            break;
+    }
+    LavoroStampa& l = esito.lavoro;
+    if (l.titolo.isEmpty()) l.titolo = didascalia;
+    if (l.didascalia.isEmpty()) l.didascalia = didascalia;
+    if (!esito.filePdf.isEmpty())
+        return EseguiStampa(l, Destinazione::Pdf, esito.filePdf, proprietario).eseguita;
+    return EseguiStampa(l, Destinazione::Anteprima, {}, proprietario).eseguita;
+}
+
+}  // namespace Stampe

@@ -1,0 +1,53 @@
+#include "reports_general/StampaScadenzario.h"
+
+#include "common/report/NomiLayout.h"
+#include "common/run/Seams.h"
+#include "common/values/Dates.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StampeGenerali {
+
+namespace {
+
+// A filled date option: nullopt when empty; refused (false) when unreadable.
+bool data(const OpzioniStampa& o, const QString& nome, const QString& etichetta, std::optional<QDate>& d) {
+    const QString t = o.testo(nome).trimmed();
+    d.reset();
+    if (t.isEmpty() || t == u"__/__/____") return true;
+    d = Date::parse(t);
+    if (d && d->isValid()) return true;
+    Seams::prompt().warning(u"La data \""_s + etichetta + u"\" non è corretta: "_s + t);
+    return false;
+}
+
+}  // namespace
+
+EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::Scadenzario;
+    using C = FiltroStampa::Confronto;
+    const int cliFor = o.scelta(u"ucoCliForSca"_s).toInt();
+    if (cliFor != 0) l.filtri.push_back({u"CliFor.Codice"_s, cliFor, C::Uguale});
+    if (o.spunta(u"chkParAperte"_s)) l.filtri.push_back({u"PrimaNotaScad.FlChiuso"_s, false, C::Uguale});
+    std::optional<QDate> dal, al;
+    if (!data(o, u"txtDataDal_2"_s, u"Dal"_s, dal) || !data(o, u"txtDataAl_2"_s, u"al"_s, al))
+        return EsitoCostruttore::Rifiutato();
+    if (dal) l.filtri.push_back({u"PrimaNotaScad.DataSca"_s, *dal, C::DaIn});
+    if (al) l.filtri.push_back({u"PrimaNotaScad.DataSca"_s, *al, C::FinoA});
+    // Ordered by due date unless by item number; the party cards stay as laid out.
+    const bool perPartita = o.spunta(u"optPartita"_s);
+    l.formule[u"CodOrd"_s] = perPartita ? u"'P'"_s : u"'S'"_s;
+    l.ordinamento.push_back(perPartita ? u"PrimaNotaScad.Partita"_s : u"PrimaNotaScad.DataSca"_s);
+    const bool info = o.spunta(u"chkInfoScadenzario"_s);
+    l.sezioniSoppresse[u"GH1c"_s] = !info;
+    l.sezioniSoppresse[u"Dc"_s] = !info;
+    l.nuovaPagina[u"GF1"_s] = o.spunta(u"chkUnaXPagina"_s);
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+void RegistraCostruttori() {
+    CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
+}
+
+}  // namespace StampeGenerali
