@@ -34,15 +34,16 @@ Livello livello(const QString& valore) {
     if (valore == kCdR)
         return {u"ToText({TmpBilFin.CodCdR},0)"_s, u"{TabCdr.Descrizione}"_s, u"CdR"_s,
                 u"ToText({TmpBilFin.CodCdR},0)"_s};
-    return {u"{PianoDeiContiF.Tipo}+' '+ToText({PianoDeiContiF.Titolo},0)+'.'+ToText({PianoDeiContiF.Categoria},"
-            u"0)+'.'+ToText({PianoDeiContiF.Capitolo},0)+'.'+ToText({PianoDeiContiF.Voce},0)"_s,
-            u"{PianoDeiContiF.Descrizione}"_s, kArticolo, u"{@CodPdcF}"_s};
+    return {
+        u"{PianoDeiContiF.Tipo}+' '+ToText({PianoDeiContiF.Titolo},0)+'.'+ToText({PianoDeiContiF.Categoria},"
+        u"0)+'.'+ToText({PianoDeiContiF.Capitolo},0)+'.'+ToText({PianoDeiContiF.Voce},0)"_s,
+        u"{PianoDeiContiF.Descrizione}"_s, kArticolo, u"{@CodPdcF}"_s};
 }
 
 // The side of a detail report: 69 commitments, 68 assessments.
 struct Lato {
     QString layout, tipo, testa, righe, importo, dataRiga, formula, numero;
-    Icon iconaOrdine;  // the icon of the two order checks of the levels
+    Icon iconaOrdine;   // the icon of the two order checks of the levels
     bool collegamenti;  // the link clauses on the centre and the unit
     bool cigCup;        // CIG, CUP and future competence
     QString fineParte;  // what ends the from-parts of the headings
@@ -50,14 +51,35 @@ struct Lato {
 };
 
 const Lato& latoImpegni() {
-    static const Lato l{NomiLayout::ImpegniDettaglio, u"U"_s, u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s,
-                        u"DataImp"_s, u"FormulaImpegni"_s, u"NumImp"_s, Icon::Warning, false, true, {}, true};
+    static const Lato l{NomiLayout::ImpegniDettaglio,
+                        u"U"_s,
+                        u"Impegni"_s,
+                        u"ImpegniRighe"_s,
+                        u"Impegnato"_s,
+                        u"DataImp"_s,
+                        u"FormulaImpegni"_s,
+                        u"NumImp"_s,
+                        Icon::Warning,
+                        false,
+                        true,
+                        {},
+                        true};
     return l;
 }
 const Lato& latoAccertamenti() {
-    static const Lato l{NomiLayout::AccertamentiDettaglio, u"E"_s, u"Accertamenti"_s, u"AccertamentiRighe"_s,
-                             u"Accertato"_s, u"DataAcc"_s, u"FormulaAccertamenti"_s, u"NumAcc"_s,
-                             Icon::Critical, true, false, u" "_s, false};
+    static const Lato l{NomiLayout::AccertamentiDettaglio,
+                        u"E"_s,
+                        u"Accertamenti"_s,
+                        u"AccertamentiRighe"_s,
+                        u"Accertato"_s,
+                        u"DataAcc"_s,
+                        u"FormulaAccertamenti"_s,
+                        u"NumAcc"_s,
+                        Icon::Critical,
+                        true,
+                        false,
+                        u" "_s,
+                        false};
     return l;
 }
 
@@ -93,7 +115,8 @@ QString tra(const QString& t) {
 struct Motore {
     claGestFin g;
     Motore() {
-        QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
+        QObject::connect(&g, &claGestFin::InProgress,
+                         [](float p) { Seams::progress().setPercent(qRound(p)); });
         QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
     }
 };
@@ -131,15 +154,18 @@ EsitoCostruttore dettaglio(const Lato& lato, const OpzioniStampa& o) {
     const QString extra = personalizzato ? QString() : u" OR {TmpBilFin.CountImpAcc} <> 0"_s;
     QString conti;
     if (residui)
-        conti = u"({TmpBilFin.ResiduiIniziale} <> 0 OR {TmpBilFin.ResiduiVariazione} <> 0 OR "
-                u"{TmpBilFin.ResiduiTotale} <> 0"_s +
-                extra + u") "_s;
+        conti =
+            u"({TmpBilFin.ResiduiIniziale} <> 0 OR {TmpBilFin.ResiduiVariazione} <> 0 OR "
+            u"{TmpBilFin.ResiduiTotale} <> 0"_s +
+            extra + u") "_s;
     else if (movimentati)
         conti = u"({TmpBilFin.AccertatoImpegnato} <> 0 "_s + extra + u") "_s;
     else
-        conti = u"({TmpBilFin.Previsione} <> 0 OR {TmpBilFin.Variazione} <> 0 OR {TmpBilFin.PrevisioneTotale} <> 0 "
-                u"OR {TmpBilFin.AccertatoImpegnato} <> 0"_s +
-                extra + u") "_s;
+        conti =
+            u"({TmpBilFin.Previsione} <> 0 OR {TmpBilFin.Variazione} <> 0 OR {TmpBilFin.PrevisioneTotale} <> "
+            u"0 "
+            u"OR {TmpBilFin.AccertatoImpegnato} <> 0"_s +
+            extra + u") "_s;
     QString voci = movimentati && !previsione ? u"("_s + T + u"Anno} = "_s + y
                                               : T + u"Anno} = 0 OR ("_s + T + u"Anno} = "_s + y;
 
@@ -179,7 +205,8 @@ EsitoCostruttore dettaglio(const Lato& lato, const OpzioniStampa& o) {
     // 12. Account range.
     const Conto dal = conto(o, u"ucoPdcFdal"_s), al = conto(o, u"ucoPdcFAl"_s);
     const QString chiaveTmp =
-        u" AND ({TmpBilFin.Tipo} + ToText({TmpBilFin.Titolo}, \"000\") + ToText({TmpBilFin.Categoria}, \"000\") + "
+        u" AND ({TmpBilFin.Tipo} + ToText({TmpBilFin.Titolo}, \"000\") + ToText({TmpBilFin.Categoria}, "
+        u"\"000\") + "
         u"ToText({TmpBilFin.Capitolo}, \"000\") + ToText({TmpBilFin.Voce}, \"000\"))"_s;
     if (!dal.chiave.isEmpty()) {
         conti += chiaveTmp + u" >= "_s + tra(dal.chiave);
@@ -243,7 +270,8 @@ EsitoCostruttore dettaglio(const Lato& lato, const OpzioniStampa& o) {
     // position (assessments).
     if (lato.collegamenti) {
         if (perCdR || cdr.isValid()) voci += u" AND "_s + R + u"CodCdR}={TmpBilFin.CodCdR}"_s;
-        if (upbDa.isValid() || upbA.isValid() || perUPB) voci += u" AND "_s + R + u"CodUPB}={TmpBilFin.CodUPB}"_s;
+        if (upbDa.isValid() || upbA.isValid() || perUPB)
+            voci += u" AND "_s + R + u"CodUPB}={TmpBilFin.CodUPB}"_s;
     }
 
     // 19.-21. Open rows, state, future competence.
@@ -263,9 +291,9 @@ EsitoCostruttore dettaglio(const Lato& lato, const OpzioniStampa& o) {
     if (!lato.cigCup && dAl.isValid() && rAl.isValid() && rAl > dAl) finMotore = rAl;
     {
         Motore m;
-        m.g.ElaboraVoci(o.Anno, 4, perCdR, perUPB, lato.collegamenti && cdr.isValid() ? cdr.toInt() : 0, 0, {},
-                        finMotore, lato.tipo, dal.Titolo, dal.Categoria, dal.Capitolo, dal.Voce, lato.tipo,
-                        al.Titolo, al.Categoria, al.Capitolo, al.Voce, false, !previsione, false);
+        m.g.ElaboraVoci(o.Anno, 4, perCdR, perUPB, lato.collegamenti && cdr.isValid() ? cdr.toInt() : 0, 0,
+                        {}, finMotore, lato.tipo, dal.Titolo, dal.Categoria, dal.Capitolo, dal.Voce,
+                        lato.tipo, al.Titolo, al.Categoria, al.Capitolo, al.Voce, false, !previsione, false);
     }
 
     // 23. The party.
@@ -369,7 +397,8 @@ void ImpostaRaggruppamenti(LavoroStampa& lavoro, const Raggruppamenti& r, bool n
         f[u"HeadRaggruppamento"_s] = h;
     }
     QString chiave;
-    for (int i = 0; i < scelti.size(); ++i) chiave += (i > 0 ? u"+'.'+"_s : QString()) + livello(scelti[i]).chiave;
+    for (int i = 0; i < scelti.size(); ++i)
+        chiave += (i > 0 ? u"+'.'+"_s : QString()) + livello(scelti[i]).chiave;
     f[u"Raggruppamento"_s] = chiave;
 }
 
@@ -398,7 +427,8 @@ EsitoCostruttore StampaImpegniDettaglioLiq(const OpzioniStampa& o, ModoCostrutto
              u" OR ({Impegni_AnnoInCorso.Anno}="_s + y +
              u" AND {Impegni_AnnoInCorso.DataReg}={Impegni.DataReg} AND {Impegni_AnnoInCorso.NumReg}>0) OR "
              u"({Impegni_AnnoInCorso.NumReg}=0 AND {Impegni_AnnoInCorso2.Anno}="_s +
-             y + u" AND {Impegni_AnnoInCorso2.DataReg}={Impegni.DataReg} AND {Impegni_AnnoInCorso2.NumReg}>0))"_s;
+             y +
+             u" AND {Impegni_AnnoInCorso2.DataReg}={Impegni.DataReg} AND {Impegni_AnnoInCorso2.NumReg}>0))"_s;
         l.formuleFacoltative[u"FlCompetenza"_s] = u"False"_s;
     } else {
         s += u" AND Year({Impegni.DataReg})="_s + y;
@@ -408,7 +438,8 @@ EsitoCostruttore StampaImpegniDettaglioLiq(const OpzioniStampa& o, ModoCostrutto
     if (a.isValid()) s += u" AND {PrimaNotaFin.CliFor} <= "_s + QString::number(a.toLongLong());
     const Conto dal = conto(o, u"ucoPdcFdal"_s), al = conto(o, u"ucoPdcFAl"_s);
     const QString chiave =
-        u" AND ({ImpegniRighe.Tipo} + ToText({ImpegniRighe.Titolo}, \"000\") + ToText({ImpegniRighe.Categoria}, "
+        u" AND ({ImpegniRighe.Tipo} + ToText({ImpegniRighe.Titolo}, \"000\") + "
+        u"ToText({ImpegniRighe.Categoria}, "
         u"\"000\") + ToText({ImpegniRighe.Capitolo}, \"000\") + ToText({ImpegniRighe.Voce}, \"000\"))"_s;
     if (!dal.chiave.isEmpty()) s += chiave + u" >= "_s + tra(dal.chiave);
     if (!al.chiave.isEmpty()) s += chiave + u" <= "_s + tra(al.chiave);

@@ -53,8 +53,18 @@ inline const QString CU2025 = QStringLiteral("CU2025");
 inline const QString AccertamentiDettaglio = QStringLiteral("AccertamentiDettaglio");
 inline const QString ImpegniDettaglio = QStringLiteral("ImpegniDettaglio");
 inline const QString ImpegniDettaglioLiq = QStringLiteral("ImpegniDettaglioLiq");
+inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
+inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
+inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
+inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
 inline QStringList DettagliFinanziari() {
-    return {AccertamentiDettaglio, ImpegniDettaglio, ImpegniDettaglioLiq};
+    return {AccertamentiDettaglio,
+            ImpegniDettaglio,
+            ImpegniDettaglioLiq,
+            SchedeContabiliRes,
+            RiepilogoUscite,
+            SchedeContabiliStanziamento,
+            BudgetCorsi};
 }
 
 inline QStringList Tutti() {

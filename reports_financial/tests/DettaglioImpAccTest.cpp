@@ -83,7 +83,8 @@ class DettaglioImpAcc : public ::testing::TestWithParam<DbKind> {
 
     void previsione(const Conto& k, int cdr, Amount importo) {
         c().exec(
-            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, Importo) "
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
+            u"Importo) "
             u"VALUES (2025, ?, ?, ?, ?, ?, ?, 0, ?)"_s,
             {k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, importo});
     }
@@ -92,7 +93,8 @@ class DettaglioImpAcc : public ::testing::TestWithParam<DbKind> {
         const bool impegni = tabella == u"Impegni";
         c().exec(u"INSERT INTO "_s + tabella +
                      u" (Anno, NumReg, DataReg, Descrizione, FlResiduo, NumRegRes, CliFor, FlChiuso"_s +
-                     (impegni ? u", CIG) VALUES (?, ?, ?, ?, ?, ?, 7, ?, ?)"_s : u") VALUES (?, ?, ?, ?, ?, ?, 7, ?)"_s),
+                     (impegni ? u", CIG) VALUES (?, ?, ?, ?, ?, ?, 7, ?, ?)"_s
+                              : u") VALUES (?, ?, ?, ?, ?, ?, 7, ?)"_s),
                  impegni ? QVariantList{anno, numero, data, descrizione, residuo, numRegRes, false, cig}
                          : QVariantList{anno, numero, data, descrizione, residuo, numRegRes, false});
     }
@@ -104,11 +106,11 @@ class DettaglioImpAcc : public ::testing::TestWithParam<DbKind> {
                      u"FlChiuso, "_s +
                      (impegni ? u"DataImp, Impegnato"_s : u"DataAcc, Accertato"_s) +
                      u") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)"_s,
-                 {anno, numero, progressivo, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, false, data,
-                  importo});
+                 {anno, numero, progressivo, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, false,
+                  data, importo});
     }
-    void liquidazione(int anno, int numero, const QDate& data, const QString& descrizione, int annoI, int impegno,
-                      int progressivo, Amount importo) {
+    void liquidazione(int anno, int numero, const QDate& data, const QString& descrizione, int annoI,
+                      int impegno, int progressivo, Amount importo) {
         c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (?, ?, ?, ?)"_s,
                  {anno, numero, data, descrizione});
         c().exec(
@@ -168,7 +170,8 @@ TEST_P(DettaglioImpAcc, impegniPerCentroConITotaliDiOgniGruppo) {
     EXPECT_EQ(e.lavoro.sezioniSoppresse.count(u"GH4c"_s), 0u);
     const QStringList righe = stampa(e);
     // Centre 1: 120,50 on Cancelleria and 300,25 on Utenze; centre 2: 79,50.
-    EXPECT_TRUE(trovaRiga(righe, u"Totale 1 - Direzione"_s).endsWith(u"420,75"_s)) << righe.join(u'\n').toStdString();
+    EXPECT_TRUE(trovaRiga(righe, u"Totale 1 - Direzione"_s).endsWith(u"420,75"_s))
+        << righe.join(u'\n').toStdString();
     EXPECT_TRUE(trovaRiga(righe, u"Totale 2 - Segreteria"_s).endsWith(u"79,50"_s));
     EXPECT_TRUE(trovaRiga(righe, u"Totale generale"_s).endsWith(u"500,25"_s));
     // The residue of 2024 is not a competence commitment.
@@ -184,15 +187,28 @@ TEST_P(DettaglioImpAcc, iControlliDeiRaggruppamenti) {
         QString r1, r2, r3, messaggio;
         Icon icona;
     } casi[] = {
-        {69, {}, cdr, {},
-         u"Attenzione, occorre selezionare il primo raggruppamento prima di selezionare il secondo"_s, Icon::Warning},
-        {68, {}, cdr, {},
+        {69,
+         {},
+         cdr,
+         {},
+         u"Attenzione, occorre selezionare il primo raggruppamento prima di selezionare il secondo"_s,
+         Icon::Warning},
+        {68,
+         {},
+         cdr,
+         {},
          u"Attenzione, occorre selezionare il primo raggruppamento prima di selezionare il secondo"_s,
          Icon::Critical},
-        {69, cdr, {}, art,
+        {69,
+         cdr,
+         {},
+         art,
          u"Attenzione, occorre selezionare i primi due raggruppamenti prima di selezionare il terzo"_s,
          Icon::Warning},
-        {68, cdr, {}, art,
+        {68,
+         cdr,
+         {},
+         art,
          u"Attenzione, occorre selezionare i primi due raggruppamenti prima di selezionare il terzo"_s,
          Icon::Critical},
         {69, cdr, cdr, {}, u"Attenzione, i raggruppamenti non possono essere uguali"_s, Icon::Warning},
@@ -205,9 +221,9 @@ TEST_P(DettaglioImpAcc, iControlliDeiRaggruppamenti) {
             if (!v.isEmpty()) o.scelte[n] = v;
         prompt_->clear();
         c().exec(u"DROP TABLE IF EXISTS TmpBilFin"_s);
-        const EsitoCostruttore e = k.nome == 69
-                                       ? ::DettaglioImpAcc::StampaImpegniDettaglio(o, ModoCostruttore::Anteprima)
-                                       : ::DettaglioImpAcc::StampaAccertamentiDettaglio(o, ModoCostruttore::Anteprima);
+        const EsitoCostruttore e =
+            k.nome == 69 ? ::DettaglioImpAcc::StampaImpegniDettaglio(o, ModoCostruttore::Anteprima)
+                         : ::DettaglioImpAcc::StampaAccertamentiDettaglio(o, ModoCostruttore::Anteprima);
         EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
         ASSERT_EQ(prompt_->shown().size(), 1u);
         EXPECT_EQ(prompt_->last(), k.messaggio);
@@ -238,7 +254,8 @@ TEST_P(DettaglioImpAcc, accertamentiConIlCentroCollegatoAlBilancio) {
     EXPECT_TRUE(voci.contains(u" AND {AccertamentiRighe.CodCdR}={TmpBilFin.CodCdR}"_s)) << voci.toStdString();
     EXPECT_TRUE(e.lavoro.formule.at(u"FormulaConti"_s).contains(u" AND {TmpBilFin.CodCdR} = 1"_s));
     const QStringList righe = stampa(e);
-    EXPECT_TRUE(trovaRiga(righe, u"Totale 1 - Direzione"_s).endsWith(u"1.500,00"_s)) << righe.join(u'\n').toStdString();
+    EXPECT_TRUE(trovaRiga(righe, u"Totale 1 - Direzione"_s).endsWith(u"1.500,00"_s))
+        << righe.join(u'\n').toStdString();
     EXPECT_TRUE(trovaRiga(righe, u"Totale 2 - Segreteria"_s).isEmpty());
     prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/AccertamentiDettaglio.txt"_s);
 
@@ -272,7 +289,8 @@ TEST_P(DettaglioImpAcc, ilCigELetteraleNonTestoDiFormula) {
 TEST_P(DettaglioImpAcc, liquidazioniDeiResiduiSoloDegliAnniPrecedenti) {
     OpzioniStampa o = opzioni(::DettaglioImpAcc::kLiquidazioni);
     QStringList righe = stampa(::DettaglioImpAcc::StampaImpegniDettaglioLiq(o, ModoCostruttore::Anteprima));
-    EXPECT_FALSE(trovaRiga(righe, u"10/04/2025 2025/1 Pagamento carta"_s).isEmpty()) << righe.join(u'\n').toStdString();
+    EXPECT_FALSE(trovaRiga(righe, u"10/04/2025 2025/1 Pagamento carta"_s).isEmpty())
+        << righe.join(u'\n').toStdString();
     EXPECT_TRUE(trovaRiga(righe, u"Totale generale"_s).endsWith(u"100,00"_s));
     prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/ImpegniDettaglioLiq.txt"_s);
 
@@ -282,7 +300,8 @@ TEST_P(DettaglioImpAcc, liquidazioniDeiResiduiSoloDegliAnniPrecedenti) {
     EXPECT_EQ(e.lavoro.formuleFacoltative.at(u"FlCompetenza"_s), u"False"_s);
     righe = stampa(e);
     // The residue's liquidation of 2025, and that of 2024 through the residue of 2025.
-    EXPECT_FALSE(trovaRiga(righe, u"12/05/2025 2025/2 Saldo toner"_s).isEmpty()) << righe.join(u'\n').toStdString();
+    EXPECT_FALSE(trovaRiga(righe, u"12/05/2025 2025/2 Saldo toner"_s).isEmpty())
+        << righe.join(u'\n').toStdString();
     EXPECT_FALSE(trovaRiga(righe, u"01/12/2024 2024/5 Acconto toner"_s).isEmpty());
     EXPECT_TRUE(trovaRiga(righe, u"10/04/2025"_s).isEmpty());
     EXPECT_TRUE(trovaRiga(righe, u"Totale generale"_s).endsWith(u"50,00"_s));
