@@ -42,7 +42,8 @@ class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
         Globale::Ente().FlPrevImpAcc = true;
         Globale::Run().CartellaReport = cartella_.path() + u'/';
         c().exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
             u"('U', 1, 1, 1, 0, 'Spese generali', 'A'), ('U', 1, 1, 2, 0, 'Investimenti', 'B'), "
             u"('U', 9, 1, 1, 0, 'Partite di giro', 'D')"_s);
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi Srl')"_s);
@@ -59,7 +60,8 @@ class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
 
     void impegno(int numero, const QDate& data, int capitolo, Amount importo, bool residuo) {
         c().exec(
-            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, CliFor) VALUES (2025, ?, ?, "
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, CliFor) VALUES (2025, ?, "
+            u"?, "
             u"'Fornitura', ?, 7)"_s,
             {numero, data, residuo});
         c().exec(
@@ -69,13 +71,15 @@ class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
     }
     // A journal entry of one row: on a financial account (capitolo), or on an
     // economic account with an allocation account.
-    void primaNota(int numero, const QDate& data, const QString& descrizione, const QString& segno, Amount importo,
-                   int capitolo, int titolo = 1, int impPartita = 0) {
+    void primaNota(int numero, const QDate& data, const QString& descrizione, const QString& segno,
+                   Amount importo, int capitolo, int titolo = 1, int impPartita = 0) {
         c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (?, ?, ?, ?)"_s,
                  {data.year(), numero, data, descrizione});
         c().exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, FlMovFin, Tipo, Titolo, "
-            u"Categoria, Capitolo, Voce, Segno, Importo, ImpMastro, ImpConto, ImpPartita) VALUES (?, ?, 1, 20, "
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, FlMovFin, Tipo, "
+            u"Titolo, "
+            u"Categoria, Capitolo, Voce, Segno, Importo, ImpMastro, ImpConto, ImpPartita) VALUES (?, ?, 1, "
+            u"20, "
             u"1, 1, ?, 'U', ?, 1, ?, 0, ?, ?, ?, ?, ?)"_s,
             {data.year(), numero, capitolo != 0, titolo, capitolo, segno, importo, impPartita ? 60 : 0,
              impPartita ? 1 : 0, impPartita});
@@ -86,7 +90,8 @@ class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
             u"7)"_s,
             {numero, data, descrizione});
         c().exec(
-            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, AnnoD, Determinazione) VALUES "
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, AnnoD, Determinazione) "
+            u"VALUES "
             u"(2025, ?, ?, ?, ?, 2025, ?)"_s,
             {100 + numero, data, u"Impegno "_s + descrizione, false, numero});
         c().exec(
@@ -203,7 +208,8 @@ TEST_P(StampeFinanziarieVarie, determinazioniConLaPosizioneDiBilancio) {
     determinazione(1, QDate(2025, 1, 10), u"Prima"_s);
     determinazione(2, QDate(2025, 2, 10), u"Seconda"_s);
     c().exec(
-        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, Importo) VALUES "
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, Importo) "
+        u"VALUES "
         u"(2025, 'U', 1, 1, 1, 0, 0, 0, ?)"_s,
         {E(100000)});
     OpzioniStampa o = opzioni(V::kDeterminazioni);
@@ -241,14 +247,16 @@ TEST_P(StampeFinanziarieVarie, unPdfPerDeterminazioneConLaFirma) {
     const EsitoCostruttore e = V::StampaDeterminazioni(o, ModoCostruttore::Anteprima);
     EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Fatto);
     ASSERT_EQ(prompt_->shown().size(), 2u) << prompt_->texts().join(u" | "_s).toStdString();
-    EXPECT_EQ(prompt_->shown()[0].text, u"Confermi l'esportazione in formato PDF delle determinazioni selezionate?"_s);
+    EXPECT_EQ(prompt_->shown()[0].text,
+              u"Confermi l'esportazione in formato PDF delle determinazioni selezionate?"_s);
     EXPECT_EQ(prompt_->last(), u"Create n. 3 determinazioni in "_s + cartella);
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files),
               (QStringList{u"Determina_2025_0000001.pdf"_s, u"Determina_2025_0000002.pdf"_s,
                            u"Determina_2025_0000003.pdf"_s}));
     for (int n = 1; n <= 3; ++n) {
         const QStringList righe = prova::RighePdf(cartella + V::FileDetermina(2025, n));
-        EXPECT_FALSE(trovaRiga(righe, u"Determinazione n. %1 "_s.arg(n)).isEmpty()) << righe.join(u'\n').toStdString();
+        EXPECT_FALSE(trovaRiga(righe, u"Determinazione n. %1 "_s.arg(n)).isEmpty())
+            << righe.join(u'\n').toStdString();
         // The one signature configured signs every file.
         EXPECT_FALSE(righe.filter(u"Anna Bianchi"_s).isEmpty()) << righe.join(u'\n').toStdString();
         EXPECT_FALSE(righe.filter(u"Il Direttore"_s).isEmpty());

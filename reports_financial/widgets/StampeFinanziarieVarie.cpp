@@ -60,7 +60,8 @@ QString periodo(int Anno, const QDate& dal, const QDate& al, const QString& prim
 struct Motore {
     claGestFin g;
     Motore() {
-        QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
+        QObject::connect(&g, &claGestFin::InProgress,
+                         [](float p) { Seams::progress().setPercent(qRound(p)); });
         QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
     }
 };
@@ -163,7 +164,8 @@ EsitoCostruttore esportaDetermine(const OpzioniStampa& o) {
         l.titolo = o.didascalia;
         // The file replaces one of the same name only once it is complete; the
         // files written before a failure stay.
-        if (!Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, cartella + FileDetermina(o.Anno, numero)).eseguita)
+        if (!Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, cartella + FileDetermina(o.Anno, numero))
+                 .eseguita)
             return EsitoCostruttore::Rifiutato();
         ++create;
         QCoreApplication::processEvents();
@@ -196,8 +198,8 @@ EsitoCostruttore StampaDeterminazioni(const OpzioniStampa& o, ModoCostruttore) {
     const FiltriDeterminazioni f = filtriDeterminazioni(o);
     {
         Motore m;
-        m.g.ElaboraVoci(o.Anno, 4, true, true, 0, 0, f.dataDal, f.dataAl, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false,
-                        false, false);
+        m.g.ElaboraVoci(o.Anno, 4, true, true, 0, 0, f.dataDal, f.dataAl, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0,
+                        false, false, false);
     }
     LavoroStampa l = lavoroDeterminazioni(o.Anno);
     if (f.dal.isValid()) l.filtri.push_back({u"Determinazioni.NumReg"_s, f.dal.toInt(), C::DaIn});
@@ -205,7 +207,8 @@ EsitoCostruttore StampaDeterminazioni(const OpzioniStampa& o, ModoCostruttore) {
     if (f.dataDal.isValid()) l.filtri.push_back({u"Determinazioni.DataReg"_s, f.dataDal, C::DaIn});
     if (f.dataAl.isValid()) l.filtri.push_back({u"Determinazioni.DataReg"_s, f.dataAl, C::FinoA});
     if (f.clifor.isValid()) l.filtri.push_back({u"Determinazioni.CliFor"_s, f.clifor.toInt()});
-    if (f.responsabile.isValid()) l.filtri.push_back({u"Determinazioni.Responsabile"_s, f.responsabile.toInt()});
+    if (f.responsabile.isValid())
+        l.filtri.push_back({u"Determinazioni.Responsabile"_s, f.responsabile.toInt()});
     return EsitoCostruttore::Stampa(std::move(l));
 }
 
@@ -254,7 +257,8 @@ EsitoCostruttore StampaBudgetCorsi(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::BudgetCorsi;
     l.filtri = {{u"BudgetCorsi.Anno"_s, o.Anno}};
-    intervallo(l, u"ChiaveCdC"_s, o.scelta(u"ucoCdCTabDa"_s).toString(), o.scelta(u"ucoCdCTabA"_s).toString());
+    intervallo(l, u"ChiaveCdC"_s, o.scelta(u"ucoCdCTabDa"_s).toString(),
+               o.scelta(u"ucoCdCTabA"_s).toString());
     ComposizioneStampa::FormuleComuni(l, o.Anno);
     return EsitoCostruttore::Stampa(std::move(l));
 }

@@ -6,6 +6,7 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "body/claEsercizio.h"
 #include "common/db/Parametri.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ZipXml.h"
@@ -189,6 +190,7 @@ const QStringList kPassi = {
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
+    QStringLiteral("Dettaglio impegni raggruppati per centro"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -433,6 +435,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void previsioneDallaPrimaLinea();
     void chiamateInSospeso();
     void stampaFinanziaria();
+    void dettaglioImpegni();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3411,6 +3414,52 @@ void GiornataUtente::stampaFinanziaria() {
     chiudi(w);
 }
 
+// The detail of the commitments from its menu item, the year managing its
+// responsibility centres: the first grouping chosen by keys, the budget
+// forecast ticked by a click, previewed and written to PDF from the viewer.
+void GiornataUtente::dettaglioImpegni() {
+    passo(QStringLiteral("Dettaglio impegni raggruppati per centro"));
+    claEsercizio& es = Globale::Esercizio();
+    const bool gestCdR = es.GestCdR;
+    es.GestCdR = true;
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Dettaglio Impegni")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Dettaglio Impegni"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* r1 = Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa1"), w);
+    richiedi(r1->isVisible() && r1->count() > 0, QStringLiteral("nessun raggruppamento da scegliere"));
+    r1->setFocus();
+    Utente::premi(Qt::Key_Down);
+    richiedi(r1->currentText() == QStringLiteral("Centro di Responsabilità"),
+             QStringLiteral("il primo raggruppamento è \"%1\"").arg(r1->currentText()));
+    Utente::clicca(QStringLiteral("chkDettIA_5"), w);
+    richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
+             QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
+    const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del dettaglio non è scritto"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+    es.GestCdR = gestCdR;
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3460,6 +3509,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         previsioneDallaPrimaLinea();
         chiamateInSospeso();
         stampaFinanziaria();
+        dettaglioImpegni();
     });
 }
 
