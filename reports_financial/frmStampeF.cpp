@@ -27,6 +27,7 @@
 #include "lookups/ucoStatoIA.h"
 #include "parties/ucoCliFor.h"
 #include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/ReportStampeF.h"
 #include "shell/claAbilitazioni.h"
 
@@ -993,6 +994,18 @@ bool frmStampeF::esegui(ModoCostruttore modo, int NumReg, int NumLiq) {
     o.NumReg = NumReg;
     o.NumLiq = NumLiq;
     EsitoCostruttore esito = (*c)(o, modo);
+    // The detail reports keep in the grouping combos the item level they added.
+    if ((nome_ == DettaglioImpAcc::kAccertamenti || nome_ == DettaglioImpAcc::kImpegni) &&
+        esito.tipo == EsitoCostruttore::Tipo::Lavoro) {
+        DettaglioImpAcc::Raggruppamenti r{ui->cmbRaggruppa1->currentText(), ui->cmbRaggruppa2->currentText(),
+                                          ui->cmbRaggruppa3->currentText()};
+        DettaglioImpAcc::CompletaRaggruppamenti(r);
+        for (const auto& [combo, valore] :
+             {std::pair{ui->cmbRaggruppa1, r.R1}, std::pair{ui->cmbRaggruppa2, r.R2},
+              std::pair{ui->cmbRaggruppa3, r.R3}})
+            if (combo->currentText() != valore && combo->findText(valore) >= 0)
+                combo->setCurrentIndex(combo->findText(valore));
+    }
     return Concludi(esito, windowTitle(), window()->parentWidget() ? window()->parentWidget() : nullptr);
 }
 

@@ -180,6 +180,27 @@ TEST_P(DettaglioImpAcc, impegniPerCentroConITotaliDiOgniGruppo) {
     EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
 }
 
+TEST_P(DettaglioImpAcc, soloIContiSenzaLaPrevisione) {
+    // The window's defaults: no forecast; the selection is the item formula.
+    OpzioniStampa o = opzioni(::DettaglioImpAcc::kImpegni);
+    o.spunte[u"chkDettIA_5"_s] = false;
+    const EsitoCostruttore e = ::DettaglioImpAcc::StampaImpegniDettaglio(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(e.lavoro.formuleFacoltative.at(u"FlPrevisione"_s), u"False"_s);
+    ASSERT_EQ(e.lavoro.filtri.size(), 1u);
+    EXPECT_EQ(e.lavoro.filtri[0].campo, u"@FormulaImpegni"_s);
+    EXPECT_EQ(e.lavoro.formule.at(u"FormulaImpegni"_s),
+              u"{Impegni.Anno} = 0 OR ({Impegni.Anno} = 2025 AND {Impegni.FlResiduo}=False)"_s);
+    const QStringList righe = stampa(e);
+    EXPECT_TRUE(trovaRiga(righe, u"Previsione"_s).isEmpty()) << righe.join(u'\n').toStdString();
+    EXPECT_TRUE(trovaRiga(righe, u"Totale U 1.1.1.1"_s).endsWith(u"200,00"_s));
+    EXPECT_TRUE(trovaRiga(righe, u"Totale generale"_s).endsWith(u"500,25"_s));
+    // Only the accounts that have commitments of the year.
+    o.spunte[u"chkDettIA_3"_s] = true;
+    const EsitoCostruttore m = ::DettaglioImpAcc::StampaImpegniDettaglio(o, ModoCostruttore::Anteprima);
+    EXPECT_TRUE(m.lavoro.formule.at(u"FormulaImpegni"_s).startsWith(u"({Impegni.Anno} = 2025"_s));
+}
+
 TEST_P(DettaglioImpAcc, iControlliDeiRaggruppamenti) {
     const QString cdr = u"Centro di Responsabilità"_s, art = u"Articolo"_s;
     const struct {

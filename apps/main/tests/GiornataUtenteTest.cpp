@@ -3455,6 +3455,9 @@ void GiornataUtente::dettaglioImpegni() {
     const QString testo = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
+    // The item level the report added stays in the second combo.
+    EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa2"), w)->currentText(),
+              QStringLiteral("Articolo"));
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
     es.GestCdR = gestCdR;
