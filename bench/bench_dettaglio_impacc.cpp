@@ -51,7 +51,8 @@ EnteImpegni<N>* enteImpegni(DbKind kind) {
         for (int cap = 1; cap <= 5; ++cap)
             for (int voce = 0; voce <= 10; ++voce)
                 c.exec(
-                    u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                    u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "
+                    u"Natura) "
                     u"VALUES ('U', 1, 1, ?, ?, ?, 'A')"_s,
                     {cap, voce, u"Voce %1.%2"_s.arg(cap).arg(voce)});
         c.exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (1, 'Direzione'), (2, 'Segreteria')"_s);
@@ -59,7 +60,8 @@ EnteImpegni<N>* enteImpegni(DbKind kind) {
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Fornitore')"_s);
         bench::tabellaNumeri(c, N);
         c.exec(
-            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor) SELECT 2025, "
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor) SELECT "
+            u"2025, "
             u"i + 1, ?, 'Fornitura di servizi', ?, ?, 1 FROM Numeri WHERE i < ?"_s,
             {QDate(2025, 3, 1), false, false, N / 2});
         c.exec(
@@ -176,9 +178,11 @@ struct EnteDetermine {
 // N determinations of 2025, each with one commitment of one row.
 template <int N>
 EnteDetermine<N>* enteDetermine(DbKind kind) {
-    return bench::entePerTipo<EnteDetermine<N>>(kind, u"SorvaneBenchDetermine%1"_s.arg(N), [](db::Connection& c) {
+    return bench::entePerTipo<
+        EnteDetermine<N>>(kind, u"SorvaneBenchDetermine%1"_s.arg(N), [](db::Connection& c) {
         c.exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
             u"('U', 1, 1, 1, 0, 'Spese generali', 'A')"_s);
         bench::tabellaNumeri(c, N);
         c.exec(
@@ -186,7 +190,8 @@ EnteDetermine<N>* enteDetermine(DbKind kind) {
             u"'Affidamento del servizio' FROM Numeri"_s,
             {QDate(2025, 2, 1)});
         c.exec(
-            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, AnnoD, Determinazione) SELECT "
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, AnnoD, Determinazione) "
+            u"SELECT "
             u"2025, i + 1, ?, 'Impegno del servizio', ?, 2025, i + 1 FROM Numeri"_s,
             {QDate(2025, 2, 1), false});
         c.exec(
@@ -226,7 +231,11 @@ void BM_DetermineInPdf(benchmark::State& state) {
 }
 
 void Tipi(benchmark::internal::Benchmark* b) {
-    b->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    b->Arg(int(DbKind::File))
+        ->Arg(int(DbKind::Server))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3);
 }
 
 }  // namespace
