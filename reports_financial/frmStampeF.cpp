@@ -5,7 +5,11 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "charts/ucoCdC.h"
+#include "charts/ucoCdR.h"
+#include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
+#include "charts/ucoUPB.h"
 #include "common/excel/Esportazione.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -19,7 +23,11 @@
 #include "common/widgets/ComboRicerca.h"
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/ucoData.h"
+#include "lookups/ucoResponsabile.h"
+#include "lookups/ucoStatoIA.h"
+#include "parties/ucoCliFor.h"
 #include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/ReportStampeF.h"
 #include "reports_financial/widgets/ConcludiStampa.h"
 #include "shell/claAbilitazioni.h"
@@ -936,6 +944,19 @@ OpzioniStampa frmStampeF::Opzioni() const {
     for (ucoPdcF* p : findChildren<ucoPdcF*>())
         o.scelte[p->objectName()] =
             ComposizioneStampa::ChiaveContoF(p->Tipo, p->Titolo, p->Categoria, p->Capitolo, p->Voce);
+    // The codes of the look-ups, set only when one is chosen.
+    const auto codice = [&o](QWidget* w, const QVariant& v, bool scelto) {
+        if (scelto) o.scelte[w->objectName()] = v;
+    };
+    for (ucoUPB* p : findChildren<ucoUPB*>()) codice(p, p->Codice(), !p->Text().isEmpty());
+    for (ucoCdR* p : findChildren<ucoCdR*>()) codice(p, p->Codice(), !p->Text().isEmpty());
+    for (ucoResponsabile* p : findChildren<ucoResponsabile*>()) codice(p, p->Codice(), !p->Text().isEmpty());
+    for (ucoStatoIA* p : findChildren<ucoStatoIA*>()) codice(p, p->Codice(), !p->Text().isEmpty());
+    for (ucoCliFor* p : findChildren<ucoCliFor*>()) codice(p, p->Codice, p->Codice != 0);
+    for (ucoPdcEP* p : findChildren<ucoPdcEP*>())
+        codice(p, ComposizioneStampa::ChiaveContoEP(p->Mastro, p->Conto, p->Partita), p->Mastro != 0);
+    for (ucoCdC* p : findChildren<ucoCdC*>())
+        codice(p, ComposizioneStampa::ChiaveCentro(p->Livello1, p->Livello2, p->Livello3), p->Livello1 != 0);
     return o;
 }
 
@@ -954,6 +975,18 @@ bool frmStampeF::esegui(ModoCostruttore modo, int NumReg, int NumLiq) {
     o.NumReg = NumReg;
     o.NumLiq = NumLiq;
     EsitoCostruttore esito = (*c)(o, modo);
+    // The detail reports keep in the grouping combos the item level they added.
+    if ((nome_ == DettaglioImpAcc::kAccertamenti || nome_ == DettaglioImpAcc::kImpegni) &&
+        esito.tipo == EsitoCostruttore::Tipo::Lavoro) {
+        DettaglioImpAcc::Raggruppamenti r{ui->cmbRaggruppa1->currentText(), ui->cmbRaggruppa2->currentText(),
+                                          ui->cmbRaggruppa3->currentText()};
+        DettaglioImpAcc::CompletaRaggruppamenti(r);
+        for (const auto& [combo, valore] :
+             {std::pair{ui->cmbRaggruppa1, r.R1}, std::pair{ui->cmbRaggruppa2, r.R2},
+              std::pair{ui->cmbRaggruppa3, r.R3}})
+            if (combo->currentText() != valore && combo->findText(valore) >= 0)
+                combo->setCurrentIndex(combo->findText(valore));
+    }
     return Stampe::Concludi(esito, windowTitle(),
                             window()->parentWidget() ? window()->parentWidget() : nullptr);
 }

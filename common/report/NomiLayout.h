@@ -51,9 +51,26 @@ inline const QString CU2022 = QStringLiteral("CU2022");
 inline const QString CU2023 = QStringLiteral("CU2023");
 inline const QString CU2024 = QStringLiteral("CU2024");
 inline const QString CU2025 = QStringLiteral("CU2025");
+// The detail reports and lists of the financial print window.
+inline const QString AccertamentiDettaglio = QStringLiteral("AccertamentiDettaglio");
+inline const QString ImpegniDettaglio = QStringLiteral("ImpegniDettaglio");
+inline const QString ImpegniDettaglioLiq = QStringLiteral("ImpegniDettaglioLiq");
+inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
+inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
+inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
+inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
+inline QStringList DettagliFinanziari() {
+    return {AccertamentiDettaglio,
+            ImpegniDettaglio,
+            ImpegniDettaglioLiq,
+            SchedeContabiliRes,
+            RiepilogoUscite,
+            SchedeContabiliStanziamento,
+            BudgetCorsi};
+}
 
 inline QStringList Tutti() {
-    return {
+    QStringList t = {
         Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
         Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
         RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
@@ -61,6 +78,7 @@ inline QStringList Tutti() {
         ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
         CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
         CU2023,         CU2024,         CU2025,          Scadenzario};
+    return t + DettagliFinanziari();
 }
 
 }  // namespace NomiLayout

@@ -2,7 +2,9 @@
 
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/frmStampeF.h"
+#include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <memory>
@@ -44,4 +46,6 @@ void RegistraStampeFinanziarie() {
     };
     RegistroFinestre::registraFinestra(u"frmStampeF"_s, std::move(f));
     Servizi::registra<ServiziStampeFinanziarie>(std::make_shared<StampeFinanziarie>());
+    DettaglioImpAcc::Registra();
+    StampeFinanziarieVarie::Registra();
 }
