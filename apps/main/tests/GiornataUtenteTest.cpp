@@ -3635,110 +3635,112 @@ void GiornataUtente::stampaScadenzario() {
     EXPECT_TRUE(testo.contains(QStringLiteral("122,00"))) << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(st);
-    // The detail of the commitments from its menu item, the year managing its
-    // responsibility centres: the first grouping chosen by keys, the budget
-    // forecast ticked by a click, previewed and written to PDF from the viewer.
-    void GiornataUtente::dettaglioImpegni() {
-        passo(QStringLiteral("Dettaglio impegni raggruppati per centro"));
-        claEsercizio& es = Globale::Esercizio();
-        const bool gestCdR = es.GestCdR;
-        es.GestCdR = true;
-        QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
-                           QStringLiteral("Stampa Dettaglio Impegni")},
-                          QStringLiteral("frmStampeF"));
-        richiedi(w->windowTitle() == QStringLiteral("Stampa Dettaglio Impegni"),
-                 QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
-        auto* r1 = Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa1"), w);
-        richiedi(r1->isVisible() && r1->count() > 0, QStringLiteral("nessun raggruppamento da scegliere"));
-        r1->setFocus();
-        Utente::premi(Qt::Key_Down);
-        richiedi(r1->currentText() == QStringLiteral("Centro di Responsabilità"),
-                 QStringLiteral("il primo raggruppamento è \"%1\"").arg(r1->currentText()));
-        Utente::clicca(QStringLiteral("chkDettIA_5"), w);
-        richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
-                 QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-        QWidget* anteprima = nullptr;
-        richiedi(Utente::aspetta([&] {
-                     for (QWidget* t : QApplication::topLevelWidgets())
-                         if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                     return anteprima != nullptr;
-                 }),
-                 QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
-        const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
-        Utente::conModali(
-            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-            {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-        richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del dettaglio non è scritto"));
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-        const QString testo = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
-        // The item level the report added stays in the second combo.
-        EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa2"), w)->currentText(),
-                  QStringLiteral("Articolo"));
-        Utente::chiudiFinestra(anteprima);
-        chiudi(w);
-        es.GestCdR = gestCdR;
-    }
+}
 
-    TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
-        SORVANE_REQUIRE_KIND(tipo());
-        (void)main();  // the program, as it is before its start
-        giornata::NuovaPostazione postazione(kOggi);
-        if (tipo() == DbKind::Server) {
-            try {
-                installaServer();
-            } catch (const std::exception& e) {
-                FAIL() << "installazione sul server: " << e.what();
-            }
-            if (HasFatalFailure()) return;
+// The detail of the commitments from its menu item, the year managing its
+// responsibility centres: the first grouping chosen by keys, the budget
+// forecast ticked by a click, previewed and written to PDF from the viewer.
+void GiornataUtente::dettaglioImpegni() {
+    passo(QStringLiteral("Dettaglio impegni raggruppati per centro"));
+    claEsercizio& es = Globale::Esercizio();
+    const bool gestCdR = es.GestCdR;
+    es.GestCdR = true;
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Dettaglio Impegni")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Dettaglio Impegni"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* r1 = Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa1"), w);
+    richiedi(r1->isVisible() && r1->count() > 0, QStringLiteral("nessun raggruppamento da scegliere"));
+    r1->setFocus();
+    Utente::premi(Qt::Key_Down);
+    richiedi(r1->currentText() == QStringLiteral("Centro di Responsabilità"),
+             QStringLiteral("il primo raggruppamento è \"%1\"").arg(r1->currentText()));
+    Utente::clicca(QStringLiteral("chkDettIA_5"), w);
+    richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
+             QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
+    const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del dettaglio non è scritto"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
+    // The item level the report added stays in the second combo.
+    EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa2"), w)->currentText(),
+              QStringLiteral("Articolo"));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+    es.GestCdR = gestCdR;
+}
+
+TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
+    SORVANE_REQUIRE_KIND(tipo());
+    (void)main();  // the program, as it is before its start
+    giornata::NuovaPostazione postazione(kOggi);
+    if (tipo() == DbKind::Server) {
+        try {
+            installaServer();
+        } catch (const std::exception& e) {
+            FAIL() << "installazione sul server: " << e.what();
         }
-        giornata([&] {
-            primoAvvio();
-            pianoFinanziario();
-            contiEconomici();
-            iva();
-            causale();
-            fornitore();
-            previsione();
-            impegno();
-            primaNota();
-            riapriRegistrazione();
-            numerazioneMandati();
-            mandato();
-            stampaMandato();
-            esportaMandati();
-            ricevuta();
-            primaNotaRapida();
-            distinta();
-            attivazioneFatturaPA();
-            fatturaElettronicaRicevuta();
-            fatturaDallaCasellaPec();
-            vendite();
-            fatturaVendita();
-            ricevutaPerEmail();
-            riaperturaDaElenco();
-            elencoIva2013();
-            elencoIvaDL78();
-            flussoDistinta();
-            fatturaElettronicaVendita();
-            contabilizzaFattura();
-            incassoFattura();
-            totaliOrdini();
-            attivazioneT2000();
-            rigaIvaAutomatica();
-            previsioneDallaPrimaLinea();
-            chiamateInSospeso();
-            stampaFinanziaria();
-            scadenzePrimaNota();
-            stampaScadenzario();
-            dettaglioImpegni();
-        });
+        if (HasFatalFailure()) return;
     }
+    giornata([&] {
+        primoAvvio();
+        pianoFinanziario();
+        contiEconomici();
+        iva();
+        causale();
+        fornitore();
+        previsione();
+        impegno();
+        primaNota();
+        riapriRegistrazione();
+        numerazioneMandati();
+        mandato();
+        stampaMandato();
+        esportaMandati();
+        ricevuta();
+        primaNotaRapida();
+        distinta();
+        attivazioneFatturaPA();
+        fatturaElettronicaRicevuta();
+        fatturaDallaCasellaPec();
+        vendite();
+        fatturaVendita();
+        ricevutaPerEmail();
+        riaperturaDaElenco();
+        elencoIva2013();
+        elencoIvaDL78();
+        flussoDistinta();
+        fatturaElettronicaVendita();
+        contabilizzaFattura();
+        incassoFattura();
+        totaliOrdini();
+        attivazioneT2000();
+        rigaIvaAutomatica();
+        previsioneDallaPrimaLinea();
+        chiamateInSospeso();
+        stampaFinanziaria();
+        scadenzePrimaNota();
+        stampaScadenzario();
+        dettaglioImpegni();
+    });
+}
 
-    INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
