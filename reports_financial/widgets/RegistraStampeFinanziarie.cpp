@@ -2,6 +2,7 @@
 
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "reports_financial/StampeBilancio.h"
 #include "reports_financial/frmStampeF.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -44,4 +45,5 @@ void RegistraStampeFinanziarie() {
     };
     RegistroFinestre::registraFinestra(u"frmStampeF"_s, std::move(f));
     Servizi::registra<ServiziStampeFinanziarie>(std::make_shared<StampeFinanziarie>());
+    StampeBilancio::Registra();
 }
