@@ -20,26 +20,40 @@ namespace {
 constexpr int kColonne = 17;
 
 // The headings of a side, by column.
-const std::array<const char16_t*, kColonne> kTitoliEntrate = {
-    u"Codice",          u"Descrizione",
-    u"Previsione Iniziali", u"Variazioni",
-    u"Previzione Definitive", u"Accertato",
-    u"Incassato",       u"Da Incassare",
-    u"Differenze rispetto alla previsione", u"Residui Iniziali",
-    u"Variazioni",      u"Riscossi",
-    u"Da Riscuotere",   u"Residui Finali",
-    u"Previsione di Cassa", u"Totale Imcassato",
-    u"Differenze rispetto alla previsione"};
-const std::array<const char16_t*, kColonne> kTitoliUscite = {
-    u"Codice",          u"Descrizione",
-    u"Previsione Iniziali", u"Variazioni",
-    u"Previzione Definitive", u"Impegnato",
-    u"Pagato",          u"Da Pagare",
-    u"Differenze rispetto alla previsione", u"Residui Iniziali",
-    u"Variazioni",      u"Pagati",
-    u"Da Pagare",       u"Residui Finali",
-    u"Previsione di Cassa", u"Totale Pagato",
-    u"Differenze rispetto alla previsione"};
+const std::array<const char16_t*, kColonne> kTitoliEntrate = {u"Codice",
+                                                              u"Descrizione",
+                                                              u"Previsione Iniziali",
+                                                              u"Variazioni",
+                                                              u"Previzione Definitive",
+                                                              u"Accertato",
+                                                              u"Incassato",
+                                                              u"Da Incassare",
+                                                              u"Differenze rispetto alla previsione",
+                                                              u"Residui Iniziali",
+                                                              u"Variazioni",
+                                                              u"Riscossi",
+                                                              u"Da Riscuotere",
+                                                              u"Residui Finali",
+                                                              u"Previsione di Cassa",
+                                                              u"Totale Imcassato",
+                                                              u"Differenze rispetto alla previsione"};
+const std::array<const char16_t*, kColonne> kTitoliUscite = {u"Codice",
+                                                             u"Descrizione",
+                                                             u"Previsione Iniziali",
+                                                             u"Variazioni",
+                                                             u"Previzione Definitive",
+                                                             u"Impegnato",
+                                                             u"Pagato",
+                                                             u"Da Pagare",
+                                                             u"Differenze rispetto alla previsione",
+                                                             u"Residui Iniziali",
+                                                             u"Variazioni",
+                                                             u"Pagati",
+                                                             u"Da Pagare",
+                                                             u"Residui Finali",
+                                                             u"Previsione di Cassa",
+                                                             u"Totale Pagato",
+                                                             u"Differenze rispetto alla previsione"};
 
 // "1234,50": two decimals, no grouping, a comma whatever the locale.
 QString importo(const Amount& a) {
@@ -229,8 +243,9 @@ void Componi(db::Connection& c, const Scelte& scelte, FileCSV& csv) {
         db::Query q = c.query(
             u"SELECT Tipo, Titolo, Categoria, Descrizione FROM PianoDeiContiF WHERE Capitolo = 0 AND Voce = 0"_s);
         while (q.next())
-            conti.insert(q.text(0) + u'.' + QString::number(q.integer(1)) + u'.' + QString::number(q.integer(2)),
-                         q.text(3));
+            conti.insert(
+                q.text(0) + u'.' + QString::number(q.integer(1)) + u'.' + QString::number(q.integer(2)),
+                q.text(3));
     }
     QHash<int, QString> cdr;
     QHash<qint64, QString> upb;
@@ -248,7 +263,8 @@ void Componi(db::Connection& c, const Scelte& scelte, FileCSV& csv) {
         u"T.Previsione, T.Variazione, T.PrevisioneTotale, T.AccertatoImpegnato, T.RegistratoLiquidato, "
         u"T.ResiduoAccertatoImpegnatoP, T.VersatoPagato, T.ResiduiIniziale, T.ResiduiVariazione, "
         u"T.ResiduiVersatoPagato, T.PrevisioneCassa FROM TmpBilFin T LEFT JOIN PianoDeiContiF P ON P.Tipo = "
-        u"T.Tipo AND P.Titolo = T.Titolo AND P.Categoria = T.Categoria AND P.Capitolo = T.Capitolo AND P.Voce = "
+        u"T.Tipo AND P.Titolo = T.Titolo AND P.Categoria = T.Categoria AND P.Capitolo = T.Capitolo AND "
+        u"P.Voce = "
         u"T.Voce ORDER BY T.Tipo, T.CodCdR, T.CodUPB, T.Titolo, T.Categoria, T.Capitolo, T.Voce"_s);
     // Each row is written once the next one is read: its groups close on it.
     std::optional<Riga> corrente;

@@ -46,7 +46,8 @@ EsitoCostruttore conto(const OpzioniStampa& o, ModoCostruttore modo, Versione v)
     try {
         claAbilitazioni abil;
         claGestFin g;
-        QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
+        QObject::connect(&g, &claGestFin::InProgress,
+                         [](float p) { Seams::progress().setPercent(qRound(p)); });
         QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
         g.FlValidita = o.spunta(u"chkValidita"_s);
         // The computation's range stops at the chapter: an item past the chosen
@@ -62,12 +63,14 @@ EsitoCostruttore conto(const OpzioniStampa& o, ModoCostruttore modo, Versione v)
         }
 
         LavoroStampa l;
-        l.layout = parteA ? NomiLayout::ContoDelBilancioA
+        l.layout = parteA   ? NomiLayout::ContoDelBilancioA
                    : parteB ? NomiLayout::ContoDelBilancioB
                             : NomiLayout::ContoDelBilancio;
         const QString chiave = gestionale ? u"@ChiaveConto"_s : u"@ChiaveCategoria"_s;
-        if (dal.scelto) l.filtri.push_back({chiave, gestionale ? dal.chiave() : dal.chiaveCategoria(), C::DaIn});
-        if (al.scelto) l.filtri.push_back({chiave, gestionale ? al.chiave() : al.chiaveCategoria(), C::FinoA});
+        if (dal.scelto)
+            l.filtri.push_back({chiave, gestionale ? dal.chiave() : dal.chiaveCategoria(), C::DaIn});
+        if (al.scelto)
+            l.filtri.push_back({chiave, gestionale ? al.chiave() : al.chiaveCategoria(), C::FinoA});
         if (!o.spunta(u"chkEntrate"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"E"_s, C::Diverso});
         if (!o.spunta(u"chkUscite"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"U"_s, C::Diverso});
 
@@ -87,7 +90,8 @@ EsitoCostruttore conto(const OpzioniStampa& o, ModoCostruttore modo, Versione v)
             for (const QString& n : {u"GH5a"_s, u"GH6"_s, u"Da"_s, u"Db"_s, u"GF5"_s, u"GF6"_s}) s[n] = true;
             s[u"GH5b"_s] = false;
             f[u"HeadTipo"_s] =
-                u"if {TmpBilFin.Tipo} = \"E\" Then \"CONTO DEL BILANCIO - RENDICONTO FINANZIARIO DECISIONALE - "
+                u"if {TmpBilFin.Tipo} = \"E\" Then \"CONTO DEL BILANCIO - RENDICONTO FINANZIARIO DECISIONALE "
+                u"- "
                 u"ENTRATE\" else \"CONTO DEL BILANCIO - RENDICONTO FINANZIARIO DECISIONALE - USCITE\""_s;
         }
         s[u"GH2"_s] = !cdr;
@@ -95,7 +99,8 @@ EsitoCostruttore conto(const OpzioniStampa& o, ModoCostruttore modo, Versione v)
         s[u"GH3"_s] = !upb;
         if (!upb || !gestionale) s[u"GF3"_s] = !upb;
         if (unica) {
-            for (const QString& n : {u"GF1c"_s, u"GF1d"_s, u"GF1e"_s, u"GF1f"_s, u"GF1g"_s}) s[n] = avanzoIniziale;
+            for (const QString& n : {u"GF1c"_s, u"GF1d"_s, u"GF1e"_s, u"GF1f"_s, u"GF1g"_s})
+                s[n] = avanzoIniziale;
             for (const QString& n : {u"GF1h"_s, u"GF1i"_s, u"GF1j"_s}) s[n] = !avanzoIniziale;
         }
         f[u"FlTutti"_s] = o.spunta(u"chkMov"_s) ? u"False"_s : u"True"_s;

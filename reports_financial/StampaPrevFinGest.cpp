@@ -1,3 +1,4 @@
+#include "reports_financial/StampaPrevFinGest.h"
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
@@ -8,7 +9,6 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "reports_financial/ComposizioneStampa.h"
-#include "reports_financial/StampaPrevFinGest.h"
 #include "reports_financial/StampeBilancio.h"
 #include "shell/claAbilitazioni.h"
 
@@ -25,16 +25,18 @@ const QString kChiave = u"Tipo, Titolo, Categoria, Capitolo, Voce"_s;
 // when it has them), the rows found take their sums in one statement and the
 // sums without a row are appended as rows of their own.
 void Fondi(db::Connection& c, int anno, const QString& colonnaImporto, bool conCassa) {
-    c.exec(u"UPDATE TmpPrevFinGestSomme SET Riga = (SELECT MIN(T.Riga) FROM TmpPrevFinGest T WHERE T.Anno = ? "
-           u"AND T.Tipo = TmpPrevFinGestSomme.Tipo AND T.Titolo = TmpPrevFinGestSomme.Titolo AND T.Categoria = "
-           u"TmpPrevFinGestSomme.Categoria AND T.Capitolo = TmpPrevFinGestSomme.Capitolo AND T.Voce = "
-           u"TmpPrevFinGestSomme.Voce AND (COALESCE(TmpPrevFinGestSomme.CodCdR, 0) = 0 OR T.CodCdR = "
-           u"TmpPrevFinGestSomme.CodCdR) AND (COALESCE(TmpPrevFinGestSomme.CodUPB, 0) = 0 OR T.CodUPB = "
-           u"TmpPrevFinGestSomme.CodUPB))"_s,
-           {anno});
+    c.exec(
+        u"UPDATE TmpPrevFinGestSomme SET Riga = (SELECT MIN(T.Riga) FROM TmpPrevFinGest T WHERE T.Anno = ? "
+        u"AND T.Tipo = TmpPrevFinGestSomme.Tipo AND T.Titolo = TmpPrevFinGestSomme.Titolo AND T.Categoria = "
+        u"TmpPrevFinGestSomme.Categoria AND T.Capitolo = TmpPrevFinGestSomme.Capitolo AND T.Voce = "
+        u"TmpPrevFinGestSomme.Voce AND (COALESCE(TmpPrevFinGestSomme.CodCdR, 0) = 0 OR T.CodCdR = "
+        u"TmpPrevFinGestSomme.CodCdR) AND (COALESCE(TmpPrevFinGestSomme.CodUPB, 0) = 0 OR T.CodUPB = "
+        u"TmpPrevFinGestSomme.CodUPB))"_s,
+        {anno});
     c.exec(u"CREATE INDEX TmpPrevFinGestSommeRiga ON TmpPrevFinGestSomme (Riga)"_s);
     const auto somma = [](const QString& colonna) {
-        return u"(SELECT SUM(S."_s + colonna + u") FROM TmpPrevFinGestSomme S WHERE S.Riga = TmpPrevFinGest.Riga)"_s;
+        return u"(SELECT SUM(S."_s + colonna +
+               u") FROM TmpPrevFinGestSomme S WHERE S.Riga = TmpPrevFinGest.Riga)"_s;
     };
     QString set = colonnaImporto + u" = COALESCE("_s + colonnaImporto + u", 0) + "_s + somma(u"Importo"_s);
     if (conCassa) set += u", ImpCassa = COALESCE(ImpCassa, 0) + "_s + somma(u"ImpCassa"_s);
@@ -48,7 +50,8 @@ void Fondi(db::Connection& c, int anno, const QString& colonnaImporto, bool conC
                u", CodCdR, CodUPB, ImportoPrec, Importo, ImpCassa, Riga) SELECT ?, "_s + kChiave +
                u", CdR, UPB, "_s + (prec ? u"SImporto, 0, 0"_s : u"0, SImporto, SCassa"_s) +
                u", ? + ROW_NUMBER() OVER (ORDER BY "_s + kChiave + u", CdR, UPB) FROM (SELECT "_s + kChiave +
-               u", "_s + cdr + u" AS CdR, "_s + upb + u" AS UPB, SUM(Importo) AS SImporto, SUM(ImpCassa) AS SCassa "_s
+               u", "_s + cdr + u" AS CdR, "_s + upb +
+               u" AS UPB, SUM(Importo) AS SImporto, SUM(ImpCassa) AS SCassa "_s
                u"FROM TmpPrevFinGestSomme WHERE Riga IS NULL GROUP BY "_s +
                kChiave + u", "_s + cdr + u", "_s + upb + u") Nuove"_s,
            {anno, ultima});
@@ -58,15 +61,21 @@ void Fondi(db::Connection& c, int anno, const QString& colonnaImporto, bool conC
 
 void Riempi(db::Connection& c, int anno) {
     db::creaTabellaLavoro(c, u"TmpPrevFinGest"_s);
-    c.exec(u"INSERT INTO TmpPrevFinGest (Anno, "_s + kChiave +
-               u", ImpResidui, ImpResiduiPrec, Importo, ImportoPrec, ImpResiduiIni, ImpCassa, ImpCassaPrec, CodCdR, "
-               u"CodUPB, CodFO, Riga) SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, P.Voce, G.ImpResidui, "
-               u"G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, G.ImpCassaPrec, G.CodCdR, "
-               u"G.CodUPB, G.CodFO, ROW_NUMBER() OVER (ORDER BY P.Tipo, P.Titolo, P.Categoria, P.Capitolo, P.Voce, "
-               u"G.CodCdR, G.CodUPB, G.CodFO, G.Progressivo) FROM PianoDeiContiF P LEFT JOIN PrevFinGest G ON "
-               u"G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND G.Capitolo = P.Capitolo "
-               u"AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s,
-           {anno});
+    c.exec(
+        u"INSERT INTO TmpPrevFinGest (Anno, "_s + kChiave +
+            u", ImpResidui, ImpResiduiPrec, Importo, ImportoPrec, ImpResiduiIni, ImpCassa, ImpCassaPrec, "
+            u"CodCdR, "
+            u"CodUPB, CodFO, Riga) SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, P.Voce, "
+            u"G.ImpResidui, "
+            u"G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, G.ImpCassaPrec, "
+            u"G.CodCdR, "
+            u"G.CodUPB, G.CodFO, ROW_NUMBER() OVER (ORDER BY P.Tipo, P.Titolo, P.Categoria, P.Capitolo, "
+            u"P.Voce, "
+            u"G.CodCdR, G.CodUPB, G.CodFO, G.Progressivo) FROM PianoDeiContiF P LEFT JOIN PrevFinGest G ON "
+            u"G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND G.Capitolo = "
+            u"P.Capitolo "
+            u"AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s,
+        {anno});
     c.exec(u"CREATE INDEX PrevFinPdcF ON TmpPrevFinGest (Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
     c.exec(u"CREATE INDEX PrevFinCdR ON TmpPrevFinGest (CodCdR, Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
 }
@@ -75,11 +84,12 @@ bool Assesta(db::Connection& c, int anno, const QDate& data) {
     const bool saldi = c.scalarInt(u"SELECT COUNT(*) FROM TmpPrevFinGest WHERE ImpResiduiIni <> 0"_s) > 0;
     c.exec(u"UPDATE TmpPrevFinGest SET ImpResidui = ImpResiduiIni"_s);
     db::creaTabellaLavoro(c, u"TmpPrevFinGestSomme"_s);
-    c.exec(u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave +
-               u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s + kChiave +
-               u", CodCdR, CodUPB, SUM(Importo), SUM(ImpCassa) FROM PrevFinGestVar WHERE Anno = ? AND DataReg <= "_s +
-               Globale::DataSQL(data, c.dialect()) + u" GROUP BY "_s + kChiave + u", CodCdR, CodUPB"_s,
-           {anno});
+    c.exec(
+        u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave + u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s +
+            kChiave +
+            u", CodCdR, CodUPB, SUM(Importo), SUM(ImpCassa) FROM PrevFinGestVar WHERE Anno = ? AND DataReg <= "_s +
+            Globale::DataSQL(data, c.dialect()) + u" GROUP BY "_s + kChiave + u", CodCdR, CodUPB"_s,
+        {anno});
     Fondi(c, anno, u"Importo"_s, true);
     return saldi;
 }
@@ -88,8 +98,9 @@ void AggiungiPrecedenti(db::Connection& c, int anno) {
     c.exec(u"DELETE FROM TmpPrevFinGest WHERE Anno IS NULL"_s);
     c.exec(u"UPDATE TmpPrevFinGest SET ImportoPrec = 0"_s);
     db::creaTabellaLavoro(c, u"TmpPrevFinGestSomme"_s);
-    c.exec(u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave + u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s +
-           kChiave + u", CodCdR, CodUPB, SUM(PrevisioneTotale), 0 FROM TmpBilFin GROUP BY "_s + kChiave +
+    c.exec(u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave +
+           u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s + kChiave +
+           u", CodCdR, CodUPB, SUM(PrevisioneTotale), 0 FROM TmpBilFin GROUP BY "_s + kChiave +
            u", CodCdR, CodUPB"_s);
     Fondi(c, anno, u"ImportoPrec"_s, false);
 }
@@ -147,8 +158,8 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
             QObject::connect(&g, &claGestFin::InProgress,
                              [](float p) { Seams::progress().setPercent(qRound(p)); });
             QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
-            g.ElaboraVoci(y - 1, voci ? 4 : 2, es.GestCdR, es.GestUPB, 0, 0, {}, {}, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0,
-                          false, false, true);
+            g.ElaboraVoci(y - 1, voci ? 4 : 2, es.GestCdR, es.GestUPB, 0, 0, {}, {}, {}, 0, 0, 0, 0, {}, 0, 0,
+                          0, 0, false, false, true);
             PrevFinGestLavoro::AggiungiPrecedenti(c, y);
         }
         if (const QString r = abil.BilFinRaggruppaPdG(); !r.isEmpty())
@@ -168,7 +179,8 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
             const bool conPrec = !avP.isZero() || !disP.isZero() || !fcP.isZero();
             const bool salvaPrec = conPrec && precedente.Load(y - 1, &c) == claEsercizio::EsitoLoad::Caricato;
             if (conPrec && !salvaPrec)
-                Seams::prompt().warning(u"Attenzione, esercizio"_s + QString::number(y - 1) + u" inesistente!"_s);
+                Seams::prompt().warning(u"Attenzione, esercizio"_s + QString::number(y - 1) +
+                                        u" inesistente!"_s);
             // Both years are written together, before the print is shown.
             db::Transaction t(c);
             if (salvaPrec) {
@@ -235,10 +247,11 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
         if (const QString h = abil.BilFinHeading(u"HeadImportoPrec"_s); !h.isEmpty())
             f[u"HeadImportoPrec"_s] = h;
         else if (precedenti)
-            f[u"HeadImportoPrec"_s] = Stampe::Letterale(u"Previsioni definitive dell'anno "_s + QString::number(y - 1));
-        f[u"Intestazione"_s] = Stampe::Letterale(
-            u"PREVENTIVO FINANZIARIO GESTIONALE"_s +
-            (assestato ? u" ASSESTATO AL "_s + data.toString(u"dd/MM/yyyy"_s) : QString()));
+            f[u"HeadImportoPrec"_s] =
+                Stampe::Letterale(u"Previsioni definitive dell'anno "_s + QString::number(y - 1));
+        f[u"Intestazione"_s] =
+            Stampe::Letterale(u"PREVENTIVO FINANZIARIO GESTIONALE"_s +
+                              (assestato ? u" ASSESTATO AL "_s + data.toString(u"dd/MM/yyyy"_s) : QString()));
         f[u"Anno"_s] = QString::number(y);
         f[u"Periodo"_s] = Stampe::Letterale(u"Anno "_s + QString::number(y));
         f[u"FlAssestato"_s] = assestato ? u"True"_s : u"False"_s;

@@ -78,10 +78,11 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
             {{u"U"_s, 9, 1, 1, 0}, u"Versamento ritenute", u"D"},
         };
         for (const auto& p : conti)
-            c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-                     u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                     {p.k.Tipo, p.k.Titolo, p.k.Categoria, p.k.Capitolo, p.k.Voce, QString::fromUtf16(p.descrizione),
-                      QString::fromUtf16(p.natura)});
+            c().exec(
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                {p.k.Tipo, p.k.Titolo, p.k.Categoria, p.k.Capitolo, p.k.Voce,
+                 QString::fromUtf16(p.descrizione), QString::fromUtf16(p.natura)});
         previsione(2025, {u"E"_s, 1, 1, 1, 0}, E(100000), E(90000));
         previsione(2025, {u"E"_s, 1, 1, 2, 0}, E(50050));
         previsione(2025, {u"E"_s, 9, 1, 1, 0}, E(30000));
@@ -104,14 +105,16 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
 
     void previsione(int anno, const Conto& k, Amount importo, Amount cassa = {}, QVariant cdr = {}) {
-        c().exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
-                 u"ImpCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                 {anno, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, importo, cassa});
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+            u"ImpCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {anno, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, importo, cassa});
     }
     void variazione(const QDate& data, const Conto& k, QVariant cdr, Amount importo) {
-        c().exec(u"INSERT INTO PrevFinGestVar (Anno, DataReg, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, "
-                 u"Importo, ImpCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"_s,
-                 {data.year(), data, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, importo});
+        c().exec(
+            u"INSERT INTO PrevFinGestVar (Anno, DataReg, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, "
+            u"Importo, ImpCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"_s,
+            {data.year(), data, k.Tipo, k.Titolo, k.Categoria, k.Capitolo, k.Voce, cdr, importo});
     }
 
     // The options as the window leaves them for the report, before the test's changes.
@@ -217,11 +220,14 @@ TEST_P(StampaPrevFinGest, BilancioAssestatoAllaData) {
     EXPECT_EQ(importo(u"Importo"_s, u"Tipo = 'E' AND Titolo = 1 AND Capitolo = 1"_s), E(110000));
     EXPECT_EQ(importo(u"Importo"_s, u"Tipo = 'E' AND Capitolo = 2"_s), E(50050));
     // A variation on CdR 2 of an account with no such row: a row of its own.
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpPrevFinGest WHERE Tipo = 'U' AND Capitolo = 3 AND Voce = 4"_s),
+    EXPECT_EQ(c().scalarInt(
+                  u"SELECT COUNT(*) FROM TmpPrevFinGest WHERE Tipo = 'U' AND Capitolo = 3 AND Voce = 4"_s),
               2);
-    EXPECT_EQ(importo(u"Importo"_s, u"Tipo = 'U' AND Capitolo = 3 AND Voce = 4 AND CodCdR = 2 AND Anno = 2025"_s),
-              E(2000));
-    EXPECT_EQ(importo(u"ImportoPrec"_s, u"Tipo = 'U' AND Capitolo = 3 AND Voce = 4 AND CodCdR = 2"_s), Amount());
+    EXPECT_EQ(
+        importo(u"Importo"_s, u"Tipo = 'U' AND Capitolo = 3 AND Voce = 4 AND CodCdR = 2 AND Anno = 2025"_s),
+        E(2000));
+    EXPECT_EQ(importo(u"ImportoPrec"_s, u"Tipo = 'U' AND Capitolo = 3 AND Voce = 4 AND CodCdR = 2"_s),
+              Amount());
     EXPECT_EQ(e.lavoro.formule.at(u"Intestazione"_s),
               u"\"PREVENTIVO FINANZIARIO GESTIONALE ASSESTATO AL 30/06/2025\""_s);
     EXPECT_EQ(e.lavoro.formule.at(u"FlAssestato"_s), u"True"_s);
@@ -279,7 +285,8 @@ TEST_P(ContoDelBilancio, LeTreFormeStampanoLeCifreDelMotore) {
         const QStringList righe = pdf(e.lavoro);
         if (QLatin1String(parte) != "optParteB") {
             // Each chapter's definitive forecast and the side totals, as TmpBilFin holds them.
-            db::Query q = c().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, PrevisioneTotale FROM TmpBilFin"_s);
+            db::Query q =
+                c().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, PrevisioneTotale FROM TmpBilFin"_s);
             int capitoli = 0;
             while (q.next()) {
                 ++capitoli;
@@ -288,8 +295,10 @@ TEST_P(ContoDelBilancio, LeTreFormeStampanoLeCifreDelMotore) {
                 EXPECT_TRUE(haRiga(righe, {codice, q.amount(4).format(2, true)})) << codice.toStdString();
             }
             EXPECT_EQ(capitoli, 6);
-            for (const auto& [tipo, testo] : {std::pair{u"E"_s, u"TOTALE ENTRATE"_s}, {u"U"_s, u"TOTALE USCITE"_s}}) {
-                const Amount t = somma(u"SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = '"_s + tipo + u'\'');
+            for (const auto& [tipo, testo] :
+                 {std::pair{u"E"_s, u"TOTALE ENTRATE"_s}, {u"U"_s, u"TOTALE USCITE"_s}}) {
+                const Amount t =
+                    somma(u"SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = '"_s + tipo + u'\'');
                 EXPECT_TRUE(haRiga(righe, {testo, t.format(2, true)})) << testo.toStdString();
             }
             // The variation of 01/07 is past the date.
@@ -320,8 +329,8 @@ TEST_P(ContoDelBilancio, OpzioniDelGestionaleEDelDecisionale) {
     o.spunte[u"chkAvanzo"_s] = false;
     e = StampeBilancio::StampaContoDelBilancioDecisionale(o, ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
-    for (const char* f : {"AvanzoPresunto", "DisavanzoPresunto", "Avanzo", "Disavanzo", "FondoCassaPresunto",
-                          "FondoCassa"})
+    for (const char* f :
+         {"AvanzoPresunto", "DisavanzoPresunto", "Avanzo", "Disavanzo", "FondoCassaPresunto", "FondoCassa"})
         EXPECT_EQ(e.lavoro.formule.count(QString::fromLatin1(f)), 0u) << f;
     EXPECT_TRUE(e.lavoro.formule.at(u"HeadTipo"_s).contains(u"DECISIONALE - USCITE"_s));
     EXPECT_FALSE(e.lavoro.sezioniSoppresse.at(u"GH5b"_s));
@@ -370,11 +379,14 @@ class EsportaContoDelBilancio : public Bilancio {
     void tmpBilFin(const std::vector<Riga>& righe) {
         db::creaTabellaLavoro(c(), u"TmpBilFin"_s);
         for (const Riga& r : righe)
-            c().exec(u"INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, Previsione, "
-                     u"PrevisioneTotale, AccertatoImpegnato, VersatoPagato, ResiduiIniziale, ResiduiVersatoPagato, "
-                     u"PrevisioneCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                     {r.cdr, r.upb, r.k.Tipo, r.k.Titolo, r.k.Categoria, r.k.Capitolo, r.k.Voce, r.previsione,
-                      r.previsione, E(10000), E(2500), E(1000), E(300), E(5000)});
+            c().exec(
+                u"INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"Previsione, "
+                u"PrevisioneTotale, AccertatoImpegnato, VersatoPagato, ResiduiIniziale, "
+                u"ResiduiVersatoPagato, "
+                u"PrevisioneCassa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {r.cdr, r.upb, r.k.Tipo, r.k.Titolo, r.k.Categoria, r.k.Capitolo, r.k.Voce, r.previsione,
+                 r.previsione, E(10000), E(2500), E(1000), E(300), E(5000)});
     }
     // The lines of the file as written (Windows-1252, CR LF).
     QStringList linee(const ContoDelBilancioCSV::Scelte& s) {
@@ -427,12 +439,16 @@ TEST_P(EsportaContoDelBilancio, ColonneSubtotaliERighe) {
     EXPECT_EQ(celle(l[0]).size(), 17);
     EXPECT_TRUE(l[0].endsWith(u"Previsione di Cassa;Totale Imcassato;Differenze rispetto alla previsione"_s));
     // The detail: amounts "1234,50", the description quoted by the CSV rule.
-    EXPECT_EQ(l[1], u"E 1.1.1.0;Imposta municipale;1234,50;0,00;1234,50;100,00;25,00;75,00;-1134,50;10,00;0,00;3,00;"
-                    u"7,00;82,00;50,00;28,00;-22,00"_s);
-    EXPECT_TRUE(l[2].startsWith(u"E 1.1.2.0;\"Addizionale; \"\"comunale\"\"\";500,50;"_s)) << l[2].toStdString();
+    EXPECT_EQ(
+        l[1],
+        u"E 1.1.1.0;Imposta municipale;1234,50;0,00;1234,50;100,00;25,00;75,00;-1134,50;10,00;0,00;3,00;"
+        u"7,00;82,00;50,00;28,00;-22,00"_s);
+    EXPECT_TRUE(l[2].startsWith(u"E 1.1.2.0;\"Addizionale; \"\"comunale\"\"\";500,50;"_s))
+        << l[2].toStdString();
     // The category, then the title, then the side, each followed by an empty line.
     // A formula holds ";": its cell is quoted, so the columns stay in place.
-    EXPECT_TRUE(l[3].startsWith(u"E 1.1.0.0;TRIBUTI;\"=SOMMA(C2;C3)\";\"=SOMMA(D2;D3)\";"_s)) << l[3].toStdString();
+    EXPECT_TRUE(l[3].startsWith(u"E 1.1.0.0;TRIBUTI;\"=SOMMA(C2;C3)\";\"=SOMMA(D2;D3)\";"_s))
+        << l[3].toStdString();
     const QStringList categoria = celle(l[3]);
     ASSERT_EQ(categoria.size(), 17);
     EXPECT_EQ(categoria[2], u"=SOMMA(C2;C3)"_s);
@@ -440,11 +456,13 @@ TEST_P(EsportaContoDelBilancio, ColonneSubtotaliERighe) {
     EXPECT_EQ(l[4], QString());
     EXPECT_TRUE(l[5].startsWith(u"E 1.0.0.0;ENTRATE CORRENTI;=SOMMA(C4);"_s)) << l[5].toStdString();
     EXPECT_TRUE(l[7].startsWith(u" ;TOTALE ENTRATE;=SOMMA(C6);"_s)) << l[7].toStdString();
-    EXPECT_TRUE(l[9].startsWith(u"Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione Definitive;Impegnato;"
-                                u"Pagato;Da Pagare;"_s));
+    EXPECT_TRUE(
+        l[9].startsWith(u"Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione Definitive;Impegnato;"
+                        u"Pagato;Da Pagare;"_s));
     EXPECT_TRUE(l[9].contains(u";Pagati;Da Pagare;Residui Finali;Previsione di Cassa;Totale Pagato;"_s));
     EXPECT_EQ(valore(l, u"C8"_s), E(173500));
-    EXPECT_TRUE(l.last().startsWith(u" ;TOTALE USCITE;=SOMMA(C"_s) || l[l.size() - 2].startsWith(u" ;TOTALE USCITE"_s));
+    EXPECT_TRUE(l.last().startsWith(u" ;TOTALE USCITE;=SOMMA(C"_s) ||
+                l[l.size() - 2].startsWith(u" ;TOTALE USCITE"_s));
 
     // Without subtotals: one line after the other.
     s.subtotali = false;
@@ -463,9 +481,7 @@ TEST_P(EsportaContoDelBilancio, OgniGruppoSiChiudeUnaVolta) {
                {{u"U"_s, 1, 1, 1, 0}, 1, 0, E(80000)},
                {{u"U"_s, 1, 2, 3, 0}, 1, 5, E(15000)},
                {{u"U"_s, 9, 1, 1, 0}, 255, 999999999, E(30000)}});
-    const struct {
-        bool upb, cdr;
-    } casi[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    const struct { bool upb, cdr; } casi[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& k : casi) {
         SCOPED_TRACE(testing::Message() << "UPB " << k.upb << " CdR " << k.cdr);
         ContoDelBilancioCSV::Scelte s;
@@ -510,13 +526,15 @@ TEST_P(EsportaContoDelBilancio, IlFileScelto) {
                                             u"Eportazione terminata correttamente"_s}));
     QFile f(dir_.filePath(u"uscite.csv"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione Definitive;"
-                                       "Impegnato;"));
+    EXPECT_TRUE(
+        f.readAll().startsWith("Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione Definitive;"
+                               "Impegnato;"));
     // A folder that does not exist: the writer's error, no file.
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(dir_.filePath(u"manca/conto.csv"_s)));
     prompt->answer(Answer::Yes);
     EXPECT_FALSE(ContoDelBilancioCSV::EsportaContoDelBilancio(o));
-    EXPECT_TRUE(prompt->last().startsWith(u"Errore durante l'esportazione: "_s)) << prompt->last().toStdString();
+    EXPECT_TRUE(prompt->last().startsWith(u"Errore durante l'esportazione: "_s))
+        << prompt->last().toStdString();
     EXPECT_FALSE(QFile::exists(dir_.filePath(u"manca/conto.csv"_s)));
 }
 
