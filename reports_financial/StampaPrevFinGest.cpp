@@ -29,21 +29,18 @@ void Fondi(db::Connection& c, int anno, const QString& colonnaImporto, bool conC
         u"UPDATE TmpPrevFinGestSomme SET Riga = (SELECT MIN(T.Riga) FROM TmpPrevFinGest T WHERE T.Anno = ? "
         u"AND T.Tipo = TmpPrevFinGestSomme.Tipo AND T.Titolo = TmpPrevFinGestSomme.Titolo AND T.Categoria = "
         u"TmpPrevFinGestSomme.Categoria AND T.Capitolo = TmpPrevFinGestSomme.Capitolo AND T.Voce = "
-        u"TmpPrevFinGestSomme.Voce AND (COALESCE(TmpPrevFinGestSomme.CodCdR, 0) = 0 OR T.CodCdR = "
-        u"TmpPrevFinGestSomme.CodCdR) AND (COALESCE(TmpPrevFinGestSomme.CodUPB, 0) = 0 OR T.CodUPB = "
-        u"TmpPrevFinGestSomme.CodUPB))"_s,
+        u"TmpPrevFinGestSomme.Voce AND (TmpPrevFinGestSomme.CodCdR = 0 OR T.CodCdR = "
+        u"TmpPrevFinGestSomme.CodCdR) "
+        u"AND (TmpPrevFinGestSomme.CodUPB = 0 OR T.CodUPB = TmpPrevFinGestSomme.CodUPB))"_s,
         {anno});
-    c.exec(u"CREATE INDEX TmpPrevFinGestSommeRiga ON TmpPrevFinGestSomme (Riga)"_s);
-    const auto somma = [](const QString& colonna) {
-        return u"(SELECT SUM(S."_s + colonna +
-               u") FROM TmpPrevFinGestSomme S WHERE S.Riga = TmpPrevFinGest.Riga)"_s;
-    };
-    QString set = colonnaImporto + u" = COALESCE("_s + colonnaImporto + u", 0) + "_s + somma(u"Importo"_s);
-    if (conCassa) set += u", ImpCassa = COALESCE(ImpCassa, 0) + "_s + somma(u"ImpCassa"_s);
+    QString set = colonnaImporto + u" = COALESCE(TmpPrevFinGest."_s + colonnaImporto + u", 0) + S.SImporto"_s;
+    if (conCassa) set += u", ImpCassa = COALESCE(TmpPrevFinGest.ImpCassa, 0) + S.SCassa"_s;
     c.exec(u"UPDATE TmpPrevFinGest SET "_s + set +
-           u" WHERE Riga IN (SELECT Riga FROM TmpPrevFinGestSomme WHERE Riga IS NOT NULL)"_s);
-    const QString cdr = u"CASE WHEN COALESCE(CodCdR, 0) = 0 THEN NULL ELSE CodCdR END"_s;
-    const QString upb = u"CASE WHEN COALESCE(CodUPB, 0) = 0 THEN NULL ELSE CodUPB END"_s;
+           u" FROM (SELECT Riga, SUM(Importo) AS SImporto, SUM(ImpCassa) AS SCassa FROM TmpPrevFinGestSomme "
+           u"WHERE "
+           u"Riga IS NOT NULL GROUP BY Riga) S WHERE TmpPrevFinGest.Riga = S.Riga"_s);
+    const QString cdr = u"CASE WHEN CodCdR = 0 THEN NULL ELSE CodCdR END"_s;
+    const QString upb = u"CASE WHEN CodUPB = 0 THEN NULL ELSE CodUPB END"_s;
     const qint64 ultima = c.scalarInt(u"SELECT COALESCE(MAX(Riga), 0) FROM TmpPrevFinGest"_s);
     const bool prec = colonnaImporto == u"ImportoPrec";
     c.exec(u"INSERT INTO TmpPrevFinGest (Anno, "_s + kChiave +
@@ -51,45 +48,47 @@ void Fondi(db::Connection& c, int anno, const QString& colonnaImporto, bool conC
                u", CdR, UPB, "_s + (prec ? u"SImporto, 0, 0"_s : u"0, SImporto, SCassa"_s) +
                u", ? + ROW_NUMBER() OVER (ORDER BY "_s + kChiave + u", CdR, UPB) FROM (SELECT "_s + kChiave +
                u", "_s + cdr + u" AS CdR, "_s + upb +
-               u" AS UPB, SUM(Importo) AS SImporto, SUM(ImpCassa) AS SCassa "_s
-               u"FROM TmpPrevFinGestSomme WHERE Riga IS NULL GROUP BY "_s +
+               u" AS UPB, SUM(Importo) AS SImporto, SUM(ImpCassa) AS SCassa FROM TmpPrevFinGestSomme WHERE "
+               u"Riga IS "
+               u"NULL GROUP BY "_s +
                kChiave + u", "_s + cdr + u", "_s + upb + u") Nuove"_s,
            {anno, ultima});
 }
 
 }  // namespace
 
-void Riempi(db::Connection& c, int anno) {
+void Riempi(db::Connection& c, int anno, bool residuiIniziali) {
     db::creaTabellaLavoro(c, u"TmpPrevFinGest"_s);
-    c.exec(
-        u"INSERT INTO TmpPrevFinGest (Anno, "_s + kChiave +
-            u", ImpResidui, ImpResiduiPrec, Importo, ImportoPrec, ImpResiduiIni, ImpCassa, ImpCassaPrec, "
-            u"CodCdR, "
-            u"CodUPB, CodFO, Riga) SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, P.Voce, "
-            u"G.ImpResidui, "
-            u"G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, G.ImpCassaPrec, "
-            u"G.CodCdR, "
-            u"G.CodUPB, G.CodFO, ROW_NUMBER() OVER (ORDER BY P.Tipo, P.Titolo, P.Categoria, P.Capitolo, "
-            u"P.Voce, "
-            u"G.CodCdR, G.CodUPB, G.CodFO, G.Progressivo) FROM PianoDeiContiF P LEFT JOIN PrevFinGest G ON "
-            u"G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND G.Capitolo = "
-            u"P.Capitolo "
-            u"AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s,
-        {anno});
+    // The adjusted budget takes its residues from the initial balance.
+    const QString residui = residuiIniziali ? u"G.ImpResiduiIni"_s : u"G.ImpResidui"_s;
+    c.exec(u"INSERT INTO TmpPrevFinGest (Anno, "_s + kChiave +
+               u", ImpResidui, ImpResiduiPrec, Importo, ImportoPrec, ImpResiduiIni, ImpCassa, ImpCassaPrec, "
+               u"CodCdR, "
+               u"CodUPB, CodFO, Riga) SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, P.Voce, "_s +
+               residui +
+               u", G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, G.ImpCassaPrec, "
+               u"G.CodCdR, G.CodUPB, G.CodFO, ROW_NUMBER() OVER (ORDER BY P.Tipo, P.Titolo, P.Categoria, "
+               u"P.Capitolo, P.Voce, G.CodCdR, G.CodUPB, G.CodFO, G.Progressivo) FROM PianoDeiContiF P LEFT "
+               u"JOIN "
+               u"PrevFinGest G ON G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND "
+               u"G.Capitolo = P.Capitolo AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s,
+           {anno});
     c.exec(u"CREATE INDEX PrevFinPdcF ON TmpPrevFinGest (Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
     c.exec(u"CREATE INDEX PrevFinCdR ON TmpPrevFinGest (CodCdR, Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
 }
 
 bool Assesta(db::Connection& c, int anno, const QDate& data) {
     const bool saldi = c.scalarInt(u"SELECT COUNT(*) FROM TmpPrevFinGest WHERE ImpResiduiIni <> 0"_s) > 0;
-    c.exec(u"UPDATE TmpPrevFinGest SET ImpResidui = ImpResiduiIni"_s);
     db::creaTabellaLavoro(c, u"TmpPrevFinGestSomme"_s);
-    c.exec(
-        u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave + u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s +
-            kChiave +
-            u", CodCdR, CodUPB, SUM(Importo), SUM(ImpCassa) FROM PrevFinGestVar WHERE Anno = ? AND DataReg <= "_s +
-            Globale::DataSQL(data, c.dialect()) + u" GROUP BY "_s + kChiave + u", CodCdR, CodUPB"_s,
-        {anno});
+    // A sum without CdR or UPB has 0 there, so that groups compare by equality.
+    c.exec(u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave +
+               u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s + kChiave +
+               u", COALESCE(CodCdR, 0), COALESCE(CodUPB, 0), SUM(Importo), SUM(ImpCassa) FROM PrevFinGestVar "
+               u"WHERE "
+               u"Anno = ? AND DataReg <= "_s +
+               Globale::DataSQL(data, c.dialect()) + u" GROUP BY "_s + kChiave +
+               u", COALESCE(CodCdR, 0), COALESCE(CodUPB, 0)"_s,
+           {anno});
     Fondi(c, anno, u"Importo"_s, true);
     return saldi;
 }
@@ -98,10 +97,11 @@ void AggiungiPrecedenti(db::Connection& c, int anno) {
     c.exec(u"DELETE FROM TmpPrevFinGest WHERE Anno IS NULL"_s);
     c.exec(u"UPDATE TmpPrevFinGest SET ImportoPrec = 0"_s);
     db::creaTabellaLavoro(c, u"TmpPrevFinGestSomme"_s);
-    c.exec(u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave +
-           u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s + kChiave +
-           u", CodCdR, CodUPB, SUM(PrevisioneTotale), 0 FROM TmpBilFin GROUP BY "_s + kChiave +
-           u", CodCdR, CodUPB"_s);
+    c.exec(
+        u"INSERT INTO TmpPrevFinGestSomme ("_s + kChiave + u", CodCdR, CodUPB, Importo, ImpCassa) SELECT "_s +
+        kChiave +
+        u", COALESCE(CodCdR, 0), COALESCE(CodUPB, 0), SUM(PrevisioneTotale), 0 FROM TmpBilFin GROUP BY "_s +
+        kChiave + u", COALESCE(CodCdR, 0), COALESCE(CodUPB, 0)"_s);
     Fondi(c, anno, u"ImportoPrec"_s, false);
 }
 
@@ -147,7 +147,7 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
     try {
         db::Connection& c = *Globale::Run().cnAzienda;
         claAbilitazioni abil;
-        PrevFinGestLavoro::Riempi(c, y);
+        PrevFinGestLavoro::Riempi(c, y, assestato);
         if (assestato && !PrevFinGestLavoro::Assesta(c, y, data))
             Seams::prompt().warning(
                 u"Attenzione: non esistono saldi dei residui iniziali dell'anno corrente! (Vedi 'Gestione "

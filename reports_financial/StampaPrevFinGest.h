@@ -15,11 +15,12 @@ class Connection;
 
 namespace PrevFinGestLavoro {
 
-// TmpPrevFinGest made anew for the year, with its two indexes.
-void Riempi(db::Connection& c, int anno);
-// Residues from the initial balance, variations of the year registered on or
-// before the date added to the forecasts. False when no row has an initial
-// residue balance.
+// TmpPrevFinGest made anew for the year, with its two indexes; for the
+// adjusted budget (residuiIniziali) the residues are the initial balance.
+void Riempi(db::Connection& c, int anno, bool residuiIniziali = false);
+// The adjusted budget of a table made with residuiIniziali: the variations of
+// the year registered on or before the date added to the forecasts. False when
+// no row has an initial residue balance.
 bool Assesta(db::Connection& c, int anno, const QDate& data);
 // The previous year's definitive forecasts (TmpBilFin as the engine left it)
 // into ImportoPrec; the accounts without a budget row of the year go.

@@ -233,9 +233,17 @@ TEST_P(StampaPrevFinGest, BilancioAssestatoAllaData) {
     EXPECT_EQ(e.lavoro.formule.at(u"FlAssestato"_s), u"True"_s);
 
     // The previous year's definitive forecasts: accounts without a 2025 row go.
+    // The residues are the initial balance, and with one there is no warning.
+    c().exec(
+        u"UPDATE PrevFinGest SET ImpResidui = 100, ImpResiduiIni = 700000 WHERE Anno = 2025 AND Tipo = 'U' "
+        u"AND Titolo = 1 AND Capitolo = 1 AND Voce = 0"_s);
     prompt->answer(Answer::Yes);
+    prompt->clear();
     const EsitoCostruttore p = StampeBilancio::StampaPrevFinGest(o, ModoCostruttore::Anteprima);
     ASSERT_EQ(p.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(prompt->texts().size(), 1);
+    EXPECT_EQ(importo(u"ImpResidui"_s, u"Tipo = 'U' AND Titolo = 1 AND Capitolo = 1 AND Voce = 0"_s),
+              E(7000));
     EXPECT_EQ(importo(u"ImportoPrec"_s, u"Tipo = 'E' AND Capitolo = 2"_s), E(40000));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpPrevFinGest WHERE Anno IS NULL"_s), 0);
     EXPECT_EQ(p.lavoro.formule.at(u"HeadImportoPrec"_s), u"\"Previsioni definitive dell'anno 2024\""_s);
