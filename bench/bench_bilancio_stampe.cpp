@@ -30,8 +30,7 @@ constexpr int kCdR = 5;
 constexpr int kContiVariazioni = 20000;
 
 // The chapters of the chart from the numbers i (Tipo U, five parts within a byte).
-const QString kConto =
-    u"'U', 1 + i / 5000, 1 + (i / 250) % 20, 1 + i % 250, 0"_s;
+const QString kConto = u"'U', 1 + i / 5000, 1 + (i / 250) % 20, 1 + i % 250, 0"_s;
 
 struct Ente {
     QTemporaryDir dir;
@@ -42,24 +41,30 @@ struct Ente {
 // kContiVariazioni chapters, half dated before the date of the adjusted budget.
 template <int N, int V>
 Ente* ente(DbKind kind) {
-    return bench::entePerTipo<Ente>(kind, u"SorvaneBenchBilancio%1_%2"_s.arg(N).arg(V), [](db::Connection& c) {
+    return bench::entePerTipo<
+        Ente>(kind, u"SorvaneBenchBilancio%1_%2"_s.arg(N).arg(V), [](db::Connection& c) {
         bench::tabellaNumeri(c, qMax(N * kCdR, V));
-        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) SELECT "_s +
-               kConto + u", 'Capitolo', 'A' FROM Numeri WHERE i < %1"_s.arg(N));
-        c.exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, ImpCassa) "
-               u"SELECT 2025, 'U', 1 + (i / %1) / 5000, 1 + ((i / %1) / 250) % 20, 1 + (i / %1) % 250, 0, "
-               u"1 + i % %1, 1000000, 500000 FROM Numeri WHERE i < %2"_s.arg(kCdR)
-                   .arg(N * kCdR));
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) SELECT "_s +
+            kConto + u", 'Capitolo', 'A' FROM Numeri WHERE i < %1"_s.arg(N));
+        c.exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+            u"ImpCassa) "
+            u"SELECT 2025, 'U', 1 + (i / %1) / 5000, 1 + ((i / %1) / 250) % 20, 1 + (i / %1) % 250, 0, "
+            u"1 + i % %1, 1000000, 500000 FROM Numeri WHERE i < %2"_s.arg(kCdR)
+                .arg(N * kCdR));
         if (V > 0) {
             const QString prima = Globale::DataSQL(QDate(2025, 3, 1), c.dialect());
             const QString dopo = Globale::DataSQL(QDate(2025, 9, 1), c.dialect());
-            c.exec(u"INSERT INTO PrevFinGestVar (Anno, DataReg, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, "
-                   u"Importo, ImpCassa) SELECT 2025, CASE WHEN i % 2 = 0 THEN "_s +
-                   prima + u" ELSE "_s + dopo +
-                   u" END, 'U', 1 + (i % %1) / 5000, 1 + ((i % %1) / 250) % 20, 1 + (i % %1) % 250, 0, "
-                   u"1 + i % %2, 10000, 5000 FROM Numeri WHERE i < %3"_s.arg(kContiVariazioni)
-                       .arg(kCdR)
-                       .arg(V));
+            c.exec(
+                u"INSERT INTO PrevFinGestVar (Anno, DataReg, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"CodCdR, "
+                u"Importo, ImpCassa) SELECT 2025, CASE WHEN i % 2 = 0 THEN "_s +
+                prima + u" ELSE "_s + dopo +
+                u" END, 'U', 1 + (i % %1) / 5000, 1 + ((i % %1) / 250) % 20, 1 + (i % %1) % 250, 0, "
+                u"1 + i % %2, 10000, 5000 FROM Numeri WHERE i < %3"_s.arg(kContiVariazioni)
+                    .arg(kCdR)
+                    .arg(V));
         }
         c.exec(u"DROP TABLE Numeri"_s);
     });
@@ -98,20 +103,26 @@ void BM_TmpPrevFinGestAMano(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(c.database());
         q.exec(u"DROP TABLE IF EXISTS TmpPrevFinGestMano"_s);
-        q.exec(u"CREATE TEMPORARY TABLE TmpPrevFinGestMano (Anno INTEGER, Tipo VARCHAR(1), Titolo SMALLINT, "
-               u"Categoria SMALLINT, Capitolo SMALLINT, Voce SMALLINT, ImpResidui BIGINT, ImpResiduiPrec BIGINT, "
-               u"Importo BIGINT, ImportoPrec BIGINT, ImpResiduiIni BIGINT, ImpCassa BIGINT, ImpCassaPrec BIGINT, "
-               u"CodCdR SMALLINT, CodUPB INTEGER, CodFO INTEGER)"_s);
-        q.prepare(u"INSERT INTO TmpPrevFinGestMano SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, "
-                  u"P.Voce, G.ImpResidui, G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, "
-                  u"G.ImpCassaPrec, G.CodCdR, G.CodUPB, G.CodFO FROM PianoDeiContiF P LEFT JOIN PrevFinGest G ON "
-                  u"G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND G.Capitolo = "
-                  u"P.Capitolo AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s);
+        q.exec(
+            u"CREATE TEMPORARY TABLE TmpPrevFinGestMano (Anno INTEGER, Tipo VARCHAR(1), Titolo SMALLINT, "
+            u"Categoria SMALLINT, Capitolo SMALLINT, Voce SMALLINT, ImpResidui BIGINT, ImpResiduiPrec "
+            u"BIGINT, "
+            u"Importo BIGINT, ImportoPrec BIGINT, ImpResiduiIni BIGINT, ImpCassa BIGINT, ImpCassaPrec "
+            u"BIGINT, "
+            u"CodCdR SMALLINT, CodUPB INTEGER, CodFO INTEGER)"_s);
+        q.prepare(
+            u"INSERT INTO TmpPrevFinGestMano SELECT G.Anno, P.Tipo, P.Titolo, P.Categoria, P.Capitolo, "
+            u"P.Voce, G.ImpResidui, G.ImpResiduiPrec, G.Importo, G.ImportoPrec, G.ImpResiduiIni, G.ImpCassa, "
+            u"G.ImpCassaPrec, G.CodCdR, G.CodUPB, G.CodFO FROM PianoDeiContiF P LEFT JOIN PrevFinGest G ON "
+            u"G.Tipo = P.Tipo AND G.Titolo = P.Titolo AND G.Categoria = P.Categoria AND G.Capitolo = "
+            u"P.Capitolo AND G.Voce = P.Voce WHERE G.Anno = ? OR G.Anno IS NULL"_s);
         q.addBindValue(2025);
         if (!q.exec()) return state.SkipWithError("insert by hand fails");
-        q.exec(u"CREATE INDEX PrevFinPdcFMano ON TmpPrevFinGestMano (Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
-        q.exec(u"CREATE INDEX PrevFinCdRMano ON TmpPrevFinGestMano (CodCdR, Tipo, Titolo, Categoria, Capitolo, "
-               u"Voce)"_s);
+        q.exec(
+            u"CREATE INDEX PrevFinPdcFMano ON TmpPrevFinGestMano (Tipo, Titolo, Categoria, Capitolo, Voce)"_s);
+        q.exec(
+            u"CREATE INDEX PrevFinCdRMano ON TmpPrevFinGestMano (CodCdR, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce)"_s);
     }
 }
 
@@ -136,9 +147,11 @@ void BM_AssestatoAMano(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
-        q.exec(u"SELECT Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, SUM(Importo), SUM(ImpCassa) FROM "
-               u"PrevFinGestVar WHERE Anno = 2025 AND DataReg <= "_s +
-               data + u" GROUP BY Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s);
+        q.exec(
+            u"SELECT Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, SUM(Importo), SUM(ImpCassa) "
+            u"FROM "
+            u"PrevFinGestVar WHERE Anno = 2025 AND DataReg <= "_s +
+            data + u" GROUP BY Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s);
         qint64 n = 0;
         while (q.next()) n += q.value(7).toLongLong();
         benchmark::DoNotOptimize(n);
@@ -151,9 +164,10 @@ void BM_ContoDelBilancioCSV(benchmark::State& state) {
     if (!apri<N, 0>(state)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
     db::creaTabellaLavoro(c, u"TmpBilFin"_s);
-    c.exec(u"INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, Previsione, "
-           u"PrevisioneTotale) SELECT 0, 0, Tipo, Titolo, Categoria, Capitolo, Voce, 1000000, 1000000 FROM "
-           u"PianoDeiContiF"_s);
+    c.exec(
+        u"INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, Previsione, "
+        u"PrevisioneTotale) SELECT 0, 0, Tipo, Titolo, Categoria, Capitolo, Voce, 1000000, 1000000 FROM "
+        u"PianoDeiContiF"_s);
     QTemporaryDir dir;
     ContoDelBilancioCSV::Scelte s;
     s.subtotali = true;

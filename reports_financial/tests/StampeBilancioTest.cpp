@@ -10,6 +10,7 @@
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/report/LavoroStampa.h"
+#include "common/report/frmCRV.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
@@ -21,12 +22,17 @@
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/EsportaContoDelBilancio.h"
 #include "reports_financial/StampeBilancio.h"
+#include "reports_financial/frmStampeF.h"
 #include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -271,6 +277,28 @@ TEST_P(StampaPrevFinGest, GliImportiPresuntiRestanoNegliEsercizi) {
     EXPECT_EQ(es.DisavanzoPresunto, E(750));
     EXPECT_EQ(e.lavoro.formule.at(u"AvanzoPresuntoPrec"_s), u"5.00"_s);
     EXPECT_EQ(e.lavoro.formule.at(u"AvanzoPresunto"_s), u"1234.56"_s);
+}
+
+// From the window: the amounts typed in the frame are in the fiscal years once
+// "Anteprima" has shown the budget.
+TEST_P(StampaPrevFinGest, DallaFinestraGliImportiBattuti) {
+    CostruttoriStampa::InUso uso(4, &StampeBilancio::StampaPrevFinGest);
+    ::frmStampeF f;
+    f.setNome(4);
+    f.show();
+    auto* avanzo = f.findChild<QLineEdit*>(u"txtAvanzo"_s);
+    ASSERT_NE(avanzo, nullptr);
+    avanzo->selectAll();
+    QTest::keyClicks(avanzo, u"250,75"_s);
+    f.Toolbar_ButtonClick(u"Anteprima"_s);
+    QPointer<QWidget> visore;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<frmCRV*>(t)) visore = t;
+    EXPECT_TRUE(visore) << prompt->last().toStdString();
+    delete visore.data();
+    claEsercizio es;
+    ASSERT_EQ(es.Load(2025), claEsercizio::EsitoLoad::Caricato);
+    EXPECT_EQ(es.AvanzoPresunto, E(25075));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampaPrevFinGest, SORVANE_BOTH_KINDS, KindName());
