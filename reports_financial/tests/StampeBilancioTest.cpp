@@ -101,6 +101,17 @@ class Bilancio : public ::testing::TestWithParam<DbKind> {
         variazione(QDate(2025, 6, 30), {u"E"_s, 1, 1, 1, 0}, {}, E(10000));
         variazione(QDate(2025, 7, 1), {u"E"_s, 1, 1, 2, 0}, {}, E(5000));
         variazione(QDate(2025, 3, 15), {u"U"_s, 1, 2, 3, 4}, 2, E(2000));
+        // A commitment on an item and an assessment on a chapter, of the year.
+        c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+        c().exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataImp, Impegnato) VALUES (2025, 1, 1, 'U', 1, 2, 3, 4, ?, ?)"_s,
+            {QDate(2025, 4, 10), E(12000)});
+        c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, DataAcc, Accertato) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, ?, ?)"_s,
+            {QDate(2025, 5, 5), E(95000)});
         c().exec(u"INSERT INTO Esercizi (Anno) VALUES (2025)"_s);
         ASSERT_EQ(Globale::Esercizio().Load(2025), claEsercizio::EsitoLoad::Caricato);
     }
@@ -328,7 +339,8 @@ TEST_P(ContoDelBilancio, LeTreFormeStampanoLeCifreDelMotore) {
                 ++capitoli;
                 const QString codice = q.text(0) + u' ' + QString::number(q.integer(1)) + u'.' +
                                        QString::number(q.integer(2)) + u'.' + QString::number(q.integer(3));
-                EXPECT_TRUE(haRiga(righe, {codice, q.amount(4).format(2, true)})) << codice.toStdString();
+                EXPECT_TRUE(haRiga(righe, {codice, q.amount(4).format(2, true), q.amount(5).format(2, true)}))
+                    << codice.toStdString();
             }
             EXPECT_EQ(capitoli, 6);
             for (const auto& [tipo, testo] :
@@ -339,6 +351,7 @@ TEST_P(ContoDelBilancio, LeTreFormeStampanoLeCifreDelMotore) {
             }
             // The variation of 01/07 is past the date.
             EXPECT_EQ(somma(u"SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = 'E'"_s), E(190050));
+            EXPECT_EQ(somma(u"SELECT SUM(AccertatoImpegnato) FROM TmpBilFin"_s), E(107000));
         }
         golden(e.lavoro, nome);
     }
