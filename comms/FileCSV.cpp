@@ -1,5 +1,6 @@
 #include "comms/FileCSV.h"
 
+#include "common/run/FileAccanto.h"
 #include "common/values/Cp1252.h"
 
 #include <QFile>
@@ -135,5 +136,50 @@ bool FileCSV::LoadBytes(const QByteArray& dati, const QString& charset) {
             return fallisce(u"Il file supera il limite di "_s + QString::number(kRigheMassime) + u" righe"_s);
     }
     if (HasColumnNames && !righe_.isEmpty()) nomi_ = righe_.takeFirst();
+    return true;
+}
+
+void FileCSV::SetCell(int riga, int colonna, const QString& testo) {
+    if (riga < 0 || colonna < 0) return;
+    while (righe_.size() <= riga) righe_.append(QStringList());
+    QStringList& r = righe_[riga];
+    while (r.size() <= colonna) r.append(QString());
+    r[colonna] = testo;
+}
+
+QString FileCSV::CampoScritto(const QString& testo) const {
+    const bool virgolette = testo.contains(delimitatore_) || testo.contains(u'"') || testo.contains(u'\n') ||
+                            testo.contains(u'\r');
+    if (!virgolette) return testo;
+    return u'"' + QString(testo).replace(u'"', u"\"\""_s) + u'"';
+}
+
+bool FileCSV::SaveFile(const QString& percorso) {
+    errore_.clear();
+    FileAccanto f(percorso);
+    if (!f.apri()) {
+        errore_ = f.errore();
+        return false;
+    }
+    QString t;
+    for (const QStringList& r : righe_) {
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            if (i > 0) t += delimitatore_;
+            t += CampoScritto(r.at(i));
+        }
+        t += u"\r\n"_s;
+        // Written in pieces, so the text held stays small on big files.
+        if (t.size() >= 1 << 16) {
+            if (!f.scrivi(Cp1252::encode(t))) {
+                errore_ = f.errore();
+                return false;
+            }
+            t.clear();
+        }
+    }
+    if ((!t.isEmpty() && !f.scrivi(Cp1252::encode(t))) || !f.conferma()) {
+        errore_ = f.errore();
+        return false;
+    }
     return true;
 }

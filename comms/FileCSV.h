@@ -39,6 +39,18 @@ class FileCSV {
     QChar Delimiter() const { return delimitatore_; }
     const QString& LastErrorText() const { return errore_; }
 
+    // --- writing -------------------------------------------------------------
+    // The delimiter of the file saved (";" unless set).
+    void SetDelimiter(QChar delimitatore) { delimitatore_ = delimitatore; }
+    // The text of a cell by 0-based row and column; rows and columns between
+    // stay empty. Negative positions are ignored.
+    void SetCell(int riga, int colonna, const QString& testo);
+    // The rows written to the file, complete or not at all (written beside and
+    // put in place). False, with LastErrorText, when it cannot be written.
+    bool SaveFile(const QString& percorso);
+    // One field as the file holds it (quoted when it must be).
+    QString CampoScritto(const QString& testo) const;
+
   private:
     bool fallisce(const QString& motivo);
     QList<QStringList> righe_;

@@ -39,6 +39,11 @@ inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
 inline const QString FatturaPA = QStringLiteral("FatturaPA");
 // The due-date register of customers and suppliers.
 inline const QString Scadenzario = QStringLiteral("Scadenzario");
+// The budget and the final account (part A, part B, both).
+inline const QString PrevFinGest = QStringLiteral("PrevFinGest");
+inline const QString ContoDelBilancio = QStringLiteral("ContoDelBilancio");
+inline const QString ContoDelBilancioA = QStringLiteral("ContoDelBilancioA");
+inline const QString ContoDelBilancioB = QStringLiteral("ContoDelBilancioB");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");
@@ -70,14 +75,50 @@ inline QStringList DettagliFinanziari() {
 }
 
 inline QStringList Tutti() {
-    QStringList t = {
-        Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
-        Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
-        RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
-        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
-        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
-        CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
-        CU2023,         CU2024,         CU2025,          Scadenzario};
+    QStringList t = {Mandati,
+                     Reversali,
+                     RegistrazionePN,
+                     OrdPagPN,
+                     ImpegnoSingolo,
+                     AccertamentoSingolo,
+                     Determinazioni,
+                     Distinte,
+                     Fatture,
+                     FattureFendri,
+                     ElencoRicFat,
+                     RegIva,
+                     RegIvaB,
+                     LiqIva,
+                     LiqIvaBis,
+                     RiepIva,
+                     RiepIvaAnnuale,
+                     RegistroTiratureIva,
+                     ComLiqIVA,
+                     ComLiqIVA_2018,
+                     ComLiqIVA_2024,
+                     ElencoIva2017,
+                     Ricevute,
+                     RicevuteElenco,
+                     ElencoIvaCF,
+                     ElencoIvaDL78,
+                     ElencoIva2013,
+                     FatturaPA,
+                     CU2015,
+                     CU2016,
+                     CU2017,
+                     CU2018,
+                     CU2019,
+                     CU2020,
+                     CU2021,
+                     CU2022,
+                     CU2023,
+                     CU2024,
+                     CU2025,
+                     Scadenzario,
+                     PrevFinGest,
+                     ContoDelBilancio,
+                     ContoDelBilancioA,
+                     ContoDelBilancioB};
     return t + DettagliFinanziari();
 }
 

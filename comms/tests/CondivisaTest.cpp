@@ -107,3 +107,27 @@ TEST(CaricaCSV, CodificaIntestazioneEdErrori) {
     EXPECT_FALSE(Condivisa::CaricaCSV(run.dir.filePath(u"aperta.csv"_s), true, csv, errore));
     EXPECT_TRUE(errore.endsWith(u"riga 3"_s)) << errore.toStdString();
 }
+
+// The writer: cells by row and column, gaps left empty, fields quoted only
+// when they must be, Windows-1252 with CR LF; the file read back gives the
+// cells; a path that cannot be written leaves nothing and says why.
+TEST(ScriviCSV, CelleVirgoletteECodifica) {
+    testing_run::RunDiProva run;
+    FileCSV csv;
+    csv.SetCell(0, 0, u"Codice"_s);
+    csv.SetCell(0, 2, u"Società"_s);
+    csv.SetCell(2, 1, u"a;b \"c\""_s);
+    csv.SetCell(2, 3, u"=SOMMA(C2;C3)"_s);
+    const QString percorso = run.dir.filePath(u"scritto.csv"_s);
+    ASSERT_TRUE(csv.SaveFile(percorso)) << csv.LastErrorText().toStdString();
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Codice;;Societ\xe0\r\n\r\n;\"a;b \"\"c\"\"\";;\"=SOMMA(C2;C3)\"\r\n"));
+    FileCSV letto;
+    ASSERT_TRUE(letto.LoadFile(percorso));
+    EXPECT_EQ(letto.GetCell(1, 1), u"a;b \"c\""_s);
+    EXPECT_EQ(letto.GetCell(1, 3), u"=SOMMA(C2;C3)"_s);
+    EXPECT_FALSE(csv.SaveFile(run.dir.filePath(u"manca/scritto.csv"_s)));
+    EXPECT_FALSE(csv.LastErrorText().isEmpty());
+    EXPECT_FALSE(QFile::exists(run.dir.filePath(u"manca/scritto.csv"_s)));
+}

@@ -3,6 +3,7 @@
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/DettaglioImpAcc.h"
+#include "reports_financial/StampeBilancio.h"
 #include "reports_financial/frmStampeF.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -48,4 +49,5 @@ void RegistraStampeFinanziarie() {
     Servizi::registra<ServiziStampeFinanziarie>(std::make_shared<StampeFinanziarie>());
     DettaglioImpAcc::Registra();
     StampeFinanziarieVarie::Registra();
+    StampeBilancio::Registra();
 }

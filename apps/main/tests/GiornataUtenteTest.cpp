@@ -15,6 +15,7 @@
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
+#include "common/values/Cp1252.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
@@ -204,6 +205,7 @@ const QStringList kPassi = {
     QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
     QStringLiteral("Stampa dello scadenzario"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
+    QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -451,6 +453,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void scadenzePrimaNota();
     void stampaScadenzario();
     void dettaglioImpegni();
+    void contoDelBilancio();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3686,6 +3689,75 @@ void GiornataUtente::dettaglioImpegni() {
     es.GestCdR = gestCdR;
 }
 
+// The final account of the year from its menu item (Bilanci ▸ Stampa Conto del
+// Bilancio ▸ Stampa Rendiconto Finanziario Gestionale): previewed, written to PDF
+// from the preview (the day's expense chapter and the side's total), then, once
+// "Gestione Abilitazioni" offers it, exported to its CSV file with subtotals
+// through the save dialog.
+void GiornataUtente::contoDelBilancio() {
+    passo(QStringLiteral("Conto del bilancio in PDF e nel file CSV"));
+    abilitazioni({{QStringLiteral("EsportaBilFin"), QStringLiteral("1")}});
+    const QStringList voce = {QStringLiteral("Bilanci"), QStringLiteral("Stampa Conto del Bilancio"),
+                              QStringLiteral("Stampa Rendiconto Finanziario Gestionale")};
+    QWidget* w = nullptr;
+    Utente::conModali([&] { w = apri(voce, QStringLiteral("frmStampeF")); },
+                      {{QStringLiteral("avanzo iniziale"),
+                        [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra il conto del bilancio"));
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Conto del Bilancio Finanziario Gestionale"));
+    const QString pdf = cartella_.filePath(QStringLiteral("conto-del-bilancio.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del conto del bilancio non è scritto"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(
+        testo.contains(QStringLiteral("CONTO DEL BILANCIO - RENDICONTO FINANZIARIO GESTIONALE - USCITE")))
+        << testo.toStdString();
+    const Amount uscite =
+        ente().scalarAmount(QStringLiteral("SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = 'U'"));
+    EXPECT_GT(uscite, Amount());
+    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("TOTALE USCITE +") +
+                                                  QRegularExpression::escape(uscite.format(2, true)))))
+        << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+
+    const QString csv = cartella_.filePath(QStringLiteral("conto-del-bilancio.csv"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta"), w)); },
+        {{QStringLiteral("Salva con nome"), [&](QWidget* m) { salvaCome(m, csv); }},
+         {QStringLiteral("subtotali"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi esportare anche i subtotali?"));
+              si(m);
+          }},
+         {QStringLiteral("esportazione terminata"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Eportazione terminata correttamente"));
+              Utente::rispondi(m, QStringLiteral("OK"));
+          }}});
+    QFile f(csv);
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il file CSV del conto del bilancio non è scritto"));
+    const QString righe = Cp1252::decode(f.readAll());
+    EXPECT_TRUE(
+        righe.contains(QStringLiteral("Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione "
+                                      "Definitive;Impegnato;Pagato;")))
+        << righe.toStdString();
+    EXPECT_TRUE(righe.contains(QStringLiteral(" ;TOTALE USCITE;"))) << righe.toStdString();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(t->isVisible() && t->inherits("frmCRV")) << "l'esportazione apre una stampa";
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3738,6 +3810,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         scadenzePrimaNota();
         stampaScadenzario();
         dettaglioImpegni();
+        contoDelBilancio();
     });
 }
 
