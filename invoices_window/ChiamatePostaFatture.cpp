@@ -1,5 +1,6 @@
 #include "invoices_window/ChiamatePostaFatture.h"
 
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Seams.h"
@@ -59,9 +60,13 @@ Risultato postaFattura(db::Connection& c, const Riga& r) {
     // The mark the sending would leave, kept in the row before the mail goes
     // out: a call interrupted during the send and confirmed by the user writes
     // it. A mail sent to the test address leaves no mark on the document.
+    // A line wider than the row's answer column (an address of some two hundred
+    // characters) is not kept: confirmed, such a call leaves the document unmarked.
     posta.PrimaDiInviare = [&](const QString& destinatario) {
-        if (posta.TestEmail.isEmpty())
-            ImpostaRisposta(c, r.id, rigaInvio(sollecito, inPec, destinatario, Seams::now()));
+        if (!posta.TestEmail.isEmpty()) return;
+        const QString riga = rigaInvio(sollecito, inPec, destinatario, Seams::now());
+        const Catalogo::Colonna* colonna = Catalogo::column(u"CodaChiamate"_s, u"Risposta"_s);
+        if (!colonna || riga.size() <= colonna->size) ImpostaRisposta(c, r.id, riga);
     };
     // The mailer tells its own failures.
     if (!posta.InviaFattura(d.ivaReg, d.tipo, d.numReg, d.data, d.cliFor, QString(), sollecito, d.estremi))

@@ -73,8 +73,8 @@ bool StampaDocumento(QWidget* finestra, const std::optional<LavoroStampa>& lavor
 void StampaElenco(QWidget* finestra, const std::optional<LavoroStampa>& lavoro, frmCRV*& visore) {
     visore = nullptr;
     if (!lavoro) return;
-    visore = Stampe::EseguiStampa(*lavoro, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false)
-                 .visore;
+    visore =
+        Stampe::EseguiStampa(*lavoro, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
     finestra->unsetCursor();
 }
 
