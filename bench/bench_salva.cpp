@@ -9,6 +9,7 @@
 #include "bench/BenchServer.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/ScritturaContabile.h"
@@ -388,7 +389,7 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
 constexpr int kFatture = 1'000;
 constexpr int kStorico = 100;
 
-void riempiFatture(db::Connection& c) {
+void riempiFattureDa(db::Connection& c, int quanteFatture) {
     db::Transaction t(c);
     auto conto = [&](int m, int p, const char* des, const char* flag, const char* flagCF, int movFin,
                      int cassa) {
@@ -426,7 +427,7 @@ void riempiFatture(db::Connection& c) {
     c.exec(
         u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) VALUES (1, 'Rossi Srl', 10, 1, 1)"_s);
     c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
-    bench::tabellaNumeri(c, kFatture * 3);
+    bench::tabellaNumeri(c, quanteFatture * 3);
     // Invoices of one register, each 100.00 + 100.00 at 22 % and 100.00 at 10 %:
     // 300.00 + 54.00, collected on the cash account; their rows numbered from `primaRiga`.
     const auto fatture = [&c](int registro, int quante, int primaRiga) {
@@ -444,11 +445,15 @@ void riempiFatture(db::Connection& c) {
             u"WHEN i % 3 = 2 THEN '10' ELSE '22' END FROM Numeri WHERE i < ?"_s,
             {registro, primaRiga, quante * 3});
     };
-    fatture(1, kFatture, 0);
+    fatture(1, quanteFatture, 0);
     // The documents posted earlier in the year, in register 2 (the same invoice).
-    fatture(2, kStorico, kFatture * 3);
+    fatture(2, kStorico, quanteFatture * 3);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
+}
+
+void riempiFatture(db::Connection& c) {
+    riempiFattureDa(c, kFatture);
 }
 
 // The last entry, assessment and order of the documents posted earlier in
@@ -456,15 +461,16 @@ void riempiFatture(db::Connection& c) {
 struct Storico {
     int pn = 0, accertamenti = 0, reversali = 0;
 };
-Storico& storico(DbKind kind) {
-    static Storico s[2];
-    return s[kind == DbKind::Server];
+// `grande`: the entity of the linearity run (below).
+Storico& storico(DbKind kind, bool grande = false) {
+    static Storico s[2][2];
+    return s[grande][kind == DbKind::Server];
 }
 
 // Back to the year's earlier documents: no entry, assessment or order of the
 // rounds, every invoice of register 1 unposted.
-void svuotaFatture(db::Connection& c) {
-    const Storico& s = storico(c.kind());
+void svuotaFatture(db::Connection& c, bool grande = false) {
+    const Storico& s = storico(c.kind(), grande);
     db::Transaction t(c);
     const std::pair<const char*, int> tabelle[] = {
         {"PrimaNotaTesta", s.pn},   {"PrimaNotaRighe", s.pn},         {"PrimaNotaFin", s.pn},
@@ -484,8 +490,8 @@ void svuotaFatture(db::Connection& c) {
 // sums, an order's head) then walks every row of the year through another
 // index, and a round of 1,000 documents grows with the square of its size on
 // both sides (more than ten minutes a round).
-void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte) {
-    Storico& s = storico(c.kind());
+void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte, bool grande = false) {
+    Storico& s = storico(c.kind(), grande);
     scelte.IvaReg = 2;
     ContabilizzaFatture r(scelte);
     if (!r.Esegui() || r.Registrate() != kStorico)
@@ -498,10 +504,8 @@ void storicoFatture(db::Connection& c, ScelteContabilizzaFatture scelte) {
     if (c.kind() == DbKind::Server) c.exec(u"ANALYZE"_s);
 }
 
-void BM_ContabilizzaFatture(benchmark::State& state) {
-    const DbKind kind = DbKind(state.range(0));
-    EnteRicevute* e = bench::entePerTipo<EnteRicevute>(kind, u"SorvaneBenchContFatt"_s, riempiFatture);
-    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+// The entity's settings the invoices' posting reads.
+void enteFatture() {
     Globale::Run().FlCoGe = false;
     Globale::Ente() = claEnte();
     Globale::Esercizio() = claEsercizio();
@@ -511,15 +515,27 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
     ente.TipoPdcIva = u"E"_s, ente.TitoloPdcIva = 1, ente.CategoriaPdcIva = 2, ente.CapitoloPdcIva = 4,
     ente.VocePdcIva = 0;
     Seams::setPrompt(std::make_unique<SempreSiRicevute>());
-    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
-    ServiziGiornale giornale;
-    Servizi::InUso<ServiziPrimaNota> usoGiornale(std::make_shared<ServiziGiornale>());
-    db::Connection& c = *Globale::Run().cnAzienda;
+}
+
+ScelteContabilizzaFatture scelteFatture() {
     ScelteContabilizzaFatture scelte;
     scelte.DallaData = u"01/01/2025"_s;
     scelte.AllaData = u"10/03/2025"_s;
     scelte.DataReg = u"10/03/2025"_s;
     scelte.Serie = 1;
+    return scelte;
+}
+
+void BM_ContabilizzaFatture(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    EnteRicevute* e = bench::entePerTipo<EnteRicevute>(kind, u"SorvaneBenchContFatt"_s, riempiFatture);
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    enteFatture();
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    ServiziGiornale giornale;
+    Servizi::InUso<ServiziPrimaNota> usoGiornale(std::make_shared<ServiziGiornale>());
+    db::Connection& c = *Globale::Run().cnAzienda;
+    ScelteContabilizzaFatture scelte = scelteFatture();
     if (storico(kind).pn == 0) storicoFatture(c, scelte);
     scelte.IvaReg = 1;
     std::vector<double> run, salva, rapporti;
@@ -593,6 +609,139 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
     svuotaFatture(c);
     Globale::AzzeraRun();
 }
+
+// ---------------------------------------------------------------------------
+// The posting run of 1,000 and of 10,000 of the invoices above (an entity of
+// 10,000 in one register), against the statements by hand that write the same
+// rows: the rows the run wrote are read back, the run undone, and the same rows
+// inserted again by one prepared insert a table, with the invoices' posting
+// numbers set by one prepared update, in one transaction. Targets: the run
+// linear in its input (10,000 within about 10 times 1,000) and within 3 times
+// the statements by hand.
+
+constexpr int kFattureGrandi = 10'000;
+
+struct EnteFattureGrandi : EnteRicevute {};
+
+void riempiFattureGrandi(db::Connection& c) {
+    riempiFattureDa(c, kFattureGrandi);
+}
+
+// The rows of a table the run wrote, as read back.
+struct RigheScritte {
+    QString tabella;
+    QStringList colonne;
+    std::vector<QVariantList> righe;
+};
+
+// What the round's run wrote: the rows past the earlier documents' and the
+// invoices' posting numbers (as the last table, "Ricevute").
+std::vector<RigheScritte> leggiScritte(db::Connection& c) {
+    const Storico& s = storico(c.kind(), true);
+    const std::pair<const char*, int> tabelle[] = {
+        {"PrimaNotaTesta", s.pn},   {"PrimaNotaRighe", s.pn},         {"PrimaNotaFin", s.pn},
+        {"PrimaNotaIVA", s.pn},     {"Accertamenti", s.accertamenti}, {"AccertamentiRighe", s.accertamenti},
+        {"Reversali", s.reversali}, {"ReversaliRighe", s.reversali}};
+    std::vector<RigheScritte> out;
+    for (const auto& [tabella, ultimo] : tabelle) {
+        RigheScritte r;
+        r.tabella = QString::fromLatin1(tabella);
+        db::Query q =
+            c.query(u"SELECT * FROM "_s + r.tabella + u" WHERE Anno = 2025 AND NumReg > ?"_s, {ultimo});
+        std::vector<int> indici;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            // A column the database numbers is left to it, as the run leaves it.
+            const Catalogo::Colonna* k = Catalogo::column(r.tabella, q.columnName(i));
+            if (k && k->autoIncrement) continue;
+            indici.push_back(i);
+            r.colonne << q.columnName(i);
+        }
+        while (q.next()) {
+            QVariantList v;
+            for (const int i : indici) v << q.value(i);
+            r.righe.push_back(std::move(v));
+        }
+        out.push_back(std::move(r));
+    }
+    RigheScritte numeri{u"Ricevute"_s, {u"NumPN"_s, u"NumReg"_s}, {}};
+    db::Query q =
+        c.query(u"SELECT NumPN, NumReg FROM Ricevute WHERE Anno = 2025 AND IvaReg = 1 AND NumPN <> 0"_s);
+    while (q.next()) numeri.righe.push_back({q.value(0), q.value(1)});
+    out.push_back(std::move(numeri));
+    return out;
+}
+
+void scriviAMano(db::Connection& c, const std::vector<RigheScritte>& scritte) {
+    db::Transaction t(c);
+    for (const RigheScritte& r : scritte) {
+        QString sql;
+        if (r.tabella == u"Ricevute"_s) {
+            sql =
+                u"UPDATE Ricevute SET NumPN = ? WHERE Anno = 2025 AND Tipo = 'F' AND IvaReg = 1 AND NumReg = ?"_s;
+        } else {
+            sql = u"INSERT INTO "_s + r.tabella + u" ("_s + r.colonne.join(u", "_s) + u") VALUES ("_s +
+                  QStringList(r.colonne.size(), u"?"_s).join(u", "_s) + u')';
+        }
+        for (const QVariantList& v : r.righe) c.exec(sql, v);
+    }
+    t.commit();
+}
+
+void BM_ContabilizzaFattureLineare(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    const int quante = int(state.range(1));
+    EnteFattureGrandi* e =
+        bench::entePerTipo<EnteFattureGrandi>(kind, u"SorvaneBenchContFatt10k"_s, riempiFattureGrandi);
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    enteFatture();
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    Servizi::InUso<ServiziPrimaNota> usoGiornale(std::make_shared<ServiziGiornale>());
+    db::Connection& c = *Globale::Run().cnAzienda;
+    ScelteContabilizzaFatture scelte = scelteFatture();
+    if (storico(kind, true).pn == 0) storicoFatture(c, scelte, true);
+    scelte.IvaReg = 1;
+    scelte.DalN = u"1"_s;
+    scelte.AlN = QString::number(quante);
+    std::vector<double> run, mano, rapporti;
+    for (auto _ : state) {
+        // One round of the large run: it takes minutes on the server kind.
+        for (int giro = 0; giro < (quante >= kFattureGrandi ? 1 : 3); ++giro) {
+            svuotaFatture(c, true);
+            QElapsedTimer t;
+            t.start();
+            ContabilizzaFatture r(scelte);
+            if (!r.Esegui() || r.Registrate() != quante) {
+                static std::string errore;
+                errore = ("posting failed: " + r.Messaggi().left(300) + u" | "_s + SempreSiRicevute::ultimo)
+                             .toStdString();
+                return state.SkipWithError(errore.c_str());
+            }
+            const double a = double(t.nsecsElapsed()) / 1e6;
+            const std::vector<RigheScritte> scritte = leggiScritte(c);
+            svuotaFatture(c, true);
+            t.restart();
+            scriviAMano(c, scritte);
+            const double b = double(t.nsecsElapsed()) / 1e6;
+            run.push_back(a);
+            mano.push_back(b);
+            rapporti.push_back(a / b);
+            std::fprintf(stderr,
+                         "%s posting of %d invoices, round %d: %.1f ms against %.1f ms by hand, %.2fx\n",
+                         kind == DbKind::File ? "SQLite" : "PostgreSQL", quante, giro + 1, a, b, a / b);
+        }
+    }
+    state.counters["run_ms"] = medianaRicevute(run);
+    state.counters["mano_ms"] = medianaRicevute(mano);
+    state.counters["ratio"] = medianaRicevute(rapporti);
+    state.counters["ms_per_invoice"] = medianaRicevute(run) / quante;
+    std::fprintf(stderr,
+                 "%s posting of %d invoices: %.1f ms (%.3f ms an invoice) against %.1f ms by hand, "
+                 "median ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", quante, medianaRicevute(run),
+                 medianaRicevute(run) / quante, medianaRicevute(mano), medianaRicevute(rapporti));
+    svuotaFatture(c, true);
+    Globale::AzzeraRun();
+}
 }  // namespace
 
 BENCHMARK(BM_Salva)
@@ -609,5 +758,9 @@ BENCHMARK(BM_ContabilizzaRicevute)
 BENCHMARK(BM_ContabilizzaFatture)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContabilizzaFattureLineare)
+    ->ArgsProduct({{int(DbKind::File), int(DbKind::Server)}, {1'000, kFattureGrandi}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

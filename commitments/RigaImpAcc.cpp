@@ -5,6 +5,7 @@
 #include "commitments/ServiziCollegati.h"
 #include "commitments/TestaImpAcc.h"
 #include "common/db/Db.h"
+#include "common/db/DopoTransazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -83,11 +84,17 @@ RigaImpAcc::EsitoElabora RigaImpAcc::Elabora(int iAnno, int lNumReg, int lProgre
         return elabora(iAnno, lNumReg, lProgressivo, Aggiorna, DataFin);
     } catch (const std::exception& e) {
         // Commitment rows report the error in MsgErr, for the callers that collect
-        // the messages of many rows; assessment rows show it.
-        if (lato_.lato == Lato::Impegni)
+        // the messages of many rows; assessment rows show it, once the caller's
+        // transaction (rolled back by the error) has ended.
+        if (lato_.lato == Lato::Impegni) {
             MsgErr = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()) + kFineRiga;
-        else
-            Errori::Confine(e, lato_.righe + u".Elabora"_s);
+        } else {
+            Errori::Registra(e, lato_.righe + u".Elabora"_s);
+            db::DopoTransazione(Globale::ConnessioneEnte(),
+                                [testo = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what())] {
+                                    Seams::prompt().error(testo);
+                                });
+        }
         return EsitoElabora::Errore;
     }
 }

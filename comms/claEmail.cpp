@@ -558,6 +558,7 @@ bool claEmail::InviaEmail(int CliFor, const QString& Oggetto, const QString& Mes
             if (!Allegato2.isEmpty()) m.allegati << Allegato2;
         }
         QByteArray copia;
+        if (PrimaDiInviare) PrimaDiInviare(scelto);
         if (!invia(account, m, ragSoc, false, &copia)) return false;
         if (!EmailPathName.isEmpty() && !QFileInfo::exists(EmailPathName)) {
             QFile f(EmailPathName + QStringLiteral(".eml"));

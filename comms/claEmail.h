@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class claEmail {
   public:
@@ -22,6 +23,9 @@ class claEmail {
     QString TestEmail;
     // Unattended: a failure is written to the error log and never shown.
     bool flAggiornamentiAutomatici = false;
+    // Optional: called by InviaEmail with the address chosen, right before the
+    // message goes out (a caller keeps what it would record of the sending).
+    std::function<void(const QString& destinatario)> PrimaDiInviare;
 
     // The body's certified-mail account (true) or its mail account (false) for
     // InviaEmail; certified mail without a PEC server stays on the mail account.

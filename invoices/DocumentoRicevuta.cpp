@@ -498,6 +498,34 @@ void DocumentoRicevuta::ImpostaProgressivoFPA(db::Connection& c, int Anno, const
     c.exec(u"UPDATE Ricevute SET ProgressivoFPA = ?"_s + kChiave, {Progressivo, Anno, Tipo, IvaReg, NumReg});
 }
 
+void DocumentoRicevuta::AggiungiSollecitoInviato(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                                 int NumReg, const QString& Riga) {
+    const QVariantList chiave{Anno, Tipo, IvaReg, NumReg};
+    const QString prima = c.scalar(u"SELECT SollecitiInviati FROM Ricevute"_s + kChiave, chiave).toString();
+    c.exec(u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, SollecitoImporto = ?"_s +
+               kChiave,
+           QVariantList{Riga + prima, 0} + chiave);
+}
+
+QString DocumentoRicevuta::TagliaColonna(const char* Colonna, const QString& Testo) {
+    const Catalogo::Colonna* c = Catalogo::column(u"Ricevute"_s, QString::fromLatin1(Colonna));
+    const int n = c && c->type == FieldType::Text ? c->size : 0;
+    return n > 0 && Testo.size() > n ? Testo.left(n) : Testo;
+}
+
+bool DocumentoRicevuta::ImpostaInvioSdI(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                        int NumReg, const QString& IdInvio, const QDate& Data) {
+    claRicevute d(&c);
+    if (d.Cerca(Tipo, IvaReg, NumReg, Anno)) return false;
+    d.IdInvioSdI = TagliaColonna("IdInvioSdI", IdInvio);
+    d.DataInvioSdI = Data;
+    d.EsitoSdI.clear();
+    d.DataEsitoSdI = QDate();
+    d.DataConsegnaSdI = QDate();
+    d.Aggiorna();
+    return true;
+}
+
 void DocumentoRicevuta::AggiungiInvioEmail(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
                                            int NumReg, const QString& Riga) {
     const QVariantList chiave{Anno, Tipo, IvaReg, NumReg};

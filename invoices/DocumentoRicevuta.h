@@ -117,6 +117,18 @@ class DocumentoRicevuta : public DocumentoRighe {
     // Puts line Riga before the document's mailing log (InvioEmail).
     static void AggiungiInvioEmail(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg,
                                    const QString& Riga);
+    // Puts line Riga before the document's log of payment reminders sent
+    // (SollecitiInviati); the reminder is no longer due (SollecitoDaInviare
+    // empty, SollecitoImporto 0).
+    static void AggiungiSollecitoInviato(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                         int NumReg, const QString& Riga);
+    // The transmission of the document's electronic invoice to the exchange
+    // system: its identifier (cut to the column's width) and date, the earlier
+    // outcome and delivery forgotten. False when the document is not stored.
+    [[nodiscard]] static bool ImpostaInvioSdI(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                              int NumReg, const QString& IdInvio, const QDate& Data);
+    // Text cut to the width of column Colonna of Ricevute.
+    static QString TagliaColonna(const char* Colonna, const QString& Testo);
     // The progressive of the document's electronic invoice.
     static void ImpostaProgressivoFPA(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
                                       int NumReg, int Progressivo);

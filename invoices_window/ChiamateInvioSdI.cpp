@@ -1,12 +1,11 @@
 #include "invoices_window/ChiamateInvioSdI.h"
 
 #include "body/claEnte.h"
-#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/Dates.h"
-#include "invoices/claRicevute.h"
+#include "invoices/DocumentoRicevuta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,16 +14,20 @@ namespace Chiamate {
 const QString kInvioSdI = u"InvioSdI"_s;
 
 QString TagliaColonnaRicevute(const char* colonna, const QString& testo) {
-    const Catalogo::Colonna* c = Catalogo::column(u"Ricevute"_s, QString::fromLatin1(colonna));
-    const int n = c && c->type == FieldType::Text ? c->size : 0;
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
+    return DocumentoRicevuta::TagliaColonna(colonna, testo);
 }
 
 namespace {
 
+// The transmission on the document, through its owner.
+bool scrivi(db::Connection& c, const Riga& r, const QString& id, const QDate& data) {
+    return DocumentoRicevuta::ImpostaInvioSdI(c, r.doc.anno, r.dati.value(u"tipo"_s).toString(), r.doc.serie,
+                                              r.doc.numero, id, data);
+}
+
 // The upload on the entity's account, read now: no password is kept in the row.
 // The e-invoicing client tells the user why a send failed.
-Risultato invioSdI(db::Connection&, const Riga& r) {
+Risultato invioSdI(db::Connection& c, const Riga& r) {
     ServiziFatturaElettronica* s = Servizi::di<ServiziFatturaElettronica>();
     if (!s) return Rifiutato(u"Fatturazione elettronica: funzione non disponibile in questa versione."_s);
     const claEnte& e = Globale::Ente();
@@ -33,17 +36,18 @@ Risultato invioSdI(db::Connection&, const Riga& r) {
     if (!esito) return Rifiutato(u"Invio allo SdI non riuscito"_s);
     const QString id = esito->IdInvio.trimmed();
     if (id.isEmpty()) return RispostaIlleggibile(esito->DataInvio);
-    claRicevute d;
-    if (d.Cerca(r.dati.value(u"tipo"_s).toString(), r.doc.serie, r.doc.numero, r.doc.anno))
-        return Rifiutato(u"Inviata allo SdI con IdSdI "_s + id + u", ma il documento non è più presente"_s);
-    d.IdInvioSdI = TagliaColonnaRicevute("IdInvioSdI", id);
     const QString data = esito->DataInvio.trimmed();
-    d.DataInvioSdI = data.isEmpty() ? QDate() : Date::parse(data).value_or(QDate());
-    d.EsitoSdI.clear();
-    d.DataEsitoSdI = QDate();
-    d.DataConsegnaSdI = QDate();
-    d.Aggiorna();
+    if (!scrivi(c, r, id, data.isEmpty() ? QDate() : Date::parse(data).value_or(QDate())))
+        return Rifiutato(u"Inviata allo SdI con IdSdI "_s + id + u", ma il documento non è più presente"_s);
     return Fatto(id);
+}
+
+// Confirmed done by the user after an interrupted call: the identifier the
+// user read on the service, dated the day of the attempt.
+QString invioConfermato(db::Connection& c, const Riga& r, const QString& id) {
+    if (!scrivi(c, r, id, r.ultimoTentativo.date()))
+        return u"Il documento non è più presente: l'invio allo SdI non può essere registrato"_s;
+    return {};
 }
 
 }  // namespace
@@ -62,6 +66,11 @@ std::vector<Esito> InviaFatturaSdI(db::Connection& c, const QString& tipo, int i
 }  // namespace Chiamate
 
 void RegistraChiamateInvioSdI() {
-    Chiamate::RegistraTipo(
-        {Chiamate::kInvioSdI, u"Invio della fattura elettronica allo SdI"_s, false, Chiamate::invioSdI, {}});
+    Chiamate::RegistraTipo({Chiamate::kInvioSdI,
+                            u"Invio della fattura elettronica allo SdI"_s,
+                            false,
+                            Chiamate::invioSdI,
+                            {},
+                            Chiamate::invioConfermato,
+                            u"Identificativo SdI dell'invio, come risulta sul servizio:"_s});
 }

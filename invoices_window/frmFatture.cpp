@@ -42,6 +42,7 @@
 #include "invoices_window/ChiamatePostaFatture.h"
 #include "invoices_window/ScadenzeFattura.h"
 #include "invoices_window/frmFattureCalcRiga.h"
+#include "invoices_window/widgets/FinestraDocumenti.h"
 #include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "journal/ControlliPN.h"
 #include "lookups/ucoCod.h"
@@ -286,24 +287,8 @@ QAction* frmFatture::aggiungi(QToolBar* barra, const QString& chiave, const QStr
         else
             Toolbar_ButtonClick(chiave);
     });
-    if (!voci.isEmpty()) {
-        auto* menu = new QMenu(this);
-        for (const auto& [k, testo] : voci) {
-            if (testo.isEmpty()) {
-                QAction* s = menu->addSeparator();
-                s->setObjectName(k);
-                voci_.insert(k, s);
-                continue;
-            }
-            QAction* m = menu->addAction(testo);
-            m->setObjectName(k);
-            voci_.insert(k, m);
-            connect(m, &QAction::triggered, this, [this, k] { Toolbar_ButtonMenuClick(k); });
-        }
-        a->setMenu(menu);
-        if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a)))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    FinestraDocumenti::AggiungiVoci(this, barra, a, voci, voci_,
+                                    [this](const QString& k) { Toolbar_ButtonMenuClick(k); });
     return a;
 }
 
@@ -708,14 +693,7 @@ void frmFatture::StatoVisualizza() {
 // Commands
 
 void frmFatture::Esegui(const std::function<void()>& comando) {
-    // A failing step ends the command: the steps after it do not run on a half-done
-    // state, and the error is shown once by the boundary.
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        unsetCursor();
-        Errori::Confine(e, u"frmFatture"_s);
-    }
+    FinestraDocumenti::Esegui(this, u"frmFatture"_s, comando);
 }
 
 // The instalment boxes by number (0 to 4), from the form itself: the window
@@ -923,18 +901,11 @@ void frmFatture::CercaDocumenti() {
     }
     elenco_ = q;
     elencoAperto_ = true;
-    // 7. Back on the remembered document, or the one numbered just before it.
-    if (ricordata)
-        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
-            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
-    // 8. The caption once the count is known (after the first screen).
-    if (flPrimaRicerca_) {
-        g->setCaption(QString());
-    } else {
-        g->whenCounted([this, g] {
+    // 7.-8. Back on the remembered document, or the one numbered just before it;
+    // the caption once the count is known (after the first screen).
+    FinestraDocumenti::DopoRicerca(
+        g, q, cn, r.AnnoCorrente, ricordata, flPrimaRicerca_, u"documenti"_s, [this, g] {
             try {
-                g->setCaption(u"Trovati n. "_s + QString::number(g->model().buffer().topRowCount()) +
-                              u" documenti"_s);
                 // 10.-11. The totals, in one aggregate read after the first screen.
                 totaliElenco_ = {};
                 if (g->model().buffer().topRowCount() > 0) {
@@ -952,7 +923,6 @@ void frmFatture::CercaDocumenti() {
                 Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
             }
         });
-    }
     // 9. The bulk items of the electronic invoice.
     const claEnte& ente = Globale::Ente();
     voce(u"InvioMassivo"_s)
@@ -1162,12 +1132,7 @@ void frmFatture::ucoPdcEP_AfterClick() {
 }
 
 void frmFatture::MostraProvvisorio() {
-    const ucoPdcEP* c = ui_->ucoPdcEP;
-    const bool mostra = c->Partita != 0 && Globale::Abilitazioni().OI() &&
-                        !Globale::Abilitazioni().OI_PdcEP(c->Codice()).isEmpty();
-    if (!mostra) ui_->txtProvvisorio->clear();
-    ui_->lblProvvisorio->setVisible(mostra);
-    ui_->txtProvvisorio->setVisible(mostra);
+    FinestraDocumenti::MostraProvvisorio(*ui_->ucoPdcEP, ui_->lblProvvisorio, ui_->txtProvvisorio);
 }
 
 QString frmFatture::TipoSelezionato() const {
@@ -1443,18 +1408,8 @@ GridBand frmFatture::BandaRighe() const {
     const bool interna = inHouse();
     const Qt::Alignment centro = Qt::AlignHCenter | Qt::AlignVCenter;
     auto importo = [](GridColumn c) { return c.importo().zeroVuoto(); };
-    GridBand b;
-    b.key = u"RicevuteRighe"_s;
-    b.select = u"SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
-    b.binds = {r.AnnoCorrente, tipo_, ui_->ucoIvaReg->Codice().toInt(), numRegCaricato_};
-    b.orderBy = u"Progressivo"_s;
-    b.table = u"RicevuteRighe"_s;
-    b.writer = DocumentoRicevuta::ScrittoreRighe();
-    b.keyColumns = {u"Progressivo"_s};
-    b.identityColumn = u"Progressivo"_s;
-    b.allowAdd = aut_.flInserisci;
-    b.allowUpdate = aut_.FlModifica;
-    b.allowDelete = aut_.FlElimina;
+    GridBand b = FinestraDocumenti::BandaRighe(r.AnnoCorrente, tipo_, ui_->ucoIvaReg->Codice().toInt(),
+                                               numRegCaricato_, aut_);
     b.columns = {
         GridColumn(u"Codice"_s, u"Codice"_s, 8)
             .button()
@@ -1514,14 +1469,9 @@ void frmFatture::ImpostaGrigliaPrestazioni() {
     ev.afterCellUpdate = [this](GridRow& r, const QString& k) {
         Esegui([&] { dbgElencoPrestazioni_AfterCellUpdate(r, k); });
     };
-    ev.beforeRowUpdate = [this](GridRow& r, bool& annulla) {
-        try {
-            dbgElencoPrestazioni_BeforeRowUpdate(r, annulla);
-        } catch (const std::exception& e) {
-            annulla = true;
-            Errori::Confine(e, u"frmFatture"_s);
-        }
-    };
+    ev.beforeRowUpdate = FinestraDocumenti::ControlloRiga(u"frmFatture"_s, [this](GridRow& r, bool& annulla) {
+        dbgElencoPrestazioni_BeforeRowUpdate(r, annulla);
+    });
     ev.afterRowUpdate = [this](GridRow&) { Esegui([this] { AggiornaTotali(); }); };
     ev.afterRowsDeleted = [this]() { Esegui([this] { AggiornaTotali(); }); };
     ev.clickCellButton = [this](GridRow&, const QString&) { Esegui([this] { ApriTabellaRiga(); }); };
@@ -2223,10 +2173,7 @@ std::optional<LavoroStampa> frmFatture::LavoroDocumento() {
 }
 
 bool frmFatture::StampaDocumento(bool anteprima) {
-    visore_ = nullptr;
-    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroDocumento(), anteprima, visore_);
-    unsetCursor();
-    return eseguita;
+    return FinestraDocumenti::StampaDocumento(this, LavoroDocumento(), anteprima, visore_);
 }
 
 std::optional<LavoroStampa> frmFatture::LavoroElenco() const {
@@ -2275,12 +2222,7 @@ std::optional<LavoroStampa> frmFatture::LavoroElenco() const {
 }
 
 void frmFatture::StampaElenco() {
-    visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroElenco();
-    if (!l) return;
-    visore_ =
-        Stampe::EseguiStampa(*l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
-    unsetCursor();
+    FinestraDocumenti::StampaElenco(this, LavoroElenco(), visore_);
 }
 
 // ---------------------------------------------------------------------------------

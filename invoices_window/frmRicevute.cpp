@@ -20,6 +20,7 @@
 #include "common/widgets/ucoData.h"
 #include "comms/claEmail.h"
 #include "invoices/DocumentoRicevuta.h"
+#include "invoices_window/widgets/FinestraDocumenti.h"
 #include "invoices_window/widgets/StampaPdfDocumenti.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
@@ -183,17 +184,8 @@ void frmRicevute::ImpostaToolbar() {
                         const QVector<std::pair<QString, QString>>& voci = {}) {
         QAction* a = Globale::AggiungiPulsante(tb, chiave, chiave, immagine, tooltip, aut_, tipo);
         connect(a, &QAction::triggered, this, [this, chiave] { Toolbar_ButtonClick(chiave); });
-        if (voci.isEmpty()) return;
-        auto* menu = new QMenu(this);
-        for (const auto& [k, testo] : voci) {
-            QAction* m = menu->addAction(testo);
-            m->setObjectName(k);
-            voci_.insert(k, m);
-            connect(m, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-        }
-        a->setMenu(menu);
-        if (auto* b = qobject_cast<QToolButton*>(tb->widgetForAction(a)))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
+        FinestraDocumenti::AggiungiVoci(this, tb, a, voci, voci_,
+                                        [this](const QString& k) { Toolbar_ButtonClick(k); });
     };
     aggiungi(u"Trova"_s, u"Trova"_s, u"Visualizza un elenco di registrazioni"_s, 0);
     aggiungi(u"Nuovo"_s, u"Nuovo"_s, u"Inserisci una nuova Ricevuta"_s, 1,
@@ -293,12 +285,7 @@ void frmRicevute::StatoContabilizzata() {
 // Commands
 
 void frmRicevute::Esegui(const std::function<void()>& comando) {
-    try {
-        comando();
-    } catch (const std::exception& e) {
-        unsetCursor();
-        Errori::Confine(e, u"frmRicevute"_s);
-    }
+    FinestraDocumenti::Esegui(this, u"frmRicevute"_s, comando);
 }
 
 void frmRicevute::Toolbar_ButtonClick(const QString& chiave) {
@@ -451,19 +438,9 @@ void frmRicevute::CercaRicevute() {
     }
     elenco_ = q;
     elencoAperto_ = true;
-    // 5. Back on the remembered receipt, or the one numbered just before it.
-    if (ricordata)
-        if (const std::optional<int> pos = PosizioneRicordata(q, cn, r.AnnoCorrente, *ricordata))
-            if (GridRow riga = g->model().buffer().topRow(*pos); riga.isValid()) g->setActiveCell(riga);
-    // 6. The caption once the count is known.
-    if (flPrimaRicerca_) {
-        g->setCaption(QString());
-    } else {
-        g->whenCounted([g] {
-            g->setCaption(u"Trovati n. "_s + QString::number(g->model().buffer().topRowCount()) +
-                          u" ricevute"_s);
-        });
-    }
+    // 5.-6. Back on the remembered receipt, or the one numbered just before it;
+    // the caption once the count is known.
+    FinestraDocumenti::DopoRicerca(g, q, cn, r.AnnoCorrente, ricordata, flPrimaRicerca_, u"ricevute"_s);
 }
 
 void frmRicevute::dbgRicerche_DblClick() {
@@ -538,12 +515,7 @@ void frmRicevute::ucoPdcEP_AfterClick() {
 }
 
 void frmRicevute::MostraProvvisorio() {
-    const ucoPdcEP* c = ui_->ucoPdcEP;
-    const bool mostra = c->Partita != 0 && Globale::Abilitazioni().OI() &&
-                        !Globale::Abilitazioni().OI_PdcEP(c->Codice()).isEmpty();
-    if (!mostra) ui_->txtProvvisorio->clear();
-    ui_->lblProvvisorio->setVisible(mostra);
-    ui_->txtProvvisorio->setVisible(mostra);
+    FinestraDocumenti::MostraProvvisorio(*ui_->ucoPdcEP, ui_->lblProvvisorio, ui_->txtProvvisorio);
 }
 
 void frmRicevute::ApriRicevuta(const GridRow& riga) {
@@ -666,18 +638,7 @@ void frmRicevute::NuovoDettaglio() {
 
 GridBand frmRicevute::BandaRighe() const {
     const RunState& r = Globale::Run();
-    GridBand b;
-    b.key = u"RicevuteRighe"_s;
-    b.select = u"SELECT * FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
-    b.binds = {r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_};
-    b.orderBy = u"Progressivo"_s;
-    b.table = u"RicevuteRighe"_s;
-    b.writer = DocumentoRicevuta::ScrittoreRighe();
-    b.keyColumns = {u"Progressivo"_s};
-    b.identityColumn = u"Progressivo"_s;
-    b.allowAdd = aut_.flInserisci;
-    b.allowUpdate = aut_.FlModifica;
-    b.allowDelete = aut_.FlElimina;
+    GridBand b = FinestraDocumenti::BandaRighe(r.AnnoCorrente, tipo_, serieCaricata_, numRegCaricato_, aut_);
     const bool senzaAccertamenti = r.FlCoGe || tipo_ == u"P";
     b.columns = {
         GridColumn(u"Codice"_s, u"Prestazione"_s, 12).button().typing(true).maxLength(12).position(0),
@@ -713,14 +674,8 @@ void frmRicevute::ImpostaGrigliaRighe() {
     Globale::FiltraTasti(*g, {{u"Importo"_s, {u"NVNP"_s, 12, 2}}, {u"Codice"_s, {u"NP"_s, 12, 0}}});
     GridEvents& ev = g->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgRighe_InitializeRow(r); };
-    ev.beforeRowUpdate = [this](GridRow& r, bool& annulla) {
-        try {
-            dbgRighe_BeforeRowUpdate(r, annulla);
-        } catch (const std::exception& e) {
-            annulla = true;
-            Errori::Confine(e, u"frmRicevute"_s);
-        }
-    };
+    ev.beforeRowUpdate = FinestraDocumenti::ControlloRiga(
+        u"frmRicevute"_s, [this](GridRow& r, bool& annulla) { dbgRighe_BeforeRowUpdate(r, annulla); });
     ev.writingRow = [this](GridRow& r, db::Connection& c) { dbgRighe_WritingRow(r, c); };
     ev.afterRowUpdate = [this](GridRow& r) {
         dbgRighe_InitializeRow(r);
@@ -907,10 +862,7 @@ std::optional<LavoroStampa> frmRicevute::LavoroRicevuta() {
 }
 
 bool frmRicevute::StampaRicevuta(bool anteprima) {
-    visore_ = nullptr;
-    const bool eseguita = StampaPdfDocumenti::Stampa(LavoroRicevuta(), anteprima, visore_);
-    unsetCursor();
-    return eseguita;
+    return FinestraDocumenti::StampaDocumento(this, LavoroRicevuta(), anteprima, visore_);
 }
 
 std::optional<LavoroStampa> frmRicevute::LavoroElenco() const {
@@ -942,12 +894,7 @@ std::optional<LavoroStampa> frmRicevute::LavoroElenco() const {
 }
 
 void frmRicevute::StampaElenco() {
-    visore_ = nullptr;
-    const std::optional<LavoroStampa> l = LavoroElenco();
-    if (!l) return;
-    visore_ =
-        Stampe::EseguiStampa(*l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
-    unsetCursor();
+    FinestraDocumenti::StampaElenco(this, LavoroElenco(), visore_);
 }
 
 // ---------------------------------------------------------------------------------

@@ -517,6 +517,9 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
             {tabella, QString::number(r.AziendaCorrente)});
         while (q.next()) figlie << q.text(0).trimmed();
         if (figlie.isEmpty()) return conti;
+        // A plan row naming a table this copy may not write reaches no child.
+        if (!TabellaCopiabile(tabella))
+            throw InfrastructureError(u"la tabella non è tra quelle copiate tra aziende"_s);
         const Condizione cond = condizioneDi(tabella, codice);
         // The table's name comes from the plan: a plain name only (identifier() refuses anything else).
         sql = u"SELECT * FROM "_s + Dialect::identifier(tabella);
@@ -588,6 +591,17 @@ const QStringList& Motore::TabelleMovimenti() {
         u"GestioneAvanzo"_s,
     };
     return t;
+}
+
+bool Motore::TabellaCopiabile(const QString& tabella) {
+    const Catalogo::Tabella* t = Catalogo::table(tabella, u"Aziende"_s);
+    if (!t || t->isWorkTable()) return false;
+    static const QStringList documenti = {u"Ricevute"_s, u"RicevuteRighe"_s, u"CodaChiamate"_s};
+    const auto tra = [&](const QStringList& l) {
+        return std::any_of(l.begin(), l.end(),
+                           [&](const QString& n) { return n.compare(t->name, Qt::CaseInsensitive) == 0; });
+    };
+    return !tra(TabelleMovimenti()) && !tra(documenti);
 }
 
 namespace {

@@ -10,6 +10,15 @@
 // an ordered merge on their key text (child rows the parent lacks are deleted);
 // every other table by its key column (child rows the parent lacks stay).
 //
+// These copies are the one writer of other bodies' tables, and they copy rows
+// as they stand, by table names read at run time; that is why they go through
+// no engine of this body. They are confined to what a copy between bodies may
+// write: a table copy writes only master tables of the entity database (never
+// a table a document engine owns: the movements, the sales documents, the
+// queue of calls; see TabellaCopiabile), and the movement consolidation writes
+// only the movement tables of the consolidated body's working year, deleted
+// and rebuilt whole inside one transaction.
+//
 // One instance serves the run (Istanza()); it keeps nothing between calls.
 
 #include <QString>
@@ -51,6 +60,11 @@ class Motore {
 
     // The movement tables, in the order of the copy.
     static const QStringList& TabelleMovimenti();
+
+    // True when a table copy may write the table into a child body: a table of
+    // the entity database that no document engine owns (not a movement table,
+    // not Ricevute or RicevuteRighe, not CodaChiamate).
+    static bool TabellaCopiabile(const QString& tabella);
 };
 
 // The run's one instance.

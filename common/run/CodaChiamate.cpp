@@ -37,8 +37,8 @@ bool prendi(db::Connection& c, qint64 id) {
 
 std::optional<Riga> leggi(db::Connection& c, qint64 id) {
     db::Query q = c.query(
-        u"SELECT Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc FROM CodaChiamate "
-        u"WHERE Id = ?"_s,
+        u"SELECT Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc, UltimoTentativo "
+        u"FROM CodaChiamate WHERE Id = ?"_s,
         {id});
     if (!q.next()) return std::nullopt;
     Riga r;
@@ -48,6 +48,7 @@ std::optional<Riga> leggi(db::Connection& c, qint64 id) {
     r.risposta = q.text(u"Risposta"_s);
     r.tentativi = q.toInt(u"Tentativi"_s);
     r.doc = documento(q);
+    r.ultimoTentativo = q.dateTime(u"UltimoTentativo"_s);
     return r;
 }
 
@@ -163,10 +164,26 @@ void Riprova(db::Connection& c, qint64 id) {
     c.exec(u"UPDATE CodaChiamate SET Stato = 0, Tentativi = 0 WHERE Id = ? AND Stato IN (1, 3)"_s, {id});
 }
 
-void Conferma(db::Connection& c, qint64 id) {
-    c.exec(
-        u"UPDATE CodaChiamate SET Stato = 2, UltimoErrore = NULL, EseguitaData = ? WHERE Id = ? AND Stato = 1"_s,
-        {Seams::now(), id});
+QString Conferma(db::Connection& c, qint64 id, const QString& risposta) {
+    db::Transaction t(c);
+    const std::optional<Riga> r = leggi(c, id);
+    if (!r) return {};
+    // The answer the user gives is kept as the call's; without one the row keeps its own.
+    const QString dato = risposta.isEmpty() ? QString() : u"Risposta = ?, "_s;
+    QVariantList v;
+    if (!risposta.isEmpty()) v << risposta;
+    v << Seams::now() << id;
+    if (c.exec(u"UPDATE CodaChiamate SET Stato = 2, "_s + dato +
+                   u"UltimoErrore = NULL, EseguitaData = ? WHERE Id = ? AND Stato = 1"_s,
+               v) != 1)
+        return {};
+    const TipoChiamata* tipo = Tipo(r->tipo);
+    if (tipo && tipo->confermata) {
+        const QString rifiuto = tipo->confermata(c, *r, risposta);
+        if (!rifiuto.isEmpty()) return rifiuto;  // rolled back
+    }
+    t.commit();
+    return {};
 }
 
 QString DescriviTipo(const QString& tipo) {

@@ -73,6 +73,7 @@ struct Riga {
     QString risposta;  // what a call of several steps obtained already
     int tentativi = 0;
     DocumentoChiamata doc;
+    QDateTime ultimoTentativo;  // when the last attempt began
 };
 
 // What a handler gives of one call.
@@ -101,6 +102,15 @@ struct TipoChiamata {
     // Optional: called in the caller's transaction for each row of the kind
     // that Ritira withdraws (a call of several steps may have made its first).
     std::function<void(db::Connection&, const Riga&)> ritirata;
+    // Optional: what the call's success writes on its document, written when
+    // the user confirms an interrupted call done (Conferma), in its
+    // transaction; the answer is what the user read on the other system (see
+    // domandaConferma). Gives the refusal, or empty.
+    std::function<QString(db::Connection&, const Riga&, const QString& risposta)> confermata = {};
+    // When not empty, the question the list asks before confirming an
+    // interrupted call, whose answer (the other system's, as the user reads it
+    // there) goes to confermata.
+    QString domandaConferma = {};
 };
 // Registers the kind (a second registration of the same name replaces it).
 void RegistraTipo(TipoChiamata tipo);
@@ -145,8 +155,10 @@ std::vector<Voce> InSospeso(db::Connection& c);
 // Puts a failed or interrupted call back to do, its attempts from zero.
 void Riprova(db::Connection& c, qint64 id);
 // The user has checked the other system and found the interrupted call made:
-// the row is done, with no call.
-void Conferma(db::Connection& c, qint64 id);
+// in one transaction the kind writes on the document what the call's success
+// writes (confermata, with the answer the user gives) and the row is done,
+// with no call. Gives the kind's refusal (nothing written), or empty.
+QString Conferma(db::Connection& c, qint64 id, const QString& risposta = {});
 
 // The kind as the user reads it, and the document ("Prima Nota 2024/15").
 QString DescriviTipo(const QString& tipo);

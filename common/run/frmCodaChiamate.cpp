@@ -111,7 +111,16 @@ void frmCodaChiamate::cmdConferma_Click() {
     if (!Seams::prompt().yes(u"Confermi che la chiamata risulta eseguita sull'altro sistema? Non sarà "
                              u"ripetuta."_s))
         return;
-    Chiamate::Conferma(Globale::ConnessioneEnte(), id);
+    // A kind whose success writes the other system's answer on the document asks for it.
+    QString risposta;
+    const Chiamate::TipoChiamata* tipo = Chiamate::Tipo(v->tipo);
+    if (tipo && !tipo->domandaConferma.isEmpty()) {
+        const std::optional<QString> letta = Seams::prompt().input(tipo->domandaConferma);
+        if (!letta || letta->trimmed().isEmpty()) return;
+        risposta = letta->trimmed();
+    }
+    const QString rifiuto = Chiamate::Conferma(Globale::ConnessioneEnte(), id, risposta);
+    if (!rifiuto.isEmpty()) Seams::prompt().warning(rifiuto);
     Carica();
 }
 

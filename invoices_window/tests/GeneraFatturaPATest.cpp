@@ -8,6 +8,7 @@
 #include "body/claTabPrestazione.h"
 #include "common/db/DopoTransazione.h"
 #include "common/net/Rete.h"
+#include "common/run/frmCodaChiamate.h"
 #include "common/testing/ServiziDiProva.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice/ServizioWebFPAJson.h"
@@ -18,8 +19,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -607,6 +611,45 @@ TEST_P(InviaSdI, ThroughTheQueueToTheServiceOnLoopback) {
     ASSERT_EQ(voci.size(), 1u);
     EXPECT_EQ(Chiamate::DescriviStato(voci.front()), u"Esito da verificare"_s);
     EXPECT_EQ(Chiamate::DescriviDocumento(voci.front().doc), u"Fattura 2025/3/1"_s);
+
+    // Confirmed from the list: the identifier the user read on the service goes on
+    // the document, dated the day of the interrupted attempt; nothing is sent.
+    c().exec(
+        u"UPDATE Ricevute SET IdInvioSdI = NULL, DataInvioSdI = NULL, EsitoSdI = 'NS' WHERE NumReg = 1"_s);
+    c().exec(u"UPDATE CodaChiamate SET UltimoTentativo = ?"_s, {QDateTime(QDate(2025, 6, 1), QTime(18, 0))});
+    {
+        frmCodaChiamate lista;
+        lista.show();
+        QTest::mouseClick(lista.lstChiamate->viewport(), Qt::LeftButton, {},
+                          lista.lstChiamate->visualItemRect(lista.lstChiamate->item(0, 1)).center());
+        ASSERT_TRUE(lista.cmdConferma->isEnabled());
+        prompt_->answer(Answer::No);
+        QTest::mouseClick(lista.cmdConferma, Qt::LeftButton);
+        EXPECT_TRUE(letto(u"F"_s, 1).IdInvioSdI.isEmpty());
+        prompt_->answer(Answer::Yes).type(std::nullopt);
+        QTest::mouseClick(lista.cmdConferma, Qt::LeftButton);
+        EXPECT_EQ(prompt_->last(), u"Identificativo SdI dell'invio, come risulta sul servizio:"_s);
+        EXPECT_EQ(Chiamate::InSospeso(c()).size(), 1u);
+        prompt_->answer(Answer::Yes).type(u" 555111 "_s);
+        QTest::mouseClick(lista.cmdConferma, Qt::LeftButton);
+        EXPECT_EQ(lista.lstChiamate->rowCount(), 0);
+    }
+    claRicevute confermata = letto(u"F"_s, 1);
+    EXPECT_EQ(confermata.IdInvioSdI, u"555111"_s);
+    EXPECT_EQ(confermata.DataInvioSdI, QDate(2025, 6, 1));
+    EXPECT_TRUE(confermata.EsitoSdI.isEmpty());
+    EXPECT_EQ(upload(), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Risposta FROM CodaChiamate"_s).toString(), u"555111"_s);
+
+    // The document gone meanwhile: the confirmation is refused and the call stays to check.
+    c().exec(u"UPDATE CodaChiamate SET Stato = 1"_s);
+    c().exec(u"DELETE FROM RicevuteRighe"_s);
+    c().exec(u"DELETE FROM Ricevute"_s);
+    const qint64 id = Chiamate::InSospeso(c()).front().id;
+    EXPECT_EQ(Chiamate::Conferma(c(), id, u"1"_s),
+              u"Il documento non è più presente: l'invio allo SdI non può essere registrato"_s);
+    ASSERT_EQ(Chiamate::InSospeso(c()).size(), 1u);
+    EXPECT_EQ(Chiamate::DescriviStato(Chiamate::InSospeso(c()).front()), u"Esito da verificare"_s);
 }
 
 TEST_P(InviaSdI, TheFileMustMatchTheDocument) {

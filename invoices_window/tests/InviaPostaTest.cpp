@@ -266,6 +266,84 @@ TEST_P(InviaPosta, AMailingRolledBackIsNeverSentStoppedBeforeItIsSentAtTheNextSt
     EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
 }
 
+// Stops the program at the first reading of the clock after the mailing's
+// mark was kept in its row: in the send, before the mail leaves.
+class OrologioCheSiFerma : public Clock {
+  public:
+    explicit OrologioCheSiFerma(db::Connection& c) : c_(c) {}
+    QDateTime now() const override {
+        if (!c_.scalar(u"SELECT Risposta FROM CodaChiamate"_s).toString().isEmpty()) std::_Exit(0);
+        return QDateTime(QDate(2025, 6, 2), QTime(9, 30, 15));
+    }
+
+  private:
+    db::Connection& c_;
+};
+
+// A mailing interrupted while being made and confirmed by the user leaves on the
+// document the mark the sending leaves, once; one interrupted after its mark
+// was written is not marked again.
+TEST_P(InviaPosta, ConfirmingAnInterruptedMailingWritesItsMarkOnce) {
+    doc(u"F"_s, 1, QDate(2025, 2, 1), 10, "1220", "500");
+    const auto interrompi = [this](const Chiamate::PostaFattura& posta, bool dopoIlSegno) {
+        EXPECT_EXIT(
+            {
+                const db::ConnectionOptions o = c().options();
+                (void)Globale::Run().cnAzienda.release();
+                Globale::Run().cnAzienda = db::Connection::open(o);
+                db::Connection& cn = Globale::ConnessioneEnte();
+                if (dopoIlSegno) {
+                    Chiamate::TipoChiamata t = *Chiamate::Tipo(Chiamate::kPostaFattura);
+                    t.esegui = [esegui = t.esegui](db::Connection& k, const Chiamate::Riga& r) {
+                        (void)esegui(k, r);
+                        std::_Exit(0);
+                        return Chiamate::Risultato{};
+                    };
+                    Chiamate::RegistraTipo(t);
+                } else {
+                    Seams::setClock(std::make_unique<OrologioCheSiFerma>(cn));
+                }
+                (void)Chiamate::InviaPostaFattura(cn, posta);
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    };
+    const auto conferma = [this] {
+        const auto voci = Chiamate::InSospeso(c());
+        EXPECT_EQ(voci.size(), 1u);
+        if (voci.empty()) return;
+        EXPECT_EQ(Chiamate::DescriviStato(voci.front()), u"Esito da verificare"_s);
+        EXPECT_EQ(Chiamate::Conferma(c(), voci.front().id), QString());
+        c().exec(u"DELETE FROM CodaChiamate"_s);
+    };
+    const QString computer = DllCalls::GetNomeComputer(12);
+
+    // The invoice, interrupted in the send: nothing left; confirmed, the mark.
+    interrompi({u"F"_s, 3, 1, QDate(2025, 2, 1), 10, false, false, QString()}, false);
+    EXPECT_TRUE(smtp_.messages().empty());
+    EXPECT_TRUE(testa(1).value(u"InvioEmail"_s).isNull());
+    conferma();
+    const QString email =
+        u"Email inviata il 02/06/2025 09:30:15 -> rossi@example.it da "_s + computer + u"\r\n"_s;
+    EXPECT_EQ(testa(1).value(u"InvioEmail"_s).toString(), email);
+
+    // The reminder by PEC, interrupted in the send: its own log, no longer due.
+    interrompi({u"F"_s, 3, 1, QDate(2025, 2, 1), 10, true, true, u"N. 1"_s}, false);
+    conferma();
+    const QVariantMap uno = testa(1);
+    EXPECT_EQ(
+        uno.value(u"SollecitiInviati"_s).toString(),
+        u"Sollecito Pec inviato il 02/06/2025 09:30:15 -> rossi@pec.example.it da "_s + computer + u"\r\n"_s);
+    EXPECT_TRUE(uno.value(u"SollecitoDaInviare"_s).isNull());
+    EXPECT_EQ(uno.value(u"InvioEmail"_s).toString(), email);
+
+    // Interrupted after the mail and its mark: the confirmation adds none.
+    interrompi({u"F"_s, 3, 1, QDate(2025, 2, 1), 10, false, false, QString()}, true);
+    ASSERT_EQ(smtp_.messages().size(), 1u);
+    conferma();
+    EXPECT_EQ(testa(1).value(u"InvioEmail"_s).toString(), email + email);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, InviaPosta, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -310,8 +310,6 @@ TEST_P(frmRicevute, RowsCollectAssessmentsWithinWhatIsLeftAndCarryTheTotal) {
 }
 
 TEST_P(frmRicevute, DeletingAReceiptGivesItsAssessmentsBackOrLeavesAllAsItWas) {
-    SenzaControlloTransazioni
-        senzaControllo;  // the receipt deletion shows its error with its transaction open (to be moved)
     accertamento(5, "100");
     ricevuta(0, 1, "70");
     riga(0, 1, "40", 5);
@@ -334,12 +332,18 @@ TEST_P(frmRicevute, DeletingAReceiptGivesItsAssessmentsBackOrLeavesAllAsItWas) {
     EXPECT_FALSE(f.pulsante(u"Elimina"_s)->isEnabled());
     f.Toolbar_ButtonClick(u"Annulla"_s);
 
-    // A recomputation that fails leaves receipt and assessment as they were.
+    // A recomputation that fails leaves receipt and assessment as they were; its
+    // error is shown once the deletion is rolled back.
     c().exec(u"ALTER TABLE ReversaliRighe RENAME TO ReversaliRigheX"_s);
     seleziona(0, 1);
+    prompt_->clear();
     prompt_->answer(Answer::Yes);
     f.Toolbar_ButtonClick(u"Elimina"_s);
     c().exec(u"ALTER TABLE ReversaliRigheX RENAME TO ReversaliRighe"_s);
+    ASSERT_EQ(prompt_->texts().size(), 2) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(prompt_->texts().front(), u"Confermi la cancellazione del documento?"_s);
+    EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s))
+        << prompt_->last().toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM RicevuteRighe WHERE NumReg = 1"_s), 2);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute WHERE NumReg = 1"_s), 1);
     EXPECT_EQ(riscosso(5), euro("70"));

@@ -222,6 +222,26 @@ TEST_P(Sincro, PlanKindsNullChildrenAndBodiesWithoutPlan) {
     EXPECT_TRUE(prompt_->texts().isEmpty());
 }
 
+// A table copy writes master tables only: a plan row naming a table that a
+// document engine owns, a work table or an unknown one reaches no child.
+TEST_P(Sincro, ATableCopyWritesNoTableADocumentEngineOwns) {
+    for (const char* t : {"CliFor", "TabCdR", "TabIvaCod", "PianoDeiContiEP", "tabpagsca"})
+        EXPECT_TRUE(claSincro::Motore::TabellaCopiabile(QString::fromLatin1(t))) << t;
+    Globale::Run().cnAzienda->exec(
+        u"INSERT INTO CodaChiamate (Tipo, Dati, Stato, Tentativi) VALUES ('X', '{}', 0, 0)"_s);
+    for (const char* nome : {"PrimaNotaTesta", "primanotarighe", "Ricevute", "RicevuteRighe", "CodaChiamate",
+                             "ImpegniRighe", "TmpCU", "Nessuna"}) {
+        const QString t = QString::fromLatin1(nome);
+        EXPECT_FALSE(claSincro::Motore::TabellaCopiabile(t)) << nome;
+        piano(t, u"1"_s, u"2"_s);
+        prompt_->clear();
+        EXPECT_EQ(sincro().SincronizzaTabella(t).Figlie, 0) << nome;
+        EXPECT_EQ(prompt_->texts(),
+                  QStringList{kErrore + t + u":\nla tabella non è tra quelle copiate tra aziende"_s});
+    }
+    EXPECT_EQ(corpo(2)->scalarInt(u"SELECT COUNT(*) FROM CodaChiamate"_s), 0);
+}
+
 TEST_P(Sincro, AChildThatFailsKeepsItsRowsAndTheNextChildIsCopied) {
     piano(u"TabCdR"_s, u"1"_s, u"2"_s);
     piano(u"TabCdR"_s, u"1"_s, u"3"_s);
