@@ -41,6 +41,7 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
+#include "pagopa/ServiziPagoPARegistrati.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
@@ -172,6 +173,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     Comms::RegistraFinestreComunicazioni();
     // The financial print window for the report items and the commitment prints.
     RegistraStampeFinanziarie();
+    // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
+    RegistraServiziPagoPA();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {
