@@ -28,15 +28,17 @@ void nonDisponibile(const QString& cosa) {
 
 }  // namespace
 
-bool AvviaRiscossionePagoPA(int IdPagoPA, const QString& Conto, int Serie, const QString& IdentificativoFlusso,
-                            const QDate& DataContabile, const QString& IUV, int Provvisorio) {
+bool AvviaRiscossionePagoPA(int IdPagoPA, const QString& Conto, int Serie,
+                            const QString& IdentificativoFlusso, const QDate& DataContabile,
+                            const QString& IUV, int Provvisorio) {
     ServiziRiscossioni* s = Servizi::di<ServiziRiscossioni>();
     if (!s) {
         nonDisponibile(u"Contabilizzazione dei versamenti PagoPA"_s);
         return false;
     }
     try {
-        return s->RiscuotiPagoPA(IdPagoPA, Conto, Serie, IdentificativoFlusso, DataContabile, IUV, Provvisorio);
+        return s->RiscuotiPagoPA(IdPagoPA, Conto, Serie, IdentificativoFlusso, DataContabile, IUV,
+                                 Provvisorio);
     } catch (const InfrastructureError& e) {
         Condivisa::MostraMessaggio(u"Si è verificato un errore: "_s + e.message() + u" (0)"_s, 16);
         return false;
@@ -47,11 +49,12 @@ bool LeggiImportiAccertamento(int NumReg, Amount& Registrato, Amount& Riscosso) 
     try {
         const int anno = Globale::Run().AnnoCorrente;
         // The recomputation sums the rows also of a missing header: the header must exist.
-        if (Globale::ConnessioneEnte().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
-                                                 {anno, NumReg}) == 0)
+        if (Globale::ConnessioneEnte().scalarInt(
+                u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s, {anno, NumReg}) == 0)
             return false;
         claAccertamento a;
-        if (a.Elabora(anno, NumReg, false, nullptr, false) != claAccertamento::EsitoElabora::Elaborato) return false;
+        if (a.Elabora(anno, NumReg, false, nullptr, false) != claAccertamento::EsitoElabora::Elaborato)
+            return false;
         Registrato = a.Registrato;
         Riscosso = a.Riscosso;
         return true;
@@ -129,8 +132,8 @@ void ScomponiIndirizzo(const QVariant& Indirizzo, QString& Via, QString& Civico)
 bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const QStringList& Sostituisci,
                        bool flPulisci) {
     auto errore = [](const QString& descrizione, int numero) {
-        Condivisa::MostraMessaggio(u"Si è verificato un errore durante l'apertura della connessione: "_s + descrizione +
-                                       u" ("_s + QString::number(numero) + u")"_s,
+        Condivisa::MostraMessaggio(u"Si è verificato un errore durante l'apertura della connessione: "_s +
+                                       descrizione + u" ("_s + QString::number(numero) + u")"_s,
                                    16);
         return false;
     };
@@ -150,7 +153,8 @@ bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const 
         for (qsizetype i = 0; i < Cerca.size(); ++i) {
             if (Cerca.at(i).isEmpty()) continue;
             const qsizetype p = riga.indexOf(Cerca.at(i), 0, Qt::CaseInsensitive);
-            if (p >= 0) riga.replace(p, Cerca.at(i).size(), i < Sostituisci.size() ? Sostituisci.at(i) : QString());
+            if (p >= 0)
+                riga.replace(p, Cerca.at(i).size(), i < Sostituisci.size() ? Sostituisci.at(i) : QString());
         }
         if (flPulisci)
             for (QChar& ch : riga) {

@@ -18,8 +18,9 @@ namespace PagoPA {
 // Hands the payments in state "E" of the flow (or of the settlement flow or IUV
 // given) to the collections posting; true when the user confirmed the postings.
 // Without the collections posting in this build it says so and posts nothing.
-bool AvviaRiscossionePagoPA(int IdPagoPA, const QString& Conto, int Serie, const QString& IdentificativoFlusso,
-                            const QDate& DataContabile, const QString& IUV, int Provvisorio);
+bool AvviaRiscossionePagoPA(int IdPagoPA, const QString& Conto, int Serie,
+                            const QString& IdentificativoFlusso, const QDate& DataContabile,
+                            const QString& IUV, int Provvisorio);
 
 // The registered and collected totals of assessment NumReg of the working year;
 // false when it does not exist or cannot be recomputed.
@@ -28,9 +29,11 @@ bool LeggiImportiAccertamento(int NumReg, Amount& Registrato, Amount& Riscosso);
 // The hooks: each reports "not available" and failure.
 bool ImportaDatiEsercizioPrecedente(bool, bool, bool);
 QVariant ImportaVersamentiEsercizioSuccessivo();
-bool AggiornaQuotaOPI(int CliFor, int NumReg, const Amount& Importo, const QDate& DataCancellazione, int Stato);
-bool PubblicaAvvisoOPI(const QString& CodiceFiscale, const QString& CodiceRiferimento, const QString& Denominazione,
-                       const QString& IUV, const QString& TipoDebitore, const QString& PercorsoPdf);
+bool AggiornaQuotaOPI(int CliFor, int NumReg, const Amount& Importo, const QDate& DataCancellazione,
+                      int Stato);
+bool PubblicaAvvisoOPI(const QString& CodiceFiscale, const QString& CodiceRiferimento,
+                       const QString& Denominazione, const QString& IUV, const QString& TipoDebitore,
+                       const QString& PercorsoPdf);
 
 }  // namespace PagoPA
 

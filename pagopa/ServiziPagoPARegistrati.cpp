@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 void ServiziPagoPARegistrati::AggiornamentiAutomatici(const QStringList&) {
     // Nobody is at the screen: the error log says why nothing was done.
-    Globale::ScriviErrorLog(u"Aggiornamenti automatici PagoPA: funzione non ancora disponibile in questa versione."_s);
+    Globale::ScriviErrorLog(
+        u"Aggiornamenti automatici PagoPA: funzione non ancora disponibile in questa versione."_s);
 }
 
 void ServiziPagoPARegistrati::ImpostaPagoPA() {

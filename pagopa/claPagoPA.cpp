@@ -70,8 +70,9 @@ bool claPagoPA::AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
                     c.dialect().forUpdate(),
                 {IdPagoPaVersamento});
             if (!q.next()) {
-                rifiuta(u"Attenzione, registrazione annullata: non è stata trovata nessuna riscossione PagoPA con ID "_s +
-                        id + u"!"_s);
+                rifiuta(
+                    u"Attenzione, registrazione annullata: non è stata trovata nessuna riscossione PagoPA con ID "_s +
+                    id + u"!"_s);
                 return false;
             }
             pagato = q.amount(0);
@@ -80,7 +81,8 @@ bool claPagoPA::AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
         }
         if (pagato < registrato) {
             rifiuta(
-                u"Attenzione, registrazione annullata: l'importo riscosso (reversali) è maggiore dell'importo "
+                u"Attenzione, registrazione annullata: l'importo riscosso (reversali) è maggiore "
+                u"dell'importo "
                 u"effettivamente incassato da PagoPA con ID "_s +
                 id + u"!"_s);
             return false;
@@ -116,7 +118,8 @@ bool claPagoPA::AggiornaStatoPagoPaRighe(int IdPagoPA) {
             return false;
         }
         const qint64 daPubblicare = c.scalarInt(
-            u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPA = ? AND COALESCE(CodWS, '') <> 'P'"_s, {IdPagoPA});
+            u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPA = ? AND COALESCE(CodWS, '') <> 'P'"_s,
+            {IdPagoPA});
         c.exec(u"UPDATE PagoPA SET Stato = ? WHERE flWS <> 0 AND IdPagoPA = ?"_s,
                {daPubblicare == 0 ? u"P"_s : u"E"_s, IdPagoPA});
         return true;
@@ -149,9 +152,11 @@ bool claPagoPA::AggiornaPagoPaRiscosso(int IdPagoPaRiga) {
             u"WHERE IdPagoPaRiga = ?"_s,
             {v(riscosso), v(registrato), v(riscosso), v(riscosso), IdPagoPaRiga});
         if (scritte == 0) {
-            rifiuta(u"Attenzione, registrazione annullata: non è stata trovata nessuna posizione debitoria PagoPA "
-                    u"con ID "_s +
-                    QString::number(IdPagoPaRiga) + u"!"_s);
+            rifiuta(
+                u"Attenzione, registrazione annullata: non è stata trovata nessuna posizione debitoria "
+                u"PagoPA "
+                u"con ID "_s +
+                QString::number(IdPagoPaRiga) + u"!"_s);
             return false;
         }
         return true;
@@ -181,9 +186,10 @@ int claPagoPA::TrovaIdPagoPaRiga(const QString& NumeroAvviso, bool& flRiscosso) 
 int claPagoPA::TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) {
     try {
         const bool perAvviso = !NumeroAvviso.isEmpty();
-        db::Query q = cn().query(perAvviso ? u"SELECT IdPagoPaVersamento FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s
-                                           : u"SELECT IdPagoPaVersamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
-                                 {perAvviso ? NumeroAvviso : IUV});
+        db::Query q =
+            cn().query(perAvviso ? u"SELECT IdPagoPaVersamento FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s
+                                 : u"SELECT IdPagoPaVersamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
+                       {perAvviso ? NumeroAvviso : IUV});
         if (!q.next()) return 0;
         const int id = int(q.integer(0));
         return q.next() ? 0 : id;  // a payment made twice is not one payment
@@ -234,7 +240,8 @@ bool claPagoPA::ControllaPagoPaRiga(int IdPagoPaRiga, bool flDaCancellare) {
                     c.dialect().forUpdate(),
                 {IdPagoPaRiga});
             if (q.next()) {
-                puo = q.integer(0) == 0 && q.integer(1) == 0 && q.value(2).isNull() && q.amount(3) < q.amount(4);
+                puo = q.integer(0) == 0 && q.integer(1) == 0 && q.value(2).isNull() &&
+                      q.amount(3) < q.amount(4);
                 if (q.next()) puo = false;
             }
         }
@@ -258,11 +265,12 @@ QDate claPagoPA::GetDataRegistrazione(int Anno, const QString& IdGestionale) {
         const Dialect& d = c.dialect();
         // The service's management code: the first two characters of a 15-character
         // IUV, the third and fourth of a longer one.
-        db::Query q = c.query(u"SELECT MAX(DataRegistrazione) FROM PagoPaVersamenti WHERE DataRegistrazione >= ? "
-                              u"AND DataRegistrazione < ? AND (CASE WHEN LENGTH(IUV) = 15 THEN "_s +
-                                  d.substring(u"IUV"_s, u"1"_s, u"2"_s) + u" ELSE "_s +
-                                  d.substring(u"IUV"_s, u"3"_s, u"2"_s) + u" END) = ?"_s,
-                              {QDate(Anno, 1, 1), QDate(Anno + 1, 1, 1), IdGestionale});
+        db::Query q = c.query(
+            u"SELECT MAX(DataRegistrazione) FROM PagoPaVersamenti WHERE DataRegistrazione >= ? "
+            u"AND DataRegistrazione < ? AND (CASE WHEN LENGTH(IUV) = 15 THEN "_s +
+                d.substring(u"IUV"_s, u"1"_s, u"2"_s) + u" ELSE "_s + d.substring(u"IUV"_s, u"3"_s, u"2"_s) +
+                u" END) = ?"_s,
+            {QDate(Anno, 1, 1), QDate(Anno + 1, 1, 1), IdGestionale});
         return q.next() ? q.date(0) : QDate();
     } catch (const InfrastructureError& e) {
         errore(e);
@@ -274,7 +282,8 @@ bool claPagoPA::SetDataRegistrazione(const QDate& DataRegistrazione, const QStri
     try {
         claAbilitazioni a;
         QString testo = a.PagoPaWS();
-        if (!Condivisa::ScriviTag(testo, IdGestionale + u"DataReg"_s, DataRegistrazione.toString(u"dd/MM/yyyy"_s)))
+        if (!Condivisa::ScriviTag(testo, IdGestionale + u"DataReg"_s,
+                                  DataRegistrazione.toString(u"dd/MM/yyyy"_s)))
             return false;
         return a.PagoPaWS(testo);
     } catch (const InfrastructureError& e) {
@@ -296,7 +305,8 @@ bool claPagoPA::AggiornaPD(bool flProgressBar) {
         cn().exec(
             u"UPDATE PagoPaRighe SET ImportoRiscosso = s.Riscosso, ImportoPN = s.Registrato, "
             u"flRiscosso = CASE WHEN PagoPaRighe.Importo <= s.Riscosso THEN 1 ELSE 0 END, "
-            u"flDaCancellare = CASE WHEN PagoPaRighe.Importo <= s.Riscosso THEN 0 ELSE PagoPaRighe.flDaCancellare END "
+            u"flDaCancellare = CASE WHEN PagoPaRighe.Importo <= s.Riscosso THEN 0 ELSE "
+            u"PagoPaRighe.flDaCancellare END "
             u"FROM (SELECT r.IdPagoPaRiga AS Id, COALESCE(SUM(v.ImportoPagato), 0) AS Riscosso, "
             u"COALESCE(SUM(v.ImportoPN), 0) AS Registrato FROM PagoPaRighe r LEFT JOIN PagoPaVersamenti v ON "
             u"v.IdPagoPaRiga = r.IdPagoPaRiga GROUP BY r.IdPagoPaRiga) s WHERE PagoPaRighe.IdPagoPaRiga = s.Id"_s);
@@ -335,7 +345,8 @@ bool claPagoPA::AggiornaVersamenti() {
                 if (x.riga <= 0 && !x.iuv.isEmpty()) {
                     std::vector<int> righe;
                     {
-                        db::Query q = c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IUV = ?"_s, {x.iuv});
+                        db::Query q =
+                            c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IUV = ?"_s, {x.iuv});
                         while (q.next() && righe.size() < 2) righe.push_back(int(q.integer(0)));
                     }
                     if (righe.size() == 1)
@@ -363,11 +374,12 @@ bool claPagoPA::AggiornaVersamenti() {
 
 bool claPagoPA::PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) {
     try {
-        db::Query q = IdPagoPaRata > 0
-                          ? cn().query(u"SELECT flStornato, CodCancellazione FROM PagoPaRighe WHERE IdPagoPaRata = ?"_s,
-                                       {IdPagoPaRata})
-                          : cn().query(u"SELECT flStornato, CodCancellazione FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s,
-                                       {IdPagoPaRiga});
+        db::Query q =
+            IdPagoPaRata > 0
+                ? cn().query(u"SELECT flStornato, CodCancellazione FROM PagoPaRighe WHERE IdPagoPaRata = ?"_s,
+                             {IdPagoPaRata})
+                : cn().query(u"SELECT flStornato, CodCancellazione FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s,
+                             {IdPagoPaRiga});
         if (!q.next()) return false;
         const bool ritirata = q.integer(0) != 0 || q.text(1) == u"C"_s;
         return q.next() ? false : ritirata;

@@ -9,6 +9,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "comms/claEmail.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/claPagoPA.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -85,6 +86,16 @@ TEST_P(AggLog, InteractiveLinesGoToTheFileTheBoxAndWhenAskedAMessageBox) {
     EXPECT_EQ(prompt->last(), u"Ricevuta scartata"_s);
 }
 
+TEST_P(AggLog, TheFolderIsTheOpenEntitysAndNeedsACode) {
+    UseScriptedPrompt prompt;
+    claPagoPA p;
+    EXPECT_EQ(p.GetPathName(u"7"_s, u" Ricevute "_s), cartella() + u"Ricevute/"_s);
+    EXPECT_TRUE(QDir(cartella() + u"Ricevute"_s).exists());
+    EXPECT_EQ(p.GetPathName(u"1"_s), cartella());
+    EXPECT_EQ(p.GetPathName(QString()), QString());
+    EXPECT_EQ(prompt->last(), u"Attenzione, codice ente non configurato!"_s);
+}
+
 TEST_P(AggLog, AFullFileIsMovedAsideBeforeTheLine) {
     QDir().mkpath(cartella());
     for (const qint64 dimensione : {qint64(1000000), qint64(1000001)}) {
@@ -132,7 +143,8 @@ TEST_P(AggLog, UnattendedAnErrorLineIsMailedOnceTheTransactionHasEnded) {
         << dati.toStdString();
     // The text: the moment, then the body's name and the line.
     const QString corpo = dati.mid(dati.indexOf(u"\r\n\r\n"_s) + 4);
-    EXPECT_TRUE(corpo.contains(QRegularExpression(u"^[0-9/]+ [0-9:.]+ - Comune di Vetrana - Flusso rifiutato dal nodo"_s)))
+    EXPECT_TRUE(corpo.contains(
+        QRegularExpression(u"^[0-9/]+ [0-9:.]+ - Comune di Vetrana - Flusso rifiutato dal nodo"_s)))
         << corpo.toStdString();
     EXPECT_EQ(log.LogAggiornamenti,
               u"14/03/25 09:30 - Ricevute controllate\r\n14/03/25 09:30 - Flusso rifiutato dal nodo\r\n"_s);

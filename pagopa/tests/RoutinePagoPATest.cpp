@@ -54,22 +54,23 @@ TEST(SostituisciInFile, ReplacesTheFirstOccurrenceInEachLineAndKeepsAccentedName
         QFile f(percorso);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         // Windows-1252 "Forlì" and UTF-8 "Forlì", a control character, a tab, a reason with a comma.
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
-                "<Ente>Forl\xec</Ente>\n"
-                "<Ente>Forl\xc3\xac</Ente>\x01\t<Causale>Quota, 2025</Causale>\r\n");
+        f.write(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
+            "<Ente>Forl\xec</Ente>\n"
+            "<Ente>Forl\xc3\xac</Ente>\x01\t<Causale>Quota, 2025</Causale>\r\n");
     }
     const QStringList cerca{u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, QString(), u"quota"_s};
     const QStringList sostituisci{QString(), u"mai"_s, u"Rata"_s};
     EXPECT_TRUE(Condivisa::SostituisciInFile(percorso, cerca, sostituisci, true));
-    EXPECT_EQ(leggi(percorso),
-              QByteArray("<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
-                         "<Ente>Forl\xec</Ente>\r\n"
-                         "<Ente>Forl\xc3\xac</Ente> \t<Causale>Rata, 2025</Causale>\r\n"));
+    EXPECT_EQ(leggi(percorso), QByteArray("<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
+                                          "<Ente>Forl\xec</Ente>\r\n"
+                                          "<Ente>Forl\xc3\xac</Ente> \t<Causale>Rata, 2025</Causale>\r\n"));
 
     // A file that cannot be read is an error, and nothing is written.
     UseScriptedPrompt prompt;
     EXPECT_FALSE(Condivisa::SostituisciInFile(run.dir.filePath(u"manca.xml"_s), cerca, sostituisci, false));
-    EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore durante l'apertura della connessione: "_s));
+    EXPECT_TRUE(
+        prompt->last().startsWith(u"Si è verificato un errore durante l'apertura della connessione: "_s));
     EXPECT_FALSE(QFile::exists(run.dir.filePath(u"manca.xml"_s)));
 }
 

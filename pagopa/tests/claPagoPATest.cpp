@@ -50,8 +50,10 @@ class claPagoPA : public prova::PagoPAProva {
             u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 1, ?, 'Q', 0)"_s,
             {QDate(2024, 1, 10)});
         c().exec(
-            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso) VALUES (2024, 1, 11, 'E', 1, 2, 3, 0, "
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, "
+            u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso) VALUES (2024, 1, 11, 'E', 1, 2, "
+            u"3, 0, "
             u"?, ?, 0, 0, 0, 0)"_s,
             {QDate(2024, 1, 10), v(euro(1000))});
         testata(1, QDate(2024, 1, 15));
@@ -66,7 +68,8 @@ class claPagoPA : public prova::PagoPAProva {
     }
     void conto(int mastro, const QString& natura, bool cassa, const QString& cf = {}) {
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, FlCassa, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+            u"FlCassa, "
             u"FlIva, FlMovCdC) VALUES (?, 1, 1, 'C', ?, ?, 0, ?, 0, 0)"_s,
             {mastro, natura, cf.isEmpty() ? QVariant() : QVariant(cf), cassa ? 1 : 0});
     }
@@ -105,16 +108,20 @@ class claPagoPA : public prova::PagoPAProva {
         return testo(u"SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = ?"_s, {versamento});
     }
     Amount registrato(int versamento) {
-        return importo(u"SELECT ImportoPN FROM PagoPaVersamenti WHERE IdPagoPaVersamento = ?"_s, {versamento});
+        return importo(u"SELECT ImportoPN FROM PagoPaVersamenti WHERE IdPagoPaVersamento = ?"_s,
+                       {versamento});
     }
     // A collection order of its own with one row collecting payment `id`.
     void reversale(int id, const Amount& a) {
         const int num = int(conta(u"SELECT COUNT(*) FROM Reversali"_s)) + 100;
-        c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, FlChiuso) VALUES (2024, 1, ?, ?, 0)"_s,
-                 {num, QDate(2024, 3, 1)});
-        c().exec(u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) VALUES (2024, 1, ?, ?, "
-                 u"?)"_s,
-                 {num, v(a), id});
+        c().exec(
+            u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, FlChiuso) VALUES (2024, 1, ?, ?, 0)"_s,
+            {num, QDate(2024, 3, 1)});
+        c().exec(
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) VALUES (2024, 1, "
+            u"?, ?, "
+            u"?)"_s,
+            {num, v(a), id});
     }
     QString statoFlusso(int id) { return testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = ?"_s, {id}); }
 };
@@ -150,9 +157,11 @@ TEST_P(claPagoPA, TwoConnectionsCreatingPositionsAtOnceGetTheirOwnIdentifiers) {
             for (int i = 0; i < perSessione; ++i) {
                 db::Transaction t(*cn);
                 const int id = PagoPA::NuovoId(*cn, PagoPA::Identificativo::IdPagoPaRiga);
-                cn->exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Importo, flRiscosso, flDaCancellare, flStornato, "
-                         u"flPubblicato, flInviato) VALUES (?, 100, 0, 0, 0, 0, 0)"_s,
-                         {id});
+                cn->exec(
+                    u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Importo, flRiscosso, flDaCancellare, "
+                    u"flStornato, "
+                    u"flPubblicato, flInviato) VALUES (?, 100, 0, 0, 0, 0, 0)"_s,
+                    {id});
                 t.commit();
                 ids[n].push_back(id);
             }
@@ -204,7 +213,8 @@ TEST_P(claPagoPA, AReferenceLongerThanItsColumnIsRefusedNotCut) {
     EXPECT_TRUE(p.TrovaCodiceRiferimento(u" "_s + trentacinque + u" "_s));
     // Equal in the first 35 characters: refused for its length, not taken for the one stored.
     EXPECT_FALSE(p.ControllaCodiceRiferimento(trentacinque + u"8"_s));
-    EXPECT_EQ(p.MsgErr, u"Attenzione, il codice riferimento "_s + trentacinque + u"8 supera i 35 caratteri!"_s);
+    EXPECT_EQ(p.MsgErr,
+              u"Attenzione, il codice riferimento "_s + trentacinque + u"8 supera i 35 caratteri!"_s);
     EXPECT_FALSE(p.ControllaCodiceRiferimento(trentacinque));
     EXPECT_EQ(p.MsgErr, u"Attenzione, il codice riferimento non è univoco "_s + trentacinque + u"!"_s);
     EXPECT_EQ(prompt->texts().size(), 2);
@@ -259,8 +269,9 @@ TEST_P(claPagoPA, RefusalsNameThePaymentOrPositionAndChangeNothing) {
     UseScriptedPrompt prompt;
     ::claPagoPA p;
     EXPECT_FALSE(p.AggiornaPagoPaVersamenti(99));
-    EXPECT_EQ(p.MsgErr,
-              u"Attenzione, registrazione annullata: non è stata trovata nessuna riscossione PagoPA con ID 99!"_s);
+    EXPECT_EQ(
+        p.MsgErr,
+        u"Attenzione, registrazione annullata: non è stata trovata nessuna riscossione PagoPA con ID 99!"_s);
     EXPECT_FALSE(p.AggiornaPagoPaRiscosso(98));
     EXPECT_EQ(
         p.MsgErr,
@@ -347,7 +358,8 @@ TEST_P(claPagoPA, RegistrationDateOfAServiceComesFromItsTagOrFromTheYearsPayment
     versamento(2, 5, 0, euro(1), u"RF050000000000002"_s, {}, QDate(2025, 9, 30));
     versamento(3, 5, 0, euro(1), u"060000000000003"_s, {}, QDate(2025, 11, 2));
     versamento(4, 5, 0, euro(1), u"050000000000004"_s, {}, QDate(2026, 1, 5));
-    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPaWS', '', '<05DataReg>15/01/2026')"_s);
+    c().exec(
+        u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPaWS', '', '<05DataReg>15/01/2026')"_s);
     ::claPagoPA p;
     EXPECT_EQ(p.GetDataRegistrazione(2025, u"05"_s), QDate(2025, 9, 30));
     EXPECT_EQ(p.GetDataRegistrazione(2026, u"05"_s), QDate(2026, 1, 15));
@@ -404,11 +416,13 @@ TEST_P(claPagoPA, BulkUpdatesRecomputeEveryPositionAndReportTheFirstFailedPaymen
         Amount riscosso;
         int flRiscosso, flDaCancellare;
     };
-    for (const Atteso& a : {Atteso{1, euro(100), 1, 0}, Atteso{2, euro(100) - centesimi(1), 0, 1},
-                            Atteso{3, Amount(), 0, 1}}) {
+    for (const Atteso& a :
+         {Atteso{1, euro(100), 1, 0}, Atteso{2, euro(100) - centesimi(1), 0, 1}, Atteso{3, Amount(), 0, 1}}) {
         SCOPED_TRACE(a.riga);
-        EXPECT_EQ(importo(u"SELECT ImportoRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {a.riga}), a.riscosso);
-        EXPECT_EQ(conta(u"SELECT flRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {a.riga}), a.flRiscosso);
+        EXPECT_EQ(importo(u"SELECT ImportoRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {a.riga}),
+                  a.riscosso);
+        EXPECT_EQ(conta(u"SELECT flRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {a.riga}),
+                  a.flRiscosso);
         EXPECT_EQ(conta(u"SELECT flDaCancellare FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {a.riga}),
                   a.flDaCancellare);
     }
@@ -443,7 +457,8 @@ TEST_P(claPagoPA, AssessmentAmountsAndTheHandOffToTheCollectionsPosting) {
 
     UseScriptedPrompt prompt;
     EXPECT_FALSE(PagoPA::AvviaRiscossionePagoPA(5, u"1.1.1"_s, 1, {}, QDate(2024, 3, 5), {}, 0));
-    EXPECT_EQ(prompt->last(), u"Contabilizzazione dei versamenti PagoPA: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt->last(),
+              u"Contabilizzazione dei versamenti PagoPA: funzione non disponibile in questa versione."_s);
     auto riscossioni = std::make_shared<testing_servizi::Riscossioni>();
     Servizi::InUso<ServiziRiscossioni> uso(riscossioni);
     EXPECT_TRUE(PagoPA::AvviaRiscossionePagoPA(5, u"1.1.1"_s, 1, u"FL1"_s, QDate(2024, 3, 5), u"RF01"_s, 7));
@@ -461,7 +476,8 @@ TEST_P(claPagoPA, AssessmentAmountsAndTheHandOffToTheCollectionsPosting) {
 
 TEST_P(claPagoPA, OptionWordsOfTheNote) {
     EXPECT_FALSE(PagoPA::OpzioniPagoPA::Leggi().NoTastoInvia);
-    c().exec(u"UPDATE Abilitazioni SET Note = 'ImportaPDsftp DelAvvisi noversamenti' WHERE Parametro = 'PagoPA'"_s);
+    c().exec(
+        u"UPDATE Abilitazioni SET Note = 'ImportaPDsftp DelAvvisi noversamenti' WHERE Parametro = 'PagoPA'"_s);
     const PagoPA::OpzioniPagoPA o = PagoPA::OpzioniPagoPA::Leggi();
     EXPECT_TRUE(o.ImportaPDsftp && o.DelAvvisi && o.NoVersamenti);
     EXPECT_FALSE(o.ImportaPDftp || o.AlboEsterno || o.EsportaPI || o.NoTastoInvia || o.RettificaPD);
