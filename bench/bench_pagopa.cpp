@@ -57,20 +57,28 @@ void riempi(db::Connection& c, int n) {
     c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) SELECT i + 1 + "_s + flussi +
            u", 'I', 'P', "_s + giorno + u", 0"_s + fino + flussi);
     c.exec(
-        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, NumeroAvviso, "
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"NumeroAvviso, "
         u"CodiceRiferimento, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) SELECT i + 1, "
         u"i / 100 + 1 + "_s +
-        flussi +
-        u", 1000000, 500000, 0, 'RF' || i, '30' || i, 'R-' || i, 0, 0, 0, 0, 0"_s + fino + QString::number(n));
+        flussi + u", 1000000, 500000, 0, 'RF' || i, '30' || i, 'R-' || i, 0, 0, 0, 0, 0"_s + fino +
+        QString::number(n));
     c.exec(
-        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, ImportoPN, IUV, "
-        u"NumeroAvviso, DataRegistrazione, Stato, flChiuso) SELECT i + 1, i / 100 + 1, i + 1, 500000, 300000, "
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+        u"ImportoPN, IUV, "
+        u"NumeroAvviso, DataRegistrazione, Stato, flChiuso) SELECT i + 1, i / 100 + 1, i + 1, 500000, "
+        u"300000, "
         u"'RF' || i, '30' || i, "_s +
         giorno + u", 'E', 0"_s + fino + QString::number(n));
-    c.exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, FlChiuso) SELECT 2024, 1, i + 1, "_s + giorno +
-           u", 0"_s + fino + QString::number(n / 10));
+    c.exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, FlChiuso) SELECT 2024, 1, i + 1, "_s +
+           giorno + u", 0"_s + fino + QString::number(n / 10));
+    // The server plans the triggers that keep the orders' totals with the
+    // statistics of the heads just written (without any it may read every head
+    // for each row).
+    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE Reversali"_s);
     c.exec(
-        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) SELECT 2024, 1, i / 10 + 1, "
+        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) SELECT 2024, 1, i / "
+        u"10 + 1, "
         u"300000, i + 1"_s +
         fino + QString::number(n));
     c.exec(u"DROP TABLE Numeri"_s);
@@ -119,7 +127,8 @@ QVariant v(const Amount& a) {
 void aMano(db::Connection& c, int id) {
     const Dialect& d = c.dialect();
     const Amount registrato = c.scalarAmount(
-        u"SELECT "_s + d.sumExact(u"Importo"_s) + u" FROM ReversaliRighe WHERE IdPagoPaVersamento = ?"_s, {id});
+        u"SELECT "_s + d.sumExact(u"Importo"_s) + u" FROM ReversaliRighe WHERE IdPagoPaVersamento = ?"_s,
+        {id});
     Amount pagato;
     int riga = 0, flusso = 0;
     {
@@ -136,15 +145,17 @@ void aMano(db::Connection& c, int id) {
            {v(registrato), registrato == pagato ? u"R"_s : u"E"_s, id});
     Amount riscosso, pn;
     {
-        db::Query q = c.query(u"SELECT "_s + d.sumExact(u"ImportoPagato"_s) + u", "_s + d.sumExact(u"ImportoPN"_s) +
-                                  u" FROM PagoPaVersamenti WHERE IdPagoPaRiga = ?"_s,
-                              {riga});
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"ImportoPagato"_s) + u", "_s + d.sumExact(u"ImportoPN"_s) +
+                        u" FROM PagoPaVersamenti WHERE IdPagoPaRiga = ?"_s,
+                    {riga});
         q.next();
         riscosso = q.amount(0);
         pn = q.amount(1);
     }
-    c.exec(u"UPDATE PagoPaRighe SET ImportoRiscosso = ?, ImportoPN = ?, flRiscosso = 0 WHERE IdPagoPaRiga = ?"_s,
-           {v(riscosso), v(pn), riga});
+    c.exec(
+        u"UPDATE PagoPaRighe SET ImportoRiscosso = ?, ImportoPN = ?, flRiscosso = 0 WHERE IdPagoPaRiga = ?"_s,
+        {v(riscosso), v(pn), riga});
     const qint64 altri =
         c.scalarInt(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?"_s, {flusso});
     c.exec(u"UPDATE PagoPA SET Stato = ? WHERE IdPagoPA = ?"_s, {altri == 0 ? u"C"_s : u"E"_s, flusso});
@@ -219,7 +230,8 @@ void BM_PagoPaAggiornaPD(benchmark::State& state) {
         c.exec(
             u"UPDATE PagoPaRighe SET ImportoRiscosso = s.R, ImportoPN = s.P, flRiscosso = CASE WHEN "
             u"PagoPaRighe.Importo <= s.R THEN 1 ELSE 0 END FROM (SELECT r.IdPagoPaRiga AS Id, "
-            u"COALESCE(SUM(v.ImportoPagato), 0) AS R, COALESCE(SUM(v.ImportoPN), 0) AS P FROM PagoPaRighe r LEFT "
+            u"COALESCE(SUM(v.ImportoPagato), 0) AS R, COALESCE(SUM(v.ImportoPN), 0) AS P FROM PagoPaRighe r "
+            u"LEFT "
             u"JOIN PagoPaVersamenti v ON v.IdPagoPaRiga = r.IdPagoPaRiga GROUP BY r.IdPagoPaRiga) s WHERE "
             u"PagoPaRighe.IdPagoPaRiga = s.Id"_s);
         const double m = double(t.nsecsElapsed()) / 1e6;
