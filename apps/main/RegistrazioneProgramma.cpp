@@ -41,6 +41,7 @@
 #include "orders/ServiziOrdiniRegistrati.h"
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
+#include "pagopa/ServiziPagoPARegistrati.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
@@ -175,6 +176,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraStampeFinanziarie();
     // The second print window for the registry and compliance report items.
     RegistraStampeGenerali();
+    // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
+    RegistraServiziPagoPA();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

@@ -182,6 +182,7 @@ class PagoPADiProva : public ServiziPagoPA {
     }
     bool AggiornaPagoPaVersamenti(int) override { return true; }
     int TrovaIdPagoPaVersamento(const QString&, const QString&) override { return 0; }
+    bool PosizioneCancellata(int, int) override { return false; }
     bool ritirabile = true;
     QStringList chiamate;
 };

@@ -308,6 +308,24 @@ class ServiziPagoPA {
     // The payment whose notice number or IUV is the one given (either may be
     // empty); 0 when there is none, or more than one.
     virtual int TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) = 0;
+    // Whether the debt position (or, with IdPagoPaRata above 0, the one position of
+    // that instalment group) has been withdrawn: reversed or cancelled on the node.
+    // The carry-forward of residues leaves the new year's assessment unlinked then.
+    virtual bool PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) = 0;
+};
+
+// Collections import and posting.
+class ServiziRiscossioni {
+  public:
+    virtual ~ServiziRiscossioni() = default;
+    // The posting of the PagoPA payments in state "E" of one reporting flow
+    // (IdPagoPA), or of the settlement flow or IUV given, with the counter-account,
+    // the collection-order series and the provisional number preset. True when
+    // there was something to post and the user confirmed the postings; false after
+    // "Non esistono flussi PagoPA da contabilizzare!" or when the user gave up.
+    virtual bool RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie,
+                                const QString& IdentificativoFlusso, const QDate& DataContabile,
+                                const QString& IUV, int Provvisorio) = 0;
 };
 
 // Contracts by CIG.

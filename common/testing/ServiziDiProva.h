@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace testing_servizi {
 
@@ -225,6 +226,27 @@ struct PagoPA : ServiziPagoPA {
         richieste << avviso + QLatin1Char('|') + iuv;
         const auto it = versamenti.find(iuv);
         return it == versamenti.end() ? 0 : it->second;
+    }
+    std::set<int> cancellate;  // positions reported as withdrawn
+    bool PosizioneCancellata(int IdPagoPaRiga, int) override { return cancellate.count(IdPagoPaRiga) > 0; }
+};
+
+// Collections posting of PagoPA payments: records each hand-off ("flow|account|
+// series|settlement flow|date|IUV|provisional") and answers esito.
+struct Riscossioni : ServiziRiscossioni {
+    QStringList richieste;
+    bool esito = true;
+    bool RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie, const QString& IdentificativoFlusso,
+                        const QDate& DataContabile, const QString& IUV, int Provvisorio) override {
+        richieste << QStringList{QString::number(IdPagoPA),
+                                 Conto,
+                                 QString::number(Serie),
+                                 IdentificativoFlusso,
+                                 DataContabile.toString(Qt::ISODate),
+                                 IUV,
+                                 QString::number(Provvisorio)}
+                         .join(QLatin1Char('|'));
+        return esito;
     }
 };
 

@@ -540,6 +540,7 @@ TEST_P(SalvaRegistri, APagoPAPaymentMustCoverItsRows) {
             return righe <= Amount::fromUnits(100);
         }
         int TrovaIdPagoPaVersamento(const QString&, const QString&) override { return 0; }
+        bool PosizioneCancellata(int, int) override { return false; }
     };
     Servizi::InUso<ServiziPagoPA> uso(std::make_shared<PagoPA>());
     c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagoPA', '1')"_s);

@@ -1,0 +1,263 @@
+// The PagoPA bookkeeping the accounting runs inside its saves, and the bulk
+// update of the positions:
+// - BM_PagoPaInterattivo: what a journal save or delete asks for one payment
+//   (AggiornaPagoPaVersamenti: its collection rows, the payment, its position and
+//   its flow) and an assessment's closing asks for one position
+//   (ControllaPagoPaRiga), against the same statements written by hand, each
+//   round timing both and taking its own ratio (counters pagopa_ms, mano_ms,
+//   ratio, medians of the rounds), on years of 10,000 and 1,000,000 payments
+//   (reporting flows of 100 payments, one position and one collection-order row
+//   per payment): within 2 times at both sizes, and pagopa_ms at 1,000,000
+//   within 1.3 times pagopa_ms at 10,000;
+// - BM_PagoPaAggiornaPD: AggiornaPD over 10,000 and 100,000 positions against
+//   one set-based UPDATE ... FROM (SELECT ... GROUP BY) written by hand
+//   (counters pd_ms, mano_ms, ratio): within 3 times, and 10 times the
+//   positions within 12 times the time.
+// Arguments: kind (0 file, 1 server), size. Run with repetitions, e.g.
+//   build/bench/sorvane_bench --benchmark_filter=PagoPa --benchmark_repetitions=3
+//   --benchmark_report_aggregates_only=true
+
+#include "bench/BenchServer.h"
+#include "bench/Mediana.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "pagopa/claPagoPA.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <map>
+#include <random>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Anno {
+    QTemporaryDir dir;
+    db::ConnectionOptions o;
+    int n = 0;
+};
+
+constexpr int kPerFlusso = 100;
+
+// n payments of 50.00 in reporting flows of 100, each paying its own position
+// (published flows of 100 positions) and collected by one collection-order row
+// of 30.00 (ten rows to an order).
+void riempi(db::Connection& c, int n) {
+    db::Transaction t(c);
+    bench::tabellaNumeri(c, n);
+    const QString fino = u" FROM Numeri WHERE i < "_s;
+    const QString flussi = QString::number(n / kPerFlusso);
+    const QString giorno = c.dialect().addDays(c.dialect().dateLiteral(QDate(2024, 1, 1)), u"i % 360"_s);
+    // Flows 1..n/100 are reports, the next ones the published new-positions flows.
+    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) SELECT i + 1, 'R', 'E', "_s + giorno +
+           u", 0"_s + fino + flussi);
+    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) SELECT i + 1 + "_s + flussi +
+           u", 'I', 'P', "_s + giorno + u", 0"_s + fino + flussi);
+    c.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"NumeroAvviso, "
+        u"CodiceRiferimento, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) SELECT i + 1, "
+        u"i / 100 + 1 + "_s +
+        flussi + u", 1000000, 500000, 0, 'RF' || i, '30' || i, 'R-' || i, 0, 0, 0, 0, 0"_s + fino +
+        QString::number(n));
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+        u"ImportoPN, IUV, "
+        u"NumeroAvviso, DataRegistrazione, Stato, flChiuso) SELECT i + 1, i / 100 + 1, i + 1, 500000, "
+        u"300000, "
+        u"'RF' || i, '30' || i, "_s +
+        giorno + u", 'E', 0"_s + fino + QString::number(n));
+    c.exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, FlChiuso) SELECT 2024, 1, i + 1, "_s +
+           giorno + u", 0"_s + fino + QString::number(n / 10));
+    // The server plans the triggers that keep the orders' totals with the
+    // statistics of the heads just written (without any it may read every head
+    // for each row).
+    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE Reversali"_s);
+    c.exec(
+        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) SELECT 2024, 1, i / "
+        u"10 + 1, "
+        u"300000, i + 1"_s +
+        fino + QString::number(n));
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+    if (c.kind() == DbKind::Server)
+        for (const char* tab : {"PagoPA", "PagoPaRighe", "PagoPaVersamenti", "Reversali", "ReversaliRighe"})
+            c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+}
+
+Anno* anno(DbKind kind, int n) {
+    static std::map<std::pair<int, int>, Anno*> fatti;
+    Anno*& a = fatti[{int(kind), n}];
+    if (a) return a;
+    auto* nuovo = new Anno;
+    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchPagoPa"_s + QString::number(n));
+    if (!o) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->o = *o;
+    nuovo->n = n;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
+    riempi(*db::Connection::open(nuovo->o), n);
+    a = nuovo;
+    return a;
+}
+
+Anno* apri(benchmark::State& state) {
+    Anno* a = anno(DbKind(state.range(0)), int(state.range(1)));
+    if (!a) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return nullptr;
+    }
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    r.UtenteCorrente.Nome = u"bench"_s;
+    return a;
+}
+
+QVariant v(const Amount& a) {
+    return QVariant::fromValue(a);
+}
+
+// The update of one payment, and the withdrawal check of its position, by hand.
+void aMano(db::Connection& c, int id) {
+    const Dialect& d = c.dialect();
+    const Amount registrato = c.scalarAmount(
+        u"SELECT "_s + d.sumExact(u"Importo"_s) + u" FROM ReversaliRighe WHERE IdPagoPaVersamento = ?"_s,
+        {id});
+    Amount pagato;
+    int riga = 0, flusso = 0;
+    {
+        db::Query q = c.query(
+            u"SELECT ImportoPagato, IdPagoPaRiga, IdPagoPA FROM PagoPaVersamenti WHERE IdPagoPaVersamento = ?"_s +
+                d.forUpdate(),
+            {id});
+        q.next();
+        pagato = q.amount(0);
+        riga = int(q.integer(1));
+        flusso = int(q.integer(2));
+    }
+    c.exec(u"UPDATE PagoPaVersamenti SET ImportoPN = ?, Stato = ? WHERE IdPagoPaVersamento = ?"_s,
+           {v(registrato), registrato == pagato ? u"R"_s : u"E"_s, id});
+    Amount riscosso, pn;
+    {
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"ImportoPagato"_s) + u", "_s + d.sumExact(u"ImportoPN"_s) +
+                        u" FROM PagoPaVersamenti WHERE IdPagoPaRiga = ?"_s,
+                    {riga});
+        q.next();
+        riscosso = q.amount(0);
+        pn = q.amount(1);
+    }
+    c.exec(
+        u"UPDATE PagoPaRighe SET ImportoRiscosso = ?, ImportoPN = ?, flRiscosso = 0 WHERE IdPagoPaRiga = ?"_s,
+        {v(riscosso), v(pn), riga});
+    const qint64 altri =
+        c.scalarInt(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?"_s, {flusso});
+    c.exec(u"UPDATE PagoPA SET Stato = ? WHERE IdPagoPA = ?"_s, {altri == 0 ? u"C"_s : u"E"_s, flusso});
+    db::Query q = c.query(
+        u"SELECT PagoPaRighe.flDaCancellare FROM PagoPA INNER JOIN PagoPaRighe ON PagoPA.IdPagoPA = "
+        u"PagoPaRighe.IdPagoPA WHERE PagoPA.Stato = 'P' AND PagoPaRighe.IdPagoPaRiga = ?"_s,
+        {riga});
+    benchmark::DoNotOptimize(q.next());
+}
+
+void BM_PagoPaInterattivo(benchmark::State& state) {
+    Anno* a = apri(state);
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    constexpr int kChiamate = 50;
+    std::mt19937 caso(7);
+    std::uniform_int_distribution<int> quale(1, a->n);
+    std::vector<double> pagopa, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        // Each pass on payments of its own, drawn at random: neither finds the
+        // other's pages in the caches.
+        std::vector<int> ids(kChiamate), altri(kChiamate);
+        for (int& id : ids) id = quale(caso);
+        for (int& id : altri) id = quale(caso);
+        QElapsedTimer t;
+        t.start();
+        for (const int id : ids) {
+            db::Transaction tr(c);
+            claPagoPA p;
+            fallita = fallita || !p.AggiornaPagoPaVersamenti(id);
+            benchmark::DoNotOptimize(p.ControllaPagoPaRiga(id, false));
+            tr.commit();
+        }
+        const double s = double(t.nsecsElapsed()) / 1e6 / kChiamate;
+        t.restart();
+        for (const int id : altri) {
+            db::Transaction tr(c);
+            aMano(c, id);
+            tr.commit();
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6 / kChiamate;
+        pagopa.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    giro();  // statements prepared and caches warm alike
+    pagopa.clear();
+    mano.clear();
+    rapporti.clear();
+    for (auto _ : state)
+        for (int k = 0; k < 5; ++k) giro();
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("a payment update failed");
+    state.counters["pagopa_ms"] = bench::mediana(pagopa);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
+void BM_PagoPaAggiornaPD(benchmark::State& state) {
+    Anno* a = apri(state);
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    std::vector<double> pd, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        QElapsedTimer t;
+        t.start();
+        fallita = fallita || !claPagoPA().AggiornaPD(false);
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        c.exec(
+            u"UPDATE PagoPaRighe SET ImportoRiscosso = s.R, ImportoPN = s.P, flRiscosso = CASE WHEN "
+            u"PagoPaRighe.Importo <= s.R THEN 1 ELSE 0 END FROM (SELECT r.IdPagoPaRiga AS Id, "
+            u"COALESCE(SUM(v.ImportoPagato), 0) AS R, COALESCE(SUM(v.ImportoPN), 0) AS P FROM PagoPaRighe r "
+            u"LEFT "
+            u"JOIN PagoPaVersamenti v ON v.IdPagoPaRiga = r.IdPagoPaRiga GROUP BY r.IdPagoPaRiga) s WHERE "
+            u"PagoPaRighe.IdPagoPaRiga = s.Id"_s);
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        pd.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    giro();
+    pd.clear();
+    mano.clear();
+    rapporti.clear();
+    for (auto _ : state) giro();
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("AggiornaPD failed");
+    state.counters["pd_ms"] = bench::mediana(pd);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PagoPaInterattivo)
+    ->ArgsProduct({{0, 1}, {10000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PagoPaAggiornaPD)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -1,0 +1,37 @@
+#include "pagopa/ServiziPagoPARegistrati.h"
+
+#include "common/run/Log.h"
+#include "common/run/Seams.h"
+#include "pagopa/claPagoPA.h"
+
+using namespace Qt::StringLiterals;
+
+void ServiziPagoPARegistrati::AggiornamentiAutomatici(const QStringList&) {
+    // Nobody is at the screen: the error log says why nothing was done.
+    Globale::ScriviErrorLog(
+        u"Aggiornamenti automatici PagoPA: funzione non ancora disponibile in questa versione."_s);
+}
+
+void ServiziPagoPARegistrati::ImpostaPagoPA() {
+    Seams::prompt().warning(u"Funzione non ancora disponibile in questa versione: finestra PagoPA."_s);
+}
+
+bool ServiziPagoPARegistrati::ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) {
+    return claPagoPA().ControllaPagoPaRiga(IdPagoPaRiga, Marca);
+}
+
+bool ServiziPagoPARegistrati::AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
+    return claPagoPA().AggiornaPagoPaVersamenti(IdPagoPaVersamento);
+}
+
+int ServiziPagoPARegistrati::TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) {
+    return claPagoPA().TrovaIdPagoPaVersamento(NumeroAvviso, IUV);
+}
+
+bool ServiziPagoPARegistrati::PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) {
+    return claPagoPA().PosizioneCancellata(IdPagoPaRiga, IdPagoPaRata);
+}
+
+void RegistraServiziPagoPA() {
+    Servizi::registra<ServiziPagoPA>(std::make_shared<ServiziPagoPARegistrati>());
+}

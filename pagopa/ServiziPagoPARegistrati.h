@@ -1,0 +1,20 @@
+#pragma once
+// The PagoPA services the accounting calls (ServiziPagoPA), over claPagoPA: one
+// instance per call, inside the caller's transaction. The window's own entries
+// (the PagoPA window and the unattended run) say that the window is not in this
+// version yet.
+
+#include "common/run/ServiziSottosistemi.h"
+
+class ServiziPagoPARegistrati : public ServiziPagoPA {
+  public:
+    void AggiornamentiAutomatici(const QStringList& argomenti) override;
+    void ImpostaPagoPA() override;
+    bool ControllaPagoPaRiga(int IdPagoPaRiga, bool Marca) override;
+    bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) override;
+    int TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) override;
+    bool PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) override;
+};
+
+// Registers the PagoPA services of this build (called by the program's start-up).
+void RegistraServiziPagoPA();
