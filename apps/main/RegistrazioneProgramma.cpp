@@ -44,6 +44,7 @@
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
+#include "registers/ServiziContrattiRegistrati.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -108,6 +109,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraAnagrafiche();
     // The in-house management: product tables, service accounts, contract colours.
     RegistraServiziInterna();
+    // The contracts register: the CIG check of the journal's saves.
+    RegistraServiziContratti();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {
