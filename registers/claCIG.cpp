@@ -57,7 +57,8 @@ QString claCIG::ControllaCIG(const QString& CIG, int CliFor) {
                         u" è superiore all'importo ("_s + contratto + u") sul contratto!"_s + kCRLF;
         if (risultato.isEmpty()) {
             const Amount soglia = importo - (importo * 10).dividedBy(100, Rounding::HalfEven);
-            const QString esaurimento = u" è in esaurimento rispetto al contratto ("_s + contratto + u")"_s + kCRLF;
+            const QString esaurimento =
+                u" è in esaurimento rispetto al contratto ("_s + contratto + u")"_s + kCRLF;
             if (impegnato >= soglia)
                 risultato = u"L'importo impegnato ("_s + Globale::TestoEuro(impegnato) + suCIG + esaurimento;
             if (liquidato >= soglia)

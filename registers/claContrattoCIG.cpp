@@ -38,16 +38,15 @@ const MappaRecord<claContrattoCIG> kContratto("claContrattoCIG", "ContrattiCIG",
                                               },
                                               {{"IdCIG", Mappa::Genere::Intero}});
 
-const MappaRecord<claPartecipanteCIG> kPartecipante("claPartecipanteCIG", "ContrattiCigCliFor",
-                                                    {
-                                                        {"CliFor", &claPartecipanteCIG::CliFor},
-                                                        {"Ruolo", &claPartecipanteCIG::Ruolo},
-                                                        {"FlPartecipante", &claPartecipanteCIG::FlPartecipante},
-                                                        {"FlAggiudicatario",
-                                                         &claPartecipanteCIG::FlAggiudicatario},
-                                                    },
-                                                    {{"Progressivo", Mappa::Genere::Intero},
-                                                     {"IdCIG", Mappa::Genere::Intero}});
+const MappaRecord<claPartecipanteCIG> kPartecipante(
+    "claPartecipanteCIG", "ContrattiCigCliFor",
+    {
+        {"CliFor", &claPartecipanteCIG::CliFor},
+        {"Ruolo", &claPartecipanteCIG::Ruolo},
+        {"FlPartecipante", &claPartecipanteCIG::FlPartecipante},
+        {"FlAggiudicatario", &claPartecipanteCIG::FlAggiudicatario},
+    },
+    {{"Progressivo", Mappa::Genere::Intero}, {"IdCIG", Mappa::Genere::Intero}});
 
 // Empty texts and dates are stored as Null, as the grid stores an emptied cell.
 void scriviContratto(db::RecordWriter& w, const claContrattoCIG& r) {
@@ -119,7 +118,8 @@ bool DocumentoContrattoCIG::Salva(db::Connection& c, QString& messaggi) {
         if (p.Progressivo != 0) tenuti.insert(p.Progressivo);
     {
         QVector<int> via;
-        db::Query q = c.query(u"SELECT Progressivo FROM ContrattiCigCliFor WHERE IdCIG = ?"_s, {Contratto.IdCIG});
+        db::Query q =
+            c.query(u"SELECT Progressivo FROM ContrattiCigCliFor WHERE IdCIG = ?"_s, {Contratto.IdCIG});
         while (q.next())
             if (!tenuti.contains(int(q.integer(0)))) via.push_back(int(q.integer(0)));
         q = db::Query();

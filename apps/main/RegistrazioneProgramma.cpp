@@ -45,6 +45,7 @@
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
 #include "registers/ServiziContrattiRegistrati.h"
+#include "registers/frmContrattiCIG.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -111,6 +112,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraServiziInterna();
     // The contracts register: the CIG check of the journal's saves.
     RegistraServiziContratti();
+    // The contracts window, for its menu item.
+    RegistraFinestraContrattiCIG();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

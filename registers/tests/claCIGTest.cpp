@@ -51,9 +51,10 @@ TEST_P(claCIG, CommittedAgainstTheContractAmount) {
 
 TEST_P(claCIG, LiquidatedOnlyWithoutCommitmentsAndTheSetting) {
     contratto(u"B000000001"_s, 10, euro("1000"));
-    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, CIG, TotDoc, FlStampa, FlProvvis) "
-             u"VALUES (2024, 1, 'B000000001', ?, 0, 0)"_s,
-             {QVariant::fromValue(euro("950"))});
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, CIG, TotDoc, FlStampa, FlProvvis) "
+        u"VALUES (2024, 1, 'B000000001', ?, 0, 0)"_s,
+        {QVariant::fromValue(euro("950"))});
     EXPECT_EQ(::claCIG().ControllaCIG(u"B000000001"_s, 10), QString());
     parametro(u"CigSuLiquidazione"_s, u"1"_s);
     EXPECT_EQ(::claCIG().ControllaCIG(u"B000000001"_s, 10),
@@ -67,9 +68,11 @@ TEST_P(claCIG, SeveralContractsAndUnregisteredCIG) {
     contratto(u"C000000001"_s, 10, euro("1000"));
     contratto(u"C000000001"_s, 11, euro("100"));
     impegno(1, u"C000000001"_s, euro("500"));
-    EXPECT_EQ(::claCIG().ControllaCIG(u"C000000001"_s, 0), u"Troppi contratti trovati per il CIG C000000001"_s);
+    EXPECT_EQ(::claCIG().ControllaCIG(u"C000000001"_s, 0),
+              u"Troppi contratti trovati per il CIG C000000001"_s);
     EXPECT_EQ(::claCIG().ControllaCIG(u"C000000001"_s, 10), QString());
-    EXPECT_TRUE(::claCIG().ControllaCIG(u"C000000001"_s, 11).contains(u" è superiore all'importo (€ 100,00)"_s));
+    EXPECT_TRUE(
+        ::claCIG().ControllaCIG(u"C000000001"_s, 11).contains(u" è superiore all'importo (€ 100,00)"_s));
 
     // A pasted value with quotes is a value like any other.
     EXPECT_EQ(::claCIG().ControllaCIG(u"X'' OR 1=1"_s, 0), QString());
@@ -108,9 +111,10 @@ TEST_P(claCIG, JournalSaveWarnsAfterItsCommit) {
     Servizi::InUso<ServiziContratti> servizi(std::make_shared<ServiziContrattiRegistrati>());
     contratto(u"F000000001"_s, 10, euro("1000"));
     impegno(1, u"F000000001"_s, euro("1200"));
-    c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
-             u"FlCassa, FlIva, FlMovCdC) VALUES (2, 1, 1, 'Fornitori', 'P', 'F', 0, 0, 0, 0), "
-             u"(5, 1, 2, 'Costo', 'C', NULL, 0, 0, 0, 0)"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
+        u"FlCassa, FlIva, FlMovCdC) VALUES (2, 1, 1, 'Fornitori', 'P', 'F', 0, 0, 0, 0), "
+        u"(5, 1, 2, 'Costo', 'C', NULL, 0, 0, 0, 0)"_s);
     UseScriptedPrompt prompt;
     claPN pn;
     pn.Testa().flNew = true;

@@ -88,8 +88,10 @@ TEST_P(claContrattoCIG, ChecksRefuseTheSaveAndWriteNothing) {
         void (*cambia)(DocumentoContrattoCIG&);
         QString messaggio;
     } casi[] = {
-        {[](DocumentoContrattoCIG& d) { d.Contratto.CIG = u"   "_s; }, u"Codice CIG non inserito correttamente!"_s},
-        {[](DocumentoContrattoCIG& d) { d.Contratto.CIG = u"Z0A1B2C3D45"_s; }, u"Il CIG ha più di 10 caratteri!"_s},
+        {[](DocumentoContrattoCIG& d) { d.Contratto.CIG = u"   "_s; },
+         u"Codice CIG non inserito correttamente!"_s},
+        {[](DocumentoContrattoCIG& d) { d.Contratto.CIG = u"Z0A1B2C3D45"_s; },
+         u"Il CIG ha più di 10 caratteri!"_s},
         {[](DocumentoContrattoCIG& d) { d.Contratto.CUP = u"J12B340000000012"_s; },
          u"Il CUP ha più di 15 caratteri!"_s},
         {[](DocumentoContrattoCIG& d) { d.Contratto.NumCon = 1000000000; },
@@ -119,8 +121,8 @@ TEST_P(claContrattoCIG, DeletionTakesTheParticipantsWithIt) {
     // The grid's writer: the contract row deleted in the row's transaction with
     // its participants; a participant without party refused.
     ScrittoreContrattiCIG w;
-    EXPECT_THROW(w.insert(c(), u"ContrattiCigCliFor"_s, {{u"IdCIG"_s, b.Contratto.IdCIG}, {u"CliFor"_s, QVariant()}},
-                          u"Progressivo"_s),
+    EXPECT_THROW(w.insert(c(), u"ContrattiCigCliFor"_s,
+                          {{u"IdCIG"_s, b.Contratto.IdCIG}, {u"CliFor"_s, QVariant()}}, u"Progressivo"_s),
                  InfrastructureError);
     EXPECT_THROW(w.update(c(), u"ContrattiCigCliFor"_s, {{u"Progressivo"_s, b.Partecipanti[0].Progressivo}},
                           {{u"CliFor"_s, 0}}),
