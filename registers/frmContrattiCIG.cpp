@@ -51,7 +51,8 @@ const char* const kProcedure[] = {
     "22-PROCEDURA NEGOZIATA CON PREVIA INDIZIONE DI GARA (SETTORI SPECIALI)",
     "23-AFFIDAMENTO DIRETTO",
     "24-AFFIDAMENTO DIRETTO A SOCIETA' IN HOUSE",
-    "25-AFFIDAMENTO DIRETTO A SOCIETA' RAGGRUPPATE/CONSORZIATE O CONTROLLATE NELLE CONCESSIONI E NEI PARTENARIATI",
+    "25-AFFIDAMENTO DIRETTO A SOCIETA' RAGGRUPPATE/CONSORZIATE O CONTROLLATE NELLE CONCESSIONI E NEI "
+    "PARTENARIATI",
     "26-AFFIDAMENTO DIRETTO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
     "27-CONFRONTO COMPETITIVO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
     "28-PROCEDURA AI SENSI DEI REGOLAMENTI DEGLI ORGANI COSTITUZIONALI",
@@ -66,10 +67,12 @@ const char* const kProcedure[] = {
     "36-AFFIDAMENTO DIRETTO PER LAVORI, SERVIZI O FORNITURE SUPPLEMENTARI",
     "37-PROCEDURA COMPETITIVA CON NEGOZIAZIONE",
     "38-PROCEDURA DISCIPLINATA DA REGOLAMENTO INTERNO PER SETTORI SPECIALI",
-    "39-AFFIDAMENTO DIRETTO PER MODIFICHE CONTRATTUALI O VARIANTI PER LE QUALI È NECESSARIA UNA NUOVA PROCEDURA DI "
+    "39-AFFIDAMENTO DIRETTO PER MODIFICHE CONTRATTUALI O VARIANTI PER LE QUALI È NECESSARIA UNA NUOVA "
+    "PROCEDURA DI "
     "AFFIDAMENTO",
 };
-const char* const kRuoli[] = {"01-MANDANTE", "02-MANDATARIA", "03-ASSOCIATA", "04-CAPOGRUPPO", "05-CONSORZIATA"};
+const char* const kRuoli[] = {"01-MANDANTE", "02-MANDATARIA", "03-ASSOCIATA", "04-CAPOGRUPPO",
+                              "05-CONSORZIATA"};
 
 // An icon of the shared image list on a cell, by name ("Attenzione", "Annulla",
 // "Info"), or none; the name stays with the cell as its mark "Icona".
@@ -206,9 +209,10 @@ void frmContrattiCIG::Form_Load() {
         }
         Globale::CaricaValueListIvaCod(m.valueList(u"TabIvaCod"_s));
         claAbilitazioni ab;
-        flRuoli = ab.DL190_Appalti() && ab.LeggiParametro(u"DL190_Appalti"_s, nullptr, true).contains(u"Ruoli"_s);
+        flRuoli =
+            ab.DL190_Appalti() && ab.LeggiParametro(u"DL190_Appalti"_s, nullptr, true).contains(u"Ruoli"_s);
         mnuAvvisoScadenzaContratti->setChecked(ab.AlertGGContratti() > 0);
-        Globale::FiltraTasti(*ui_->dbgCIG, {{u"CIG"_s, {u"A"_s, 10}},
+        Globale::FiltraTasti(*ui_->dbgCIG, {{u"CIG"_s, {u">A"_s, 10}},
                                             {u"CUP"_s, {u"A"_s, 15}},
                                             {u"NumCon"_s, {u"NP"_s, 9}},
                                             {u"DataCon"_s, {u"D"_s}},
@@ -243,11 +247,11 @@ bool frmContrattiCIG::CaricaContratti() {
         if (ui_->chkAttivi->isChecked()) {
             const Dialect& dl = Globale::ConnessioneEnte().dialect();
             const int y = Anno + (ui_->chkAttiviBis->isChecked() ? 1 : 0);
-            condizioni << u"(DataCIG IS NULL OR "_s + dl.year(u"DataCIG"_s) + u" <= ? OR DataInizio IS NULL OR "_s +
-                              dl.year(u"DataInizio"_s) + u" <= ?)"_s;
+            condizioni << u"(DataCIG IS NULL OR "_s + dl.year(u"DataCIG"_s) +
+                              u" <= ? OR DataInizio IS NULL OR "_s + dl.year(u"DataInizio"_s) + u" <= ?)"_s;
             valori << y << y;
-            condizioni << u"(DataUltimazione IS NULL OR NOT (FlChiuso = 1 AND "_s + dl.year(u"DataUltimazione"_s) +
-                              u" < ?))"_s;
+            condizioni << u"(DataUltimazione IS NULL OR NOT (FlChiuso = 1 AND "_s +
+                              dl.year(u"DataUltimazione"_s) + u" < ?))"_s;
             valori << Globale::Run().AnnoCorrente;
         }
         const QString cig = ui_->txtCIG->text().trimmed().toUpper();
@@ -263,13 +267,15 @@ bool frmContrattiCIG::CaricaContratti() {
                                                     autorizzazione_.FlModifica));
         g.load(Globale::ConnessioneEnte());
         Condivisa::LayoutGrigliaContratti(this, g, autorizzazione_.FlModifica);
-        g.whenCounted(
-            [this] { ui_->dbgCIG->setCaption(u"CIG e Contratti (%1)"_s.arg(ui_->dbgCIG->model().topRowCount())); });
+        g.whenCounted([this] {
+            ui_->dbgCIG->setCaption(u"CIG e Contratti (%1)"_s.arg(ui_->dbgCIG->model().topRowCount()));
+        });
 
         if (!datiDataSet_) {
             datiDataSet_ = true;
             db::Query q = Globale::ConnessioneEnte().query(
-                u"SELECT Titolo, Abstract, DataIns, DataAgg, Url FROM DataSetAppalti WHERE Anno = ?"_s, {Anno});
+                u"SELECT Titolo, Abstract, DataIns, DataAgg, Url FROM DataSetAppalti WHERE Anno = ?"_s,
+                {Anno});
             QVector<QVariantList> righe;
             while (q.next()) righe.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
             const QString oggi = Seams::clock().today().toString(u"dd/MM/yyyy"_s);
@@ -333,8 +339,9 @@ void frmContrattiCIG::dbgCIG_RowsRead(const QVector<GridRow>& righe) {
             codici);
         while (q.next()) {
             const int c = int(q.integer(0));
-            anagrafiche_[c] = {claCliFor::RagSocEstesa(c, q.text(1), int(q.integer(2)), q.text(3), QString(), false),
-                               q.text(4), q.text(5), q.text(6)};
+            anagrafiche_[c] = {
+                claCliFor::RagSocEstesa(c, q.text(1), int(q.integer(2)), q.text(3), QString(), false),
+                q.text(4), q.text(5), q.text(6)};
         }
     } catch (const std::exception& e) {
         Errori::Registra(e, u"frmContrattiCIG.dbgCIG_RowsRead"_s);
@@ -444,8 +451,8 @@ void frmContrattiCIG::dbgCIG_InitializeRow(GridRow& r) {
 void frmContrattiCIG::dbgCIG_BeforeRowUpdate(GridRow& r, bool& annulla) {
     try {
         if (r.band() != 0) {
-            const QString e = DocumentoContrattoCIG::ControllaPartecipante(r.value(u"CliFor"_s).toInt(),
-                                                                           r.parent().value(u"CliFor"_s).toInt());
+            const QString e = DocumentoContrattoCIG::ControllaPartecipante(
+                r.value(u"CliFor"_s).toInt(), r.parent().value(u"CliFor"_s).toInt());
             if (!e.isEmpty()) {
                 Seams::prompt().error(e);
                 annulla = true;
@@ -465,7 +472,8 @@ void frmContrattiCIG::dbgCIG_BeforeRowUpdate(GridRow& r, bool& annulla) {
         }
         if (r.value(u"RuoloCliFor"_s).toString().trimmed().isEmpty() && !r.value(u"RuoloCliFor"_s).isNull())
             r.setValue(u"RuoloCliFor"_s, QVariant());
-        const QDate con = dataCella(r, u"DataCon"_s), sca = dataCella(r, u"DataSca"_s), dis = dataCella(r, u"DataDis"_s);
+        const QDate con = dataCella(r, u"DataCon"_s), sca = dataCella(r, u"DataSca"_s),
+                    dis = dataCella(r, u"DataDis"_s);
         if (con.isValid() && sca.isValid() && con > sca) {
             Seams::prompt().warning(u"Attenzione: la data del contratto è successiva alla data scadenza!"_s);
             annulla = true;
@@ -476,7 +484,8 @@ void frmContrattiCIG::dbgCIG_BeforeRowUpdate(GridRow& r, bool& annulla) {
             return;
         }
         if (dis.isValid() && con.isValid() && dis < con) {
-            Seams::prompt().warning(u"Attenzione: la data della disdetta è precedente alla data del contratto!"_s);
+            Seams::prompt().warning(
+                u"Attenzione: la data della disdetta è precedente alla data del contratto!"_s);
             annulla = true;
             return;
         }
@@ -508,8 +517,26 @@ bool frmContrattiCIG::dbgCIG_KeyDown(int tasto) {
     try {
         Grid& g = *ui_->dbgCIG;
         GridRow r = g.activeRow();
-        if (!r.isValid()) return false;
+        if (!r.isValid()) {
+            if (tasto != Qt::Key_Insert || !autorizzazione_.FlModifica) return false;
+            GridRow nuova = g.addRow(0);
+            if (nuova.isValid()) g.setActiveCell(nuova, u"CIG"_s);
+            return true;
+        }
         const QString colonna = g.activeColumn();
+        if (tasto == Qt::Key_Insert && autorizzazione_.FlModifica) {
+            // Insert: a new contract; Shift+Insert: a new participant of the active contract.
+            const bool partecipante = (QApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+            g.commitEditor();
+            if (!g.updateData()) return true;
+            GridRow contratto = r.band() == 0 ? r : r.parent();
+            GridRow nuova = partecipante ? g.addRow(1, contratto) : g.addRow(0);
+            if (nuova.isValid()) {
+                if (partecipante) g.expand(contratto);
+                g.setActiveCell(nuova, partecipante ? u"DesCliFor"_s : u"CIG"_s);
+            }
+            return true;
+        }
         if (tasto == Qt::Key_F9 && colonna.compare(u"ImportoNetto"_s, Qt::CaseInsensitive) == 0) {
             g.commitEditor();
             const QString codice = r.value(u"CodIVA"_s).toString();
@@ -557,7 +584,8 @@ void frmContrattiCIG::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Calcola") {
         nonDisponibile(u"Calcola"_s);
     } else if (chiave == u"Elabora") {
-        if (Seams::prompt().yes(u"Confermi la generazione del 'DataSet Appalti' coi dati presenti nella selezione?"_s))
+        if (Seams::prompt().yes(
+                u"Confermi la generazione del 'DataSet Appalti' coi dati presenti nella selezione?"_s))
             nonDisponibile(u"Elabora"_s);
     } else if (chiave == u"Excel") {
         if (Seams::prompt().yes(u"Confermi l'esportazione dell'elenco?"_s))
@@ -574,7 +602,8 @@ void frmContrattiCIG::mnuAvvisoScadenzaContratti_Click() {
     try {
         claAbilitazioni ab;
         const std::optional<QString> r = Seams::prompt().input(
-            u"Inserisci il numero dei giorni di anticipo sulla scadenza del contratto per l'emissione dell'avviso "
+            u"Inserisci il numero dei giorni di anticipo sulla scadenza del contratto per l'emissione "
+            u"dell'avviso "
             u"all'avvio della procedura (oppure 0 per eliminare l'avviso)"_s,
             {}, QString::number(ab.AlertGGContratti()));
         bool ok = false;
@@ -595,5 +624,6 @@ void frmContrattiCIG::chkAttivi_Click() {
 }
 
 void RegistraFinestraContrattiCIG() {
-    RegistroFinestre::registraFinestra(u"frmContrattiCIG"_s, [] { return static_cast<QWidget*>(new frmContrattiCIG); });
+    RegistroFinestre::registraFinestra(u"frmContrattiCIG"_s,
+                                       [] { return static_cast<QWidget*>(new frmContrattiCIG); });
 }

@@ -4,7 +4,8 @@
 // grid of two bands that writes both tables through the register's writer. Each
 // contract row shows its consistency checks as icons and lines of "Segnalazioni";
 // the filters select by contract date, activity in the year and CIG. The second
-// tab holds the year's data of the transparency dataset (up to 2023).
+// tab holds the year's data of the transparency dataset (up to 2023). In the grid,
+// Insert adds a contract and Shift+Insert a participant of the active contract.
 
 #include "common/security/claAutorizzazione.h"
 
@@ -70,8 +71,8 @@ class frmContrattiCIG : public QWidget {
 
     std::unique_ptr<Ui::frmContrattiCIG> ui_;
     QMenuBar* menu_ = nullptr;
-    QAction *mnuRiepilogoContratti = nullptr, *mnuVisualizzaIBAN = nullptr, *mnuAvvisoScadenzaContratti = nullptr,
-            *mnuImportaCSV = nullptr;
+    QAction *mnuRiepilogoContratti = nullptr, *mnuVisualizzaIBAN = nullptr,
+            *mnuAvvisoScadenzaContratti = nullptr, *mnuImportaCSV = nullptr;
     claAutorizzazione autorizzazione_;
     QHash<QString, QString> segnalazioni_;
     struct Anagrafica {

@@ -5,6 +5,7 @@
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/report/Report.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Seams.h"
 
 #include <QFile>
@@ -74,6 +75,12 @@ QColor ColoreStatoContratto(const QString& statoDato, std::optional<int> giorni)
     }
     if (stato == u"C") colore = rosa;
     return colore.isValid() ? colore : QColor(255, 255, 255);
+}
+
+bool ApriCliFor(const QString& codice) {
+    if (codice.trimmed().isEmpty()) return false;
+    (void)Anagrafiche::ScegliCliFor({{u"Ricerca"_s, codice}, {u"Tag"_s, QString()}});
+    return true;
 }
 
 ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString& stato) {

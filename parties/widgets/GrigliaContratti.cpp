@@ -12,7 +12,8 @@ QVector<GridBand> BandeGrigliaContratti(const QString& condizione, const QVarian
                                         std::shared_ptr<GridWriter> scrittore, bool modificabile) {
     GridBand c;
     c.key = u"Contratti"_s;
-    c.select = u"SELECT * FROM ContrattiCIG"_s + (condizione.isEmpty() ? QString() : u" WHERE "_s + condizione);
+    c.select =
+        u"SELECT * FROM ContrattiCIG"_s + (condizione.isEmpty() ? QString() : u" WHERE "_s + condizione);
     c.binds = valori;
     c.orderBy = u"DataCon DESC, IdCIG DESC"_s;
     c.table = u"ContrattiCIG"_s;
@@ -21,7 +22,9 @@ QVector<GridBand> BandeGrigliaContratti(const QString& condizione, const QVarian
     c.writer = scrittore;
     c.allowAdd = c.allowDelete = c.allowUpdate = modificabile;
     c.columns = {
-        GridColumn(u"DesCliFor"_s, u"Fornitore"_s, 30).button().hide().position(0),
+        // The supplier's name is shown where it can be chosen, even before any
+        // contract has one.
+        GridColumn(u"DesCliFor"_s, u"Fornitore"_s, 30).button().hide(!modificabile).position(0),
         GridColumn(u"CodiceFiscale"_s, u"Cod.Fisc."_s, 12).readOnly().hide().position(1),
         GridColumn(u"PartitaIVA"_s, u"P.IVA"_s, 10).readOnly().hide().position(2),
         GridColumn(u"IBAN_CF"_s, u"IBAN Forn."_s, 15).readOnly().hide().position(3),
@@ -36,14 +39,20 @@ QVector<GridBand> BandeGrigliaContratti(const QString& condizione, const QVarian
         GridColumn(u"CodiceAppalto"_s, u"Cod.Appalto"_s, 15).maxLength(20).hide().position(12),
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).position(13),
         GridColumn(u"Annotazioni"_s, u"Annotazioni"_s, 40).position(14),
-        GridColumn(u"SceltaContraente"_s, u"Scelta Contraente"_s, 20).valueList(u"SceltaContraente"_s).position(15),
+        GridColumn(u"SceltaContraente"_s, u"Scelta Contraente"_s, 20)
+            .valueList(u"SceltaContraente"_s)
+            .position(15),
         GridColumn(u"RuoloCliFor"_s, u"Ruolo Contraente"_s, 10).valueList(u"Ruolo"_s).hide().position(16),
         GridColumn(u"IBan"_s, u"IBAN Contratto"_s, 15).hide().position(17),
         GridColumn(u"Importo"_s, u"Importo Complessivo"_s, 15).importo().valuta().position(18),
         GridColumn(u"CodIVA"_s, u"IVA"_s, 8).valueList(u"TabIvaCod"_s).position(19),
         GridColumn(u"ImportoNetto"_s, u"Importo al netto IVA (F9)"_s, 15).importo().valuta().position(20),
         GridColumn(u"flImpLiqManuale"_s, u"Importo Manuale"_s, 8).flag().hide().position(21),
-        GridColumn(u"ImportoLiquidato"_s, u"Importo Pagato al netto IVA"_s, 15).importo().valuta().hide().position(22),
+        GridColumn(u"ImportoLiquidato"_s, u"Importo Pagato al netto IVA"_s, 15)
+            .importo()
+            .valuta()
+            .hide()
+            .position(22),
         GridColumn(u"DataInizio"_s, u"Data Inizio Fornitura"_s, 12).data().position(23),
         GridColumn(u"DataUltimazione"_s, u"Data Ultimazione Fornitura"_s, 12).data().position(24),
         GridColumn(u"FlChiuso"_s, u"Chiuso"_s, 8).flag().position(25),
@@ -59,7 +68,8 @@ QVector<GridBand> BandeGrigliaContratti(const QString& condizione, const QVarian
     p.parent = 0;
     p.parentKeys = {u"IdCIG"_s};
     p.childKeys = {u"IdCIG"_s};
-    p.select = u"SELECT Progressivo, IdCIG, CliFor, Ruolo, FlPartecipante, FlAggiudicatario FROM ContrattiCigCliFor"_s;
+    p.select =
+        u"SELECT Progressivo, IdCIG, CliFor, Ruolo, FlPartecipante, FlAggiudicatario FROM ContrattiCigCliFor"_s;
     p.orderBy = u"FlPartecipante, Progressivo"_s;
     p.table = u"ContrattiCigCliFor"_s;
     p.keyColumns = {u"Progressivo"_s};

@@ -35,7 +35,8 @@ class frmContrattiCIG : public ::testing::TestWithParam<DbKind> {
                                  u"Prova.2025!"_s);
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         r.UtenteCorrente.Nome = u"ROSSI"_s;
-        for (auto [codice, nome] : {std::pair{10, "Alfa Srl"}, std::pair{11, "Beta Spa"}, std::pair{12, "Gamma"}})
+        for (auto [codice, nome] :
+             {std::pair{10, "Alfa Srl"}, std::pair{11, "Beta Spa"}, std::pair{12, "Gamma"}})
             db::RecordWriter(c(), u"CliFor"_s)
                 .set(u"Codice"_s, codice)
                 .set(u"RagSoc"_s, QString::fromUtf8(nome))
@@ -87,12 +88,14 @@ TEST_P(frmContrattiCIG, RowChecksShowTheirMessagesAndIcons) {
     EXPECT_EQ(g.caption(), u"CIG e Contratti (6)"_s);
     for (int id : {a, b}) {
         const GridRow r = riga(g, id);
-        EXPECT_TRUE(r.value(u"Note"_s).toString().contains(u"CIG presente due volte per lo stesso fornitore\r\n"_s));
+        EXPECT_TRUE(
+            r.value(u"Note"_s).toString().contains(u"CIG presente due volte per lo stesso fornitore\r\n"_s));
         EXPECT_EQ(icona(r, u"CIG"_s), u"Annulla"_s);
     }
     for (int id : {t1, t2, t3}) {
         const GridRow r = riga(g, id);
-        EXPECT_TRUE(r.value(u"Note"_s).toString().contains(u"CIG presente 3 volte per fornitori diversi\r\n"_s));
+        EXPECT_TRUE(
+            r.value(u"Note"_s).toString().contains(u"CIG presente 3 volte per fornitori diversi\r\n"_s));
         EXPECT_EQ(icona(r, u"CIG"_s), u"Info"_s);
         EXPECT_EQ(icona(r, u"DesCliFor"_s), QString());
     }
@@ -138,14 +141,16 @@ TEST_P(frmContrattiCIG, NetFromGrossWithF9AndContractWithoutSupplier) {
     prompt_->answer(Answer::Yes);
     f.Toolbar_ButtonClick(u"Salva"_s);
     EXPECT_TRUE(c().scalar(u"SELECT CliFor FROM ContrattiCIG WHERE IdCIG = ?"_s, {id}).isNull());
-    EXPECT_EQ(c().scalarAmount(u"SELECT ImportoNetto FROM ContrattiCIG WHERE IdCIG = ?"_s, {id}), euro("100"));
+    EXPECT_EQ(c().scalarAmount(u"SELECT ImportoNetto FROM ContrattiCIG WHERE IdCIG = ?"_s, {id}),
+              euro("100"));
 }
 
 TEST_P(frmContrattiCIG, ParticipantsAndDeletion) {
     const int id = contratto(u"Z000000001"_s, 10);
-    c().exec(u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante, FlAggiudicatario) "
-             u"VALUES (?, 11, 1, 0)"_s,
-             {id});
+    c().exec(
+        u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante, FlAggiudicatario) "
+        u"VALUES (?, 11, 1, 0)"_s,
+        {id});
     ::frmContrattiCIG f;
     f.show();
     Grid& g = griglia(f);
