@@ -91,9 +91,8 @@ ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString&
             c.query(u"SELECT Descrizione, DataFine FROM Contratti WHERE CliFor = ? ORDER BY DataFine DESC"_s,
                     {CliFor});
         while (q.next()) {
-            const QDate fine = q.date(u"DataFine"_s);
-            const QString riga =
-                q.text(u"Descrizione"_s) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
+            const QDate fine = q.date(1);
+            const QString riga = q.text(0) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
             const std::optional<int> giorni =
                 fine.isValid() ? std::optional<int>(static_cast<int>(oggi.daysTo(fine))) : std::nullopt;
             if (fine.isValid() && fine >= oggi) {
