@@ -18,9 +18,13 @@ struct VoceCIG {
     int IdCIG = 0;   // the contract's key
 };
 
+// The order of a party's contracts in the pickers, newest first: by expiry in
+// in-house mode, else by contract date, then by CIG date; undated last, then by key.
+QString OrdineContrattiCIG();
+
 // Empties the list and fills it with the codes of the open contracts of CliFor
 // (value and text the code; contracts without a code are left out), newest first
-// (contract date, undated last, then key). Gives the items with their contract keys.
+// (OrdineContrattiCIG). Gives the items with their contract keys.
 QVector<VoceCIG> CaricaListaCIG(GridValueList& lista, int CliFor, bool ModoCUP = false,
                                 db::Connection* cn = nullptr);
 

@@ -791,7 +791,7 @@ void RegistraFinestraCliFor() {
         f.flEP = a.value(u"flEP"_s).toBool();
         const QString ricerca = a.value(u"Ricerca"_s).toString();
         if (!ricerca.isEmpty()) f.Cerca(ricerca);
-        f.setProperty("Tag", u"Help"_s);
+        f.setProperty("Tag", a.value(u"Tag"_s, u"Help"_s).toString());
         f.HelpTipo(a.value(u"HelpTipo"_s).toString());
         f.flModale = true;
         const QString categoria = a.value(u"CatCF"_s).toString();

@@ -107,7 +107,11 @@ void ApplicaMenu(QVector<StatoVoce>& voci, const ContestoRegole& c) {
                 v.abilitato = chiedi(c, v.nome).FlStampa;
             } else if (auto vis = visibilita(v.nome, c)) {
                 v.visibile = *vis;
-                if (v.nome == u"mnuStBudgetCorsi") v.abilitato = chiedi(c, v.nome).FlStampa;
+                // A window the switch shows opens by the user's rights, as every other one.
+                const Diritti d = chiedi(c, v.nome);
+                v.abilitato = v.nome == u"mnuStBudgetCorsi"
+                                  ? d.FlStampa
+                                  : d.FlVisualizza && (c.Administrator || !d.FlAdministrator);
             } else {
                 const bool padre = c.menuPadre ? c.menuPadre(v.nome) : Globale::HaSottovoci(v.nome);
                 if (padre) {

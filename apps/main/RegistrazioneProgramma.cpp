@@ -45,6 +45,8 @@
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
+#include "registers/ServiziContrattiRegistrati.h"
+#include "registers/frmContrattiCIG.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 #include "reports_general/widgets/RegistraStampeGenerali.h"
 #include "shell/Aggiornamenti.h"
@@ -110,6 +112,10 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraAnagrafiche();
     // The in-house management: product tables, service accounts, contract colours.
     RegistraServiziInterna();
+    // The contracts register: the CIG check of the journal's saves.
+    RegistraServiziContratti();
+    // The contracts window, for its menu item.
+    RegistraFinestraContrattiCIG();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

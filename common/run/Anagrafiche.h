@@ -14,7 +14,8 @@ namespace Anagrafiche {
 // name, with RagSocExt (the display name); nothing when there is no such subject.
 inline const QString CercaCliFor = QStringLiteral("claCliFor.Cerca");
 // The registry window as a modal picker: arguments HelpTipo ("Help"), flEP,
-// CatCF and Ricerca (the name filter it opens with, when not empty); result
+// CatCF, Ricerca (the name filter it opens with, when not empty) and Tag (the
+// window's mode: "Help" when not given; empty opens the plain window); result
 // Codice (0 = nothing chosen) and the chosen subject's fields: RagSocExt,
 // Categoria, RagSoc, CodFisc, Piva, CodPag, FlProfessionista, FlOrdine, CollProf,
 // Tributo, Ritenuta, CassaPrevidenza, INPS, Mastro, Conto, Partita, Stato,

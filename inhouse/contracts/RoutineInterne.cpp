@@ -5,6 +5,7 @@
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/report/Report.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Seams.h"
 
 #include <QFile>
@@ -76,6 +77,12 @@ QColor ColoreStatoContratto(const QString& statoDato, std::optional<int> giorni)
     return colore.isValid() ? colore : QColor(255, 255, 255);
 }
 
+bool ApriCliFor(const QString& codice) {
+    if (codice.trimmed().isEmpty()) return false;
+    (void)Anagrafiche::ScegliCliFor({{u"Ricerca"_s, codice}, {u"Tag"_s, QString()}});
+    return true;
+}
+
 ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString& stato) {
     ContrattiCliFor r;
     const QDate oggi = Seams::clock().now().date();
@@ -84,9 +91,8 @@ ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString&
             c.query(u"SELECT Descrizione, DataFine FROM Contratti WHERE CliFor = ? ORDER BY DataFine DESC"_s,
                     {CliFor});
         while (q.next()) {
-            const QDate fine = q.date(u"DataFine"_s);
-            const QString riga =
-                q.text(u"Descrizione"_s) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
+            const QDate fine = q.date(1);
+            const QString riga = q.text(0) + u" SCAD. "_s + fine.toString(u"dd/MM/yyyy"_s) + u'\n';
             const std::optional<int> giorni =
                 fine.isValid() ? std::optional<int>(static_cast<int>(oggi.daysTo(fine))) : std::nullopt;
             if (fine.isValid() && fine >= oggi) {

@@ -45,6 +45,10 @@ struct ContrattiCliFor {
 };
 ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString& stato);
 
+// The customer window opened modally (not as a picker) with the code as its
+// search filter; false for an empty code, else true once the window is closed.
+bool ApriCliFor(const QString& codice);
+
 // The year of the renewal table to join on a day: the day's year or the one
 // before, the first whose "Rinnovi<yyyy>" exists; empty when neither does.
 QString AnnoTabellaRinnovi(db::Connection& c, const QDate& giorno);

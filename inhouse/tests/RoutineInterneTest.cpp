@@ -227,3 +227,22 @@ TEST_P(InternaKinds, ContractLinesOfTheCustomerWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, InternaKinds, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
+
+// The customer window opened on a code: as the plain window (not the picker),
+// filtered on the code; nothing opened for an empty code.
+TEST(RoutineInterne, ApriCliForOpensTheCustomerWindowOnTheCode) {
+    testing_run::RunDiProva run;
+    QVector<QVariantMap> aperture;
+    Seams::pickers().add(u"frmCliFor"_s, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        aperture.push_back(a);
+        return std::nullopt;
+    });
+    EXPECT_FALSE(Globale::ApriCliFor(u"  "_s));
+    EXPECT_TRUE(aperture.isEmpty());
+    EXPECT_TRUE(Globale::ApriCliFor(u"1234"_s));
+    ASSERT_EQ(aperture.size(), 1);
+    EXPECT_EQ(aperture[0].value(u"Ricerca"_s).toString(), u"1234"_s);
+    EXPECT_TRUE(aperture[0].contains(u"Tag"_s));
+    EXPECT_EQ(aperture[0].value(u"Tag"_s).toString(), QString());
+    Seams::setPickers(nullptr);
+}

@@ -119,6 +119,21 @@ TEST(RegoleMenu, SwitchesAndCustomerCodesShowItems) {
         RegoleMenu::ApplicaMenu(l, acceso);
         EXPECT_TRUE(stato(l, caso.voce).visibile) << caso.voce;
     }
+    // A window a switch shows opens by the view right, even when it was disabled before.
+    {
+        ContestoRegole acceso;
+        acceso.interruttori.DL190_Appalti = true;
+        QVector<StatoVoce> l = tutteLeVoci();
+        for (StatoVoce& v : l) v.abilitato = false;
+        RegoleMenu::ApplicaMenu(l, acceso);
+        EXPECT_TRUE(stato(l, "mnuContrattiCIG").visibile);
+        EXPECT_TRUE(stato(l, "mnuContrattiCIG").abilitato);
+        Diritti no;
+        no.FlVisualizza = false;
+        acceso.diritti = [no](const QString&) { return no; };
+        RegoleMenu::ApplicaMenu(l, acceso);
+        EXPECT_FALSE(stato(l, "mnuContrattiCIG").abilitato);
+    }
     // Codes compare exactly, with case.
     ContestoRegole c;
     c.interruttori.CodCliente = QStringLiteral("vadre");

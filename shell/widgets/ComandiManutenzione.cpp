@@ -87,6 +87,8 @@ void registra(QWidget* principale) {
                          {{QStringLiteral("HelpTipo"), QStringLiteral("Abilitazioni")},
                           {QStringLiteral("SelMulti"), true}},
                          true);
+            // The menus follow the parameters just changed (a register switched on).
+            Globale::ImpostaMenu();
         });
     });
     registraComando(QStringLiteral("mnuAggPnRighe"), [](const VoceMenu&) {

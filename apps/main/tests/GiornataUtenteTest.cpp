@@ -206,6 +206,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa dello scadenzario"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
+    QStringLiteral("Contratto per CIG con i partecipanti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -454,6 +455,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaScadenzario();
     void dettaglioImpegni();
     void contoDelBilancio();
+    void contrattiCIG();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3758,6 +3760,91 @@ void GiornataUtente::contoDelBilancio() {
     chiudi(w);
 }
 
+// The register of contracts by CIG, switched on in "Gestione Abilitazioni" with
+// the CIG of the journal's header: a contract of the day's supplier typed in the
+// grid (Insert, the cells, the supplier from the registry with the cell's
+// button) with another firm under it (Shift+Insert), each saved with "Salva".
+void GiornataUtente::contrattiCIG() {
+    passo(QStringLiteral("Contratto per CIG con i partecipanti"));
+    // Another firm of the tender, in the registry after the day's supplier.
+    {
+        QWidget* a = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                          QStringLiteral("frmCliFor"));
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), a));
+        for (const auto& [casella, testo] :
+             {std::pair{"txtRagSoc", "Tipografia Bianchi S.r.l."}, std::pair{"txtLocalita", "Roma"},
+              std::pair{"txtPIVA", "07654321004"}}) {
+            Utente::clicca(QString::fromLatin1(casella), a);
+            Utente::scrivi(QString::fromLatin1(testo));
+        }
+        salva(a);
+        richiedi(ente().scalarInt(QStringLiteral(
+                     "SELECT COUNT(*) FROM CliFor WHERE RagSoc = 'Tipografia Bianchi S.r.l.'")) == 1,
+                 QStringLiteral("la seconda ditta non è registrata"));
+        chiudi(a);
+    }
+    abilitazioni({{QStringLiteral("DL190_Appalti"), QStringLiteral("1")},
+                  {QStringLiteral("CigSuLiquidazione"), QStringLiteral("1")}});
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
+             QStringLiteral("frmContrattiCIG"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::righe(g) == 0, QStringLiteral("il registro dei contratti non è vuoto"));
+    Utente::clicca(g->view()->viewport());
+    Utente::premi(Qt::Key_Insert);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("Ins non aggiunge il contratto"));
+    cella(g, QStringLiteral("CIG"), QStringLiteral("z0a1b2c3d4"), QStringLiteral("Z0A1B2C3D4"));
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Fornitura di cancelleria"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("1220"), QStringLiteral("€ 1.220,00"));
+    cella(g, QStringLiteral("ImportoNetto"), QStringLiteral("1000"), QStringLiteral("€ 1.000,00"));
+    const auto sceltaAnagrafica = [](int riga) {
+        return Modale{QStringLiteral("Anagrafica Clienti/Fornitori"), [riga](QWidget* m) {
+                          auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                          richiedi(
+                              Utente::righe(elenco) > riga,
+                              QStringLiteral("l'anagrafica mostra %1 soggetti").arg(Utente::righe(elenco)));
+                          Utente::cliccaCella(elenco, riga, QStringLiteral("Ragione Sociale"));
+                          Utente::premi(Qt::Key_Return);
+                      }};
+    };
+    // The day's supplier is the first of the registry.
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {sceltaAnagrafica(0)});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta(
+                 [&] { return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG")) == 1; }),
+             QStringLiteral("il contratto non è salvato"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT CliFor FROM ContrattiCIG WHERE CIG = 'Z0A1B2C3D4'")),
+              fornitore_);
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImportoNetto FROM ContrattiCIG")),
+              Amount::fromUnits(1000));
+
+    // Another party of the registry takes part in the tender and is awarded it.
+    g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    Utente::cliccaCella(g, 0, QStringLiteral("CIG"));
+    Utente::premi(Qt::Key_Insert, Qt::ShiftModifier);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {sceltaAnagrafica(1)});
+    Utente::spunta(g, QStringLiteral("FlPartecipante"));
+    Utente::spunta(g, QStringLiteral("FlAggiudicatario"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCigCliFor")) == 1;
+             }),
+             QStringLiteral("il partecipante non è salvato"));
+    db::Query q =
+        ente().query(QStringLiteral("SELECT p.CliFor, p.FlPartecipante, p.FlAggiudicatario FROM "
+                                    "ContrattiCigCliFor p INNER JOIN ContrattiCIG c "
+                                    "ON c.IdCIG = p.IdCIG WHERE c.CIG = 'Z0A1B2C3D4'"));
+    richiedi(q.next(), QStringLiteral("il partecipante non è sotto il contratto"));
+    EXPECT_NE(q.value(0).toInt(), fornitore_);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    q = db::Query();
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3811,6 +3898,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaScadenzario();
         dettaglioImpegni();
         contoDelBilancio();
+        contrattiCIG();
     });
 }
 

@@ -130,8 +130,8 @@ TEST(OgniFinestra, EveryMenuWindowOpensInsideTheWorkAreaWithItsInputs) {
     QSet<QString> viste;
     QPointer<QWidget> prima;
     int aperte = 0;
-    // The items whose command opens one window (invoices, parties).
-    const QStringList comandi = {u"mnuFatture"_s, u"mnuCliFor"_s};
+    // The items whose command opens one window (invoices, parties, contracts).
+    const QStringList comandi = {u"mnuFatture"_s, u"mnuCliFor"_s, u"mnuContrattiCIG"_s};
     for (const VoceMenu& v : Globale::VociMenu()) {
         if (v.separatore() || v.Modale) continue;
         if (v.Speciale || v.Finestra.isEmpty()) {
@@ -181,11 +181,13 @@ TEST(OgniFinestra, EveryMenuWindowOpensInsideTheWorkAreaWithItsInputs) {
 }
 
 // Windows that a menu item opens through a command of its own (the invoices
-// window) and document windows, on each of their tabs that a user reaches at once.
+// window) and document windows, on each of their tabs that a user reaches at once
+// (the contracts window on its dataset tab too).
 TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
     for (const auto& [nome, tab] :
-         {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s}}) {
+         {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
+          std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}}) {
         SCOPED_TRACE(nome.toStdString());
         QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, {});
         ASSERT_TRUE(w) << "not registered";
