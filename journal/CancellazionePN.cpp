@@ -393,11 +393,12 @@ void CancellazionePN::rigaImpegno(const claPNRigaF& e, bool acc) {
     for (const QString& k : via) righeF.Delete(k);
 }
 
-// The member-register records of an assessment row being deleted.
+// The member-register records and the PagoPA position of an assessment row
+// being deleted. The row is read whatever the member-register switches say: a
+// position published for the assessment must be checked on every body.
 void CancellazionePN::registriAccertamento(const claPNRigaF& e) {
     const claEnte& ente = Globale::Ente();
     const bool web = servizioWebInUso();
-    if (!ente.FlAggAlbo && !web) return;
     db::Query q = c_.query(
         u"SELECT AccertamentiRighe.Travaso, AccertamentiRighe.Accertato, Accertamenti.IUV, "
         u"Accertamenti.IdPagoPaRiga, "

@@ -315,8 +315,8 @@ TEST_P(claPagoPA, OnlyAPublishedPositionNotMarkedMayBeMarkedAndALinkedEntryIsKep
     EXPECT_EQ(conta(u"SELECT flDaCancellare FROM PagoPaRighe WHERE IdPagoPaRiga = 20"_s), 1);
     EXPECT_FALSE(p.ControllaPagoPaRiga(20, true));  // the question is not asked twice
 
-    // The journal's delete of an entry on an assessment linked to position 10 is refused.
-    Globale::Ente().FlAggAlbo = true;
+    // The journal's delete of an entry on an assessment linked to position 10 is
+    // refused, on a body that keeps no member register too.
     c().exec(u"UPDATE Accertamenti SET IUV = 'RF10', IdPagoPaRiga = 10 WHERE NumReg = 1"_s);
     UseScriptedPrompt prompt;
     prompt->answer(Answer::Yes);  // the assessment goes with the entry
@@ -324,7 +324,6 @@ TEST_P(claPagoPA, OnlyAPublishedPositionNotMarkedMayBeMarkedAndALinkedEntryIsKep
     ASSERT_EQ(pn.Carica(2024, 1), EsitoPN::Fatto);
     QString msg;
     EXPECT_EQ(pn.Cancella(2024, 1, msg), EsitoPN::Fallito);
-    Globale::Ente().FlAggAlbo = false;
     EXPECT_EQ(prompt->last(),
               u"Attenzione, l'Accertamento è collegato ad una posizione debitoria PagoPA che non può essere "
               u"eliminata!"_s);
