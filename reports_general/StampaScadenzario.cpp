@@ -1,5 +1,7 @@
 #include "reports_general/StampaScadenzario.h"
 
+#include "reports_general/StampaGiornale.h"
+
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
@@ -48,6 +50,7 @@ EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
 
 void RegistraCostruttori() {
     CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
+    CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
 }
 
 }  // namespace StampeGenerali

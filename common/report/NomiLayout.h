@@ -39,6 +39,8 @@ inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
 inline const QString FatturaPA = QStringLiteral("FatturaPA");
 // The due-date register of customers and suppliers.
 inline const QString Scadenzario = QStringLiteral("Scadenzario");
+// The journal book (libro giornale), printed in instalments.
+inline const QString GiornaleDiContabilita = QStringLiteral("GiornaleDiContabilita");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");
@@ -53,14 +55,47 @@ inline const QString CU2024 = QStringLiteral("CU2024");
 inline const QString CU2025 = QStringLiteral("CU2025");
 
 inline QStringList Tutti() {
-    return {
-        Mandati,        Reversali,      RegistrazionePN, OrdPagPN,      ImpegnoSingolo, AccertamentoSingolo,
-        Determinazioni, Distinte,       Fatture,         FattureFendri, ElencoRicFat,   RegIva,
-        RegIvaB,        LiqIva,         LiqIvaBis,       RiepIva,       RiepIvaAnnuale, RegistroTiratureIva,
-        ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
-        ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
-        CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
-        CU2023,         CU2024,         CU2025,          Scadenzario};
+    return {Mandati,
+            Reversali,
+            RegistrazionePN,
+            OrdPagPN,
+            ImpegnoSingolo,
+            AccertamentoSingolo,
+            Determinazioni,
+            Distinte,
+            Fatture,
+            FattureFendri,
+            ElencoRicFat,
+            RegIva,
+            RegIvaB,
+            LiqIva,
+            LiqIvaBis,
+            RiepIva,
+            RiepIvaAnnuale,
+            RegistroTiratureIva,
+            ComLiqIVA,
+            ComLiqIVA_2018,
+            ComLiqIVA_2024,
+            ElencoIva2017,
+            Ricevute,
+            RicevuteElenco,
+            ElencoIvaCF,
+            ElencoIvaDL78,
+            ElencoIva2013,
+            FatturaPA,
+            CU2015,
+            CU2016,
+            CU2017,
+            CU2018,
+            CU2019,
+            CU2020,
+            CU2021,
+            CU2022,
+            CU2023,
+            CU2024,
+            CU2025,
+            Scadenzario,
+            GiornaleDiContabilita};
 }
 
 }  // namespace NomiLayout
