@@ -936,6 +936,11 @@ OpzioniStampa frmStampeF::Opzioni() const {
     for (ucoPdcF* p : findChildren<ucoPdcF*>())
         o.scelte[p->objectName()] =
             ComposizioneStampa::ChiaveContoF(p->Tipo, p->Titolo, p->Categoria, p->Capitolo, p->Voce);
+    for (ucoPdcEP* p : findChildren<ucoPdcEP*>())
+        if (!p->Text().trimmed().isEmpty())
+            o.scelte[p->objectName()] = ComposizioneStampa::ChiaveContoEP(p->Mastro, p->Conto, p->Partita);
+    for (ucoIvaReg* r : findChildren<ucoIvaReg*>())
+        if (!r->Codice().isEmpty()) o.scelte[r->objectName()] = r->Codice().toInt();
     return o;
 }
 

@@ -27,8 +27,8 @@ bool provvisorie(const Giornale::SelezioneGiornale& s) {
     periodo.al = s.al;
     QVariantList valori;
     const QString w = Giornale::Condizione(periodo, valori);
-    db::Query q = azienda().query(
-        u"SELECT NumReg FROM PrimaNotaTesta WHERE "_s + w + u" AND FlProvvis <> 0"_s, valori);
+    db::Query q =
+        azienda().query(u"SELECT NumReg FROM PrimaNotaTesta WHERE "_s + w + u" AND FlProvvis <> 0"_s, valori);
     return q.next();
 }
 
@@ -46,15 +46,18 @@ std::pair<Amount, Amount> saldiPrecedenti(const Giornale::SelezioneGiornale& s) 
         valori << qlonglong(s.NumRegDal);
     }
     db::Query q = azienda().query(
-        u"SELECT R.Segno AS Segno, SUM(R.Importo) AS Totale FROM PrimaNotaTesta T INNER JOIN PrimaNotaRighe R "
+        u"SELECT R.Segno AS Segno, SUM(R.Importo) AS Totale FROM PrimaNotaTesta T INNER JOIN PrimaNotaRighe "
+        u"R "
         u"ON R.Anno = T.Anno AND R.NumReg = T.NumReg WHERE "_s +
             w + u" GROUP BY R.Segno"_s,
         valori);
     Amount dare, avere;
     while (q.next()) {
         const QString segno = q.text(u"Segno"_s);
-        if (segno == u"D") dare = q.amount(u"Totale"_s);
-        else if (segno == u"A") avere = q.amount(u"Totale"_s);
+        if (segno == u"D")
+            dare = q.amount(u"Totale"_s);
+        else if (segno == u"A")
+            avere = q.amount(u"Totale"_s);
     }
     return {dare, avere};
 }
@@ -97,7 +100,8 @@ EsitoCostruttore StampaGiornaleDiContabilita(const OpzioniStampa& o, ModoCostrut
     if (saldiPrec && (s.dal.isValid() || s.NumRegDal > 0)) {
         const auto [dare, avere] = saldiPrecedenti(s);
         if (dare != avere) {
-            Seams::prompt().error(u"Attenzione, le registrazioni presentano uno sbilancio fra Dare e Avere!"_s);
+            Seams::prompt().error(
+                u"Attenzione, le registrazioni presentano uno sbilancio fra Dare e Avere!"_s);
             return EsitoCostruttore::Rifiutato();
         }
         // Plain decimal text, whatever the workstation's regional settings.

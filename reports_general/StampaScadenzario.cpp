@@ -1,5 +1,6 @@
 #include "reports_general/StampaScadenzario.h"
 
+#include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaGiornale.h"
 
 #include "common/report/NomiLayout.h"
@@ -51,6 +52,8 @@ EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
 void RegistraCostruttori() {
     CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
     CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
+    CostruttoriStampa::Registra(kBilVer, StampaBilVer);
+    CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);
 }
 
 }  // namespace StampeGenerali

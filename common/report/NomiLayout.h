@@ -41,6 +41,12 @@ inline const QString FatturaPA = QStringLiteral("FatturaPA");
 inline const QString Scadenzario = QStringLiteral("Scadenzario");
 // The journal book (libro giornale), printed in instalments.
 inline const QString GiornaleDiContabilita = QStringLiteral("GiornaleDiContabilita");
+// The trial balance: plain, with last year's balances, per separate activity,
+// and the cost and revenue accounts beside their economic budget.
+inline const QString BilVer = QStringLiteral("BilVer");
+inline const QString BilVerDiff = QStringLiteral("BilVerDiff");
+inline const QString BilVerSep = QStringLiteral("BilVerSep");
+inline const QString BudgetBilVer = QStringLiteral("BudgetBilVer");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");

@@ -3,6 +3,7 @@
 // the printed entries, written after the print and only on the entries it
 // selected, which a journal window holding an older copy cannot undo.
 
+#include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/report/LavoroStampa.h"
@@ -17,7 +18,6 @@
 #include "journal/claPNRighe.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "reports_general/StampaGiornale.h"
-#include "body/claEnte.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -64,7 +64,8 @@ class GiornaleDiContabilita : public ::testing::TestWithParam<DbKind> {
     void TearDown() override { ente_.reset(); }
 
     // A balanced entry: `importo` debit on ledger `dare`, credit on ledger `avere`.
-    void entry(int n, const QDate& data, const QString& descrizione, int dare, int avere, const Amount& importo) {
+    void entry(int n, const QDate& data, const QString& descrizione, int dare, int avere,
+               const Amount& importo) {
         db::Connection& c = ente_->c();
         c.exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis, RegIVA) "
@@ -93,7 +94,8 @@ class GiornaleDiContabilita : public ::testing::TestWithParam<DbKind> {
     }
     QStringList bloccate() {
         QStringList n;
-        db::Query q = ente_->c().query(u"SELECT NumReg FROM PrimaNotaTesta WHERE FlStampa <> 0 ORDER BY NumReg"_s);
+        db::Query q =
+            ente_->c().query(u"SELECT NumReg FROM PrimaNotaTesta WHERE FlStampa <> 0 ORDER BY NumReg"_s);
         while (q.next()) n << QString::number(q.toInt(u"NumReg"_s));
         return n;
     }
@@ -115,8 +117,8 @@ class GiornaleDiContabilita : public ::testing::TestWithParam<DbKind> {
 TEST_P(GiornaleDiContabilita, AnInstalmentGoesOnFromTheLastPageWithTheCarriedTotals) {
     // Enough entries for a second page, which opens with the totals carried.
     for (int n = 15; n <= 40; ++n) entry(n, QDate(2025, 2, 10), u"Quota"_s, 1, 4, euro("10"));
-    EsitoCostruttore e = costruisci(
-        opzioni({{u"txtNpag"_s, u"57"_s}, {u"txtDataDal_4"_s, u"01/02/2025"_s}}, {{u"chkSaldiPrec"_s, true}}));
+    EsitoCostruttore e = costruisci(opzioni({{u"txtNpag"_s, u"57"_s}, {u"txtDataDal_4"_s, u"01/02/2025"_s}},
+                                            {{u"chkSaldiPrec"_s, true}}));
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     const LavoroStampa& l = e.lavoro;
     EXPECT_EQ(l.layout, u"GiornaleDiContabilita"_s);
@@ -158,7 +160,8 @@ TEST_P(GiornaleDiContabilita, TheChecksRefuseThePrintAndLockNothing) {
 
     // A provisional entry in the period: a warning without the lock, a refusal with it.
     ente_->c().exec(u"UPDATE PrimaNotaTesta SET FlProvvis = -1 WHERE NumReg = 11"_s);
-    const auto periodo = std::map<QString, QString>{{u"txtNpag"_s, u"3"_s}, {u"txtDataDal_4"_s, u"01/02/2025"_s}};
+    const auto periodo =
+        std::map<QString, QString>{{u"txtNpag"_s, u"3"_s}, {u"txtDataDal_4"_s, u"01/02/2025"_s}};
     EXPECT_EQ(costruisci(opzioni(periodo)).tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(prompt_->last(), u"Attenzione, esistono registrazioni provvisorie nel periodo selezionato!"_s);
     EXPECT_EQ(costruisci(opzioni(periodo, {{u"chkLock"_s, true}})).tipo, EsitoCostruttore::Tipo::Rifiuto);
@@ -222,9 +225,11 @@ TEST_P(GiornaleDiContabilita, TheLockCoversThePrintedEntriesOnlyAndAStaleSaveIsR
     QString msg;
     EXPECT_EQ(finestra.Salva(msg), EsitoPN::Fallito);
     EXPECT_TRUE(msg.contains(u"la registrazione nr.12 è stata modificata"_s)) << msg.toStdString();
-    EXPECT_EQ(ente_->c().scalarInt(u"SELECT FlStampa FROM PrimaNotaTesta WHERE Anno = 2025 AND NumReg = 12"_s), -1);
-    EXPECT_EQ(ente_->c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE Anno = 2025 AND NumReg = 12"_s),
-              u"Francobolli"_s);
+    EXPECT_EQ(
+        ente_->c().scalarInt(u"SELECT FlStampa FROM PrimaNotaTesta WHERE Anno = 2025 AND NumReg = 12"_s), -1);
+    EXPECT_EQ(
+        ente_->c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE Anno = 2025 AND NumReg = 12"_s),
+        u"Francobolli"_s);
 
     // A print that fails to lay out locks nothing.
     ente_->c().exec(u"UPDATE PrimaNotaTesta SET FlStampa = 0"_s);
