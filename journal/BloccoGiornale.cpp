@@ -34,7 +34,8 @@ int BloccaStampate(db::Connection& c, const SelezioneGiornale& s) {
     const QString w = Condizione(s, valori);
     db::Transaction t(c);
     const int n = c.exec(
-        u"UPDATE PrimaNotaTesta SET FlStampa = -1, Revisione = COALESCE(Revisione, 0) + 1 WHERE "_s + w, valori);
+        u"UPDATE PrimaNotaTesta SET FlStampa = -1, Revisione = COALESCE(Revisione, 0) + 1 WHERE "_s + w,
+        valori);
     t.commit();
     return n;
 }

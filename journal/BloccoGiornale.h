@@ -18,9 +18,9 @@ namespace Giornale {
 // The entries of one print of the journal book.
 struct SelezioneGiornale {
     int Anno = 0;
-    QDate dal, al;    // invalid: no bound
+    QDate dal, al;       // invalid: no bound
     long NumRegDal = 0;  // 0: from the first
-    int RegIva = 0;   // 0: every register
+    int RegIva = 0;      // 0: every register
 };
 
 // The WHERE condition on PrimaNotaTesta of the selection, with its values.
