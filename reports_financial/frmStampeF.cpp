@@ -939,6 +939,8 @@ OpzioniStampa frmStampeF::Opzioni() const {
     for (ucoPdcEP* p : findChildren<ucoPdcEP*>())
         if (!p->Text().trimmed().isEmpty())
             o.scelte[p->objectName()] = ComposizioneStampa::ChiaveContoEP(p->Mastro, p->Conto, p->Partita);
+    for (ucoCliFor* p : findChildren<ucoCliFor*>())
+        if (p->Codice != 0) o.scelte[p->objectName()] = p->Codice;
     for (ucoIvaReg* r : findChildren<ucoIvaReg*>())
         if (!r->Codice().isEmpty()) o.scelte[r->objectName()] = r->Codice().toInt();
     return o;

@@ -1,7 +1,7 @@
 #include "reports_general/StampaBilancio.h"
 
-#include "common/report/NomiLayout.h"
 #include "body/claEnte.h"
+#include "common/report/NomiLayout.h"
 #include "ledgers/claGestEP.h"
 #include "reports_financial/ComposizioneStampa.h"
 
@@ -78,8 +78,8 @@ EsitoCostruttore StampaBilVer(const OpzioniStampa& o, ModoCostruttore) {
 
 EsitoCostruttore StampaBudgetBilVer(const OpzioniStampa& o, ModoCostruttore) {
     claGestEP ep;
-    if (!ep.ElaboraSaldi(1, false, o.Anno, o.testo(u"txtDataDal_1"_s), o.testo(u"txtDataAl_1"_s), false, false,
-                         true))
+    if (!ep.ElaboraSaldi(1, false, o.Anno, o.testo(u"txtDataDal_1"_s), o.testo(u"txtDataAl_1"_s), false,
+                         false, true))
         return EsitoCostruttore::Rifiutato();
     LavoroStampa l;
     l.layout = NomiLayout::BudgetBilVer;

@@ -2,6 +2,7 @@
 
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaSchede.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
@@ -54,6 +55,8 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
     CostruttoriStampa::Registra(kBilVer, StampaBilVer);
     CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);
+    CostruttoriStampa::Registra(kSchedeContabili, StampaSchedeContabili);
+    CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
 }
 
 }  // namespace StampeGenerali

@@ -47,6 +47,9 @@ inline const QString BilVer = QStringLiteral("BilVer");
 inline const QString BilVerDiff = QStringLiteral("BilVerDiff");
 inline const QString BilVerSep = QStringLiteral("BilVerSep");
 inline const QString BudgetBilVer = QStringLiteral("BudgetBilVer");
+// The ledger cards, of the economic accounts and of the financial ones.
+inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
+inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");

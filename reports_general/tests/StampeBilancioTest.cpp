@@ -31,8 +31,10 @@ class StampeBilancio : public ::testing::TestWithParam<DbKind> {
         const struct {
             int m, co, p;
             const char16_t *descrizione, *flag;
-        } conti[] = {{1, 0, 0, u"Disponibilità", u"A"}, {1, 1, 1, u"Cassa", u"A"},
-                     {2, 1, 1, u"Debiti v/fornitori", u"P"}, {4, 1, 1, u"Quote associative", u"R"},
+        } conti[] = {{1, 0, 0, u"Disponibilità", u"A"},
+                     {1, 1, 1, u"Cassa", u"A"},
+                     {2, 1, 1, u"Debiti v/fornitori", u"P"},
+                     {4, 1, 1, u"Quote associative", u"R"},
                      {5, 1, 1, u"Spese postali", u"C"}};
         for (const auto& k : conti)
             c.exec(
@@ -48,8 +50,9 @@ class StampeBilancio : public ::testing::TestWithParam<DbKind> {
 
     void entry(int n, const QDate& data, int dare, int avere, const char* importo) {
         db::Connection& c = ente_->c();
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) VALUES (2025, ?, ?, 0, 0)"_s,
-               {n, data});
+        c.exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) VALUES (2025, ?, ?, 0, 0)"_s,
+            {n, data});
         const QVariant v = QVariant::fromValue(*Amount::parseC(QString::fromLatin1(importo)));
         int riga = 0;
         for (const auto& [m, segno] : {std::pair{dare, u"D"_s}, std::pair{avere, u"A"_s}})
@@ -70,7 +73,8 @@ class StampeBilancio : public ::testing::TestWithParam<DbKind> {
     QString nature() {
         QStringList n;
         db::Query q = ente_->c().query(
-            u"SELECT DISTINCT P.Flag AS Flag FROM TmpBilVer T INNER JOIN PianoDeiContiEP P ON P.Mastro = T.Mastro "
+            u"SELECT DISTINCT P.Flag AS Flag FROM TmpBilVer T INNER JOIN PianoDeiContiEP P ON P.Mastro = "
+            u"T.Mastro "
             u"AND P.Conto = T.Conto AND P.Partita = T.Partita ORDER BY P.Flag"_s);
         while (q.next()) n << q.text(u"Flag"_s);
         return n.join(u""_s);
@@ -94,18 +98,21 @@ TEST_P(StampeBilancio, TheStatementBoxesChooseTheKindAndTheClauses) {
         {"balance sheet only", true, false, 0, u"AP"_s, base + noCE},
         {"income statement only", false, true, 1, u"CR"_s, base + noSP},
         {"both", true, true, 3, u"ACPR"_s, base},
-        {"neither: every account computed, every nature excluded", false, false, 3, u"ACPR"_s, base + noSP + noCE},
+        {"neither: every account computed, every nature excluded", false, false, 3, u"ACPR"_s,
+         base + noSP + noCE},
     };
     for (const auto& k : casi) {
         SCOPED_TRACE(k.nome);
         EXPECT_EQ(StampeGenerali::TipoBilVer(k.sp, k.ce), k.tipo);
         EsitoCostruttore e = StampeGenerali::StampaBilVer(
-            opzioni({{u"chkStatoPatrimoniale"_s, k.sp}, {u"chkContoEconomico"_s, k.ce}, {u"chkMovEP"_s, true}}),
+            opzioni(
+                {{u"chkStatoPatrimoniale"_s, k.sp}, {u"chkContoEconomico"_s, k.ce}, {u"chkMovEP"_s, true}}),
             ModoCostruttore::Anteprima);
         ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
         EXPECT_EQ(e.lavoro.layout, u"BilVer"_s);
         EXPECT_EQ(nature(), k.nature);
-        EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri).toStdString(), k.selezione.toStdString());
+        EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri).toStdString(),
+                  k.selezione.toStdString());
         EXPECT_EQ(e.lavoro.formule.at(u"FlTutti"_s), u"False"_s);
         EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Anno 2025\""_s);
     }
@@ -151,8 +158,8 @@ TEST_P(StampeBilancio, ThePrintsTotalsAreThoseOfTheWorkTable) {
     } stampe[] = {
         {"both statements", opzioni({{u"chkStatoPatrimoniale"_s, true}, {u"chkContoEconomico"_s, true}}),
          u"reports_general/tests/attesi/BilVer.txt"},
-        {"last year's balances", opzioni({{u"chkStatoPatrimoniale"_s, true}, {u"chkContoEconomico"_s, true},
-                                          {u"chkDiff"_s, true}}),
+        {"last year's balances",
+         opzioni({{u"chkStatoPatrimoniale"_s, true}, {u"chkContoEconomico"_s, true}, {u"chkDiff"_s, true}}),
          u"reports_general/tests/attesi/BilVerDiff.txt"},
         {"separate activities", opzioni({{u"chkContoEconomico"_s, true}, {u"chkEcSep"_s, true}}),
          u"reports_general/tests/attesi/BilVerSep.txt"},
