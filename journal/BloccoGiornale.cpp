@@ -14,9 +14,10 @@ QString Condizione(const SelezioneGiornale& s, QVariantList& valori) {
         valori << s.dal;
     }
     if (s.al.isValid()) {
-        // DataReg may carry a time: the whole last day counts.
-        w += u" AND DataReg < ?"_s;
-        valori << s.al.addDays(1);
+        // The same bound as the print's selection, so that the lock covers
+        // exactly the printed entries.
+        w += u" AND DataReg <= ?"_s;
+        valori << s.al;
     }
     if (s.NumRegDal > 0) {
         w += u" AND NumReg >= ?"_s;

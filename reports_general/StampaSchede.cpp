@@ -46,17 +46,21 @@ EsitoCostruttore StampaSchedeContabili(const OpzioniStampa& o, ModoCostruttore) 
     l.schede = true;
 
     const QString testoDal = o.testo(u"txtDataDal_3"_s), testoAl = o.testo(u"txtDataAl_3"_s);
-    const QDate dal = ComposizioneStampa::DataDaTesto(testoDal), al = ComposizioneStampa::DataDaTesto(testoAl);
+    const QDate dal = ComposizioneStampa::DataDaTesto(testoDal),
+                al = ComposizioneStampa::DataDaTesto(testoAl);
     // A start in an earlier year: the cards span the years from it.
-    if (dal.isValid() && dal.year() != o.Anno) f.AnnoDa = dal.year();
-    else l.filtri.push_back({u"PrimaNotaRighe.Anno"_s, o.Anno, C::Uguale});
+    if (dal.isValid() && dal.year() != o.Anno)
+        f.AnnoDa = dal.year();
+    else
+        l.filtri.push_back({u"PrimaNotaRighe.Anno"_s, o.Anno, C::Uguale});
 
     const int cliFor = o.scelta(u"ucoCliFor"_s).toInt();
     if (cliFor != 0) {
         l.filtri.push_back({u"CliFor.Codice"_s, cliFor, C::Uguale});
         f.CliForDa = f.CliForA = cliFor;
     }
-    const QString daConto = o.scelta(u"ucoPdcEPdal"_s).toString(), aConto = o.scelta(u"ucoPdcEPAl"_s).toString();
+    const QString daConto = o.scelta(u"ucoPdcEPdal"_s).toString(),
+                  aConto = o.scelta(u"ucoPdcEPAl"_s).toString();
     if (!daConto.isEmpty()) {
         l.filtri.push_back({u"@ChiaveConto"_s, daConto, C::DaIn});
         parti(daConto, f.MastroDa, f.ContoDa, f.PartitaDa);
@@ -72,8 +76,10 @@ EsitoCostruttore StampaSchedeContabili(const OpzioniStampa& o, ModoCostruttore) 
     const bool dettagli = o.spunta(u"chkStampaDettagli"_s);
     l.formule[u"FlDettagli"_s] = vero(dettagli);
     if (dettagli) {
-        if (run.FlCoGe) l.formuleFacoltative[u"IntestazionePianoConti"_s] = u"\"\""_s;
-        else f.DettagliImpAcc = f.DettagliManRev = true;
+        if (run.FlCoGe)
+            l.formuleFacoltative[u"IntestazionePianoConti"_s] = u"\"\""_s;
+        else
+            f.DettagliImpAcc = f.DettagliManRev = true;
     }
 
     const bool ometti = o.spunta(u"chkOmetti0"_s);

@@ -39,7 +39,8 @@ class SchedeContabili : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, "
                 u"FlIva, FlMovCdC) VALUES (?, 1, 1, ?, ?, 0, 0, 0, 0)"_s,
                 {k.m, QString::fromUtf16(k.descrizione), QString::fromUtf16(k.flag)});
-        c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Categoria) VALUES (1, 'Rossi Mario', '3'), (2, 'Bianchi Anna', '3')"_s);
+        c.exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Categoria) VALUES (1, 'Rossi Mario', '3'), (2, 'Bianchi Anna', '3')"_s);
         // Member fees charged (credit to revenue, debit to the member) and collected.
         entry(2024, 1, QDate(2024, 12, 10), u"Quota 2024 Rossi"_s, 3, 4, 1, "120.00");
         entry(2025, 1, QDate(2025, 1, 15), u"Quota 2025 Rossi"_s, 3, 4, 1, "150.00");
@@ -48,18 +49,20 @@ class SchedeContabili : public ::testing::TestWithParam<DbKind> {
     }
     void TearDown() override { ente_.reset(); }
 
-    void entry(int anno, int n, const QDate& data, const QString& descrizione, int dare, int avere, int cliFor,
-               const char* importo) {
+    void entry(int anno, int n, const QDate& data, const QString& descrizione, int dare, int avere,
+               int cliFor, const char* importo) {
         db::Connection& c = ente_->c();
         c.exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis) VALUES (?, ?, ?, ?, "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis) VALUES "
+            u"(?, ?, ?, ?, "
             u"0, 0)"_s,
             {anno, n, data, descrizione});
         const QVariant v = QVariant::fromValue(*Amount::parseC(QString::fromLatin1(importo)));
         int riga = 0;
         for (const auto& [m, segno] : {std::pair{dare, u"D"_s}, std::pair{avere, u"A"_s}})
             c.exec(
-                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, Importo) "
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+                u"Importo) "
                 u"VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?)"_s,
                 {anno, n, ++riga, m, m == 3 ? QVariant(cliFor) : QVariant(), segno, v});
     }
@@ -80,8 +83,8 @@ class SchedeContabili : public ::testing::TestWithParam<DbKind> {
 
 TEST_P(SchedeContabili, TheOptionsMakeTheSelectionAndTheFilter) {
     // A start in the year before: no year clause, the filter from that year.
-    EsitoCostruttore e =
-        StampeGenerali::StampaSchedeContabili(opzioni({}, {{u"txtDataDal_3"_s, u"01/12/2024"_s}}), ModoCostruttore::Anteprima);
+    EsitoCostruttore e = StampeGenerali::StampaSchedeContabili(
+        opzioni({}, {{u"txtDataDal_3"_s, u"01/12/2024"_s}}), ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(e.lavoro.layout, u"SchedeContabili"_s);
     EXPECT_TRUE(e.lavoro.schede);
@@ -122,7 +125,8 @@ TEST_P(SchedeContabili, TheCardsSpanYearsAndLeaveOutZeroBalances) {
     // From 15 December 2024: the rows of both years, Rossi's card opening with
     // 2024's fee of 10 December as its balance at the start date.
     EsitoCostruttore e = StampeGenerali::StampaSchedeContabili(
-        opzioni({{u"chkNumReg"_s, true}}, {{u"txtDataDal_3"_s, u"15/12/2024"_s}}), ModoCostruttore::Anteprima);
+        opzioni({{u"chkNumReg"_s, true}}, {{u"txtDataDal_3"_s, u"15/12/2024"_s}}),
+        ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     QString motivo;
     auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
@@ -141,10 +145,14 @@ TEST_P(SchedeContabili, TheCardsSpanYearsAndLeaveOutZeroBalances) {
 
 TEST_P(SchedeContabili, TheFinancialCardsHoldOnlyRowsWithAFinancialAccount) {
     db::Connection& c = ente_->c();
-    c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) VALUES ('E', 1, 2, 3, 0, "
-           u"'Quote di iscrizione')"_s);
-    c.exec(u"UPDATE PrimaNotaRighe SET Tipo = 'E', Titolo = 1, Categoria = 2, Capitolo = 3, Voce = 0 WHERE Anno = 2025 "
-           u"AND NumReg = 3 AND Mastro = 1"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) VALUES ('E', 1, "
+        u"2, 3, 0, "
+        u"'Quote di iscrizione')"_s);
+    c.exec(
+        u"UPDATE PrimaNotaRighe SET Tipo = 'E', Titolo = 1, Categoria = 2, Capitolo = 3, Voce = 0 WHERE Anno "
+        u"= 2025 "
+        u"AND NumReg = 3 AND Mastro = 1"_s);
     OpzioniStampa o = opzioni({{u"chkStampaDettagli"_s, true}}, {{u"txtDataDal_3"_s, u"01/01/2025"_s}});
     o.Nome = 20;
     o.testi[u"ucoDalConto"_s] = u"E 1.2.3.0"_s;
@@ -156,7 +164,8 @@ TEST_P(SchedeContabili, TheFinancialCardsHoldOnlyRowsWithAFinancialAccount) {
     auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
     ASSERT_TRUE(r) << motivo.toStdString();
     EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri, r.get()).toStdString(),
-              u"(Not IsNull({PrimaNotaRighe.Tipo}) And {PrimaNotaRighe.Tipo} <> \"\") AND {PrimaNotaTesta.Anno} = 2025 AND {@ChiaveContoF} >= "
+              u"(Not IsNull({PrimaNotaRighe.Tipo}) And {PrimaNotaRighe.Tipo} <> \"\") AND "
+              u"{PrimaNotaTesta.Anno} = 2025 AND {@ChiaveContoF} >= "
               u"\"E001002003000\" AND {PrimaNotaTesta.DataReg} >= DateValue(\"01/01/2025\")"_s.toStdString());
     prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/SchedeContabiliMovFin.txt"_s);
 }
