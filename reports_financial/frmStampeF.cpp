@@ -957,6 +957,8 @@ OpzioniStampa frmStampeF::Opzioni() const {
         codice(p, ComposizioneStampa::ChiaveContoEP(p->Mastro, p->Conto, p->Partita), p->Mastro != 0);
     for (ucoCdC* p : findChildren<ucoCdC*>())
         codice(p, ComposizioneStampa::ChiaveCentro(p->Livello1, p->Livello2, p->Livello3), p->Livello1 != 0);
+    for (ucoIvaReg* r : findChildren<ucoIvaReg*>())
+        if (!r->Codice().isEmpty()) o.scelte[r->objectName()] = r->Codice().toInt();
     return o;
 }
 

@@ -1,5 +1,9 @@
 #include "reports_general/StampaScadenzario.h"
 
+#include "reports_general/StampaBilancio.h"
+#include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaSchede.h"
+
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
@@ -48,6 +52,11 @@ EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
 
 void RegistraCostruttori() {
     CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
+    CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
+    CostruttoriStampa::Registra(kBilVer, StampaBilVer);
+    CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);
+    CostruttoriStampa::Registra(kSchedeContabili, StampaSchedeContabili);
+    CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
 }
 
 }  // namespace StampeGenerali

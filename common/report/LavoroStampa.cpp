@@ -287,7 +287,7 @@ std::unique_ptr<report::Report> PreparaLavoro(const LavoroStampa& lavoro, QStrin
         if (lavoro.firma) (void)Globale::ScegliFirma(*r);
         if (lavoro.tabelle != 0) {
             if (!Globale::CreaAmbienteStampa(lavoro.tabelle, lavoro.documento, lavoro.condizione,
-                                             lavoro.valoriCondizione))
+                                             lavoro.valoriCondizione, lavoro.schede))
                 return nullptr;  // the reason has been shown
             r->setTableRedirect(Globale::PrendiAmbienteStampa());
         }

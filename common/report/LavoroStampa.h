@@ -76,6 +76,8 @@ struct LavoroStampa {
     long documento = 0;
     QString condizione;
     QVariantList valoriCondizione;
+    // The ledger cards' filter (Globale::FiltroSchede) narrows the journal tables.
+    bool schede = false;
     // The signature chosen among the body's (formula "Firma").
     bool firma = false;
     // Direct print: the setting of the copies ("NumeroCopieMandati"; empty: one

@@ -44,6 +44,17 @@ inline const QString PrevFinGest = QStringLiteral("PrevFinGest");
 inline const QString ContoDelBilancio = QStringLiteral("ContoDelBilancio");
 inline const QString ContoDelBilancioA = QStringLiteral("ContoDelBilancioA");
 inline const QString ContoDelBilancioB = QStringLiteral("ContoDelBilancioB");
+// The journal book (libro giornale), printed in instalments.
+inline const QString GiornaleDiContabilita = QStringLiteral("GiornaleDiContabilita");
+// The trial balance: plain, with last year's balances, per separate activity,
+// and the cost and revenue accounts beside their economic budget.
+inline const QString BilVer = QStringLiteral("BilVer");
+inline const QString BilVerDiff = QStringLiteral("BilVerDiff");
+inline const QString BilVerSep = QStringLiteral("BilVerSep");
+inline const QString BudgetBilVer = QStringLiteral("BudgetBilVer");
+// The ledger cards, of the economic accounts and of the financial ones.
+inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
+inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
 // The CU certificate, one layout per layout year (income year + 1).
 inline const QString CU2015 = QStringLiteral("CU2015");
 inline const QString CU2016 = QStringLiteral("CU2016");
@@ -118,7 +129,14 @@ inline QStringList Tutti() {
                      PrevFinGest,
                      ContoDelBilancio,
                      ContoDelBilancioA,
-                     ContoDelBilancioB};
+                     ContoDelBilancioB,
+                     GiornaleDiContabilita,
+                     BilVer,
+                     BilVerDiff,
+                     BilVerSep,
+                     BudgetBilVer,
+                     SchedeContabili,
+                     SchedeContabiliMovFin};
     return t + DettagliFinanziari();
 }
 

@@ -207,6 +207,7 @@ const QStringList kPassi = {
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
+    QStringLiteral("Stampa del libro giornale"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -456,6 +457,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void dettaglioImpegni();
     void contoDelBilancio();
     void contrattiCIG();
+    void stampaLibroGiornale();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3845,6 +3847,49 @@ void GiornataUtente::contrattiCIG() {
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
+void GiornataUtente::stampaLibroGiornale() {
+    passo(QStringLiteral("Stampa del libro giornale"));
+    // The window first says whether the orders have exceptions: the user does
+    // not look at them now.
+    QWidget* st = nullptr;
+    Utente::conModali(
+        [&] {
+            st = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Giornale di Contabilità")},
+                      QStringLiteral("frmStampeF"));
+        },
+        {{QStringLiteral("eccezioni su Mandati e Reversali"),
+          [](QWidget* m) { Utente::rispondi(m, QStringLiteral("No")); }, false, true}});
+    EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Giornale di Contabilità"));
+    // The last page of the previous instalment, typed.
+    Utente::clicca(QStringLiteral("txtNpag"), st);
+    Utente::scrivi(QStringLiteral("57"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") &&
+                         t->windowTitle() == QStringLiteral("Stampa Giornale di Contabilità"))
+                         anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra il libro giornale"));
+    const QString pdf = cartella_.filePath(QStringLiteral("giornale.pdf"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del libro giornale non è scritto"));
+    QProcess lettura;
+    lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(lettura.waitForFinished(30000) && lettura.exitCode() == 0,
+             QStringLiteral("pdftotext non legge il PDF"));
+    const QString testo = QString::fromUtf8(lettura.readAllStandardOutput());
+    const QString pagina = QStringLiteral("Anno/Pagina: %1/58").arg(Globale::Run().AnnoCorrente);
+    EXPECT_TRUE(testo.contains(pagina)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Totale del periodo"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(st);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3899,6 +3944,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         dettaglioImpegni();
         contoDelBilancio();
         contrattiCIG();
+        stampaLibroGiornale();
     });
 }
 
