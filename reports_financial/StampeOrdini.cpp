@@ -44,8 +44,10 @@ EsitoCostruttore stampaOrdini(const OpzioniStampa& o, const QString& tabella, co
     const QDate al = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataAl_0"_s));
     if (dal.isValid()) l.filtri.push_back({tabella + u".DataReg"_s, dal, C::DaIn});
     if (al.isValid()) l.filtri.push_back({tabella + u".DataReg"_s, al, C::FinoA});
-    if (const auto n = numero(o, u"cmbSelezioniDal"_s)) l.filtri.push_back({tabella + u".NumReg"_s, *n, C::DaIn});
-    if (const auto n = numero(o, u"cmbSelezioniAl"_s)) l.filtri.push_back({tabella + u".NumReg"_s, *n, C::FinoA});
+    if (const auto n = numero(o, u"cmbSelezioniDal"_s))
+        l.filtri.push_back({tabella + u".NumReg"_s, *n, C::DaIn});
+    if (const auto n = numero(o, u"cmbSelezioniAl"_s))
+        l.filtri.push_back({tabella + u".NumReg"_s, *n, C::FinoA});
     l.titolo = o.didascalia;
     return EsitoCostruttore::Stampa(std::move(l));
 }
@@ -94,7 +96,8 @@ EsitoCostruttore StampaCronologiaManRev(const OpzioniStampa& o, ModoCostruttore)
     const bool mandati = o.spunta(u"chkMandati"_s);
     const bool reversali = o.spunta(u"chkReversali"_s);
     if (!mandati && !reversali) {
-        Seams::prompt().warning(u"Attenzione: occorre selezionare almeno uno tra Stampa Mandati e Stampa Reversali"_s);
+        Seams::prompt().warning(
+            u"Attenzione: occorre selezionare almeno uno tra Stampa Mandati e Stampa Reversali"_s);
         return EsitoCostruttore::Rifiutato();
     }
     db::Connection& c = *Globale::Run().cnAzienda;

@@ -145,10 +145,10 @@ TEST_P(StampeOrdini, ChronologyOfBothKindsAcrossSeries) {
     prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/CronologiaManRev.txt"_s);
     // One row per order of the year, transfers left out, the two kinds apart.
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpManRev"_s), 5);
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpManRev WHERE NumRegM IS NOT NULL AND NumRegR IS NULL"_s),
-              3);
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpManRev WHERE NumRegR IS NOT NULL AND NumRegM IS NULL"_s),
-              2);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM TmpManRev WHERE NumRegM IS NOT NULL AND NumRegR IS NULL"_s), 3);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM TmpManRev WHERE NumRegR IS NOT NULL AND NumRegM IS NULL"_s), 2);
     // Transfers asked for, payment orders alone.
     o.spunte[u"chkGiroConto"_s] = true;
     o.spunte[u"chkReversali"_s] = false;
@@ -184,7 +184,8 @@ TEST_P(StampeOrdini, ChronologyDatesSeriesAndPageNumber) {
 }
 
 TEST_P(StampeOrdini, ChronologyWithNeitherKindIsRefused) {
-    const EsitoCostruttore e = ::StampeOrdini::StampaCronologiaManRev(opzioni(39), ModoCostruttore::Anteprima);
+    const EsitoCostruttore e =
+        ::StampeOrdini::StampaCronologiaManRev(opzioni(39), ModoCostruttore::Anteprima);
     EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
     EXPECT_EQ(prompt_->last(),
               u"Attenzione: occorre selezionare almeno uno tra Stampa Mandati e Stampa Reversali"_s);
@@ -194,23 +195,28 @@ TEST_P(StampeOrdini, RenumberingOneSeriesOrTheSeriesOfNone) {
     OpzioniStampa o = opzioni(24);
     o.scelte[u"cmbSerie"_s] = 1;
     prompt_->answer(Answer::Yes);
-    EXPECT_EQ(::StampeOrdini::RinumeraMandati(o, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Fatto);
-    EXPECT_EQ(numeri(u"Mandati"_s), (QStringList{u"1/1 05/03"_s, u"1/2 10/03"_s, u"1/3 20/03"_s, u"2/1 07/03"_s}));
+    EXPECT_EQ(::StampeOrdini::RinumeraMandati(o, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Fatto);
+    EXPECT_EQ(numeri(u"Mandati"_s),
+              (QStringList{u"1/1 05/03"_s, u"1/2 10/03"_s, u"1/3 20/03"_s, u"2/1 07/03"_s}));
     EXPECT_EQ(prompt_->last(), u"Aggiornati nr. 3 mandati"_s);
     // No series row: the series 0 of a body that keeps none.
     ordine(u"Reversali"_s, 0, 1, QDate(2025, 4, 2), E(100), 7, u"Senza serie"_s);
     ordine(u"Reversali"_s, 0, 2, QDate(2025, 4, 1), E(200), 7, u"Senza serie"_s);
     prompt_->answer(Answer::Yes);
     (void)::StampeOrdini::RinumeraReversali(opzioni(25), ModoCostruttore::Anteprima);
-    EXPECT_EQ(numeri(u"Reversali"_s), (QStringList{u"0/1 01/04"_s, u"0/2 02/04"_s, u"1/1 06/03"_s, u"2/1 12/03"_s}));
+    EXPECT_EQ(numeri(u"Reversali"_s),
+              (QStringList{u"0/1 01/04"_s, u"0/2 02/04"_s, u"1/1 06/03"_s, u"2/1 12/03"_s}));
     // Refused by the engine: its own message, nothing renumbered.
     Globale::Esercizio().Stato = u"H"_s;
     ordine(u"Mandati"_s, 2, 2, QDate(2025, 3, 1), E(100), 7, u"Prima"_s);
-    (void)::StampeOrdini::RinumeraMandati([&] {
-        OpzioniStampa s = opzioni(24);
-        s.scelte[u"cmbSerie"_s] = 2;
-        return s;
-    }(), ModoCostruttore::Anteprima);
+    (void)::StampeOrdini::RinumeraMandati(
+        [&] {
+            OpzioniStampa s = opzioni(24);
+            s.scelte[u"cmbSerie"_s] = 2;
+            return s;
+        }(),
+        ModoCostruttore::Anteprima);
     EXPECT_EQ(numeri(u"Mandati"_s).last(), u"2/2 01/03"_s);
 }
 
