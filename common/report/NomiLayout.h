@@ -75,6 +75,8 @@ inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
 inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
 inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
 inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
+// The payment and collection orders of the year in date order.
+inline const QString CronologiaManRev = QStringLiteral("CronologiaManRev");
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,
             ImpegniDettaglio,
@@ -137,6 +139,7 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
+    t << CronologiaManRev;
     return t + DettagliFinanziari();
 }
 

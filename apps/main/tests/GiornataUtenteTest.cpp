@@ -208,6 +208,7 @@ const QStringList kPassi = {
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
     QStringLiteral("Stampa del libro giornale"),
+    QStringLiteral("Stampa cronologica di mandati e reversali"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -458,6 +459,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contoDelBilancio();
     void contrattiCIG();
     void stampaLibroGiornale();
+    void cronologiaOrdini();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3890,6 +3892,47 @@ void GiornataUtente::stampaLibroGiornale() {
     chiudi(st);
 }
 
+// The payment and collection orders in date order from their menu item: both
+// kinds ticked by default; unticked (one by a click, one by the space bar) the
+// print is refused, ticked again it is previewed.
+void GiornataUtente::cronologiaOrdini() {
+    passo(QStringLiteral("Stampa cronologica di mandati e reversali"));
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Cronologica Mandati/Reversali")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Cronologica Mandati/Reversali"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* mandati = Utente::trova<QCheckBox>(QStringLiteral("chkMandati"), w);
+    auto* reversali = Utente::trova<QCheckBox>(QStringLiteral("chkReversali"), w);
+    richiedi(mandati->isChecked() && reversali->isChecked(),
+             QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" non sono spuntate all'apertura"));
+    Utente::clicca(mandati);
+    reversali->setFocus();
+    Utente::premi(Qt::Key_Space);
+    richiedi(!mandati->isChecked() && !reversali->isChecked(),
+             QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" restano spuntate"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("occorre selezionare almeno uno"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Attenzione: occorre selezionare almeno uno tra Stampa "
+                                                     "Mandati e Stampa Reversali"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    Utente::clicca(mandati);
+    Utente::clicca(reversali);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             QStringLiteral("\"Anteprima\" non mostra la stampa cronologica"));
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Cronologica Mandati/Reversali"));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3945,6 +3988,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         contoDelBilancio();
         contrattiCIG();
         stampaLibroGiornale();
+        cronologiaOrdini();
     });
 }
 
