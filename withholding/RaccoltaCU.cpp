@@ -62,8 +62,8 @@ QString personaFisica(const db::Query& q, claCUDettaglio& d, const QString& cart
             righe += ragSoc + u" - la data di nascita non corrisponde a quella calcolata: "_s +
                      dataTesto(cn.DataNascita()) + u"\r\n"_s;
         if (cn.ComuneNascita() != comune.trimmed())
-            righe += ragSoc + u" - il comune di nascita non corrisponde a quello calcolato: "_s + cn.ComuneNascita() +
-                     u"\r\n"_s;
+            righe += ragSoc + u" - il comune di nascita non corrisponde a quello calcolato: "_s +
+                     cn.ComuneNascita() + u"\r\n"_s;
         if (cn.ProvinciaNascita() != provincia.trimmed())
             righe += ragSoc + u" - la provincia di nascita non corrisponde a quella calcolata: "_s +
                      cn.ProvinciaNascita() + u"\r\n"_s;
@@ -91,7 +91,8 @@ QString SelectPercipienti() {
         u"GROUP BY CliFor, CollProf"_s;
     return u"SELECT CliFor.FlPersonaFisica, CliFor.CodFisc, CliFor.PIva, CliFor.RagSoc, CliFor.Cognome, "
            u"CliFor.Nome, CliFor.Sesso, CliFor.DataNascita, CliFor.ComuneNascita, CliFor.ProvinciaNascita, "
-           u"CliFor.Localita, CliFor.Provincia, PN.CliFor AS CodiceCliFor, PN.CollProf, PN.TotLordo, PN.TotNS, "
+           u"CliFor.Localita, CliFor.Provincia, PN.CliFor AS CodiceCliFor, PN.CollProf, PN.TotLordo, "
+           u"PN.TotNS, "
            u"PN.TotImp, PN.RitAcc, PN.INPS, PN.INPSEnte, PN.Spese "
            u"FROM ("_s +
            interna +
@@ -99,7 +100,8 @@ QString SelectPercipienti() {
 }
 
 bool ElaboraCU2015(bool stampa, db::Connection& c, db::Connection& tmp, int anno, claEnte& ente,
-                   const DatiScheda& scheda, const QString& cartellaComuni, const Dialoghi& dialoghi, claCU& cu) {
+                   const DatiScheda& scheda, const QString& cartellaComuni, const Dialoghi& dialoghi,
+                   claCU& cu) {
     Prompt& p = Seams::prompt();
     // The representative and the activity code are kept, also when the run stops later.
     if (ente.Load(&c) == claEnte::EsitoLoad::Errore) return false;
@@ -117,10 +119,11 @@ bool ElaboraCU2015(bool stampa, db::Connection& c, db::Connection& tmp, int anno
     QHash<int, Tipo> tipi;
     {
         db::Query t = c.query(u"SELECT Codice, Causale, CodNS FROM TabCollProf"_s);
-        while (t.next()) tipi.insert(t.toInt(u"Codice"_s), {t.text(u"Causale"_s), t.text(u"CodNS"_s).trimmed()});
+        while (t.next())
+            tipi.insert(t.toInt(u"Codice"_s), {t.text(u"Causale"_s), t.text(u"CodNS"_s).trimmed()});
     }
-    db::Query q = c.query(SelectPercipienti(),
-                          {QDateTime(QDate(anno, 1, 1), QTime(0, 0)), QDateTime(QDate(anno + 1, 1, 1), QTime(0, 0))});
+    db::Query q = c.query(SelectPercipienti(), {QDateTime(QDate(anno, 1, 1), QTime(0, 0)),
+                                                QDateTime(QDate(anno + 1, 1, 1), QTime(0, 0))});
     if (!q.next()) {
         p.warning(u"Nessun percipiente trovato!"_s);
         return false;
@@ -173,8 +176,9 @@ bool ElaboraCU2015(bool stampa, db::Connection& c, db::Connection& tmp, int anno
         const QString causale = tipo->causale;
         const QString codNS = tipo->codNS;
         if (causale.isEmpty() || codNS.isEmpty() || codNS.toInt() == 0) {
-            p.error(u"TabCollProf: 'Causale' o 'Codice Non Soggetto' non inseriti sulla prestazione professionale "_s +
-                    codice);
+            p.error(
+                u"TabCollProf: 'Causale' o 'Codice Non Soggetto' non inseriti sulla prestazione professionale "_s +
+                codice);
             return false;
         }
         d.Anno = anno;
@@ -186,7 +190,8 @@ bool ElaboraCU2015(bool stampa, db::Connection& c, db::Connection& tmp, int anno
         d.ImportoRA = q.amount(u"RitAcc"_s);
         if (causaleConContributi(causale)) {
             d.ImportoINPS = q.amount(u"INPS"_s);
-            d.ImportoINPS_Ente = zapu && !d.ImportoINPS.isZero() ? d.ImportoINPS * 2 : q.amount(u"INPSEnte"_s);
+            d.ImportoINPS_Ente =
+                zapu && !d.ImportoINPS.isZero() ? d.ImportoINPS * 2 : q.amount(u"INPSEnte"_s);
             d.ImportoSpese = q.amount(u"Spese"_s);
         }
     } while (q.next());

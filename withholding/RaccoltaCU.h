@@ -47,6 +47,7 @@ QString SelectPercipienti();
 // file. `cartellaComuni` is the folder of the municipalities database. False when
 // the run stopped (its message shown) or nothing was written or printed.
 bool ElaboraCU2015(bool stampa, db::Connection& c, db::Connection& tmp, int anno, claEnte& ente,
-                   const DatiScheda& scheda, const QString& cartellaComuni, const Dialoghi& dialoghi, claCU& cu);
+                   const DatiScheda& scheda, const QString& cartellaComuni, const Dialoghi& dialoghi,
+                   claCU& cu);
 
 }  // namespace RaccoltaCU

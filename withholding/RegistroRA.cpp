@@ -1,10 +1,6 @@
 #include "withholding/RegistroRA.h"
 
 #include "common/db/Db.h"
-#include "common/db/Revisione.h"
-#include "common/run/DllCalls.h"
-#include "common/run/RunState.h"
-#include "common/run/Seams.h"
 #include "common/values/Valori.h"
 
 #include <QDateTime>
@@ -64,7 +60,8 @@ QString Condizione(const Filtro& f, QVariantList& valori) {
 
 QString Select(const Filtro& f, QVariantList& valori) {
     return u"SELECT PrimaNotaTesta.*, TabCollProf.IRAP, CliFor.RagSoc, CliFor.Presso, CliFor.Indirizzo, "
-           u"CliFor.Cap, CliFor.Localita, CliFor.Provincia, CliFor.Nazione, CliFor.Telefono, CliFor.Cellulare, "
+           u"CliFor.Cap, CliFor.Localita, CliFor.Provincia, CliFor.Nazione, CliFor.Telefono, "
+           u"CliFor.Cellulare, "
            u"CliFor.Fax, CliFor.CodFisc, CliFor.Piva, CliFor.Email, CliFor.PEC "
            u"FROM (PrimaNotaTesta LEFT JOIN CliFor ON PrimaNotaTesta.CliFor = CliFor.Codice) "
            u"LEFT JOIN TabCollProf ON PrimaNotaTesta.CollProf = TabCollProf.Codice"_s +
@@ -73,9 +70,11 @@ QString Select(const Filtro& f, QVariantList& valori) {
 
 QString SelectMandati() {
     return u"SELECT DISTINCT PrimaNotaFin.Anno AS AnnoFin, PrimaNotaFin.NumReg AS NumRegFin, "
-           u"PrimaNotaFin.CliFor AS CliForFin, MandatiRighe.Importo, Mandati.Anno, Mandati.Serie, Mandati.NumReg, "
+           u"PrimaNotaFin.CliFor AS CliForFin, MandatiRighe.Importo, Mandati.Anno, Mandati.Serie, "
+           u"Mandati.NumReg, "
            u"Mandati.DataReg, Mandati.SerieR, Mandati.Reversale "
-           u"FROM PrimaNotaFin INNER JOIN (MandatiRighe INNER JOIN Mandati ON MandatiRighe.Anno = Mandati.Anno "
+           u"FROM PrimaNotaFin INNER JOIN (MandatiRighe INNER JOIN Mandati ON MandatiRighe.Anno = "
+           u"Mandati.Anno "
            u"AND MandatiRighe.Serie = Mandati.Serie AND MandatiRighe.NumReg = Mandati.NumReg) "
            u"ON PrimaNotaFin.Anno = MandatiRighe.AnnoPN AND PrimaNotaFin.NumReg = MandatiRighe.NumRegPN "
            u"WHERE MandatiRighe.NumReg IS NOT NULL AND MandatiRighe.Impegno IS NOT NULL "
@@ -142,43 +141,6 @@ std::optional<QString> NomeFileCU(const QString& nome) {
     if (n.endsWith(u".txt"_s, Qt::CaseInsensitive)) return n;
     if (QFileInfo(n).suffix().isEmpty() && !n.endsWith(u'.')) return n + u".txt"_s;
     return std::nullopt;
-}
-
-const QStringList& ColonneModificabili() {
-    static const QStringList c = {
-        u"TotDoc"_s,      u"TotIVA"_s,        u"TotSpeseAnalitiche"_s, u"TotNS"_s,          u"TotEsenti"_s,
-        u"TotCassa"_s,    u"TotINPS"_s,       u"TotImpRA"_s,           u"TotRA"_s,          u"TotAddReg"_s,
-        u"TotAddCom"_s,   u"Tributo"_s,       u"TotINPSEnte"_s,        u"TotSpese"_s,       u"FlInsDatiINPS"_s,
-        u"TotINPSDovuto"_s, u"TotINPSVersato"_s, u"DataPagRA"_s,       u"DataVerRA"_s,      u"CollProf"_s,
-        u"CodiceRA"_s};
-    return c;
-}
-
-bool SalvaRiga(db::Connection& c, int anno, qint64 numReg, qint64& revisione, const QVariantMap& valori,
-               QString& motivo) {
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
-        if (!ColonneModificabili().contains(it.key())) {
-            motivo = u"La colonna "_s + it.key() + u" non si modifica dal registro delle ritenute."_s;
-            return false;
-        }
-    }
-    db::Transaction t(c);
-    const std::optional<qint64> nuova =
-        db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, numReg}, revisione,
-                               u"la registrazione nr."_s + QString::number(numReg), motivo);
-    if (!nuova) {
-        t.rollback();
-        return false;
-    }
-    db::RecordWriter w(c, u"PrimaNotaTesta"_s);
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it) w.set(it.key(), it.value());
-    w.set(u"ModData"_s, Seams::now())
-        .set(u"ModUtente"_s, Globale::Run().UtenteCorrente.Nome)
-        .set(u"ModComputer"_s, DllCalls::GetNomeComputer(12));
-    w.update(u"Anno = ? AND NumReg = ?"_s, {anno, numReg});
-    t.commit();
-    revisione = *nuova;
-    return true;
 }
 
 }  // namespace RegistroRA

@@ -3,8 +3,8 @@
 // headers marked FlRitenuta, chosen by registration dates, payment month, unpaid
 // documents, collaboration type and party. The statements take their values as
 // bound parameters; the row check, the totals of withheld tax and IRAP, the
-// print formulas and the save of one row with the journal's change stamp live
-// here, so the window only shows and forwards.
+// print formulas live here, so the window only shows and forwards; a row is
+// written by the journal (journal/RitenutePN.h).
 
 #include "common/values/Amount.h"
 
@@ -73,16 +73,5 @@ QString NomeMese(int mese);
 // The CU file's name as typed: ending in ".txt" in any case it stands, without
 // an extension ".txt" is added; anything else is refused (nullopt).
 std::optional<QString> NomeFileCU(const QString& nome);
-
-// The columns of a register row the user may change.
-const QStringList& ColonneModificabili();
-
-// Writes the changed columns of one header in one short transaction: the
-// journal's change stamp `revisione` (read with the row) is checked and moved
-// on, the modify columns are stamped. A header saved meanwhile, or gone, is
-// refused with `motivo` and nothing is written. On success `revisione` holds the
-// new stamp. Columns outside ColonneModificabili are refused.
-bool SalvaRiga(db::Connection& c, int anno, qint64 numReg, qint64& revisione, const QVariantMap& valori,
-               QString& motivo);
 
 }  // namespace RegistroRA

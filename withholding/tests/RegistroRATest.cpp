@@ -8,6 +8,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/ItaliaComuni.h"
+#include "journal/RitenutePN.h"
 #include "withholding/RaccoltaCU.h"
 #include "withholding/RegistroRA.h"
 #include "withholding/tests/CUProva.h"
@@ -48,7 +49,10 @@ class RegistroProva : public ::testing::TestWithParam<DbKind> {
     }
     db::RecordWriter cliFor(qint64 codice, const QString& ragSoc) {
         db::RecordWriter w(c(), u"CliFor"_s);
-        w.set(u"Codice"_s, codice).set(u"RagSoc"_s, ragSoc).set(u"Localita"_s, u"Pavia"_s).set(u"Provincia"_s, u"PV"_s);
+        w.set(u"Codice"_s, codice)
+            .set(u"RagSoc"_s, ragSoc)
+            .set(u"Localita"_s, u"Pavia"_s)
+            .set(u"Provincia"_s, u"PV"_s);
         return w;
     }
     // A header subject to withholding; pass an invalid date for an unpaid one.
@@ -70,8 +74,9 @@ class RegistroProva : public ::testing::TestWithParam<DbKind> {
         db::Query q = c().query(RegistroRA::Select(f, v), v);
         QVector<RegistroRA::RigaTotali> r;
         while (q.next())
-            r.push_back({q.amountOrNull(u"TotRA"_s), q.amountOrNull(u"TotAddReg"_s), q.amountOrNull(u"TotAddCom"_s),
-                         q.amountOrNull(u"TotImpRA"_s), q.amountOrNull(u"IRAP"_s)});
+            r.push_back({q.amountOrNull(u"TotRA"_s), q.amountOrNull(u"TotAddReg"_s),
+                         q.amountOrNull(u"TotAddCom"_s), q.amountOrNull(u"TotImpRA"_s),
+                         q.amountOrNull(u"IRAP"_s)});
         if (conta) *conta = int(r.size());
         return r;
     }
@@ -89,8 +94,10 @@ class RegistroProva : public ::testing::TestWithParam<DbKind> {
 using TotaliRA = RegistroProva;
 
 TEST(RigaRA, RowCheckLines) {
-    const QString totale = u"I dati relativi alla R.A. non coincidono col totale del documento calcolato!\r\n"_s;
-    const QString ritenuta = u"I dati relativi alla R.A. non coincidono con l'importo della Ritenuta inserita!\r\n"_s;
+    const QString totale =
+        u"I dati relativi alla R.A. non coincidono col totale del documento calcolato!\r\n"_s;
+    const QString ritenuta =
+        u"I dati relativi alla R.A. non coincidono con l'importo della Ritenuta inserita!\r\n"_s;
     const struct {
         RegistroRA::TestiRiga riga;
         QString attese;
@@ -105,7 +112,8 @@ TEST(RigaRA, RowCheckLines) {
          u"La data di versamento è inferiore al 10/03/2024\r\n"_s},
         {{{}, {}, {}, {}, {}, {}, {}, u"31/02/2024"_s, {}}, u"La data di pagamento non è corretta\r\n"_s},
     };
-    for (const auto& k : casi) EXPECT_EQ(RegistroRA::ControllaRiga(k.riga, 2024), k.attese) << k.riga.TotImpRA.toStdString();
+    for (const auto& k : casi)
+        EXPECT_EQ(RegistroRA::ControllaRiga(k.riga, 2024), k.attese) << k.riga.TotImpRA.toStdString();
 }
 
 TEST(RigaRA, PrintFormulasAndFileNames) {
@@ -194,10 +202,9 @@ TEST_P(TotaliRA, ARowIsSavedAgainstTheJournalStamp) {
     }
     const qint64 letta = rev;
     QString motivo;
-    ASSERT_TRUE(RegistroRA::SalvaRiga(c(), 2024, 1, rev,
-                                      {{u"TotImpRA"_s, e(96000)}, {u"CodiceRA"_s, u"12"_s},
-                                       {u"DataVerRA"_s, giorno(2024, 4, 16)}},
-                                      motivo))
+    ASSERT_TRUE(RitenutePN::SalvaRitenuta(
+        c(), 2024, 1, rev,
+        {{u"TotImpRA"_s, e(96000)}, {u"CodiceRA"_s, u"12"_s}, {u"DataVerRA"_s, giorno(2024, 4, 16)}}, motivo))
         << motivo.toStdString();
     EXPECT_EQ(rev, letta + 1);
     EXPECT_EQ(c().scalarAmount(u"SELECT TotImpRA FROM PrimaNotaTesta WHERE NumReg = 1"_s), euro(96000));
@@ -205,12 +212,12 @@ TEST_P(TotaliRA, ARowIsSavedAgainstTheJournalStamp) {
     EXPECT_FALSE(c().scalar(u"SELECT ModData FROM PrimaNotaTesta WHERE NumReg = 1"_s).isNull());
     // Another window holding the row as first read (the journal's save) is refused now.
     qint64 vecchia = letta;
-    EXPECT_FALSE(RegistroRA::SalvaRiga(c(), 2024, 1, vecchia, {{u"TotRA"_s, e(1)}}, motivo));
+    EXPECT_FALSE(RitenutePN::SalvaRitenuta(c(), 2024, 1, vecchia, {{u"TotRA"_s, e(1)}}, motivo));
     EXPECT_TRUE(motivo.startsWith(u"Attenzione, la registrazione nr.1 è stata modificata da "_s))
         << motivo.toStdString();
     EXPECT_EQ(c().scalarAmount(u"SELECT TotRA FROM PrimaNotaTesta WHERE NumReg = 1"_s), Amount());
     // Only the register's columns are written.
-    EXPECT_FALSE(RegistroRA::SalvaRiga(c(), 2024, 1, rev, {{u"NumDoc"_s, u"X"_s}}, motivo));
+    EXPECT_FALSE(RitenutePN::SalvaRitenuta(c(), 2024, 1, rev, {{u"NumDoc"_s, u"X"_s}}, motivo));
     EXPECT_EQ(c().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE NumReg = 1"_s), rev);
 }
 
@@ -278,7 +285,10 @@ class ElaboraCU2015 : public RegistroProva {
 };
 
 TEST_P(ElaboraCU2015, PayeesByPartyAndCollaborationType) {
-    cliFor(1, u"Studio Verdi srl"_s).set(u"CodFisc"_s, QString(u""_s)).set(u"PIVA"_s, u"it01234567890"_s).insert();
+    cliFor(1, u"Studio Verdi srl"_s)
+        .set(u"CodFisc"_s, QString(u""_s))
+        .set(u"PIVA"_s, u"it01234567890"_s)
+        .insert();
     cliFor(2, u"Servizi Blu"_s).set(u"CodFisc"_s, u"02345678901"_s).insert();
     pagata(1, 1, 1, 100000, 20000, 5000, 700);  // causal A: no social-security amounts
     pagata(2, 1, 2, 50000, 10000, 10000, 700);  // causal M
@@ -312,7 +322,8 @@ TEST_P(ElaboraCU2015, PayeesByPartyAndCollaborationType) {
     ASSERT_TRUE(QFile::exists(*nomeFile_));
     cu_.ControllaCU2016(*nomeFile_, c());
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpCU"_s), 3);
-    EXPECT_EQ(db::Query::amountFrom(c().scalar(u"SELECT ImportoRA FROM TmpCU WHERE Causale = 'A'"_s)), euro(20000));
+    EXPECT_EQ(db::Query::amountFrom(c().scalar(u"SELECT ImportoRA FROM TmpCU WHERE Causale = 'A'"_s)),
+              euro(20000));
     // The representative was kept in the body's settings.
     claEnte en;
     (void)en.Load(&c());
@@ -357,8 +368,9 @@ TEST_P(ElaboraCU2015, NaturalPersonDecodedFromTheFiscalCode) {
     prompt_->answer(Answer::No);
     EXPECT_FALSE(elabora());
     ASSERT_FALSE(prompt_->shown().empty());
-    EXPECT_EQ(prompt_->last(),
-              u"Rossi Mario - la data di nascita non corrisponde a quella calcolata: 01/01/1980\r\nVuoi continuare?"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Rossi Mario - la data di nascita non corrisponde a quella calcolata: 01/01/1980\r\nVuoi continuare?"_s);
     cu_ = claCU();
     cu_.Verifica = [](claCU&, int) { return QString(); };
     prompt_->answer(Answer::Yes);
