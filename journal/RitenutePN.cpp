@@ -32,8 +32,8 @@ bool SalvaRitenuta(db::Connection& c, int anno, qint64 numReg, qint64& revisione
     }
     db::Transaction t(c);
     const std::optional<qint64> nuova =
-        db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, numReg}, revisione,
-                               u"la registrazione nr."_s + QString::number(numReg), motivo);
+        db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, numReg},
+                               revisione, u"la registrazione nr."_s + QString::number(numReg), motivo);
     if (!nuova) {
         t.rollback();
         return false;

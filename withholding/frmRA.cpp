@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/db/Revisione.h"
+#include "common/excel/Esportazione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -15,7 +16,6 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
-#include "common/excel/Esportazione.h"
 #include "lookups/ucoCollProf.h"
 #include "parties/ucoCliFor.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -102,7 +102,10 @@ QVector<GridBand> bande(const RegistroRA::Filtro& f, const std::shared_ptr<GridW
         imp("TotRA", "Importo Rit.", "Avere", 15),
         imp("TotAddReg", "Addiz.Regionale", "Avere", 16),
         imp("TotAddCom", "Addiz.Comunale", "Avere", 17),
-        GridColumn(u"Tributo"_s, u"Tributo"_s, 8).valueList(u"Tributo"_s).alignment(Qt::AlignCenter).position(18),
+        GridColumn(u"Tributo"_s, u"Tributo"_s, 8)
+            .valueList(u"Tributo"_s)
+            .alignment(Qt::AlignCenter)
+            .position(18),
         imp("TotINPSEnte", "Contributi Previdenz.Ente", "Avere", 19),
         imp("TotSpese", "Rimborso Spese NS INPS", "Avere", 20),
         GridColumn(u"FlInsDatiINPS"_s, u"Abil.Contributi Dovuti/Versati"_s, 15).flag().position(21),
@@ -111,15 +114,26 @@ QVector<GridBand> bande(const RegistroRA::Filtro& f, const std::shared_ptr<GridW
         GridColumn(u"DataPagRA"_s, u"Data Pagamento"_s, 15).data().alignment(Qt::AlignCenter).position(24),
         GridColumn(u"DataVerRA"_s, u"Data Versamento"_s, 15).data().alignment(Qt::AlignCenter).position(25),
         GridColumn(u"CollProf"_s, u"Causale R.A."_s, 20).valueList(u"CollProf"_s).position(26),
-        GridColumn(u"CodiceRA"_s, u"Codice (P6 CU)"_s, 8).maxLength(2).alignment(Qt::AlignCenter).position(27),
+        GridColumn(u"CodiceRA"_s, u"Codice (P6 CU)"_s, 8)
+            .maxLength(2)
+            .alignment(Qt::AlignCenter)
+            .position(27),
         GridColumn(u"IRAP"_s, u"IRAP"_s, 8).percentuale().appearance(u"Avere"_s).readOnly().position(28),
     };
-    const char* const anagrafica[][2] = {
-        {"RagSoc", "Ragione Sociale"}, {"Presso", "Presso"},       {"Indirizzo", "Indirizzo"},
-        {"Cap", "Cap"},                {"Localita", "Localita"},   {"Provincia", "Provincia"},
-        {"Nazione", "Nazione"},        {"Telefono", "Telefono"},   {"Cellulare", "Cellulare"},
-        {"Fax", "Fax"},                {"CodFisc", "Codice Fiscale"}, {"Piva", "Partita IVA"},
-        {"Email", "Email"},            {"PEC", "PEC"}};
+    const char* const anagrafica[][2] = {{"RagSoc", "Ragione Sociale"},
+                                         {"Presso", "Presso"},
+                                         {"Indirizzo", "Indirizzo"},
+                                         {"Cap", "Cap"},
+                                         {"Localita", "Localita"},
+                                         {"Provincia", "Provincia"},
+                                         {"Nazione", "Nazione"},
+                                         {"Telefono", "Telefono"},
+                                         {"Cellulare", "Cellulare"},
+                                         {"Fax", "Fax"},
+                                         {"CodFisc", "Codice Fiscale"},
+                                         {"Piva", "Partita IVA"},
+                                         {"Email", "Email"},
+                                         {"PEC", "PEC"}};
     int pos = 29;
     for (const auto& a : anagrafica)
         t.columns.push_back(GridColumn(QString::fromLatin1(a[0]), QString::fromLatin1(a[1]))
@@ -149,7 +163,9 @@ QVector<GridBand> bande(const RegistroRA::Filtro& f, const std::shared_ptr<GridW
 }  // namespace
 
 frmRA::frmRA(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmRA>()), autorizzazione_(claAutorizzazione::Crea()) {
+    : QWidget(parent, Qt::Window),
+      ui_(std::make_unique<Ui::frmRA>()),
+      autorizzazione_(claAutorizzazione::Crea()) {
     ui_->setupUi(this);
     try {
         Globale::CentraForm(this);
@@ -163,7 +179,9 @@ frmRA::frmRA(QWidget* parent)
     auto& ev = ui_->dbgPN->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgPN_InitializeRow(r); };
     ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgPN_BeforeRowUpdate(r, cancel); };
-    ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& cancel) { dbgPN_BeforeEnterEdit(r, k, cancel); };
+    ev.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& cancel) {
+        dbgPN_BeforeEnterEdit(r, k, cancel);
+    };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
     connect(ui_->cmdControllaFile, &QPushButton::clicked, this, &frmRA::cmdControllaFile_Click);
 }
@@ -234,7 +252,8 @@ void frmRA::ImpostaFinestra() {
     g.setCaption({});
     GridModel& m = g.model();
     Globale::CaricaValueListCliFor(m.valueList(u"CliFor"_s));
-    for (const char* t : {"1004", "1038", "1040", "1048", "1100"}) m.valueList(u"Tributo"_s).add(QString::fromLatin1(t), {});
+    for (const char* t : {"1004", "1038", "1040", "1048", "1100"})
+        m.valueList(u"Tributo"_s).add(QString::fromLatin1(t), {});
     Globale::CaricaValueList(m.valueList(u"CollProf"_s), u"TabCollProf"_s);
     Globale::CaricaValueList(m.valueList(u"Serie"_s), u"TabSerie"_s);
     GridAppearance arancio;
@@ -318,12 +337,18 @@ void frmRA::CercaRitenute() {
     g.setCaption({});
     g.model().setAllowed(0, false, false, autorizzazione_.FlModifica);
     g.model().setAllowed(1, false, false, false);
-    Globale::FiltraTasti(g, {{u"DataPagRA"_s, {u"D"_s, 0, 0}},   {u"DataVerRA"_s, {u"D"_s, 0, 0}},
-                             {u"TotDoc"_s, {u"NVNP"_s, 12, 2}},  {u"TotIVA"_s, {u"NVNP"_s, 12, 2}},
-                             {u"TotNS"_s, {u"NVNP"_s, 12, 2}},   {u"TotEsenti"_s, {u"NVNP"_s, 12, 2}},
-                             {u"TotCassa"_s, {u"NVNP"_s, 12, 2}}, {u"TotImpRA"_s, {u"NVNP"_s, 12, 2}},
-                             {u"TotRA"_s, {u"NVNP"_s, 12, 2}},   {u"TotINPS"_s, {u"NVNP"_s, 12, 2}},
-                             {u"TotINPSEnte"_s, {u"NVNP"_s, 12, 2}}, {u"TotSpese"_s, {u"NVNP"_s, 12, 2}},
+    Globale::FiltraTasti(g, {{u"DataPagRA"_s, {u"D"_s, 0, 0}},
+                             {u"DataVerRA"_s, {u"D"_s, 0, 0}},
+                             {u"TotDoc"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotIVA"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotNS"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotEsenti"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotCassa"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotImpRA"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotRA"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotINPS"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotINPSEnte"_s, {u"NVNP"_s, 12, 2}},
+                             {u"TotSpese"_s, {u"NVNP"_s, 12, 2}},
                              {u"CodiceRA"_s, {u"NP"_s, 2, 0}}});
     g.load(Globale::ConnessioneEnte());
     for (int i = 0; i < b.size(); ++i) Globale::OrdinaColonne(g, i);
@@ -416,7 +441,8 @@ void frmRA::ElaboraCU(int annoCU, bool stampa) {
         ElaboraCU2015(stampa);
         return;
     }
-    Seams::prompt().warning(u"CU"_s + QString::number(annoCU) + u": funzione non disponibile in questa versione."_s);
+    Seams::prompt().warning(u"CU"_s + QString::number(annoCU) +
+                            u": funzione non disponibile in questa versione."_s);
 }
 
 void frmRA::ElaboraCU2015(bool stampa) {
@@ -451,7 +477,9 @@ void frmRA::ElaboraCU2015(bool stampa) {
             return Seams::files().saveFile(u"CU2015"_s, proposto, u"Documento di testo (*.txt)"_s);
         };
         claCU cu;
-        cu.MostraStampa = [this](const LavoroStampa& l) { (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, this); };
+        cu.MostraStampa = [this](const LavoroStampa& l) {
+            (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, this);
+        };
         db::Connection& c = Globale::ConnessioneEnte();
         (void)RaccoltaCU::ElaboraCU2015(stampa, c, c, Globale::Run().AnnoCorrente, ente, s,
                                         QFileInfo(Globale::Run().DbPath).absolutePath(), d, cu);
@@ -466,7 +494,9 @@ void frmRA::cmdControllaFile_Click() {
     activateWindow();
     try {
         claCU cu;
-        cu.MostraStampa = [this](const LavoroStampa& l) { (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, this); };
+        cu.MostraStampa = [this](const LavoroStampa& l) {
+            (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, this);
+        };
         cu.ControllaCU2016(*f, Globale::ConnessioneEnte());
     } catch (const std::exception&) {
         // The read-back is a debugging aid: its errors are not reported.
@@ -483,7 +513,8 @@ void frmRA::EsportaAnagrafiche() {
         const QString where = RegistroRA::Condizione(filtro(false), v);
         Globale::EsportaExcel(
             u"SELECT DISTINCT CliFor.Codice, CliFor.RagSoc, CliFor.Indirizzo, CliFor.Presso, CliFor.Cap, "
-            u"CliFor.Localita, CliFor.Provincia, CliFor.Nazione, CliFor.CodFisc, CliFor.Piva, CliFor.Telefono, "
+            u"CliFor.Localita, CliFor.Provincia, CliFor.Nazione, CliFor.CodFisc, CliFor.Piva, "
+            u"CliFor.Telefono, "
             u"CliFor.Cellulare, CliFor.Fax, CliFor.Email, CliFor.PEC, CliFor.Internet "_s,
             u"FROM ^PrimaNotaTesta^ LEFT JOIN ^CliFor^ ON CliFor.Codice = PrimaNotaTesta.CliFor"_s, where,
             u"ORDER BY RagSoc"_s, u"Anagrafiche"_s, {}, v);
