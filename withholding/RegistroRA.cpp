@@ -116,6 +116,48 @@ Totali CalcolaTotali(const QVector<RigaTotali>& righe) {
     return {ra + reg + com, irap};
 }
 
+std::vector<FiltroStampa> FiltriStampa(const Filtro& f) {
+    using C = FiltroStampa::Confronto;
+    std::vector<FiltroStampa> v{{u"PrimaNotaTesta.FlRitenuta"_s, true}};
+    if (f.Dal.isValid()) v.push_back({u"PrimaNotaTesta.DataReg"_s, f.Dal, C::DaIn});
+    if (f.Al.isValid()) v.push_back({u"PrimaNotaTesta.DataReg"_s, f.Al, C::FinoA});
+    if (f.DaPagare) {
+        v.push_back({u"PrimaNotaTesta.DataPagRA"_s, {}, C::Vuoto});
+        // An unpaid document has no month of payment.
+        if (f.Mese > 0) v.push_back({u"PrimaNotaTesta.DataPagRA"_s, {}, C::NonVuoto});
+    } else {
+        QDate da(f.Anno, 1, 1), a(f.Anno, 12, 31);
+        if (f.Mese > 0) {
+            da = QDate(f.Anno, f.Mese, 1);
+            a = da.addMonths(1).addDays(-1);
+        }
+        v.push_back({u"PrimaNotaTesta.DataPagRA"_s, da, C::DaIn});
+        v.push_back({u"PrimaNotaTesta.DataPagRA"_s, a, C::FinoA});
+    }
+    if (f.CollProf) v.push_back({u"PrimaNotaTesta.CollProf"_s, *f.CollProf});
+    if (f.CliFor) v.push_back({u"PrimaNotaTesta.CliFor"_s, int(*f.CliFor)});
+    return v;
+}
+
+LavoroStampa LavoroElenco(const Filtro& f) {
+    LavoroStampa l;
+    l.layout = u"RAPeriodo"_s;
+    l.titolo = u"Elenco Ritenute Erariali"_s;
+    l.filtri = FiltriStampa(f);
+    l.formule[u"Intestazione"_s] = Stampe::Letterale(Intestazione(f.Mese, f.Anno));
+    l.formule[u"Periodo"_s] = Stampe::Letterale(Periodo(f.Dal, f.Al));
+    return l;
+}
+
+LavoroStampa LavoroCertificati(const Filtro& f) {
+    LavoroStampa l;
+    l.layout = u"Certificati"_s;
+    l.titolo = u"Certificati"_s;
+    l.filtri = FiltriStampa(f);
+    l.formule[u"Anno"_s] = QString::number(f.Anno);
+    return l;
+}
+
 QString NomeMese(int mese) {
     static const char* const mesi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
                                        "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};

@@ -6,6 +6,7 @@
 // print formulas live here, so the window only shows and forwards; a row is
 // written by the journal (journal/RitenutePN.h).
 
+#include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -67,6 +68,12 @@ Amount IrapRiga(const Amount& imponibile, const Amount& aliquota);
 // and "Dal <dal>  Al <al>" (each part only for a valid date).
 QString Intestazione(int mese, int anno);
 QString Periodo(const QDate& dal, const QDate& al);
+// The list print (layout "RAPeriodo") and the certificates (layout "Certificati")
+// of the filters: the selection as filters of bound values.
+LavoroStampa LavoroElenco(const Filtro& f);
+LavoroStampa LavoroCertificati(const Filtro& f);
+std::vector<FiltroStampa> FiltriStampa(const Filtro& f);
+
 // "Gennaio" ... "Dicembre"; empty outside 1..12.
 QString NomeMese(int mese);
 

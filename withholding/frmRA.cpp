@@ -529,11 +529,31 @@ void frmRA::EsportaGriglia() {
 }
 
 void frmRA::StampaElencoRitenute() {
-    Seams::prompt().warning(u"Elenco Ritenute Erariali: funzione non disponibile in questa versione."_s);
+    Clessidra clessidra;
+    (void)Stampe::EseguiStampa(RegistroRA::LavoroElenco(filtro(false)), Stampe::Destinazione::Anteprima, {},
+                               this);
 }
 
 void frmRA::StampaCertificati() {
-    Seams::prompt().warning(u"Certificati: funzione non disponibile in questa versione."_s);
+    claEnte ente;
+    if (ente.Load() != claEnte::EsitoLoad::Errore && ente.CodCliente == u"PEW"_s) {
+        ApriStampaCertificati();
+        return;
+    }
+    Clessidra clessidra;
+    (void)Stampe::EseguiStampa(RegistroRA::LavoroCertificati(filtro(false)), Stampe::Destinazione::Anteprima,
+                               {}, this);
+}
+
+void frmRA::ApriStampaCertificati() {
+    // The second print window with its withholding-certificates print; the
+    // register's filters are not passed on.
+    QWidget* w = RegistroFinestre::creaFinestra(u"frmStampeZ"_s, {{u"Nome"_s, 75}});
+    if (!w) {
+        Seams::prompt().warning(u"Stampa dei certificati: funzione non disponibile in questa versione."_s);
+        return;
+    }
+    w->show();
 }
 
 void RegistraFinestraRA() {

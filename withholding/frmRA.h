@@ -42,6 +42,8 @@ class frmRA : public QWidget {
     void EsportaGriglia();
     void StampaElencoRitenute();
     void StampaCertificati();
+    // Customer code PEW: the certificates of the second print window.
+    void ApriStampaCertificati();
     void cmdControllaFile_Click();
 
     // The name split of a natural person (frmScegli); tests put their own.

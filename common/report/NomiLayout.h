@@ -49,6 +49,8 @@ inline const QString CU2022 = QStringLiteral("CU2022");
 inline const QString CU2023 = QStringLiteral("CU2023");
 inline const QString CU2024 = QStringLiteral("CU2024");
 inline const QString CU2025 = QStringLiteral("CU2025");
+inline const QString RAPeriodo = QStringLiteral("RAPeriodo");
+inline const QString Certificati = QStringLiteral("Certificati");
 
 inline QStringList Tutti() {
     return {
@@ -58,7 +60,7 @@ inline QStringList Tutti() {
         ComLiqIVA,      ComLiqIVA_2018, ComLiqIVA_2024,  ElencoIva2017, Ricevute,       RicevuteElenco,
         ElencoIvaCF,    ElencoIvaDL78,  ElencoIva2013,   FatturaPA,     CU2015,         CU2016,
         CU2017,         CU2018,         CU2019,          CU2020,        CU2021,         CU2022,
-        CU2023,         CU2024,         CU2025};
+        CU2023,         CU2024,         CU2025,          RAPeriodo,     Certificati};
 }
 
 }  // namespace NomiLayout

@@ -5,9 +5,12 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Revisione.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
 #include "common/values/ItaliaComuni.h"
+#include "common/widgets/EseguiStampa.h"
 #include "journal/RitenutePN.h"
 #include "withholding/RaccoltaCU.h"
 #include "withholding/RegistroRA.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -219,6 +223,42 @@ TEST_P(TotaliRA, ARowIsSavedAgainstTheJournalStamp) {
     // Only the register's columns are written.
     EXPECT_FALSE(RitenutePN::SalvaRitenuta(c(), 2024, 1, rev, {{u"NumDoc"_s, u"X"_s}}, motivo));
     EXPECT_EQ(c().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE NumReg = 1"_s), rev);
+}
+
+// The list and the certificates of a fixture year, as read off the paper.
+TEST_P(TotaliRA, ThePrintsOfTheRegister) {
+    testing_app::assicuraApplicazione();
+    QTemporaryDir cartella;
+    Globale::Run().CartellaReport = cartella.path() + u"/Reports/"_s;
+    QDir().mkpath(Globale::Run().CartellaReport);
+    cliFor(1, u"Studio Rossi"_s).insert();
+    cliFor(2, u"Bianchi Laura"_s).insert();
+    testa(1, 1, 1, giorno(2024, 3, 10))
+        .set(u"NumDoc"_s, u"12/A"_s)
+        .set(u"TotDoc"_s, e(104000))
+        .set(u"TotImpRA"_s, e(100000))
+        .set(u"TotRA"_s, e(20000))
+        .set(u"DataVerRA"_s, giorno(2024, 4, 16))
+        .insert();
+    testa(2, 2, 2, giorno(2024, 3, 20))
+        .set(u"TotImpRA"_s, e(50000))
+        .set(u"TotRA"_s, e(10000))
+        .set(u"TotAddReg"_s, e(500))
+        .insert();
+    testa(3, 2, 2, giorno(2024, 5, 2)).set(u"TotImpRA"_s, e(70000)).set(u"TotRA"_s, e(14000)).insert();
+    RegistroRA::Filtro f = filtro();
+    f.Mese = 3;
+    f.Al = QDate(2024, 12, 31);
+    const LavoroStampa elenco = RegistroRA::LavoroElenco(f);
+    EXPECT_EQ(elenco.formule.at(u"Periodo"_s), u"\"  Al 31/12/2024\""_s);
+    const QString pdf = cartella.filePath(u"ra.pdf"_s);
+    ASSERT_TRUE(Stampe::EseguiStampa(elenco, Stampe::Destinazione::Pdf, pdf).eseguita)
+        << prompt_->texts().join(u" | "_s).toStdString();
+    ConfrontaPdfConAtteso(pdf, u"withholding/tests/attesi/RAPeriodo.txt"_s);
+    ASSERT_TRUE(Stampe::EseguiStampa(RegistroRA::LavoroCertificati(filtro()), Stampe::Destinazione::Pdf, pdf)
+                    .eseguita)
+        << prompt_->texts().join(u" | "_s).toStdString();
+    ConfrontaPdfConAtteso(pdf, u"withholding/tests/attesi/Certificati.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TotaliRA, SORVANE_BOTH_KINDS, KindName());

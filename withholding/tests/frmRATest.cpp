@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
-#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -33,7 +33,8 @@ class frmRAProva : public ::testing::TestWithParam<DbKind> {
         ente_ = std::make_unique<EnteProva>(GetParam(), 2024);
         // The catalogue, with an administrator signed in: every right.
         const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true), u"Prova.2025!"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                                 u"Prova.2025!"_s);
         RunState& run = Globale::Run();
         run.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
         run.UtenteCorrente.Nome = u"admin"_s;
@@ -65,7 +66,9 @@ class frmRAProva : public ::testing::TestWithParam<DbKind> {
             .insert();
     }
     Grid& griglia(frmRA& f) { return *f.findChild<Grid*>(u"dbgPN"_s); }
-    QAction* pulsante(frmRA& f, const QString& k) { return f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(k); }
+    QAction* pulsante(frmRA& f, const QString& k) {
+        return f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(k);
+    }
 
     testing_run::RunDiProva run_;
     UseScriptedPrompt prompt_;
@@ -158,6 +161,17 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
     prompt_->answer(Answer::No);
     f.ElaboraCU2015(false);
     EXPECT_EQ(prompt_->last(), u"Confermi l'elaborazione dei dati per la dichiarazione CU2015?"_s);
+}
+
+TEST_P(frmRAProva, CustomerPewNeverPrintsTheCertificatesLayout) {
+    claEnte en;
+    (void)en.Load(&c());
+    en.CodCliente = u"PEW"_s;
+    (void)en.Save(&c());
+    frmRA f;
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    f.StampaCertificati();
+    EXPECT_EQ(prompt_->last(), u"Stampa dei certificati: funzione non disponibile in questa versione."_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmRAProva, SORVANE_BOTH_KINDS, KindName());

@@ -34,6 +34,8 @@
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
+#include "common/values/TestoEuro.h"
+
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
@@ -189,6 +191,7 @@ const QStringList kPassi = {
     QStringLiteral("Previsione scritta nella prima cella della riga"),
     QStringLiteral("Chiamate ad altri sistemi in sospeso"),
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
+    QStringLiteral("Registro delle ritenute erariali"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -422,6 +425,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void flussoDistinta();
     void contabilizzaFattura();
     void incassoFattura();
+    void registroRitenute();
     void totaliOrdini();
     // The line of "Anagrafica Ente" on switching on e-invoicing and the flows, and
     // the parameters typed in "Gestione Abilitazioni" as it says.
@@ -2979,6 +2983,65 @@ void GiornataUtente::incassoFattura() {
     chiudi(w);
 }
 
+// The withholding register: a professional's invoice of the year, paid in March,
+// is found by typed registration dates; "Modifica" unlocks its row, the base and
+// the tax are typed, "Salva" writes them into the journal header (its change
+// stamp moved on) and a new search shows the totals of tax and IRAP.
+void GiornataUtente::registroRitenute() {
+    passo(QStringLiteral("Registro delle ritenute erariali"));
+    db::RecordWriter(ente(), QStringLiteral("TabCollProf"))
+        .set(QStringLiteral("Codice"), 97)
+        .set(QStringLiteral("Descrizione"), QStringLiteral("Professionisti"))
+        .set(QStringLiteral("Causale"), QStringLiteral("A"))
+        .set(QStringLiteral("CodNS"), QStringLiteral("1"))
+        .set(QStringLiteral("IRAP"), QVariant::fromValue(Amount::fromCents(850)))
+        .insert();
+    db::RecordWriter(ente(), QStringLiteral("PrimaNotaTesta"))
+        .set(QStringLiteral("Anno"), kOggi.year())
+        .set(QStringLiteral("NumReg"), 90001)
+        .set(QStringLiteral("DataReg"), QDateTime(QDate(kOggi.year(), 3, 5), QTime(0, 0)))
+        .set(QStringLiteral("CliFor"), fornitore_)
+        .set(QStringLiteral("FlRitenuta"), 1)
+        .set(QStringLiteral("CollProf"), 97)
+        .set(QStringLiteral("DataPagRA"), QDateTime(QDate(kOggi.year(), 3, 6), QTime(0, 0)))
+        .set(QStringLiteral("TotDoc"), QVariant::fromValue(Amount::fromUnits(1000)))
+        .set(QStringLiteral("TotCassa"), QVariant::fromValue(Amount::fromUnits(40)))
+        .insert();
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Ritenute Erariali"),
+                       QStringLiteral("Gestione Ritenute Erariali e IRAP")},
+                      QStringLiteral("frmRA"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPN"), w);
+    campo(w, QStringLiteral("ucoDataDal"), QStringLiteral("05/03/2025"));
+    campo(w, QStringLiteral("ucoDataAl"), QStringLiteral("05/03/2025"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il registro mostra %1 documenti").arg(Utente::righe(g)));
+    Utente::cliccaCella(g, 0, QStringLiteral("N. Reg."));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Modifica"), w));
+    Utente::compilaRiga(g, {{QStringLiteral("TotImpRA"), QStringLiteral("960,00")},
+                            {QStringLiteral("TotRA"), QStringLiteral("192,00")}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    const QVariantList chiave{kOggi.year(), 90001};
+    EXPECT_EQ(
+        ente().scalarAmount(
+            QStringLiteral("SELECT TotImpRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+        Amount::fromUnits(960));
+    EXPECT_EQ(ente().scalarAmount(
+                  QStringLiteral("SELECT TotRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+              Amount::fromUnits(192));
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"),
+                         chiave),
+        1);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }), QStringLiteral("il registro si svuota"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotRA"), w)->text(),
+              Globale::TestoEuro(Amount::fromUnits(192)));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotIRAP"), w)->text(),
+              Globale::TestoEuro(Amount::fromCents(8160)));
+    chiudi(w);
+}
+
 // "Controlla totali Mandati/Reversali" from the tools menu mends an order whose
 // stored total an earlier version left at 0, and names it.
 // A call to the member register left being made by a program that stopped
@@ -3460,6 +3523,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         previsioneDallaPrimaLinea();
         chiamateInSospeso();
         stampaFinanziaria();
+        registroRitenute();
     });
 }
 
