@@ -163,6 +163,41 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
     EXPECT_EQ(prompt_->last(), u"Confermi l'elaborazione dei dati per la dichiarazione CU2015?"_s);
 }
 
+TEST_P(frmRAProva, PaidByTwoOrdersTheTotalDoesNotStandOut) {
+    testa(1, 100000, 0, 100000, 20000, u"12"_s);
+    db::RecordWriter(c(), u"PrimaNotaFin"_s)
+        .set(u"Anno"_s, 2024)
+        .set(u"NumReg"_s, 1)
+        .set(u"Riga"_s, 1)
+        .set(u"Impegno"_s, 7)
+        .set(u"CliFor"_s, 1)
+        .insert();
+    for (int n : {1, 2}) {
+        db::RecordWriter(c(), u"Mandati"_s)
+            .set(u"Anno"_s, 2024)
+            .set(u"NumReg"_s, n)
+            .set(u"Serie"_s, 1)
+            .set(u"CliFor"_s, 1)
+            .insert();
+        db::RecordWriter(c(), u"MandatiRighe"_s)
+            .set(u"Anno"_s, 2024)
+            .set(u"NumReg"_s, n)
+            .set(u"Serie"_s, 1)
+            .set(u"Impegno"_s, 7)
+            .set(u"Importo"_s, QVariant::fromValue(euro(n == 1 ? 60000 : 40000)))
+            .set(u"AnnoPN"_s, 2024)
+            .set(u"NumRegPN"_s, 1)
+            .insert();
+    }
+    frmRA f;
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    Grid& g = griglia(f);
+    ASSERT_EQ(g.model().topRowCount(), 1);
+    GridRow r = g.model().buffer().topRows().first();
+    EXPECT_EQ(r.children(1).size(), 2);
+    EXPECT_EQ(r.cellAppearance(u"TotDoc"_s), u"Avere"_s);
+}
+
 TEST_P(frmRAProva, CustomerPewNeverPrintsTheCertificatesLayout) {
     claEnte en;
     (void)en.Load(&c());
