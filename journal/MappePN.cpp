@@ -78,6 +78,8 @@ const MappaRecord<claPNTesta> Testa("claPNTesta", "PrimaNotaTesta",
                                         {"FlInsDatiINPS", G::SiNo},
                                         {"TotINPSDovuto", G::Importo},
                                         {"TotINPSVersato", G::Importo},
+                                        {"TotEsenti", G::Importo},
+                                        {"CodiceRA", G::Testo},
                                     });
 
 // The row tables list their columns in the order the save has always set them.

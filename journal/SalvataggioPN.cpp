@@ -272,7 +272,8 @@ void SalvataggioPN::leggiRegistrata() {
     claPNTesta& t = pn.Testa();
     {
         db::Query q = c.query(
-            u"SELECT InsData, InsUtente, InsComputer, FlInsDatiINPS, TotINPSDovuto, TotINPSVersato "
+            u"SELECT InsData, InsUtente, InsComputer, FlInsDatiINPS, TotINPSDovuto, TotINPSVersato, "
+            u"TotEsenti, CodiceRA "
             u"FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s +
                 c.dialect().forUpdate(),
             {anno, t.NumReg});
@@ -284,6 +285,8 @@ void SalvataggioPN::leggiRegistrata() {
         flInsDatiINPS_ = q.value(u"FlInsDatiINPS"_s);
         totINPSDovuto_ = q.value(u"TotINPSDovuto"_s);
         totINPSVersato_ = q.value(u"TotINPSVersato"_s);
+        totEsenti_ = q.value(u"TotEsenti"_s);
+        codiceRA_ = q.value(u"CodiceRA"_s);
     }
     // Another save since this entry was loaded: its changes would be lost.
     QString motivo;
@@ -468,6 +471,7 @@ void SalvataggioPN::scriviTesta() {
         // Kept by the withholding-tax work: a re-save does not lose them.
         w.set(u"FlInsDatiINPS"_s, flInsDatiINPS_.isNull() ? QVariant(0) : flInsDatiINPS_);
         w.set(u"TotINPSDovuto"_s, totINPSDovuto_).set(u"TotINPSVersato"_s, totINPSVersato_);
+        w.set(u"TotEsenti"_s, totEsenti_).set(u"CodiceRA"_s, codiceRA_);
     }
     leggiContiRighe();
     w.insert();

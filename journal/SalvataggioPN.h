@@ -103,7 +103,7 @@ class SalvataggioPN {
     };
     std::map<std::tuple<int, int, int>, ContoLetto> contiLetti_;
     // Stored columns the entry does not carry, written back on a re-save.
-    QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_;
+    QVariant flInsDatiINPS_, totINPSDovuto_, totINPSVersato_, totEsenti_, codiceRA_;
     // The change stamp the save writes (0 for a new entry).
     qint64 revisione_ = 0;
 };

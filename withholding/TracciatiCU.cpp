@@ -267,7 +267,7 @@ QString rigaCsv(Csv csv, int n, const claCUDettaglio& d) {
 // The two files of one run, put in place together.
 class Uscita {
   public:
-    Uscita(const QString& base) : txt_(base + u".txt"_s), csv_(base + u".csv"_s) {}
+    Uscita(const QString& txt, const QString& base) : txt_(txt), csv_(base + u".csv"_s) {}
     void apri() {
         if (!txt_.apri()) throw Errore(txt_.errore());
         if (!csv_.apri()) throw Errore(csv_.errore());
@@ -388,10 +388,12 @@ bool Genera(claCU& cu, int annoTracciato, const QString& filePath, bool flSostit
         return false;
     }
 
+    // The name as given ("CU2015.TXT" stays so); the CSV beside it.
     QString base = filePath;
-    if (base.endsWith(u".txt"_s)) base.chop(4);
+    if (base.endsWith(u".txt"_s, Qt::CaseInsensitive)) base.chop(4);
+    const QString txt = base.size() < filePath.size() ? filePath : base + u".txt"_s;
     try {
-        Uscita out(base);
+        Uscita out(txt, base);
         out.apri();
         scrivi(cu, t, t.sostituzione && flSostituzione, out);
         out.conferma();
@@ -399,7 +401,7 @@ bool Genera(claCU& cu, int annoTracciato, const QString& filePath, bool flSostit
         prompt.error(u"Errore: "_s + e.testo());
         return false;
     }
-    prompt.info(u"Generato file "_s + base + u".txt\nGenerato file "_s + base + u".csv"_s);
+    prompt.info(u"Generato file "_s + txt + u"\nGenerato file "_s + base + u".csv"_s);
     return true;
 }
 

@@ -67,6 +67,7 @@
 #include "updater/RegistraCreazioneDatabase.h"
 #include "updater/frmQuadrel.h"
 #include "vat/frmIvaPeriodo.h"
+#include "withholding/frmRA.h"
 
 namespace Programma {
 
@@ -165,6 +166,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraPartitari();
     // The due-date register, for its menu item.
     RegistraFinestraEC();
+    // The withholding register, for its menu item.
+    RegistraFinestraRA();
     // The posting of customer invoices and credit notes.
     RegistraFinestraContFatt();
     // The posting of receipts and passive receipts.

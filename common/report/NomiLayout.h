@@ -75,6 +75,9 @@ inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
 inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
 inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
 inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
+// The withholding register's period print and its certificates.
+inline const QString RAPeriodo = QStringLiteral("RAPeriodo");
+inline const QString Certificati = QStringLiteral("Certificati");
 // The payment and collection orders of the year in date order.
 inline const QString CronologiaManRev = QStringLiteral("CronologiaManRev");
 inline QStringList DettagliFinanziari() {
@@ -139,7 +142,7 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev;
+    t << CronologiaManRev << RAPeriodo << Certificati;
     return t + DettagliFinanziari();
 }
 

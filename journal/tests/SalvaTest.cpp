@@ -4,6 +4,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
+#include "journal/RitenutePN.h"
 #include "journal/claPN.h"
 #include "journal/tests/GiornaleProva.h"
 
@@ -416,6 +417,31 @@ TEST_P(Salva, EconomicEditionPaymentOfItselfStoresItsOwnNumberAndPaidTotal) {
     ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT NumRegPN FROM PrimaNotaRigheRif"_s), pn.Testa().NumReg);
     EXPECT_EQ(c().scalarAmount(u"SELECT TotPag FROM PrimaNotaTesta"_s), euro(40));
+}
+
+// The withholding register changes a header the journal window holds: the
+// window's save is refused; reloaded and saved, the register's data stay.
+TEST_P(Salva, AWithholdingEditMakesTheJournalCopyStale) {
+    claPN nuova;
+    spesa(nuova, euro(100), euro(100));
+    nuova.Testa().NumReg = 16;
+    QString msg;
+    ASSERT_EQ(nuova.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    claPN finestra;
+    ASSERT_EQ(finestra.Carica(2024, 16), EsitoPN::Fatto);
+    qint64 rev = c().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE NumReg = 16"_s);
+    ASSERT_TRUE(RitenutePN::SalvaRitenuta(
+        c(), 2024, 16, rev, {{u"TotEsenti"_s, QVariant::fromValue(euro(5))}, {u"CodiceRA"_s, u"12"_s}}, msg))
+        << msg.toStdString();
+    finestra.Testa().Descrizione = u"Dopo"_s;
+    EXPECT_EQ(finestra.Salva(msg), EsitoPN::Fallito);
+    EXPECT_TRUE(msg.contains(u"dopo il caricamento"_s)) << msg.toStdString();
+    claPN ricaricata;
+    ASSERT_EQ(ricaricata.Carica(2024, 16), EsitoPN::Fatto);
+    ricaricata.Testa().Descrizione = u"Dopo"_s;
+    ASSERT_EQ(ricaricata.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(c().scalarAmount(u"SELECT TotEsenti FROM PrimaNotaTesta WHERE NumReg = 16"_s), euro(5));
+    EXPECT_EQ(c().scalar(u"SELECT CodiceRA FROM PrimaNotaTesta WHERE NumReg = 16"_s).toString(), u"12"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Salva, SORVANE_BOTH_KINDS, KindName());

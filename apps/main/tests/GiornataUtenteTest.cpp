@@ -67,6 +67,7 @@
 #include <array>
 #include <iostream>
 #include <span>
+#include "common/values/TestoEuro.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -209,6 +210,7 @@ const QStringList kPassi = {
     QStringLiteral("Contratto per CIG con i partecipanti"),
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
+    QStringLiteral("Registro delle ritenute erariali"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -460,6 +462,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contrattiCIG();
     void stampaLibroGiornale();
     void cronologiaOrdini();
+    void registroRitenute();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3933,6 +3936,65 @@ void GiornataUtente::cronologiaOrdini() {
     chiudi(w);
 }
 
+// The withholding register: a professional's invoice of the year, paid in March,
+// is found by typed registration dates; "Modifica" unlocks its row, the base and
+// the tax are typed, "Salva" writes them into the journal header (its change
+// stamp moved on) and a new search shows the totals of tax and IRAP.
+void GiornataUtente::registroRitenute() {
+    passo(QStringLiteral("Registro delle ritenute erariali"));
+    db::RecordWriter(ente(), QStringLiteral("TabCollProf"))
+        .set(QStringLiteral("Codice"), 97)
+        .set(QStringLiteral("Descrizione"), QStringLiteral("Professionisti"))
+        .set(QStringLiteral("Causale"), QStringLiteral("A"))
+        .set(QStringLiteral("CodNS"), QStringLiteral("1"))
+        .set(QStringLiteral("IRAP"), QVariant::fromValue(Amount::fromCents(850)))
+        .insert();
+    db::RecordWriter(ente(), QStringLiteral("PrimaNotaTesta"))
+        .set(QStringLiteral("Anno"), kOggi.year())
+        .set(QStringLiteral("NumReg"), 90001)
+        .set(QStringLiteral("DataReg"), QDateTime(QDate(kOggi.year(), 3, 5), QTime(0, 0)))
+        .set(QStringLiteral("CliFor"), fornitore_)
+        .set(QStringLiteral("FlRitenuta"), 1)
+        .set(QStringLiteral("CollProf"), 97)
+        .set(QStringLiteral("DataPagRA"), QDateTime(QDate(kOggi.year(), 3, 6), QTime(0, 0)))
+        .set(QStringLiteral("TotDoc"), QVariant::fromValue(Amount::fromUnits(1000)))
+        .set(QStringLiteral("TotCassa"), QVariant::fromValue(Amount::fromUnits(40)))
+        .insert();
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Ritenute Erariali"),
+                       QStringLiteral("Gestione Ritenute Erariali e IRAP")},
+                      QStringLiteral("frmRA"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPN"), w);
+    campo(w, QStringLiteral("ucoDataDal"), QStringLiteral("05/03/2025"));
+    campo(w, QStringLiteral("ucoDataAl"), QStringLiteral("05/03/2025"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il registro mostra %1 documenti").arg(Utente::righe(g)));
+    Utente::cliccaCella(g, 0, QStringLiteral("N. Reg."));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Modifica"), w));
+    Utente::compilaRiga(g, {{QStringLiteral("TotImpRA"), QStringLiteral("960,00")},
+                            {QStringLiteral("TotRA"), QStringLiteral("192,00")}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    const QVariantList chiave{kOggi.year(), 90001};
+    EXPECT_EQ(
+        ente().scalarAmount(
+            QStringLiteral("SELECT TotImpRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+        Amount::fromUnits(960));
+    EXPECT_EQ(ente().scalarAmount(
+                  QStringLiteral("SELECT TotRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+              Amount::fromUnits(192));
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"),
+                         chiave),
+        1);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }), QStringLiteral("il registro si svuota"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotRA"), w)->text(),
+              Globale::TestoEuro(Amount::fromUnits(192)));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotIRAP"), w)->text(),
+              Globale::TestoEuro(Amount::fromCents(8160)));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -3989,6 +4051,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         contrattiCIG();
         stampaLibroGiornale();
         cronologiaOrdini();
+        registroRitenute();
     });
 }
 

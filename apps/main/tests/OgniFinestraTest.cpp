@@ -187,7 +187,7 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
     for (const auto& [nome, tab] :
          {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
-          std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}}) {
+          std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s}}) {
         SCOPED_TRACE(nome.toStdString());
         QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, {});
         ASSERT_TRUE(w) << "not registered";
@@ -198,6 +198,7 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
         for (int t : {0, 1}) {
             SCOPED_TRACE(schede->tabText(t).toStdString());
             schede->setTabEnabled(t, true);
+            schede->setTabVisible(t, true);
             schede->setCurrentIndex(t);
             QCoreApplication::processEvents();
             for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
