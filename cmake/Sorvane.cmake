@@ -64,12 +64,13 @@ set(_sorvane_pch_TESTS_headers ${SORVANE_PCH_ENGINE_HEADERS} ${SORVANE_PCH_TEST_
 set(_sorvane_pch_WINDOW_TESTS_libs ${_sorvane_pch_WINDOWS_libs} GTest::gtest)
 set(_sorvane_pch_WINDOW_TESTS_headers ${SORVANE_PCH_WINDOWS_HEADERS} ${SORVANE_PCH_TEST_HEADERS})
 
-# The host targets, made once here (before any subsystem) with the project's flags.
-if(SORVANE_PCH)
+# The host targets, made once here (before any subsystem) with the project's flags, in a
+# project that has found Qt (not in the small projects of the build's own checks).
+if(SORVANE_PCH AND TARGET Qt6::Core)
   add_compile_definitions(_LARGEFILE64_SOURCE)
   add_compile_options(-pthread)
   foreach(tier IN LISTS _sorvane_pch_tiers)
-    if(NOT SORVANE_TESTS AND tier MATCHES "TESTS")
+    if(tier MATCHES "TESTS" AND NOT (SORVANE_TESTS AND TARGET GTest::gtest))
       continue()
     endif()
     string(TOLOWER ${tier} t)
