@@ -31,26 +31,73 @@ function(sorvane_record_subsystem name)
   set(SORVANE_SUBSYSTEMS ${SORVANE_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# Precompiled headers: the Qt and standard headers nearly every file of a tier includes,
-# compiled once per target (-DSORVANE_PCH=ON; off by default). Only outside headers are
-# listed: a change to one of the project's own headers rebuilds what includes it, as
-# without them. They cut the compile time by about a third but each target's header
-# file takes 100-200 MB, about 11 GB for a whole build directory, which a small CI
-# machine may not have (docs/CODE.md).
-option(SORVANE_PCH "Precompile the common Qt and standard headers of each target" OFF)
-set(SORVANE_PCH_ENGINE
+# Precompiled headers (-DSORVANE_PCH=ON, the default): the outside headers (Qt, the
+# standard library, GoogleTest) that most files of a tier include, compiled once per tier
+# and shared by every target of it. Only outside headers are listed: a change to one of
+# the project's own headers rebuilds what includes it, as without them. Each list holds
+# what at least two files in five of its tier include (counted on the build's dependency
+# files, docs/CODE.md); a header in every list costs each file of the tier its loading.
+#
+# A tier's header is compiled by a small library of its own, with the flags of the tier's
+# targets: the compiler takes a precompiled header only where the macros it was made with
+# are defined alike. So every file compiles with the two flags the mail library's headers
+# ask of the files that include them (_LARGEFILE64_SOURCE, -pthread; they add declarations
+# and change no code on this platform), and a target whose flags do not match its host
+# stops the build (-Winvalid-pch under -Werror) rather than compiling slowly unnoticed: a
+# new library that brings macros of its own goes here the same way.
+option(SORVANE_PCH "Precompile the common Qt and standard headers, one header per tier" ON)
+set(SORVANE_PCH_ENGINE_HEADERS
   <algorithm> <functional> <map> <memory> <optional> <vector>
-  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject>
-  <QSet> <QString> <QStringList> <QVariant> <QSqlDatabase> <QSqlError> <QSqlQuery> <QSqlRecord>)
-set(SORVANE_PCH_WINDOWS ${SORVANE_PCH_ENGINE}
-  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QKeyEvent> <QLabel>
-  <QLineEdit> <QMenu> <QMessageBox> <QPushButton> <QTabWidget> <QToolBar> <QVBoxLayout> <QWidget>)
-set(SORVANE_PCH_TESTS <gtest/gtest.h> <QTemporaryDir>)
+  <QString> <QStringList> <QVariant> <QVariantMap> <QDate> <QDateTime> <QHash> <QMap> <QVector>
+  <QSqlDatabase> <QSqlQuery>)
+set(SORVANE_PCH_WINDOWS_HEADERS ${SORVANE_PCH_ENGINE_HEADERS}
+  <QSet> <QObject> <QColor> <QFont> <QAbstractItemModel> <QWidget> <QApplication> <QLineEdit>)
+set(SORVANE_PCH_TEST_HEADERS <gtest/gtest.h> <QByteArray> <QCoreApplication> <QDir> <QSet> <QTemporaryDir>)
+# tier -> Qt modules and headers of its host
+set(_sorvane_pch_tiers ENGINE WINDOWS TESTS WINDOW_TESTS)
+set(_sorvane_pch_ENGINE_libs Qt6::Core Qt6::Sql Qt6::Network)
+set(_sorvane_pch_ENGINE_headers ${SORVANE_PCH_ENGINE_HEADERS})
+set(_sorvane_pch_WINDOWS_libs ${_sorvane_pch_ENGINE_libs} Qt6::Widgets Qt6::Gui Qt6::PrintSupport)
+set(_sorvane_pch_WINDOWS_headers ${SORVANE_PCH_WINDOWS_HEADERS})
+set(_sorvane_pch_TESTS_libs ${_sorvane_pch_ENGINE_libs} GTest::gtest)
+set(_sorvane_pch_TESTS_headers ${SORVANE_PCH_ENGINE_HEADERS} ${SORVANE_PCH_TEST_HEADERS})
+set(_sorvane_pch_WINDOW_TESTS_libs ${_sorvane_pch_WINDOWS_libs} GTest::gtest)
+set(_sorvane_pch_WINDOW_TESTS_headers ${SORVANE_PCH_WINDOWS_HEADERS} ${SORVANE_PCH_TEST_HEADERS})
 
-# sorvane_pch(<target> <list>): gives the target its precompiled headers.
-function(sorvane_pch target)
-  if(SORVANE_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARGN})
+# The host targets, made once here (before any subsystem) with the project's flags, in a
+# project that has found Qt (not in the small projects of the build's own checks).
+if(SORVANE_PCH AND TARGET Qt6::Core)
+  add_compile_definitions(_LARGEFILE64_SOURCE)
+  add_compile_options(-pthread)
+  foreach(tier IN LISTS _sorvane_pch_tiers)
+    if(tier MATCHES "TESTS" AND NOT (SORVANE_TESTS AND TARGET GTest::gtest))
+      continue()
+    endif()
+    string(TOLOWER ${tier} t)
+    set(host sorvane_pch_${t})
+    set(src ${CMAKE_BINARY_DIR}/pch/${t}.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Host of the shared precompiled header of a tier.\nint sorvane_pch_${t};\n")
+    add_library(${host} STATIC EXCLUDE_FROM_ALL ${src})
+    target_link_libraries(${host} PRIVATE ${_sorvane_pch_${tier}_libs})
+    set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_precompile_headers(${host} PRIVATE ${_sorvane_pch_${tier}_headers})
+  endforeach()
+endif()
+
+# sorvane_pch(<target> ENGINE|WINDOWS|TESTS|WINDOW_TESTS): the target uses its tier's
+# shared precompiled header. ENGINE serves engine and rendering libraries (and the test
+# support library), WINDOWS the windows libraries, TESTS and WINDOW_TESTS test programs
+# without and with windows.
+function(sorvane_pch target tier)
+  if(NOT SORVANE_PCH)
+    return()
+  endif()
+  if(NOT tier IN_LIST _sorvane_pch_tiers)
+    message(FATAL_ERROR "sorvane_pch(${target} ${tier}): the tier is one of ${_sorvane_pch_tiers}")
+  endif()
+  string(TOLOWER ${tier} t)
+  if(TARGET sorvane_pch_${t})
+    target_precompile_headers(${target} REUSE_FROM sorvane_pch_${t})
   endif()
 endfunction()
 
@@ -94,7 +141,7 @@ function(sorvane_subsystem name)
     add_library(${engine} STATIC ${engine_cpp} ${engine_h})
     target_include_directories(${engine} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${engine} PUBLIC Qt6::Core Qt6::Sql Qt6::Network ${A_LIBS})
-    sorvane_pch(${engine} ${SORVANE_PCH_ENGINE})
+    sorvane_pch(${engine} ENGINE)
     foreach(d IN LISTS A_DEPENDS)
       if(TARGET sorvane_${d})
         target_link_libraries(${engine} PUBLIC sorvane_${d})
@@ -112,7 +159,7 @@ function(sorvane_subsystem name)
   if(render_cpp)
     add_library(${engine}_render STATIC ${render_cpp} ${render_h})
     target_link_libraries(${engine}_render PUBLIC ${engine} Qt6::Gui Qt6::PrintSupport ${A_RENDER_LIBS})
-    sorvane_pch(${engine}_render ${SORVANE_PCH_ENGINE})
+    sorvane_pch(${engine}_render ENGINE)
     foreach(d IN LISTS A_DEPENDS)
       if(TARGET sorvane_${d}_render)
         target_link_libraries(${engine}_render PUBLIC sorvane_${d}_render)
@@ -123,7 +170,7 @@ function(sorvane_subsystem name)
   if(win_cpp)
     add_library(${engine}_windows STATIC ${win_cpp} ${win_h} ${win_ui})
     target_link_libraries(${engine}_windows PUBLIC ${engine} Qt6::Widgets Qt6::Gui Qt6::PrintSupport ${A_WINDOW_LIBS})
-    sorvane_pch(${engine}_windows ${SORVANE_PCH_WINDOWS})
+    sorvane_pch(${engine}_windows WINDOWS)
     if(TARGET ${engine}_render)
       target_link_libraries(${engine}_windows PUBLIC ${engine}_render)
     endif()
@@ -141,9 +188,9 @@ function(sorvane_subsystem name)
     add_executable(${engine}_tests ${test_cpp} ${test_h} ${test_ui})
     target_link_libraries(${engine}_tests PRIVATE ${engine} sorvane_testing GTest::gtest GTest::gtest_main ${A_TEST_LIBS})
     if(win_cpp)
-      sorvane_pch(${engine}_tests ${SORVANE_PCH_WINDOWS} ${SORVANE_PCH_TESTS})
+      sorvane_pch(${engine}_tests WINDOW_TESTS)
     else()
-      sorvane_pch(${engine}_tests ${SORVANE_PCH_ENGINE} ${SORVANE_PCH_TESTS})
+      sorvane_pch(${engine}_tests TESTS)
     endif()
     foreach(t ${engine}_render ${engine}_windows)
       if(TARGET ${t})
