@@ -48,9 +48,9 @@ int ProgressivoGiorno(db::Connection& c, const QDate& giorno, int quanti) {
     const QString seme =
         u"SELECT MAX(r.Progressivo) FROM PagoPaRighe r INNER JOIN PagoPA f ON f.IdPagoPA = r.IdPagoPA "
         u"WHERE f.DataReg >= ? AND f.DataReg < ?"_s;
-    const qint64 primo = db::NextNumber(c, u"PagoPaProgressivo/"_s + giorno.toString(u"yyyyMMdd"_s), seme,
-                                        {giorno.startOfDay(), giorno.addDays(1).startOfDay()},
-                                        db::Counter::HighWater, quanti);
+    const qint64 primo =
+        db::NextNumber(c, u"PagoPaProgressivo/"_s + giorno.toString(u"yyyyMMdd"_s), seme,
+                       {giorno.startOfDay(), giorno.addDays(1).startOfDay()}, db::Counter::HighWater, quanti);
     if (primo + quanti - 1 > kProgressivoMassimo) return 0;
     return static_cast<int>(primo);
 }

@@ -68,9 +68,9 @@ int ProgressivoGiorno(db::Connection& c, const QDate& giorno, int quanti = 1);
 
 // How the creditor's reference of a position is composed.
 struct OpzioniRiferimento {
-    bool SoloPagoPA = false;      // the PagoPA-only edition
-    bool TreliscoQ = false;       // parameter TreliscoOPI contains "Q"
-    bool ImportaPDftp = false;    // positions may be imported by FTP or SFTP
+    bool SoloPagoPA = false;    // the PagoPA-only edition
+    bool TreliscoQ = false;     // parameter TreliscoOPI contains "Q"
+    bool ImportaPDftp = false;  // positions may be imported by FTP or SFTP
 };
 
 // The reference of position IdPagoPaRiga of the working year that collects the
