@@ -1,7 +1,12 @@
 #include "pagopa/IUVPagoPA.h"
 
+#include "common/run/Seams.h"
 #include "common/values/FiltriInput.h"
+#include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
+#include "pagopa/claPagoPaCfg.h"
+
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +46,68 @@ IdentificativiPosizione CalcolaIUV(const ServizioCorrente& s, const QDate& giorn
 IdentificativiPosizione CalcolaIUVOrario(const ServizioCorrente& s, const QDateTime& istante) {
     const QTime t = istante.time();
     return CalcolaIUV(s, istante.date(), t.hour() * 10000 + t.minute() * 100 + t.second());
+}
+
+IdentificativiPosizione IUVSpontaneo(db::Connection& c, const ServizioCorrente& s, QString& precedente) {
+    for (;;) {
+        const QDateTime ora = Seams::now();
+        const QString hhnnss = ora.time().toString(u"hhmmss"_s);
+        if (hhnnss != precedente) {
+            const IdentificativiPosizione id = CalcolaIUVOrario(s, ora);
+            if (c.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IUV = ?"_s, {id.IUV}) == 0) {
+                precedente = hhnnss;
+                return id;
+            }
+        }
+        Seams::progress().keepAlive();
+        QThread::msleep(100);
+    }
+}
+
+bool ScegliServizio(const claPagoPaCfg& cfg, const QString& codServizio, ServizioCorrente& s, QString& msg) {
+    msg.clear();
+    if (codServizio == cfg.PagoPaCodServizio) {
+        s = ServizioCorrente::Da(cfg.PagoPaCodServizio, cfg.PagoPaIdGestionale, cfg.PagoPaAuxDigit,
+                                 cfg.PagoPaApplicationCode);
+        return true;
+    }
+    for (const claPagoPaCfg::ServizioAgg& a : cfg.Servizi)
+        if (codServizio == a.CodServizio) {
+            s = ServizioCorrente::Da(a.CodServizio, a.IdGestionale, a.AuxDigit, a.ApplicationCode);
+            return true;
+        }
+    msg = u"Attenzione, codice servizio non previso "_s + codServizio + u"!"_s;
+    return false;
+}
+
+bool CercaServizioIUV(const claPagoPaCfg& cfg, LogPagoPA& log, const QString& IUV, QString& IdGestionale,
+                      QString& CodServizio, QString& IdApplicazione) {
+    IdGestionale = IdGestionaleDaIUV(IUV);
+    bool trovato = false;
+    if (IdGestionale.isEmpty()) {
+        // Too short to carry a code: no service, not one left without its code.
+    } else if (IdGestionale == cfg.PagoPaIdGestionale) {
+        CodServizio = cfg.PagoPaCodServizio;
+        IdApplicazione = cfg.PagoPaIdApplicazione;
+        trovato = true;
+    } else {
+        for (const claPagoPaCfg::ServizioAgg& a : cfg.Servizi)
+            if (IdGestionale == a.IdGestionale) {
+                CodServizio = a.CodServizio;
+                IdApplicazione = a.IdApplicazione;
+                trovato = true;
+                break;
+            }
+    }
+    if (!trovato) {
+        log.AggLog(u"Attenzione, codice servizio non valido per lo IUV "_s + IUV, kStileErrore, true);
+        return false;
+    }
+    if (IdApplicazione.trimmed().isEmpty()) {
+        log.AggLog(u"Attenzione, IdApplicazione non valido per lo IUV "_s + IUV, kStileErrore, true);
+        return false;
+    }
+    return true;
 }
 
 int ProgressivoGiorno(db::Connection& c, const QDate& giorno, int quanti) {

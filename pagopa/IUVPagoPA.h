@@ -18,8 +18,11 @@
 #include <QVector>
 
 class claPagoPA;
+class claPagoPaCfg;
 
 namespace PagoPA {
+
+class LogPagoPA;
 
 // The service a generation builds its identifiers for, as the flow writer reads
 // it: the code padded with blanks to 7 (longer cut), the management code in 2
@@ -40,6 +43,19 @@ struct IdentificativiPosizione {
     QString NumeroAvviso;
 };
 
+// The service of a generation chosen by the text of the service list: the base
+// service, then services 1 to 6, compared exactly with their codes. False, with
+// "Attenzione, codice servizio non previso " + the text + "!" in msg, when none
+// has it.
+bool ScegliServizio(const claPagoPaCfg& cfg, const QString& codServizio, ServizioCorrente& s, QString& msg);
+
+// The service that issued a stored IUV, found by the management code it carries:
+// its code and application identifier, and that management code. False, the
+// refusal logged as an error line, when no service has the code or the service
+// has no application identifier.
+bool CercaServizioIUV(const claPagoPaCfg& cfg, LogPagoPA& log, const QString& IUV, QString& IdGestionale,
+                      QString& CodServizio, QString& IdApplicazione);
+
 // The greatest progressive of a day: the six digits of the IUV.
 inline constexpr int kProgressivoMassimo = 999999;
 inline const QString kMsgProgressivoMassimo =
@@ -56,6 +72,13 @@ IdentificativiPosizione CalcolaIUV(const ServizioCorrente& s, const QDate& giorn
 // The spontaneous positions imported from files: the six digits are the time of
 // day as hhnnss.
 IdentificativiPosizione CalcolaIUVOrario(const ServizioCorrente& s, const QDateTime& istante);
+
+// The next IUV of an import of spontaneous positions, from the clock: it waits
+// (serving the user interface) for the next second while the time is the one of
+// the previous IUV of the run (precedente, updated) or the IUV is already stored
+// among the positions, so that IUVs built from the time of day are unique across
+// runs too.
+IdentificativiPosizione IUVSpontaneo(db::Connection& c, const ServizioCorrente& s, QString& precedente);
 
 // The first of `quanti` consecutive progressives of the day (all services
 // together). Taken under the counter table, key "PagoPaProgressivo/" + yyyymmdd,

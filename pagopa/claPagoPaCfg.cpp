@@ -18,50 +18,61 @@ const QString claPagoPaCfg::kMsgParametri =
 
 namespace {
 
-const MappaRecord<claPagoPaCfg> kMappa("claPagoPaCfg", "PagoPaCfg",
-                                       {
-                                           {"PagoPaCodEnte", &claPagoPaCfg::PagoPaCodEnte},
-                                           {"PagoPaCodServizio", &claPagoPaCfg::PagoPaCodServizio},
-                                           {"PagoPaIdGestionale", &claPagoPaCfg::PagoPaIdGestionale},
-                                           {"PagoPaApplicationCode", &claPagoPaCfg::PagoPaApplicationCode},
-                                           {"PagoPaAuxDigit", &claPagoPaCfg::PagoPaAuxDigit},
-                                           {"PagoPaIdApplicazione", &claPagoPaCfg::PagoPaIdApplicazione},
-                                           {"PagoPaFlCCP", &claPagoPaCfg::PagoPaFlCCP},
-                                           {"PagoPaPdc", &claPagoPaCfg::PagoPaPdc},
-                                           {"PagoPaSerie", &claPagoPaCfg::PagoPaSerie},
-                                           {"PagoPaFtpServer", &claPagoPaCfg::PagoPaFtpServer},
-                                           {"PagoPaFtpUser", &claPagoPaCfg::PagoPaFtpUser},
-                                           {"PagoPaFtpPassword", &claPagoPaCfg::PagoPaFtpPassword, true},
-                                           {"PagoPaSFtpKey", &claPagoPaCfg::PagoPaSFtpKey, true},
-                                           {"PagoPaAccount", &claPagoPaCfg::PagoPaAccount},
-                                           {"PagoPaAccountEmail", &claPagoPaCfg::PagoPaAccountEmail},
-                                           {"PagoPaSmtpServer", &claPagoPaCfg::PagoPaSmtpServer},
-                                           {"PagoPaSmtpUser", &claPagoPaCfg::PagoPaSmtpUser},
-                                           {"PagoPaSmtpPassword", &claPagoPaCfg::PagoPaSmtpPassword, true},
-                                           {"PagoPaSmtpPort", &claPagoPaCfg::PagoPaSmtpPort},
-                                           {"PagoPaSmtpSSL", &claPagoPaCfg::PagoPaSmtpSSL},
-                                           {"PagoPaSmtpTLS", &claPagoPaCfg::PagoPaSmtpTLS},
-                                           {"PagoPaSmtpTimerSecondi", &claPagoPaCfg::PagoPaSmtpTimerSecondi},
-                                           {"PagoPaCorpoEmail", &claPagoPaCfg::PagoPaCorpoEmail},
-                                           {"PagoPaTipoEmail", &claPagoPaCfg::PagoPaTipoEmail},
-                                           {"PagoPaEmailCC", &claPagoPaCfg::PagoPaEmailCC},
-                                           {"PagoPaGLN", &claPagoPaCfg::PagoPaGLN},
-                                           {"PagoPaAvvisoRP", &claPagoPaCfg::PagoPaAvvisoRP},
-                                           {"PagoPaCodiceSIA", &claPagoPaCfg::PagoPaCodiceSIA},
-                                           {"PagoPaFtpServerAvv", &claPagoPaCfg::PagoPaFtpServerAvv},
-                                           {"PagoPaFtpUserAvv", &claPagoPaCfg::PagoPaFtpUserAvv},
-                                           {"PagoPaFtpPasswordAvv", &claPagoPaCfg::PagoPaFtpPasswordAvv, true},
-                                           {"PagoPaFtpCartellaAvv", &claPagoPaCfg::PagoPaFtpCartellaAvv},
-                                           {"PagoPaFtpPortAvv", &claPagoPaCfg::PagoPaFtpPortAvv},
-                                           {"PagoPaFtpPCR", &claPagoPaCfg::PagoPaFtpPCR},
-                                           {"PagoPaPosizioniSpontanee", &claPagoPaCfg::PagoPaPosizioniSpontanee},
-                                           {"PagoPaServiziAgg", &claPagoPaCfg::PagoPaServiziAgg},
-                                           {"PagoPaFlagWS", &claPagoPaCfg::PagoPaFlagWS},
-                                           {"PagoPaModDate", &claPagoPaCfg::PagoPaModDate},
-                                       });
+const MappaRecord<claPagoPaCfg> kMappa(
+    "claPagoPaCfg", "PagoPaCfg",
+    {
+        {"PagoPaCodEnte", &claPagoPaCfg::PagoPaCodEnte},
+        {"PagoPaCodServizio", &claPagoPaCfg::PagoPaCodServizio},
+        {"PagoPaIdGestionale", &claPagoPaCfg::PagoPaIdGestionale},
+        {"PagoPaApplicationCode", &claPagoPaCfg::PagoPaApplicationCode},
+        {"PagoPaAuxDigit", &claPagoPaCfg::PagoPaAuxDigit},
+        {"PagoPaIdApplicazione", &claPagoPaCfg::PagoPaIdApplicazione},
+        {"PagoPaFlCCP", &claPagoPaCfg::PagoPaFlCCP},
+        {"PagoPaPdc", &claPagoPaCfg::PagoPaPdc},
+        {"PagoPaSerie", &claPagoPaCfg::PagoPaSerie},
+        {"PagoPaFtpServer", &claPagoPaCfg::PagoPaFtpServer},
+        {"PagoPaFtpUser", &claPagoPaCfg::PagoPaFtpUser},
+        {"PagoPaFtpPassword", &claPagoPaCfg::PagoPaFtpPassword, true},
+        {"PagoPaSFtpKey", &claPagoPaCfg::PagoPaSFtpKey, true},
+        {"PagoPaAccount", &claPagoPaCfg::PagoPaAccount},
+        {"PagoPaAccountEmail", &claPagoPaCfg::PagoPaAccountEmail},
+        {"PagoPaSmtpServer", &claPagoPaCfg::PagoPaSmtpServer},
+        {"PagoPaSmtpUser", &claPagoPaCfg::PagoPaSmtpUser},
+        {"PagoPaSmtpPassword", &claPagoPaCfg::PagoPaSmtpPassword, true},
+        {"PagoPaSmtpPort", &claPagoPaCfg::PagoPaSmtpPort},
+        {"PagoPaSmtpSSL", &claPagoPaCfg::PagoPaSmtpSSL},
+        {"PagoPaSmtpTLS", &claPagoPaCfg::PagoPaSmtpTLS},
+        {"PagoPaSmtpTimerSecondi", &claPagoPaCfg::PagoPaSmtpTimerSecondi},
+        {"PagoPaCorpoEmail", &claPagoPaCfg::PagoPaCorpoEmail},
+        {"PagoPaTipoEmail", &claPagoPaCfg::PagoPaTipoEmail},
+        {"PagoPaEmailCC", &claPagoPaCfg::PagoPaEmailCC},
+        {"PagoPaGLN", &claPagoPaCfg::PagoPaGLN},
+        {"PagoPaAvvisoRP", &claPagoPaCfg::PagoPaAvvisoRP},
+        {"PagoPaCodiceSIA", &claPagoPaCfg::PagoPaCodiceSIA},
+        {"PagoPaFtpServerAvv", &claPagoPaCfg::PagoPaFtpServerAvv},
+        {"PagoPaFtpUserAvv", &claPagoPaCfg::PagoPaFtpUserAvv},
+        {"PagoPaFtpPasswordAvv", &claPagoPaCfg::PagoPaFtpPasswordAvv, true},
+        {"PagoPaFtpCartellaAvv", &claPagoPaCfg::PagoPaFtpCartellaAvv},
+        {"PagoPaFtpPortAvv", &claPagoPaCfg::PagoPaFtpPortAvv},
+        {"PagoPaFtpPCR", &claPagoPaCfg::PagoPaFtpPCR},
+        {"PagoPaPosizioniSpontanee", &claPagoPaCfg::PagoPaPosizioniSpontanee},
+        {"PagoPaServiziAgg", &claPagoPaCfg::PagoPaServiziAgg},
+        {"PagoPaFlagWS", &claPagoPaCfg::PagoPaFlagWS},
+        {"PagoPaModDate", &claPagoPaCfg::PagoPaModDate},
+    });
 
 // The tags of one further service, in the order they are written.
-enum class Voce { CodServizio, IdGestionale, ApplicationCode, AuxDigit, IdApplicazione, CCP, Pdc, Serie, TipoS };
+enum class Voce {
+    CodServizio,
+    IdGestionale,
+    ApplicationCode,
+    AuxDigit,
+    IdApplicazione,
+    CCP,
+    Pdc,
+    Serie,
+    TipoS
+};
 constexpr Voce kVoci[] = {Voce::CodServizio, Voce::IdGestionale,   Voce::ApplicationCode,
                           Voce::AuxDigit,    Voce::IdApplicazione, Voce::CCP,
                           Voce::Pdc,         Voce::Serie,          Voce::TipoS};
@@ -215,7 +226,8 @@ void claPagoPaCfg::LeggiServizi() {
     for (Voce v : kVoci)
         for (int n = 0; n < kServiziAgg; ++n) {
             QString valore;
-            if (!Condivisa::LeggiTag(PagoPaServiziAgg, nomeVoce(v) + QString::number(n + 1), valore)) continue;
+            if (!Condivisa::LeggiTag(PagoPaServiziAgg, nomeVoce(v) + QString::number(n + 1), valore))
+                continue;
             ServizioAgg& s = Servizi[n];
             if (v == Voce::CCP)
                 s.FlCCP = numero(valore) != 0;
@@ -298,7 +310,8 @@ bool claPagoPaCfg::CaricaChiavi(db::Connection& c) {
             if (chiave.compare(kAbilita, Qt::CaseInsensitive) == 0 || !LeggiChiave(chiave)) continue;
             c.exec(
                 u"INSERT INTO TmpSpontanee (Chiave, Conto1, Conto2, Importo2, Conto3, Importo3, Conto4, "
-                u"Importo4, CodSep, CodCdC, CodCdR, CodUPB, Delibera) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                u"Importo4, CodSep, CodCdC, CodCdR, CodUPB, Delibera) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                u"?, ?, "
                 u"?)"_s,
                 {chiave, TR_Conto1, TR_Conto2, QVariant::fromValue(TR_Importo2), TR_Conto3,
                  QVariant::fromValue(TR_Importo3), TR_Conto4, QVariant::fromValue(TR_Importo4), TR_CodSep,

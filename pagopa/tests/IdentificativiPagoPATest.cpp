@@ -4,7 +4,9 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "pagopa/IUVPagoPA.h"
 #include "pagopa/IdentificativiPagoPA.h"
+#include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
+#include "pagopa/claPagoPaCfg.h"
 #include "pagopa/tests/PagoPAProva.h"
 
 #include <QSet>
@@ -209,6 +211,89 @@ TEST_P(IdentificativiPagoPADb, AReferenceEqualInItsStoredCharactersIsNotUnique) 
     EXPECT_FALSE(PagoPA::RiferimentoUnivoco(p, altra, msg));
     EXPECT_EQ(msg, u"Attenzione, il codice riferimento non è univoco "_s + altra + u"!"_s);
     EXPECT_TRUE(PagoPA::RiferimentoUnivoco(p, u"2-2025-A1"_s, msg));
+}
+
+TEST_P(IdentificativiPagoPADb, TheServiceOfAnIUVIsFoundByTheManagementCodeItCarries) {
+    UseScriptedPrompt prompt;
+    ::claPagoPaCfg k;
+    k.PagoPaCodServizio = u"7000001"_s;
+    k.PagoPaIdGestionale = u"01"_s;
+    k.PagoPaIdApplicazione = u"APP-BASE"_s;
+    k.Servizi[1] = {u"7000003"_s, u"03"_s, u"07"_s, u"3"_s, u"APP-3"_s, false, {}, 0, u"SPO"_s};
+    k.Servizi[3] = {u"7000005"_s, u"05"_s, u"01"_s, u"0"_s, u" "_s, false, {}, 0, u"AGG"_s};
+    PagoPA::LogPagoPA log;
+    struct Caso {
+        const char* iuv;
+        bool esito;
+        const char* gestionale;
+        const char* servizio;
+        const char* messaggio;
+    };
+    const Caso casi[] = {
+        {"012506400004240", true, "01", "7000001", nullptr},    // 15 characters: positions 1-2
+        {"07032506400004204", true, "03", "7000003", nullptr},  // 17: positions 3-4
+        {"0101250640000424", true, "01", "7000001", nullptr},   // any other length: 3-4
+        {"092506400004240", false, "09", nullptr,
+         "Attenzione, codice servizio non valido per lo IUV 092506400004240"},
+        {"052506400004240", false, "05", "7000005",
+         "Attenzione, IdApplicazione non valido per lo IUV 052506400004240"},
+        {"", false, "", nullptr, "Attenzione, codice servizio non valido per lo IUV "},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.iuv);
+        prompt->clear();
+        QString gestionale, servizio = u"?"_s, applicazione;
+        EXPECT_EQ(PagoPA::CercaServizioIUV(k, log, QString::fromLatin1(caso.iuv), gestionale, servizio,
+                                           applicazione),
+                  caso.esito);
+        EXPECT_EQ(gestionale, QString::fromLatin1(caso.gestionale));
+        if (caso.servizio) {
+            EXPECT_EQ(servizio, QString::fromLatin1(caso.servizio));
+        }
+        if (caso.messaggio)
+            EXPECT_EQ(prompt->last(), QString::fromUtf8(caso.messaggio));
+        else
+            EXPECT_TRUE(prompt->texts().isEmpty());
+    }
+
+    // The generation's service chosen by its code.
+    ServizioCorrente s;
+    QString msg;
+    ASSERT_TRUE(PagoPA::ScegliServizio(k, u"7000003"_s, s, msg));
+    EXPECT_EQ(s.IdGestionale, u"03"_s);
+    EXPECT_EQ(s.AuxDigit, u"3"_s);
+    EXPECT_EQ(s.ApplicationCode, u"07"_s);
+    EXPECT_FALSE(PagoPA::ScegliServizio(k, u"7000009"_s, s, msg));
+    EXPECT_EQ(msg, u"Attenzione, codice servizio non previso 7000009!"_s);
+}
+
+// A clock that moves on by half a second at each reading.
+class OrologioCheAvanza : public Clock {
+  public:
+    explicit OrologioCheAvanza(QDateTime da) : t_(std::move(da)) {}
+    QDateTime now() const override {
+        const QDateTime t = t_;
+        t_ = t_.addMSecs(500);
+        return t;
+    }
+
+  private:
+    mutable QDateTime t_;
+};
+
+TEST_P(IdentificativiPagoPADb, SpontaneousIUVsFromTheTimeOfDayAreUniqueAcrossRuns) {
+    const QDateTime inizio(QDate(2025, 3, 5), QTime(14, 7, 9));
+    const ServizioCorrente s = ServizioCorrente::Da(u"1234567"_s, u"01"_s, u"0"_s, u"01"_s);
+    // A previous run stored the IUV of 14:07:09.
+    posizione(1, 0, euro(1), PagoPA::CalcolaIUVOrario(s, inizio).IUV);
+    Seams::setClock(std::make_unique<OrologioCheAvanza>(inizio));
+    QString precedente;
+    const auto primo = PagoPA::IUVSpontaneo(c(), s, precedente);
+    const auto secondo = PagoPA::IUVSpontaneo(c(), s, precedente);
+    Seams::setClock(nullptr);
+    EXPECT_EQ(primo.IUV.mid(7, 6), u"140710"_s);
+    EXPECT_EQ(secondo.IUV.mid(7, 6), u"140711"_s);
+    EXPECT_EQ(precedente, u"140711"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, IdentificativiPagoPADb, ::testing::Values(DbKind::File, DbKind::Server),

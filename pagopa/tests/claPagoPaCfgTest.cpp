@@ -126,9 +126,10 @@ TEST_P(claPagoPaCfg, EveryFieldRoundTripsAndTheSecretsAreNeverStoredInClear) {
     EXPECT_FALSE(k.Save());
     EXPECT_FALSE(k.flErrParam);
     const QStringList dopoPrimo = riga();
-    for (const QString& segreto : {k.PagoPaFtpPassword, k.PagoPaSmtpPassword, k.PagoPaFtpPasswordAvv,
-                                   k.PagoPaSFtpKey})
-        for (const QString& valore : dopoPrimo) EXPECT_FALSE(valore.contains(segreto)) << segreto.toStdString();
+    for (const QString& segreto :
+         {k.PagoPaFtpPassword, k.PagoPaSmtpPassword, k.PagoPaFtpPasswordAvv, k.PagoPaSFtpKey})
+        for (const QString& valore : dopoPrimo)
+            EXPECT_FALSE(valore.contains(segreto)) << segreto.toStdString();
     EXPECT_TRUE(Segreti::IsCifrato(colonna(u"PagoPaFtpPassword"_s)));
 
     ::claPagoPaCfg l;
@@ -204,7 +205,7 @@ TEST_P(claPagoPaCfg, TheKindOfNoticeAreaFollowsItsText) {
         const char* testo;
         int tipo;
     };
-    const Caso casi[] = {{"", 0},       {"  ", 0},    {"velbrino", 3},        {" \\\\srv\\avvisi", 2},
+    const Caso casi[] = {{"", 0},          {"  ", 0},   {"velbrino", 3},      {" \\\\srv\\avvisi", 2},
                          {"lumo.ente", 4}, {"Lumo", 1}, {"ftp.example.it", 1}};
     ::claPagoPaCfg k;
     k.Load(true);
@@ -225,7 +226,8 @@ TEST_P(ChiaviSpontanee, KeysLoadIntoTheirWorkTableAndSaveBackTheSameFields) {
     UseScriptedPrompt prompt;
     ::claPagoPaCfg k;
     k.PagoPaPosizioniSpontanee =
-        u"<ABILITA>0<TARI>E.1.2.3||0,00|0||0|0||0,00||0,00|<ACQ>E.9|x|5,00<####>E.8<IMU>E.4|E.5|12,50|3|CDC1|7|123456|E.6|"
+        u"<ABILITA>0<TARI>E.1.2.3||0,00|0||0|0||0,00||0,00|<ACQ>E.9|x|5,00<####>E.8<IMU>E.4|E.5|12,50|3|CDC1|"
+        u"7|123456|E.6|"
         u"1,00|E.7|2,00|Del. 4|oltre"_s;
     ASSERT_TRUE(k.CaricaChiavi(c()));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpSpontanee"_s), 4);  // the switch is never a key
@@ -250,7 +252,8 @@ TEST_P(ChiaviSpontanee, KeysLoadIntoTheirWorkTableAndSaveBackTheSameFields) {
 
     ASSERT_TRUE(k.SalvaChiavi(c()));
     EXPECT_EQ(k.PagoPaPosizioniSpontanee,
-              u"<Abilita>1<####>E.8||0,00|0||0|0||0,00||0,00|<ACQ>E.9|x|5,00|0||0|0||0,00||0,00|<IMU>E.4|E.5|12,50|3|CDC1|7|123456|E.6|1,00|E.7|2,00|"
+              u"<Abilita>1<####>E.8||0,00|0||0|0||0,00||0,00|<ACQ>E.9|x|5,00|0||0|0||0,00||0,00|<IMU>E.4|E.5|"
+              u"12,50|3|CDC1|7|123456|E.6|1,00|E.7|2,00|"
               u"Del. 4<TARI>E.1.2.3||0,00|0||0|0||0,00||0,00|"_s);
 
     c().exec(u"DELETE FROM TmpSpontanee"_s);
