@@ -1,5 +1,6 @@
 #include "pagopa/claPagoPaCfg.h"
 
+#include "common/db/Catalogo.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/Errors.h"
@@ -173,6 +174,7 @@ bool claPagoPaCfg::Save(db::Connection* cn) {
         } else if (ScriviServizi()) {
             if (PagoPaIdApplicazione.trimmed().isEmpty()) PagoPaIdApplicazione.clear();
             if (PagoPaPosizioniSpontanee.trimmed().isEmpty()) PagoPaPosizioniSpontanee.clear();
+            TagliaTesti();
             ImpostaTipoServerAvv();
             db::RecordWriter w(c, kMappa.tabella());
             if (kMappa.scrivi(w, *this, letti_.isEmpty() ? nullptr : &letti_) > 0) {
@@ -189,6 +191,19 @@ bool claPagoPaCfg::Save(db::Connection* cn) {
     }
     ControllaParametri();
     return esito;
+}
+
+void claPagoPaCfg::TagliaTesti() {
+    // A text longer than its column is stored cut (the secrets' columns hold
+    // their stored form and take any length).
+    QVariantMap v = kMappa.valori(*this);
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->typeId() != QMetaType::QString) continue;
+        const Catalogo::Colonna* col = Catalogo::column(kMappa.tabella(), it.key());
+        const int n = col && col->type == FieldType::Text ? col->size : 0;
+        if (n > 0 && it->toString().size() > n) *it = it->toString().left(n);
+    }
+    kMappa.assegna(*this, v);
 }
 
 void claPagoPaCfg::Clear() {
@@ -262,6 +277,22 @@ QString claPagoPaCfg::GetTipoServizio(const QString& IdGestionale) const {
     for (const ServizioAgg& s : Servizi)
         if (s.IdGestionale == IdGestionale) return s.TipoServizio;
     return {};
+}
+
+bool claPagoPaCfg::ControllaServizio(const QString& CodServizio, const QString& IdGestionale,
+                                     const QString& ApplicationCode, const QString& AuxDigit,
+                                     QString& MsgErr) {
+    auto cifre = [](const QString& t, qsizetype n) {
+        if (t.size() != n) return false;
+        for (QChar ch : t)
+            if (ch < u'0' || ch > u'9') return false;
+        return true;
+    };
+    if (!cifre(CodServizio, 7)) MsgErr += u"Codice servizio non corretto!\r\n"_s;
+    if (!cifre(ApplicationCode, 2)) MsgErr += u"Application code non corretto!\r\n"_s;
+    if (!cifre(IdGestionale, 2)) MsgErr += u"ID gestionale non corretto!\r\n"_s;
+    if (AuxDigit != u"0"_s && AuxDigit != u"3"_s) MsgErr += u"AuxDigit non corretto!\r\n"_s;
+    return MsgErr.isEmpty();
 }
 
 bool claPagoPaCfg::LeggiChiave(const QString& Chiave) {

@@ -121,6 +121,14 @@ class claPagoPaCfg {
     // further service that has it, else empty.
     QString GetTipoServizio(const QString& IdGestionale) const;
 
+    // The checks of one service's settings before they are saved: appends to
+    // MsgErr, each with a line break, "Codice servizio non corretto!" (not 7
+    // digits), "Application code non corretto!" and "ID gestionale non corretto!"
+    // (not 2 digits), "AuxDigit non corretto!" (neither 0 nor 3). True when MsgErr
+    // is empty at the end.
+    static bool ControllaServizio(const QString& CodServizio, const QString& IdGestionale,
+                                  const QString& ApplicationCode, const QString& AuxDigit, QString& MsgErr);
+
     // The message of an incomplete node configuration.
     static const QString kMsgParametri;
 
@@ -129,6 +137,7 @@ class claPagoPaCfg {
     void LeggiServizi();
     bool ScriviServizi();
     void ImpostaTipoServerAvv();
+    void TagliaTesti();
 
     QVariantMap letti_;
 };

@@ -175,6 +175,23 @@ TEST_P(claPagoPaCfg, PasswordsOfTheOlderFormsLoadAndAreRewrittenProtected) {
     EXPECT_EQ(l.PagoPaSmtpPassword, u"posta"_s);
 }
 
+TEST_P(claPagoPaCfg, TextsLongerThanTheirColumnsAreStoredCut) {
+    UseScriptedPrompt prompt;
+    ::claPagoPaCfg k;
+    k.Load(true);
+    k.PagoPaCodEnte = u"123456789"_s;
+    k.PagoPaTipoEmail = u"TE"_s;
+    k.PagoPaFtpPassword = QString(300, u'p');  // a secret keeps its whole length
+    EXPECT_FALSE(k.Save());
+    EXPECT_EQ(colonna(u"PagoPaCodEnte"_s), u"1234567"_s);
+    EXPECT_EQ(k.PagoPaCodEnte, u"1234567"_s);
+    EXPECT_EQ(colonna(u"PagoPaTipoEmail"_s), u"T"_s);
+    ::claPagoPaCfg l;
+    l.Load(true);
+    EXPECT_EQ(l.PagoPaFtpPassword, QString(300, u'p'));
+    EXPECT_EQ(prompt->texts(), QStringList{::claPagoPaCfg::kMsgParametri});  // the save's node check only
+}
+
 TEST_P(claPagoPaCfg, AFurtherServiceIsStoredAsItsTagsInOrder) {
     UseScriptedPrompt prompt;
     ::claPagoPaCfg k;
@@ -282,6 +299,32 @@ INSTANTIATE_TEST_SUITE_P(Tipi, claPagoPaCfg, ::testing::Values(DbKind::File, DbK
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 
 }  // namespace pagopa_prova
+
+TEST(claPagoPaCfgServizio, ASettingOfTheWrongWidthIsRefusedBeforeSaving) {
+    struct Caso {
+        const char *servizio, *gestionale, *applicazione, *aux, *msg;
+    };
+    const Caso casi[] = {
+        {"1234567", "07", "01", "0", ""},
+        {"1234567", "07", "07", "3", ""},
+        {"123456", "07", "01", "0", "Codice servizio non corretto!\r\n"},
+        {"12345678", "7", "01", "1",
+         "Codice servizio non corretto!\r\nID gestionale non corretto!\r\nAuxDigit non corretto!\r\n"},
+        {"1234567", "0A", "", "",
+         "Application code non corretto!\r\nID gestionale non corretto!\r\nAuxDigit non corretto!\r\n"},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.msg);
+        QString msg;
+        EXPECT_EQ(::claPagoPaCfg::ControllaServizio(
+                      QString::fromLatin1(k.servizio), QString::fromLatin1(k.gestionale),
+                      QString::fromLatin1(k.applicazione), QString::fromLatin1(k.aux), msg),
+                  QString::fromLatin1(k.msg).isEmpty());
+        EXPECT_EQ(msg, QString::fromLatin1(k.msg));
+    }
+    QString gia = u"x"_s;
+    EXPECT_FALSE(::claPagoPaCfg::ControllaServizio(u"1234567"_s, u"07"_s, u"01"_s, u"0"_s, gia));
+}
 
 TEST(claPagoPaCfgMappa, MatchesTheCatalogue) {
     QVector<const Mappa::Descrizione*> nostre;
