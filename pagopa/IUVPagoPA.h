@@ -64,9 +64,9 @@ inline const QString kMsgProgressivoMassimo =
 // The two check digits of a number below 10^16 (00 to 92).
 QString CifreControllo(qint64 numero);
 
-// The IUV and notice number of the service on the day with the six-digit part
+// The IUV and notice number of the service on the day with the six digits
 // given (the progressive, or the time of day as hhnnss for the positions
-// imported from files). The part must lie in 0..999999.
+// imported from files), a number in 0..999999.
 IdentificativiPosizione CalcolaIUV(const ServizioCorrente& s, const QDate& giorno, int seiCifre);
 
 // The spontaneous positions imported from files: the six digits are the time of
