@@ -64,6 +64,13 @@ inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
 inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
 inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
 inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
+// The multi-year budget and the lists of the budget variations.
+inline const QString PrevFinDecP = QStringLiteral("PrevFinDecP");
+inline const QString PrevFinGestVar = QStringLiteral("PrevFinGestVar");
+inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
+inline QStringList Preventivi() {
+    return {PrevFinDecP, PrevFinGestVar, PrevFinGestVarNum};
+}
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,
             ImpegniDettaglio,
@@ -119,7 +126,7 @@ inline QStringList Tutti() {
                      ContoDelBilancio,
                      ContoDelBilancioA,
                      ContoDelBilancioB};
-    return t + DettagliFinanziari();
+    return t + DettagliFinanziari() + Preventivi();
 }
 
 }  // namespace NomiLayout

@@ -4,6 +4,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/StampeBilancio.h"
+#include "reports_financial/StampePreventivo.h"
 #include "reports_financial/frmStampeF.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -50,4 +51,5 @@ void RegistraStampeFinanziarie() {
     DettaglioImpAcc::Registra();
     StampeFinanziarieVarie::Registra();
     StampeBilancio::Registra();
+    StampePreventivo::Registra();
 }

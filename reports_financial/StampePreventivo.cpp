@@ -1,0 +1,148 @@
+#include "reports_financial/StampePreventivo.h"
+
+#include "body/ErroreComune.h"
+#include "common/report/NomiLayout.h"
+#include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/StampeBilancio.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StampePreventivo {
+
+namespace {
+
+using C = FiltroStampa::Confronto;
+
+// The year's budget rows, or also the accounts of the chart with no budget
+// row at all (their budget columns are empty).
+void filtroAnno(std::vector<FiltroStampa>& f, int anno, bool soloMovimentati) {
+    if (soloMovimentati) {
+        f.push_back({u"PrevFinGest.Anno"_s, anno});
+    } else {
+        f.push_back({u"PrevFinGest.Anno"_s, anno, C::Uguale, 1});
+        f.push_back({u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1});
+    }
+}
+
+// A picker's code, invalid when nothing is chosen.
+QVariant codice(const OpzioniStampa& o, const QString& picker) {
+    const QVariant v = o.scelta(picker);
+    if (!v.isValid() || v.toString().trimmed().isEmpty()) return {};
+    return v.toLongLong();
+}
+
+}  // namespace
+
+EsitoCostruttore StampaPrevFinDecP(const OpzioniStampa& o, bool Gestionale) {
+    const int y = o.Anno;
+    const bool movimentati = o.spunta(u"chkMov"_s), cdr = o.spunta(u"chkCdR"_s);
+    try {
+        LavoroStampa l;
+        l.layout = NomiLayout::PrevFinDecP;
+        filtroAnno(l.filtri, y, movimentati);
+        // The range stops at the category: the chapters of a chosen category are in.
+        const StampeBilancio::ContoScelto dal = StampeBilancio::Conto(o, u"ucoPdcFdal"_s),
+                                          al = StampeBilancio::Conto(o, u"ucoPdcFAl"_s);
+        if (dal.scelto) l.filtri.push_back({u"@ChiaveCategoria"_s, dal.chiaveCategoria(), C::DaIn});
+        if (al.scelto) l.filtri.push_back({u"@ChiaveCategoria"_s, al.chiaveCategoria(), C::FinoA});
+        if (!o.spunta(u"chkEntrate"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"E"_s, C::Diverso});
+        if (!o.spunta(u"chkUscite"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"U"_s, C::Diverso});
+        if (cdr) l.filtri.push_back({u"PrevFinGest.CodCdR"_s, 1, C::DaIn});
+
+        auto& s = l.sezioniSoppresse;
+        auto& f = l.formule;
+        for (const QString& n : {u"GH2"_s, u"GF1a"_s, u"GF2a"_s}) s[n] = !cdr;
+        if (!cdr) {
+            f[u"ChiaveCdR"_s] = u"ToText({PianoDeiContiF.Zero}, 0)"_s;
+            f[u"CodCdR"_s] = u"\"\""_s;
+        }
+        // The summaries of the side take its budget rows of the year.
+        for (const QString& n : {u"SubreportPrevFinGest"_s, u"SubreportPrevFinGest - 01"_s})
+            l.sottoreport[n].filtri = {{u"PrevFinGest.Anno"_s, y, C::Uguale, 1},
+                                       {u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1}};
+        f[u"Intestazione"_s] = Stampe::Letterale(Gestionale ? u"PREVENTIVO FINANZIARIO GESTIONALE PLURIENNALE"_s
+                                                            : u"PREVENTIVO FINANZIARIO DECISIONALE PLURIENNALE"_s);
+        f[u"Anno"_s] = QString::number(y);
+        f[u"Periodo"_s] = ComposizioneStampa::Periodo(y);
+        f[u"FlCapitolo"_s] = Gestionale ? u"True"_s : u"False"_s;
+        f[u"FlTutti"_s] = movimentati ? u"False"_s : u"True"_s;
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+EsitoCostruttore StampaPrevFinGestVar(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QVariant upb = codice(o, u"ucoUPBVar"_s), cdr = codice(o, u"ucoCdRVar"_s);
+    try {
+        LavoroStampa l;
+        auto& f = l.formule;
+        auto& s = l.sezioniSoppresse;
+        if (o.spunta(u"chkNumVar"_s)) {
+            // The numbered documents: no account range, no date order.
+            l.layout = NomiLayout::PrevFinGestVarNum;
+            l.filtri.push_back({u"PrevFinGestVar.Anno"_s, {}, C::NonVuoto});
+            l.filtri.push_back({u"PrevFinGestVar.Anno"_s, y});
+            l.filtri.push_back({u"PrevFinGestVarTesta.Anno"_s, y});
+            if (upb.isValid()) l.filtri.push_back({u"PrevFinGestVar.CodUPB"_s, upb.toInt()});
+            if (cdr.isValid()) l.filtri.push_back({u"PrevFinGestVar.CodCdR"_s, cdr.toInt()});
+            const QString dalN = o.testo(u"txtNumVarDal"_s).trimmed(), alN = o.testo(u"txtNumVarAl"_s).trimmed();
+            if (!dalN.isEmpty()) l.filtri.push_back({u"PrevFinGestVarTesta.NumReg"_s, dalN.toInt(), C::DaIn});
+            if (!alN.isEmpty()) l.filtri.push_back({u"PrevFinGestVarTesta.NumReg"_s, alN.toInt(), C::FinoA});
+            const QDate dal = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataDal_9"_s)),
+                        al = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataAl_10"_s));
+            if (dal.isValid()) l.filtri.push_back({u"PrevFinGestVarTesta.DataReg"_s, dal, C::DaIn});
+            if (al.isValid()) l.filtri.push_back({u"PrevFinGestVarTesta.DataReg"_s, al, C::FinoA});
+            const QVariant tipo = codice(o, u"ucoTipVar"_s);
+            if (tipo.isValid()) l.filtri.push_back({u"PrevFinGestVarTesta.CodTipVar"_s, tipo.toInt()});
+            f[u"Anno"_s] = Stampe::Letterale(u"Anno "_s + QString::number(y));
+            return EsitoCostruttore::Stampa(std::move(l));
+        }
+
+        l.layout = NomiLayout::PrevFinGestVar;
+        l.filtri.push_back({u"PrevFinGestVar.Anno"_s, y});
+        const StampeBilancio::ContoScelto dalC = StampeBilancio::Conto(o, u"ucoPdcFdal"_s),
+                                          alC = StampeBilancio::Conto(o, u"ucoPdcFAl"_s);
+        if (dalC.scelto) l.filtri.push_back({u"@ChiaveConto"_s, dalC.chiave(), C::DaIn});
+        if (alC.scelto) l.filtri.push_back({u"@ChiaveConto"_s, alC.chiave(), C::FinoA});
+        const bool perCentro = o.spunta(u"chkRaggrCdR"_s) || cdr.isValid();
+        for (const QString& n : {u"GH1a"_s, u"GH1b"_s, u"GF1"_s}) s[n] = !perCentro;
+        s[u"PHb"_s] = perCentro;
+        if (o.spunta(u"chkRaggrCdR"_s)) {
+            f[u"CDR"_s] = u" {PrevFinGestVar.CodCdr} "_s;
+        } else if (cdr.isValid()) {
+            s[u"RFa"_s] = s[u"RFb"_s] = true;
+            f[u"CDR"_s] = u"{PrevFinGestVar.CodCdr}"_s;
+            l.filtri.push_back({u"PrevFinGestVar.CodCdR"_s, cdr.toInt()});
+        } else {
+            s[u"RFa"_s] = true;
+            f[u"CDR"_s] = u"{PianoDeiContiF.Zero}"_s;
+        }
+        // By date: the layout's first sort field (the account) becomes a
+        // constant and the registration date follows the grouping.
+        if (o.spunta(u"optOrdData"_s)) {
+            f[u"Ordine"_s] = u"\"\""_s;
+            l.ordinamento.push_back(u"PrevFinGestVar.DataReg"_s);
+        }
+        if (upb.isValid()) l.filtri.push_back({u"PrevFinGestVar.CodUPB"_s, upb.toInt()});
+        const QDate dal = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataDal_9"_s)),
+                    al = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataAl_10"_s));
+        if (dal.isValid()) l.filtri.push_back({u"PrevFinGestVar.DataReg"_s, dal, C::DaIn});
+        if (al.isValid()) l.filtri.push_back({u"PrevFinGestVar.DataReg"_s, al, C::FinoA});
+        f[u"Anno"_s] = Stampe::Letterale(u"Anno "_s + QString::number(y));
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+void Registra() {
+    CostruttoriStampa::Registra(5, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, true); });
+    CostruttoriStampa::Registra(7, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, false); });
+    CostruttoriStampa::Registra(8, &StampaPrevFinGestVar);
+}
+
+}  // namespace StampePreventivo
