@@ -1,9 +1,13 @@
 #include "reports_financial/StampePreventivo.h"
 
 #include "body/ErroreComune.h"
+#include "body/claEsercizio.h"
 #include "common/report/NomiLayout.h"
+#include "common/run/RunState.h"
 #include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/ImportiPresunti.h"
 #include "reports_financial/StampeBilancio.h"
+#include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +28,21 @@ void filtroAnno(std::vector<FiltroStampa>& f, int anno, bool soloMovimentati) {
     }
 }
 
+// The category-level range and the side clauses of the budget prints by category.
+void filtriConti(std::vector<FiltroStampa>& f, const OpzioniStampa& o) {
+    // The range stops at the category: the chapters of a chosen category are in.
+    const StampeBilancio::ContoScelto dal = StampeBilancio::Conto(o, u"ucoPdcFdal"_s),
+                                      al = StampeBilancio::Conto(o, u"ucoPdcFAl"_s);
+    if (dal.scelto) f.push_back({u"@ChiaveCategoria"_s, dal.chiaveCategoria(), C::DaIn});
+    if (al.scelto) f.push_back({u"@ChiaveCategoria"_s, al.chiaveCategoria(), C::FinoA});
+    if (!o.spunta(u"chkEntrate"_s)) f.push_back({u"PianoDeiContiF.Tipo"_s, u"E"_s, C::Diverso});
+    if (!o.spunta(u"chkUscite"_s)) f.push_back({u"PianoDeiContiF.Tipo"_s, u"U"_s, C::Diverso});
+}
+
+QString importo(const Amount& a) {
+    return a.toPlain(2);
+}
+
 // A picker's code, invalid when nothing is chosen.
 QVariant codice(const OpzioniStampa& o, const QString& picker) {
     const QVariant v = o.scelta(picker);
@@ -40,13 +59,7 @@ EsitoCostruttore StampaPrevFinDecP(const OpzioniStampa& o, bool Gestionale) {
         LavoroStampa l;
         l.layout = NomiLayout::PrevFinDecP;
         filtroAnno(l.filtri, y, movimentati);
-        // The range stops at the category: the chapters of a chosen category are in.
-        const StampeBilancio::ContoScelto dal = StampeBilancio::Conto(o, u"ucoPdcFdal"_s),
-                                          al = StampeBilancio::Conto(o, u"ucoPdcFAl"_s);
-        if (dal.scelto) l.filtri.push_back({u"@ChiaveCategoria"_s, dal.chiaveCategoria(), C::DaIn});
-        if (al.scelto) l.filtri.push_back({u"@ChiaveCategoria"_s, al.chiaveCategoria(), C::FinoA});
-        if (!o.spunta(u"chkEntrate"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"E"_s, C::Diverso});
-        if (!o.spunta(u"chkUscite"_s)) l.filtri.push_back({u"PianoDeiContiF.Tipo"_s, u"U"_s, C::Diverso});
+        filtriConti(l.filtri, o);
         if (cdr) l.filtri.push_back({u"PrevFinGest.CodCdR"_s, 1, C::DaIn});
 
         auto& s = l.sezioniSoppresse;
@@ -60,12 +73,67 @@ EsitoCostruttore StampaPrevFinDecP(const OpzioniStampa& o, bool Gestionale) {
         for (const QString& n : {u"SubreportPrevFinGest"_s, u"SubreportPrevFinGest - 01"_s})
             l.sottoreport[n].filtri = {{u"PrevFinGest.Anno"_s, y, C::Uguale, 1},
                                        {u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1}};
-        f[u"Intestazione"_s] = Stampe::Letterale(Gestionale ? u"PREVENTIVO FINANZIARIO GESTIONALE PLURIENNALE"_s
-                                                            : u"PREVENTIVO FINANZIARIO DECISIONALE PLURIENNALE"_s);
+        f[u"Intestazione"_s] =
+            Stampe::Letterale(Gestionale ? u"PREVENTIVO FINANZIARIO GESTIONALE PLURIENNALE"_s
+                                         : u"PREVENTIVO FINANZIARIO DECISIONALE PLURIENNALE"_s);
         f[u"Anno"_s] = QString::number(y);
         f[u"Periodo"_s] = ComposizioneStampa::Periodo(y);
         f[u"FlCapitolo"_s] = Gestionale ? u"True"_s : u"False"_s;
         f[u"FlTutti"_s] = movimentati ? u"False"_s : u"True"_s;
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+EsitoCostruttore StampaPrevFinDec(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const bool movimentati = o.spunta(u"chkMov"_s), cdr = o.spunta(u"chkCdR"_s), upb = o.spunta(u"chkUPB"_s);
+    try {
+        db::Connection& c = *Globale::Run().cnAzienda;
+        if (!ImportiPresunti::Salva(c, o, y)) return EsitoCostruttore::Rifiutato();
+        LavoroStampa l;
+        l.layout = NomiLayout::PrevFinDec;
+        filtroAnno(l.filtri, y, movimentati);
+        filtriConti(l.filtri, o);
+        if (cdr) l.filtri.push_back({u"PrevFinGest.CodCdR"_s, 1, C::DaIn});
+        if (upb) l.filtri.push_back({u"PrevFinGest.CodUPB"_s, 1, C::DaIn});
+
+        auto& s = l.sezioniSoppresse;
+        auto& f = l.formule;
+        if (!cdr) {
+            for (const QString& n : {u"GH2"_s, u"GF2a"_s, u"GF2b"_s, u"GF1b"_s, u"GH5a"_s}) s[n] = true;
+            s[u"GF5"_s] = false;
+            f[u"ChiaveCdR"_s] = u"ToText({PianoDeiContiF.Zero}, 0)"_s;
+            f[u"CodCdR"_s] = u"\"\""_s;
+        }
+        if (!upb) {
+            for (const QString& n : {u"GH4"_s, u"GF4a"_s, u"GF4b"_s, u"GF1a"_s, u"GH5b"_s}) s[n] = true;
+            s[u"GF5"_s] = false;
+            f[u"ChiaveUPB"_s] = u"ToText({PianoDeiContiF.Zero}, 0)"_s;
+            f[u"CodUPB"_s] = u"\"\""_s;
+        }
+        for (const QString& n : {u"SubreportPrevFinGest"_s, u"SubreportPrevFinGest - 01"_s})
+            l.sottoreport[n].filtri = {{u"PrevFinGest.Anno"_s, y, C::Uguale, 1},
+                                       {u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1}};
+        claAbilitazioni abil;
+        for (const QString& h : {u"HeadImportoN1"_s, u"HeadCassaN1"_s})
+            if (const QString t = abil.BilFinHeading(h); !t.isEmpty()) f[h] = t;
+        f[u"Intestazione"_s] = Stampe::Letterale(u"PREVENTIVO FINANZIARIO DECISIONALE"_s);
+        f[u"Anno"_s] = QString::number(y);
+        f[u"Periodo"_s] = ComposizioneStampa::Periodo(y);
+        f[u"FlTutti"_s] = movimentati ? u"False"_s : u"True"_s;
+        // The amounts as the records now hold them (a missing year gives 0).
+        claEsercizio corrente, precedente;
+        if (precedente.Load(y - 1, &c) != claEsercizio::EsitoLoad::Caricato) precedente = claEsercizio();
+        if (corrente.Load(y, &c) != claEsercizio::EsitoLoad::Caricato) corrente = claEsercizio();
+        f[u"AvanzoPresuntoPrec"_s] = importo(precedente.AvanzoPresunto);
+        f[u"DisavanzoPresuntoPrec"_s] = importo(precedente.DisavanzoPresunto);
+        f[u"FondoCassaPresuntoPrec"_s] = importo(precedente.FondoCassaPresunto);
+        f[u"AvanzoPresunto"_s] = importo(corrente.AvanzoPresunto);
+        f[u"DisavanzoPresunto"_s] = importo(corrente.DisavanzoPresunto);
+        f[u"FondoCassaPresunto"_s] = importo(corrente.FondoCassaPresunto);
         return EsitoCostruttore::Stampa(std::move(l));
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -88,7 +156,8 @@ EsitoCostruttore StampaPrevFinGestVar(const OpzioniStampa& o, ModoCostruttore) {
             l.filtri.push_back({u"PrevFinGestVarTesta.Anno"_s, y});
             if (upb.isValid()) l.filtri.push_back({u"PrevFinGestVar.CodUPB"_s, upb.toInt()});
             if (cdr.isValid()) l.filtri.push_back({u"PrevFinGestVar.CodCdR"_s, cdr.toInt()});
-            const QString dalN = o.testo(u"txtNumVarDal"_s).trimmed(), alN = o.testo(u"txtNumVarAl"_s).trimmed();
+            const QString dalN = o.testo(u"txtNumVarDal"_s).trimmed(),
+                          alN = o.testo(u"txtNumVarAl"_s).trimmed();
             if (!dalN.isEmpty()) l.filtri.push_back({u"PrevFinGestVarTesta.NumReg"_s, dalN.toInt(), C::DaIn});
             if (!alN.isEmpty()) l.filtri.push_back({u"PrevFinGestVarTesta.NumReg"_s, alN.toInt(), C::FinoA});
             const QDate dal = ComposizioneStampa::DataDaTesto(o.testo(u"txtDataDal_9"_s)),
@@ -140,8 +209,11 @@ EsitoCostruttore StampaPrevFinGestVar(const OpzioniStampa& o, ModoCostruttore) {
 }
 
 void Registra() {
-    CostruttoriStampa::Registra(5, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, true); });
-    CostruttoriStampa::Registra(7, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, false); });
+    CostruttoriStampa::Registra(
+        5, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, true); });
+    CostruttoriStampa::Registra(
+        7, [](const OpzioniStampa& o, ModoCostruttore) { return StampaPrevFinDecP(o, false); });
+    CostruttoriStampa::Registra(6, &StampaPrevFinDec);
     CostruttoriStampa::Registra(8, &StampaPrevFinGestVar);
 }
 

@@ -64,12 +64,13 @@ inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
 inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
 inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
 inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
-// The multi-year budget and the lists of the budget variations.
+// The multi-year and decision budgets and the lists of the budget variations.
 inline const QString PrevFinDecP = QStringLiteral("PrevFinDecP");
+inline const QString PrevFinDec = QStringLiteral("PrevFinDec");
 inline const QString PrevFinGestVar = QStringLiteral("PrevFinGestVar");
 inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 inline QStringList Preventivi() {
-    return {PrevFinDecP, PrevFinGestVar, PrevFinGestVarNum};
+    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum};
 }
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,

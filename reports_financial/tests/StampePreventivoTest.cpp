@@ -63,7 +63,8 @@ class StampePreventivo : public ::testing::TestWithParam<DbKind> {
         previsione(2025, u"U"_s, 1, 2, 3, 0, 2, E(15099), E(15000), E(15000));
         // Variations: two documents of 2025, one of 2024.
         c().exec(
-            u"INSERT INTO PrevFinGestVarTesta (Anno, CodTipVar, NumReg, DataReg, NumDel, DataDel, Descrizione) "
+            u"INSERT INTO PrevFinGestVarTesta (Anno, CodTipVar, NumReg, DataReg, NumDel, DataDel, "
+            u"Descrizione) "
             u"VALUES (2025, 1, 1, ?, '12', ?, 'Prima variazione'), (2025, 1, 2, ?, '', NULL, 'Seconda'), "
             u"(2024, 1, 1, ?, '', NULL, 'Vecchia')"_s,
             {QDate(2025, 3, 10), QDate(2025, 3, 1), QDate(2025, 6, 5), QDate(2024, 5, 5)});
@@ -86,7 +87,8 @@ class StampePreventivo : public ::testing::TestWithParam<DbKind> {
     void variazione(int anno, int num, const QDate& data, const QString& tipo, int ti, int ca, int cp, int vo,
                     int cdr, Amount importo, const QString& descrizione) {
         c().exec(
-            u"INSERT INTO PrevFinGestVar (Anno, CodTipVar, NumReg, DataReg, Tipo, Titolo, Categoria, Capitolo, "
+            u"INSERT INTO PrevFinGestVar (Anno, CodTipVar, NumReg, DataReg, Tipo, Titolo, Categoria, "
+            u"Capitolo, "
             u"Voce, CodCdR, Importo, ImpCassa, Descrizione) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {anno, num, data, tipo, ti, ca, cp, vo, cdr, importo, importo, descrizione});
     }
@@ -112,7 +114,8 @@ class StampePreventivo : public ::testing::TestWithParam<DbKind> {
         const QString file = dir_.filePath(u"stampa.pdf"_s);
         QFile::remove(file);
         l.titolo = u"Stampa di prova"_s;
-        EXPECT_TRUE(Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita) << prompt->last().toStdString();
+        EXPECT_TRUE(Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita)
+            << prompt->last().toStdString();
         return prova::RighePdf(file, prova::SostituzioniDelGiorno());
     }
     void golden(LavoroStampa l, const QString& nome) {
@@ -181,6 +184,44 @@ TEST_P(StampePreventivo, PluriennaleStampato) {
     golden(d.lavoro, u"PrevFinDecPDecisionale"_s);
 }
 
+TEST_P(StampePreventivo, DecisionaleConservaGliImportiPresunti) {
+    c().exec(u"INSERT INTO Esercizi (Anno) VALUES (2024), (2025)"_s);
+    c().exec(u"UPDATE PrevFinGest SET ImpCassa = Importo, ImportoPrec = 500000 WHERE Anno = 2025"_s);
+    OpzioniStampa o = opzioni(6);
+    o.testi[u"txtAvanzo"_s] = u"1.000,00"_s;
+    o.testi[u"txtFondoCassa"_s] = u"250,10"_s;
+    // A cash fund of the year before that would round to 0 is stored as typed.
+    o.testi[u"txtFondoCassaPrec"_s] = u"0,40"_s;
+    o.testi[u"txtDisavanzo"_s] = u"non un numero"_s;
+    const EsitoCostruttore e = ::StampePreventivo::StampaPrevFinDec(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    claEsercizio es;
+    ASSERT_EQ(es.Load(2024), claEsercizio::EsitoLoad::Caricato);
+    EXPECT_EQ(es.FondoCassaPresunto, E(40));
+    EXPECT_EQ(es.AvanzoPresunto, Amount());
+    ASSERT_EQ(es.Load(2025), claEsercizio::EsitoLoad::Caricato);
+    EXPECT_EQ(es.AvanzoPresunto, E(100000));
+    EXPECT_EQ(es.FondoCassaPresunto, E(25010));
+    EXPECT_EQ(es.DisavanzoPresunto, Amount());
+    const auto& f = e.lavoro.formule;
+    EXPECT_EQ(f.at(u"FondoCassaPresuntoPrec"_s), u"0.40"_s);
+    EXPECT_EQ(f.at(u"AvanzoPresunto"_s), u"1000.00"_s);
+    EXPECT_EQ(f.at(u"Intestazione"_s), u"\"PREVENTIVO FINANZIARIO DECISIONALE\""_s);
+    EXPECT_EQ(f.at(u"ChiaveUPB"_s), u"ToText({PianoDeiContiF.Zero}, 0)"_s);
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"GH4"_s));
+    EXPECT_FALSE(e.lavoro.sezioniSoppresse.at(u"GF5"_s));
+    golden(e.lavoro, u"PrevFinDec"_s);
+
+    // By CdR: the centre's sections and its summary.
+    o.spunte[u"chkCdR"_s] = o.spunte[u"chkMov"_s] = true;
+    const EsitoCostruttore r = ::StampePreventivo::StampaPrevFinDec(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(r.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_FALSE(r.lavoro.sezioniSoppresse.contains(u"GH2"_s));
+    const QStringList righe = pdf(r.lavoro);
+    EXPECT_GE(riga(righe, u"Per Centro di Responsabilità"_s), 0);
+    EXPECT_LT(riga(righe, u"Tassa rifiuti"_s), 0);
+}
+
 TEST_P(StampePreventivo, VariazioniNumerateIgnoranoContiEOrdine) {
     OpzioniStampa o = opzioni(8);
     o.spunte[u"chkNumVar"_s] = o.spunte[u"optOrdData"_s] = true;
@@ -213,7 +254,8 @@ TEST_P(StampePreventivo, VariazioniPerContoRaggruppatePerCentroEOrdinatePerData)
     EXPECT_FALSE(e.lavoro.sezioniSoppresse.at(u"GH1a"_s));
     const QStringList righe = pdf(e.lavoro);
     // CdR 1: 10/03 then 05/06; CdR 2: 20/01 then 10/03; 2024 is out.
-    const qsizetype c1 = riga(righe, u"Centro di Responsabilità 1"_s), c2 = riga(righe, u"Centro di Responsabilità 2"_s);
+    const qsizetype c1 = riga(righe, u"Centro di Responsabilità 1"_s),
+                    c2 = riga(righe, u"Centro di Responsabilità 2"_s);
     ASSERT_GE(c1, 0);
     EXPECT_LT(c1, riga(righe, u"Maggiori entrate"_s));
     EXPECT_LT(riga(righe, u"Maggiori entrate"_s), riga(righe, u"Minori stipendi"_s));
