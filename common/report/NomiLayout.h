@@ -69,8 +69,10 @@ inline const QString PrevFinDecP = QStringLiteral("PrevFinDecP");
 inline const QString PrevFinDec = QStringLiteral("PrevFinDec");
 inline const QString PrevFinGestVar = QStringLiteral("PrevFinGestVar");
 inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
+// The summaries of the financial situation.
+inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline QStringList Preventivi() {
-    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum};
+    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin};
 }
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,

@@ -3,6 +3,7 @@
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/DettaglioImpAcc.h"
+#include "reports_financial/SituazioniFinanziarie.h"
 #include "reports_financial/StampeBilancio.h"
 #include "reports_financial/StampePreventivo.h"
 #include "reports_financial/frmStampeF.h"
@@ -52,4 +53,5 @@ void RegistraStampeFinanziarie() {
     StampeFinanziarieVarie::Registra();
     StampeBilancio::Registra();
     StampePreventivo::Registra();
+    SituazioniFinanziarie::Registra();
 }

@@ -1,0 +1,148 @@
+// The summaries of the financial situation: the budget of one responsibility
+// centre (report 41), its collected refusals and its print with and without
+// the items.
+
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
+#include "common/report/LavoroStampa.h"
+#include "common/run/RunState.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
+#include "common/values/Amount.h"
+#include "common/widgets/EseguiStampa.h"
+#include "reports_financial/SituazioniFinanziarie.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount E(qint64 cents) {
+    return Amount::fromCents(cents);
+}
+
+class SituazioniFinanziarie : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        Globale::Run().CartellaReport = dir_.path() + u'/';
+        const struct {
+            const char16_t* Tipo;
+            int Titolo, Categoria, Capitolo, Voce;
+            const char16_t* descrizione;
+        } conti[] = {
+            {u"E", 1, 0, 0, 0, u"Entrate correnti"}, {u"E", 1, 1, 0, 0, u"Tributi"},
+            {u"E", 1, 1, 1, 0, u"Imposta municipale"}, {u"U", 1, 0, 0, 0, u"Spese correnti"},
+            {u"U", 1, 1, 0, 0, u"Personale"},          {u"U", 1, 1, 1, 0, u"Stipendi"},
+            {u"U", 1, 1, 1, 1, u"Tempo pieno"},        {u"U", 1, 1, 1, 2, u"Tempo parziale"},
+        };
+        for (const auto& p : conti)
+            c().exec(
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                u"VALUES (?, ?, ?, ?, ?, ?, 'A')"_s,
+                {QString::fromUtf16(p.Tipo), p.Titolo, p.Categoria, p.Capitolo, p.Voce,
+                 QString::fromUtf16(p.descrizione)});
+        c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (1, 'Segreteria'), (2, 'Tecnico')"_s);
+        previsione(2025, u"E"_s, 1, 0, 1, E(100050), E(90000));
+        previsione(2025, u"U"_s, 1, 1, 1, E(30025), E(30000));
+        previsione(2025, u"U"_s, 1, 2, 1, E(12000), E(11000));
+        previsione(2025, u"U"_s, 1, 1, 2, E(99999), E(99999));
+        previsione(2024, u"U"_s, 1, 1, 1, E(55555), E(55555));
+    }
+    void TearDown() override { ente_.reset(); }
+    db::Connection& c() { return ente_->c(); }
+
+    void previsione(int anno, const QString& tipo, int capitolo, int voce, int cdr, Amount importo,
+                    Amount cassa) {
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+            u"ImpCassa) VALUES (?, ?, 1, 1, ?, ?, ?, ?, ?)"_s,
+            {anno, tipo, capitolo, voce, cdr, importo, cassa});
+    }
+    static OpzioniStampa opzioni(int nome) {
+        OpzioniStampa o;
+        o.Nome = nome;
+        o.Anno = 2025;
+        o.didascalia = u"Stampa di prova"_s;
+        return o;
+    }
+    QStringList pdf(LavoroStampa l) {
+        const QString file = dir_.filePath(u"stampa.pdf"_s);
+        QFile::remove(file);
+        l.titolo = u"Stampa di prova"_s;
+        EXPECT_TRUE(Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita)
+            << prompt->last().toStdString();
+        return prova::RighePdf(file, prova::SostituzioniDelGiorno());
+    }
+
+    UseScriptedPrompt prompt;
+    QTemporaryDir dir_;
+    std::unique_ptr<prova::EnteProva> ente_;
+};
+
+qsizetype riga(const QStringList& righe, const QString& testo) {
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe[i].contains(testo)) return i;
+    return -1;
+}
+
+TEST_P(SituazioniFinanziarie, BudgetFinRaccoglieIMotiviDelRifiuto) {
+    const QString centro = u"Occore selezionare un Centro di Responsabilità!"_s,
+                  lati = u"Occorre selezionare almeno uno tra Entrate e Uscite!"_s;
+    const struct {
+        bool cdr, entrate;
+        QString atteso;
+    } casi[] = {
+        {false, false, u"Attenzione:\n"_s + centro + u'\n' + lati},
+        {true, false, u"Attenzione:\n"_s + lati},
+        {false, true, u"Attenzione:\n"_s + centro},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.atteso.toStdString());
+        OpzioniStampa o = opzioni(41);
+        if (k.cdr) o.scelte[u"ucoCdR"_s] = 1;
+        o.spunte[u"chkEntrateProventi"_s] = k.entrate;
+        prompt->clear();
+        EXPECT_EQ(::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima).tipo,
+                  EsitoCostruttore::Tipo::Rifiuto);
+        EXPECT_EQ(prompt->texts().size(), 1);
+        EXPECT_EQ(prompt->last(), k.atteso);
+    }
+}
+
+TEST_P(SituazioniFinanziarie, BudgetFinDelCentro) {
+    OpzioniStampa o = opzioni(41);
+    o.scelte[u"ucoCdR"_s] = 1;
+    o.spunte[u"chkEntrateProventi"_s] = o.spunte[u"chkUsciteCosti"_s] = true;
+    o.spunte[u"chkVociCdC"_s] = true;
+    EsitoCostruttore e = ::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Anno 2025\""_s);
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"GF6b"_s));
+    // Centre 1 of 2025 only: the item of centre 2 and the 2024 row are out.
+    const QStringList righe = pdf(e.lavoro);
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/BudgetFin.txt"_s);
+    EXPECT_LT(riga(righe, u"999,99"_s), 0);
+    EXPECT_LT(riga(righe, u"555,55"_s), 0);
+
+    // Only the expenses, chapters only.
+    o.spunte[u"chkEntrateProventi"_s] = o.spunte[u"chkVociCdC"_s] = false;
+    e = ::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    const QStringList capitoli = pdf(e.lavoro);
+    EXPECT_LT(riga(capitoli, u"ENTRATE"_s), 0);
+    EXPECT_LT(riga(capitoli, u"Tempo pieno"_s), 0);
+    EXPECT_GE(riga(capitoli, u"Stipendi"_s), 0);
+    EXPECT_GE(riga(capitoli, u"420,25"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SituazioniFinanziarie, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
