@@ -1,8 +1,10 @@
 #include "reports_financial/SituazioniFinanziarie.h"
 
 #include "body/ErroreComune.h"
+#include "budget/claGestFin.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
+#include "ledgers/claGestEP.h"
 #include "reports_financial/ComposizioneStampa.h"
 
 #include <QStringList>
@@ -14,6 +16,23 @@ namespace SituazioniFinanziarie {
 namespace {
 
 using C = FiltroStampa::Confronto;
+
+// TmpBilFin of the titles of the year up to the end date, with the check of the
+// partite di giro shown as a warning.
+void calcolaTitoli(int anno, const QDate& al) {
+    claGestFin g;
+    QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
+    QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
+    g.ElaboraVoci(anno, 0, false, false, 0, 0, {}, al, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false, false, false);
+    if (const QString pdg = g.ControllaPdG(); !pdg.isEmpty()) Seams::prompt().warning(pdg);
+}
+
+// The cash accounts' balance of the opening entries of the year up to the end date.
+Amount cassa(int anno, const QString& al) {
+    claGestEP ep;
+    ep.ElaboraCassa(anno, {}, al, u"BA"_s);
+    return ep.Saldo;
+}
 
 }  // namespace
 
@@ -49,7 +68,34 @@ EsitoCostruttore StampaBudgetFin(const OpzioniStampa& o, ModoCostruttore) {
     }
 }
 
+EsitoCostruttore StampaSitAmm(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const bool liquidati = o.spunta(u"chkLiquidatiPrec"_s);
+    if (!liquidati && Seams::prompt().message(
+                          u"Confermi l'elaborazione di tutti gli impegni e accertamenti, compresi quelli non "
+                          u"liquidati e registrati?"_s,
+                          Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return EsitoCostruttore::Rifiutato();
+    const QString testoAl = o.testo(u"txtDataAl_6"_s);
+    const QDate al = ComposizioneStampa::DataDaTesto(testoAl);
+    try {
+        calcolaTitoli(y, al);
+        LavoroStampa l;
+        l.layout = NomiLayout::SitAmm;
+        auto& f = l.formule;
+        f[u"Periodo"_s] = ComposizioneStampa::Periodo(y, ComposizioneStampa::FormaPeriodo::FinoAl, al);
+        f[u"CassaIniz"_s] = cassa(y, al.isValid() ? testoAl : QString()).toPlain(2);
+        f[u"Anno"_s] = QString::number(y);
+        if (!liquidati) f[u"flImpAccNoLiq"_s] = u"True"_s;
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
 void Registra() {
+    CostruttoriStampa::Registra(30, &StampaSitAmm);
     CostruttoriStampa::Registra(41, &StampaBudgetFin);
 }
 

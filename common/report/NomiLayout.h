@@ -71,8 +71,9 @@ inline const QString PrevFinGestVar = QStringLiteral("PrevFinGestVar");
 inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 // The summaries of the financial situation.
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
+inline const QString SitAmm = QStringLiteral("SitAmm");
 inline QStringList Preventivi() {
-    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin};
+    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm};
 }
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,

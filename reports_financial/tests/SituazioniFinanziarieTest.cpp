@@ -1,6 +1,7 @@
 // The summaries of the financial situation: the budget of one responsibility
 // centre (report 41), its collected refusals and its print with and without
-// the items.
+// the items; the administrative situation (report 30), its question and its
+// result line against the engine's figures.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -11,6 +12,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
+#include "common/values/Valori.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/SituazioniFinanziarie.h"
 
@@ -38,7 +40,7 @@ class SituazioniFinanziarie : public ::testing::TestWithParam<DbKind> {
             int Titolo, Categoria, Capitolo, Voce;
             const char16_t* descrizione;
         } conti[] = {
-            {u"E", 1, 0, 0, 0, u"Entrate correnti"}, {u"E", 1, 1, 0, 0, u"Tributi"},
+            {u"E", 1, 0, 0, 0, u"Entrate correnti"},   {u"E", 1, 1, 0, 0, u"Tributi"},
             {u"E", 1, 1, 1, 0, u"Imposta municipale"}, {u"U", 1, 0, 0, 0, u"Spese correnti"},
             {u"U", 1, 1, 0, 0, u"Personale"},          {u"U", 1, 1, 1, 0, u"Stipendi"},
             {u"U", 1, 1, 1, 1, u"Tempo pieno"},        {u"U", 1, 1, 1, 2, u"Tempo parziale"},
@@ -141,6 +143,61 @@ TEST_P(SituazioniFinanziarie, BudgetFinDelCentro) {
     EXPECT_LT(riga(capitoli, u"Tempo pieno"_s), 0);
     EXPECT_GE(riga(capitoli, u"Stipendi"_s), 0);
     EXPECT_GE(riga(capitoli, u"420,25"_s), 0);
+}
+
+TEST_P(SituazioniFinanziarie, SitAmmChiedeEPoiStampaIlRisultato) {
+    // An assessment of 950.00 and a commitment of 120.00 of the year, none collected or paid.
+    c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, ?, ?)"_s,
+        {QDate(2025, 5, 5), E(95000)});
+    c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, Impegnato) VALUES (2025, 1, 1, 'U', 1, 1, 1, 1, ?, ?)"_s,
+        {QDate(2025, 4, 10), E(12000)});
+    OpzioniStampa o = opzioni(30);
+    o.testi[u"txtDataAl_6"_s] = u"31/12/2025"_s;
+    prompt->answer(Answer::No);
+    EXPECT_EQ(::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_EQ(prompt->last(),
+              u"Confermi l'elaborazione di tutti gli impegni e accertamenti, compresi quelli non liquidati e "
+              u"registrati?"_s);
+    EXPECT_EQ(prompt->shown().back().predefinita, Answer::No);
+
+    prompt->answer(Answer::Yes);
+    const EsitoCostruttore e = ::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    EXPECT_EQ(e.lavoro.formule.at(u"flImpAccNoLiq"_s), u"True"_s);
+    EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Anno 2025 - Fino al 31/12/2025\""_s);
+    // Opening fund + collections - payments + residues, as the engine's titles give them.
+    const auto somma = [&](const QString& espressione, const QString& tipo) {
+        return c().scalarAmount(u"SELECT COALESCE(SUM("_s + espressione +
+                                u"), 0) FROM TmpBilFin WHERE Categoria = 0 AND Capitolo = 0 AND Tipo = '"_s +
+                                tipo + u"'"_s);
+    };
+    const QString cassa = u"RiscossoOrdinato + ResiduiRiscossoOrdinato"_s,
+                  residui = u"AccertatoImpegnato - RiscossoOrdinato + ResiduiDaRiscuotereOrdinare"_s;
+    const Amount risultato =
+        Globale::ImportoDaTesto(QString(e.lavoro.formule.at(u"CassaIniz"_s)).replace(u'.', u',')) +
+        somma(cassa, u"E"_s) - somma(cassa, u"U"_s) + somma(residui, u"E"_s) - somma(residui, u"U"_s);
+    EXPECT_EQ(risultato, E(83000));
+    const QStringList righe = pdf(e.lavoro);
+    const qsizetype r = riga(righe, u"Avanzo di amministrazione"_s);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(righe[r].trimmed().endsWith(risultato.format(2, true))) << righe[r].toStdString();
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/SitAmm.txt"_s);
+
+    // The perfected ones: no question.
+    o.spunte[u"chkLiquidatiPrec"_s] = true;
+    prompt->clear();
+    const EsitoCostruttore p = ::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(p.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_TRUE(prompt->shown().empty());
+    EXPECT_FALSE(p.lavoro.formule.contains(u"flImpAccNoLiq"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SituazioniFinanziarie, SORVANE_BOTH_KINDS, KindName());
