@@ -94,7 +94,26 @@ EsitoCostruttore StampaSitAmm(const OpzioniStampa& o, ModoCostruttore) {
     }
 }
 
+EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QString testoAl = o.testo(u"txtDataAl_6"_s);
+    const QDate al = ComposizioneStampa::DataDaTesto(testoAl);
+    try {
+        calcolaTitoli(y, al);
+        LavoroStampa l;
+        l.layout = NomiLayout::ProspGestFin;
+        l.formule[u"Periodo"_s] =
+            ComposizioneStampa::Periodo(y, ComposizioneStampa::FormaPeriodo::FinoAl, al);
+        l.formule[u"Cassa"_s] = cassa(y, al.isValid() ? testoAl : QString()).toPlain(2);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
 void Registra() {
+    CostruttoriStampa::Registra(13, &StampaProspGestFin);
     CostruttoriStampa::Registra(30, &StampaSitAmm);
     CostruttoriStampa::Registra(41, &StampaBudgetFin);
 }

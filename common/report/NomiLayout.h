@@ -72,8 +72,9 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 // The summaries of the financial situation.
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
+inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
 inline QStringList Preventivi() {
-    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm};
+    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,

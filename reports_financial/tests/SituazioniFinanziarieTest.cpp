@@ -191,6 +191,12 @@ TEST_P(SituazioniFinanziarie, SitAmmChiedeEPoiStampaIlRisultato) {
     EXPECT_TRUE(righe[r].trimmed().endsWith(risultato.format(2, true))) << righe[r].toStdString();
     prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/SitAmm.txt"_s);
 
+    // The statement of the management on the same figures.
+    const EsitoCostruttore g = ::SituazioniFinanziarie::StampaProspGestFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(g.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(g.lavoro.formule.at(u"Cassa"_s), u"0.00"_s);
+    prova::ConfrontaConAtteso(pdf(g.lavoro), u"reports_financial/tests/attesi/ProspGestFin.txt"_s);
+
     // The perfected ones: no question.
     o.spunte[u"chkLiquidatiPrec"_s] = true;
     prompt->clear();
