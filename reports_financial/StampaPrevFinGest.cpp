@@ -9,6 +9,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/ImportiPresunti.h"
 #include "reports_financial/StampeBilancio.h"
 #include "shell/claAbilitazioni.h"
 
@@ -169,40 +170,7 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
         // The presumed amounts typed in the window are stored with the print.
         claEsercizio corrente, precedente;
         bool conPrecedente = false;
-        if (!assestato) {
-            const Amount av = Globale::ImportoDaTesto(o.testo(u"txtAvanzo"_s)),
-                         dis = Globale::ImportoDaTesto(o.testo(u"txtDisavanzo"_s)),
-                         fc = Globale::ImportoDaTesto(o.testo(u"txtFondoCassa"_s)),
-                         avP = Globale::ImportoDaTesto(o.testo(u"txtAvanzoPrec"_s)),
-                         disP = Globale::ImportoDaTesto(o.testo(u"txtDisavanzoPrec"_s)),
-                         fcP = Globale::ImportoDaTesto(o.testo(u"txtFondoCassaPrec"_s));
-            const bool conPrec = !avP.isZero() || !disP.isZero() || !fcP.isZero();
-            const bool salvaPrec = conPrec && precedente.Load(y - 1, &c) == claEsercizio::EsitoLoad::Caricato;
-            if (conPrec && !salvaPrec)
-                Seams::prompt().warning(u"Attenzione, esercizio"_s + QString::number(y - 1) +
-                                        u" inesistente!"_s);
-            // Both years are written together, before the print is shown.
-            db::Transaction t(c);
-            if (salvaPrec) {
-                precedente.AvanzoPresunto = avP;
-                precedente.DisavanzoPresunto = disP;
-                precedente.FondoCassaPresunto = fcP;
-                if (precedente.Save(y - 1, false, &c) != claEsercizio::EsitoSave::Salvato)
-                    return EsitoCostruttore::Rifiutato();
-            }
-            if (corrente.Load(y, &c) == claEsercizio::EsitoLoad::Caricato) {
-                corrente.AvanzoPresunto = av;
-                corrente.DisavanzoPresunto = dis;
-                corrente.FondoCassaPresunto = fc;
-                if (corrente.Save(y, false, &c) != claEsercizio::EsitoSave::Salvato)
-                    return EsitoCostruttore::Rifiutato();
-            }
-            t.commit();
-            claEsercizio& es = Globale::Esercizio();
-            es.AvanzoPresunto = av;
-            es.DisavanzoPresunto = dis;
-            es.FondoCassaPresunto = fc;
-        }
+        if (!assestato && !ImportiPresunti::Salva(c, o, y)) return EsitoCostruttore::Rifiutato();
         conPrecedente = precedente.Load(y - 1, &c) == claEsercizio::EsitoLoad::Caricato;
         if (corrente.Load(y, &c) != claEsercizio::EsitoLoad::Caricato) corrente = Globale::Esercizio();
 

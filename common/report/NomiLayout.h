@@ -80,6 +80,18 @@ inline const QString RAPeriodo = QStringLiteral("RAPeriodo");
 inline const QString Certificati = QStringLiteral("Certificati");
 // The payment and collection orders of the year in date order.
 inline const QString CronologiaManRev = QStringLiteral("CronologiaManRev");
+// The multi-year and decision budgets and the lists of the budget variations.
+inline const QString PrevFinDecP = QStringLiteral("PrevFinDecP");
+inline const QString PrevFinDec = QStringLiteral("PrevFinDec");
+inline const QString PrevFinGestVar = QStringLiteral("PrevFinGestVar");
+inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
+// The summaries of the financial situation.
+inline const QString BudgetFin = QStringLiteral("BudgetFin");
+inline const QString SitAmm = QStringLiteral("SitAmm");
+inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
+inline QStringList Preventivi() {
+    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
+}
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,
             ImpegniDettaglio,
@@ -143,7 +155,7 @@ inline QStringList Tutti() {
                      SchedeContabili,
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati;
-    return t + DettagliFinanziari();
+    return t + DettagliFinanziari() + Preventivi();
 }
 
 }  // namespace NomiLayout

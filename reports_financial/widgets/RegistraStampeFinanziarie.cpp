@@ -3,8 +3,10 @@
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "reports_financial/DettaglioImpAcc.h"
+#include "reports_financial/SituazioniFinanziarie.h"
 #include "reports_financial/StampeBilancio.h"
 #include "reports_financial/StampeOrdini.h"
+#include "reports_financial/StampePreventivo.h"
 #include "reports_financial/frmStampeF.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -52,4 +54,6 @@ void RegistraStampeFinanziarie() {
     StampeFinanziarieVarie::Registra();
     StampeBilancio::Registra();
     StampeOrdini::Registra();
+    StampePreventivo::Registra();
+    SituazioniFinanziarie::Registra();
 }

@@ -1,0 +1,121 @@
+#include "reports_financial/SituazioniFinanziarie.h"
+
+#include "body/ErroreComune.h"
+#include "budget/claGestFin.h"
+#include "common/report/NomiLayout.h"
+#include "common/run/Seams.h"
+#include "ledgers/claGestEP.h"
+#include "reports_financial/ComposizioneStampa.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace SituazioniFinanziarie {
+
+namespace {
+
+using C = FiltroStampa::Confronto;
+
+// TmpBilFin of the titles of the year up to the end date, with the check of the
+// partite di giro shown as a warning.
+void calcolaTitoli(int anno, const QDate& al) {
+    claGestFin g;
+    QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
+    QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
+    g.ElaboraVoci(anno, 0, false, false, 0, 0, {}, al, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false, false, false);
+    if (const QString pdg = g.ControllaPdG(); !pdg.isEmpty()) Seams::prompt().warning(pdg);
+}
+
+// The cash accounts' balance of the opening entries of the year up to the end date.
+Amount cassa(int anno, const QString& al) {
+    claGestEP ep;
+    ep.ElaboraCassa(anno, {}, al, u"BA"_s);
+    return ep.Saldo;
+}
+
+}  // namespace
+
+EsitoCostruttore StampaBudgetFin(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QVariant cdr = o.scelta(u"ucoCdR"_s);
+    const bool scelto = cdr.isValid() && !cdr.toString().trimmed().isEmpty();
+    const bool entrate = o.spunta(u"chkEntrateProventi"_s), uscite = o.spunta(u"chkUsciteCosti"_s);
+    QStringList righe;
+    if (!scelto) righe << u"Occore selezionare un Centro di Responsabilità!"_s;
+    if (!entrate && !uscite) righe << u"Occorre selezionare almeno uno tra Entrate e Uscite!"_s;
+    if (!righe.isEmpty()) {
+        Seams::prompt().error(u"Attenzione:\n"_s + righe.join(u'\n'));
+        return EsitoCostruttore::Rifiutato();
+    }
+    try {
+        LavoroStampa l;
+        l.layout = NomiLayout::BudgetFin;
+        l.filtri.push_back({u"PrevFinGest.Anno"_s, y});
+        l.filtri.push_back({u"PrevFinGest.CodCdR"_s, cdr.toInt()});
+        if (!entrate) l.filtri.push_back({u"PrevFinGest.Tipo"_s, u"E"_s, C::Diverso});
+        if (!uscite) l.filtri.push_back({u"PrevFinGest.Tipo"_s, u"U"_s, C::Diverso});
+        const bool voci = o.spunta(u"chkVociCdC"_s);
+        auto& s = l.sezioniSoppresse;
+        for (const QString& n : {u"GH6"_s, u"GF7"_s, u"GF6a"_s}) s[n] = !voci;
+        s[u"GF6b"_s] = voci;
+        l.formule[u"Periodo"_s] = ComposizioneStampa::Periodo(y);
+        l.formule[u"Anno"_s] = QString::number(y);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+EsitoCostruttore StampaSitAmm(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const bool liquidati = o.spunta(u"chkLiquidatiPrec"_s);
+    if (!liquidati && Seams::prompt().message(
+                          u"Confermi l'elaborazione di tutti gli impegni e accertamenti, compresi quelli non "
+                          u"liquidati e registrati?"_s,
+                          Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return EsitoCostruttore::Rifiutato();
+    const QString testoAl = o.testo(u"txtDataAl_6"_s);
+    const QDate al = ComposizioneStampa::DataDaTesto(testoAl);
+    try {
+        calcolaTitoli(y, al);
+        LavoroStampa l;
+        l.layout = NomiLayout::SitAmm;
+        auto& f = l.formule;
+        f[u"Periodo"_s] = ComposizioneStampa::Periodo(y, ComposizioneStampa::FormaPeriodo::FinoAl, al);
+        f[u"CassaIniz"_s] = cassa(y, al.isValid() ? testoAl : QString()).toPlain(2);
+        f[u"Anno"_s] = QString::number(y);
+        if (!liquidati) f[u"flImpAccNoLiq"_s] = u"True"_s;
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QString testoAl = o.testo(u"txtDataAl_6"_s);
+    const QDate al = ComposizioneStampa::DataDaTesto(testoAl);
+    try {
+        calcolaTitoli(y, al);
+        LavoroStampa l;
+        l.layout = NomiLayout::ProspGestFin;
+        l.formule[u"Periodo"_s] =
+            ComposizioneStampa::Periodo(y, ComposizioneStampa::FormaPeriodo::FinoAl, al);
+        l.formule[u"Cassa"_s] = cassa(y, al.isValid() ? testoAl : QString()).toPlain(2);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+void Registra() {
+    CostruttoriStampa::Registra(13, &StampaProspGestFin);
+    CostruttoriStampa::Registra(30, &StampaSitAmm);
+    CostruttoriStampa::Registra(41, &StampaBudgetFin);
+}
+
+}  // namespace SituazioniFinanziarie

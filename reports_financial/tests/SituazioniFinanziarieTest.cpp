@@ -1,0 +1,211 @@
+// The summaries of the financial situation: the budget of one responsibility
+// centre (report 41), its collected refusals and its print with and without
+// the items; the administrative situation (report 30), its question and its
+// result line against the engine's figures.
+
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
+#include "common/report/LavoroStampa.h"
+#include "common/run/RunState.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
+#include "common/values/Amount.h"
+#include "common/values/Valori.h"
+#include "common/widgets/EseguiStampa.h"
+#include "reports_financial/SituazioniFinanziarie.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Amount E(qint64 cents) {
+    return Amount::fromCents(cents);
+}
+
+class SituazioniFinanziarie : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        Globale::Run().CartellaReport = dir_.path() + u'/';
+        const struct {
+            const char16_t* Tipo;
+            int Titolo, Categoria, Capitolo, Voce;
+            const char16_t* descrizione;
+        } conti[] = {
+            {u"E", 1, 0, 0, 0, u"Entrate correnti"},   {u"E", 1, 1, 0, 0, u"Tributi"},
+            {u"E", 1, 1, 1, 0, u"Imposta municipale"}, {u"U", 1, 0, 0, 0, u"Spese correnti"},
+            {u"U", 1, 1, 0, 0, u"Personale"},          {u"U", 1, 1, 1, 0, u"Stipendi"},
+            {u"U", 1, 1, 1, 1, u"Tempo pieno"},        {u"U", 1, 1, 1, 2, u"Tempo parziale"},
+        };
+        for (const auto& p : conti)
+            c().exec(
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+                u"VALUES (?, ?, ?, ?, ?, ?, 'A')"_s,
+                {QString::fromUtf16(p.Tipo), p.Titolo, p.Categoria, p.Capitolo, p.Voce,
+                 QString::fromUtf16(p.descrizione)});
+        c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (1, 'Segreteria'), (2, 'Tecnico')"_s);
+        previsione(2025, u"E"_s, 1, 0, 1, E(100050), E(90000));
+        previsione(2025, u"U"_s, 1, 1, 1, E(30025), E(30000));
+        previsione(2025, u"U"_s, 1, 2, 1, E(12000), E(11000));
+        previsione(2025, u"U"_s, 1, 1, 2, E(99999), E(99999));
+        previsione(2024, u"U"_s, 1, 1, 1, E(55555), E(55555));
+    }
+    void TearDown() override { ente_.reset(); }
+    db::Connection& c() { return ente_->c(); }
+
+    void previsione(int anno, const QString& tipo, int capitolo, int voce, int cdr, Amount importo,
+                    Amount cassa) {
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, Importo, "
+            u"ImpCassa) VALUES (?, ?, 1, 1, ?, ?, ?, ?, ?)"_s,
+            {anno, tipo, capitolo, voce, cdr, importo, cassa});
+    }
+    static OpzioniStampa opzioni(int nome) {
+        OpzioniStampa o;
+        o.Nome = nome;
+        o.Anno = 2025;
+        o.didascalia = u"Stampa di prova"_s;
+        return o;
+    }
+    QStringList pdf(LavoroStampa l) {
+        const QString file = dir_.filePath(u"stampa.pdf"_s);
+        QFile::remove(file);
+        l.titolo = u"Stampa di prova"_s;
+        EXPECT_TRUE(Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita)
+            << prompt->last().toStdString();
+        return prova::RighePdf(file, prova::SostituzioniDelGiorno());
+    }
+
+    UseScriptedPrompt prompt;
+    QTemporaryDir dir_;
+    std::unique_ptr<prova::EnteProva> ente_;
+};
+
+qsizetype riga(const QStringList& righe, const QString& testo) {
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe[i].contains(testo)) return i;
+    return -1;
+}
+
+TEST_P(SituazioniFinanziarie, BudgetFinRaccoglieIMotiviDelRifiuto) {
+    const QString centro = u"Occore selezionare un Centro di Responsabilità!"_s,
+                  lati = u"Occorre selezionare almeno uno tra Entrate e Uscite!"_s;
+    const struct {
+        bool cdr, entrate;
+        QString atteso;
+    } casi[] = {
+        {false, false, u"Attenzione:\n"_s + centro + u'\n' + lati},
+        {true, false, u"Attenzione:\n"_s + lati},
+        {false, true, u"Attenzione:\n"_s + centro},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.atteso.toStdString());
+        OpzioniStampa o = opzioni(41);
+        if (k.cdr) o.scelte[u"ucoCdR"_s] = 1;
+        o.spunte[u"chkEntrateProventi"_s] = k.entrate;
+        prompt->clear();
+        EXPECT_EQ(::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima).tipo,
+                  EsitoCostruttore::Tipo::Rifiuto);
+        EXPECT_EQ(prompt->texts().size(), 1);
+        EXPECT_EQ(prompt->last(), k.atteso);
+    }
+}
+
+TEST_P(SituazioniFinanziarie, BudgetFinDelCentro) {
+    OpzioniStampa o = opzioni(41);
+    o.scelte[u"ucoCdR"_s] = 1;
+    o.spunte[u"chkEntrateProventi"_s] = o.spunte[u"chkUsciteCosti"_s] = true;
+    o.spunte[u"chkVociCdC"_s] = true;
+    EsitoCostruttore e = ::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Anno 2025\""_s);
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"GF6b"_s));
+    // Centre 1 of 2025 only: the item of centre 2 and the 2024 row are out.
+    const QStringList righe = pdf(e.lavoro);
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/BudgetFin.txt"_s);
+    EXPECT_LT(riga(righe, u"999,99"_s), 0);
+    EXPECT_LT(riga(righe, u"555,55"_s), 0);
+
+    // Only the expenses, chapters only.
+    o.spunte[u"chkEntrateProventi"_s] = o.spunte[u"chkVociCdC"_s] = false;
+    e = ::SituazioniFinanziarie::StampaBudgetFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    const QStringList capitoli = pdf(e.lavoro);
+    EXPECT_LT(riga(capitoli, u"ENTRATE"_s), 0);
+    EXPECT_LT(riga(capitoli, u"Tempo pieno"_s), 0);
+    EXPECT_GE(riga(capitoli, u"Stipendi"_s), 0);
+    EXPECT_GE(riga(capitoli, u"420,25"_s), 0);
+}
+
+TEST_P(SituazioniFinanziarie, SitAmmChiedeEPoiStampaIlRisultato) {
+    // An assessment of 950.00 and a commitment of 120.00 of the year, none collected or paid.
+    c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, ?, ?)"_s,
+        {QDate(2025, 5, 5), E(95000)});
+    c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo) VALUES (2025, 1, ?)"_s, {false});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, Impegnato) VALUES (2025, 1, 1, 'U', 1, 1, 1, 1, ?, ?)"_s,
+        {QDate(2025, 4, 10), E(12000)});
+    OpzioniStampa o = opzioni(30);
+    o.testi[u"txtDataAl_6"_s] = u"31/12/2025"_s;
+    prompt->answer(Answer::No);
+    EXPECT_EQ(::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
+    ASSERT_EQ(prompt->shown().size(), 1u);
+    EXPECT_EQ(prompt->last(),
+              u"Confermi l'elaborazione di tutti gli impegni e accertamenti, compresi quelli non liquidati e "
+              u"registrati?"_s);
+    EXPECT_EQ(prompt->shown().back().predefinita, Answer::No);
+
+    prompt->answer(Answer::Yes);
+    const EsitoCostruttore e = ::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    EXPECT_EQ(e.lavoro.formule.at(u"flImpAccNoLiq"_s), u"True"_s);
+    EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Anno 2025 - Fino al 31/12/2025\""_s);
+    // Opening fund + collections - payments + residues, as the engine's titles give them.
+    const auto somma = [&](const QString& espressione, const QString& tipo) {
+        return c().scalarAmount(u"SELECT COALESCE(SUM("_s + espressione +
+                                u"), 0) FROM TmpBilFin WHERE Categoria = 0 AND Capitolo = 0 AND Tipo = '"_s +
+                                tipo + u"'"_s);
+    };
+    const QString cassa = u"RiscossoOrdinato + ResiduiRiscossoOrdinato"_s,
+                  residui = u"AccertatoImpegnato - RiscossoOrdinato + ResiduiDaRiscuotereOrdinare"_s;
+    const Amount risultato =
+        Globale::ImportoDaTesto(QString(e.lavoro.formule.at(u"CassaIniz"_s)).replace(u'.', u',')) +
+        somma(cassa, u"E"_s) - somma(cassa, u"U"_s) + somma(residui, u"E"_s) - somma(residui, u"U"_s);
+    EXPECT_EQ(risultato, E(83000));
+    const QStringList righe = pdf(e.lavoro);
+    const qsizetype r = riga(righe, u"Avanzo di amministrazione"_s);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(righe[r].trimmed().endsWith(risultato.format(2, true))) << righe[r].toStdString();
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/SitAmm.txt"_s);
+
+    // The statement of the management on the same figures.
+    const EsitoCostruttore g = ::SituazioniFinanziarie::StampaProspGestFin(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(g.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(g.lavoro.formule.at(u"Cassa"_s), u"0.00"_s);
+    prova::ConfrontaConAtteso(pdf(g.lavoro), u"reports_financial/tests/attesi/ProspGestFin.txt"_s);
+
+    // The perfected ones: no question.
+    o.spunte[u"chkLiquidatiPrec"_s] = true;
+    prompt->clear();
+    const EsitoCostruttore p = ::SituazioniFinanziarie::StampaSitAmm(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(p.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_TRUE(prompt->shown().empty());
+    EXPECT_FALSE(p.lavoro.formule.contains(u"flImpAccNoLiq"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SituazioniFinanziarie, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
