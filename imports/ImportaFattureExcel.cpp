@@ -1,5 +1,7 @@
 #include "imports/ImportaFattureExcel.h"
 
+#include "imports/FoglioImport.h"
+
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
 #include "body/claTabPrestazione.h"
@@ -32,38 +34,25 @@ struct Colonna {
     int larghezza;
 };
 constexpr Colonna kColonne[] = {
-    {"Denominazione", true, 100}, {"Presso", false, 50},        {"Indirizzo", true, 100},
-    {"CAP", true, 5},             {"Localita", true, 60},       {"Provincia", false, 2},
-    {"IdPaese", false, 2},        {"CodiceFiscale", true, 20},  {"PartitaIVA", false, 11},
-    {"Telefono", false, 30},      {"Fax", false, 30},           {"Email", false, 100},
-    {"Pec", false, 100},          {"PecFattura", false, 100},   {"CodiceSDI", false, 7},
-    {"CodiceUfficio", false, 6},  {"NumeroFattura", true, 0},   {"DataFattura", true, 0},
-    {"ContoCassa", false, 9},     {"DataIncasso", false, 0},    {"Descrizione", false, 255},
-    {"CodicePrestazione", false, 4}, {"Imponibile", true, 0},   {"CodIVA", true, 2},
+    {"Denominazione", true, 100}, {"Presso", false, 50},
+    {"Indirizzo", true, 100},     {"CAP", true, 5},
+    {"Localita", true, 60},       {"Provincia", false, 2},
+    {"IdPaese", false, 2},        {"CodiceFiscale", true, 20},
+    {"PartitaIVA", false, 11},    {"Telefono", false, 30},
+    {"Fax", false, 30},           {"Email", false, 100},
+    {"Pec", false, 100},          {"PecFattura", false, 100},
+    {"CodiceSDI", false, 7},      {"CodiceUfficio", false, 6},
+    {"NumeroFattura", true, 0},   {"DataFattura", true, 0},
+    {"ContoCassa", false, 9},     {"DataIncasso", false, 0},
+    {"Descrizione", false, 255},  {"CodicePrestazione", false, 4},
+    {"Imponibile", true, 0},      {"CodIVA", true, 2},
     {"Imposta", true, 0},
 };
 
 // The order in which missing required columns are listed.
-constexpr const char* kObbligatorie[] = {"Denominazione", "Indirizzo",     "CAP",        "Localita",
+constexpr const char* kObbligatorie[] = {"Denominazione", "Indirizzo",     "CAP",         "Localita",
                                          "CodiceFiscale", "NumeroFattura", "DataFattura", "Imponibile",
                                          "CodIVA",        "Imposta"};
-
-QString testoCella(const CellaExcel& c) {
-    if (c.tipo == CellaExcel::Tipo::Numero) {
-        // A whole number typed in a sheet (a postcode, a code) reads without decimals.
-        if (std::floor(c.numero) == c.numero && std::fabs(c.numero) < 1e15)
-            return QString::number(static_cast<qint64>(c.numero));
-    }
-    return c.testo.trimmed();
-}
-
-// An amount cell: a number as it is, a text as an Italian amount; an empty cell is 0.
-Amount importoCella(const CellaExcel& c) {
-    if (c.tipo == CellaExcel::Tipo::Numero)
-        return Amount::fromReal(c.numero, Rounding::HalfEven).rounded(2, Rounding::HalfAwayFromZero);
-    if (c.vuota()) return Amount();
-    return Globale::ImportoDaTesto(c.testo.trimmed());
-}
 
 // T x R / 100 to the cent, halves away from zero (the shown two decimals).
 Amount iva(const Amount& imponibile, const Amount& aliquota) {
@@ -96,12 +85,14 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     // The headers: each one known, by name without regard to case or blanks.
     QHash<QString, int> posizione;
     for (int c = 0; c < f.colonne; ++c) {
-        const QString intestazione = testoCella(f.cella(0, c));
+        const QString intestazione = FoglioImport::Testo(f.cella(0, c));
         if (intestazione.isEmpty()) continue;
         QString nome;
         for (const Colonna& k : kColonne)
-            if (intestazione.compare(QLatin1StringView(k.nome), Qt::CaseInsensitive) == 0) nome = QString::fromLatin1(k.nome);
-        if (nome.isEmpty() && intestazione.compare(u"CodiceIVA"_s, Qt::CaseInsensitive) == 0) nome = u"CodIVA"_s;
+            if (intestazione.compare(QLatin1StringView(k.nome), Qt::CaseInsensitive) == 0)
+                nome = QString::fromLatin1(k.nome);
+        if (nome.isEmpty() && intestazione.compare(u"CodiceIVA"_s, Qt::CaseInsensitive) == 0)
+            nome = u"CodIVA"_s;
         if (nome.isEmpty()) {
             Errore = u"Attenzione, intestazione di colonna non riconosciuta: "_s + intestazione + u"!"_s;
             return false;
@@ -131,19 +122,16 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
             int larghezza = 0;
             for (const Colonna& k : kColonne)
                 if (qstrcmp(k.nome, n) == 0) larghezza = k.larghezza;
-            return testoCella(cella(n)).left(larghezza);
+            return FoglioImport::Testo(cella(n)).left(larghezza);
         };
-        bool vuota = true;
-        for (int c = 0; c < f.colonne && vuota; ++c)
-            if (!testoCella(f.cella(r, c)).isEmpty()) vuota = false;
-        if (vuota) continue;
+        if (FoglioImport::RigaVuota(f, r)) continue;
 
         Riga w;
         w.RigaFoglio = r + 1;
         QString errori, avvisi;
         for (const char* n : kObbligatorie) {
             if (qstrcmp(n, "Imposta") == 0 && inHouse) continue;
-            if (testoCella(cella(n)).isEmpty())
+            if (FoglioImport::Testo(cella(n)).isEmpty())
                 errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
         }
         w.Denominazione = testo("Denominazione");
@@ -166,14 +154,18 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         w.Descrizione = testo("Descrizione");
         w.CodicePrestazione = testo("CodicePrestazione");
         w.CodIVA = testo("CodIVA");
-        w.Imponibile = importoCella(cella("Imponibile"));
-        w.Imposta = importoCella(cella("Imposta"));
+        w.Imponibile = FoglioImport::Importo(cella("Imponibile"));
+        w.Imposta = FoglioImport::Importo(cella("Imposta"));
         const CellaExcel& numero = cella("NumeroFattura");
         double n = 0;
-        if (numero.tipo == CellaExcel::Tipo::Numero) n = numero.numero;
-        else if (numero.tipo == CellaExcel::Tipo::Testo) n = numero.testo.trimmed().toDouble();
-        if (n > 0 && n < 1e9) w.NumeroFattura = static_cast<int>(n);
-        else errori += u"Campo NumeroFattura non valorizzato"_s + kCrLf;
+        if (numero.tipo == CellaExcel::Tipo::Numero)
+            n = numero.numero;
+        else if (numero.tipo == CellaExcel::Tipo::Testo)
+            n = numero.testo.trimmed().toDouble();
+        if (n > 0 && n < 1e9)
+            w.NumeroFattura = static_cast<int>(n);
+        else
+            errori += u"Campo NumeroFattura non valorizzato"_s + kCrLf;
         const CellaExcel& data = cella("DataFattura");
         if (data.tipo == CellaExcel::Tipo::Data) {
             w.DataFattura = data.data.date();
@@ -181,7 +173,8 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         } else {
             errori += u"Campo DataFattura non valorizzato"_s + kCrLf;
         }
-        if (cella("DataIncasso").tipo == CellaExcel::Tipo::Data) w.DataIncasso = cella("DataIncasso").data.date();
+        if (cella("DataIncasso").tipo == CellaExcel::Tipo::Data)
+            w.DataIncasso = cella("DataIncasso").data.date();
 
         if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) errori += u"Codice fiscale errato"_s + kCrLf;
         if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
@@ -208,25 +201,14 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         }
         if (w.Imponibile.isZero()) errori += u"Imponibile IVA a zero"_s + kCrLf;
 
-        // The party: by fiscal code, the first of the same name, else the last found.
-        db::Query q = cn.query(u"SELECT Codice, RagSoc FROM CliFor WHERE CodFisc = ?"_s,
-                               {w.CodiceFiscale.trimmed().toUpper()});
-        bool trovato = false;
-        while (q.next()) {
-            trovato = true;
-            w.Codice = int(q.integer(0));
-            w.RagSoc = q.value(1).toString();
-            if (w.RagSoc.trimmed() == w.Denominazione.trimmed()) break;
-        }
-        if (!trovato) {
-            w.FlNew = true;
-            w.Codice = -1;
-        } else if (Condivisa::FiltraCaratteri(w.RagSoc, u"AN"_s) !=
-                   Condivisa::FiltraCaratteri(w.Denominazione, u"AN"_s)) {
-            w.FlNew = true;
-            w.Codice = -1;
+        // The party, by fiscal code.
+        const FoglioImport::Corrispondenza m =
+            FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, false);
+        w.Codice = m.Codice;
+        w.RagSoc = m.RagSoc;
+        w.FlNew = m.FlNew;
+        if (m.NomeDiverso)
             avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
-        }
         w.FlErr = !errori.isEmpty();
         w.Nota = errori + avvisi;
         righe_.push_back(w);
@@ -301,7 +283,8 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         int vicino = 0;
         QDate dataVicino;
         db::Query q = cn.query(
-            u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo = 'F' AND NumReg <= ? "
+            u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo = 'F' AND NumReg "
+            u"<= ? "
             u"ORDER BY NumReg DESC"_s,
             {anno, p.IvaReg, r.NumeroFattura});
         if (q.next()) {
@@ -318,11 +301,13 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         }
         if (vicino != 0) {
             if (vicino == r.NumeroFattura) {
-                Msg = riga(r) + u"Esiste già la fattura nr. "_s + n + u" in archivio per il registro selezionato!"_s;
+                Msg = riga(r) + u"Esiste già la fattura nr. "_s + n +
+                      u" in archivio per il registro selezionato!"_s;
                 return false;
             }
             if (dataVicino > r.DataFattura) {
-                Msg = riga(r) + u"La fattura nr. "_s + n + u" non è in sequenza temporale con le fatture precedenti!"_s;
+                Msg = riga(r) + u"La fattura nr. "_s + n +
+                      u" non è in sequenza temporale con le fatture precedenti!"_s;
                 return false;
             }
             if (vicino + 1 < r.NumeroFattura &&
@@ -425,9 +410,10 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         const Amount D = V - C;
         Amount imponibile = T;
         if (!D.isZero()) {
-            const QString errore = u"Fattura "_s + n +
-                                   u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
-                                   u"non corrisponde all'imposta!"_s;
+            const QString errore =
+                u"Fattura "_s + n +
+                u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
+                u"non corrisponde all'imposta!"_s;
             const Amount limite = Amount::fromCents(2);
             if (D > limite || D < -limite || iva(T + D, codIva.Aliquota) != V) {
                 Msg = riga(r) + errore;
@@ -466,8 +452,8 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
             testa = t;
             primaRiga = &r;
         }
-        const QString servizio =
-            !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed() : p.Prestazione.trimmed();
+        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
+                                                                          : p.Prestazione.trimmed();
         claTabPrestazione s;
         if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
             Msg = riga(r) + u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;

@@ -36,12 +36,12 @@ class ImportaFattureExcel {
 
     // What the window's parameter frame gives the posting.
     struct Parametri {
-        int IvaReg = 0;           // "Registro IVA"
+        int IvaReg = 0;                          // "Registro IVA"
         int Mastro = 0, Conto = 0, Partita = 0;  // "Conto Anagrafico" (Partita 0: none)
-        QString Categoria;        // "Categoria Anagrafica"
-        QString ContoCassa;       // "Conto Cassa", "Mastro.Conto.Partita"
-        QString Prestazione;      // "Prestazione (F9)"
-        QString CodPag;           // "Pagamento"
+        QString Categoria;                       // "Categoria Anagrafica"
+        QString ContoCassa;                      // "Conto Cassa", "Mastro.Conto.Partita"
+        QString Prestazione;                     // "Prestazione (F9)"
+        QString CodPag;                          // "Pagamento"
     };
 
     // Reads and checks the file. False with the message in Errore when the file

@@ -12,54 +12,23 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "imports/ImportaFattureExcel.h"
+#include "imports/tests/FoglioProva.h"
 #include "invoices/claRicevute.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
+#include <QTemporaryDir>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 using prova::EnteProva;
 
-// A sheet cell: a text, a number or a date.
-struct Cella {
-    enum { T, N, D } k = T;
-    QString testo;
-    double numero = 0;
-    QDate data;
-    Cella(const char* t) : k(T), testo(QString::fromUtf8(t)) {}
-    Cella(double n) : k(N), numero(n) {}
-    Cella(QDate d) : k(D), data(d) {}
-};
+using prova::Cella;
+using prova::foglio;
 
-const QStringList kIntestazioni{u"Denominazione"_s, u"Indirizzo"_s, u"CAP"_s,         u"Localita"_s,
+const QStringList kIntestazioni{u"Denominazione"_s, u"Indirizzo"_s,     u"CAP"_s,         u"Localita"_s,
                                 u"CodiceFiscale"_s, u"NumeroFattura"_s, u"DataFattura"_s, u"Imponibile"_s,
                                 u"CodiceIVA"_s,     u"Imposta"_s};
-
-QString foglio(const QString& file, const QStringList& intestazioni, const std::vector<std::vector<Cella>>& righe) {
-    lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Fatture");
-    lxw_format* fd = workbook_add_format(wb);
-    format_set_num_format(fd, "dd/mm/yyyy");
-    for (int c = 0; c < intestazioni.size(); ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), intestazioni[c].toUtf8().constData(), nullptr);
-    for (size_t r = 0; r < righe.size(); ++r)
-        for (size_t c = 0; c < righe[r].size(); ++c) {
-            const Cella& x = righe[r][c];
-            const auto rr = lxw_row_t(r + 1);
-            const auto cc = lxw_col_t(c);
-            if (x.k == Cella::T) worksheet_write_string(ws, rr, cc, x.testo.toUtf8().constData(), nullptr);
-            else if (x.k == Cella::N) worksheet_write_number(ws, rr, cc, x.numero, nullptr);
-            else {
-                lxw_datetime d{uint16_t(x.data.year()), uint8_t(x.data.month()), uint8_t(x.data.day()), 0, 0, 0};
-                worksheet_write_datetime(ws, rr, cc, &d, fd);
-            }
-        }
-    workbook_close(wb);
-    return file;
-}
 
 std::vector<Cella> riga(const char* nome, const char* cf, double numero, double imponibile, double imposta) {
     return {nome, "Via Roma 1", "00187", "Roma", cf, numero, QDate(2025, 3, 1), imponibile, "22", imposta};
@@ -74,9 +43,11 @@ class ImportaFattureExcelTest : public ::testing::TestWithParam<DbKind> {
         Globale::Ente() = claEnte();
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         Condivisa::CaricaTabelleFisse();
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
-                 {QVariant::fromValue(Amount::fromUnits(22))});
-        c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('SRV', 'Servizio', 'S')"_s);
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
+            {QVariant::fromValue(Amount::fromUnits(22))});
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('SRV', 'Servizio', 'S')"_s);
     }
     db::Connection& c() { return ente_->c(); }
     QString file(const QString& nome) { return dir_.filePath(nome); }
@@ -112,8 +83,9 @@ TEST_P(ImportaFattureExcelTest, UnknownHeaderAndMissingColumnsRefuseTheLoad) {
     senza.removeAll(u"CAP"_s);
     senza.removeAll(u"Imposta"_s);
     EXPECT_FALSE(imp.Elabora(foglio(file(u"m.xlsx"_s), senza, {}), errore));
-    EXPECT_EQ(errore, u"Attenzione, campi obbligatori non presenti: \r\nCampo 'CAP' non presente!\r\n"
-                      u"Campo 'Imposta' non presente!\r\n"_s);
+    EXPECT_EQ(errore,
+              u"Attenzione, campi obbligatori non presenti: \r\nCampo 'CAP' non presente!\r\n"
+              u"Campo 'Imposta' non presente!\r\n"_s);
 }
 
 TEST_P(ImportaFattureExcelTest, RowsOfOneNumberMakeOneInvoiceWithTheWriteOffAndOnePartyPerFiscalCode) {
@@ -144,8 +116,9 @@ TEST_P(ImportaFattureExcelTest, RowsOfOneNumberMakeOneInvoiceWithTheWriteOffAndO
     EXPECT_EQ(importo(u"SELECT ImportoIVA FROM Ricevute WHERE NumReg = 6"_s), Amount::fromCents(181));
     EXPECT_EQ(importo(u"SELECT Totale FROM Ricevute WHERE NumReg = 6"_s), Amount::fromCents(1002));
     EXPECT_EQ(importo(u"SELECT StornoImporto FROM RicevuteRighe WHERE NumReg = 6"_s), Amount());
-    EXPECT_TRUE(log.contains(u"Attenzione, la fattura 5 presenta una differenza fra importo indicato 10,01 e "
-                             u"importo calcolato 10,02 dovuto al calcolo dell'IVA"_s))
+    EXPECT_TRUE(
+        log.contains(u"Attenzione, la fattura 5 presenta una differenza fra importo indicato 10,01 e "
+                     u"importo calcolato 10,02 dovuto al calcolo dell'IVA"_s))
         << log.toStdString();
     EXPECT_TRUE(log.contains(u"Inserita fattura nr. 6 del 01/03/2025"_s)) << log.toStdString();
 }
@@ -154,8 +127,9 @@ TEST_P(ImportaFattureExcelTest, OnlyTheWriteOffOfOneInvoice) {
     UseScriptedPrompt prompt;
     ImportaFattureExcel imp;
     QString errore, msg, log;
-    ASSERT_TRUE(imp.Elabora(foglio(file(u"w.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 1, 8.20, 1.81)}),
-                            errore));
+    ASSERT_TRUE(imp.Elabora(
+        foglio(file(u"w.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 1, 8.20, 1.81)}),
+        errore));
     prompt->answer(Answer::Yes);
     ASSERT_TRUE(imp.Importa(parametri(), msg, log)) << msg.toStdString();
     EXPECT_EQ(importo(u"SELECT Imponibile FROM Ricevute WHERE NumReg = 1"_s), Amount::fromCents(820));
@@ -173,8 +147,10 @@ TEST_P(ImportaFattureExcelTest, AVatDifferenceAboveTwoCentsStopsWithNothingWritt
                             errore));
     prompt->answer(Answer::Yes);
     EXPECT_FALSE(imp.Importa(parametri(), msg, log));
-    EXPECT_EQ(msg, u"Riga 3: Fattura 2: impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non "
-                   u"corrisponde all'imposta!"_s);
+    EXPECT_EQ(
+        msg,
+        u"Riga 3: Fattura 2: impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non "
+        u"corrisponde all'imposta!"_s);
     EXPECT_EQ(conta(u"CliFor"_s), 0);
     EXPECT_EQ(conta(u"Ricevute"_s), 0);
     EXPECT_EQ(conta(u"RicevuteRighe"_s), 0);
@@ -190,8 +166,8 @@ TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
     t.Inserisci();
     ImportaFattureExcel imp;
     QString errore, msg, log;
-    ASSERT_TRUE(imp.Elabora(foglio(file(u"s.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 5, 10, 2.2)}),
-                            errore));
+    ASSERT_TRUE(imp.Elabora(
+        foglio(file(u"s.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 5, 10, 2.2)}), errore));
     {
         UseScriptedPrompt prompt;
         prompt->answer(Answer::Yes).answer(Answer::No);
@@ -203,8 +179,9 @@ TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
     {
         // One above the last: no question.
         UseScriptedPrompt prompt;
-        ASSERT_TRUE(imp.Elabora(foglio(file(u"s4.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 4, 10, 2.2)}),
-                                errore));
+        ASSERT_TRUE(imp.Elabora(
+            foglio(file(u"s4.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 4, 10, 2.2)}),
+            errore));
         prompt->answer(Answer::Yes);
         EXPECT_TRUE(imp.Importa(parametri(), msg, log)) << msg.toStdString();
         EXPECT_EQ(prompt->shown().size(), 1u);
