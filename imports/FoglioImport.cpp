@@ -24,6 +24,15 @@ Amount Importo(const CellaExcel& c) {
     return Globale::ImportoDaTesto(c.testo.trimmed());
 }
 
+bool ImportoValido(const CellaExcel& c) {
+    if (c.vuota() || c.tipo == CellaExcel::Tipo::Numero) return true;
+    if (c.tipo != CellaExcel::Tipo::Testo) return false;
+    QString t = c.testo.trimmed();
+    t.remove(u'€');
+    t = t.trimmed();
+    return t.isEmpty() || Amount::parseIt(t).has_value();
+}
+
 QDate Data(const CellaExcel& c) {
     return c.tipo == CellaExcel::Tipo::Data ? c.data.date() : QDate();
 }

@@ -20,6 +20,8 @@ QString Testo(const CellaExcel& c);
 // A cell as an amount: a number as it is, a text as an Italian amount (0 when not
 // a number); an empty cell is 0.
 Amount Importo(const CellaExcel& c);
+// The cell is empty, a number, or a text that reads as an amount ("€ 1.234,56").
+bool ImportoValido(const CellaExcel& c);
 // The date of a date cell; invalid for any other.
 QDate Data(const CellaExcel& c);
 // Every cell of the row empty after trimming.

@@ -52,8 +52,8 @@ constexpr Regola kRicevute[] = {
     {"Importo", "Importo", "Importo"},
 };
 // The order in which missing columns are listed.
-constexpr const char* kMancantiRicevute[] = {"Nome",  "Cognome", "Indirizzo", "CAP",   "Citta",
-                                             "Codice_Fiscale", "Importo", "Data", "Email", "Campagna"};
+constexpr const char* kMancantiRicevute[] = {"Nome",           "Cognome", "Indirizzo", "CAP",   "Citta",
+                                             "Codice_Fiscale", "Importo", "Data",      "Email", "Campagna"};
 
 constexpr Regola kPassive[] = {
     {"Nome", "Nome", "Nome"},
@@ -109,11 +109,13 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
     auto elenca = [&](const auto& ordine, const auto& tabella) {
         for (const char* k : ordine)
             if (!presente(QString::fromLatin1(k)))
-                mancanti += u"Campo '"_s + QString::fromUtf8(regola(tabella, k)->mancante) + u"' non presente!"_s +
-                            kCrLf;
+                mancanti += u"Campo '"_s + QString::fromUtf8(regola(tabella, k)->mancante) +
+                            u"' non presente!"_s + kCrLf;
     };
-    if (passive()) elenca(kMancantiPassive, kPassive);
-    else elenca(kMancantiRicevute, kRicevute);
+    if (passive())
+        elenca(kMancantiPassive, kPassive);
+    else
+        elenca(kMancantiRicevute, kRicevute);
     if (!mancanti.isEmpty()) {
         Errore = u"Attenzione, campi obbligatori non presenti: "_s + kCrLf + mancanti;
         return false;
@@ -128,7 +130,9 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
             const int c = posizioni_.value(QString::fromLatin1(k), -1);
             return c < 0 ? vuota : f.cella(r, c);
         };
-        auto testo = [&](const char* k, int larghezza) { return FoglioImport::Testo(cella(k)).left(larghezza); };
+        auto testo = [&](const char* k, int larghezza) {
+            return FoglioImport::Testo(cella(k)).left(larghezza);
+        };
         Riga w;
         w.ID = int(righe_.size()) + 1;
         QString errori, avvisi;
@@ -141,26 +145,31 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
         w.DataIncasso = FoglioImport::Data(data);
         if (nome.isEmpty()) errori += u"Campo Nome non valorizzato"_s + kCrLf;
         if (cognome.isEmpty()) errori += u"Campo Cognome non valorizzato"_s + kCrLf;
-        if (FoglioImport::Testo(cella("Importo")).isEmpty()) errori += u"Campo Importo non valorizzato"_s + kCrLf;
-        const QString campoData = passive() ? u"Campo Data Pagamento non valorizzato"_s
-                                            : u"Campo Data_Accredito non valorizzato"_s;
+        if (FoglioImport::Testo(cella("Importo")).isEmpty() || !FoglioImport::ImportoValido(cella("Importo")))
+            errori += u"Campo Importo non valorizzato"_s + kCrLf;
+        const QString campoData =
+            passive() ? u"Campo Data Pagamento non valorizzato"_s : u"Campo Data_Accredito non valorizzato"_s;
         if (FoglioImport::Testo(data).isEmpty()) errori += campoData + kCrLf;
         if (!passive() && testo("Campagna", 255).isEmpty())
             errori += u"Campo Campagna.Name non valorizzato"_s + kCrLf;
-        if (!w.DataIncasso.isValid()) errori += campoData + kCrLf;
+        if (!w.DataIncasso.isValid())
+            errori += campoData + kCrLf;
         else if (w.DataIncasso.year() != anno)
             errori += (passive() ? u"Data pagamento non coerente con l'esercizio"_s
                                  : u"Data incasso non coerente con l'esercizio"_s) +
                       kCrLf;
         if (passive()) {
             w.Localita = testo("Ordine", 60);
-            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) avvisi += u"Codice fiscale errato"_s + kCrLf;
+            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
+                avvisi += u"Codice fiscale errato"_s + kCrLf;
             if (!w.CodicePrestazione.isEmpty()) {
                 claTabPrestazione s;
                 const bool trovata = s.Cerca(w.CodicePrestazione) == claTabPrestazione::EsitoCerca::Trovato;
                 if (!trovata) errori += u"Codice prestazione inesistente"_s + kCrLf;
-                if (!trovata || s.TipoPrestazione != u"X"_s) errori += u"Prestazione attiva non corretta"_s + kCrLf;
-                else w.Descrizione = s.Descrizione;
+                if (!trovata || s.TipoPrestazione != u"X"_s)
+                    errori += u"Prestazione attiva non corretta"_s + kCrLf;
+                else
+                    w.Descrizione = s.Descrizione;
             }
         } else {
             w.Presso = testo("Ragione_Sociale", 50);
@@ -179,7 +188,8 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
             w.DataNascita = FoglioImport::Data(cella("Data_Nascita"));
             w.Descrizione = testo("Campagna", 255);
             w.ContoCassa = testo("ContoCassa", 9);
-            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) errori += u"Codice fiscale errato"_s + kCrLf;
+            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
+                errori += u"Codice fiscale errato"_s + kCrLf;
             if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
                 errori += u"Partita IVA errata"_s + kCrLf;
             claPdcEP conto;
@@ -193,7 +203,8 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
                     errori += u"Prestazione passiva non corretta"_s + kCrLf;
             }
         }
-        const FoglioImport::Corrispondenza m = FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, true);
+        const FoglioImport::Corrispondenza m =
+            FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, true);
         w.Codice = m.Codice;
         w.RagSoc = m.RagSoc;
         w.FlNew = m.FlNew;
@@ -221,7 +232,8 @@ bool GeneraRicevute::InErrore() const {
 }
 
 bool GeneraRicevute::MancaPrestazione() const {
-    return std::any_of(righe_.cbegin(), righe_.cend(), [](const Riga& r) { return r.CodicePrestazione.isEmpty(); });
+    return std::any_of(righe_.cbegin(), righe_.cend(),
+                       [](const Riga& r) { return r.CodicePrestazione.isEmpty(); });
 }
 
 bool GeneraRicevute::MancaContoCassa() const {
@@ -336,8 +348,8 @@ bool GeneraRicevute::Importa(const Parametri& p, QString& Msg, QString& Log) {
             t.Conto = conto.Conto;
             t.Partita = conto.Partita;
         }
-        const QString servizio =
-            !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed() : p.Prestazione.trimmed();
+        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
+                                                                          : p.Prestazione.trimmed();
         claTabPrestazione s;
         if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
             Msg = riga + u": Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;

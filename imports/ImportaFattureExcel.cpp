@@ -156,6 +156,10 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         w.CodIVA = testo("CodIVA");
         w.Imponibile = FoglioImport::Importo(cella("Imponibile"));
         w.Imposta = FoglioImport::Importo(cella("Imposta"));
+        // An amount cell that holds something else than an amount.
+        for (const char* n : {"Imponibile", "Imposta"})
+            if (!FoglioImport::ImportoValido(cella(n)))
+                errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
         const CellaExcel& numero = cella("NumeroFattura");
         double n = 0;
         if (numero.tipo == CellaExcel::Tipo::Numero)

@@ -2,12 +2,12 @@
 // Small workbooks for the imports' tests, written with libxlsxwriter: a first
 // row of headers and rows of texts, numbers and dates.
 
+#include <xlsxwriter.h>
 #include <QDate>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <vector>
-#include <xlsxwriter.h>
 
 namespace prova {
 
@@ -35,11 +35,13 @@ inline QString foglio(const QString& file, const QStringList& intestazioni,
             const auto rr = lxw_row_t(r + 1);
             const auto cc = lxw_col_t(c);
             if (x.k == Cella::T) {
-                if (!x.testo.isEmpty()) worksheet_write_string(ws, rr, cc, x.testo.toUtf8().constData(), nullptr);
+                if (!x.testo.isEmpty())
+                    worksheet_write_string(ws, rr, cc, x.testo.toUtf8().constData(), nullptr);
             } else if (x.k == Cella::N) {
                 worksheet_write_number(ws, rr, cc, x.numero, nullptr);
             } else {
-                lxw_datetime d{uint16_t(x.data.year()), uint8_t(x.data.month()), uint8_t(x.data.day()), 0, 0, 0};
+                lxw_datetime d{
+                    uint16_t(x.data.year()), uint8_t(x.data.month()), uint8_t(x.data.day()), 0, 0, 0};
                 worksheet_write_datetime(ws, rr, cc, &d, fd);
             }
         }

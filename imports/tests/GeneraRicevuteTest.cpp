@@ -15,8 +15,8 @@
 #include "imports/tests/FoglioProva.h"
 #include "invoices/claRicevute.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,8 +25,8 @@ using prova::Cella;
 using prova::EnteProva;
 using prova::foglio;
 
-const QStringList kRicevute{u"Nome"_s,  u"Cognome"_s, u"Indirizzo"_s,      u"CAP"_s,
-                            u"Citta"_s, u"Email"_s,   u"Codice_Fiscale"_s, u"Data Accredito"_s,
+const QStringList kRicevute{u"Nome"_s,          u"Cognome"_s, u"Indirizzo"_s,      u"CAP"_s,
+                            u"Citta"_s,         u"Email"_s,   u"Codice_Fiscale"_s, u"Data Accredito"_s,
                             u"Campagna.Name"_s, u"Importo"_s};
 
 std::vector<Cella> pagamento(const char* nome, const char* cf, QDate data, double importo) {
@@ -42,9 +42,12 @@ class GeneraRicevuteProva : public ::testing::TestWithParam<DbKind> {
         Globale::Ente() = claEnte();
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         Condivisa::CaricaTabelleFisse();
-        c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('QUO', 'Quota', 'S')"_s);
-        c().exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('PAS', 'Rimborso', 'X')"_s);
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione) VALUES (1, 5, 1, 'Cassa')"_s);
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('QUO', 'Quota', 'S')"_s);
+        c().exec(
+            u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('PAS', 'Rimborso', 'X')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione) VALUES (1, 5, 1, 'Cassa')"_s);
     }
     db::Connection& c() { return ente_->c(); }
     QString file(const QString& nome) { return dir_.filePath(nome); }
@@ -81,7 +84,8 @@ TEST_P(GeneraRicevuteTest, AnUnderscoredCreditDateHeaderIsNotRecognised) {
     GeneraRicevute g;
     QString errore;
     EXPECT_FALSE(g.Elabora(foglio(file(u"h.xlsx"_s), h, {}), errore));
-    EXPECT_EQ(errore, u"Attenzione, campi obbligatori non presenti: \r\nCampo 'Data_Accredito' non presente!\r\n"_s);
+    EXPECT_EQ(errore,
+              u"Attenzione, campi obbligatori non presenti: \r\nCampo 'Data_Accredito' non presente!\r\n"_s);
 }
 
 TEST_P(GeneraRicevuteTest, OneNewPayerForTwoRowsAndAPayerOfAnotherCaseUpdated) {
@@ -135,8 +139,30 @@ TEST_P(GeneraRicevuteTest, ADateBeforeTheSeriesLastStopsWithNothingWritten) {
     EXPECT_EQ(conta(u"CliFor"_s), 0);
 }
 
-const QStringList kPassive{u"Ordine di appartenenza"_s, u"Nome"_s, u"Cognome"_s, u"Codice Fiscale"_s,
-                           u"Data di addebito SDD"_s,   u"Pagamento lordo"_s, u"Prestazione"_s};
+TEST_P(GeneraRicevuteTest, AnAmountThatIsNotANumberIsThatRowsError) {
+    std::vector<Cella> testo = pagamento("Anna", "02345678904", QDate(2025, 3, 1), 0);
+    testo[9] = "cinquanta";
+    GeneraRicevute g;
+    QString errore;
+    ASSERT_TRUE(g.Elabora(foglio(file(u"a.xlsx"_s), kRicevute,
+                                 {pagamento("Anna", "02345678904", QDate(2025, 3, 1), 50), testo}),
+                          errore));
+    ASSERT_EQ(g.Righe().size(), 2);
+    EXPECT_NE(g.Righe()[0].FlErr, g.Righe()[1].FlErr);
+    EXPECT_TRUE(g.InErrore());
+    QString msg, log;
+    EXPECT_FALSE(g.Importa(parametri(u"QUO"_s), msg, log));
+    EXPECT_EQ(conta(u"Ricevute"_s), 0);
+    EXPECT_EQ(conta(u"CliFor"_s), 0);
+}
+
+const QStringList kPassive{u"Ordine di appartenenza"_s,
+                           u"Nome"_s,
+                           u"Cognome"_s,
+                           u"Codice Fiscale"_s,
+                           u"Data di addebito SDD"_s,
+                           u"Pagamento lordo"_s,
+                           u"Prestazione"_s};
 
 TEST_P(GeneraRicevutePassiveTest, TheDebitDateIsRecognisedAndAnActiveServiceRefused) {
     GeneraRicevute g(GeneraRicevute::Tipo::Passive);
@@ -159,9 +185,10 @@ TEST_P(GeneraRicevutePassiveTest, TheDebitDateIsRecognisedAndAnActiveServiceRefu
 TEST_P(GeneraRicevutePassiveTest, PassiveReceiptsWrittenWithTheServiceDescription) {
     GeneraRicevute g(GeneraRicevute::Tipo::Passive);
     QString errore, msg, log;
-    ASSERT_TRUE(g.Elabora(foglio(file(u"q.xlsx"_s), kPassive,
-                                 {{"Milano", "Anna", "Verdi", "02345678904", QDate(2025, 4, 1), 30.0, "PAS"}}),
-                          errore))
+    ASSERT_TRUE(
+        g.Elabora(foglio(file(u"q.xlsx"_s), kPassive,
+                         {{"Milano", "Anna", "Verdi", "02345678904", QDate(2025, 4, 1), 30.0, "PAS"}}),
+                  errore))
         << errore.toStdString();
     UseScriptedPrompt prompt;
     prompt->answer(Answer::Yes);

@@ -189,6 +189,54 @@ TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
     }
 }
 
+TEST_P(ImportaFattureExcelTest, BadFilesAndBadCellsAreRefusedNamingTheFileOrTheRow) {
+    ImportaFattureExcel imp;
+    QString errore;
+    {
+        QFile rotto(file(u"rotto.xlsx"_s));
+        ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+        rotto.write("PK\x03\x04 non un file");
+    }
+    EXPECT_FALSE(imp.Elabora(file(u"rotto.xlsx"_s), errore));
+    EXPECT_TRUE(errore.contains(u"rotto.xlsx"_s)) << errore.toStdString();
+
+    std::vector<Cella> testo = riga("Mario Rossi", "01234567897", 1, 10, 2.2);
+    testo[7] = "dieci";
+    ASSERT_TRUE(imp.Elabora(
+        foglio(file(u"c.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 1, 10, 2.2), testo}),
+        errore));
+    EXPECT_TRUE(imp.InErrore());
+    EXPECT_FALSE(imp.Righe()[0].FlErr);
+    EXPECT_EQ(imp.Righe()[1].RigaFoglio, 3);
+    EXPECT_TRUE(imp.Righe()[1].Nota.contains(u"Campo Imponibile non valorizzato"_s))
+        << imp.Righe()[1].Nota.toStdString();
+    QString msg, log;
+    EXPECT_FALSE(imp.Importa(parametri(), msg, log));
+    EXPECT_EQ(conta(u"Ricevute"_s), 0);
+}
+
+TEST_P(ImportaFattureExcelTest, AnExistingPartyKeepsItsProgressiveWhenItsCategoryStays) {
+    c().exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Categoria, Progressivo) VALUES "
+        u"(4, 'Mario Rossi', '01234567897', 'SOC', 3), (5, 'Altro', NULL, 'SOC', 9)"_s);
+    UseScriptedPrompt prompt;
+    ImportaFattureExcel imp;
+    QString errore, msg, log;
+    ASSERT_TRUE(imp.Elabora(foglio(file(u"k.xlsx"_s), kIntestazioni,
+                                   {riga("Mario Rossi", "01234567897", 1, 10, 2.2),
+                                    riga("Mario Rossi", "01234567897", 2, 10, 2.2)}),
+                            errore));
+    EXPECT_EQ(imp.Righe()[0].Codice, 4);
+    prompt->answer(Answer::Yes);
+    ImportaFattureExcel::Parametri p = parametri();
+    p.Categoria = u"SOC"_s;
+    ASSERT_TRUE(imp.Importa(p, msg, log)) << msg.toStdString();
+    db::Query q = c().query(u"SELECT Progressivo FROM CliFor WHERE Codice = 4"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.integer(0), 3);
+    EXPECT_EQ(conta(u"CliFor"_s), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ImportaFattureExcelTest, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
