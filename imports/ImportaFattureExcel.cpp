@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -221,6 +222,9 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         Errore = u"Attenzione, il file Excel non contiene righe valide!"_s;
         return false;
     }
+    // Read back by invoice number, the sheet's order kept within one number.
+    std::stable_sort(righe_.begin(), righe_.end(),
+                     [](const Riga& a, const Riga& b) { return a.NumeroFattura < b.NumeroFattura; });
     file_ = file;
     return true;
 }
