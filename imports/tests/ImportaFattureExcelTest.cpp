@@ -8,6 +8,7 @@
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/run/TabelleFisse.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
@@ -157,6 +158,8 @@ TEST_P(ImportaFattureExcelTest, AVatDifferenceAboveTwoCentsStopsWithNothingWritt
 }
 
 TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
+    // A question asked while the entity's transaction is open fails the test.
+    UsaControlloTransazioni controllo;
     claRicevute t;
     t.Anno = 2025;
     t.Tipo = u"F"_s;
