@@ -13,13 +13,13 @@
 #include "imports/ImportaFattureExcel.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <vector>
-#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +50,8 @@ QString partitaIva(int n) {
 
 void riempi(db::Connection& c) {
     db::Transaction t(c);
-    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', 220000, 'N')"_s);
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', 220000, 'N')"_s);
     for (int i = 0; i < kParti; ++i)
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (?, ?, ?)"_s,
                {i + 1, u"Cliente %1"_s.arg(i), partitaIva(1000 + i)});
@@ -62,8 +63,8 @@ QString foglio(const QString& file, int righe) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Fatture");
     lxw_format* fd = workbook_add_format(wb);
     format_set_num_format(fd, "dd/mm/yyyy");
-    const char* h[] = {"Denominazione", "Indirizzo",  "CAP",   "Localita", "CodiceFiscale",
-                       "NumeroFattura", "DataFattura", "Imponibile", "CodIVA", "Imposta"};
+    const char* h[] = {"Denominazione", "Indirizzo",   "CAP",        "Localita", "CodiceFiscale",
+                       "NumeroFattura", "DataFattura", "Imponibile", "CodIVA",   "Imposta"};
     for (int i = 0; i < 10; ++i) worksheet_write_string(ws, 0, lxw_col_t(i), h[i], nullptr);
     lxw_datetime d{2025, 3, 1, 0, 0, 0};
     for (int r = 1; r <= righe; ++r) {
@@ -140,7 +141,8 @@ void BM_ImportaFattureElabora(benchmark::State& state) {
     state.counters["aMano_ms"] = mediana(mano);
     state.counters["crescita"] = mediana(crescita);
     state.counters["ratio"] = mediana(rapporti);
-    std::fprintf(stderr, "%s Elabora: 1,000 rows %.1f ms, 10,000 rows %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
+    std::fprintf(stderr,
+                 "%s Elabora: 1,000 rows %.1f ms, 10,000 rows %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
                  kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(crescita),
                  mediana(mano), mediana(rapporti));
     Globale::Run().cnAzienda.reset();
