@@ -1,0 +1,47 @@
+#pragma once
+// What the imports from workbooks share: the cells of a sheet read as text,
+// amount or date, the recognition of blank rows, and the match of a sheet's
+// party against the registry (by fiscal code, or by name when it has none).
+
+#include "common/excel/LettoreExcel.h"
+#include "common/values/Amount.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace FoglioImport {
+
+// A cell as trimmed text; a whole number without decimals.
+QString Testo(const CellaExcel& c);
+// A cell as an amount: a number as it is, a text as an Italian amount (0 when not
+// a number); an empty cell is 0.
+Amount Importo(const CellaExcel& c);
+// The cell is empty, a number, or a text that reads as an amount ("€ 1.234,56").
+bool ImportoValido(const CellaExcel& c);
+// The date of a date cell; invalid for any other.
+QDate Data(const CellaExcel& c);
+// Every cell of the row empty after trimming.
+bool RigaVuota(const FoglioExcel& f, int riga);
+// A header against a rule: equal (case ignored) or, with "*" in the pattern, like it.
+bool Intestazione(const QString& intestazione, const QString& regola);
+
+// The registry's party for a sheet row.
+struct Corrispondenza {
+    int Codice = -1;  // -1: a party to be created
+    QString RagSoc;   // the name of the last candidate read
+    bool FlNew = true;
+    bool NomeDiverso = false;  // found, but the names differ (the row is marked new)
+};
+// Candidates by fiscal code trimmed and upper-cased, or (when the code is empty
+// and PerNome) by name; the first of exactly the same name, else the last read;
+// names that still differ in their letters and digits mark the row new.
+Corrispondenza CercaParte(db::Connection& c, const QString& codiceFiscale, const QString& denominazione,
+                          bool perNome);
+// The first candidate alone, names not compared; Codice -1 when none.
+int PrimaParte(db::Connection& c, const QString& codiceFiscale, const QString& denominazione, bool perNome);
+
+}  // namespace FoglioImport

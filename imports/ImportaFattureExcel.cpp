@@ -1,0 +1,482 @@
+#include "imports/ImportaFattureExcel.h"
+
+#include "imports/FoglioImport.h"
+
+#include "body/claEnte.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPrestazione.h"
+#include "charts/claPdcEP.h"
+#include "common/db/Db.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/ControlliFiscali.h"
+#include "common/values/FiltriInput.h"
+#include "common/values/Valori.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "parties/claCliFor.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// The headers a sheet may have: name, required, width of its text (0: not a text).
+struct Colonna {
+    const char* nome;
+    bool obbligatoria;
+    int larghezza;
+};
+constexpr Colonna kColonne[] = {
+    {"Denominazione", true, 100}, {"Presso", false, 50},
+    {"Indirizzo", true, 100},     {"CAP", true, 5},
+    {"Localita", true, 60},       {"Provincia", false, 2},
+    {"IdPaese", false, 2},        {"CodiceFiscale", true, 20},
+    {"PartitaIVA", false, 11},    {"Telefono", false, 30},
+    {"Fax", false, 30},           {"Email", false, 100},
+    {"Pec", false, 100},          {"PecFattura", false, 100},
+    {"CodiceSDI", false, 7},      {"CodiceUfficio", false, 6},
+    {"NumeroFattura", true, 0},   {"DataFattura", true, 0},
+    {"ContoCassa", false, 9},     {"DataIncasso", false, 0},
+    {"Descrizione", false, 255},  {"CodicePrestazione", false, 4},
+    {"Imponibile", true, 0},      {"CodIVA", true, 2},
+    {"Imposta", true, 0},
+};
+
+// The order in which missing required columns are listed.
+constexpr const char* kObbligatorie[] = {"Denominazione", "Indirizzo",     "CAP",         "Localita",
+                                         "CodiceFiscale", "NumeroFattura", "DataFattura", "Imponibile",
+                                         "CodIVA",        "Imposta"};
+
+// T x R / 100 to the cent, halves away from zero (the shown two decimals).
+Amount iva(const Amount& imponibile, const Amount& aliquota) {
+    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
+        .rounded(2, Rounding::HalfAwayFromZero);
+}
+
+QString formato(const Amount& a) {
+    return a.format(2);
+}
+
+}  // namespace
+
+bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
+    righe_.clear();
+    colonne_.clear();
+    file_.clear();
+    QString errore;
+    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
+    if (!libro) {
+        Errore = errore;
+        return false;
+    }
+    if (libro->fogli().isEmpty()) {
+        Errore = u"Errore nella lettura del file Excel!"_s;
+        return false;
+    }
+    const FoglioExcel& f = libro->fogli().first();
+
+    // The headers: each one known, by name without regard to case or blanks.
+    QHash<QString, int> posizione;
+    for (int c = 0; c < f.colonne; ++c) {
+        const QString intestazione = FoglioImport::Testo(f.cella(0, c));
+        if (intestazione.isEmpty()) continue;
+        QString nome;
+        for (const Colonna& k : kColonne)
+            if (intestazione.compare(QLatin1StringView(k.nome), Qt::CaseInsensitive) == 0)
+                nome = QString::fromLatin1(k.nome);
+        if (nome.isEmpty() && intestazione.compare(u"CodiceIVA"_s, Qt::CaseInsensitive) == 0)
+            nome = u"CodIVA"_s;
+        if (nome.isEmpty()) {
+            Errore = u"Attenzione, intestazione di colonna non riconosciuta: "_s + intestazione + u"!"_s;
+            return false;
+        }
+        posizione.insert(nome, c);
+    }
+    QString mancanti;
+    for (const char* n : kObbligatorie)
+        if (!posizione.contains(QString::fromLatin1(n)))
+            mancanti += u"Campo '"_s + QString::fromLatin1(n) + u"' non presente!"_s + kCrLf;
+    if (!mancanti.isEmpty()) {
+        Errore = u"Attenzione, campi obbligatori non presenti: "_s + kCrLf + mancanti;
+        return false;
+    }
+    for (auto it = posizione.cbegin(); it != posizione.cend(); ++it) colonne_.insert(it.key());
+
+    const bool inHouse = Globale::Ente().FlGestFendri;
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    for (int r = 1; r < f.righe; ++r) {
+        auto cella = [&](const char* n) -> const CellaExcel& {
+            static const CellaExcel vuota;
+            const auto it = posizione.constFind(QString::fromLatin1(n));
+            return it == posizione.cend() ? vuota : f.cella(r, *it);
+        };
+        auto testo = [&](const char* n) {
+            int larghezza = 0;
+            for (const Colonna& k : kColonne)
+                if (qstrcmp(k.nome, n) == 0) larghezza = k.larghezza;
+            return FoglioImport::Testo(cella(n)).left(larghezza);
+        };
+        if (FoglioImport::RigaVuota(f, r)) continue;
+
+        Riga w;
+        w.RigaFoglio = r + 1;
+        QString errori, avvisi;
+        for (const char* n : kObbligatorie) {
+            if (qstrcmp(n, "Imposta") == 0 && inHouse) continue;
+            if (FoglioImport::Testo(cella(n)).isEmpty())
+                errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
+        }
+        w.Denominazione = testo("Denominazione");
+        w.Presso = testo("Presso");
+        w.Indirizzo = testo("Indirizzo");
+        w.CAP = testo("CAP");
+        w.Localita = testo("Localita");
+        w.Provincia = testo("Provincia");
+        w.IdPaese = testo("IdPaese");
+        w.CodiceFiscale = testo("CodiceFiscale");
+        w.PartitaIVA = testo("PartitaIVA");
+        w.Telefono = testo("Telefono");
+        w.Fax = testo("Fax");
+        w.Email = testo("Email");
+        w.Pec = testo("Pec");
+        w.PecFattura = testo("PecFattura");
+        w.CodiceSDI = testo("CodiceSDI");
+        w.CodiceUfficio = testo("CodiceUfficio");
+        w.ContoCassa = testo("ContoCassa");
+        w.Descrizione = testo("Descrizione");
+        w.CodicePrestazione = testo("CodicePrestazione");
+        w.CodIVA = testo("CodIVA");
+        w.Imponibile = FoglioImport::Importo(cella("Imponibile"));
+        w.Imposta = FoglioImport::Importo(cella("Imposta"));
+        // An amount cell that holds something else than an amount.
+        for (const char* n : {"Imponibile", "Imposta"})
+            if (!FoglioImport::ImportoValido(cella(n)))
+                errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
+        const CellaExcel& numero = cella("NumeroFattura");
+        double n = 0;
+        if (numero.tipo == CellaExcel::Tipo::Numero)
+            n = numero.numero;
+        else if (numero.tipo == CellaExcel::Tipo::Testo)
+            n = numero.testo.trimmed().toDouble();
+        if (n > 0 && n < 1e9)
+            w.NumeroFattura = static_cast<int>(n);
+        else
+            errori += u"Campo NumeroFattura non valorizzato"_s + kCrLf;
+        const CellaExcel& data = cella("DataFattura");
+        if (data.tipo == CellaExcel::Tipo::Data) {
+            w.DataFattura = data.data.date();
+            if (w.DataFattura.year() != anno) errori += u"DataFattura non coerente con l'esercizio"_s + kCrLf;
+        } else {
+            errori += u"Campo DataFattura non valorizzato"_s + kCrLf;
+        }
+        if (cella("DataIncasso").tipo == CellaExcel::Tipo::Data)
+            w.DataIncasso = cella("DataIncasso").data.date();
+
+        if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) errori += u"Codice fiscale errato"_s + kCrLf;
+        if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
+            errori += u"Partita IVA errata"_s + kCrLf;
+        if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
+            errori += u"Codice destinatario SDI errato"_s + kCrLf;
+        if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
+            errori += u"Codice Ufficio PA errato"_s + kCrLf;
+        if (!w.ContoCassa.isEmpty()) {
+            claPdcEP conto;
+            if (conto.Decodifica(w.ContoCassa) != claPdcEP::EsitoDecodifica::Valido ||
+                conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) != claPdcEP::EsitoCerca::Trovato)
+                errori += u"Conto di incasso inesistente"_s + kCrLf;
+        }
+        if (!w.CodicePrestazione.isEmpty()) {
+            claTabPrestazione s;
+            if (s.Cerca(w.CodicePrestazione) != claTabPrestazione::EsitoCerca::Trovato)
+                errori += u"Codice prestazione inesistente"_s + kCrLf;
+        }
+        {
+            claTabIvaCod i;
+            if (i.Cerca(w.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
+                errori += u"Codice IVA non codificato"_s + kCrLf;
+        }
+        if (w.Imponibile.isZero()) errori += u"Imponibile IVA a zero"_s + kCrLf;
+
+        // The party, by fiscal code.
+        const FoglioImport::Corrispondenza m =
+            FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, false);
+        w.Codice = m.Codice;
+        w.RagSoc = m.RagSoc;
+        w.FlNew = m.FlNew;
+        if (m.NomeDiverso)
+            avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
+        w.FlErr = !errori.isEmpty();
+        w.Nota = errori + avvisi;
+        righe_.push_back(w);
+    }
+    if (righe_.isEmpty()) {
+        Errore = u"Attenzione, il file Excel non contiene righe valide!"_s;
+        return false;
+    }
+    // Read back by invoice number, the sheet's order kept within one number.
+    std::stable_sort(righe_.begin(), righe_.end(),
+                     [](const Riga& a, const Riga& b) { return a.NumeroFattura < b.NumeroFattura; });
+    file_ = file;
+    return true;
+}
+
+bool ImportaFattureExcel::InErrore() const {
+    for (const Riga& r : righe_)
+        if (r.FlErr) return true;
+    return false;
+}
+
+Amount ImportaFattureExcel::Totale() const {
+    Amount t;
+    for (const Riga& r : righe_) t += r.Imponibile + r.Imposta;
+    return t;
+}
+
+bool ImportaFattureExcel::MancaPrestazione() const {
+    for (const Riga& r : righe_)
+        if (r.CodicePrestazione.isEmpty()) return true;
+    return false;
+}
+
+bool ImportaFattureExcel::MancaContoCassa() const {
+    for (const Riga& r : righe_)
+        if (r.ContoCassa.isEmpty()) return true;
+    return false;
+}
+
+QString ImportaFattureExcel::Didascalia() const {
+    return u"N. "_s + QString::number(righe_.size()) + u" fatture da importare per un totale di "_s +
+           formato(Totale()) + u" ("_s + file_ + u")"_s;
+}
+
+bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log) {
+    Msg.clear();
+    if (p.IvaReg == 0) {
+        Msg = u"Registro IVA non selezionato!"_s;
+        return false;
+    }
+    if (MancaPrestazione() && p.Prestazione.trimmed().isEmpty()) {
+        Msg = u"Codice della prestazione non selezionato!"_s;
+        return false;
+    }
+    if (file_.isEmpty() || InErrore()) {
+        Msg = u"Errore nella lettura del file Excel!"_s;
+        return false;
+    }
+    Prompt& prompt = Seams::prompt();
+    if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
+
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    auto riga = [](const Riga& r) { return u"Riga "_s + QString::number(r.RigaFoglio) + u": "_s; };
+
+    // Before anything is written: each new invoice against the register's
+    // stored invoices and the ones of this run before it; the sequence
+    // questions are asked here, in order.
+    QMap<int, QDate> precedenti;  // number -> date, of this run
+    int ultimo = 0;
+    for (const Riga& r : righe_) {
+        if (r.FlErr || r.NumeroFattura == ultimo) continue;
+        ultimo = r.NumeroFattura;
+        const QString n = QString::number(r.NumeroFattura);
+        int vicino = 0;
+        QDate dataVicino;
+        db::Query q = cn.query(
+            u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo = 'F' AND NumReg "
+            u"<= ? "
+            u"ORDER BY NumReg DESC"_s,
+            {anno, p.IvaReg, r.NumeroFattura});
+        if (q.next()) {
+            vicino = int(q.integer(0));
+            dataVicino = q.value(1).toDate();
+        }
+        auto it = precedenti.upperBound(r.NumeroFattura);
+        if (it != precedenti.begin()) {
+            --it;
+            if (it.key() >= vicino) {
+                vicino = it.key();
+                dataVicino = it.value();
+            }
+        }
+        if (vicino != 0) {
+            if (vicino == r.NumeroFattura) {
+                Msg = riga(r) + u"Esiste già la fattura nr. "_s + n +
+                      u" in archivio per il registro selezionato!"_s;
+                return false;
+            }
+            if (dataVicino > r.DataFattura) {
+                Msg = riga(r) + u"La fattura nr. "_s + n +
+                      u" non è in sequenza temporale con le fatture precedenti!"_s;
+                return false;
+            }
+            if (vicino + 1 < r.NumeroFattura &&
+                prompt.message(u"La fattura nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
+                               Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+                return false;
+        }
+        precedenti.insert(r.NumeroFattura, r.DataFattura);
+    }
+
+    QString log;
+    db::Transaction tr(cn);
+    QHash<QString, int> creati;  // fiscal code -> party created by this run
+    // The invoice being gathered: its header and rows, written when the number changes.
+    std::optional<claRicevute> testa;
+    QVector<RigaRicevuta> righeDoc;
+    const Riga* primaRiga = nullptr;
+    auto scrivi = [&]() -> bool {
+        if (!testa) return true;
+        DocumentoRicevuta d(LatoRicevuta::Fatture);
+        QString m;
+        if (!d.Crea(*testa, righeDoc, m)) {
+            Msg = riga(*primaRiga) + m;
+            return false;
+        }
+        log += u"Inserita fattura nr. "_s + QString::number(testa->NumReg) + u" del "_s +
+               testa->DataReg.toString(u"dd/MM/yyyy"_s) + kCrLf;
+        testa.reset();
+        righeDoc.clear();
+        return true;
+    };
+
+    for (const Riga& r : righe_) {
+        if (r.FlErr) continue;
+        const QString n = QString::number(r.NumeroFattura);
+        // The party: the registry's, one created earlier in this run for the same
+        // fiscal code, or a new one.
+        claCliFor cf;
+        cf.Clear();
+        int codice = r.Codice;
+        bool nuovo = r.FlNew;
+        const QString chiave = r.CodiceFiscale.trimmed().toUpper();
+        if (nuovo && !chiave.isEmpty() && creati.contains(chiave)) {
+            codice = creati.value(chiave);
+            nuovo = false;
+        }
+        QString categoriaPrima;
+        if (codice > 0) {
+            if (cf.Cerca(codice) != claCliFor::EsitoCerca::Trovato) {
+                Msg = riga(r) + u"Anagrafica non trovata! "_s + QString::number(codice);
+                return false;
+            }
+            categoriaPrima = cf.Categoria;
+        }
+        cf.RagSoc = r.Denominazione;
+        if (!r.CodiceFiscale.isEmpty()) cf.CodFisc = r.CodiceFiscale;
+        auto imposta = [&](const char* col, QString& campo, const QString& valore) {
+            if (colonne_.contains(QString::fromLatin1(col)) && !valore.trimmed().isEmpty()) campo = valore;
+        };
+        imposta("Presso", cf.Presso, r.Presso);
+        imposta("Indirizzo", cf.Indirizzo, r.Indirizzo);
+        imposta("CAP", cf.Cap, r.CAP);
+        imposta("Localita", cf.Localita, r.Localita);
+        imposta("Provincia", cf.Provincia, r.Provincia);
+        imposta("PartitaIVA", cf.Piva, r.PartitaIVA);
+        imposta("Telefono", cf.Telefono, r.Telefono);
+        imposta("Fax", cf.Fax, r.Fax);
+        imposta("Email", cf.email, r.Email);
+        imposta("Pec", cf.PEC, r.Pec);
+        imposta("PecFattura", cf.PecFattura, r.PecFattura);
+        imposta("CodiceSDI", cf.CodiceSDI, r.CodiceSDI);
+        imposta("CodiceUfficio", cf.CodiceUfficioFPA, r.CodiceUfficio);
+        if (r.IdPaese.trimmed() != u"IT"_s) imposta("IdPaese", cf.IdPaese, r.IdPaese);
+        // A category chosen: a new progressive only when the party's category changes.
+        if (!p.Categoria.isEmpty() && (codice <= 0 || categoriaPrima != p.Categoria)) {
+            cf.Categoria = p.Categoria;
+            cf.Progressivo = int(cf.MaxProgressivo(p.Categoria) + 1);
+        }
+        if (p.Partita != 0) {
+            cf.Mastro = p.Mastro;
+            cf.Conto = p.Conto;
+            cf.Partita = p.Partita;
+        }
+        if (cf.Aggiorna(nuovo, codice > 0 ? codice : 0) != claCliFor::EsitoAggiorna::Scritto) {
+            Msg = riga(r) + u"Anagrafica non aggiornata: "_s + r.Denominazione;
+            return false;
+        }
+        if (nuovo && !chiave.isEmpty()) creati.insert(chiave, cf.Codice);
+
+        // The VAT check, with a write-off up to two cents.
+        claTabIvaCod codIva;
+        if (codIva.Cerca(r.CodIVA) != claTabIvaCod::EsitoCerca::Trovato) {
+            Msg = riga(r) + u"Attenzione: Codice IVA inesistente ["_s + r.CodIVA + u"]"_s;
+            return false;
+        }
+        const Amount T = r.Imponibile;
+        Amount V = r.Imposta;
+        const Amount C = iva(T, codIva.Aliquota);
+        if (Globale::Ente().FlGestFendri && V.isZero()) V = C;
+        const Amount D = V - C;
+        Amount imponibile = T;
+        if (!D.isZero()) {
+            const QString errore =
+                u"Fattura "_s + n +
+                u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
+                u"non corrisponde all'imposta!"_s;
+            const Amount limite = Amount::fromCents(2);
+            if (D > limite || D < -limite || iva(T + D, codIva.Aliquota) != V) {
+                Msg = riga(r) + errore;
+                return false;
+            }
+            imponibile = T + D;
+            log += u"Attenzione, la fattura "_s + n + u" presenta una differenza fra importo indicato "_s +
+                   formato(T + V) + u" e importo calcolato "_s + formato(imponibile + V) +
+                   u" dovuto al calcolo dell'IVA"_s + kCrLf;
+        }
+
+        if (!testa || testa->NumReg != r.NumeroFattura) {
+            if (!scrivi()) return false;
+            claRicevute t;
+            t.Tipo = u"F"_s;
+            t.TipoDocumentoFPA = u"TD01"_s;
+            t.IvaReg = p.IvaReg;
+            t.NumReg = r.NumeroFattura;
+            t.DataReg = r.DataFattura;
+            const QString cassa = !p.ContoCassa.trimmed().isEmpty() ? p.ContoCassa : r.ContoCassa;
+            if (!cassa.trimmed().isEmpty()) {
+                claPdcEP conto;
+                if (conto.Decodifica(cassa) != claPdcEP::EsitoDecodifica::Valido ||
+                    conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) != claPdcEP::EsitoCerca::Trovato) {
+                    Msg = riga(r) + u"Fattura "_s + n + u": il conto cassa indicato non è un conto valido!"_s;
+                    return false;
+                }
+                t.Mastro = conto.Mastro;
+                t.Conto = conto.Conto;
+                t.Partita = conto.Partita;
+            }
+            t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
+            t.CliFor = cf.Codice;
+            t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", QFileInfo(file_).fileName());
+            t.CodPag = p.CodPag;
+            testa = t;
+            primaRiga = &r;
+        }
+        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
+                                                                          : p.Prestazione.trimmed();
+        claTabPrestazione s;
+        if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
+            Msg = riga(r) + u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;
+            return false;
+        }
+        RigaRicevuta rr;
+        rr.Codice = servizio;
+        rr.Descrizione = r.Descrizione;
+        rr.Importo = imponibile;
+        rr.StornoImporto = D;
+        rr.CodIVA = r.CodIVA;
+        righeDoc.push_back(rr);
+    }
+    if (!scrivi()) return false;
+    tr.commit();
+    Log += log;
+    return true;
+}
