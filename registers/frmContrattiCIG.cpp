@@ -3,16 +3,20 @@
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "parties/claCliFor.h"
 #include "parties/widgets/GrigliaContratti.h"
+#include "registers/ImportiPagati.h"
 #include "registers/claCIG.h"
 #include "registers/claContrattoCIG.h"
 #include "shell/claAbilitazioni.h"
@@ -362,6 +366,14 @@ void frmContrattiCIG::dbgCIG_InitializeRow(GridRow& r) {
             return;
         }
         GridBuffer& b = g.model().buffer();
+        const auto calcolato = calcolati_.constFind(r.value(u"IdCIG"_s).toInt());
+        if (calcolato != calcolati_.constEnd()) {
+            r.show(u"Pagamenti"_s, calcolato->Pagamenti);
+            r.setMark(u"Note"_s, u"Segnalazione"_s,
+                      calcolato->NotaLordo.isEmpty() ? QVariant() : QVariant(calcolato->NotaLordo + kCRLF));
+            r.setMark(u"ImportoLiquidato"_s, u"Segnalazione"_s,
+                      calcolato->Attenzione ? QVariant(u"Attenzione"_s) : QVariant());
+        }
         r.show(u"CodiceFiscale"_s, a.CodFisc);
         r.show(u"PartitaIVA"_s, a.PIva);
         r.show(u"IBAN_CF"_s, a.IBAN);
@@ -582,7 +594,7 @@ void frmContrattiCIG::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Annulla") {
         g.cancelActive();
     } else if (chiave == u"Calcola") {
-        nonDisponibile(u"Calcola"_s);
+        CalcolaImportiPagati();
     } else if (chiave == u"Elabora") {
         if (Seams::prompt().yes(
                 u"Confermi la generazione del 'DataSet Appalti' coi dati presenti nella selezione?"_s))
@@ -616,6 +628,101 @@ void frmContrattiCIG::mnuAvvisoScadenzaContratti_Click() {
             mnuAvvisoScadenzaContratti->setChecked(ab.AlertGGContratti() > 0);
         }
     } catch (const std::exception&) {
+    }
+}
+
+void frmContrattiCIG::CalcolaImportiPagati() {
+    Grid& g = *ui_->dbgCIG;
+    try {
+        g.commitEditor();
+        if (!g.updateData()) return;
+        const QVector<GridRow> righe = g.model().buffer().topRows();
+        if (righe.isEmpty()) {
+            Seams::prompt().error(u"Non ci sono contratti da elaborare!"_s);
+            return;
+        }
+        // The sibling product's commitments are not read by this program: nothing is
+        // computed rather than every amount written as 0.
+        if (Condivisa::FlBrenvik()) {
+            nonDisponibile(u"Calcolo importi pagati"_s);
+            return;
+        }
+        const Answer ricalcola =
+            Seams::prompt().message(u"Vuoi ricalcolare gli importi pagati sui contratti?"_s,
+                                    Buttons::YesNoCancel, Icon::Question, {}, Answer::No);
+        if (ricalcola == Answer::Cancel) return;
+        QString bloccanti, anomalie;
+        if (ricalcola == Answer::Yes) {
+            flErroriBloccanti = false;
+            flAggiornaDate = false;
+            const Answer date = Seams::prompt().message(
+                u"Vuoi effettuare l'aggiornamento automatico della data di inizio e ultimazione in base ai "
+                u"dati "
+                u"inseriti?"_s,
+                Buttons::YesNoCancel, Icon::Question, {}, Answer::No);
+            if (date == Answer::Cancel) return;
+            flAggiornaDate = date == Answer::Yes;
+            OpzioniImportiPagati o;
+            o.Anno = Anno;
+            o.AnnoCorrente = Globale::Run().AnnoCorrente;
+            o.AggiornaDate = flAggiornaDate;
+            o.Attivi = ui_->chkAttivi->isChecked();
+            o.AttiviBis = ui_->chkAttiviBis->isChecked();
+            const QVariant al = ui_->txtDataAl->Value();
+            if (al.isValid() && al.toDate().year() == o.AnnoCorrente) {
+                const QString testo = ui_->txtDataAl->Text();
+                const Answer r =
+                    Seams::prompt().message(u"Vuoi calcolare gli importi pagati al "_s + testo + u"?"_s,
+                                            Buttons::YesNoCancel, Icon::Question);
+                if (r == Answer::Cancel) return;
+                if (r == Answer::Yes) o.DataAl = al.toDate();
+            }
+            QVector<int> ids;
+            for (const GridRow& r : righe) ids << r.value(u"IdCIG"_s).toInt();
+            EsitoImportiPagati e;
+            {
+                Clessidra clessidra;
+                g.setEnabled(false);
+                try {
+                    e = CalcolaImportiPagati::Calcola(Globale::ConnessioneEnte(), ids, o);
+                } catch (...) {
+                    g.setEnabled(true);
+                    throw;
+                }
+                g.setEnabled(true);
+            }
+            flErroriBloccanti = e.bloccante();
+            bloccanti = e.ErroriBloccanti;
+            anomalie = e.Anomalie;
+            for (auto it = e.Segnalazioni.constBegin(); it != e.Segnalazioni.constEnd(); ++it)
+                segnalazioni_[it.key()] = it.value();
+            calcolati_.clear();
+            for (const PagatoContratto& p : e.Contratti)
+                if (p.Calcolato) calcolati_.insert(p.IdCIG, {p.Pagamenti, p.NotaLordo, p.Attenzione});
+            if (e.CIGMultipli)
+                Seams::prompt().info(
+                    u"La procedura ha rilevato la presenza di CIG multipli (CIG associati a più fornitori)"_s);
+        }
+        flCalcolato = true;
+        ui_->txtDataAgg->Text(Seams::clock().today().toString(u"dd/MM/yyyy"_s));
+        CaricaContratti();
+        if (!bloccanti.isEmpty() || !anomalie.isEmpty()) {
+            QString testo;
+            if (!bloccanti.isEmpty()) testo = u"Errori bloccanti:"_s + kCRLF + bloccanti;
+            testo += kCRLF + u"Anomalie non bloccanti:"_s + kCRLF + anomalie;
+            FinestraTesto::mostra(testo, false);
+            if (Seams::prompt().message(u"Il sistema ha rilevato anomalie: vuoi continuare?"_s,
+                                        Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                return;
+        }
+        if (ui_->txtCIG->text().trimmed().isEmpty() && !flErroriBloccanti) {
+            Globale::Pulsante(ui_->Toolbar, u"Elabora"_s)->setEnabled(true);
+            Globale::Pulsante(ui_->Toolbar, u"Trova"_s)->setEnabled(false);
+            ui_->fraOpzioni->setEnabled(false);
+        }
+    } catch (const std::exception& e) {
+        g.setEnabled(true);
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
     }
 }
 
