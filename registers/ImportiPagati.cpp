@@ -62,8 +62,8 @@ PerCIG LeggiOrdini(db::Connection& c, const QString& testa, const QString& tipo,
     const QString fornitore = daDocumenti ? u"T.CliFor"_s : u"X.CliFor"_s;
     QString sql = u"SELECT X.CIG, "_s + fornitore + u", T.Anno, T.Serie, T.NumReg, T.DataReg, "_s +
                   c.dialect().sumExact(u"R.Importo"_s) + u" FROM "_s + righe + u" R INNER JOIN "_s + testa +
-                  u" T ON T.Anno = R.Anno AND T.Serie = R.Serie AND T.NumReg = R.NumReg INNER JOIN "_s + origine +
-                  u" WHERE X.CIG IS NOT NULL AND X.CIG <> '' AND R.Anno <= ?"_s;
+                  u" T ON T.Anno = R.Anno AND T.Serie = R.Serie AND T.NumReg = R.NumReg INNER JOIN "_s +
+                  origine + u" WHERE X.CIG IS NOT NULL AND X.CIG <> '' AND R.Anno <= ?"_s;
     QVariantList binds{o.AnnoCorrente};
     if (o.DataAl.isValid()) {
         // DataReg may carry a time: the whole cut-off day counts.
@@ -75,8 +75,8 @@ PerCIG LeggiOrdini(db::Connection& c, const QString& testa, const QString& tipo,
     PerCIG r;
     db::Query q = c.query(sql, binds);
     while (q.next())
-        r[q.text(0).trimmed()].push_back(
-            {tipo, int(q.integer(2)), int(q.integer(3)), int(q.integer(4)), int(q.integer(1)), q.date(5), q.amount(6)});
+        r[q.text(0).trimmed()].push_back({tipo, int(q.integer(2)), int(q.integer(3)), int(q.integer(4)),
+                                          int(q.integer(1)), q.date(5), q.amount(6)});
     return r;
 }
 
@@ -104,8 +104,8 @@ class Calcolo {
                 for (auto g = gruppi.constBegin(); g != gruppi.constEnd(); ++g) {
                     if (g.value() > 1 && !bloccantiDetti.contains(k.CIG + u'|' + QString::number(g.key()))) {
                         bloccantiDetti.insert(k.CIG + u'|' + QString::number(g.key()));
-                        esito_.ErroriBloccanti += u"Troppi contratti inseriti per il CIG "_s + k.CIG + u" ["_s +
-                                                  nomeFornitore(g.key()) + u"]"_s + kCRLF;
+                        esito_.ErroriBloccanti += u"Troppi contratti inseriti per il CIG "_s + k.CIG +
+                                                  u" ["_s + nomeFornitore(g.key()) + u"]"_s + kCRLF;
                     }
                 }
                 const bool multiplo = gruppi.size() >= 2;
@@ -117,7 +117,8 @@ class Calcolo {
                         p.DataInizio = k.DataCon;
                     if (!k.CIG.isEmpty()) {
                         if (k.Importo == Amount())
-                            esito_.Anomalie += u"Importo del contratto non inserito per il CIG "_s + k.CIG + kCRLF;
+                            esito_.Anomalie +=
+                                u"Importo del contratto non inserito per il CIG "_s + k.CIG + kCRLF;
                         else if (k.ImportoNetto == Amount())
                             esito_.Anomalie +=
                                 u"Importo al netto IVA non inserito per il CIG "_s + k.CIG + kCRLF;
@@ -125,10 +126,11 @@ class Calcolo {
                             CalcolaPagatoContratto(k, multiplo, p);
                     }
                     p.Calcolato = true;
-                    c_.exec(u"UPDATE ContrattiCIG SET ImportoLiquidato = ?, DataInizio = ?, DataUltimazione = ? "
-                            u"WHERE IdCIG = ?"_s,
-                            {QVariant::fromValue(p.ImportoLiquidato), data(p.DataInizio), data(p.DataUltimazione),
-                             k.IdCIG});
+                    c_.exec(
+                        u"UPDATE ContrattiCIG SET ImportoLiquidato = ?, DataInizio = ?, DataUltimazione = ? "
+                        u"WHERE IdCIG = ?"_s,
+                        {QVariant::fromValue(p.ImportoLiquidato), data(p.DataInizio), data(p.DataUltimazione),
+                         k.IdCIG});
                 }
             } catch (const std::exception& e) {
                 throw std::runtime_error(("CIG " + k.CIG + u": "_s).toStdString() + e.what());
@@ -143,7 +145,8 @@ class Calcolo {
 
     QString nomeFornitore(int codice) {
         if (codice == 0) return {};
-        db::Query q = c_.query(u"SELECT Categoria, Progressivo, RagSoc FROM CliFor WHERE Codice = ?"_s, {codice});
+        db::Query q =
+            c_.query(u"SELECT Categoria, Progressivo, RagSoc FROM CliFor WHERE Codice = ?"_s, {codice});
         if (!q.next()) return QString::number(codice);
         return claCliFor::RagSocEstesa(codice, q.text(0), int(q.integer(1)), q.text(2), QString(), false);
     }
@@ -158,34 +161,38 @@ class Calcolo {
     // Everything the computation reads, one statement per kind for all the contracts.
     void leggi() {
         db::Query q = c_.query(
-            u"SELECT IdCIG, CIG, CliFor, Importo, ImportoNetto, CodIVA, flImpLiqManuale, DataCon, DataInizio, "
+            u"SELECT IdCIG, CIG, CliFor, Importo, ImportoNetto, CodIVA, flImpLiqManuale, DataCon, "
+            u"DataInizio, "
             u"DataUltimazione FROM ContrattiCIG"_s);
         while (q.next()) {
-            Contratto k{int(q.integer(0)), int(q.integer(2)), q.text(1).trimmed(), q.amount(3), q.amount(4),
-                        q.text(5).trimmed(), q.integer(6) != 0, q.date(7), q.date(8), q.date(9)};
+            Contratto k{int(q.integer(0)),   int(q.integer(2)), q.text(1).trimmed(), q.amount(3), q.amount(4),
+                        q.text(5).trimmed(), q.integer(6) != 0, q.date(7),           q.date(8),   q.date(9)};
             contratti_.insert(k.IdCIG, k);
             if (!k.CIG.isEmpty() && attivo(k)) ++gruppi_[k.CIG][k.CliFor];
         }
         const Dialect& d = c_.dialect();
-        q = c_.query(u"SELECT I.CIG, I.Anno, I.NumReg, I.CliFor, "_s +
-                         d.sumExact(u"CASE WHEN COALESCE(I.FlResiduo, 0) = 0 OR "_s + d.year(u"R.DataImp"_s) +
-                                    u" > R.Anno THEN COALESCE(R.Impegnato, 0) ELSE 0 END"_s) +
-                         u" FROM Impegni I INNER JOIN ImpegniRighe R ON R.Anno = I.Anno AND R.NumReg = I.NumReg "
-                         u"WHERE I.CIG IS NOT NULL AND I.CIG <> '' AND I.Anno <= ? "
-                         u"GROUP BY I.CIG, I.Anno, I.NumReg, I.CliFor ORDER BY I.Anno, I.NumReg"_s,
-                     {o_.AnnoCorrente});
+        q = c_.query(
+            u"SELECT I.CIG, I.Anno, I.NumReg, I.CliFor, "_s +
+                d.sumExact(u"CASE WHEN COALESCE(I.FlResiduo, 0) = 0 OR "_s + d.year(u"R.DataImp"_s) +
+                           u" > R.Anno THEN COALESCE(R.Impegnato, 0) ELSE 0 END"_s) +
+                u" FROM Impegni I INNER JOIN ImpegniRighe R ON R.Anno = I.Anno AND R.NumReg = I.NumReg "
+                u"WHERE I.CIG IS NOT NULL AND I.CIG <> '' AND I.Anno <= ? "
+                u"GROUP BY I.CIG, I.Anno, I.NumReg, I.CliFor ORDER BY I.Anno, I.NumReg"_s,
+            {o_.AnnoCorrente});
         while (q.next())
             impegni_[q.text(0).trimmed()].push_back(
                 {int(q.integer(1)), int(q.integer(2)), int(q.integer(3)), q.amount(4)});
         q = db::Query();
         documentiAttivi_ = claAbilitazioni().CIGLiquidazione();
         if (documentiAttivi_) {
-            q = c_.query(u"SELECT CIG, Anno, NumReg, CliFor, TotDoc, TotIva, flSplitPayment FROM PrimaNotaTesta "
-                         u"WHERE CIG IS NOT NULL AND CIG <> '' AND Anno <= ? ORDER BY Anno, NumReg"_s,
-                         {o_.AnnoCorrente});
+            q = c_.query(
+                u"SELECT CIG, Anno, NumReg, CliFor, TotDoc, TotIva, flSplitPayment FROM PrimaNotaTesta "
+                u"WHERE CIG IS NOT NULL AND CIG <> '' AND Anno <= ? ORDER BY Anno, NumReg"_s,
+                {o_.AnnoCorrente});
             while (q.next())
-                documenti_[q.text(0).trimmed()].push_back({int(q.integer(1)), int(q.integer(2)), int(q.integer(3)),
-                                                           q.amount(4), q.amount(5), q.integer(6) != 0});
+                documenti_[q.text(0).trimmed()].push_back({int(q.integer(1)), int(q.integer(2)),
+                                                           int(q.integer(3)), q.amount(4), q.amount(5),
+                                                           q.integer(6) != 0});
             q = db::Query();
         }
         for (bool daDocumenti : {false, true}) {
@@ -212,9 +219,11 @@ class Calcolo {
             if (!delFornitore(i.CliFor)) continue;
             const QString n = QString::number(i.NumReg) + u'/' + QString::number(i.Anno);
             if (i.CliFor != 0 && i.CliFor != k.CliFor)
-                messaggio(u"l'anagrafica sull'impegno n. "_s + n + u" non corrisponde a quella sul contratto!"_s);
+                messaggio(u"l'anagrafica sull'impegno n. "_s + n +
+                          u" non corrisponde a quella sul contratto!"_s);
             else if (i.CliFor == 0 && multiplo)
-                messaggio(u"anagrafica non inserta sull'impegno n. "_s + n + u" in presenza di CIG multiplo!"_s);
+                messaggio(u"anagrafica non inserta sull'impegno n. "_s + n +
+                          u" in presenza di CIG multiplo!"_s);
             C += i.Impegnato;
         }
         if (C > k.Importo)
@@ -229,9 +238,11 @@ class Calcolo {
                 if (!delFornitore(doc.CliFor)) continue;
                 const QString n = QString::number(doc.NumReg);
                 if (doc.CliFor == 0 && multiplo)
-                    messaggio(u"anagrafica non inserita sulla liquidazione n. "_s + n + u" in presenza di CIG multiplo!"_s);
+                    messaggio(u"anagrafica non inserita sulla liquidazione n. "_s + n +
+                              u" in presenza di CIG multiplo!"_s);
                 else if (doc.CliFor != 0 && doc.CliFor != k.CliFor)
-                    messaggio(u"l'anagrafica sulla liquidazione n. "_s + n + u" non corrisponde a quella sul contratto!"_s);
+                    messaggio(u"l'anagrafica sulla liquidazione n. "_s + n +
+                              u" non corrisponde a quella sul contratto!"_s);
                 L += doc.TotDoc;
                 V += doc.TotIva;
                 D += doc.TotDoc;
@@ -240,8 +251,8 @@ class Calcolo {
                 primo = false;
             }
             if (L > k.Importo) {
-                messaggio(u"l'importo liquidato ("_s + X(L) + u") è superiore all'importo ("_s + X(k.Importo) +
-                          u") sul contratto!"_s);
+                messaggio(u"l'importo liquidato ("_s + X(L) + u") è superiore all'importo ("_s +
+                          X(k.Importo) + u") sul contratto!"_s);
                 L = k.Importo;
             }
             ordini = ordiniDocumenti_.value(k.CIG);
@@ -261,11 +272,13 @@ class Calcolo {
                                QString::number(m.Anno) + u" per "_s + X(m.Importo) + kCRLF;
         }
         if (C > Amount() && C < P) {
-            messaggio(u"l'importo impegnato ("_s + X(C) + u") è inferiore all'importo pagato ("_s + X(P) + u")!"_s);
+            messaggio(u"l'importo impegnato ("_s + X(C) + u") è inferiore all'importo pagato ("_s + X(P) +
+                      u")!"_s);
             P = C;
         }
         if (L > Amount() && L < P) {
-            messaggio(u"l'importo liquidato ("_s + X(L) + u") è inferiore all'importo pagato ("_s + X(P) + u")!"_s);
+            messaggio(u"l'importo liquidato ("_s + X(L) + u") è inferiore all'importo pagato ("_s + X(P) +
+                      u")!"_s);
             P = L;
         }
 

@@ -19,10 +19,10 @@ class Connection;
 }
 
 struct OpzioniImportiPagati {
-    int Anno = 0;                 // the window's year (the active-contracts filter)
-    int AnnoCorrente = 0;         // the working year: no row of a later year counts
-    QDate DataAl;                 // cut-off date of the orders, invalid for none
-    bool AggiornaDate = false;    // fill DataInizio and DataUltimazione
+    int Anno = 0;                            // the window's year (the active-contracts filter)
+    int AnnoCorrente = 0;                    // the working year: no row of a later year counts
+    QDate DataAl;                            // cut-off date of the orders, invalid for none
+    bool AggiornaDate = false;               // fill DataInizio and DataUltimazione
     bool Attivi = false, AttiviBis = false;  // count only the contracts active in the year
 };
 
@@ -32,15 +32,15 @@ struct PagatoContratto {
     QString CIG;
     bool Calcolato = false;  // false: entered by hand, or skipped for a missing amount
     Amount ImportoLiquidato;
-    QString Pagamenti;       // "Mandato n/serie/anno per € ..." one line each
-    QString NotaLordo;       // "Importo pagato lordo € ..." when the net cannot be derived
-    bool Attenzione = false; // the ImportoLiquidato cell's mark
+    QString Pagamenti;        // "Mandato n/serie/anno per € ..." one line each
+    QString NotaLordo;        // "Importo pagato lordo € ..." when the net cannot be derived
+    bool Attenzione = false;  // the ImportoLiquidato cell's mark
     QDate DataInizio, DataUltimazione;
 };
 
 struct EsitoImportiPagati {
     QString ErroriBloccanti, Anomalie;
-    bool CIGMultipli = false;            // some contract's CIG belongs to several suppliers
+    bool CIGMultipli = false;              // some contract's CIG belongs to several suppliers
     QHash<QString, QString> Segnalazioni;  // per CIG, the lines of its contracts
     QVector<PagatoContratto> Contratti;    // in the order given
     bool bloccante() const { return !ErroriBloccanti.isEmpty(); }

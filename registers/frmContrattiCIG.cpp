@@ -16,6 +16,7 @@
 #include "common/widgets/ucoData.h"
 #include "parties/claCliFor.h"
 #include "parties/widgets/GrigliaContratti.h"
+#include "registers/ImportaCIG.h"
 #include "registers/ImportiPagati.h"
 #include "registers/claCIG.h"
 #include "registers/claContrattoCIG.h"
@@ -138,7 +139,7 @@ frmContrattiCIG::frmContrattiCIG(QWidget* parent)
     connect(mnuVisualizzaIBAN, &QAction::triggered, this, &frmContrattiCIG::mnuVisualizzaIBAN_Click);
     connect(mnuAvvisoScadenzaContratti, &QAction::triggered, this,
             &frmContrattiCIG::mnuAvvisoScadenzaContratti_Click);
-    connect(mnuImportaCSV, &QAction::triggered, this, [this] { nonDisponibile(mnuImportaCSV->text()); });
+    connect(mnuImportaCSV, &QAction::triggered, this, &frmContrattiCIG::ImportaCIGdaCSV);
     connect(mnuRiepilogoContratti, &QAction::triggered, this,
             [this] { nonDisponibile(u"Esporta riepilogo contratti"_s); });
     connect(ui_->chkAttivi, &QCheckBox::clicked, this, &frmContrattiCIG::chkAttivi_Click);
@@ -722,6 +723,20 @@ void frmContrattiCIG::CalcolaImportiPagati() {
         }
     } catch (const std::exception& e) {
         g.setEnabled(true);
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmContrattiCIG::ImportaCIGdaCSV() {
+    const std::optional<QString> file = Seams::files().openFile(u"Apri documento contenente i CIG"_s,
+                                                                QString(), u"File di testo CSV (*.csv)"_s);
+    if (!file || file->isEmpty()) return;
+    try {
+        ui_->dbgCIG->commitEditor();
+        if (!ui_->dbgCIG->updateData()) return;
+        const ::ImportaCIGdaCSV::Risultato r = ::ImportaCIGdaCSV::Importa(Globale::ConnessioneEnte(), *file);
+        if (r.esito == ::ImportaCIGdaCSV::Esito::Importato) CaricaContratti();
+    } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
     }
 }

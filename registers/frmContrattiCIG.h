@@ -54,6 +54,8 @@ class frmContrattiCIG : public QWidget {
     void chkAttivi_Click();
     // "Calcola": the paid amounts of the listed contracts (see CalcolaImportiPagati).
     void CalcolaImportiPagati();
+    // "Importa CIG da file CSV": the contracts of a chosen file (see ImportaCIGdaCSV).
+    void ImportaCIGdaCSV();
 
     bool flCalcolato = false, flAggiornaDate = false, flErroriBloccanti = false;
     bool flVisualizzaIBAN = false, flRuoli = false;

@@ -25,9 +25,10 @@ class ImportiPagati : public prova::ContrattiProva {
     void mandato(int numero, int impegno, const char* importo, const QDate& data) {
         c().exec(u"INSERT INTO Mandati (Anno, NumReg, Serie, DataReg, CliFor) VALUES (2024, ?, 1, ?, 10)"_s,
                  {numero, data});
-        c().exec(u"INSERT INTO MandatiRighe (Anno, NumReg, Serie, Importo, AnnoI, Impegno) "
-                 u"VALUES (2024, ?, 1, ?, 2024, ?)"_s,
-                 {numero, QVariant::fromValue(euro(importo)), impegno});
+        c().exec(
+            u"INSERT INTO MandatiRighe (Anno, NumReg, Serie, Importo, AnnoI, Impegno) "
+            u"VALUES (2024, ?, 1, ?, 2024, ?)"_s,
+            {numero, QVariant::fromValue(euro(importo)), impegno});
     }
     EsitoImportiPagati calcola(const QVector<int>& ids, const QDate& al = {}) {
         OpzioniImportiPagati o;

@@ -7,6 +7,7 @@
 #include "common/run/TabelleFisse.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -16,8 +17,10 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -257,6 +260,26 @@ TEST_P(frmContrattiCIG, CalcolaFillsThePaidAmountsAndEnablesElabora) {
         EXPECT_EQ(prompt_->last(), u"Calcolo importi pagati: funzione non disponibile in questa versione."_s);
     }
     Condivisa::FlBrenvik() = false;
+}
+
+TEST_P(frmContrattiCIG, ImportFromTheMenuReloadsTheGrid) {
+    c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 10"_s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"cig.csv"_s);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CIG;CodiceFiscale;ImportoNetto\nZ000000009;01234567897;100,00\n");
+    csv.close();
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    Globale::Run().UtenteCorrente.FlAdmin = true;
+    ::frmContrattiCIG f;
+    f.show();
+    QAction* importa = f.findChild<QAction*>(u"mnuImportaCSV"_s);
+    ASSERT_TRUE(importa && importa->isEnabled());
+    prompt_->answer(Answer::Yes);
+    importa->trigger();
+    EXPECT_EQ(griglia(f).model().topRowCount(), 1) << prompt_->last().toStdString();
+    EXPECT_EQ(griglia(f).model().topRow(0).value(u"CIG"_s).toString(), u"Z000000009"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmContrattiCIG, SORVANE_BOTH_KINDS, KindName());
