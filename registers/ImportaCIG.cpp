@@ -56,10 +56,21 @@ QVariant testoODati(const QString& t) {
 }  // namespace
 
 const QStringList& ImportaCIGdaCSV::NomiColonne() {
-    static const QStringList nomi{u"NumeroContratto"_s, u"DataContratto"_s, u"DataScadenza"_s, u"CIG"_s,
-                                  u"CUP"_s, u"DataCIG"_s, u"CodiceFiscale"_s, u"Oggetto"_s,
-                                  u"CodiceSceltaContraente"_s, u"ImportoLordo"_s, u"ImportoNetto"_s,
-                                  u"CodIVA"_s, u"DataInizio"_s, u"DataUltimazione"_s, u"ImportoLiquidato"_s};
+    static const QStringList nomi{u"NumeroContratto"_s,
+                                  u"DataContratto"_s,
+                                  u"DataScadenza"_s,
+                                  u"CIG"_s,
+                                  u"CUP"_s,
+                                  u"DataCIG"_s,
+                                  u"CodiceFiscale"_s,
+                                  u"Oggetto"_s,
+                                  u"CodiceSceltaContraente"_s,
+                                  u"ImportoLordo"_s,
+                                  u"ImportoNetto"_s,
+                                  u"CodIVA"_s,
+                                  u"DataInizio"_s,
+                                  u"DataUltimazione"_s,
+                                  u"ImportoLiquidato"_s};
     return nomi;
 }
 
@@ -93,8 +104,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
             colonna[trovato] = i;
             continue;
         }
-        if (p.message(u"Campo ["_s + nome + u"] non riconosciuto; continuo?"_s, Buttons::YesNo, Icon::Warning) !=
-            Answer::Yes)
+        if (p.message(u"Campo ["_s + nome + u"] non riconosciuto; continuo?"_s, Buttons::YesNo,
+                      Icon::Warning) != Answer::Yes)
             return rifiuta(u"Campo ["_s + nome + u"] non riconosciuto!"_s);
     }
     QString mancanti;
@@ -107,9 +118,12 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
     for (int r = 0; r < righe; ++r)
         if (csv.NumCells(r) != larghezza)
             return rifiuta(formato + kCRLF + u"Alla riga "_s + QString::number(r + 2) + u" ci sono "_s +
-                           QString::number(csv.NumCells(r)) + u" campi invece di "_s + QString::number(larghezza));
+                           QString::number(csv.NumCells(r)) + u" campi invece di "_s +
+                           QString::number(larghezza));
 
-    const auto cella = [&](int r, Campo k) { return colonna[k] < 0 ? QString() : csv.GetCell(r, colonna[k]); };
+    const auto cella = [&](int r, Campo k) {
+        return colonna[k] < 0 ? QString() : csv.GetCell(r, colonna[k]);
+    };
 
     // The check of every row: nothing is written when any is wrong.
     QString rapporto;
@@ -123,7 +137,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
         if (codice.size() == 11 || codice.size() == 16) {
             if (!Globale::ControllaCodiceFiscale(codice)) {
                 messaggi += u"Codice fiscale errato!"_s + kCRLF;
-            } else if (!cf.CercaMulti(codice, codice.size() == 11 ? codice : QString(), QString(), {}, false, &c)
+            } else if (!cf.CercaMulti(codice, codice.size() == 11 ? codice : QString(), QString(), {}, false,
+                                      &c)
                             .trovato()) {
                 messaggi += u"Fornitore non trovato per codice fiscale "_s + codice + kCRLF;
             } else {
@@ -140,7 +155,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
         if (!messaggi.isEmpty()) rapporto += u"Riga "_s + QString::number(r + 2) + kCRLF + messaggi + kCRLF;
     }
     if (!rapporto.isEmpty()) {
-        FinestraTesto::mostra(u"ATTENZIONE: il file contiene errori bloccanti!"_s + kCRLF + kCRLF + rapporto, true);
+        FinestraTesto::mostra(u"ATTENZIONE: il file contiene errori bloccanti!"_s + kCRLF + kCRLF + rapporto,
+                              true);
         esito.esito = Esito::Rifiutato;
         return esito;
     }
@@ -154,13 +170,16 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
     for (int r = 0; r < righe; ++r) {
         const QString cig = cella(r, CIG).trimmed();
         const QString chiave = cig + u'|' + QString::number(fornitori[r]);
-        db::Query q = c.query(u"SELECT IdCIG FROM ContrattiCIG WHERE CIG = ? AND CliFor = ?"_s, {cig, fornitori[r]});
-        if (q.next()) esistente[r] = int(q.integer(0));
-        else if (visti.contains(chiave)) esistente[r] = -1;
+        db::Query q =
+            c.query(u"SELECT IdCIG FROM ContrattiCIG WHERE CIG = ? AND CliFor = ?"_s, {cig, fornitori[r]});
+        if (q.next())
+            esistente[r] = int(q.integer(0));
+        else if (visti.contains(chiave))
+            esistente[r] = -1;
         visti.insert(chiave);
         if (esistente[r] != 0)
-            scrivi[r] = p.message(u"Il CIG "_s + cig + u" è già presente per il fornitore "_s + nomiFornitori[r] +
-                                      u": vuoi sostituire i dati presenti in archivio?"_s,
+            scrivi[r] = p.message(u"Il CIG "_s + cig + u" è già presente per il fornitore "_s +
+                                      nomiFornitori[r] + u": vuoi sostituire i dati presenti in archivio?"_s,
                                   Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
     }
 
@@ -174,8 +193,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
             const QString cig = cella(r, CIG).trimmed();
             int id = esistente[r];
             if (id == -1) {
-                db::Query q =
-                    c.query(u"SELECT IdCIG FROM ContrattiCIG WHERE CIG = ? AND CliFor = ?"_s, {cig, fornitori[r]});
+                db::Query q = c.query(u"SELECT IdCIG FROM ContrattiCIG WHERE CIG = ? AND CliFor = ?"_s,
+                                      {cig, fornitori[r]});
                 id = q.next() ? int(q.integer(0)) : 0;
             }
             db::RecordWriter w(c, u"ContrattiCIG"_s);
@@ -212,7 +231,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
             }
             ++esito.Scritti;
         } catch (const std::exception& e) {
-            throw std::runtime_error((u"Riga "_s + QString::number(r + 2) + u": "_s).toStdString() + e.what());
+            throw std::runtime_error((u"Riga "_s + QString::number(r + 2) + u": "_s).toStdString() +
+                                     e.what());
         }
     }
     t.commit();

@@ -16,8 +16,8 @@ class ImportaCIGdaCSV {
     enum class Esito { Annullato, Rifiutato, Importato };
     struct Risultato {
         Esito esito = Esito::Annullato;
-        int Scritti = 0;     // contracts added or replaced
-        int Mantenuti = 0;   // existing contracts the user kept
+        int Scritti = 0;    // contracts added or replaced
+        int Mantenuti = 0;  // existing contracts the user kept
     };
     // Imports the file, asking through the prompt: unrecognised columns, the
     // confirmation, the replacement of each existing contract. Errors of the file

@@ -2,6 +2,7 @@
 
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
+#include "common/excel/Esportazione.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -18,6 +19,7 @@
 #include "parties/widgets/GrigliaContratti.h"
 #include "registers/ImportaCIG.h"
 #include "registers/ImportiPagati.h"
+#include "registers/RiepilogoContratti.h"
 #include "registers/claCIG.h"
 #include "registers/claContrattoCIG.h"
 #include "shell/claAbilitazioni.h"
@@ -39,45 +41,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCRLF = u"\r\n"_s;
-
-// The contractor-choice procedures and the roles inside a group, key and text.
-const char* const kProcedure[] = {
-    "01-PROCEDURA APERTA",
-    "02-PROCEDURA RISTRETTA",
-    "03-PROCEDURA NEGOZIATA PREVIA PUBBLICAZIONE",
-    "04-PROCEDURA NEGOZIATA SENZA PREVIA PUBBLICAZIONE",
-    "05-DIALOGO COMPETITIVO",
-    "06-PROCEDURA NEGOZIATA SENZA PREVIA INDIZIONE DI GARA (SETTORI SPECIALI)",
-    "07-SISTEMA DINAMICO DI ACQUISIZIONE",
-    "08-AFFIDAMENTO IN ECONOMIA - COTTIMO FIDUCIARIO",
-    "14-PROCEDURA SELETTIVA EX ART 238 C.7, D.LGS. 163/2006",
-    "17-AFFIDAMENTO DIRETTO EX ART. 5 DELLA LEGGE 381/91",
-    "21-PROCEDURA RISTRETTA DERIVANTE DA AVVISI CON CUI SI INDICE LA GARA",
-    "22-PROCEDURA NEGOZIATA CON PREVIA INDIZIONE DI GARA (SETTORI SPECIALI)",
-    "23-AFFIDAMENTO DIRETTO",
-    "24-AFFIDAMENTO DIRETTO A SOCIETA' IN HOUSE",
-    "25-AFFIDAMENTO DIRETTO A SOCIETA' RAGGRUPPATE/CONSORZIATE O CONTROLLATE NELLE CONCESSIONI E NEI "
-    "PARTENARIATI",
-    "26-AFFIDAMENTO DIRETTO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
-    "27-CONFRONTO COMPETITIVO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
-    "28-PROCEDURA AI SENSI DEI REGOLAMENTI DEGLI ORGANI COSTITUZIONALI",
-    "29-PROCEDURA RISTRETTA SEMPLIFICATA",
-    "30-PROCEDURA DERIVANTE DA LEGGE REGIONALE",
-    "31-AFFIDAMENTO DIRETTO PER VARIANTE SUPERIORE AL 20% DELL'IMPORTO CONTRATTUALE",
-    "32-AFFIDAMENTO RISERVATO",
-    "33-PROCEDURA NEGOZIATA PER AFFIDAMENTI SOTTO SOGLIA",
-    "34-PROCEDURA ART.16 COMMA 2-BIS DPR 380/2001 PER OPERE URBANIZZAZIONE A SCOMPUTO PRIMARIE SOTTO SOGLIA "
-    "COMUNITARIA",
-    "35-PARTERNARIATO PER L’INNOVAZIONE",
-    "36-AFFIDAMENTO DIRETTO PER LAVORI, SERVIZI O FORNITURE SUPPLEMENTARI",
-    "37-PROCEDURA COMPETITIVA CON NEGOZIAZIONE",
-    "38-PROCEDURA DISCIPLINATA DA REGOLAMENTO INTERNO PER SETTORI SPECIALI",
-    "39-AFFIDAMENTO DIRETTO PER MODIFICHE CONTRATTUALI O VARIANTI PER LE QUALI È NECESSARIA UNA NUOVA "
-    "PROCEDURA DI "
-    "AFFIDAMENTO",
-};
-const char* const kRuoli[] = {"01-MANDANTE", "02-MANDATARIA", "03-ASSOCIATA", "04-CAPOGRUPPO",
-                              "05-CONSORZIATA"};
 
 // An icon of the shared image list on a cell, by name ("Attenzione", "Annulla",
 // "Info"), or none; the name stays with the cell as its mark "Icona".
@@ -140,8 +103,7 @@ frmContrattiCIG::frmContrattiCIG(QWidget* parent)
     connect(mnuAvvisoScadenzaContratti, &QAction::triggered, this,
             &frmContrattiCIG::mnuAvvisoScadenzaContratti_Click);
     connect(mnuImportaCSV, &QAction::triggered, this, &frmContrattiCIG::ImportaCIGdaCSV);
-    connect(mnuRiepilogoContratti, &QAction::triggered, this,
-            [this] { nonDisponibile(u"Esporta riepilogo contratti"_s); });
+    connect(mnuRiepilogoContratti, &QAction::triggered, this, &frmContrattiCIG::mnuRiepilogoContratti_Click);
     connect(ui_->chkAttivi, &QCheckBox::clicked, this, &frmContrattiCIG::chkAttivi_Click);
 }
 
@@ -201,14 +163,14 @@ void frmContrattiCIG::Form_Load() {
         GridValueList& scelta = m.valueList(u"SceltaContraente"_s);
         scelta.clear();
         scelta.add(QString(), QString());
-        for (const char* p : kProcedure) {
+        for (const char* p : ElenchiContratti::kProcedure) {
             const QString t = QString::fromUtf8(p);
             scelta.add(t.left(2), t);
         }
         GridValueList& ruolo = m.valueList(u"Ruolo"_s);
         ruolo.clear();
         ruolo.add(u"  "_s, QString());
-        for (const char* p : kRuoli) {
+        for (const char* p : ElenchiContratti::kRuoli) {
             const QString t = QString::fromUtf8(p);
             ruolo.add(t.left(2), t);
         }
@@ -738,6 +700,30 @@ void frmContrattiCIG::ImportaCIGdaCSV() {
         if (r.esito == ::ImportaCIGdaCSV::Esito::Importato) CaricaContratti();
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmContrattiCIG::mnuRiepilogoContratti_Click() {
+    try {
+        Grid& g = *ui_->dbgCIG;
+        g.commitEditor();
+        if (!g.updateData()) return;
+        const QVector<GridRow> righe = g.model().buffer().topRows();
+        if (righe.isEmpty()) {
+            Seams::prompt().error(u"Nessun contratto trovato!"_s);
+            return;
+        }
+        if (!Seams::prompt().yes(u"Confermi l'esportazione dell'elenco riepilogativo dei contratti?"_s))
+            return;
+        QVector<int> ids;
+        for (const GridRow& r : righe) ids << r.value(u"IdCIG"_s).toInt();
+        QStringList avvisi;
+        const QString campi = RiepilogoContratti::Prepara(Globale::ConnessioneEnte(), ids, CodiceFiscaleEnte,
+                                                          DenominazioneEnte, avvisi);
+        for (const QString& a : avvisi) Seams::prompt().warning(a);
+        Globale::EsportaTabellaExcel(u"TmpContrattiCIG"_s, u"Riepilogo contratti"_s, campi);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 

@@ -56,6 +56,8 @@ class frmContrattiCIG : public QWidget {
     void CalcolaImportiPagati();
     // "Importa CIG da file CSV": the contracts of a chosen file (see ImportaCIGdaCSV).
     void ImportaCIGdaCSV();
+    // "Esporta riepilogo contratti": the summary of the listed contracts to a worksheet.
+    void mnuRiepilogoContratti_Click();
 
     bool flCalcolato = false, flAggiornaDate = false, flErroriBloccanti = false;
     bool flVisualizzaIBAN = false, flRuoli = false;

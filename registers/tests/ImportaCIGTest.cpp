@@ -49,13 +49,15 @@ class ImportaCIG : public prova::ContrattiProva {
 };
 
 TEST_P(ImportaCIG, HeadersAndWrite) {
-    const QString f = file(u"Numero Contratto;cig;CodiceFiscale;Importo Netto;ImportoLordo;CodIVA;DataContratto\n"
-                           u"12;A000000001;01234567897;1.000,50;1.220,61;22;15/03/2024\n"_s);
+    const QString f = file(
+        u"Numero Contratto;cig;CodiceFiscale;Importo Netto;ImportoLordo;CodIVA;DataContratto\n"
+        u"12;A000000001;01234567897;1.000,50;1.220,61;22;15/03/2024\n"_s);
     prompt_->answer(Answer::Yes);
     const auto r = ImportaCIGdaCSV::Importa(c(), f);
     EXPECT_EQ(r.esito, ImportaCIGdaCSV::Esito::Importato) << prompt_->last().toStdString();
-    db::Query q = c().query(u"SELECT NumCon, CliFor, ImportoNetto, Importo, CodIVA, DataCon FROM ContrattiCIG "
-                            u"WHERE CIG = 'A000000001'"_s);
+    db::Query q = c().query(
+        u"SELECT NumCon, CliFor, ImportoNetto, Importo, CodIVA, DataCon FROM ContrattiCIG "
+        u"WHERE CIG = 'A000000001'"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 12);
     EXPECT_EQ(q.integer(1), 10);
@@ -98,15 +100,17 @@ TEST_P(ImportaCIG, RefusedFilesWriteNothing) {
 TEST_P(ImportaCIG, ReplaceQuestionsBeforeAnyWrite) {
     contratto(u"A000000001"_s, 10, euro("100"));
     contratto(u"A000000002"_s, 10, euro("200"));
-    const QString f = file(u"CIG;CodiceFiscale;ImportoNetto;ImportoLordo\n"
-                           u"A000000001;01234567897;50;500\nA000000002;01234567897;60;600\n"_s);
+    const QString f = file(
+        u"CIG;CodiceFiscale;ImportoNetto;ImportoLordo\n"
+        u"A000000001;01234567897;50;500\nA000000002;01234567897;60;600\n"_s);
     prompt_->answer(Answer::Yes).answer(Answer::No).answer(Answer::Yes);
     const auto r = ImportaCIGdaCSV::Importa(c(), f);
     EXPECT_EQ(r.esito, ImportaCIGdaCSV::Esito::Importato);
     const QStringList t = prompt_->texts();
     ASSERT_EQ(t.size(), 3);
-    EXPECT_EQ(t[1], u"Il CIG A000000001 è già presente per il fornitore Alfa Srl: vuoi sostituire i dati presenti "
-                    u"in archivio?"_s);
+    EXPECT_EQ(t[1],
+              u"Il CIG A000000001 è già presente per il fornitore Alfa Srl: vuoi sostituire i dati presenti "
+              u"in archivio?"_s);
     EXPECT_TRUE(t[2].startsWith(u"Il CIG A000000002 "_s));
     EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ContrattiCIG WHERE CIG = 'A000000001'"_s), euro("100"));
     EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ContrattiCIG WHERE CIG = 'A000000002'"_s), euro("600"));
