@@ -17,21 +17,25 @@ QString ElenchiContratti::TestoProcedura(const QString& codice) {
     return {};
 }
 
-QString RiepilogoContratti::Prepara(db::Connection& c, const QVector<int>& IdCIG, const QString& CodiceFiscaleEnte,
-                                    const QString& DenominazioneEnte, QStringList& avvisi) {
+QString RiepilogoContratti::Prepara(db::Connection& c, const QVector<int>& IdCIG,
+                                    const QString& CodiceFiscaleEnte, const QString& DenominazioneEnte,
+                                    QStringList& avvisi) {
     struct Parte {
         QString RagSoc, CodFisc;
     };
     QHash<int, Parte> parti;
-    db::Query q = c.query(u"SELECT Codice, RagSoc, CodFisc FROM CliFor WHERE Codice IN "
-                          u"(SELECT CliFor FROM ContrattiCIG UNION SELECT CliFor FROM ContrattiCigCliFor)"_s);
+    db::Query q = c.query(
+        u"SELECT Codice, RagSoc, CodFisc FROM CliFor WHERE Codice IN "
+        u"(SELECT CliFor FROM ContrattiCIG UNION SELECT CliFor FROM ContrattiCigCliFor)"_s);
     while (q.next()) parti.insert(int(q.integer(0)), {q.text(1), q.text(2)});
     QHash<int, QVector<int>> partecipanti;
-    q = c.query(u"SELECT IdCIG, CliFor FROM ContrattiCigCliFor WHERE FlPartecipante = 1 ORDER BY IdCIG, Progressivo"_s);
+    q = c.query(
+        u"SELECT IdCIG, CliFor FROM ContrattiCigCliFor WHERE FlPartecipante = 1 ORDER BY IdCIG, Progressivo"_s);
     while (q.next()) partecipanti[int(q.integer(0))].push_back(int(q.integer(1)));
     QHash<int, QVariantList> contratti;
-    q = c.query(u"SELECT IdCIG, CIG, DataCIG, CUP, CodiceAppalto, Descrizione, SceltaContraente, CliFor, "
-                u"ImportoNetto, DataInizio, DataUltimazione, ImportoLiquidato FROM ContrattiCIG"_s);
+    q = c.query(
+        u"SELECT IdCIG, CIG, DataCIG, CUP, CodiceAppalto, Descrizione, SceltaContraente, CliFor, "
+        u"ImportoNetto, DataInizio, DataUltimazione, ImportoLiquidato FROM ContrattiCIG"_s);
     while (q.next()) {
         QVariantList v;
         for (int i = 0; i < 12; ++i) v << q.value(i);
@@ -63,7 +67,8 @@ QString RiepilogoContratti::Prepara(db::Connection& c, const QVector<int>& IdCIG
         QString aggiudicatario;
         const int fornitore = v[7].toInt();
         if (fornitore != 0) {
-            if (!parti.contains(fornitore)) avvisi << u"Anagrafica aggiudicatario non trovata per il CIG "_s + cig;
+            if (!parti.contains(fornitore))
+                avvisi << u"Anagrafica aggiudicatario non trovata per il CIG "_s + cig;
             const Parte a = parti.value(fornitore);
             aggiudicatario = a.RagSoc + u" - CF "_s + a.CodFisc;
         }

@@ -51,7 +51,7 @@ inline const char* const kProcedure[] = {
     "AFFIDAMENTO",
 };
 inline const char* const kRuoli[] = {"01-MANDANTE", "02-MANDATARIA", "03-ASSOCIATA", "04-CAPOGRUPPO",
-                              "05-CONSORZIATA"};
+                                     "05-CONSORZIATA"};
 // The text of a procedure code ("01" -> "01-PROCEDURA APERTA"), empty for none.
 QString TestoProcedura(const QString& codice);
 

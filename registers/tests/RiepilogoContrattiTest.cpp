@@ -19,9 +19,10 @@ class RiepilogoContratti : public prova::ContrattiProva {
             .insert();
     }
     void partecipante(int id, int cliFor) {
-        c().exec(u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante, FlAggiudicatario) "
-                 u"VALUES (?, ?, 1, 0)"_s,
-                 {id, cliFor});
+        c().exec(
+            u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante, FlAggiudicatario) "
+            u"VALUES (?, ?, 1, 0)"_s,
+            {id, cliFor});
     }
 };
 
@@ -36,13 +37,15 @@ TEST_P(RiepilogoContratti, ColumnsAwardeeAndParticipants) {
     partecipante(b, 11);
     partecipante(b, 99);  // no longer in the registry
     QStringList avvisi;
-    const QString campi = ::RiepilogoContratti::Prepara(c(), {a, b}, u"80012345678"_s, u"Comune di Prova"_s, avvisi);
+    const QString campi =
+        ::RiepilogoContratti::Prepara(c(), {a, b}, u"80012345678"_s, u"Comune di Prova"_s, avvisi);
     EXPECT_FALSE(campi.contains(u"CUP"_s));
     EXPECT_FALSE(campi.contains(u"DataCIG"_s));
     EXPECT_TRUE(campi.startsWith(u"CIG, CodiceFiscale, Denominazione"_s)) << campi.toStdString();
     EXPECT_EQ(avvisi, QStringList{u"Anagrafica partecipante non trovata per il CIG A000000002"_s});
-    db::Query q = c().query(u"SELECT CIG, Aggiudicatario, ElencoPartecipanti, SceltaContraente, importoAggiudicazione, "
-                            u"CodiceFiscale FROM TmpContrattiCIG ORDER BY Riga"_s);
+    db::Query q = c().query(
+        u"SELECT CIG, Aggiudicatario, ElencoPartecipanti, SceltaContraente, importoAggiudicazione, "
+        u"CodiceFiscale FROM TmpContrattiCIG ORDER BY Riga"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(1), u"Alfa Srl - CF 01234567897"_s);
     EXPECT_EQ(q.text(2), u"Beta Spa - CF 09876543217\r\n"_s);
@@ -55,7 +58,8 @@ TEST_P(RiepilogoContratti, ColumnsAwardeeAndParticipants) {
     EXPECT_FALSE(q.next());
 
     c().exec(u"UPDATE ContrattiCIG SET CUP = 'C12345678901234' WHERE IdCIG = ?"_s, {b});
-    EXPECT_TRUE(::RiepilogoContratti::Prepara(c(), {a, b}, {}, {}, avvisi).startsWith(u"CIG, CUP, CodiceFiscale"_s));
+    EXPECT_TRUE(
+        ::RiepilogoContratti::Prepara(c(), {a, b}, {}, {}, avvisi).startsWith(u"CIG, CUP, CodiceFiscale"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RiepilogoContratti, SORVANE_BOTH_KINDS, KindName());
