@@ -36,6 +36,10 @@ class FileCSV {
     // A cell by 0-based row and column; empty outside the file.
     QString GetCell(int riga, int colonna) const;
     QString GetCellByName(int riga, const QString& colonna) const { return GetCell(riga, GetIndex(colonna)); }
+    // The cells of one 0-based row as the file holds them (0 outside the file).
+    int NumCells(int riga) const {
+        return riga >= 0 && riga < righe_.size() ? int(righe_.at(riga).size()) : 0;
+    }
     QChar Delimiter() const { return delimitatore_; }
     const QString& LastErrorText() const { return errore_; }
 

@@ -2,17 +2,24 @@
 
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
+#include "common/excel/Esportazione.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "parties/claCliFor.h"
 #include "parties/widgets/GrigliaContratti.h"
+#include "registers/ImportaCIG.h"
+#include "registers/ImportiPagati.h"
+#include "registers/RiepilogoContratti.h"
 #include "registers/claCIG.h"
 #include "registers/claContrattoCIG.h"
 #include "shell/claAbilitazioni.h"
@@ -34,45 +41,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCRLF = u"\r\n"_s;
-
-// The contractor-choice procedures and the roles inside a group, key and text.
-const char* const kProcedure[] = {
-    "01-PROCEDURA APERTA",
-    "02-PROCEDURA RISTRETTA",
-    "03-PROCEDURA NEGOZIATA PREVIA PUBBLICAZIONE",
-    "04-PROCEDURA NEGOZIATA SENZA PREVIA PUBBLICAZIONE",
-    "05-DIALOGO COMPETITIVO",
-    "06-PROCEDURA NEGOZIATA SENZA PREVIA INDIZIONE DI GARA (SETTORI SPECIALI)",
-    "07-SISTEMA DINAMICO DI ACQUISIZIONE",
-    "08-AFFIDAMENTO IN ECONOMIA - COTTIMO FIDUCIARIO",
-    "14-PROCEDURA SELETTIVA EX ART 238 C.7, D.LGS. 163/2006",
-    "17-AFFIDAMENTO DIRETTO EX ART. 5 DELLA LEGGE 381/91",
-    "21-PROCEDURA RISTRETTA DERIVANTE DA AVVISI CON CUI SI INDICE LA GARA",
-    "22-PROCEDURA NEGOZIATA CON PREVIA INDIZIONE DI GARA (SETTORI SPECIALI)",
-    "23-AFFIDAMENTO DIRETTO",
-    "24-AFFIDAMENTO DIRETTO A SOCIETA' IN HOUSE",
-    "25-AFFIDAMENTO DIRETTO A SOCIETA' RAGGRUPPATE/CONSORZIATE O CONTROLLATE NELLE CONCESSIONI E NEI "
-    "PARTENARIATI",
-    "26-AFFIDAMENTO DIRETTO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
-    "27-CONFRONTO COMPETITIVO IN ADESIONE AD ACCORDO QUADRO/CONVENZIONE",
-    "28-PROCEDURA AI SENSI DEI REGOLAMENTI DEGLI ORGANI COSTITUZIONALI",
-    "29-PROCEDURA RISTRETTA SEMPLIFICATA",
-    "30-PROCEDURA DERIVANTE DA LEGGE REGIONALE",
-    "31-AFFIDAMENTO DIRETTO PER VARIANTE SUPERIORE AL 20% DELL'IMPORTO CONTRATTUALE",
-    "32-AFFIDAMENTO RISERVATO",
-    "33-PROCEDURA NEGOZIATA PER AFFIDAMENTI SOTTO SOGLIA",
-    "34-PROCEDURA ART.16 COMMA 2-BIS DPR 380/2001 PER OPERE URBANIZZAZIONE A SCOMPUTO PRIMARIE SOTTO SOGLIA "
-    "COMUNITARIA",
-    "35-PARTERNARIATO PER L’INNOVAZIONE",
-    "36-AFFIDAMENTO DIRETTO PER LAVORI, SERVIZI O FORNITURE SUPPLEMENTARI",
-    "37-PROCEDURA COMPETITIVA CON NEGOZIAZIONE",
-    "38-PROCEDURA DISCIPLINATA DA REGOLAMENTO INTERNO PER SETTORI SPECIALI",
-    "39-AFFIDAMENTO DIRETTO PER MODIFICHE CONTRATTUALI O VARIANTI PER LE QUALI È NECESSARIA UNA NUOVA "
-    "PROCEDURA DI "
-    "AFFIDAMENTO",
-};
-const char* const kRuoli[] = {"01-MANDANTE", "02-MANDATARIA", "03-ASSOCIATA", "04-CAPOGRUPPO",
-                              "05-CONSORZIATA"};
 
 // An icon of the shared image list on a cell, by name ("Attenzione", "Annulla",
 // "Info"), or none; the name stays with the cell as its mark "Icona".
@@ -134,9 +102,8 @@ frmContrattiCIG::frmContrattiCIG(QWidget* parent)
     connect(mnuVisualizzaIBAN, &QAction::triggered, this, &frmContrattiCIG::mnuVisualizzaIBAN_Click);
     connect(mnuAvvisoScadenzaContratti, &QAction::triggered, this,
             &frmContrattiCIG::mnuAvvisoScadenzaContratti_Click);
-    connect(mnuImportaCSV, &QAction::triggered, this, [this] { nonDisponibile(mnuImportaCSV->text()); });
-    connect(mnuRiepilogoContratti, &QAction::triggered, this,
-            [this] { nonDisponibile(u"Esporta riepilogo contratti"_s); });
+    connect(mnuImportaCSV, &QAction::triggered, this, &frmContrattiCIG::ImportaCIGdaCSV);
+    connect(mnuRiepilogoContratti, &QAction::triggered, this, &frmContrattiCIG::mnuRiepilogoContratti_Click);
     connect(ui_->chkAttivi, &QCheckBox::clicked, this, &frmContrattiCIG::chkAttivi_Click);
 }
 
@@ -196,14 +163,14 @@ void frmContrattiCIG::Form_Load() {
         GridValueList& scelta = m.valueList(u"SceltaContraente"_s);
         scelta.clear();
         scelta.add(QString(), QString());
-        for (const char* p : kProcedure) {
+        for (const char* p : ElenchiContratti::kProcedure) {
             const QString t = QString::fromUtf8(p);
             scelta.add(t.left(2), t);
         }
         GridValueList& ruolo = m.valueList(u"Ruolo"_s);
         ruolo.clear();
         ruolo.add(u"  "_s, QString());
-        for (const char* p : kRuoli) {
+        for (const char* p : ElenchiContratti::kRuoli) {
             const QString t = QString::fromUtf8(p);
             ruolo.add(t.left(2), t);
         }
@@ -362,6 +329,14 @@ void frmContrattiCIG::dbgCIG_InitializeRow(GridRow& r) {
             return;
         }
         GridBuffer& b = g.model().buffer();
+        const auto calcolato = calcolati_.constFind(r.value(u"IdCIG"_s).toInt());
+        if (calcolato != calcolati_.constEnd()) {
+            r.show(u"Pagamenti"_s, calcolato->Pagamenti);
+            r.setMark(u"Note"_s, u"Segnalazione"_s,
+                      calcolato->NotaLordo.isEmpty() ? QVariant() : QVariant(calcolato->NotaLordo + kCRLF));
+            r.setMark(u"ImportoLiquidato"_s, u"Segnalazione"_s,
+                      calcolato->Attenzione ? QVariant(u"Attenzione"_s) : QVariant());
+        }
         r.show(u"CodiceFiscale"_s, a.CodFisc);
         r.show(u"PartitaIVA"_s, a.PIva);
         r.show(u"IBAN_CF"_s, a.IBAN);
@@ -582,7 +557,7 @@ void frmContrattiCIG::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Annulla") {
         g.cancelActive();
     } else if (chiave == u"Calcola") {
-        nonDisponibile(u"Calcola"_s);
+        CalcolaImportiPagati();
     } else if (chiave == u"Elabora") {
         if (Seams::prompt().yes(
                 u"Confermi la generazione del 'DataSet Appalti' coi dati presenti nella selezione?"_s))
@@ -616,6 +591,139 @@ void frmContrattiCIG::mnuAvvisoScadenzaContratti_Click() {
             mnuAvvisoScadenzaContratti->setChecked(ab.AlertGGContratti() > 0);
         }
     } catch (const std::exception&) {
+    }
+}
+
+void frmContrattiCIG::CalcolaImportiPagati() {
+    Grid& g = *ui_->dbgCIG;
+    try {
+        g.commitEditor();
+        if (!g.updateData()) return;
+        const QVector<GridRow> righe = g.model().buffer().topRows();
+        if (righe.isEmpty()) {
+            Seams::prompt().error(u"Non ci sono contratti da elaborare!"_s);
+            return;
+        }
+        // The sibling product's commitments are not read by this program: nothing is
+        // computed rather than every amount written as 0.
+        if (Condivisa::FlBrenvik()) {
+            nonDisponibile(u"Calcolo importi pagati"_s);
+            return;
+        }
+        const Answer ricalcola =
+            Seams::prompt().message(u"Vuoi ricalcolare gli importi pagati sui contratti?"_s,
+                                    Buttons::YesNoCancel, Icon::Question, {}, Answer::No);
+        if (ricalcola == Answer::Cancel) return;
+        QString bloccanti, anomalie;
+        if (ricalcola == Answer::Yes) {
+            flErroriBloccanti = false;
+            flAggiornaDate = false;
+            const Answer date = Seams::prompt().message(
+                u"Vuoi effettuare l'aggiornamento automatico della data di inizio e ultimazione in base ai "
+                u"dati "
+                u"inseriti?"_s,
+                Buttons::YesNoCancel, Icon::Question, {}, Answer::No);
+            if (date == Answer::Cancel) return;
+            flAggiornaDate = date == Answer::Yes;
+            OpzioniImportiPagati o;
+            o.Anno = Anno;
+            o.AnnoCorrente = Globale::Run().AnnoCorrente;
+            o.AggiornaDate = flAggiornaDate;
+            o.Attivi = ui_->chkAttivi->isChecked();
+            o.AttiviBis = ui_->chkAttiviBis->isChecked();
+            const QVariant al = ui_->txtDataAl->Value();
+            if (al.isValid() && al.toDate().year() == o.AnnoCorrente) {
+                const QString testo = ui_->txtDataAl->Text();
+                const Answer r =
+                    Seams::prompt().message(u"Vuoi calcolare gli importi pagati al "_s + testo + u"?"_s,
+                                            Buttons::YesNoCancel, Icon::Question);
+                if (r == Answer::Cancel) return;
+                if (r == Answer::Yes) o.DataAl = al.toDate();
+            }
+            QVector<int> ids;
+            for (const GridRow& r : righe) ids << r.value(u"IdCIG"_s).toInt();
+            EsitoImportiPagati e;
+            {
+                Clessidra clessidra;
+                g.setEnabled(false);
+                try {
+                    e = CalcolaImportiPagati::Calcola(Globale::ConnessioneEnte(), ids, o);
+                } catch (...) {
+                    g.setEnabled(true);
+                    throw;
+                }
+                g.setEnabled(true);
+            }
+            flErroriBloccanti = e.bloccante();
+            bloccanti = e.ErroriBloccanti;
+            anomalie = e.Anomalie;
+            for (auto it = e.Segnalazioni.constBegin(); it != e.Segnalazioni.constEnd(); ++it)
+                segnalazioni_[it.key()] = it.value();
+            calcolati_.clear();
+            for (const PagatoContratto& p : e.Contratti)
+                if (p.Calcolato) calcolati_.insert(p.IdCIG, {p.Pagamenti, p.NotaLordo, p.Attenzione});
+            if (e.CIGMultipli)
+                Seams::prompt().info(
+                    u"La procedura ha rilevato la presenza di CIG multipli (CIG associati a più fornitori)"_s);
+        }
+        flCalcolato = true;
+        ui_->txtDataAgg->Text(Seams::clock().today().toString(u"dd/MM/yyyy"_s));
+        CaricaContratti();
+        if (!bloccanti.isEmpty() || !anomalie.isEmpty()) {
+            QString testo;
+            if (!bloccanti.isEmpty()) testo = u"Errori bloccanti:"_s + kCRLF + bloccanti;
+            testo += kCRLF + u"Anomalie non bloccanti:"_s + kCRLF + anomalie;
+            FinestraTesto::mostra(testo, false);
+            if (Seams::prompt().message(u"Il sistema ha rilevato anomalie: vuoi continuare?"_s,
+                                        Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                return;
+        }
+        if (ui_->txtCIG->text().trimmed().isEmpty() && !flErroriBloccanti) {
+            Globale::Pulsante(ui_->Toolbar, u"Elabora"_s)->setEnabled(true);
+            Globale::Pulsante(ui_->Toolbar, u"Trova"_s)->setEnabled(false);
+            ui_->fraOpzioni->setEnabled(false);
+        }
+    } catch (const std::exception& e) {
+        g.setEnabled(true);
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmContrattiCIG::ImportaCIGdaCSV() {
+    const std::optional<QString> file = Seams::files().openFile(u"Apri documento contenente i CIG"_s,
+                                                                QString(), u"File di testo CSV (*.csv)"_s);
+    if (!file || file->isEmpty()) return;
+    try {
+        ui_->dbgCIG->commitEditor();
+        if (!ui_->dbgCIG->updateData()) return;
+        const ::ImportaCIGdaCSV::Risultato r = ::ImportaCIGdaCSV::Importa(Globale::ConnessioneEnte(), *file);
+        if (r.esito == ::ImportaCIGdaCSV::Esito::Importato) CaricaContratti();
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmContrattiCIG::mnuRiepilogoContratti_Click() {
+    try {
+        Grid& g = *ui_->dbgCIG;
+        g.commitEditor();
+        if (!g.updateData()) return;
+        const QVector<GridRow> righe = g.model().buffer().topRows();
+        if (righe.isEmpty()) {
+            Seams::prompt().error(u"Nessun contratto trovato!"_s);
+            return;
+        }
+        if (!Seams::prompt().yes(u"Confermi l'esportazione dell'elenco riepilogativo dei contratti?"_s))
+            return;
+        QVector<int> ids;
+        for (const GridRow& r : righe) ids << r.value(u"IdCIG"_s).toInt();
+        QStringList avvisi;
+        const QString campi = RiepilogoContratti::Prepara(Globale::ConnessioneEnte(), ids, CodiceFiscaleEnte,
+                                                          DenominazioneEnte, avvisi);
+        for (const QString& a : avvisi) Seams::prompt().warning(a);
+        Globale::EsportaTabellaExcel(u"TmpContrattiCIG"_s, u"Riepilogo contratti"_s, campi);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 

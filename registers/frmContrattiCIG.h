@@ -52,6 +52,12 @@ class frmContrattiCIG : public QWidget {
     void mnuVisualizzaIBAN_Click();
     void mnuAvvisoScadenzaContratti_Click();
     void chkAttivi_Click();
+    // "Calcola": the paid amounts of the listed contracts (see CalcolaImportiPagati).
+    void CalcolaImportiPagati();
+    // "Importa CIG da file CSV": the contracts of a chosen file (see ImportaCIGdaCSV).
+    void ImportaCIGdaCSV();
+    // "Esporta riepilogo contratti": the summary of the listed contracts to a worksheet.
+    void mnuRiepilogoContratti_Click();
 
     bool flCalcolato = false, flAggiornaDate = false, flErroriBloccanti = false;
     bool flVisualizzaIBAN = false, flRuoli = false;
@@ -75,6 +81,11 @@ class frmContrattiCIG : public QWidget {
             *mnuAvvisoScadenzaContratti = nullptr, *mnuImportaCSV = nullptr;
     claAutorizzazione autorizzazione_;
     QHash<QString, QString> segnalazioni_;
+    struct Calcolato {
+        QString Pagamenti, NotaLordo;
+        bool Attenzione = false;
+    };
+    QHash<int, Calcolato> calcolati_;  // per IdCIG, what the last computation left on its row
     struct Anagrafica {
         QString RagSocExt, CodFisc, PIva, IBAN;
     };

@@ -37,3 +37,12 @@ echo "Fuzzing FuzzJson for ${SECONDS_EACH}s"
   ./comms/FuzzJson -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
   -print_final_stats=0 corpus-FuzzJson 2>FuzzJson.log) || { tail -n 60 build-fuzz/FuzzJson.log; exit 1; }
 tail -n 1 build-fuzz/FuzzJson.log
+# The CSV loader starts from a small file of its own.
+corpus=build-fuzz/corpus-FuzzCsv
+mkdir -p "$corpus"
+printf 'CIG;CodiceFiscale\nA;"b""c"\n' >"$corpus/righe.csv"
+echo "Fuzzing FuzzCsv for ${SECONDS_EACH}s"
+(cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ./comms/FuzzCsv -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=0 corpus-FuzzCsv 2>FuzzCsv.log) || { tail -n 60 build-fuzz/FuzzCsv.log; exit 1; }
+tail -n 1 build-fuzz/FuzzCsv.log

@@ -3,7 +3,11 @@
 // party, a contract deleted with its participants, and the dataset tab by year.
 
 #include "charts/tests/EnteProva.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/TabelleFisse.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ControlloTransazioni.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -13,8 +17,10 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -75,6 +81,7 @@ class frmContrattiCIG : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<testing_run::RunDiProva> run_;
     std::unique_ptr<prova::EnteProva> ente_;
     UseScriptedPrompt prompt_;
+    UsaControlloTransazioni controlloTransazioni_;
 };
 
 TEST_P(frmContrattiCIG, RowChecksShowTheirMessagesAndIcons) {
@@ -196,10 +203,83 @@ TEST_P(frmContrattiCIG, DatasetTabAndElaboraUntil2023) {
         EXPECT_EQ(f.findChild<QLineEdit*>(u"txtAbstract"_s)->text(),
                   u"Pubblicazione legge 190 - Elenco CIG relativi all'anno "_s + QString::number(anno));
     }
+}
+
+TEST_P(frmContrattiCIG, CalcolaFillsThePaidAmountsAndEnablesElabora) {
+    const int id = contratto(u"Z000000005"_s, 10, "12200");
+    c().exec(u"UPDATE ContrattiCIG SET ImportoNetto = ?, CodIVA = '22' WHERE IdCIG = ?"_s,
+             {QVariant::fromValue(euro("10000")), id});
+    c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, CIG, CliFor, FlResiduo) VALUES (2023, 1, 'Z000000005', 10, 0)"_s);
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, DataImp, Impegnato) VALUES (2023, 1, 1, ?, ?)"_s,
+        {QDate(2023, 2, 1), QVariant::fromValue(euro("12200"))});
+    c().exec(u"INSERT INTO Mandati (Anno, NumReg, Serie, DataReg, CliFor) VALUES (2023, 7, 1, ?, 10)"_s,
+             {QDate(2023, 5, 2)});
+    c().exec(
+        u"INSERT INTO MandatiRighe (Anno, NumReg, Serie, Importo, AnnoI, Impegno) VALUES (2023, 7, 1, ?, 2023, 1)"_s,
+        {QVariant::fromValue(euro("6100"))});
+    QString finestra;
+    FinestraTesto::imposta([&finestra](const QString& t, bool) { finestra += t; });
+    {
+        ::frmContrattiCIG f;
+        f.show();
+        QAction* elabora = f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(u"Elabora"_s);
+        prompt_->answer(Answer::Yes).answer(Answer::No);
+        f.Toolbar_ButtonClick(u"Calcola"_s);
+        EXPECT_EQ(finestra, QString());
+        const GridRow r = riga(griglia(f), id);
+        EXPECT_EQ(db::Query::amountFrom(r.value(u"ImportoLiquidato"_s)), euro("5000"));
+        EXPECT_EQ(r.value(u"Pagamenti"_s).toString(), u"Mandato 7/1/2023 per € 6.100,00\r\n"_s);
+        EXPECT_TRUE(f.flCalcolato);
+        EXPECT_TRUE(elabora->isEnabled());
+    }
+    // Two contracts of one supplier on a CIG block the dataset.
+    contratto(u"Z000000001"_s, 10);
+    contratto(u"Z000000001"_s, 10);
+    {
+        ::frmContrattiCIG f;
+        f.show();
+        QAction* elabora = f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(u"Elabora"_s);
+        prompt_->answer(Answer::Yes).answer(Answer::No).answer(Answer::Yes);
+        f.Toolbar_ButtonClick(u"Calcola"_s);
+        EXPECT_TRUE(
+            finestra.startsWith(u"Errori bloccanti:\r\nTroppi contratti inseriti per il CIG Z000000001 ["_s))
+            << finestra.toStdString();
+        EXPECT_EQ(prompt_->last(), u"Il sistema ha rilevato anomalie: vuoi continuare?"_s);
+        EXPECT_TRUE(f.flErroriBloccanti);
+        EXPECT_FALSE(elabora->isEnabled());
+    }
+    FinestraTesto::imposta({});
+    // In the sibling-product mode nothing is computed.
+    Condivisa::FlBrenvik() = true;
+    {
+        ::frmContrattiCIG f;
+        f.show();
+        f.Toolbar_ButtonClick(u"Calcola"_s);
+        EXPECT_EQ(prompt_->last(), u"Calcolo importi pagati: funzione non disponibile in questa versione."_s);
+    }
+    Condivisa::FlBrenvik() = false;
+}
+
+TEST_P(frmContrattiCIG, ImportFromTheMenuReloadsTheGrid) {
+    c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 10"_s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"cig.csv"_s);
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("CIG;CodiceFiscale;ImportoNetto\nZ000000009;01234567897;100,00\n");
+    csv.close();
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    Globale::Run().UtenteCorrente.FlAdmin = true;
     ::frmContrattiCIG f;
     f.show();
-    f.Toolbar_ButtonClick(u"Calcola"_s);
-    EXPECT_EQ(prompt_->last(), u"Calcola: funzione non disponibile in questa versione."_s);
+    QAction* importa = f.findChild<QAction*>(u"mnuImportaCSV"_s);
+    ASSERT_TRUE(importa && importa->isEnabled());
+    prompt_->answer(Answer::Yes);
+    importa->trigger();
+    EXPECT_EQ(griglia(f).model().topRowCount(), 1) << prompt_->last().toStdString();
+    EXPECT_EQ(griglia(f).model().topRow(0).value(u"CIG"_s).toString(), u"Z000000009"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmContrattiCIG, SORVANE_BOTH_KINDS, KindName());

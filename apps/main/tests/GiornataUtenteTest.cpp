@@ -3849,6 +3849,48 @@ void GiornataUtente::contrattiCIG() {
     EXPECT_EQ(q.value(1).toInt(), 1);
     EXPECT_EQ(q.value(2).toInt(), 1);
     q = db::Query();
+
+    // Calcola: the paid amounts from the accounting (nothing paid yet on this CIG).
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
+                       {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = "
+                                                        "'Z0A1B2C3D4' AND ImportoLiquidato IS NOT NULL")) ==
+                        1;
+             }),
+             QStringLiteral("Calcola non scrive l'importo pagato"));
+
+    // A contract of the second supplier from a CSV file, through the window's menu.
+    QTemporaryDir cartellaCSV;
+    const QString csv = cartellaCSV.filePath(QStringLiteral("contratti.csv"));
+    {
+        QFile f(csv);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file CSV non si scrive"));
+        f.write("CIG;CodiceFiscale;ImportoNetto;Oggetto\nZ9A8B7C6D5;07654321004;500,00;Toner\n");
+    }
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Importa CIG da file CSV")});
+        },
+        {{QStringLiteral("scelta del file CSV"),
+          [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(csv);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = 'Z9A8B7C6D5'")) == 1;
+             }),
+             QStringLiteral("il contratto del file CSV non è importato"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+             QStringLiteral("la griglia non mostra il contratto importato"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
