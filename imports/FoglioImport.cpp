@@ -11,6 +11,20 @@ using namespace Qt::StringLiterals;
 
 namespace FoglioImport {
 
+std::optional<FoglioExcel> PrimoFoglio(const QString& file, QString& Errore) {
+    QString errore;
+    std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
+    if (!libro) {
+        Errore = errore;
+        return std::nullopt;
+    }
+    if (libro->fogli().isEmpty()) {
+        Errore = u"Errore nella lettura del file Excel!"_s;
+        return std::nullopt;
+    }
+    return libro->fogli().first();
+}
+
 QString Testo(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Numero && std::floor(c.numero) == c.numero && std::fabs(c.numero) < 1e15)
         return QString::number(static_cast<qint64>(c.numero));

@@ -8,12 +8,17 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Connection;
 }
 
 namespace FoglioImport {
+
+// The first sheet of a workbook; nullopt with the reason in Errore when the file
+// cannot be read or has no sheet.
+std::optional<FoglioExcel> PrimoFoglio(const QString& file, QString& Errore);
 
 // A cell as trimmed text; a whole number without decimals.
 QString Testo(const CellaExcel& c);

@@ -84,17 +84,9 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
     righe_.clear();
     posizioni_.clear();
     file_.clear();
-    QString errore;
-    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
-    if (!libro) {
-        Errore = errore;
-        return false;
-    }
-    if (libro->fogli().isEmpty()) {
-        Errore = u"Errore nella lettura del file Excel!"_s;
-        return false;
-    }
-    const FoglioExcel& f = libro->fogli().first();
+    const std::optional<FoglioExcel> foglio = FoglioImport::PrimoFoglio(file, Errore);
+    if (!foglio) return false;
+    const FoglioExcel& f = *foglio;
     const Regola* regole = passive() ? kPassive : kRicevute;
     const size_t nRegole = passive() ? std::size(kPassive) : std::size(kRicevute);
     for (int c = 0; c < f.colonne; ++c) {

@@ -71,17 +71,9 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     righe_.clear();
     colonne_.clear();
     file_.clear();
-    QString errore;
-    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
-    if (!libro) {
-        Errore = errore;
-        return false;
-    }
-    if (libro->fogli().isEmpty()) {
-        Errore = u"Errore nella lettura del file Excel!"_s;
-        return false;
-    }
-    const FoglioExcel& f = libro->fogli().first();
+    const std::optional<FoglioExcel> foglio = FoglioImport::PrimoFoglio(file, Errore);
+    if (!foglio) return false;
+    const FoglioExcel& f = *foglio;
 
     // The headers: each one known, by name without regard to case or blanks.
     QHash<QString, int> posizione;
