@@ -924,13 +924,7 @@ void frmStampeF::ControllaEccezioni() {
 }
 
 OpzioniStampa frmStampeF::Opzioni() const {
-    OpzioniStampa o;
-    o.Nome = nome_;
-    o.didascalia = windowTitle();
-    o.Anno = Globale::Run().AnnoCorrente;
-    for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-            o.spunte[b->objectName()] = b->isChecked();
+    OpzioniStampa o = Stampe::OpzioniFinestra(*this, nome_);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (e->objectName().startsWith(u"txt"_s)) o.testi[e->objectName()] = e->text();
     for (QComboBox* c : findChildren<QComboBox*>())

@@ -107,13 +107,7 @@ void frmStampeZ::setNome(int nome) {
 }
 
 OpzioniStampa frmStampeZ::Opzioni() const {
-    OpzioniStampa o;
-    o.Nome = nome_;
-    o.didascalia = windowTitle();
-    o.Anno = Globale::Run().AnnoCorrente;
-    for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-            o.spunte[b->objectName()] = b->isChecked();
+    OpzioniStampa o = Stampe::OpzioniFinestra(*this, nome_);
     for (ucoData* d : findChildren<ucoData*>()) o.testi[d->objectName()] = d->FormattedText();
     for (ucoCliFor* p : findChildren<ucoCliFor*>()) {
         o.testi[p->objectName()] = p->Text();

@@ -1,8 +1,23 @@
 #include "reports_financial/widgets/ConcludiStampa.h"
 
+#include "common/run/RunState.h"
 #include "common/widgets/EseguiStampa.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
+
 namespace Stampe {
+
+OpzioniStampa OpzioniFinestra(const QWidget& finestra, int nome) {
+    OpzioniStampa o;
+    o.Nome = nome;
+    o.didascalia = finestra.windowTitle();
+    o.Anno = Globale::Run().AnnoCorrente;
+    for (QAbstractButton* b : finestra.findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            o.spunte[b->objectName()] = b->isChecked();
+    return o;
+}
 
 bool Concludi(EsitoCostruttore& esito, const QString& didascalia, QWidget* proprietario) {
     switch (esito.tipo) {
