@@ -16,6 +16,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/PulsantiBarra.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
@@ -103,26 +104,16 @@ frmEC::frmEC(QWidget* parent)
 frmEC::~frmEC() = default;
 
 void frmEC::ImpostaForm() {
-    const struct {
-        const char* chiave;
-        const char* immagine;
-        const char* tooltip;
-        int diritto;
-    } pulsanti[] = {{"Trova", "Trova", "Trova le Ritenute d'Acconto Registrate", 0},
-                    {"Salva", "Salva", "Salva le modifiche apportate", 2},
-                    {"Annulla", "Annulla", "Annulla le modifiche apportate", 2},
-                    {"Aggiorna", "Link", "Controlla la partita e aggiorna lo stato", 2},
-                    {"Contabilizza", "PrimaNotaMod", "Contabilizza il Mandato", 1},
-                    {"Excel", "Excel", "Esporta in Excel", 0},
-                    {"Espandi", "Espandi", "Espandi tutte le righe", 5},
-                    {"Raggruppa", "Raggruppa", "Raggruppa tutte le righe", 5}};
-    for (const auto& p : pulsanti) {
-        const QString k = QString::fromLatin1(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k),
-                                               QString::fromLatin1(p.immagine), QString::fromUtf8(p.tooltip),
-                                               autorizzazione_, p.diritto);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-    }
+    Globale::AggiungiPulsanti(ui_->Toolbar,
+                              {{u"Trova", u"Trova", u"Trova le Ritenute d'Acconto Registrate", 0},
+                               {u"Salva", u"Salva", u"Salva le modifiche apportate", 2},
+                               {u"Annulla", u"Annulla", u"Annulla le modifiche apportate", 2},
+                               {u"Aggiorna", u"Link", u"Controlla la partita e aggiorna lo stato", 2},
+                               {u"Contabilizza", u"PrimaNotaMod", u"Contabilizza il Mandato", 1},
+                               {u"Excel", u"Excel", u"Esporta in Excel", 0},
+                               {u"Espandi", u"Espandi", u"Espandi tutte le righe", 5},
+                               {u"Raggruppa", u"Raggruppa", u"Raggruppa tutte le righe", 5}},
+                              autorizzazione_, [this](const QString& k) { Toolbar_ButtonClick(k); });
     Globale::Pulsante(ui_->Toolbar, u"Contabilizza"_s)->setVisible(false);
     ui_->tabEC->setTabVisible(1, false);
     ucoToolbar& mod = *ui_->ucoToolbarMod;

@@ -4,6 +4,7 @@
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Clessidra.h"
+#include "common/widgets/PulsantiBarra.h"
 #include "common/widgets/ucoData.h"
 #include "parties/ucoCliFor.h"
 #include "reports_financial/widgets/ConcludiStampa.h"
@@ -64,22 +65,12 @@ frmStampeZ::frmStampeZ(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     ui_->frmScadenzario->setVisible(false);
     ui_->frmDate_1->setVisible(false);
 
-    const struct {
-        const char16_t *chiave, *immagine, *tooltip;
-        bool visibile;
-    } pulsanti[] = {
-        {u"Annulla", u"Annulla", u"Annulla le scelte effettuate", true},
-        {u"Anteprima", u"Anteprima", u"Anteprima di Stampa", true},
-        {u"Esporta", u"Excel", u"Esporta in formato Excel", false},
-    };
-    for (const auto& p : pulsanti) {
-        const QString k = QString::fromUtf16(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k),
-                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
-                                               claAutorizzazione{}, 5);
-        a->setVisible(p.visibile);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-    }
+    Globale::AggiungiPulsanti(ui_->Toolbar,
+                              {{u"Annulla", u"Annulla", u"Annulla le scelte effettuate"},
+                               {u"Anteprima", u"Anteprima", u"Anteprima di Stampa"},
+                               {u"Esporta", u"Excel", u"Esporta in formato Excel"}},
+                              claAutorizzazione{}, [this](const QString& k) { Toolbar_ButtonClick(k); });
+    Globale::Pulsante(ui_->Toolbar, u"Esporta"_s)->setVisible(false);
     Globale::ImpostaAspettoForm(this);
 }
 

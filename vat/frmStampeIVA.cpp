@@ -13,6 +13,7 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/EseguiStampa.h"
+#include "common/widgets/PulsantiBarra.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmStampeIVA.h"
@@ -122,22 +123,12 @@ void frmStampeIVA::ImpostaToolbar() {
     ui->tabIVA->setTabVisible(1, false);
     mnuStrumenti->setEnabled(false);
     mnuStrumenti->menuAction()->setEnabled(false);
-    const struct {
-        const char16_t* chiave;
-        const char16_t* immagine;
-        const char16_t* tooltip;
-    } pulsanti[] = {
-        {u"Annulla", u"Annulla", u"Cancella il contenuto di Registri IVA e di Periodo"},
-        {u"Genera", u"Crea", u"Genera il file di comunicazione"},
-        {u"Anteprima", u"Anteprima", u"Anteprima di Stampa"},
-    };
-    for (const auto& p : pulsanti) {
-        const QString k = QString::fromUtf16(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(k),
-                                               QString::fromUtf16(p.immagine), QString::fromUtf16(p.tooltip),
-                                               claAutorizzazione{}, 5);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-    }
+    Globale::AggiungiPulsanti(
+        ui->Toolbar,
+        {{u"Annulla", u"Annulla", u"Cancella il contenuto di Registri IVA e di Periodo"},
+         {u"Genera", u"Crea", u"Genera il file di comunicazione"},
+         {u"Anteprima", u"Anteprima", u"Anteprima di Stampa"}},
+        claAutorizzazione{}, [this](const QString& k) { Toolbar_ButtonClick(k); });
     Globale::Pulsante(ui->Toolbar, u"Genera"_s)->setVisible(false);
     Globale::ImpostaAspettoForm(this);
 }

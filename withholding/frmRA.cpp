@@ -14,6 +14,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/PulsantiBarra.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
@@ -201,24 +202,15 @@ QMenu* frmRA::menu(const QString& chiave) {
 void frmRA::ImpostaFinestra() {
     const int anno = Globale::Run().AnnoCorrente;
     annoCU_ = anno >= 2014 && anno <= 2024 ? anno + 1 : 0;
-    const struct {
-        const char* chiave;
-        const char* immagine;
-        const char* tooltip;
-        int diritto;
-    } pulsanti[] = {{"Trova", "Trova", "Trova le Ritenute d'Acconto Registrate", 0},
-                    {"Modifica", "Modifica", "Modifica la registrazione", 2},
-                    {"Salva", "Salva", "Salva le modifiche apportate", 2},
-                    {"Annulla", "Annulla", "Annulla le modifiche apportate", 2},
-                    {"Stampa", "Anteprima", "Stampa in anteprima l'elenco delle Ritenute o deiContributi", 4},
-                    {"Excel", "Excel", "Esporta in Excel", 0}};
-    for (const auto& p : pulsanti) {
-        const QString k = QString::fromLatin1(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, Globale::Didascalia14(k),
-                                               QString::fromLatin1(p.immagine), QString::fromUtf8(p.tooltip),
-                                               autorizzazione_, p.diritto);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
-    }
+    Globale::AggiungiPulsanti(
+        ui_->Toolbar,
+        {{u"Trova", u"Trova", u"Trova le Ritenute d'Acconto Registrate", 0},
+         {u"Modifica", u"Modifica", u"Modifica la registrazione", 2},
+         {u"Salva", u"Salva", u"Salva le modifiche apportate", 2},
+         {u"Annulla", u"Annulla", u"Annulla le modifiche apportate", 2},
+         {u"Stampa", u"Anteprima", u"Stampa in anteprima l'elenco delle Ritenute o deiContributi", 4},
+         {u"Excel", u"Excel", u"Esporta in Excel", 0}},
+        autorizzazione_, [this](const QString& k) { Toolbar_ButtonClick(k); });
     const QString cu = annoCU_ ? u"CU"_s + QString::number(annoCU_) : QString();
     if (annoCU_) {
         const QString tip = annoCU_ == 2015 ? u"Genera il tracciato CU2015 per le RA"_s
