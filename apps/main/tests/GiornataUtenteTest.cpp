@@ -208,6 +208,7 @@ const QStringList kPassi = {
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
+    QStringLiteral("CIG del contratto superato al salvataggio della prima nota"),
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
@@ -400,7 +401,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void previsione();
     void impegno();
     void primaNota();
-    QWidget* testataAcquisto(const QString& numDoc, const QString& descrizione);
+    QWidget* testataAcquisto(const QString& numDoc, const QString& descrizione, const QString& cig = {});
     void riapriRegistrazione();
     void numerazioneMandati();
     void mandato();
@@ -460,6 +461,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void dettaglioImpegni();
     void contoDelBilancio();
     void contrattiCIG();
+    void avvisoCIGPrimaNota();
     void stampaLibroGiornale();
     void cronologiaOrdini();
     void registroRitenute();
@@ -1103,8 +1105,9 @@ void campo(QWidget* w, const QString& nome, const QString& testo) {
 
 // A new journal entry of the purchase register dated today: the header typed
 // (document number and description), the supplier "Cartoleria" chosen from the
-// registry, confirmed; the window.
-QWidget* GiornataUtente::testataAcquisto(const QString& numDoc, const QString& descrizione) {
+// registry, the contract's CIG typed when given, confirmed; the window.
+QWidget* GiornataUtente::testataAcquisto(const QString& numDoc, const QString& descrizione,
+                                         const QString& cig) {
     QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Prima Nota")}, QStringLiteral("frmPN"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
     const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
@@ -1123,6 +1126,11 @@ QWidget* GiornataUtente::testataAcquisto(const QString& numDoc, const QString& d
                             Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
                             Utente::premi(Qt::Key_Return);
                         }}});
+    if (!cig.isEmpty()) {
+        QWidget* picker = Utente::trova(QStringLiteral("ucoCIG"), w);
+        richiedi(picker->isVisible(), QStringLiteral("la casella del CIG non è mostrata"));
+        campo(picker, QStringLiteral("txtCIG"), cig);
+    }
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), w)); }, {});
     return w;
 }
@@ -3894,6 +3902,76 @@ void GiornataUtente::contrattiCIG() {
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
+// The contract's CIG typed in the header of the supplier's next invoice, whose
+// total (1.830,00) is over the contract's 1.220,00: the entry is saved and the
+// warning comes after the save.
+void GiornataUtente::avvisoCIGPrimaNota() {
+    passo(QStringLiteral("CIG del contratto superato al salvataggio della prima nota"));
+    const QString cig = QStringLiteral("Z0A1B2C3D4");
+    QWidget* w = testataAcquisto(QStringLiteral("A/18"), QStringLiteral("Fattura cancelleria"), cig);
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
+    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
+        Utente::scrivi(QStringLiteral("Fornitori"));
+        Utente::conModali(
+            [] { Utente::premi(Qt::Key_Return); },
+            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    }
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("1830"), QStringLiteral("1.830,00"));
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+    Utente::scrivi(QStringLiteral("Manutenzioni"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Return); },
+        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), QStringLiteral("1500"), QStringLiteral("1.500,00"));
+    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
+             QStringLiteral("la prima nota mostra %1 righe invece di 3").arg(Utente::righe(righe)));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
+    // The due date proposed from the supplier's term: its date typed and confirmed.
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w), QStringLiteral("Scadenzario"));
+    auto* scad = Utente::trova<Grid>(QStringLiteral("dbgRigheEC"), w);
+    richiedi(Utente::righe(scad) == 1,
+             QStringLiteral("lo Scadenzario propone %1 scadenze").arg(Utente::righe(scad)));
+    const QString scadenza = kOggi.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    Utente::cliccaCella(scad, 0, QStringLiteral("Data Scad."));
+    cella(scad, QStringLiteral("DataSca"), scadenza);
+    Utente::conModali(
+        [&] {
+            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"),
+                                                 Utente::trova(QStringLiteral("ucoToolbarEC"), w)));
+        },
+        {});
+
+    // Saved: the warning about the contract, then the save's own message.
+    QString avviso;
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("avviso del CIG"),
+                        [&](QWidget* m) {
+                            avviso = Utente::testoMessaggio(m);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                QStringLiteral("Prima Nota aggiornata correttamente")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(avviso.trimmed(), QStringLiteral("L'importo liquidato (€ 1.830,00) sul CIG Z0A1B2C3D4 è "
+                                               "superiore all'importo (€ 1.220,00) sul contratto!"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE CIG = ? AND "
+                                              "NumDoc = 'A/18'"),
+                               {cig}),
+              1);
+    chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+}
+
 void GiornataUtente::stampaLibroGiornale() {
     passo(QStringLiteral("Stampa del libro giornale"));
     // The window first says whether the orders have exceptions: the user does
@@ -4091,6 +4169,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         dettaglioImpegni();
         contoDelBilancio();
         contrattiCIG();
+        avvisoCIGPrimaNota();
         stampaLibroGiornale();
         cronologiaOrdini();
         registroRitenute();
