@@ -69,9 +69,10 @@ void DataSetAppalti::SalvaRiga(db::Connection& c, const DatiDataSetAppalti& d) {
     db::Query q = c.query(u"SELECT COUNT(*) FROM DataSetAppalti WHERE Anno = ?"_s, {d.Anno});
     const bool esiste = q.next() && q.value(0).toInt() > 0;
     if (!esiste) c.exec(u"INSERT INTO DataSetAppalti (Anno) VALUES (?)"_s, {d.Anno});
-    c.exec(u"UPDATE DataSetAppalti SET Titolo = ?, Abstract = ?, DataIns = ?, DataAgg = ?, Url = ? "
-           u"WHERE Anno = ?"_s,
-           {d.Titolo, d.Abstract, d.DataIns, d.DataAgg, d.Url, d.Anno});
+    c.exec(
+        u"UPDATE DataSetAppalti SET Titolo = ?, Abstract = ?, DataIns = ?, DataAgg = ?, Url = ? "
+        u"WHERE Anno = ?"_s,
+        {d.Titolo, d.Abstract, d.DataIns, d.DataAgg, d.Url, d.Anno});
     t.commit();
 }
 
@@ -83,7 +84,8 @@ DataSetAppalti::Documento DataSetAppalti::Costruisci(db::Connection& c, const QV
     xmlDocSetRootElement(doc.get(), radice);
     xmlNs* ns = xmlNewNs(radice, BAD_CAST "legge190_1_0", BAD_CAST "legge190");
     xmlSetNs(radice, ns);
-    claXML().CreateAttribute(doc.get(), radice, u"xmlns:xsi"_s, u"http://www.w3.org/2001/XMLSchema-instance"_s);
+    claXML().CreateAttribute(doc.get(), radice, u"xmlns:xsi"_s,
+                             u"http://www.w3.org/2001/XMLSchema-instance"_s);
 
     const auto data = [](const QDate& x) { return x.toString(u"yyyy-MM-dd"_s); };
     xmlNode* meta = figlio(radice, "metadata");
@@ -118,7 +120,8 @@ DataSetAppalti::Documento DataSetAppalti::Costruisci(db::Connection& c, const QV
         figlio(prop, "codiceFiscaleProp", d.CodiceFiscaleEnte);
         figlio(prop, "denominazione", d.DenominazioneEnte);
         figlio(lotto, "oggetto", k.Descrizione);
-        if (k.Descrizione.trimmed().isEmpty()) errori += u"Descrizione non inserita per il CIG "_s + k.CIG + kCRLF;
+        if (k.Descrizione.trimmed().isEmpty())
+            errori += u"Descrizione non inserita per il CIG "_s + k.CIG + kCRLF;
         const QString scelta = testoCodice(ElenchiContratti::kProcedure, k.SceltaContraente);
         if (!scelta.isEmpty())
             figlio(lotto, "sceltaContraente", scelta);
@@ -130,7 +133,8 @@ DataSetAppalti::Documento DataSetAppalti::Costruisci(db::Connection& c, const QV
             QVector<Parte> parti;
             if (k.CliFor != 0) parti.push_back({k.CliFor, k.RuoloCliFor, false});
             for (const claPartecipanteCIG& p : dc.Partecipanti)
-                if (partecipanti ? p.FlPartecipante : p.FlAggiudicatario) parti.push_back({p.CliFor, p.Ruolo, true});
+                if (partecipanti ? p.FlPartecipante : p.FlAggiudicatario)
+                    parti.push_back({p.CliFor, p.Ruolo, true});
             return parti;
         };
         const auto scriviParti = [&](xmlNode* contenitore, const char* gruppo, const char* singolo,
@@ -150,9 +154,10 @@ DataSetAppalti::Documento DataSetAppalti::Costruisci(db::Connection& c, const QV
                 QString ident = a->CodFisc.trimmed();
                 if (ident.isEmpty() && d.UsaPartitaIVA) ident = a->Piva.trimmed();
                 if (ident.isEmpty())
-                    errori += (d.UsaPartitaIVA ? u"Codice fiscale e partita IVA non inseriti per l'anagrafica ["_s
-                                               : u"Codice fiscale non inserito per l'anagrafica ["_s) +
-                              a->RagSocExt + u"]"_s + kCRLF;
+                    errori +=
+                        (d.UsaPartitaIVA ? u"Codice fiscale e partita IVA non inseriti per l'anagrafica ["_s
+                                         : u"Codice fiscale non inserito per l'anagrafica ["_s) +
+                        a->RagSocExt + u"]"_s + kCRLF;
                 if (a->Provincia == u"EE") {
                     const QString paese = a->IdPaese.trimmed();
                     if (!ident.startsWith(paese)) ident = paese + ident;
@@ -178,7 +183,8 @@ DataSetAppalti::Documento DataSetAppalti::Costruisci(db::Connection& c, const QV
         if (senzaNetto) errori += u"Importo netto non inserito per il CIG "_s + k.CIG + kCRLF;
         figlio(lotto, "importoAggiudicazione", FormattaImportoXML(k.ImportoNetto));
         xmlNode* tempi = figlio(lotto, "tempiCompletamento");
-        if (k.DataInizio.isValid() && k.DataInizio.year() <= d.Anno) figlio(tempi, "dataInizio", data(k.DataInizio));
+        if (k.DataInizio.isValid() && k.DataInizio.year() <= d.Anno)
+            figlio(tempi, "dataInizio", data(k.DataInizio));
         if (k.DataUltimazione.isValid()) figlio(tempi, "dataUltimazione", data(k.DataUltimazione));
         figlio(lotto, "importoSommeLiquidate", FormattaImportoXML(k.ImportoLiquidato));
     }

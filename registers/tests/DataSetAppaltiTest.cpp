@@ -12,7 +12,8 @@ namespace {
 
 class DataSetAppaltiTest : public prova::ContrattiProva {
   protected:
-    void parte(int codice, const char* nome, const char* cf, const char* prov = "RM", const char* paese = "IT") {
+    void parte(int codice, const char* nome, const char* cf, const char* prov = "RM",
+               const char* paese = "IT") {
         db::RecordWriter(c(), u"CliFor"_s)
             .set(u"Codice"_s, codice)
             .set(u"RagSoc"_s, QString::fromUtf8(nome))
@@ -22,9 +23,10 @@ class DataSetAppaltiTest : public prova::ContrattiProva {
             .insert();
     }
     void banda(int id, int cliFor, const char* ruolo, bool partecipante, bool aggiudicatario) {
-        c().exec(u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, Ruolo, FlPartecipante, FlAggiudicatario) "
-                 u"VALUES (?, ?, ?, ?, ?)"_s,
-                 {id, cliFor, QString::fromLatin1(ruolo), partecipante ? 1 : 0, aggiudicatario ? 1 : 0});
+        c().exec(
+            u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, Ruolo, FlPartecipante, FlAggiudicatario) "
+            u"VALUES (?, ?, ?, ?, ?)"_s,
+            {id, cliFor, QString::fromLatin1(ruolo), partecipante ? 1 : 0, aggiudicatario ? 1 : 0});
     }
     DatiDataSetAppalti dati() const {
         DatiDataSetAppalti d;
@@ -45,9 +47,10 @@ TEST_P(DataSetAppaltiTest, ForeignAwardeeAndGroupValidate) {
     parte(11, "Beta Spa", "09876543217");
     parte(12, "Gamma GmbH", "123456789", "EE", "DE");
     const int a = contratto(u"A000000001"_s, 10, euro("1506.09"));
-    c().exec(u"UPDATE ContrattiCIG SET ImportoNetto = ?, ImportoLiquidato = ?, SceltaContraente = '01', "
-             u"RuoloCliFor = '02', Descrizione = 'Servizio pulizie' WHERE IdCIG = ?"_s,
-             {QVariant::fromValue(euro("1234.5")), QVariant::fromValue(euro("1000.01")), a});
+    c().exec(
+        u"UPDATE ContrattiCIG SET ImportoNetto = ?, ImportoLiquidato = ?, SceltaContraente = '01', "
+        u"RuoloCliFor = '02', Descrizione = 'Servizio pulizie' WHERE IdCIG = ?"_s,
+        {QVariant::fromValue(euro("1234.5")), QVariant::fromValue(euro("1000.01")), a});
     banda(a, 11, "01", true, false);
     banda(a, 12, "", false, true);
     QString errori;
@@ -56,7 +59,8 @@ TEST_P(DataSetAppaltiTest, ForeignAwardeeAndGroupValidate) {
     QString esito;
     EXPECT_TRUE(DataSetAppalti::Valida(doc.get(), esito)) << esito.toStdString();
     const QString testo = QString::fromUtf8(DataSetAppalti::Testo(doc.get()));
-    EXPECT_TRUE(testo.contains(u"<importoAggiudicazione>1234.50</importoAggiudicazione>"_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"<importoAggiudicazione>1234.50</importoAggiudicazione>"_s))
+        << testo.toStdString();
     EXPECT_TRUE(testo.contains(u"<importoSommeLiquidate>1000.01</importoSommeLiquidate>"_s));
     EXPECT_TRUE(testo.contains(u"<identificativoFiscaleEstero>DE123456789</identificativoFiscaleEstero>"_s));
     EXPECT_TRUE(testo.contains(u"<raggruppamento>"_s));
