@@ -735,6 +735,9 @@ void frmContrattiCIG::GeneraDataSetAppalti() {
     try {
         ui_->tabCIG->setCurrentIndex(1);
         Grid& g = *ui_->dbgCIG;
+        // The dataset reads the stored contracts: pending edits are written first.
+        g.commitEditor();
+        if (!g.updateData()) return;
         const QVector<GridRow> righe = g.model().buffer().topRows();
         DatiDataSetAppalti d;
         d.Anno = Anno;
