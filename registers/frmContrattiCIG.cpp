@@ -3,7 +3,9 @@
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
 #include "common/excel/Esportazione.h"
+#include "common/report/Report.h"
 #include "common/run/Errors.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -17,6 +19,7 @@
 #include "common/widgets/ucoData.h"
 #include "parties/claCliFor.h"
 #include "parties/widgets/GrigliaContratti.h"
+#include "registers/DataSetAppalti.h"
 #include "registers/ImportaCIG.h"
 #include "registers/ImportiPagati.h"
 #include "registers/RiepilogoContratti.h"
@@ -29,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -561,7 +565,7 @@ void frmContrattiCIG::Toolbar_ButtonClick(const QString& chiave) {
     } else if (chiave == u"Elabora") {
         if (Seams::prompt().yes(
                 u"Confermi la generazione del 'DataSet Appalti' coi dati presenti nella selezione?"_s))
-            nonDisponibile(u"Elabora"_s);
+            GeneraDataSetAppalti();
     } else if (chiave == u"Excel") {
         if (Seams::prompt().yes(u"Confermi l'esportazione dell'elenco?"_s))
             Globale::EsportaGriglia(g.model(), 1, this);
@@ -722,6 +726,68 @@ void frmContrattiCIG::mnuRiepilogoContratti_Click() {
                                                           DenominazioneEnte, avvisi);
         for (const QString& a : avvisi) Seams::prompt().warning(a);
         Globale::EsportaTabellaExcel(u"TmpContrattiCIG"_s, u"Riepilogo contratti"_s, campi);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmContrattiCIG::GeneraDataSetAppalti() {
+    try {
+        ui_->tabCIG->setCurrentIndex(1);
+        Grid& g = *ui_->dbgCIG;
+        // The dataset reads the stored contracts: pending edits are written first.
+        g.commitEditor();
+        if (!g.updateData()) return;
+        const QVector<GridRow> righe = g.model().buffer().topRows();
+        DatiDataSetAppalti d;
+        d.Anno = Anno;
+        d.DenominazioneEnte = DenominazioneEnte;
+        d.CodiceFiscaleEnte = CodiceFiscaleEnte;
+        d.Titolo = ui_->txtTitolo->text();
+        d.Abstract = ui_->txtAbstract->text();
+        d.Url = ui_->txtURL->text();
+        d.DataIns = ui_->txtDataIns->Value().toDate();
+        d.DataAgg = ui_->txtDataAgg->Value().toDate();
+        d.UsaPartitaIVA = ui_->chkPartitaIVA->isChecked();
+        const QString rifiuto = DataSetAppalti::Controlla(d, righe.size());
+        if (!rifiuto.isEmpty()) {
+            Seams::prompt().error(rifiuto);
+            return;
+        }
+        db::Connection& c = Globale::ConnessioneEnte();
+        DataSetAppalti::SalvaRiga(c, d);
+        QVector<int> ids;
+        for (const GridRow& r : righe) ids << r.value(u"IdCIG"_s).toInt();
+        QString errori;
+        const DataSetAppalti::Documento doc = DataSetAppalti::Costruisci(c, ids, d, errori);
+        if (!errori.isEmpty()) {
+            FinestraTesto::mostra(u"Errori riscontrati nei dati: "_s + kCRLF + errori);
+            return;
+        }
+        QString esito;
+        if (!DataSetAppalti::Valida(doc.get(), esito)) {
+            FinestraTesto::mostra(esito);
+            return;
+        }
+        const std::optional<QString> nome = Seams::files().saveFile(
+            u"Salva Dataset Appalti"_s, u"DataSetAppalti"_s + QString::number(Anno) + u".xml"_s,
+            u"eXtensible Markup Language XML (*.xml)"_s);
+        if (!nome) return;
+        if (!nome->contains(u"xml"_s, Qt::CaseInsensitive)) {
+            Seams::prompt().warning(u"Il nome indicato non è corretto!"_s);
+            return;
+        }
+        QFile::remove(*nome);
+        FilePrivati::ScriviSuDisco(*nome, DataSetAppalti::Testo(doc.get()));
+        Seams::prompt().info(u"Creato il file "_s + *nome);
+        if (Seams::prompt().yes(u"Vuoi procedere con la compilazione della dichiarazione di adempimento "
+                                u"'MOD-LG1902012' da inviare ad ANAC?"_s)) {
+            const QString modulo = Globale::PercorsoFileStampa(u"MOD-LG1902012-1.3"_s, u".pdf"_s);
+            if (modulo.isEmpty())
+                Seams::prompt().warning(u"Modulo MOD-LG1902012-1.3.pdf non trovato"_s);
+            else
+                Seams::desktop().open(modulo);
+        }
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
     }

@@ -58,6 +58,8 @@ class frmContrattiCIG : public QWidget {
     void ImportaCIGdaCSV();
     // "Esporta riepilogo contratti": the summary of the listed contracts to a worksheet.
     void mnuRiepilogoContratti_Click();
+    // "Elabora": the year's transparency dataset of the listed contracts, validated and saved.
+    void GeneraDataSetAppalti();
 
     bool flCalcolato = false, flAggiornaDate = false, flErroriBloccanti = false;
     bool flVisualizzaIBAN = false, flRuoli = false;

@@ -282,6 +282,60 @@ TEST_P(frmContrattiCIG, ImportFromTheMenuReloadsTheGrid) {
     EXPECT_EQ(griglia(f).model().topRow(0).value(u"CIG"_s).toString(), u"Z000000009"_s);
 }
 
+TEST_P(frmContrattiCIG, ElaboraSavesAValidDatasetAndKeepsNoInvalidOne) {
+    c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 10"_s);
+    const int id = contratto(u"Z000000007"_s, 10, "1234.5");
+    c().exec(
+        u"UPDATE ContrattiCIG SET SceltaContraente = '01', Descrizione = 'Manutenzione' WHERE IdCIG = ?"_s,
+        {id});
+    QTemporaryDir dir;
+    Globale::Run().CartellaReport = dir.path();
+    const QString file = dir.filePath(u"DataSetAppalti2023.xml"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    QString finestra;
+    FinestraTesto::imposta([&finestra](const QString& t, bool) { finestra += t; });
+    // Yes to the generation; then the "Creato il file" box and No to the form, or
+    // the box that says the schema cannot be read.
+    const auto elabora = [&](bool valido) {
+        ::frmContrattiCIG f;
+        f.DenominazioneEnte = u"Comune di Prova"_s;
+        f.CodiceFiscaleEnte = u"80012345678"_s;
+        f.show();
+        f.findChild<QLineEdit*>(u"txtURL"_s)->setText(u"https://ente.example/DataSetAppalti2023.xml"_s);
+        prompt_->answer(Answer::Yes).answer(Answer::Ok);
+        if (valido) prompt_->answer(Answer::No);
+        f.Toolbar_ButtonClick(u"Elabora"_s);
+    };
+    elabora(true);
+    EXPECT_EQ(finestra, QString());
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Vuoi procedere con la compilazione della dichiarazione di adempimento 'MOD-LG1902012' da inviare "
+        u"ad ANAC?"_s);
+    QFile scritto(file);
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+    const QByteArray testo = scritto.readAll();
+    scritto.close();
+    EXPECT_TRUE(testo.contains("<importoAggiudicazione>1234.50</importoAggiudicazione>"))
+        << testo.constData();
+    EXPECT_TRUE(testo.contains("<codiceFiscale>01234567897</codiceFiscale>"));
+    db::Query q = c().query(u"SELECT Url FROM DataSetAppalti WHERE Anno = 2023"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"https://ente.example/DataSetAppalti2023.xml"_s);
+
+    // A schema of the report folder that cannot be read replaces the shipped one:
+    // the file is not written and the reason is shown.
+    ASSERT_TRUE(QFile::remove(file));
+    QFile guasto(dir.filePath(u"datasetAppaltiL190.xsd"_s));
+    ASSERT_TRUE(guasto.open(QIODevice::WriteOnly));
+    guasto.write("<xsd:schema");
+    guasto.close();
+    elabora(false);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(finestra.contains(u"datasetAppaltiL190.xsd"_s)) << finestra.toStdString();
+    FinestraTesto::imposta({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, frmContrattiCIG, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
