@@ -8,7 +8,8 @@
 namespace Globale {
 
 void AggiungiPulsanti(QToolBar* barra, std::initializer_list<PulsanteBarra> pulsanti,
-                      const claAutorizzazione& autorizzazione, const std::function<void(const QString&)>& premuto) {
+                      const claAutorizzazione& autorizzazione,
+                      const std::function<void(const QString&)>& premuto) {
     for (const PulsanteBarra& p : pulsanti) {
         const QString k = QString::fromUtf16(p.chiave);
         QAction* a = AggiungiPulsante(barra, k, Didascalia14(k), QString::fromUtf16(p.immagine),

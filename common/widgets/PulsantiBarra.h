@@ -21,6 +21,7 @@ struct PulsanteBarra {
 // Adds the buttons at the end of the toolbar, in order; pressing one calls premuto
 // with its key.
 void AggiungiPulsanti(QToolBar* barra, std::initializer_list<PulsanteBarra> pulsanti,
-                      const claAutorizzazione& autorizzazione, const std::function<void(const QString&)>& premuto);
+                      const claAutorizzazione& autorizzazione,
+                      const std::function<void(const QString&)>& premuto);
 
 }  // namespace Globale

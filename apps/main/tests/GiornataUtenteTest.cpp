@@ -402,6 +402,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void impegno();
     void primaNota();
     QWidget* testataAcquisto(const QString& numDoc, const QString& descrizione, const QString& cig = {});
+    QWidget* acquistoManutenzione(const QString& numDoc, const QString& descrizione,
+                                  const std::pair<QString, QString>& totale,
+                                  const std::pair<QString, QString>& imponibile, const QString& cig = {});
     void riapriRegistrazione();
     void numerazioneMandati();
     void mandato();
@@ -3451,6 +3454,43 @@ void GiornataUtente::stampaFinanziaria() {
 
 // --- due dates -----------------------------------------------------------------------------
 
+// A supplier's purchase invoice of maintenance typed at the keyboard: the
+// supplier's row of the total, the cost row of the taxable amount with VAT code
+// 22 (the window adds the VAT row), the rows and the header confirmed. Each
+// amount is what is typed and what the cell shows.
+QWidget* GiornataUtente::acquistoManutenzione(const QString& numDoc, const QString& descrizione,
+                                              const std::pair<QString, QString>& totale,
+                                              const std::pair<QString, QString>& imponibile,
+                                              const QString& cig) {
+    QWidget* w = testataAcquisto(numDoc, descrizione, cig);
+    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
+    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
+    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
+        Utente::scrivi(QStringLiteral("Fornitori"));
+        Utente::conModali(
+            [] { Utente::premi(Qt::Key_Return); },
+            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    }
+    cella(righe, QStringLiteral("Importo"), totale.first, totale.second);
+    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
+    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
+    Utente::scrivi(QStringLiteral("Manutenzioni"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Return); },
+        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
+    cella(righe, QStringLiteral("Importo"), imponibile.first, imponibile.second);
+    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
+                      {});
+    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
+             QStringLiteral("la prima nota mostra %1 righe invece di 3").arg(Utente::righe(righe)));
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
+    return w;
+}
+
 // A cost account outside the budget; the body's first payment term (30 days
 // from the invoice, the whole amount),
 // the year's due-date register switched on in "Anagrafica Ente", the term on
@@ -3522,32 +3562,10 @@ void GiornataUtente::scadenzePrimaNota() {
     chiudi(cf, {{QStringLiteral("salvataggio"), [this](QWidget* m) { no(m); }, false, true}});
 
     // The supplier's invoice: 100,00 of maintenance and its VAT.
-    QWidget* w = testataAcquisto(QStringLiteral("A/17"), QStringLiteral("Fattura manutenzione"));
-    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
-    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
-    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
-        Utente::scrivi(QStringLiteral("Fornitori"));
-        Utente::conModali(
-            [] { Utente::premi(Qt::Key_Return); },
-            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    }
-    cella(righe, QStringLiteral("Importo"), QStringLiteral("122"), QStringLiteral("122,00"));
-    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
-    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
-    Utente::scrivi(QStringLiteral("Manutenzioni"));
-    Utente::conModali(
-        [] { Utente::premi(Qt::Key_Return); },
-        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
-    cella(righe, QStringLiteral("Importo"), QStringLiteral("100"), QStringLiteral("100,00"));
-    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
-                      {});
-    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
-             QStringLiteral("la prima nota mostra %1 righe invece di 3").arg(Utente::righe(righe)));
+    QWidget* w = acquistoManutenzione(QStringLiteral("A/17"), QStringLiteral("Fattura manutenzione"),
+                                      {QStringLiteral("122"), QStringLiteral("122,00")},
+                                      {QStringLiteral("100"), QStringLiteral("100,00")}, {});
     QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
 
     // The due date proposed from the supplier's term: the whole 122,00 thirty days
     // after the invoice; its date changed to the month's end.
@@ -3908,32 +3926,10 @@ void GiornataUtente::contrattiCIG() {
 void GiornataUtente::avvisoCIGPrimaNota() {
     passo(QStringLiteral("CIG del contratto superato al salvataggio della prima nota"));
     const QString cig = QStringLiteral("Z0A1B2C3D4");
-    QWidget* w = testataAcquisto(QStringLiteral("A/18"), QStringLiteral("Fattura cancelleria"), cig);
-    auto* righe = Utente::trova<Grid>(QStringLiteral("dbgRighe"), w);
-    Utente::cliccaCella(righe, 0, QStringLiteral("Piano dei Conti Economico/Patrimoniale"));
-    if (righe->activeRow().value(QStringLiteral("Mastro")).toInt() == 0) {
-        Utente::scrivi(QStringLiteral("Fornitori"));
-        Utente::conModali(
-            [] { Utente::premi(Qt::Key_Return); },
-            {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    }
-    cella(righe, QStringLiteral("Importo"), QStringLiteral("1830"), QStringLiteral("1.830,00"));
-    QWidget* barraRighe = Utente::trova(QStringLiteral("ucoToolbarRighe"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraRighe));
-    Utente::cliccaCellaAttiva(righe, QStringLiteral("DesPdcEP"));
-    Utente::scrivi(QStringLiteral("Manutenzioni"));
-    Utente::conModali(
-        [] { Utente::premi(Qt::Key_Return); },
-        {{QStringLiteral("ricerca del conto"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    cella(righe, QStringLiteral("Segno"), QStringLiteral("D"));
-    cella(righe, QStringLiteral("Importo"), QStringLiteral("1500"), QStringLiteral("1.500,00"));
-    cella(righe, QStringLiteral("CodIVA"), QStringLiteral("22"));
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraRighe)); },
-                      {});
-    richiedi(Utente::aspetta([&] { return Utente::righe(righe) == 3; }),
-             QStringLiteral("la prima nota mostra %1 righe invece di 3").arg(Utente::righe(righe)));
+    QWidget* w = acquistoManutenzione(QStringLiteral("A/18"), QStringLiteral("Fattura cancelleria"),
+                                      {QStringLiteral("1830"), QStringLiteral("1.830,00")},
+                                      {QStringLiteral("1500"), QStringLiteral("1.500,00")}, cig);
     QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra)); }, {});
     // The due date proposed from the supplier's term: its date typed and confirmed.
     scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w), QStringLiteral("Scadenzario"));
     auto* scad = Utente::trova<Grid>(QStringLiteral("dbgRigheEC"), w);
