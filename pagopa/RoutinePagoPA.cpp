@@ -146,7 +146,6 @@ bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const 
     QList<QByteArray> righe = dati.split('\n');
     if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
     QByteArray uscita;
-    uscita.reserve(dati.size() + righe.size());
     for (QByteArray& grezza : righe) {
         if (grezza.endsWith('\r')) grezza.chop(1);
         QString riga = QString::fromLatin1(grezza);

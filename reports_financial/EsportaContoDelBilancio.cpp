@@ -156,7 +156,6 @@ class Scrittore {
         const std::vector<int>& elenco = liste_[size_t(livello)];
         for (int k = 2; k < kColonne; ++k) {
             QStringList rif;
-            rif.reserve(qsizetype(elenco.size()));
             for (int l : elenco) rif << colonna(k) + QString::number(l);
             cella(n, k, u"=SOMMA("_s + rif.join(u';') + u')');
         }
