@@ -1,6 +1,7 @@
 #include "reports_financial/SituazioniFinanziarie.h"
 
 #include "body/ErroreComune.h"
+#include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "common/report/NomiLayout.h"
@@ -59,6 +60,36 @@ void importiScritti(LavoroStampa& l, const OpzioniStampa& o,
 }
 
 }  // namespace
+
+EsitoCostruttore StampaQGRDGF(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    try {
+        LavoroStampa l;
+        l.layout = NomiLayout::QGRDGF;
+        // The year's budget rows and the accounts with no budget row at all.
+        l.filtri.push_back({u"PrevFinGest.Anno"_s, y, C::Uguale, 1});
+        l.filtri.push_back({u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1});
+        auto& f = l.formule;
+        if (o.spunta(u"chkVociMov"_s)) l.filtri.push_back({u"@Movimentato"_s, true});
+        if (!o.spunta(u"chkCassa"_s)) f[u"FlCassa"_s] = u"False"_s;
+        importiScritti(l, o,
+                       {{u"txtComp", u"QuoteComp"},
+                        {u"txtCassa", u"QuoteCassa"},
+                        {u"txtCompPrec", u"QuoteCompPrec"},
+                        {u"txtCassaPrec", u"QuoteCassaPrec"}});
+        f[u"Intestazione"_s] = virgolette(Globale::Ente().RagSoc);
+        f[u"Periodo"_s] = f[u"Anno"_s] = virgolette(u"Anno "_s + QString::number(y));
+        f[u"Anno-1"_s] = virgolette(u"Anno "_s + QString::number(y - 1));
+        const claEsercizio& es = Globale::Esercizio();
+        f[u"AvanzoPresunto"_s] = es.AvanzoPresunto.toPlain(2);
+        f[u"DisavanzoPresunto"_s] = es.DisavanzoPresunto.toPlain(2);
+        f[u"FondoCassaPresunto"_s] = es.FondoCassaPresunto.toPlain(2);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
 
 EsitoCostruttore StampaTDRAPTE(const OpzioniStampa& o, ModoCostruttore) {
     const int y = o.Anno;
@@ -182,6 +213,7 @@ EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore) {
 void Registra() {
     CostruttoriStampa::Registra(13, &StampaProspGestFin);
     CostruttoriStampa::Registra(30, &StampaSitAmm);
+    CostruttoriStampa::Registra(34, &StampaQGRDGF);
     CostruttoriStampa::Registra(36, &StampaTDRAPTE);
     CostruttoriStampa::Registra(41, &StampaBudgetFin);
 }

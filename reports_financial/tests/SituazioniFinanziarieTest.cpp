@@ -209,6 +209,45 @@ TEST_P(SituazioniFinanziarie, SitAmmChiedeEPoiStampaIlRisultato) {
     EXPECT_FALSE(p.lavoro.formule.contains(u"flImpAccNoLiq"_s));
 }
 
+TEST_P(SituazioniFinanziarie, QGRDGFRiassumeIlBilancioDellAnno) {
+    Globale::Ente().RagSoc = u"Ordine di Prova"_s;
+    Globale::Esercizio().AvanzoPresunto = E(50000);
+    Globale::Esercizio().FondoCassaPresunto = E(20000);
+    OpzioniStampa o = opzioni(34);
+    o.spunte[u"chkCassa"_s] = true;
+    o.testi[u"txtComp"_s] = u"1.234,56"_s;
+    EsitoCostruttore e = ::SituazioniFinanziarie::StampaQGRDGF(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    const auto& f = e.lavoro.formule;
+    // The typed amount as a number, the empty boxes left to the layout.
+    EXPECT_EQ(f.at(u"QuoteComp"_s), u"1234.56"_s);
+    EXPECT_FALSE(f.contains(u"QuoteCassa"_s));
+    EXPECT_EQ(f.at(u"Intestazione"_s), u"\"Ordine di Prova\""_s);
+    EXPECT_EQ(f.at(u"Anno-1"_s), u"\"Anno 2024\""_s);
+    EXPECT_EQ(f.at(u"AvanzoPresunto"_s), u"500.00"_s);
+    EXPECT_FALSE(f.contains(u"FlCassa"_s));
+    // 2025 rows only (the 2024 row of 555.55 is out): revenues 1,000.50,
+    // expenses 300.25 + 120.00 + 999.99.
+    const QStringList righe = pdf(e.lavoro);
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/QGRDGF.txt"_s);
+    EXPECT_LT(riga(righe, u"555,55"_s), 0);
+    const qsizetype entrate = riga(righe, u"Totale generale entrate"_s);
+    ASSERT_GE(entrate, 0);
+    EXPECT_TRUE(righe[entrate].contains(u"1.500,50"_s)) << righe[entrate].toStdString();
+    EXPECT_TRUE(righe[riga(righe, u"Totale uscite"_s)].contains(u"1.420,24"_s));
+    EXPECT_TRUE(righe[riga(righe, u"Quote in c/capitale"_s)].contains(u"1.234,56"_s));
+
+    // Without the cash forecast the cash columns are left out.
+    o.spunte[u"chkCassa"_s] = false;
+    o.spunte[u"chkVociMov"_s] = true;
+    e = ::SituazioniFinanziarie::StampaQGRDGF(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(e.lavoro.formule.at(u"FlCassa"_s), u"False"_s);
+    const QStringList competenza = pdf(e.lavoro);
+    EXPECT_LT(riga(competenza, u"900,00"_s), 0);
+    EXPECT_GE(riga(competenza, u"1.000,50"_s), 0);
+}
+
 TEST_P(SituazioniFinanziarie, TDRAPTEConservaLePresunteEStampaIlRisultato) {
     c().exec(u"INSERT INTO Esercizi (Anno) VALUES (2024), (2025)"_s);
     OpzioniStampa o = opzioni(36);
