@@ -1,11 +1,16 @@
 #include "reports_financial/SituazioniFinanziarie.h"
 
 #include "body/ErroreComune.h"
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "common/report/NomiLayout.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/Valori.h"
 #include "ledgers/claGestEP.h"
 #include "reports_financial/ComposizioneStampa.h"
+#include "reports_financial/ImportiPresunti.h"
 
 #include <QStringList>
 
@@ -19,11 +24,12 @@ using C = FiltroStampa::Confronto;
 
 // TmpBilFin of the titles of the year up to the end date, with the check of the
 // partite di giro shown as a warning.
-void calcolaTitoli(int anno, const QDate& al) {
+void calcolaTitoli(int anno, const QDate& al, bool controllaPdG = true) {
     claGestFin g;
     QObject::connect(&g, &claGestFin::InProgress, [](float p) { Seams::progress().setPercent(qRound(p)); });
     QObject::connect(&g, &claGestFin::AfterProgress, [] { Seams::progress().setPercent(-1); });
     g.ElaboraVoci(anno, 0, false, false, 0, 0, {}, al, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false, false, false);
+    if (!controllaPdG) return;
     if (const QString pdg = g.ControllaPdG(); !pdg.isEmpty()) Seams::prompt().warning(pdg);
 }
 
@@ -34,7 +40,99 @@ Amount cassa(int anno, const QString& al) {
     return ep.Saldo;
 }
 
+QString virgolette(const QString& t) {
+    return u'"' + t + u'"';
+}
+
+// An amount box as a plain decimal number the layout's formulas can compute
+// with ("1.234,56" becomes "1234.56"; empty or not a number, 0).
+QString importo(const OpzioniStampa& o, const QString& casella) {
+    return Globale::ImportoDaTesto(o.testo(casella)).toPlain(2);
+}
+
+// The boxes of `campi` that are not empty, into their formulas.
+void importiScritti(LavoroStampa& l, const OpzioniStampa& o,
+                    std::initializer_list<std::pair<const char16_t*, const char16_t*>> campi) {
+    for (const auto& [casella, formula] : campi) {
+        const QString c = QString::fromUtf16(casella);
+        if (!o.testo(c).trimmed().isEmpty()) l.formule[QString::fromUtf16(formula)] = importo(o, c);
+    }
+}
+
 }  // namespace
+
+EsitoCostruttore StampaQGRDGF(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    try {
+        LavoroStampa l;
+        l.layout = NomiLayout::QGRDGF;
+        // The year's budget rows and the accounts with no budget row at all.
+        l.filtri.push_back({u"PrevFinGest.Anno"_s, y, C::Uguale, 1});
+        l.filtri.push_back({u"PrevFinGest.Anno"_s, {}, C::Vuoto, 1});
+        auto& f = l.formule;
+        if (o.spunta(u"chkVociMov"_s)) l.filtri.push_back({u"@Movimentato"_s, true});
+        if (!o.spunta(u"chkCassa"_s)) f[u"FlCassa"_s] = u"False"_s;
+        importiScritti(l, o,
+                       {{u"txtComp", u"QuoteComp"},
+                        {u"txtCassa", u"QuoteCassa"},
+                        {u"txtCompPrec", u"QuoteCompPrec"},
+                        {u"txtCassaPrec", u"QuoteCassaPrec"}});
+        f[u"Intestazione"_s] = virgolette(Globale::Ente().RagSoc);
+        f[u"Periodo"_s] = f[u"Anno"_s] = virgolette(u"Anno "_s + QString::number(y));
+        f[u"Anno-1"_s] = virgolette(u"Anno "_s + QString::number(y - 1));
+        const claEsercizio& es = Globale::Esercizio();
+        f[u"AvanzoPresunto"_s] = es.AvanzoPresunto.toPlain(2);
+        f[u"DisavanzoPresunto"_s] = es.DisavanzoPresunto.toPlain(2);
+        f[u"FondoCassaPresunto"_s] = es.FondoCassaPresunto.toPlain(2);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
+EsitoCostruttore StampaTDRAPTE(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QString testoAl = o.testo(u"txtDataAl_6"_s);
+    const QDate al = ComposizioneStampa::DataDaTesto(testoAl);
+    try {
+        // The presumed amounts are kept in the year's record before anything is shown.
+        if (!ImportiPresunti::Salva(*Globale::Run().cnAzienda, o, y, ImportiPresunti::Presunte()))
+            return EsitoCostruttore::Rifiutato();
+        calcolaTitoli(y - 1, al, false);
+        LavoroStampa l;
+        l.layout = NomiLayout::TDRAPTE;
+        auto& f = l.formule;
+        if (o.spunta(u"chkAnnoPrec"_s)) {
+            f[u"CassaIniz"_s] = cassa(y - 1, al.isValid() ? testoAl : QString()).toPlain(2);
+        } else {
+            f[u"FlInseriti"_s] = u"True"_s;
+            f[u"ResAttInizialiImporto"_s] = importo(o, u"txtResAttIniz"_s);
+            f[u"ResPassInizialiImporto"_s] = importo(o, u"txtResPassIniz"_s);
+            f[u"CassaIniz"_s] = importo(o, u"txtFCassa"_s);
+            f[u"EntrateAccertateImporto"_s] = importo(o, u"txtEntrateAcc"_s);
+            f[u"UsciteImpegnateImporto"_s] = importo(o, u"txtUsciteImp"_s);
+            f[u"VarResAtt1Importo"_s] = importo(o, u"txtVarResAtt"_s);
+            f[u"VarResPass1Importo"_s] = importo(o, u"txtVarResPass"_s);
+        }
+        importiScritti(l, o,
+                       {{u"txtEntrate", u"EntratePresunte"},
+                        {u"txtUscite", u"UscitePresunte"},
+                        {u"txtVarAtt", u"VarAttPresunte"},
+                        {u"txtVarPass", u"VarPassPresunte"}});
+        const QString prec = QString::number(y - 1);
+        f[u"Intestazione"_s] = virgolette(
+            u"TABELLA DIMOSTRATIVA DEL RISULTATO DI AMMINISTRAZIONE PRESUNTO AL TERMINE DELL'ESERCIZIO "_s +
+            prec + u" (ALL'INIZIO DELL'ESERCIZIO "_s + QString::number(y) + u')');
+        f[u"Periodo"_s] = virgolette(u"Anno "_s + prec);
+        f[u"Anno"_s] = prec;
+        f[u"FlLiquidati"_s] = o.spunta(u"chkLiquidatiPrec"_s) ? u"True"_s : u"False"_s;
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
 
 EsitoCostruttore StampaBudgetFin(const OpzioniStampa& o, ModoCostruttore) {
     const int y = o.Anno;
@@ -115,6 +213,8 @@ EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore) {
 void Registra() {
     CostruttoriStampa::Registra(13, &StampaProspGestFin);
     CostruttoriStampa::Registra(30, &StampaSitAmm);
+    CostruttoriStampa::Registra(34, &StampaQGRDGF);
+    CostruttoriStampa::Registra(36, &StampaTDRAPTE);
     CostruttoriStampa::Registra(41, &StampaBudgetFin);
 }
 

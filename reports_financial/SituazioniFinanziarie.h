@@ -19,6 +19,15 @@ EsitoCostruttore StampaSitAmm(const OpzioniStampa& o, ModoCostruttore modo);
 
 EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore modo);
 
+// The general summary of the budget (report 34, "QGRDGF"), from the budget
+// rows of the year with the year's presumed amounts.
+EsitoCostruttore StampaQGRDGF(const OpzioniStampa& o, ModoCostruttore modo);
+
+// The presumed result of administration at the end of the year before
+// (report 36, "TDRAPTE"); stores the four presumed amounts in the year's
+// record whether or not the print follows.
+EsitoCostruttore StampaTDRAPTE(const OpzioniStampa& o, ModoCostruttore modo);
+
 // Registers the builders by their report numbers.
 void Registra();
 

@@ -88,9 +88,12 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 // The summaries of the financial situation.
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
+inline const QString QGRDGF = QStringLiteral("QGRDGF");
+inline const QString TDRAPTE = QStringLiteral("TDRAPTE");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
 inline QStringList Preventivi() {
-    return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
+    return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
+            ProspGestFin, QGRDGF,     TDRAPTE};
 }
 inline QStringList DettagliFinanziari() {
     return {AccertamentiDettaglio,

@@ -1,9 +1,12 @@
 // The summaries of the financial situation: the budget of one responsibility
 // centre (report 41), its collected refusals and its print with and without
 // the items; the administrative situation (report 30), its question and its
-// result line against the engine's figures.
+// result line against the engine's figures; the general summary of the
+// budget (report 34) and the presumed-result table (report 36), whose typed
+// amounts reach the layout as numbers and, for report 36, the year's record.
 
 #include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/report/LavoroStampa.h"
@@ -204,6 +207,103 @@ TEST_P(SituazioniFinanziarie, SitAmmChiedeEPoiStampaIlRisultato) {
     ASSERT_EQ(p.tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_TRUE(prompt->shown().empty());
     EXPECT_FALSE(p.lavoro.formule.contains(u"flImpAccNoLiq"_s));
+}
+
+TEST_P(SituazioniFinanziarie, QGRDGFRiassumeIlBilancioDellAnno) {
+    Globale::Ente().RagSoc = u"Ordine di Prova"_s;
+    Globale::Esercizio().AvanzoPresunto = E(50000);
+    Globale::Esercizio().FondoCassaPresunto = E(20000);
+    OpzioniStampa o = opzioni(34);
+    o.spunte[u"chkCassa"_s] = true;
+    o.testi[u"txtComp"_s] = u"1.234,56"_s;
+    EsitoCostruttore e = ::SituazioniFinanziarie::StampaQGRDGF(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    const auto& f = e.lavoro.formule;
+    // The typed amount as a number, the empty boxes left to the layout.
+    EXPECT_EQ(f.at(u"QuoteComp"_s), u"1234.56"_s);
+    EXPECT_FALSE(f.contains(u"QuoteCassa"_s));
+    EXPECT_EQ(f.at(u"Intestazione"_s), u"\"Ordine di Prova\""_s);
+    EXPECT_EQ(f.at(u"Anno-1"_s), u"\"Anno 2024\""_s);
+    EXPECT_EQ(f.at(u"AvanzoPresunto"_s), u"500.00"_s);
+    EXPECT_FALSE(f.contains(u"FlCassa"_s));
+    // 2025 rows only (the 2024 row of 555.55 is out): revenues 1,000.50,
+    // expenses 300.25 + 120.00 + 999.99.
+    const QStringList righe = pdf(e.lavoro);
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/QGRDGF.txt"_s);
+    EXPECT_LT(riga(righe, u"555,55"_s), 0);
+    const qsizetype entrate = riga(righe, u"Totale generale entrate"_s);
+    ASSERT_GE(entrate, 0);
+    EXPECT_TRUE(righe[entrate].contains(u"1.500,50"_s)) << righe[entrate].toStdString();
+    EXPECT_TRUE(righe[riga(righe, u"Totale uscite"_s)].contains(u"1.420,24"_s));
+    EXPECT_TRUE(righe[riga(righe, u"Quote in c/capitale"_s)].contains(u"1.234,56"_s));
+
+    // Without the cash forecast the cash columns are left out.
+    o.spunte[u"chkCassa"_s] = false;
+    o.spunte[u"chkVociMov"_s] = true;
+    e = ::SituazioniFinanziarie::StampaQGRDGF(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(e.lavoro.formule.at(u"FlCassa"_s), u"False"_s);
+    const QStringList competenza = pdf(e.lavoro);
+    EXPECT_LT(riga(competenza, u"900,00"_s), 0);
+    EXPECT_GE(riga(competenza, u"1.000,50"_s), 0);
+}
+
+TEST_P(SituazioniFinanziarie, TDRAPTEConservaLePresunteEStampaIlRisultato) {
+    c().exec(u"INSERT INTO Esercizi (Anno) VALUES (2024), (2025)"_s);
+    OpzioniStampa o = opzioni(36);
+    o.testi[u"txtDataAl_6"_s] = u"31/12/2024"_s;
+    o.testi[u"txtEntrate"_s] = u"1.000,00"_s;
+    o.testi[u"txtUscite"_s] = u"250,50"_s;
+    o.testi[u"txtVarPass"_s] = u"-10"_s;
+    o.testi[u"txtFCassa"_s] = u"2.000,00"_s;
+    o.testi[u"txtResAttIniz"_s] = u"300,00"_s;
+    o.testi[u"txtResPassIniz"_s] = u"100,00"_s;
+    o.testi[u"txtEntrateAcc"_s] = u"abc"_s;
+    const EsitoCostruttore e = ::SituazioniFinanziarie::StampaTDRAPTE(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    // Stored when built, whether or not the print is shown afterwards.
+    claEsercizio es;
+    ASSERT_EQ(es.Load(2025), claEsercizio::EsitoLoad::Caricato);
+    EXPECT_EQ(es.EntratePresunte, E(100000));
+    EXPECT_EQ(es.UscitePresunte, E(25050));
+    EXPECT_EQ(es.VarResAttPresunte, E(0));
+    EXPECT_EQ(es.VarResPasPresunte, E(-1000));
+    EXPECT_EQ(c().scalarAmount(u"SELECT EntratePresunte FROM Esercizi WHERE Anno = 2025"_s), E(100000));
+    EXPECT_EQ(Globale::Esercizio().EntratePresunte, E(100000));
+    const auto& f = e.lavoro.formule;
+    EXPECT_EQ(f.at(u"EntratePresunte"_s), u"1000.00"_s);
+    EXPECT_FALSE(f.contains(u"VarAttPresunte"_s));
+    EXPECT_EQ(f.at(u"CassaIniz"_s), u"2000.00"_s);
+    EXPECT_EQ(f.at(u"EntrateAccertateImporto"_s), u"0.00"_s);
+    EXPECT_EQ(f.at(u"Anno"_s), u"2024"_s);
+    EXPECT_EQ(f.at(u"FlLiquidati"_s), u"False"_s);
+    EXPECT_EQ(
+        f.at(u"Intestazione"_s),
+        u"\"TABELLA DIMOSTRATIVA DEL RISULTATO DI AMMINISTRAZIONE PRESUNTO AL TERMINE DELL'ESERCIZIO 2024 "
+        u"(ALL'INIZIO DELL'ESERCIZIO 2025)\""_s);
+    // 2,000 + 300 - 100 = 2,200 at the start; + 1,000 - 250.50 + 10 at the end.
+    const QStringList righe = pdf(e.lavoro);
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/TDRAPTE.txt"_s);
+    const qsizetype r = riga(righe, u"presunto alla fine"_s);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(righe[r].trimmed().endsWith(u"2.959,50"_s)) << righe[r].toStdString();
+
+    // From the year before's books: its opening cash (none here) and its titles.
+    c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo) VALUES (2024, 1, ?)"_s, {false});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato) VALUES (2024, 1, 1, 'E', 1, 1, 1, 0, ?, ?)"_s,
+        {QDate(2024, 5, 5), E(70000)});
+    o.spunte[u"chkAnnoPrec"_s] = true;
+    const EsitoCostruttore p = ::SituazioniFinanziarie::StampaTDRAPTE(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(p.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(p.lavoro.formule.at(u"CassaIniz"_s), u"0.00"_s);
+    EXPECT_FALSE(p.lavoro.formule.contains(u"FlInseriti"_s));
+    const QStringList anno = pdf(p.lavoro);
+    const qsizetype a = riga(anno, u"già accertate"_s);
+    ASSERT_GE(a, 0);
+    EXPECT_TRUE(anno[a].trimmed().endsWith(u"700,00"_s)) << anno[a].toStdString();
+    EXPECT_TRUE(anno[riga(anno, u"presunto alla fine"_s)].trimmed().endsWith(u"1.459,50"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SituazioniFinanziarie, SORVANE_BOTH_KINDS, KindName());

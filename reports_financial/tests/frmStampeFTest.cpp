@@ -232,17 +232,14 @@ TEST_P(frmStampeF, leDateSecondoIlCampo) {
 }
 
 TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
-    auto f = apri(36);
+    auto f = apri(27);
     prompt->clear();
     QTest::mouseClick(w<QToolBar>(*f, "Toolbar")->widgetForAction(f->pulsante(u"Anteprima"_s)),
                       Qt::LeftButton);
-    EXPECT_EQ(
-        prompt->last(),
-        u"Stampa Tabella Dimostrativa del Risultato di Amministrazione Presunto: funzione non disponibile in "
-        u"questa versione."_s);
+    EXPECT_EQ(prompt->last(), u"Stampa Quote Residue: funzione non disponibile in questa versione."_s);
     // A builder whose layout is found nowhere: the landed message, no viewer.
     {
-        CostruttoriStampa::InUso manca(36, [](const OpzioniStampa&, ModoCostruttore) {
+        CostruttoriStampa::InUso manca(27, [](const OpzioniStampa&, ModoCostruttore) {
             LavoroStampa l;
             l.layout = u"ProspettoCheNonCe"_s;
             return EsitoCostruttore::Stampa(std::move(l));
