@@ -89,6 +89,8 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
+// The master tables: customers and suppliers.
+inline const QString CliFor = QStringLiteral("CliFor");
 inline QStringList Preventivi() {
     return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
@@ -154,7 +156,7 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev << RAPeriodo << Certificati;
+    t << CronologiaManRev << RAPeriodo << Certificati << CliFor;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -1,0 +1,98 @@
+// The master-table prints: the registry of customers and suppliers in its three
+// orders (under category headings when by category or when one category is
+// chosen).
+
+#include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
+#include "common/report/LavoroStampa.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
+#include "reports_general/StampaTabelle.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StampeTabelle : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        if (!Globale::Run().cnAzienda) GTEST_SKIP() << "no server";
+        db::Connection& c = ente_->c();
+        c.exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('ISC', 'Iscritti'), "
+               u"('FOR', 'Fornitori')"_s);
+        const struct {
+            int codice, progressivo;
+            const char16_t *ragSoc, *categoria;
+        } parti[] = {{1, 2, u"Zeta Servizi", u"FOR"},
+                     {2, 1, u"Bianchi Anna", u"ISC"},
+                     {3, 1, u"Alfa Forniture", u"FOR"},
+                     {4, 2, u"Rossi Mario", u"ISC"}};
+        for (const auto& p : parti)
+            c.exec(u"INSERT INTO CliFor (Codice, Progressivo, RagSoc, Categoria, CodFisc, FlPersonaFisica, "
+                   u"FlProfessionista) VALUES (?, ?, ?, ?, ?, 0, 0)"_s,
+                   {p.codice, p.progressivo, QString::fromUtf16(p.ragSoc), QString::fromUtf16(p.categoria),
+                    u"CF000000000000%1"_s.arg(p.codice)});
+    }
+    void TearDown() override { ente_.reset(); }
+
+    static OpzioniStampa opzioni(int nome, std::map<QString, bool> spunte) {
+        OpzioniStampa o;
+        o.Nome = nome;
+        o.didascalia = u"Stampa Anagrafica Clienti Fornitori"_s;
+        o.Anno = 2025;
+        o.spunte = std::move(spunte);
+        return o;
+    }
+    static void confronta(const EsitoCostruttore& e, const QString& atteso) {
+        ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+        QString motivo;
+        auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
+        ASSERT_TRUE(r) << motivo.toStdString();
+        prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/"_s + atteso);
+    }
+
+    testing_run::RunDiProva run_;
+    UseScriptedPrompt prompt_;
+    std::unique_ptr<prova::EnteProva> ente_;
+};
+
+TEST_P(StampeTabelle, TheRegistryPrintsInItsOrderUnderCategoryHeadingsWhenAsked) {
+    // By category: every party under its category's heading, the progressive
+    // number in place of the code, by name within the category.
+    EsitoCostruttore cat = StampeGenerali::StampaCliFor(opzioni(15, {{u"optCategoria"_s, true}}),
+                                                        ModoCostruttore::Anteprima);
+    EXPECT_EQ(cat.lavoro.layout, u"CliFor"_s);
+    EXPECT_EQ(cat.lavoro.formule.at(u"HeadCodice"_s), u"\"Progressivo\""_s);
+    EXPECT_EQ(cat.lavoro.formule.at(u"Codice"_s), u"{CliFor.Progressivo}"_s);
+    EXPECT_EQ(cat.lavoro.sezioniSoppresse.at(u"Db"_s), true);
+    confronta(cat, u"CliForCategoria.txt"_s);
+
+    // By code: no category headings, the whole registry by code, details on.
+    EsitoCostruttore cod = StampeGenerali::StampaCliFor(
+        opzioni(15, {{u"optCod"_s, true}, {u"chkInfComm"_s, true}, {u"chkStatus"_s, true}}),
+        ModoCostruttore::Anteprima);
+    EXPECT_EQ(cod.lavoro.sezioniSoppresse.at(u"GH1"_s), true);
+    EXPECT_EQ(cod.lavoro.formule.at(u"Chiave"_s), u"{CliFor.Codice}"_s);
+    EXPECT_EQ(cod.lavoro.nuovaPagina.at(u"Dc"_s), false);
+    confronta(cod, u"CliForCodice.txt"_s);
+
+    // By name with one category chosen: only that category, under its heading.
+    OpzioniStampa una = opzioni(15, {{u"optRagSoc"_s, true}, {u"chkUnCliXPag"_s, true}});
+    una.scelte[u"ucoCatCF"_s] = u"ISC"_s;
+    EsitoCostruttore r = StampeGenerali::StampaCliFor(una, ModoCostruttore::Anteprima);
+    EXPECT_EQ(Stampe::SelezioneFiltri(r.lavoro.layout, r.lavoro.filtri), u"{CliFor.Categoria} = \"ISC\""_s);
+    EXPECT_EQ(r.lavoro.sezioniSoppresse.at(u"GH1"_s), false);
+    EXPECT_EQ(r.lavoro.nuovaPagina.at(u"Dc"_s), true);
+    confronta(r, u"CliForUnaCategoria.txt"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
