@@ -59,6 +59,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kSchedeContabili, StampaSchedeContabili);
     CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
     CostruttoriStampa::Registra(kCliFor, StampaCliFor);
+    CostruttoriStampa::Registra(kTabPag, StampaTabPag);
 }
 
 }  // namespace StampeGenerali

@@ -1,6 +1,11 @@
 #include "reports_general/StampaTabelle.h"
 
 #include "common/report/NomiLayout.h"
+#include "common/report/Report.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +18,19 @@ const QString kTestoCategoria =
     u"\"Categoria: \" + (if IsNull({TabCategorieCF.Descrizione}) then \"\" else {TabCategorieCF.Descrizione})"_s;
 
 }  // namespace
+
+QString PercorsoSenzaVariante(const QString& nomeBase) {
+    const QString ext = QString::fromLatin1(Globale::kEstensioneLayout);
+    QString cartella = Globale::Run().CartellaReport;
+    if (!cartella.isEmpty() && !cartella.endsWith(u'/')) cartella += u'/';
+    if (!cartella.isEmpty() && QFileInfo(cartella + nomeBase + ext).isFile())
+        return cartella + nomeBase + ext;
+    const QString programma = QString::fromLatin1(Globale::kCartellaFileProgramma) + nomeBase + ext;
+    if (QFileInfo(programma).isFile()) return programma;
+    Seams::prompt().message(u"Attenzione, report non trovato ("_s + cartella + nomeBase + ext + u')',
+                            Buttons::Ok, Icon::Critical);
+    return {};
+}
 
 EsitoCostruttore StampaCliFor(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
@@ -37,6 +55,19 @@ EsitoCostruttore StampaCliFor(const OpzioniStampa& o, ModoCostruttore) {
     l.sezioniSoppresse[u"Db"_s] = !o.spunta(u"chkInfComm"_s);
     l.sezioniSoppresse[u"Dc"_s] = !o.spunta(u"chkStatus"_s);
     l.nuovaPagina[u"Dc"_s] = o.spunta(u"chkUnCliXPag"_s);
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaTabPag(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::TabPag;
+    l.percorso = PercorsoSenzaVariante(NomiLayout::TabPag);
+    if (l.percorso.isEmpty()) return EsitoCostruttore::Rifiutato();
+    const bool perDescrizione = o.spunta(u"optDesPag"_s);
+    l.formule[u"CodOrd"_s] = perDescrizione ? u"'D'"_s : u"'C'"_s;
+    l.ordinamento.push_back(perDescrizione ? u"TabPag.Descrizione"_s : u"TabPag.Codice"_s);
+    const bool info = o.spunta(u"chkInfPag"_s);
+    for (const QString& s : {u"GH2"_s, u"D"_s, u"PHb"_s}) l.sezioniSoppresse[s] = !info;
     return EsitoCostruttore::Stampa(std::move(l));
 }
 

@@ -1,16 +1,27 @@
 #pragma once
 // The prints of the body's master tables from the financial print window: the
 // customer/supplier registry (report 15, by code, by name or by category, with
-// the commercial and professional details on request). Each only sets its
-// layout's formulas, sections and selection: no work table.
+// the commercial and professional details on request) and the payment terms
+// (report 16, by code or by description). Each only sets its layout's
+// formulas, sections and selection: no work table.
 
 #include "reports_financial/CostruttoriStampa.h"
 
 namespace StampeGenerali {
 
 inline constexpr int kCliFor = 15;
+inline constexpr int kTabPag = 16;
 
 // Report 15 (options optCod, optRagSoc, optCategoria, chkInfComm, chkStatus,
 // chkUnCliXPag and the category picker ucoCatCF, whose choice is the code).
 EsitoCostruttore StampaCliFor(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 16 (options optCodPag, optDesPag, chkInfPag). Its layout is never the
+// entity's own variant: the general file of the report folder or the shipped one.
+EsitoCostruttore StampaTabPag(const OpzioniStampa& o, ModoCostruttore modo);
+
+// The path of a layout without the entity's variant: the report folder's
+// general file when there is one, else the shipped file; empty when neither
+// exists (and the user is told, naming the path in the report folder).
+QString PercorsoSenzaVariante(const QString& nomeBase);
+
 }  // namespace StampeGenerali

@@ -89,8 +89,9 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
-// The master tables: customers and suppliers.
+// The master tables: customers and suppliers, payment terms.
 inline const QString CliFor = QStringLiteral("CliFor");
+inline const QString TabPag = QStringLiteral("TabPag");
 inline QStringList Preventivi() {
     return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
@@ -156,7 +157,7 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev << RAPeriodo << Certificati << CliFor;
+    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag;
     return t + DettagliFinanziari() + Preventivi();
 }
 

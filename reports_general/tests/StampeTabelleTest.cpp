@@ -1,10 +1,12 @@
 // The master-table prints: the registry of customers and suppliers in its three
 // orders (under category headings when by category or when one category is
-// chosen).
+// chosen) and the payment terms by code or by description, whose layout is
+// never the entity's own variant.
 
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/report/LavoroStampa.h"
+#include "common/run/RunState.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -12,6 +14,8 @@
 #include "reports_general/StampaTabelle.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +29,9 @@ class StampeTabelle : public ::testing::TestWithParam<DbKind> {
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
         if (!Globale::Run().cnAzienda) GTEST_SKIP() << "no server";
         db::Connection& c = ente_->c();
-        c.exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('ISC', 'Iscritti'), "
-               u"('FOR', 'Fornitori')"_s);
+        c.exec(
+            u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('ISC', 'Iscritti'), "
+            u"('FOR', 'Fornitori')"_s);
         const struct {
             int codice, progressivo;
             const char16_t *ragSoc, *categoria;
@@ -35,17 +40,24 @@ class StampeTabelle : public ::testing::TestWithParam<DbKind> {
                      {3, 1, u"Alfa Forniture", u"FOR"},
                      {4, 2, u"Rossi Mario", u"ISC"}};
         for (const auto& p : parti)
-            c.exec(u"INSERT INTO CliFor (Codice, Progressivo, RagSoc, Categoria, CodFisc, FlPersonaFisica, "
-                   u"FlProfessionista) VALUES (?, ?, ?, ?, ?, 0, 0)"_s,
-                   {p.codice, p.progressivo, QString::fromUtf16(p.ragSoc), QString::fromUtf16(p.categoria),
-                    u"CF000000000000%1"_s.arg(p.codice)});
+            c.exec(
+                u"INSERT INTO CliFor (Codice, Progressivo, RagSoc, Categoria, CodFisc, FlPersonaFisica, "
+                u"FlProfessionista) VALUES (?, ?, ?, ?, ?, 0, 0)"_s,
+                {p.codice, p.progressivo, QString::fromUtf16(p.ragSoc), QString::fromUtf16(p.categoria),
+                 u"CF000000000000%1"_s.arg(p.codice)});
+        c.exec(
+            u"INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto, MeseNoEmi, MeseEmi) VALUES "
+            u"('RD', 'Bonifico a 30 giorni', 0, 8, 9), ('BB', 'Rimessa diretta', -1, 0, 0), "
+            u"('CC', 'Assegno', 0, 0, 0)"_s);
+        c.exec(
+            u"INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, GiornoFisso) VALUES ('RD', 1, 1, 2, 0)"_s);
     }
     void TearDown() override { ente_.reset(); }
 
     static OpzioniStampa opzioni(int nome, std::map<QString, bool> spunte) {
         OpzioniStampa o;
         o.Nome = nome;
-        o.didascalia = u"Stampa Anagrafica Clienti Fornitori"_s;
+        o.didascalia = nome == 15 ? u"Stampa Anagrafica Clienti Fornitori"_s : u"Stampa Tabella Pagamenti"_s;
         o.Anno = 2025;
         o.spunte = std::move(spunte);
         return o;
@@ -66,8 +78,8 @@ class StampeTabelle : public ::testing::TestWithParam<DbKind> {
 TEST_P(StampeTabelle, TheRegistryPrintsInItsOrderUnderCategoryHeadingsWhenAsked) {
     // By category: every party under its category's heading, the progressive
     // number in place of the code, by name within the category.
-    EsitoCostruttore cat = StampeGenerali::StampaCliFor(opzioni(15, {{u"optCategoria"_s, true}}),
-                                                        ModoCostruttore::Anteprima);
+    EsitoCostruttore cat =
+        StampeGenerali::StampaCliFor(opzioni(15, {{u"optCategoria"_s, true}}), ModoCostruttore::Anteprima);
     EXPECT_EQ(cat.lavoro.layout, u"CliFor"_s);
     EXPECT_EQ(cat.lavoro.formule.at(u"HeadCodice"_s), u"\"Progressivo\""_s);
     EXPECT_EQ(cat.lavoro.formule.at(u"Codice"_s), u"{CliFor.Progressivo}"_s);
@@ -91,6 +103,33 @@ TEST_P(StampeTabelle, TheRegistryPrintsInItsOrderUnderCategoryHeadingsWhenAsked)
     EXPECT_EQ(r.lavoro.sezioniSoppresse.at(u"GH1"_s), false);
     EXPECT_EQ(r.lavoro.nuovaPagina.at(u"Dc"_s), true);
     confronta(r, u"CliForUnaCategoria.txt"_s);
+}
+
+TEST_P(StampeTabelle, PaymentTermsSortByDescriptionAndIgnoreTheEntitysVariant) {
+    // An entity variant in the report folder that would break the print if read.
+    QTemporaryDir cartella;
+    Globale::Run().CartellaReport = cartella.path();
+    {
+        QFile f(cartella.filePath(u"TabPag%1.json"_s.arg(Globale::Run().AziendaCorrente)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not a layout");
+    }
+    EsitoCostruttore cod =
+        StampeGenerali::StampaTabPag(opzioni(16, {{u"chkInfPag"_s, true}}), ModoCostruttore::Anteprima);
+    EXPECT_EQ(cod.lavoro.percorso, u":/reports/TabPag.json"_s);
+    EXPECT_EQ(cod.lavoro.formule.at(u"CodOrd"_s), u"'C'"_s);
+    confronta(cod, u"TabPag.txt"_s);
+
+    EsitoCostruttore des =
+        StampeGenerali::StampaTabPag(opzioni(16, {{u"optDesPag"_s, true}}), ModoCostruttore::Anteprima);
+    EXPECT_EQ(des.lavoro.formule.at(u"CodOrd"_s), u"'D'"_s);
+    for (const QString& s : {u"GH2"_s, u"D"_s, u"PHb"_s}) EXPECT_TRUE(des.lavoro.sezioniSoppresse.at(s));
+    confronta(des, u"TabPagDescrizione.txt"_s);
+
+    // The general file of the report folder is the user's and is used.
+    QFile::copy(u":/reports/TabPag.json"_s, cartella.filePath(u"TabPag.json"_s));
+    EsitoCostruttore gen = StampeGenerali::StampaTabPag(opzioni(16, {}), ModoCostruttore::Anteprima);
+    EXPECT_EQ(gen.lavoro.percorso, cartella.filePath(u"TabPag.json"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
