@@ -60,6 +60,8 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
     CostruttoriStampa::Registra(kCliFor, StampaCliFor);
     CostruttoriStampa::Registra(kTabPag, StampaTabPag);
+    CostruttoriStampa::Registra(kTabIvaCod, StampaTabIvaCod);
+    CostruttoriStampa::Registra(kCausaliContabili, StampaCausaliContabili);
 }
 
 }  // namespace StampeGenerali

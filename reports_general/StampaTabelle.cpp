@@ -71,4 +71,18 @@ EsitoCostruttore StampaTabPag(const OpzioniStampa& o, ModoCostruttore) {
     return EsitoCostruttore::Stampa(std::move(l));
 }
 
+EsitoCostruttore StampaTabIvaCod(const OpzioniStampa&, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::TabIvaCod;
+    l.percorso = PercorsoSenzaVariante(NomiLayout::TabIvaCod);
+    if (l.percorso.isEmpty()) return EsitoCostruttore::Rifiutato();
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaCausaliContabili(const OpzioniStampa&, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::CausaliContabili;
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
 }  // namespace StampeGenerali

@@ -11,6 +11,8 @@ namespace StampeGenerali {
 
 inline constexpr int kCliFor = 15;
 inline constexpr int kTabPag = 16;
+inline constexpr int kTabIvaCod = 17;
+inline constexpr int kCausaliContabili = 49;
 
 // Report 15 (options optCod, optRagSoc, optCategoria, chkInfComm, chkStatus,
 // chkUnCliXPag and the category picker ucoCatCF, whose choice is the code).
@@ -18,6 +20,10 @@ EsitoCostruttore StampaCliFor(const OpzioniStampa& o, ModoCostruttore modo);
 // Report 16 (options optCodPag, optDesPag, chkInfPag). Its layout is never the
 // entity's own variant: the general file of the report folder or the shipped one.
 EsitoCostruttore StampaTabPag(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 17, the VAT codes: no options, never the entity's variant either.
+EsitoCostruttore StampaTabIvaCod(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 49, the accounting causals: no options.
+EsitoCostruttore StampaCausaliContabili(const OpzioniStampa& o, ModoCostruttore modo);
 
 // The path of a layout without the entity's variant: the report folder's
 // general file when there is one, else the shipped file; empty when neither

@@ -89,9 +89,11 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
-// The master tables: customers and suppliers, payment terms.
+// The master tables: customers and suppliers, payment terms, VAT codes, causals.
 inline const QString CliFor = QStringLiteral("CliFor");
 inline const QString TabPag = QStringLiteral("TabPag");
+inline const QString TabIvaCod = QStringLiteral("TabIvaCod");
+inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
 inline QStringList Preventivi() {
     return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
@@ -157,7 +159,7 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag;
+    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -11,6 +11,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestoStampa.h"
+#include "common/values/Amount.h"
 #include "reports_general/StampaTabelle.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,29 @@ TEST_P(StampeTabelle, PaymentTermsSortByDescriptionAndIgnoreTheEntitysVariant) {
     QFile::copy(u":/reports/TabPag.json"_s, cartella.filePath(u"TabPag.json"_s));
     EsitoCostruttore gen = StampeGenerali::StampaTabPag(opzioni(16, {}), ModoCostruttore::Anteprima);
     EXPECT_EQ(gen.lavoro.percorso, cartella.filePath(u"TabPag.json"_s));
+}
+
+TEST_P(StampeTabelle, TheVatCodesAndTheCausalsPrintWhole) {
+    db::Connection& c = ente_->c();
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, Indetraibile, Natura) VALUES "
+        u"('22', 'Aliquota ordinaria', 'I', ?, 0, ''), ('N2', 'Non soggetta', 'N', 0, 0, 'N2.2')"_s,
+        {QVariant::fromValue(*Amount::parseC(u"22"_s))});
+    c.exec(
+        u"INSERT INTO TabCausali (Codice, Descrizione, FlMandato, FlReversale) VALUES "
+        u"('QA', 'Quote associative', 0, -1), ('AF', 'Acquisto di forniture', -1, 0)"_s);
+    // The VAT table, like the payment terms, never opens the entity's variant.
+    QTemporaryDir cartella;
+    Globale::Run().CartellaReport = cartella.path();
+    {
+        QFile f(cartella.filePath(u"TabIvaCod%1.json"_s.arg(Globale::Run().AziendaCorrente)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{ not a layout");
+    }
+    confronta(StampeGenerali::StampaTabIvaCod(opzioni(17, {}), ModoCostruttore::Anteprima),
+              u"TabIvaCod.txt"_s);
+    confronta(StampeGenerali::StampaCausaliContabili(opzioni(49, {}), ModoCostruttore::Anteprima),
+              u"CausaliContabili.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
