@@ -62,6 +62,8 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kTabPag, StampaTabPag);
     CostruttoriStampa::Registra(kTabIvaCod, StampaTabIvaCod);
     CostruttoriStampa::Registra(kCausaliContabili, StampaCausaliContabili);
+    CostruttoriStampa::Registra(kPdcEP, StampaPdcEP);
+    CostruttoriStampa::Registra(kCdc, StampaCdc);
 }
 
 }  // namespace StampeGenerali

@@ -1,5 +1,6 @@
 #include "reports_general/StampaTabelle.h"
 
+#include "body/claEnte.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/RunState.h"
@@ -16,6 +17,14 @@ namespace {
 // The category group heading: "Categoria: " and the category's description.
 const QString kTestoCategoria =
     u"\"Categoria: \" + (if IsNull({TabCategorieCF.Descrizione}) then \"\" else {TabCategorieCF.Descrizione})"_s;
+
+// A code range on a key formula of the layout: a bound not chosen adds nothing.
+void intervallo(const OpzioniStampa& o, const QString& dal, const QString& al, const QString& chiave,
+                LavoroStampa& l) {
+    const QString da = o.scelta(dal).toString(), a = o.scelta(al).toString();
+    if (!da.isEmpty()) l.filtri.push_back({chiave, da, FiltroStampa::Confronto::DaIn});
+    if (!a.isEmpty()) l.filtri.push_back({chiave, a, FiltroStampa::Confronto::FinoA});
+}
 
 }  // namespace
 
@@ -82,6 +91,25 @@ EsitoCostruttore StampaTabIvaCod(const OpzioniStampa&, ModoCostruttore) {
 EsitoCostruttore StampaCausaliContabili(const OpzioniStampa&, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::CausaliContabili;
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaPdcEP(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::PdcEP;
+    intervallo(o, u"ucoPdcEPdal"_s, u"ucoPdcEPAl"_s, u"@ChiaveConto"_s, l);
+    l.formule[u"Anno"_s] = QString::number(o.Anno);
+    l.formule[u"FlDettagli"_s] = o.spunta(u"chkDettagli"_s) ? u"True"_s : u"False"_s;
+    l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::Cdc;
+    intervallo(o, u"ucoCdCTabDa"_s, u"ucoCdCTabA"_s, u"@ChiaveCdC"_s, l);
+    l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
+    l.formule[u"Periodo"_s] = Stampe::Letterale(u"Anno "_s + QString::number(o.Anno));
     return EsitoCostruttore::Stampa(std::move(l));
 }
 

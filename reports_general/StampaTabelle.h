@@ -13,6 +13,8 @@ inline constexpr int kCliFor = 15;
 inline constexpr int kTabPag = 16;
 inline constexpr int kTabIvaCod = 17;
 inline constexpr int kCausaliContabili = 49;
+inline constexpr int kPdcEP = 1;
+inline constexpr int kCdc = 35;
 
 // Report 15 (options optCod, optRagSoc, optCategoria, chkInfComm, chkStatus,
 // chkUnCliXPag and the category picker ucoCatCF, whose choice is the code).
@@ -24,6 +26,12 @@ EsitoCostruttore StampaTabPag(const OpzioniStampa& o, ModoCostruttore modo);
 EsitoCostruttore StampaTabIvaCod(const OpzioniStampa& o, ModoCostruttore modo);
 // Report 49, the accounting causals: no options.
 EsitoCostruttore StampaCausaliContabili(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 1, the economic chart (the account range ucoPdcEPdal / ucoPdcEPAl, whose
+// choices are the accounts' six-digit keys, and chkDettagli for the ledgers).
+EsitoCostruttore StampaPdcEP(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 35, the cost centres (the range ucoCdCTabDa / ucoCdCTabA, whose choices
+// are the centres' nine-digit keys, three digits a level).
+EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore modo);
 
 // The path of a layout without the entity's variant: the report folder's
 // general file when there is one, else the shipped file; empty when neither

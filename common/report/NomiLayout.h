@@ -89,11 +89,14 @@ inline const QString PrevFinGestVarNum = QStringLiteral("PrevFinGestVarNum");
 inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
-// The master tables: customers and suppliers, payment terms, VAT codes, causals.
+// The master tables: customers and suppliers, payment terms, VAT codes, causals,
+// the economic chart of accounts and the cost centres.
 inline const QString CliFor = QStringLiteral("CliFor");
 inline const QString TabPag = QStringLiteral("TabPag");
 inline const QString TabIvaCod = QStringLiteral("TabIvaCod");
 inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
+inline const QString PdcEP = QStringLiteral("PdcEP");
+inline const QString Cdc = QStringLiteral("Cdc");
 inline QStringList Preventivi() {
     return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
@@ -159,7 +162,8 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili;
+    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
+      << PdcEP << Cdc;
     return t + DettagliFinanziari() + Preventivi();
 }
 

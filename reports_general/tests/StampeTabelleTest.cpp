@@ -3,6 +3,7 @@
 // chosen) and the payment terms by code or by description, whose layout is
 // never the entity's own variant.
 
+#include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/report/LavoroStampa.h"
@@ -154,6 +155,43 @@ TEST_P(StampeTabelle, TheVatCodesAndTheCausalsPrintWhole) {
               u"TabIvaCod.txt"_s);
     confronta(StampeGenerali::StampaCausaliContabili(opzioni(49, {}), ModoCostruttore::Anteprima),
               u"CausaliContabili.txt"_s);
+}
+
+TEST_P(StampeTabelle, TheChartAndTheCostCentresPrintTheirRange) {
+    Globale::Ente().RagSoc = u"Ordine degli Ingegneri"_s;
+    db::Connection& c = ente_->c();
+    const struct {
+        int m, co, p;
+        const char16_t *descrizione, *flag;
+    } conti[] = {{1, 1, 0, u"Disponibilità liquide", u"A"},
+                 {1, 1, 1, u"Cassa", u"A"},
+                 {2, 1, 1, u"Debiti v/fornitori", u"P"},
+                 {5, 1, 1, u"Spese postali", u"C"}};
+    for (const auto& k : conti)
+        c.exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, "
+            u"FlIva, FlMovCdC) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0)"_s,
+            {k.m, k.co, k.p, QString::fromUtf16(k.descrizione), QString::fromUtf16(k.flag)});
+    c.exec(
+        u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione, AnnoIni) VALUES (1, 0, 0, 'Segreteria', 2020), "
+        u"(1, 2, 0, 'Formazione', 2020), (12, 0, 0, 'Commissioni', 2024), (2, 0, 0, 'Biblioteca', 2021)"_s);
+
+    OpzioniStampa ep = opzioni(1, {{u"chkDettagli"_s, true}});
+    ep.scelte[u"ucoPdcEPAl"_s] = u"020101"_s;
+    EsitoCostruttore e = StampeGenerali::StampaPdcEP(ep, ModoCostruttore::Anteprima);
+    QString motivo;
+    auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri, r.get()),
+              u"{@ChiaveConto} <= \"020101\""_s);
+    EXPECT_EQ(e.lavoro.formule.at(u"FlDettagli"_s), u"True"_s);
+    confronta(e, u"PdcEP.txt"_s);
+
+    // Keys of three digits a level: centre 12 comes after centre 2.
+    OpzioniStampa cdc = opzioni(35, {});
+    cdc.scelte[u"ucoCdCTabDa"_s] = u"001002000"_s;
+    cdc.scelte[u"ucoCdCTabA"_s] = u"012000000"_s;
+    confronta(StampeGenerali::StampaCdc(cdc, ModoCostruttore::Anteprima), u"Cdc.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
