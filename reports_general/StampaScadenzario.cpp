@@ -64,6 +64,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kCausaliContabili, StampaCausaliContabili);
     CostruttoriStampa::Registra(kPdcEP, StampaPdcEP);
     CostruttoriStampa::Registra(kCdc, StampaCdc);
+    CostruttoriStampa::Registra(kPdcF, StampaPdcF);
 }
 
 }  // namespace StampeGenerali

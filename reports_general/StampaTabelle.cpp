@@ -113,4 +113,15 @@ EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore) {
     return EsitoCostruttore::Stampa(std::move(l));
 }
 
+EsitoCostruttore StampaPdcF(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::PdcF;
+    intervallo(o, u"ucoPdcFdal"_s, u"ucoPdcFAl"_s, u"@ChiaveConto"_s, l);
+    const bool dettagli = o.spunta(u"chkDettagliFin"_s);
+    l.sezioniSoppresse[u"GH1b"_s] = !dettagli;
+    l.sezioniSoppresse[u"Db"_s] = !dettagli;
+    l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
 }  // namespace StampeGenerali

@@ -15,6 +15,7 @@ inline constexpr int kTabIvaCod = 17;
 inline constexpr int kCausaliContabili = 49;
 inline constexpr int kPdcEP = 1;
 inline constexpr int kCdc = 35;
+inline constexpr int kPdcF = 0;
 
 // Report 15 (options optCod, optRagSoc, optCategoria, chkInfComm, chkStatus,
 // chkUnCliXPag and the category picker ucoCatCF, whose choice is the code).
@@ -32,6 +33,10 @@ EsitoCostruttore StampaPdcEP(const OpzioniStampa& o, ModoCostruttore modo);
 // Report 35, the cost centres (the range ucoCdCTabDa / ucoCdCTabA, whose choices
 // are the centres' nine-digit keys, three digits a level).
 EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 0, the financial chart (the range ucoPdcFdal / ucoPdcFAl, whose choices
+// are the type letter and four levels of three digits, "U001002003004", and
+// chkDettagliFin for the linked economic accounts).
+EsitoCostruttore StampaPdcF(const OpzioniStampa& o, ModoCostruttore modo);
 
 // The path of a layout without the entity's variant: the report folder's
 // general file when there is one, else the shipped file; empty when neither

@@ -90,13 +90,14 @@ inline const QString BudgetFin = QStringLiteral("BudgetFin");
 inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
 // The master tables: customers and suppliers, payment terms, VAT codes, causals,
-// the economic chart of accounts and the cost centres.
+// the two charts of accounts and the cost centres.
 inline const QString CliFor = QStringLiteral("CliFor");
 inline const QString TabPag = QStringLiteral("TabPag");
 inline const QString TabIvaCod = QStringLiteral("TabIvaCod");
 inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
 inline const QString PdcEP = QStringLiteral("PdcEP");
 inline const QString Cdc = QStringLiteral("Cdc");
+inline const QString PdcF = QStringLiteral("PdcF");
 inline QStringList Preventivi() {
     return {PrevFinDecP, PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm, ProspGestFin};
 }
@@ -163,7 +164,7 @@ inline QStringList Tutti() {
                      SchedeContabili,
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
-      << PdcEP << Cdc;
+      << PdcEP << Cdc << PdcF;
     return t + DettagliFinanziari() + Preventivi();
 }
 

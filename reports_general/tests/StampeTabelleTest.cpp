@@ -194,6 +194,22 @@ TEST_P(StampeTabelle, TheChartAndTheCostCentresPrintTheirRange) {
     confronta(StampeGenerali::StampaCdc(cdc, ModoCostruttore::Anteprima), u"Cdc.txt"_s);
 }
 
+TEST_P(StampeTabelle, TheFinancialChartComparesByTypeLetterFirst) {
+    Globale::Ente().RagSoc = u"Ordine degli Ingegneri"_s;
+    db::Connection& c = ente_->c();
+    c.exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Mastro, Conto, "
+        u"Partita) VALUES ('E', 1, 1, 1, 0, 'Quote associative', 4, 1, 1), "
+        u"('U', 1, 1, 1, 0, 'Spese postali', 5, 1, 1), ('U', 1, 1, 2, 0, 'Spese legali', 0, 0, 0)"_s);
+    // Only a to-bound of an expense account: every revenue account comes before it.
+    OpzioniStampa o = opzioni(0, {{u"chkDettagliFin"_s, true}});
+    o.scelte[u"ucoPdcFAl"_s] = u"U001001001000"_s;
+    confronta(StampeGenerali::StampaPdcF(o, ModoCostruttore::Anteprima), u"PdcF.txt"_s);
+    EsitoCostruttore senza = StampeGenerali::StampaPdcF(opzioni(0, {}), ModoCostruttore::Anteprima);
+    EXPECT_TRUE(senza.lavoro.sezioniSoppresse.at(u"GH1b"_s));
+    EXPECT_TRUE(senza.lavoro.sezioniSoppresse.at(u"Db"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
