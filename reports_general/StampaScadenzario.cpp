@@ -3,6 +3,7 @@
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaGiornale.h"
 #include "reports_general/StampaSchede.h"
+#include "reports_general/StampaTabelle.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
@@ -57,6 +58,13 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);
     CostruttoriStampa::Registra(kSchedeContabili, StampaSchedeContabili);
     CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
+    CostruttoriStampa::Registra(kCliFor, StampaCliFor);
+    CostruttoriStampa::Registra(kTabPag, StampaTabPag);
+    CostruttoriStampa::Registra(kTabIvaCod, StampaTabIvaCod);
+    CostruttoriStampa::Registra(kCausaliContabili, StampaCausaliContabili);
+    CostruttoriStampa::Registra(kPdcEP, StampaPdcEP);
+    CostruttoriStampa::Registra(kCdc, StampaCdc);
+    CostruttoriStampa::Registra(kPdcF, StampaPdcF);
 }
 
 }  // namespace StampeGenerali

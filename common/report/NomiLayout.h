@@ -91,6 +91,15 @@ inline const QString SitAmm = QStringLiteral("SitAmm");
 inline const QString QGRDGF = QStringLiteral("QGRDGF");
 inline const QString TDRAPTE = QStringLiteral("TDRAPTE");
 inline const QString ProspGestFin = QStringLiteral("ProspGestFin");
+// The master tables: customers and suppliers, payment terms, VAT codes, causals,
+// the two charts of accounts and the cost centres.
+inline const QString CliFor = QStringLiteral("CliFor");
+inline const QString TabPag = QStringLiteral("TabPag");
+inline const QString TabIvaCod = QStringLiteral("TabIvaCod");
+inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
+inline const QString PdcEP = QStringLiteral("PdcEP");
+inline const QString Cdc = QStringLiteral("Cdc");
+inline const QString PdcF = QStringLiteral("PdcF");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -157,7 +166,8 @@ inline QStringList Tutti() {
                      BudgetBilVer,
                      SchedeContabili,
                      SchedeContabiliMovFin};
-    t << CronologiaManRev << RAPeriodo << Certificati;
+    t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
+      << PdcEP << Cdc << PdcF;
     return t + DettagliFinanziari() + Preventivi();
 }
 
