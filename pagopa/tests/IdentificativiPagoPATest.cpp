@@ -2,6 +2,7 @@
 // workstations, and the creditor's reference with its uniqueness.
 
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/SessioniInsieme.h"
 #include "pagopa/IUVPagoPA.h"
 #include "pagopa/IdentificativiPagoPA.h"
 #include "pagopa/LogPagoPA.h"
@@ -10,8 +11,6 @@
 #include "pagopa/tests/PagoPAProva.h"
 
 #include <QSet>
-#include <atomic>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -177,24 +176,15 @@ TEST_P(IdentificativiPagoPADb, TheLastProgressiveOfTheDayStopsTheGenerationWithN
 TEST_P(IdentificativiPagoPADb, TwoConnectionsGeneratingAtOnceNeverShareAProgressive) {
     const db::ConnectionOptions o = c().options();
     constexpr int generazioni = 8;
-    std::atomic<int> errori{0};
-    auto lavoro = [&]() {
-        try {
-            auto cn = db::Connection::open(o);
-            for (int i = 0; i < generazioni; ++i) {
-                db::Transaction t(*cn);
-                int f = 0;
-                genera(*cn, QDate(2025, 3, 5), 3, f);
-                t.commit();
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            ++errori;
+    const int errori = prova::SessioniInsieme(o, 2, [&](db::Connection& cn, int) {
+        for (int i = 0; i < generazioni; ++i) {
+            db::Transaction t(cn);
+            int f = 0;
+            genera(cn, QDate(2025, 3, 5), 3, f);
+            t.commit();
         }
-    };
-    std::thread a(lavoro), b(lavoro);
-    a.join();
-    b.join();
+        return 0;
+    });
     ASSERT_EQ(errori, 0);
     EXPECT_EQ(conta(u"SELECT COUNT(DISTINCT Progressivo) FROM PagoPaRighe"_s), 2 * generazioni * 3);
     EXPECT_EQ(conta(u"SELECT MAX(Progressivo) FROM PagoPaRighe"_s), 2 * generazioni * 3);

@@ -7,6 +7,7 @@
 #include "common/run/TabelleFisse.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
+#include "common/testing/SessioniInsieme.h"
 #include "journal/claPN.h"
 #include "pagopa/IdentificativiPagoPA.h"
 #include "pagopa/OpzioniPagoPA.h"
@@ -16,8 +17,6 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QSet>
-#include <atomic>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -150,29 +149,19 @@ TEST_P(claPagoPA, TwoConnectionsCreatingPositionsAtOnceGetTheirOwnIdentifiers) {
     const db::ConnectionOptions o = c().options();
     constexpr int perSessione = 10;
     std::vector<int> ids[2];
-    std::atomic<int> errori{0};
-    auto lavoro = [&](int n) {
-        try {
-            auto cn = db::Connection::open(o);
-            for (int i = 0; i < perSessione; ++i) {
-                db::Transaction t(*cn);
-                const int id = PagoPA::NuovoId(*cn, PagoPA::Identificativo::IdPagoPaRiga);
-                cn->exec(
-                    u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Importo, flRiscosso, flDaCancellare, "
-                    u"flStornato, "
-                    u"flPubblicato, flInviato) VALUES (?, 100, 0, 0, 0, 0, 0)"_s,
-                    {id});
-                t.commit();
-                ids[n].push_back(id);
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            ++errori;
+    const int errori = prova::SessioniInsieme(o, 2, [&](db::Connection& cn, int n) {
+        for (int i = 0; i < perSessione; ++i) {
+            db::Transaction t(cn);
+            const int id = PagoPA::NuovoId(cn, PagoPA::Identificativo::IdPagoPaRiga);
+            cn.exec(
+                u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Importo, flRiscosso, flDaCancellare, "
+                u"flStornato, flPubblicato, flInviato) VALUES (?, 100, 0, 0, 0, 0, 0)"_s,
+                {id});
+            t.commit();
+            ids[n].push_back(id);
         }
-    };
-    std::thread a(lavoro, 0), b(lavoro, 1);
-    a.join();
-    b.join();
+        return 0;
+    });
     ASSERT_EQ(errori, 0);
     QSet<int> tutti;
     for (auto& l : ids)
