@@ -46,6 +46,17 @@ struct Corrispondenza {
 // names that still differ in their letters and digits mark the row new.
 Corrispondenza CercaParte(db::Connection& c, const QString& codiceFiscale, const QString& denominazione,
                           bool perNome);
+// The party found set on a sheet row (its code, name and whether it is new), and
+// the warning of a name that differs from the registry's added to the row's.
+template <class Riga>
+void ImpostaParte(Riga& w, const Corrispondenza& m, QString& avvisi) {
+    w.Codice = m.Codice;
+    w.RagSoc = m.RagSoc;
+    w.FlNew = m.FlNew;
+    if (m.NomeDiverso)
+        avvisi +=
+            QStringLiteral("La denominazione non corrisponde all'anagrafica trovata in contabilità\r\n");
+}
 // The first candidate alone, names not compared; Codice -1 when none.
 int PrimaParte(db::Connection& c, const QString& codiceFiscale, const QString& denominazione, bool perNome);
 

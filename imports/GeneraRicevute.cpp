@@ -195,13 +195,8 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
                     errori += u"Prestazione passiva non corretta"_s + kCrLf;
             }
         }
-        const FoglioImport::Corrispondenza m =
-            FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, true);
-        w.Codice = m.Codice;
-        w.RagSoc = m.RagSoc;
-        w.FlNew = m.FlNew;
-        if (m.NomeDiverso)
-            avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
+        FoglioImport::ImpostaParte(w, FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, true),
+                                   avvisi);
         w.FlErr = !errori.isEmpty();
         w.Nota = errori + avvisi;
         righe_.push_back(w);

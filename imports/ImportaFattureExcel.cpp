@@ -199,13 +199,8 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         if (w.Imponibile.isZero()) errori += u"Imponibile IVA a zero"_s + kCrLf;
 
         // The party, by fiscal code.
-        const FoglioImport::Corrispondenza m =
-            FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, false);
-        w.Codice = m.Codice;
-        w.RagSoc = m.RagSoc;
-        w.FlNew = m.FlNew;
-        if (m.NomeDiverso)
-            avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
+        FoglioImport::ImpostaParte(w, FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, false),
+                                   avvisi);
         w.FlErr = !errori.isEmpty();
         w.Nota = errori + avvisi;
         righe_.push_back(w);
