@@ -62,66 +62,23 @@ const MappaRecord<claPagoPaCfg> kMappa(
         {"PagoPaModDate", &claPagoPaCfg::PagoPaModDate},
     });
 
-// The tags of one further service, in the order they are written.
-enum class Voce {
-    CodServizio,
-    IdGestionale,
-    ApplicationCode,
-    AuxDigit,
-    IdApplicazione,
-    CCP,
-    Pdc,
-    Serie,
-    TipoS
+// The tags of one further service, in the order they are written, with the text
+// each one holds; "CCP" (yes or no) and "Serie" (a number) hold none.
+using Servizio = claPagoPaCfg::ServizioAgg;
+struct Voce {
+    const char16_t* nome;
+    QString Servizio::*testo;
 };
-constexpr Voce kVoci[] = {Voce::CodServizio, Voce::IdGestionale,   Voce::ApplicationCode,
-                          Voce::AuxDigit,    Voce::IdApplicazione, Voce::CCP,
-                          Voce::Pdc,         Voce::Serie,          Voce::TipoS};
-
-QString nomeVoce(Voce v) {
-    switch (v) {
-        case Voce::CodServizio:
-            return u"CodServizio"_s;
-        case Voce::IdGestionale:
-            return u"IdGestionale"_s;
-        case Voce::ApplicationCode:
-            return u"ApplicationCode"_s;
-        case Voce::AuxDigit:
-            return u"AuxDigit"_s;
-        case Voce::IdApplicazione:
-            return u"IdApplicazione"_s;
-        case Voce::CCP:
-            return u"CCP"_s;
-        case Voce::Pdc:
-            return u"Pdc"_s;
-        case Voce::Serie:
-            return u"Serie"_s;
-        case Voce::TipoS:
-            return u"TipoS"_s;
-    }
-    return {};
-}
-
-QString* testoVoce(claPagoPaCfg::ServizioAgg& s, Voce v) {
-    switch (v) {
-        case Voce::CodServizio:
-            return &s.CodServizio;
-        case Voce::IdGestionale:
-            return &s.IdGestionale;
-        case Voce::ApplicationCode:
-            return &s.ApplicationCode;
-        case Voce::AuxDigit:
-            return &s.AuxDigit;
-        case Voce::IdApplicazione:
-            return &s.IdApplicazione;
-        case Voce::Pdc:
-            return &s.Pdc;
-        case Voce::TipoS:
-            return &s.TipoServizio;
-        default:
-            return nullptr;
-    }
-}
+const Voce kVoci[] = {{u"CodServizio", &Servizio::CodServizio},
+                      {u"IdGestionale", &Servizio::IdGestionale},
+                      {u"ApplicationCode", &Servizio::ApplicationCode},
+                      {u"AuxDigit", &Servizio::AuxDigit},
+                      {u"IdApplicazione", &Servizio::IdApplicazione},
+                      {u"CCP", nullptr},
+                      {u"Pdc", &Servizio::Pdc},
+                      {u"Serie", nullptr},
+                      {u"TipoS", &Servizio::TipoServizio}};
+const QString kCCP = u"CCP"_s;
 
 // A number stored as text, as the tagged values keep them: its leading digits (0 when none).
 qint64 numero(const QString& t) {
@@ -238,35 +195,37 @@ void claPagoPaCfg::ImpostaTipoServerAvv() {
 }
 
 void claPagoPaCfg::LeggiServizi() {
-    for (Voce v : kVoci)
+    for (const Voce& v : kVoci)
         for (int n = 0; n < kServiziAgg; ++n) {
             QString valore;
-            if (!Condivisa::LeggiTag(PagoPaServiziAgg, nomeVoce(v) + QString::number(n + 1), valore))
+            if (!Condivisa::LeggiTag(PagoPaServiziAgg, QString::fromUtf16(v.nome) + QString::number(n + 1),
+                                     valore))
                 continue;
             ServizioAgg& s = Servizi[n];
-            if (v == Voce::CCP)
+            if (v.testo)
+                s.*v.testo = valore;
+            else if (v.nome == kCCP)
                 s.FlCCP = numero(valore) != 0;
-            else if (v == Voce::Serie)
-                s.Serie = static_cast<int>(numero(valore) & 0xFF);
             else
-                *testoVoce(s, v) = valore;
+                s.Serie = static_cast<int>(numero(valore) & 0xFF);
         }
 }
 
 bool claPagoPaCfg::ScriviServizi() {
     QString testo;
-    for (Voce v : kVoci)
+    for (const Voce& v : kVoci)
         for (int n = 0; n < kServiziAgg; ++n) {
-            ServizioAgg& s = Servizi[n];
+            const ServizioAgg& s = Servizi[n];
             QString valore;
-            if (v == Voce::CCP)
+            if (v.testo)
+                valore = s.*v.testo;
+            else if (v.nome == kCCP)
                 valore = s.FlCCP ? QString::number(n + 1) : QString();
-            else if (v == Voce::Serie)
-                valore = s.Serie != 0 ? QString::number(s.Serie) : QString();
             else
-                valore = *testoVoce(s, v);
+                valore = s.Serie != 0 ? QString::number(s.Serie) : QString();
             if (valore.isEmpty()) continue;
-            if (!Condivisa::ScriviTag(testo, nomeVoce(v) + QString::number(n + 1), valore)) return false;
+            if (!Condivisa::ScriviTag(testo, QString::fromUtf16(v.nome) + QString::number(n + 1), valore))
+                return false;
         }
     PagoPaServiziAgg = testo;
     return true;
