@@ -1398,6 +1398,35 @@ void salvaCome(QWidget* m, const QString& file) {
     Utente::premi(Qt::Key_Return);
 }
 
+// The print viewer on screen (of that title when one is given); the step stops
+// with the message when none shows.
+QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo = {}) {
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") &&
+                         (titolo.isEmpty() || t->windowTitle() == titolo))
+                         anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             messaggio);
+    return anteprima;
+}
+
+// The viewer's "Esporta PDF" written to that file through the save dialog, and
+// the file's text read back (pdftotext -layout); the step stops with nonScritto
+// when no file is written.
+QString testoPdf(QWidget* anteprima, const QString& pdf, const QString& nonScritto) {
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
+        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFileInfo::exists(pdf), nonScritto);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 // The order found on the search page, shown in preview, exported to PDF from
 // the preview; its text, as a reader of the file sees it, names the supplier
 // and the amount, and has no budget block (the body's orders are not
@@ -1412,22 +1441,9 @@ void GiornataUtente::stampaMandato() {
              QStringLiteral("la ricerca trova %1 mandati").arg(Utente::righe(elenco)));
     Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra il mandato"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il mandato"));
     const QString pdf = cartella_.filePath(QStringLiteral("mandato.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del mandato non è scritto"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del mandato non è scritto"));
     for (const char* atteso : {"Cartoleria Rossi S.r.l.", "1.000,00", "Pagamento fattura A/15"})
         EXPECT_TRUE(testo.contains(QString::fromUtf8(atteso))) << atteso << " non è nel PDF:\n"
                                                                << testo.toStdString();
@@ -1688,13 +1704,7 @@ void GiornataUtente::distinta() {
 
     // The print of the list, in preview.
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Stampa\" non mostra la distinta"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Stampa\" non mostra la distinta"));
     EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Distinte Mandati e Reversali"));
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
@@ -3429,24 +3439,11 @@ void GiornataUtente::stampaFinanziaria() {
     Utente::premi(Qt::Key_Down);
     richiedi(dal->currentIndex() == 0, QStringLiteral("il primo mandato non è scelto"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra la stampa"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra la stampa"));
     EXPECT_EQ(viste.Nome, 22);
     EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Mandati"));
     const QString pdf = cartella_.filePath(QStringLiteral("stampa-mandati.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF della stampa non è scritto"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF della stampa non è scritto"));
     EXPECT_TRUE(testo.contains(QStringLiteral("Pagamento fattura A/15"))) << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
@@ -3648,25 +3645,10 @@ void GiornataUtente::stampaScadenzario() {
     EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Scadenzario"));
     Utente::clicca(QStringLiteral("chkParAperte"), st);
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV") &&
-                         t->windowTitle() == QStringLiteral("Stampa Scadenzario"))
-                         anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra lo scadenzario"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra lo scadenzario"),
+                                         QStringLiteral("Stampa Scadenzario"));
     const QString pdf = cartella_.filePath(QStringLiteral("scadenzario.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF dello scadenzario non è scritto"));
-    QProcess lettura;
-    lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(lettura.waitForFinished(30000) && lettura.exitCode() == 0,
-             QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(lettura.readAllStandardOutput());
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF dello scadenzario non è scritto"));
     EXPECT_TRUE(testo.contains(QStringLiteral("Cartoleria Rossi S.r.l."))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(scadenza)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("30 giorni data fattura"))) << testo.toStdString();
@@ -3698,22 +3680,10 @@ void GiornataUtente::dettaglioImpegni() {
     richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
              QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
+    QWidget* anteprima =
+        anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
     const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del dettaglio non è scritto"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del dettaglio non è scritto"));
     EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
     // The item level the report added stays in the second combo.
@@ -3739,23 +3709,11 @@ void GiornataUtente::contoDelBilancio() {
                       {{QStringLiteral("avanzo iniziale"),
                         [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra il conto del bilancio"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il conto del bilancio"));
     EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Conto del Bilancio Finanziario Gestionale"));
     const QString pdf = cartella_.filePath(QStringLiteral("conto-del-bilancio.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del conto del bilancio non è scritto"));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    const QString testo =
+        testoPdf(anteprima, pdf, QStringLiteral("il PDF del conto del bilancio non è scritto"));
     EXPECT_TRUE(
         testo.contains(QStringLiteral("CONTO DEL BILANCIO - RENDICONTO FINANZIARIO GESTIONALE - USCITE")))
         << testo.toStdString();
@@ -3985,25 +3943,10 @@ void GiornataUtente::stampaLibroGiornale() {
     Utente::clicca(QStringLiteral("txtNpag"), st);
     Utente::scrivi(QStringLiteral("57"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV") &&
-                         t->windowTitle() == QStringLiteral("Stampa Giornale di Contabilità"))
-                         anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra il libro giornale"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il libro giornale"),
+                                         QStringLiteral("Stampa Giornale di Contabilità"));
     const QString pdf = cartella_.filePath(QStringLiteral("giornale.pdf"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), QStringLiteral("il PDF del libro giornale non è scritto"));
-    QProcess lettura;
-    lettura.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(lettura.waitForFinished(30000) && lettura.exitCode() == 0,
-             QStringLiteral("pdftotext non legge il PDF"));
-    const QString testo = QString::fromUtf8(lettura.readAllStandardOutput());
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del libro giornale non è scritto"));
     const QString pagina = QStringLiteral("Anno/Pagina: %1/58").arg(Globale::Run().AnnoCorrente);
     EXPECT_TRUE(testo.contains(pagina)) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Totale del periodo"))) << testo.toStdString();
@@ -4040,13 +3983,7 @@ void GiornataUtente::cronologiaOrdini() {
     Utente::clicca(mandati);
     Utente::clicca(reversali);
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV")) anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             QStringLiteral("\"Anteprima\" non mostra la stampa cronologica"));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra la stampa cronologica"));
     EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Cronologica Mandati/Reversali"));
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
