@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
+#include <QVersionNumber>
 
 #include <zip.h>
 
@@ -577,7 +578,9 @@ enum class Controllo { Presente, Mancante };
 Controllo controlla(QString& versione, QString& motivo) {
     const QString richiesta = versione.isEmpty() ? kVersioneMinima : versione;
     const QString installata = VersioneLibreria();
-    if (!installata.isEmpty() && installata >= richiesta) {
+    // Versions are compared part by part as numbers: "1.0.10.0" comes after "1.0.2.1".
+    if (!installata.isEmpty() &&
+        QVersionNumber::fromString(installata) >= QVersionNumber::fromString(richiesta)) {
         versione = installata;
         return Controllo::Presente;
     }

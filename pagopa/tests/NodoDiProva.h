@@ -1,0 +1,119 @@
+#pragma once
+// The intermediary node for the tests: its web service, in the JSON form the
+// program speaks (pagopa/ClienteNodoHttp.h), on a real HTTPS server on loopback
+// with a certificate of a test CA of its own.
+//
+// It keeps in memory the positions loaded (the 17 values as they arrived), the
+// payments and the transfers:
+// - a second load of an IUV is refused with the node's words "IuvNonUnivoco"
+//   and "ChiaveRiferimentoCreditoreNonUnivoco"; a cancel of a cancelled
+//   position answers "risulta già revocata";
+// - a payment (Paga) is first written as the national receipt, a paSendRTReq
+//   document valid against paForNode.xsd; its day-report record is read back
+//   from that receipt (RecordDaRicevuta), the one mapping of its fields;
+// - a transfer (Riversa) is written as a FlussoRiversamento document valid
+//   against FlussoRiversamento_1_0_4.xsd, and settles its payments: their
+//   records then carry its flow and date, and the transfer request of their
+//   notices answers it; before that it answers "flusso di riversamento non
+//   presente".
+// It can be told to answer every call with an HTTP status, after a delay, or
+// with a body past the client's cap.
+//
+// Use(): points the run's settings at it (PagoPA/IndirizzoNodo and
+// PagoPA/IndirizzoNodoTest) and makes the installation trust its CA
+// (Rete/FileCA); the test then makes a ClienteNodoHttp as the program does.
+
+#include "common/testing/LoopbackServers.h"
+#include "pagopa/ClienteNodo.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace prova {
+
+// A payment made by a payer at a provider, as the node records it.
+struct PagamentoDiProva {
+    QString IUV;
+    QDateTime DataOra = QDateTime(QDate(2025, 6, 2), QTime(10, 15));
+    QDate DataApplicazione = QDate(2025, 6, 2);
+    QString CodiceFiscalePagatore = QStringLiteral("RSSMRA80A01H501U");
+    QString NomePagatore = QStringLiteral("Mario Rossi");
+    QString Canale = QStringLiteral("97735020584_01");
+    QString IdRicevuta;  // empty: one is made
+};
+
+class NodoDiProva {
+  public:
+    // codiceFiscaleEnte: the creditor body's fiscal code (11 digits) its
+    // receipts and transfers carry.
+    explicit NodoDiProva(QString codiceFiscaleEnte = QStringLiteral("80012345678"));
+
+    // The run's settings point at this node, the installation trusts its CA.
+    void Usa() const;
+    QString url() const { return QString::fromStdString(server_.urlLocalhost()); }
+    const loopback::CertificatiDiProva& certificati() const { return ca_; }
+
+    // What the node holds.
+    std::optional<PosizioneDaCaricare> Posizione(const QString& iuv) const;
+    bool Annullata(const QString& iuv) const;
+    // The context of the latest call (codiceEnte, codiceServizio, idApplicazione, test).
+    QJsonObject UltimoContesto() const;
+    // The operations received, in order.
+    QStringList Operazioni() const;
+
+    // Records a payment of a loaded position: its receipt (paSendRTReq) is kept
+    // and returned.
+    QString Paga(const PagamentoDiProva& p);
+    QStringList Ricevute() const;
+    // Settles the payments of the IUVs in one transfer; its FlussoRiversamento
+    // document is kept and returned.
+    QString Riversa(const QString& idFlusso, const QDate& dataRegolamento, const QStringList& iuv);
+    QStringList Riversamenti() const;
+
+    // The day-report record of a receipt, as this node answers it (JSON members
+    // of the client's form).
+    static QJsonObject RecordDaRicevuta(const QString& ricevuta);
+    // The IUV of a notice number: after "3", or after "0" and the two-digit code.
+    static QString IuvDaAvviso(const QString& avviso);
+
+    // Failures: every answer with this status (0: normal), after this delay, or
+    // with a body of this many bytes.
+    void RispondiStato(int stato) { stato_ = stato; }
+    void Ritarda(int millisecondi) { ritardo_ = millisecondi; }
+    void RispostaDiByte(qint64 n) { byte_ = n; }
+
+  private:
+    struct Posizione_ {
+        QJsonObject valori;
+        bool annullata = false;
+    };
+    struct Pagamento_ {
+        QString ricevuta;
+        QDateTime quando;
+        QString idFlusso;
+        QDate dataRegolamento;
+    };
+    loopback::HttpResponse rispondi(const loopback::HttpRequest& q);
+    QJsonObject esegui(const QString& op, const QJsonObject& corpo);
+
+    QString cfEnte_;
+    loopback::CertificatiDiProva ca_;
+    mutable std::mutex m_;
+    QMap<QString, Posizione_> posizioni_;
+    QMap<QString, Pagamento_> pagamenti_;  // by IUV
+    QStringList ricevute_, riversamenti_;
+    QStringList operazioni_;
+    QJsonObject contesto_;
+    std::atomic<int> stato_{0};
+    std::atomic<int> ritardo_{0};
+    std::atomic<qint64> byte_{0};
+    int ricevuteFatte_ = 0;
+    loopback::HttpServer server_;
+};
+
+}  // namespace prova
