@@ -88,7 +88,8 @@ bool ClienteNodo::RettificaPosizione(const QString& IUV, const QString& Causale,
                                      qint64 ImportoCentesimi, const QStringList& Altro) {
     return esito("RettificaPosizione", Uso::Rettifica, [&] {
         if (Causale.size() > kCausaleRettifica)
-            throw ErroreNodo(u"RettificaPosizione: la causale supera i %1 caratteri"_s.arg(kCausaleRettifica));
+            throw ErroreNodo(
+                u"RettificaPosizione: la causale supera i %1 caratteri"_s.arg(kCausaleRettifica));
         if (!DataScadenza.isValid()) throw ErroreNodo(u"RettificaPosizione: data di scadenza mancante"_s);
         return rettificaPosizione(IUV, Causale, DataScadenza, ImportoCentesimi, Altro);
     });

@@ -96,8 +96,16 @@ struct RiversamentoNodo {
 class ClienteNodo {
   public:
     // The uses of the support functions, each with its least version.
-    enum class Uso { Pubblicazione, Lettura, ReportGiornaliero, Annullamento, ImportazioneCsv, Rettifica,
-                     AvvisoPdf, Riversamento };
+    enum class Uso {
+        Pubblicazione,
+        Lettura,
+        ReportGiornaliero,
+        Annullamento,
+        ImportazioneCsv,
+        Rettifica,
+        AvvisoPdf,
+        Riversamento
+    };
     // The least version of a use on a day: from 20/05/2025 "1.0.2.1" for
     // publication, fetch, day reports, CSV import and notice PDF.
     static QString VersioneMinima(Uso uso, const QDate& oggi);
@@ -165,4 +173,3 @@ class ClienteNodo {
     bool test_ = false;
     QString errore_;
 };
-

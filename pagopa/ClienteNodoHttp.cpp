@@ -47,15 +47,14 @@ class Lettura {
         if (!QDate::fromString(t, u"yyyy-MM-dd"_s).isValid()) errore(campo, u"non è una data"_s);
         return t;
     }
-    QDate data(const QString& campo) const {
-        return QDate::fromString(testoData(campo), u"yyyy-MM-dd"_s);
-    }
+    QDate data(const QString& campo) const { return QDate::fromString(testoData(campo), u"yyyy-MM-dd"_s); }
     qint64 centesimi(const QString& campo) const {
         const QVariant v = valore(campo);
         if (v.typeId() == QMetaType::Double) {
             const double d = v.toDouble();
             // Whole numbers only, and only those a double holds exactly.
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0) return qint64(d);
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
+                return qint64(d);
         } else if (v.typeId() == QMetaType::QString) {
             // A number too long for a double stays its own text.
             bool ok = false;
@@ -113,7 +112,8 @@ RecordReportNodo recordReport(const Lettura& r) {
 QList<RecordReportNodo> records(const Lettura& r) {
     const JsonLista::Rif l = r.lista(u"record"_s);
     if (l->Count() > ClienteNodo::kMaxRecordReport)
-        throw ErroreNodo(u"reportGiornaliero: il report supera i %1 record"_s.arg(ClienteNodo::kMaxRecordReport));
+        throw ErroreNodo(
+            u"reportGiornaliero: il report supera i %1 record"_s.arg(ClienteNodo::kMaxRecordReport));
     QList<RecordReportNodo> out;
     out.reserve(l->Count());
     for (int i = 0; i < l->Count(); ++i) out << recordReport(r.voce(l, i, u"record"_s));
@@ -129,8 +129,7 @@ namespace {
 
 // One call: the answer read and its esito checked. A KO answers its text
 // through ko (null: raised as the error).
-Lettura chiama(ClienteHttp& http, const QString& operazione, const JsonBag& corpo, bool test,
-                      QString* ko) {
+Lettura chiama(ClienteHttp& http, const QString& operazione, const JsonBag& corpo, bool test, QString* ko) {
     const QString suffisso = test ? u"Test"_s : QString();
     QString base = impostazione(u"IndirizzoNodo"_s + suffisso);
     while (base.endsWith(u'/')) base.chop(1);
@@ -149,7 +148,8 @@ Lettura chiama(ClienteHttp& http, const QString& operazione, const JsonBag& corp
     if (!utente.isEmpty() || !memorizzata.isEmpty()) {
         const Segreti::Lettura l = Segreti::DecifraInstallazione(memorizzata);
         if (l.esito != Segreti::Esito::Letto)
-            throw ErroreNodo(operazione + u": "_s + Segreti::Messaggio(l, u"PagoPA/PasswordNodo"_s + suffisso));
+            throw ErroreNodo(operazione + u": "_s +
+                             Segreti::Messaggio(l, u"PagoPA/PasswordNodo"_s + suffisso));
         q.intestazioni << std::pair{QByteArray("Authorization"),
                                     "Basic " + (utente + u':' + l.testo).toUtf8().toBase64()};
     }

@@ -77,17 +77,21 @@ claFTP& NodoPagoPA::ftp() {
     return *ftp_;
 }
 
-bool NodoPagoPA::esegui(const char* operazione, const std::function<bool(claSFTP&, const ConnessioneNodo&)>& s,
+bool NodoPagoPA::esegui(const char* operazione,
+                        const std::function<bool(claSFTP&, const ConnessioneNodo&)>& s,
                         const std::function<bool(claFTP&, const ConnessioneNodo&)>& f) {
     if (!ammessa(operazione)) return false;
     const ConnessioneNodo c = Connessione;
     if (c.flSFTP) {
         claSFTP& client = sftp();
+        // The client keeps an earlier failure's text; the record holds this call's.
+        client.UltimoErrore.clear();
         const bool ok = s(client, c);
         Connessione.UltimoErrore = client.UltimoErrore;
         return ok;
     }
     claFTP& client = ftp();
+    client.UltimoErrore.clear();
     const bool ok = f(client, c);
     Connessione.UltimoErrore = client.UltimoErrore;
     return ok;
@@ -139,7 +143,9 @@ bool NodoPagoPA::NodoDeleteFile(const QString& FileRemoto) {
         [&](claSFTP& s, const ConnessioneNodo& c) {
             return s.DeleteFile(c.Server, c.User, c.Password, c.PrivateKey, remoto, c.Porta);
         },
-        [&](claFTP& f, const ConnessioneNodo& c) { return f.DeleteFile(c.Server, c.User, c.Password, remoto, c.Porta); });
+        [&](claFTP& f, const ConnessioneNodo& c) {
+            return f.DeleteFile(c.Server, c.User, c.Password, remoto, c.Porta);
+        });
 }
 
 void NodoPagoPA::Chiudi() {

@@ -95,7 +95,8 @@ TEST(ClienteNodo, ALoadArrivesWithItsSeventeenValuesAndASecondOneNamesTheNodeWor
                                                     {u"test"_s, true}}));
 
     EXPECT_FALSE(c->CaricaPosizione(p, errore));
-    EXPECT_TRUE(errore.contains(u"IuvNonUnivoco"_s) && errore.contains(u"ChiaveRiferimentoCreditoreNonUnivoco"_s))
+    EXPECT_TRUE(errore.contains(u"IuvNonUnivoco"_s) &&
+                errore.contains(u"ChiaveRiferimentoCreditoreNonUnivoco"_s))
         << errore.toStdString();
     EXPECT_TRUE(ClienteNodo::PosizioneGiaPresente(errore));
     EXPECT_EQ(c->UltimoErrore(), errore);
@@ -162,7 +163,8 @@ TEST(ClienteNodo, AFailedExchangeIsAnErrorNeverASuccess) {
         k.prepara();
         QString errore;
         EXPECT_FALSE(a.cliente()->CaricaPosizione(posizione(kIuv1), errore));
-        EXPECT_TRUE(errore.startsWith(u"caricaPosizione: "_s) && errore.contains(k.atteso)) << errore.toStdString();
+        EXPECT_TRUE(errore.startsWith(u"caricaPosizione: "_s) && errore.contains(k.atteso))
+            << errore.toStdString();
         EXPECT_THROW(a.cliente()->ReportGiornaliero(QDate(2025, 6, 2), 0), ErroreNodo);
     }
     // The node did load the position it answered too late: so callers store
@@ -241,7 +243,8 @@ TEST(ClienteNodo, ABadAnswerIsAnErrorNamingTheCallAndTheField) {
         {"importo con decimali", report(QByteArray(buono).replace("123456789012345", "12.5")),
          u"'importo' non è un importo"_s},
         {"data che non è una data",
-         report(QByteArray(buono).replace(R"("dataPagamento":"2025-06-02")", R"("dataPagamento":"2025-02-30")")),
+         report(
+             QByteArray(buono).replace(R"("dataPagamento":"2025-06-02")", R"("dataPagamento":"2025-02-30")")),
          u"'dataPagamento' non è una data"_s},
         {"record non oggetto", report("1"), u"'record' non è un elenco di oggetti"_s},
         {"json rotto", "{\"esito\":", u"risposta del nodo non leggibile"_s},
@@ -270,7 +273,9 @@ TEST(ClienteNodo, ABadAnswerIsAnErrorNamingTheCallAndTheField) {
 
 TEST(ClienteNodo, TheSupportFunctionsVersionGatesEachCall) {
     Ambiente a;
-    auto oggi = [](const QDate& d) { Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0)))); };
+    auto oggi = [](const QDate& d) {
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0))));
+    };
     Condivisa::setVersioneLibreria(u"1.0.1.6"_s);
     oggi(QDate(2025, 5, 19));
     QString errore;
@@ -319,7 +324,8 @@ TEST(ClienteNodo, TheNodeReceiptsAndTransfersValidateAgainstTheShippedSchemas) {
         f.write(documento.toUtf8());
         f.close();
         QProcess x;
-        x.start(u"xmllint"_s, {u"--noout"_s, u"--nonet"_s, u"--schema"_s, dir.filePath(schema), f.fileName()});
+        x.start(u"xmllint"_s,
+                {u"--noout"_s, u"--nonet"_s, u"--schema"_s, dir.filePath(schema), f.fileName()});
         if (!x.waitForFinished(30000)) return QStringLiteral("xmllint non terminato");
         return x.exitCode() == 0 ? QString() : QString::fromUtf8(x.readAllStandardError());
     };

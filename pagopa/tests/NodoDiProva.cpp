@@ -17,11 +17,23 @@ namespace prova {
 
 namespace {
 
-const QStringList kCampiPosizione = {
-    u"codiceRiferimento"_s, u"tipoRiferimento"_s, u"numeroAvviso"_s,  u"causale"_s,     u"importo"_s,
-    u"dataScadenza"_s,      u"email"_s,           u"personaGiuridica"_s, u"codiceFiscale"_s, u"denominazione"_s,
-    u"numeroCivico"_s,      u"indirizzo"_s,       u"localita"_s,       u"provincia"_s,   u"cap"_s,
-    u"codiceNazione"_s,     u"nazione"_s};
+const QStringList kCampiPosizione = {u"codiceRiferimento"_s,
+                                     u"tipoRiferimento"_s,
+                                     u"numeroAvviso"_s,
+                                     u"causale"_s,
+                                     u"importo"_s,
+                                     u"dataScadenza"_s,
+                                     u"email"_s,
+                                     u"personaGiuridica"_s,
+                                     u"codiceFiscale"_s,
+                                     u"denominazione"_s,
+                                     u"numeroCivico"_s,
+                                     u"indirizzo"_s,
+                                     u"localita"_s,
+                                     u"provincia"_s,
+                                     u"cap"_s,
+                                     u"codiceNazione"_s,
+                                     u"nazione"_s};
 
 QJsonObject ok(QJsonObject o = {}) {
     o.insert(u"esito", u"OK"_s);
@@ -208,9 +220,12 @@ QJsonObject NodoDiProva::RecordDaRicevuta(const QString& ricevuta) {
             percorso.removeLast();
         } else if (r.isCharacters() && !r.isWhitespace() && percorso.size() > 2) {
             const QString p = percorso.mid(2).join(u'/');
-            if (p == u"metadata/mapEntry/key"_s) chiave = r.text().toString();
-            else if (p == u"metadata/mapEntry/value"_s) v[u"metadata:"_s + chiave] = r.text().toString();
-            else v[p] = r.text().toString();
+            if (p == u"metadata/mapEntry/key"_s)
+                chiave = r.text().toString();
+            else if (p == u"metadata/mapEntry/value"_s)
+                v[u"metadata:"_s + chiave] = r.text().toString();
+            else
+                v[p] = r.text().toString();
         }
     }
     const bool payer = v.contains(u"payer/fullName"_s);
@@ -270,14 +285,17 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
         const QJsonObject rec = RecordDaRicevuta(pg.ricevuta);
         w.writeStartElement(ns, u"datiSingoliPagamenti"_s);
         w.writeTextElement(ns, u"identificativoUnivocoVersamento"_s, i);
-        w.writeTextElement(ns, u"identificativoUnivocoRiscossione"_s,
-                           rec.value(u"idRiscossione").toString().isEmpty() ? i : rec.value(u"idRiscossione").toString());
+        w.writeTextElement(
+            ns, u"identificativoUnivocoRiscossione"_s,
+            rec.value(u"idRiscossione").toString().isEmpty() ? i : rec.value(u"idRiscossione").toString());
         w.writeTextElement(ns, u"indiceDatiSingoloPagamento"_s, u"1"_s);
-        w.writeTextElement(ns, u"singoloImportoPagato"_s, euro(posizioni_.value(i).valori.value(u"importo").toInteger()));
+        w.writeTextElement(ns, u"singoloImportoPagato"_s,
+                           euro(posizioni_.value(i).valori.value(u"importo").toInteger()));
         w.writeTextElement(ns, u"codiceEsitoSingoloPagamento"_s, u"0"_s);
         w.writeTextElement(ns, u"dataEsitoSingoloPagamento"_s,
-                           rec.value(u"dataPagamento").toString().isEmpty() ? dataRegolamento.toString(Qt::ISODate)
-                                                                            : rec.value(u"dataPagamento").toString());
+                           rec.value(u"dataPagamento").toString().isEmpty()
+                               ? dataRegolamento.toString(Qt::ISODate)
+                               : rec.value(u"dataPagamento").toString());
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -304,7 +322,8 @@ loopback::HttpResponse NodoDiProva::rispondi(const loopback::HttpRequest& q) {
         return {400, R"({"esito":"KO","errore":"richiesta non valida"})", {}};
     const QJsonObject risposta = esegui(op, d.object());
     if (risposta.isEmpty()) return {404, R"({"esito":"KO","errore":"operazione sconosciuta"})", {}};
-    return {200, QJsonDocument(risposta).toJson(QJsonDocument::Compact).toStdString(),
+    return {200,
+            QJsonDocument(risposta).toJson(QJsonDocument::Compact).toStdString(),
             {{"Content-Type", "application/json"}}};
 }
 
@@ -375,9 +394,9 @@ QJsonObject NodoDiProva::esegui(const QString& op, const QJsonObject& c) {
         const QString i = IuvDaAvviso(c.value(u"numeroAvviso").toString());
         const Pagamento_ pg = pagamenti_.value(i);
         if (pg.idFlusso.isEmpty()) return ko(u"flusso di riversamento non presente per l'avviso "_s + i);
-        return ok({{u"riversamenti"_s,
-                    QJsonArray{QJsonObject{{u"dataRegolamento"_s, pg.dataRegolamento.toString(u"yyyy-MM-dd"_s)},
-                                           {u"idFlusso"_s, pg.idFlusso}}}}});
+        return ok({{u"riversamenti"_s, QJsonArray{QJsonObject{{u"dataRegolamento"_s,
+                                                               pg.dataRegolamento.toString(u"yyyy-MM-dd"_s)},
+                                                              {u"idFlusso"_s, pg.idFlusso}}}}});
     }
     return {};
 }
