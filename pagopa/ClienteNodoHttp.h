@@ -19,19 +19,18 @@
 // carries the node's text in "errore". A status of 400 or more is "errore
 // durante la richiesta http". Dates are "yyyy-MM-dd", amounts whole cents.
 //
-// | operation              | body                                                    | answer (OK) |
-// |------------------------|---------------------------------------------------------|------------------------|
-// | caricaPosizione        | codiceRiferimento, tipoRiferimento, numeroAvviso,       | | | | causale,
-// importo, dataScadenza, email, personaGiuridica |                        | |                        |
-// (boolean), codiceFiscale, denominazione, numeroCivico,  |                        | | | indirizzo, localita,
-// provincia, cap, codiceNazione,     |                        | |                        | nazione | | |
-// annullaPosizione       | iuv                                                     |                        |
-// | rettificaPosizione     | iuv, causale, dataScadenza, importo, altro (list)       | | | leggiPosizione |
-// iuv                                                     | iuv, dettagli: list of | | | | {testo} | |
-// reportGiornaliero      | giorno, oraInizio, numeroOre                            | record: list (below)   |
-// | richiestaRiversamento  | numeroAvviso                                            | riversamenti: list of
-// | |                        |                                                         | {dataRegolamento, |
-// |                        |                                                         | idFlusso} |
+// The operations, their body members and what an OK answer holds:
+// - caricaPosizione: codiceRiferimento, tipoRiferimento, numeroAvviso, causale,
+//   importo, dataScadenza, email, personaGiuridica (boolean), codiceFiscale,
+//   denominazione, numeroCivico, indirizzo, localita, provincia, cap,
+//   codiceNazione, nazione;
+// - annullaPosizione: iuv;
+// - rettificaPosizione: iuv, causale, dataScadenza, importo, altro (list of texts);
+// - leggiPosizione: iuv; answers iuv and dettagli, a list of {testo};
+// - reportGiornaliero: giorno, oraInizio, numeroOre; answers record, a list of
+//   day-report records;
+// - richiestaRiversamento: numeroAvviso; answers riversamenti, a list of
+//   {dataRegolamento, idFlusso}.
 //
 // A day-report record: canalePagamento, causale, codiceFiscalePagatore,
 // codiceRiferimento, dataPagamento, dataRegistrazione, dataRegolamento (empty

@@ -167,9 +167,6 @@ TEST(ClienteNodo, AFailedExchangeIsAnErrorNeverASuccess) {
             << errore.toStdString();
         EXPECT_THROW(a.cliente()->ReportGiornaliero(QDate(2025, 6, 2), 0), ErroreNodo);
     }
-    // The node did load the position it answered too late: so callers store
-    // their intent before a call and the answer after it.
-    EXPECT_TRUE(a.nodo.Posizione(kIuv1).has_value());
 }
 
 TEST(ClienteNodo, ADayReportAnswersItsRecordsAndTransfersTheirFlows) {

@@ -14,8 +14,10 @@
 #include "common/testing/ServerSsh.h"
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/NodoDiProva.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -79,9 +81,11 @@ void ciclo(const Peer& p) {
     nodo.Connessione.Porta = p.porta;  // the peer listens where the system put it
 
     const QString remoto = u"Forniture/Importazione/flusso.txt"_s;
-    ASSERT_TRUE(nodo.NodoUploadFile(amb.file(u"flusso.txt"_s), remoto)) << nodo.Connessione.UltimoErrore.toStdString();
+    ASSERT_TRUE(nodo.NodoUploadFile(amb.file(u"flusso.txt"_s), remoto))
+        << nodo.Connessione.UltimoErrore.toStdString();
     EXPECT_EQ(leggi(p.radice + u"/"_s + remoto), QByteArray("P00001 prima riga\r\n"));
-    ASSERT_TRUE(nodo.NodoFindFiles(u"Forniture/Importazione/"_s)) << nodo.Connessione.UltimoErrore.toStdString();
+    ASSERT_TRUE(nodo.NodoFindFiles(u"Forniture/Importazione/"_s))
+        << nodo.Connessione.UltimoErrore.toStdString();
     EXPECT_EQ(nodo.ElencoFileNodo, (QStringList{u"flusso.txt"_s, QString()}));
     ASSERT_TRUE(nodo.NodoDownloadFile(remoto, amb.file(u"giu.txt"_s)));
     EXPECT_EQ(leggi(amb.file(u"giu.txt"_s)), QByteArray("P00001 prima riga\r\n"));
@@ -96,21 +100,65 @@ void ciclo(const Peer& p) {
     nodo.Chiudi();
 }
 
+// A fixed-width record: "$" filler, each value left-aligned at its start.
+QByteArray record(int lunghezza, const QList<std::pair<int, QString>>& campi) {
+    QByteArray r(lunghezza, '$');
+    for (const auto& [inizio, valore] : campi) r.replace(inizio - 1, valore.size(), valore.toLatin1());
+    return r;
+}
+
+// A flow zipped as the program sends it: the one file under its bare name.
+void zippa(const QString& zipFile, const QString& nome, const QByteArray& dati) {
+    int errore = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errore);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* src = zip_source_buffer(z, dati.constData(), zip_uint64_t(dati.size()), 0);
+    ASSERT_GE(zip_file_add(z, nome.toUtf8().constData(), src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QByteArray inserimento(const QString& iuv, const QString& rif, qint64 centesimi) {
+    return record(2000, {{1, u"0000000001"_s},
+                         {11, u"TARI"_s},
+                         {46, rif},
+                         {81, u"3"_s + iuv},
+                         {116, iuv},
+                         {361, u"20250731"_s},
+                         {369, u"%1"_s.arg(centesimi, 12, 10, QChar(u'0'))},
+                         {381, u"Tassa rifiuti 2025"_s},
+                         {521, u"F"_s},
+                         {523, u"RSSMRA80A01H501U"_s},
+                         {558, u"Mario Rossi"_s},
+                         {608, u"Via Roma"_s},
+                         {658, u"12"_s},
+                         {663, u"47121"_s},
+                         {668, u"Forli"_s},
+                         {718, u"FC"_s},
+                         {720, u"ITALIA"_s},
+                         {825, u"mario.rossi@example.org"_s}}) +
+           "\r\n";
+}
+
 }  // namespace
 
 TEST(ConnessioneNodo, AnExchangeCycleOverTheLibsshPeer) {
     loopback::SshServer peer("nodo", "segreta-123");
     if (!peer.pronto()) GTEST_SKIP() << peer.errore();
-    ciclo({"libssh", QString::fromStdString(peer.cartella()), peer.port(), u"nodo"_s, u"segreta-123"_s, {},
-           "[localhost]:" + QByteArray::number(peer.port()) + ' ' + QByteArray::fromStdString(peer.chiaveHost()) +
-               '\n'});
+    ciclo({"libssh",
+           QString::fromStdString(peer.cartella()),
+           peer.port(),
+           u"nodo"_s,
+           u"segreta-123"_s,
+           {},
+           "[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+               QByteArray::fromStdString(peer.chiaveHost()) + '\n'});
 }
 
 TEST(ConnessioneNodo, AnExchangeCycleOverOpenSsh) {
     ServerSshReale server;
     if (!server.avviato()) GTEST_SKIP() << server.errore().toStdString();
-    ciclo({"sshd", server.radice(), server.porta(), server.utente(), ServerSshReale::frase(), server.chiavePrivata(),
-           server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n'});
+    ciclo({"sshd", server.radice(), server.porta(), server.utente(), ServerSshReale::frase(),
+           server.chiavePrivata(), server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n'});
 }
 
 TEST(ConnessioneNodo, TheTestModeGoesByFtpOverTlsToTheTestServerOfTheSettings) {
@@ -154,7 +202,98 @@ TEST(ConnessioneNodo, TheTestModeGoesByFtpOverTlsToTheTestServerOfTheSettings) {
     EXPECT_GE(ftp.conta("AUTH"), 1);
     EXPECT_EQ(leggi(QString::fromStdString(ftp.cartella()) + u"/Forniture/Importazione/flusso.txt"_s),
               QByteArray("P00001\r\n"));
-    ASSERT_TRUE(nodo.NodoFindFiles(u"/Forniture/Importazione/"_s)) << nodo.Connessione.UltimoErrore.toStdString();
-    EXPECT_TRUE(nodo.ElencoFileNodo.contains(u"flusso.txt"_s)) << nodo.ElencoFileNodo.join(u'|').toStdString();
+    ASSERT_TRUE(nodo.NodoFindFiles(u"/Forniture/Importazione/"_s))
+        << nodo.Connessione.UltimoErrore.toStdString();
+    EXPECT_TRUE(nodo.ElencoFileNodo.contains(u"flusso.txt"_s))
+        << nodo.ElencoFileNodo.join(u'|').toStdString();
     nodo.Chiudi();
+}
+
+TEST(ConnessioneNodo, TheTestsNodeAnswersTheFlowsOfTheExchangeArea) {
+    loopback::SshServer peer("nodo", "segreta-123");
+    if (!peer.pronto()) GTEST_SKIP() << peer.errore();
+    Ambiente amb("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                 QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    prova::NodoDiProva nodo;
+    const QString radice = QString::fromStdString(peer.cartella());
+    nodo.AreaScambio(radice);
+    for (const char* d : {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+
+    NodoPagoPA area;
+    area.Connessione = {true, u"localhost"_s, u"nodo"_s, u"segreta-123"_s, {}, peer.port(), {}};
+    auto invia = [&](const QString& cartella, const QString& nome, const QByteArray& dati) {
+        zippa(amb.file(nome), nome, dati);
+        ASSERT_TRUE(area.NodoUploadFile(amb.file(nome), cartella + nome))
+            << area.Connessione.UltimoErrore.toStdString();
+    };
+    auto ricevuta = [&](const QString& nome) {
+        EXPECT_TRUE(area.NodoDownloadFile(u"Ricevute/"_s + nome, amb.file(nome))) << nome.toStdString();
+        return QString::fromUtf8(leggi(amb.file(nome)));
+    };
+    const QString iuv1 = u"01250000000123456"_s, iuv2 = u"01250000000123457"_s;
+
+    // An insertion flow of two positions: accepted, both published.
+    const QString f1 = u"80012345678.0000001.2.20250602.01.INS.N001"_s;
+    invia(u"Forniture/Importazione/"_s, f1,
+          inserimento(iuv1, u"RIF-1"_s, 3000000000) + inserimento(iuv2, u"RIF-2"_s, 1550));
+    EXPECT_EQ(nodo.ElaboraFlussi(), 1);
+    EXPECT_EQ(nodo.ElaboraFlussi(), 0);  // a flow is handled once
+    ASSERT_TRUE(area.NodoFindFiles(u"Ricevute/"_s));
+    EXPECT_TRUE(area.ElencoFileNodo.contains(u"RicevutaAccettazione_"_s + f1 + u".xml"_s));
+    EXPECT_TRUE(
+        ricevuta(u"RicevutaAccettazione_"_s + f1 + u".xml"_s).contains(u"<Esito>Accettata</Esito>"_s));
+    const QString pubblicazione = ricevuta(u"RicevutaPubblicazione_"_s + f1 + u".xml"_s);
+    EXPECT_TRUE(pubblicazione.contains(u"<CodiceEnteCreditore>80012345678</CodiceEnteCreditore>"_s));
+    EXPECT_TRUE(pubblicazione.contains(u"<CodiceServizio>0000001</CodiceServizio>"_s));
+    EXPECT_TRUE(pubblicazione.contains(u"<NumeroPosizioniPubblicate>2</NumeroPosizioniPubblicate>"_s));
+    ASSERT_TRUE(nodo.Posizione(iuv1).has_value());
+    EXPECT_EQ(nodo.Posizione(iuv1)->ImportoCentesimi, qint64(3000000000));
+    EXPECT_EQ(nodo.Posizione(iuv1)->Nazione, u"ITALIA"_s);
+    EXPECT_EQ(nodo.Posizione(iuv2)->CodiceRiferimento, u"RIF-2"_s);
+
+    // The same IUV again is discarded; a record of the wrong length refuses the flow.
+    const QString f2 = u"80012345678.0000001.1.20250602.02.INS.N001"_s;
+    invia(u"Forniture/Importazione/"_s, f2, inserimento(iuv1, u"RIF-1"_s, 100));
+    const QString f3 = u"80012345678.0000001.1.20250602.03.INS.N001"_s;
+    invia(u"Forniture/Importazione/"_s, f3, "0000000001TARI\r\n");
+    // A cancellation flow of a position held and of one that is not.
+    const QString f4 = u"80012345678.0000001.2.20250602.01.CANC.N001"_s;
+    invia(u"Forniture/Cancellazione/"_s, f4,
+          record(200, {{1, u"0000000001"_s}, {11, u"TARI"_s}, {46, u"RIF-2"_s}}) + "\r\n" +
+              record(200, {{1, u"0000000002"_s}, {11, u"TARI"_s}, {46, u"RIF-9"_s}}) + "\r\n");
+    EXPECT_EQ(nodo.ElaboraFlussi(), 3);
+    const QString scarti = ricevuta(u"RicevutaPubblicazione_"_s + f2 + u".xml"_s);
+    EXPECT_TRUE(scarti.contains(u"<NumeroPosizioniScartate>1</NumeroPosizioniScartate>"_s));
+    EXPECT_TRUE(scarti.contains(u"<IUV>"_s + iuv1 + u"</IUV>"_s));
+    EXPECT_TRUE(scarti.contains(u"<DescrizioneErrore>IuvNonUnivoco"_s));
+    EXPECT_EQ(nodo.Posizione(iuv1)->ImportoCentesimi, qint64(3000000000));
+    EXPECT_TRUE(
+        ricevuta(u"RicevutaAccettazione_"_s + f3 + u".xml"_s).contains(u"<Esito>Rifiutata</Esito>"_s));
+    const QString annullamento = ricevuta(u"RicevutaCancellazione_"_s + f4 + u".xml"_s);
+    EXPECT_TRUE(annullamento.contains(u"<NumeroPosizioniCancellate>1</NumeroPosizioniCancellate>"_s));
+    EXPECT_TRUE(annullamento.contains(u"<CodiceRiferimentoCreditore>RIF-9</CodiceRiferimentoCreditore>"_s));
+    EXPECT_TRUE(nodo.Annullata(iuv2));
+    EXPECT_FALSE(nodo.Annullata(iuv1));
+
+    // Payments: the day's reporting flow and the transfer, in their folders.
+    prova::PagamentoDiProva p;
+    p.IUV = iuv1;
+    nodo.Paga(p);
+    nodo.Riversa(u"2025-06-03PSPPROVA01-0001"_s, QDate(2025, 6, 3), {iuv1});
+    const QString rend = nodo.Rendiconta(QDate(2025, 6, 2), u"8001234"_s, u"0000001"_s);
+    EXPECT_EQ(rend, u"REND.8001234.0000001.20250602.01.N001"_s);
+    ASSERT_TRUE(area.NodoFindFiles(u"Rendicontazioni/"_s)) << area.Connessione.UltimoErrore.toStdString();
+    EXPECT_EQ(area.ElencoFileNodo.value(0), rend);
+    ASSERT_TRUE(area.NodoDownloadFile(u"Rendicontazioni/"_s + rend, amb.file(rend)));
+    const QByteArray righe = leggi(amb.file(rend));
+    ASSERT_EQ(righe.size(), 1002);
+    EXPECT_EQ(righe.mid(115, 17), iuv1.toLatin1());
+    EXPECT_EQ(righe.mid(360, 8), QByteArray("20250602"));
+    EXPECT_EQ(righe.mid(376, 12), QByteArray("003000000000"));
+    EXPECT_EQ(righe.mid(777, 25), QByteArray("2025-06-03PSPPROVA01-0001"));
+    EXPECT_EQ(righe.mid(820, 8), QByteArray("20250603"));
+    ASSERT_TRUE(area.NodoFindFiles(u"Riversamenti/"_s)) << area.Connessione.UltimoErrore.toStdString();
+    EXPECT_EQ(area.ElencoFileNodo.value(0), u"20250603_2025-06-03PSPPROVA01-0001.xml"_s);
+    area.Chiudi();
 }

@@ -3,6 +3,9 @@
 #include "common/net/Rete.h"
 #include "common/run/Settings.h"
 
+#include <zip.h>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -72,6 +75,90 @@ void soggetto(QXmlStreamWriter& w, const QString& nome, bool giuridica, const QS
     elemento(w, u"country"_s, p.value(u"codiceNazione").toString());
     elemento(w, u"e-mail"_s, p.value(u"email").toString());
     w.writeEndElement();
+}
+
+// The one file a zip archive holds (the file itself when it is not one).
+QByteArray contenuto(const QString& file) {
+    int errore = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &errore);
+    if (!z) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QByteArray dati;
+    zip_stat_t st;
+    if (zip_get_num_entries(z, 0) > 0 && zip_stat_index(z, 0, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen_index(z, 0, 0)) {
+            dati.resize(qsizetype(st.size));
+            if (zip_fread(f, dati.data(), st.size) != zip_int64_t(st.size)) dati.clear();
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return dati;
+}
+
+// A field of a fixed-width flow record: positions from 1, the "$" filler dropped.
+QString campo(const QString& record, int inizio, int lunghezza) {
+    QString v = record.mid(inizio - 1, lunghezza);
+    while (v.endsWith(u'$')) v.chop(1);
+    return v;
+}
+
+// A value placed left-aligned (cut to the width) over a record.
+void metti(QString& record, int inizio, int lunghezza, const QString& valore) {
+    const QString v = valore.left(lunghezza);
+    record.replace(inizio - 1, v.size(), v);
+}
+
+QString data8(const QString& iso) {
+    return QString(iso).remove(u'-');
+}
+
+void scriviFile(const QString& file, const QByteArray& dati) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(dati);
+}
+
+// A receipt of the exchange area: RICEVUTA with its values in order, then the
+// discarded positions, each with its values and its error.
+struct Scarto {
+    QList<std::pair<QString, QString>> valori;
+    QString errore;
+};
+QByteArray ricevuta(const QList<std::pair<QString, QString>>& valori, const QStringList& errori,
+                    const QList<Scarto>& scarti) {
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(u"RICEVUTA"_s);
+    for (const auto& [k, v] : valori) w.writeTextElement(k, v);
+    auto elencoErrori = [&](const QStringList& l) {
+        if (l.isEmpty()) return;
+        w.writeStartElement(u"ERRORI"_s);
+        for (const QString& e : l) {
+            w.writeStartElement(u"ERRORE"_s);
+            w.writeTextElement(u"DescrizioneErrore"_s, e);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    };
+    elencoErrori(errori);
+    if (!scarti.isEmpty()) {
+        w.writeStartElement(u"SCARTI"_s);
+        for (const Scarto& x : scarti) {
+            w.writeStartElement(u"SCARTO"_s);
+            for (const auto& [k, v] : x.valori) w.writeTextElement(k, v);
+            elencoErrori({x.errore});
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
 }
 
 }  // namespace
@@ -301,6 +388,10 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
     w.writeEndElement();
     w.writeEndDocument();
     riversamenti_ << xml;
+    if (!area_.isEmpty())
+        scriviFile(area_ + u"/Riversamenti/"_s + dataRegolamento.toString(u"yyyyMMdd"_s) + u'_' + idFlusso +
+                       u".xml"_s,
+                   xml.toUtf8());
     return xml;
 }
 
@@ -399,6 +490,161 @@ QJsonObject NodoDiProva::esegui(const QString& op, const QJsonObject& c) {
                                                               {u"idFlusso"_s, pg.idFlusso}}}}});
     }
     return {};
+}
+
+int NodoDiProva::ElaboraFlussi() {
+    if (area_.isEmpty()) return 0;
+    // The base folders, then those of the further services.
+    QStringList cartelle{area_};
+    for (const QString& d : QDir(area_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QDir(area_ + u'/' + d + u"/Forniture"_s).exists()) cartelle << area_ + u'/' + d;
+    int n = 0;
+    for (const QString& c : cartelle) {
+        for (const bool cancellazione : {false, true}) {
+            const QString dir =
+                c + (cancellazione ? u"/Forniture/Cancellazione"_s : u"/Forniture/Importazione"_s);
+            for (const QString& f : QDir(dir).entryList(QDir::Files, QDir::Name)) {
+                const QString chiave = dir + u'/' + f;
+                if (elaborati_.contains(chiave)) continue;
+                elaborati_ << chiave;
+                elaboraFlusso(c, f, cancellazione);
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+void NodoDiProva::elaboraFlusso(const QString& cartella, const QString& nome, bool cancellazione) {
+    std::lock_guard l(m_);
+    const QString dir =
+        cartella + (cancellazione ? u"/Forniture/Cancellazione/"_s : u"/Forniture/Importazione/"_s);
+    const QStringList parti = nome.split(u'.');
+    const QString ente = parti.value(0), servizio = parti.value(1).trimmed();
+    const QList<std::pair<QString, QString>> testa{
+        {u"NomeFile"_s, nome}, {u"CodiceEnteCreditore"_s, ente}, {u"CodiceServizio"_s, servizio}};
+    const int lunghezza = cancellazione ? 200 : 2000;
+    QStringList righe = QString::fromLatin1(contenuto(dir + nome)).split(u"\r\n"_s);
+    if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+    QStringList errori;
+    if (righe.isEmpty()) errori << u"Flusso vuoto"_s;
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (righe.at(i).size() != lunghezza)
+            errori << u"Lunghezza del record errata alla riga %1"_s.arg(i + 1);
+    auto accettazione = testa;
+    accettazione.append({u"Esito"_s, errori.isEmpty() ? u"Accettata"_s : u"Rifiutata"_s});
+    scriviFile(cartella + u"/Ricevute/RicevutaAccettazione_"_s + nome + u".xml"_s,
+               ricevuta(accettazione, errori, {}));
+    if (!errori.isEmpty()) return;
+
+    QList<Scarto> scarti;
+    if (!cancellazione) {
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            const QString& r = righe.at(i);
+            const QString iuv = campo(r, 116, 35);
+            if (posizioni_.contains(iuv)) {
+                scarti << Scarto{{{u"NumeroRiga"_s, QString::number(i + 1)}, {u"IUV"_s, iuv}},
+                                 u"IuvNonUnivoco: lo IUV "_s + iuv + u" è già presente"_s};
+                continue;
+            }
+            const QString cf = campo(r, 523, 35), nazione = campo(r, 720, 35);
+            const QString data = campo(r, 361, 8);
+            QJsonObject v{
+                {u"codiceRiferimento"_s, campo(r, 46, 35)},
+                {u"tipoRiferimento"_s, campo(r, 11, 35)},
+                {u"numeroAvviso"_s, campo(r, 81, 35)},
+                {u"causale"_s, campo(r, 381, 100)},
+                {u"importo"_s, campo(r, 369, 12).toLongLong()},
+                {u"dataScadenza"_s, data.left(4) + u'-' + data.mid(4, 2) + u'-' + data.mid(6, 2)},
+                {u"email"_s, campo(r, 825, 120)},
+                {u"personaGiuridica"_s, cf.size() != 16},
+                {u"codiceFiscale"_s, cf},
+                {u"denominazione"_s, campo(r, 558, 50)},
+                {u"numeroCivico"_s, campo(r, 658, 5)},
+                {u"indirizzo"_s, campo(r, 608, 50)},
+                {u"localita"_s, campo(r, 668, 50)},
+                {u"provincia"_s, campo(r, 718, 2)},
+                {u"cap"_s, campo(r, 663, 5)},
+                {u"codiceNazione"_s,
+                 nazione.isEmpty() || nazione == u"ITALIA"_s || nazione == u"ITA"_s ? u"IT"_s : QString()},
+                {u"nazione"_s, nazione}};
+            posizioni_.insert(iuv, Posizione_{v, false});
+        }
+        auto pubblicazione = testa;
+        pubblicazione.append({{u"NumeroPosizioniPubblicate"_s, QString::number(righe.size() - scarti.size())},
+                              {u"NumeroPosizioniScartate"_s, QString::number(scarti.size())},
+                              {u"NumeroTotaliPosizioni"_s, QString::number(righe.size())}});
+        scriviFile(cartella + u"/Ricevute/RicevutaPubblicazione_"_s + nome + u".xml"_s,
+                   ricevuta(pubblicazione, {}, scarti));
+        return;
+    }
+    for (const QString& r : righe) {
+        const QString rif = campo(r, 46, 35);
+        auto it = posizioni_.begin();
+        while (it != posizioni_.end() && it->valori.value(u"codiceRiferimento").toString() != rif) ++it;
+        if (it == posizioni_.end() || it->annullata) {
+            scarti << Scarto{{{u"CodiceRiferimentoCreditore"_s, rif}},
+                             it == posizioni_.end() ? u"posizione "_s + rif + u" non trovata"_s
+                                                    : u"la posizione "_s + rif + u" risulta già revocata"_s};
+            continue;
+        }
+        it->annullata = true;
+    }
+    auto annullamento = testa;
+    annullamento.append({{u"NumeroPosizioniCancellate"_s, QString::number(righe.size() - scarti.size())},
+                         {u"NumeroPosizioniNonCancellate"_s, QString::number(scarti.size())},
+                         {u"NumeroTotaliPosizioni"_s, QString::number(righe.size())}});
+    scriviFile(cartella + u"/Ricevute/RicevutaCancellazione_"_s + nome + u".xml"_s,
+               ricevuta(annullamento, {}, scarti));
+}
+
+QString NodoDiProva::RigaRendicontazione(int progressivo, const QJsonObject& r, const QString& numeroAvviso) {
+    QString riga(1000, u' ');
+    const QString cf = r.value(u"codiceFiscalePagatore").toString();
+    metti(riga, 1, 10, u"%1"_s.arg(progressivo, 10, 10, QChar(u'0')));
+    metti(riga, 11, 35, r.value(u"tipoRiferimento").toString());
+    metti(riga, 46, 35, r.value(u"codiceRiferimento").toString());
+    metti(riga, 81, 35, numeroAvviso);
+    metti(riga, 116, 35, r.value(u"iuv").toString());
+    metti(riga, 361, 8, data8(r.value(u"dataPagamento").toString()));
+    metti(riga, 369, 8, data8(r.value(u"dataRegistrazione").toString()));
+    metti(riga, 377, 12, u"%1"_s.arg(r.value(u"importo").toInteger(), 12, 10, QChar(u'0')));
+    metti(riga, 389, 140, r.value(u"causale").toString());
+    metti(riga, 529, 2, cf.size() == 11 ? u"PI"_s : u"CF"_s);
+    metti(riga, 531, 35, cf);
+    metti(riga, 566, 50, r.value(u"nomePagatore").toString());
+    metti(riga, 616, 12, u"000000000000"_s);
+    metti(riga, 628, 100, r.value(u"canalePagamento").toString());
+    metti(riga, 778, 35, r.value(u"idFlussoRiversamento").toString());
+    metti(riga, 813, 8, data8(r.value(u"dataPagamento").toString()));
+    metti(riga, 821, 8, data8(r.value(u"dataRegolamento").toString()));
+    return riga;
+}
+
+QString NodoDiProva::Rendiconta(const QDate& giorno, const QString& codiceEnte, const QString& codiceServizio,
+                                int progressivo, const QString& cartellaServizio) {
+    std::lock_guard l(m_);
+    const QString nome = u"REND."_s + codiceEnte.leftJustified(7, u' ', true) + u'.' +
+                         codiceServizio.leftJustified(7, u' ', true) + u'.' + giorno.toString(u"yyyyMMdd"_s) +
+                         u'.' + u"%1"_s.arg(progressivo, 2, 10, QChar(u'0')) + u".N001"_s;
+    QString testo;
+    int n = 0;
+    for (auto it = pagamenti_.cbegin(); it != pagamenti_.cend(); ++it) {
+        if (it->quando.date() != giorno) continue;
+        QJsonObject r = RecordDaRicevuta(it->ricevuta);
+        if (!it->idFlusso.isEmpty()) {
+            r.insert(u"idFlussoRiversamento", it->idFlusso);
+            r.insert(u"dataRegolamento", it->dataRegolamento.toString(u"yyyy-MM-dd"_s));
+        }
+        testo +=
+            RigaRendicontazione(++n, r, posizioni_.value(it.key()).valori.value(u"numeroAvviso").toString()) +
+            u"\r\n"_s;
+    }
+    if (!area_.isEmpty()) {
+        const QString dir = area_ + (cartellaServizio.isEmpty() ? QString() : u'/' + cartellaServizio);
+        scriviFile(dir + u"/Rendicontazioni/"_s + nome, testo.toLatin1());
+    }
+    return nome;
 }
 
 }  // namespace prova

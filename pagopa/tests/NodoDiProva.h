@@ -19,6 +19,18 @@
 // It can be told to answer every call with an HTTP status, after a delay, or
 // with a body past the client's cap.
 //
+// It also plays the exchange area over the folder an SFTP or FTP peer of the
+// test serves (AreaScambio): ElaboraFlussi works through the zipped flows
+// uploaded into "Forniture/Importazione/" and "Forniture/Cancellazione/" (or
+// under "<service>/" for a further service) since its last run, keeps or
+// cancels their positions as the web service would, and writes the acceptance
+// receipt and then the publication or cancellation receipt of each into the
+// "Ricevute/" beside them ("RicevutaAccettazione_<flow>.xml",
+// "RicevutaPubblicazione_<flow>.xml", "RicevutaCancellazione_<flow>.xml").
+// Rendiconta writes a day's payments as a reporting flow "REND.*.N001" of
+// 1000-character records into "Rendicontazioni/"; Riversa also writes its
+// document into "Riversamenti/" as "<yyyyMMdd>_<flow id>.xml".
+//
 // Use(): points the run's settings at it (PagoPA/IndirizzoNodo and
 // PagoPA/IndirizzoNodoTest) and makes the installation trust its CA
 // (Rete/FileCA); the test then makes a ClienteNodoHttp as the program does.
@@ -75,6 +87,19 @@ class NodoDiProva {
     QString Riversa(const QString& idFlusso, const QDate& dataRegolamento, const QStringList& iuv);
     QStringList Riversamenti() const;
 
+    // The exchange area's root folder (empty: none).
+    void AreaScambio(const QString& radice) { area_ = radice; }
+    // The flows handled now; their receipts are in the exchange area.
+    int ElaboraFlussi();
+    // The reporting flow of the payments of a day: its name ("REND." + creditor
+    // code + "." + service code + "." + yyyyMMdd + "." + progressive + ".N001"),
+    // written into "[<cartellaServizio>/]Rendicontazioni/".
+    QString Rendiconta(const QDate& giorno, const QString& codiceEnte, const QString& codiceServizio,
+                       int progressivo = 1, const QString& cartellaServizio = {});
+    // One 1000-character record of a reporting flow from a day-report record.
+    static QString RigaRendicontazione(int progressivo, const QJsonObject& record,
+                                       const QString& numeroAvviso);
+
     // The day-report record of a receipt, as this node answers it (JSON members
     // of the client's form).
     static QJsonObject RecordDaRicevuta(const QString& ricevuta);
@@ -99,6 +124,7 @@ class NodoDiProva {
         QDate dataRegolamento;
     };
     loopback::HttpResponse rispondi(const loopback::HttpRequest& q);
+    void elaboraFlusso(const QString& cartella, const QString& file, bool cancellazione);
     QJsonObject esegui(const QString& op, const QJsonObject& corpo);
 
     QString cfEnte_;
@@ -113,6 +139,8 @@ class NodoDiProva {
     std::atomic<int> ritardo_{0};
     std::atomic<qint64> byte_{0};
     int ricevuteFatte_ = 0;
+    QString area_;
+    QStringList elaborati_;
     loopback::HttpServer server_;
 };
 
