@@ -19,12 +19,13 @@ QByteArray risposta(int n) {
     for (int i = 0; i < n; ++i) {
         if (i) r += ',';
         const QByteArray k = QByteArray::number(i);
-        r += R"({"canalePagamento":"97735020584_01","causale":"Tassa rifiuti rata )" + k +
-             R"(","codiceFiscalePagatore":"RSSMRA80A01H501U","codiceRiferimento":"RIF-)" + k +
-             R"(","dataPagamento":"2025-06-02","dataRegistrazione":"2025-06-02","dataRegolamento":"2025-06-03",)"
-             R"("idFlussoRiversamento":"2025-06-03PSPPROVA01-0001","idRiscossione":"RIC)" +
-             k + R"(","iuv":"0125)" + k + R"(","importo":)" + QByteArray::number(1000 + i) +
-             R"(,"nomePagatore":"Mario Rossi","tipoRiferimento":"TARI"})";
+        r +=
+            R"({"canalePagamento":"97735020584_01","causale":"Tassa rifiuti rata )" + k +
+            R"(","codiceFiscalePagatore":"RSSMRA80A01H501U","codiceRiferimento":"RIF-)" + k +
+            R"(","dataPagamento":"2025-06-02","dataRegistrazione":"2025-06-02","dataRegolamento":"2025-06-03",)"
+            R"("idFlussoRiversamento":"2025-06-03PSPPROVA01-0001","idRiscossione":"RIC)" +
+            k + R"(","iuv":"0125)" + k + R"(","importo":)" + QByteArray::number(1000 + i) +
+            R"(,"nomePagatore":"Mario Rossi","tipoRiferimento":"TARI"})";
     }
     r += "]}";
     return r;

@@ -38,7 +38,8 @@ bool ClienteNodo::ControllaVersione(Uso uso, QString& messaggio) {
 }
 
 bool ClienteNodo::PosizioneGiaPresente(const QString& errore) {
-    return errore.contains(u"IuvNonUnivoco"_s) && errore.contains(u"ChiaveRiferimentoCreditoreNonUnivoco"_s);
+    return errore.contains(u"IuvNonUnivoco"_s, Qt::CaseInsensitive) &&
+           errore.contains(u"ChiaveRiferimentoCreditoreNonUnivoco"_s, Qt::CaseInsensitive);
 }
 
 bool ClienteNodo::GiaRevocata(const QString& errore) {

@@ -74,9 +74,10 @@ struct RecordReportNodo {
     QString Causale;
     QString CodiceFiscalePagatore;
     QString CodiceRiferimento;
-    QString DataPagamento;      // as the node writes it
-    QString DataRegistrazione;  // as the node writes it
-    QString DataRegolamento;    // as the node writes it
+    // Dates as texts "dd/mm/yyyy"; the settlement date is empty until settled.
+    QString DataPagamento;
+    QString DataRegistrazione;
+    QString DataRegolamento;
     QString IdFlussoRiversamento;
     QString IdRiscossione;
     QString IUV;
@@ -118,6 +119,7 @@ class ClienteNodo {
 
     // The node's answer that a load found the position already there; a cancel
     // answered so counts as done.
+    // (Letter case ignored.)
     static bool PosizioneGiaPresente(const QString& errore);
     static bool GiaRevocata(const QString& errore);
     static bool RiversamentoNonPresente(const QString& errore);

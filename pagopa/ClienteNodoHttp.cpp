@@ -40,14 +40,18 @@ class Lettura {
         if (v.typeId() != QMetaType::QString) errore(campo, u"non è un testo"_s);
         return v.toString();
     }
-    // A text that is a date "yyyy-MM-dd" (or empty, when vuota).
-    QString testoData(const QString& campo, bool vuota = false) const {
+    // A date "yyyy-MM-dd" (or, when vuota, an empty text: no date).
+    QDate data(const QString& campo, bool vuota = false) const {
         const QString t = testo(campo);
-        if (vuota && t.isEmpty()) return t;
-        if (!QDate::fromString(t, u"yyyy-MM-dd"_s).isValid()) errore(campo, u"non è una data"_s);
-        return t;
+        if (vuota && t.isEmpty()) return {};
+        const QDate d = QDate::fromString(t, u"yyyy-MM-dd"_s);
+        if (!d.isValid()) errore(campo, u"non è una data"_s);
+        return d;
     }
-    QDate data(const QString& campo) const { return QDate::fromString(testoData(campo), u"yyyy-MM-dd"_s); }
+    // The same as the records' text "dd/mm/yyyy" (empty for none).
+    QString testoData(const QString& campo, bool vuota = false) const {
+        return data(campo, vuota).toString(u"dd/MM/yyyy"_s);
+    }
     qint64 centesimi(const QString& campo) const {
         const QVariant v = valore(campo);
         if (v.typeId() == QMetaType::Double) {

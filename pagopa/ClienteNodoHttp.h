@@ -35,9 +35,10 @@
 // A day-report record: canalePagamento, causale, codiceFiscalePagatore,
 // codiceRiferimento, dataPagamento, dataRegistrazione, dataRegolamento (empty
 // when not settled yet), idFlussoRiversamento, idRiscossione, iuv, importo,
-// nomePagatore, tipoRiferimento. Every member named is required: a missing one,
-// an amount that is not a whole number or a date that is not one is an error
-// naming the call and the member; a report over 100,000 records is refused.
+// nomePagatore, tipoRiferimento. RecordReportNodo gives its dates as
+// "dd/mm/yyyy". Every member named is required: a missing one, an amount that
+// is not a whole number or a date that is not one is an error naming the call
+// and the member; a report over 100,000 records is refused.
 
 #include "pagopa/ClienteNodo.h"
 

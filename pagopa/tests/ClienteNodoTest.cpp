@@ -196,9 +196,9 @@ TEST(ClienteNodo, ADayReportAnswersItsRecordsAndTransfersTheirFlows) {
     atteso.Causale = u"Tassa rifiuti 2025 rata unica"_s;
     atteso.CodiceFiscalePagatore = u"BNCNNA85B41F205X"_s;
     atteso.CodiceRiferimento = u"RIF-3457"_s;
-    atteso.DataPagamento = u"2025-06-02"_s;
-    atteso.DataRegistrazione = u"2025-06-02"_s;
-    atteso.DataRegolamento = u"2025-06-03"_s;
+    atteso.DataPagamento = u"02/06/2025"_s;
+    atteso.DataRegistrazione = u"02/06/2025"_s;
+    atteso.DataRegolamento = u"03/06/2025"_s;
     atteso.IdFlussoRiversamento = u"2025-06-03PSPPROVA01-0001"_s;
     atteso.IdRiscossione = u"RIC00000002"_s;
     atteso.IUV = kIuv2;
