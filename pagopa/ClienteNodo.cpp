@@ -60,18 +60,22 @@ void ClienteNodo::ControllaNessunaTransazione(const QString& chiamata) {
 void ClienteNodo::controlla(const char* chiamata, Uso uso) {
     ControllaNessunaTransazione(QString::fromLatin1(chiamata));
     QString messaggio;
-    if (!ControllaVersione(uso, messaggio)) throw ErroreNodo(messaggio);
+    if (!ControllaVersione(uso, messaggio))
+        // A check refused earlier in the run answers without a reason of its own.
+        throw ErroreNodo(messaggio.isEmpty() ? QString::fromLatin1(chiamata) +
+                                                   u": libreria di supporto mancante o non aggiornata"_s
+                                             : messaggio);
 }
 
 bool ClienteNodo::esito(const char* chiamata, Uso uso, const std::function<QString()>& f) {
     try {
         controlla(chiamata, uso);
         errore_ = f();
+        return errore_.isEmpty();
     } catch (const ErroreNodo& e) {
-        errore_ = e.testo();
+        errore_ = e.testo().isEmpty() ? QString::fromLatin1(chiamata) + u": non riuscita"_s : e.testo();
         return false;
     }
-    return errore_.isEmpty();
 }
 
 bool ClienteNodo::CaricaPosizione(const PosizioneDaCaricare& p, QString& Errore) {

@@ -283,6 +283,12 @@ TEST(ClienteNodo, TheSupportFunctionsVersionGatesEachCall) {
     EXPECT_FALSE(a.nodo.Posizione(kIuv2).has_value());
     // Cancelling asks for less, and no newer version from that day.
     EXPECT_TRUE(a.cliente()->AnnullaPosizione(kIuv1));
+    // Once the user has refused the installation the check gives no reason: the
+    // load still fails, with a reason of its own.
+    Globale::Run().FlLibreriaRifiutata = true;
+    EXPECT_FALSE(a.cliente()->CaricaPosizione(posizione(kIuv2), errore));
+    EXPECT_TRUE(errore.startsWith(u"CaricaPosizione: "_s)) << errore.toStdString();
+    Globale::Run().FlLibreriaRifiutata = false;
 
     // Parts are compared as numbers.
     Condivisa::setVersioneLibreria(u"1.0.10.0"_s);
