@@ -3,9 +3,28 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "pagopa/ClienteNodoHttp.h"
 #include "shell/Aggiornamenti.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+ClienteNodo::Fabbrica& fabbrica() {
+    static ClienteNodo::Fabbrica f;
+    return f;
+}
+
+}  // namespace
+
+std::unique_ptr<ClienteNodo> ClienteNodo::Nuovo() {
+    if (fabbrica()) return fabbrica()();
+    return std::make_unique<ClienteNodoHttp>();
+}
+
+void ClienteNodo::setFabbrica(Fabbrica f) {
+    fabbrica() = std::move(f);
+}
 
 QString ClienteNodo::VersioneMinima(Uso uso, const QDate& oggi) {
     const bool nuova = oggi >= QDate(2025, 5, 20);

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 // The error of a node call that answers data.
@@ -128,6 +129,13 @@ class ClienteNodo {
     // transaction open: nothing is asked of the node (web service or exchange
     // area) inside one.
     static void ControllaNessunaTransazione(const QString& chiamata);
+
+    // A new client of the node, as the program makes one for each use: the JSON
+    // form over HTTPS (ClienteNodoHttp) unless another adapter was set.
+    using Fabbrica = std::function<std::unique_ptr<ClienteNodo>()>;
+    static std::unique_ptr<ClienteNodo> Nuovo();
+    // Sets the adapter Nuovo makes (empty: the JSON form again).
+    static void setFabbrica(Fabbrica f);
 
     virtual ~ClienteNodo() = default;
 

@@ -65,7 +65,7 @@ struct Ambiente : testing_run::RunDiProva {
     ~Ambiente() { Condivisa::setVersioneLibreria(versione); }
 
     std::unique_ptr<ClienteNodo> cliente(bool test = false) const {
-        auto c = std::make_unique<ClienteNodoHttp>();
+        auto c = ClienteNodo::Nuovo();
         c->setCodiceEnte(u"80012345678"_s);
         c->setCodiceServizio(u"0000001"_s);
         c->setIdApplicazione(u"APP01"_s);
