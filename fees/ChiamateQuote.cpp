@@ -64,8 +64,7 @@ void RegistraChiamateQuote() {
     using namespace Chiamate;
     // Harmless to repeat: each sets a mark that a second call sets again.
     RegistraTipo({kAlboQuotaTravasata, u"Quota contabilizzata su Albo"_s, true, quotaAlbo, {}});
-    RegistraTipo(
-        {kVendamoQuotaContabilizzata, u"Quota contabilizzata su Vendamo"_s, true, quotaVendamo, {}});
+    RegistraTipo({kVendamoQuotaContabilizzata, u"Quota contabilizzata su Vendamo"_s, true, quotaVendamo, {}});
     RegistraTipo(
         {kVendamoAbbuonoContabilizzato, u"Abbuono contabilizzato su Vendamo"_s, true, abbuonoVendamo, {}});
 }

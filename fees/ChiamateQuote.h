@@ -12,8 +12,8 @@
 
 namespace Chiamate {
 
-extern const QString kAlboQuotaTravasata;          // claAlbo::AggiornaQuotaTravasata
-extern const QString kVendamoQuotaContabilizzata;  // claVendamo::AggiornaQuotaContabilizzata
+extern const QString kAlboQuotaTravasata;            // claAlbo::AggiornaQuotaTravasata
+extern const QString kVendamoQuotaContabilizzata;    // claVendamo::AggiornaQuotaContabilizzata
 extern const QString kVendamoAbbuonoContabilizzato;  // claVendamo::AggiornaPagamentoContabilizzato, write-off
 
 // What the calls send: the fee's reference ("Albo" + number, or the

@@ -178,7 +178,8 @@ bool ContabilizzazioneQuote::CostruisciPN(const RigaQuota& r, claPN& pn) {
     if (es.GestEC) {
         const Amount dovuto = i.quota + i.cn;
         const QDate scadenza = r.DataSca ? *r.DataSca : p_.DataSca;
-        const auto partita = [&](int numero, const QDate& data, const Amount& importo, const QString& codPag) {
+        const auto partita = [&](int numero, const QDate& data, const Amount& importo,
+                                 const QString& codPag) {
             claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
             e.CliFor = cliFor;
             e.Anno = anno_;
@@ -263,10 +264,11 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                         elenco += kCR + QString::number(r.CliFor.value_or(0)) + u" - "_s +
                                   r.DesCliFor.value_or(QString());
                     }
-                if (prompt.message(u"Attenzione, esistono già quote contabilizzate per l'anno: le anagrafiche "
-                                   u"elencate saranno escluse. Continuo?"_s +
-                                       elenco,
-                                   Buttons::YesNo, Icon::Question) != Answer::Yes)
+                if (prompt.message(
+                        u"Attenzione, esistono già quote contabilizzate per l'anno: le anagrafiche "
+                        u"elencate saranno escluse. Continuo?"_s +
+                            elenco,
+                        Buttons::YesNo, Icon::Question) != Answer::Yes)
                     return Esito::Annullata;
                 std::vector<RigaQuota> restano;
                 for (RigaQuota& r : righe)
@@ -306,7 +308,8 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
             return 0;
         }
         const qint64 id = Chiamate::Accoda(c, tipo, Chiamate::DatiQuota(travaso, nome), doc);
-        quotaDi.insert(id, QString::number(r.CliFor.value_or(0)) + u" - "_s + nome + u" ("_s + travaso + u')');
+        quotaDi.insert(id,
+                       QString::number(r.CliFor.value_or(0)) + u" - "_s + nome + u" ("_s + travaso + u')');
         return id;
     };
     // The lines naming the marks that failed after the commit.
@@ -315,7 +318,8 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         for (const Chiamate::Esito& e : esiti) {
             if (e.stato == Chiamate::Stato::Eseguita) continue;
             ChiamateFallite.push_back(e.id);
-            testo += kCR + quotaDi.value(e.id) + u", "_s + Chiamate::DescriviDocumento(e.doc) + u": "_s + e.errore;
+            testo +=
+                kCR + quotaDi.value(e.id) + u", "_s + Chiamate::DescriviDocumento(e.doc) + u": "_s + e.errore;
         }
         return testo;
     };
@@ -384,7 +388,8 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         Messaggio = kCompletato;
         prompt.info(Messaggio);
     } else {
-        Messaggio = kCompletato + kCR + u"Attenzione, quote non aggiornate su Albo, rimaste nell'elenco delle "_s +
+        Messaggio = kCompletato + kCR +
+                    u"Attenzione, quote non aggiornate su Albo, rimaste nell'elenco delle "_s +
                     u"chiamate in sospeso (Strumenti, PrimaNota):"_s + nonMarcate;
         prompt.warning(Messaggio);
     }

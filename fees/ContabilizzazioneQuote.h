@@ -45,22 +45,22 @@ struct CapitoloQuote {
 
 // The posting parameters of the window's page "Parametri".
 struct ParametriContabilizzazioneQuote {
-    ContoQuote ContoCliente;       // ucoPdcEPCli
-    ContoQuote ContoRicavo;        // ucoPdcEP
-    CapitoloQuote CapitoloRicavo;  // ucoPdcF
-    int CodCdR = 0;                // ucoCdR
+    ContoQuote ContoCliente;                    // ucoPdcEPCli
+    ContoQuote ContoRicavo;                     // ucoPdcEP
+    CapitoloQuote CapitoloRicavo;               // ucoPdcF
+    int CodCdR = 0;                             // ucoCdR
     int CodCdC1 = 0, CodCdC2 = 0, CodCdC3 = 0;  // ucoCdC
-    int CodSep = 0;                // ucoSep
-    int CodUPB = 0;                // ucoUPB
-    QString Descrizione;           // txtDescrizione
-    QDate DataReg;                 // ucoDataReg
-    QString Delibera;              // cmbDelibera's text
-    QString CodPag;                // cmbPagamento's code
-    QDate DataSca;                 // ucoDataSca; invalid: none
-    ContoQuote ContoCN;            // ucoPdcEpCN
-    CapitoloQuote CapitoloCN;      // ucoPdcfCN
-    ContoQuote ContoAgg;           // ucoPdcEpAgg
-    CapitoloQuote CapitoloAgg;     // ucoPdcfAgg
+    int CodSep = 0;                             // ucoSep
+    int CodUPB = 0;                             // ucoUPB
+    QString Descrizione;                        // txtDescrizione
+    QDate DataReg;                              // ucoDataReg
+    QString Delibera;                           // cmbDelibera's text
+    QString CodPag;                             // cmbPagamento's code
+    QDate DataSca;                              // ucoDataSca; invalid: none
+    ContoQuote ContoCN;                         // ucoPdcEpCN
+    CapitoloQuote CapitoloCN;                   // ucoPdcfCN
+    ContoQuote ContoAgg;                        // ucoPdcEpAgg
+    CapitoloQuote CapitoloAgg;                  // ucoPdcfAgg
 };
 
 // Where the work set's rows come from.

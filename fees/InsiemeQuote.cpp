@@ -58,9 +58,10 @@ std::optional<QDate> data(const QVariant& v) {
 }  // namespace
 
 const QStringList& InsiemeQuote::Colonne() {
-    static const QStringList c{u"CliFor"_s,    u"DesCliFor"_s, u"Causale"_s,     u"FlOrdine"_s,   u"Iscritti"_s,
-                               u"Importo"_s,   u"ImportoCN"_s, u"ImportoAgg"_s,  u"DataSca"_s,    u"DataAbb"_s,
-                               u"Progressivo"_s, u"Travaso"_s, u"Riferimento"_s, u"Accertamento"_s};
+    static const QStringList c{u"CliFor"_s,      u"DesCliFor"_s,   u"Causale"_s,     u"FlOrdine"_s,
+                               u"Iscritti"_s,    u"Importo"_s,     u"ImportoCN"_s,   u"ImportoAgg"_s,
+                               u"DataSca"_s,     u"DataAbb"_s,     u"Progressivo"_s, u"Travaso"_s,
+                               u"Riferimento"_s, u"Accertamento"_s};
     return c;
 }
 
@@ -84,9 +85,9 @@ RigaQuota RigaQuotaDa(const QVariantList& v) {
 }
 
 QVariantList ValoriRigaQuota(const RigaQuota& r) {
-    return {valore(r.CliFor),      valore(r.DesCliFor),  valore(r.Causale),    valore(r.FlOrdine),
-            valore(r.Iscritti),    valore(r.Importo),    valore(r.ImportoCN),  valore(r.ImportoAgg),
-            valore(r.DataSca),     valore(r.DataAbb),    valore(r.Progressivo), valore(r.Travaso),
+    return {valore(r.CliFor),      valore(r.DesCliFor),   valore(r.Causale),     valore(r.FlOrdine),
+            valore(r.Iscritti),    valore(r.Importo),     valore(r.ImportoCN),   valore(r.ImportoAgg),
+            valore(r.DataSca),     valore(r.DataAbb),     valore(r.Progressivo), valore(r.Travaso),
             valore(r.Riferimento), valore(r.Accertamento)};
 }
 

@@ -64,7 +64,8 @@ TEST_P(CalcolaQuote, OrdersPerMemberMembersByFlagAndTheTotal) {
     // number counts 0; a category keeps only its subjects.
     c().exec(u"UPDATE CliFor SET Categoria = 'ODC' WHERE Codice IN (2, 3, 5)"_s);
     q.CalcolaQuote({u"ODC"_s, u"12,345"_s, false, u"20,00"_s});
-    confronta(q, {{2, 10, cent(12350), {}}, {3, std::nullopt, cent(1235), {}}, {5, std::nullopt, cent(1235), {}}});
+    confronta(
+        q, {{2, 10, cent(12350), {}}, {3, std::nullopt, cent(1235), {}}, {5, std::nullopt, cent(1235), {}}});
     EXPECT_EQ(q.EtichettaTotale(), u"Totale Quote 3"_s);
     q.CalcolaQuote({u"ODC"_s, u"cinquanta"_s, true, u"x"_s});
     confronta(q, {{2, 10, {}, {}}, {3, std::nullopt, {}, {}}, {5, std::nullopt, {}, {}}});

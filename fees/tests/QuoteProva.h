@@ -14,9 +14,9 @@
 #include "fees/ChiamateQuote.h"
 #include "fees/ContabilizzazioneQuote.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace prova {
@@ -45,12 +45,14 @@ class AlboQuote {
             u"link_manuale BOOLEAN DEFAULT 0, fl_travaso BOOLEAN DEFAULT 0)"_s);
         for (int n = 1; n <= quote; ++n)
             c->exec(
-                u"INSERT INTO quote_dovute (progressivo, cd_tip_collegio, cd_matr, cd_ann_comp, ip_quotaEuro) "
+                u"INSERT INTO quote_dovute (progressivo, cd_tip_collegio, cd_matr, cd_ann_comp, "
+                u"ip_quotaEuro) "
                 u"VALUES (?, 'C', ?, 2024, ?)"_s,
                 {n, 100 + n, QVariant::fromValue(euro(50))});
         if (rifiuta > 0)
-            c->exec(u"CREATE TRIGGER rifiuta BEFORE UPDATE OF fl_travaso ON quote_dovute WHEN OLD.progressivo = "_s +
-                    QString::number(rifiuta) + u" BEGIN SELECT RAISE(ABORT, 'quota bloccata'); END"_s);
+            c->exec(
+                u"CREATE TRIGGER rifiuta BEFORE UPDATE OF fl_travaso ON quote_dovute WHEN OLD.progressivo = "_s +
+                QString::number(rifiuta) + u" BEGIN SELECT RAISE(ABORT, 'quota bloccata'); END"_s);
     }
     // The fees marked posted, in order.
     QList<int> travasate() {
@@ -96,15 +98,17 @@ class QuoteProva : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
     qint64 conta(const QString& sql, const QVariantList& binds = {}) { return c().scalarInt(sql, binds); }
 
-    void conto(int m, int c_, int p, const QString& natura, const QString& cf, bool movFin, bool cdc = false) {
+    void conto(int m, int c_, int p, const QString& natura, const QString& cf, bool movFin,
+               bool cdc = false) {
         c().exec(
             u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlMovFin, "
             u"FlCassa, FlIva, FlMovCdC) VALUES (?, ?, ?, 'C', ?, ?, ?, 0, 0, ?)"_s,
             {m, c_, p, natura, cf.isEmpty() ? QVariant() : QVariant(cf), movFin ? 1 : 0, cdc ? 1 : 0});
     }
     // A registry subject: an order (iscritti set or Null) or a member by its flags.
-    void soggetto(int codice, const QString& nome, bool ordine, const QVariant& iscritti = {}, bool albo = false,
-                  bool elenco = false, bool praticanti = false, const QString& categoria = {}) {
+    void soggetto(int codice, const QString& nome, bool ordine, const QVariant& iscritti = {},
+                  bool albo = false, bool elenco = false, bool praticanti = false,
+                  const QString& categoria = {}) {
         c().exec(
             u"INSERT INTO CliFor (Codice, RagSoc, FlOrdine, Iscritti, FlIscrittoAlbo, FlIscrittoElenco, "
             u"FlIscrittoPraticanti, Categoria) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
