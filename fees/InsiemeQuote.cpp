@@ -12,6 +12,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kID = u"ID"_s;
+// The grid's shared appearance of debit amounts.
+const QString kDare = u"Dare"_s;
 
 QVariant valore(const std::optional<int>& v) {
     return v ? QVariant(*v) : QVariant();
@@ -175,6 +177,12 @@ void InsiemeQuote::MostraTotale() {
     mostrato_ = Conta() > 0;
 }
 
+void InsiemeQuote::RicalcolaTotale() {
+    totale_ = Amount();
+    for (const RigaQuota& r : Righe())
+        totale_ += r.Importo.value_or(Amount()) + r.ImportoCN.value_or(Amount());
+}
+
 void InsiemeQuote::Rilascia() {
     sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
 }
@@ -192,9 +200,19 @@ GridBand InsiemeQuote::Banda() const {
         GridColumn(u"DesCliFor"_s, u"Ordine/Collegio"_s, 40).readOnly().position(1),
         GridColumn(u"Causale"_s, u"Causale"_s, 40).readOnly().hide().position(2),
         GridColumn(u"Iscritti"_s, u"Iscritti"_s, 10).intero().hide().position(3),
-        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15).importo().valuta().position(4),
-        GridColumn(u"ImportoCN"_s, u"Importo C.N."_s, 15).importo().valuta().hide().position(5),
-        GridColumn(u"ImportoAgg"_s, u"Importo Agg."_s, 15).importo().valuta().hide().position(6),
+        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15).importo().valuta().appearance(kDare).position(4),
+        GridColumn(u"ImportoCN"_s, u"Importo C.N."_s, 15)
+            .importo()
+            .valuta()
+            .appearance(kDare)
+            .hide()
+            .position(5),
+        GridColumn(u"ImportoAgg"_s, u"Importo Agg."_s, 15)
+            .importo()
+            .valuta()
+            .appearance(kDare)
+            .hide()
+            .position(6),
         GridColumn(u"DataSca"_s, u"Scadenza"_s, 12).data().readOnly().hide().position(7),
         GridColumn(u"DataAbb"_s, u"Data Abbuono"_s, 12).data().readOnly().hide().position(8),
         GridColumn(u"Travaso"_s, u"Travaso"_s, 12).readOnly().hide().position(9),

@@ -94,8 +94,9 @@ class InsiemeQuote {
     QString EtichettaTotale() const;
     // The label with the number of rows now (the grid sets it as rows are shown).
     void MostraTotale();
-    // Moves the running total by a row's amounts changed in the grid.
-    void CorreggiTotale(const Amount& differenza) { totale_ += differenza; }
+    // The running total again from the rows, after amounts were edited or rows
+    // deleted in the grid.
+    void RicalcolaTotale();
 
     // The band of the fee grid over the work set: its columns with the grid's
     // captions, widths, formats and the columns hidden at start. A new work set

@@ -8,9 +8,9 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "fees/tests/QuoteProva.h"
-#include "shell/claAbilitazioni.h"
 #include "parties/claVendamo.h"
 #include "parties/tests/PeerVendamo.h"
+#include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 using prova::cent;
@@ -18,7 +18,8 @@ using prova::euro;
 
 namespace {
 
-const QString kConferma = u"Confermi la creazione degli Accertamenti e della PrimaNota relativi alle quote calcolate?"_s;
+const QString kConferma =
+    u"Confermi la creazione degli Accertamenti e della PrimaNota relativi alle quote calcolate?"_s;
 
 class CreaAccertamentiPN : public prova::QuoteProva {
   protected:
@@ -55,7 +56,8 @@ class CreaAccertamentiPN : public prova::QuoteProva {
         return r;
     }
     ContabilizzazioneQuote::Esito posta(InsiemeQuote& q, SorgenteQuote s = SorgenteQuote::Calcolate,
-                                        ParametriContabilizzazioneQuote p = parametri(), bool abbuoni = false) {
+                                        ParametriContabilizzazioneQuote p = parametri(),
+                                        bool abbuoni = false) {
         ContabilizzazioneQuote crea(q, std::move(p), s, abbuoni);
         const auto esito = crea.CreaAccertamentiPN();
         messaggio_ = crea.Messaggio;
@@ -92,15 +94,17 @@ TEST_P(CreaAccertamentiPN, AFeeWithShareAndAdditionalMakesOneAssessmentOfThreeRo
     EXPECT_EQ(righe(u"SELECT NumReg, Capitolo, Accertato FROM AccertamentiRighe ORDER BY 1, Progressivo"_s),
               (QStringList{u"1 3 5000"_s, u"1 4 2000"_s, u"1 5 500"_s, u"2 3 5000"_s, u"2 5 500"_s}));
     // One open item of fee + share, numbered by the year.
-    EXPECT_EQ(righe(u"SELECT NumReg, CliFor, Partita, DataSca, Importo, Segno FROM PrimaNotaScad ORDER BY 1"_s),
-              (QStringList{u"1 1 2024 2024-03-31 7000 D"_s, u"2 2 2024 2024-03-31 5000 D"_s}));
+    EXPECT_EQ(
+        righe(u"SELECT NumReg, CliFor, Partita, DataSca, Importo, Segno FROM PrimaNotaScad ORDER BY 1"_s),
+        (QStringList{u"1 1 2024 2024-03-31 7000 D"_s, u"2 2 2024 2024-03-31 5000 D"_s}));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CodaChiamate"_s), 0);
 }
 
 TEST_P(CreaAccertamentiPN, WithoutADueDateThePaymentTermsGiveTheInstalments) {
     Globale::Esercizio().GestEC = true;
     soggetto(1, u"Socio 1"_s, false, {}, true);
-    c().exec(u"INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto, MeseNoEmi, MeseEmi) VALUES ('3R', 'Tre', 0, 0, 0)"_s);
+    c().exec(
+        u"INSERT INTO TabPag (Codice, Descrizione, FlAvvenuto, MeseNoEmi, MeseEmi) VALUES ('3R', 'Tre', 0, 0, 0)"_s);
     for (const int r : {1, 2, 3})
         c().exec(
             u"INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, GiornoFisso, Giorni, PercRata, PercIVA) "
@@ -145,8 +149,9 @@ TEST_P(CreaAccertamentiPN, AWriteOffReversesTheFeeOnItsAssessmentAndItsCostCentr
     prompt->answer(Answer::Yes);
     ASSERT_EQ(posta(abbuoni, SorgenteQuote::Foglio, p, true), ContabilizzazioneQuote::Esito::Completata)
         << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(prompt->texts().value(0),
-              u"Confermi la creazione degli Accertamenti e della PrimaNota relativi agli abbuoni calcolati?"_s);
+    EXPECT_EQ(
+        prompt->texts().value(0),
+        u"Confermi la creazione degli Accertamenti e della PrimaNota relativi agli abbuoni calcolati?"_s);
     EXPECT_EQ(righe(u"SELECT t.DataReg, r.Segno, r.Importo FROM PrimaNotaRighe r JOIN PrimaNotaTesta t ON "
                     u"t.Anno = r.Anno AND t.NumReg = r.NumReg WHERE r.NumReg = 2 ORDER BY r.Riga"_s),
               (QStringList{u"2024-06-10 D -2000"_s, u"2024-06-10 A -2000"_s}));
@@ -174,7 +179,8 @@ TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsName
         insieme(q, 3);
         prompt->answer(Answer::Yes);
         EXPECT_EQ(posta(q, SorgenteQuote::Albo), ContabilizzazioneQuote::Esito::Interrotta);
-        EXPECT_TRUE(messaggio_.startsWith(u"Aggiornamento Prima Nota interrotto!\r\n"_s)) << messaggio_.toStdString();
+        EXPECT_TRUE(messaggio_.startsWith(u"Aggiornamento Prima Nota interrotto!\r\n"_s))
+            << messaggio_.toStdString();
         EXPECT_EQ(prompt->shown().back().icon, Icon::Critical);
         EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
         EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
@@ -191,13 +197,16 @@ TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsName
     ASSERT_EQ(posta(q, SorgenteQuote::Albo), ContabilizzazioneQuote::Esito::Completata)
         << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 5);
-    EXPECT_EQ(righe(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE NumReg = 2"_s), QStringList{u"Albo2"_s});
+    EXPECT_EQ(righe(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE NumReg = 2"_s),
+              QStringList{u"Albo2"_s});
     EXPECT_EQ(albo.travasate(), (QList<int>{1, 2, 3, 5}));
-    EXPECT_TRUE(messaggio_.startsWith(u"Prima Nota aggiornata correttamente\r\n"_s)) << messaggio_.toStdString();
+    EXPECT_TRUE(messaggio_.startsWith(u"Prima Nota aggiornata correttamente\r\n"_s))
+        << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"4 - Socio 4 (Albo4)"_s)) << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"Prima Nota 2024/4"_s)) << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"quota bloccata"_s)) << messaggio_.toStdString();
-    EXPECT_TRUE(messaggio_.contains(u"1 - Socio 1 (Albo6)"_s)) << messaggio_.toStdString();  // not in the register
+    EXPECT_TRUE(messaggio_.contains(u"1 - Socio 1 (Albo6)"_s))
+        << messaggio_.toStdString();  // not in the register
     const std::vector<Chiamate::Voce> sospese = Chiamate::InSospeso(c());
     ASSERT_EQ(sospese.size(), 2u);
     EXPECT_EQ(sospese[0].tipo, Chiamate::kAlboQuotaTravasata);
@@ -231,7 +240,8 @@ TEST_P(CreaAccertamentiPN, ASecondRegistryRunForTheYearLeavesOutThePostedMembers
     prompt->clear();
     prompt->answer(Answer::Yes).answer(Answer::Yes);
     ASSERT_EQ(posta(q), ContabilizzazioneQuote::Esito::Completata);
-    EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s),
+              (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     q.CalcolaQuote({{}, u"50"_s, false, {}});
     auto p = parametri();
     p.Delibera = u"Delibera 9/2024"_s;
@@ -284,7 +294,8 @@ TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheR
     UseScriptedPrompt prompt;
     prompt->answer(Answer::Yes);
     EXPECT_EQ(posta(q, SorgenteQuote::Vendamo), ContabilizzazioneQuote::Esito::Interrotta);
-    EXPECT_TRUE(messaggio_.startsWith(u"Aggiornamento Prima Nota interrotto!\r\n"_s)) << messaggio_.toStdString();
+    EXPECT_TRUE(messaggio_.startsWith(u"Aggiornamento Prima Nota interrotto!\r\n"_s))
+        << messaggio_.toStdString();
     EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s), (QStringList{u"1"_s, u"2"_s}));
     const auto richieste = peer_.richieste();
     std::vector<std::string> corpi;
@@ -311,7 +322,8 @@ TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheR
     EXPECT_TRUE(messaggio_.startsWith(
         u"Attenzione, si è verificato un errore durante l'aggiornamento delle quote su Vendamo!"_s))
         << messaggio_.toStdString();
-    EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s), (QStringList{u"1"_s, u"2"_s, u"4"_s}));
+    EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s),
+              (QStringList{u"1"_s, u"2"_s, u"4"_s}));
     EXPECT_EQ(Chiamate::InSospeso(c()).size(), 1u);
 }
 
