@@ -131,13 +131,15 @@ void InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* 
         binds << p.Categoria;
     }
     sql += u" ORDER BY Codice"_s;
+    // The rows are gathered and handed to the work set at once, each with its key.
+    GridSource::Rows righe;
     db::Query q = c.query(sql, binds);
     while (q.next()) {
         RigaQuota r;
-        r.CliFor = int(q.toInt(u"Codice"_s));
-        r.DesCliFor = q.text(u"RagSoc"_s);
-        r.FlOrdine = q.toInt(u"FlOrdine"_s) != 0;
-        const QVariant iscritti = q.value(u"Iscritti"_s);
+        r.CliFor = int(q.integer(0));
+        r.DesCliFor = q.text(1);
+        r.FlOrdine = q.integer(2) != 0;
+        const QVariant iscritti = q.value(3);
         if (!nullo(iscritti)) r.Iscritti = int(db::Query::integerFrom(iscritti));
         if (*r.FlOrdine) {
             // Billed per enrolled member; none known: nothing.
@@ -148,9 +150,13 @@ void InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* 
             r.Importo = quota;
             r.ImportoCN = quotaCN;
         }
-        AggiungiRiga(r);
+        QVariantList v = ValoriRigaQuota(r);
+        v << qint64(righe.size() + 1);
+        righe << std::move(v);
+        totale_ += *r.Importo + *r.ImportoCN;
         Seams::progress().keepAlive();
     }
+    sorgente_->setRows(std::move(righe));
     MostraTotale();
 }
 

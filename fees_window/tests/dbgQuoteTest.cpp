@@ -8,8 +8,8 @@
 #include "fees/InsiemeQuote.h"
 #include "fees_window/widgets/dbgQuote.h"
 
-#include <QTreeView>
 #include <gtest/gtest.h>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
