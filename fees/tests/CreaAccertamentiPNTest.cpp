@@ -167,7 +167,7 @@ constexpr int kIgnoto = 0;
 
 TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsNamed) {
     prova::AlboQuote albo;
-    albo.crea(5, 4);
+    albo.crea(6, 4);
     Globale::Ente().DbAlboPath = albo.percorso();
     for (int n = 1; n <= 5; ++n) soggetto(n, u"Socio "_s + QString::number(n), false, {}, true);
     const auto insieme = [&](InsiemeQuote& q, int guasta) {
@@ -199,16 +199,15 @@ TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsName
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 5);
     EXPECT_EQ(righe(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE NumReg = 2"_s),
               QStringList{u"Albo2"_s});
-    EXPECT_EQ(albo.travasate(), (QList<int>{1, 2, 3, 5}));
+    EXPECT_EQ(albo.travasate(), (QList<int>{1, 2, 3, 5, 6}));
     EXPECT_TRUE(messaggio_.startsWith(u"Prima Nota aggiornata correttamente\r\n"_s))
         << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"4 - Socio 4 (Albo4)"_s)) << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"Prima Nota 2024/4"_s)) << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"quota bloccata"_s)) << messaggio_.toStdString();
-    EXPECT_TRUE(messaggio_.contains(u"1 - Socio 1 (Albo6)"_s))
-        << messaggio_.toStdString();  // not in the register
+    EXPECT_FALSE(messaggio_.contains(u"(Albo6)"_s)) << messaggio_.toStdString();
     const std::vector<Chiamate::Voce> sospese = Chiamate::InSospeso(c());
-    ASSERT_EQ(sospese.size(), 2u);
+    ASSERT_EQ(sospese.size(), 1u);
     EXPECT_EQ(sospese[0].tipo, Chiamate::kAlboQuotaTravasata);
     EXPECT_EQ(sospese[0].stato, Chiamate::Stato::Fallita);
     EXPECT_EQ(sospese[0].doc.numero, 4);
@@ -284,6 +283,16 @@ class CreaAccertamentiPNServizio : public CreaAccertamentiPN {
 
 TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheRowsBefore) {
     for (int n = 1; n <= 5; ++n) soggetto(n, u"Socio "_s + QString::number(n), false, {}, true);
+    // The registered call, watched: at each call no transaction is open and its
+    // row's entry is stored.
+    std::vector<std::pair<int, qint64>> allaChiamata;  // open transactions, entries stored
+    Chiamate::TipoChiamata tipo = *Chiamate::Tipo(Chiamate::kVendamoQuotaContabilizzata);
+    const auto vera = tipo.esegui;
+    tipo.esegui = [&, vera](db::Connection& cn, const Chiamate::Riga& r) {
+        allaChiamata.emplace_back(cn.transactionDepth(), conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s));
+        return vera(cn, r);
+    };
+    Chiamate::RegistraTipo(tipo);
     peer_.imposta("POST /quotes/accounting", 200, R"({"Data":true})");
     InsiemeQuote q;
     for (int n = 1; n <= 5; ++n) {
@@ -304,6 +313,7 @@ TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheR
     ASSERT_EQ(corpi.size(), 2u);
     EXPECT_NE(corpi[0].find("41"), std::string::npos) << corpi[0];
     EXPECT_NE(corpi[1].find("42"), std::string::npos) << corpi[1];
+    EXPECT_EQ(allaChiamata, (std::vector<std::pair<int, qint64>>{{0, 1}, {0, 2}}));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato <> 2"_s), 0);
     EXPECT_EQ(righe(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE NumReg = 1"_s),
               QStringList{u"VendmQ<Tipo>1</Tipo><ID>41</ID>"_s});
