@@ -2,6 +2,7 @@
 
 #include "common/db/Db.h"
 #include "common/grid/GridSource.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
@@ -117,7 +118,7 @@ void InsiemeQuote::AggiungiRiga(const RigaQuota& r) {
     totale_ += r.Importo.value_or(Amount()) + r.ImportoCN.value_or(Amount());
 }
 
-void InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* cn) {
+bool InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* cn) {
     db::Connection& c = cn ? *cn : Globale::ConnessioneEnte();
     InizializzaQuote();
     const Amount quota = Globale::ImportoDaTesto(p.Quota);
@@ -133,31 +134,41 @@ void InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* 
     sql += u" ORDER BY Codice"_s;
     // The rows are gathered and handed to the work set at once, each with its key.
     GridSource::Rows righe;
-    db::Query q = c.query(sql, binds);
-    while (q.next()) {
-        RigaQuota r;
-        r.CliFor = int(q.integer(0));
-        r.DesCliFor = q.text(1);
-        r.FlOrdine = q.integer(2) != 0;
-        const QVariant iscritti = q.value(3);
-        if (!nullo(iscritti)) r.Iscritti = int(db::Query::integerFrom(iscritti));
-        if (*r.FlOrdine) {
-            // Billed per enrolled member; none known: nothing.
-            const qint64 n = r.Iscritti.value_or(0);
-            r.Importo = quota * n;
-            r.ImportoCN = quotaCN * n;
-        } else {
-            r.Importo = quota;
-            r.ImportoCN = quotaCN;
+    try {
+        db::Query q = c.query(sql, binds);
+        while (q.next()) {
+            RigaQuota r;
+            r.CliFor = int(q.integer(0));
+            r.DesCliFor = q.text(1);
+            r.FlOrdine = q.integer(2) != 0;
+            const QVariant iscritti = q.value(3);
+            if (!nullo(iscritti)) r.Iscritti = int(db::Query::integerFrom(iscritti));
+            if (*r.FlOrdine) {
+                // Billed per enrolled member; none known: nothing.
+                const qint64 n = r.Iscritti.value_or(0);
+                r.Importo = quota * n;
+                r.ImportoCN = quotaCN * n;
+            } else {
+                r.Importo = quota;
+                r.ImportoCN = quotaCN;
+            }
+            QVariantList v = ValoriRigaQuota(r);
+            v << qint64(righe.size() + 1);
+            righe << std::move(v);
+            totale_ += *r.Importo + *r.ImportoCN;
+            Seams::progress().keepAlive();
         }
-        QVariantList v = ValoriRigaQuota(r);
-        v << qint64(righe.size() + 1);
-        righe << std::move(v);
-        totale_ += *r.Importo + *r.ImportoCN;
-        Seams::progress().keepAlive();
+    } catch (const std::exception& e) {
+        // The rows computed so far stay; the command ends with its message.
+        sorgente_->setRows(std::move(righe));
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
+                              (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
+        return false;
     }
     sorgente_->setRows(std::move(righe));
     MostraTotale();
+    return true;
 }
 
 std::vector<RigaQuota> InsiemeQuote::Righe() const {

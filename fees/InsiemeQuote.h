@@ -78,8 +78,10 @@ class InsiemeQuote {
     // "Calcola": one fee row for every order, college or member of the registry
     // (the four flags, the category when one is chosen), read in one statement.
     // An order or college is billed per enrolled member (none known: 0); a
-    // member pays the fee and, with the box ticked, the council's share.
-    void CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* cn = nullptr);
+    // member pays the fee and, with the box ticked, the council's share. A
+    // failure is shown ("Si è verificato un errore: " and its text) and gives
+    // false, the rows computed before it kept.
+    bool CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* cn = nullptr);
 
     // The rows as they stand (edits confirmed in the grid included), in order.
     std::vector<RigaQuota> Righe() const;

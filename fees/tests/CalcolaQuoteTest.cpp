@@ -75,11 +75,20 @@ TEST_P(CalcolaQuote, AnEmptyRegistryGivesAnEmptyWorkSetAndTheBareLabel) {
     soggetto(4, u"Nessun albo"_s, false);
     InsiemeQuote q;
     q.AggiungiRiga({});
-    q.CalcolaQuote({{}, u"50"_s, true, u"20"_s});
+    EXPECT_TRUE(q.CalcolaQuote({{}, u"50"_s, true, u"20"_s}));
     EXPECT_TRUE(q.Vuoto());
     EXPECT_EQ(q.Totale(), Amount());
     EXPECT_EQ(q.TestoTotale(), QString());
     EXPECT_EQ(q.EtichettaTotale(), u"Totale Quote"_s);
+
+    // A registry that cannot be read: the message, and no rows.
+    c().exec(u"ALTER TABLE CliFor RENAME TO CliForAltrove"_s);
+    UseScriptedPrompt prompt;
+    EXPECT_FALSE(q.CalcolaQuote({{}, u"50"_s, true, u"20"_s}));
+    ASSERT_EQ(prompt->texts().size(), 1);
+    EXPECT_TRUE(prompt->texts().front().startsWith(u"Si è verificato un errore: "_s))
+        << prompt->texts().front().toStdString();
+    EXPECT_TRUE(q.Vuoto());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, CalcolaQuote, ::testing::Values(DbKind::File, DbKind::Server),
