@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +50,8 @@ void riempiIscritti(db::Connection& c) {
     c.exec(
         u"INSERT INTO CliFor (Codice, RagSoc, FlOrdine, Iscritti, FlIscrittoAlbo, FlIscrittoElenco, "
         u"FlIscrittoPraticanti, Categoria) SELECT i + 1, 'Iscritto', CASE WHEN i % 10 = 0 AND i < "_s +
-        QString::number(N) + u" THEN 1 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 25 ELSE NULL END, CASE WHEN i % 10 <> 0 AND i < "_s +
+        QString::number(N) +
+        u" THEN 1 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 25 ELSE NULL END, CASE WHEN i % 10 <> 0 AND i < "_s +
         QString::number(N) + u" THEN 1 ELSE 0 END, 0, 0, 'ODC' FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
@@ -96,8 +98,8 @@ void calcola(benchmark::State& state) {
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
     std::fprintf(stderr, "%s CalcolaQuote %d members: %.1f ms against %.1f ms by hand, median ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
-                 bench::mediana(rapporti));
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo),
+                 bench::mediana(mano), bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 
@@ -135,11 +137,42 @@ void riempiPosta(db::Connection& c) {
     c.exec(
         u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
         u"VALUES (2024, 'E', 1, 2, 3, 0, ?, ?)"_s,
-        {QVariant::fromValue(Amount::fromUnits(100'000'000)), QVariant::fromValue(Amount::fromUnits(100'000'000))});
-    bench::tabellaNumeri(c, N);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, FlIscrittoAlbo) SELECT i + 1, 'Iscritto', 1 FROM Numeri"_s);
+        {QVariant::fromValue(Amount::fromUnits(100'000'000)),
+         QVariant::fromValue(Amount::fromUnits(100'000'000))});
+    bench::tabellaNumeri(c, 10 * N);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, FlIscrittoAlbo) SELECT i + 1, 'Iscritto', 1 FROM Numeri "_s
+        u"WHERE i < "_s +
+        QString::number(N));
+    // The year before: ten times the fees, posted.
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis) SELECT 2023, "_s
+        u"i + 1, ?, 'Quote 2023', 0, 0 FROM Numeri"_s,
+        {QDate(2023, 2, 1)});
+    c.exec(
+        u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Importo, Segno) "_s
+        u"SELECT 2023, i + 1, 1, 3, 1, 1, 1 + i % "_s +
+        QString::number(N) +
+        u", 500000, 'D' FROM Numeri UNION ALL SELECT 2023, i + 1, 2, 6, 1, 1, NULL, 500000, 'A' FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlChiuso) SELECT 2023, i + 1, "_s
+        u"?, 'Quote 2023', 1 + i % "_s +
+            QString::number(N) + u", 0 FROM Numeri"_s,
+        {QDate(2023, 2, 1)});
+    c.exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s
+        u"DataAcc, Accertato, FlChiuso) SELECT 2023, i + 1, i + 1, 'E', 1, 2, 3, 0, ?, 500000, 0 FROM Numeri"_s,
+        {QDate(2023, 2, 1)});
+    c.exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, AnnoA, Accertamento, ProgressivoA) "_s
+        u"SELECT 2023, i + 1, 1, 500000, 1 + i % "_s +
+        QString::number(N) + u", 2023, i + 1, i + 1 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
+    if (c.kind() == DbKind::Server)
+        for (const char* tabella : {"CliFor", "PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin",
+                                    "Accertamenti", "AccertamentiRighe"})
+            c.exec(u"ANALYZE "_s + QLatin1StringView(tabella));
 }
 
 // The register database with the N fees due.
@@ -167,11 +200,34 @@ class SempreSi : public Prompt {
     }
 };
 
+// The time at each row of the posting (its progress), to compare the first
+// tenth of the rows with the last.
+class TempiRighe : public Progress {
+  public:
+    void setPercent(int percento) override {
+        if (percento >= 0) tempi.push_back(orologio.nsecsElapsed());
+    }
+    void setStatus(int, const QString&) override {}
+    void keepAlive() override {}
+    static inline QElapsedTimer orologio;
+    static inline std::vector<qint64> tempi;
+    // The ms of the first and of the last tenth of the rows.
+    static std::pair<double, double> decimi() {
+        const size_t n = tempi.size() / 10;
+        if (n == 0) return {0, 0};
+        return {double(tempi[n] - tempi[0]) / 1e6,
+                double(tempi[tempi.size() - 1] - tempi[tempi.size() - 1 - n]) / 1e6};
+    }
+};
+
 void svuota(db::Connection& c) {
     db::Transaction t(c);
     for (const char* tabella : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaFin", "PrimaNotaScad",
                                 "Accertamenti", "AccertamentiRighe", "CodaChiamate", "Log"})
-        c.exec(u"DELETE FROM "_s + QLatin1StringView(tabella));
+        c.exec(u"DELETE FROM "_s + QLatin1StringView(tabella) +
+               (std::string_view(tabella) == "CodaChiamate" || std::string_view(tabella) == "Log"
+                    ? QString()
+                    : u" WHERE Anno = 2024"_s));
     t.commit();
 }
 
@@ -247,6 +303,7 @@ void posta(benchmark::State& state) {
     Globale::Esercizio() = claEsercizio();
     RegistraChiamateQuote();
     Seams::setPrompt(std::make_unique<SempreSi>());
+    Seams::setProgress(std::make_unique<TempiRighe>());
     db::Connection& c = *Globale::Run().cnAzienda;
     ParametriContabilizzazioneQuote p;
     p.ContoCliente = {3, 1, 1};
@@ -254,10 +311,12 @@ void posta(benchmark::State& state) {
     p.CapitoloRicavo = {u"E"_s, 1, 2, 3, 0};
     p.Descrizione = u"Quote 2024"_s;
     p.DataReg = QDate(2024, 2, 1);
-    std::vector<double> run, mano, rapporti;
+    std::vector<double> run, mano, rapporti, primi, ultimi;
     for (auto _ : state) {
         for (int giro = 0; giro < kGiri; ++giro) {
             svuota(c);
+            TempiRighe::tempi.clear();
+            TempiRighe::orologio.start();
             Globale::Ente().DbAlboPath = registro(e->dir.path(), N);
             InsiemeQuote q;
             for (int i = 1; i <= N; ++i) {
@@ -278,6 +337,8 @@ void posta(benchmark::State& state) {
                 return state.SkipWithError(errore.c_str());
             }
             const double a = double(t.nsecsElapsed()) / 1e6;
+            primi.push_back(TempiRighe::decimi().first);
+            ultimi.push_back(TempiRighe::decimi().second);
             svuota(c);
             t.restart();
             aMano(c, N);
@@ -290,10 +351,13 @@ void posta(benchmark::State& state) {
     state.counters["posta_ms"] = bench::mediana(run);
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
-    std::fprintf(stderr, "%s CreaAccertamentiPN %d fees: %.1f ms against %.1f ms by hand, median ratio %.2fx\n",
+    std::fprintf(stderr,
+                 "%s CreaAccertamentiPN %d fees: %.1f ms against %.1f ms by hand, median ratio %.2fx; "
+                 "first tenth of the rows %.1f ms, last tenth %.1f ms\n",
                  kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(run), bench::mediana(mano),
-                 bench::mediana(rapporti));
+                 bench::mediana(rapporti), bench::mediana(primi), bench::mediana(ultimi));
     svuota(c);
+    Seams::setProgress(std::make_unique<NullProgress>());
     Globale::AzzeraRun();
 }
 
@@ -306,7 +370,23 @@ void BM_CreaAccertamentiPN1000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CalcolaQuote2000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcolaQuote20000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreaAccertamentiPN100)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreaAccertamentiPN1000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcolaQuote2000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcolaQuote20000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreaAccertamentiPN100)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreaAccertamentiPN1000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -330,6 +330,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
 
     QString nonMarcate;
     QString msgSalva;
+    int registrate = 0;  // rows committed (the service's source)
     std::optional<QString> stop;
     try {
         if (!servizio) {
@@ -366,6 +367,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                     id = marca(righe[size_t(n)], pn);
                     tr.commit();
                 }
+                ++registrate;
                 const QString rifiuto = fallite(EseguiCodaChiamate(c, {id}));
                 if (!rifiuto.isEmpty()) {
                     stop = (abbuoni_ ? u"Attenzione, si è verificato un errore durante l'aggiornamento degli "
@@ -377,9 +379,15 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                 }
                 Seams::progress().keepAlive();
             }
-            if (stop) return interrompi(*stop);
+            if (stop) {
+                // The rows posted stay posted: out of the work set, so that a new
+                // run does not post them again.
+                quote_.TogliPrime(registrate);
+                return interrompi(*stop);
+            }
         }
     } catch (const std::exception& e) {
+        if (registrate > 0) quote_.TogliPrime(registrate);
         return interrompi(errore(e));
     }
 

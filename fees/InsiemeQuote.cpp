@@ -204,6 +204,15 @@ void InsiemeQuote::Rilascia() {
     sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
 }
 
+void InsiemeQuote::TogliPrime(int n) {
+    GridSource::Rows righe = sorgente_->rows().mid(n);
+    const int chiave = int(Colonne().size());
+    for (qsizetype i = 0; i < righe.size(); ++i) righe[i][chiave] = qint64(i + 1);
+    sorgente_->setRows(std::move(righe));
+    RicalcolaTotale();
+    MostraTotale();
+}
+
 GridBand InsiemeQuote::Banda() const {
     GridBand b = GridBand::inMemory(u"Quote"_s, Colonne() + QStringList{kID});
     b.source = sorgente_;

@@ -109,6 +109,9 @@ class InsiemeQuote {
 
     // The posting ends with the work set released.
     void Rilascia();
+    // The first n rows taken out (posted by a run that then stopped), the
+    // total recomputed; the grid is bound again.
+    void TogliPrime(int n);
 
   private:
     std::shared_ptr<MemoryGridSource> sorgente_;

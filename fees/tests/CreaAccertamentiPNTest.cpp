@@ -314,6 +314,10 @@ TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheR
     EXPECT_NE(corpi[0].find("41"), std::string::npos) << corpi[0];
     EXPECT_NE(corpi[1].find("42"), std::string::npos) << corpi[1];
     EXPECT_EQ(allaChiamata, (std::vector<std::pair<int, qint64>>{{0, 1}, {0, 2}}));
+    // The rows posted leave the work set: a new run starts from the one that failed.
+    ASSERT_EQ(q.Conta(), 3);
+    EXPECT_EQ(q.Righe().front().CliFor, kIgnoto);
+    EXPECT_EQ(q.Totale(), euro(150));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato <> 2"_s), 0);
     EXPECT_EQ(righe(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE NumReg = 1"_s),
               QStringList{u"VendmQ<Tipo>1</Tipo><ID>41</ID>"_s});
@@ -335,6 +339,7 @@ TEST_P(CreaAccertamentiPNServizio, EachRowIsCommittedThenMarkedAndAStopKeepsTheR
     EXPECT_EQ(righe(u"SELECT CliFor FROM Accertamenti ORDER BY NumReg"_s),
               (QStringList{u"1"_s, u"2"_s, u"4"_s}));
     EXPECT_EQ(Chiamate::InSospeso(c()).size(), 1u);
+    EXPECT_EQ(altre.Conta(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, CreaAccertamentiPN, ::testing::Values(DbKind::File, DbKind::Server),
