@@ -224,6 +224,19 @@ std::vector<int> ContabilizzazioneQuote::giaContabilizzate(const std::vector<Rig
     return out;
 }
 
+std::vector<int> ContabilizzazioneQuote::QuoteAlboContabilizzate(const std::vector<int>& progressivi,
+                                                                 db::Connection* cn) {
+    if (progressivi.empty()) return {};
+    db::Connection& c = Globale::ConnessioneEnte(cn);
+    QSet<QString> posti;
+    db::Query q = c.query(u"SELECT DISTINCT Travaso FROM AccertamentiRighe WHERE Travaso LIKE 'Albo%'"_s);
+    while (q.next()) posti.insert(q.text(0));
+    std::vector<int> out;
+    for (const int n : progressivi)
+        if (posti.contains(u"Albo"_s + QString::number(n))) out.push_back(n);
+    return out;
+}
+
 ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
     Messaggio.clear();
     ChiamateFallite.clear();

@@ -89,6 +89,12 @@ class ContabilizzazioneQuote {
     // financial rows, open items); false when its total is 0 (no entry).
     bool CostruisciPN(const RigaQuota& r, claPN& pn);
 
+    // Of the register's fees given (their Progressivo), those an assessment row
+    // already carries as "Albo" + Progressivo: posted before, whether or not
+    // the register took the mark. An import of the register refuses them.
+    static std::vector<int> QuoteAlboContabilizzate(const std::vector<int>& progressivi,
+                                                    db::Connection* cn = nullptr);
+
     // The closing message of the last run, as shown.
     QString Messaggio;
     // The calls in suspense the last run left (their ids in the queue).

@@ -206,6 +206,8 @@ TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsName
     EXPECT_TRUE(messaggio_.contains(u"Prima Nota 2024/4"_s)) << messaggio_.toStdString();
     EXPECT_TRUE(messaggio_.contains(u"quota bloccata"_s)) << messaggio_.toStdString();
     EXPECT_FALSE(messaggio_.contains(u"(Albo6)"_s)) << messaggio_.toStdString();
+    // Fee 4 stays unmarked in the register; the accounting knows it posted.
+    EXPECT_EQ(ContabilizzazioneQuote::QuoteAlboContabilizzate({4, 6, 7}), (std::vector<int>{4}));
     const std::vector<Chiamate::Voce> sospese = Chiamate::InSospeso(c());
     ASSERT_EQ(sospese.size(), 1u);
     EXPECT_EQ(sospese[0].tipo, Chiamate::kAlboQuotaTravasata);
