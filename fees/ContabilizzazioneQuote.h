@@ -82,7 +82,7 @@ class ContabilizzazioneQuote {
         Completata,  // every row posted; the work set released
         Interrotta,  // stopped (its message shown); see the transactions above
     };
-    // Asks, posts and tells its outcome (the messages of the Part).
+    // Asks, posts and tells its outcome through the prompt.
     [[nodiscard]] Esito CreaAccertamentiPN();
 
     // The entry of one fee row (header, account rows, cost-centre share,

@@ -22,7 +22,7 @@ class dbgQuote : public Grid {
   public:
     explicit dbgQuote(QWidget* parent = nullptr);
 
-    // Binds the grid to the work set (the layout of the Part, its editing
+    // Binds the grid to the work set (its columns and captions, its editing
     // toolbar's rights, the columns shown at start).
     void Collega(InsiemeQuote& quote);
     // Unbinds it: no column, no row (the work set is left as it is).
