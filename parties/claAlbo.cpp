@@ -226,6 +226,20 @@ QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
     });
 }
 
+QString claAlbo::AggiornaQuotaTravasata(const QString& Travaso) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 4);
+        db::Transaction t(*db_);
+        if (db_->exec(u"UPDATE quote_dovute SET fl_travaso = -1 WHERE progressivo = ?"_s, {n}) == 0) {
+            t.rollback();
+            MsgErr = u"Attenzione, quota non trovata su Albo! ("_s + Travaso + u')';
+            return {};
+        }
+        t.commit();
+        return u"Albo"_s + QString::number(n);
+    });
+}
+
 QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
     return esegui([&]() -> QString {
         const qint64 n = numero(Travaso, 4);

@@ -20,7 +20,8 @@
 //   quote_dovute  progressivo (identity), cd_tip_collegio ("C" member, "A" company
 //                 or association, "P" trainee), cd_matr, cd_ann_comp,
 //                 cd_tip_pagamento, ip_quotaEuro, quota_pagataEuro (amounts),
-//                 data_pagamento (date), cd_status (text), link_manuale (yes/no)
+//                 data_pagamento (date), cd_status (text), link_manuale (yes/no),
+//                 fl_travaso (yes/no: posted in the accounting)
 //   quote_pagate  progressivo (identity), cd_tip_collegio, cd_matr, cd_ann_comp,
 //                 cd_tip_pagamento, dt_versamento (date), ip_incassatoEuro,
 //                 ip_versatoEuro (amounts), Causale (text), fl_travaso (yes/no),
@@ -83,6 +84,10 @@ class claAlbo {
     QString CancellaQuotePagateAlbo(const QString& Travaso);
     // Gives the MAV payment "Mav" + n back to the collections import.
     QString AggiornaQuotePagateMAV(const QString& Travaso);
+    // Marks the fee due "Albo" + n as posted in the accounting (fl_travaso -1).
+    // Gives "Albo" + n, or the empty text (MsgErr set) when the register has no
+    // such fee or refuses the change.
+    QString AggiornaQuotaTravasata(const QString& Travaso);
     // Deletes the fee due "Albo" + n unless a payment is linked to it; closes the
     // database at its end (the object is not used again).
     QString CancellaQuoteDovuteAlbo(const QString& Travaso);

@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "fees/ChiamateQuote.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
@@ -85,6 +86,7 @@ void RegistraBase() {
     RegistraChiamateFatturaPA();
     RegistraChiamatePostaFatture();
     RegistraChiamateInvioSdI();
+    RegistraChiamateQuote();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {
