@@ -1,6 +1,5 @@
 #include "pagopa/ListaGenerazione.h"
 
-#include "comms/claEmail.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/Errors.h"
@@ -10,6 +9,7 @@
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "common/values/claNazioni.h"
+#include "comms/claEmail.h"
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +66,9 @@ void ListaGenerazione::Azzera() {
 }
 
 int ListaGenerazione::CalcolaPosizioni(const FiltriAccertamenti& f) {
-    const auto dataValida = [](const QString& t) { return t.trimmed().isEmpty() || Date::parse(t.trimmed()); };
+    const auto dataValida = [](const QString& t) {
+        return t.trimmed().isEmpty() || Date::parse(t.trimmed());
+    };
     if (!dataValida(f.dataDal)) {
         Seams::prompt().error(u"Attenzione, la data iniziale non è corretta!"_s);
         return -1;
@@ -82,18 +84,23 @@ int ListaGenerazione::CalcolaPosizioni(const FiltriAccertamenti& f) {
 int ListaGenerazione::inserisci(const QVariantList& valori) {
     return c_.exec(
         u"INSERT INTO tmpPD (ID, Anno, Accertamento, CodiceRiferimento, DataScadenza, Importo, Causale, "
-        u"CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, NazioneISO, "
+        u"CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, "
+        u"NazioneISO, "
         u"Telefono, Email, PEC, CliFor, flErr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         valori);
 }
 
-int ListaGenerazione::Righe() { return int(c_.scalarInt(u"SELECT COUNT(*) FROM tmpPD"_s)); }
+int ListaGenerazione::Righe() {
+    return int(c_.scalarInt(u"SELECT COUNT(*) FROM tmpPD"_s));
+}
 
 void ListaGenerazione::RicalcolaTotale() {
     TotaleGenera = c_.scalarAmount(u"SELECT SUM(Importo) FROM tmpPD"_s);
 }
 
-QString ListaGenerazione::DidascaliaTotale() const { return u"Totale: "_s + Globale::TestoEuro(TotaleGenera); }
+QString ListaGenerazione::DidascaliaTotale() const {
+    return u"Totale: "_s + Globale::TestoEuro(TotaleGenera);
+}
 
 QString ListaGenerazione::DidascaliaAccertamenti() {
     return u"Elenco Accertamenti trovati ("_s + QString::number(Righe()) + u")"_s;

@@ -64,17 +64,21 @@ struct EsitoRate {
     bool errore() const { return !segnalazioni.isEmpty(); }
 };
 
+// How "Rateizza" ended: its questions cancelled (nothing changed), stopped after
+// them (tmpRate made, the view not built), or the instalment view built.
+enum class EsitoRateizza { Annullato, Interrotto, Costruito };
+
 class ListaGenerazione {
   public:
     explicit ListaGenerazione(db::Connection& c);
 
     // The context the window sets.
-    int Anno = 0;                    // working year
-    bool SoloPagoPA = false;         // the PagoPA-only edition
-    bool DaPostalizzare = false;     // "Flusso da postalizzare"
-    bool ProdottoGemello = false;    // the sibling product's mode
-    bool AlboLumo = false;           // parameter AlboLumo set
-    QString TreliscoOPI;             // parameter TreliscoOPI
+    int Anno = 0;                  // working year
+    bool SoloPagoPA = false;       // the PagoPA-only edition
+    bool DaPostalizzare = false;   // "Flusso da postalizzare"
+    bool ProdottoGemello = false;  // the sibling product's mode
+    bool AlboLumo = false;         // parameter AlboLumo set
+    QString TreliscoOPI;           // parameter TreliscoOPI
 
     // The state of the list.
     Amount TotaleGenera;
@@ -100,9 +104,8 @@ class ListaGenerazione {
     // The statement CaricaAccertamenti runs, with its binds (for the benchmark).
     QString SqlAccertamenti(const FiltriAccertamenti& f, QVariantList& binds) const;
 
-    // "Rateizza": the questions, tmpRate and the instalment view; true when the
-    // view was built.
-    bool RateizzaPosizioni();
+    // "Rateizza": the questions, tmpRate and the instalment view.
+    EsitoRateizza RateizzaPosizioni();
     // The debtor set of the instalment view (band 0), in its order.
     QString SqlDebitori() const;
 

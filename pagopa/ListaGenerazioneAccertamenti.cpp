@@ -113,7 +113,8 @@ QString ListaGenerazione::SqlAccertamenti(const FiltriAccertamenti& f, QVariantL
                 b << cat.trimmed();
             }
         }
-        if (!segnaposti.isEmpty()) alternative.prepend(u"CliFor.Categoria IN ("_s + segnaposti.join(u", "_s) + u")"_s);
+        if (!segnaposti.isEmpty())
+            alternative.prepend(u"CliFor.Categoria IN ("_s + segnaposti.join(u", "_s) + u")"_s);
         sql += u" AND ("_s + alternative.join(u" OR "_s) + u")"_s;
     }
     sql += u" ORDER BY CliFor.RagSoc, CliFor.CodFisc, G.DataSca, G.DataReg"_s;
@@ -172,13 +173,27 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
             const QString cellulare = q.text(u"Cellulare"_s);
             const QString telefono = cellulare.isEmpty() ? q.text(u"Telefono"_s) : cellulare;
             ++righe;
-            inserisci({righe, anno, numReg, QString::number(anno) + u"A"_s + QString::number(numReg),
-                       q.isNull(u"DataSca"_s) ? QVariant() : QVariant(q.date(u"DataSca"_s)), qint64(importo.raw()),
-                       q.text(u"Descrizione"_s).left(100), q.text(u"CodFisc"_s).left(16),
-                       q.text(u"RagSoc"_s).left(50), via.left(50), civico.left(5), q.text(u"Cap"_s).left(5),
-                       q.text(u"Localita"_s).left(50), provincia, nazione, iso, telefono.left(35),
-                       q.text(u"email"_s).left(120).trimmed(), q.text(u"PEC"_s).left(120).trimmed(),
-                       q.toInt(u"CliFor"_s), errore ? 1 : 0});
+            inserisci({righe,
+                       anno,
+                       numReg,
+                       QString::number(anno) + u"A"_s + QString::number(numReg),
+                       q.isNull(u"DataSca"_s) ? QVariant() : QVariant(q.date(u"DataSca"_s)),
+                       qint64(importo.raw()),
+                       q.text(u"Descrizione"_s).left(100),
+                       q.text(u"CodFisc"_s).left(16),
+                       q.text(u"RagSoc"_s).left(50),
+                       via.left(50),
+                       civico.left(5),
+                       q.text(u"Cap"_s).left(5),
+                       q.text(u"Localita"_s).left(50),
+                       provincia,
+                       nazione,
+                       iso,
+                       telefono.left(35),
+                       q.text(u"email"_s).left(120).trimmed(),
+                       q.text(u"PEC"_s).left(120).trimmed(),
+                       q.toInt(u"CliFor"_s),
+                       errore ? 1 : 0});
             TotaleGenera += importo;
         }
         t.commit();

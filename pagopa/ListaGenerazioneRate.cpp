@@ -15,27 +15,28 @@ QString ListaGenerazione::SqlDebitori() const {
     return u"SELECT DISTINCT tmpPD.CodiceFiscale, "_s +
            (flRiferimentiEsterni ? u"tmpPD.CodiceRiferimento"_s : u"'' AS CodiceRiferimento"_s) +
            u", tmpPD.Denominazione, tmpPD.Indirizzo, tmpPD.NumeroCivico, tmpPD.CAP, tmpPD.Localita, "
-           u"tmpPD.Provincia, tmpPD.Nazione, tmpPD.Telefono, tmpPD.Email, tmpPD.PEC, tmpPD.CliFor, tmpPDT.Totale "
+           u"tmpPD.Provincia, tmpPD.Nazione, tmpPD.Telefono, tmpPD.Email, tmpPD.PEC, tmpPD.CliFor, "
+           u"tmpPDT.Totale "
            u"FROM tmpPD LEFT JOIN (SELECT CodiceFiscale, SUM(Importo) AS Totale FROM tmpPD GROUP BY "
            u"CodiceFiscale) tmpPDT ON tmpPD.CodiceFiscale = tmpPDT.CodiceFiscale "
            u"ORDER BY tmpPD.CodiceFiscale, tmpPD.Denominazione"_s;
 }
 
-bool ListaGenerazione::RateizzaPosizioni() {
+EsitoRateizza ListaGenerazione::RateizzaPosizioni() {
     Prompt& p = Seams::prompt();
     if (p.message(u"Confermi il calcolo delle rate per gli accertamenti elencati?"_s, Buttons::YesNo,
                   Icon::Question) != Answer::Yes)
-        return false;
+        return EsitoRateizza::Annullato;
 
     const auto risposta = p.input(u"Inserire il numero delle rate (>1)"_s);
-    if (!risposta) return false;
+    if (!risposta) return EsitoRateizza::Annullato;
     const int n = int(std::lround(QLocale(QLocale::Italian).toDouble(risposta->trimmed())));
-    if (n <= 1) return false;
+    if (n <= 1) return EsitoRateizza::Annullato;
 
     QDate prima;
     for (;;) {
         const auto t = p.input(u"Inserire la data della prima scadenza nel formato GG/MM/AAAA"_s);
-        if (!t || t->trimmed().isEmpty()) return false;
+        if (!t || t->trimmed().isEmpty()) return EsitoRateizza::Annullato;
         const auto d = Date::parse(t->trimmed());
         if (!d) continue;
         if (*d <= Seams::clock().today()) {
@@ -49,7 +50,7 @@ bool ListaGenerazione::RateizzaPosizioni() {
     int intervallo = 0;
     for (;;) {
         const auto t = p.input(u"Inserire l'intervallo in giorni fra una scadenza e quella successiva"_s);
-        if (!t) return false;
+        if (!t) return EsitoRateizza::Annullato;
         intervallo = t->trimmed().toInt();
         // A past or repeated due date would be built unchecked: the interval must move forward.
         if (intervallo > 0) break;
@@ -57,9 +58,9 @@ bool ListaGenerazione::RateizzaPosizioni() {
     }
 
     const auto causale = p.input(u"Inserire la causale per la posizione debitoria"_s);
-    if (!causale) return false;
+    if (!causale) return EsitoRateizza::Annullato;
 
-    if (!CreaTmpRate()) return false;
+    if (!CreaTmpRate()) return EsitoRateizza::Interrotto;
     try {
         // The debtors are read whole before tmpRate is written: the server kind
         // keeps one open result per connection.
@@ -81,9 +82,10 @@ bool ListaGenerazione::RateizzaPosizioni() {
             if (!riferimentoPrecedente.isEmpty() && riferimento != riferimentoPrecedente) {
                 t.commit();
                 p.error(
-                    u"Attenzione, gli accertamenti da rateizzare contengono riferimenti esterni non univoci che "
+                    u"Attenzione, gli accertamenti da rateizzare contengono riferimenti esterni non univoci "
+                    u"che "
                     u"potrebbero generare inconsistenze in fase di rendicontazione."_s);
-                return false;
+                return EsitoRateizza::Interrotto;
             }
             riferimentoPrecedente = riferimento;
             const QVector<Amount> importi = Rate(db::Query::amountFrom(d[13]), n);
@@ -92,22 +94,24 @@ bool ListaGenerazione::RateizzaPosizioni() {
                 if (i > 1) scadenza = scadenza.addDays(intervallo);
                 c_.exec(
                     u"INSERT INTO tmpRate (DataScadenza, Importo, Causale, CodiceRiferimento, CodiceFiscale, "
-                    u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Telefono, Email, "
+                    u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Telefono, "
+                    u"Email, "
                     u"PEC, CliFor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                    {scadenza, qint64(importi[i - 1].raw()), (*causale + u" - Rata "_s + QString::number(i)).left(100),
-                     flRiferimentiEsterni ? riferimento : QString(), testo(0), testo(2), testo(3), testo(4), testo(5),
-                     testo(6), testo(7), testo(8), testo(9), testo(10), testo(11),
+                    {scadenza, qint64(importi[i - 1].raw()),
+                     (*causale + u" - Rata "_s + QString::number(i)).left(100),
+                     flRiferimentiEsterni ? riferimento : QString(), testo(0), testo(2), testo(3), testo(4),
+                     testo(5), testo(6), testo(7), testo(8), testo(9), testo(10), testo(11),
                      d[12].isNull() ? QVariant() : QVariant(int(db::Query::integerFrom(d[12])))});
             }
         }
         t.commit();
     } catch (const std::exception& e) {
         p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
-        return false;
+        return EsitoRateizza::Interrotto;
     }
     flRateizzazione = true;
     ControllaTutteLeRate();
-    return true;
+    return EsitoRateizza::Costruito;
 }
 
 QHash<QString, EsitoRate> ListaGenerazione::ControllaTutteLeRate() {

@@ -21,10 +21,27 @@ const QStringList kIntestazioni = {
     u"pec"_s,          u"codiceriferimento"_s, u"datascadenza"_s,  u"importo"_s,   u"causale"_s,
 };
 
-enum Colonna { TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, Cap, Localita, Provincia, Nazione,
-               Telefono, Email, Pec, CodiceRiferimento, DataScadenza, Importo, Causale };
+enum Colonna {
+    TipoDebitore,
+    CodiceFiscale,
+    Denominazione,
+    Indirizzo,
+    Cap,
+    Localita,
+    Provincia,
+    Nazione,
+    Telefono,
+    Email,
+    Pec,
+    CodiceRiferimento,
+    DataScadenza,
+    Importo,
+    Causale
+};
 
-QString testo(const FoglioExcel& f, int riga, int colonna) { return f.cella(riga, colonna).testo.trimmed(); }
+QString testo(const FoglioExcel& f, int riga, int colonna) {
+    return f.cella(riga, colonna).testo.trimmed();
+}
 
 // An amount cell: a number as it stands, a text as typed amounts are read.
 Amount importo(const CellaExcel& c) {
@@ -46,8 +63,9 @@ QVariant data(const CellaExcel& c) {
 bool ListaGenerazione::ImportaPosizioniXLS(int* righe) {
     if (righe) *righe = -1;
     if (!CreaTmpPD()) return false;
-    const auto file = Seams::files().openFile(u"Apri documento contenente l'elenco delle posizioni debitorie"_s,
-                                              {}, u"File Excel 97-2003 (*.xls)"_s);
+    const auto file =
+        Seams::files().openFile(u"Apri documento contenente l'elenco delle posizioni debitorie"_s, {},
+                                u"File Excel 97-2003 (*.xls)"_s);
     if (!file) return false;
     const int n = ImportaXLS(*file);
     if (righe) *righe = n;
@@ -126,12 +144,27 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
                 nazione = u"ITALIA"_s;
             }
             ++id;
-            inserisci({id, Anno, QVariant(), testo(f, r, CodiceRiferimento).left(35), data(f.cella(r, DataScadenza)),
-                       qint64(somma.raw()), testo(f, r, Causale).left(100), testo(f, r, CodiceFiscale).left(16),
-                       testo(f, r, Denominazione).left(50), via.trimmed().left(50), civico.trimmed().left(5),
-                       testo(f, r, Cap).left(5), testo(f, r, Localita).left(50), provincia, nazione, iso,
-                       testo(f, r, Telefono).left(35), testo(f, r, Email).left(120), testo(f, r, Pec).left(120),
-                       QVariant(), errato ? 1 : 0});
+            inserisci({id,
+                       Anno,
+                       QVariant(),
+                       testo(f, r, CodiceRiferimento).left(35),
+                       data(f.cella(r, DataScadenza)),
+                       qint64(somma.raw()),
+                       testo(f, r, Causale).left(100),
+                       testo(f, r, CodiceFiscale).left(16),
+                       testo(f, r, Denominazione).left(50),
+                       via.trimmed().left(50),
+                       civico.trimmed().left(5),
+                       testo(f, r, Cap).left(5),
+                       testo(f, r, Localita).left(50),
+                       provincia,
+                       nazione,
+                       iso,
+                       testo(f, r, Telefono).left(35),
+                       testo(f, r, Email).left(120),
+                       testo(f, r, Pec).left(120),
+                       QVariant(),
+                       errato ? 1 : 0});
             TotaleGenera += somma;
         }
         t.commit();

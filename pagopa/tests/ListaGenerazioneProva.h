@@ -44,21 +44,24 @@ class ListaGenerazioneProva : public ::testing::TestWithParam<DbKind> {
                const QString& idPaese = {}, const QString& nazione = {}, const QString& categoria = {}) {
         const auto nulla = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
         c().exec(
-            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Indirizzo, Cap, Localita, Provincia, IdPaese, Nazione, "
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Indirizzo, Cap, Localita, Provincia, IdPaese, "
+            u"Nazione, "
             u"Categoria, email) VALUES (?, ?, ?, 'Via Roma 1', '00100', 'Roma', ?, ?, ?, ?, 'a@b.it')"_s,
             {codice, ragSoc, codFisc, provincia, nulla(idPaese), nulla(nazione), nulla(categoria)});
     }
     void accertamento(const Accertamento& a) {
         c().exec(
-            u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, FlChiuso, DataSca, "
+            u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, FlChiuso, "
+            u"DataSca, "
             u"IUV, IdPagoPaRiga) VALUES (2025, ?, ?, ?, ?, ?, 0, ?, ?, ?)"_s,
             {a.numReg, a.residuo ? 1 : 0, a.dataReg, u"Quota %1"_s.arg(a.numReg), a.cliFor, a.dataSca,
              a.iuv.isEmpty() ? QVariant() : QVariant(a.iuv), a.idPagoPaRiga});
         c().exec(
-            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, "
             u"Registrato, Riscosso, Travaso) VALUES (2025, ?, 1, 'E', ?, ?, ?, 0, ?, ?, ?)"_s,
-            {a.numReg, a.titolo, a.categoria, a.capitolo, qint64(a.registrato.raw()), qint64(a.riscosso.raw()),
-             a.travaso.isEmpty() ? QVariant() : QVariant(a.travaso)});
+            {a.numReg, a.titolo, a.categoria, a.capitolo, qint64(a.registrato.raw()),
+             qint64(a.riscosso.raw()), a.travaso.isEmpty() ? QVariant() : QVariant(a.travaso)});
     }
     // The rows of tmpPD as "reference amount" texts, in ID order.
     QStringList righe() {

@@ -8,7 +8,9 @@
 #include <ostream>
 
 // Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -30,53 +32,139 @@ TEST_P(ListaGenerazione, RowCheckMessagesAppearancesAndMarks) {
     const QVector<Caso> casi = {
         {"valid", false, false, [](RigaPD&) {}, {}, {}, false, false, false},
         {"no due date", false, false, [](RigaPD& r) { r.DataScadenza = {}; }, {}, {}, false, false, true},
-        {"due yesterday", false, false, [](RigaPD& r) { r.DataScadenza = QDate(2025, 6, 1); },
-         u"Data scadenza nel passato!"_s, {{u"DataScadenza"_s, u"Annulla"_s}}, true, false, true},
-        {"due today", false, false, [](RigaPD& r) { r.DataScadenza = QDate(2025, 6, 2); }, {}, {}, false, false,
+        {"due yesterday",
+         false,
+         false,
+         [](RigaPD& r) { r.DataScadenza = QDate(2025, 6, 1); },
+         u"Data scadenza nel passato!"_s,
+         {{u"DataScadenza"_s, u"Annulla"_s}},
+         true,
+         false,
+         true},
+        {"due today",
+         false,
+         false,
+         [](RigaPD& r) { r.DataScadenza = QDate(2025, 6, 2); },
+         {},
+         {},
+         false,
+         false,
          false},
-        {"no fiscal code", false, false, [](RigaPD& r) { r.CodiceFiscale.clear(); },
-         u"Codice fiscale assente o errato!"_s, {{u"CodiceFiscale"_s, u"Annulla"_s}}, true, false, false},
-        {"bad fiscal code", false, false, [](RigaPD& r) { r.CodiceFiscale = u"12345678901"_s; },
-         u"Codice fiscale assente o errato!"_s, {{u"CodiceFiscale"_s, u"Annulla"_s}}, true, false, false},
-        {"bad mails", false, false,
+        {"no fiscal code",
+         false,
+         false,
+         [](RigaPD& r) { r.CodiceFiscale.clear(); },
+         u"Codice fiscale assente o errato!"_s,
+         {{u"CodiceFiscale"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
+        {"bad fiscal code",
+         false,
+         false,
+         [](RigaPD& r) { r.CodiceFiscale = u"12345678901"_s; },
+         u"Codice fiscale assente o errato!"_s,
+         {{u"CodiceFiscale"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
+        {"bad mails",
+         false,
+         false,
          [](RigaPD& r) {
              r.Email = u"nessuna"_s;
              r.PEC = u"a@"_s;
          },
-         u"Email errata!|PEC errata!"_s, {{u"Email"_s, u"Annulla"_s}, {u"PEC"_s, u"Annulla"_s}}, true, false, false},
+         u"Email errata!|PEC errata!"_s,
+         {{u"Email"_s, u"Annulla"_s}, {u"PEC"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
         {"postal 49", true, false, [&](RigaPD& r) { r.Denominazione = nome49; }, {}, {}, false, false, false},
-        {"postal 50", true, false, [&](RigaPD& r) { r.Denominazione = nome50; },
-         u"Denominazione eccede 49 caratteri!"_s, {{u"Denominazione"_s, u"Attenzione"_s}}, false, true, false},
-        {"not postal 50", false, false, [&](RigaPD& r) { r.Denominazione = nome50; }, {}, {}, false, false, false},
-        {"postal street and number", true, false,
+        {"postal 50",
+         true,
+         false,
+         [&](RigaPD& r) { r.Denominazione = nome50; },
+         u"Denominazione eccede 49 caratteri!"_s,
+         {{u"Denominazione"_s, u"Attenzione"_s}},
+         false,
+         true,
+         false},
+        {"not postal 50",
+         false,
+         false,
+         [&](RigaPD& r) { r.Denominazione = nome50; },
+         {},
+         {},
+         false,
+         false,
+         false},
+        {"postal street and number",
+         true,
+         false,
          [](RigaPD& r) {
              r.Indirizzo = QString(49, u'V');
              r.NumeroCivico = u"12345"_s;
          },
          u"Indirizzo eccede 48 caratteri!|N. civico eccede 4 caratteri!"_s,
-         {{u"Indirizzo"_s, u"Attenzione"_s}, {u"NumeroCivico"_s, u"Attenzione"_s}}, false, true, false},
-        {"abroad known", false, false,
+         {{u"Indirizzo"_s, u"Attenzione"_s}, {u"NumeroCivico"_s, u"Attenzione"_s}},
+         false,
+         true,
+         false},
+        {"abroad known",
+         false,
+         false,
          [](RigaPD& r) {
              r.Provincia = u"EE"_s;
              r.NazioneISO = u"FR"_s;
          },
-         {}, {}, false, false, false},
-        {"abroad unknown code", false, false,
+         {},
+         {},
+         false,
+         false,
+         false},
+        {"abroad unknown code",
+         false,
+         false,
          [](RigaPD& r) {
              r.Provincia = u"EE"_s;
              r.NazioneISO = u"ZZ"_s;
          },
-         u"IdPaese (codice ISO) anagrafico non corretto!"_s, {{u"Nazione"_s, u"Annulla"_s}}, true, false, false},
-        {"abroad unknown code, PagoPA only", false, true,
+         u"IdPaese (codice ISO) anagrafico non corretto!"_s,
+         {{u"Nazione"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
+        {"abroad unknown code, PagoPA only",
+         false,
+         true,
          [](RigaPD& r) {
              r.Provincia = u"EE"_s;
              r.NazioneISO = u"ZZ"_s;
          },
-         u"Nazione non presente nell'elenco ISO 3166!"_s, {{u"Nazione"_s, u"Annulla"_s}}, true, false, false},
-        {"abroad without code", false, false, [](RigaPD& r) { r.Provincia = u"EE"_s; },
-         u"IdPaese (codice ISO) anagrafico non indicato!"_s, {{u"Nazione"_s, u"Attenzione"_s}}, false, true, false},
-        {"abroad without code, postal", true, false, [](RigaPD& r) { r.Provincia = u"EE"_s; },
-         u"IdPaese (codice ISO) anagrafico non indicato!"_s, {{u"Nazione"_s, u"Annulla"_s}}, true, false, false},
+         u"Nazione non presente nell'elenco ISO 3166!"_s,
+         {{u"Nazione"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
+        {"abroad without code",
+         false,
+         false,
+         [](RigaPD& r) { r.Provincia = u"EE"_s; },
+         u"IdPaese (codice ISO) anagrafico non indicato!"_s,
+         {{u"Nazione"_s, u"Attenzione"_s}},
+         false,
+         true,
+         false},
+        {"abroad without code, postal",
+         true,
+         false,
+         [](RigaPD& r) { r.Provincia = u"EE"_s; },
+         u"IdPaese (codice ISO) anagrafico non indicato!"_s,
+         {{u"Nazione"_s, u"Annulla"_s}},
+         true,
+         false,
+         false},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -104,9 +192,10 @@ TEST_P(ListaGenerazione, RowCheckMessagesAppearancesAndMarks) {
 
 TEST_P(ListaGenerazione, AnErrorMarksTheRowAndTheMarkStays) {
     ASSERT_TRUE(lista().CreaTmpPD());
-    c().exec(u"INSERT INTO tmpPD (ID, Anno, Importo, CodiceFiscale, DataScadenza, flErr) "
-             u"VALUES (1, 2025, 10000, '', ?, 0)"_s,
-             {QDate(2025, 12, 31)});
+    c().exec(
+        u"INSERT INTO tmpPD (ID, Anno, Importo, CodiceFiscale, DataScadenza, flErr) "
+        u"VALUES (1, 2025, 10000, '', ?, 0)"_s,
+        {QDate(2025, 12, 31)});
     RigaPD r = lista().LeggiRiga(1);
     EXPECT_TRUE(lista().ControllaRiga(r).errore);
     EXPECT_TRUE(lista().LeggiRiga(1).flErr);
@@ -194,7 +283,8 @@ TEST_P(CaricaAccertamenti, WhatIsStillToCollectAndItsFilters) {
     senzaCategoria.categorie = {u"0"_s};
     const QVector<Caso> casi = {
         {"all", F(), {u"2025A1 70,00"_s, u"2025A7 100,00"_s, u"2025A9 70,00"_s, u"2025A8 100,00"_s}},
-        {"with residues", residui,
+        {"with residues",
+         residui,
          {u"2025A1 70,00"_s, u"2025A6 40,00"_s, u"2025A7 100,00"_s, u"2025A9 70,00"_s, u"2025A8 100,00"_s}},
         {"amount 70.00", importo, {u"2025A1 70,00"_s, u"2025A9 70,00"_s}},
         {"member fees", albo, {u"2025A7 100,00"_s, u"2025A9 70,00"_s}},
@@ -218,13 +308,14 @@ TEST_P(CaricaAccertamenti, WhatIsStillToCollectAndItsFilters) {
 
 TEST_P(CaricaAccertamenti, TheCountryRuleAndTheRowsData) {
     ASSERT_EQ(lista().CalcolaPosizioni({}), 4);
-    auto q = c().query(u"SELECT Accertamento, Nazione, NazioneISO, flErr, Causale, Denominazione, Anno, "
-                       u"DataScadenza, Indirizzo, NumeroCivico, CliFor FROM tmpPD ORDER BY ID"_s);
+    auto q = c().query(
+        u"SELECT Accertamento, Nazione, NazioneISO, flErr, Causale, Denominazione, Anno, "
+        u"DataScadenza, Indirizzo, NumeroCivico, CliFor FROM tmpPD ORDER BY ID"_s);
     QStringList righe;
     while (q.next())
-        righe << QStringList{q.text(0),        q.text(1),        q.text(2), q.flag(u"flErr"_s) ? u"E"_s : u"-"_s,
-                             q.text(4),        q.text(5),        q.text(6), Date::format(q.date(7)),
-                             q.text(8),        q.text(9),        q.text(10)}
+        righe << QStringList{q.text(0), q.text(1), q.text(2), q.flag(u"flErr"_s) ? u"E"_s : u"-"_s,
+                             q.text(4), q.text(5), q.text(6), Date::format(q.date(7)),
+                             q.text(8), q.text(9), q.text(10)}
                      .join(u"|"_s);
     EXPECT_EQ(righe, (QStringList{u"1|||-|Quota 1|Bianchi|2025|31/12/2025|Via Roma 1||1"_s,
                                   u"7|Francia|FR|-|Quota 7|Dupont|2025|31/12/2025|Via Roma 1||3"_s,

@@ -7,11 +7,13 @@
 #include "pagopa/tests/ListaGenerazioneProva.h"
 
 #include <QFile>
-#include <ostream>
 #include <QTemporaryDir>
+#include <ostream>
 
 // Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -29,8 +31,7 @@ TEST(Rate, TheLastInstalmentTakesTheDifference) {
     };
     const QVector<Caso> casi = {
         {Amount::fromUnits(100), 3, {u"33.33"_s, u"33.33"_s, u"33.34"_s}},
-        {Amount::fromUnits(100), 6,
-         {u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.65"_s}},
+        {Amount::fromUnits(100), 6, {u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.67"_s, u"16.65"_s}},
         {Amount::fromCents(10), 3, {u"0.03"_s, u"0.03"_s, u"0.04"_s}},
         {Amount::fromCents(5), 2, {u"0.03"_s, u"0.02"_s}},  // 0.025 half away from zero
         {Amount::fromUnits(90), 2, {u"45.00"_s, u"45.00"_s}},
@@ -48,13 +49,16 @@ class RateizzaPosizioni : public prova::ListaGenerazioneProva {
         riga(2, u"12345678903"_s, u"Rossi"_s, Amount::fromUnits(40), u"R2"_s);
     }
     void riga(int id, const QString& cf, const QString& nome, const Amount& importo, const QString& rif) {
-        c().exec(u"INSERT INTO tmpPD (ID, Anno, CodiceRiferimento, Importo, Causale, CodiceFiscale, Denominazione, "
-                 u"Provincia, CliFor, flErr) VALUES (?, 2025, ?, ?, 'Quota', ?, ?, 'RM', 1, 0)"_s,
-                 {id, rif, qint64(importo.raw()), cf, nome});
+        c().exec(
+            u"INSERT INTO tmpPD (ID, Anno, CodiceRiferimento, Importo, Causale, CodiceFiscale, "
+            u"Denominazione, "
+            u"Provincia, CliFor, flErr) VALUES (?, 2025, ?, ?, 'Quota', ?, ?, 'RM', 1, 0)"_s,
+            {id, rif, qint64(importo.raw()), cf, nome});
     }
     QStringList rate() {
         QStringList out;
-        auto q = c().query(u"SELECT DataScadenza, Importo, Causale, CodiceRiferimento, Denominazione FROM tmpRate"_s);
+        auto q = c().query(
+            u"SELECT DataScadenza, Importo, Causale, CodiceRiferimento, Denominazione FROM tmpRate"_s);
         while (q.next())
             out << Date::format(q.date(0)) + u" "_s + q.amount(1).toPlain() + u" ["_s + q.text(2) + u"] "_s +
                        q.text(3) + u" "_s + q.text(4);
@@ -65,9 +69,10 @@ class RateizzaPosizioni : public prova::ListaGenerazioneProva {
 
 TEST_P(RateizzaPosizioni, ADebtorsTotalInInstalmentsAtAnInterval) {
     prompt_->answer(Answer::Yes).type(u"3"_s).type(u"31/01/2026"_s).type(u"30"_s).type(u""_s);
-    ASSERT_TRUE(lista().RateizzaPosizioni());
-    EXPECT_EQ(rate(), (QStringList{u"31/01/2026 33.33 [ - Rata 1]  Rossi"_s, u"02/03/2026 33.33 [ - Rata 2]  Rossi"_s,
-                                   u"01/04/2026 33.34 [ - Rata 3]  Rossi"_s}));
+    ASSERT_EQ(lista().RateizzaPosizioni(), PagoPA::EsitoRateizza::Costruito);
+    EXPECT_EQ(rate(),
+              (QStringList{u"31/01/2026 33.33 [ - Rata 1]  Rossi"_s, u"02/03/2026 33.33 [ - Rata 2]  Rossi"_s,
+                           u"01/04/2026 33.34 [ - Rata 3]  Rossi"_s}));
     EXPECT_TRUE(lista().flRateizzazione);
     EXPECT_FALSE(lista().flErrRate);
     // One debtor row with its total, related to its instalments by fiscal code.
@@ -89,7 +94,7 @@ TEST_P(RateizzaPosizioni, TheQuestionsAndTheirAnswers) {
         .type(u"0"_s)
         .type(u"10"_s)
         .type(u"Quota 2025"_s);
-    ASSERT_TRUE(lista().RateizzaPosizioni());
+    ASSERT_EQ(lista().RateizzaPosizioni(), PagoPA::EsitoRateizza::Costruito);
     EXPECT_EQ(prompt_->texts().filter(u"La data deve essere nel futuro!"_s).size(), 1);
     EXPECT_EQ(prompt_->texts().filter(u"Attenzione, l'intervallo deve essere maggiore di zero!"_s).size(), 2);
     EXPECT_EQ(rate(), (QStringList{u"03/06/2025 50.00 [Quota 2025 - Rata 1]  Rossi"_s,
@@ -100,13 +105,15 @@ TEST_P(RateizzaPosizioni, TheQuestionsAndTheirAnswers) {
         [](ScriptedPrompt& p) { p.answer(Answer::No); },
         [](ScriptedPrompt& p) { p.answer(Answer::Yes).type(u"1"_s); },
         [](ScriptedPrompt& p) { p.answer(Answer::Yes).type(u"3"_s).type(u""_s); },
-        [](ScriptedPrompt& p) { p.answer(Answer::Yes).type(u"3"_s).type(u"01/07/2025"_s).type(std::nullopt); },
+        [](ScriptedPrompt& p) {
+            p.answer(Answer::Yes).type(u"3"_s).type(u"01/07/2025"_s).type(std::nullopt);
+        },
     };
     for (const auto& risposte : fine) {
         lista().flRateizzazione = false;
         prompt_->clear();
         risposte(*prompt_);
-        EXPECT_FALSE(lista().RateizzaPosizioni());
+        EXPECT_EQ(lista().RateizzaPosizioni(), PagoPA::EsitoRateizza::Annullato);
         EXPECT_FALSE(lista().flRateizzazione);
     }
 }
@@ -116,18 +123,20 @@ TEST_P(RateizzaPosizioni, ExternalReferencesMustBeOne) {
     lista().flRiferimentiEsterni = true;
     c().exec(u"UPDATE tmpPD SET CodiceRiferimento = 'X1' WHERE ID <= 2"_s);
     prompt_->answer(Answer::Yes).type(u"2"_s).type(u"01/07/2025"_s).type(u"30"_s).type(u"Q"_s);
-    EXPECT_FALSE(lista().RateizzaPosizioni());
+    EXPECT_EQ(lista().RateizzaPosizioni(), PagoPA::EsitoRateizza::Interrotto);
     EXPECT_EQ(prompt_->last(),
-              u"Attenzione, gli accertamenti da rateizzare contengono riferimenti esterni non univoci che potrebbero "
+              u"Attenzione, gli accertamenti da rateizzare contengono riferimenti esterni non univoci che "
+              u"potrebbero "
               u"generare inconsistenze in fase di rendicontazione."_s);
     EXPECT_FALSE(lista().flRateizzazione);
-    EXPECT_EQ(rate(), (QStringList{u"01/07/2025 50.00 [Q - Rata 1] X1 Rossi"_s, u"31/07/2025 50.00 [Q - Rata 2] X1 Rossi"_s}));
+    EXPECT_EQ(rate(), (QStringList{u"01/07/2025 50.00 [Q - Rata 1] X1 Rossi"_s,
+                                   u"31/07/2025 50.00 [Q - Rata 2] X1 Rossi"_s}));
 }
 
 TEST_P(RateizzaPosizioni, AnEditedInstalmentIsCheckedAgainstTheTotal) {
     const Amount totale = Amount::fromUnits(100);
-    QVector<PagoPA::RataGriglia> r = {{u"01/07/2025"_s, u"33,33"_s}, {u"31/07/2025"_s, u"33,33"_s},
-                                      {u"30/08/2025"_s, u"33,33"_s}};
+    QVector<PagoPA::RataGriglia> r = {
+        {u"01/07/2025"_s, u"33,33"_s}, {u"31/07/2025"_s, u"33,33"_s}, {u"30/08/2025"_s, u"33,33"_s}};
     PagoPA::EsitoRate e = lista().ControllaRate(r, totale);
     EXPECT_EQ(e.segnalazioni,
               u"Il totale calcolato (€ 99,99) non corrisponde alla somma degli importi esigibili!\r\n"_s);
@@ -144,15 +153,27 @@ TEST_P(RateizzaPosizioni, AnEditedInstalmentIsCheckedAgainstTheTotal) {
 
 // --- the list from a workbook ----------------------------------------------------
 
-const QVariantList kIntestazioni = {u"TIPODEBITORE"_s, u"CodiceFiscale"_s, u"Denominazione"_s, u"Indirizzo"_s,
-                                    u"CAP"_s,          u"Localita"_s,      u"Provincia"_s,     u"Nazione"_s,
-                                    u"Telefono"_s,     u"Email"_s,         u"PEC"_s,           u"CodiceRiferimento"_s,
-                                    u"DataScadenza"_s, u"IMPORTO"_s,       u"causale"_s};
+const QVariantList kIntestazioni = {
+    u"TIPODEBITORE"_s, u"CodiceFiscale"_s,     u"Denominazione"_s, u"Indirizzo"_s, u"CAP"_s,
+    u"Localita"_s,     u"Provincia"_s,         u"Nazione"_s,       u"Telefono"_s,  u"Email"_s,
+    u"PEC"_s,          u"CodiceRiferimento"_s, u"DataScadenza"_s,  u"IMPORTO"_s,   u"causale"_s};
 
 QVariantList posizione(const QString& tipo, const QString& cf, const QVariant& importo,
                        const QString& provincia = u"RM"_s, const QString& nazione = {}) {
-    return {tipo,      cf,     u"  Rossi Mario  "_s, u"Via Verdi n. 12"_s, u"00100"_s, u"Roma"_s, provincia,
-            nazione,   u"06"_s, u"m@r.it"_s,         QVariant(),          u"RIF1"_s,  QDate(2025, 9, 30), importo,
+    return {tipo,
+            cf,
+            u"  Rossi Mario  "_s,
+            u"Via Verdi n. 12"_s,
+            u"00100"_s,
+            u"Roma"_s,
+            provincia,
+            nazione,
+            u"06"_s,
+            u"m@r.it"_s,
+            QVariant(),
+            u"RIF1"_s,
+            QDate(2025, 9, 30),
+            importo,
             u"Quota"_s};
 }
 
@@ -185,23 +206,35 @@ TEST_P(ImportaXLS, RowsOfTheFirstSheetIntoTheList) {
                                  tagliata});
     ASSERT_EQ(lista().ImportaXLS(file), 5) << prompt_->last().toStdString();
     EXPECT_EQ(lista().TotaleGenera, Amount::fromCents(20300));
-    auto q = c().query(u"SELECT ID, CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, Provincia, Nazione, "
-                       u"NazioneISO, flErr, DataScadenza, Importo, CodiceRiferimento, Accertamento, Anno FROM tmpPD "
-                       u"ORDER BY ID"_s);
+    auto q = c().query(
+        u"SELECT ID, CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, Provincia, Nazione, "
+        u"NazioneISO, flErr, DataScadenza, Importo, CodiceRiferimento, Accertamento, Anno FROM tmpPD "
+        u"ORDER BY ID"_s);
     QStringList righe;
     while (q.next())
-        righe << QStringList{q.text(0), q.text(1), q.text(2).left(12), q.text(3), q.text(4), q.text(5), q.text(6),
-                             q.text(7), q.flag(u"flErr"_s) ? u"E"_s : u"-"_s, Date::format(q.date(9)),
-                             q.amount(10).toPlain(), q.text(11).left(6) + u":"_s + QString::number(q.text(11).size()),
-                             q.text(12), q.text(13)}
+        righe << QStringList{q.text(0),
+                             q.text(1),
+                             q.text(2).left(12),
+                             q.text(3),
+                             q.text(4),
+                             q.text(5),
+                             q.text(6),
+                             q.text(7),
+                             q.flag(u"flErr"_s) ? u"E"_s : u"-"_s,
+                             Date::format(q.date(9)),
+                             q.amount(10).toPlain(),
+                             q.text(11).left(6) + u":"_s + QString::number(q.text(11).size()),
+                             q.text(12),
+                             q.text(13)}
                      .join(u"|"_s);
-    EXPECT_EQ(righe,
-              (QStringList{
-                  u"1|D'AMCO80A01H501X|Rossi Mario|Via Verdi|12|RM|ITALIA||-|30/09/2025|100.00|RIF1:4||2025"_s,
-                  u"2|01234567897|Rossi Mario|Via Verdi|12|EE|Francia|FR|-|30/09/2025|20.50|RIF1:4||2025"_s,
-                  u"3|98765432103|Rossi Mario|Via Verdi|12|EE|Atlantide||E|30/09/2025|30.00|RIF1:4||2025"_s,
-                  u"4|11111111115|Rossi Mario|Via Verdi|12|MI|ITALIA||-|30/09/2025|40.00|RIF1:4||2025"_s,
-                  u"5|12345678903|xxxxxxxxxxxx|Via Verdi|12|RM|ITALIA||-|30/09/2025|12.50|RRRRRR:35||2025"_s}));
+    EXPECT_EQ(
+        righe,
+        (QStringList{
+            u"1|D'AMCO80A01H501X|Rossi Mario|Via Verdi|12|RM|ITALIA||-|30/09/2025|100.00|RIF1:4||2025"_s,
+            u"2|01234567897|Rossi Mario|Via Verdi|12|EE|Francia|FR|-|30/09/2025|20.50|RIF1:4||2025"_s,
+            u"3|98765432103|Rossi Mario|Via Verdi|12|EE|Atlantide||E|30/09/2025|30.00|RIF1:4||2025"_s,
+            u"4|11111111115|Rossi Mario|Via Verdi|12|MI|ITALIA||-|30/09/2025|40.00|RIF1:4||2025"_s,
+            u"5|12345678903|xxxxxxxxxxxx|Via Verdi|12|RM|ITALIA||-|30/09/2025|12.50|RRRRRR:35||2025"_s}));
     EXPECT_EQ(c().scalar(u"SELECT Denominazione FROM tmpPD WHERE ID = 5"_s).toString().size(), 50);
 }
 
@@ -222,15 +255,23 @@ TEST_P(ImportaXLS, TheFirstRefusedRowEndsTheImport) {
     const QVector<Caso> casi = {
         {"data in row 1", {buona, buona}, intestazione, 0},
         {"empty workbook", {}, intestazione, 0},
-        {"PF after an empty row", {kIntestazioni, buona, {}, posizione(u"PF"_s, u"12345678903"_s, 10.0)},
-         u"Riga 4: Tipo debitore non corretto!"_s, 1},
+        {"PF after an empty row",
+         {kIntestazioni, buona, {}, posizione(u"PF"_s, u"12345678903"_s, 10.0)},
+         u"Riga 4: Tipo debitore non corretto!"_s,
+         1},
         {"no name", {kIntestazioni, senzaNome}, u"Riga 2: Denominazione non inserita!"_s, 0},
-        {"no fiscal code", {kIntestazioni, buona, posizione(u"CF"_s, {}, 10.0)},
-         u"Riga 3: Codice fiscale non inserito!"_s, 1},
-        {"zero amount", {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, 0.0)}, u"Riga 2: Importo non inserito!"_s,
+        {"no fiscal code",
+         {kIntestazioni, buona, posizione(u"CF"_s, {}, 10.0)},
+         u"Riga 3: Codice fiscale non inserito!"_s,
+         1},
+        {"zero amount",
+         {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, 0.0)},
+         u"Riga 2: Importo non inserito!"_s,
          0},
-        {"text amount", {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, u"dieci"_s)},
-         u"Riga 2: Importo non inserito!"_s, 0},
+        {"text amount",
+         {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, u"dieci"_s)},
+         u"Riga 2: Importo non inserito!"_s,
+         0},
         {"no causal", {kIntestazioni, senzaCausale}, u"Riga 2: Causale non valida!"_s, 0},
     };
     for (const Caso& caso : casi) {
