@@ -103,7 +103,8 @@ ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
     connect(actRateizza, &QAction::changed, this, &ucoGeneraPosizioni::actRateizza_Changed);
 
     ui->lblImportaPosizioniDebitorie->setText(
-        u"Colonne del foglio (riga 1 intestazioni): TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, CAP, "
+        u"Colonne del foglio (riga 1 intestazioni): TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, "
+        u"CAP, "
         u"Localita, Provincia, Nazione, Telefono, Email, PEC, CodiceRiferimento, DataScadenza, Importo, Causale"_s);
     ImpostaEdizione(Globale::Run().FlSoloPagoPA);
     CaricaCategorie();
@@ -115,7 +116,9 @@ ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
 
 ucoGeneraPosizioni::~ucoGeneraPosizioni() = default;
 
-Grid* ucoGeneraPosizioni::griglia() const { return ui->dbgGenera; }
+Grid* ucoGeneraPosizioni::griglia() const {
+    return ui->dbgGenera;
+}
 
 void ucoGeneraPosizioni::ImpostaEdizione(bool soloPagoPA) {
     soloPagoPA_ = soloPagoPA;
@@ -137,7 +140,8 @@ void ucoGeneraPosizioni::mnuGeneraPD_Click() {
     } else {
         ui->chkQuoteAlbo->setVisible(true);
         ui->chkQuoteAlbo->setEnabled(true);
-        if (!Globale::Ente().DbAlboPath.isEmpty() || !Parametri::LeggiParametro(u"Vendamo"_s).Valore.isEmpty())
+        if (!Globale::Ente().DbAlboPath.isEmpty() ||
+            !Parametri::LeggiParametro(u"Vendamo"_s).Valore.isEmpty())
             ui->chkQuoteAlbo->setChecked(true);
     }
     ui->chkCapitoli->setChecked(false);
@@ -149,7 +153,8 @@ void ucoGeneraPosizioni::mnuGeneraPD_Click() {
 void ucoGeneraPosizioni::CaricaCategorie() {
     ui->lstCatCF->clear();
     try {
-        auto q = Globale::Run().cnAzienda->query(u"SELECT Codice, Descrizione FROM TabCategorieCF ORDER BY Descrizione"_s);
+        auto q = Globale::Run().cnAzienda->query(
+            u"SELECT Codice, Descrizione FROM TabCategorieCF ORDER BY Descrizione"_s);
         while (q.next()) {
             auto* it = new QListWidgetItem(q.text(1), ui->lstCatCF);
             it->setData(Qt::UserRole, q.text(0));
@@ -172,7 +177,8 @@ PagoPA::FiltriAccertamenti ucoGeneraPosizioni::filtri() const {
     f.capitoli = ui->chkCapitoli->isChecked();
     for (QLineEdit* t : {ui->txtPdcF_0, ui->txtPdcF_1, ui->txtPdcF_2})
         f.capitoliScelti.push_back({t->text(), t->property("Tag").toString()});
-    for (const QListWidgetItem* it : ui->lstCatCF->selectedItems()) f.categorie << it->data(Qt::UserRole).toString();
+    for (const QListWidgetItem* it : ui->lstCatCF->selectedItems())
+        f.categorie << it->data(Qt::UserRole).toString();
     f.separaCivico = ui->chkSeparaCivico->isChecked();
     return f;
 }
@@ -192,7 +198,8 @@ void ucoGeneraPosizioni::mostraElenco(const QString& didascalia) {
     if (lista_->flRateizzazione) {
         GridBand debitori;
         debitori.key = u"ImportoDaRateizzare"_s;
-        debitori.select = u"SELECT * FROM ("_s + lista_->SqlDebitori().section(u" ORDER BY "_s, 0, 0) + u") d"_s;
+        debitori.select =
+            u"SELECT * FROM ("_s + lista_->SqlDebitori().section(u" ORDER BY "_s, 0, 0) + u") d"_s;
         debitori.orderBy = u"CodiceFiscale, Denominazione"_s;
         debitori.keyColumns = {u"CodiceFiscale"_s, u"Denominazione"_s};
         debitori.allowAdd = debitori.allowDelete = debitori.allowUpdate = false;
@@ -272,7 +279,8 @@ void ucoGeneraPosizioni::RateizzaPosizioni() {
 }
 
 void ucoGeneraPosizioni::cmdFileXLS_Click() {
-    const auto file = Seams::files().openFile(u"Seleziona il file XLS"_s, {}, u"File Excel 97-2003 (*.xls)"_s);
+    const auto file =
+        Seams::files().openFile(u"Seleziona il file XLS"_s, {}, u"File Excel 97-2003 (*.xls)"_s);
     const bool scelto = file && !file->isEmpty();
     ui->lblNomeFile2->setText(scelto ? *file : QString());
     ui->cmdElabora->setEnabled(scelto);
@@ -302,7 +310,8 @@ void ucoGeneraPosizioni::dbgGenera_InitializeRow(GridRow& r, bool) {
     riga.PEC = r.value(u"PEC"_s).toString();
     riga.flErr = db::Query::integerFrom(r.value(u"flErr"_s)) != 0;
     const PagoPA::EsitoRiga e = lista_->ControllaRiga(riga);
-    for (auto it = e.aspetti.cbegin(); it != e.aspetti.cend(); ++it) r.setCellAppearance(it.key(), it.value());
+    for (auto it = e.aspetti.cbegin(); it != e.aspetti.cend(); ++it)
+        r.setCellAppearance(it.key(), it.value());
     if (!e.segnalazioni.isEmpty()) {
         r.show(kSegnalazioni, e.segnalazioni);
         ui->dbgGenera->model().setColumnHidden(0, kSegnalazioni, false);
@@ -310,7 +319,8 @@ void ucoGeneraPosizioni::dbgGenera_InitializeRow(GridRow& r, bool) {
     if (e.dataMancante) abilitaDataSca();
 }
 
-void ucoGeneraPosizioni::dbgGenera_BeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel, bool& prompt) {
+void ucoGeneraPosizioni::dbgGenera_BeforeRowsDeleted(const QVector<GridRow>& righe, bool& cancel,
+                                                     bool& prompt) {
     if (lista_->flRateizzazione) {
         cancel = true;
         return;
@@ -331,7 +341,9 @@ bool ucoGeneraPosizioni::dbgGenera_KeyDown(int key, Qt::KeyboardModifiers) {
     return true;
 }
 
-void ucoGeneraPosizioni::actRateizza_Changed() { ui->cmdRateizza->setVisible(actRateizza->isVisible()); }
+void ucoGeneraPosizioni::actRateizza_Changed() {
+    ui->cmdRateizza->setVisible(actRateizza->isVisible());
+}
 
 void ucoGeneraPosizioni::dbgGenera_AfterRowsDeleted() {
     lista_->TotaleGenera -= lista_->TotaleEsclusi;
@@ -354,7 +366,8 @@ void ucoGeneraPosizioni::controllaRate(const GridRow& debitore) {
         rate.push_back({data.isValid() ? data.toString(u"dd/MM/yyyy"_s) : d.toString(),
                         db::Query::amountFrom(r.value(u"Importo"_s)).format(2, false)});
     }
-    const PagoPA::EsitoRate e = lista_->ControllaRate(rate, db::Query::amountFrom(debitore.value(u"Totale"_s)));
+    const PagoPA::EsitoRate e =
+        lista_->ControllaRate(rate, db::Query::amountFrom(debitore.value(u"Totale"_s)));
     GridRow d = debitore;
     d.show(kSegnalazioni, e.segnalazioni);
     if (e.errore()) {
@@ -367,7 +380,9 @@ void ucoGeneraPosizioni::controllaRate(const GridRow& debitore) {
     }
 }
 
-void ucoGeneraPosizioni::chkCapitoli_Click() { ui->fraCapitoli->setEnabled(ui->chkCapitoli->isChecked()); }
+void ucoGeneraPosizioni::chkCapitoli_Click() {
+    ui->fraCapitoli->setEnabled(ui->chkCapitoli->isChecked());
+}
 
 void ucoGeneraPosizioni::chkDaPostalizzare_Click() {
     const bool postale = ui->chkDaPostalizzare->isChecked();

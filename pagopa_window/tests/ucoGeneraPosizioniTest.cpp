@@ -20,7 +20,9 @@
 #include <QTest>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -61,7 +63,8 @@ class ucoGeneraPosizioniTest : public prova::ListaGenerazioneProva {
     void cliccaCella(const GridRow& r, const QString& colonna, Qt::KeyboardModifiers m = Qt::NoModifier) {
         Grid& g = griglia();
         g.view()->scrollTo(r.index(colonna));
-        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, m, g.view()->visualRect(r.index(colonna)).center());
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, m,
+                          g.view()->visualRect(r.index(colonna)).center());
         utente::attendi();
     }
 
@@ -88,7 +91,8 @@ TEST_P(ucoGeneraPosizioniTest, FiltersCalcolaAndRowsExcluded) {
     EXPECT_TRUE(trova<QGroupBox>("fraParamGen")->isVisible());
     // The foreign debtor with an unknown code: its reason shown, its cell marked.
     GridRow estero = griglia().model().topRow(2);
-    EXPECT_EQ(estero.value(u"Segnalazioni"_s).toString(), u"IdPaese (codice ISO) anagrafico non corretto!\r\n"_s);
+    EXPECT_EQ(estero.value(u"Segnalazioni"_s).toString(),
+              u"IdPaese (codice ISO) anagrafico non corretto!\r\n"_s);
     EXPECT_EQ(estero.cellAppearance(u"Nazione"_s), u"Annulla"_s);
     EXPECT_FALSE(griglia().model().columnHidden(0, u"Segnalazioni"_s));
     EXPECT_FALSE(pagina_->lista().Generabile());
@@ -155,11 +159,23 @@ TEST_P(ucoGeneraPosizioniTest, ASheetChosenAndLoaded) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     QVector<QVariantList> righe = {{u"TipoDebitore"_s, u"CodiceFiscale"_s, u"Denominazione"_s, u"Indirizzo"_s,
                                     u"CAP"_s, u"Localita"_s, u"Provincia"_s, u"Nazione"_s, u"Telefono"_s,
-                                    u"Email"_s, u"PEC"_s, u"CodiceRiferimento"_s, u"DataScadenza"_s, u"Importo"_s,
-                                    u"Causale"_s}};
+                                    u"Email"_s, u"PEC"_s, u"CodiceRiferimento"_s, u"DataScadenza"_s,
+                                    u"Importo"_s, u"Causale"_s}};
     for (int i = 0; i < 2; ++i)
-        righe << QVariantList{u"CF"_s, u"12345678903"_s, u"Rossi"_s, u"Via Po 1"_s, u"00100"_s, u"Roma"_s,
-                              u"RM"_s, {}, {}, {}, {}, u"R%1"_s.arg(i), QDate(2025, 9, 30), 10.0 * (i + 1),
+        righe << QVariantList{u"CF"_s,
+                              u"12345678903"_s,
+                              u"Rossi"_s,
+                              u"Via Po 1"_s,
+                              u"00100"_s,
+                              u"Roma"_s,
+                              u"RM"_s,
+                              {},
+                              {},
+                              {},
+                              {},
+                              u"R%1"_s.arg(i),
+                              QDate(2025, 9, 30),
+                              10.0 * (i + 1),
                               u"Quota"_s};
     f.write(Biff8::foglio(u"Foglio1"_s, righe));
     f.close();
