@@ -81,13 +81,34 @@ int ListaGenerazione::CalcolaPosizioni(const FiltriAccertamenti& f) {
     return ProdottoGemello ? CaricaAccertamentiImpAcc(f) : CaricaAccertamenti(f);
 }
 
-int ListaGenerazione::inserisci(const QVariantList& valori) {
-    return c_.exec(
-        u"INSERT INTO tmpPD (ID, Anno, Accertamento, CodiceRiferimento, DataScadenza, Importo, Causale, "
-        u"CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, "
-        u"NazioneISO, "
-        u"Telefono, Email, PEC, CliFor, flErr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-        valori);
+std::unique_ptr<db::BulkInsert> ListaGenerazione::scrittura() {
+    return std::make_unique<db::BulkInsert>(c_, u"tmpPD"_s,
+                                            QStringList{u"ID"_s,
+                                                        u"Anno"_s,
+                                                        u"Accertamento"_s,
+                                                        u"CodiceRiferimento"_s,
+                                                        u"DataScadenza"_s,
+                                                        u"Importo"_s,
+                                                        u"Causale"_s,
+                                                        u"CodiceFiscale"_s,
+                                                        u"Denominazione"_s,
+                                                        u"Indirizzo"_s,
+                                                        u"NumeroCivico"_s,
+                                                        u"CAP"_s,
+                                                        u"Localita"_s,
+                                                        u"Provincia"_s,
+                                                        u"Nazione"_s,
+                                                        u"NazioneISO"_s,
+                                                        u"Telefono"_s,
+                                                        u"Email"_s,
+                                                        u"PEC"_s,
+                                                        u"CliFor"_s,
+                                                        u"flErr"_s});
+}
+
+void ListaGenerazione::inserisci(db::BulkInsert& b, const QVariantList& valori) {
+    for (const QVariant& v : valori) b.value(v);
+    b.endRow();
 }
 
 int ListaGenerazione::Righe() {

@@ -14,9 +14,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace db {
+class BulkInsert;
 class Connection;
-}
+}  // namespace db
 
 namespace PagoPA {
 
@@ -149,7 +152,9 @@ class ListaGenerazione {
 
   private:
     db::Connection& c_;
-    int inserisci(const QVariantList& valori);
+    // The rows of tmpPD written in one go, in the order of its columns.
+    std::unique_ptr<db::BulkInsert> scrittura();
+    static void inserisci(db::BulkInsert& b, const QVariantList& valori);
 };
 
 // The instalment amount of a total split in n: the quotient rounded to four

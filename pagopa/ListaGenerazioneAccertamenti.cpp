@@ -16,7 +16,7 @@ namespace {
 
 // A row of the selection read whole, by column name without case.
 struct Letta {
-    QVariantMap m;
+    QHash<QString, QVariant> m;
     QVariant value(const QString& n) const { return m.value(n.toLower()); }
     QString text(const QString& n) const { return value(n).toString(); }
     bool isNull(const QString& n) const { return value(n).isNull(); }
@@ -142,7 +142,7 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
             }
         }
         claNazioni nazioni(&c_);
-        db::Transaction t(c_);
+        const auto scrivi = scrittura();
         for (const Letta& q : trovate) {
             const int numReg = q.toInt(u"NumReg"_s);
             const int anno = q.toInt(u"Anno"_s);
@@ -173,30 +173,30 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
             const QString cellulare = q.text(u"Cellulare"_s);
             const QString telefono = cellulare.isEmpty() ? q.text(u"Telefono"_s) : cellulare;
             ++righe;
-            inserisci({righe,
-                       anno,
-                       numReg,
-                       QString::number(anno) + u"A"_s + QString::number(numReg),
-                       q.isNull(u"DataSca"_s) ? QVariant() : QVariant(q.date(u"DataSca"_s)),
-                       qint64(importo.raw()),
-                       q.text(u"Descrizione"_s).left(100),
-                       q.text(u"CodFisc"_s).left(16),
-                       q.text(u"RagSoc"_s).left(50),
-                       via.left(50),
-                       civico.left(5),
-                       q.text(u"Cap"_s).left(5),
-                       q.text(u"Localita"_s).left(50),
-                       provincia,
-                       nazione,
-                       iso,
-                       telefono.left(35),
-                       q.text(u"email"_s).left(120).trimmed(),
-                       q.text(u"PEC"_s).left(120).trimmed(),
-                       q.toInt(u"CliFor"_s),
-                       errore ? 1 : 0});
+            inserisci(*scrivi, {righe,
+                                anno,
+                                numReg,
+                                QString::number(anno) + u"A"_s + QString::number(numReg),
+                                q.isNull(u"DataSca"_s) ? QVariant() : QVariant(q.date(u"DataSca"_s)),
+                                qint64(importo.raw()),
+                                q.text(u"Descrizione"_s).left(100),
+                                q.text(u"CodFisc"_s).left(16),
+                                q.text(u"RagSoc"_s).left(50),
+                                via.left(50),
+                                civico.left(5),
+                                q.text(u"Cap"_s).left(5),
+                                q.text(u"Localita"_s).left(50),
+                                provincia,
+                                nazione,
+                                iso,
+                                telefono.left(35),
+                                q.text(u"email"_s).left(120).trimmed(),
+                                q.text(u"PEC"_s).left(120).trimmed(),
+                                q.toInt(u"CliFor"_s),
+                                errore ? 1 : 0});
             TotaleGenera += importo;
         }
-        t.commit();
+        scrivi->finish();
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return Righe();

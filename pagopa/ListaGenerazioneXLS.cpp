@@ -97,13 +97,13 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
     claNazioni nazioni(&c_);
     int id = 0;
     try {
-        db::Transaction t(c_);
+        const auto scrivi = scrittura();
         for (int r = 1; r < f.righe; ++r) {
             bool vuota = true;
             for (int i = 0; i < kIntestazioni.size() && vuota; ++i) vuota = testo(f, r, i).isEmpty();
             if (vuota) continue;
             const auto rifiuta = [&](const QString& messaggio) {
-                t.commit();
+                scrivi->finish();  // the rows before stay in the list
                 Seams::prompt().error(u"Riga "_s + QString::number(r + 1) + u": "_s + messaggio);
             };
             const QString tipo = testo(f, r, TipoDebitore).toUpper();
@@ -144,30 +144,30 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
                 nazione = u"ITALIA"_s;
             }
             ++id;
-            inserisci({id,
-                       Anno,
-                       QVariant(),
-                       testo(f, r, CodiceRiferimento).left(35),
-                       data(f.cella(r, DataScadenza)),
-                       qint64(somma.raw()),
-                       testo(f, r, Causale).left(100),
-                       testo(f, r, CodiceFiscale).left(16),
-                       testo(f, r, Denominazione).left(50),
-                       via.trimmed().left(50),
-                       civico.trimmed().left(5),
-                       testo(f, r, Cap).left(5),
-                       testo(f, r, Localita).left(50),
-                       provincia,
-                       nazione,
-                       iso,
-                       testo(f, r, Telefono).left(35),
-                       testo(f, r, Email).left(120),
-                       testo(f, r, Pec).left(120),
-                       QVariant(),
-                       errato ? 1 : 0});
+            inserisci(*scrivi, {id,
+                                Anno,
+                                QVariant(),
+                                testo(f, r, CodiceRiferimento).left(35),
+                                data(f.cella(r, DataScadenza)),
+                                qint64(somma.raw()),
+                                testo(f, r, Causale).left(100),
+                                testo(f, r, CodiceFiscale).left(16),
+                                testo(f, r, Denominazione).left(50),
+                                via.trimmed().left(50),
+                                civico.trimmed().left(5),
+                                testo(f, r, Cap).left(5),
+                                testo(f, r, Localita).left(50),
+                                provincia,
+                                nazione,
+                                iso,
+                                testo(f, r, Telefono).left(35),
+                                testo(f, r, Email).left(120),
+                                testo(f, r, Pec).left(120),
+                                QVariant(),
+                                errato ? 1 : 0});
             TotaleGenera += somma;
         }
-        t.commit();
+        scrivi->finish();
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return -1;
