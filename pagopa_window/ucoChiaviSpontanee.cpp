@@ -28,14 +28,33 @@ GridBand bandaChiavi() {
     b.columns = {
         GridColumn(u"Chiave"_s, u"Chiave Prestaz."_s, 8).maxLength(4).position(0),
         GridColumn(u"Conto1"_s, u"Conto Fin."_s, 16).maxLength(20).button().typing(true).position(1),
-        GridColumn(u"Conto2"_s, u"Conto 2. (opzionale)"_s, 16).maxLength(20).button().typing(true).position(2),
+        GridColumn(u"Conto2"_s, u"Conto 2. (opzionale)"_s, 16)
+            .maxLength(20)
+            .button()
+            .typing(true)
+            .position(2),
         GridColumn(u"Importo2"_s, u"Importo 2. (opzionale)"_s, 12).importo().valuta().position(3),
-        GridColumn(u"Conto3"_s, u"Conto 3. (opzionale)"_s, 16).maxLength(20).button().typing(true).position(4),
+        GridColumn(u"Conto3"_s, u"Conto 3. (opzionale)"_s, 16)
+            .maxLength(20)
+            .button()
+            .typing(true)
+            .position(4),
         GridColumn(u"Importo3"_s, u"Importo 3. (opzionale)"_s, 12).importo().valuta().position(5),
-        GridColumn(u"Conto4"_s, u"Conto 4. (opzionale)"_s, 16).maxLength(20).button().typing(true).position(6),
+        GridColumn(u"Conto4"_s, u"Conto 4. (opzionale)"_s, 16)
+            .maxLength(20)
+            .button()
+            .typing(true)
+            .position(6),
         GridColumn(u"Importo4"_s, u"Importo 4. (opzionale)"_s, 12).importo().valuta().position(7),
-        GridColumn(u"CodSep"_s, u"Attività Separata"_s, 20).valueList(u"TabSep"_s).hide(!e.GestSep).position(8),
-        GridColumn(u"CodCdC"_s, u"Centro di Costo"_s, 20).valueList(u"CdC"_s).maxLength(9).hide(!e.GestCdC).position(9),
+        GridColumn(u"CodSep"_s, u"Attività Separata"_s, 20)
+            .valueList(u"TabSep"_s)
+            .hide(!e.GestSep)
+            .position(8),
+        GridColumn(u"CodCdC"_s, u"Centro di Costo"_s, 20)
+            .valueList(u"CdC"_s)
+            .maxLength(9)
+            .hide(!e.GestCdC)
+            .position(9),
         GridColumn(u"CodCdR"_s, u"Centro di Resp."_s, 20).intero().hide(gemello || !e.GestCdR).position(10),
         GridColumn(u"CodUPB"_s, u"UPB"_s, 20).intero().hide(gemello || !e.GestUPB).position(11),
         GridColumn(u"Delibera"_s, u"Delibera"_s, 15).maxLength(50).position(12),
@@ -43,7 +62,9 @@ GridBand bandaChiavi() {
     return b;
 }
 
-Amount importo(const GridRow& r, const QString& k) { return db::Query::amountFrom(r.value(k)); }
+Amount importo(const GridRow& r, const QString& k) {
+    return db::Query::amountFrom(r.value(k));
+}
 
 }  // namespace
 
@@ -52,7 +73,9 @@ ucoChiaviSpontanee::ucoChiaviSpontanee(QWidget* parent)
     ui->setupUi(this);
     Grid& g = *ui->dbgSpontanee;
     g.events().initializeRow = [this](GridRow& r, bool reInit) { dbgSpontanee_InitializeRow(r, reInit); };
-    g.events().beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgSpontanee_BeforeRowUpdate(r, cancel); };
+    g.events().beforeRowUpdate = [this](GridRow& r, bool& cancel) {
+        dbgSpontanee_BeforeRowUpdate(r, cancel);
+    };
     g.events().afterCellUpdate = [this](GridRow& r, const QString& k) { dbgSpontanee_AfterCellUpdate(r, k); };
     g.events().activeRowChanged = [this](GridRow& r) { dbgSpontanee_ActiveRowChanged(r); };
     g.events().clickCellButton = [this](GridRow& r, const QString& k) { dbgSpontanee_ClickCellButton(r, k); };
@@ -64,7 +87,9 @@ ucoChiaviSpontanee::ucoChiaviSpontanee(QWidget* parent)
 
 ucoChiaviSpontanee::~ucoChiaviSpontanee() = default;
 
-Grid* ucoChiaviSpontanee::griglia() const { return ui->dbgSpontanee; }
+Grid* ucoChiaviSpontanee::griglia() const {
+    return ui->dbgSpontanee;
+}
 
 bool ucoChiaviSpontanee::MostraConfigurazioneSpontanee(claPagoPaCfg& cfg, bool rettificaPD) {
     if (isVisible() && cfg_) return true;

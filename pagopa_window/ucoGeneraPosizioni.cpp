@@ -112,6 +112,7 @@ ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
     chkRaggruppa_Click();
     mnuGeneraPD_Click();
     nascondiElenco();
+    abilitaDataSca();
 }
 
 ucoGeneraPosizioni::~ucoGeneraPosizioni() = default;

@@ -21,7 +21,9 @@
 
 using namespace Qt::StringLiterals;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -35,7 +37,7 @@ class ChiaviSpontaneeGriglia : public ::testing::TestWithParam<DbKind> {
         auto p = std::make_unique<Pickers>();
         p->add(Conti::Ricerche, [](const QVariantMap&) -> std::optional<QVariantMap> {
             return QVariantMap{{u"Tipo"_s, u"E"_s}, {u"Titolo"_s, 3}, {u"Categoria"_s, 1},
-                               {u"Capitolo"_s, 2}, {u"Voce"_s, 0}, {u"Descrizione"_s, u"Diritti"_s}};
+                               {u"Capitolo"_s, 2},  {u"Voce"_s, 0},   {u"Descrizione"_s, u"Diritti"_s}};
         });
         Seams::setPickers(std::move(p));
         cfg_.PagoPaPosizioniSpontanee = u"<Abilita>1<TARI>E 1.2.3.0||0,00|0||0|0||0,00||0,00|"_s;
@@ -52,10 +54,13 @@ class ChiaviSpontaneeGriglia : public ::testing::TestWithParam<DbKind> {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
     }
     Grid& g() { return *frame_->griglia(); }
-    QPushButton* pulsante(const char* nome) { return frame_->findChild<QPushButton*>(QString::fromLatin1(nome)); }
+    QPushButton* pulsante(const char* nome) {
+        return frame_->findChild<QPushButton*>(QString::fromLatin1(nome));
+    }
     void cella(const GridRow& r, const QString& colonna) {
         g().view()->scrollTo(r.index(colonna));
-        QTest::mouseClick(g().view()->viewport(), Qt::LeftButton, {}, g().view()->visualRect(r.index(colonna)).center());
+        QTest::mouseClick(g().view()->viewport(), Qt::LeftButton, {},
+                          g().view()->visualRect(r.index(colonna)).center());
         utente::attendi();
     }
     // A cell's text replaced at the keyboard.
@@ -121,8 +126,9 @@ TEST_P(ChiaviSpontaneeGriglia, TheExcessKeyTakesOnlyItsMainAccount) {
     utente::attendi();
     EXPECT_EQ(eccedenze.value(u"Conto1"_s).toString(), u"E 3.1.2.0"_s);
     utente::clicca(pulsante("cmdConferma"));
-    EXPECT_EQ(cfg_.PagoPaPosizioniSpontanee,
-              u"<Abilita>1<####>E 3.1.2.0||0,00|0||0|0||0,00||0,00|<TARI>E 1.2.3.0||0,00|0||0|0||0,00||0,00|"_s);
+    EXPECT_EQ(
+        cfg_.PagoPaPosizioniSpontanee,
+        u"<Abilita>1<####>E 3.1.2.0||0,00|0||0|0||0,00||0,00|<TARI>E 1.2.3.0||0,00|0||0|0||0,00||0,00|"_s);
 
     // Shown again, the stored excess key keeps the button hidden.
     apri(true);

@@ -82,9 +82,17 @@ TEST_P(ucoGeneraPosizioniTest, FiltersCalcolaAndRowsExcluded) {
     EXPECT_EQ(prompt_->last(), u"Attenzione, la data iniziale non è corretta!"_s);
     EXPECT_FALSE(griglia().isVisible());
 
+    // Assessment 2 fell due yesterday.
+    c().exec(u"UPDATE Accertamenti SET DataSca = ? WHERE NumReg = 2"_s, {QDate(2025, 6, 1)});
+    EXPECT_FALSE(trova<QLineEdit>("txtDataSca")->isEnabled());
     scrivi("txtDataAccDal", u"01/01/2025"_s);
     utente::clicca(calcola);
     ASSERT_TRUE(griglia().isVisible());
+    // It comes first: within a debtor the list is in due-date order.
+    EXPECT_EQ(griglia().model().topRow(0).value(u"Segnalazioni"_s).toString(),
+              u"Data scadenza nel passato!\r\n"_s);
+    EXPECT_EQ(griglia().model().topRow(0).cellAppearance(u"DataScadenza"_s), u"Annulla"_s);
+    EXPECT_TRUE(trova<QLineEdit>("txtDataSca")->isEnabled());
     EXPECT_EQ(griglia().caption(), u"Elenco Accertamenti trovati (3)"_s);
     EXPECT_EQ(trova<QGroupBox>("fraGenera")->title(), u"Totale: € 150,00"_s);
     EXPECT_FALSE(trova<QPushButton>("cmdRateizza")->isVisible());
@@ -97,15 +105,15 @@ TEST_P(ucoGeneraPosizioniTest, FiltersCalcolaAndRowsExcluded) {
     EXPECT_FALSE(griglia().model().columnHidden(0, u"Segnalazioni"_s));
     EXPECT_FALSE(pagina_->lista().Generabile());
 
-    // Two rows selected with the mouse and excluded with Delete.
+    // The two rows in error selected with the mouse and excluded with Delete.
     cliccaCella(griglia().model().topRow(0), u"Denominazione"_s);
     cliccaCella(griglia().model().topRow(2), u"Denominazione"_s, Qt::ControlModifier);
     prompt_->answer(Answer::Yes);
     utente::premi(Qt::Key_Delete);
     EXPECT_EQ(prompt_->shown().back().text, u"Confermi l'esclusione delle righe selezionate?"_s);
     EXPECT_EQ(griglia().caption(), u"Elenco Accertamenti trovati (1)"_s);
-    EXPECT_EQ(trova<QGroupBox>("fraGenera")->title(), u"Totale: € 30,00"_s);
-    EXPECT_TRUE(pagina_->lista().Generabile());
+    EXPECT_EQ(trova<QGroupBox>("fraGenera")->title(), u"Totale: € 70,00"_s);
+    EXPECT_TRUE(pagina_->lista().Generabile());  // both rows in error are out
 
     // "No" keeps the row.
     cliccaCella(griglia().model().topRow(0), u"Denominazione"_s);
