@@ -14,15 +14,28 @@ namespace PagoPA {
 
 namespace {
 
-// A row of the selection read whole, by column name without case.
-struct Letta {
-    QHash<QString, QVariant> m;
-    QVariant value(const QString& n) const { return m.value(n.toLower()); }
-    QString text(const QString& n) const { return value(n).toString(); }
-    bool isNull(const QString& n) const { return value(n).isNull(); }
-    int toInt(const QString& n) const { return int(db::Query::integerFrom(value(n))); }
-    Amount amount(const QString& n) const { return db::Query::amountFrom(value(n)); }
-    QDate date(const QString& n) const { return Date::fromStored(value(n)); }
+// The columns of the selection, in the order SqlAccertamenti lists them.
+enum Colonna {
+    cAnno,
+    cNumReg,
+    cDataReg,
+    cDescrizione,
+    cCliForCodice,
+    cDataSca,
+    cResiduo,
+    cCodFisc,
+    cRagSoc,
+    cIndirizzo,
+    cCap,
+    cLocalita,
+    cProvincia,
+    cIdPaese,
+    cNazione,
+    cCellulare,
+    cTelefono,
+    cEmail,
+    cPEC,
+    cColonne
 };
 
 struct Capitolo {
@@ -131,29 +144,30 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
         const QString sql = SqlAccertamenti(f, b);
         // The rows are read whole before tmpPD is written: the server kind keeps
         // one open result per connection.
-        QVector<Letta> trovate;
+        QVector<QVariantList> trovate;
         {
             auto q = c_.query(sql, b);
-            const QStringList nomi = q.columnNames();
             while (q.next()) {
-                Letta l;
-                for (int i = 0; i < nomi.size(); ++i) l.m.insert(nomi[i].toLower(), q.value(i));
-                trovate << l;
+                QVariantList r;
+                r.reserve(cColonne);
+                for (int i = 0; i < cColonne; ++i) r << q.value(i);
+                trovate << std::move(r);
             }
         }
         claNazioni nazioni(&c_);
         const auto scrivi = scrittura();
-        for (const Letta& q : trovate) {
-            const int numReg = q.toInt(u"NumReg"_s);
-            const int anno = q.toInt(u"Anno"_s);
-            const Amount importo = q.amount(u"Residuo"_s);
-            QString via = q.text(u"Indirizzo"_s), civico;
+        for (const QVariantList& r : trovate) {
+            const auto testo = [&](Colonna k) { return r[k].toString(); };
+            const int numReg = int(db::Query::integerFrom(r[cNumReg]));
+            const int anno = int(db::Query::integerFrom(r[cAnno]));
+            const Amount importo = db::Query::amountFrom(r[cResiduo]);
+            QString via = testo(cIndirizzo), civico;
             if (f.separaCivico) Condivisa::ScomponiIndirizzo(via, via, civico);
-            const QString provincia = q.text(u"Provincia"_s).left(2);
+            const QString provincia = testo(cProvincia).left(2);
             QString nazione, iso;
             bool errore = false;
             if (provincia.compare(u"EE"_s, Qt::CaseInsensitive) == 0) {
-                const QString idPaese = q.text(u"IdPaese"_s).trimmed();
+                const QString idPaese = testo(cIdPaese).trimmed();
                 if (!idPaese.isEmpty()) {
                     iso = idPaese;
                     if (nazioni.CercaNazione({}, idPaese))
@@ -161,7 +175,7 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
                     else
                         errore = true;
                 } else {
-                    nazione = q.text(u"Nazione"_s).trimmed().left(35);
+                    nazione = testo(cNazione).trimmed().left(35);
                     if (!nazione.isEmpty()) {
                         if (nazioni.CercaNazione(nazione))
                             iso = nazioni.CodISOA2;
@@ -170,29 +184,30 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
                     }
                 }
             }
-            const QString cellulare = q.text(u"Cellulare"_s);
-            const QString telefono = cellulare.isEmpty() ? q.text(u"Telefono"_s) : cellulare;
+            const QString cellulare = testo(cCellulare);
+            const QString telefono = cellulare.isEmpty() ? testo(cTelefono) : cellulare;
+            const QDate scadenza = Date::fromStored(r[cDataSca]);
             ++righe;
             inserisci(*scrivi, {righe,
                                 anno,
                                 numReg,
                                 QString::number(anno) + u"A"_s + QString::number(numReg),
-                                q.isNull(u"DataSca"_s) ? QVariant() : QVariant(q.date(u"DataSca"_s)),
+                                scadenza.isValid() ? QVariant(scadenza) : QVariant(),
                                 qint64(importo.raw()),
-                                q.text(u"Descrizione"_s).left(100),
-                                q.text(u"CodFisc"_s).left(16),
-                                q.text(u"RagSoc"_s).left(50),
+                                testo(cDescrizione).left(100),
+                                testo(cCodFisc).left(16),
+                                testo(cRagSoc).left(50),
                                 via.left(50),
                                 civico.left(5),
-                                q.text(u"Cap"_s).left(5),
-                                q.text(u"Localita"_s).left(50),
+                                testo(cCap).left(5),
+                                testo(cLocalita).left(50),
                                 provincia,
                                 nazione,
                                 iso,
                                 telefono.left(35),
-                                q.text(u"email"_s).left(120).trimmed(),
-                                q.text(u"PEC"_s).left(120).trimmed(),
-                                q.toInt(u"CliFor"_s),
+                                testo(cEmail).left(120).trimmed(),
+                                testo(cPEC).left(120).trimmed(),
+                                int(db::Query::integerFrom(r[cCliForCodice])),
                                 errore ? 1 : 0});
             TotaleGenera += importo;
         }
