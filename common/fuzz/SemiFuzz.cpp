@@ -1,6 +1,6 @@
 // Writes the first inputs of the fuzz targets into a folder: a small workbook of
 // each kind, with texts, numbers, dates and a defined name.
-#include "common/tests/Biff8Prova.h"
+#include "common/testing/Biff8Prova.h"
 
 #include <xlsxwriter.h>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "common/excel/ModelloExcel.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/testing/Biff8Prova.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "common/tests/Biff8Prova.h"
 #include "common/values/Cp1252.h"
 
 #include <gtest/gtest.h>

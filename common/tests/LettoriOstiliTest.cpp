@@ -5,7 +5,7 @@
 
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ModelloExcel.h"
-#include "common/tests/Biff8Prova.h"
+#include "common/testing/Biff8Prova.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
