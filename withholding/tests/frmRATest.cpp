@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,15 +153,22 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
     frmRA vuota;
     vuota.EsportaAnagrafiche();
     EXPECT_EQ(prompt_->last(), u"Nessun documento selezionato!"_s);
-    // The CU of 2025 is not written by this version; the tab comes with the 2015 one.
+    // The first press of the CU button shows the certificate page; the next one
+    // asks for the lump-sum notice while orange rows are listed, then confirms.
     auto* tab = f.findChild<QTabWidget*>(u"TabRA"_s);
     EXPECT_FALSE(tab->isTabVisible(1));
-    f.ElaboraCU2015(false);
+    f.ElaboraCU(2025, false);
     EXPECT_TRUE(tab->isTabVisible(1));
     EXPECT_EQ(f.findChild<QLineEdit*>(u"txtRappCarica"_s)->text(), u"14"_s);
+    f.ElaboraCU(2025, false);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, per procedere occorre dichiarare di aver letto l'informativa relativa a forfettari e vantaggiati"_s);
+    f.findChild<QCheckBox*>(u"chkForfettari"_s)->setChecked(true);
     prompt_->answer(Answer::No);
-    f.ElaboraCU2015(false);
-    EXPECT_EQ(prompt_->last(), u"Confermi l'elaborazione dei dati per la dichiarazione CU2015?"_s);
+    f.ElaboraCU(2025, false);
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'elaborazione dei dati per la dichiarazione CU2025 (Redditi 2024)?"_s);
 }
 
 TEST_P(frmRAProva, PaidByTwoOrdersTheTotalDoesNotStandOut) {
