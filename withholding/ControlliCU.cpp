@@ -36,28 +36,43 @@ bool tra(const QString& valore, std::initializer_list<const char16_t*> ammessi) 
 // The exceptional-events codes of the body a year allows; nullopt: any.
 bool eventoEnteAmmesso(int anno, int codice) {
     switch (anno) {
-    case 2016: return tra(codice, {0, 1, 3, 6});
-    case 2017: return tra(codice, {0, 1, 3, 8});
-    case 2018: return tra(codice, {0, 1, 5});
-    case 2019: return tra(codice, {0, 1, 3});
-    case 2020: return tra(codice, {0, 1, 15});
-    case 2021: return tra(codice, {0, 1, 99});
-    case 2022: return tra(codice, {0, 1, 2, 99});
-    case 2023:
-    case 2024: return tra(codice, {0, 1, 99});
-    default: return true;
+        case 2016:
+            return tra(codice, {0, 1, 3, 6});
+        case 2017:
+            return tra(codice, {0, 1, 3, 8});
+        case 2018:
+            return tra(codice, {0, 1, 5});
+        case 2019:
+            return tra(codice, {0, 1, 3});
+        case 2020:
+            return tra(codice, {0, 1, 15});
+        case 2021:
+            return tra(codice, {0, 1, 99});
+        case 2022:
+            return tra(codice, {0, 1, 2, 99});
+        case 2023:
+        case 2024:
+            return tra(codice, {0, 1, 99});
+        default:
+            return true;
     }
 }
 
 bool eventoPercipienteAmmesso(int anno, const QString& codice) {
     switch (anno) {
-    case 2019: return tra(codice, {u"1", u"3"});
-    case 2020: return tra(codice, {u"1", u"15"});
-    case 2021: return tra(codice, {u"1", u"99"});
-    case 2022: return tra(codice, {u"1", u"2", u"99"});
-    case 2023:
-    case 2024: return tra(codice, {u"1", u"99"});
-    default: return tra(codice, {u"1", u"2", u"3", u"4", u"6", u"8"});
+        case 2019:
+            return tra(codice, {u"1", u"3"});
+        case 2020:
+            return tra(codice, {u"1", u"15"});
+        case 2021:
+            return tra(codice, {u"1", u"99"});
+        case 2022:
+            return tra(codice, {u"1", u"2", u"99"});
+        case 2023:
+        case 2024:
+            return tra(codice, {u"1", u"99"});
+        default:
+            return tra(codice, {u"1", u"2", u"3", u"4", u"6", u"8"});
     }
 }
 
@@ -75,20 +90,24 @@ int codiceNonSoggetti(int anno, bool ivaORitenuta) {
 bool codiceAmmesso(int anno, int codice, QString& chiusura) {
     chiusura = u")"_s;
     switch (anno) {
-    case 2018: return tra(codice, {0, 1, 5, 6, 7});
-    case 2019: return codice == 0 || codice == 1 || (codice >= 5 && codice <= 11);
-    case 2020: return codice == 0 || codice == 1 || (codice >= 5 && codice <= 13);
-    case 2021:
-    case 2022:
-    case 2023:
-        chiusura = u") Codici ammessi: 2, 4, 6, 8, 9, 13, 14, 21, 22, 23, 24"_s;
-        if (anno == 2021) return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 21, 22, 23, 24});
-        if (anno == 2022) return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 21, 22, 23, 24});
-        return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 20, 21, 22, 23, 24});
-    case 2024:
-        chiusura = u") Codici ammessi: 2, 4, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 22, 23, 25, 26"_s;
-        return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 22, 23, 25, 26});
-    default: return tra(codice, {0, 1, 2, 5, 6, 7});
+        case 2018:
+            return tra(codice, {0, 1, 5, 6, 7});
+        case 2019:
+            return codice == 0 || codice == 1 || (codice >= 5 && codice <= 11);
+        case 2020:
+            return codice == 0 || codice == 1 || (codice >= 5 && codice <= 13);
+        case 2021:
+        case 2022:
+        case 2023:
+            chiusura = u") Codici ammessi: 2, 4, 6, 8, 9, 13, 14, 21, 22, 23, 24"_s;
+            if (anno == 2021) return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 21, 22, 23, 24});
+            if (anno == 2022) return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 21, 22, 23, 24});
+            return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 20, 21, 22, 23, 24});
+        case 2024:
+            chiusura = u") Codici ammessi: 2, 4, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 22, 23, 25, 26"_s;
+            return tra(codice, {0, 2, 4, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 22, 23, 25, 26});
+        default:
+            return tra(codice, {0, 1, 2, 5, 6, 7});
     }
 }
 
@@ -99,7 +118,8 @@ const QString kAnnotazioneSospesi =
 void controllaEnte(const claCU& cu, int anno, QString& esito) {
     auto riga = [&](const QString& t) { esito += t + kFine; };
     if (vuoto(cu.CodiceFiscale)) riga(u"Codice Fiscale dell'Ente mancante!"_s);
-    if (!Globale::ControllaCodiceFiscale(cu.CodiceFiscale.trimmed())) riga(u"Codice Fiscale dell'Ente errato!"_s);
+    if (!Globale::ControllaCodiceFiscale(cu.CodiceFiscale.trimmed()))
+        riga(u"Codice Fiscale dell'Ente errato!"_s);
     if (vuoto(cu.Denominazione)) riga(u"Denominazione dell'Ente mancante!"_s);
     if (vuoto(cu.Comune)) riga(u"Comune dell'Ente mancante!"_s);
     if (vuoto(cu.Provincia)) riga(u"Provincia dell'Ente mancante!"_s);
@@ -149,13 +169,15 @@ void controllaDettaglio(claCUDettaglio& d, int anno, QString& esito) {
     if (d.ImportoLordo < Amount()) riga(u"Importo lordo del dettaglio con importo negativo!"_s, unito);
     if (d.ImportoLordo != d.ImportoNS) {
         if (d.ImponibileRA.isZero()) riga(u"Imponibile RA del dettaglio mancante!"_s, completo);
-        if ((d.ImportoRA + d.ImportoRI).isZero()) riga(u"Importo ritenuta del dettaglio mancante!"_s, completo);
+        if ((d.ImportoRA + d.ImportoRI).isZero())
+            riga(u"Importo ritenuta del dettaglio mancante!"_s, completo);
     }
     if (!d.ImportoNS.isZero() && d.Codice == 0)
         d.Codice = codiceNonSoggetti(anno, !d.ImportoIVA.isZero() || !d.ImportoRA.isZero());
     if (d.Causale == u"N"_s)
-        esito += u"La procedura non gestisce le causali 'N' relative alle attività sportive dilettantistiche! ("_s +
-                 d.Cognome + u' ' + d.Nome + d.Denominazione + u')' + kFine;
+        esito +=
+            u"La procedura non gestisce le causali 'N' relative alle attività sportive dilettantistiche! ("_s +
+            d.Cognome + u' ' + d.Nome + d.Denominazione + u')' + kFine;
     if (!d.ImportoINPS.isZero()) {
         d.TipoRapportoEP = u"09"_s;
         if (d.CodiceFiscaleEP.isEmpty() || !Globale::ControllaCodiceFiscale(d.CodiceFiscaleEP.trimmed()))
@@ -186,7 +208,8 @@ void controllaDettaglio(claCUDettaglio& d, int anno, QString& esito) {
             esito += u"Codice categoria particolare errato! (vedi tabella G) ("_s + unito +
                      u") Codici ammessi: B, C, D, E, F, G, H, K, L, T1, T2, T3, T4, Z, Z2, Z3, Z4"_s + kFine;
         if (!d.EventiEcz.isEmpty()) {
-            if (!eventoPercipienteAmmesso(anno, d.EventiEcz)) riga(u"Codice evento eccezionale errato!"_s, unito);
+            if (!eventoPercipienteAmmesso(anno, d.EventiEcz))
+                riga(u"Codice evento eccezionale errato!"_s, unito);
             d.Annotazioni = kAnnotazioneSospesi;
         }
     }

@@ -685,21 +685,24 @@ class Raccolta {
 QString SelectPercipienti(int annoTracciato) {
     const Tracciato* t = tracciato(annoTracciato);
     if (!t) throw std::invalid_argument("CU: no gathering for layout " + std::to_string(annoTracciato));
-    // Headers without a point-6 code are one group whether it is empty or missing.
+    // Headers without a point-6 code are one group whether it is empty or missing;
+    // an amount left empty on a header counts as 0 in the sums of two columns.
     const QString codiceRA = t->codiceRA ? u"COALESCE(PrimaNotaTesta.CodiceRA, '')"_s : QString();
     const QString interna =
         u"SELECT PrimaNotaTesta.CliFor, PrimaNotaTesta.CollProf, "_s +
         (t->codiceRA ? codiceRA + u" AS CodiceRA, "_s : QString()) +
-        u"SUM(PrimaNotaTesta.TotImpRA + PrimaNotaTesta.TotNS) AS TotLordo, SUM(PrimaNotaTesta.TotIva) AS "
-        u"TotIVA, "
+        u"SUM(COALESCE(PrimaNotaTesta.TotImpRA, 0) + COALESCE(PrimaNotaTesta.TotNS, 0)) AS TotLordo, "
+        u"SUM(PrimaNotaTesta.TotIva) AS TotIVA, "
         u"SUM(PrimaNotaTesta.TotNS) AS TotNS, SUM(PrimaNotaTesta.TotEsenti) AS TotEsentiT, "
         u"SUM(PrimaNotaTesta.TotImpRA) AS TotImp, SUM(PrimaNotaTesta.TotRA) AS RitAcc, "
         u"SUM(PrimaNotaTesta.TotINPS) AS INPS, SUM(PrimaNotaTesta.TotINPSEnte) AS INPSEnte, "
         u"SUM(PrimaNotaTesta.TotSpese) AS Spese, "
         u"SUM(CASE WHEN PrimaNotaTesta.FlInsDatiINPS <> 0 THEN PrimaNotaTesta.TotINPSDovuto "
-        u"ELSE PrimaNotaTesta.TotINPS + PrimaNotaTesta.TotINPSEnte END) AS INPSDovuto, "
+        u"ELSE COALESCE(PrimaNotaTesta.TotINPS, 0) + COALESCE(PrimaNotaTesta.TotINPSEnte, 0) END) AS "
+        u"INPSDovuto, "
         u"SUM(CASE WHEN PrimaNotaTesta.FlInsDatiINPS <> 0 THEN PrimaNotaTesta.TotINPSVersato "
-        u"ELSE PrimaNotaTesta.TotINPS + PrimaNotaTesta.TotINPSEnte END) AS INPSVersato "
+        u"ELSE COALESCE(PrimaNotaTesta.TotINPS, 0) + COALESCE(PrimaNotaTesta.TotINPSEnte, 0) END) AS "
+        u"INPSVersato "
         u"FROM PrimaNotaTesta WHERE "_s +
         (t->flRitenuta ? u"PrimaNotaTesta.FlRitenuta <> 0 AND "_s : QString()) +
         u"PrimaNotaTesta.DataPagRA >= ? AND PrimaNotaTesta.DataPagRA < ? "

@@ -49,7 +49,8 @@ TEST_F(ControlliCU, FindingsInTheirOrderAndWords) {
         {"complete", 2024, [](claCU&) {}, {}},
         {"signed in the income year", 2024, [](claCU& cu) { cu.DataFirma = QDate(2024, 12, 1); },
          u"Anno della firma errato!"_s + f},
-        {"intermediary without date", 2024, [](claCU& cu) { cu.CodiceFiscaleIntermediario = u"01234567897"_s; },
+        {"intermediary without date", 2024,
+         [](claCU& cu) { cu.CodiceFiscaleIntermediario = u"01234567897"_s; },
          u"Data dell'impegno dell'intermediario mancante!"_s + f},
         {"intermediary dated 2021, layout 2024", 2024,
          [](claCU& cu) {
@@ -89,7 +90,8 @@ TEST_F(ControlliCU, FindingsInTheirOrderAndWords) {
              cu.RappCodiceFiscale = u"RSSMRA70A01F205X"_s;
              cu.EventiEcz = 3;
          },
-         u"Codice Fiscale dell'Ente errato!\r\nCodice Fiscale del rappresentante legale errato!\r\nCodice evento "
+         u"Codice Fiscale dell'Ente errato!\r\nCodice Fiscale del rappresentante legale errato!\r\nCodice "
+         u"evento "
          u"eccezionale dell'Ente errato!\r\n"_s},
         {"a person without identity", 2024,
          [&](claCU& cu) {
@@ -112,10 +114,12 @@ TEST_F(ControlliCU, FindingsInTheirOrderAndWords) {
              s.CodiceComune = {};
          },
          u"Codice comune del dettaglio mancante! (STUDIO ASSOCIATO VERDI)\r\nImporto lordo del dettaglio con "
-         u"importo negativo! (STUDIO ASSOCIATO VERDI)\r\nImponibile RA del dettaglio mancante! (STUDIO ASSOCIATO "
+         u"importo negativo! (STUDIO ASSOCIATO VERDI)\r\nImponibile RA del dettaglio mancante! (STUDIO "
+         u"ASSOCIATO "
          u"VERDI)\r\nImporto ritenuta del dettaglio mancante! (STUDIO ASSOCIATO VERDI)\r\n"_s},
         {"social security without its body", 2024, [&](claCU& cu) { d(cu, 1).ImportoINPS = euro(100); },
-         u"Codice fiscale dell'Ente di Previdenza mancante o errato! (BIANCHI LAURA)\r\nDenominazione dell'Ente "
+         u"Codice fiscale dell'Ente di Previdenza mancante o errato! (BIANCHI LAURA)\r\nDenominazione "
+         u"dell'Ente "
          u"di Previdenza mancante! (BIANCHI LAURA)\r\nCodice dell'Ente di Previdenza mancante! (BIANCHI "
          u"LAURA)\r\nImporto dovuto all'Ente di Previdenza mancante! (BIANCHI LAURA)\r\n"_s},
         {"INPS category", 2024,
@@ -129,12 +133,15 @@ TEST_F(ControlliCU, FindingsInTheirOrderAndWords) {
          },
          u"Categoria di appartenenza INPS mancante o errata! (BIANCHI LAURA)\r\n"_s},
         {"causal N", 2024, [&](claCU& cu) { d(cu, 2).Causale = u"N"_s; },
-         u"La procedura non gestisce le causali 'N' relative alle attività sportive dilettantistiche! ( STUDIO "
+         u"La procedura non gestisce le causali 'N' relative alle attività sportive dilettantistiche! ( "
+         u"STUDIO "
          u"ASSOCIATO VERDI)\r\n"_s},
         {"point-6 code of 2024", 2024, [&](claCU& cu) { d(cu, 1).Codice = 24; },
-         u"Codice dei dati fiscali (casella 6) errato! (BIANCHI LAURA) Codici ammessi: 2, 4, 6, 8, 9, 13, 14, 15, "
+         u"Codice dei dati fiscali (casella 6) errato! (BIANCHI LAURA) Codici ammessi: 2, 4, 6, 8, 9, 13, "
+         u"14, 15, "
          u"16, 17, 20, 21, 22, 23, 25, 26\r\n"_s},
-        {"2023 takes 15 and 20", 2023,
+        {"2023 takes 15 and 20",
+         2023,
          [&](claCU& cu) {
              d(cu, 1).Codice = 15;
              d(cu, 2).Codice = 20;
@@ -143,11 +150,13 @@ TEST_F(ControlliCU, FindingsInTheirOrderAndWords) {
         {"point-6 code of 2019", 2019, [&](claCU& cu) { d(cu, 1).Codice = 12; },
          u"Codice dei dati fiscali (casella 6) errato! (BIANCHI LAURA)\r\n"_s},
         {"special category of 2024", 2024, [&](claCU& cu) { d(cu, 1).CatParticolari = u" A "_s; },
-         u"Codice categoria particolare errato! (vedi tabella G) (BIANCHI LAURA) Codici ammessi: B, C, D, E, F, "
+         u"Codice categoria particolare errato! (vedi tabella G) (BIANCHI LAURA) Codici ammessi: B, C, D, E, "
+         u"F, "
          u"G, H, K, L, T1, T2, T3, T4, Z, Z2, Z3, Z4\r\n"_s},
         {"payee's event of 2024", 2024, [&](claCU& cu) { d(cu, 1).EventiEcz = u"3"_s; },
          u"Codice evento eccezionale errato! (BIANCHI LAURA)\r\n"_s},
-        {"no checks of the codes before 2016", 2015,
+        {"no checks of the codes before 2016",
+         2015,
          [&](claCU& cu) {
              d(cu, 1).Codice = 99;
              d(cu, 1).EventiEcz = u"99"_s;

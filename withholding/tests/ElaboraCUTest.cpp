@@ -98,7 +98,8 @@ class ElaboraCU : public ::testing::TestWithParam<DbKind> {
     }
     bool elabora(int tracciato = 2025, bool stampa = false, int anno = 2024) {
         claEnte en;
-        return RaccoltaCU::ElaboraCU(tracciato, stampa, c(), c(), anno, en, scheda_, dir_.path(), dialoghi_, cu_);
+        return RaccoltaCU::ElaboraCU(tracciato, stampa, c(), c(), anno, en, scheda_, dir_.path(), dialoghi_,
+                                     cu_);
     }
     bool elaboraSi(int tracciato = 2025, int anno = 2024) {
         prompt_->answer(Answer::Yes);
@@ -121,8 +122,9 @@ class ElaboraCU : public ::testing::TestWithParam<DbKind> {
 TEST_P(ElaboraCU, NothingToCertify) {
     scheda_.ForfettariVisibile = true;
     EXPECT_FALSE(elabora());
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, per procedere occorre dichiarare di aver letto l'informativa relativa a forfettari e vantaggiati"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, per procedere occorre dichiarare di aver letto l'informativa relativa a forfettari e vantaggiati"_s);
     scheda_.ForfettariLetto = true;
     EXPECT_FALSE(elaboraSi());
     EXPECT_EQ(prompt_->last(), u"Nessun percipiente trovato!"_s);
@@ -216,8 +218,9 @@ TEST_P(ElaboraCU, SocialSecurityByCausal) {
     prompt_->answer(Answer::Yes).answer(Answer::No);
     nomeFile_ = dir_.filePath(u"CU2025.txt"_s);
     EXPECT_FALSE(elabora());
-    EXPECT_EQ(prompt_->last(),
-              u"Studio Verdi - I compensi corrisposti prevedono contributi previdenziali (INPS) non coerenti con la causale; continuo?"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Studio Verdi - I compensi corrisposti prevedono contributi previdenziali (INPS) non coerenti con la causale; continuo?"_s);
     EXPECT_FALSE(QFile::exists(*nomeFile_));
     EXPECT_EQ(cu_.Dettagli.Item(1).CodiceComune, u"G388"_s);  // the residence of causal "N"
 }

@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Grid.h"
@@ -15,10 +16,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -169,6 +172,52 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
     f.ElaboraCU(2025, false);
     EXPECT_EQ(prompt_->last(),
               u"Confermi l'elaborazione dei dati per la dichiarazione CU2025 (Redditi 2024)?"_s);
+}
+
+// The yearly file from the keyboard: the CU button shows the certificate page,
+// the representative is typed, the second press gathers and writes the file.
+TEST_P(frmRAProva, TheCertificateFileFromTheKeyboard) {
+    claEnte en;
+    (void)en.Load(&c());
+    en.RagSoc = u"Comune di Prova"_s;
+    en.CodFisc = u"80012345676"_s;
+    en.Localita = u"Prova"_s;
+    en.Provincia = u"PV"_s;
+    (void)en.Save(&c());
+    c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 1"_s);
+    testa(1, 100000, 0, 100000, 20000);
+    const QString file = dir_.filePath(u"CU2025.txt"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    frmRA f;
+    f.show();
+    QCoreApplication::processEvents();
+    QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+    QWidget* cu = barra->widgetForAction(pulsante(f, u"CU2025"_s));
+    ASSERT_NE(cu, nullptr);
+    QTest::mouseClick(cu, Qt::LeftButton);
+    auto scrivi = [&](const char* nome, const QString& testo) {
+        QLineEdit* w = f.findChild<QLineEdit*>(QString::fromLatin1(nome));
+        if (!w) w = f.findChild<CampoMascherato*>(QString::fromLatin1(nome))->casella();
+        ASSERT_NE(w, nullptr) << nome;
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, testo);
+        QTest::keyClick(w, Qt::Key_Tab);
+    };
+    scrivi("txtRappCognome", u"ROSSI"_s);
+    scrivi("txtRappNome", u"MARIO"_s);
+    scrivi("txtRappCodFisc", u"RSSMRA70A01F205V"_s);
+    scrivi("mskAttivita", u"841100"_s);
+    scrivi("ucoDataFirma", u"20/02/2025"_s);
+    prompt_->answer(Answer::Yes);
+    QTest::mouseClick(cu, Qt::LeftButton);
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"Confermi l'elaborazione dei dati per la dichiarazione CU2025 (Redditi 2024)?"_s));
+    EXPECT_TRUE(QFile::exists(file)) << prompt_->texts().join(u'|').toStdString();
+    claEnte letto;
+    (void)letto.Load(&c());
+    EXPECT_EQ(letto.RappCognome, u"ROSSI"_s);
+    Seams::setFiles(nullptr);
 }
 
 TEST_P(frmRAProva, PaidByTwoOrdersTheTotalDoesNotStandOut) {
