@@ -15,6 +15,7 @@
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/PulsantiBarra.h"
+#include "common/widgets/Riattivazione.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
@@ -177,6 +178,17 @@ frmRA::frmRA(QWidget* parent)
     } catch (const std::exception& e) {
         Errori::Confine(e, u"frmRA"_s);
     }
+    // Back to the window with a row of the list current: the list is read again,
+    // since the journal may have changed its documents; a row being edited stays.
+    Globale::QuandoRiattivata(this, [this] {
+        const GridRow r = ui_->dbgPN->activeRow();
+        if (!r.isValid() || r.hasChanges() || sbloccata_) return;
+        try {
+            CercaRitenute();
+        } catch (const std::exception& e) {
+            Errori::Registra(e, u"frmRA.Activate"_s);
+        }
+    });
     auto& ev = ui_->dbgPN->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgPN_InitializeRow(r); };
     ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgPN_BeforeRowUpdate(r, cancel); };
@@ -420,8 +432,8 @@ void frmRA::dbgPN_BeforeRowUpdate(GridRow& r, bool& cancel) {
 }
 
 void frmRA::closeEvent(QCloseEvent* e) {
-    const GridRow r = ui_->dbgPN->activeRow();
-    if (r.isValid() && r.hasChanges() && !Globale::AnnullaModifiche(*ui_->dbgPN)) {
+    // Changes the user keeps hold the window open.
+    if (Globale::AnnullaModifiche(*ui_->dbgPN)) {
         e->ignore();
         return;
     }

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace prova;
@@ -124,6 +125,56 @@ TEST_P(frmRAProva, OpensEmptyThenFindsEditsAndSaves) {
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 }
 
+// Pending changes are not lost on closing; back to the window, the list is read again.
+TEST_P(frmRAProva, ClosingAsksAndReactivationSearchesAgain) {
+    testa(1, 100000, 0, 100000, 20000, u"12"_s);
+    frmRA f;
+    f.show();
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    Grid& g = griglia(f);
+    GridRow r = g.model().buffer().topRows().first();
+    g.setActiveCell(r, u"TotRA"_s);
+    // The journal changes the document meanwhile: activating the window shows it.
+    c().exec(u"UPDATE PrimaNotaTesta SET TotRA = ?"_s, {QVariant::fromValue(euro(19000))});
+    QEvent attiva(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&f, &attiva);
+    EXPECT_EQ(f.Totali().Ritenute, euro(19000));
+    r = g.model().buffer().topRows().first();
+    g.setActiveCell(r, u"TotRA"_s);
+    f.Toolbar_ButtonClick(u"Modifica"_s);
+    ASSERT_TRUE(r.setValue(u"TotRA"_s, QVariant::fromValue(euro(1))));
+    // A row being edited is not read again.
+    QCoreApplication::sendEvent(&f, &attiva);
+    EXPECT_TRUE(g.activeRow().hasChanges());
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompt_->last(), u"Vuoi annullare le modifiche in corso?"_s);
+    EXPECT_TRUE(g.activeRow().hasChanges());
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(f.close());
+}
+
+// Lump-sum documents are marked from 2024 only.
+TEST_P(frmRAProva, NoOrangeRowsIn2023) {
+    db::RecordWriter(c(), u"PrimaNotaTesta"_s)
+        .set(u"Anno"_s, 2023)
+        .set(u"NumReg"_s, 1)
+        .set(u"DataReg"_s, QDateTime(QDate(2023, 2, 1), QTime(0, 0)))
+        .set(u"CliFor"_s, 1)
+        .set(u"FlRitenuta"_s, 1)
+        .set(u"CollProf"_s, 1)
+        .set(u"DataPagRA"_s, QDateTime(QDate(2023, 3, 1), QTime(0, 0)))
+        .set(u"TotDoc"_s, QVariant::fromValue(euro(50000)))
+        .set(u"TotImpRA"_s, QVariant::fromValue(euro(50000)))
+        .insert();
+    Globale::Run().AnnoCorrente = 2023;
+    frmRA f;
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    ASSERT_EQ(griglia(f).model().topRowCount(), 1);
+    EXPECT_FALSE(f.findChild<QLabel*>(u"lblArancio"_s)->isVisibleTo(&f));
+    EXPECT_TRUE(f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(u"CU2024"_s));
+}
+
 TEST_P(frmRAProva, AHeaderSavedMeanwhileIsRefused) {
     testa(1, 100000, 0, 100000, 20000, u"12"_s);
     frmRA f;
@@ -175,7 +226,8 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
 }
 
 // The yearly file from the keyboard: the CU button shows the certificate page,
-// the representative is typed, the second press gathers and writes the file.
+// the representative is typed, the second press gathers and writes the file;
+// the layout of 2025 and the one of 2015.
 TEST_P(frmRAProva, TheCertificateFileFromTheKeyboard) {
     claEnte en;
     (void)en.Load(&c());
@@ -186,34 +238,46 @@ TEST_P(frmRAProva, TheCertificateFileFromTheKeyboard) {
     (void)en.Save(&c());
     c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 1"_s);
     testa(1, 100000, 0, 100000, 20000);
-    const QString file = dir_.filePath(u"CU2025.txt"_s);
-    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
-    frmRA f;
-    f.show();
-    QCoreApplication::processEvents();
-    QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
-    QWidget* cu = barra->widgetForAction(pulsante(f, u"CU2025"_s));
-    ASSERT_NE(cu, nullptr);
-    QTest::mouseClick(cu, Qt::LeftButton);
-    auto scrivi = [&](const char* nome, const QString& testo) {
-        QLineEdit* w = f.findChild<QLineEdit*>(QString::fromLatin1(nome));
-        if (!w) w = f.findChild<CampoMascherato*>(QString::fromLatin1(nome))->casella();
-        ASSERT_NE(w, nullptr) << nome;
-        w->setFocus();
-        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w, testo);
-        QTest::keyClick(w, Qt::Key_Tab);
-    };
-    scrivi("txtRappCognome", u"ROSSI"_s);
-    scrivi("txtRappNome", u"MARIO"_s);
-    scrivi("txtRappCodFisc", u"RSSMRA70A01F205V"_s);
-    scrivi("mskAttivita", u"841100"_s);
-    scrivi("ucoDataFirma", u"20/02/2025"_s);
-    prompt_->answer(Answer::Yes);
-    QTest::mouseClick(cu, Qt::LeftButton);
-    EXPECT_TRUE(prompt_->texts().contains(
-        u"Confermi l'elaborazione dei dati per la dichiarazione CU2025 (Redditi 2024)?"_s));
-    EXPECT_TRUE(QFile::exists(file)) << prompt_->texts().join(u'|').toStdString();
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
+        u"TotDoc, "
+        u"TotImpRA, TotNS, TotRA) SELECT 2014, NumReg, ?, CliFor, FlRitenuta, CollProf, ?, TotDoc, TotImpRA, "
+        u"0, TotRA FROM PrimaNotaTesta"_s,
+        {QDateTime(QDate(2014, 2, 1), QTime(0, 0)), QDateTime(QDate(2014, 3, 1), QTime(0, 0))});
+    for (const auto& [anno, chiave, firma] :
+         {std::tuple{2024, u"CU2025"_s, u"20/02/2025"_s}, std::tuple{2014, u"CU2015"_s, u"20/02/2015"_s}}) {
+        SCOPED_TRACE(chiave.toStdString());
+        Globale::Run().AnnoCorrente = anno;
+        const QString file = dir_.filePath(chiave + u".txt"_s);
+        Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+        frmRA f;
+        f.show();
+        QCoreApplication::processEvents();
+        QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+        QWidget* cu = barra->widgetForAction(pulsante(f, chiave));
+        ASSERT_NE(cu, nullptr);
+        QTest::mouseClick(cu, Qt::LeftButton);
+        auto scrivi = [&](const char* nome, const QString& testo) {
+            QLineEdit* w = f.findChild<QLineEdit*>(QString::fromLatin1(nome));
+            if (!w) w = f.findChild<CampoMascherato*>(QString::fromLatin1(nome))->casella();
+            ASSERT_NE(w, nullptr) << nome;
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w, testo);
+            QTest::keyClick(w, Qt::Key_Tab);
+        };
+        scrivi("txtRappCognome", u"ROSSI"_s);
+        scrivi("txtRappNome", u"MARIO"_s);
+        scrivi("txtRappCodFisc", u"RSSMRA70A01F205V"_s);
+        scrivi("mskAttivita", u"841100"_s);
+        scrivi("ucoDataFirma", firma);
+        prompt_->answer(Answer::Yes);
+        QTest::mouseClick(cu, Qt::LeftButton);
+        EXPECT_TRUE(prompt_->texts().join(u'|').contains(
+            u"Confermi l'elaborazione dei dati per la dichiarazione "_s + chiave));
+        EXPECT_TRUE(QFile::exists(file)) << prompt_->texts().join(u'|').toStdString();
+        prompt_->clear();
+    }
     claEnte letto;
     (void)letto.Load(&c());
     EXPECT_EQ(letto.RappCognome, u"ROSSI"_s);
