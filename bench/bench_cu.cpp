@@ -14,6 +14,7 @@
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
+#include "bench/RaccoltaCUBench.h"
 #include "body/claEnte.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
@@ -191,13 +192,8 @@ void riempiRaccolta(db::Connection& c) {
              QDateTime(QDate(anno, 4, 1), QTime(0, 0)), righe});
     tr.commit();
     c.exec(u"DROP TABLE Numeri"_s);
-    claEnte en;
-    (void)en.Load(&c);
-    en.RagSoc = u"Comune di Prova"_s;
-    en.CodFisc = u"80012345676"_s;
-    en.Localita = u"Prova"_s;
-    en.Provincia = u"PV"_s;
-    (void)en.Save(&c);
+    c.exec(u"ANALYZE"_s);
+    bench::enteCU(c);
 }
 
 struct ArchivioRaccolta {
@@ -213,13 +209,7 @@ void BM_RaccoltaCU(benchmark::State& state) {
     QTemporaryDir comuni;
     ItaliaComuni::CreaDatabase(comuni.filePath(QString::fromLatin1(ItaliaComuni::kNomeFile)));
     UseScriptedPrompt prompt;
-    RaccoltaCU::DatiScheda scheda;
-    scheda.RappCognome = u"ROSSI"_s;
-    scheda.RappNome = u"MARIO"_s;
-    scheda.RappCodFisc = u"RSSMRA70A01F205V"_s;
-    scheda.RappCarica = 1;
-    scheda.Attivita = u"841100"_s;
-    scheda.DataFirma = QDate(2025, 2, 20);
+    const RaccoltaCU::DatiScheda scheda = bench::schedaCU(QDate(2025, 2, 20));
     RaccoltaCU::Dialoghi dialoghi;
     int dettagli = 0;
     auto raccolta = [&](int anno) {
@@ -236,17 +226,9 @@ void BM_RaccoltaCU(benchmark::State& state) {
         return double(t.nsecsElapsed()) / 1e6;
     };
     auto aMano = [&]() {
-        QElapsedTimer t;
-        t.start();
-        db::Query q =
-            c.query(RaccoltaCU::SelectPercipienti(2025),
-                    {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0))});
-        const int n = q.columnCount();
-        qint64 letti = 0;
-        while (q.next())
-            for (int i = 0; i < n; ++i) letti += q.value(i).isNull() ? 0 : 1;
-        benchmark::DoNotOptimize(letti);
-        return double(t.nsecsElapsed()) / 1e6;
+        return bench::leggiTutto(
+            c, RaccoltaCU::SelectPercipienti(2025),
+            {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0))});
     };
     std::vector<double> crescita, mano;
     double ms = 0;
