@@ -6,18 +6,28 @@
 //   smaller, and its inserts of the 20,000 rows read (the table made anew and
 //   filled) within 3 times a hand-written prepared insert of the same rows run
 //   row after row.
+// - the yearly gathering of the 2025 layout (checks included, the save dialog
+//   cancelled so no file is written) over 200,000 withholding headers of 20,000
+//   payees within 12 times the same over 20,000 headers of 2,000 payees, and
+//   within 3 times the aggregate statement alone with its rows read.
 // Each reports the median of each round's own figure.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
+#include "bench/RaccoltaCUBench.h"
+#include "body/claEnte.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/values/ItaliaComuni.h"
+#include "withholding/RaccoltaCU.h"
 #include "withholding/TabellaCU.h"
 #include "withholding/claCU.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -157,8 +167,95 @@ void BM_ControllaCU(benchmark::State& state) {
     state.counters["ours_20000_ms"] = ms;
 }
 
+// Payees (half natural persons with their registry complete, half companies) and
+// their withholding headers: 2,000 payees paid 20,000 times in 2023, 20,000
+// paid 200,000 times in 2024.
+void riempiRaccolta(db::Connection& c) {
+    bench::tabellaNumeri(c, 200'000);
+    db::Transaction tr(c);
+    c.exec(
+        u"INSERT INTO TabCollProf (Codice, Descrizione, Causale, CodNS) VALUES (1, 'Prestazione', 'A', '1')"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, FlPersonaFisica, Cognome, Nome, Sesso, DataNascita, "
+        u"ComuneNascita, ProvinciaNascita, Localita, Provincia) SELECT i + 1, 'Percipiente ' || i, "
+        u"CASE WHEN i % 2 = 0 THEN 'RSSMRA80A01H501U' ELSE '01234567897' END, "
+        u"CASE WHEN i % 2 = 0 THEN 1 ELSE 0 END, 'Rossi', 'Mario', 'M', ?, 'Roma', 'RM', 'Pavia', 'PV' "
+        u"FROM Numeri WHERE i < 20000"_s,
+        {QDateTime(QDate(1980, 1, 1), QTime(0, 0))});
+    for (const auto& [anno, righe, percipienti] : {std::tuple{2023, 20'000, 2'000}, {2024, 200'000, 20'000}})
+        c.exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
+            u"TotImpRA, TotNS, TotIva, TotRA, TotEsenti, TotINPS, TotINPSEnte, TotSpese) "
+            u"SELECT ?, i + 1, ?, i % ? + 1, 1, 1, ?, 1000000, 0, 0, 200000, 0, 0, 0, 0 "
+            u"FROM Numeri WHERE i < ?"_s,
+            {anno, QDateTime(QDate(anno, 3, 1), QTime(0, 0)), percipienti,
+             QDateTime(QDate(anno, 4, 1), QTime(0, 0)), righe});
+    tr.commit();
+    c.exec(u"DROP TABLE Numeri"_s);
+    c.exec(u"ANALYZE"_s);
+    bench::enteCU(c);
+}
+
+struct ArchivioRaccolta {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+
+void BM_RaccoltaCU(benchmark::State& state) {
+    ArchivioRaccolta* a = bench::entePerTipo<ArchivioRaccolta>(DbKind(state.range(0)),
+                                                               u"SorvaneBenchRaccoltaCU"_s, riempiRaccolta);
+    if (!bench::apriEnte(state, a ? &a->opzioni : nullptr, 2024)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    QTemporaryDir comuni;
+    ItaliaComuni::CreaDatabase(comuni.filePath(QString::fromLatin1(ItaliaComuni::kNomeFile)));
+    UseScriptedPrompt prompt;
+    const RaccoltaCU::DatiScheda scheda = bench::schedaCU(QDate(2025, 2, 20));
+    RaccoltaCU::Dialoghi dialoghi;
+    int dettagli = 0;
+    auto raccolta = [&](int anno) {
+        claCU cu;
+        claEnte en;
+        dialoghi.nomeFile = [&](const QString&) -> std::optional<QString> {
+            dettagli = cu.Dettagli.Count();
+            return std::nullopt;
+        };
+        prompt->answer(Answer::Yes);
+        QElapsedTimer t;
+        t.start();
+        (void)RaccoltaCU::ElaboraCU(2025, false, c, c, anno, en, scheda, comuni.path(), dialoghi, cu);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    auto aMano = [&]() {
+        return bench::leggiTutto(
+            c, RaccoltaCU::SelectPercipienti(2025),
+            {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2025, 1, 1), QTime(0, 0))});
+    };
+    std::vector<double> crescita, mano;
+    double ms = 0;
+    for (auto _ : state) {
+        for (int giro = 0; giro < 3; ++giro) {
+            const double p = raccolta(2023);
+            const double g = raccolta(2024);
+            if (dettagli != 20'000)
+                return state.SkipWithError(("payees gathered: " + std::to_string(dettagli)).c_str());
+            const double m = aMano();
+            crescita.push_back(g / p);
+            mano.push_back(g / m);
+            ms = g;
+        }
+    }
+    state.counters["ratio_10x_median"] = bench::mediana(crescita);
+    state.counters["ratio_vs_statement_median"] = bench::mediana(mano);
+    state.counters["ours_200000_ms"] = ms;
+}
+
 }  // namespace
 
+BENCHMARK(BM_RaccoltaCU)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_GeneraCU)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ControllaCU)
     ->Arg(int(DbKind::File))

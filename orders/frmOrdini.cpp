@@ -23,6 +23,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/Riattivazione.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
@@ -212,7 +213,7 @@ frmOrdini::frmOrdini(TipoOrdine tipo, bool modificaPN, QWidget* parent)
     FlPrimaAttivazione = true;
     // The window opens on its list.
     TabMandati->setCurrentIndex(PaginaRicerca);
-    iniziato_ = true;
+    Globale::QuandoRiattivata(this, [this] { Attivazione(); });
 }
 
 frmOrdini::~frmOrdini() = default;
@@ -1348,21 +1349,6 @@ void frmOrdini::Attivazione() {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
     FlStampa = false;
-}
-
-bool frmOrdini::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && iniziato_ && !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        Attivazione();
-    if (e->type() == QEvent::Show && !areaCollegata_) {
-        // As a child window: every time it becomes the active one.
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
-            areaCollegata_ = true;
-            connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
-                if (w == sub && iniziato_) Attivazione();
-            });
-        }
-    }
-    return QWidget::event(e);
 }
 
 bool frmOrdini::eventFilter(QObject* o, QEvent* e) {

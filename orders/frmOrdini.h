@@ -185,7 +185,6 @@ class frmOrdini : public QWidget {
     QAction* Pulsante(const QString& chiave) const;
 
   protected:
-    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -229,8 +228,6 @@ class frmOrdini : public QWidget {
     std::unique_ptr<DocumentoOrdine> documento_;
     // The journal entry whose description the header row being written carries.
     std::optional<std::pair<int, QString>> descrizionePN_;
-    bool iniziato_ = false;
-    bool areaCollegata_ = false;
 };
 
 class frmMandati : public frmOrdini {

@@ -379,7 +379,9 @@ bool Genera(claCU& cu, int annoTracciato, const QString& filePath, bool flSostit
     Prompt& prompt = Seams::prompt();
     prompt.info(*t.avviso);
 
-    const int annoControlli = t.anno == kPrimoAnno ? 0 : t.anno - 1;
+    // The checks of the income year (the 2015 layout's too: with year 0 no
+    // signature date could ever pass).
+    const int annoControlli = t.anno - 1;
     const QString esito = cu.Verifica ? cu.Verifica(cu, annoControlli) : cu.Controlli(annoControlli);
     if (!esito.isEmpty()) {
         prompt.error(

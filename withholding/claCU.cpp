@@ -52,10 +52,6 @@ QString claCU::Importo(const Amount& a) {
     return a.toPlain(2).replace(u'.', u',');
 }
 
-QString claCU::Controlli(int) {
-    return u"Controlli CU: funzione non disponibile in questa versione."_s;
-}
-
 bool claCU::CreaTmpCU(db::Connection& tmpCnn) {
     try {
         db::creaTabellaLavoro(tmpCnn, u"TmpCU"_s);

@@ -45,7 +45,7 @@ class claCU {
 
     // The checks every writer runs before it opens its files, with the income
     // year of the layout (0 for the 2015 one): the problems found, one a line,
-    // empty when there is none. Empty here: Controlli. Tests put their own.
+    // empty when there is none. Unset: Controlli. Tests put their own.
     std::function<QString(claCU&, int anno)> Verifica;
     // Shows the print job of StampaCU (the window runs it in the report viewer).
     std::function<void(const LavoroStampa&)> MostraStampa;
@@ -70,7 +70,9 @@ class claCU {
     // of the income year (2014 to 2024) to MostraStampa. False when the table
     // cannot be made or the year has no layout ("Esercizio non previsto!").
     bool StampaCU(int Anno, db::Connection& tmpCnn);
-    // The checks of the certificate data.
+    // The checks of the certificate data for the income year (2024 for the 2025
+    // layout): the findings, each on its line, empty when the certificate may go.
+    // Completes the fields that follow from others; a second run gives the same.
     QString Controlli(int Anno);
     // Reads a CU file back into TmpCU, one row per H record, by the layout named
     // in its record A. A missing or malformed file leaves TmpCU as it was.

@@ -15,6 +15,7 @@
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/PulsantiBarra.h"
+#include "common/widgets/Riattivazione.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
@@ -177,6 +178,17 @@ frmRA::frmRA(QWidget* parent)
     } catch (const std::exception& e) {
         Errori::Confine(e, u"frmRA"_s);
     }
+    // Back to the window with a row of the list current: the list is read again,
+    // since the journal may have changed its documents; a row being edited stays.
+    Globale::QuandoRiattivata(this, [this] {
+        const GridRow r = ui_->dbgPN->activeRow();
+        if (!r.isValid() || r.hasChanges() || sbloccata_) return;
+        try {
+            CercaRitenute();
+        } catch (const std::exception& e) {
+            Errori::Registra(e, u"frmRA.Activate"_s);
+        }
+    });
     auto& ev = ui_->dbgPN->events();
     ev.initializeRow = [this](GridRow& r, bool) { dbgPN_InitializeRow(r); };
     ev.beforeRowUpdate = [this](GridRow& r, bool& cancel) { dbgPN_BeforeRowUpdate(r, cancel); };
@@ -420,8 +432,8 @@ void frmRA::dbgPN_BeforeRowUpdate(GridRow& r, bool& cancel) {
 }
 
 void frmRA::closeEvent(QCloseEvent* e) {
-    const GridRow r = ui_->dbgPN->activeRow();
-    if (r.isValid() && r.hasChanges() && !Globale::AnnullaModifiche(*ui_->dbgPN)) {
+    // Changes the user keeps hold the window open.
+    if (Globale::AnnullaModifiche(*ui_->dbgPN)) {
         e->ignore();
         return;
     }
@@ -429,16 +441,8 @@ void frmRA::closeEvent(QCloseEvent* e) {
 }
 
 void frmRA::ElaboraCU(int annoCU, bool stampa) {
-    if (annoCU == 2015) {
-        ElaboraCU2015(stampa);
-        return;
-    }
-    Seams::prompt().warning(u"CU"_s + QString::number(annoCU) +
-                            u": funzione non disponibile in questa versione."_s);
-}
-
-void frmRA::ElaboraCU2015(bool stampa) {
     claEnte ente;
+    // The first press only fills and shows the certificate page.
     if (!ui_->TabRA->isTabVisible(1)) {
         if (ente.Load() == claEnte::EsitoLoad::Errore) return;
         ui_->txtRappCognome->setText(ente.RappCognome);
@@ -446,13 +450,13 @@ void frmRA::ElaboraCU2015(bool stampa) {
         ui_->txtRappCodFisc->setText(ente.RappCodFisc);
         ui_->txtRappCarica->setText(QString::number(ente.RappCarica == 0 ? 14 : ente.RappCarica));
         ui_->mskAttivita->setText(ente.CodAteco);
+        if (annoCU == 2022 && ente.CodAteco.trimmed().isEmpty() && !Globale::Run().FlCoGe)
+            ui_->mskAttivita->setText(u"941210"_s);
         ui_->TabRA->setTabVisible(1, true);
         ui_->TabRA->setCurrentIndex(1);
         return;
     }
-    if (!Seams::prompt().yes(u"Confermi l'elaborazione dei dati per la dichiarazione CU2015?"_s)) return;
     try {
-        Clessidra clessidra;
         RaccoltaCU::DatiScheda s;
         s.RappCognome = ui_->txtRappCognome->text();
         s.RappNome = ui_->txtRappNome->text();
@@ -463,18 +467,25 @@ void frmRA::ElaboraCU2015(bool stampa) {
         s.DataFirma = dataDi(ui_->ucoDataFirma);
         s.Attivita = ui_->mskAttivita->text().trimmed();
         s.EventiEcz = ui_->mskEventiEcz->text().trimmed().toInt();
+        s.EscludiDomicilioFiscale = ui_->chkEscludiDomicilioFiscale->isChecked();
+        s.InvioSostitutivo = ui_->chkInvioSostitutivo->isChecked();
+        s.CodFiscSostituzione = ui_->ucoCliFor->CodFisc;
+        s.ForfettariVisibile = !ui_->fraForfettari->isHidden();
+        s.ForfettariLetto = ui_->chkForfettari->isChecked();
         RaccoltaCU::Dialoghi d;
         d.scegliNome = ScegliNome;
-        d.nomeFile = [](const QString& proposto) {
-            return Seams::files().saveFile(u"CU2015"_s, proposto, u"Documento di testo (*.txt)"_s);
+        const QString titolo = u"CU"_s + QString::number(annoCU);
+        d.nomeFile = [titolo](const QString& proposto) {
+            return Seams::files().saveFile(titolo, proposto, u"Documento di testo (*.txt)"_s);
         };
         claCU cu;
         cu.MostraStampa = [this](const LavoroStampa& l) {
             (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, this);
         };
+        Clessidra clessidra;
         db::Connection& c = Globale::ConnessioneEnte();
-        (void)RaccoltaCU::ElaboraCU2015(stampa, c, c, Globale::Run().AnnoCorrente, ente, s,
-                                        QFileInfo(Globale::Run().DbPath).absolutePath(), d, cu);
+        (void)RaccoltaCU::ElaboraCU(annoCU, stampa, c, c, Globale::Run().AnnoCorrente, ente, s,
+                                    QFileInfo(Globale::Run().DbPath).absolutePath(), d, cu);
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }

@@ -35,8 +35,8 @@ class frmRA : public QWidget {
     void CercaRitenute();
     void CalcolaTotali();
     const RegistroRA::Totali& Totali() const { return totali_; }
-    // The CU command of the year's button (file) or of the "Stampa" menu (print).
-    void ElaboraCU2015(bool stampa);
+    // The CU command of the year's button (file) or of the "Stampa" menu (print):
+    // the first press shows the certificate page, later ones gather.
     void ElaboraCU(int annoCU, bool stampa);
     void EsportaAnagrafiche();
     void EsportaGriglia();

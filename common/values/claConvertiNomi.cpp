@@ -167,6 +167,18 @@ void claConvertiNomi::setCognomeSpaziNome(const QString& myStringa) {
     Nome_ = myStringa;
 }
 
+void claConvertiNomi::Azzera() {
+    CognomeNome_.clear();
+    CodiceFiscale_.clear();
+    Cognome_.clear();
+    Nome_.clear();
+    Sesso_.clear();
+    ComuneNascita_.clear();
+    ProvinciaNascita_.clear();
+    DataNascita_ = QDate();
+    Nomi_.clear();
+}
+
 void claConvertiNomi::setDbPath(const QString& cartella) {
     cn_.reset();
     QString file = cartella;

@@ -64,6 +64,10 @@ class claConvertiNomi {
 
     const QStringList& Nomi() const { return Nomi_; }
 
+    // Forgets the person's data (names, code, birth data, the split words) and
+    // keeps the database: one converter serves one person after another.
+    void Azzera();
+
     // Opens the municipalities database ItaliaComuni.db of that folder; a missing
     // or unreadable file leaves the look-ups without results, silently.
     void setDbPath(const QString& cartella);

@@ -273,14 +273,19 @@ TEST_F(GeneraCU, ACheckerFindingWritesNothing) {
               u"Si sono verificati degli errori nel controllo dei dati da inserire nella dichiarazione."_s);
     EXPECT_EQ(testi_, QStringList{u"Codice fiscale del percipiente n. 1 non valido"_s});
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
-    // The 2015 layout asks the checks of year 0.
+    // The 2015 layout asks the checks of its income year too.
     EXPECT_FALSE(genera(2015));
-    EXPECT_EQ(anno, 0);
-    // Until the checks are there, the certificate's own answer stops every writer.
+    EXPECT_EQ(anno, 2014);
+    // Without a checker of its own the certificate's checks run: a signature of
+    // the wrong year stops the writer.
     cu_.Verifica = nullptr;
+    cu_.CodiceFiscale = u"80012345676"_s;
+    cu_.RappCodiceFiscale = u"RSSMRA70A01F205V"_s;
+    cu_.Dettagli.Item(1).CodiceFiscale = u"BNCLRA80B41L219U"_s;
+    cu_.DataFirma = QDate(2019, 2, 1);
     testi_.clear();
     EXPECT_FALSE(genera(2020));
-    EXPECT_EQ(testi_, QStringList{u"Controlli CU: funzione non disponibile in questa versione."_s});
+    EXPECT_EQ(testi_, QStringList{u"Anno della firma errato!\r\n"_s});
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Grid.h"
@@ -13,12 +14,16 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace prova;
@@ -120,6 +125,56 @@ TEST_P(frmRAProva, OpensEmptyThenFindsEditsAndSaves) {
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 }
 
+// Pending changes are not lost on closing; back to the window, the list is read again.
+TEST_P(frmRAProva, ClosingAsksAndReactivationSearchesAgain) {
+    testa(1, 100000, 0, 100000, 20000, u"12"_s);
+    frmRA f;
+    f.show();
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    Grid& g = griglia(f);
+    GridRow r = g.model().buffer().topRows().first();
+    g.setActiveCell(r, u"TotRA"_s);
+    // The journal changes the document meanwhile: activating the window shows it.
+    c().exec(u"UPDATE PrimaNotaTesta SET TotRA = ?"_s, {QVariant::fromValue(euro(19000))});
+    QEvent attiva(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&f, &attiva);
+    EXPECT_EQ(f.Totali().Ritenute, euro(19000));
+    r = g.model().buffer().topRows().first();
+    g.setActiveCell(r, u"TotRA"_s);
+    f.Toolbar_ButtonClick(u"Modifica"_s);
+    ASSERT_TRUE(r.setValue(u"TotRA"_s, QVariant::fromValue(euro(1))));
+    // A row being edited is not read again.
+    QCoreApplication::sendEvent(&f, &attiva);
+    EXPECT_TRUE(g.activeRow().hasChanges());
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompt_->last(), u"Vuoi annullare le modifiche in corso?"_s);
+    EXPECT_TRUE(g.activeRow().hasChanges());
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(f.close());
+}
+
+// Lump-sum documents are marked from 2024 only.
+TEST_P(frmRAProva, NoOrangeRowsIn2023) {
+    db::RecordWriter(c(), u"PrimaNotaTesta"_s)
+        .set(u"Anno"_s, 2023)
+        .set(u"NumReg"_s, 1)
+        .set(u"DataReg"_s, QDateTime(QDate(2023, 2, 1), QTime(0, 0)))
+        .set(u"CliFor"_s, 1)
+        .set(u"FlRitenuta"_s, 1)
+        .set(u"CollProf"_s, 1)
+        .set(u"DataPagRA"_s, QDateTime(QDate(2023, 3, 1), QTime(0, 0)))
+        .set(u"TotDoc"_s, QVariant::fromValue(euro(50000)))
+        .set(u"TotImpRA"_s, QVariant::fromValue(euro(50000)))
+        .insert();
+    Globale::Run().AnnoCorrente = 2023;
+    frmRA f;
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    ASSERT_EQ(griglia(f).model().topRowCount(), 1);
+    EXPECT_FALSE(f.findChild<QLabel*>(u"lblArancio"_s)->isVisibleTo(&f));
+    EXPECT_TRUE(f.findChild<QToolBar*>(u"Toolbar"_s)->findChild<QAction*>(u"CU2024"_s));
+}
+
 TEST_P(frmRAProva, AHeaderSavedMeanwhileIsRefused) {
     testa(1, 100000, 0, 100000, 20000, u"12"_s);
     frmRA f;
@@ -152,15 +207,81 @@ TEST_P(frmRAProva, OrangeRowsFrom2024AndTheCuTab) {
     frmRA vuota;
     vuota.EsportaAnagrafiche();
     EXPECT_EQ(prompt_->last(), u"Nessun documento selezionato!"_s);
-    // The CU of 2025 is not written by this version; the tab comes with the 2015 one.
+    // The first press of the CU button shows the certificate page; the next one
+    // asks for the lump-sum notice while orange rows are listed, then confirms.
     auto* tab = f.findChild<QTabWidget*>(u"TabRA"_s);
     EXPECT_FALSE(tab->isTabVisible(1));
-    f.ElaboraCU2015(false);
+    f.ElaboraCU(2025, false);
     EXPECT_TRUE(tab->isTabVisible(1));
     EXPECT_EQ(f.findChild<QLineEdit*>(u"txtRappCarica"_s)->text(), u"14"_s);
+    f.ElaboraCU(2025, false);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, per procedere occorre dichiarare di aver letto l'informativa relativa a forfettari e vantaggiati"_s);
+    f.findChild<QCheckBox*>(u"chkForfettari"_s)->setChecked(true);
     prompt_->answer(Answer::No);
-    f.ElaboraCU2015(false);
-    EXPECT_EQ(prompt_->last(), u"Confermi l'elaborazione dei dati per la dichiarazione CU2015?"_s);
+    f.ElaboraCU(2025, false);
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'elaborazione dei dati per la dichiarazione CU2025 (Redditi 2024)?"_s);
+}
+
+// The yearly file from the keyboard: the CU button shows the certificate page,
+// the representative is typed, the second press gathers and writes the file;
+// the layout of 2025 and the one of 2015.
+TEST_P(frmRAProva, TheCertificateFileFromTheKeyboard) {
+    claEnte en;
+    (void)en.Load(&c());
+    en.RagSoc = u"Comune di Prova"_s;
+    en.CodFisc = u"80012345676"_s;
+    en.Localita = u"Prova"_s;
+    en.Provincia = u"PV"_s;
+    (void)en.Save(&c());
+    c().exec(u"UPDATE CliFor SET CodFisc = '01234567897' WHERE Codice = 1"_s);
+    testa(1, 100000, 0, 100000, 20000);
+    c().exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
+        u"TotDoc, "
+        u"TotImpRA, TotNS, TotRA) SELECT 2014, NumReg, ?, CliFor, FlRitenuta, CollProf, ?, TotDoc, TotImpRA, "
+        u"0, TotRA FROM PrimaNotaTesta"_s,
+        {QDateTime(QDate(2014, 2, 1), QTime(0, 0)), QDateTime(QDate(2014, 3, 1), QTime(0, 0))});
+    for (const auto& [anno, chiave, firma] :
+         {std::tuple{2024, u"CU2025"_s, u"20/02/2025"_s}, std::tuple{2014, u"CU2015"_s, u"20/02/2015"_s}}) {
+        SCOPED_TRACE(chiave.toStdString());
+        Globale::Run().AnnoCorrente = anno;
+        const QString file = dir_.filePath(chiave + u".txt"_s);
+        Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+        frmRA f;
+        f.show();
+        QCoreApplication::processEvents();
+        QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+        QWidget* cu = barra->widgetForAction(pulsante(f, chiave));
+        ASSERT_NE(cu, nullptr);
+        QTest::mouseClick(cu, Qt::LeftButton);
+        auto scrivi = [&](const char* nome, const QString& testo) {
+            QLineEdit* w = f.findChild<QLineEdit*>(QString::fromLatin1(nome));
+            if (!w) w = f.findChild<CampoMascherato*>(QString::fromLatin1(nome))->casella();
+            ASSERT_NE(w, nullptr) << nome;
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(w, testo);
+            QTest::keyClick(w, Qt::Key_Tab);
+        };
+        scrivi("txtRappCognome", u"ROSSI"_s);
+        scrivi("txtRappNome", u"MARIO"_s);
+        scrivi("txtRappCodFisc", u"RSSMRA70A01F205V"_s);
+        scrivi("mskAttivita", u"841100"_s);
+        scrivi("ucoDataFirma", firma);
+        prompt_->answer(Answer::Yes);
+        QTest::mouseClick(cu, Qt::LeftButton);
+        EXPECT_TRUE(prompt_->texts().join(u'|').contains(
+            u"Confermi l'elaborazione dei dati per la dichiarazione "_s + chiave));
+        EXPECT_TRUE(QFile::exists(file)) << prompt_->texts().join(u'|').toStdString();
+        prompt_->clear();
+    }
+    claEnte letto;
+    (void)letto.Load(&c());
+    EXPECT_EQ(letto.RappCognome, u"ROSSI"_s);
+    Seams::setFiles(nullptr);
 }
 
 TEST_P(frmRAProva, PaidByTwoOrdersTheTotalDoesNotStandOut) {
