@@ -1,0 +1,255 @@
+// The statements by balance codes (report 37): the check print by code, the
+// balance sheet and the income statement into their templates (signs, the net
+// exchange item, last year, the budget columns), the codes missing, the names a
+// template lacks, and what a stop leaves behind.
+
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
+#include "common/db/Parametri.h"
+#include "common/excel/LettoreExcel.h"
+#include "common/report/LavoroStampa.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
+#include "common/values/Amount.h"
+#include "reports_general/StampaBilancioCEE.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records the files handed to the desktop.
+class Aperti : public DesktopOpener {
+  public:
+    explicit Aperti(QStringList* file) : file_(file) {}
+    bool open(const QString& p) override {
+        *file_ << p;
+        return true;
+    }
+
+  private:
+    QStringList* file_;
+};
+
+Amount euro(const char* t) {
+    return *Amount::parseC(QString::fromLatin1(t));
+}
+
+class BilancioCEE : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        SORVANE_REQUIRE_KIND(GetParam());
+        ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
+        if (!Globale::Run().cnAzienda) GTEST_SKIP() << "no server";
+        Globale::Ente().RagSoc = u"Ordine degli Ingegneri"_s;
+        Globale::Run().FlCoGe = false;
+        Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        FinestraTesto::imposta([this](const QString& t, bool) { testo_ << t; });
+        ASSERT_TRUE(Parametri::ScriviParametro(u"OneriProventiStraordinari"_s, u"0"_s));
+    }
+    void TearDown() override {
+        FinestraTesto::imposta({});
+        Seams::setDesktop(nullptr);
+        for (const QString& f : aperti_) QDir(QFileInfo(f).absolutePath()).removeRecursively();
+        ente_.reset();
+    }
+
+    db::Connection& c() { return ente_->c(); }
+    void conto(int m, int co, int p, const char* flag, const QString& codice, const char* descrizione = "Conto") {
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, FlMovFin, "
+            u"FlCassa, FlIva, FlMovCdC) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"_s,
+            {m, co, p, QString::fromUtf8(descrizione), QString::fromLatin1(flag), codice, codice});
+    }
+    // An entry of the year: Dare on the first account, Avere on the second.
+    void registrazione(int anno, int dare, int avere, const char* importo) {
+        static int n = 0;
+        ++n;
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) VALUES (?, ?, ?, 0, 0)"_s,
+                 {anno, n, QDate(anno, 3, 1)});
+        int riga = 0;
+        for (const auto& [m, segno] : {std::pair{dare, u"D"_s}, std::pair{avere, u"A"_s}})
+            c().exec(
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) "
+                u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {anno, n, ++riga, m / 10000, (m / 100) % 100, m % 100, segno, QVariant::fromValue(euro(importo))});
+    }
+    void preventivo(int conto, const char* importo, const char* prec = "0") {
+        c().exec(
+            u"INSERT INTO PrevEC (Anno, CodCdR, Mastro, Conto, Partita, Importo, ImportoPrec) VALUES (2025, 1, ?, "
+            u"?, ?, ?, ?)"_s,
+            {conto / 10000, (conto / 100) % 100, conto % 100, QVariant::fromValue(euro(importo)),
+             QVariant::fromValue(euro(prec))});
+    }
+    static OpzioniStampa opzioni(const char* scelta) {
+        OpzioniStampa o;
+        o.Nome = 37;
+        o.didascalia = u"Stampa Stato Patrimoniale e Conto Economico"_s;
+        o.Anno = 2025;
+        o.spunte[QString::fromLatin1(scelta)] = true;
+        return o;
+    }
+    // Runs the statement; the workbook it opened, read back.
+    std::optional<LettoreExcel> prospetto(const char* scelta) {
+        EsitoCostruttore e = StampeGenerali::StampaBilVerDiffUE(opzioni(scelta), ModoCostruttore::Anteprima);
+        if (e.tipo != EsitoCostruttore::Tipo::Fatto || aperti_.isEmpty()) return std::nullopt;
+        QString errore;
+        auto l = LettoreExcel::Apri(aperti_.last(), &errore);
+        EXPECT_TRUE(l) << errore.toStdString();
+        return l;
+    }
+    static QString valore(const LettoreExcel& l, const char* nome) {
+        return l.valoreNome(QString::fromLatin1(nome)).testo;
+    }
+
+    testing_run::RunDiProva run_;
+    UseScriptedPrompt prompt_;
+    std::unique_ptr<prova::EnteProva> ente_;
+    QStringList aperti_, testo_;
+};
+
+TEST_P(BilancioCEE, TheIncomeStatementNetsTheExchangeItemsAndSignsByNature) {
+    conto(4, 1, 1, "R", u"1"_s, "Quote associative");
+    conto(5, 1, 1, "C", u"7"_s, "Servizi");
+    conto(4, 2, 1, "R", u"17bisR"_s, "Utili su cambi");
+    conto(5, 2, 1, "C", u"17bisC"_s, "Perdite su cambi");
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    registrazione(2025, 10101, 40101, "1000");
+    registrazione(2025, 50101, 10101, "400");
+    registrazione(2025, 10101, 40201, "100");
+    registrazione(2025, 50201, 10101, "30");
+    registrazione(2024, 10101, 40101, "800");
+    preventivo(40101, "1000", "900");
+    preventivo(50101, "500");
+    preventivo(40201, "300");
+    preventivo(50201, "100");
+
+    // Setting off, 2025: the "Bis" template, 17bisR −100 and 17bisC 30 net to 70.
+    auto l = prospetto("chkContoEconomico");
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(aperti_.last().endsWith(u"/ContoEconomicoBis.xlsx"_s)) << aperti_.last().toStdString();
+    EXPECT_EQ(valore(*l, "Anno"), u"2025"_s);
+    EXPECT_EQ(valore(*l, "RagSoc"), u"Ordine degli Ingegneri"_s);
+    EXPECT_EQ(valore(*l, "T1n"), u"1000"_s);
+    EXPECT_EQ(valore(*l, "T7n"), u"400"_s);
+    EXPECT_EQ(valore(*l, "T17bisn"), u"70"_s);
+    EXPECT_EQ(valore(*l, "T1n1"), u"800"_s);
+    EXPECT_EQ(valore(*l, "P1n"), u"1000"_s);
+    EXPECT_EQ(valore(*l, "P1n1"), u"900"_s);
+    EXPECT_EQ(valore(*l, "P17bisn"), u"200"_s);
+    // Revenues and costs do not cancel: the warning, and the workbook still made.
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"Attenzione! Non è ancora stato rilevato l'Utile o la Perdita dell'esercizio!"_s));
+    EXPECT_TRUE(testo_.isEmpty()) << testo_.join(u"|"_s).toStdString();
+
+    // Setting on: the plain template, no exchange item anywhere.
+    ASSERT_TRUE(Parametri::ScriviParametro(u"OneriProventiStraordinari"_s, u"1"_s));
+    l = prospetto("chkContoEconomico");
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(aperti_.last().endsWith(u"/ContoEconomico.xlsx"_s));
+    EXPECT_FALSE(l->nomi().contains(u"t17bisn"_s) || l->nomi().contains(u"T17bisn"_s));
+    EXPECT_EQ(valore(*l, "T1n"), u"1000"_s);
+    EXPECT_TRUE(testo_.isEmpty()) << testo_.join(u"|"_s).toStdString();
+}
+
+TEST_P(BilancioCEE, TheBalanceSheetKeepsAssetAndMemorandumSignsAndNegatesTheRest) {
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    conto(2, 1, 1, "P", u"PD7"_s, "Debiti v/fornitori");
+    conto(3, 1, 1, "A", u"CDOA"_s, "Beni di terzi");
+    conto(3, 1, 2, "P", u"X"_s, "Contropartita conti d'ordine");
+    conto(2, 2, 1, "P", u"PD4"_s, "Debiti verso banche");
+    registrazione(2025, 10101, 20101, "500");
+    registrazione(2025, 30101, 30102, "250");
+    registrazione(2024, 30101, 30102, "40");
+    auto l = prospetto("chkStatoPatrimoniale");
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(aperti_.last().endsWith(u"/StatoPatrimoniale.xlsx"_s));
+    EXPECT_EQ(valore(*l, "ACIV3n"), u"500"_s);
+    // A liability with Avere 500 shows 500; the memorandum item with Dare shows positive.
+    EXPECT_EQ(valore(*l, "PD7n"), u"500"_s);
+    EXPECT_EQ(valore(*l, "CDOAn"), u"250"_s);
+    EXPECT_EQ(valore(*l, "CDOAn1"), u"40"_s);
+    // A code without balances leaves its cell empty.
+    EXPECT_TRUE(l->valoreNome(u"PD4n"_s).vuota());
+    EXPECT_TRUE(testo_.isEmpty()) << testo_.join(u"|"_s).toStdString();
+}
+
+TEST_P(BilancioCEE, MissingCodesStopWithNothingLeftBehind) {
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    conto(2, 1, 1, "P", u""_s, "Debiti senza codice");
+    conto(4, 1, 1, "R", QString(), "Ricavi senza codice");
+    registrazione(2025, 10101, 20101, "500");
+    registrazione(2025, 10101, 40101, "10");
+    prompt_->answer(Answer::Yes);
+    EsitoCostruttore e =
+        StampeGenerali::StampaBilVerDiffUE(opzioni("chkStatoPatrimoniale"), ModoCostruttore::Anteprima);
+    EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt_->texts().value(0),
+              u"Attenzione, impossibile stampare lo Stato Patrimoniale: Codifica del bilancio mancante!\r\n"
+              u"Visualizzare le codifiche mancanti?"_s);
+    ASSERT_EQ(testo_.size(), 1);
+    EXPECT_EQ(testo_[0], u"Codifica del bilancio mancante:\r\n2.1.1 Debiti senza codice\r\n"_s);
+    prompt_->answer(Answer::No);
+    e = StampeGenerali::StampaBilVerDiffUE(opzioni("chkContoEconomico"), ModoCostruttore::Anteprima);
+    EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, impossibile stampare il Conto Economico: Codifica del bilancio mancante!\r\n"
+              u"Visualizzare le codifiche mancanti?"_s);
+    EXPECT_EQ(testo_.size(), 1);
+    // Nothing opened; none of the three ticked produces nothing either.
+    e = StampeGenerali::StampaBilVerDiffUE(opzioni("chkMovEP"), ModoCostruttore::Anteprima);
+    EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_TRUE(aperti_.isEmpty());
+}
+
+TEST_P(BilancioCEE, NamesTheTemplateLacksAreListedTogetherAndTheRestIsWritten) {
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    conto(2, 1, 1, "P", u"PZZ9"_s, "Voce non prevista");
+    conto(2, 1, 2, "P", u"PZZ8"_s, "Altra voce non prevista");
+    registrazione(2025, 10101, 20101, "500");
+    registrazione(2025, 10101, 20102, "20");
+    auto l = prospetto("chkStatoPatrimoniale");
+    ASSERT_TRUE(l);
+    EXPECT_EQ(valore(*l, "ACIV3n"), u"520"_s);
+    // Last year the two codes have no balances: their cells are left alone.
+    ASSERT_EQ(testo_.size(), 1);
+    EXPECT_EQ(testo_[0], u"Voce non trovata (PZZ8n)\r\nVoce non trovata (PZZ9n)"_s);
+}
+
+TEST_P(BilancioCEE, TheCheckPrintTotalsEachCodeAsTheWorkTable) {
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    conto(1, 1, 2, "A", u"ACIV1"_s, "Banca");
+    conto(2, 1, 1, "P", u"PD7"_s, "Debiti v/fornitori");
+    conto(4, 1, 1, "R", u"1"_s, "Quote associative");
+    conto(4, 1, 2, "R", u"1"_s, "Contributi");
+    conto(5, 1, 1, "C", u"7"_s, "Servizi");
+    registrazione(2025, 10101, 40101, "250.50");
+    registrazione(2025, 10102, 40102, "100");
+    registrazione(2025, 50101, 20101, "12.34");
+    EsitoCostruttore e = StampeGenerali::StampaBilVerDiffUE(opzioni("chkControllo"), ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(e.lavoro.layout, u"BilVerDiffUE"_s);
+    // The work table's sums of the code "1", as the print's footer of that code shows them.
+    const Amount uno = c().scalarAmount(
+        u"SELECT SUM(X.Saldo) FROM TmpBilVer X INNER JOIN PianoDeiContiEP P ON P.Mastro = X.Mastro AND "
+        u"P.Conto = X.Conto AND P.Partita = X.Partita WHERE P.BilCodBis = '1'"_s);
+    EXPECT_EQ(uno.format(), u"-350,50"_s);
+    QString motivo;
+    auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/BilVerDiffUE.txt"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BilancioCEE, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
