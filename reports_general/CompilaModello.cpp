@@ -37,7 +37,8 @@ bool CompilaModello::Apri(const QString& nomeBase) {
 
 bool CompilaModello::ImpostaRichiesto(const QString& nome, const QVariant& valore) {
     if (libro_.Imposta(nome, valore)) return true;
-    Seams::prompt().error(u"Si è verificato un errore: il modello "_s + nomeBase_ + u" non ha la voce "_s + nome);
+    Seams::prompt().error(u"Si è verificato un errore: il modello "_s + nomeBase_ + u" non ha la voce "_s +
+                          nome);
     return false;
 }
 
@@ -59,7 +60,8 @@ bool CompilaModello::Consegna(QString* percorso) {
     QString file;
     QString motivo;
     try {
-        const QString cartella = FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"Sorvane-prospetto-"_s);
+        const QString cartella =
+            FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"Sorvane-prospetto-"_s);
         file = cartella + u'/' + nomeBase_ + u".xlsx"_s;
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));

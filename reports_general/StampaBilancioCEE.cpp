@@ -17,8 +17,7 @@ namespace StampeGenerali {
 namespace {
 
 const QString kFineRiga = u"\r\n"_s;
-const QString kStessoConto =
-    u"X.Mastro = P.Mastro AND X.Conto = P.Conto AND X.Partita = P.Partita"_s;
+const QString kStessoConto = u"X.Mastro = P.Mastro AND X.Conto = P.Conto AND X.Partita = P.Partita"_s;
 
 db::Connection& cn() {
     return Globale::ConnessioneEnte();
@@ -93,7 +92,8 @@ EsitoCostruttore consegna(CompilaModello& libro) {
 EsitoCostruttore statoPatrimoniale(const OpzioniStampa& o) {
     const QString dal = o.testo(u"txtDataDal_1"_s), al = o.testo(u"txtDataAl_1"_s);
     claGestEP ep;
-    if (!ep.ElaboraSaldi(0, false, o.Anno, dal, al, false, false, false)) return EsitoCostruttore::Rifiutato();
+    if (!ep.ElaboraSaldi(0, false, o.Anno, dal, al, false, false, false))
+        return EsitoCostruttore::Rifiutato();
     if (!ControllaCodifiche(Prospetto::StatoPatrimoniale, o.Anno)) return EsitoCostruttore::Rifiutato();
     CompilaModello libro;
     if (!apriModello(libro, ModelloStatoPatrimoniale(), o.Anno)) return EsitoCostruttore::Rifiutato();
@@ -109,7 +109,8 @@ EsitoCostruttore statoPatrimoniale(const OpzioniStampa& o) {
 EsitoCostruttore contoEconomico(const OpzioniStampa& o) {
     const QString dal = o.testo(u"txtDataDal_1"_s), al = o.testo(u"txtDataAl_1"_s);
     claGestEP ep;
-    if (!ep.ElaboraSaldi(1, false, o.Anno, dal, al, false, false, false)) return EsitoCostruttore::Rifiutato();
+    if (!ep.ElaboraSaldi(1, false, o.Anno, dal, al, false, false, false))
+        return EsitoCostruttore::Rifiutato();
     if (!ControllaCodifiche(Prospetto::ContoEconomico, o.Anno)) return EsitoCostruttore::Rifiutato();
     CompilaModello libro;
     if (!apriModello(libro, ModelloContoEconomico(o.Anno), o.Anno)) return EsitoCostruttore::Rifiutato();
@@ -118,7 +119,8 @@ EsitoCostruttore contoEconomico(const OpzioniStampa& o) {
                                             u" FROM PianoDeiContiEP P INNER JOIN TmpBilVer X ON "_s +
                                             kStessoConto + u" WHERE P.Flag IN ('R', 'C')"_s);
     if (!totale.isZero())
-        Seams::prompt().warning(u"Attenzione! Non è ancora stato rilevato l'Utile o la Perdita dell'esercizio!"_s);
+        Seams::prompt().warning(
+            u"Attenzione! Non è ancora stato rilevato l'Utile o la Perdita dell'esercizio!"_s);
     compilaContoEconomico(libro, o.Anno, u"n"_s);
     ep.FlCtrlBilCod = true;
     if (!ep.ElaboraSaldi(1, false, o.Anno - 1, dal, al, false, false, false))
@@ -179,25 +181,29 @@ bool ControllaCodifiche(Prospetto p, int anno, bool tuttiGliAnniPreventivo) {
     switch (p) {
         case Prospetto::StatoPatrimoniale:
         case Prospetto::ContoEconomico:
-            sql = u"SELECT DISTINCT P.Mastro, P.Conto, P.Partita, P.Descrizione FROM TmpBilVer X INNER JOIN "
-                  u"PianoDeiContiEP P ON "_s +
-                  kStessoConto + u" WHERE P.Flag IN ("_s +
-                  (p == Prospetto::StatoPatrimoniale ? u"'A', 'P'"_s : u"'R', 'C'"_s) + u") AND ("_s + codice +
-                  u" IS NULL OR TRIM("_s + codice + u") = '') AND (X.Dare <> 0 OR X.Avere <> 0)"_s;
-            messaggio = p == Prospetto::StatoPatrimoniale
-                            ? u"Attenzione, impossibile stampare lo Stato Patrimoniale: Codifica del bilancio mancante!"_s
-                            : u"Attenzione, impossibile stampare il Conto Economico: Codifica del bilancio mancante!"_s;
+            sql =
+                u"SELECT DISTINCT P.Mastro, P.Conto, P.Partita, P.Descrizione FROM TmpBilVer X INNER JOIN "
+                u"PianoDeiContiEP P ON "_s +
+                kStessoConto + u" WHERE P.Flag IN ("_s +
+                (p == Prospetto::StatoPatrimoniale ? u"'A', 'P'"_s : u"'R', 'C'"_s) + u") AND ("_s + codice +
+                u" IS NULL OR TRIM("_s + codice + u") = '') AND (X.Dare <> 0 OR X.Avere <> 0)"_s;
+            messaggio =
+                p == Prospetto::StatoPatrimoniale
+                    ? u"Attenzione, impossibile stampare lo Stato Patrimoniale: Codifica del bilancio mancante!"_s
+                    : u"Attenzione, impossibile stampare il Conto Economico: Codifica del bilancio mancante!"_s;
             break;
         case Prospetto::PreventivoEconomico:
-            sql = u"SELECT DISTINCT P.Mastro, P.Conto, P.Partita, P.Descrizione FROM PrevEC X INNER JOIN "
-                  u"PianoDeiContiEP P ON "_s +
-                  kStessoConto + u" WHERE P.Flag IN ('R', 'C') AND ("_s + codice + u" IS NULL OR "_s + codice +
-                  u" = '')"_s;
+            sql =
+                u"SELECT DISTINCT P.Mastro, P.Conto, P.Partita, P.Descrizione FROM PrevEC X INNER JOIN "
+                u"PianoDeiContiEP P ON "_s +
+                kStessoConto + u" WHERE P.Flag IN ('R', 'C') AND ("_s + codice + u" IS NULL OR "_s + codice +
+                u" = '')"_s;
             if (!tuttiGliAnniPreventivo) {
                 sql += u" AND X.Anno = ?"_s;
                 b << anno;
             }
-            messaggio = u"Attenzione, impossibile stampare il Preventivo Economico: Codifica del bilancio mancante!"_s;
+            messaggio =
+                u"Attenzione, impossibile stampare il Preventivo Economico: Codifica del bilancio mancante!"_s;
             break;
     }
     sql += u" ORDER BY P.Mastro, P.Conto, P.Partita"_s;
@@ -205,21 +211,21 @@ bool ControllaCodifiche(Prospetto p, int anno, bool tuttiGliAnniPreventivo) {
     {
         db::Query q = cn().query(sql, b);
         while (q.next())
-            elenco += QString::number(q.integer(u"Mastro"_s)) + u'.' + QString::number(q.integer(u"Conto"_s)) +
-                      u'.' + QString::number(q.integer(u"Partita"_s)) + u' ' + q.text(u"Descrizione"_s) +
-                      kFineRiga;
+            elenco += QString::number(q.integer(u"Mastro"_s)) + u'.' +
+                      QString::number(q.integer(u"Conto"_s)) + u'.' +
+                      QString::number(q.integer(u"Partita"_s)) + u' ' + q.text(u"Descrizione"_s) + kFineRiga;
     }
     if (elenco.isEmpty()) return true;
-    if (Seams::prompt().message(messaggio + kFineRiga + u"Visualizzare le codifiche mancanti?"_s, Buttons::YesNo,
-                                Icon::Critical) == Answer::Yes)
+    if (Seams::prompt().message(messaggio + kFineRiga + u"Visualizzare le codifiche mancanti?"_s,
+                                Buttons::YesNo, Icon::Critical) == Answer::Yes)
         FinestraTesto::mostra(u"Codifica del bilancio mancante:"_s + kFineRiga + elenco, true);
     return false;
 }
 
 void CompilaPreventivo(CompilaModello& libro, int anno) {
     const QString codice = u"P."_s + ColonnaBilCod(anno);
-    db::Query q = cn().query(u"SELECT "_s + codice + u" AS BilCod, P.Flag AS Flag, "_s + somma(u"X.Importo"_s) +
-                                 u" AS Importo, "_s + somma(u"X.ImportoPrec"_s) +
+    db::Query q = cn().query(u"SELECT "_s + codice + u" AS BilCod, P.Flag AS Flag, "_s +
+                                 somma(u"X.Importo"_s) + u" AS Importo, "_s + somma(u"X.ImportoPrec"_s) +
                                  u" AS ImportoPrec FROM PrevEC X LEFT JOIN PianoDeiContiEP P ON "_s +
                                  kStessoConto + u" WHERE X.Anno = ? GROUP BY "_s + codice + u", P.Flag"_s,
                              {anno});

@@ -18,7 +18,8 @@ namespace {
 using C = FiltroStampa::Confronto;
 
 EsitoCostruttore preventivoExcel(const OpzioniStampa& o) {
-    if (!ControllaCodifiche(Prospetto::PreventivoEconomico, o.Anno, true)) return EsitoCostruttore::Rifiutato();
+    if (!ControllaCodifiche(Prospetto::PreventivoEconomico, o.Anno, true))
+        return EsitoCostruttore::Rifiutato();
     CompilaModello libro;
     if (!libro.Apri(ModelloPreventivoEconomico(o.Anno)) || !libro.ImpostaRichiesto(u"Anno"_s, o.Anno) ||
         !libro.ImpostaRichiesto(u"RagSoc"_s, Globale::Ente().RagSoc))
@@ -27,13 +28,15 @@ EsitoCostruttore preventivoExcel(const OpzioniStampa& o) {
     if (!ep.ControllaOneriProventiStraordinari()) return EsitoCostruttore::Rifiutato();
     db::Connection& c = Globale::ConnessioneEnte();
     const auto totale = [&](const char16_t* flag) {
-        return c.scalarAmount(u"SELECT "_s + c.dialect().sumExact(u"X.Importo"_s) +
-                                  u" FROM PrevEC X INNER JOIN PianoDeiContiEP P ON P.Mastro = X.Mastro AND "
-                                  u"P.Conto = X.Conto AND P.Partita = X.Partita WHERE X.Anno = ? AND P.Flag = ?"_s,
-                              {o.Anno, QString::fromUtf16(flag)});
+        return c.scalarAmount(
+            u"SELECT "_s + c.dialect().sumExact(u"X.Importo"_s) +
+                u" FROM PrevEC X INNER JOIN PianoDeiContiEP P ON P.Mastro = X.Mastro AND "
+                u"P.Conto = X.Conto AND P.Partita = X.Partita WHERE X.Anno = ? AND P.Flag = ?"_s,
+            {o.Anno, QString::fromUtf16(flag)});
     };
     if (totale(u"R") != totale(u"C"))
-        Seams::prompt().warning(u"Attenzione! Non è ancora preventivato l'Utile o la Perdita dell'esercizio!"_s);
+        Seams::prompt().warning(
+            u"Attenzione! Non è ancora preventivato l'Utile o la Perdita dell'esercizio!"_s);
     CompilaPreventivo(libro, o.Anno);
     return libro.Consegna() ? EsitoCostruttore::Eseguito() : EsitoCostruttore::Rifiutato();
 }
@@ -56,7 +59,10 @@ QString livello(const OpzioniStampa& o) {
 // The cost-centre level: the levels below the chosen one are made constant and
 // their headers and footers suppressed.
 void livelliCdC(const QString& scelta, LavoroStampa& l) {
-    const int n = scelta == u"Livello 1"_s ? 1 : scelta == u"Livello 2"_s ? 2 : scelta == u"Livello 3"_s ? 3 : 0;
+    const int n = scelta == u"Livello 1"_s   ? 1
+                  : scelta == u"Livello 2"_s ? 2
+                  : scelta == u"Livello 3"_s ? 3
+                                             : 0;
     for (int i = n + 1; i <= 3; ++i) {
         l.formule[u"CdC"_s + QString::number(i)] = u"{TabCdC_Livello"_s + QString::number(i) + u".Zero}"_s;
         l.sezioniSoppresse[u"GH"_s + QString::number(i + 1)] = true;

@@ -7,20 +7,20 @@ the build ships them as they are.
 Every template defines "Anno" and "RagSoc" and, for each code of its scheme, the
 names the prints write: c+"n" / c+"n1" (balance sheet), "T"+c+"n", "T"+c+"n1",
 "P"+c+"n", "P"+c+"n1" (income statement), "P"+c+"n" / "P"+c+"n1" (budget).
-Section totals are formulas, recalculated when the workbook is opened. A code
-of a single item carries a digit ("AA1", "PC1"), so that no name it gives reads
-as a cell reference ("PCn1" would be the cell PCN1)."""
+The codes are those the chart window offers for the balance codes
+(charts/BilCod.cpp), read from there so that the two never differ."""
 
 import os
+import re
 import sys
 import zipfile
 from xml.sax.saxutils import escape
 
-# --- schemes: (code or None for a heading, caption); ("=", caption, [rows]) a total ---
+# --- captions of the items: (code or None for a heading, caption) ---
 
 STATO_PATRIMONIALE = [
     (None, "ATTIVO"),
-    ("AA1", "A) Crediti verso soci per versamenti ancora dovuti"),
+    ("AA", "A) Crediti verso soci per versamenti ancora dovuti"),
     (None, "B) Immobilizzazioni"),
     (None, "I - Immobilizzazioni immateriali"),
     ("ABI1", "1) costi di impianto e di ampliamento"),
@@ -65,8 +65,7 @@ STATO_PATRIMONIALE = [
     ("ACIV1", "1) depositi bancari e postali"),
     ("ACIV2", "2) assegni"),
     ("ACIV3", "3) danaro e valori in cassa"),
-    ("AD1", "D) Ratei e risconti"),
-    ("=", "Totale attivo", "A"),
+    ("AD", "D) Ratei e risconti"),
     (None, "PASSIVO"),
     (None, "A) Patrimonio netto"),
     ("PAI", "I - Capitale"),
@@ -84,7 +83,7 @@ STATO_PATRIMONIALE = [
     ("PB2", "2) per imposte, anche differite"),
     ("PB3", "3) strumenti finanziari derivati passivi"),
     ("PB4", "4) altri"),
-    ("PC1", "C) Trattamento di fine rapporto di lavoro subordinato"),
+    ("PC", "C) Trattamento di fine rapporto di lavoro subordinato"),
     (None, "D) Debiti"),
     ("PD1", "1) obbligazioni"),
     ("PD2", "2) obbligazioni convertibili"),
@@ -100,8 +99,7 @@ STATO_PATRIMONIALE = [
     ("PD12", "12) debiti tributari"),
     ("PD13", "13) debiti verso istituti di previdenza e di sicurezza sociale"),
     ("PD14", "14) altri debiti"),
-    ("PE1", "E) Ratei e risconti"),
-    ("=", "Totale passivo", "P"),
+    ("PE", "E) Ratei e risconti"),
     (None, "CONTI D'ORDINE"),
 ] + [("CDO" + l, "Conti d'ordine " + l) for l in "ABCDEFGHIL"]
 
@@ -203,18 +201,74 @@ COGE_IMPOSTE_BIS = [
 ]
 
 
+def codici_del_piano(nome):
+    """The codes of one list the chart window offers (charts/BilCod.cpp), with
+    the mark of the items offered only from 2016 without extraordinary items."""
+    sorgente = open(os.path.join(os.path.dirname(__file__), "..", "charts", "BilCod.cpp"), encoding="utf-8").read()
+    m = re.search(r"const char\* const %s\[\] = \{(.*?)\};" % nome, sorgente, re.S)
+    return re.findall(r'"([^"]*)"', m.group(1))
+
+
+DIDASCALIE = {r[0]: r[1] for r in STATO_PATRIMONIALE + CE_VALORE + CE_COSTI + CE_FINANZIARI + CAMBI + CE_RETTIFICHE +
+              CE_STRAORDINARI + CE_IMPOSTE_BIS + COGE_VALORE + COGE_FINANZIARI + COGE_STRAORDINARI +
+              COGE_IMPOSTE_BIS + AVANZO if r[0]}
+DIDASCALIE.update({"AA": "A) Crediti verso soci per versamenti ancora dovuti", "AD": "D) Ratei e risconti",
+                   "PC": "C) Trattamento di fine rapporto di lavoro subordinato", "PD": "D) Debiti",
+                   "PE": "E) Ratei e risconti", "PA": "A) Patrimonio netto", "PB": "B) Fondi per rischi e oneri",
+                   "AC": "C) Attivo circolante"})
+for l in "ABCDEFGHIL":
+    DIDASCALIE["CDO" + l] = "Conti d'ordine " + l
+
+# The headings of the income statement, before the first code of their section.
+SEZIONI_CE = [("1", "A) Valore della produzione"), ("6", "B) Costi della produzione"),
+              ("15", "C) Proventi e oneri finanziari"), ("18", "D) Rettifiche di valore di attività finanziarie"),
+              ("20", "E) Proventi e oneri straordinari"), ("20I", "Imposte sul reddito dell'esercizio"),
+              ("AD", "Risultato")]
+
+
+def schema(lista, riforma, ce):
+    """The rows of a template: the codes of the chart's list for the scheme
+    (the "*" items only in the reformed one; 17bisR and 17bisC as one net item
+    17bis, only where the item exists), with headings."""
+    righe = []
+    sezioni = dict(SEZIONI_CE) if ce else {}
+    visti = set()
+    for codice in codici_del_piano(lista):
+        if codice.endswith("*"):
+            if not riforma:
+                continue
+            codice = codice[:-1]
+        if codice == "X":
+            continue
+        if ce and riforma and codice in ("20", "20A", "20B", "20C", "20D", "21", "21A", "21B", "21C", "22",
+                                         "22A", "22B", "22C", "23", "24"):
+            continue
+        if codice in ("17bisR", "17bisC"):
+            codice = "17bis"
+        if codice in visti:
+            continue
+        visti.add(codice)
+        if codice in sezioni:
+            righe.append((None, sezioni.pop(codice)))
+        elif not ce and codice == "PAI":
+            righe.append((None, "PASSIVO"))
+        elif not ce and codice == "CDOA":
+            righe.append((None, "CONTI D'ORDINE"))
+        righe.append((codice, DIDASCALIE.get(codice, codice)))
+    if not ce:
+        righe.insert(0, (None, "ATTIVO"))
+    return righe
+
+
 def conto_economico(coge, bis):
-    righe = (COGE_VALORE if coge else CE_VALORE) + [("=", "Totale valore della produzione (A)", "A")]
-    righe += CE_COSTI + [("=", "Totale costi della produzione (B)", "B")]
-    righe += COGE_FINANZIARI if coge else CE_FINANZIARI
-    if coge or bis:
-        righe += CAMBI
-    righe += CE_RETTIFICHE
-    if bis:
-        righe += COGE_IMPOSTE_BIS if coge else CE_IMPOSTE_BIS
-    else:
-        righe += COGE_STRAORDINARI if coge else CE_STRAORDINARI
-    return righe + AVANZO
+    righe = schema("kCEEconomica" if coge else "kCECompleta", bis, True)
+    if not (coge or bis):
+        righe = [r for r in righe if r[0] != "17bis"]
+    return righe
+
+
+def stato_patrimoniale(coge):
+    return schema("kSPEconomica" if coge else "kSPCompleta", False, False)
 
 
 # --- workbook writing ----------------------------------------------------------------
@@ -245,19 +299,9 @@ def scrivi(percorso, foglio, titolo, righe, colonne):
         cella_testo("A4", "Voce", 1), cella_testo("B4", "Codice", 1),
         "".join(cella_testo("%s4" % colonna(2 + i), c[0], 1) for i, c in enumerate(colonne))))
     r = 5
-    inizio = {}  # total key -> first data row of its section
-    sezione_inizio = r
-    righe_dati = []
     for riga in righe:
         if riga[0] is None:
             xml_righe.append('<row r="%d">%s</row>' % (r, cella_testo("A%d" % r, riga[1], 1)))
-        elif riga[0] == "=":
-            celle = cella_testo("A%d" % r, riga[1], 1)
-            for i in range(len(colonne)):
-                col = colonna(2 + i)
-                celle += '<c r="%s%d"><f>SUM(%s%d:%s%d)</f></c>' % (col, r, col, sezione_inizio, col, r - 1)
-            xml_righe.append('<row r="%d">%s</row>' % (r, celle))
-            sezione_inizio = r + 1
         else:
             codice = riga[0]
             celle = cella_testo("A%d" % r, riga[1]) + cella_testo("B%d" % r, codice)
@@ -328,7 +372,7 @@ def main():
     for coge in (False, True):
         suff = "CoGe" if coge else ""
         scrivi(os.path.join(cartella, "StatoPatrimoniale%s.xlt" % suff), "Stato Patrimoniale (dettaglio)",
-               "Stato Patrimoniale", STATO_PATRIMONIALE, sp)
+               "Stato Patrimoniale", stato_patrimoniale(coge), sp)
         for bis in (False, True):
             b = "Bis" if bis else ""
             scrivi(os.path.join(cartella, "ContoEconomico%s%s.xlt" % (suff, b)), "Conto Economico",

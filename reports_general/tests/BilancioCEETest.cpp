@@ -58,6 +58,7 @@ class BilancioCEE : public ::testing::TestWithParam<DbKind> {
         ASSERT_TRUE(Parametri::ScriviParametro(u"OneriProventiStraordinari"_s, u"0"_s));
     }
     void TearDown() override {
+        Globale::Run().FlCoGe = false;
         FinestraTesto::imposta({});
         Seams::setDesktop(nullptr);
         for (const QString& f : aperti_) QDir(QFileInfo(f).absolutePath()).removeRecursively();
@@ -65,9 +66,11 @@ class BilancioCEE : public ::testing::TestWithParam<DbKind> {
     }
 
     db::Connection& c() { return ente_->c(); }
-    void conto(int m, int co, int p, const char* flag, const QString& codice, const char* descrizione = "Conto") {
+    void conto(int m, int co, int p, const char* flag, const QString& codice,
+               const char* descrizione = "Conto") {
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, FlMovFin, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, "
+            u"FlMovFin, "
             u"FlCassa, FlIva, FlMovCdC) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"_s,
             {m, co, p, QString::fromUtf8(descrizione), QString::fromLatin1(flag), codice, codice});
     }
@@ -75,18 +78,21 @@ class BilancioCEE : public ::testing::TestWithParam<DbKind> {
     void registrazione(int anno, int dare, int avere, const char* importo) {
         static int n = 0;
         ++n;
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) VALUES (?, ?, ?, 0, 0)"_s,
-                 {anno, n, QDate(anno, 3, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) VALUES (?, ?, ?, 0, 0)"_s,
+            {anno, n, QDate(anno, 3, 1)});
         int riga = 0;
         for (const auto& [m, segno] : {std::pair{dare, u"D"_s}, std::pair{avere, u"A"_s}})
             c().exec(
                 u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) "
                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {anno, n, ++riga, m / 10000, (m / 100) % 100, m % 100, segno, QVariant::fromValue(euro(importo))});
+                {anno, n, ++riga, m / 10000, (m / 100) % 100, m % 100, segno,
+                 QVariant::fromValue(euro(importo))});
     }
     void preventivo(int conto, const char* importo, const char* prec = "0") {
         c().exec(
-            u"INSERT INTO PrevEC (Anno, CodCdR, Mastro, Conto, Partita, Importo, ImportoPrec) VALUES (2025, 1, ?, "
+            u"INSERT INTO PrevEC (Anno, CodCdR, Mastro, Conto, Partita, Importo, ImportoPrec) VALUES (2025, "
+            u"1, ?, "
             u"?, ?, ?, ?)"_s,
             {conto / 10000, (conto / 100) % 100, conto % 100, QVariant::fromValue(euro(importo)),
              QVariant::fromValue(euro(prec))});
@@ -163,6 +169,8 @@ TEST_P(BilancioCEE, TheIncomeStatementNetsTheExchangeItemsAndSignsByNature) {
 }
 
 TEST_P(BilancioCEE, TheBalanceSheetKeepsAssetAndMemorandumSignsAndNegatesTheRest) {
+    // The economic-only edition, whose chart offers the memorandum items.
+    Globale::Run().FlCoGe = true;
     conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
     conto(2, 1, 1, "P", u"PD7"_s, "Debiti v/fornitori");
     conto(3, 1, 1, "A", u"CDOA"_s, "Beni di terzi");
@@ -173,7 +181,7 @@ TEST_P(BilancioCEE, TheBalanceSheetKeepsAssetAndMemorandumSignsAndNegatesTheRest
     registrazione(2024, 30101, 30102, "40");
     auto l = prospetto("chkStatoPatrimoniale");
     ASSERT_TRUE(l);
-    EXPECT_TRUE(aperti_.last().endsWith(u"/StatoPatrimoniale.xlsx"_s));
+    EXPECT_TRUE(aperti_.last().endsWith(u"/StatoPatrimonialeCoGe.xlsx"_s));
     EXPECT_EQ(valore(*l, "ACIV3n"), u"500"_s);
     // A liability with Avere 500 shows 500; the memorandum item with Dare shows positive.
     EXPECT_EQ(valore(*l, "PD7n"), u"500"_s);
@@ -236,7 +244,8 @@ TEST_P(BilancioCEE, TheCheckPrintTotalsEachCodeAsTheWorkTable) {
     registrazione(2025, 10101, 40101, "250.50");
     registrazione(2025, 10102, 40102, "100");
     registrazione(2025, 50101, 20101, "12.34");
-    EsitoCostruttore e = StampeGenerali::StampaBilVerDiffUE(opzioni("chkControllo"), ModoCostruttore::Anteprima);
+    EsitoCostruttore e =
+        StampeGenerali::StampaBilVerDiffUE(opzioni("chkControllo"), ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(e.lavoro.layout, u"BilVerDiffUE"_s);
     // The work table's sums of the code "1", as the print's footer of that code shows them.

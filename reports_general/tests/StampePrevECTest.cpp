@@ -70,14 +70,16 @@ class StampePrevEC : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
     void conto(int m, int co, int p, const char* flag, const QString& codice, const char* descrizione) {
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, FlMovFin, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, "
+            u"FlMovFin, "
             u"FlCassa, FlIva, FlMovCdC) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"_s,
             {m, co, p, QString::fromUtf8(descrizione), QString::fromLatin1(flag), codice, codice});
     }
     void preventivo(int anno, int conto, const char* importo, const char* prec = "0", int cdc2 = 0,
                     const char* descrizione = "") {
         c().exec(
-            u"INSERT INTO PrevEC (Anno, CodCdR, CodCdC1, CodCdC2, CodCdC3, Mastro, Conto, Partita, Descrizione, "
+            u"INSERT INTO PrevEC (Anno, CodCdR, CodCdC1, CodCdC2, CodCdC3, Mastro, Conto, Partita, "
+            u"Descrizione, "
             u"Importo, ImportoPrec) VALUES (?, 1, 1, ?, 0, ?, ?, ?, ?, ?, ?)"_s,
             {anno, cdc2, conto / 10000, (conto / 100) % 100, conto % 100, QString::fromLatin1(descrizione),
              QVariant::fromValue(euro(importo)), QVariant::fromValue(euro(prec))});
@@ -117,7 +119,9 @@ TEST_P(StampePrevEC, TheReportFormSelectsByNatureAndPrints) {
     EXPECT_EQ(prompt_->last(), u"Selezionare almeno o Proventi o Costi"_s);
 
     e = StampeGenerali::StampaPrevEC(
-        opzioni(33, {{u"chkProventi"_s, true}, {u"chkCosti"_s, true}, {u"chkDett"_s, true}, {u"chkPartita"_s, true}}),
+        opzioni(
+            33,
+            {{u"chkProventi"_s, true}, {u"chkCosti"_s, true}, {u"chkDett"_s, true}, {u"chkPartita"_s, true}}),
         ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(e.lavoro.layout, u"PrevEc"_s);
@@ -194,8 +198,10 @@ TEST_P(StampePrevEC, TheCentreBudgetsCollectTheirChecksAndChooseTheirSections) {
         std::map<QString, bool> spunte;
         const char16_t* messaggio;
     } rifiuti[] = {
-        {42, {}, u"Attenzione:\r\nOccore selezionare un Centro di Responsabilità!\r\nOccorre selezionare almeno "
-                 u"uno tra Proventi e Costi!"},
+        {42,
+         {},
+         u"Attenzione:\r\nOccore selezionare un Centro di Responsabilità!\r\nOccorre selezionare almeno "
+         u"uno tra Proventi e Costi!"},
         {43, {{u"chkUsciteCosti"_s, true}}, u"Attenzione:\r\nOccore selezionare un Centro di Costo!\r\n"},
     };
     for (const auto& k : rifiuti) {
@@ -212,7 +218,9 @@ TEST_P(StampePrevEC, TheCentreBudgetsCollectTheirChecksAndChooseTheirSections) {
         const char16_t *livello, *vista;
         std::vector<QString> soppresse, mostrate;
     } casi[] = {
-        {u"", u"Mastro", {u"GH2"_s, u"GH3"_s, u"GH4"_s, u"GF2"_s, u"GF3"_s, u"GF4"_s, u"GF5a"_s, u"GF7"_s, u"GF8"_s},
+        {u"",
+         u"Mastro",
+         {u"GH2"_s, u"GH3"_s, u"GH4"_s, u"GF2"_s, u"GF3"_s, u"GF4"_s, u"GF5a"_s, u"GF7"_s, u"GF8"_s},
          {u"GF5b"_s}},
         {u"Livello 1", u"Conto", {u"GH3"_s, u"GH4"_s, u"GF3"_s, u"GF4"_s, u"GF5a"_s, u"GF8"_s}, {}},
         {u"Livello 2", u"Partita", {u"GH4"_s, u"GF4"_s, u"GF5a"_s, u"GF7"_s}, {}},
@@ -220,7 +228,8 @@ TEST_P(StampePrevEC, TheCentreBudgetsCollectTheirChecksAndChooseTheirSections) {
         {u"Livello 3", u"Mastro, Conto, Partita", {}, {}},
     };
     for (const auto& k : casi) {
-        SCOPED_TRACE(QString::fromUtf16(k.livello).toStdString() + " / " + QString::fromUtf16(k.vista).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(k.livello).toStdString() + " / " +
+                     QString::fromUtf16(k.vista).toStdString());
         OpzioniStampa o = opzioni(42, {{u"chkEntrateProventi"_s, true}, {u"chkUsciteCosti"_s, true}});
         o.scelte[u"ucoCdR"_s] = 1;
         o.scelte[u"cmbCdC"_s] = QString::fromUtf16(k.livello);
@@ -236,8 +245,9 @@ TEST_P(StampePrevEC, TheCentreBudgetsCollectTheirChecksAndChooseTheirSections) {
     }
 
     // 43: one card per page only from level 2; the centre group without "Stampa Centri di Responsabilità".
-    for (const auto& [livello, pagina] : {std::pair{u"Livello 1"_s, QString()}, std::pair{u"Livello 2"_s, u"GF3"_s},
-                                          std::pair{u"Livello 3"_s, u"GF4"_s}}) {
+    for (const auto& [livello, pagina] :
+         {std::pair{u"Livello 1"_s, QString()}, std::pair{u"Livello 2"_s, u"GF3"_s},
+          std::pair{u"Livello 3"_s, u"GF4"_s}}) {
         OpzioniStampa o = opzioni(43, {{u"chkEntrateProventi"_s, true}, {u"chkUnaPerPagina"_s, true}});
         o.scelte[u"cmbCdC"_s] = livello;
         EsitoCostruttore e = StampeGenerali::StampaBudgetEcoCdC(o, ModoCostruttore::Anteprima);
