@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -232,6 +234,26 @@ TEST_P(BilancioCEE, NamesTheTemplateLacksAreListedTogetherAndTheRestIsWritten) {
     // Last year the two codes have no balances: their cells are left alone.
     ASSERT_EQ(testo_.size(), 1);
     EXPECT_EQ(testo_[0], u"Voce non trovata (PZZ8n)\r\nVoce non trovata (PZZ9n)"_s);
+}
+
+TEST_P(BilancioCEE, ATemplateThatIsNoWorkbookStopsNamingItsPath) {
+    conto(4, 1, 1, "R", u"1"_s, "Quote associative");
+    conto(1, 1, 1, "A", u"ACIV3"_s, "Cassa");
+    registrazione(2025, 10101, 40101, "1000");
+    // The user's own template of that name, in the installation's report folder.
+    QTemporaryDir cartella;
+    Globale::Run().CartellaReport = cartella.path() + u'/';
+    QFile f(cartella.filePath(u"ContoEconomicoBis.xlt"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("non un libro");
+    f.close();
+    EsitoCostruttore e =
+        StampeGenerali::StampaBilVerDiffUE(opzioni("chkContoEconomico"), ModoCostruttore::Anteprima);
+    Globale::Run().CartellaReport.clear();
+    EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_TRUE(prompt_->last().contains(f.fileName())) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().contains(u"non è leggibile"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(aperti_.isEmpty());
 }
 
 TEST_P(BilancioCEE, TheCheckPrintTotalsEachCodeAsTheWorkTable) {

@@ -79,7 +79,9 @@ TEST_P(frmStampeZ, EachNumberOpensItsPageFramesAndButtons) {
         {75, 1, u"Stampa Certificati Sostituti d'Imposta", {"frmCertificatiRA"}},
         {78, 0, u"Stampa Incassi e Pagamenti", {"frmIncassiPagamenti"}},
         {83, 0, u"Riepilogo Finanziario per Anno", {"fraRiepilogoXanno", "fraCatCF"}},
-        {89, 0, u"Stampa Tempi Medi di Pagamento",
+        {89,
+         0,
+         u"Stampa Tempi Medi di Pagamento",
          {"fraDateAnagrafica", "fraCatCF", "fraTempiMediPagamento", "fraElencoPagamenti"}},
         {95, 4, u"Stampa Libro Soci e Contributi", {"fraSoci"}},
     };
@@ -171,7 +173,8 @@ TEST_P(frmStampeZ, RegionalGroupingOnlyForHosepWithResiduesAndAssessments) {
 
 TEST_P(frmStampeZ, TheCategoryListCarriesTheFirstCharacterAndTheOthersItem) {
     EXPECT_EQ(w<QListWidget>(*apri(89), "lstCatCF")->count(), 0);  // no categories, no "Altri"
-    c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('F', 'Fornitori'), ('C', 'Clienti')"_s);
+    c().exec(
+        u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('F', 'Fornitori'), ('C', 'Clienti')"_s);
     parametro(u"ElencoPagamentiRaggruppaCatCF"_s, u"F"_s);
     auto f = apri(90);
     auto* l = w<QListWidget>(*f, "lstCatCF");
@@ -195,7 +198,8 @@ TEST_P(frmStampeZ, SplitPaymentCaptionFollowsTheSettingsNote) {
     parametro(u"SplitPayment"_s, u"1"_s, u"SplitReg"_s);
     auto f = apri(92);
     EXPECT_TRUE(f->SplitSuRegistrato());
-    EXPECT_EQ(w<QGroupBox>(*f, "fraDateAnagrafica")->title(), u"Calcolo dello split payment sul registrato"_s);
+    EXPECT_EQ(w<QGroupBox>(*f, "fraDateAnagrafica")->title(),
+              u"Calcolo dello split payment sul registrato"_s);
     parametro(u"SplitPayment"_s, u"1"_s, u"Pagato"_s);
     auto g = apri(92);
     EXPECT_FALSE(g->SplitSuRegistrato());
@@ -217,7 +221,8 @@ TEST_P(frmStampeZ, ANumberWithoutABuilderSaysSo) {
     auto f = apri(48);
     ASSERT_TRUE(f);
     f->Toolbar_ButtonClick(u"Anteprima"_s);
-    EXPECT_EQ(prompt->last(), u"Stampa Tabella Categorie Beni Mobili: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt->last(),
+              u"Stampa Tabella Categorie Beni Mobili: funzione non disponibile in questa versione."_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeZ, SORVANE_BOTH_KINDS, KindName());
