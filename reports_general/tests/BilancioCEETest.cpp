@@ -20,6 +20,7 @@
 #include "reports_general/StampaBilancioCEE.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +280,75 @@ TEST_P(BilancioCEE, TheCheckPrintTotalsEachCodeAsTheWorkTable) {
     auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
     ASSERT_TRUE(r) << motivo.toStdString();
     prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/BilVerDiffUE.txt"_s);
+}
+
+// A workbook of one sheet "Foglio" whose defined names are given (name, target).
+QString libroDiProva(const QTemporaryDir& d, const std::vector<std::pair<const char*, const char*>>& nomi) {
+    const QString file = d.filePath(u"prova.xlsx"_s);
+    QByteArray definiti;
+    for (const auto& [n, r] : nomi)
+        definiti += QByteArray("<definedName name=\"") + n + "\">" + r + "</definedName>";
+    const std::vector<std::pair<const char*, QByteArray>> parti = {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+         "relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+         "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\"?><workbook "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+         "name=\"Foglio\" sheetId=\"1\" r:id=\"rId1\"/></sheets><definedNames>" +
+             definiti + "</definedNames></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+         "relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+         "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\"?><worksheet "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData/></worksheet>"},
+    };
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    EXPECT_NE(z, nullptr);
+    std::vector<QByteArray> dati;
+    dati.reserve(parti.size());
+    for (const auto& [nome, testo] : parti) {
+        dati.push_back(testo);
+        zip_source_t* src =
+            zip_source_buffer(z, dati.back().constData(), zip_uint64_t(dati.back().size()), 0);
+        EXPECT_GE(zip_file_add(z, nome, src, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    return file;
+}
+
+// Writing a named cell: the amount times the multiplier; a name missing and a
+// name whose sheet does not exist are both reported, neither stops the rest.
+TEST(ImpostaVoceExcel, WritesTheAmountAndReportsWhatItCannotWrite) {
+    QTemporaryDir d;
+    const QString file = libroDiProva(d, {{"Buona", "Foglio!$B$2"}, {"SenzaFoglio", "'Altro foglio'!$B$3"}});
+    ModelloExcel libro;
+    QString errore;
+    ASSERT_TRUE(libro.Apri(file, &errore)) << errore.toStdString();
+    QStringList righe;
+    EXPECT_FALSE(StampeGenerali::ImpostaVoceExcel(libro, u"Assente"_s, euro("5"), 1, &righe));
+    EXPECT_FALSE(StampeGenerali::ImpostaVoceExcel(libro, u"SenzaFoglio"_s, euro("5"), 1, &righe));
+    EXPECT_TRUE(StampeGenerali::ImpostaVoceExcel(libro, u"Buona"_s, euro("12.5"), -1, &righe));
+    EXPECT_EQ(righe, (QStringList{u"Voce non trovata (Assente)"_s,
+                                  u"Voce non scritta (SenzaFoglio): il foglio del nome non esiste"_s}));
+    const QString esito = d.filePath(u"esito.xlsx"_s);
+    ASSERT_TRUE(libro.Salva(esito, &errore)) << errore.toStdString();
+    auto l = LettoreExcel::Apri(esito, &errore);
+    ASSERT_TRUE(l) << errore.toStdString();
+    EXPECT_DOUBLE_EQ(l->valoreNome(u"Buona"_s).numero, -12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BilancioCEE, SORVANE_BOTH_KINDS, KindName());
