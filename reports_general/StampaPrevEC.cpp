@@ -17,7 +17,7 @@ namespace {
 
 using C = FiltroStampa::Confronto;
 
-EsitoCostruttore preventivoExcel(const OpzioniStampa& o) {
+EsitoCostruttore compilaPreventivo(const OpzioniStampa& o) {
     if (!ControllaCodifiche(Prospetto::PreventivoEconomico, o.Anno, true))
         return EsitoCostruttore::Rifiutato();
     CompilaModello libro;
@@ -39,6 +39,16 @@ EsitoCostruttore preventivoExcel(const OpzioniStampa& o) {
             u"Attenzione! Non è ancora preventivato l'Utile o la Perdita dell'esercizio!"_s);
     CompilaPreventivo(libro, o.Anno);
     return libro.Consegna() ? EsitoCostruttore::Eseguito() : EsitoCostruttore::Rifiutato();
+}
+
+// The Excel form reports its own errors; nothing is left behind.
+EsitoCostruttore preventivoExcel(const OpzioniStampa& o) {
+    try {
+        return compilaPreventivo(o);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"StampaPrevEC: si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return EsitoCostruttore::Rifiutato();
+    }
 }
 
 QString anno(int a) {
