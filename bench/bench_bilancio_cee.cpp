@@ -38,20 +38,24 @@ Anno* anno(DbKind kind) {
         db::Transaction t(c);
         bench::tabellaNumeri(c, N);
         c.exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, FlMovFin, "
-            u"FlCassa, FlIva, FlMovCdC) SELECT 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10, 'Conto', CASE i % 2 "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCod, BilCodBis, "
+            u"FlMovFin, "
+            u"FlCassa, FlIva, FlMovCdC) SELECT 1 + i / 100, 1 + (i / 10) % 10, 1 + i % 10, 'Conto', CASE i % "
+            u"2 "
             u"WHEN 0 THEN 'C' ELSE 'R' END, '', CASE i % 2 WHEN 0 THEN CAST(6 + i % 9 AS VARCHAR(5)) ELSE "
             u"CAST(1 + i % 5 AS VARCHAR(5)) END, 0, 0, 0, 0 FROM Numeri WHERE i < "_s +
             QString::number(kConti));
         const QString data = c.dialect().dateLiteral(QDate(2025, 3, 1));
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) SELECT 2025, i + 1, "_s +
-               data + u", 0, 0 FROM Numeri WHERE i < "_s + QString::number(N / kRighePerRegistrazione));
+        c.exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, FlStampa, FlProvvis) SELECT 2025, i + 1, "_s +
+            data + u", 0, 0 FROM Numeri WHERE i < "_s + QString::number(N / kRighePerRegistrazione));
         const QString conto = u"(i * 7) % "_s + QString::number(kConti);
         c.exec(
             u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) SELECT "
             u"2025, i / "_s +
-            QString::number(kRighePerRegistrazione) + u" + 1, i % "_s + QString::number(kRighePerRegistrazione) +
-            u" + 1, 1 + ("_s + conto + u") / 100, 1 + (("_s + conto + u") / 10) % 10, 1 + ("_s + conto +
+            QString::number(kRighePerRegistrazione) + u" + 1, i % "_s +
+            QString::number(kRighePerRegistrazione) + u" + 1, 1 + ("_s + conto + u") / 100, 1 + (("_s +
+            conto + u") / 10) % 10, 1 + ("_s + conto +
             u") % 10, CASE WHEN i % 2 = 0 THEN 'D' ELSE 'A' END, 10000 + i FROM Numeri"_s);
         c.exec(u"DROP TABLE Numeri"_s);
         t.commit();
@@ -117,9 +121,11 @@ void BM_ContoEconomicoSaldiAMano(benchmark::State& state) {
     if (!apri(state)) return;
     for (auto _ : state) {
         claGestEP ep;
-        if (!ep.ElaboraSaldi(1, false, 2025, {}, {}, false, false, false)) return state.SkipWithError("failed");
+        if (!ep.ElaboraSaldi(1, false, 2025, {}, {}, false, false, false))
+            return state.SkipWithError("failed");
         ep.FlCtrlBilCod = true;
-        if (!ep.ElaboraSaldi(1, false, 2024, {}, {}, false, false, false)) return state.SkipWithError("failed");
+        if (!ep.ElaboraSaldi(1, false, 2024, {}, {}, false, false, false))
+            return state.SkipWithError("failed");
     }
 }
 
