@@ -123,7 +123,10 @@ EsitoCostruttore StampaPrevEC(const OpzioniStampa& o, ModoCostruttore) {
     }
     LavoroStampa l;
     l.layout = NomiLayout::PrevEc;
-    // Accounts without a budget row print too.
+    // Accounts without a budget row of the year print too: the budget rows are
+    // joined for the year only, so that a row of another year does not hide
+    // its account.
+    l.parametri[u"Anno"_s] = o.Anno;
     l.filtri.push_back({u"PrevEC.Anno"_s, {}, C::Vuoto, 1});
     l.filtri.push_back({u"PrevEC.Anno"_s, o.Anno, C::Uguale, 1});
     if (!proventi) l.filtri.push_back({u"PianoDeiContiEP.Flag"_s, u"R"_s, C::Diverso});

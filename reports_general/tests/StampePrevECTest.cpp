@@ -134,6 +134,15 @@ TEST_P(StampePrevEC, TheReportFormSelectsByNatureAndPrints) {
               u"{PrevEC.ImportoPrec} <> 0) AND ({@Tipo} = \"C\" Or {@Tipo} = \"R\")"_s);
     prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/PrevEc.txt"_s);
 
+    // Every account: one budgeted only last year prints too, with empty figures.
+    preventivo(2024, 50102, "700");
+    e = StampeGenerali::StampaPrevEC(opzioni(33, {{u"chkProventi"_s, true}, {u"chkCosti"_s, true}}),
+                                     ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    r = Stampe::PreparaLavoro(e.lavoro, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/PrevEcTutti.txt"_s);
+
     // Costs only, no details: the revenue clause and the detail section.
     e = StampeGenerali::StampaPrevEC(opzioni(33, {{u"chkCosti"_s, true}}), ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
