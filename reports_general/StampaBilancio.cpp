@@ -9,12 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace StampeGenerali {
 
-namespace {
-
 using C = FiltroStampa::Confronto;
 
-// What both reports select alike: no ledger-level rows, the account range.
-void selezioneConti(const OpzioniStampa& o, LavoroStampa& l) {
+void SelezioneConti(const OpzioniStampa& o, LavoroStampa& l) {
     l.filtri.push_back({u"PianoDeiContiEP.Partita"_s, 0, C::Diverso, 1});
     l.filtri.push_back({u"PianoDeiContiEP.Conto"_s, 0, C::Diverso, 1});
     const QString dal = o.scelta(u"ucoPdcEPdal"_s).toString();
@@ -23,28 +20,30 @@ void selezioneConti(const OpzioniStampa& o, LavoroStampa& l) {
     if (!al.isEmpty()) l.filtri.push_back({u"@ChiaveConto"_s, al, C::FinoA});
 }
 
+namespace {
+
 void escludi(LavoroStampa& l, const QString& a, const QString& b) {
     l.filtri.push_back({u"PianoDeiContiEP.Flag"_s, a, C::Diverso});
     l.filtri.push_back({u"PianoDeiContiEP.Flag"_s, b, C::Diverso});
 }
 
-// "Anno y", then " - Dal " and " - Al " with the dates given, as a literal.
-QString periodo(int anno, const QDate& dal, const QDate& al) {
-    QString t = u"Anno "_s + QString::number(anno);
-    if (dal.isValid()) t += u" - Dal "_s + dal.toString(u"dd/MM/yyyy"_s);
-    if (al.isValid()) t += u" - Al "_s + al.toString(u"dd/MM/yyyy"_s);
-    return Stampe::Letterale(t);
-}
-
 void formuleFinali(const OpzioniStampa& o, LavoroStampa& l) {
     const QString dal = o.testo(u"txtDataDal_1"_s), al = o.testo(u"txtDataAl_1"_s);
     l.formule[u"FlTutti"_s] = o.spunta(u"chkMovEP"_s) ? u"False"_s : u"True"_s;
-    l.formule[u"Periodo"_s] =
-        periodo(o.Anno, ComposizioneStampa::DataDaTesto(dal), ComposizioneStampa::DataDaTesto(al));
+    l.formule[u"Periodo"_s] = Periodo(o.Anno, dal, al);
     l.formuleFacoltative[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
 }
 
 }  // namespace
+
+QString Periodo(int anno, const QString& dal, const QString& al) {
+    QString t = u"Anno "_s + QString::number(anno);
+    if (const QDate d = ComposizioneStampa::DataDaTesto(dal); d.isValid())
+        t += u" - Dal "_s + d.toString(u"dd/MM/yyyy"_s);
+    if (const QDate a = ComposizioneStampa::DataDaTesto(al); a.isValid())
+        t += u" - Al "_s + a.toString(u"dd/MM/yyyy"_s);
+    return Stampe::Letterale(t);
+}
 
 int TipoBilVer(bool statoPatrimoniale, bool contoEconomico) {
     if (statoPatrimoniale && !contoEconomico) return 0;
@@ -65,7 +64,7 @@ EsitoCostruttore StampaBilVer(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = separato ? NomiLayout::BilVerSep : diff ? NomiLayout::BilVerDiff : NomiLayout::BilVer;
     if (l.layout == NomiLayout::BilVerDiff) l.formule[u"Anno"_s] = QString::number(o.Anno);
-    selezioneConti(o, l);
+    SelezioneConti(o, l);
     if (!sp || separato) escludi(l, u"A"_s, u"P"_s);
     if (!ce) escludi(l, u"C"_s, u"R"_s);
     if (separato) {
@@ -84,7 +83,7 @@ EsitoCostruttore StampaBudgetBilVer(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::BudgetBilVer;
     l.formule[u"Anno"_s] = QString::number(o.Anno);
-    selezioneConti(o, l);
+    SelezioneConti(o, l);
     l.filtri.push_back({u"PianoDeiContiEP.Flag"_s, u"C"_s, C::Uguale, 3});
     l.filtri.push_back({u"PianoDeiContiEP.Flag"_s, u"R"_s, C::Uguale, 3});
     formuleFinali(o, l);

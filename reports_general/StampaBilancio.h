@@ -16,6 +16,12 @@ inline constexpr int kBudgetBilVer = 40;
 // boxes: 0 assets and liabilities, 1 costs and revenues, 3 every account.
 int TipoBilVer(bool statoPatrimoniale, bool contoEconomico);
 
+// What the trial balances select alike: no heading rows of the chart, the
+// account range of ucoPdcEPdal / ucoPdcEPAl (six-digit keys) on @ChiaveConto.
+void SelezioneConti(const OpzioniStampa& o, LavoroStampa& l);
+// "Anno y", then " - Dal " and " - Al " with the texts that are dates, as a literal.
+QString Periodo(int anno, const QString& dal, const QString& al);
+
 // Report 14 (options chkStatoPatrimoniale, chkContoEconomico, chkAna, chkDiff,
 // chkEcSep, chkMovEP, the dates txtDataDal_1 / txtDataAl_1 and the account range
 // ucoPdcEPdal / ucoPdcEPAl, whose choices are the accounts' six-digit keys).

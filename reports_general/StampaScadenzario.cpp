@@ -1,7 +1,9 @@
 #include "reports_general/StampaScadenzario.h"
 
 #include "reports_general/StampaBilancio.h"
+#include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaPrevEC.h"
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
 
@@ -56,6 +58,10 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
     CostruttoriStampa::Registra(kBilVer, StampaBilVer);
     CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);
+    CostruttoriStampa::Registra(kBilVerDiffUE, StampaBilVerDiffUE);
+    CostruttoriStampa::Registra(kPrevEC, StampaPrevEC);
+    CostruttoriStampa::Registra(kBudgetEco, StampaBudgetEco);
+    CostruttoriStampa::Registra(kBudgetEcoCdC, StampaBudgetEcoCdC);
     CostruttoriStampa::Registra(kSchedeContabili, StampaSchedeContabili);
     CostruttoriStampa::Registra(kSchedeContabiliMovFin, StampaSchedeContabiliMovFin);
     CostruttoriStampa::Registra(kCliFor, StampaCliFor);

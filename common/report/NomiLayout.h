@@ -52,6 +52,12 @@ inline const QString BilVer = QStringLiteral("BilVer");
 inline const QString BilVerDiff = QStringLiteral("BilVerDiff");
 inline const QString BilVerSep = QStringLiteral("BilVerSep");
 inline const QString BudgetBilVer = QStringLiteral("BudgetBilVer");
+// The trial balance by balance code behind the statutory statements.
+inline const QString BilVerDiffUE = QStringLiteral("BilVerDiffUE");
+// The economic budget: by account, of a responsibility centre, by cost centre.
+inline const QString PrevEc = QStringLiteral("PrevEc");
+inline const QString BudgetEco = QStringLiteral("BudgetEco");
+inline const QString BudgetEcoCdC = QStringLiteral("BudgetEcoCdC");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -167,7 +173,7 @@ inline QStringList Tutti() {
                      SchedeContabili,
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
-      << PdcEP << Cdc << PdcF;
+      << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC;
     return t + DettagliFinanziari() + Preventivi();
 }
 

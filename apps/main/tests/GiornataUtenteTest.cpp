@@ -205,6 +205,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
     QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
     QStringLiteral("Stampa dello scadenzario"),
+    QStringLiteral("Stato patrimoniale e conto economico per codici di bilancio"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
@@ -461,6 +462,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaFinanziaria();
     void scadenzePrimaNota();
     void stampaScadenzario();
+    void bilancioPerCodici();
     void dettaglioImpegni();
     void contoDelBilancio();
     void contrattiCIG();
@@ -3657,6 +3659,75 @@ void GiornataUtente::stampaScadenzario() {
     chiudi(st);
 }
 
+// The statements by balance codes from their menu item (Bilanci ▸ Stampa Stato
+// Patrimoniale e Conto Economico): the check print ticked by a click, previewed
+// and written to PDF from the viewer, every moved account under its code; then,
+// once the cost and revenue accounts carry their codes, the income statement
+// ticked by a click fills its template, which the desktop opens.
+void GiornataUtente::bilancioPerCodici() {
+    passo(QStringLiteral("Stato patrimoniale e conto economico per codici di bilancio"));
+    const QStringList voce = {QStringLiteral("Bilanci"),
+                              QStringLiteral("Stampa Stato Patrimoniale e Conto Economico")};
+    const Modale eccezioni{QStringLiteral("eccezioni su mandati e reversali"), [this](QWidget* m) { no(m); },
+                           false, true};
+    QWidget* w = nullptr;
+    Utente::conModali([&] { w = apri(voce, QStringLiteral("frmStampeZ")); }, {eccezioni});
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Stato Patrimoniale e Conto Economico"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    Utente::clicca(QStringLiteral("chkControllo"), w);
+    richiedi(!Utente::trova<QCheckBox>(QStringLiteral("chkStatoPatrimoniale"), w)->isEnabled(),
+             QStringLiteral("\"Stampa di controllo\" non blocca i due prospetti"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra la stampa di controllo"));
+    const QString pdf = cartella_.filePath(QStringLiteral("bilancio-per-codici.pdf"));
+    const QString testo =
+        testoPdf(anteprima, pdf, QStringLiteral("il PDF della stampa di controllo non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Codice di bilancio mancante"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Cancelleria"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Totale generale"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+
+    // The codes the accountant gives the cost and revenue sub-accounts.
+    ente().exec(
+        QStringLiteral("UPDATE PianoDeiContiEP SET BilCodBis = CASE Flag WHEN 'C' THEN '7' ELSE '1' END "
+                       "WHERE Flag IN ('C', 'R') AND Partita <> 0"));
+    QStringList aperte;
+    Seams::setDesktop(std::make_unique<SchedeAperte>(&aperte));
+    struct Ripristina {
+        ~Ripristina() { Seams::setDesktop(std::make_unique<DesktopServicesOpener>()); }
+    } ripristina;
+    Utente::clicca(QStringLiteral("chkControllo"), w);
+    Utente::clicca(QStringLiteral("chkContoEconomico"), w);
+    richiedi(!Utente::trova<QCheckBox>(QStringLiteral("chkStatoPatrimoniale"), w)->isChecked(),
+             QStringLiteral("\"Conto Economico\" non toglie \"Stato Patrimoniale\""));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("utile o perdita non rilevati"),
+                        [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Attenzione! Non è ancora stato rilevato l'Utile o la "
+                                                     "Perdita dell'esercizio!"));
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+    richiedi(aperte.size() == 1, QStringLiteral("il conto economico non è aperto"));
+    EXPECT_TRUE(aperte[0].endsWith(QStringLiteral("/ContoEconomicoBis.xlsx"))) << aperte[0].toStdString();
+    QString errore;
+    auto libro = LettoreExcel::Apri(aperte[0], &errore);
+    richiedi(libro.has_value(), errore);
+    // The year's costs as the journal holds them.
+    const Amount costi = ente().scalarAmount(
+        QStringLiteral("SELECT SUM(CASE WHEN R.Segno = 'D' THEN R.Importo ELSE -R.Importo END) FROM "
+                       "PrimaNotaRighe R INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = "
+                       "R.Conto AND P.Partita = R.Partita WHERE P.Flag = 'C' AND R.Anno = ?"),
+        {kOggi.year()});
+    EXPECT_FALSE(costi.isZero());
+    EXPECT_DOUBLE_EQ(libro->valoreNome(QStringLiteral("T7n")).numero, costi.toDouble())
+        << libro->valoreNome(QStringLiteral("T7n")).testo.toStdString();
+    EXPECT_EQ(libro->valoreNome(QStringLiteral("Anno")).testo, QString::number(kOggi.year()));
+    QDir(QFileInfo(aperte[0]).absolutePath()).removeRecursively();
+    chiudi(w);
+}
+
 // The detail of the commitments from its menu item, the year managing its
 // responsibility centres: the first grouping chosen by keys, the budget
 // forecast ticked by a click, previewed and written to PDF from the viewer.
@@ -4099,6 +4170,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaFinanziaria();
         scadenzePrimaNota();
         stampaScadenzario();
+        bilancioPerCodici();
         dettaglioImpegni();
         contoDelBilancio();
         contrattiCIG();

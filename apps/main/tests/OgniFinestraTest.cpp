@@ -211,6 +211,25 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The second print window as the withholding window opens it, on the
+// certificates of the withholding agents (Nome 75): it paints its options,
+// shows its inputs and fits.
+TEST(OgniFinestra, TheSecondPrintWindowOpenedForTheWithholdingCertificates) {
+    finestre_prova::Finestre p;
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmStampeZ"_s, {{u"Nome"_s, 75}});
+    ASSERT_TRUE(w) << "not registered";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), u"Stampa Certificati Sostituti d'Imposta"_s);
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The financial print window on the detail and list reports, each from its own
 // menu item: it paints the report's options, shows its inputs and fits.
 TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
