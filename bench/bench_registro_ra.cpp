@@ -40,22 +40,27 @@ QDateTime giorno(int a, int m, int g) {
 void riempi(db::Connection& c, int altre, int cu) {
     bench::tabellaNumeri(c, std::max(altre, 20'000));
     db::Transaction tr(c);
-    c.exec(u"INSERT INTO TabCollProf (Codice, Descrizione, Causale, CodNS, IRAP) "
-           u"VALUES (1, 'Prestazione', 'A', '1', 85000)"_s);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) SELECT i + 1, 'Percipiente ' || i, '01234567897' "
-           u"FROM Numeri WHERE i < 2000"_s);
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
-           u"TotDoc, TotImpRA, TotNS, TotRA) SELECT 2024, i + 1, ?, i % 2000 + 1, 1, 1, ?, 1000000 + i, "
-           u"1000000 + i, 0, 200000 FROM Numeri WHERE i < 20000"_s,
-           {giorno(2024, 3, 1), giorno(2024, 4, 1)});
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, TotDoc) "
-           u"SELECT 2000 + i % 24, 100000 + i, ?, i % 2000 + 1, 0, 1000000 FROM Numeri WHERE i < ?"_s,
-           {giorno(2010, 3, 1), altre});
-    c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
-           u"TotImpRA, TotNS, TotRA, TotINPS, TotINPSEnte, TotSpese) "
-           u"SELECT 2014, 2000000 + i, ?, i % ? + 1, 1, 1, ?, 1000000, 0, 200000, 0, 0, 0 "
-           u"FROM Numeri WHERE i < ?"_s,
-           {giorno(2014, 3, 1), cu / 10, giorno(2014, 4, 1), cu});
+    c.exec(
+        u"INSERT INTO TabCollProf (Codice, Descrizione, Causale, CodNS, IRAP) "
+        u"VALUES (1, 'Prestazione', 'A', '1', 85000)"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) SELECT i + 1, 'Percipiente ' || i, '01234567897' "
+        u"FROM Numeri WHERE i < 2000"_s);
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
+        u"TotDoc, TotImpRA, TotNS, TotRA) SELECT 2024, i + 1, ?, i % 2000 + 1, 1, 1, ?, 1000000 + i, "
+        u"1000000 + i, 0, 200000 FROM Numeri WHERE i < 20000"_s,
+        {giorno(2024, 3, 1), giorno(2024, 4, 1)});
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, TotDoc) "
+        u"SELECT 2000 + i % 24, 100000 + i, ?, i % 2000 + 1, 0, 1000000 FROM Numeri WHERE i < ?"_s,
+        {giorno(2010, 3, 1), altre});
+    c.exec(
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, CliFor, FlRitenuta, CollProf, DataPagRA, "
+        u"TotImpRA, TotNS, TotRA, TotINPS, TotINPSEnte, TotSpese) "
+        u"SELECT 2014, 2000000 + i, ?, i % ? + 1, 1, 1, ?, 1000000, 0, 200000, 0, 0, 0 "
+        u"FROM Numeri WHERE i < ?"_s,
+        {giorno(2014, 3, 1), cu / 10, giorno(2014, 4, 1), cu});
     tr.commit();
     c.exec(u"DROP TABLE Numeri"_s);
     c.exec(u"ANALYZE"_s);
@@ -102,19 +107,20 @@ double aMano(db::Connection& c) {
     QElapsedTimer t;
     t.start();
     const QVariantList anno{giorno(2024, 1, 1), giorno(2025, 1, 1)};
-    db::Query q = c.query(u"SELECT PrimaNotaTesta.*, TabCollProf.IRAP FROM PrimaNotaTesta LEFT JOIN TabCollProf "
-                          u"ON PrimaNotaTesta.CollProf = TabCollProf.Codice WHERE PrimaNotaTesta.FlRitenuta <> 0 "
-                          u"AND PrimaNotaTesta.DataPagRA >= ? AND PrimaNotaTesta.DataPagRA < ? "
-                          u"ORDER BY PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg"_s,
-                          anno);
+    db::Query q = c.query(
+        u"SELECT PrimaNotaTesta.*, TabCollProf.IRAP FROM PrimaNotaTesta LEFT JOIN TabCollProf "
+        u"ON PrimaNotaTesta.CollProf = TabCollProf.Codice WHERE PrimaNotaTesta.FlRitenuta <> 0 "
+        u"AND PrimaNotaTesta.DataPagRA >= ? AND PrimaNotaTesta.DataPagRA < ? "
+        u"ORDER BY PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg"_s,
+        anno);
     for (int i = 0; i < kPrimaSchermata && q.next(); ++i) benchmark::DoNotOptimize(q.value(0));
     q = db::Query();
-    const QVariant s =
-        c.scalar(u"SELECT SUM(COALESCE(TotRA, 0) + COALESCE(TotAddReg, 0) + COALESCE(TotAddCom, 0)) + "
-                 u"SUM(ROUND(TotImpRA * TabCollProf.IRAP / 1000000.0, 0)) FROM PrimaNotaTesta LEFT JOIN TabCollProf "
-                 u"ON PrimaNotaTesta.CollProf = TabCollProf.Codice WHERE PrimaNotaTesta.FlRitenuta <> 0 "
-                 u"AND PrimaNotaTesta.DataPagRA >= ? AND PrimaNotaTesta.DataPagRA < ?"_s,
-                 anno);
+    const QVariant s = c.scalar(
+        u"SELECT SUM(COALESCE(TotRA, 0) + COALESCE(TotAddReg, 0) + COALESCE(TotAddCom, 0)) + "
+        u"SUM(ROUND(TotImpRA * TabCollProf.IRAP / 1000000.0, 0)) FROM PrimaNotaTesta LEFT JOIN TabCollProf "
+        u"ON PrimaNotaTesta.CollProf = TabCollProf.Codice WHERE PrimaNotaTesta.FlRitenuta <> 0 "
+        u"AND PrimaNotaTesta.DataPagRA >= ? AND PrimaNotaTesta.DataPagRA < ?"_s,
+        anno);
     benchmark::DoNotOptimize(s);
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -175,7 +181,8 @@ void BM_ElaboraCU2015(benchmark::State& state) {
         return double(t.nsecsElapsed()) / 1e6;
     };
     auto statement = [&](db::Connection& c) {
-        return bench::leggiTutto(c, RaccoltaCU::SelectPercipienti(), {giorno(2014, 1, 1), giorno(2015, 1, 1)});
+        return bench::leggiTutto(c, RaccoltaCU::SelectPercipienti(),
+                                 {giorno(2014, 1, 1), giorno(2015, 1, 1)});
     };
     std::vector<double> crescita, mano;
     double ms = 0;
@@ -183,7 +190,8 @@ void BM_ElaboraCU2015(benchmark::State& state) {
         for (int giro = 0; giro < 3; ++giro) {
             const double a = raccolta(*piccolo);
             const double b = raccolta(grande);
-            if (dettagli != 2'000) return state.SkipWithError(("payees: " + std::to_string(dettagli)).c_str());
+            if (dettagli != 2'000)
+                return state.SkipWithError(("payees: " + std::to_string(dettagli)).c_str());
             const double m = statement(grande);
             crescita.push_back(b / a);
             mano.push_back(b / m);
@@ -197,7 +205,11 @@ void BM_ElaboraCU2015(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RegistroRA)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RegistroRA)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ElaboraCU2015)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))

@@ -238,14 +238,15 @@ Amount claRicevute::CalcolaTotale(const QString& tipo, int ivaReg, int numReg) c
                              chiave(tipo, ivaReg, numReg));
 }
 
-QVector<RigaRiepilogoIVA> claRicevute::leggiRiepilogo(const QString& tipo, int ivaReg, int numReg) const {
+QVector<RigaRiepilogoIVA> claRicevute::leggiRiepilogo(const QString& tipo, int ivaReg, int numReg,
+                                                      int anno) const {
     const Dialect& d = cn().dialect();
     db::Query q = cn().query(
         u"SELECT R.CodIVA, T.Descrizione, T.Aliquota, T.Tipo, "_s + d.sumExact(u"R.Importo"_s) + u", "_s +
             d.sumExact(u"COALESCE(R.StornoImporto, 0)"_s) +
             u" FROM RicevuteRighe R INNER JOIN TabIvaCod T ON R.CodIVA = T.Codice WHERE "_s +
             kRigheDocumento + u" GROUP BY R.CodIVA, T.Descrizione, T.Aliquota, T.Tipo ORDER BY R.CodIVA"_s,
-        chiave(tipo, ivaReg, numReg));
+        anno ? QVariantList{anno, tipo, ivaReg, numReg} : chiave(tipo, ivaReg, numReg));
     QVector<RigaRiepilogoIVA> righe;
     while (q.next()) {
         RigaRiepilogoIVA r;
@@ -261,9 +262,9 @@ QVector<RigaRiepilogoIVA> claRicevute::leggiRiepilogo(const QString& tipo, int i
     return righe;
 }
 
-Amount claRicevute::CalcolaTotaleIVA(const QString& tipo, int ivaReg, int numReg, bool flSoloSP) {
+Amount claRicevute::CalcolaTotaleIVA(const QString& tipo, int ivaReg, int numReg, bool flSoloSP, int anno) {
     rstIVA.clear();
-    rstIVA = leggiRiepilogo(tipo, ivaReg, numReg);
+    rstIVA = leggiRiepilogo(tipo, ivaReg, numReg, anno);
     Amount totale;
     for (const RigaRiepilogoIVA& r : rstIVA) totale += flSoloSP ? r.TotaleIVASP : r.TotaleIVA;
     return totale;

@@ -140,8 +140,9 @@ class claRicevute {
 
     // The rows' Importo less their StornoImporto.
     Amount CalcolaTotale(const QString& tipo, int ivaReg, int numReg) const;
-    // Refills rstIVA; the document's VAT, or only its split-payment VAT.
-    Amount CalcolaTotaleIVA(const QString& tipo, int ivaReg, int numReg, bool flSoloSP);
+    // Refills rstIVA; the document's VAT, or only its split-payment VAT. The
+    // document of year anno, of the working year when 0.
+    Amount CalcolaTotaleIVA(const QString& tipo, int ivaReg, int numReg, bool flSoloSP, int anno = 0);
     // The document's stamp duty, by parameter BolloSuFatture: the rows of stamp
     // services, or (automatic mode, or when asked to recompute) 2.00 on exempt and
     // excluded rows beyond 77.47 either way.
@@ -186,7 +187,7 @@ class claRicevute {
   private:
     db::Connection& cn() const;
     // The VAT summary's rows of the document.
-    QVector<RigaRiepilogoIVA> leggiRiepilogo(const QString& tipo, int ivaReg, int numReg) const;
+    QVector<RigaRiepilogoIVA> leggiRiepilogo(const QString& tipo, int ivaReg, int numReg, int anno = 0) const;
 
     // The document as last read or written (without its own one), for a later save
     // of the changed columns only; kept as a record, its values by column are made

@@ -5,9 +5,17 @@
 // transaction; the result is empty when stored, else the message to show.
 
 #include "common/values/Amount.h"
+#include "invoices/claRicevute.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+#include <memory>
+
+class claCliFor;
+class claTabPrestazione;
+class QFile;
 
 namespace db {
 class Connection;
@@ -29,6 +37,105 @@ class claFendriFatt {
     // Rounds up to a multiple of the step (0 for a step of 0).
     static Amount ArrotondaX(Amount dNumero, Amount dArrot);
 
+    // --- the ERP exports: field conversions --------------------------------------
+    // The value a conversion gives a field it has no value for; never a real value.
+    static const QString kCampoVuoto;
+    // The log of a run (references of the documents, positions of empty fields).
+    QString Warnings;
+    void AggiungiWarning(const QString& testo);
+
+    // Letters and digits upper-cased, accented letters to their base letter, the
+    // 21 marks kept unless strict; every other character dropped.
+    static QString FiltraCaratteri(const QString& testo, bool stretto);
+    // The upper-cased name with the standard abbreviations, applied in their order.
+    static QString AbbreviaRagSoc(const QString& nome);
+    // A member state of the European Union other than Italy.
+    static bool IsPaeseUE(const QString& paese);
+    // The ERP payment code of a payment term (of the customer master, or of the
+    // invoice); empty for a term it does not know.
+    static QString CodPagSap(const QString& codPag, bool perFattura);
+    // The ERP tax code of a VAT code whose type is the one expected; else empty.
+    QString CodIvaSap(const QString& codIva);
+    // The posting key of an amount by document type ("F", "N"), for the customer
+    // item or a revenue item; a credit note's amount is made positive. Empty when
+    // the amount does not fit the type.
+    static QString ChiaveContabile(Amount& importo, bool perCliente, const QString& tipo);
+    // A tag of the service's DatiFPA: kCampoVuoto when optional and absent; empty
+    // (after saying so) when its length is outside the limits.
+    static QString LeggiTagDatiFPA(const claTabPrestazione& p, const QString& tag, bool obbligatorio,
+                                   int minimo, int massimo);
+    // The first due date of the term at the date, "dd/mm/yyyy"; empty without one.
+    QString PrimaScadenza(const QString& codPag, const QDate& data);
+
+    // --- the ERP batch-input files --------------------------------------------
+    // Writes one field into the record from `posizione` (1-based) and moves past
+    // it: an empty value or kCampoVuoto as "/", blanks as blanks, any other value
+    // filtered and cut to the length. An empty or blank value is logged with its
+    // position ("Pos= 197|Len= 35|").
+    void ScriviCampo(QString& record, const QString& valore, int& posizione, int lunghezza);
+    // "0000000000,00": ten digits, a comma whatever the machine's locale, two
+    // decimals; a leading minus when negative.
+    static QString FormattaImportoSap(const Amount& importo);
+    // A file of records, one a line ended by CR LF, in ASCII.
+    class FileSap {
+      public:
+        explicit FileSap(const QString& percorso);
+        ~FileSap();
+        FileSap(const FileSap&) = delete;
+        FileSap& operator=(const FileSap&) = delete;
+        bool aperto() const;
+        void scrivi(const QString& record);
+
+      private:
+        std::unique_ptr<QFile> f_;
+    };
+    void ScriviTestataSessione(FileSap& file, const QString& sessione);
+    // The item being written: posting key, amount text, ERP tax code, cost centre,
+    // internal order, the two dates (a date text, else no value), assignment,
+    // item text, ERP payment code, flag, account.
+    struct VoceBBSEG {
+        QString Chiave, Importo, CodIva, CdC, Ordine, Data1, Data2, Assegnazione, Testo, CodPag, Flag, Conto;
+    } BBSEG;
+    // The tax line being written: posting key, VAT amount, VAT code.
+    struct VoceBBTAX {
+        QString Chiave;
+        Amount Iva;
+        QString CodIVA;
+    } BBTAX;
+    void ScriviRigaBBSEG(FileSap& file);
+    void ScriviRigaBBTAX(FileSap& file);
+
+    // --- competence period of an invoice line ---------------------------------
+    // The period read from the description (invoices before October 2019): true
+    // when no problem was found, false when the period was dropped (kCampoVuoto).
+    bool PeriodoDaDescrizione(const QString& tipoRiga, const QString& tipoPrestazione, bool flPeriodo,
+                              int anniPeriodo, QString& inizio, QString& fine, int annoRiga,
+                              const QString& descrizione, const QString& riferimento, FileSap* diagnostica);
+    // The checks of the period columns (invoices from October 2019): messages only.
+    struct RigaPeriodo {
+        QString Tipo, Descrizione;
+        int Anno = 0;
+        QDate DataInizioPeriodo, DataFinePeriodo;
+    };
+    void ControllaPeriodoCompetenza(const RigaPeriodo& riga, const claTabPrestazione& p,
+                                    const QString& riferimento, FileSap* diagnostica);
+    // The trimmed `lunghezza` characters after the key and the blanks after it.
+    static bool EstraiDopo(const QString& testo, const QString& chiave, QString& valore, int lunghezza);
+    // A date text as is, "dd.mm.yyyy" as "dd/mm/yyyy", a text that is no date as "".
+    static QString NormalizzaData(const QString& testo);
+
+    // --- VAT summary ----------------------------------------------------------
+    // The summary by VAT code of the document of that year (rows in RiepilogoIVA);
+    // the VAT, or only the split-payment VAT.
+    Amount CalcolaTotaleIVA(int Anno, const QString& Tipo, int IvaReg, int NumReg, bool soloSP);
+    QVector<RigaRiepilogoIVA> RiepilogoIVA;
+
+    // --- the export -----------------------------------------------------------
+    // The customers and invoices of the dates to the ERP's two files, in the folder
+    // of setting "Interna/CartellaSap" (default the program's folder); SapCliFor
+    // is written in one transaction, rolled back on any stop. Returns "".
+    QString EsportaSap(const QVariant& DataInizio, const QVariant& DataFine);
+
     qint32 NrCliFor() const { return nrCliFor_; }
     qint32 NrContratti() const { return nrContratti_; }
     Amount IstatImp() const { return istatImp_; }
@@ -36,6 +143,16 @@ class claFendriFatt {
 
   private:
     db::Connection* connessione() const;
+    // The customer records of the export and its document header.
+    void scriviBKNA1(FileSap& file, const claCliFor& cli, const QString& nomeSap, const QString& ricerca,
+                     bool persona, bool italiano, const QString& paese, const QString& codFisc,
+                     const QString& campoPiva, const QString& pivaUE);
+    void scriviBKNB1(FileSap& file, const QString& conto, const QString& codPag);
+    void scriviBBKPF(FileSap& file, const QDate& dataReg, const QString& tipoDoc, const QString& numero,
+                     const QString& riferimento);
+    // The conservation services' check of the line's start date (years before 2019).
+    void controllaConservazione(const claTabPrestazione& s, const QString& descrizione, QString& fine,
+                                const QString& riferimento);
 
     db::Connection* cn_;
     qint32 nrCliFor_ = 0, nrContratti_ = 0;
