@@ -68,6 +68,7 @@
 #include <iostream>
 #include <span>
 #include "common/values/TestoEuro.h"
+#include "imports/tests/FoglioProva.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -212,6 +213,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
+    QStringLiteral("Fatture importate da un foglio Excel"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -468,6 +470,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaLibroGiornale();
     void cronologiaOrdini();
     void registroRitenute();
+    void importaFatture();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4048,6 +4051,82 @@ void GiornataUtente::registroRitenute() {
     chiudi(w);
 }
 
+// Customer invoices from a workbook: the switch "ImportaFatture" set to "G", the
+// window "Importa Fatture" opened from the menu; "Elabora" asks for the sheet
+// through the file dialog and shows its one row (a new customer); the service
+// code typed in the frame that the load shows; "Importa" asks for the
+// confirmation and writes the invoice under the next number of the sales
+// register; the log takes the grid's place and the button stays disabled.
+void GiornataUtente::importaFatture() {
+    passo(QStringLiteral("Fatture importate da un foglio Excel"));
+    abilitazioni({{QStringLiteral("ImportaFatture"), QStringLiteral("G")}});
+    const int numero =
+        ente().scalarInt(QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) FROM Ricevute WHERE Anno = 2025 "
+                                        "AND Tipo = 'F' AND IvaReg = 2")) +
+        1;
+    const QString foglio =
+        prova::foglio(cartella_.filePath(QStringLiteral("fatture.xlsx")),
+                      {QStringLiteral("Denominazione"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+                       QStringLiteral("Localita"), QStringLiteral("CodiceFiscale"),
+                       QStringLiteral("NumeroFattura"), QStringLiteral("DataFattura"),
+                       QStringLiteral("Imponibile"), QStringLiteral("CodIVA"), QStringLiteral("Imposta")},
+                      {{"Studio Verdi", "Via Po 2", "10100", "Torino", "12345678903", double(numero), kOggi,
+                        100.0, "22", 22.0}});
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                                   QStringLiteral("Importa Fatture")});
+        },
+        {{QStringLiteral("Importa le fatture da file Excel"), [&](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa le fatture da file Excel"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+                                      richiedi(
+                                          qobject_cast<QFileDialog*>(m) != nullptr,
+                                          QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                                      Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                      Utente::scrivi(foglio);
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+              richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("il foglio non è caricato"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Denominazione")),
+                        QStringLiteral("Studio Verdi"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Numero Fattura")), QString::number(numero));
+              richiedi(Utente::trova(QStringLiteral("fraFatture"), w)->isVisible(),
+                       QStringLiteral("il caricamento non mostra i parametri"));
+              Utente::clicca(QStringLiteral("txtCodPrestazione"), w);
+              Utente::scrivi(QStringLiteral("DS"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
+                                {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Confermi l'importazione delle fatture in elenco?"));
+                                      si(m);
+                                  }}});
+              richiedi(Utente::aspetta([&] {
+                           return Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)->isVisible();
+                       }),
+                       QStringLiteral("l'importazione non mostra il registro"));
+              EXPECT_TRUE(
+                  Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
+                      ->toPlainText()
+                      .startsWith(QStringLiteral("Inserita fattura nr. %1 del 10/03/2025").arg(numero)));
+              EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Importa"), w)->isEnabled());
+              Utente::chiudiFinestra(w);
+          }}});
+    db::Query q = ente().query(
+        QStringLiteral(
+            "SELECT c.RagSoc, r.Imponibile, r.ImportoIVA FROM Ricevute r INNER JOIN CliFor c ON "
+            "c.Codice = r.CliFor WHERE r.Anno = 2025 AND r.Tipo = 'F' AND r.IvaReg = 2 AND r.NumReg = ?"),
+        {numero});
+    richiedi(q.next(), QStringLiteral("la fattura importata non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Studio Verdi"));
+    EXPECT_EQ(q.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
+    EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4106,6 +4185,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaLibroGiornale();
         cronologiaOrdini();
         registroRitenute();
+        importaFatture();
     });
 }
 
