@@ -51,10 +51,10 @@ constexpr Modo kModi[] = {
 
 // When an optional grid column shows.
 enum class Mostra {
-    Sempre,     // always (when the work table has it)
-    SoloXml,    // in the XML mode only
-    FileOXml,   // in the XML mode, or when the file has it
-    File,       // when the file has it
+    Sempre,    // always (when the work table has it)
+    SoloXml,   // in the XML mode only
+    FileOXml,  // in the XML mode, or when the file has it
+    File,      // when the file has it
 };
 
 struct Colonna {
@@ -104,12 +104,13 @@ constexpr Colonna kColonne[] = {
     {"Nota", "Motivo", 30, 28, Mostra::Sempre},
 };
 
-const QString kErrore = u"#e0e0e0"_s;                      // a row with errors: light grey
-const QString kAvvisi = QColor(255, 224, 192).name();      // warnings only: light orange
+const QString kErrore = u"#e0e0e0"_s;                  // a row with errors: light grey
+const QString kAvvisi = QColor(255, 224, 192).name();  // warnings only: light orange
 
 }  // namespace
 
-frmImporta::frmImporta(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmImporta>()) {
+frmImporta::frmImporta(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmImporta>()) {
     ui_->setupUi(this);
     menu_ = new QMenuBar(this);
     layout()->setMenuBar(menu_);
@@ -132,8 +133,8 @@ frmImporta::frmImporta(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::
     mnuStrumenti->menuAction()->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui_->lblCodPag, ui_->ucoCodPag, ui_->lblSerie, ui_->txtSerie, ui_->lblCodPrestazione,
-             ui_->txtCodPrestazione, ui_->lblCodPrestazioneRA, ui_->txtCodPrestazioneRA, ui_->lblWorkInProgress,
-             ui_->txtLog, ui_->ProgressBar1})
+             ui_->txtCodPrestazione, ui_->lblCodPrestazioneRA, ui_->txtCodPrestazioneRA,
+             ui_->lblWorkInProgress, ui_->txtLog, ui_->ProgressBar1})
         w->setVisible(false);
     ui_->ProgressBar1->setRange(0, 100);
 
@@ -222,18 +223,18 @@ void frmImporta::Toolbar_ButtonClick(const QString& chiave) {
     try {
         const bool importa = pulsante_->property("Tag").toString() == u"Importa"_s;
         switch (importazione_) {
-        case 1:
-            (void)ImportaFattureExcel(importa);
-            break;
-        case 5:
-            (void)(passive_ ? GeneraRicevutePassive(importa) : GeneraRicevute(importa));
-            break;
-        case 0:  // the e-commerce portal's export and the electronic-invoice files:
-        case 2:  // their readers come with their own engines
-            nonDisponibile();
-            break;
-        default:  // 3, 4: the service menu's tools
-            break;
+            case 1:
+                (void)ImportaFattureExcel(importa);
+                break;
+            case 5:
+                (void)(passive_ ? GeneraRicevutePassive(importa) : GeneraRicevute(importa));
+                break;
+            case 0:  // the e-commerce portal's export and the electronic-invoice files:
+            case 2:  // their readers come with their own engines
+                nonDisponibile();
+                break;
+            default:  // 3, 4: the service menu's tools
+                break;
         }
     } catch (const std::exception& e) {
         ui_->dbgFatture->setEnabled(true);
@@ -290,17 +291,17 @@ void frmImporta::MostraTabella(const QString& tabella, const QString& definizion
         if (!def || !def->column(chiave)) continue;
         bool mostra = true;
         switch (k.mostra) {
-        case Mostra::Sempre:
-            break;
-        case Mostra::SoloXml:
-            mostra = xml;
-            break;
-        case Mostra::FileOXml:
-            mostra = xml || presente(chiave);
-            break;
-        case Mostra::File:
-            mostra = presente(chiave);
-            break;
+            case Mostra::Sempre:
+                break;
+            case Mostra::SoloXml:
+                mostra = xml;
+                break;
+            case Mostra::FileOXml:
+                mostra = xml || presente(chiave);
+                break;
+            case Mostra::File:
+                mostra = presente(chiave);
+                break;
         }
         GridColumn c(chiave, QString::fromUtf8(k.didascalia), k.larghezza);
         c.position(k.posizione).hide(!mostra);
@@ -365,7 +366,8 @@ bool frmImporta::ImportaFattureExcel(bool Importa) {
         MostraTabella(::ImportaFattureExcel::TabellaLavoro, ::ImportaFattureExcel::DefinizioneLavoro,
                       u"NumeroFattura, ID"_s, fatture_->Didascalia(),
                       [this](const QString& c) { return fatture_->Presente(c); });
-        if (!fatture_->InErrore()) PronteDaImportare(fatture_->MancaPrestazione(), fatture_->MancaContoCassa());
+        if (!fatture_->InErrore())
+            PronteDaImportare(fatture_->MancaPrestazione(), fatture_->MancaContoCassa());
         return false;
     }
     if (!fatture_) return false;

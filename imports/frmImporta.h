@@ -87,7 +87,8 @@ class frmImporta : public QWidget {
     std::unique_ptr<Ui::frmImporta> ui_;
     QMenuBar* menu_ = nullptr;
     QMenu *mnuUtilityFendri = nullptr, *mnuStrumenti = nullptr;
-    QAction *mnuImportaSaldiiKUVAS = nullptr, *mnuImportaResiduiKUVAS = nullptr, *mnuRicevutePassive = nullptr;
+    QAction *mnuImportaSaldiiKUVAS = nullptr, *mnuImportaResiduiKUVAS = nullptr,
+            *mnuRicevutePassive = nullptr;
     QAction* pulsante_ = nullptr;
     claAutorizzazione autorizzazione_;
     int importazione_ = -1;

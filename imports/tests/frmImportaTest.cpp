@@ -113,11 +113,13 @@ TEST_P(frmImportaTest, EachModeSetsItsCaptionTabAndControls) {
     const Caso casi[] = {
         {0, "Importa le fatture dal portale e-commerce", "Importa Fatture dal portale e-commerce", true, true,
          false, true, false},
-        {1, "Importa le fatture da file Excel", "Importazione Fatture standard", true, false, true, true, false},
-        {2, "Importa le fatture da file XML", "Importazione Fatture da file XML", true, false, true, true, false},
-        {3, "Importa i residui da file Access", "Importazione Residui", false, false, false, true, false},
-        {4, "Importa i saldi da file Access", "Importazione Saldi Crediti e Debiti", false, false, false, true,
+        {1, "Importa le fatture da file Excel", "Importazione Fatture standard", true, false, true, true,
          false},
+        {2, "Importa le fatture da file XML", "Importazione Fatture da file XML", true, false, true, true,
+         false},
+        {3, "Importa i residui da file Access", "Importazione Residui", false, false, false, true, false},
+        {4, "Importa i saldi da file Access", "Importazione Saldi Crediti e Debiti", false, false, false,
+         true, false},
         {5, "Genera ricevute da file Excel", "Genera Ricevute", true, false, false, false, true},
     };
     for (const Caso& k : casi) {
@@ -168,13 +170,13 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     // Row 2 is in error and has a warning (its party is found under another name);
     // row 3 has a warning only; row 4 none.
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (7, 'Bianchi Srl', '01234567897')"_s);
-    const QString errato = foglio(
-        file(u"e.xlsx"_s), kIntestazioni,
-        {{"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 5.0, QDate(2025, 3, 1), 10.0, "99", 2.2,
-          "IT"},
-         {"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 6.0, QDate(2025, 3, 1), 10.0, "22", 2.2,
-          "IT"},
-         {"Verdi Anna", "Via Po 2", "10100", "Torino", "12345678903", 6.0, QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"}});
+    const QString errato = foglio(file(u"e.xlsx"_s), kIntestazioni,
+                                  {{"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 5.0,
+                                    QDate(2025, 3, 1), 10.0, "99", 2.2, "IT"},
+                                   {"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 6.0,
+                                    QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"},
+                                   {"Verdi Anna", "Via Po 2", "10100", "Torino", "12345678903", 6.0,
+                                    QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"}});
     frmImporta f;
     f.setProperty("Importazione", 1);
     f.show();
@@ -194,9 +196,9 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     EXPECT_EQ(pulsante(f)->text(), u"Elabora"_s);
     EXPECT_EQ(f.stato(), frmImporta::Stato::Caricamento);
 
-    const QString buono =
-        foglio(file(u"b.xlsx"_s), kIntestazioni,
-               {{"Verdi Anna", "Via Po 2", "10100", "Torino", "12345678903", 6.0, QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"}});
+    const QString buono = foglio(file(u"b.xlsx"_s), kIntestazioni,
+                                 {{"Verdi Anna", "Via Po 2", "10100", "Torino", "12345678903", 6.0,
+                                   QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"}});
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(buono));
     f.Toolbar_ButtonClick(u"Importa"_s);
     ASSERT_EQ(b.topRowCount(), 1);
