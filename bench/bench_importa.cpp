@@ -5,6 +5,7 @@
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
+#include "bench/PartitaIva.h"
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
@@ -33,20 +34,7 @@ struct Archivio {
     db::ConnectionOptions opzioni;
 };
 
-// A valid VAT number from its first ten digits.
-QString partitaIva(int n) {
-    const QString s = QString::number(n).rightJustified(10, u'0');
-    int t = 0;
-    for (int i = 0; i < 10; ++i) {
-        int d = s[i].digitValue();
-        if (i % 2 == 1) {
-            d *= 2;
-            if (d > 9) d -= 9;
-        }
-        t += d;
-    }
-    return s + QString::number((10 - t % 10) % 10);
-}
+using bench::partitaIva;
 
 void riempi(db::Connection& c) {
     db::Transaction t(c);

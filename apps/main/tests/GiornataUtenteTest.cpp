@@ -214,6 +214,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
     QStringLiteral("Fatture importate da un foglio Excel"),
+    QStringLiteral("DataSet appalti del 2023"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -471,6 +472,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cronologiaOrdini();
     void registroRitenute();
     void importaFatture();
+    void dataSetAppalti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4127,6 +4129,99 @@ void GiornataUtente::importaFatture() {
     EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
 }
 
+// The procurement transparency dataset, offered for the years up to 2023: the
+// year 2023 chosen, the contracts window shows its dataset tab; each listed
+// contract gets its procedure; "Calcola" enables "Elabora"; the tab's fields
+// typed, a URL ending in ".XML" refused; "Elabora" validates the file and saves
+// it through the dialog, says so, and the authority's form is declined. The day
+// then goes back to its own year.
+void GiornataUtente::dataSetAppalti() {
+    passo(QStringLiteral("DataSet appalti del 2023"));
+    cambiaEsercizio(2023);
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
+             QStringLiteral("frmContrattiCIG"));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabCIG"), w);
+    richiedi(schede->isTabVisible(1), QStringLiteral("il 2023 non mostra la scheda del dataset"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+             QStringLiteral("la griglia non mostra i due contratti"));
+    for (int r = 0; r < 2; ++r) {
+        Utente::cliccaCella(g, r, QStringLiteral("CIG"));
+        cella(g, QStringLiteral("SceltaContraente"), QStringLiteral("01"),
+              QStringLiteral("01-PROCEDURA APERTA"));
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM ContrattiCIG WHERE SceltaContraente = '01'")) == 2;
+             }),
+             QStringLiteral("la scelta del contraente non è salvata"));
+    QWidget* elabora = Utente::pulsanteBarra(QStringLiteral("Elabora"), w);
+    EXPECT_FALSE(elabora->isEnabled());
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
+                       {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
+    richiedi(Utente::aspetta([&] { return elabora->isEnabled(); }),
+             QStringLiteral("\"Calcola\" non abilita \"Elabora\""));
+
+    scheda(schede, QStringLiteral("DataSet Appalti"));
+    for (const auto& [casella, testo] :
+         {std::pair{"txtTitolo", "Pubblicazione legge 190"}, std::pair{"txtAbstract", "Contratti del 2023"},
+          std::pair{"txtURL", "https://ente.example/DataSetAppalti2023.XML"}}) {
+        Utente::clicca(QString::fromLatin1(casella), w);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    for (const auto& [casella, testo] :
+         {std::pair{"txtDataIns", "20/01/2024"}, std::pair{"txtDataAgg", "21/01/2024"}}) {
+        auto* data = Utente::trova(QString::fromLatin1(casella), w)->findChild<QLineEdit*>();
+        richiedi(data != nullptr, QStringLiteral("la data non ha una casella"));
+        Utente::clicca(data);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    Utente::clicca(QStringLiteral("chkPartitaIVA"), w);
+    const Modale conferma{QStringLiteral("conferma della generazione"), [this](QWidget* m) {
+                              EXPECT_EQ(
+                                  Utente::testoMessaggio(m),
+                                  QStringLiteral("Confermi la generazione del 'DataSet Appalti' coi dati "
+                                                 "presenti nella selezione?"));
+                              si(m);
+                          }};
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma, {QStringLiteral("URL errato"), [](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Attenzione, URL non formattato correttamente!"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+    Utente::clicca(QStringLiteral("txtURL"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    const QString file = cartella_.filePath(QStringLiteral("DataSetAppalti2023.xml"));
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma,
+                       {QStringLiteral("Salva Dataset Appalti"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("file creato"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Creato il file ") + file);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("dichiarazione di adempimento"), [this](QWidget* m) { no(m); }}});
+    QFile f(file);
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il dataset non è salvato"));
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cig>Z0A1B2C3D4</cig>")) &&
+                xml.contains(QStringLiteral("<importoAggiudicazione>1000.00</importoAggiudicazione>")))
+        << xml.left(2000).toStdString();
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT Url FROM DataSetAppalti WHERE Anno = 2023")).toString(),
+              QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4186,6 +4281,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         cronologiaOrdini();
         registroRitenute();
         importaFatture();
+        dataSetAppalti();
     });
 }
 
