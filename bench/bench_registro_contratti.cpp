@@ -19,10 +19,10 @@
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
 #include "bench/PartitaIva.h"
-#include "comms/Condivisa.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "comms/Condivisa.h"
 #include "registers/DataSetAppalti.h"
 #include "registers/ImportaCIG.h"
 #include "registers/ImportiPagati.h"
@@ -105,9 +105,10 @@ Ente* registro(DbKind kind, int n) {
            {QVariant::fromValue(Amount::fromUnits(22))});
     fornitori(c);
     {
-        db::BulkInsert b(c, u"ContrattiCIG"_s,
-                         {u"CIG"_s, u"CliFor"_s, u"Descrizione"_s, u"Importo"_s, u"ImportoNetto"_s,
-                          u"CodIVA"_s, u"FlChiuso"_s, u"flImpLiqManuale"_s, u"DataCon"_s, u"SceltaContraente"_s});
+        db::BulkInsert b(
+            c, u"ContrattiCIG"_s,
+            {u"CIG"_s, u"CliFor"_s, u"Descrizione"_s, u"Importo"_s, u"ImportoNetto"_s, u"CodIVA"_s,
+             u"FlChiuso"_s, u"flImpLiqManuale"_s, u"DataCon"_s, u"SceltaContraente"_s});
         for (int i = 0; i < n; ++i)
             b.text(cig(i))
                 .integer(1 + i % kFornitori)
@@ -127,33 +128,46 @@ Ente* registro(DbKind kind, int n) {
                          {u"IdCIG"_s, u"CliFor"_s, u"FlPartecipante"_s, u"FlAggiudicatario"_s});
         db::Query q = c.query(u"SELECT IdCIG, CliFor FROM ContrattiCIG"_s);
         while (q.next())
-            p.integer(q.integer(0))
-                .integer(1 + q.integer(1) % kFornitori)
-                .flag(true)
-                .flag(false)
-                .endRow();
+            p.integer(q.integer(0)).integer(1 + q.integer(1) % kFornitori).flag(true).flag(false).endRow();
         q = db::Query();
         p.finish();
     }
     {
         db::BulkInsert t(c, u"Impegni"_s, {u"Anno"_s, u"NumReg"_s, u"CIG"_s, u"CliFor"_s, u"FlResiduo"_s});
-        for (int i = 0; i < n; ++i) t.integer(2024).integer(i + 1).text(cig(i)).integer(1 + i % kFornitori).flag(false).endRow();
+        for (int i = 0; i < n; ++i)
+            t.integer(2024).integer(i + 1).text(cig(i)).integer(1 + i % kFornitori).flag(false).endRow();
         t.finish();
         db::BulkInsert r(c, u"ImpegniRighe"_s,
                          {u"Anno"_s, u"NumReg"_s, u"Progressivo"_s, u"DataImp"_s, u"Impegnato"_s});
         for (int i = 0; i < n; ++i)
-            r.integer(2024).integer(i + 1).integer(1).value(QDate(2024, 2, 1)).amount(Amount::fromUnits(20000)).endRow();
+            r.integer(2024)
+                .integer(i + 1)
+                .integer(1)
+                .value(QDate(2024, 2, 1))
+                .amount(Amount::fromUnits(20000))
+                .endRow();
         r.finish();
     }
     {
         db::BulkInsert t(c, u"Mandati"_s, {u"Anno"_s, u"NumReg"_s, u"Serie"_s, u"DataReg"_s, u"CliFor"_s});
         for (int i = 0; i < 2 * n; ++i)
-            t.integer(2024).integer(i + 1).integer(1).value(QDate(2024, 3, 1)).integer(1 + (i / 2) % kFornitori).endRow();
+            t.integer(2024)
+                .integer(i + 1)
+                .integer(1)
+                .value(QDate(2024, 3, 1))
+                .integer(1 + (i / 2) % kFornitori)
+                .endRow();
         t.finish();
         db::BulkInsert r(c, u"MandatiRighe"_s,
                          {u"Anno"_s, u"NumReg"_s, u"Serie"_s, u"Importo"_s, u"AnnoI"_s, u"Impegno"_s});
         for (int i = 0; i < 2 * n; ++i)
-            r.integer(2024).integer(i + 1).integer(1).amount(Amount::fromUnits(3050)).integer(2024).integer(i / 2 + 1).endRow();
+            r.integer(2024)
+                .integer(i + 1)
+                .integer(1)
+                .amount(Amount::fromUnits(3050))
+                .integer(2024)
+                .integer(i / 2 + 1)
+                .endRow();
         r.finish();
     }
     c.exec(u"ANALYZE"_s);
@@ -197,14 +211,16 @@ void BM_CalcolaImportiPagati(benchmark::State& state) {
         const Dialect& d = c.dialect();
         return ms([&] {
             QHash<int, Amount> netto;
-            db::Query q = c.query(u"SELECT IdCIG, CIG, CliFor, Importo, ImportoNetto, CodIVA, flImpLiqManuale, "
-                                  u"DataCon, DataInizio, DataUltimazione FROM ContrattiCIG"_s);
+            db::Query q = c.query(
+                u"SELECT IdCIG, CIG, CliFor, Importo, ImportoNetto, CodIVA, flImpLiqManuale, "
+                u"DataCon, DataInizio, DataUltimazione FROM ContrattiCIG"_s);
             while (q.next()) netto.insert(int(q.integer(0)), q.amount(4));
-            q = c.query(u"SELECT I.CIG, I.Anno, I.NumReg, I.CliFor, "_s + d.sumExact(u"R.Impegnato"_s) +
-                            u" FROM Impegni I INNER JOIN ImpegniRighe R ON R.Anno = I.Anno AND R.NumReg = "
-                            u"I.NumReg WHERE I.CIG IS NOT NULL AND I.CIG <> '' AND I.Anno <= ? GROUP BY I.CIG, "
-                            u"I.Anno, I.NumReg, I.CliFor"_s,
-                        {2024});
+            q = c.query(
+                u"SELECT I.CIG, I.Anno, I.NumReg, I.CliFor, "_s + d.sumExact(u"R.Impegnato"_s) +
+                    u" FROM Impegni I INNER JOIN ImpegniRighe R ON R.Anno = I.Anno AND R.NumReg = "
+                    u"I.NumReg WHERE I.CIG IS NOT NULL AND I.CIG <> '' AND I.Anno <= ? GROUP BY I.CIG, "
+                    u"I.Anno, I.NumReg, I.CliFor"_s,
+                {2024});
             Amount t;
             while (q.next()) t += q.amount(4);
             for (const char* testa : {"Mandati", "Reversali"}) {
@@ -221,9 +237,10 @@ void BM_CalcolaImportiPagati(benchmark::State& state) {
             q = db::Query();
             db::Transaction tr(c);
             for (int id : ids)
-                c.exec(u"UPDATE ContrattiCIG SET ImportoLiquidato = ?, DataInizio = ?, DataUltimazione = ? "
-                       u"WHERE IdCIG = ?"_s,
-                       {QVariant::fromValue(netto.value(id)), QVariant(), QVariant(), id});
+                c.exec(
+                    u"UPDATE ContrattiCIG SET ImportoLiquidato = ?, DataInizio = ?, DataUltimazione = ? "
+                    u"WHERE IdCIG = ?"_s,
+                    {QVariant::fromValue(netto.value(id)), QVariant(), QVariant(), id});
             tr.commit();
             benchmark::DoNotOptimize(t);
         });
@@ -248,11 +265,12 @@ void BM_CalcolaImportiPagati(benchmark::State& state) {
     state.counters["lineare"] = mediana(lineare);
     state.counters["lineare_a_mano"] = mediana(lineareAMano);
     state.counters["ratio"] = mediana(ratio);
-    std::fprintf(stderr,
-                 "%s Calcola: 1,000 contracts %.1f ms, 10,000 %.1f ms (%.2fx); by hand %.1f / %.1f ms (%.2fx); "
-                 "ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(lineare),
-                 mediana(mp), mediana(m), mediana(lineareAMano), mediana(ratio));
+    std::fprintf(
+        stderr,
+        "%s Calcola: 1,000 contracts %.1f ms, 10,000 %.1f ms (%.2fx); by hand %.1f / %.1f ms (%.2fx); "
+        "ratio %.2fx\n",
+        kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(lineare), mediana(mp),
+        mediana(m), mediana(lineareAMano), mediana(ratio));
 }
 BENCHMARK(BM_CalcolaImportiPagati)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -262,7 +280,9 @@ class SempreSi : public Prompt {
     Answer ask(const QString&, Buttons, Icon, const QString&, std::optional<Answer>) override {
         return Answer::Yes;
     }
-    std::optional<QString> askText(const QString&, const QString&, const QString& d, bool) override { return d; }
+    std::optional<QString> askText(const QString&, const QString&, const QString& d, bool) override {
+        return d;
+    }
 };
 
 QString fileCSV(const QString& percorso, int righe) {
@@ -270,8 +290,8 @@ QString fileCSV(const QString& percorso, int righe) {
     if (!f.open(QIODevice::WriteOnly)) return {};
     f.write("CIG;CodiceFiscale;ImportoNetto;Oggetto;DataContratto\n");
     for (int r = 0; r < righe; ++r)
-        f.write((u"%1;%2;1.000,00;Fornitura %3;15/01/2024\n"_s.arg(u"C%1"_s.arg(r, 9, 10, QLatin1Char('0')),
-                                                                   bench::partitaIva(2000 + r % kFornitori))
+        f.write((u"%1;%2;1.000,00;Fornitura %3;15/01/2024\n"_s
+                     .arg(u"C%1"_s.arg(r, 9, 10, QLatin1Char('0')), bench::partitaIva(2000 + r % kFornitori))
                      .arg(r))
                     .toUtf8());
     return percorso;
@@ -337,7 +357,8 @@ void BM_ImportaCIG(benchmark::State& state) {
     state.counters["a_mano_ms"] = mediana(m);
     state.counters["lineare"] = mediana(lineare);
     state.counters["ratio"] = mediana(ratio);
-    std::fprintf(stderr, "%s CSV import: 1,000 rows %.1f ms, 10,000 %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
+    std::fprintf(stderr,
+                 "%s CSV import: 1,000 rows %.1f ms, 10,000 %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
                  kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(lineare),
                  mediana(m), mediana(ratio));
 }

@@ -116,7 +116,9 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
 
     const int anno = Globale::Run().AnnoCorrente;
     db::Connection& cn = *Globale::Run().cnAzienda;
+    FoglioImport::Avanzamento avanzamento(f.righe);
     for (int r = 1; r < f.righe; ++r) {
+        avanzamento.passo(r);
         if (FoglioImport::RigaVuota(f, r)) continue;
         auto cella = [&](const char* k) -> const CellaExcel& {
             static const CellaExcel vuota;
@@ -339,7 +341,9 @@ bool GeneraRicevute::Importa(const Parametri& p, QString& Msg, QString& Log) {
     const QString travaso = DocumentoRicevuta::TagliaColonna("Travaso", QFileInfo(file_).fileName());
     QString log;
     db::Transaction tr(cn);
+    FoglioImport::Avanzamento avanzamento(righe_.size());
     for (const Riga& r : righe_) {
+        avanzamento.passo(&r - righe_.constData());
         if (r.FlErr) continue;
         const QString riga = u"Riga "_s + QString::number(r.ID);
         // The payer: the one matched, else found again (a payer saved by an

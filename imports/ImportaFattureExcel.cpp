@@ -106,7 +106,9 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     const bool inHouse = Globale::Ente().FlGestFendri;
     const int anno = Globale::Run().AnnoCorrente;
     db::Connection& cn = *Globale::Run().cnAzienda;
+    FoglioImport::Avanzamento avanzamento(f.righe);
     for (int r = 1; r < f.righe; ++r) {
+        avanzamento.passo(r);
         auto cella = [&](const char* n) -> const CellaExcel& {
             static const CellaExcel vuota;
             const auto it = posizione.constFind(QString::fromLatin1(n));
@@ -408,7 +410,9 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         return true;
     };
 
+    FoglioImport::Avanzamento avanzamento(righe_.size());
     for (const Riga& r : righe_) {
+        avanzamento.passo(&r - righe_.constData());
         if (r.FlErr) continue;
         const QString n = QString::number(r.NumeroFattura);
         // The party: the registry's, one created earlier in this run for the same

@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -134,9 +133,8 @@ frmImporta::frmImporta(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{
              ui_->lblCodPag, ui_->ucoCodPag, ui_->lblSerie, ui_->txtSerie, ui_->lblCodPrestazione,
              ui_->txtCodPrestazione, ui_->lblCodPrestazioneRA, ui_->txtCodPrestazioneRA,
-             ui_->lblWorkInProgress, ui_->txtLog, ui_->ProgressBar1})
+             ui_->lblWorkInProgress, ui_->txtLog})
         w->setVisible(false);
-    ui_->ProgressBar1->setRange(0, 100);
 
     ui_->dbgFatture->events().initializeRow = [this](GridRow& r, bool) { dbgFatture_InitializeRow(r); };
     ui_->dbgFatture->events().error = [](GridError& e) { Globale::ErroreGriglia(e); };

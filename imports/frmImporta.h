@@ -15,7 +15,8 @@
 // may be posted the button becomes "Importa" (caption and Tag) and the parameter
 // frame shows; "Importa" hands the parameters to the engine, which asks its
 // questions and posts in one transaction, and a completed posting shows the log in
-// place of the grid and disables the button.
+// place of the grid and disables the button. The loops of the engines show their
+// progress on the main window's bar.
 //
 // Adding a mode: a row of kModi (frmImporta.cpp) for its title, caption and rights
 // item, its set-up in ImpostaModo, its operation in Toolbar_ButtonClick (a member

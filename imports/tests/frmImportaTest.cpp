@@ -2,7 +2,8 @@
 // button hidden without the insert right; a sheet elaborated and then imported
 // through the button, its rows coloured by their marks and its invoice numbers
 // editable (digits only, at most 9) before the posting, which takes the edited
-// number; after a completed posting the button stays disabled. Both kinds.
+// number; after a completed posting the button stays disabled; receipts and
+// passive receipts each shown from their own work table. Both kinds.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -236,6 +237,58 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     // Done: the button does nothing more.
     f.Toolbar_ButtonClick(u"Importa"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
+}
+
+TEST_P(frmImportaTest, ReceiptsAndPassiveReceiptsShowTheirOwnWorkTable) {
+    UsaControlloTransazioni controllo;
+    c().exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('PAS', 'Rimborso', 'X')"_s);
+    const QString ricevute =
+        foglio(file(u"r.xlsx"_s),
+               {u"Nome"_s, u"Cognome"_s, u"Indirizzo"_s, u"CAP"_s, u"Citta"_s, u"Email"_s,
+                u"Codice_Fiscale"_s, u"Data Accredito"_s, u"Campagna.Name"_s, u"Importo"_s},
+               {{"Anna", "Verdi", "Via Po", 187.0, "Roma", "a@x.it", "12345678903", QDate(2025, 3, 1),
+                 "Quota 2025", 50.0}});
+    frmImporta f;
+    f.setProperty("Importazione", 5);
+    f.show();
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(ricevute));
+    f.Toolbar_ButtonClick(u"Importa"_s);
+    GridBuffer& b = f.findChild<Grid*>(u"dbgFatture"_s)->model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    EXPECT_EQ(b.topRows()[0].value(u"CAP"_s).toString(), u"00187"_s);
+    EXPECT_FALSE(b.column(0, u"DataIncasso"_s)->hidden);
+    EXPECT_EQ(b.column(0, u"DataPagamento"_s), nullptr);
+    EXPECT_EQ(b.column(0, u"NumeroFattura"_s), nullptr);
+    EXPECT_EQ(f.stato(), frmImporta::Stato::Importazione);
+    // The engine's refusal shown, the window still ready to import.
+    {
+        UseScriptedPrompt prompt;
+        f.Toolbar_ButtonClick(u"Importa"_s);
+        EXPECT_EQ(prompt->last(), u"Contropartita anagrafica non selezionata!"_s);
+        EXPECT_EQ(f.stato(), frmImporta::Stato::Importazione);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
+    }
+
+    // Passive receipts: the menu item, then a sheet of payments with an active service.
+    frmImporta p;
+    p.setProperty("Importazione", 5);
+    p.show();
+    p.findChild<QAction*>(u"mnuRicevutePassive"_s)->trigger();
+    EXPECT_EQ(p.windowTitle(), u"Genera ricevute passive da file Excel"_s);
+    const QString passive = foglio(file(u"p.xlsx"_s),
+                                   {u"Nome"_s, u"Cognome"_s, u"Codice Fiscale"_s, u"Data di addebito SDD"_s,
+                                    u"Pagamento lordo"_s, u"Prestazione"_s},
+                                   {{"Anna", "Verdi", "12345678903", QDate(2025, 3, 1), 50.0, "SRV"}});
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(passive));
+    p.Toolbar_ButtonClick(u"Importa"_s);
+    GridBuffer& q = p.findChild<Grid*>(u"dbgFatture"_s)->model().buffer();
+    ASSERT_EQ(q.topRowCount(), 1);
+    EXPECT_FALSE(q.column(0, u"DataPagamento"_s)->hidden);
+    EXPECT_EQ(q.column(0, u"DataIncasso"_s), nullptr);
+    EXPECT_TRUE(q.topRows()[0].value(u"Nota"_s).toString().contains(u"Prestazione attiva non corretta"_s));
+    EXPECT_EQ(q.topRows()[0].mark(u"Nota"_s, u"Colore"_s).toString(), u"#e0e0e0"_s);
+    EXPECT_EQ(p.stato(), frmImporta::Stato::Caricamento);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmImportaTest, SORVANE_BOTH_KINDS, KindName());
