@@ -4,6 +4,7 @@
 // party against the registry (by fiscal code, or by name when it has none).
 
 #include "common/excel/LettoreExcel.h"
+#include "common/run/Seams.h"
 #include "common/values/Amount.h"
 
 #include <QDate>
@@ -15,6 +16,23 @@ class Connection;
 }
 
 namespace FoglioImport {
+
+// The main window's progress bar over a loop of `passi` steps, serving the
+// event loop at each step; hidden when the loop ends, however it ends.
+class Avanzamento {
+  public:
+    explicit Avanzamento(qsizetype passi) : passi_(passi) {}
+    ~Avanzamento() { Seams::progress().setPercent(-1); }
+    Avanzamento(const Avanzamento&) = delete;
+    Avanzamento& operator=(const Avanzamento&) = delete;
+    void passo(qsizetype i) {
+        Seams::progress().setPercent(passi_ > 0 ? int(i * 100 / passi_) : 0);
+        Seams::progress().keepAlive();
+    }
+
+  private:
+    qsizetype passi_;
+};
 
 // The first sheet of a workbook; nullopt with the reason in Errore when the file
 // cannot be read or has no sheet.

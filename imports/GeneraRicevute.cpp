@@ -3,6 +3,7 @@
 #include "body/claTabPrestazione.h"
 #include "charts/claPdcEP.h"
 #include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
@@ -115,7 +116,9 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
 
     const int anno = Globale::Run().AnnoCorrente;
     db::Connection& cn = *Globale::Run().cnAzienda;
+    FoglioImport::Avanzamento avanzamento(f.righe);
     for (int r = 1; r < f.righe; ++r) {
+        avanzamento.passo(r);
         if (FoglioImport::RigaVuota(f, r)) continue;
         auto cella = [&](const char* k) -> const CellaExcel& {
             static const CellaExcel vuota;
@@ -210,8 +213,88 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
         if (a.DataIncasso != b.DataIncasso) return a.DataIncasso < b.DataIncasso;
         return a.Denominazione < b.Denominazione;
     });
+    ScriviTabellaLavoro();
     file_ = file;
     return true;
+}
+
+void GeneraRicevute::ScriviTabellaLavoro() {
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    db::creaTabellaLavoro(cn, DefinizioneLavoro(), TabellaLavoro);
+    const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    if (passive()) {
+        db::BulkInsert b(
+            cn, TabellaLavoro,
+            {u"ID"_s, u"CodiceFiscale"_s, u"Denominazione"_s, u"RagSoc"_s, u"Localita"_s, u"DataPagamento"_s,
+             u"Importo"_s, u"CodicePrestazione"_s, u"Codice"_s, u"FlNew"_s, u"FlErr"_s, u"Nota"_s});
+        for (const Riga& r : righe_) {
+            b.integer(r.ID)
+                .text(r.CodiceFiscale)
+                .text(r.Denominazione)
+                .text(r.RagSoc)
+                .text(r.Localita)
+                .value(data(r.DataIncasso))
+                .amount(r.Importo)
+                .text(r.CodicePrestazione)
+                .integer(r.Codice)
+                .flag(r.FlNew)
+                .flag(r.FlErr)
+                .text(r.Nota);
+            b.endRow();
+        }
+        b.finish();
+        return;
+    }
+    db::BulkInsert b(
+        cn, TabellaLavoro,
+        {u"ID"_s,          u"CodiceFiscale"_s, u"Denominazione"_s, u"RagSoc"_s,     u"Presso"_s,
+         u"Indirizzo"_s,   u"CAP"_s,           u"Localita"_s,      u"Provincia"_s,  u"Nazione"_s,
+         u"PartitaIVA"_s,  u"Telefono"_s,      u"Fax"_s,           u"Email"_s,      u"Pec"_s,
+         u"DataNascita"_s, u"DataIncasso"_s,   u"Descrizione"_s,   u"ContoCassa"_s, u"CodicePrestazione"_s,
+         u"Importo"_s,     u"Codice"_s,        u"FlNew"_s,         u"FlErr"_s,      u"Nota"_s});
+    for (const Riga& r : righe_) {
+        b.integer(r.ID)
+            .text(r.CodiceFiscale)
+            .text(r.Denominazione)
+            .text(r.RagSoc)
+            .text(r.Presso)
+            .text(r.Indirizzo)
+            .text(r.CAP)
+            .text(r.Localita)
+            .text(r.Provincia)
+            .text(r.Nazione)
+            .text(r.PartitaIVA)
+            .text(r.Telefono)
+            .text(r.Fax)
+            .text(r.Email)
+            .text(r.Pec)
+            .value(data(r.DataNascita))
+            .value(data(r.DataIncasso))
+            .text(r.Descrizione)
+            .text(r.ContoCassa)
+            .text(r.CodicePrestazione)
+            .amount(r.Importo)
+            .integer(r.Codice)
+            .flag(r.FlNew)
+            .flag(r.FlErr)
+            .text(r.Nota);
+        b.endRow();
+    }
+    b.finish();
+}
+
+bool GeneraRicevute::Presente(const QString& colonnaTabella) const {
+    // The work-table columns whose sheet column has another name.
+    static const QHash<QString, QString> kRicevute{
+        {u"Presso"_s, u"Ragione_Sociale"_s},      {u"Localita"_s, u"Citta"_s},
+        {u"PartitaIVA"_s, u"Partita_IVA"_s},      {u"DataIncasso"_s, u"Data"_s},
+        {u"Descrizione"_s, u"Campagna"_s},        {u"DataNascita"_s, u"Data_Nascita"_s},
+        {u"CodiceFiscale"_s, u"Codice_Fiscale"_s}};
+    static const QHash<QString, QString> kPassive{{u"Localita"_s, u"Ordine"_s},
+                                                  {u"DataPagamento"_s, u"Data"_s},
+                                                  {u"CodiceFiscale"_s, u"Codice_Fiscale"_s}};
+    const QHash<QString, QString>& nomi = passive() ? kPassive : kRicevute;
+    return presente(nomi.value(colonnaTabella, colonnaTabella));
 }
 
 bool GeneraRicevute::InErrore() const {
@@ -258,7 +341,9 @@ bool GeneraRicevute::Importa(const Parametri& p, QString& Msg, QString& Log) {
     const QString travaso = DocumentoRicevuta::TagliaColonna("Travaso", QFileInfo(file_).fileName());
     QString log;
     db::Transaction tr(cn);
+    FoglioImport::Avanzamento avanzamento(righe_.size());
     for (const Riga& r : righe_) {
+        avanzamento.passo(&r - righe_.constData());
         if (r.FlErr) continue;
         const QString riga = u"Riga "_s + QString::number(r.ID);
         // The payer: the one matched, else found again (a payer saved by an

@@ -41,11 +41,26 @@ class GeneraRicevute {
         QString Prestazione;  // the service-code box
     };
 
+    // The work table a load fills (the window's grid shows it, in the order of
+    // the rows read back), and the definition of this kind it is made from.
+    static inline const QString TabellaLavoro = QStringLiteral("TmpRicevute");
+    QString DefinizioneLavoro() const {
+        return passive() ? QStringLiteral("TmpRicevutePassive") : QStringLiteral("TmpRicevuteImporta");
+    }
+    // The work table's column of the date read (DataIncasso, or DataPagamento
+    // for passive receipts).
+    QString ColonnaData() const {
+        return passive() ? QStringLiteral("DataPagamento") : QStringLiteral("DataIncasso");
+    }
+
     // False with the message when the file cannot be read or lacks a required
-    // column (no rows then); true with the rows and their marks.
+    // column (no rows then); true with the rows and their marks, in Righe() and
+    // in the work table, made again.
     [[nodiscard]] bool Elabora(const QString& file, QString& Errore);
     const QVector<Riga>& Righe() const { return righe_; }
     bool InErrore() const;
+    // The sheet has the column that fills this work-table column.
+    bool Presente(const QString& colonnaTabella) const;
     bool MancaPrestazione() const;
     bool MancaContoCassa() const;
     QString Didascalia() const;
@@ -56,6 +71,7 @@ class GeneraRicevute {
     [[nodiscard]] bool Importa(const Parametri& p, QString& Msg, QString& Log);
 
   private:
+    void ScriviTabellaLavoro();
     bool passive() const { return tipo_ == Tipo::Passive; }
     bool presente(const QString& colonna) const { return posizioni_.value(colonna, -1) >= 0; }
 

@@ -7,6 +7,7 @@
 #include "body/claTabPrestazione.h"
 #include "charts/claPdcEP.h"
 #include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -105,7 +106,9 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     const bool inHouse = Globale::Ente().FlGestFendri;
     const int anno = Globale::Run().AnnoCorrente;
     db::Connection& cn = *Globale::Run().cnAzienda;
+    FoglioImport::Avanzamento avanzamento(f.righe);
     for (int r = 1; r < f.righe; ++r) {
+        avanzamento.passo(r);
         auto cella = [&](const char* n) -> const CellaExcel& {
             static const CellaExcel vuota;
             const auto it = posizione.constFind(QString::fromLatin1(n));
@@ -212,7 +215,78 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     // Read back by invoice number, the sheet's order kept within one number.
     std::stable_sort(righe_.begin(), righe_.end(),
                      [](const Riga& a, const Riga& b) { return a.NumeroFattura < b.NumeroFattura; });
+    for (int i = 0; i < righe_.size(); ++i) righe_[i].ID = i + 1;
+    ScriviTabellaLavoro();
     file_ = file;
+    return true;
+}
+
+void ImportaFattureExcel::ScriviTabellaLavoro() {
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    db::creaTabellaLavoro(cn, DefinizioneLavoro, TabellaLavoro);
+    db::BulkInsert b(cn, TabellaLavoro,
+                     {u"ID"_s,         u"CodiceFiscale"_s, u"Denominazione"_s, u"RagSoc"_s,
+                      u"Presso"_s,     u"Indirizzo"_s,     u"CAP"_s,           u"Localita"_s,
+                      u"Provincia"_s,  u"IdPaese"_s,       u"PartitaIVA"_s,    u"Telefono"_s,
+                      u"Fax"_s,        u"Email"_s,         u"Pec"_s,           u"PecFattura"_s,
+                      u"CodiceSDI"_s,  u"CodiceUfficio"_s, u"NumeroFattura"_s, u"DataFattura"_s,
+                      u"ContoCassa"_s, u"DataIncasso"_s,   u"Descrizione"_s,   u"CodicePrestazione"_s,
+                      u"Imponibile"_s, u"CodIVA"_s,        u"Imposta"_s,       u"Codice"_s,
+                      u"FlNew"_s,      u"FlErr"_s,         u"Nota"_s});
+    const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    for (const Riga& r : righe_) {
+        b.integer(r.ID)
+            .text(r.CodiceFiscale)
+            .text(r.Denominazione)
+            .text(r.RagSoc)
+            .text(r.Presso)
+            .text(r.Indirizzo)
+            .text(r.CAP)
+            .text(r.Localita)
+            .text(r.Provincia)
+            .text(r.IdPaese)
+            .text(r.PartitaIVA)
+            .text(r.Telefono)
+            .text(r.Fax)
+            .text(r.Email)
+            .text(r.Pec)
+            .text(r.PecFattura)
+            .text(r.CodiceSDI)
+            .text(r.CodiceUfficio);
+        if (r.NumeroFattura > 0)
+            b.integer(r.NumeroFattura);
+        else
+            b.null();
+        b.value(data(r.DataFattura))
+            .text(r.ContoCassa)
+            .value(data(r.DataIncasso))
+            .text(r.Descrizione)
+            .text(r.CodicePrestazione)
+            .amount(r.Imponibile)
+            .text(r.CodIVA)
+            .amount(r.Imposta)
+            .integer(r.Codice)
+            .flag(r.FlNew)
+            .flag(r.FlErr)
+            .text(r.Nota);
+        b.endRow();
+    }
+    b.finish();
+}
+
+bool ImportaFattureExcel::RileggiNumeri(QString& Msg) {
+    QHash<int, qint64> numeri;
+    db::Query q = Globale::Run().cnAzienda->query(u"SELECT ID, NumeroFattura FROM "_s + TabellaLavoro);
+    while (q.next()) numeri.insert(int(q.integer(0)), q.value(1).isNull() ? 0 : q.integer(1));
+    for (Riga& r : righe_) {
+        if (r.FlErr) continue;
+        const qint64 n = numeri.value(r.ID, 0);
+        if (n <= 0 || n >= 1000000000) {
+            Msg = u"Riga "_s + QString::number(r.RigaFoglio) + u": Campo NumeroFattura non valorizzato"_s;
+            return false;
+        }
+        r.NumeroFattura = int(n);
+    }
     return true;
 }
 
@@ -259,6 +333,7 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         Msg = u"Errore nella lettura del file Excel!"_s;
         return false;
     }
+    if (!RileggiNumeri(Msg)) return false;
     Prompt& prompt = Seams::prompt();
     if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
 
@@ -335,7 +410,9 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         return true;
     };
 
+    FoglioImport::Avanzamento avanzamento(righe_.size());
     for (const Riga& r : righe_) {
+        avanzamento.passo(&r - righe_.constData());
         if (r.FlErr) continue;
         const QString n = QString::number(r.NumeroFattura);
         // The party: the registry's, one created earlier in this run for the same

@@ -18,6 +18,7 @@ class ImportaFattureExcel {
   public:
     // One sheet row as read and checked.
     struct Riga {
+        int ID = 0;          // the row's key in the work table, from 1 in the order read back
         int RigaFoglio = 0;  // the row's number in the sheet (the headers are row 1)
         QString CodiceFiscale, Denominazione, RagSoc, Presso, Indirizzo, CAP, Localita, Provincia, IdPaese;
         QString PartitaIVA, Telefono, Fax, Email, Pec, PecFattura, CodiceSDI, CodiceUfficio;
@@ -44,15 +45,23 @@ class ImportaFattureExcel {
         QString CodPag;                          // "Pagamento"
     };
 
+    // The work table a load fills (the window's grid shows it, ordered by
+    // NumeroFattura then ID), and the definition it is made from.
+    static inline const QString TabellaLavoro = QStringLiteral("TmpFatture");
+    static inline const QString DefinizioneLavoro = QStringLiteral("TmpFattureImporta");
+
     // Reads and checks the file. False with the message in Errore when the file
     // cannot be read, a header is unknown or a required column is missing: no
-    // rows then. True otherwise, the rows (with their marks) in Righe().
+    // rows then. True otherwise, the rows (with their marks) in Righe() and in
+    // the work table, made again.
     [[nodiscard]] bool Elabora(const QString& file, QString& Errore);
 
     const QVector<Riga>& Righe() const { return righe_; }
     QVector<Riga>& Righe() { return righe_; }
     bool InErrore() const;
     Amount Totale() const;
+    // The sheet has that column (a work-table column of the same name).
+    bool Presente(const QString& colonna) const { return colonne_.contains(colonna); }
     // Some row lacks a service code (the window asks for "Prestazione (F9)") or
     // a cash account.
     bool MancaPrestazione() const;
@@ -60,7 +69,8 @@ class ImportaFattureExcel {
     // The caption of the grid after a load.
     QString Didascalia() const;
 
-    // Posts the rows of the last load. Questions (the confirmation, the sequence
+    // Posts the rows of the last load, with the invoice numbers the work table
+    // holds now (the grid lets the user change them). Questions (the confirmation, the sequence
     // question of each invoice) are asked through the prompt before the
     // transaction opens. True only when the posting completed; otherwise Msg
     // holds the reason (empty when the user said No) and nothing is written.
@@ -68,6 +78,11 @@ class ImportaFattureExcel {
     [[nodiscard]] bool Importa(const Parametri& p, QString& Msg, QString& Log);
 
   private:
+    void ScriviTabellaLavoro();
+    // The invoice numbers of the work table taken into the rows; false with the
+    // message when one is missing.
+    bool RileggiNumeri(QString& Msg);
+
     QVector<Riga> righe_;
     QSet<QString> colonne_;  // the optional columns the sheet has
     QString file_;

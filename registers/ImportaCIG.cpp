@@ -130,6 +130,8 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
     QVector<int> fornitori(righe, 0);
     QVector<QString> nomiFornitori(righe);
     claCliFor cf;
+    // Each fiscal code is looked up once: code -> supplier and name (0: none found).
+    QHash<QString, std::pair<int, QString>> trovati;
     for (int r = 0; r < righe; ++r) {
         QString messaggi;
         if (cella(r, CIG).size() != 10) messaggi += u"CIG non valido!"_s + kCRLF;
@@ -137,13 +139,21 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
         if (codice.size() == 11 || codice.size() == 16) {
             if (!Globale::ControllaCodiceFiscale(codice)) {
                 messaggi += u"Codice fiscale errato!"_s + kCRLF;
-            } else if (!cf.CercaMulti(codice, codice.size() == 11 ? codice : QString(), QString(), {}, false,
-                                      &c)
-                            .trovato()) {
-                messaggi += u"Fornitore non trovato per codice fiscale "_s + codice + kCRLF;
             } else {
-                fornitori[r] = cf.Codice;
-                nomiFornitori[r] = cf.RagSoc;
+                auto t = trovati.constFind(codice);
+                if (t == trovati.constEnd()) {
+                    const bool trovato = cf.CercaMulti(codice, codice.size() == 11 ? codice : QString(),
+                                                       QString(), {}, false, &c)
+                                             .trovato();
+                    t = trovati.insert(codice,
+                                       trovato ? std::pair{cf.Codice, cf.RagSoc} : std::pair{0, QString()});
+                }
+                if (t->first == 0) {
+                    messaggi += u"Fornitore non trovato per codice fiscale "_s + codice + kCRLF;
+                } else {
+                    fornitori[r] = t->first;
+                    nomiFornitori[r] = t->second;
+                }
             }
         } else {
             messaggi += u"Codice fiscale non valido!"_s + kCRLF;
@@ -167,13 +177,20 @@ ImportaCIGdaCSV::Risultato ImportaCIGdaCSV::Importa(db::Connection& c, const QSt
     QVector<int> esistente(righe, 0);  // the stored IdCIG, -1 for an earlier row of the file
     QVector<bool> scrivi(righe, true);
     QSet<QString> visti;
+    // The stored contracts by CIG and supplier, read once (the first of a pair kept).
+    QHash<QString, int> archivio;
+    {
+        db::Query q = c.query(u"SELECT CIG, CliFor, IdCIG FROM ContrattiCIG ORDER BY IdCIG"_s);
+        while (q.next()) {
+            const QString chiave = q.text(0) + u'|' + QString::number(q.integer(1));
+            if (!archivio.contains(chiave)) archivio.insert(chiave, int(q.integer(2)));
+        }
+    }
     for (int r = 0; r < righe; ++r) {
         const QString cig = cella(r, CIG).trimmed();
         const QString chiave = cig + u'|' + QString::number(fornitori[r]);
-        db::Query q =
-            c.query(u"SELECT IdCIG FROM ContrattiCIG WHERE CIG = ? AND CliFor = ?"_s, {cig, fornitori[r]});
-        if (q.next())
-            esistente[r] = int(q.integer(0));
+        if (const auto a = archivio.constFind(chiave); a != archivio.constEnd())
+            esistente[r] = *a;
         else if (visti.contains(chiave))
             esistente[r] = -1;
         visti.insert(chiave);

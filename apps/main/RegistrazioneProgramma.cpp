@@ -18,6 +18,7 @@
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "fees/ChiamateQuote.h"
+#include "imports/frmImporta.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
@@ -119,6 +120,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraServiziContratti();
     // The contracts window, for its menu item.
     RegistraFinestraContrattiCIG();
+    // The document import window, for the import items of the menus.
+    RegistraFinestraImporta();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

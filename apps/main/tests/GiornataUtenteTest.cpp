@@ -68,6 +68,7 @@
 #include <iostream>
 #include <span>
 #include "common/values/TestoEuro.h"
+#include "imports/tests/FoglioProva.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -213,6 +214,8 @@ const QStringList kPassi = {
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
+    QStringLiteral("Fatture importate da un foglio Excel"),
+    QStringLiteral("DataSet appalti del 2023"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -470,6 +473,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaLibroGiornale();
     void cronologiaOrdini();
     void registroRitenute();
+    void importaFatture();
+    void dataSetAppalti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4119,6 +4124,175 @@ void GiornataUtente::registroRitenute() {
     chiudi(w);
 }
 
+// Customer invoices from a workbook: the switch "ImportaFatture" set to "G", the
+// window "Importa Fatture" opened from the menu; "Elabora" asks for the sheet
+// through the file dialog and shows its one row (a new customer); the service
+// code typed in the frame that the load shows; "Importa" asks for the
+// confirmation and writes the invoice under the next number of the sales
+// register; the log takes the grid's place and the button stays disabled.
+void GiornataUtente::importaFatture() {
+    passo(QStringLiteral("Fatture importate da un foglio Excel"));
+    abilitazioni({{QStringLiteral("ImportaFatture"), QStringLiteral("G")}});
+    const int numero =
+        ente().scalarInt(QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) FROM Ricevute WHERE Anno = 2025 "
+                                        "AND Tipo = 'F' AND IvaReg = 2")) +
+        1;
+    const QString foglio =
+        prova::foglio(cartella_.filePath(QStringLiteral("fatture.xlsx")),
+                      {QStringLiteral("Denominazione"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+                       QStringLiteral("Localita"), QStringLiteral("CodiceFiscale"),
+                       QStringLiteral("NumeroFattura"), QStringLiteral("DataFattura"),
+                       QStringLiteral("Imponibile"), QStringLiteral("CodIVA"), QStringLiteral("Imposta")},
+                      {{"Studio Verdi", "Via Po 2", "10100", "Torino", "12345678903", double(numero), kOggi,
+                        100.0, "22", 22.0}});
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                                   QStringLiteral("Importa Fatture")});
+        },
+        {{QStringLiteral("Importa le fatture da file Excel"), [&](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa le fatture da file Excel"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+                                      richiedi(
+                                          qobject_cast<QFileDialog*>(m) != nullptr,
+                                          QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                                      Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                      Utente::scrivi(foglio);
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+              richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("il foglio non è caricato"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Denominazione")),
+                        QStringLiteral("Studio Verdi"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Numero Fattura")), QString::number(numero));
+              richiedi(Utente::trova(QStringLiteral("fraFatture"), w)->isVisible(),
+                       QStringLiteral("il caricamento non mostra i parametri"));
+              Utente::clicca(QStringLiteral("txtCodPrestazione"), w);
+              Utente::scrivi(QStringLiteral("DS"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
+                                {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Confermi l'importazione delle fatture in elenco?"));
+                                      si(m);
+                                  }}});
+              richiedi(Utente::aspetta([&] {
+                           return Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)->isVisible();
+                       }),
+                       QStringLiteral("l'importazione non mostra il registro"));
+              EXPECT_TRUE(
+                  Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
+                      ->toPlainText()
+                      .startsWith(QStringLiteral("Inserita fattura nr. %1 del 10/03/2025").arg(numero)));
+              EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Importa"), w)->isEnabled());
+              Utente::chiudiFinestra(w);
+          }}});
+    db::Query q = ente().query(
+        QStringLiteral(
+            "SELECT c.RagSoc, r.Imponibile, r.ImportoIVA FROM Ricevute r INNER JOIN CliFor c ON "
+            "c.Codice = r.CliFor WHERE r.Anno = 2025 AND r.Tipo = 'F' AND r.IvaReg = 2 AND r.NumReg = ?"),
+        {numero});
+    richiedi(q.next(), QStringLiteral("la fattura importata non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Studio Verdi"));
+    EXPECT_EQ(q.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
+    EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
+}
+
+// The procurement transparency dataset, offered for the years up to 2023: the
+// year 2023 chosen, the contracts window shows its dataset tab; each listed
+// contract gets its procedure; "Calcola" enables "Elabora"; the tab's fields
+// typed, a URL ending in ".XML" refused; "Elabora" validates the file and saves
+// it through the dialog, says so, and the authority's form is declined. The day
+// then goes back to its own year.
+void GiornataUtente::dataSetAppalti() {
+    passo(QStringLiteral("DataSet appalti del 2023"));
+    cambiaEsercizio(2023);
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
+             QStringLiteral("frmContrattiCIG"));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabCIG"), w);
+    richiedi(schede->isTabVisible(1), QStringLiteral("il 2023 non mostra la scheda del dataset"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+             QStringLiteral("la griglia non mostra i due contratti"));
+    for (int r = 0; r < 2; ++r) {
+        Utente::cliccaCella(g, r, QStringLiteral("CIG"));
+        cella(g, QStringLiteral("SceltaContraente"), QStringLiteral("01"),
+              QStringLiteral("01-PROCEDURA APERTA"));
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM ContrattiCIG WHERE SceltaContraente = '01'")) == 2;
+             }),
+             QStringLiteral("la scelta del contraente non è salvata"));
+    QWidget* elabora = Utente::pulsanteBarra(QStringLiteral("Elabora"), w);
+    EXPECT_FALSE(elabora->isEnabled());
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
+                       {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
+    richiedi(Utente::aspetta([&] { return elabora->isEnabled(); }),
+             QStringLiteral("\"Calcola\" non abilita \"Elabora\""));
+
+    scheda(schede, QStringLiteral("DataSet Appalti"));
+    for (const auto& [casella, testo] :
+         {std::pair{"txtTitolo", "Pubblicazione legge 190"}, std::pair{"txtAbstract", "Contratti del 2023"},
+          std::pair{"txtURL", "https://ente.example/DataSetAppalti2023.XML"}}) {
+        Utente::clicca(QString::fromLatin1(casella), w);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    for (const auto& [casella, testo] :
+         {std::pair{"txtDataIns", "20/01/2024"}, std::pair{"txtDataAgg", "21/01/2024"}}) {
+        auto* data = Utente::trova(QString::fromLatin1(casella), w)->findChild<QLineEdit*>();
+        richiedi(data != nullptr, QStringLiteral("la data non ha una casella"));
+        Utente::clicca(data);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    Utente::clicca(QStringLiteral("chkPartitaIVA"), w);
+    const Modale conferma{QStringLiteral("conferma della generazione"), [this](QWidget* m) {
+                              EXPECT_EQ(
+                                  Utente::testoMessaggio(m),
+                                  QStringLiteral("Confermi la generazione del 'DataSet Appalti' coi dati "
+                                                 "presenti nella selezione?"));
+                              si(m);
+                          }};
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma, {QStringLiteral("URL errato"), [](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Attenzione, URL non formattato correttamente!"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+    Utente::clicca(QStringLiteral("txtURL"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    const QString file = cartella_.filePath(QStringLiteral("DataSetAppalti2023.xml"));
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma,
+                       {QStringLiteral("Salva Dataset Appalti"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("file creato"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Creato il file ") + file);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("dichiarazione di adempimento"), [this](QWidget* m) { no(m); }}});
+    QFile f(file);
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il dataset non è salvato"));
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cig>Z0A1B2C3D4</cig>")) &&
+                xml.contains(QStringLiteral("<importoAggiudicazione>1000.00</importoAggiudicazione>")))
+        << xml.left(2000).toStdString();
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT Url FROM DataSetAppalti WHERE Anno = 2023")).toString(),
+              QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4178,6 +4352,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaLibroGiornale();
         cronologiaOrdini();
         registroRitenute();
+        importaFatture();
+        dataSetAppalti();
     });
 }
 

@@ -230,6 +230,25 @@ TEST(OgniFinestra, TheSecondPrintWindowOpenedForTheWithholdingCertificates) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The document import window in each of its modes, as the menu items open it.
+TEST(OgniFinestra, TheImportWindowInEachMode) {
+    finestre_prova::Finestre p;
+    for (int modo = 0; modo <= 5; ++modo) {
+        SCOPED_TRACE(modo);
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmImporta"_s, {{u"Importazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The financial print window on the detail and list reports, each from its own
 // menu item: it paints the report's options, shows its inputs and fits.
 TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
