@@ -141,7 +141,8 @@ QString claFendriFatt::CodIvaSap(const QString& codIva) {
                                 {u"E1", u"E", u"X4"}, {u"E2", u"E", u"X4"}, {u"SE", u"E", u"Z1"},
                                 {u"NI", u"I", u"W5"}, {u"NS", u"S", u"W7"}, {u"X5", u"X", u"Y1"}};
     for (const Voce& v : voci)
-        if (codIva == QStringView(v.codice)) return iva.Tipo == QStringView(v.tipo) ? QString::fromUtf16(v.sap) : QString();
+        if (codIva == QStringView(v.codice))
+            return iva.Tipo == QStringView(v.tipo) ? QString::fromUtf16(v.sap) : QString();
     return {};
 }
 
@@ -160,8 +161,9 @@ QString claFendriFatt::LeggiTagDatiFPA(const claTabPrestazione& p, const QString
     (void)Condivisa::LeggiTag(p.DatiFPA, tag, valore);
     if (!obbligatorio && valore.isEmpty()) return kCampoVuoto;
     if (valore.size() < minimo || valore.size() > massimo) {
-        Seams::prompt().error(u"Atenzione, "_s + tag + u" errato o mancante su DatiFattPA della prestazione "_s +
-                              p.Codice + u" \r\n"_s + p.DatiFPA + u"\r\n"_s);
+        Seams::prompt().error(u"Atenzione, "_s + tag +
+                              u" errato o mancante su DatiFattPA della prestazione "_s + p.Codice +
+                              u" \r\n"_s + p.DatiFPA + u"\r\n"_s);
         return {};
     }
     return valore;
@@ -177,7 +179,8 @@ QString claFendriFatt::PrimaScadenza(const QString& codPag, const QDate& data) {
         if (i == 1)
             prima = pag.Item(1).Scadenza.toString(u"dd/MM/yyyy"_s);
         else
-            Seams::prompt().warning(u"Ci sono più scadenze per il pagamento "_s + codPag + u" verrà esportata la prima!"_s);
+            Seams::prompt().warning(u"Ci sono più scadenze per il pagamento "_s + codPag +
+                                    u" verrà esportata la prima!"_s);
     }
     return prima;
 }

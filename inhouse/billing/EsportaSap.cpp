@@ -10,11 +10,11 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
-#include "shell/claAbilitazioni.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/NumeroFattura.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QDir>
 #include <QLocale>
@@ -116,15 +116,17 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
         QVariantList v = periodo;
         v << 4;
         if (c.scalarInt(u"SELECT COUNT(*)"_s + da + condizione +
-                            u" AND Ricevute.IvaReg = ? AND (Ricevute.CodFisc IS NULL OR LENGTH(Ricevute.CodFisc) < 11) "
+                            u" AND Ricevute.IvaReg = ? AND (Ricevute.CodFisc IS NULL OR "
+                            u"LENGTH(Ricevute.CodFisc) < 11) "
                             u"AND CliFor.Provincia <> 'EE'"_s,
                         v) > 0)
             p.error(u"Aggiornare CodFisc e Piva da .XML per fatturePA!"_s);
-        db::Query q = c.query(u"SELECT Ricevute.Anno, Ricevute.Tipo, Ricevute.IvaReg, Ricevute.NumReg, "
-                              u"Ricevute.DataReg, Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva, Ricevute.CodPag, "
-                              u"Ricevute.Totale, Ricevute.Imponibile, Ricevute.ImportoIVA, Ricevute.ImportoIVASP"_s +
-                                  da + condizione + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
-                              periodo);
+        db::Query q = c.query(
+            u"SELECT Ricevute.Anno, Ricevute.Tipo, Ricevute.IvaReg, Ricevute.NumReg, "
+            u"Ricevute.DataReg, Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva, Ricevute.CodPag, "
+            u"Ricevute.Totale, Ricevute.Imponibile, Ricevute.ImportoIVA, Ricevute.ImportoIVASP"_s +
+                da + condizione + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
+            periodo);
         while (q.next()) {
             Documento d;
             d.Anno = q.toInt(u"Anno"_s);
@@ -222,10 +224,13 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 cf = cli.CodFisc.trimmed();
                 piva = cli.Piva.trimmed();
             }
-            if (cf.isEmpty() && piva.isEmpty()) stop(u"Codice Fiscale e Partita IVA mancanti su FatturaPA!"_s + rif);
+            if (cf.isEmpty() && piva.isEmpty())
+                stop(u"Codice Fiscale e Partita IVA mancanti su FatturaPA!"_s + rif);
             if (piva.size() == 11 || cf.size() > 10) {
-                if (!Globale::ControllaCodiceFiscale(cf)) stop(u"Errore nel codice fiscale ("_s + rif + u")!"_s);
-                if (!Globale::ControllaPartitaIva(piva, u"IT"_s)) stop(u"Errore nella partita iva ("_s + rif + u")!"_s);
+                if (!Globale::ControllaCodiceFiscale(cf))
+                    stop(u"Errore nel codice fiscale ("_s + rif + u")!"_s);
+                if (!Globale::ControllaPartitaIva(piva, u"IT"_s))
+                    stop(u"Errore nella partita iva ("_s + rif + u")!"_s);
                 if (cli.Piva.trimmed() != doc.Piva || cli.CodFisc.trimmed() != doc.CodFisc)
                     avviso(Icon::Information, u"Il CF/Piva anagrafico <> da fattura PA!"_s + kFine + rif);
             } else {
@@ -243,7 +248,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             if (italiano) {
                 if (cli.Provincia.trimmed().isEmpty()) stop(u"Provincia mancante ("_s + rif + u")!"_s);
                 paese = u"IT"_s;
-                if (doc.CodFisc.isEmpty()) stop(u"Codice Fiscale mancante su Cliente Italia ("_s + rif + u")!"_s);
+                if (doc.CodFisc.isEmpty())
+                    stop(u"Codice Fiscale mancante su Cliente Italia ("_s + rif + u")!"_s);
                 gruppo = u"C05I"_s;
                 conto = u"112310101"_s;
                 campoPiva = piva;
@@ -258,8 +264,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 pivaUE = piva.isEmpty() ? kCampoVuoto : paese + piva;
             }
             if (doc.CliFor >= 10000) stop(u"Errore codice cliente > 9999 ("_s + rif + u")!"_s);
-            const QString codiceSap =
-                (piva.isEmpty() ? u"005011"_s : u"005111"_s) + QString::number(doc.CliFor).rightJustified(4, u'0');
+            const QString codiceSap = (piva.isEmpty() ? u"005011"_s : u"005111"_s) +
+                                      QString::number(doc.CliFor).rightJustified(4, u'0');
             if (!pivaMorvane.isEmpty() && cli.Piva.trimmed() == pivaMorvane) conto = u"112330105"_s;
             if (!pivaSpeciale.isEmpty() && cli.Piva.trimmed() == pivaSpeciale) conto = u"112340101"_s;
 
@@ -269,7 +275,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                        u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s + splitTesto);
             if (!cli.FlSplitPayment && !doc.ImportoIVASP.isZero())
                 avviso(Icon::Information,
-                       u"Attenzione, Cliente senza Split Payment (su anagrafica) con IVA Split Payment"_s + splitTesto);
+                       u"Attenzione, Cliente senza Split Payment (su anagrafica) con IVA Split Payment"_s +
+                           splitTesto);
 
             claTabPag pagCliente;
             if (pagCliente.Cerca(cli.CodPag, &c) != claTabPag::EsitoCerca::Trovato)
@@ -280,26 +287,32 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             qsizetype inAttesa = 0;
             for (const RigaSap& r : sap)
                 if (r.codice == doc.CliFor && !r.id) ++inAttesa;
-            if (c.scalarInt(u"SELECT COUNT(*) FROM SapCliFor WHERE Codice = ?"_s, {doc.CliFor}) + inAttesa > 2)
-                avviso(Icon::Critical,
-                       u"Attenzione, il cliente è stato esportato con CodFisc e/o Piva diversi .... controllare!!"_s +
-                           kFine + rif);
+            if (c.scalarInt(u"SELECT COUNT(*) FROM SapCliFor WHERE Codice = ?"_s, {doc.CliFor}) + inAttesa >
+                2)
+                avviso(
+                    Icon::Critical,
+                    u"Attenzione, il cliente è stato esportato con CodFisc e/o Piva diversi .... controllare!!"_s +
+                        kFine + rif);
             QString transazione = u"XD01"_s;
             std::optional<qint64> idSap;
             {
-                db::Query s = c.query(u"SELECT Id, RagSocSap, MastroSap, CodiceSap, DataInizioExport FROM SapCliFor "
-                                      u"WHERE Codice = ? AND COALESCE(CodFisc, '') = ? AND COALESCE(Piva, '') = ?"_s,
-                                      {doc.CliFor, cf, piva});
+                db::Query s = c.query(
+                    u"SELECT Id, RagSocSap, MastroSap, CodiceSap, DataInizioExport FROM SapCliFor "
+                    u"WHERE Codice = ? AND COALESCE(CodFisc, '') = ? AND COALESCE(Piva, '') = ?"_s,
+                    {doc.CliFor, cf, piva});
                 if (s.next()) {
                     idSap = s.integer(u"Id"_s);
                     const QString nomeStored = s.text(u"RagSocSap"_s).trimmed();
                     if (nomeStored != nomeSap.trimmed())
-                        avviso(Icon::Critical, u"La ragione sociale del cliente è variata dall'ultimo export"_s + kFine +
-                                                   nomeStored + kFine + nomeSap + kFine + rif);
-                    const QString mastro = s.text(u"MastroSap"_s).trimmed(), codice = s.text(u"CodiceSap"_s).trimmed();
+                        avviso(Icon::Critical,
+                               u"La ragione sociale del cliente è variata dall'ultimo export"_s + kFine +
+                                   nomeStored + kFine + nomeSap + kFine + rif);
+                    const QString mastro = s.text(u"MastroSap"_s).trimmed(),
+                                  codice = s.text(u"CodiceSap"_s).trimmed();
                     if (mastro != conto || codice != codiceSap)
-                        stop(u"CodiceClienteSap e/o MastroSap variati dall'ultimo export, impossibile esportare"_s +
-                             kFine + codice + kFine + mastro + kFine + rif);
+                        stop(
+                            u"CodiceClienteSap e/o MastroSap variati dall'ultimo export, impossibile esportare"_s +
+                            kFine + codice + kFine + mastro + kFine + rif);
                     const QDate primo = s.date(u"DataInizioExport"_s);
                     if (!primo.isValid()) {
                         transazione = u"XD02"_s;
@@ -311,7 +324,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             }
             bool nuovo = true;
             for (const ClienteScritto& s : scritti)
-                if (s.codice == doc.CliFor && s.codFisc == cf.left(16) && s.piva == piva.left(11)) nuovo = false;
+                if (s.codice == doc.CliFor && s.codFisc == cf.left(16) && s.piva == piva.left(11))
+                    nuovo = false;
             if (cli.Stato.trimmed() == u"C"_s)
                 avviso(Icon::None, u"Cliente CESSATO! "_s + kFine + kFine + rif + kFine);
             {
@@ -319,8 +333,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 const QString pivaExpr = u"COALESCE(Ricevute.Piva, CliFor.Piva)"_s;
                 db::Query d = c.query(u"SELECT DISTINCT "_s + cfExpr + u" AS CodiceFiscale, "_s + pivaExpr +
                                           u" AS PartitaIVA, Ricevute.CliFor, CliFor.Stato"_s + da +
-                                          u" WHERE Ricevute.DataReg >= ? AND "_s + cfExpr + u" = ? AND "_s + pivaExpr +
-                                          u" = ?"_s,
+                                          u" WHERE Ricevute.DataReg >= ? AND "_s + cfExpr + u" = ? AND "_s +
+                                          pivaExpr + u" = ?"_s,
                                       {QDateTime(QDate(2017, 1, 1), QTime(0, 0)), cf, piva});
                 int attivi = 0;
                 while (d.next())
@@ -361,18 +375,21 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 if (pagSap.isEmpty()) stop(u"CodPagSap mancante! "_s + codPag + kFine + rif);
             }
             const QString anno4 = QString::number(doc.DataReg.year());
-            const QString numero = Globale::NumeroFattura(c, doc.Anno, doc.NumReg, doc.IvaReg, numerazione).trimmed();
+            const QString numero =
+                Globale::NumeroFattura(c, doc.Anno, doc.NumReg, doc.IvaReg, numerazione).trimmed();
             const QString riferimento = anno4 + numero;
-            scriviBBKPF(fatture, doc.DataReg, doc.Tipo == u"F"_s ? u"G7"_s : u"G8"_s,
-                        u"12"_s + anno4.right(2) + u"1"_s + QString::number(doc.NumReg).rightJustified(5, u'0'),
-                        riferimento);
+            scriviBBKPF(
+                fatture, doc.DataReg, doc.Tipo == u"F"_s ? u"G7"_s : u"G8"_s,
+                u"12"_s + anno4.right(2) + u"1"_s + QString::number(doc.NumReg).rightJustified(5, u'0'),
+                riferimento);
 
             std::vector<Riga> righe;
             {
-                db::Query q = c.query(u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
-                                      u"DataFinePeriodo FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? "
-                                      u"AND IvaReg = ? AND Importo <> 0 ORDER BY Progressivo"_s,
-                                      {doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg});
+                db::Query q = c.query(
+                    u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
+                    u"DataFinePeriodo FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? "
+                    u"AND IvaReg = ? AND Importo <> 0 ORDER BY Progressivo"_s,
+                    {doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg});
                 while (q.next())
                     righe.push_back({q.text(u"Codice"_s), q.text(u"Descrizione"_s), q.text(u"CodIVA"_s),
                                      q.text(u"Tipo"_s), q.toInt(u"Anno"_s), q.amount(u"Importo"_s),
@@ -403,7 +420,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 if (it == prestazioni.end()) {
                     claTabPrestazione s(&c);
                     const bool trovata = s.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
-                    it = prestazioni.emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt)
+                    it = prestazioni
+                             .emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt)
                              .first;
                 }
                 return it->second ? &*it->second : nullptr;
@@ -418,22 +436,24 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 const claTabPrestazione* ps = prestazione(rg.Codice);
                 if (!ps) stop(u"Prestazione inesistente sulla fattura!"_s + rif);
                 const claTabPrestazione& s = *ps;
-                if (s.CodicePelmora.trimmed().isEmpty()) stop(u"Codice PdC Sap inesistente sulla fattura!"_s + rif);
+                if (s.CodicePelmora.trimmed().isEmpty())
+                    stop(u"Codice PdC Sap inesistente sulla fattura!"_s + rif);
                 if (!s.CodiceMorvane.trimmed().isEmpty() && cli.Piva.trimmed() != pivaMorvane)
-                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine + s.Codice +
-                           u' ' + s.Descrizione + u". Vuoi continuare l'export?"_s);
+                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine +
+                           s.Codice + u' ' + s.Descrizione + u". Vuoi continuare l'export?"_s);
                 Amount importo = rg.Importo;
                 const QString chiave = ChiaveContabile(importo, false, doc.Tipo);
                 QString inizio, fineP;
                 if (colonne) {
-                    ControllaPeriodoCompetenza({rg.Tipo, rg.Descrizione, rg.Anno, rg.DataInizioPeriodo,
-                                                rg.DataFinePeriodo},
-                                               s, rif, &diagnostica);
+                    ControllaPeriodoCompetenza(
+                        {rg.Tipo, rg.Descrizione, rg.Anno, rg.DataInizioPeriodo, rg.DataFinePeriodo}, s, rif,
+                        &diagnostica);
                     inizio = rg.DataInizioPeriodo.isValid() ? testoData(rg.DataInizioPeriodo) : kCampoVuoto;
                     fineP = rg.DataFinePeriodo.isValid() ? testoData(rg.DataFinePeriodo) : kCampoVuoto;
                 } else {
-                    (void)PeriodoDaDescrizione(rg.Tipo, s.TipoPrestazione, s.FlPeriodoPelmora, s.AnniPeriodoPelmora,
-                                               inizio, fineP, rg.Anno, rg.Descrizione, rif, &diagnostica);
+                    (void)PeriodoDaDescrizione(rg.Tipo, s.TipoPrestazione, s.FlPeriodoPelmora,
+                                               s.AnniPeriodoPelmora, inizio, fineP, rg.Anno, rg.Descrizione,
+                                               rif, &diagnostica);
                 }
                 controllaConservazione(s, rg.Descrizione, fineP, rif);
                 if (chiave.isEmpty() || importo < Amount())
@@ -448,8 +468,9 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 if (cdc == kCampoVuoto && ordine == kCampoVuoto)
                     stop(u"Atenzione, manca CdC e Ordine Interno su DatiFattPA della prestazione "_s + coda);
                 if (cdc != kCampoVuoto && ordine != kCampoVuoto)
-                    stop(u"Atenzione, CdC e Ordine Interno inseriti entrambi su DatiFattPA della prestazione "_s +
-                         coda);
+                    stop(
+                        u"Atenzione, CdC e Ordine Interno inseriti entrambi su DatiFattPA della prestazione "_s +
+                        coda);
                 BBSEG = {};
                 BBSEG.Chiave = chiave;
                 BBSEG.Importo = FormattaImportoSap(importo);
@@ -484,7 +505,8 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             if (doc.Totale != imponibile + iva) stop(u"Totale errato su fattura!"_s + kFine + rif);
             if (doc.Imponibile != imponibile) stop(u"Imponibile errato su fattura!"_s + kFine + rif);
             if (doc.ImportoIVA != iva) stop(u"Totale IVA errato su fattura!"_s + kFine + rif);
-            if (doc.ImportoIVASP != ivaSP) stop(u"Totale IVA Split Payment errato su fattura!"_s + kFine + rif);
+            if (doc.ImportoIVASP != ivaSP)
+                stop(u"Totale IVA Split Payment errato su fattura!"_s + kFine + rif);
             ++nDocumenti;
             totaleRun += imponibile + iva;
         }
@@ -508,8 +530,9 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                     .set(u"DataInizioExport"_s, QDateTime(dal, QTime(0, 0)))
                     .insert();
             }
-            db::Query d = c.query(u"SELECT CodiceSap, COUNT(*) AS NumRec FROM SapCliFor GROUP BY CodiceSap "
-                                  u"HAVING COUNT(*) > 1"_s);
+            db::Query d = c.query(
+                u"SELECT CodiceSap, COUNT(*) AS NumRec FROM SapCliFor GROUP BY CodiceSap "
+                u"HAVING COUNT(*) > 1"_s);
             if (d.next())
                 doppio = u"Attenzione, Cliente duplicato su SAP! "_s + d.text(u"CodiceSap"_s) + u" Nro="_s +
                          QString::number(d.integer(u"NumRec"_s));

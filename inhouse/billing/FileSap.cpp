@@ -23,8 +23,8 @@ void vuoti(claFendriFatt& f, QString& r, int& pos, std::initializer_list<int> lu
 
 void completo(const QString& r, int pos, const char* nome) {
     if (pos - 1 != r.size())
-        throw std::logic_error(std::string("ERP record ") + nome + " filled to " + std::to_string(pos - 1) + " of " +
-                               std::to_string(r.size()));
+        throw std::logic_error(std::string("ERP record ") + nome + " filled to " + std::to_string(pos - 1) +
+                               " of " + std::to_string(r.size()));
 }
 
 // "dd/mm/yyyy" (or another date text) as "ddmmyyyy"; anything else no value.
@@ -38,7 +38,8 @@ QString dataSap(const QString& testo) {
 
 void claFendriFatt::ScriviCampo(QString& record, const QString& valore, int& posizione, int lunghezza) {
     if (valore.trimmed().isEmpty())
-        AggiungiWarning(u"Pos= "_s + QString::number(posizione) + u"|Len= "_s + QString::number(lunghezza) + u'|');
+        AggiungiWarning(u"Pos= "_s + QString::number(posizione) + u"|Len= "_s + QString::number(lunghezza) +
+                        u'|');
     QString testo;
     if (valore.isEmpty() || valore == kCampoVuoto)
         testo = u"/"_s;
@@ -48,7 +49,8 @@ void claFendriFatt::ScriviCampo(QString& record, const QString& valore, int& pos
     const int inizio = posizione - 1;
     if (inizio >= 0 && inizio < record.size()) {
         const QString campo = testo.left(n).leftJustified(n, u' ');
-        record.replace(inizio, std::min<qsizetype>(n, record.size() - inizio), campo.left(record.size() - inizio));
+        record.replace(inizio, std::min<qsizetype>(n, record.size() - inizio),
+                       campo.left(record.size() - inizio));
     }
     posizione += n;
 }
@@ -118,18 +120,18 @@ void claFendriFatt::ScriviRigaBBSEG(FileSap& file) {
     ScriviCampo(r, BBSEG.CodPag, pos, 4);
     vuoti(*this, r, pos, {3, 6, 3, 6, 3, 1, 10, 4, 3});
     ScriviCampo(r, BBSEG.Flag, pos, 1);
-    vuoti(*this, r, pos, {8, 1, 2, 16, 16, 11, 2, 27, 8, 2, 12, 4, 8, 3, 7, 16, 10, 1, 1, 5,
-                          4, 10, 4, 4, 3, 3, 1, 8, 8, 8, 1, 18, 1, 35, 35, 35, 35, 35, 35, 10,
-                          3, 3, 15, 3, 18, 2, 16, 11, 8, 1, 3, 3, 20, 1, 1, 10, 10, 1, 1});
+    vuoti(*this, r, pos, {8, 1,  2,  16, 16, 11, 2,  27, 8, 2, 12, 4,  8,  3,  7,  16, 10, 1,  1,  5,
+                          4, 10, 4,  4,  3,  3,  1,  8,  8, 8, 1,  18, 1,  35, 35, 35, 35, 35, 35, 10,
+                          3, 3,  15, 3,  18, 2,  16, 11, 8, 1, 3,  3,  20, 1,  1,  10, 10, 1,  1});
     ScriviCampo(r, BBSEG.Conto, pos, 17);
     vuoti(*this, r, pos,
-          {3,  17, 10, 10, 13, 1,  4,  16, 16, 14, 6,  3,  2,  10, 12, 8,  8,  10, 12, 4,  1,  2,  10, 24,
-           2,  15, 16, 10, 16, 16, 4,  12, 12, 10, 3,  8,  1,  1,  30, 30, 30, 30, 60, 60, 8,  3,  16, 16,
-           1,  1,  2,  1,  18, 2,  4,  4,  6,  5,  4,  4,  4,  10, 2,  6,  10, 4,  12, 3,  1,  9,  10, 24,
-           12, 2,  4,  3,  4,  2,  4,  2,  2,  10, 10, 10, 2,  3,  9,  2,  2,  4,  3,  8,  10, 6,  4,  8,
-           1,  3,  24, 1,  2,  3,  2,  2,  2,  1,  18, 18, 20, 30, 2,  2,  2,  2,  2,  5,  16, 4,  4,  6,
-           10, 8,  8,  8,  8,  13, 4,  5,  13, 10, 4,  10, 10, 10, 30, 30, 5,  15, 13, 13, 20, 1,  2,  20,
-           16, 1,  34, 8,  10, 10, 5,  1,  16, 8,  1,  10, 1,  26, 26, 26, 5,  5,  5,  10, 35, 1,  10, 8});
+          {3,  17, 10, 10, 13, 1,  4, 16, 16, 14, 6,  3,  2,  10, 12, 8,  8,  10, 12, 4,  1,  2, 10, 24,
+           2,  15, 16, 10, 16, 16, 4, 12, 12, 10, 3,  8,  1,  1,  30, 30, 30, 30, 60, 60, 8,  3, 16, 16,
+           1,  1,  2,  1,  18, 2,  4, 4,  6,  5,  4,  4,  4,  10, 2,  6,  10, 4,  12, 3,  1,  9, 10, 24,
+           12, 2,  4,  3,  4,  2,  4, 2,  2,  10, 10, 10, 2,  3,  9,  2,  2,  4,  3,  8,  10, 6, 4,  8,
+           1,  3,  24, 1,  2,  3,  2, 2,  2,  1,  18, 18, 20, 30, 2,  2,  2,  2,  2,  5,  16, 4, 4,  6,
+           10, 8,  8,  8,  8,  13, 4, 5,  13, 10, 4,  10, 10, 10, 30, 30, 5,  15, 13, 13, 20, 1, 2,  20,
+           16, 1,  34, 8,  10, 10, 5, 1,  16, 8,  1,  10, 1,  26, 26, 26, 5,  5,  5,  10, 35, 1, 10, 8});
     completo(r, pos, "BBSEG");
     file.scrivi(r);
 }
@@ -147,9 +149,9 @@ void claFendriFatt::ScriviRigaBBTAX(FileSap& file) {
     file.scrivi(r);
 }
 
-void claFendriFatt::scriviBKNA1(FileSap& file, const claCliFor& cli, const QString& nomeSap, const QString& ricerca,
-                                bool persona, bool italiano, const QString& paese, const QString& codFisc,
-                                const QString& campoPiva, const QString& pivaUE) {
+void claFendriFatt::scriviBKNA1(FileSap& file, const claCliFor& cli, const QString& nomeSap,
+                                const QString& ricerca, bool persona, bool italiano, const QString& paese,
+                                const QString& codFisc, const QString& campoPiva, const QString& pivaUE) {
     QString r(1724, u' ');
     int pos = 1;
     ScriviCampo(r, u"2"_s, pos, 1);
@@ -181,12 +183,12 @@ void claFendriFatt::scriviBKNA1(FileSap& file, const claCliFor& cli, const QStri
     vuoti(*this, r, pos, {2, 2, 10, 5, 25, 10, 25, 10, 1, 1, 1, 2, 2, 2});
     ScriviCampo(r, pivaUE, pos, 20);
     ScriviCampo(r, persona ? u"X"_s : kCampoVuoto, pos, 1);
-    vuoti(*this, r, pos, {2, 10, 10, 10, 10, 10, 15, 4, 5, 6, 4, 15, 2, 2, 2, 2, 2,
-                          3, 3, 3, 3, 3, 2,  4,  35, 1, 2, 2,  1, 1, 2, 2, 18});
+    vuoti(*this, r, pos, {2, 10, 10, 10, 10, 10, 15, 4,  5, 6, 4, 15, 2, 2, 2, 2, 2,
+                          3, 3,  3,  3,  3,  2,  4,  35, 1, 2, 2, 1,  1, 2, 2, 18});
     ScriviCampo(r, cli.CodiceUfficioFPA, pos, 18);
-    vuoti(*this, r, pos, {1,  1,  3,  2,  3,  3,  1,  1,  1,  1, 2,  2,  2, 2,  2, 2, 132,
-                          10, 30, 30, 1,  20, 35, 35, 35, 35, 20, 50, 50, 50, 50, 50, 60, 9,
-                          11, 3,  2,  8,  11, 10, 8,  7,  4,  1,  2,  2,  2,  2,  2,  1});
+    vuoti(*this, r, pos,
+          {1,  1,  3,  2,  3,  3,  1,  1,  1, 1,  2, 2, 2, 2,  2,  2, 132, 10, 30, 30, 1, 20, 35, 35, 35,
+           35, 20, 50, 50, 50, 50, 50, 60, 9, 11, 3, 2, 8, 11, 10, 8, 7,   4,  1,  2,  2, 2,  2,  2,  1});
     completo(r, pos, "BKNA1");
     file.scrivi(r);
 }
@@ -202,15 +204,15 @@ void claFendriFatt::scriviBKNB1(FileSap& file, const QString& conto, const QStri
     ScriviCampo(r, codPag, pos, 4);
     vuoti(*this, r, pos, {4, 4, 1, 3});
     ScriviCampo(r, u"N"_s, pos, 10);
-    vuoti(*this, r, pos, {1, 10, 5,  1, 16, 1, 10, 2, 1, 12, 1,  15, 30, 1,   1, 1, 1, 1,
-                          10, 2, 16, 8, 3,  3, 1,  1, 10, 2, 4,  2,  7,  2,   10, 3, 1, 4,
-                          3,  8, 31, 130, 4, 2, 2,  2, 1, 30, 2, 1, 3, 1, 241, 1});
+    vuoti(*this, r, pos,
+          {1,  10, 5, 1, 16, 1, 10, 2, 1, 12, 1, 15, 30, 1,   1, 1, 1, 1, 10, 2,  16, 8, 3, 3, 1,   1,
+           10, 2,  4, 2, 7,  2, 10, 3, 1, 4,  3, 8,  31, 130, 4, 2, 2, 2, 1,  30, 2,  1, 3, 1, 241, 1});
     completo(r, pos, "BKNB1");
     file.scrivi(r);
 }
 
-void claFendriFatt::scriviBBKPF(FileSap& file, const QDate& dataReg, const QString& tipoDoc, const QString& numero,
-                                const QString& riferimento) {
+void claFendriFatt::scriviBBKPF(FileSap& file, const QDate& dataReg, const QString& tipoDoc,
+                                const QString& numero, const QString& riferimento) {
     QString r(367, u' ');
     int pos = 1;
     const QString giorno = dataReg.toString(u"ddMMyyyy"_s);
@@ -231,8 +233,8 @@ void claFendriFatt::scriviBBKPF(FileSap& file, const QDate& dataReg, const QStri
     file.scrivi(r);
 }
 
-void claFendriFatt::controllaConservazione(const claTabPrestazione& s, const QString& descrizione, QString& fine,
-                                           const QString& riferimento) {
+void claFendriFatt::controllaConservazione(const claTabPrestazione& s, const QString& descrizione,
+                                           QString& fine, const QString& riferimento) {
     const int anno = Globale::Run().AnnoCorrente;
     if (s.TipoPrestazione != u"F"_s || anno >= 2019) return;
     const QString testa = descrizione.left(39).toLower();

@@ -53,9 +53,9 @@ QString claFendriFatt::NormalizzaData(const QString& testo) {
     return testo;
 }
 
-bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString& tipoPrestazione, bool flPeriodo,
-                                         int anniPeriodo, QString& inizio, QString& fine, int annoRiga,
-                                         const QString& descrizione, const QString& riferimento,
+bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString& tipoPrestazione,
+                                         bool flPeriodo, int anniPeriodo, QString& inizio, QString& fine,
+                                         int annoRiga, const QString& descrizione, const QString& riferimento,
                                          FileSap* diagnostica) {
     QString testo = descrizione.toUpper();
     const QString testa = riferimento + kFine + testo + kFine;
@@ -103,9 +103,9 @@ bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString&
         bool avanti = true;
         const QDate di = comeData(inizio), df = comeData(fine);
         if (di.isValid() && di.year() != annoRiga &&
-            Seams::prompt().message(u"<Anno di INIZIO diverso da anno fattura>"_s + kFine + u"[DataInizio="_s +
-                                        inizio + u"]/[DataFine="_s + fine + u"]"_s + kFine +
-                                        u"Vuoi esportare comunque il periodo di validità?"_s,
+            Seams::prompt().message(u"<Anno di INIZIO diverso da anno fattura>"_s + kFine +
+                                        u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine + u"]"_s +
+                                        kFine + u"Vuoi esportare comunque il periodo di validità?"_s,
                                     Buttons::YesNo, Icon::Question) != Answer::Yes) {
             problemi += u"<Anno di INIZIO diverso da anno fattura>"_s;
             avanti = false;
@@ -122,9 +122,10 @@ bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString&
     }
     const bool esito = problemi.isEmpty();
     if (!esito) {
-        Seams::prompt().error(testa + problemi + kFine + u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine +
-                              u"]"_s + kFine +
-                              u"(SEGNALARE A PELMORA che tolgo export delle date e che sono da gestire manualmente!)"_s);
+        Seams::prompt().error(
+            testa + problemi + kFine + u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine + u"]"_s +
+            kFine +
+            u"(SEGNALARE A PELMORA che tolgo export delle date e che sono da gestire manualmente!)"_s);
         inizio = fine = kCampoVuoto;
     }
     if (diagnostica) {
@@ -150,12 +151,16 @@ void claFendriFatt::ControllaPeriodoCompetenza(const RigaPeriodo& riga, const cl
     QString testi;
     if (p.FlPeriodoPelmora) {
         if (riga.DataInizioPeriodo.isValid() && riga.DataInizioPeriodo.year() < annoGestione())
-            testi += u"L'anno del periodo di inizio competenza non corrisponde a quello in corso, segnalarlo perchè "
-                     u"verrà esportato comunque!"_s;
-        if (!riga.DataInizioPeriodo.isValid()) testi += u"Attenzione, manca il periodo di inizio competenza!"_s;
+            testi +=
+                u"L'anno del periodo di inizio competenza non corrisponde a quello in corso, segnalarlo "
+                u"perchè "
+                u"verrà esportato comunque!"_s;
+        if (!riga.DataInizioPeriodo.isValid())
+            testi += u"Attenzione, manca il periodo di inizio competenza!"_s;
         if (riga.DataFinePeriodo.isValid() && riga.DataFinePeriodo.year() < annoGestione())
-            testi += u"L'anno del periodo di fine competenza non corrisponde a quello in corso, segnalarlo perchè "
-                     u"verrà esportato comunque!"_s;
+            testi +=
+                u"L'anno del periodo di fine competenza non corrisponde a quello in corso, segnalarlo perchè "
+                u"verrà esportato comunque!"_s;
         if (!riga.DataFinePeriodo.isValid()) testi += u"Attenzione, manca il periodo di fine competenza!"_s;
     } else if (riga.DataInizioPeriodo.isValid() || riga.DataFinePeriodo.isValid()) {
         testi += u"Periodo di competenza non previsto per la prestazione ["_s + p.Codice +

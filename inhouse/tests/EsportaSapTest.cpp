@@ -24,11 +24,13 @@ TEST(ConversioniSap, NamesCodesAndKeys) {
     EXPECT_EQ(claFendriFatt::FiltraCaratteri(u"'@#!€"_s, false), QString());
     EXPECT_EQ(claFendriFatt::AbbreviaRagSoc(u"Ordine degli Ingegneri della Provincia di Roma"_s.toUpper()),
               u"ORD. ING. PROV. DI ROMA"_s);
-    EXPECT_EQ(claFendriFatt::AbbreviaRagSoc(u"CONSIGLIO DELL'ORDINE DI PAVIA"_s), u"CONS. DELL'ORD. DI PAVIA"_s);
+    EXPECT_EQ(claFendriFatt::AbbreviaRagSoc(u"CONSIGLIO DELL'ORDINE DI PAVIA"_s),
+              u"CONS. DELL'ORD. DI PAVIA"_s);
     EXPECT_EQ(claFendriFatt::CodPagSap(u"bb30"_s, false), QString());
     EXPECT_EQ(claFendriFatt::CodPagSap(u"BB30"_s, false), u"C30F"_s);
     EXPECT_EQ(claFendriFatt::CodPagSap(u"RD30"_s, true), u"Y000"_s);
-    for (const char* ue : {"ES", "DE", "GR", "EL", "LT"}) EXPECT_TRUE(claFendriFatt::IsPaeseUE(QString::fromLatin1(ue))) << ue;
+    for (const char* ue : {"ES", "DE", "GR", "EL", "LT"})
+        EXPECT_TRUE(claFendriFatt::IsPaeseUE(QString::fromLatin1(ue))) << ue;
     for (const char* no : {"IT", "GB", "CH", "LT,", "es"})
         EXPECT_FALSE(claFendriFatt::IsPaeseUE(QString::fromLatin1(no))) << no;
     Amount a = euro("-120.50");
@@ -68,7 +70,8 @@ TEST(PeriodoCompetenza, FromTheDescription) {
     claFendriFatt f;
     QString inizio, fine;
     EXPECT_TRUE(f.PeriodoDaDescrizione(u"F"_s, u"M"_s, true, 1, inizio, fine, 2019,
-                                       u"Canone di manutenzione dal 01/01/2019 al 31/12/2019"_s, u"rif"_s, nullptr));
+                                       u"Canone di manutenzione dal 01/01/2019 al 31/12/2019"_s, u"rif"_s,
+                                       nullptr));
     EXPECT_EQ(inizio, u"01/01/2019"_s);
     EXPECT_EQ(fine, u"31/12/2019"_s);
     EXPECT_TRUE(f.PeriodoDaDescrizione(u"F"_s, u"M"_s, true, 1, inizio, fine, 2019,
@@ -120,7 +123,10 @@ class EsportaSap : public InternaKinds {
             .set(u"Tipo"_s, u"P"_s)
             .set(u"Aliquota"_s, QVariant::fromValue(euro("10")))
             .insert();
-        db::RecordWriter(c(), u"TabPag"_s).set(u"Codice"_s, u"BB30"_s).set(u"Descrizione"_s, u"Bonifico"_s).insert();
+        db::RecordWriter(c(), u"TabPag"_s)
+            .set(u"Codice"_s, u"BB30"_s)
+            .set(u"Descrizione"_s, u"Bonifico"_s)
+            .insert();
         db::RecordWriter(c(), u"TabPagSca"_s)
             .set(u"Codice"_s, u"BB30"_s)
             .set(u"Riga"_s, 1)
@@ -159,7 +165,8 @@ class EsportaSap : public InternaKinds {
             .insert();
     }
     // An invoice of register 4 with one line of 100.00 at 22%.
-    void fattura(int numero, int cliFor, const QString& piva, const QDate& data, const QString& prestazione = u"PRE"_s) {
+    void fattura(int numero, int cliFor, const QString& piva, const QDate& data,
+                 const QString& prestazione = u"PRE"_s) {
         db::RecordWriter(c(), u"Ricevute"_s)
             .set(u"Anno"_s, data.year())
             .set(u"Tipo"_s, u"F"_s)
@@ -252,7 +259,8 @@ TEST_P(EsportaSap, CustomersAndInvoicesByPosition) {
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);
     esporta(QDate(2025, 3, 1), QDate(2025, 3, 31));
-    EXPECT_EQ(prompt_->texts().first(), u"Attenzione, l'esportazione è già stata effettuata dal 01/03/2025, Vuoi continuare?"_s);
+    EXPECT_EQ(prompt_->texts().first(),
+              u"Attenzione, l'esportazione è già stata effettuata dal 01/03/2025, Vuoi continuare?"_s);
     EXPECT_EQ(righe(u"401-1944-ANAG-CLIENTI.txt"_s)[1].mid(1, 4), u"XD01"_s);
     // A later period: the customers exported before go as changes.
     fattura(4, 1, u"01234567897"_s, QDate(2025, 4, 10));
