@@ -233,14 +233,28 @@ void BM_GeneraFattureInQuantita(benchmark::State& state) {
     for (const QString& n :
          {u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, u"xmldsig-core-schema.xsd"_s, u"catalog.xml"_s})
         QFile::copy(u":/reports/"_s + n, copia.filePath(n));
-    xmlLoadCatalog(QFile::encodeName(copia.filePath(u"catalog.xml"_s)).constData());
-    xmlSchemaParserCtxt* pc = xmlSchemaNewParserCtxt(
-        QFile::encodeName(copia.filePath(u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s)).constData());
+    // By hand the signature schema's network address is simply the local copy.
+    {
+        QFile x(copia.filePath(u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s));
+        QByteArray testo = x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+        x.close();
+        testo.replace("http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd",
+                      "xmldsig-core-schema.xsd");
+        QFile y(copia.filePath(u"locale.xsd"_s));
+        if (y.open(QIODevice::WriteOnly)) y.write(testo);
+    }
+    xmlSchemaParserCtxt* pc =
+        xmlSchemaNewParserCtxt(QFile::encodeName(copia.filePath(u"locale.xsd"_s)).constData());
     xmlSchema* schema = xmlSchemaParse(pc);
     xmlSchemaFreeParserCtxt(pc);
     const QString percorsoFoglio = Globale::PercorsoFileStampa(u"VistaFatturaElettronica"_s, u".xsl"_s);
-    xsltStylesheet* foglio = xsltParseStylesheetFile(
-        reinterpret_cast<const xmlChar*>(QFile::encodeName(percorsoFoglio).constData()));
+    const QByteArray testoFoglio = [&] {
+        QFile x(percorsoFoglio);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    }();
+    xmlDoc* docFoglio = xmlReadMemory(testoFoglio.constData(), int(testoFoglio.size()), "vista.xsl", nullptr,
+                                      XML_PARSE_NONET);
+    xsltStylesheet* foglio = docFoglio ? xsltParseStylesheetDoc(docFoglio) : nullptr;
     if (!schema || !foglio || !scritto) return state.SkipWithError("schema o foglio di stile non letti");
     const QString diretto = a.dir.filePath(u"diretto.xml"_s);
     const QByteArray vista = QFile::encodeName(a.dir.filePath(u"diretto.htm"_s));
