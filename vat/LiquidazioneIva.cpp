@@ -113,6 +113,23 @@ void LiquidazioneIva::MostraMessaggi() {
     for (const Messaggio& x : m) mostra(x);
 }
 
+// --- the period's protocol dates -----------------------------------------------------------
+
+// The heads protocolled in the months of the period, as a range of dates on the
+// "DataProt" index: from the first day of the first month to before the first
+// day after the last, so a stored time of day never drops a head.
+namespace {
+const QString kProtocolloNelPeriodo = u"t.DataProt >= ? AND t.DataProt < ?"_s;
+
+QDate inizioMesi(int anno, int mese1) {
+    return QDate(anno, mese1, 1);
+}
+
+QDate fineMesi(int anno, int mese2) {
+    return QDate(anno, mese2, 1).addMonths(1);
+}
+}  // namespace
+
 // --- side of the journal heads ---------------------------------------------------------
 
 void LiquidazioneIva::aggiornaLati() {
@@ -339,10 +356,9 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
             d.sumExact(u"i.Imponibile"_s) +
             u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
-               u" BETWEEN ? AND ?"_s + filtroSep +
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + kProtocolloNelPeriodo + filtroSep +
                u" GROUP BY t.FlagCF, i.CodIVA ORDER BY t.FlagCF, i.CodIVA"_s;
-        QVariantList binds{anno, mese1, mese2};
+        QVariantList binds{anno, inizioMesi(anno, mese1), fineMesi(anno, mese2)};
         if (codSep != 0) binds << codSep;
         struct Gruppo {
             QString lato, codice;
@@ -513,9 +529,9 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
             u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
             u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
-               u" BETWEEN ? AND ?"_s + filtroSep + u" GROUP BY t.FlagCF"_s;
-        QVariantList binds{anno, mese1, mese2};
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + kProtocolloNelPeriodo + filtroSep +
+               u" GROUP BY t.FlagCF"_s;
+        QVariantList binds{anno, inizioMesi(anno, mese1), fineMesi(anno, mese2)};
         if (codSep != 0) binds << codSep;
         db::Query q = c.query(sql, binds);
         while (q.next()) {
