@@ -252,9 +252,14 @@ RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int
         // it, only read (what follows a row reads the header's own data).
         for (size_t i = 0; i < righe.size(); ++i) {
             const RigaOrdine& r = righe[i];
-            if (Elabora(r.anno, r.numero, r.progressivo, true) != EsitoElabora::Elaborato) {
+            const std::tuple<int, int, int> chiave{r.anno, r.numero, r.progressivo};
+            if (fatte_ && fatte_->count(chiave)) {
+                // Already recomputed in this pass from the same stored rows.
+            } else if (Elabora(r.anno, r.numero, r.progressivo, true) != EsitoElabora::Elaborato) {
                 incoerenti = true;
                 messaggi += MsgErr;
+            } else if (fatte_) {
+                fatte_->insert(chiave);
             }
             const bool altreDellaTesta =
                 i + 1 < righe.size() && righe[i + 1].anno == r.anno && righe[i + 1].numero == r.numero;

@@ -71,6 +71,20 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
     // brought up to date once, after every row of the pass, from the rows as
     // they then stand (an invoice's five rows on one assessment refresh it once,
     // not five times).
+    // Each linked row is recomputed once in the pass, by the link or by the
+    // order that names it, whichever comes first: nothing the pass writes in
+    // between (settled amounts, order totals, headers) enters its sums.
+    RigaImpAcc::RigheFatte righeImp, righeAcc;
+    impRiga.RicordaRighe(&righeImp);
+    accRiga.RicordaRighe(&righeAcc);
+    const auto rigaUnaVolta = [](RigaImpAcc& r, RigaImpAcc::RigheFatte& fatte, int anno, int numero,
+                                 int progressivo) {
+        const std::tuple<int, int, int> chiave{anno, numero, progressivo};
+        if (fatte.count(chiave)) return;
+        const RigaImpAcc::EsitoElabora esito = r.Elabora(anno, numero, progressivo, true);
+        riga(esito, r);
+        if (esito == RigaImpAcc::EsitoElabora::Elaborato) fatte.insert(chiave);
+    };
     std::vector<std::tuple<bool, int, int>> teste;
     const auto testa = [&](bool accertamento, int anno, int numero) {
         const std::tuple<bool, int, int> t{accertamento, anno, numero};
@@ -87,8 +101,7 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                altro.Accertamento.Progressivo, l.Impegno.Anno,
                                                l.Impegno.Numero, l.Impegno.Progressivo);
                 if (!l.FlDelete) {
-                    riga(impRiga.Elabora(l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo, true),
-                         impRiga);
+                    rigaUnaVolta(impRiga, righeImp, l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
                 testa(false, l.Impegno.Anno, l.Impegno.Numero);
@@ -101,9 +114,8 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                altro.Impegno.Progressivo, l.Accertamento.Anno,
                                                l.Accertamento.Numero, l.Accertamento.Progressivo);
                 if (!l.FlDelete) {
-                    riga(accRiga.Elabora(l.Accertamento.Anno, l.Accertamento.Numero,
-                                         l.Accertamento.Progressivo, true),
-                         accRiga);
+                    rigaUnaVolta(accRiga, righeAcc, l.Accertamento.Anno, l.Accertamento.Numero,
+                                 l.Accertamento.Progressivo);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
                 testa(true, l.Accertamento.Anno, l.Accertamento.Numero);
