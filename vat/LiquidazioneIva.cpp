@@ -138,6 +138,12 @@ void LiquidazioneIva::aggiornaLati() {
     claPN::AllineaLatiIva(cn(), Globale::Run().AnnoCorrente);
 }
 
+void LiquidazioneIva::aggiornaLati(const QDate& dal, const QDate& al) {
+    // A month's settlement reads the heads of its own dates only: the others
+    // keep their side until a computation reads them.
+    claPN::AllineaLatiIva(cn(), Globale::Run().AnnoCorrente, dal, al);
+}
+
 // --- publishing ------------------------------------------------------------------------
 
 bool LiquidazioneIva::CalcolaEditoria(bool annoIntero, int periodo) {
@@ -229,18 +235,19 @@ bool LiquidazioneIva::CreaTmpLiqSep() {
 void LiquidazioneIva::sospesa(int codSep, int anno, int mese1, int mese2, const QString& filtroSep) {
     db::Connection& c = cn();
     const Dialect& d = c.dialect();
-    const QString inPeriodo = u"(t.Anno = ? AND "_s + d.month(u"t.DataProt"_s) + u" BETWEEN ? AND ?)"_s;
-    const QString daPeriodo = u"("_s + d.year(u"t.DataIvaSospesa"_s) + u" = ? AND "_s +
-                              d.month(u"t.DataIvaSospesa"_s) + u" BETWEEN ? AND ?)"_s;
+    // Both as ranges of dates, each read through its index.
+    const QString inPeriodo = u"(t.Anno = ? AND t.DataProt >= ? AND t.DataProt < ?)"_s;
+    const QString daPeriodo = u"(t.DataIvaSospesa >= ? AND t.DataIvaSospesa < ?)"_s;
+    const QDate dal = inizioMesi(anno, mese1), al = fineMesi(anno, mese2);
     QString sql =
         u"SELECT t.FlagCF, "_s + d.sumExact(u"CASE WHEN "_s + inPeriodo + u" THEN i.Imposta END"_s) +
         u", "_s + d.sumExact(u"CASE WHEN "_s + daPeriodo + u" THEN i.Imposta END"_s) +
         u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
-    QVariantList binds{anno, mese1, mese2, anno, mese1, mese2};
+    QVariantList binds{anno, dal, al, dal, al};
     if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
     sql += u" WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.FlagCF IN ('C', 'F') AND ("_s + inPeriodo +
            u" OR "_s + daPeriodo + u")"_s + filtroSep + u" GROUP BY t.FlagCF"_s;
-    binds << anno << mese1 << mese2 << anno << mese1 << mese2;
+    binds << anno << dal << al << dal << al;
     if (codSep != 0) binds << codSep;
     db::Query q = c.query(sql, binds);
     while (q.next()) {
@@ -347,7 +354,7 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
     const auto [mese1, mese2] = mesi(tipo, n);
     const QString filtroSep = codSep != 0 ? u" AND g.CodSep = ?"_s : QString();
 
-    aggiornaLati();
+    aggiornaLati(inizioMesi(anno, mese1), fineMesi(anno, mese2));
 
     // Taxable amounts and VAT of the period by side and code.
     {
