@@ -17,6 +17,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -205,5 +208,84 @@ void BM_ValidazioneFattura10000(benchmark::State& state) {
     state.counters["ratio"] = mediana(rapporti);
 }
 BENCHMARK(BM_ValidazioneFattura10000)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+}  // namespace
+
+namespace {
+
+// A run's worth of small e-invoices: GeneraFattura of a one-line invoice with
+// the schema check and the HTML view, file after file (argument: how many),
+// against the same work by hand: the elements built and saved with libxml2,
+// the document checked against the schema compiled once and shown through the
+// stylesheet parsed once. The bar: within 2 times.
+void BM_GeneraFattureInQuantita(benchmark::State& state) {
+    const int quante = int(state.range(0));
+    Ambiente a;
+    Impostazioni::scrivi(u"Options"_s, u"ValidaFatturaXSD"_s, 1);
+    claFPA f;
+    riempi(f, 1);
+    if (!f.GeneraFattura(false, true, 2)) return state.SkipWithError(f.Errori.toUtf8().constData());
+    // The document the program writes, read back once for the hand side's check
+    // and view.
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> scritto(
+        xmlReadFile(QFile::encodeName(f.NomeFile).constData(), nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    QTemporaryDir copia;
+    for (const QString& n :
+         {u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, u"xmldsig-core-schema.xsd"_s, u"catalog.xml"_s})
+        QFile::copy(u":/reports/"_s + n, copia.filePath(n));
+    // By hand the signature schema's network address is simply the local copy.
+    {
+        QFile x(copia.filePath(u"Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s));
+        QByteArray testo = x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+        x.close();
+        testo.replace("http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd",
+                      "xmldsig-core-schema.xsd");
+        QFile y(copia.filePath(u"locale.xsd"_s));
+        if (y.open(QIODevice::WriteOnly)) y.write(testo);
+    }
+    xmlSchemaParserCtxt* pc =
+        xmlSchemaNewParserCtxt(QFile::encodeName(copia.filePath(u"locale.xsd"_s)).constData());
+    xmlSchema* schema = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    const QString percorsoFoglio = Globale::PercorsoFileStampa(u"VistaFatturaElettronica"_s, u".xsl"_s);
+    const QByteArray testoFoglio = [&] {
+        QFile x(percorsoFoglio);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    }();
+    xmlDoc* docFoglio = xmlReadMemory(testoFoglio.constData(), int(testoFoglio.size()), "vista.xsl", nullptr,
+                                      XML_PARSE_NONET);
+    xsltStylesheet* foglio = docFoglio ? xsltParseStylesheetDoc(docFoglio) : nullptr;
+    if (!schema || !foglio || !scritto) return state.SkipWithError("schema o foglio di stile non letti");
+    const QString diretto = a.dir.filePath(u"diretto.xml"_s);
+    const QByteArray vista = QFile::encodeName(a.dir.filePath(u"diretto.htm"_s));
+    std::vector<double> nostri, mano, rapporti;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < quante; ++i)
+            if (!f.GeneraFattura(false, true, 2)) return state.SkipWithError(f.Errori.toUtf8().constData());
+        const double nostro = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        for (int i = 0; i < quante; ++i) {
+            direttamente(f, diretto);
+            xmlSchemaValidCtxt* vc = xmlSchemaNewValidCtxt(schema);
+            if (xmlSchemaValidateDoc(vc, scritto.get()) != 0) state.SkipWithError("non valido");
+            xmlSchemaFreeValidCtxt(vc);
+            xmlDoc* risultato = xsltApplyStylesheet(foglio, scritto.get(), nullptr);
+            xsltSaveResultToFilename(vista.constData(), risultato, foglio, 0);
+            xmlFreeDoc(risultato);
+        }
+        const double aMano = double(t.nsecsElapsed()) / 1e6;
+        nostri.push_back(nostro);
+        mano.push_back(aMano);
+        rapporti.push_back(nostro / aMano);
+    }
+    xsltFreeStylesheet(foglio);
+    xmlSchemaFree(schema);
+    state.counters["run_ms"] = mediana(nostri);
+    state.counters["mano_ms"] = mediana(mano);
+    state.counters["ratio"] = mediana(rapporti);
+}
+BENCHMARK(BM_GeneraFattureInQuantita)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

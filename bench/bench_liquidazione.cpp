@@ -1,8 +1,8 @@
 // The VAT settlement over 1,000,000 VAT rows of 200,000 journal heads, on both
 // kinds:
 // - CalcolaLiquidazione of one month, the refresh of the heads' side included,
-//   against the plain side UPDATE and the grouped sums of the same rows and
-//   conditions run by hand (target: within 1.5 times);
+//   against the plain side UPDATE of the month's heads and the grouped sums of
+//   the same rows and conditions run by hand (target: within 1.5 times);
 // - CalcolaRiepilogoAnnuale against its sums run by hand (target: within 1.5 times).
 // Both report the median of each round's own ratio, the two sides run in turn.
 
@@ -130,22 +130,26 @@ void BM_CalcolaLiquidazione(benchmark::State& state) {
     db::Connection& c = *Globale::Run().cnAzienda;
     const Dialect& d = c.dialect();
     c.exec(u"UPDATE TotaleIVA SET FlStampa = 0 WHERE Periodo = 3"_s);
-    const QString mese = d.month(u"t.DataProt"_s);
+    // By hand, as the settlement now does: the side of the month's heads only,
+    // the month as a range of protocol dates.
     const QString lati =
         u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g WHERE g.Codice = "
-        u"PrimaNotaTesta.RegIVA) WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g WHERE "
-        u"g.Codice = PrimaNotaTesta.RegIVA)"_s;
+        u"PrimaNotaTesta.RegIVA) WHERE Anno = ? AND DataProt >= ? AND DataProt < ? AND RegIVA > 0 AND EXISTS "
+        u"(SELECT 1 FROM TabIvaReg g WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> "
+        u"COALESCE(PrimaNotaTesta.FlagCF, ''))"_s;
     const QString somme =
         u"SELECT t.FlagCF, i.CodIVA, "_s + d.sumExact(u"i.Imponibile"_s) + u", "_s +
         d.sumExact(u"i.Imposta"_s) +
         u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
-        u"t.NumReg WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s +
-        mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF, i.CodIVA"_s;
+        u"t.NumReg WHERE t.Anno = ? AND t.RegIVA > 0 AND t.DataProt >= ? AND t.DataProt < ? GROUP BY "
+        u"t.FlagCF, "
+        u"i.CodIVA"_s;
     const QString sospese =
         u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
         u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = "
-        u"t.NumReg WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.Anno = ? AND "_s +
-        mese + u" BETWEEN ? AND ? GROUP BY t.FlagCF"_s;
+        u"t.NumReg WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.Anno = ? AND t.DataProt >= ? AND "
+        u"t.DataProt < ? GROUP BY t.FlagCF"_s;
+    const QVariantList marzo{2025, QDate(2025, 3, 1), QDate(2025, 4, 1)};
     std::vector<double> nostro, mano, rapporti;
     bool ok = true;
     for (auto _ : state)
@@ -159,8 +163,8 @@ void BM_CalcolaLiquidazione(benchmark::State& state) {
             c.exec(u"UPDATE PrimaNotaTesta SET FlagCF = 'X' WHERE Anno = 2025 AND NumReg % 100 = 1"_s);
             const double b = ms([&] {
                 db::Transaction t(c);
-                c.exec(lati, {2025});
-                benchmark::DoNotOptimize(leggi(c, somme, {2025, 3, 3}) + leggi(c, sospese, {2025, 3, 3}));
+                c.exec(lati, marzo);
+                benchmark::DoNotOptimize(leggi(c, somme, marzo) + leggi(c, sospese, marzo));
                 t.commit();
             });
             nostro.push_back(a);

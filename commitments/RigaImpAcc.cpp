@@ -247,12 +247,26 @@ RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int
         // later rows and the headers stale.
         QString messaggi;
         bool incoerenti = false;
-        for (const RigaOrdine& r : righe) {
-            if (Elabora(r.anno, r.numero, r.progressivo, true) != EsitoElabora::Elaborato) {
+        // A header is brought up to date after the last of its rows that follow
+        // one another, from the rows as they then stand; before the rows after
+        // it, only read (what follows a row reads the header's own data).
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const RigaOrdine& r = righe[i];
+            const std::tuple<int, int, int> chiave{r.anno, r.numero, r.progressivo};
+            if (fatte_ && fatte_->count(chiave)) {
+                // Already recomputed in this pass from the same stored rows.
+            } else if (Elabora(r.anno, r.numero, r.progressivo, true) != EsitoElabora::Elaborato) {
                 incoerenti = true;
                 messaggi += MsgErr;
+            } else if (fatte_) {
+                fatte_->insert(chiave);
             }
-            (void)testa().elabora(r.anno, r.numero, true, nullptr, reversale);
+            const bool altreDellaTesta =
+                i + 1 < righe.size() && righe[i + 1].anno == r.anno && righe[i + 1].numero == r.numero;
+            if (altreDellaTesta)
+                (void)testa().Cerca(r.anno, r.numero);
+            else
+                (void)testa().elabora(r.anno, r.numero, true, nullptr, reversale);
             const int annoPN = int(db::Query::integerFrom(r.annoPN));
             const int numRegPN = int(db::Query::integerFrom(r.numRegPN));
             dopoTesta(r.anno, r.numero, r.progressivo, r.dataOrdine, r.importo, annoPN, numRegPN);

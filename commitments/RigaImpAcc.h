@@ -14,6 +14,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <set>
+#include <tuple>
 
 namespace db {
 class Query;
@@ -72,6 +74,14 @@ class RigaImpAcc : public ChiaveUnica {
         return elaboraOrdine(true, iAnno, bSerie, lNumReg);
     }
 
+    // The rows already recomputed and stored in one pass over the same stored
+    // journal, orders and receipts (a journal save's refresh of what it links):
+    // the orders' recomputations leave them as they are, and add the rows they
+    // recompute. Null (the default) recomputes every row. The set outlives the
+    // pass; the caller clears it.
+    using RigheFatte = std::set<std::tuple<int, int, int>>;
+    void RicordaRighe(RigheFatte* fatte) { fatte_ = fatte; }
+
     // Resets the variables (ContaM and ContaR keep their values).
     void Clear();
 
@@ -103,4 +113,5 @@ class RigaImpAcc : public ChiaveUnica {
     std::array<Amount*, 3> residui_;
     Amount* ricevute_;
     QDate* data_;
+    RigheFatte* fatte_ = nullptr;
 };

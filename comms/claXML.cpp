@@ -14,6 +14,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,6 +183,45 @@ void registra(void* dati, xmlErrorPtr e) {
     p->file = QString::fromUtf8(e->file ? e->file : "");
 }
 
+// --- compiled schemas and parsed stylesheets, kept for the program's life -------------
+
+// A file's text told by its hash: a file changed on disk is read again.
+QByteArray impronta(const QByteArray& testo) {
+    return QCryptographicHash::hash(testo, QCryptographicHash::Sha256);
+}
+
+// The last form of each file read, by path. Compiling a schema or parsing a
+// stylesheet costs far more than using it: a run that writes thousands of
+// files does it once.
+template <typename T>
+struct Conservati {
+    struct Voce {
+        QByteArray impronta;
+        std::shared_ptr<T> oggetto;
+    };
+    QHash<QString, Voce> voci;
+    std::shared_ptr<T> cerca(const QString& percorso, const QByteArray& chiave) const {
+        const auto v = voci.constFind(percorso);
+        return v != voci.cend() && v->impronta == chiave ? v->oggetto : nullptr;
+    }
+    void tieni(const QString& percorso, const QByteArray& chiave, std::shared_ptr<T> o) {
+        voci.insert(percorso, Voce{chiave, std::move(o)});
+    }
+};
+
+// Under mutexSchemi.
+Conservati<xmlSchema>& schemiCompilati() {
+    static Conservati<xmlSchema> c;
+    return c;
+}
+
+std::mutex mutexFogli;
+// Under mutexFogli.
+Conservati<xsltStylesheet>& fogliLetti() {
+    static Conservati<xsltStylesheet> c;
+    return c;
+}
+
 // --- stylesheets -------------------------------------------------------------------------
 
 struct Consentiti {
@@ -204,30 +244,42 @@ bool claXML::Validation(xmlDoc* oXMLDoc, const QString& PathNameXSD, QString& st
     strOut.clear();
     if (PathNameXSD.isEmpty()) return false;
     std::lock_guard<std::mutex> l(mutexSchemi);
-    CatalogoSchema catalogo(PathNameXSD);
     QFile fileSchema(PathNameXSD);
     const QByteArray testoSchema = fileSchema.open(QIODevice::ReadOnly) ? fileSchema.readAll() : QByteArray();
-    const QByteArray base = indirizzoBase(PathNameXSD).toUtf8();
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> schemaDoc(
-        testoSchema.isEmpty()
-            ? nullptr
-            : xmlReadMemory(testoSchema.constData(), int(testoSchema.size()), base.constData(), nullptr,
-                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-        xmlFreeDoc);
-    if (!schemaDoc) {
-        Seams::prompt().message(u"Impossibile creare DOM dal path "_s + PathNameXSD, Buttons::Ok, Icon::None);
-        return false;
+    const QString chiave = indirizzoBase(PathNameXSD);
+    const QByteArray firma = impronta(testoSchema);
+    std::shared_ptr<xmlSchema> schema = schemiCompilati().cerca(chiave, firma);
+    if (!schema) {
+        CatalogoSchema catalogo(PathNameXSD);
+        const QByteArray base = chiave.toUtf8();
+        std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> schemaDoc(
+            testoSchema.isEmpty()
+                ? nullptr
+                : xmlReadMemory(testoSchema.constData(), int(testoSchema.size()), base.constData(), nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+            xmlFreeDoc);
+        if (!schemaDoc) {
+            Seams::prompt().message(u"Impossibile creare DOM dal path "_s + PathNameXSD, Buttons::Ok,
+                                    Icon::None);
+            return false;
+        }
+        PrimoErrore erroreSchema;
+        std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxtPtr)> pc(
+            xmlSchemaNewDocParserCtxt(schemaDoc.get()), xmlSchemaFreeParserCtxt);
+        xmlSchemaSetParserStructuredErrors(pc.get(), registra, &erroreSchema);
+        schema = std::shared_ptr<xmlSchema>(xmlSchemaParse(pc.get()), xmlSchemaFree);
+        if (!schema) {
+            // A schema that does not compile never lets a document through; it is
+            // not kept, so the next call says so again.
+            mostraErrore(erroreSchema.codice, erroreSchema.presente
+                                                  ? erroreSchema.messaggio
+                                                  : u"schema non compilabile: "_s + PathNameXSD);
+            return false;
+        }
+        schemiCompilati().tieni(chiave, firma, schema);
     }
-    PrimoErrore erroreSchema;
-    std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxtPtr)> pc(
-        xmlSchemaNewDocParserCtxt(schemaDoc.get()), xmlSchemaFreeParserCtxt);
-    xmlSchemaSetParserStructuredErrors(pc.get(), registra, &erroreSchema);
-    std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> schema(xmlSchemaParse(pc.get()), xmlSchemaFree);
-    if (!schema || !oXMLDoc) {
-        // A schema that does not compile never lets a document through.
-        mostraErrore(erroreSchema.codice, erroreSchema.presente
-                                              ? erroreSchema.messaggio
-                                              : u"schema non compilabile: "_s + PathNameXSD);
+    if (!oXMLDoc) {
+        mostraErrore(0, u"schema non compilabile: "_s + PathNameXSD);
         return false;
     }
     std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxtPtr)> vc(
@@ -268,30 +320,40 @@ bool claXML::Validation(xmlDoc* oXMLDoc, const QString& PathNameXSD, QString& st
 }
 
 namespace {
-// A file read under the hostile-input rules, its own address kept for the
-// relative addresses inside it.
-ZipXml::Documento leggiDocumento(const QString& percorso, QString& errore) {
+// A file's text, within the size limit of the hostile-input rules; the error
+// set when it cannot be read.
+QByteArray leggiTesto(const QString& percorso, QString& errore) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
         errore = f.errorString() + u": "_s + percorso;
-        return nullptr;
+        return {};
     }
     if (f.size() > ZipXml::LimitiArchivio().parte) {
         errore = u"file oltre il limite di "_s + QString::number(ZipXml::LimitiArchivio().parte) +
                  u" byte: "_s + percorso;
-        return nullptr;
+        return {};
     }
+    return f.readAll();
+}
+
+// A file's text parsed under the hostile-input rules, its own address kept for
+// the relative addresses inside it.
+ZipXml::Documento analizzaTesto(const QByteArray& testo, const QString& percorso, QString& errore) {
     QString motivo;
-    ZipXml::Documento d = ZipXml::Analizza(f.readAll(), &motivo);
+    ZipXml::Documento d = ZipXml::Analizza(testo, &motivo);
     if (!d) {
         errore = motivo + u": "_s + percorso;
         return nullptr;
     }
-    // The file's own address, for the relative addresses inside it.
     if (d->URL) xmlFree(const_cast<xmlChar*>(d->URL));
     d->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(
         QFile::encodeName(QFileInfo(percorso).absoluteFilePath()).constData()));
     return d;
+}
+
+ZipXml::Documento leggiDocumento(const QString& percorso, QString& errore) {
+    const QByteArray testo = leggiTesto(percorso, errore);
+    return errore.isEmpty() ? analizzaTesto(testo, percorso, errore) : nullptr;
 }
 }  // namespace
 
@@ -307,10 +369,8 @@ bool claXML::Transformation(const QString& PathXML, const QString& PathXLS, cons
 
 bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QString& PathXLS,
                             const QString& PathOutput) {
-    QString errore;
-    ZipXml::Documento xsl = oXMLDoc ? leggiDocumento(PathXLS, errore) : nullptr;
-    if (!oXMLDoc || !xsl) {
-        mostraErrore(1, oXMLDoc ? errore : u"documento XML mancante"_s);
+    if (!oXMLDoc) {
+        mostraErrore(1, u"documento XML mancante"_s);
         return false;
     }
     xmlDoc* const xmlDocumento = oXMLDoc;
@@ -319,14 +379,35 @@ bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QStri
     struct Ripristina {
         ~Ripristina() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
     } ripristina;
-    // The stylesheet takes over its document.
-    std::unique_ptr<xsltStylesheet, void (*)(xsltStylesheetPtr)> foglio(xsltParseStylesheetDoc(xsl.get()),
-                                                                        xsltFreeStylesheet);
-    if (!foglio) {
-        mostraErrore(e.codice, e.presente ? e.messaggio : u"foglio di stile non valido: "_s + PathXLS);
-        return false;
+    std::shared_ptr<xsltStylesheet> foglio;
+    {
+        QString errore;
+        const QByteArray testo = leggiTesto(PathXLS, errore);
+        if (!errore.isEmpty()) {
+            mostraErrore(1, errore);
+            return false;
+        }
+        const QString chiave = QFileInfo(PathXLS).absoluteFilePath();
+        const QByteArray firma = impronta(testo);
+        std::lock_guard<std::mutex> l(mutexFogli);
+        foglio = fogliLetti().cerca(chiave, firma);
+        if (!foglio) {
+            ZipXml::Documento xsl = analizzaTesto(testo, PathXLS, errore);
+            if (!xsl) {
+                mostraErrore(1, errore);
+                return false;
+            }
+            // The stylesheet takes over its document.
+            foglio = std::shared_ptr<xsltStylesheet>(xsltParseStylesheetDoc(xsl.get()), xsltFreeStylesheet);
+            if (!foglio) {
+                mostraErrore(e.codice,
+                             e.presente ? e.messaggio : u"foglio di stile non valido: "_s + PathXLS);
+                return false;
+            }
+            (void)xsl.release();
+            fogliLetti().tieni(chiave, firma, foglio);
+        }
     }
-    (void)xsl.release();
     std::unique_ptr<xsltSecurityPrefs, void (*)(xsltSecurityPrefsPtr)> sicurezza(xsltNewSecurityPrefs(),
                                                                                  xsltFreeSecurityPrefs);
     xsltSetSecurityPrefs(sicurezza.get(), XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);

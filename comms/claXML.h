@@ -2,8 +2,10 @@
 // The program's thin layer over libxml2 and libxslt: validation of a document
 // built in memory against an XSD schema file, transformation of an XML file by
 // an XSLT stylesheet file, attributes (namespace declarations included) on an
-// element, and the indented UTF-8 text of a document. No state is kept between
-// calls.
+// element, and the indented UTF-8 text of a document. The only state kept between
+// calls is the compiled form of each schema and stylesheet read, by path, for the
+// program's life: a run that validates and shows thousands of files compiles the
+// schema and parses the stylesheet once. A file whose text changes is read again.
 //
 // Documents read from files are parsed as the workbook readers parse theirs
 // (ZipXml::Analizza: no network, no external entity, no expansion, no document

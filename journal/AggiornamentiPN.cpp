@@ -164,13 +164,30 @@ bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdIn
                {IdInvioCF, PosInvioCF, Anno, NumReg}) != 0;
 }
 
-void AllineaLatiIva(db::Connection& c, int Anno) {
+namespace {
+// The side of the heads of the condition taken from their register, where the
+// register's differs.
+void allineaLati(db::Connection& c, const QString& dove, const QVariantList& binds) {
     c.exec(
         u"UPDATE PrimaNotaTesta SET FlagCF = (SELECT g.FlagCF FROM TabIvaReg g "
         u"WHERE g.Codice = PrimaNotaTesta.RegIVA) "
-        u"WHERE Anno = ? AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g "
-        u"WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> COALESCE(PrimaNotaTesta.FlagCF, ''))"_s,
-        {Anno});
+        u"WHERE "_s +
+            dove +
+            u" AND RegIVA > 0 AND EXISTS (SELECT 1 FROM TabIvaReg g "
+            u"WHERE g.Codice = PrimaNotaTesta.RegIVA AND COALESCE(g.FlagCF, '') <> "
+            u"COALESCE(PrimaNotaTesta.FlagCF, ''))"_s,
+        binds);
+}
+}  // namespace
+
+void AllineaLatiIva(db::Connection& c, int Anno) {
+    allineaLati(c, u"Anno = ?"_s, {Anno});
+}
+
+void AllineaLatiIva(db::Connection& c, int Anno, const QDate& dal, const QDate& al) {
+    // Two statements, each through the index of its own date.
+    allineaLati(c, u"Anno = ? AND DataProt >= ? AND DataProt < ?"_s, {Anno, dal, al});
+    allineaLati(c, u"Anno = ? AND DataIvaSospesa >= ? AND DataIvaSospesa < ?"_s, {Anno, dal, al});
 }
 
 }  // namespace AggiornamentiPN

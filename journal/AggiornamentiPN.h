@@ -64,5 +64,8 @@ bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdIn
 // whose register is missing keeps its own. Only the heads whose side differs are
 // written.
 void AllineaLatiIva(db::Connection& c, int Anno);
+// The same on the heads of year Anno a settlement of the dates [dal, al) reads:
+// those protocolled in them and those whose suspended VAT falls due in them.
+void AllineaLatiIva(db::Connection& c, int Anno, const QDate& dal, const QDate& al);
 
 }  // namespace AggiornamentiPN

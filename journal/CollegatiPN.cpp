@@ -11,6 +11,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPNRigheF.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -66,6 +67,29 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
     const auto primaVolta = [&](bool reversale, const RiferimentoDocumento& d) {
         return ordini.insert({reversale, d.Anno, d.Serie, d.Numero}).second;
     };
+    // The headers whose rows the links name, in the order first named: each is
+    // brought up to date once, after every row of the pass, from the rows as
+    // they then stand (an invoice's five rows on one assessment refresh it once,
+    // not five times).
+    // Each linked row is recomputed once in the pass, by the link or by the
+    // order that names it, whichever comes first: nothing the pass writes in
+    // between (settled amounts, order totals, headers) enters its sums.
+    RigaImpAcc::RigheFatte righeImp, righeAcc;
+    impRiga.RicordaRighe(&righeImp);
+    accRiga.RicordaRighe(&righeAcc);
+    const auto rigaUnaVolta = [](RigaImpAcc& r, RigaImpAcc::RigheFatte& fatte, int anno, int numero,
+                                 int progressivo) {
+        const std::tuple<int, int, int> chiave{anno, numero, progressivo};
+        if (fatte.count(chiave)) return;
+        const RigaImpAcc::EsitoElabora esito = r.Elabora(anno, numero, progressivo, true);
+        riga(esito, r);
+        if (esito == RigaImpAcc::EsitoElabora::Elaborato) fatte.insert(chiave);
+    };
+    std::vector<std::tuple<bool, int, int>> teste;
+    const auto testa = [&](bool accertamento, int anno, int numero) {
+        const std::tuple<bool, int, int> t{accertamento, anno, numero};
+        if (std::find(teste.cbegin(), teste.cend(), t) == teste.cend()) teste.push_back(t);
+    };
     try {
         for (claPNRigaF& l : voci(RigheF)) {
             if (l.Impegno.Numero != 0) {
@@ -77,11 +101,10 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                altro.Accertamento.Progressivo, l.Impegno.Anno,
                                                l.Impegno.Numero, l.Impegno.Progressivo);
                 if (!l.FlDelete) {
-                    riga(impRiga.Elabora(l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo, true),
-                         impRiga);
+                    rigaUnaVolta(impRiga, righeImp, l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
-                (void)impegno.Elabora(l.Impegno.Anno, l.Impegno.Numero, true);
+                testa(false, l.Impegno.Anno, l.Impegno.Numero);
             }
             if (l.Accertamento.Numero != 0) {
                 if (l.PdGKey != 0)
@@ -91,12 +114,11 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                                                altro.Impegno.Progressivo, l.Accertamento.Anno,
                                                l.Accertamento.Numero, l.Accertamento.Progressivo);
                 if (!l.FlDelete) {
-                    riga(accRiga.Elabora(l.Accertamento.Anno, l.Accertamento.Numero,
-                                         l.Accertamento.Progressivo, true),
-                         accRiga);
+                    rigaUnaVolta(accRiga, righeAcc, l.Accertamento.Anno, l.Accertamento.Numero,
+                                 l.Accertamento.Progressivo);
                     if (l.NumRegPN != 0) aggiornaSaldato(l);
                 }
-                (void)accertamento.Elabora(l.Accertamento.Anno, l.Accertamento.Numero, true);
+                testa(true, l.Accertamento.Anno, l.Accertamento.Numero);
             }
             // An order is brought up to date once, however many of its rows the
             // links name: each pass recomputes it from the same stored rows.
@@ -114,6 +136,12 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                 ordine(impRiga.ElaboraReversale(l.Reversale.Anno, l.Reversale.Serie, l.Reversale.Numero),
                        impRiga, true, l.Reversale.Serie, l.Reversale.Numero);
             }
+        }
+        for (const auto& [diAccertamento, anno, numero] : teste) {
+            if (diAccertamento)
+                (void)accertamento.Elabora(anno, numero, true);
+            else
+                (void)impegno.Elabora(anno, numero, true);
         }
     } catch (const Rifiuto& r) {
         Msg = r.testo;

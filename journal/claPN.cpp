@@ -448,6 +448,10 @@ void claPN::AllineaLatiIva(db::Connection& c, int Anno) {
     AggiornamentiPN::AllineaLatiIva(c, Anno);
 }
 
+void claPN::AllineaLatiIva(db::Connection& c, int Anno, const QDate& dal, const QDate& al) {
+    AggiornamentiPN::AllineaLatiIva(c, Anno, dal, al);
+}
+
 std::shared_ptr<GridWriter> claPN::ScrittoreGriglia() {
     static const auto scrittore = std::make_shared<ScrittoreGrigliaPN>();
     return scrittore;

@@ -118,6 +118,7 @@ class claPN {
     static bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
                                int PosInvioCF);
     static void AllineaLatiIva(db::Connection& c, int Anno);
+    static void AllineaLatiIva(db::Connection& c, int Anno, const QDate& dal, const QDate& al);
     // The writer of the grids of the ledgers over due dates and cost-centre rows
     // (ScrittoreGrigliaPN).
     static std::shared_ptr<GridWriter> ScrittoreGriglia();

@@ -247,17 +247,27 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
         const QString anno = QString::number(Anno), prec = QString::number(Anno - 1);
         const int annoCorrente = Globale::Run().AnnoCorrente;
 
-        // Main pass: one grouped statement over the journal rows of the year and
-        // of the year before, closing entries left out. The headers lead the join
-        // (CROSS JOIN keeps that order on the file kind, the server plans it as an
-        // inner join): both tables are then read through their covering "Saldi"
-        // indexes, never row by row through the account index. The row's key is the
-        // account, then the party (an empty one counts 0) or the activity.
-        const QString cliFor = FlCliFor ? u"COALESCE(R.CliFor, 0)"_s : u"0"_s;
+        // Main pass: the journal rows of the year and of the year before, closing
+        // entries (and entries out of the period) left out. The rows are read in
+        // the order of their "SaldiConto" index (year, account, party, activity), so
+        // they are summed as they come, never sorted; the heads are not joined row
+        // by row: the entries to leave out are listed once per year, from that
+        // year's heads alone. The opening entries' rows, a few heads of the year, are
+        // joined to their heads in a pass of their own. The small grouped result is
+        // then summed again on the row's key: the account, then the party (an
+        // empty one counts 0) or the activity.
+        const bool conCliFor = FlCliFor || flAttivita;
+        QString interni = u"R.Anno, R.Mastro, R.Conto, R.Partita"_s;
+        if (conCliFor) interni += u", R.CliFor"_s;
+        if (flAttivita) interni += u", R.CodSep"_s;
+        const QString colonneInterne = u"R.Anno AS A, R.Mastro AS M, R.Conto AS C, R.Partita AS P, "_s +
+                                       (conCliFor ? u"R.CliFor"_s : u"0"_s) + u" AS CF, "_s +
+                                       (flAttivita ? u"R.CodSep"_s : u"0"_s) + u" AS CS"_s;
+        const QString cliFor = FlCliFor ? u"COALESCE(X.CF, 0)"_s : u"0"_s;
         const QString codSep = !flAttivita ? u"0"_s
-                               : FlCliFor  ? u"MAX(COALESCE(R.CodSep, 0))"_s
-                                           : u"COALESCE(R.CodSep, 0)"_s;
-        QString gruppi = u"R.Mastro, R.Conto, R.Partita"_s;
+                               : FlCliFor  ? u"MAX(COALESCE(X.CS, 0))"_s
+                                           : u"COALESCE(X.CS, 0)"_s;
+        QString gruppi = u"X.M, X.C, X.P"_s;
         if (FlCliFor)
             gruppi += u", "_s + cliFor;
         else if (flAttivita)
@@ -266,6 +276,7 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
             return u", "_s + d.sumExact(u"CASE WHEN "_s + quando + u" THEN "_s + valore + u" ELSE 0 END"_s);
         };
         const QString diAnno = u"R.Anno = "_s + anno, diPrec = u"R.Anno = "_s + prec;
+        const QString gruppoAnno = u"X.A = "_s + anno, gruppoPrec = u"X.A = "_s + prec;
         QString conto;
         switch (Tipo) {
             case 0:
@@ -281,26 +292,42 @@ bool claGestEP::ElaboraSaldi(int Tipo, bool FlCliFor, int Anno, const QString& D
                 break;
         }
         const Condizione date = periodo(DataIni, DataFin);
+        // An entry counts when it is no closing entry and lies in the period; a
+        // head whose date is missing while a period is asked counts not.
+        const QString conta = u"(T.Causale IS NULL OR T.Causale <> 'BC')"_s + date.sql;
+        // The rows of one year whose entry counts, grouped in the index's order.
+        // The year is a constant, so the entries left out are one list of numbers.
+        auto righeDi = [&](const QString& a) {
+            return u"SELECT "_s + colonneInterne + u", 0 AS Ap"_s +
+                   somma(u"R.Segno = 'D'"_s, u"R.Importo"_s) + u" AS D"_s +
+                   somma(u"R.Segno = 'A'"_s, u"R.Importo"_s) +
+                   u" AS Av FROM PrimaNotaRighe R WHERE R.Anno = "_s + a +
+                   u" AND R.NumReg NOT IN (SELECT T.NumReg FROM PrimaNotaTesta T WHERE T.Anno = "_s + a +
+                   u" AND T.NumReg IS NOT NULL AND CASE WHEN "_s + conta +
+                   u" THEN 0 ELSE 1 END = 1) GROUP BY "_s + interni;
+        };
+        QVariantList binds = date.binds;
+        binds += date.binds;
+        binds += date.binds;
         // The balances are the differences of the sides' sums, taken once grouped.
         scriviTmpBilVer(
             c,
             u"SELECT G.M, G.C, G.P, G.CF, G.CS, 0, 0, G.Ap, G.SD, G.SA, G.SD - G.SA, 0, 0, 0, 0, G.PD, G.PA, "
-            u"G.PD - G.PA, '', '', '', '', '', '' FROM (SELECT R.Mastro AS M, R.Conto AS C, R.Partita AS P, "_s +
-                cliFor + u" AS CF, "_s + codSep + u" AS CS"_s +
-                somma(diAnno + u" AND T.Causale = 'BA'"_s, kImportoConSegno) + u" AS Ap"_s +
-                somma(diAnno + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) + u" AS SD"_s +
-                somma(diAnno + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) + u" AS SA"_s +
-                somma(diPrec + u" AND R.Segno = 'D'"_s, u"R.Importo"_s) + u" AS PD"_s +
-                somma(diPrec + u" AND R.Segno = 'A'"_s, u"R.Importo"_s) +
-                u" AS PA FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R"_s +
+            u"G.PD - G.PA, '', '', '', '', '', '' FROM (SELECT X.M, X.C, X.P, "_s +
+                cliFor + u" AS CF, "_s + codSep + u" AS CS"_s + somma(gruppoAnno, u"X.Ap"_s) + u" AS Ap"_s +
+                somma(gruppoAnno, u"X.D"_s) + u" AS SD"_s + somma(gruppoAnno, u"X.Av"_s) + u" AS SA"_s +
+                somma(gruppoPrec, u"X.D"_s) + u" AS PD"_s + somma(gruppoPrec, u"X.Av"_s) +
+                u" AS PA FROM ("_s + righeDi(prec) + u" UNION ALL "_s + righeDi(anno) +
+                u" UNION ALL SELECT "_s + colonneInterne + u", "_s + d.sumExact(kImportoConSegno) +
+                u" AS Ap, 0 AS D, 0 AS Av FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R WHERE T.Anno = "_s +
+                anno + u" AND T.Causale = 'BA'"_s + date.sql +
+                u" AND R.Anno = T.Anno AND R.NumReg = T.NumReg GROUP BY "_s + interni + u") X"_s +
                 (conto.isEmpty() ? QString()
-                                 : u" INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = "
-                                   u"R.Conto AND P.Partita = R.Partita"_s) +
-                u" WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND R.Anno IN ("_s + prec + u", "_s + anno +
-                u") AND T.Anno IN ("_s + prec + u", "_s + anno +
-                u") AND (T.Causale IS NULL OR T.Causale <> 'BC')"_s + conto + date.sql + u" GROUP BY "_s +
-                gruppi + u") G"_s,
-            date.binds);
+                                 : u" INNER JOIN PianoDeiContiEP P ON P.Mastro = X.M AND P.Conto = X.C AND "
+                                   u"P.Partita = X.P WHERE 1 = 1"_s +
+                                       conto) +
+                u" GROUP BY "_s + gruppi + u") G"_s,
+            binds);
 
         // Unmoved accounts of every kind, headings left out.
         if (flNonMovimentati)

@@ -231,9 +231,13 @@ bool DocumentoOrdine::regoleRiga(GridRow r, const std::function<QVariant(const Q
                 (*sospesi)[suCapitolo] += n - o;
             }
         }
+        // The assessment row's residue matters only when it is checked: a journal
+        // save that asks for no check (it brings the row up to date itself after
+        // writing the order) does not compute it.
         if (intero(r.value(u"Accertamento"_s)) > 0) {
             claAccRiga riga;
-            if (riga.Elabora(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
+            if (residuo &&
+                riga.Elabora(intero(r.value(u"AnnoA"_s)), intero(r.value(u"Accertamento"_s)),
                              intero(r.value(u"ProgressivoA"_s)), false) == RigaImpAcc::EsitoElabora::Errore)
                 throw InfrastructureError(u"Ricalcolo della riga dell'accertamento non riuscito"_s);
             const QString suRiga = u"A"_s + QString::number(intero(r.value(u"AnnoA"_s))) + u'/' +

@@ -113,12 +113,35 @@ void LiquidazioneIva::MostraMessaggi() {
     for (const Messaggio& x : m) mostra(x);
 }
 
+// --- the period's protocol dates -----------------------------------------------------------
+
+// The heads protocolled in the months of the period, as a range of dates on the
+// "DataProt" index: from the first day of the first month to before the first
+// day after the last, so a stored time of day never drops a head.
+namespace {
+const QString kProtocolloNelPeriodo = u"t.DataProt >= ? AND t.DataProt < ?"_s;
+
+QDate inizioMesi(int anno, int mese1) {
+    return QDate(anno, mese1, 1);
+}
+
+QDate fineMesi(int anno, int mese2) {
+    return QDate(anno, mese2, 1).addMonths(1);
+}
+}  // namespace
+
 // --- side of the journal heads ---------------------------------------------------------
 
 void LiquidazioneIva::aggiornaLati() {
     // Each head with a VAT register takes the register's side; a head whose register
     // is missing keeps its own. Only the heads whose side differs are written.
     claPN::AllineaLatiIva(cn(), Globale::Run().AnnoCorrente);
+}
+
+void LiquidazioneIva::aggiornaLati(const QDate& dal, const QDate& al) {
+    // A month's settlement reads the heads of its own dates only: the others
+    // keep their side until a computation reads them.
+    claPN::AllineaLatiIva(cn(), Globale::Run().AnnoCorrente, dal, al);
 }
 
 // --- publishing ------------------------------------------------------------------------
@@ -212,18 +235,19 @@ bool LiquidazioneIva::CreaTmpLiqSep() {
 void LiquidazioneIva::sospesa(int codSep, int anno, int mese1, int mese2, const QString& filtroSep) {
     db::Connection& c = cn();
     const Dialect& d = c.dialect();
-    const QString inPeriodo = u"(t.Anno = ? AND "_s + d.month(u"t.DataProt"_s) + u" BETWEEN ? AND ?)"_s;
-    const QString daPeriodo = u"("_s + d.year(u"t.DataIvaSospesa"_s) + u" = ? AND "_s +
-                              d.month(u"t.DataIvaSospesa"_s) + u" BETWEEN ? AND ?)"_s;
+    // Both as ranges of dates, each read through its index.
+    const QString inPeriodo = u"(t.Anno = ? AND t.DataProt >= ? AND t.DataProt < ?)"_s;
+    const QString daPeriodo = u"(t.DataIvaSospesa >= ? AND t.DataIvaSospesa < ?)"_s;
+    const QDate dal = inizioMesi(anno, mese1), al = fineMesi(anno, mese2);
     QString sql =
         u"SELECT t.FlagCF, "_s + d.sumExact(u"CASE WHEN "_s + inPeriodo + u" THEN i.Imposta END"_s) +
         u", "_s + d.sumExact(u"CASE WHEN "_s + daPeriodo + u" THEN i.Imposta END"_s) +
         u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
-    QVariantList binds{anno, mese1, mese2, anno, mese1, mese2};
+    QVariantList binds{anno, dal, al, dal, al};
     if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
     sql += u" WHERE t.RegIVA > 0 AND t.FlIvaSospesa <> 0 AND t.FlagCF IN ('C', 'F') AND ("_s + inPeriodo +
            u" OR "_s + daPeriodo + u")"_s + filtroSep + u" GROUP BY t.FlagCF"_s;
-    binds << anno << mese1 << mese2 << anno << mese1 << mese2;
+    binds << anno << dal << al << dal << al;
     if (codSep != 0) binds << codSep;
     db::Query q = c.query(sql, binds);
     while (q.next()) {
@@ -330,7 +354,7 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
     const auto [mese1, mese2] = mesi(tipo, n);
     const QString filtroSep = codSep != 0 ? u" AND g.CodSep = ?"_s : QString();
 
-    aggiornaLati();
+    aggiornaLati(inizioMesi(anno, mese1), fineMesi(anno, mese2));
 
     // Taxable amounts and VAT of the period by side and code.
     {
@@ -339,10 +363,9 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
             d.sumExact(u"i.Imponibile"_s) +
             u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
-               u" BETWEEN ? AND ?"_s + filtroSep +
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + kProtocolloNelPeriodo + filtroSep +
                u" GROUP BY t.FlagCF, i.CodIVA ORDER BY t.FlagCF, i.CodIVA"_s;
-        QVariantList binds{anno, mese1, mese2};
+        QVariantList binds{anno, inizioMesi(anno, mese1), fineMesi(anno, mese2)};
         if (codSep != 0) binds << codSep;
         struct Gruppo {
             QString lato, codice;
@@ -513,9 +536,9 @@ bool LiquidazioneIva::liquidazioneAnte2017(int codSep, int n, bool definitivo, Q
             u"SELECT t.FlagCF, "_s + d.sumExact(u"i.Imposta"_s) +
             u" FROM PrimaNotaTesta t INNER JOIN PrimaNotaIVA i ON i.Anno = t.Anno AND i.NumReg = t.NumReg"_s;
         if (codSep != 0) sql += u" INNER JOIN TabIvaReg g ON g.Codice = t.RegIVA"_s;
-        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + d.month(u"t.DataProt"_s) +
-               u" BETWEEN ? AND ?"_s + filtroSep + u" GROUP BY t.FlagCF"_s;
-        QVariantList binds{anno, mese1, mese2};
+        sql += u" WHERE t.Anno = ? AND t.RegIVA > 0 AND "_s + kProtocolloNelPeriodo + filtroSep +
+               u" GROUP BY t.FlagCF"_s;
+        QVariantList binds{anno, inizioMesi(anno, mese1), fineMesi(anno, mese2)};
         if (codSep != 0) binds << codSep;
         db::Query q = c.query(sql, binds);
         while (q.next()) {

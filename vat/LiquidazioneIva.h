@@ -14,6 +14,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Amount.h"
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -120,6 +121,8 @@ class LiquidazioneIva {
     bool esegui(const std::function<bool(QVector<Messaggio>&)>& calcolo, bool erroreCritico = false);
     bool registroEditoria(bool annoIntero, int periodo);
     void aggiornaLati();
+    // The same on the heads the settlement of the dates [dal, al) reads.
+    void aggiornaLati(const QDate& dal, const QDate& al);
     bool liquidazione(int codSep, int periodo, bool definitivo, QVector<Messaggio>& m);
     bool liquidazioneAnte2017(int codSep, int periodo, bool definitivo, QVector<Messaggio>& m);
     bool riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<Messaggio>& m);

@@ -1699,6 +1699,8 @@ namespace {
 
 // The most rows one insert of the file kind writes.
 constexpr int kRigheInsert = 500;
+// Rows of a bulk write from which the server takes the table's statistics at once.
+constexpr qint64 kRigheAnalisi = 5000;
 // The bytes of the copy handed to the client library at a time.
 constexpr qsizetype kParteCopia = qsizetype(1) << 20;
 
@@ -1847,6 +1849,11 @@ void BulkInsert::finish() {
             throw InfrastructureError(QStringLiteral("Errore del database"), errore, sql_);
         }
     }
+    // The server plans later reads of a table just filled in bulk from what it
+    // knew before: a work table (a temporary table, never visited by the
+    // server's own analysis) would be planned as empty. From 5,000 rows on, its
+    // statistics are taken at once; a few rows are not worth it.
+    if (!c_.lite_ && rows_ >= kRigheAnalisi) c_.exec(QStringLiteral("ANALYZE ") + table_);
     t_->commit();
     t_.reset();
 }

@@ -714,6 +714,29 @@ TEST_P(DbKinds, BulkInsertKeepsEachRowsText) {
     EXPECT_FALSE(q.next());
 }
 
+// On the server kind a bulk write of many rows leaves the table's statistics
+// taken, a temporary work table's included (the server's own analysis never
+// visits those); a few rows leave them as they were.
+TEST_P(DbKinds, ABulkWriteOfManyRowsLeavesTheStatisticsTaken) {
+    if (GetParam() != DbKind::Server) GTEST_SKIP() << "the server's statistics";
+    const QString tipo = c_->dialect().columnType(FieldType::Long);
+    c_->exec(QStringLiteral("CREATE TEMP TABLE TmpMolte (N %1)").arg(tipo));
+    c_->exec(QStringLiteral("CREATE TEMP TABLE TmpPoche (N %1)").arg(tipo));
+    for (const auto& [tabella, righe] :
+         {std::pair{QStringLiteral("TmpMolte"), 5000}, std::pair{QStringLiteral("TmpPoche"), 4999}}) {
+        db::BulkInsert b(*c_, tabella, {QStringLiteral("N")});
+        for (int i = 0; i < righe; ++i) b.integer(i).endRow();
+        b.finish();
+    }
+    auto stimate = [&](const QString& t) {
+        return c_->scalarInt(
+            QStringLiteral("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = '%1'::regclass")
+                .arg(t.toLower()));
+    };
+    EXPECT_EQ(stimate(QStringLiteral("TmpMolte")), 5000);
+    EXPECT_LE(stimate(QStringLiteral("TmpPoche")), 0);
+}
+
 // Rows written many at once are stored as the same values written one by one:
 // texts with the characters the bulk load escapes, an empty text and a null, a
 // missing date, booleans and amounts. A failing load throws and its transaction

@@ -154,6 +154,69 @@ TEST(claXML, Trasformazione) {
     EXPECT_EQ(QString::fromUtf8(leggi(out)), u"Nome: Società €"_s);
 }
 
+// The compiled schema and the parsed stylesheet are kept between calls: used
+// again they give the same answers, and a file rewritten in place (same path,
+// new text) is read again, never answered from the old form.
+TEST(claXML, SchemiEFogliTenutiFinCheIlFileNonCambia) {
+    QTemporaryDir d;
+    schemaConInclude(d);
+    UseScriptedPrompt prompt;
+    claXML x;
+    const QString schema = d.filePath(u"ordine.xsd"_s);
+    QString out;
+    for (int giro = 0; giro < 2; ++giro) {
+        EXPECT_TRUE(x.Validation(ordine().get(), schema, out)) << out.toStdString();
+        EXPECT_FALSE(x.Validation(ordine("Vietato").get(), schema, out));
+    }
+    // The same path now admits the extra element: the new text decides.
+    scrivi(schema, R"(<?xml version="1.0"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="Ordine">
+    <xs:complexType><xs:sequence>
+      <xs:element name="Numero" type="xs:int"/>
+      <xs:element name="Vietato" type="xs:string"/>
+      <xs:element name="Importo" type="xs:decimal"/>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>)");
+    EXPECT_TRUE(x.Validation(ordine("Vietato").get(), schema, out)) << out.toStdString();
+    EXPECT_FALSE(x.Validation(ordine().get(), schema, out));
+    // A schema broken in place fails closed, every time.
+    scrivi(schema, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element name="Ordine" type="TipoCheNonEsiste"/></xs:schema>)");
+    for (int giro = 0; giro < 2; ++giro) {
+        prompt->clear();
+        EXPECT_FALSE(x.Validation(ordine().get(), schema, out));
+        EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore: "_s));
+    }
+
+    const QString xml = d.filePath(u"dati.xml"_s), xsl = d.filePath(u"vista.xsl"_s),
+                  vista = d.filePath(u"vista.htm"_s);
+    scrivi(xml, "<?xml version=\"1.0\"?><d><n>Uno</n></d>");
+    auto foglio = [&](const char* prima) {
+        scrivi(xsl,
+               QByteArray(R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="text" encoding="UTF-8"/>
+  <xsl:template match="/">)") +
+                   prima + R"(<xsl:value-of select="d/n"/></xsl:template>
+</xsl:stylesheet>)");
+    };
+    foglio("A: ");
+    for (int giro = 0; giro < 2; ++giro) {
+        ASSERT_TRUE(x.Transformation(xml, xsl, vista)) << prompt->last().toStdString();
+        EXPECT_EQ(leggi(vista), "A: Uno");
+    }
+    foglio("Bi: ");
+    ASSERT_TRUE(x.Transformation(xml, xsl, vista)) << prompt->last().toStdString();
+    EXPECT_EQ(leggi(vista), "Bi: Uno");
+    // A stylesheet that no longer parses is said so, the last view left as it was.
+    scrivi(xsl, "<xsl:stylesheet");
+    prompt->clear();
+    EXPECT_FALSE(x.Transformation(xml, xsl, vista));
+    EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore: "_s));
+    EXPECT_EQ(leggi(vista), "Bi: Uno");
+}
+
 TEST(claXML, AttributiENamespace) {
     ZipXml::Documento d(xmlNewDoc(BAD_CAST "1.0"));
     xmlNode* radice = xmlNewNode(nullptr, BAD_CAST "Radice");

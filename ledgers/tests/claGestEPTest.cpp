@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -169,9 +170,10 @@ TEST_P(ElaboraSaldi, OpeningClosingAndPreviousYear) {
     EXPECT_FALSE(tmp(1, 1, 1).isEmpty());
 }
 
-// The file kind reads the journal for the balances through the two covering
-// "Saldi" indexes, headers first, with a date bound too (through the account
-// index every row would be looked up one by one).
+// The file kind reads the journal for the balances through the covering
+// "Saldi" indexes, with a date bound too (through the account index every row
+// would be looked up one by one): the rows of the two years in the order of the
+// grouping, never sorted, and the heads of the two years on their own, once.
 TEST_P(ElaboraSaldi, TheFileKindReadsTheJournalThroughTheBalancesIndexes) {
     if (GetParam() != DbKind::File) GTEST_SKIP() << "the file kind's query plan";
     cassa();
@@ -196,10 +198,23 @@ TEST_P(ElaboraSaldi, TheFileKindReadsTheJournalThroughTheBalancesIndexes) {
         static const QRegularExpression tabella(u"^(SCAN|SEARCH) (T|R)\\b"_s);
         while (q.next())
             if (tabella.match(q.text(u"detail"_s)).hasMatch()) letture << q.text(u"detail"_s);
-        ASSERT_EQ(letture.size(), 2) << letture.join(u" | "_s).toStdString();
-        EXPECT_TRUE(letture[0].contains(u" T USING COVERING INDEX"_s)) << letture[0].toStdString();
-        EXPECT_TRUE(letture[1].contains(u" R USING COVERING INDEX"_s)) << letture[1].toStdString();
-        for (const QString& l : letture) EXPECT_TRUE(l.contains(u"Saldi"_s)) << l.toStdString();
+        ASSERT_FALSE(letture.isEmpty());
+        EXPECT_TRUE(letture[0].contains(u" R USING COVERING INDEX PrimaNotaRighe_SaldiConto"_s))
+            << letture.join(u" | "_s).toStdString();
+        EXPECT_TRUE(std::any_of(letture.cbegin(), letture.cend(), [](const QString& l) {
+            return l.startsWith(u"SEARCH T USING COVERING INDEX"_s);
+        })) << letture.join(u" | "_s).toStdString();
+        for (const QString& l : letture) {
+            EXPECT_TRUE(l.startsWith(u"SEARCH"_s)) << l.toStdString();
+            EXPECT_TRUE(l.contains(u"USING COVERING INDEX"_s) && l.contains(u"Saldi"_s)) << l.toStdString();
+        }
+        // The rows' pass groups them as they come: the sorts left are those of the
+        // small grouped result and of the opening entries' few rows.
+        db::Query p = c().query(u"EXPLAIN QUERY PLAN "_s + sql, valori);
+        int ordinamenti = 0;
+        while (p.next())
+            if (p.text(u"detail"_s).contains(u"TEMP B-TREE FOR GROUP BY"_s)) ++ordinamenti;
+        EXPECT_LE(ordinamenti, 2) << letture.join(u" | "_s).toStdString();
     }
 }
 
