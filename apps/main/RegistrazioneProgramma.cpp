@@ -18,6 +18,7 @@
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "fees/ChiamateQuote.h"
+#include "fees_window/frmQuote.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
@@ -119,6 +120,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraServiziContratti();
     // The contracts window, for its menu item.
     RegistraFinestraContrattiCIG();
+    // The member fee window, for its menu item.
+    RegistraFinestreQuote();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {
