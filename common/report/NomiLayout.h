@@ -100,6 +100,8 @@ inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
 inline const QString PdcEP = QStringLiteral("PdcEP");
 inline const QString Cdc = QStringLiteral("Cdc");
 inline const QString PdcF = QStringLiteral("PdcF");
+// The interest on late member fees.
+inline const QString QuoteInteressi = QStringLiteral("QuoteInteressi");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -167,7 +169,7 @@ inline QStringList Tutti() {
                      SchedeContabili,
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
-      << PdcEP << Cdc << PdcF;
+      << PdcEP << Cdc << PdcF << QuoteInteressi;
     return t + DettagliFinanziari() + Preventivi();
 }
 
