@@ -4,13 +4,13 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
-#include "comms/frmParametri.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
+#include "comms/frmParametri.h"
 #include "parties/claVendamo.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -34,17 +34,33 @@ struct CampoXLS {
     bool spuntato;
 };
 constexpr CampoXLS kCampiXLS[] = {
-    {"Codice Fiscale *", true}, {"Denominazione *", true}, {"Presso", false},       {"Indirizzo", true},
-    {"CAP", true},              {"Località", true},        {"Provincia", true},     {"Partita IVA", true},
-    {"Telefono", true},         {"Fax", true},             {"Email", true},         {"Pec", true},
-    {"Num.Iscrizione", false},  {"Iscritto Albo", false},  {"Iscritto E.S.", false}, {"Categoria", false},
-    {"Quota", false},           {"QuotaCN", false},        {"DataScadenza", false},  {"Causale", false},
+    {"Codice Fiscale *", true},
+    {"Denominazione *", true},
+    {"Presso", false},
+    {"Indirizzo", true},
+    {"CAP", true},
+    {"Località", true},
+    {"Provincia", true},
+    {"Partita IVA", true},
+    {"Telefono", true},
+    {"Fax", true},
+    {"Email", true},
+    {"Pec", true},
+    {"Num.Iscrizione", false},
+    {"Iscritto Albo", false},
+    {"Iscritto E.S.", false},
+    {"Categoria", false},
+    {"Quota", false},
+    {"QuotaCN", false},
+    {"DataScadenza", false},
+    {"Causale", false},
 };
 
 }  // namespace
 
 frmQuote::frmQuote(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::frmQuote>()),
+    : QWidget(parent, Qt::Window),
+      ui(std::make_unique<Ui::frmQuote>()),
       autorizzazione_(claAutorizzazione::Crea()) {
     ui->setupUi(this);
     menu_ = new QMenuBar(this);
@@ -126,8 +142,9 @@ void frmQuote::PreparaFinestra() {
                     {"Annulla", "Annulla", "Annulla le modifiche apportate", 2}};
     for (const auto& p : pulsanti) {
         const QString k = QString::fromLatin1(p.chiave);
-        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(k), QString::fromLatin1(p.immagine),
-                                               QString::fromUtf8(p.tooltip), autorizzazione_, p.diritto);
+        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(k),
+                                               QString::fromLatin1(p.immagine), QString::fromUtf8(p.tooltip),
+                                               autorizzazione_, p.diritto);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }
 
@@ -191,17 +208,19 @@ void frmQuote::PreparaFinestra() {
         QFont f = ui->lblVendamo->font();
         f.setBold(true);
         ui->lblVendamo->setFont(f);
-        ui->lblVendamo->setText(u"Vendamo\nIdEnte "_s + vendamo_->IdEnte + u"\nC.F. "_s + Globale::Ente().CodFisc);
+        ui->lblVendamo->setText(u"Vendamo\nIdEnte "_s + vendamo_->IdEnte + u"\nC.F. "_s +
+                                Globale::Ente().CodFisc);
         ui->lblVendamo->setVisible(true);
         ui->chkAggAlbo->setChecked(true);
         chkAggAlbo_Click();
         ui->chkAggAlbo->setEnabled(false);
-        for (QWidget* c : std::initializer_list<QWidget*>{ui->chkQuotaAgg, ui->fraQuotaAgg, ui->cmbTipoQuota,
-                                                          ui->lblTipoQuota, ui->cmbTipoEmissione,
-                                                          ui->lblTipoEmissione, ui->chkQuotaImpAgg, ui->chkAbbuoni})
+        for (QWidget* c : std::initializer_list<QWidget*>{
+                 ui->chkQuotaAgg, ui->fraQuotaAgg, ui->cmbTipoQuota, ui->lblTipoQuota, ui->cmbTipoEmissione,
+                 ui->lblTipoEmissione, ui->chkQuotaImpAgg, ui->chkAbbuoni})
             c->setVisible(true);
         ui->chkAbbuoni->setEnabled(false);
-        for (auto [t, d] : {std::pair{"Contributo annuale", 1}, {"Mora", 2}, {"Nuove iscrizioni", 3}, {"Altro", 4}})
+        for (auto [t, d] :
+             {std::pair{"Contributo annuale", 1}, {"Mora", 2}, {"Nuove iscrizioni", 3}, {"Altro", 4}})
             ui->cmbTipoQuota->addItem(QString::fromUtf8(t), d);
         ui->cmbTipoQuota->setCurrentIndex(0);
         ui->cmbTipoEmissione->addItem(u"Principale"_s, 0);
@@ -254,14 +273,15 @@ void frmQuote::PreparaFinestra() {
     ui->lstXLS->clear();
     const bool kuvas = Globale::Ente().CodCliente == u"KUVAS"_s;
     for (int i = 0; i < int(std::size(kCampiXLS)); ++i) {
-        auto* voce = new QListWidgetItem(i == 0 && kuvas ? u"Codice Iscrizione *"_s : QString::fromUtf8(kCampiXLS[i].testo),
-                                         ui->lstXLS);
+        auto* voce = new QListWidgetItem(
+            i == 0 && kuvas ? u"Codice Iscrizione *"_s : QString::fromUtf8(kCampiXLS[i].testo), ui->lstXLS);
         voce->setData(Qt::UserRole, i);
         voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
         voce->setCheckState(kCampiXLS[i].spuntato ? Qt::Checked : Qt::Unchecked);
     }
     ui->lblXLS->setText(
-        u"Elenco dei campi del file Excel. Selezionare i campi presenti nel file e verificare che l'ordine dei "
+        u"Elenco dei campi del file Excel. Selezionare i campi presenti nel file e verificare che l'ordine "
+        u"dei "
         u"campi sia corrispondente.\n(*) Campi obbligatori"_s);
     ui->lblXLS->setWordWrap(true);
 }
@@ -278,7 +298,8 @@ void frmQuote::CaricaDelibere() {
 
 void frmQuote::CaricaPagamenti() {
     ui->cmbPagamento->setColonne({u"Descrizione"_s, u"Codice"_s});
-    db::Query q = Globale::ConnessioneEnte().query(u"SELECT Descrizione, Codice FROM TabPag ORDER BY Descrizione"_s);
+    db::Query q =
+        Globale::ConnessioneEnte().query(u"SELECT Descrizione, Codice FROM TabPag ORDER BY Descrizione"_s);
     while (q.next()) ui->cmbPagamento->aggiungiRiga({q.text(0), q.value(1)});
     ui->cmbPagamento->setColonnaTesto(0);
     ui->cmbPagamento->tabella()->setColumnHidden(1, true);
@@ -459,8 +480,8 @@ void frmQuote::mnuParamVendamo_Click() {
 
 void frmQuote::cmdTestWS_Click() {
     vendamo_->CFEnte = Globale::Ente().CodFisc;
-    if (vendamo_->CaricaQuoteWS(qint16(Globale::Run().AnnoCorrente), 1, 1, 0, 0, 0, 0, QDate(), Amount(), QString(),
-                                0))
+    if (vendamo_->CaricaQuoteWS(qint16(Globale::Run().AnnoCorrente), 1, 1, 0, 0, 0, 0, QDate(), Amount(),
+                                QString(), 0))
         Seams::prompt().info(u"OK "_s + QString::number(vendamo_->CountA));
 }
 
@@ -595,7 +616,8 @@ void frmQuote::ucoPdcEpConto_AfterClick(QObject* conto) {
     auto* c = static_cast<ucoPdcEP*>(conto);
     if (c->Partita != 0) {
         if (!c->FlMovFin) {
-            Seams::prompt().warning(u"Occorre selezionare una partita che movimenti la contabilità finanziaria!"_s);
+            Seams::prompt().warning(
+                u"Occorre selezionare una partita che movimenti la contabilità finanziaria!"_s);
             c->Clear();
         } else {
             c->Tipo = u"P"_s;
@@ -635,7 +657,8 @@ bool frmQuote::eventFilter(QObject* o, QEvent* e) {
 
 void frmQuote::closeEvent(QCloseEvent* e) {
     if (InCorso()) {
-        Seams::prompt().warning(u"Attenzione, non è consentito chiudere l'applicazione durante la creazione delle quote!"_s);
+        Seams::prompt().warning(
+            u"Attenzione, non è consentito chiudere l'applicazione durante la creazione delle quote!"_s);
         e->ignore();
         return;
     }

@@ -4,6 +4,8 @@
 // resolution's length, and the service's set-up and credentials.
 
 #include "body/claEnte.h"
+#include "charts/ucoPdcEP.h"
+#include "charts/ucoPdcF.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
@@ -11,15 +13,12 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoValuta.h"
-#include "charts/ucoPdcEP.h"
-#include "charts/ucoPdcF.h"
-#include "fees/tests/QuoteProva.h"
 #include "fees_window/frmQuote.h"
+#include "fees_window/tests/FinestraQuoteProva.h"
 #include "fees_window/widgets/dbgQuote.h"
 #include "parties/claVendamo.h"
 #include "parties/tests/PeerVendamo.h"
 #include "shell/claAbilitazioni.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -32,27 +31,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class frmQuoteTest : public prova::QuoteProva {
+class frmQuoteTest : public prova::FinestraQuoteProva {
   protected:
-    void SetUp() override {
-        testing_app::assicuraApplicazione();
-        prova::QuoteProva::SetUp();
-        if (IsSkipped()) return;
-        // A catalogue of the administrator: every button shown.
-        const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        if (!QFile::exists(ditte))
-            CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
-                                     u"Prova.2025!"_s);
-        RunState& r = Globale::Run();
-        r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
-        r.UtenteCorrente.Nome = u"admin"_s;
-        r.UtenteCorrente.FlAdmin = true;
-    }
     void TearDown() override {
         f_.reset();
-        Globale::Run().cnDitte.reset();
         Globale::Esercizio().GestCdR = false;
-        prova::QuoteProva::TearDown();
+        prova::FinestraQuoteProva::TearDown();
     }
     frmQuote& apri() {
         f_ = std::make_unique<frmQuote>();
@@ -68,16 +52,7 @@ class frmQuoteTest : public prova::QuoteProva {
         EXPECT_NE(t, nullptr) << nome.toStdString();
         return t;
     }
-    // A toolbar button of the window, clicked.
-    void pulsante(const QString& chiave) {
-        auto* barra = trova<QToolBar>(u"Toolbar"_s);
-        for (QAction* a : barra->actions())
-            if (a->objectName() == chiave) {
-                utente::clicca(barra->widgetForAction(a));
-                return;
-            }
-        ADD_FAILURE() << "no button " << chiave.toStdString();
-    }
+    void pulsante(const QString& chiave) { FinestraQuoteProva::pulsante(*f_, chiave); }
     // A click on the box of a check box.
     static void spunta(QCheckBox* c) { utente::clicca(c, QPoint(8, c->height() / 2)); }
     // Text typed into a date or amount box, then Tab.
@@ -96,7 +71,6 @@ class frmQuoteTest : public prova::QuoteProva {
         cap->Tipo = u"E"_s, cap->Titolo = 1, cap->Categoria = 2, cap->Capitolo = 3;
     }
     std::unique_ptr<frmQuote> f_;
-    QTemporaryDir dir_;
 };
 
 TEST_P(frmQuoteTest, CreaReportsTheMissingParametersInOrder) {
