@@ -66,8 +66,7 @@ std::vector<RigaInteressi> CalcolaInteressi(const PartitaInteressi& p, Amount ta
         }
         const int giorni = S.isValid() && Q.isValid() ? int(S.daysTo(Q)) : 0;
         const Amount interessi = InteresseLegale(giorni, B, tasso);
-        if (interessi > Amount())
-            out.push_back({p.CliFor, p.Partita, 0, S, Q, B, giorni, interessi});
+        if (interessi > Amount()) out.push_back({p.CliFor, p.Partita, 0, S, Q, B, giorni, interessi});
         if (D < M) {
             D = Amount();
         } else if (!P.isZero()) {
@@ -118,8 +117,7 @@ void InteressiQuote::CaricaPartite(const FiltriInteressi& f, Amount tasso, db::C
         u"WHERE s.Segno IN ('D', 'A') AND EXISTS (SELECT 1 FROM PrimaNotaScad d "
         u"LEFT JOIN CliFor cd ON cd.Codice = d.CliFor WHERE d.Segno = 'D' AND d.CliFor = s.CliFor "
         u"AND d.Partita = s.Partita"_s +
-            filtri +
-            u") ORDER BY s.CliFor, s.Partita, s.DataSca, s.Anno, s.NumReg, s.Riga"_s,
+            filtri + u") ORDER BY s.CliFor, s.Partita, s.DataSca, s.Anno, s.NumReg, s.Riga"_s,
         valori);
     while (q.next()) {
         const int cliFor = int(q.toInt(u"CliFor"_s));
@@ -168,25 +166,24 @@ std::vector<GridBand> InteressiQuote::Bande() const {
                          importo(dovuti - pagati)});
         for (const auto& [elenco, righe] : {std::pair{&p.Dare, &dare}, std::pair{&p.Avere, &avere}})
             for (const VoceScadenza& v : *elenco)
-                righe->push_back({p.CliFor, p.Partita, v.Riga, v.Anno, v.NumReg, v.DataSca, importo(v.Importo),
-                                  v.Segno});
+                righe->push_back(
+                    {p.CliFor, p.Partita, v.Riga, v.Anno, v.NumReg, v.DataSca, importo(v.Importo), v.Segno});
         for (const RigaInteressi& r : p.Interessi)
             interessi.push_back({r.CliFor, r.Partita, r.Progressivo, r.DataSca, r.DataPag, importo(r.Importo),
                                  r.Giorni, importo(r.Interessi)});
     }
     const QStringList voci{u"CliFor"_s, u"Partita"_s, u"Riga"_s,    u"Anno"_s,
                            u"NumReg"_s, u"DataSca"_s, u"Importo"_s, u"Segno"_s};
-    std::vector<GridBand> b{
-        GridBand::inMemory(u"Intestazione"_s,
-                           {u"CliFor"_s, u"Partita"_s, u"Categoria"_s, u"Anagrafica"_s, u"Dovuti"_s, u"Pagati"_s,
-                            u"Pagare"_s},
-                           testa),
-        GridBand::inMemory(u"Dare"_s, voci, dare),
-        GridBand::inMemory(u"Avere"_s, voci, avere),
-        GridBand::inMemory(u"Interessi"_s,
-                           {u"CliFor"_s, u"Partita"_s, u"Progressivo"_s, u"DataSca"_s, u"DataPag"_s,
-                            u"Importo"_s, u"Giorni"_s, u"Interessi"_s},
-                           interessi)};
+    std::vector<GridBand> b{GridBand::inMemory(u"Intestazione"_s,
+                                               {u"CliFor"_s, u"Partita"_s, u"Categoria"_s, u"Anagrafica"_s,
+                                                u"Dovuti"_s, u"Pagati"_s, u"Pagare"_s},
+                                               testa),
+                            GridBand::inMemory(u"Dare"_s, voci, dare),
+                            GridBand::inMemory(u"Avere"_s, voci, avere),
+                            GridBand::inMemory(u"Interessi"_s,
+                                               {u"CliFor"_s, u"Partita"_s, u"Progressivo"_s, u"DataSca"_s,
+                                                u"DataPag"_s, u"Importo"_s, u"Giorni"_s, u"Interessi"_s},
+                                               interessi)};
     for (size_t i = 1; i < b.size(); ++i) {
         b[i].parent = 0;
         b[i].parentKeys = b[i].childKeys = {u"CliFor"_s, u"Partita"_s};
@@ -203,7 +200,8 @@ QString InteressiQuote::FormulaSelezione(const FiltriInteressi& f) {
         s += u" AND {CliFor.Categoria}= \""_s + QString(f.Categoria).replace(u'"', u"\"\""_s) + u'"';
     if (!f.Partita.trimmed().isEmpty())
         s += u" AND {PrimaNotaScad.Partita}= "_s + QString::number(f.Partita.trimmed().toInt());
-    if (!f.Anno.trimmed().isEmpty()) s += u" AND {PrimaNotaScad.Anno}= "_s + QString::number(f.Anno.trimmed().toInt());
+    if (!f.Anno.trimmed().isEmpty())
+        s += u" AND {PrimaNotaScad.Anno}= "_s + QString::number(f.Anno.trimmed().toInt());
     return s;
 }
 
@@ -219,7 +217,8 @@ LavoroStampa InteressiQuote::Lavoro(const FiltriInteressi& f, Amount tasso) {
         l.filtri.push_back({u"PrimaNotaScad.CliFor"_s, f.CliFor});
     else if (!f.Categoria.isEmpty())
         l.filtri.push_back({u"CliFor.Categoria"_s, f.Categoria});
-    if (!f.Partita.trimmed().isEmpty()) l.filtri.push_back({u"PrimaNotaScad.Partita"_s, f.Partita.trimmed().toInt()});
+    if (!f.Partita.trimmed().isEmpty())
+        l.filtri.push_back({u"PrimaNotaScad.Partita"_s, f.Partita.trimmed().toInt()});
     if (!f.Anno.trimmed().isEmpty()) l.filtri.push_back({u"PrimaNotaScad.Anno"_s, f.Anno.trimmed().toInt()});
     return l;
 }

@@ -40,7 +40,8 @@ QString PercorsoDbAlbo(const QString& albo) {
         if (gruppo.compare(u"DbSection"_s, Qt::CaseInsensitive) != 0) continue;
         s.beginGroup(gruppo);
         for (const QString& chiave : s.childKeys())
-            if (chiave.compare(u"DbPath"_s, Qt::CaseInsensitive) == 0) return s.value(chiave).toString().trimmed();
+            if (chiave.compare(u"DbPath"_s, Qt::CaseInsensitive) == 0)
+                return s.value(chiave).toString().trimmed();
         s.endGroup();
     }
     return {};

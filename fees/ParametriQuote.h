@@ -28,8 +28,8 @@ QString PercorsoDbAlbo(const QString& albo);
 // The window's state that the checks read beside the posting parameters: the
 // texts typed in the date boxes, the amounts and which boxes are enabled.
 struct StatoCreaQuote {
-    QString DataReg;             // ucoDataReg as typed
-    QString DataSca;             // ucoDataSca as typed
+    QString DataReg;  // ucoDataReg as typed
+    QString DataSca;  // ucoDataSca as typed
     bool DataScaAbilitata = false;
     Amount Quota;                // txtQuota
     bool QuotaAbilitata = true;  // disabled after an import

@@ -19,7 +19,8 @@ class QuoteInteressi : public prova::QuoteProva {
         c().exec(
             u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-            {anno, ++numReg_, cliFor, partita, data, QVariant::fromValue(importo), QString::fromLatin1(segno)});
+            {anno, ++numReg_, cliFor, partita, data, QVariant::fromValue(importo),
+             QString::fromLatin1(segno)});
     }
     // The work table's rows as "CliFor Partita DataSca DataPag Importo Giorni Interessi".
     QStringList tabella() {
@@ -30,7 +31,8 @@ class QuoteInteressi : public prova::QuoteProva {
         while (q.next())
             out << u"%1 %2 %3 %4 %5 %6 %7"_s.arg(q.toInt(u"CliFor"_s))
                        .arg(q.toInt(u"Partita"_s))
-                       .arg(q.date(u"DataSca"_s).toString(u"dd/MM"_s), q.date(u"DataPag"_s).toString(u"dd/MM"_s),
+                       .arg(q.date(u"DataSca"_s).toString(u"dd/MM"_s),
+                            q.date(u"DataPag"_s).toString(u"dd/MM"_s),
                             q.amount(u"Importo"_s).format(2, false))
                        .arg(q.toInt(u"Giorni"_s))
                        .arg(q.amount(u"Interessi"_s).format(2, false));
@@ -40,11 +42,11 @@ class QuoteInteressi : public prova::QuoteProva {
 };
 
 TEST(InteresseLegale, DaysTimesAmountTimesRateOver36500RoundedHalfAwayFromZero) {
-    EXPECT_EQ(InteresseLegale(30, euro(100), euro(5)), cent(41));                         // 0.4109
-    EXPECT_EQ(InteresseLegale(1, Amount::fromRaw(365000), euro(5)), cent(1));            // 0.005 exactly
-    EXPECT_EQ(InteresseLegale(1, Amount::fromRaw(364999), euro(5)), cent(0));            // just below
+    EXPECT_EQ(InteresseLegale(30, euro(100), euro(5)), cent(41));                   // 0.4109
+    EXPECT_EQ(InteresseLegale(1, Amount::fromRaw(365000), euro(5)), cent(1));       // 0.005 exactly
+    EXPECT_EQ(InteresseLegale(1, Amount::fromRaw(364999), euro(5)), cent(0));       // just below
     EXPECT_EQ(InteresseLegale(365, euro(1000), Amount::fromRaw(25000)), euro(25));  // 2.5 % a year
-    EXPECT_EQ(InteresseLegale(-5, euro(100), euro(5)), -cent(7));                         // negative days
+    EXPECT_EQ(InteresseLegale(-5, euro(100), euro(5)), -cent(7));                   // negative days
 }
 
 TEST_P(QuoteInteressi, PaymentsMatchDuesFirstInFirstOut) {
@@ -55,17 +57,33 @@ TEST_P(QuoteInteressi, PaymentsMatchDuesFirstInFirstOut) {
         bool daPagare;
         QStringList atteso;
     } casi[] = {
-        {"paid late in full", {{d3101, 100}}, {{QDate(2025, 3, 2), 100}}, false, {u"1 2025 31/01 02/03 100,00 30 0,41"_s}},
-        {"two payments", {{d3101, 100}}, {{QDate(2025, 2, 10), 40}, {QDate(2025, 2, 20), 60}}, false,
+        {"paid late in full",
+         {{d3101, 100}},
+         {{QDate(2025, 3, 2), 100}},
+         false,
+         {u"1 2025 31/01 02/03 100,00 30 0,41"_s}},
+        {"two payments",
+         {{d3101, 100}},
+         {{QDate(2025, 2, 10), 40}, {QDate(2025, 2, 20), 60}},
+         false,
          {u"1 2025 31/01 10/02 40,00 10 0,05"_s, u"1 2025 31/01 20/02 60,00 20 0,16"_s}},
-        {"one payment over two dues", {{d3101, 50}, {d3006, 50}}, {{d3006, 100}}, false,
+        {"one payment over two dues",
+         {{d3101, 50}, {d3006, 50}},
+         {{d3006, 100}},
+         false,
          {u"1 2025 31/01 30/06 50,00 150 1,03"_s}},
         {"paid before the due date", {{d3101, 100}}, {{QDate(2025, 1, 20), 100}}, false, {}},
         {"unpaid, the option off", {{d3101, 100}}, {}, false, {}},
         {"unpaid, the option on", {{d3101, 100}}, {}, true, {u"1 2025 31/01 31/12 100,00 334 4,58"_s}},
-        {"partly paid, the rest to the reference date", {{d3101, 100}}, {{QDate(2025, 3, 2), 40}}, true,
+        {"partly paid, the rest to the reference date",
+         {{d3101, 100}},
+         {{QDate(2025, 3, 2), 40}},
+         true,
          {u"1 2025 31/01 02/03 40,00 30 0,16"_s, u"1 2025 31/01 31/12 60,00 334 2,75"_s}},
-        {"payments beyond the dues", {{d3101, 50}}, {{QDate(2025, 3, 2), 100}}, false,
+        {"payments beyond the dues",
+         {{d3101, 50}},
+         {{QDate(2025, 3, 2), 100}},
+         false,
          {u"1 2025 31/01 02/03 50,00 30 0,21"_s}},
     };
     soggetto(1, u"Socio Uno"_s, false, {}, true);
@@ -108,7 +126,8 @@ TEST_P(QuoteInteressi, TheFiltersSelectOpenItemsAndTheirItemsOfEveryYear) {
     EXPECT_EQ(p.Dare.size(), 2u);  // the due of 2024 too
     EXPECT_EQ(p.Dovuti(), euro(200));
     EXPECT_EQ(p.Pagati(), euro(200));
-    EXPECT_EQ(tabella(), (QStringList{u"1 7 31/01 02/03 100,00 396 5,42"_s, u"1 7 31/01 02/03 100,00 30 0,41"_s}));
+    EXPECT_EQ(tabella(),
+              (QStringList{u"1 7 31/01 02/03 100,00 396 5,42"_s, u"1 7 31/01 02/03 100,00 30 0,41"_s}));
 
     f = {};
     f.Partita = u"8"_s;
@@ -130,8 +149,9 @@ TEST(QuoteInteressiStampa, TheSelectionTheHeadingAndTheMissingReferenceDate) {
     EXPECT_EQ(InteressiQuote::FormulaSelezione(f), u" 1 = 1  AND {PrimaNotaScad.CliFor}= 7"_s);
     f.Partita = u"2025"_s;
     f.Anno = u"2025"_s;
-    EXPECT_EQ(InteressiQuote::FormulaSelezione(f),
-              u" 1 = 1  AND {PrimaNotaScad.CliFor}= 7 AND {PrimaNotaScad.Partita}= 2025 AND {PrimaNotaScad.Anno}= 2025"_s);
+    EXPECT_EQ(
+        InteressiQuote::FormulaSelezione(f),
+        u" 1 = 1  AND {PrimaNotaScad.CliFor}= 7 AND {PrimaNotaScad.Partita}= 2025 AND {PrimaNotaScad.Anno}= 2025"_s);
     FiltriInteressi g;
     g.Categoria = u"A\"B"_s;
     EXPECT_EQ(InteressiQuote::FormulaSelezione(g), u" 1 = 1  AND {CliFor.Categoria}= \"A\"\"B\""_s);
