@@ -420,7 +420,10 @@ void frmQuote::Crea() {
     } fine{contabilizzazione_};
     ui->dbgQuote->Scollega();
     (void)crea.CreaAccertamentiPN();
-    if (!quote_.Vuoto()) ui->dbgQuote->Collega(quote_);
+    if (quote_.Vuoto())
+        quote_.AzzeraTotale();
+    else
+        ui->dbgQuote->Collega(quote_);
     mostraTotale(quote_.TestoTotale(), quote_.EtichettaTotale());
 }
 

@@ -57,14 +57,16 @@ void colonne(std::vector<GridBand>& b) {
 }  // namespace
 
 frmQuoteInteressi::frmQuoteInteressi(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::frmQuoteInteressi>()),
+    : QWidget(parent, Qt::Window),
+      ui(std::make_unique<Ui::frmQuoteInteressi>()),
       autorizzazione_(claAutorizzazione::Crea()) {
     ui->setupUi(this);
     try {
         Globale::CentraForm(this);
         const RunState& run = Globale::Run();
         // The rights of the menu item that opens the window.
-        autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, u"mnuQuoteInteressi"_s, run.UtenteCorrente.Gruppo);
+        autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, u"mnuQuoteInteressi"_s,
+                                       run.UtenteCorrente.Gruppo);
         const claEnte& ente = Globale::Ente();
         ui->ucoCatCF->setEnabled(ente.FlCategorieCF);
         ui->lblCatCF->setEnabled(ente.FlCategorieCF);
@@ -75,16 +77,17 @@ frmQuoteInteressi::frmQuoteInteressi(QWidget* parent)
             const char* immagine;
             const char* tooltip;
             int diritto;
-        } pulsanti[] = {{"Calcola", "Calcola", "Test", "Calcola gli Interessi sulle Quote", 1},
-                        {"Annulla", "Annulla", "Annulla", "Annulla le modifiche apportate", 2},
-                        {"Espandi", "Espandi", "Espandi", "Espandi tutte le voci", 5},
-                        {"Raggruppa", "Raggruppa", "Raggruppa", "Raggruppa tutte le voci", 5},
-                        {"Stampa", "Anteprima", "Anteprima", "Stampa in anteprima il Calcolo degli interessi", 4}};
+        } pulsanti[] = {
+            {"Calcola", "Calcola", "Test", "Calcola gli Interessi sulle Quote", 1},
+            {"Annulla", "Annulla", "Annulla", "Annulla le modifiche apportate", 2},
+            {"Espandi", "Espandi", "Espandi", "Espandi tutte le voci", 5},
+            {"Raggruppa", "Raggruppa", "Raggruppa", "Raggruppa tutte le voci", 5},
+            {"Stampa", "Anteprima", "Anteprima", "Stampa in anteprima il Calcolo degli interessi", 4}};
         for (const auto& p : pulsanti) {
             const QString k = QString::fromLatin1(p.chiave);
-            QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(QString::fromLatin1(p.didascalia)),
-                                                   QString::fromLatin1(p.immagine), QString::fromUtf8(p.tooltip),
-                                                   autorizzazione_, p.diritto);
+            QAction* a = Globale::AggiungiPulsante(
+                ui->Toolbar, k, Globale::Didascalia14(QString::fromLatin1(p.didascalia)),
+                QString::fromLatin1(p.immagine), QString::fromUtf8(p.tooltip), autorizzazione_, p.diritto);
             connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
         }
         ui->dbgQuote->setCaption(QString());

@@ -44,7 +44,8 @@ class QuoteInteressiFinestra : public prova::FinestraQuoteProva {
         c().exec(
             u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-            {anno, ++numReg_, cliFor, partita, data, QVariant::fromValue(importo), QString::fromLatin1(segno)});
+            {anno, ++numReg_, cliFor, partita, data, QVariant::fromValue(importo),
+             QString::fromLatin1(segno)});
     }
     frmQuoteInteressi& apri() {
         f_ = std::make_unique<frmQuoteInteressi>();
@@ -106,9 +107,11 @@ TEST_P(QuoteInteressiFinestra, TheButtonsFollowTheRightsOfTheMenuItem) {
         r.UtenteCorrente.FlAutorizza = true;
         r.cnDitte->exec(u"DELETE FROM Procedure WHERE Procedura = 'mnuQuoteInteressi'"_s);
         r.cnDitte->exec(u"DELETE FROM ProcedureUtenti WHERE Procedura = 'mnuQuoteInteressi'"_s);
-        r.cnDitte->exec(u"INSERT INTO Procedure (Procedura, Administrator) VALUES ('mnuQuoteInteressi', 0)"_s);
         r.cnDitte->exec(
-            u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, FlModifica, "
+            u"INSERT INTO Procedure (Procedura, Administrator) VALUES ('mnuQuoteInteressi', 0)"_s);
+        r.cnDitte->exec(
+            u"INSERT INTO ProcedureUtenti (Procedura, Utente, Azienda, FlVisualizza, FlInserisci, "
+            u"FlModifica, "
             u"FlElimina, FlStampa) VALUES ('mnuQuoteInteressi', 'anna', 0, 1, ?, 0, 0, 1)"_s,
             {inserisci ? 1 : 0});
         UseScriptedPrompt prompt;
@@ -127,7 +130,8 @@ TEST_P(QuoteInteressiFinestra, ThePrintReadsAsExpected) {
     QTemporaryDir dir;
     const QString file = dir.filePath(u"interessi.pdf"_s);
     FiltriInteressi f;
-    const auto esito = Stampe::EseguiStampa(InteressiQuote::Lavoro(f, euro(5)), Stampe::Destinazione::Pdf, file);
+    const auto esito =
+        Stampe::EseguiStampa(InteressiQuote::Lavoro(f, euro(5)), Stampe::Destinazione::Pdf, file);
     ASSERT_TRUE(esito.eseguita) << prompt->last().toStdString();
     prova::ConfrontaPdfConAtteso(file, u"fees_window/tests/attesi/QuoteInteressi.txt"_s);
 }

@@ -191,6 +191,7 @@ TEST_P(frmQuoteTest, FeesComputedPostedAndAnnullaKeepsTheWorkSet) {
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE 'Quote 2024%'"_s), 2);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti"_s), 2);
     EXPECT_TRUE(f_->Quote().Vuoto());
+    EXPECT_TRUE(trova<QLineEdit>(u"txtTotQuote"_s)->text().isEmpty());
     EXPECT_FALSE(f_->InCorso());
 }
 

@@ -212,6 +212,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
+    QStringLiteral("Quote degli iscritti calcolate e contabilizzate"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -468,6 +469,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaLibroGiornale();
     void cronologiaOrdini();
     void registroRitenute();
+    void quoteIscritti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4048,6 +4050,48 @@ void GiornataUtente::registroRitenute() {
     chiudi(w);
 }
 
+// The yearly fee of the members: a member of the register, the fee per member
+// typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
+// from their searches, the description and the dates typed; "Crea" posts one
+// entry with its assessment for the member.
+void GiornataUtente::quoteIscritti() {
+    passo(QStringLiteral("Quote degli iscritti calcolate e contabilizzate"));
+    const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    db::RecordWriter(ente(), QStringLiteral("CliFor"))
+        .set(QStringLiteral("Codice"), socio)
+        .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Bianchi"))
+        .set(QStringLiteral("FlIscrittoAlbo"), 1)
+        .insert();
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    campo(w, QStringLiteral("txtQuota"), QStringLiteral("50"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QStringLiteral("€ 50,00"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotQuote"), w)->text(),
+              QStringLiteral("Totale Quote 1"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEPCli"), QStringLiteral("Clienti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Proventi da diritti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcF"), kEntrate.voce);
+    Utente::clicca(QStringLiteral("txtDescrizione"), w);
+    Utente::scrivi(QStringLiteral("Quota annuale"));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    if (Utente::trova(QStringLiteral("ucoDataSca"), w)->isEnabled())
+        campo(w, QStringLiteral("ucoDataSca"), QStringLiteral("31/03/2025"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), w)); },
+                      {{QStringLiteral("conferma della creazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"),
+                        [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE "
+                                              "'Quota annuale%'")),
+              1);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Accertamenti WHERE CliFor = ?"), {socio}),
+              1);
+    // The work set posted is released: no total left.
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QString());
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4106,6 +4150,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaLibroGiornale();
         cronologiaOrdini();
         registroRitenute();
+        quoteIscritti();
     });
 }
 
