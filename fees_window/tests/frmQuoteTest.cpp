@@ -6,6 +6,7 @@
 #include "body/claEnte.h"
 #include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
+#include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
@@ -23,7 +24,11 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -202,6 +207,47 @@ TEST_P(frmQuoteTest, AResolutionOf49CharactersTakesNoFurtherKey) {
     utente::clicca(delibera);
     utente::digita(QString(52, u'x'));
     EXPECT_EQ(delibera->currentText().size(), 49);
+}
+
+TEST_P(frmQuoteTest, AnEditionShowsItsDatabaseOrSaysItIsNotInstalled) {
+    testing_run::ImpostazioniDiProva impostazioni;
+    {
+        QDir base = QFileInfo(Impostazioni::file()).absoluteDir();
+        base.cdUp();
+        base.mkpath(u"AlboIngegneri"_s);
+        QSettings s(base.filePath(u"AlboIngegneri/AlboIngegneri.ini"_s), QSettings::IniFormat);
+        s.setValue(u"DbSection/DbPath"_s, u"/dati/albo/ingegneri.mdb"_s);
+    }
+    UseScriptedPrompt prompt;
+    apri();
+    trova<QTabWidget>(u"tabQuote"_s)->setCurrentIndex(2);
+    utente::attendi();
+    auto* albo = trova<QComboBox>(u"cmbAlbo"_s);
+    auto* percorso = trova<QLabel>(u"lblPath"_s);
+    auto* aggiorna = trova<QCheckBox>(u"chkAggAlbo"_s);
+    EXPECT_EQ(albo->count(), 10);
+    const auto scegli = [&](int riga) {
+        albo->setFocus();
+        utente::attendi();
+        albo->setCurrentIndex(riga - 1);
+        utente::premi(Qt::Key_Down);
+    };
+    scegli(0);  // the first edition, not installed here
+    EXPECT_EQ(prompt->last(), u"Attenzione, AlboGeometri non installato!"_s);
+    EXPECT_EQ(albo->currentIndex(), -1);
+    EXPECT_TRUE(percorso->text().isEmpty());
+    EXPECT_FALSE(aggiorna->isEnabled());
+
+    scegli(4);
+    EXPECT_EQ(albo->currentText(), u"Ordine degli Ingegneri"_s);
+    EXPECT_EQ(percorso->text(), u"/dati/albo/ingegneri.mdb"_s);
+    ASSERT_TRUE(aggiorna->isEnabled());
+    // Ticked: the body's switch and path stored at once.
+    utente::clicca(aggiorna, QPoint(8, aggiorna->height() / 2));
+    claEnte letto;
+    ASSERT_NE(letto.Load(), claEnte::EsitoLoad::Errore);
+    EXPECT_TRUE(letto.FlAggAlbo);
+    EXPECT_EQ(letto.DbAlboPath, u"/dati/albo/ingegneri.mdb"_s);
 }
 
 // The service in use: opening turns the body's automatic register update on;
