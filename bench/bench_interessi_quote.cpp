@@ -89,7 +89,11 @@ void calcola(benchmark::State& state) {
                                {u"CliFor"_s, u"Partita"_s, u"Progressivo"_s, u"DataSca"_s, u"DataPag"_s,
                                 u"Importo"_s, u"Giorni"_s, u"Interessi"_s});
             for (int i = 0; i < interessi; ++i) {
-                ins.integer(i + 1).integer(2025).integer(i + 1).value(QDate(2025, 1, 31)).value(QDate(2025, 3, 1));
+                ins.integer(i + 1)
+                    .integer(2025)
+                    .integer(i + 1)
+                    .value(QDate(2025, 1, 31))
+                    .value(QDate(2025, 3, 1));
                 ins.amount(Amount::fromUnits(100)).integer(29).amount(Amount::fromCents(40));
                 ins.endRow();
             }
@@ -103,9 +107,10 @@ void calcola(benchmark::State& state) {
     state.counters["calcola_ms"] = bench::mediana(calcolo);
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
-    std::fprintf(stderr, "%s CaricaPartite %d open items: %.1f ms against %.1f ms by hand, median ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
-                 bench::mediana(rapporti));
+    std::fprintf(stderr,
+                 "%s CaricaPartite %d open items: %.1f ms against %.1f ms by hand, median ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo),
+                 bench::mediana(mano), bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 
