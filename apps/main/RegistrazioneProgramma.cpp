@@ -19,6 +19,8 @@
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "fees/ChiamateQuote.h"
 #include "imports/frmImporta.h"
+#include "fees_window/frmQuote.h"
+#include "fees_window/frmQuoteInteressi.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
@@ -122,6 +124,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraContrattiCIG();
     // The document import window, for the import items of the menus.
     RegistraFinestraImporta();
+    // The member fee window, for its menu item.
+    RegistraFinestreQuote();
+    RegistraFinestraQuoteInteressi();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

@@ -106,6 +106,8 @@ inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
 inline const QString PdcEP = QStringLiteral("PdcEP");
 inline const QString Cdc = QStringLiteral("Cdc");
 inline const QString PdcF = QStringLiteral("PdcF");
+// The interest on late member fees.
+inline const QString QuoteInteressi = QStringLiteral("QuoteInteressi");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -173,7 +175,7 @@ inline QStringList Tutti() {
                      SchedeContabili,
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
-      << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC;
+      << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC << QuoteInteressi;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -216,6 +216,8 @@ const QStringList kPassi = {
     QStringLiteral("Registro delle ritenute erariali"),
     QStringLiteral("Fatture importate da un foglio Excel"),
     QStringLiteral("DataSet appalti del 2023"),
+    QStringLiteral("Quote degli iscritti calcolate e contabilizzate"),
+    QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -475,6 +477,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void registroRitenute();
     void importaFatture();
     void dataSetAppalti();
+    void quoteIscritti();
+    void interessiQuote();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4291,6 +4295,135 @@ void GiornataUtente::dataSetAppalti() {
               QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
     cambiaEsercizio(kOggi.year());
+// The yearly fee of the members: a member of the register, the fee per member
+// typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
+// from their searches, the description and the dates typed; "Crea" posts one
+// entry with its assessment for the member.
+void GiornataUtente::quoteIscritti() {
+    passo(QStringLiteral("Quote degli iscritti calcolate e contabilizzate"));
+    const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    db::RecordWriter(ente(), QStringLiteral("CliFor"))
+        .set(QStringLiteral("Codice"), socio)
+        .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Bianchi"))
+        .set(QStringLiteral("FlIscrittoAlbo"), 1)
+        .insert();
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    campo(w, QStringLiteral("txtQuota"), QStringLiteral("50"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QStringLiteral("€ 50,00"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotQuote"), w)->text(),
+              QStringLiteral("Totale Quote 1"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEPCli"), QStringLiteral("Clienti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Proventi da diritti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcF"), kEntrate.voce);
+    Utente::clicca(QStringLiteral("txtDescrizione"), w);
+    Utente::scrivi(QStringLiteral("Quota annuale"));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    if (Utente::trova(QStringLiteral("ucoDataSca"), w)->isEnabled())
+        campo(w, QStringLiteral("ucoDataSca"), QStringLiteral("31/03/2025"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), w)); },
+                      {{QStringLiteral("conferma della creazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"),
+                        [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE "
+                                              "'Quota annuale%'")),
+              1);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Accertamenti WHERE CliFor = ?"), {socio}),
+              1);
+    // The work set posted is released: no total left.
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QString());
+    chiudi(w);
+}
+
+// The interest on the fee paid late: the body's code and legal rate typed in
+// "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
+// the body opened again for its menus; the member's payment of 30/04 collected
+// on the fee's open item. "Calcolo Interessi sulle Quote" computes 30 days on
+// 50,00 at 5 % for the year typed, and previews its print.
+void GiornataUtente::interessiQuote() {
+    passo(QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e), QStringLiteral("Opzioni"));
+              for (const auto& [casella, testo] : {std::pair{"txtCodCliente", QStringLiteral("PEW")},
+                                                   std::pair{"txtInteresseLegale", QStringLiteral("5")}}) {
+                  scorriFinoA(Utente::trova(QString::fromLatin1(casella), e));
+                  Utente::clicca(QString::fromLatin1(casella), e);
+                  Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                  Utente::scrivi(testo);
+              }
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    // The body opened again: its menus follow its code.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Ente")});
+        },
+        {{QStringLiteral("Elenco Enti configurati"),
+          [&](QWidget* w) {
+              Utente::cliccaCella(Utente::trova<Grid>(QStringLiteral("dbgAziende"), w), 0,
+                                  QStringLiteral("Codice"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          }},
+         {QStringLiteral("Esercizi contabili"),
+          [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+              for (int r = 0; r < Utente::righe(griglia); ++r)
+                  if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) == QString::number(kOggi.year()))
+                      Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          },
+          false, true}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == kOggi.year(); }),
+             QStringLiteral("l'esercizio %1 non è riaperto").arg(kOggi.year()));
+    const int socio =
+        ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE RagSoc = 'Studio Bianchi'"));
+    const QVariant partita = ente().scalar(
+        QStringLiteral("SELECT MAX(Partita) FROM PrimaNotaScad WHERE CliFor = ? AND Segno = 'D'"), {socio});
+    richiedi(!partita.isNull(), QStringLiteral("la quota non ha una scadenza"));
+    db::RecordWriter(ente(), QStringLiteral("PrimaNotaScad"))
+        .set(QStringLiteral("Anno"), kOggi.year())
+        .set(QStringLiteral("NumReg"), 90002)
+        .set(QStringLiteral("CliFor"), socio)
+        .set(QStringLiteral("Partita"), partita)
+        .set(QStringLiteral("DataSca"), QDateTime(QDate(kOggi.year(), 4, 30), QTime(0, 0)))
+        .set(QStringLiteral("Importo"), QVariant::fromValue(Amount::fromUnits(50)))
+        .set(QStringLiteral("Segno"), QStringLiteral("A"))
+        .insert();
+
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Calcolo Interessi sulle Quote")},
+                      QStringLiteral("frmQuoteInteressi"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblInteressiQuote"), w)->text(),
+              QStringLiteral("5,00 %"));
+    Utente::clicca(QStringLiteral("txtAnno"), w);
+    Utente::scrivi(QString::number(kOggi.year()));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }),
+             QStringLiteral("nessuna partita calcolata"));
+    db::Query q = ente().query(
+        QStringLiteral("SELECT Giorni, Interessi FROM TmpQuoteInteressi WHERE CliFor = ?"), {socio});
+    richiedi(q.next(), QStringLiteral("nessun interesse per la quota pagata in ritardo"));
+    EXPECT_EQ(q.toInt(QStringLiteral("Giorni")), 30);
+    EXPECT_EQ(q.amount(QStringLiteral("Interessi")), Amount::fromCents(21));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra gli interessi"));
+    const QString pdf = cartella_.filePath(QStringLiteral("interessi.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF degli interessi non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Studio Bianchi"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("TASSO DI INTERESSE LEGALE"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -4354,6 +4487,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         registroRitenute();
         importaFatture();
         dataSetAppalti();
+        quoteIscritti();
+        interessiQuote();
     });
 }
 

@@ -187,7 +187,8 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
     for (const auto& [nome, tab] :
          {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
-          std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s}}) {
+          std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s},
+          std::pair{u"frmQuote"_s, u"tabQuote"_s}}) {
         SCOPED_TRACE(nome.toStdString());
         QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, {});
         ASSERT_TRUE(w) << "not registered";
@@ -195,7 +196,9 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         auto* schede = w->findChild<QTabWidget*>(tab);
         ASSERT_NE(schede, nullptr);
-        for (int t : {0, 1}) {
+        // The fee window on each of its four pages.
+        const int pagine = nome == u"frmQuote"_s ? 4 : 2;
+        for (int t = 0; t < pagine; ++t) {
             SCOPED_TRACE(schede->tabText(t).toStdString());
             schede->setTabEnabled(t, true);
             schede->setTabVisible(t, true);
