@@ -107,17 +107,44 @@ QVariant valore(const QDate& d) {
 }
 
 const QStringList& colonne() {
-    static const QStringList c = {
-        u"ID"_s, u"CodiceFiscale"_s, u"CodiceUfficio"_s, u"IdFiscaleIVA"_s, u"NumeroProgressivoRegistrazione"_s,
-        u"LottoSDI"_s, u"NumeroFattura"_s, u"DataEmissione"_s, u"ImportoTotaleDocumento"_s, u"Importo"_s,
-        u"ImportoRA"_s, u"NumDoc"_s, u"DataDoc"_s, u"DataReg"_s, u"DataSca"_s, u"CIG"_s, u"Natura"_s,
-        u"NumMR"_s, u"ImportoPag"_s, u"ImportoIVA"_s, u"FlSplitPayment"_s, u"DataPag"_s, u"NPag"_s,
-        u"FlChiuso"_s, u"FlErr"_s, u"MsgErr"_s, u"ImpAcc"_s, u"NumLiq"_s, u"CliFor"_s};
+    static const QStringList c = {u"ID"_s,
+                                  u"CodiceFiscale"_s,
+                                  u"CodiceUfficio"_s,
+                                  u"IdFiscaleIVA"_s,
+                                  u"NumeroProgressivoRegistrazione"_s,
+                                  u"LottoSDI"_s,
+                                  u"NumeroFattura"_s,
+                                  u"DataEmissione"_s,
+                                  u"ImportoTotaleDocumento"_s,
+                                  u"Importo"_s,
+                                  u"ImportoRA"_s,
+                                  u"NumDoc"_s,
+                                  u"DataDoc"_s,
+                                  u"DataReg"_s,
+                                  u"DataSca"_s,
+                                  u"CIG"_s,
+                                  u"Natura"_s,
+                                  u"NumMR"_s,
+                                  u"ImportoPag"_s,
+                                  u"ImportoIVA"_s,
+                                  u"FlSplitPayment"_s,
+                                  u"DataPag"_s,
+                                  u"NPag"_s,
+                                  u"FlChiuso"_s,
+                                  u"FlErr"_s,
+                                  u"MsgErr"_s,
+                                  u"ImpAcc"_s,
+                                  u"NumLiq"_s,
+                                  u"CliFor"_s};
     return c;
 }
 
 void scrivi(db::BulkInsert& b, qint64 id, const Riga& r) {
-    b.integer(id).text(r.CodiceFiscale).text(r.CodiceUfficio).text(r.IdFiscaleIVA).text(r.NumeroProgressivoRegistrazione);
+    b.integer(id)
+        .text(r.CodiceFiscale)
+        .text(r.CodiceUfficio)
+        .text(r.IdFiscaleIVA)
+        .text(r.NumeroProgressivoRegistrazione);
     b.text(r.LottoSDI).text(r.NumeroFattura).value(valore(r.DataEmissione));
     b.value(valore(r.ImportoTotaleDocumento)).amount(r.Importo).value(valore(r.ImportoRA));
     b.text(r.NumDoc).value(valore(r.DataDoc)).value(valore(r.DataReg)).value(valore(r.DataSca));
@@ -159,7 +186,8 @@ class Abbinamento {
             u"T.NumReg = F.NumReg) LEFT JOIN CliFor C ON F.CliFor = C.Codice WHERE T.DataReg >= ? AND "
             u"F.Impegno <> 0 AND "_s;
         const QString fornitore = u"(C.CodFisc = ? OR C.PIVA = ?)"_s;
-        primaRicerca_ = candidati + fornitore + u" AND T.DataDoc = ? AND T.NumDoc = ? ORDER BY T.Anno, T.NumReg"_s;
+        primaRicerca_ =
+            candidati + fornitore + u" AND T.DataDoc = ? AND T.NumDoc = ? ORDER BY T.Anno, T.NumReg"_s;
         secondaRicerca_ = candidati + u"(T.Travaso = ? OR ("_s + fornitore +
                           u" AND T.NumDoc = ?)) ORDER BY T.Anno, T.NumReg"_s;
         const auto ordini = [&d](const QString& testa, const QString& righe, const QString& join,
@@ -171,7 +199,8 @@ class Abbinamento {
         };
         const QString perEntry = u"R.AnnoPN = ? AND R.NumRegPN = ?"_s;
         ordiniRegistrazione_ = ordini(u"Mandati"_s, u"MandatiRighe"_s, {}, perEntry) + u" UNION ALL "_s +
-                               ordini(u"Reversali"_s, u"ReversaliRighe"_s, {}, perEntry) + u" ORDER BY 2, 1"_s;
+                               ordini(u"Reversali"_s, u"ReversaliRighe"_s, {}, perEntry) +
+                               u" ORDER BY 2, 1"_s;
         const QString joinImpegni = u" INNER JOIN Impegni I ON R.Impegno = I.NumReg AND R.AnnoI = I.Anno"_s;
         const QString perImpegno = u"I.Anno = ? AND I.NumReg = ?"_s;
         const QString perResiduo = u"I.NumRegRes = ? AND I.DataReg = ?"_s;
@@ -255,9 +284,7 @@ class Abbinamento {
         return q.next() ? q.text(0) : QString();
     }
 
-    void aggiungi(std::vector<Riga>& righe, const Riga& r) {
-        righe.push_back(r);
-    }
+    void aggiungi(std::vector<Riga>& righe, const Riga& r) { righe.push_back(r); }
 
     bool giaPresente(const std::vector<Riga>& righe, const Riga& r) const {
         for (const Riga& x : righe)
@@ -298,8 +325,8 @@ class Abbinamento {
         const std::vector<Candidato> cand = candidati(r);
         if (cand.empty()) {
             errore(r, u"Fattura non trovata per questo codice fiscale, numero e data!"_s);
-            db::Query q = c_.query(u"SELECT Codice FROM CliFor WHERE CodFisc = ? OR PIVA = ? ORDER BY Codice"_s,
-                                   fornitore(r));
+            db::Query q = c_.query(
+                u"SELECT Codice FROM CliFor WHERE CodFisc = ? OR PIVA = ? ORDER BY Codice"_s, fornitore(r));
             if (q.next()) r.CliFor = q.integer(0);
             chiudi(r, p, m, d);
             return;
@@ -308,7 +335,8 @@ class Abbinamento {
             const Candidato* ultimo = nullptr;
             for (const Candidato& k : cand) {
                 if (!k.FlRegFat) continue;
-                if (ultimo && (k.NumDoc != ultimo->NumDoc || (k.Anno == ultimo->Anno && k.NumReg == ultimo->NumReg)))
+                if (ultimo &&
+                    (k.NumDoc != ultimo->NumDoc || (k.Anno == ultimo->Anno && k.NumReg == ultimo->NumReg)))
                     continue;
                 d += k.TotDoc ? k.TotDoc->abs() : Amount();
                 w += k.TotRA ? k.TotRA->abs() : Amount();
@@ -355,15 +383,13 @@ class Abbinamento {
                 const Amount itd = *r.ImportoTotaleDocumento;
                 if ((itd - d).abs() > t_ && (itd - (d - w).abs()).abs() > t_) {
                     errore(r, u"L'importo della fattura non corrisponde alla liquidazione!"_s);
-                    Globale::ScriviFileLog(u"PN "_s + QString::number(k.NumReg) + u" del "_s +
-                                           testoData(k.DataReg) +
-                                           u": l'importo della fattura non corrisponde alla liquidazione! "
-                                           u"ImportoDoc:"_s +
-                                           Globale::TestoEuro(d) + u" ImportoTotaleDocumento: "_s +
-                                           Globale::TestoEuro(itd) + u" TotDoc: "_s +
-                                           Globale::TestoEuro(k.TotDoc.value_or(Amount())) + u" num: "_s +
-                                           QString::number(j + 1) + u" multidoc: "_s +
-                                           (m ? u"Vero"_s : u"Falso"_s));
+                    Globale::ScriviFileLog(
+                        u"PN "_s + QString::number(k.NumReg) + u" del "_s + testoData(k.DataReg) +
+                        u": l'importo della fattura non corrisponde alla liquidazione! "
+                        u"ImportoDoc:"_s +
+                        Globale::TestoEuro(d) + u" ImportoTotaleDocumento: "_s + Globale::TestoEuro(itd) +
+                        u" TotDoc: "_s + Globale::TestoEuro(k.TotDoc.value_or(Amount())) + u" num: "_s +
+                        QString::number(j + 1) + u" multidoc: "_s + (m ? u"Vero"_s : u"Falso"_s));
                 }
             }
             std::vector<Ordine> ordini = leggiOrdini(ordiniRegistrazione_, {k.Anno, k.NumReg});
@@ -406,7 +432,8 @@ class Abbinamento {
             if ((r.Importo - p).abs() <= t_ || (r.Importo - r.ImportoPag).abs() <= t_) break;
             const std::optional<Amount> totDoc = assoluto(k.TotDoc);
             if (entro(totDoc, r.ImportoTotaleDocumento, t_)) break;
-            if (k.TotDoc && k.TotRA && entro((*k.TotDoc - *k.TotRA).abs(), r.ImportoTotaleDocumento, t_)) break;
+            if (k.TotDoc && k.TotRA && entro((*k.TotDoc - *k.TotRA).abs(), r.ImportoTotaleDocumento, t_))
+                break;
         }
         chiudi(r, p, m, d);
     }
@@ -500,8 +527,9 @@ bool Importa(db::Connection& c, const QString& file, const OpzioniCarica& o) {
         }
         const FoglioExcel* foglio = libro->foglio(u"Trasmissione Pagamenti"_s);
         if (!foglio) {
-            prompt.error(u"Si è verificato un errore: 0 il foglio 'Trasmissione Pagamenti' non esiste nel file "_s +
-                         file);
+            prompt.error(
+                u"Si è verificato un errore: 0 il foglio 'Trasmissione Pagamenti' non esiste nel file "_s +
+                file);
             return false;
         }
         std::vector<Riga> righe;
@@ -509,8 +537,9 @@ bool Importa(db::Connection& c, const QString& file, const OpzioniCarica& o) {
         for (i = 1; i < foglio->righe; ++i) {
             const QString primo = testoCella(foglio->cella(i, 0));
             if (i == 1 && !primo.toLower().contains(u"modello"_s)) {
-                prompt.error(u"Attenzione, il formato del foglio non sembra essere quello previsto per la GESIONE "
-                             u"PAGAMENTI!"_s);
+                prompt.error(
+                    u"Attenzione, il formato del foglio non sembra essere quello previsto per la GESIONE "
+                    u"PAGAMENTI!"_s);
                 return false;
             }
             if (i <= 6 || primo.isEmpty()) continue;
@@ -609,18 +638,21 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
         }
         ScriviImpostazione(u"CFUtentePCC"_s, o.CFUtentePCC);
         ScriviImpostazione(u"ExpIvaSP"_s, o.ivaSP ? u"1"_s : u"0"_s);
+        const bool csp = Parametri::LeggiParametro(QString::fromUtf16(kParametro)).Valore == u"CSP";
         db::Query q = c.query(
-            u"SELECT CodiceUfficio, CodiceFiscale, NumeroProgressivoRegistrazione, NumeroFattura, DataEmissione, "
-            u"ImportoTotaleDocumento, ImportoPag, DataSca, FlErr, NPag, FlSplitPayment, ImportoIVA, Natura, NumMR, "
+            u"SELECT CodiceUfficio, CodiceFiscale, NumeroProgressivoRegistrazione, NumeroFattura, "
+            u"DataEmissione, "
+            u"ImportoTotaleDocumento, ImportoPag, DataSca, FlErr, NPag, FlSplitPayment, ImportoIVA, Natura, "
+            u"NumMR, "
             u"DataPag, CIG FROM "_s +
             tabella() + u" ORDER BY DataEmissione, NumeroFattura, IdFiscaleIVA, ID"_s);
-        const bool csp = Parametri::LeggiParametro(QString::fromUtf16(kParametro)).Valore == u"CSP";
         const Amount t = Tolleranza(o.tolleranza);
         FileCSV csv;
         csv.SetDelimiter(u';');
         Modello m(csv);
         m.cella(1, u"0"_s), m.cella(2, u"0"_s), m.cella(3, u"0"_s), m.fine();
-        m.cella(1, u"Codice del modello"_s), m.cella(2, u"003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s);
+        m.cella(1, u"Codice del modello"_s),
+            m.cella(2, u"003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s);
         m.fine();
         m.cella(1, u"Versione del modello"_s), m.cella(2, u"1.1"_s), m.fine();
         m.cella(1, u"Utente che trasmette il file (Codice Fiscale)"_s), m.cella(2, cfUtente), m.fine();
@@ -628,14 +660,15 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
         int righe = 0;
         while (q.next()) {
             ++righe;
-            const QString ufficio = q.text(0), fornitore = q.text(1), progressivo = q.text(2), numero = q.text(3);
+            const QString ufficio = q.text(0), fornitore = q.text(1), progressivo = q.text(2),
+                          numero = q.text(3);
             const QDate emissione = q.date(4);
             const std::optional<Amount> totale = importoONull(q, 5);
             const Amount pagato = q.amount(6);
             const QDate scadenza = q.date(7);
             if (!totale || totale->isZero()) {
-                prompt.error(u"Attenzione, il documento "_s + progressivo + u" CF: "_s + fornitore + u" del "_s +
-                             testoData(emissione) + u" non ha il totale valorizzato!"_s);
+                prompt.error(u"Attenzione, il documento "_s + progressivo + u" CF: "_s + fornitore +
+                             u" del "_s + testoData(emissione) + u" non ha il totale valorizzato!"_s);
                 continue;
             }
             if ((pagato.isZero() && !scadenza.isValid()) || q.integer(8) != 0) continue;
@@ -650,7 +683,8 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
             }
             const auto comuni = [&](const QString& tipo) {
                 m.cella(1, cfEnte), m.cella(2, ufficio), m.cella(3, fornitore), m.cella(4, fornitore);
-                m.cella(5, tipo), m.cella(6, progressivo), m.cella(7, numero), m.cella(8, testoData(emissione));
+                m.cella(5, tipo), m.cella(6, progressivo), m.cella(7, numero),
+                    m.cella(8, testoData(emissione));
                 m.cella(9, NumeroModello(*totale));
             };
             const auto cp = [&]() {
@@ -660,8 +694,8 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
                     if (*totale - pagato <= t || pagato >= *totale)
                         importo = pagato - *iva;
                     else
-                        importo = pagato - Globale::ArrotondaCentesimi(pagato.mulDiv(*iva, *totale,
-                                                                                    Rounding::HalfAwayFromZero));
+                        importo = pagato - Globale::ArrotondaCentesimi(
+                                               pagato.mulDiv(*iva, *totale, Rounding::HalfAwayFromZero));
                 }
                 comuni(u"CP"_s);
                 m.cella(27, NumeroModello(importo));
@@ -689,8 +723,8 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
             prompt.error(u"Nessuna fattura da inserire nel modello!"_s);
             return false;
         }
-        const std::optional<QString> scelto =
-            Seams::files().saveFile(u"Salva Modello 003"_s, NomeModello003(), u"Testo delimitato CSV (*.csv)"_s);
+        const std::optional<QString> scelto = Seams::files().saveFile(
+            u"Salva Modello 003"_s, NomeModello003(), u"Testo delimitato CSV (*.csv)"_s);
         if (!scelto || scelto->isEmpty()) return false;
         if (!scelto->contains(u"csv"_s, Qt::CaseInsensitive)) {
             prompt.warning(u"Il nome indicato non è corretto!"_s);
@@ -733,7 +767,8 @@ QString ControllaRiga(const CelleRiga& r) {
 
 QString CollegaRegistrazione(db::Connection& c, int anno, int numReg, const QString& numeroProgressivo) {
     try {
-        db::Query q = c.query(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg});
+        db::Query q =
+            c.query(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, numReg});
         int n = 0;
         qint64 revisione = 0;
         while (q.next()) {

@@ -82,9 +82,11 @@ void collegaF(QVariantMap& ep, const QVariantList& k) {
 }  // namespace
 
 QString ControllaModello(const QString& descrizione, int voce) {
-    if (!descrizione.toLower().contains(u"ritenut"_s)) return u"Attenzione, il conto selezionato non è una ritenuta!"_s;
+    if (!descrizione.toLower().contains(u"ritenut"_s))
+        return u"Attenzione, il conto selezionato non è una ritenuta!"_s;
     if (voce != 0)
-        return u"Attenzione, il conto selezionato corrisponde ad un sottocapitolo (voce). La creazione automatica "
+        return u"Attenzione, il conto selezionato corrisponde ad un sottocapitolo (voce). La creazione "
+               u"automatica "
                u"del conto è prevista solo per i capitoli."_s;
     return {};
 }
@@ -110,7 +112,8 @@ std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int n, cons
         }
         {
             db::Query q = c.query(
-                u"SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'E' AND Natura = 'D' AND Capitolo <> 0 AND "
+                u"SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'E' AND Natura = 'D' AND Capitolo <> 0 "
+                u"AND "
                 u"LOWER(Descrizione) LIKE '%split%' ORDER BY Titolo, Categoria, Capitolo, Voce"_s);
             if (q.next()) {
                 const QString d = q.text(0);
@@ -165,10 +168,11 @@ std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int n, cons
             inserisci(c, u"PianoDeiContiEP"_s, *attivo);
             const QVariantList nuovoAttivo = collegamentoEP(*attivo);
 
-            c.exec(u"UPDATE PianoDeiContiF SET Mastro = ?, Conto = ?, Partita = ?, PdGTipo = ?, PdGTitolo = ?, "
-                   u"PdGCategoria = ?, PdGCapitolo = ?, PdGVoce = ? WHERE "_s +
-                       kChiaveF,
-                   nuovoPassivo + nuovoU + nuovoE);
+            c.exec(
+                u"UPDATE PianoDeiContiF SET Mastro = ?, Conto = ?, Partita = ?, PdGTipo = ?, PdGTitolo = ?, "
+                u"PdGCategoria = ?, PdGCapitolo = ?, PdGVoce = ? WHERE "_s +
+                    kChiaveF,
+                nuovoPassivo + nuovoU + nuovoE);
             c.exec(u"UPDATE PianoDeiContiF SET Mastro = ?, Conto = ?, Partita = ? WHERE "_s + kChiaveF,
                    nuovoAttivo + nuovoU);
             tr.commit();

@@ -23,6 +23,7 @@ QString ControllaModello(const QString& descrizione, int voce);
 // the description, asking the user's confirmations first; every refusal and
 // failure is shown and leaves nothing behind. The new revenue chapter, or
 // nothing.
-std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int capitolo, const QString& descrizione);
+std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int capitolo,
+                             const QString& descrizione);
 
 }  // namespace ContiSplitPayment

@@ -12,10 +12,10 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 #include <xlsxwriter.h>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace prova {
 
@@ -50,16 +50,17 @@ class CertificazioneProva : public ::testing::TestWithParam<DbKind> {
 
     void parte(int codice, const QString& cf, const QString& piva = {}) {
         db::RecordWriter w(c(), QStringLiteral("CliFor"));
-        w.set(QStringLiteral("Codice"), codice).set(QStringLiteral("RagSoc"), QStringLiteral("Fornitore %1").arg(codice));
+        w.set(QStringLiteral("Codice"), codice)
+            .set(QStringLiteral("RagSoc"), QStringLiteral("Fornitore %1").arg(codice));
         w.set(QStringLiteral("CodFisc"), cf);
         if (!piva.isEmpty()) w.set(QStringLiteral("PIVA"), piva);
         w.insert();
     }
     // A journal entry of 2025 registering an invoice, with one financial row on
     // commitment 2025/impegno.
-    void registrazione(int numReg, int cliFor, const QString& numDoc, const QDate& dataDoc, const char* totDoc,
-                       int impegno, const char* totIva = "0", bool split = false, const char* totRA = "0",
-                       const QString& travaso = {}) {
+    void registrazione(int numReg, int cliFor, const QString& numDoc, const QDate& dataDoc,
+                       const char* totDoc, int impegno, const char* totIva = "0", bool split = false,
+                       const char* totRA = "0", const QString& travaso = {}) {
         db::RecordWriter t(c(), QStringLiteral("PrimaNotaTesta"));
         t.set(QStringLiteral("Anno"), 2025).set(QStringLiteral("NumReg"), numReg);
         t.set(QStringLiteral("DataReg"), dataDoc.addDays(5)).set(QStringLiteral("CliFor"), cliFor);
@@ -72,8 +73,11 @@ class CertificazioneProva : public ::testing::TestWithParam<DbKind> {
         if (!travaso.isEmpty()) t.set(QStringLiteral("Travaso"), travaso);
         t.insert();
         db::RecordWriter f(c(), QStringLiteral("PrimaNotaFin"));
-        f.set(QStringLiteral("Anno"), 2025).set(QStringLiteral("NumReg"), numReg).set(QStringLiteral("Riga"), 1);
-        f.set(QStringLiteral("Importo"), QVariant::fromValue(eur(totDoc))).set(QStringLiteral("CliFor"), cliFor);
+        f.set(QStringLiteral("Anno"), 2025)
+            .set(QStringLiteral("NumReg"), numReg)
+            .set(QStringLiteral("Riga"), 1);
+        f.set(QStringLiteral("Importo"), QVariant::fromValue(eur(totDoc)))
+            .set(QStringLiteral("CliFor"), cliFor);
         f.set(QStringLiteral("AnnoI"), 2025).set(QStringLiteral("Impegno"), impegno);
         f.set(QStringLiteral("ProgressivoI"), 1);
         f.insert();
@@ -81,22 +85,26 @@ class CertificazioneProva : public ::testing::TestWithParam<DbKind> {
     void impegno(int numReg, const QString& cig = {}) {
         c().exec(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, CIG, FlResiduo) VALUES (2025, ?, ?, 0)"),
                  {numReg, cig});
-        c().exec(QStringLiteral("INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
-                                "Capitolo, Voce) VALUES (2025, ?, 1, 'U', 1, 1, 1, 0)"),
-                 {numReg});
+        c().exec(
+            QStringLiteral("INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                           "Capitolo, Voce) VALUES (2025, ?, 1, 'U', 1, 1, 1, 0)"),
+            {numReg});
     }
     // A payment order of 2025 paying the entry.
     void mandato(int numReg, const QDate& data, const char* importo, int numRegPN, int impegno) {
-        c().exec(QStringLiteral("INSERT INTO Mandati (Anno, NumReg, Serie, DataReg, Totale) VALUES (2025, ?, 0, ?, ?)"),
+        c().exec(QStringLiteral(
+                     "INSERT INTO Mandati (Anno, NumReg, Serie, DataReg, Totale) VALUES (2025, ?, 0, ?, ?)"),
                  {numReg, data, QVariant::fromValue(eur(importo))});
-        c().exec(QStringLiteral("INSERT INTO MandatiRighe (Anno, NumReg, Serie, Importo, AnnoI, Impegno, "
-                                "ProgressivoI, AnnoPN, NumRegPN) VALUES (2025, ?, 0, ?, 2025, ?, 1, 2025, ?)"),
-                 {numReg, QVariant::fromValue(eur(importo)), impegno, numRegPN});
+        c().exec(
+            QStringLiteral("INSERT INTO MandatiRighe (Anno, NumReg, Serie, Importo, AnnoI, Impegno, "
+                           "ProgressivoI, AnnoPN, NumRegPN) VALUES (2025, ?, 0, ?, 2025, ?, 1, 2025, ?)"),
+            {numReg, QVariant::fromValue(eur(importo)), impegno, numRegPN});
     }
 
     // The sheet "Trasmissione Pagamenti": headings, six records of the model's
     // header (the first holding "Modello"), then the invoices.
-    QString foglio(const std::vector<RecordFoglio>& record, const QString& primaCella = QStringLiteral("Modello 003"),
+    QString foglio(const std::vector<RecordFoglio>& record,
+                   const QString& primaCella = QStringLiteral("Modello 003"),
                    const QString& nome = QStringLiteral("pagamenti.xlsx")) {
         const QString p = dir_.filePath(nome);
         lxw_workbook* wb = workbook_new(p.toUtf8().constData());
@@ -111,7 +119,8 @@ class CertificazioneProva : public ::testing::TestWithParam<DbKind> {
         for (const RecordFoglio& f : record) {
             worksheet_write_string(ws, riga, 0, f.progressivo.toUtf8().constData(), nullptr);
             worksheet_write_string(ws, riga, 1, f.lotto.toUtf8().constData(), nullptr);
-            if (!f.numero.isEmpty()) worksheet_write_string(ws, riga, 2, f.numero.toUtf8().constData(), nullptr);
+            if (!f.numero.isEmpty())
+                worksheet_write_string(ws, riga, 2, f.numero.toUtf8().constData(), nullptr);
             if (f.data.isValid()) {
                 lxw_datetime d{f.data.year(), f.data.month(), f.data.day(), 0, 0, 0};
                 worksheet_write_datetime(ws, riga, 3, &d, fmt);

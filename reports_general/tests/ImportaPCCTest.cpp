@@ -42,7 +42,8 @@ class ImportaPCC : public prova::CertificazioneProva {
     std::vector<Letta> righe() {
         std::vector<Letta> v;
         db::Query q = c().query(
-            u"SELECT NumeroProgressivoRegistrazione, NumLiq, NumMR, NPag, ImportoPag, ImportoTotaleDocumento, "
+            u"SELECT NumeroProgressivoRegistrazione, NumLiq, NumMR, NPag, ImportoPag, "
+            u"ImportoTotaleDocumento, "
             u"FlChiuso, FlErr, MsgErr, CliFor, CIG FROM TmpFatturePCC ORDER BY ID"_s);
         while (q.next())
             v.push_back({q.text(0), q.integer(1), q.integer(2), q.integer(3), q.amount(4), q.amount(5),
@@ -96,9 +97,10 @@ TEST_P(ImportaPCC, AnInvoiceSplitOverTwoRegistrationsMatchesBoth) {
 
 TEST_P(ImportaPCC, SearchesByNumberByLinkAndByVatNumberAndFlagsWhatDoesNotMatch) {
     registrazione(4, 10, u"F/4"_s, QDate(2025, 3, 1), "100", 1);  // another document date
-    registrazione(5, 10, u"X/5"_s, QDate(2025, 3, 5), "200", 1, "0", false, "0", u"P500"_s);  // linked by hand
-    registrazione(6, 11, u"F/6"_s, QDate(2025, 3, 6), "300", 2);                       // VAT number
-    mandato(11, QDate(2025, 4, 6), "350", 6, 2);                                       // pays too much
+    registrazione(5, 10, u"X/5"_s, QDate(2025, 3, 5), "200", 1, "0", false, "0",
+                  u"P500"_s);                                     // linked by hand
+    registrazione(6, 11, u"F/6"_s, QDate(2025, 3, 6), "300", 2);  // VAT number
+    mandato(11, QDate(2025, 4, 6), "350", 6, 2);                  // pays too much
     const QString f = foglio({
         {u"P400"_s, u"L"_s, u"F/4"_s, QDate(2025, 3, 3), u"RSSMRA80A01H501U"_s},
         {u"P500"_s, u"L"_s, u"ALTRO"_s, QDate(2025, 3, 5), u"ZZZ"_s},
