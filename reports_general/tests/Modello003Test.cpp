@@ -36,8 +36,11 @@ class Modello003 : public prova::CertificazioneProva {
     }
     void riga(const RigaPCC& r) {
         db::RecordWriter w(c(), u"TmpFatturePCC"_s);
-        w.set(u"ID"_s, ++id_).set(u"CodiceFiscale"_s, u"RSSMRA80A01H501U"_s).set(u"CodiceUfficio"_s, u"UFABCD"_s);
-        w.set(u"NumeroProgressivoRegistrazione"_s, r.progressivo).set(u"NumeroFattura"_s, u"F/"_s + r.progressivo);
+        w.set(u"ID"_s, ++id_)
+            .set(u"CodiceFiscale"_s, u"RSSMRA80A01H501U"_s)
+            .set(u"CodiceUfficio"_s, u"UFABCD"_s);
+        w.set(u"NumeroProgressivoRegistrazione"_s, r.progressivo)
+            .set(u"NumeroFattura"_s, u"F/"_s + r.progressivo);
         w.set(u"DataEmissione"_s, QDate(2025, 3, 1).addDays(id_));
         if (r.totale) w.set(u"ImportoTotaleDocumento"_s, QVariant::fromValue(eur(r.totale)));
         w.set(u"ImportoPag"_s, QVariant::fromValue(eur(r.pagato)));
@@ -65,18 +68,19 @@ class Modello003 : public prova::CertificazioneProva {
 };
 
 TEST_P(Modello003, HeaderThenDueDateAndPaymentLines) {
-    riga({u"P1"_s, "1220", "1220", QDate(2025, 4, 1)});                                      // CS + CP
-    riga({u"P2"_s, "1220", "610", {}, 1, true, "220"});                                       // CP, net 500
-    riga({u"P3"_s, "1220", "1220", {}, 1, true, "220", u"  "_s});                             // CP, net 1000, NA
-    riga({u"P4"_s, "500", "0", QDate(2025, 4, 4)});                                           // CS only
-    riga({u"P5"_s, "500", "250", QDate(2025, 4, 5), 2});                                      // CP only (NPag 2)
-    riga({u"P6"_s, nullptr, "10", QDate(2025, 4, 6)});                                        // no total: message
-    riga({u"P7"_s, "500", "500", QDate(2025, 4, 7), 1, false, "0", u"X"_s, true});           // in error
-    riga({u"P8"_s, "500", "0", {}});                                                          // nothing to say
+    riga({u"P1"_s, "1220", "1220", QDate(2025, 4, 1)});                             // CS + CP
+    riga({u"P2"_s, "1220", "610", {}, 1, true, "220"});                             // CP, net 500
+    riga({u"P3"_s, "1220", "1220", {}, 1, true, "220", u"  "_s});                   // CP, net 1000, NA
+    riga({u"P4"_s, "500", "0", QDate(2025, 4, 4)});                                 // CS only
+    riga({u"P5"_s, "500", "250", QDate(2025, 4, 5), 2});                            // CP only (NPag 2)
+    riga({u"P6"_s, nullptr, "10", QDate(2025, 4, 6)});                              // no total: message
+    riga({u"P7"_s, "500", "500", QDate(2025, 4, 7), 1, false, "0", u"X"_s, true});  // in error
+    riga({u"P8"_s, "500", "0", {}});                                                // nothing to say
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(file_));
     ASSERT_TRUE(esporta()) << prompt_->last().toStdString();
-    EXPECT_EQ(prompt_->texts().first(),
-              u"Attenzione, il documento P6 CF: RSSMRA80A01H501U del 07/03/2025 non ha il totale valorizzato!"_s);
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"Attenzione, il documento P6 CF: RSSMRA80A01H501U del 07/03/2025 non ha il totale valorizzato!"_s);
     EXPECT_EQ(prompt_->last(), u"File "_s + file_ + u" generato correttamente"_s);
 
     QFile grezzo(file_);
@@ -85,7 +89,8 @@ TEST_P(Modello003, HeaderThenDueDateAndPaymentLines) {
     const QList<QByteArray> linee = tutto.split('\n');
     ASSERT_GE(linee.size(), 3);
     const QString pad = QString(36, u';') + u"\r"_s;
-    EXPECT_EQ(QString::fromLatin1(linee[1]), u"Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s + pad);
+    EXPECT_EQ(QString::fromLatin1(linee[1]),
+              u"Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s + pad);
     EXPECT_EQ(QString::fromLatin1(linee[2]), u"Versione del modello;1.1"_s + pad);
 
     const FileCSV f = letto();
@@ -98,9 +103,12 @@ TEST_P(Modello003, HeaderThenDueDateAndPaymentLines) {
         int linea;
         QString tipo, progressivo, pagato, cig;
     } attese[] = {
-        {8, u"CS"_s, u"P1"_s, {}, {}},          {9, u"CP"_s, u"P1"_s, u"1220"_s, u"Z0123456789"_s},
-        {10, u"CP"_s, u"P2"_s, u"500"_s, u"Z0123456789"_s}, {11, u"CP"_s, u"P3"_s, u"1000"_s, u"NA"_s},
-        {12, u"CS"_s, u"P4"_s, {}, {}},         {13, u"CP"_s, u"P5"_s, u"250"_s, u"Z0123456789"_s},
+        {8, u"CS"_s, u"P1"_s, {}, {}},
+        {9, u"CP"_s, u"P1"_s, u"1220"_s, u"Z0123456789"_s},
+        {10, u"CP"_s, u"P2"_s, u"500"_s, u"Z0123456789"_s},
+        {11, u"CP"_s, u"P3"_s, u"1000"_s, u"NA"_s},
+        {12, u"CS"_s, u"P4"_s, {}, {}},
+        {13, u"CP"_s, u"P5"_s, u"250"_s, u"Z0123456789"_s},
     };
     for (const auto& a : attese) {
         EXPECT_EQ(cella(a.linea, 1), u"80012345678"_s);
