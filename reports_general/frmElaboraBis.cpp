@@ -34,8 +34,8 @@ const QColor kArancio(255, 224, 192);
 
 // The cells a row opens or locks by its state.
 const QStringList& celleDellaRiga() {
-    static const QStringList c = {u"ImpAcc"_s, u"DataSca"_s, u"Importo"_s, u"ImportoPag"_s, u"DataPag"_s,
-                                  u"NumMR"_s};
+    static const QStringList c = {u"ImpAcc"_s,     u"DataSca"_s, u"Importo"_s,
+                                  u"ImportoPag"_s, u"DataPag"_s, u"NumMR"_s};
     return c;
 }
 
@@ -48,8 +48,10 @@ GridBand fatture(const claAutorizzazione& a, bool pulsanteLiquidazione) {
     b.allowDelete = a.FlElimina;
     const Qt::Alignment centro = Qt::AlignCenter;
     GridColumn numLiq = GridColumn(u"NumLiq"_s, u"PN Liq."_s, 8).readOnly().position(7);
-    if (pulsanteLiquidazione) numLiq.button().typing(false);
-    else numLiq.disable();
+    if (pulsanteLiquidazione)
+        numLiq.button().typing(false);
+    else
+        numLiq.disable();
     b.columns = {
         GridColumn(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12).alignment(centro).readOnly().position(0),
         GridColumn(u"IdFiscaleIVA"_s, u"ID Fiscale IVA"_s, 12).readOnly().position(1),
@@ -66,7 +68,12 @@ GridBand fatture(const claAutorizzazione& a, bool pulsanteLiquidazione) {
             .appearance(u"Avere"_s)
             .disable()
             .position(9),
-        GridColumn(u"Importo"_s, u"Importo Liq."_s, 12).importo().valuta().zeroVuoto().appearance(u"Avere"_s).position(10),
+        GridColumn(u"Importo"_s, u"Importo Liq."_s, 12)
+            .importo()
+            .valuta()
+            .zeroVuoto()
+            .appearance(u"Avere"_s)
+            .position(10),
         GridColumn(u"ImportoRA"_s, u"Importo RA"_s, 12)
             .importo()
             .valuta()
@@ -96,8 +103,8 @@ GridBand fatture(const claAutorizzazione& a, bool pulsanteLiquidazione) {
         GridColumn(u"FlErr"_s, u"Err."_s, 5).flag().position(20),
         GridColumn(u"MsgErr"_s, u"Descrizione errore"_s, 40).disable().position(21),
     };
-    for (const QString& k : {u"ID"_s, u"CodiceUfficio"_s, u"LottoSDI"_s, u"NumDoc"_s, u"DataDoc"_s, u"Natura"_s,
-                             u"NPag"_s})
+    for (const QString& k :
+         {u"ID"_s, u"CodiceUfficio"_s, u"LottoSDI"_s, u"NumDoc"_s, u"DataDoc"_s, u"Natura"_s, u"NPag"_s})
         b.columns.push_back(GridColumn(k).hide());
     return b;
 }
@@ -106,8 +113,10 @@ QString testoCella(const GridRow& r, const QString& k) {
     const QVariant v = r.value(k);
     if (v.isNull()) return {};
     if (v.metaType() == QMetaType::fromType<QDate>()) return v.toDate().toString(u"dd/MM/yyyy"_s);
-    if (v.metaType() == QMetaType::fromType<QDateTime>()) return v.toDateTime().date().toString(u"dd/MM/yyyy"_s);
-    if (v.canConvert<Amount>() && v.metaType() == QMetaType::fromType<Amount>()) return v.value<Amount>().format();
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return v.toDateTime().date().toString(u"dd/MM/yyyy"_s);
+    if (v.canConvert<Amount>() && v.metaType() == QMetaType::fromType<Amount>())
+        return v.value<Amount>().format();
     return v.toString();
 }
 
@@ -163,7 +172,8 @@ frmElaboraBis::~frmElaboraBis() = default;
 
 void frmElaboraBis::erroreComando(const std::exception& e) {
     const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                          (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 void frmElaboraBis::setElaborazione(int elaborazione) {
@@ -200,8 +210,9 @@ void frmElaboraBis::setElaborazione(int elaborazione) {
                                 {"Esporta", "Excel", "Esportazione dati per Excel", 0}};
                 for (const auto& p : pulsanti) {
                     const QString k = QString::fromLatin1(p.chiave);
-                    QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, k, QString::fromLatin1(p.immagine),
-                                                           QString::fromUtf8(p.tooltip), autorizzazione_, p.diritto);
+                    QAction* a =
+                        Globale::AggiungiPulsante(ui_->Toolbar, k, k, QString::fromLatin1(p.immagine),
+                                                  QString::fromUtf8(p.tooltip), autorizzazione_, p.diritto);
                     connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
                 }
             }
@@ -275,8 +286,8 @@ bool frmElaboraBis::CaricaFatturePCC() {
 void frmElaboraBis::MostraFatture() {
     db::Connection& c = Globale::ConnessioneEnte();
     const QString tabella = QString::fromUtf16(CertificazioneCrediti::kTabella);
-    pulsanteLiquidazione_ =
-        pulsanteLiquidazione_ || c.scalarInt(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE FlErr <> 0"_s) > 0;
+    pulsanteLiquidazione_ = pulsanteLiquidazione_ ||
+                            c.scalarInt(u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE FlErr <> 0"_s) > 0;
     Grid& g = *ui_->dbgFatture;
     g.setBands({fatture(autorizzazione_, pulsanteLiquidazione_)});
     g.load(c);
@@ -315,11 +326,17 @@ void frmElaboraBis::dbgFatture_InitializeRow(GridRow& r) {
     r.setCellLocked(u"FlErr"_s, bloccata);
     r.setCellLocked(u"FlChiuso"_s, !errore);
     r.setCellLocked(u"CIG"_s, bloccata);
-    for (const QString& k : {u"CodiceFiscale"_s, u"IdFiscaleIVA"_s, u"CliFor"_s, u"NumeroProgressivoRegistrazione"_s,
-                             u"NumeroFattura"_s, u"DataEmissione"_s, u"ImpAcc"_s, u"NumLiq"_s, u"DataReg"_s,
-                             u"ImportoTotaleDocumento"_s, u"Importo"_s, u"ImportoRA"_s, u"ImportoIVA"_s,
-                             u"FlSplitPayment"_s, u"ImportoPag"_s, u"DataSca"_s, u"CIG"_s, u"DataPag"_s, u"NumMR"_s,
-                             u"FlChiuso"_s, u"FlErr"_s, u"MsgErr"_s})
+    for (const QString& k : {u"CodiceFiscale"_s, u"IdFiscaleIVA"_s,
+                             u"CliFor"_s,        u"NumeroProgressivoRegistrazione"_s,
+                             u"NumeroFattura"_s, u"DataEmissione"_s,
+                             u"ImpAcc"_s,        u"NumLiq"_s,
+                             u"DataReg"_s,       u"ImportoTotaleDocumento"_s,
+                             u"Importo"_s,       u"ImportoRA"_s,
+                             u"ImportoIVA"_s,    u"FlSplitPayment"_s,
+                             u"ImportoPag"_s,    u"DataSca"_s,
+                             u"CIG"_s,           u"DataPag"_s,
+                             u"NumMR"_s,         u"FlChiuso"_s,
+                             u"FlErr"_s,         u"MsgErr"_s})
         r.setMark(k, u"Colore"_s, sfondo == Qt::white ? QVariant() : QVariant(sfondo.name()));
 }
 
@@ -379,9 +396,10 @@ void frmElaboraBis::ucoPdcF_SP_AfterClick() {
 void frmElaboraBis::cmdCreaPdc_Click() {
     const ucoPdcF& p = *ui_->ucoPdcF_SP;
     std::optional<ContiSplitPayment::Capitolo> modello;
-    if (p.Capitolo != 0) modello = ContiSplitPayment::Capitolo{p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce};
-    const auto creato =
-        ContiSplitPayment::Crea(modello, ui_->txtPdcF_SP_Capitolo->text().trimmed().toInt(), ui_->txtDescrizioneSP->text());
+    if (p.Capitolo != 0)
+        modello = ContiSplitPayment::Capitolo{p.Tipo, p.Titolo, p.Categoria, p.Capitolo, p.Voce};
+    const auto creato = ContiSplitPayment::Crea(modello, ui_->txtPdcF_SP_Capitolo->text().trimmed().toInt(),
+                                                ui_->txtDescrizioneSP->text());
     if (!creato) return;
     PdcF_SP = *creato;
     close();
@@ -393,7 +411,8 @@ bool frmElaboraBis::eventFilter(QObject* o, QEvent* e) {
         if (o == ui_->txtTolleranza)
             return Globale::FiltraTasto(ui_->txtTolleranza, k, u"NP"_s, 2, 0) != EsitoTasto::NonCarattere;
         if (o == ui_->txtPdcF_SP_Capitolo)
-            return Globale::FiltraTasto(ui_->txtPdcF_SP_Capitolo, k, u"NP"_s, 2, 0) != EsitoTasto::NonCarattere;
+            return Globale::FiltraTasto(ui_->txtPdcF_SP_Capitolo, k, u"NP"_s, 2, 0) !=
+                   EsitoTasto::NonCarattere;
         if (o == ui_->txtCFUtentePCC)
             return Globale::FiltraTasto(ui_->txtCFUtentePCC, k, u">A"_s, 16, 0) != EsitoTasto::NonCarattere;
     }

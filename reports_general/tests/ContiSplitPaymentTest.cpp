@@ -21,19 +21,27 @@ class ContiSplitPayment : public prova::CertificazioneProva {
         contoF(u"E"_s, 5, u"Ritenute previdenziali"_s, 20, 1, 5, {});  // no expense twin
         contoEP(20, 1, 5, u"Enti previdenziali"_s, u"E"_s);
     }
-    void contoF(const QString& tipo, int capitolo, const QString& d, int m, int c_, int p, const QString& pdg) {
+    void contoF(const QString& tipo, int capitolo, const QString& d, int m, int c_, int p,
+                const QString& pdg) {
         db::RecordWriter w(c(), u"PianoDeiContiF"_s);
         w.set(u"Tipo"_s, tipo).set(u"Titolo"_s, 6).set(u"Categoria"_s, 1).set(u"Capitolo"_s, capitolo);
         w.set(u"Voce"_s, 0).set(u"Descrizione"_s, d).set(u"Natura"_s, u"D"_s);
         w.set(u"Mastro"_s, m).set(u"Conto"_s, c_).set(u"Partita"_s, p).set(u"AnnoIni"_s, 2010);
         if (!pdg.isEmpty())
-            w.set(u"PdGTipo"_s, pdg).set(u"PdGTitolo"_s, 6).set(u"PdGCategoria"_s, 1).set(u"PdGCapitolo"_s, capitolo);
+            w.set(u"PdGTipo"_s, pdg)
+                .set(u"PdGTitolo"_s, 6)
+                .set(u"PdGCategoria"_s, 1)
+                .set(u"PdGCapitolo"_s, capitolo);
         w.insert();
     }
     void contoEP(int m, int c_, int p, const QString& d, const QString& tipo) {
         db::RecordWriter w(c(), u"PianoDeiContiEP"_s);
         w.set(u"Mastro"_s, m).set(u"Conto"_s, c_).set(u"Partita"_s, p).set(u"Descrizione"_s, d);
-        w.set(u"Tipo"_s, tipo).set(u"Titolo"_s, 6).set(u"Categoria"_s, 1).set(u"Capitolo"_s, p).set(u"Voce"_s, 0);
+        w.set(u"Tipo"_s, tipo)
+            .set(u"Titolo"_s, 6)
+            .set(u"Categoria"_s, 1)
+            .set(u"Capitolo"_s, p)
+            .set(u"Voce"_s, 0);
         w.set(u"Flag"_s, u"P"_s);
         w.insert();
     }
@@ -52,7 +60,8 @@ TEST_P(ContiSplitPayment, FourRecordsCopiedAndLinked) {
     EXPECT_EQ(creato->Capitolo, 9);
     EXPECT_EQ(prompt_->last(), u"Conti creati correttamente"_s);
     db::Query q = c().query(
-        u"SELECT Tipo, Descrizione, Natura, Mastro, Conto, Partita, PdGTipo, PdGCapitolo, FlNoPdGAuto, AnnoIni "
+        u"SELECT Tipo, Descrizione, Natura, Mastro, Conto, Partita, PdGTipo, PdGCapitolo, FlNoPdGAuto, "
+        u"AnnoIni "
         u"FROM PianoDeiContiF WHERE Capitolo = 9 ORDER BY Tipo"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.text(0), u"E"_s);
@@ -69,8 +78,9 @@ TEST_P(ContiSplitPayment, FourRecordsCopiedAndLinked) {
     EXPECT_EQ(q.text(6), u"E"_s);
     EXPECT_EQ(q.integer(7), 9);
     q = db::Query();
-    q = c().query(u"SELECT Mastro, Tipo, Capitolo, Descrizione, Flag FROM PianoDeiContiEP WHERE Partita = 9 "
-                  u"ORDER BY Mastro"_s);
+    q = c().query(
+        u"SELECT Mastro, Tipo, Capitolo, Descrizione, Flag FROM PianoDeiContiEP WHERE Partita = 9 "
+        u"ORDER BY Mastro"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 10);
     EXPECT_EQ(q.text(1), u"U"_s);
@@ -85,7 +95,8 @@ TEST_P(ContiSplitPayment, FourRecordsCopiedAndLinked) {
     // when another number is asked for.
     prompt_->clear();
     EXPECT_FALSE(::ContiSplitPayment::Crea(modello(3), 9, u"IVA Split Payment"_s));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, esiste già un conto con il capitolo indicato (IVA Split Payment)!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, esiste già un conto con il capitolo indicato (IVA Split Payment)!"_s);
     prompt_->answer(Answer::No);
     EXPECT_FALSE(::ContiSplitPayment::Crea(modello(3), 10, u"IVA Split Payment"_s));
     EXPECT_EQ(prompt_->last(),
@@ -109,8 +120,9 @@ TEST_P(ContiSplitPayment, RefusalsLeaveBothChartsAsTheyWere) {
     EXPECT_EQ(::ContiSplitPayment::ControllaModello(u"Ritenute erariali"_s, 0), QString());
     EXPECT_EQ(::ContiSplitPayment::ControllaModello(u"Depositi cauzionali"_s, 0),
               u"Attenzione, il conto selezionato non è una ritenuta!"_s);
-    EXPECT_TRUE(::ContiSplitPayment::ControllaModello(u"RITENUTE"_s, 2).startsWith(
-        u"Attenzione, il conto selezionato corrisponde ad un sottocapitolo (voce)."_s));
+    EXPECT_TRUE(
+        ::ContiSplitPayment::ControllaModello(u"RITENUTE"_s, 2)
+            .startsWith(u"Attenzione, il conto selezionato corrisponde ad un sottocapitolo (voce)."_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ContiSplitPayment, SORVANE_BOTH_KINDS, KindName());

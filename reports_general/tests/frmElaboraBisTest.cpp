@@ -4,16 +4,19 @@
 // entry (and its failure, which leaves the row as it was), and mode 0 creating
 // the split-payment accounts.
 
+#include "body/frmEnte.h"
+#include "body/widgets/CampoConto.h"
+#include "charts/ucoPdcF.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
-#include "charts/ucoPdcF.h"
 #include "reports_general/CertificazioneCrediti.h"
 #include "reports_general/frmElaboraBis.h"
 #include "reports_general/tests/CertificazioneProva.h"
+#include "reports_general/widgets/RegistraElaborazioniBis.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -80,12 +84,14 @@ class frmElaboraBis : public prova::CertificazioneProva {
         }
         ADD_FAILURE() << "no column " << k.toStdString();
     }
-    void rigaPCC(int id, const QString& progressivo, bool errore, const QString& msg, qint64 impAcc, qint64 numLiq) {
+    void rigaPCC(int id, const QString& progressivo, bool errore, const QString& msg, qint64 impAcc,
+                 qint64 numLiq) {
         db::RecordWriter w(c(), u"TmpFatturePCC"_s);
         w.set(u"ID"_s, id).set(u"CodiceFiscale"_s, u"RSSMRA80A01H501U"_s).set(u"CliFor"_s, 10);
         w.set(u"NumeroProgressivoRegistrazione"_s, progressivo).set(u"NumeroFattura"_s, u"F"_s + progressivo);
         w.set(u"DataEmissione"_s, QDate(2025, 3, id)).set(u"DataDoc"_s, QDate(2025, 3, id));
-        w.set(u"ImportoTotaleDocumento"_s, QVariant::fromValue(eur("100"))).set(u"Importo"_s, QVariant::fromValue(eur("100")));
+        w.set(u"ImportoTotaleDocumento"_s, QVariant::fromValue(eur("100")))
+            .set(u"Importo"_s, QVariant::fromValue(eur("100")));
         w.set(u"ImportoPag"_s, QVariant::fromValue(eur("40"))).set(u"FlErr"_s, errore).set(u"MsgErr"_s, msg);
         w.set(u"ImpAcc"_s, impAcc).set(u"NumLiq"_s, numLiq).set(u"NPag"_s, 1);
         w.insert();
@@ -223,7 +229,8 @@ TEST_P(frmElaboraBis, TheManualLinkWritesTheEntryAfterTheQuestionOrLeavesTheRow)
     scelta = {2025, 7};
     prompt_->answer(Answer::Yes);
     pulsanteCella();
-    EXPECT_EQ(prompt_->last(), u"Riferimenti aggiornati. Occorre ricaricare il file per rendere visibili le modifiche!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Riferimenti aggiornati. Occorre ricaricare il file per rendere visibili le modifiche!"_s);
     EXPECT_EQ(c().scalar(u"SELECT Travaso FROM PrimaNotaTesta WHERE NumReg = 7"_s).toString(), u"P9"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE NumReg = 7"_s), 4);
     EXPECT_EQ(g.model().topRow(0).mark(u"MsgErr"_s, u"Colore"_s).toString(), QColor(255, 224, 192).name());
@@ -232,7 +239,10 @@ TEST_P(frmElaboraBis, TheManualLinkWritesTheEntryAfterTheQuestionOrLeavesTheRow)
 TEST_P(frmElaboraBis, ModeZeroCreatesTheAccountsAndCloses) {
     for (const char* tipo : {"E", "U"}) {
         db::RecordWriter w(c(), u"PianoDeiContiF"_s);
-        w.set(u"Tipo"_s, QString::fromLatin1(tipo)).set(u"Titolo"_s, 6).set(u"Categoria"_s, 1).set(u"Capitolo"_s, 3);
+        w.set(u"Tipo"_s, QString::fromLatin1(tipo))
+            .set(u"Titolo"_s, 6)
+            .set(u"Categoria"_s, 1)
+            .set(u"Capitolo"_s, 3);
         w.set(u"Voce"_s, 0).set(u"Descrizione"_s, u"Ritenute erariali"_s).set(u"Natura"_s, u"D"_s);
         w.set(u"Mastro"_s, tipo[0] == 'E' ? 20 : 10).set(u"Conto"_s, 1).set(u"Partita"_s, 3);
         w.insert();
@@ -265,6 +275,67 @@ TEST_P(frmElaboraBis, ModeZeroCreatesTheAccountsAndCloses) {
     EXPECT_EQ(f.PdcF_SP.Tipo, u"E"_s);
     EXPECT_EQ(f.PdcF_SP.Capitolo, 9);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The body settings window asks the elaborations for the split-payment
+// accounts: the window comes up modal in mode 0, creates them, closes, and the
+// body window's split-payment picker shows the new chapter.
+TEST_P(frmElaboraBis, FromTheBodyWindowItsPickerShowsTheNewChapter) {
+    for (const char* tipo : {"E", "U"}) {
+        db::RecordWriter w(c(), u"PianoDeiContiF"_s);
+        w.set(u"Tipo"_s, QString::fromLatin1(tipo))
+            .set(u"Titolo"_s, 6)
+            .set(u"Categoria"_s, 1)
+            .set(u"Capitolo"_s, 3);
+        w.set(u"Voce"_s, 0).set(u"Descrizione"_s, u"Ritenute erariali"_s).set(u"Natura"_s, u"D"_s);
+        w.set(u"Mastro"_s, tipo[0] == 'E' ? 20 : 10).set(u"Conto"_s, 1).set(u"Partita"_s, 3);
+        w.insert();
+        db::RecordWriter ep(c(), u"PianoDeiContiEP"_s);
+        ep.set(u"Mastro"_s, tipo[0] == 'E' ? 20 : 10).set(u"Conto"_s, 1).set(u"Partita"_s, 3);
+        ep.set(u"Descrizione"_s, u"Erario"_s).insert();
+    }
+    RegistraElaborazioniBis();
+    frmEnte e;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QCheckBox* sp = e.caselle.value(u"chkSplitPayment"_s);
+    ASSERT_NE(sp, nullptr);
+    // The page of the split-payment settings, its tab clicked.
+    for (QWidget* w = e.cmdPdcIvaSP; w && w != &e; w = w->parentWidget())
+        if (auto* schede =
+                qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+            const int i = schede->indexOf(w);
+            if (i >= 0) utente::clicca(schede->tabBar(), schede->tabBar()->tabRect(i).center());
+        }
+    if (!sp->isChecked()) sp->click();
+    ASSERT_FALSE(e.cmdPdcIvaSP->isHidden());
+    ASSERT_TRUE(e.cmdPdcIvaSP->isVisible());
+    bool vista = false;
+    utente::quandoModale([&](QWidget* m) {
+        auto* f = qobject_cast<::frmElaboraBis*>(m);
+        if (!f) {
+            ADD_FAILURE() << "not the elaborations window: " << m->objectName().toStdString();
+            m->close();
+            return;
+        }
+        vista = f->windowTitle() == u"Creazione conti per IVA Split Payment";
+        auto* p = f->findChild<ucoPdcF*>(u"ucoPdcF_SP"_s);
+        p->Titolo = 6, p->Categoria = 1, p->Capitolo = 3, p->Voce = 0;
+        p->Text(u"E 6.1.3 - Ritenute erariali"_s);
+        utente::clicca(f->findChild<QLineEdit*>(u"txtPdcF_SP_Capitolo"_s));
+        utente::digita(u"9"_s);
+        prompt_->answer(Answer::Yes);
+        utente::clicca(f->findChild<QPushButton*>(u"cmdCreaPdc"_s));
+        if (f->isVisible()) {
+            ADD_FAILURE() << "still open: " << prompt_->texts().join(u" | "_s).toStdString();
+            f->close();
+        }
+    });
+    utente::clicca(e.cmdPdcIvaSP);
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(prompt_->last(), u"Conti creati correttamente"_s);
+    EXPECT_TRUE(e.ucoPdcFIvaSP->Text().contains(u"IVA Split Payment"_s))
+        << e.ucoPdcFIvaSP->Text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmElaboraBis, SORVANE_BOTH_KINDS, KindName());
