@@ -639,86 +639,122 @@ bool EsportaModello003(db::Connection& c, const OpzioniEsporta& o) {
         ScriviImpostazione(u"CFUtentePCC"_s, o.CFUtentePCC);
         ScriviImpostazione(u"ExpIvaSP"_s, o.ivaSP ? u"1"_s : u"0"_s);
         const bool csp = Parametri::LeggiParametro(QString::fromUtf16(kParametro)).Valore == u"CSP";
-        db::Query q = c.query(
-            u"SELECT CodiceUfficio, CodiceFiscale, NumeroProgressivoRegistrazione, NumeroFattura, "
-            u"DataEmissione, "
-            u"ImportoTotaleDocumento, ImportoPag, DataSca, FlErr, NPag, FlSplitPayment, ImportoIVA, Natura, "
-            u"NumMR, "
-            u"DataPag, CIG FROM "_s +
-            tabella() + u" ORDER BY DataEmissione, NumeroFattura, IdFiscaleIVA, ID"_s);
+        // The rows are read whole first: the messages below run the event loop,
+        // which may read the grid meanwhile.
+        struct Voce {
+            QString ufficio, fornitore, progressivo, numero, natura, cig;
+            QDate emissione, scadenza, pagamento;
+            std::optional<Amount> totale, iva;
+            Amount pagato;
+            bool errore = false, split = false;
+            std::optional<qint64> nPag, numMR;
+        };
+        std::vector<Voce> voci;
+        {
+            db::Query q = c.query(
+                u"SELECT CodiceUfficio, CodiceFiscale, NumeroProgressivoRegistrazione, NumeroFattura, "
+                u"DataEmissione, ImportoTotaleDocumento, ImportoPag, DataSca, FlErr, NPag, FlSplitPayment, "
+                u"ImportoIVA, Natura, NumMR, DataPag, CIG FROM "_s +
+                tabella() + u" ORDER BY DataEmissione, NumeroFattura, IdFiscaleIVA, ID"_s);
+            while (q.next()) {
+                Voce v;
+                v.ufficio = q.text(0);
+                v.fornitore = q.text(1);
+                v.progressivo = q.text(2);
+                v.numero = q.text(3);
+                v.emissione = q.date(4);
+                v.totale = importoONull(q, 5);
+                v.pagato = q.amount(6);
+                v.scadenza = q.date(7);
+                v.errore = q.integer(8) != 0;
+                if (!q.value(9).isNull()) v.nPag = q.integer(9);
+                v.split = q.integer(10) != 0;
+                v.iva = importoONull(q, 11);
+                v.natura = q.text(12);
+                if (!q.value(13).isNull()) v.numMR = q.integer(13);
+                v.pagamento = q.date(14);
+                v.cig = q.text(15).trimmed();
+                voci.push_back(std::move(v));
+            }
+        }
         const Amount t = Tolleranza(o.tolleranza);
         FileCSV csv;
         csv.SetDelimiter(u';');
         Modello m(csv);
-        m.cella(1, u"0"_s), m.cella(2, u"0"_s), m.cella(3, u"0"_s), m.fine();
-        m.cella(1, u"Codice del modello"_s),
-            m.cella(2, u"003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s);
+        m.cella(1, u"0"_s);
+        m.cella(2, u"0"_s);
+        m.cella(3, u"0"_s);
         m.fine();
-        m.cella(1, u"Versione del modello"_s), m.cella(2, u"1.1"_s), m.fine();
-        m.cella(1, u"Utente che trasmette il file (Codice Fiscale)"_s), m.cella(2, cfUtente), m.fine();
+        m.cella(1, u"Codice del modello"_s);
+        m.cella(2, u"003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI"_s);
+        m.fine();
+        m.cella(1, u"Versione del modello"_s);
+        m.cella(2, u"1.1"_s);
+        m.fine();
+        m.cella(1, u"Utente che trasmette il file (Codice Fiscale)"_s);
+        m.cella(2, cfUtente);
+        m.fine();
         for (int k = 0; k < 3; ++k) m.fine();
         int righe = 0;
-        while (q.next()) {
+        for (const Voce& v : voci) {
             ++righe;
-            const QString ufficio = q.text(0), fornitore = q.text(1), progressivo = q.text(2),
-                          numero = q.text(3);
-            const QDate emissione = q.date(4);
-            const std::optional<Amount> totale = importoONull(q, 5);
-            const Amount pagato = q.amount(6);
-            const QDate scadenza = q.date(7);
-            if (!totale || totale->isZero()) {
-                prompt.error(u"Attenzione, il documento "_s + progressivo + u" CF: "_s + fornitore +
-                             u" del "_s + testoData(emissione) + u" non ha il totale valorizzato!"_s);
+            if (!v.totale || v.totale->isZero()) {
+                prompt.error(u"Attenzione, il documento "_s + v.progressivo + u" CF: "_s + v.fornitore +
+                             u" del "_s + testoData(v.emissione) + u" non ha il totale valorizzato!"_s);
                 continue;
             }
-            if ((pagato.isZero() && !scadenza.isValid()) || q.integer(8) != 0) continue;
-            const QString cig = q.text(15).trimmed().isEmpty() ? u"NA"_s : q.text(15).trimmed();
-            const QString numMR = q.value(13).isNull() ? QString() : QString::number(q.integer(13));
-            for (const QString& testo : {ufficio, fornitore, progressivo, numero, cig}) {
+            if ((v.pagato.isZero() && !v.scadenza.isValid()) || v.errore) continue;
+            const QString cig = v.cig.isEmpty() ? u"NA"_s : v.cig;
+            const QString numMR = v.numMR ? QString::number(*v.numMR) : QString();
+            for (const QString& testo : {v.ufficio, v.fornitore, v.progressivo, v.numero, cig}) {
                 if (testo.contains(u';')) {
                     prompt.error(u"Attenzione, la riga "_s + QString::number(righe) + u" (documento "_s +
-                                 progressivo + u") contiene il carattere ';' e non può essere esportata!"_s);
+                                 v.progressivo +
+                                 u") contiene il carattere ';' e non può essere esportata!"_s);
                     return false;
                 }
             }
             const auto comuni = [&](const QString& tipo) {
-                m.cella(1, cfEnte), m.cella(2, ufficio), m.cella(3, fornitore), m.cella(4, fornitore);
-                m.cella(5, tipo), m.cella(6, progressivo), m.cella(7, numero),
-                    m.cella(8, testoData(emissione));
-                m.cella(9, NumeroModello(*totale));
+                m.cella(1, cfEnte);
+                m.cella(2, v.ufficio);
+                m.cella(3, v.fornitore);
+                m.cella(4, v.fornitore);
+                m.cella(5, tipo);
+                m.cella(6, v.progressivo);
+                m.cella(7, v.numero);
+                m.cella(8, testoData(v.emissione));
+                m.cella(9, NumeroModello(*v.totale));
             };
             const auto cp = [&]() {
-                Amount importo = pagato;
-                const std::optional<Amount> iva = importoONull(q, 11);
-                if (q.integer(10) != 0 && o.ivaSP && iva && !iva->isZero()) {
-                    if (*totale - pagato <= t || pagato >= *totale)
-                        importo = pagato - *iva;
+                Amount importo = v.pagato;
+                if (v.split && o.ivaSP && v.iva && !v.iva->isZero()) {
+                    const Amount totale = *v.totale;
+                    if (totale - v.pagato <= t || v.pagato >= totale)
+                        importo = v.pagato - *v.iva;
                     else
-                        importo = pagato - Globale::ArrotondaCentesimi(
-                                               pagato.mulDiv(*iva, *totale, Rounding::HalfAwayFromZero));
+                        importo = v.pagato - Globale::ArrotondaCentesimi(
+                                                 v.pagato.mulDiv(*v.iva, totale, Rounding::HalfAwayFromZero));
                 }
                 comuni(u"CP"_s);
                 m.cella(27, NumeroModello(importo));
-                m.cella(28, q.text(12) == u"B" ? u"CA"_s : u"CO"_s);
+                m.cella(28, v.natura == u"B" ? u"CA"_s : u"CO"_s);
                 m.cella(31, numMR);
-                m.cella(32, testoData(q.date(14)));
-                m.cella(33, fornitore);
+                m.cella(32, testoData(v.pagamento));
+                m.cella(33, v.fornitore);
                 m.cella(34, cig);
                 m.cella(35, u"NA"_s);
                 m.fine();
             };
-            const QVariant nPag = q.value(9);
-            if (csp && !nPag.isNull() && q.integer(9) <= 1 && scadenza.isValid()) {
+            if (csp && v.nPag && *v.nPag <= 1 && v.scadenza.isValid()) {
                 comuni(u"CS"_s);
                 m.cella(24, u"SI"_s);
-                m.cella(26, testoData(scadenza));
+                m.cella(26, testoData(v.scadenza));
                 m.fine();
-                if (!pagato.isZero()) cp();
+                if (!v.pagato.isZero()) cp();
             } else {
                 cp();
             }
         }
-        q = db::Query();
         if (righe == 0) {
             prompt.error(u"Nessuna fattura da inserire nel modello!"_s);
             return false;
