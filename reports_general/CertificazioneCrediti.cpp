@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -179,17 +181,16 @@ class Abbinamento {
   public:
     Abbinamento(db::Connection& c, const Amount& t, const OpzioniCarica& o) : c_(c), t_(t), o_(o) {
         const Dialect& d = c.dialect();
+        // The supplier's party codes are found first (by their indexed codes),
+        // then its registrations through the financial rows' party.
         const QString candidati =
-            u"SELECT DISTINCT T.Anno, T.NumReg, T.DataReg, T.DataDoc, T.NumDoc, T.DataSca, T.CIG, T.TotDoc, "
-            u"T.TotRA, T.TotIVA, T.FlSplitPayment, T.FlRegFat, F.AnnoI, F.Impegno, F.ProgressivoI, "
-            u"F.CliFor AS CliForImp FROM (PrimaNotaTesta T INNER JOIN PrimaNotaFin F ON T.Anno = F.Anno AND "
-            u"T.NumReg = F.NumReg) LEFT JOIN CliFor C ON F.CliFor = C.Codice WHERE T.DataReg >= ? AND "
-            u"F.Impegno <> 0 AND "_s;
-        const QString fornitore = u"(C.CodFisc = ? OR C.PIVA = ?)"_s;
-        primaRicerca_ =
-            candidati + fornitore + u" AND T.DataDoc = ? AND T.NumDoc = ? ORDER BY T.Anno, T.NumReg"_s;
-        secondaRicerca_ = candidati + u"(T.Travaso = ? OR ("_s + fornitore +
-                          u" AND T.NumDoc = ?)) ORDER BY T.Anno, T.NumReg"_s;
+            u"SELECT T.Anno, T.NumReg, T.DataReg, T.DataDoc, T.NumDoc, T.DataSca, T.CIG, T.TotDoc, T.TotRA, "
+            u"T.TotIVA, T.FlSplitPayment, T.FlRegFat, F.AnnoI, F.Impegno, F.ProgressivoI, F.CliFor FROM "
+            u"PrimaNotaTesta T INNER JOIN PrimaNotaFin F ON T.Anno = F.Anno AND T.NumReg = F.NumReg WHERE "
+            u"T.DataReg >= ? AND F.Impegno <> 0 AND "_s;
+        primaRicerca_ = candidati + u"F.CliFor = ? AND T.DataDoc = ? AND T.NumDoc = ?"_s;
+        perCollegamento_ = candidati + u"T.Travaso = ?"_s;
+        perNumero_ = candidati + u"F.CliFor = ? AND T.NumDoc = ?"_s;
         const auto ordini = [&d](const QString& testa, const QString& righe, const QString& join,
                                  const QString& dove) {
             return u"SELECT M.NumReg, M.DataReg, "_s + d.sumExact(u"R.Importo"_s) + u" FROM ("_s + testa +
@@ -227,22 +228,43 @@ class Abbinamento {
     }
 
   private:
-    QVariantList fornitore(const Riga& r) const {
-        return {r.CodiceFiscale, r.CodiceFiscale.size() == 11 ? QVariant(r.CodiceFiscale) : QVariant()};
+    // The parties whose fiscal code is the supplier's code, or whose VAT number
+    // is when it has 11 characters; in code order.
+    std::vector<qint64> fornitori(const Riga& r) {
+        std::vector<qint64> v;
+        const auto leggi = [&](const QString& sql) {
+            db::Query q = c_.query(sql, {r.CodiceFiscale});
+            while (q.next()) v.push_back(q.integer(0));
+        };
+        leggi(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s);
+        if (r.CodiceFiscale.size() == 11) leggi(u"SELECT Codice FROM CliFor WHERE PIVA = ?"_s);
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        return v;
     }
 
-    std::vector<Candidato> candidati(const Riga& r) {
-        QVariantList b{r.DataEmissione};
-        b << fornitore(r) << r.DataEmissione << r.NumeroFattura;
-        std::vector<Candidato> v = leggiCandidati(primaRicerca_, b);
-        if (!v.empty()) return v;
-        b = {r.DataEmissione, r.NumeroProgressivoRegistrazione};
-        b << fornitore(r) << r.NumeroFattura;
-        return leggiCandidati(secondaRicerca_, b);
-    }
-
-    std::vector<Candidato> leggiCandidati(const QString& sql, const QVariantList& b) {
+    // The candidates of the first search, else of the second; each once, by
+    // entry.
+    std::vector<Candidato> candidati(const Riga& r, const std::vector<qint64>& codici) {
         std::vector<Candidato> v;
+        for (qint64 k : codici)
+            leggiCandidati(v, primaRicerca_, {r.DataEmissione, k, r.DataEmissione, r.NumeroFattura});
+        if (v.empty()) {
+            leggiCandidati(v, perCollegamento_, {r.DataEmissione, r.NumeroProgressivoRegistrazione});
+            for (qint64 k : codici) leggiCandidati(v, perNumero_, {r.DataEmissione, k, r.NumeroFattura});
+        }
+        const auto chiave = [](const Candidato& k) {
+            return std::tuple(k.Anno, k.NumReg, k.AnnoI, k.Impegno, k.ProgressivoI, k.CliForImp);
+        };
+        std::sort(v.begin(), v.end(),
+                  [&](const Candidato& a, const Candidato& b) { return chiave(a) < chiave(b); });
+        v.erase(std::unique(v.begin(), v.end(),
+                            [&](const Candidato& a, const Candidato& b) { return chiave(a) == chiave(b); }),
+                v.end());
+        return v;
+    }
+
+    void leggiCandidati(std::vector<Candidato>& v, const QString& sql, const QVariantList& b) {
         db::Query q = c_.query(sql, b);
         while (q.next()) {
             Candidato k;
@@ -264,7 +286,6 @@ class Abbinamento {
             if (!q.value(15).isNull()) k.CliForImp = q.integer(15);
             v.push_back(std::move(k));
         }
-        return v;
     }
 
     std::vector<Ordine> leggiOrdini(const QString& sql, const QVariantList& b) {
@@ -322,12 +343,11 @@ class Abbinamento {
         bool m = false;
         // The registrations that make up the invoice's total D.
         QSet<std::pair<int, qint64>> contati;
-        const std::vector<Candidato> cand = candidati(r);
+        const std::vector<qint64> codici = fornitori(r);
+        const std::vector<Candidato> cand = candidati(r, codici);
         if (cand.empty()) {
             errore(r, u"Fattura non trovata per questo codice fiscale, numero e data!"_s);
-            db::Query q = c_.query(
-                u"SELECT Codice FROM CliFor WHERE CodFisc = ? OR PIVA = ? ORDER BY Codice"_s, fornitore(r));
-            if (q.next()) r.CliFor = q.integer(0);
+            if (!codici.empty()) r.CliFor = codici.front();
             chiudi(r, p, m, d);
             return;
         }
@@ -460,7 +480,7 @@ class Abbinamento {
     db::Connection& c_;
     Amount t_;
     const OpzioniCarica& o_;
-    QString primaRicerca_, secondaRicerca_, ordiniRegistrazione_, ordiniImpegno_, ordiniResiduo_;
+    QString primaRicerca_, perCollegamento_, perNumero_, ordiniRegistrazione_, ordiniImpegno_, ordiniResiduo_;
 };
 
 QString erroreDi(const std::exception& e) {
