@@ -525,6 +525,7 @@ bool CaricaFatturePCC(const OpzioniCarica& o) {
                                     u".xlsx"_s))
         return false;
     ScriviImpostazione(u"Tolleranza"_s, o.tolleranza);
+    if (o.primaDiCaricare) o.primaDiCaricare();
     return Importa(Globale::ConnessioneEnte(), file, o);
 }
 

@@ -46,6 +46,9 @@ struct OpzioniCarica {
     QDate dal, al;       // optional bounds on the invoice date
     // Progress texts ("Carica fattura del ...", "Ricerca liquidazione (...)").
     std::function<void(const QString&)> avanzamento;
+    // Once the workbook is chosen, before the work table is made anew (the
+    // window lets go of its rows).
+    std::function<void()> primaDiCaricare;
 };
 
 // The whole load: the question, the workbook chosen, the tolerance saved, then

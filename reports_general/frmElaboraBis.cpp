@@ -268,9 +268,11 @@ bool frmElaboraBis::CaricaFatturePCC() {
         ui_->lblModello003->setText(t);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    // The load asks first; the grid is let go of only once the user goes on.
-    ui_->dbgFatture->setBands({});
-    ui_->dbgFatture->setVisible(false);
+    // The load asks first; the grid lets go of its rows only once the user goes on.
+    o.primaDiCaricare = [this] {
+        ui_->dbgFatture->setBands({});
+        ui_->dbgFatture->setVisible(false);
+    };
     const bool caricato = CertificazioneCrediti::CaricaFatturePCC(o);
     ui_->lblModello003->clear();
     if (!caricato) return false;

@@ -141,6 +141,11 @@ TEST_P(frmElaboraBis, ModeTwoRestoresItsSettingsAndLoadsFromTheToolbar) {
     EXPECT_TRUE(r.isCellLocked(u"ImpAcc"_s));
     EXPECT_FALSE(r.isCellLocked(u"FlErr"_s));
     EXPECT_EQ(g.model().valueList(u"CliFor"_s).textOf(10).has_value(), true);
+    // Declining a new load leaves the rows shown.
+    prompt_->answer(Answer::No);
+    clicca(f, u"Carica"_s);
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.model().topRowCount(), 2);
 }
 
 TEST_P(frmElaboraBis, ARowWithMessagesIsWrittenOnlyWhenItsChecksPass) {
