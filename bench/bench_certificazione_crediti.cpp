@@ -27,10 +27,10 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -54,17 +54,21 @@ QDate data(int i) {
 // the platform's sheet of the same invoices.
 std::unique_ptr<EntePCC> ente(DbKind kind, int n, int intestazioni = 0) {
     auto e = std::make_unique<EntePCC>();
-    const auto o = bench::nuovoEnte(kind, e->dir.path(), QStringLiteral("SorvaneBenchPCC%1_%2").arg(n).arg(intestazioni));
+    const auto o = bench::nuovoEnte(kind, e->dir.path(),
+                                    QStringLiteral("SorvaneBenchPCC%1_%2").arg(n).arg(intestazioni));
     if (!o) return nullptr;
     e->o = *o;
     CreazioneDatabase().Crea(TipoDatabase::Azienda, *o);
     auto cn = db::Connection::open(*o);
     db::Connection& c = *cn;
     {
-        db::BulkInsert b(c, QStringLiteral("CliFor"), {QStringLiteral("Codice"), QStringLiteral("RagSoc"),
-                                                        QStringLiteral("PIVA")});
+        db::BulkInsert b(c, QStringLiteral("CliFor"),
+                         {QStringLiteral("Codice"), QStringLiteral("RagSoc"), QStringLiteral("PIVA")});
         for (int i = 0; i < n; i += 10)
-            b.integer(1 + i / 10).text(QStringLiteral("Fornitore %1").arg(i / 10)).text(fornitore(i)).endRow();
+            b.integer(1 + i / 10)
+                .text(QStringLiteral("Fornitore %1").arg(i / 10))
+                .text(fornitore(i))
+                .endRow();
         b.finish();
     }
     const Amount cento = Amount::fromUnits(100);
@@ -93,7 +97,13 @@ std::unique_ptr<EntePCC> ente(DbKind kind, int n, int intestazioni = 0) {
                           QStringLiteral("Importo"), QStringLiteral("CliFor"), QStringLiteral("AnnoI"),
                           QStringLiteral("Impegno"), QStringLiteral("ProgressivoI")});
         for (int i = 0; i < n; ++i)
-            f.integer(2025).integer(i + 1).integer(1).amount(cento).integer(1 + i / 10).integer(2025).integer(i + 1)
+            f.integer(2025)
+                .integer(i + 1)
+                .integer(1)
+                .amount(cento)
+                .integer(1 + i / 10)
+                .integer(2025)
+                .integer(i + 1)
                 .integer(1)
                 .endRow();
         f.finish();
@@ -110,7 +120,13 @@ std::unique_ptr<EntePCC> ente(DbKind kind, int n, int intestazioni = 0) {
                            QStringLiteral("Tipo"), QStringLiteral("Titolo"), QStringLiteral("Categoria"),
                            QStringLiteral("Capitolo"), QStringLiteral("Voce"), QStringLiteral("Liquidato")});
         for (int i = 0; i < n; ++i)
-            ir.integer(2025).integer(i + 1).integer(1).text(QStringLiteral("U")).integer(1).integer(1).integer(1)
+            ir.integer(2025)
+                .integer(i + 1)
+                .integer(1)
+                .text(QStringLiteral("U"))
+                .integer(1)
+                .integer(1)
+                .integer(1)
                 .integer(0)
                 .amount(cento)
                 .endRow();
@@ -128,10 +144,16 @@ std::unique_ptr<EntePCC> ente(DbKind kind, int n, int intestazioni = 0) {
         db::BulkInsert mr(c, QStringLiteral("MandatiRighe"),
                           {QStringLiteral("Progressivo"), QStringLiteral("Anno"), QStringLiteral("NumReg"),
                            QStringLiteral("Serie"), QStringLiteral("Importo"), QStringLiteral("AnnoI"),
-                           QStringLiteral("Impegno"), QStringLiteral("ProgressivoI"), QStringLiteral("AnnoPN"),
-                           QStringLiteral("NumRegPN")});
+                           QStringLiteral("Impegno"), QStringLiteral("ProgressivoI"),
+                           QStringLiteral("AnnoPN"), QStringLiteral("NumRegPN")});
         for (int i = 0; i < n; ++i)
-            mr.integer(i + 1).integer(2025).integer(i + 1).integer(0).amount(cento).integer(2025).integer(i + 1)
+            mr.integer(i + 1)
+                .integer(2025)
+                .integer(i + 1)
+                .integer(0)
+                .amount(cento)
+                .integer(2025)
+                .integer(i + 1)
                 .integer(1)
                 .integer(2025)
                 .integer(i + 1)
@@ -191,16 +213,18 @@ double aMano(const EntePCC& e, int n) {
     apri(e);
     db::Connection& c = *Globale::Run().cnAzienda;
     const Dialect& d = c.dialect();
+    const QString fornitori = QStringLiteral("SELECT Codice FROM CliFor WHERE PIVA = ?");
     const QString candidati = QStringLiteral(
-        "SELECT DISTINCT T.Anno, T.NumReg, T.TotDoc, F.Impegno FROM (PrimaNotaTesta T INNER JOIN PrimaNotaFin F ON "
-        "T.Anno = F.Anno AND T.NumReg = F.NumReg) LEFT JOIN CliFor C ON F.CliFor = C.Codice WHERE T.DataReg >= ? "
-        "AND F.Impegno <> 0 AND (C.CodFisc = ? OR C.PIVA = ?) AND T.DataDoc = ? AND T.NumDoc = ? ORDER BY "
-        "T.Anno, T.NumReg");
-    const QString ordini = QStringLiteral("SELECT M.NumReg, M.DataReg, ") + d.sumExact(QStringLiteral("R.Importo")) +
-                           QStringLiteral(
-                               " FROM Mandati M INNER JOIN MandatiRighe R ON M.Anno = R.Anno AND M.Serie = R.Serie "
-                               "AND M.NumReg = R.NumReg WHERE R.Impegno <> 0 AND R.AnnoPN = ? AND R.NumRegPN = ? "
-                               "GROUP BY M.NumReg, M.DataReg");
+        "SELECT T.Anno, T.NumReg, T.TotDoc, F.Impegno FROM PrimaNotaTesta T INNER JOIN PrimaNotaFin F ON "
+        "T.Anno = F.Anno AND T.NumReg = F.NumReg WHERE T.DataReg >= ? AND F.Impegno <> 0 AND F.CliFor = ? "
+        "AND "
+        "T.DataDoc = ? AND T.NumDoc = ?");
+    const QString ordini =
+        QStringLiteral("SELECT M.NumReg, M.DataReg, ") + d.sumExact(QStringLiteral("R.Importo")) +
+        QStringLiteral(
+            " FROM Mandati M INNER JOIN MandatiRighe R ON M.Anno = R.Anno AND M.Serie = R.Serie "
+            "AND M.NumReg = R.NumReg WHERE R.Impegno <> 0 AND R.AnnoPN = ? AND R.NumRegPN = ? "
+            "GROUP BY M.NumReg, M.DataReg");
     const QString natura = QStringLiteral(
         "SELECT P.Natura FROM ImpegniRighe IR LEFT JOIN PianoDeiContiF P ON IR.Tipo = P.Tipo AND IR.Titolo = "
         "P.Titolo WHERE IR.Anno = ? AND IR.NumReg = ? AND IR.Progressivo = 1");
@@ -208,7 +232,10 @@ double aMano(const EntePCC& e, int n) {
         qint64 visti = 0;
         for (int i = 0; i < n; ++i) {
             const QString f = fornitore(i);
-            db::Query q = c.query(candidati, {data(i), f, f, data(i), numero(i)});
+            db::Query q = c.query(fornitori, {f});
+            qint64 codice = 0;
+            while (q.next()) codice = q.integer(0);
+            q = c.query(candidati, {data(i), codice, data(i), numero(i)});
             qint64 reg = 0;
             while (q.next()) reg = q.integer(1);
             q = c.query(ordini, {2025, reg});
@@ -251,7 +278,9 @@ class Salva : public FileChooser {
   public:
     explicit Salva(QString p) : p_(std::move(p)) {}
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return p_; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QString&) override { return p_; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
 
