@@ -298,7 +298,7 @@ double esporta(const EntePCC& e) {
     Seams::setPrompt(std::make_unique<UnattendedPrompt>(UnattendedPrompt::Policy::DefaultButton));
     Seams::setFiles(std::make_unique<Salva>(e.dir.filePath(QStringLiteral("modello.csv"))));
     CertificazioneCrediti::OpzioniEsporta o;
-    o.CFUtentePCC = QStringLiteral("80012345678");
+    o.CFUtentePCC = QStringLiteral("RSSMRA80A01H501U");
     o.tolleranza = QStringLiteral("1");
     const double t = millisecondi([&] {
         if (!CertificazioneCrediti::EsportaModello003(c, o)) std::abort();
