@@ -52,6 +52,7 @@
 #include "registers/ServiziContrattiRegistrati.h"
 #include "registers/frmContrattiCIG.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
+#include "reports_general/widgets/RegistraElaborazioniBis.h"
 #include "reports_general/widgets/RegistraStampeGenerali.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/Avvio.h"
@@ -195,6 +196,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraStampeFinanziarie();
     // The second print window for the registry and compliance report items.
     RegistraStampeGenerali();
+    // The credit-certification window, and the split-payment accounts the body
+    // settings window asks the elaborations for.
+    RegistraElaborazioniBis();
     // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
     RegistraServiziPagoPA();
 }

@@ -37,6 +37,7 @@
 #include "updater/Definizioni.h"
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -218,6 +219,7 @@ const QStringList kPassi = {
     QStringLiteral("DataSet appalti del 2023"),
     QStringLiteral("Quote degli iscritti calcolate e contabilizzate"),
     QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
+    QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -479,6 +481,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void dataSetAppalti();
     void quoteIscritti();
     void interessiQuote();
+    void certificazioneCrediti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4424,6 +4427,93 @@ void GiornataUtente::interessiQuote() {
     EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
+// The credit-certification platform: switched on in "Gestione Abilitazioni",
+// its window opened from the menu; the platform's payments sheet (the day's
+// first invoice, and one the journal does not know) loaded through the file
+// dialog; the unknown one linked by hand to an entry of the supplier picked in
+// the ledger window; the upload file saved through the save dialog.
+void GiornataUtente::certificazioneCrediti() {
+    passo(QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"));
+    abilitazioni({{QStringLiteral("CertificazioneCredito"), QStringLiteral("CSP")}});
+    const QString foglio = cartella_.filePath(QStringLiteral("GestionePagamenti.xlsx"));
+    {
+        lxw_workbook* wb = workbook_new(foglio.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Trasmissione Pagamenti");
+        worksheet_write_string(ws, 0, 0, "Numero progressivo registrazione", nullptr);
+        worksheet_write_string(ws, 1, 0, "Modello GESTIONE PAGAMENTI", nullptr);
+        const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString dopo = kOggi.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        const std::array<std::array<QString, 5>, 2> fatture = {
+            {{QStringLiteral("PCC001"), QStringLiteral("L1"), QStringLiteral("A/15"), oggi,
+              QStringLiteral("01234567897")},
+             {QStringLiteral("PCC002"), QStringLiteral("L1"), QStringLiteral("Z/99"), dopo,
+              QStringLiteral("01234567897")}}};
+        lxw_row_t r = 7;
+        for (const auto& f : fatture) {
+            for (lxw_col_t k = 0; k < 5; ++k)
+                worksheet_write_string(ws, r, k, f[k].toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, r, 5, "UFE123", nullptr);
+            ++r;
+        }
+        richiedi(workbook_close(wb) == LXW_NO_ERROR, QStringLiteral("il foglio dei pagamenti non si scrive"));
+    }
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Certificazione del Credito (PCC)")},
+                      QStringLiteral("frmElaboraBis"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Carica"), w)); },
+                      {{QStringLiteral("elaborazione del foglio"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("scelta del foglio dei pagamenti"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(foglio);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+    richiedi(Utente::aspetta([&] { return g->isVisible() && Utente::righe(g) == 2; }),
+             QStringLiteral("il foglio dei pagamenti non è caricato"));
+    EXPECT_EQ(g->caption(), QStringLiteral("Elaborate nr. 2 fatture"));
+    // The day's first invoice is found by the supplier's VAT number, number and date.
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("PN Liq.")), QStringLiteral("1"));
+    // The other one is linked by hand: the ledger window picks the supplier's entry.
+    Utente::cliccaCella(g, 1, QStringLiteral("PN Liq."));
+    Utente::conModali(
+        [&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("NumLiq")); },
+        {{QStringLiteral("scelta della registrazione"),
+          [](QWidget* m) {
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), m));
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgEP"), m);
+              richiedi(Utente::aspetta([&] { return Utente::righe(elenco) > 0; }),
+                       QStringLiteral("il partitario del fornitore è vuoto"));
+              Utente::cliccaCella(elenco, 0, QStringLiteral("Descrizione"));
+              Utente::doppioClic(elenco->view()->viewport(),
+                                 Utente::puntoCella(elenco, 0, QStringLiteral("Descrizione")));
+          }},
+         {QStringLiteral("aggiornamento dei riferimenti"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("riferimenti aggiornati"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM PrimaNotaTesta WHERE Travaso = 'PCC002'")) == 1;
+             }),
+             QStringLiteral("la registrazione non è collegata alla fattura della piattaforma"));
+    // The upload file: the user's fiscal code, then "Elabora" and the save dialog.
+    Utente::clicca(QStringLiteral("txtCFUtentePCC"), w);
+    Utente::scrivi(QStringLiteral("rssmra80a01h501u"));
+    const QString modello = cartella_.filePath(QStringLiteral("Modello003.csv"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("fattura senza totale"), [](QWidget*) { Utente::premi(Qt::Key_Return); }, false,
+          true},
+         {QStringLiteral("salvataggio del modello 003"), [&](QWidget* m) { salvaCome(m, modello); }},
+         {QStringLiteral("modello generato"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    QFile f(modello);
+    richiedi(Utente::aspetta([&] { return f.exists(); }), QStringLiteral("il modello 003 non è scritto"));
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il modello 003 non si legge"));
+    const QList<QByteArray> linee = f.readAll().split('\n');
+    richiedi(linee.size() > 4, QStringLiteral("il modello 003 è troppo corto"));
+    EXPECT_TRUE(linee[1].startsWith("Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
+    EXPECT_TRUE(linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -4489,6 +4579,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         dataSetAppalti();
         quoteIscritti();
         interessiQuote();
+        certificazioneCrediti();
     });
 }
 

@@ -188,9 +188,12 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     for (const auto& [nome, tab] :
          {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
           std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s},
-          std::pair{u"frmQuote"_s, u"tabQuote"_s}}) {
+          std::pair{u"frmQuote"_s, u"tabQuote"_s}, std::pair{u"frmElaboraBis"_s, u"tabElabora"_s}}) {
         SCOPED_TRACE(nome.toStdString());
-        QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, {});
+        // The elaborations window in the mode the body settings window opens it in.
+        const QVariantMap proprieta =
+            nome == u"frmElaboraBis" ? QVariantMap{{u"Elaborazione"_s, 0}} : QVariantMap{};
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(nome, proprieta);
         ASSERT_TRUE(w) << "not registered";
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
