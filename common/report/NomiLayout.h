@@ -100,6 +100,9 @@ inline const QString CausaliContabili = QStringLiteral("CausaliContabili");
 inline const QString PdcEP = QStringLiteral("PdcEP");
 inline const QString Cdc = QStringLiteral("Cdc");
 inline const QString PdcF = QStringLiteral("PdcF");
+// The commitments and assessments of the year as a list.
+inline const QString Impegni = QStringLiteral("Impegni");
+inline const QString Accertamenti = QStringLiteral("Accertamenti");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -168,6 +171,7 @@ inline QStringList Tutti() {
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF;
+    t << Impegni << Accertamenti;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -252,9 +252,18 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     // The commitment windows' print of one commitment reaches the same window.
     ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>();
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(s->StampaImpegni(true, 5, 0, true, true));
-    EXPECT_EQ(prompt->last(), u"Stampa Impegni: funzione non disponibile in questa versione."_s);
-    int numero = 0;
+    int numero = 0, liquidazione = 0;
+    {
+        CostruttoriStampa::InUso impegni(2, [&](const OpzioniStampa& o, ModoCostruttore) {
+            numero = o.NumReg;
+            liquidazione = o.NumLiq;
+            EXPECT_TRUE(o.spunta(u"chkDettLiqRes"_s));
+            return EsitoCostruttore::Eseguito();
+        });
+        EXPECT_TRUE(s->StampaImpegni(true, 5, 31, true, true));
+        EXPECT_EQ(numero, 5);
+        EXPECT_EQ(liquidazione, 31);
+    }
     CostruttoriStampa::InUso uso(3, [&](const OpzioniStampa& o, ModoCostruttore modo) {
         numero = o.NumReg;
         EXPECT_EQ(modo, ModoCostruttore::Pdf);

@@ -8,6 +8,7 @@
 #include "reports_financial/StampeOrdini.h"
 #include "reports_financial/StampePreventivo.h"
 #include "reports_financial/frmStampeF.h"
+#include "reports_financial/widgets/PdfImpAcc.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -56,4 +57,5 @@ void RegistraStampeFinanziarie() {
     StampeOrdini::Registra();
     StampePreventivo::Registra();
     SituazioniFinanziarie::Registra();
+    PdfImpAcc::Registra();
 }
