@@ -115,8 +115,9 @@ SceltaImpAcc Scelta(const OpzioniStampa& o) {
 
 std::vector<int> LiquidateNelPeriodo(const LatoImpAcc& lato, const SceltaImpAcc& s) {
     QString sql = u"SELECT DISTINCT PrimaNotaFin."_s + lato.colonnaPN + kDaPN + u" WHERE PrimaNotaFin."_s +
-                  lato.colonnaPN + u" IS NOT NULL AND PrimaNotaFin.Anno = ?"_s;
-    QVariantList valori{s.Anno};
+                  lato.colonnaPN + u" IS NOT NULL AND PrimaNotaFin.Anno = ? AND PrimaNotaFin."_s +
+                  lato.annoPN + u" = ?"_s;
+    QVariantList valori{s.Anno, s.Anno};
     limitiPN(s, sql, valori);
     if (s.NumLiq > 0) {
         sql += u" AND PrimaNotaFin.NumReg = ?"_s;
@@ -156,8 +157,11 @@ std::vector<ElementoImpAcc> Elementi(const LatoImpAcc& lato, const SceltaImpAcc&
         sql += u" AND ("_s + limiti.join(u" AND "_s);
         if (alternativa) {
             sql += u" OR "_s + T + u".NumReg IN (SELECT DISTINCT PrimaNotaFin."_s + lato.colonnaPN + kDaPN +
-                   u" WHERE PrimaNotaFin."_s + lato.colonnaPN + u" IS NOT NULL AND PrimaNotaFin.Anno = ?"_s;
-            valori << s.Anno;
+                   u" WHERE PrimaNotaFin."_s + lato.colonnaPN +
+                   u" IS NOT NULL AND PrimaNotaFin.Anno = ? AND "_s
+                   u"PrimaNotaFin."_s +
+                   lato.annoPN + u" = ?"_s;
+            valori << s.Anno << s.Anno;
             limitiPN(s, sql, valori);
             sql += u")"_s;
         }
@@ -172,9 +176,11 @@ std::vector<ElementoImpAcc> Elementi(const LatoImpAcc& lato, const SceltaImpAcc&
         valori << s.alNumero;
     }
     if (lato.impegni && s.NumLiq > 0) {
-        sql += u" AND "_s + T + u".NumReg IN (SELECT DISTINCT PrimaNotaFin.Impegno FROM PrimaNotaFin WHERE "_s
-               u"PrimaNotaFin.Impegno IS NOT NULL AND PrimaNotaFin.Anno = ? AND PrimaNotaFin.NumReg = ?)"_s;
-        valori << s.Anno << s.NumLiq;
+        sql += u" AND "_s + T +
+               u".NumReg IN (SELECT DISTINCT PrimaNotaFin.Impegno FROM PrimaNotaFin WHERE "_s
+               u"PrimaNotaFin.Impegno IS NOT NULL AND PrimaNotaFin.Anno = ? AND PrimaNotaFin.AnnoI = ? AND "_s
+               u"PrimaNotaFin.NumReg = ?)"_s;
+        valori << s.Anno << s.Anno << s.NumLiq;
     }
     std::vector<ElementoImpAcc> r;
     db::Query q = Globale::Run().cnAzienda->query(sql + u" ORDER BY NumReg"_s, valori);
@@ -186,8 +192,9 @@ std::vector<ElementoImpAcc> Elementi(const LatoImpAcc& lato, const SceltaImpAcc&
 
 std::vector<EntrataPN> Liquidazioni(const LatoImpAcc& lato, const SceltaImpAcc& s, int NumReg, int NumLiq) {
     QString sql = u"SELECT DISTINCT PrimaNotaFin.NumReg, PrimaNotaTesta.DataReg"_s + kDaPN +
-                  u" WHERE PrimaNotaFin.Anno = ? AND PrimaNotaFin."_s + lato.colonnaPN + u" = ?"_s;
-    QVariantList valori{s.Anno, NumReg};
+                  u" WHERE PrimaNotaFin.Anno = ? AND PrimaNotaFin."_s + lato.annoPN +
+                  u" = ? AND PrimaNotaFin."_s + lato.colonnaPN + u" = ?"_s;
+    QVariantList valori{s.Anno, s.Anno, NumReg};
     limitiPN(s, sql, valori);
     if (NumLiq > 0) {
         sql += u" AND PrimaNotaTesta.NumReg = ?"_s;
@@ -216,8 +223,9 @@ LavoroStampa Lavoro(const LatoImpAcc& lato, const SceltaImpAcc& s, const QString
     const bool alternativa = s.esteso && s.liquidazioni && lato.impegni;
     const QString liquidateIn = liquidate.empty() ? u"False"_s : T + u".NumReg} in "_s + elenco(liquidate);
     if (s.dal.isValid() && s.al.isValid()) {
-        sel += u" AND (("_s + T + u".DataReg} >= "_s + dataValue(s.dal) + u" AND "_s + T + u".DataReg} <= "_s +
-               dataValue(s.al) + u")"_s + (alternativa ? u" OR ("_s + liquidateIn + u"))"_s : u")"_s);
+        sel += u" AND (("_s + T + u".DataReg} >= "_s + dataValue(s.dal) + u" AND "_s + T +
+               u".DataReg} <= "_s + dataValue(s.al) + u")"_s +
+               (alternativa ? u" OR ("_s + liquidateIn + u"))"_s : u")"_s);
     } else if (s.dal.isValid() || s.al.isValid()) {
         const QString op = s.dal.isValid() ? u">="_s : u"<="_s;
         sel += u" AND ("_s + T + u".DataReg} "_s + op + u" "_s + dataValue(s.dal.isValid() ? s.dal : s.al) +
@@ -238,6 +246,8 @@ LavoroStampa Lavoro(const LatoImpAcc& lato, const SceltaImpAcc& s, const QString
         if (!s.contoDal.isEmpty()) sel += chiave + u" >= "_s + Stampe::Letterale(s.contoDal);
         if (!s.contoAl.isEmpty()) sel += chiave + u" <= "_s + Stampe::Letterale(s.contoAl);
     }
+    // One item: the print reads that item's rows alone.
+    if (s.NumReg >= 1) l.documento = s.NumReg;
     l.formule[u"Selezione"_s] = sel;
     l.filtri.push_back({u"@Selezione"_s, true});
 
@@ -265,8 +275,8 @@ LavoroStampa Lavoro(const LatoImpAcc& lato, const SceltaImpAcc& s, const QString
     l.formule[u"Chiave"_s] = s.perData ? u"ToText("_s + T + u".DataReg}, 'yyyyMMdd') + ToText("_s + T +
                                              u".NumReg}, '0000000000')"_s
                                        : T + u".NumReg}"_s;
-    for (const QString& sezione : lato.impegni ? QStringList{u"GH2b"_s, u"Da"_s, u"Db"_s, u"Dc"_s}
-                                               : QStringList{u"GH2b"_s, u"Da"_s})
+    for (const QString& sezione :
+         lato.impegni ? QStringList{u"GH2b"_s, u"Da"_s, u"Db"_s, u"Dc"_s} : QStringList{u"GH2b"_s, u"Da"_s})
         l.sezioniSoppresse[sezione] = !s.righe;
     if (!s.liquidazioni) l.sezioniSoppresse[u"GF2d"_s] = l.sezioniSoppresse[u"GF1b"_s] = true;
     if (!s.ordini) l.sezioniSoppresse[u"GF2e"_s] = l.sezioniSoppresse[u"GF2f"_s] = true;

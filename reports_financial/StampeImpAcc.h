@@ -20,14 +20,14 @@ inline constexpr int kAccertamenti = 3;
 
 struct LatoImpAcc {
     bool impegni = true;
-    QString tabella;        // "Impegni"
-    QString colonnaPN;      // the journal's link: "Impegno"
-    QString annoPN;         // its year: "AnnoI"
-    QString lettera;        // of the attachments' code: "I"
-    QString prefisso;       // of the PDF's name: "Imp_"
-    QString layoutElenco;   // "Impegni"
-    QString layoutEsteso;   // "ImpegnoSingolo"
-    QString nessuno;        // the message when nothing is selected
+    QString tabella;       // "Impegni"
+    QString colonnaPN;     // the journal's link: "Impegno"
+    QString annoPN;        // its year: "AnnoI"
+    QString lettera;       // of the attachments' code: "I"
+    QString prefisso;      // of the PDF's name: "Imp_"
+    QString layoutElenco;  // "Impegni"
+    QString layoutEsteso;  // "ImpegnoSingolo"
+    QString nessuno;       // the message when nothing is selected
     static const LatoImpAcc& Impegni();
     static const LatoImpAcc& Accertamenti();
 };

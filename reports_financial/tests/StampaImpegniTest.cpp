@@ -82,7 +82,7 @@ int pagine(const QString& file) {
 // Commitment 12 of 14/03/2025 (two rows) liquidated by entries 31, 32 and 33,
 // commitment 13 of 20/05/2025 never liquidated, a closed commitment 14 and a
 // residual 15 continuing commitment 4 of 2024; assessment 5 registered by
-// entry 40. Attachments filed under their codes.
+// entry 40; entry 34 liquidates the commitment 12 of 2024. Attachments filed under their codes.
 class StampaImpegni : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
@@ -94,9 +94,10 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
         Globale::Run().CartellaReport = radice_.path() + u"/Reports/"_s;
         Globale::Run().CartellaRadice = radice_.path() + u'/';
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi Srl')"_s);
-        c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-                 u"VALUES ('U', 1, 1, 1, 1, 'Cancelleria', 'A'), ('U', 1, 1, 2, 1, 'Utenze', 'A'), "
-                 u"('E', 1, 1, 1, 1, 'Contributi', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('U', 1, 1, 1, 1, 'Cancelleria', 'A'), ('U', 1, 1, 2, 1, 'Utenze', 'A'), "
+            u"('E', 1, 1, 1, 1, 'Contributi', 'A')"_s);
         testa(u"Impegni"_s, 12, QDate(2025, 3, 14), u"Fornitura carta"_s);
         riga(u"ImpegniRighe"_s, 12, 1, 1, E(100000), E(60000));
         riga(u"ImpegniRighe"_s, 12, 2, 2, E(20000), E(0));
@@ -111,6 +112,8 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
         entrata(31, QDate(2025, 4, 2), u"Fattura 1"_s, u"Impegno"_s, 12, E(20000));
         entrata(32, QDate(2025, 5, 3), u"Fattura 2"_s, u"Impegno"_s, 12, E(15000));
         entrata(33, QDate(2025, 6, 4), u"Fattura 3"_s, u"Impegno"_s, 12, E(25000));
+        // Commitment 12 of 2024 liquidated in 2025: not the commitment 12 of 2025.
+        entrata(34, QDate(2025, 4, 20), u"Saldo 2024"_s, u"Impegno"_s, 12, E(999), 2024);
         entrata(40, QDate(2025, 3, 1), u"Incasso quote"_s, u"Accertamento"_s, 5, E(30000));
         FinestraTesto::imposta([this](const QString& t, bool) { mostrati_ << t; });
         uscita_ = radice_.path() + u"/uscita"_s;
@@ -134,22 +137,24 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
     void riga(const QString& tabella, int numero, int progressivo, int capitolo, Amount importo,
               Amount liquidato) {
         const bool impegni = tabella == u"ImpegniRighe";
-        c().exec(u"INSERT INTO "_s + tabella +
-                     u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "_s +
-                     (impegni ? u"DataImp, Impegnato, Liquidato, Ordinato, Pagato"_s
-                              : u"DataAcc, Accertato, Registrato, Riscosso, Versato"_s) +
-                     u") VALUES (2025, ?, ?, ?, 1, 1, ?, 1, ?, ?, ?, ?, ?, ?)"_s,
-                 {numero, progressivo, impegni ? u"U"_s : u"E"_s, capitolo, u"Riga "_s + QString::number(progressivo),
-                  QDate(2025, 3, 14), importo, liquidato, liquidato, liquidato});
+        c().exec(
+            u"INSERT INTO "_s + tabella +
+                u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "_s +
+                (impegni ? u"DataImp, Impegnato, Liquidato, Ordinato, Pagato"_s
+                         : u"DataAcc, Accertato, Registrato, Riscosso, Versato"_s) +
+                u") VALUES (2025, ?, ?, ?, 1, 1, ?, 1, ?, ?, ?, ?, ?, ?)"_s,
+            {numero, progressivo, impegni ? u"U"_s : u"E"_s, capitolo,
+             u"Riga "_s + QString::number(progressivo), QDate(2025, 3, 14), importo, liquidato, liquidato,
+             liquidato});
     }
     void entrata(int numero, const QDate& data, const QString& descrizione, const QString& legame, int voce,
-                 Amount importo) {
+                 Amount importo, int annoVoce = 2025) {
         c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, ?)"_s,
                  {numero, data, descrizione});
         const QString anno = legame == u"Impegno" ? u"AnnoI"_s : u"AnnoA"_s;
-        c().exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, "_s + anno + u", "_s + legame +
-                     u") VALUES (2025, ?, 1, ?, 7, 2025, ?)"_s,
-                 {numero, importo, voce});
+        c().exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, "_s + anno + u", "_s +
+                     legame + u") VALUES (2025, ?, 1, ?, 7, ?, ?)"_s,
+                 {numero, importo, annoVoce, voce});
     }
     // An attachment of an owner: its row and its archived file.
     void allegato(const QString& codice, const QString& nomeFile, const QString& testo) {
@@ -323,8 +328,9 @@ TEST_P(StampaImpegni, RefusalsOfThePdfMode) {
         SCOPED_TRACE(k.nome);
         prompt_->clear();
         Seams::setFiles(std::make_unique<CartellaScelta>(k.cartella));
-        const EsitoCostruttore e = k.opzioni.Nome == 2 ? PdfImpAcc::StampaImpegni(k.opzioni, ModoCostruttore::Pdf)
-                                                       : PdfImpAcc::StampaAccertamenti(k.opzioni, ModoCostruttore::Pdf);
+        const EsitoCostruttore e = k.opzioni.Nome == 2
+                                       ? PdfImpAcc::StampaImpegni(k.opzioni, ModoCostruttore::Pdf)
+                                       : PdfImpAcc::StampaAccertamenti(k.opzioni, ModoCostruttore::Pdf);
         EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
         EXPECT_EQ(prompt_->texts().join(u" | "_s), k.messaggio);
         EXPECT_TRUE(scritti().isEmpty());
@@ -361,9 +367,10 @@ TEST_P(StampaImpegni, ListSelectionAndSections) {
     o.testi[u"txtDataAl_5"_s] = u"31/05/2025"_s;
     e = PdfImpAcc::StampaImpegni(o, ModoCostruttore::Anteprima);
     EXPECT_EQ(e.lavoro.layout, u"ImpegnoSingolo"_s);
-    EXPECT_TRUE(e.lavoro.formule.at(u"Selezione"_s)
-                    .endsWith(u" AND (({Impegni.DataReg} >= datevalue(\"01/05/2025\") AND {Impegni.DataReg} <= "
-                              u"datevalue(\"31/05/2025\")) OR ({Impegni.NumReg} in [12]))"_s));
+    EXPECT_TRUE(
+        e.lavoro.formule.at(u"Selezione"_s)
+            .endsWith(u" AND (({Impegni.DataReg} >= datevalue(\"01/05/2025\") AND {Impegni.DataReg} <= "
+                      u"datevalue(\"31/05/2025\")) OR ({Impegni.NumReg} in [12]))"_s));
     const QString testo = stampa(e).join(u'\n');
     EXPECT_TRUE(testo.contains(u"Impegno n. 12"_s));
     EXPECT_TRUE(testo.contains(u"Impegno n. 13"_s));

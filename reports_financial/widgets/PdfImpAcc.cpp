@@ -46,7 +46,8 @@ bool unPdf(const LavoroStampa& lavoro, const QString& base, const QString& desti
         return false;
     }
     const QDir cartella(lavori.path());
-    if (!Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Pdf, cartella.filePath(u"1_"_s + base + u".pdf"_s))
+    if (!Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Pdf,
+                              cartella.filePath(u"1_"_s + base + u".pdf"_s))
              .eseguita)
         return false;
     QCoreApplication::processEvents();
@@ -69,16 +70,17 @@ EsitoCostruttore stampa(const LatoImpAcc& lato, const OpzioniStampa& o, ModoCost
     const bool pdf = modo == ModoCostruttore::Pdf;
     const bool alternativa = s.esteso && s.liquidazioni && lato.impegni;
     if (!pdf) {
-        const std::vector<int> liquidate =
-            alternativa && (s.dal.isValid() || s.al.isValid() || s.NumLiq > 0) ? LiquidateNelPeriodo(lato, s)
-                                                                                : std::vector<int>{};
+        const std::vector<int> liquidate = alternativa && (s.dal.isValid() || s.al.isValid() || s.NumLiq > 0)
+                                               ? LiquidateNelPeriodo(lato, s)
+                                               : std::vector<int>{};
         return EsitoCostruttore::Stampa(Lavoro(lato, s, o.didascalia, liquidate));
     }
 
     QString versione = u"1.0.2.1"_s, messaggio = u"-"_s;
     if (!Condivisa::ControllaLibreriaManifest(versione, messaggio)) return EsitoCostruttore::Rifiutato();
     if (!s.esteso) {
-        Seams::prompt().error(u"Attenzione, l'esportazione in PDF è disponibile solo per il formato esteso!"_s);
+        Seams::prompt().error(
+            u"Attenzione, l'esportazione in PDF è disponibile solo per il formato esteso!"_s);
         return EsitoCostruttore::Rifiutato();
     }
     const std::optional<QString> scelta = Seams::files().chooseFolder(u"Salva nella cartella"_s, {});
@@ -89,8 +91,9 @@ EsitoCostruttore stampa(const LatoImpAcc& lato, const OpzioniStampa& o, ModoCost
         Seams::prompt().error(lato.nessuno);
         return EsitoCostruttore::Rifiutato();
     }
-    const std::vector<int> liquidate =
-        alternativa && (s.dal.isValid() || s.al.isValid()) ? LiquidateNelPeriodo(lato, s) : std::vector<int>{};
+    const std::vector<int> liquidate = alternativa && (s.dal.isValid() || s.al.isValid())
+                                           ? LiquidateNelPeriodo(lato, s)
+                                           : std::vector<int>{};
 
     QString generati;
     const int NumLiq = s.NumLiq;
@@ -136,7 +139,8 @@ EsitoCostruttore stampa(const LatoImpAcc& lato, const OpzioniStampa& o, ModoCost
                 l.sottoreport[u"SubreportImpegnoIVA"_s] = std::move(iva);
             }
             if (!lato.impegni)
-                for (const EntrataPN& pn : entrate) allegati.emplace_back(CodiceDocumentiPN(s.Anno, pn.NumReg), QString());
+                for (const EntrataPN& pn : entrate)
+                    allegati.emplace_back(CodiceDocumentiPN(s.Anno, pn.NumReg), QString());
             const QString file = uscita.filePath(base + u".pdf"_s);
             if (!unPdf(l, base, file, allegati)) return EsitoCostruttore::Rifiutato();
             generati += u"Generato file "_s + QDir::toNativeSeparators(file) + u"\r\n"_s;
