@@ -103,6 +103,12 @@ inline const QString PdcF = QStringLiteral("PdcF");
 // The commitments and assessments of the year as a list.
 inline const QString Impegni = QStringLiteral("Impegni");
 inline const QString Accertamenti = QStringLiteral("Accertamenti");
+// The cash funds over a period.
+inline const QString SitCassa = QStringLiteral("SitCassa");
+// The financial ledger cards by chapter and item, or by chapter.
+inline const QString DettaglioDelBilancioCapitoloVoce = QStringLiteral("DettaglioDelBilancioCapitoloVoce");
+inline const QString DettaglioDelBilancioCapitoloVoceCapitolo =
+    QStringLiteral("DettaglioDelBilancioCapitoloVoceCapitolo");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -171,7 +177,8 @@ inline QStringList Tutti() {
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF;
-    t << Impegni << Accertamenti;
+    t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
+      << DettaglioDelBilancioCapitoloVoceCapitolo;
     return t + DettagliFinanziari() + Preventivi();
 }
 

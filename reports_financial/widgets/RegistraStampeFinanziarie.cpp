@@ -2,6 +2,7 @@
 
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "reports_financial/DettaglioDelBilancio.h"
 #include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/SituazioniFinanziarie.h"
 #include "reports_financial/StampeBilancio.h"
@@ -58,4 +59,5 @@ void RegistraStampeFinanziarie() {
     StampePreventivo::Registra();
     SituazioniFinanziarie::Registra();
     PdfImpAcc::Registra();
+    DettaglioDelBilancio::Registra();
 }
