@@ -109,6 +109,11 @@ inline const QString SitCassa = QStringLiteral("SitCassa");
 inline const QString DettaglioDelBilancioCapitoloVoce = QStringLiteral("DettaglioDelBilancioCapitoloVoce");
 inline const QString DettaglioDelBilancioCapitoloVoceCapitolo =
     QStringLiteral("DettaglioDelBilancioCapitoloVoceCapitolo");
+// The billable services, the articles of the regulation, the members' fees.
+inline const QString Prestazioni = QStringLiteral("Prestazioni");
+inline const QString Delibere = QStringLiteral("Delibere");
+inline const QString Quote = QStringLiteral("Quote");
+inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -178,7 +183,7 @@ inline QStringList Tutti() {
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF;
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
-      << DettaglioDelBilancioCapitoloVoceCapitolo;
+      << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     return t + DettagliFinanziari() + Preventivi();
 }
 

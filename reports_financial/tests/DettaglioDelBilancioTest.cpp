@@ -41,37 +41,46 @@ class DettaglioDelBilancio : public ::testing::TestWithParam<DbKind> {
         gestCdR_ = Globale::Esercizio().GestCdR;
         Globale::Esercizio().GestCdR = true;
         Globale::Run().CartellaReport = dir_.path() + u'/';
-        c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-                 u"VALUES ('U', 1, 0, 0, 0, 'Spese correnti', 'A'), ('U', 1, 1, 0, 0, 'Beni', 'A'), "
-                 u"('U', 1, 1, 1, 0, 'Cancelleria', 'A'), ('U', 1, 1, 1, 1, 'Carta', 'A'), "
-                 u"('U', 1, 1, 1, 2, 'Toner', 'A'), ('E', 1, 0, 0, 0, 'Entrate correnti', 'A'), "
-                 u"('E', 1, 1, 0, 0, 'Contributi', 'A'), ('E', 1, 1, 1, 0, 'Quote', 'A'), "
-                 u"('E', 1, 1, 1, 1, 'Quote iscritti', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('U', 1, 0, 0, 0, 'Spese correnti', 'A'), ('U', 1, 1, 0, 0, 'Beni', 'A'), "
+            u"('U', 1, 1, 1, 0, 'Cancelleria', 'A'), ('U', 1, 1, 1, 1, 'Carta', 'A'), "
+            u"('U', 1, 1, 1, 2, 'Toner', 'A'), ('E', 1, 0, 0, 0, 'Entrate correnti', 'A'), "
+            u"('E', 1, 1, 0, 0, 'Contributi', 'A'), ('E', 1, 1, 1, 0, 'Quote', 'A'), "
+            u"('E', 1, 1, 1, 1, 'Quote iscritti', 'A')"_s);
         c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (1, 'Direzione'), (2, 'Segreteria')"_s);
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Categoria) VALUES (7, 'Rossi Srl', 'F'), "
-                 u"(8, 'Bianchi Spa', 'C')"_s);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Categoria) VALUES (7, 'Rossi Srl', 'F'), "
+            u"(8, 'Bianchi Spa', 'C')"_s);
         for (const auto& [tipo, voce, cdr, importo] :
              {std::tuple{"U", 1, 1, 100000}, std::tuple{"U", 1, 2, 50000}, std::tuple{"U", 2, 2, 30000},
               std::tuple{"E", 1, 1, 200000}})
-            c().exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
-                     u"Importo, ImpCassa) VALUES (2025, ?, 1, 1, 1, ?, ?, 0, ?, ?)"_s,
-                     {QString::fromLatin1(tipo), voce, cdr, E(importo), E(importo)});
+            c().exec(
+                u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
+                u"Importo, ImpCassa) VALUES (2025, ?, 1, 1, 1, ?, ?, 0, ?, ?)"_s,
+                {QString::fromLatin1(tipo), voce, cdr, E(importo), E(importo)});
         movimento(u"Impegni"_s, 1, QDate(2025, 2, 10), u"Carta per uffici"_s, 7, 1, 1, E(12050));
         movimento(u"Impegni"_s, 2, QDate(2025, 3, 15), u"Carta comune"_s, 8, 1, 0, E(2000));
         movimento(u"Impegni"_s, 3, QDate(2025, 4, 20), u"Toner stampanti"_s, 8, 2, 2, E(7000));
         movimento(u"Accertamenti"_s, 1, QDate(2025, 1, 20), u"Quote annuali"_s, 8, 1, 1, E(150000));
-        c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (2025, 1, 5, ?, 7, "
-                 u"'Pagamento carta')"_s,
-                 {QDate(2025, 5, 2)});
-        c().exec(u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
-                 u"(2025, 1, 5, 2025, 1, 1, ?)"_s,
-                 {E(12050)});
-        c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (2025, 1, 8, ?, "
-                 u"8, 'Incasso quote')"_s,
-                 {QDate(2025, 2, 1)});
-        c().exec(u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
-                 u"VALUES (2025, 1, 8, 2025, 1, 1, ?)"_s,
-                 {E(100000)});
+        c().exec(
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (2025, 1, 5, ?, "
+            u"7, "
+            u"'Pagamento carta')"_s,
+            {QDate(2025, 5, 2)});
+        c().exec(
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
+            u"(2025, 1, 5, 2025, 1, 1, ?)"_s,
+            {E(12050)});
+        c().exec(
+            u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (2025, 1, 8, "
+            u"?, "
+            u"8, 'Incasso quote')"_s,
+            {QDate(2025, 2, 1)});
+        c().exec(
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
+            u"VALUES (2025, 1, 8, 2025, 1, 1, ?)"_s,
+            {E(100000)});
     }
     void TearDown() override {
         Globale::Esercizio().GestCdR = gestCdR_;
@@ -80,14 +89,16 @@ class DettaglioDelBilancio : public ::testing::TestWithParam<DbKind> {
     }
     db::Connection& c() { return ente_->c(); }
 
-    void movimento(const QString& testa, int numero, const QDate& data, const QString& descrizione, int clifor,
-                   int voce, int cdr, Amount importo) {
+    void movimento(const QString& testa, int numero, const QDate& data, const QString& descrizione,
+                   int clifor, int voce, int cdr, Amount importo) {
         const bool impegni = testa == u"Impegni";
         c().exec(u"INSERT INTO "_s + testa +
-                     u" (Anno, NumReg, DataReg, Descrizione, CliFor, FlResiduo, FlChiuso, Stato) VALUES (2025, ?, ?, "
+                     u" (Anno, NumReg, DataReg, Descrizione, CliFor, FlResiduo, FlChiuso, Stato) VALUES "
+                     u"(2025, ?, ?, "
                      u"?, ?, ?, ?, 'P')"_s,
                  {numero, data, descrizione, clifor, false, false});
-        c().exec(u"INSERT INTO "_s + testa + u"Righe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "_s +
+        c().exec(u"INSERT INTO "_s + testa +
+                     u"Righe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "_s +
                      u"Voce, CodCdR, CodUPB, Descrizione, "_s +
                      (impegni ? u"DataImp, Impegnato"_s : u"DataAcc, Accertato"_s) +
                      u") VALUES (2025, ?, 1, ?, 1, 1, 1, ?, ?, 0, ?, ?, ?)"_s,
@@ -99,8 +110,11 @@ class DettaglioDelBilancio : public ::testing::TestWithParam<DbKind> {
         o.Nome = 21;
         o.Anno = 2025;
         o.didascalia = u"Stampa Schede Contabili Finanziarie"_s;
-        o.spunte = {{u"chkVoci"_s, true},        {u"chkEntrate"_s, true}, {u"chkUscite"_s, true},
-                    {u"chkDettagliMov"_s, true}, {u"chkOmetti"_s, true}};
+        o.spunte = {{u"chkVoci"_s, true},
+                    {u"chkEntrate"_s, true},
+                    {u"chkUscite"_s, true},
+                    {u"chkDettagliMov"_s, true},
+                    {u"chkOmetti"_s, true}};
         return o;
     }
 
@@ -130,28 +144,32 @@ TEST_P(DettaglioDelBilancio, NeitherSideIsRefused) {
 TEST_P(DettaglioDelBilancio, TheCardsByItemWithTheirMovementsAndOrders) {
     const QStringList righe =
         stampa(::DettaglioDelBilancio::StampaDettaglioDelBilancio(opzioni(), ModoCostruttore::Anteprima));
-    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/DettaglioDelBilancioCapitoloVoce.txt"_s);
+    prova::ConfrontaConAtteso(righe,
+                              u"reports_financial/tests/attesi/DettaglioDelBilancioCapitoloVoce.txt"_s);
     const QString testo = righe.join(u'\n');
     EXPECT_TRUE(testo.contains(u"Mandato n. 5 del 02/05/2025"_s));
     EXPECT_TRUE(testo.contains(u"Reversale n. 8 del 01/02/2025"_s));
     // By chapter: the chapter's movements together.
     OpzioniStampa o = opzioni();
     o.spunte[u"chkVoci"_s] = false;
-    const EsitoCostruttore e = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
+    const EsitoCostruttore e =
+        ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
     EXPECT_EQ(e.lavoro.layout, u"DettaglioDelBilancioCapitoloVoceCapitolo"_s);
     EXPECT_EQ(e.lavoro.formule.at(u"Intestazione"_s), u"\"DETTAGLIO CONTO DEL BILANCIO PER CAPITOLO\""_s);
-    prova::ConfrontaConAtteso(stampa(e),
-                              u"reports_financial/tests/attesi/DettaglioDelBilancioCapitoloVoceCapitolo.txt"_s);
+    prova::ConfrontaConAtteso(
+        stampa(e), u"reports_financial/tests/attesi/DettaglioDelBilancioCapitoloVoceCapitolo.txt"_s);
 }
 
 TEST_P(DettaglioDelBilancio, CentreZeroMovementsPrintUnderEveryCentre) {
     OpzioniStampa o = opzioni();
     o.spunte[u"chkCdR"_s] = true;
-    const EsitoCostruttore e = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
-    EXPECT_TRUE(e.lavoro.formule.at(u"Selezione"_s)
-                    .contains(u" AND ({TmpBilFin.CodCdR} = {AccertamentiRighe.CodCdR} OR "
-                              u"{AccertamentiRighe.CodCdR} = 0) AND ({TmpBilFin.CodCdR} = {ImpegniRighe.CodCdR} "
-                              u"OR {ImpegniRighe.CodCdR} = 0)"_s));
+    const EsitoCostruttore e =
+        ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
+    EXPECT_TRUE(
+        e.lavoro.formule.at(u"Selezione"_s)
+            .contains(u" AND ({TmpBilFin.CodCdR} = {AccertamentiRighe.CodCdR} OR "
+                      u"{AccertamentiRighe.CodCdR} = 0) AND ({TmpBilFin.CodCdR} = {ImpegniRighe.CodCdR} "
+                      u"OR {ImpegniRighe.CodCdR} = 0)"_s));
     const QString testo = stampa(e).join(u'\n');
     // Commitment 2 (centre 0) under the item's rows of centres 0, 1 and 2;
     // commitment 1 under centre 1 only.
@@ -163,10 +181,12 @@ TEST_P(DettaglioDelBilancio, CentreZeroMovementsPrintUnderEveryCentre) {
 TEST_P(DettaglioDelBilancio, TheStartDateChangesOnlyThePeriodShown) {
     OpzioniStampa o = opzioni();
     o.testi[u"txtDataAl_7"_s] = u"31/12/2025"_s;
-    const EsitoCostruttore senza = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
+    const EsitoCostruttore senza =
+        ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
     const Amount impegnato = c().scalarAmount(u"SELECT SUM(AccertatoImpegnato) FROM TmpBilFin"_s);
     o.testi[u"txtDataDal_6"_s] = u"01/03/2025"_s;
-    const EsitoCostruttore con = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
+    const EsitoCostruttore con =
+        ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(AccertatoImpegnato) FROM TmpBilFin"_s), impegnato);
     auto a = senza.lavoro.formule, b = con.lavoro.formule;
     EXPECT_EQ(b.at(u"DataDal"_s), u"DateValue(\"01/03/2025\")"_s);
@@ -185,9 +205,10 @@ TEST_P(DettaglioDelBilancio, APartyOrACategoryOverTheMovementsAndTheirOrders) {
     o.scelte[u"ucoCliForFIni"_s] = 7;
     o.testi[u"ucoCliForFIni"_s] = u"7 - Rossi Srl"_s;
     EsitoCostruttore e = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
-    EXPECT_TRUE(e.lavoro.formule.at(u"Selezione"_s)
-                    .contains(u" AND ({Accertamenti.CliFor}= 7 OR {Impegni.CliFor}=7 OR {Mandati.CliFor}=7 OR "
-                              u"{Mandati_A.CliFor}=7 OR {Reversali.CliFor}=7 OR {Reversali_A.CliFor}=7)"_s));
+    EXPECT_TRUE(
+        e.lavoro.formule.at(u"Selezione"_s)
+            .contains(u" AND ({Accertamenti.CliFor}= 7 OR {Impegni.CliFor}=7 OR {Mandati.CliFor}=7 OR "
+                      u"{Mandati_A.CliFor}=7 OR {Reversali.CliFor}=7 OR {Reversali_A.CliFor}=7)"_s));
     EXPECT_EQ(e.lavoro.formule.at(u"Categoria"_s), u"\"Anagrafica: 7 - Rossi Srl\""_s);
     EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"GF1d"_s));
     QString testo = stampa(e).join(u'\n');
@@ -214,7 +235,8 @@ TEST_P(DettaglioDelBilancio, ARevenueOnlyUserTickingOnlyExpensesGetsNoRows) {
     Globale::Run().FlSoloEntrate = true;
     OpzioniStampa o = opzioni();
     o.spunte[u"chkEntrate"_s] = false;
-    const EsitoCostruttore e = ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
+    const EsitoCostruttore e =
+        ::DettaglioDelBilancio::StampaDettaglioDelBilancio(o, ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
     const QString testo = stampa(e).join(u'\n');
     EXPECT_FALSE(testo.contains(u"Carta"_s));
