@@ -206,6 +206,7 @@ const QStringList kPassi = {
     QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
     QStringLiteral("Stampa dello scadenzario"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
+    QStringLiteral("Schede contabili finanziarie in PDF"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
     QStringLiteral("CIG del contratto superato al salvataggio della prima nota"),
@@ -462,6 +463,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void scadenzePrimaNota();
     void stampaScadenzario();
     void dettaglioImpegni();
+    void schedeFinanziarie();
     void contoDelBilancio();
     void contrattiCIG();
     void avvisoCIGPrimaNota();
@@ -3657,6 +3659,49 @@ void GiornataUtente::stampaScadenzario() {
     chiudi(st);
 }
 
+// The financial ledger cards from their menu item: refused with no side, the
+// expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer, the
+// day's commitment under its item.
+void GiornataUtente::schedeFinanziarie() {
+    passo(QStringLiteral("Schede contabili finanziarie in PDF"));
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Schede Contabili Finanziarie")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Schede Contabili Finanziarie"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    // Both sides are ticked at the start; neither (one by a click, one by the
+    // space bar): refused.
+    auto* entrate = Utente::trova<QCheckBox>(QStringLiteral("chkEntrate"), w);
+    auto* uscite = Utente::trova<QCheckBox>(QStringLiteral("chkUscite"), w);
+    richiedi(entrate->isChecked() && uscite->isChecked(),
+             QStringLiteral("\"Entrate\" e \"Uscite\" non sono spuntate all'apertura"));
+    Utente::clicca(entrate);
+    uscite->setFocus();
+    Utente::premi(Qt::Key_Space);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("Entrate/Uscite"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Selezionare Entrate/Uscite"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    Utente::clicca(uscite);
+    richiedi(uscite->isChecked() && !entrate->isChecked(), QStringLiteral("\"Uscite\" non è spuntata"));
+    const QString anno = QString::number(kOggi.year());
+    campo(w, QStringLiteral("txtDataDal_6"), QStringLiteral("01/01/") + anno);
+    campo(w, QStringLiteral("txtDataAl_7"), QStringLiteral("31/12/") + anno);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra le schede contabili"));
+    const QString pdf = cartella_.filePath(QStringLiteral("schede-finanziarie.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF delle schede non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("DETTAGLIO CONTO DEL BILANCIO PER CAPITOLO")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Anno ") + anno + QStringLiteral(" - Dal 01/01/") + anno))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Imp. %1/").arg(impegno_))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 // The detail of the commitments from its menu item, the year managing its
 // responsibility centres: the first grouping chosen by keys, the budget
 // forecast ticked by a click, previewed and written to PDF from the viewer.
@@ -4100,6 +4145,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         scadenzePrimaNota();
         stampaScadenzario();
         dettaglioImpegni();
+        schedeFinanziarie();
         contoDelBilancio();
         contrattiCIG();
         avvisoCIGPrimaNota();
