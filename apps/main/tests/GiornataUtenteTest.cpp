@@ -11,6 +11,7 @@
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ZipXml.h"
 #include "common/net/Rete.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ServerSmtp.h"
@@ -213,6 +214,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa del libro giornale"),
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
+    QStringLiteral("PDF dell'impegno dalla sua finestra"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -464,6 +466,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaScadenzario();
     void dettaglioImpegni();
     void schedeFinanziarie();
+    void pdfImpegno();
     void contoDelBilancio();
     void contrattiCIG();
     void avvisoCIGPrimaNota();
@@ -4093,6 +4096,50 @@ void GiornataUtente::registroRitenute() {
     chiudi(w);
 }
 
+// The commitment's PDF from its window: "GeneraPDF" set for the commitments in
+// "Gestione Abilitazioni", the first commitment of the search list opened by a
+// double click, "PDF" pressed, the folder typed in its dialog; the file of each
+// of its liquidations (or of the commitment alone) is written there and listed.
+void GiornataUtente::pdfImpegno() {
+    passo(QStringLiteral("PDF dell'impegno dalla sua finestra"));
+    abilitazioni({{QStringLiteral("GeneraPDF"), QStringLiteral("Impegni")}});
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
+                      QStringLiteral("frmImpegni"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) >= 1; }),
+             QStringLiteral("la ricerca non trova l'impegno"));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpegni"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }), QStringLiteral("l'impegno non si apre"));
+    Utente::clicca(g->view()->viewport(), puntoRiga(g, 0));
+    const QDir uscita(cartella_.filePath(QStringLiteral("pdf-impegni")));
+    QDir().mkpath(uscita.path());
+    QStringList elencati;
+    FinestraTesto::imposta([&](const QString& testo, bool) { elencati << testo; });
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PDF"), w)); },
+                      {{QStringLiteral("Salva nella cartella"), [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Salva nella cartella"));
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(uscita.path());
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    FinestraTesto::imposta({});
+    const QStringList file = uscita.entryList({QStringLiteral("Imp_*.pdf")}, QDir::Files);
+    richiedi(!file.isEmpty(), QStringLiteral("nessun PDF dell'impegno in %1").arg(uscita.path()));
+    // The commitment of the first row of the list, registered today.
+    const QString base = QStringLiteral("Imp_%1_N").arg(kOggi.toString(QStringLiteral("yyyy-MM-dd")));
+    for (const QString& f : file) EXPECT_TRUE(f.startsWith(base)) << f.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), uscita.filePath(file[0]), QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Impegno n. ")));
+    ASSERT_EQ(elencati.size(), 1);
+    EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size()) << elencati[0].toStdString();
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4152,6 +4199,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaLibroGiornale();
         cronologiaOrdini();
         registroRitenute();
+        pdfImpegno();
     });
 }
 
