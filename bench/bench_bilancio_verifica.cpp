@@ -35,19 +35,24 @@ EnteBilVer<N>* enteBilVer(DbKind kind) {
         const Dialect& d = c.dialect();
         db::Transaction t(c);
         bench::tabellaNumeri(c, N);
-        c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) SELECT 1 + i / 100, 1 + "
-               u"(i / 10) % 10, 1 + i % 10, 'Conto', CASE i % 4 WHEN 0 THEN 'A' WHEN 1 THEN 'P' WHEN 2 THEN 'C' "
-               u"ELSE 'R' END FROM Numeri WHERE i < 800"_s);
+        c.exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) SELECT 1 + i / 100, 1 "
+            u"+ "
+            u"(i / 10) % 10, 1 + i % 10, 'Conto', CASE i % 4 WHEN 0 THEN 'A' WHEN 1 THEN 'P' WHEN 2 THEN 'C' "
+            u"ELSE 'R' END FROM Numeri WHERE i < 800"_s);
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc) SELECT i + 1, 'Anagrafica' FROM Numeri WHERE i < 40"_s);
         c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) SELECT 2025, i + 1, "_s +
                d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s) + u" FROM Numeri WHERE i < "_s +
                QString::number(N / 10));
         const QString conto = u"(i * 7) % 800"_s;
-        c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, Importo, "
-               u"CodSep) SELECT 2025, i / 10 + 1, i % 10 + 1, 1 + ("_s +
-               conto + u") / 100, 1 + (("_s + conto + u") / 10) % 10, 1 + ("_s + conto +
-               u") % 10, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 40 + 1 END, CASE WHEN i % 2 = 0 THEN 'D' ELSE 'A' "
-               u"END, 10000 * (1 + i % 997), 0 FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+            u"Importo, "
+            u"CodSep) SELECT 2025, i / 10 + 1, i % 10 + 1, 1 + ("_s +
+            conto + u") / 100, 1 + (("_s + conto + u") / 10) % 10, 1 + ("_s + conto +
+            u") % 10, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 40 + 1 END, CASE WHEN i % 2 = 0 THEN 'D' ELSE "
+            u"'A' "
+            u"END, 10000 * (1 + i % 997), 0 FROM Numeri"_s);
         c.exec(u"DROP TABLE Numeri"_s);
         t.commit();
     });
@@ -104,12 +109,15 @@ void BM_BilVerPerAnagraficaSaldiAMano(benchmark::State& state) {
     for (auto _ : state) {
         db::Query q = c.query(
             u"SELECT R.Mastro, R.Conto, R.Partita, R.CliFor, "_s +
-            d.sumExact(u"CASE WHEN T.Causale = 'BA' THEN CASE WHEN R.Segno = 'D' THEN R.Importo ELSE -R.Importo "
-                       u"END ELSE 0 END"_s) +
+            d.sumExact(
+                u"CASE WHEN T.Causale = 'BA' THEN CASE WHEN R.Segno = 'D' THEN R.Importo ELSE -R.Importo "
+                u"END ELSE 0 END"_s) +
             u", "_s + d.sumExact(u"CASE WHEN R.Segno = 'D' THEN R.Importo ELSE 0 END"_s) + u", "_s +
             d.sumExact(u"CASE WHEN R.Segno = 'A' THEN R.Importo ELSE 0 END"_s) +
-            u" FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R WHERE T.Anno = R.Anno AND T.NumReg = R.NumReg AND "
-            u"R.Anno = 2025 AND (T.Causale IS NULL OR T.Causale <> 'BC') GROUP BY R.Mastro, R.Conto, R.Partita, "
+            u" FROM PrimaNotaTesta T CROSS JOIN PrimaNotaRighe R WHERE T.Anno = R.Anno AND T.NumReg = "
+            u"R.NumReg AND "
+            u"R.Anno = 2025 AND (T.Causale IS NULL OR T.Causale <> 'BC') GROUP BY R.Mastro, R.Conto, "
+            u"R.Partita, "
             u"R.CliFor"_s);
         Amount s;
         while (q.next()) s += q.amount(5);

@@ -65,23 +65,29 @@ struct EnteImpegni {
 // journal entry of its own.
 template <int N>
 EnteImpegni<N>* enteImpegni(DbKind kind) {
-    return bench::entePerTipo<EnteImpegni<N>>(kind, u"SorvaneBenchStampaImp%1"_s.arg(N), [](db::Connection& c) {
-        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-               u"VALUES ('U', 1, 1, 1, 1, 'Cancelleria', 'A')"_s);
+    return bench::entePerTipo<
+        EnteImpegni<N>>(kind, u"SorvaneBenchStampaImp%1"_s.arg(N), [](db::Connection& c) {
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('U', 1, 1, 1, 1, 'Cancelleria', 'A')"_s);
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Fornitore')"_s);
         bench::tabellaNumeri(c, N);
-        c.exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor) SELECT "
-               u"2025, i + 1, ?, 'Fornitura', ?, ?, 1 FROM Numeri"_s,
-               {QDate(2025, 3, 1), false, false});
-        c.exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-               u"DataImp, Impegnato, Liquidato) SELECT 2025, i + 1, 1, 'U', 1, 1, 1, 1, ?, ?, ? FROM Numeri"_s,
-               {QDate(2025, 3, 1), Amount::fromCents(100000), Amount::fromCents(40000)});
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT 2025, i + 1, ?, "
-               u"'Liquidazione' FROM Numeri WHERE i % 100 = 0"_s,
-               {QDate(2025, 4, 1)});
-        c.exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, AnnoI, Impegno) SELECT 2025, "
-               u"i + 1, 1, ?, 1, 2025, i + 1 FROM Numeri WHERE i % 100 = 0"_s,
-               {Amount::fromCents(40000)});
+        c.exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor) SELECT "
+            u"2025, i + 1, ?, 'Fornitura', ?, ?, 1 FROM Numeri"_s,
+            {QDate(2025, 3, 1), false, false});
+        c.exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataImp, Impegnato, Liquidato) SELECT 2025, i + 1, 1, 'U', 1, 1, 1, 1, ?, ?, ? FROM Numeri"_s,
+            {QDate(2025, 3, 1), Amount::fromCents(100000), Amount::fromCents(40000)});
+        c.exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) SELECT 2025, i + 1, ?, "
+            u"'Liquidazione' FROM Numeri WHERE i % 100 = 0"_s,
+            {QDate(2025, 4, 1)});
+        c.exec(
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, CliFor, AnnoI, Impegno) SELECT 2025, "
+            u"i + 1, 1, ?, 1, 2025, i + 1 FROM Numeri WHERE i % 100 = 0"_s,
+            {Amount::fromCents(40000)});
         c.exec(u"DROP TABLE Numeri"_s);
     });
 }
@@ -177,28 +183,32 @@ void BM_ImpegnoDatiAMano(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
-        q.prepare(u"SELECT NumReg, DataReg, FlResiduo, NumRegRes FROM Impegni WHERE Anno = ? AND NumReg >= ? "
-                  u"AND NumReg <= ? ORDER BY NumReg"_s);
+        q.prepare(
+            u"SELECT NumReg, DataReg, FlResiduo, NumRegRes FROM Impegni WHERE Anno = ? AND NumReg >= ? "
+            u"AND NumReg <= ? ORDER BY NumReg"_s);
         for (const QVariant& v : {QVariant(2025), QVariant(n), QVariant(n)}) q.addBindValue(v);
         q.exec();
         leggi(q);
-        q.prepare(u"SELECT DISTINCT PrimaNotaFin.NumReg, PrimaNotaTesta.DataReg FROM PrimaNotaTesta RIGHT JOIN "
-                  u"PrimaNotaFin ON (PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg AND PrimaNotaTesta.Anno = "
-                  u"PrimaNotaFin.Anno) WHERE PrimaNotaFin.Anno = ? AND PrimaNotaFin.AnnoI = ? AND "
-                  u"PrimaNotaFin.Impegno = ?"_s);
+        q.prepare(
+            u"SELECT DISTINCT PrimaNotaFin.NumReg, PrimaNotaTesta.DataReg FROM PrimaNotaTesta RIGHT JOIN "
+            u"PrimaNotaFin ON (PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg AND PrimaNotaTesta.Anno = "
+            u"PrimaNotaFin.Anno) WHERE PrimaNotaFin.Anno = ? AND PrimaNotaFin.AnnoI = ? AND "
+            u"PrimaNotaFin.Impegno = ?"_s);
         for (const QVariant& v : {QVariant(2025), QVariant(2025), QVariant(n)}) q.addBindValue(v);
         q.exec();
         leggi(q);
-        q.prepare(u"SELECT Impegni.*, ImpegniRighe.*, CliFor.RagSoc FROM Impegni LEFT JOIN ImpegniRighe ON "
-                  u"(Impegni.Anno = ImpegniRighe.Anno AND Impegni.NumReg = ImpegniRighe.NumReg) LEFT JOIN CliFor "
-                  u"ON CliFor.Codice = Impegni.CliFor WHERE Impegni.Anno = ? AND Impegni.NumReg = ?"_s);
+        q.prepare(
+            u"SELECT Impegni.*, ImpegniRighe.*, CliFor.RagSoc FROM Impegni LEFT JOIN ImpegniRighe ON "
+            u"(Impegni.Anno = ImpegniRighe.Anno AND Impegni.NumReg = ImpegniRighe.NumReg) LEFT JOIN CliFor "
+            u"ON CliFor.Codice = Impegni.CliFor WHERE Impegni.Anno = ? AND Impegni.NumReg = ?"_s);
         for (const QVariant& v : {QVariant(2025), QVariant(n)}) q.addBindValue(v);
         q.exec();
         leggi(q);
-        q.prepare(u"SELECT PrimaNotaFin.*, PrimaNotaTesta.DataReg, PrimaNotaTesta.Descrizione FROM PrimaNotaFin "
-                  u"LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.Anno = PrimaNotaFin.Anno AND "
-                  u"PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg) WHERE PrimaNotaFin.AnnoI = ? AND "
-                  u"PrimaNotaFin.Impegno = ? ORDER BY PrimaNotaTesta.DataReg"_s);
+        q.prepare(
+            u"SELECT PrimaNotaFin.*, PrimaNotaTesta.DataReg, PrimaNotaTesta.Descrizione FROM PrimaNotaFin "
+            u"LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.Anno = PrimaNotaFin.Anno AND "
+            u"PrimaNotaTesta.NumReg = PrimaNotaFin.NumReg) WHERE PrimaNotaFin.AnnoI = ? AND "
+            u"PrimaNotaFin.Impegno = ? ORDER BY PrimaNotaTesta.DataReg"_s);
         for (const QVariant& v : {QVariant(2025), QVariant(n)}) q.addBindValue(v);
         q.exec();
         leggi(q);
@@ -260,11 +270,13 @@ EnteMandati<N>* enteMandati(DbKind kind) {
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Fornitore')"_s);
         c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
         bench::tabellaNumeri(c, N);
-        c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale, CliFor, Descrizione, FlGiroConto, "
-               u"FlChiuso) SELECT 2025, 1, i + 1, ?, ?, 1, 'Pagamento', ?, ? FROM Numeri"_s,
-               {QDate(2025, 3, 1), Amount::fromCents(12345), false, false});
-        c.exec(u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo) SELECT 2025, 1, i + 1, ? FROM Numeri"_s,
-               {Amount::fromCents(12345)});
+        c.exec(
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale, CliFor, Descrizione, FlGiroConto, "
+            u"FlChiuso) SELECT 2025, 1, i + 1, ?, ?, 1, 'Pagamento', ?, ? FROM Numeri"_s,
+            {QDate(2025, 3, 1), Amount::fromCents(12345), false, false});
+        c.exec(
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo) SELECT 2025, 1, i + 1, ? FROM Numeri"_s,
+            {Amount::fromCents(12345)});
         c.exec(u"DROP TABLE Numeri"_s);
     });
 }

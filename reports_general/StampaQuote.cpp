@@ -22,8 +22,8 @@ LavoroStampa quote(const OpzioniStampa& o, const QString& layout, bool residue) 
     LavoroStampa l;
     l.layout = layout;
     l.tabelle = residue ? kQuoteResidue : kQuote;
-    for (const QString& flag :
-         {u"CliFor.FlOrdine"_s, u"CliFor.FlIscrittoAlbo"_s, u"CliFor.FlIscrittoElenco"_s, u"CliFor.FlIscrittoPraticanti"_s})
+    for (const QString& flag : {u"CliFor.FlOrdine"_s, u"CliFor.FlIscrittoAlbo"_s,
+                                u"CliFor.FlIscrittoElenco"_s, u"CliFor.FlIscrittoPraticanti"_s})
         l.filtri.push_back({flag, true, C::Uguale, 1});
     l.filtri.push_back({u"Accertamenti.FlResiduo"_s, residue});
     l.filtri.push_back({u"Accertamenti.Anno"_s, o.Anno});

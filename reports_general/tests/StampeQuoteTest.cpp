@@ -38,14 +38,19 @@ class StampeQuote : public ::testing::TestWithParam<DbKind> {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
         if (!Globale::Run().cnAzienda) GTEST_SKIP() << "no server";
-        c().exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
-                 u"('E', 1, 1, 1, 1, 'Quote albo', 'A'), ('E', 1, 1, 1, 2, 'Quote praticanti', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
+            u"('E', 1, 1, 1, 1, 'Quote albo', 'A'), ('E', 1, 1, 1, 2, 'Quote praticanti', 'A')"_s);
         for (const auto& [codice, nome, ordine, albo, praticante] :
-             {std::tuple{1, "Ordine Provinciale", true, false, false}, std::tuple{2, "Rossi Mario", false, true, false},
-              std::tuple{3, "Verdi Luca", false, false, true}, std::tuple{4, "Fornitore Srl", false, false, false}})
-            c().exec(u"INSERT INTO CliFor (Codice, RagSoc, FlOrdine, FlIscrittoAlbo, FlIscrittoElenco, "
-                     u"FlIscrittoPraticanti) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                     {codice, QString::fromLatin1(nome), ordine, albo, false, praticante});
+             {std::tuple{1, "Ordine Provinciale", true, false, false},
+              std::tuple{2, "Rossi Mario", false, true, false},
+              std::tuple{3, "Verdi Luca", false, false, true},
+              std::tuple{4, "Fornitore Srl", false, false, false}})
+            c().exec(
+                u"INSERT INTO CliFor (Codice, RagSoc, FlOrdine, FlIscrittoAlbo, FlIscrittoElenco, "
+                u"FlIscrittoPraticanti) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                {codice, QString::fromLatin1(nome), ordine, albo, false, praticante});
         int n = 0;
         for (const auto& [clifor, voce, data, residuo, quota, riscosso] :
              {std::tuple{1, 1, QDate(2025, 1, 31), false, 50000, 50000},
@@ -56,11 +61,14 @@ class StampeQuote : public ::testing::TestWithParam<DbKind> {
               std::tuple{2, 1, QDate(2023, 1, 31), true, 23000, 5000},
               std::tuple{3, 2, QDate(2024, 1, 31), true, 10000, 0}}) {
             ++n;
-            c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, CliFor, FlResiduo) VALUES (2025, ?, ?, ?, ?)"_s,
-                     {n, data, clifor, residuo});
-            c().exec(u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
-                     u"Voce, DataAcc, Accertato, Riscosso) VALUES (2025, ?, 1, 'E', 1, 1, 1, ?, ?, ?, ?)"_s,
-                     {n, voce, data, E(quota), E(riscosso)});
+            c().exec(
+                u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, CliFor, FlResiduo) VALUES (2025, ?, ?, ?, ?)"_s,
+                {n, data, clifor, residuo});
+            c().exec(
+                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                u"Capitolo, "
+                u"Voce, DataAcc, Accertato, Riscosso) VALUES (2025, ?, 1, 'E', 1, 1, 1, ?, ?, ?, ?)"_s,
+                {n, voce, data, E(quota), E(riscosso)});
         }
     }
     void TearDown() override { ente_.reset(); }
@@ -97,10 +105,11 @@ TEST_P(StampeQuote, TheFeesOfTheYearByMember) {
     OpzioniStampa o = opzioni(26);
     o.spunte[u"chkDettagliFin"_s] = true;
     EsitoCostruttore e = StampeGenerali::StampaQuote(o, ModoCostruttore::Anteprima);
-    EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri),
-              u"({CliFor.FlOrdine} = True Or {CliFor.FlIscrittoAlbo} = True Or {CliFor.FlIscrittoElenco} = True Or "
-              u"{CliFor.FlIscrittoPraticanti} = True) AND {Accertamenti.FlResiduo} = False AND "
-              u"{Accertamenti.Anno} = 2025"_s);
+    EXPECT_EQ(
+        Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri),
+        u"({CliFor.FlOrdine} = True Or {CliFor.FlIscrittoAlbo} = True Or {CliFor.FlIscrittoElenco} = True Or "
+        u"{CliFor.FlIscrittoPraticanti} = True) AND {Accertamenti.FlResiduo} = False AND "
+        u"{Accertamenti.Anno} = 2025"_s);
     EXPECT_EQ(e.lavoro.sottoreportFiltrati, std::vector<QString>{u"RiepilogoConti"_s});
     EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"GF2a"_s));
     const QString tutte = testo(e, u"Quote.txt"_s);
@@ -151,7 +160,8 @@ TEST_P(StampeQuote, TheFeesCarriedOverByYearOfOriginOrNot) {
     o.spunte[u"chkAnno"_s] = false;
     e = StampeGenerali::StampaQuoteResidue(o, ModoCostruttore::Anteprima);
     EXPECT_EQ(e.lavoro.formule.at(u"AnnoDiFormazione"_s), u"\"\""_s);
-    for (const char* s : {"GF2b", "GF2a", "D", "PHa"}) EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(QString::fromLatin1(s)));
+    for (const char* s : {"GF2b", "GF2a", "D", "PHa"})
+        EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(QString::fromLatin1(s)));
     const QString piano = testo(e);
     EXPECT_FALSE(piano.contains(u"Anno di formazione"_s));
     EXPECT_TRUE(piano.contains(u"Verdi Luca"_s));
