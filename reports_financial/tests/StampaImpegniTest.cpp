@@ -118,8 +118,16 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
         FinestraTesto::imposta([this](const QString& t, bool) { mostrati_ << t; });
         uscita_ = radice_.path() + u"/uscita"_s;
         QDir().mkpath(uscita_);
+        // A temporary folder of the test's own, where the work folders go.
+        temp0_ = qgetenv("TMPDIR");
+        QDir().mkpath(radice_.path() + u"/temp"_s);
+        qputenv("TMPDIR", (radice_.path() + u"/temp"_s).toLocal8Bit());
     }
     void TearDown() override {
+        if (temp0_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temp0_);
         FinestraTesto::imposta({});
         Seams::setFiles(nullptr);
         Globale::Ente() = ente0_;
@@ -200,6 +208,7 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
         return prova::RighePdf(file, prova::SostituzioniDelGiorno());
     }
     QStringList scritti() const { return QDir(uscita_).entryList(QDir::Files, QDir::Name); }
+    // The work folders left in the temporary folder of this test.
     static QStringList cartelleDiLavoro() {
         return QDir(QDir::tempPath()).entryList({u"tmp_Imp_*"_s, u"tmp_Acc_*"_s}, QDir::Dirs);
     }
@@ -208,6 +217,7 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
     claEnte ente0_;
     QTemporaryDir radice_;
     QString uscita_;
+    QByteArray temp0_;
     QStringList mostrati_;
     qint64 ultimoDocumento_ = 0;
     UseScriptedPrompt prompt_;
@@ -218,7 +228,6 @@ TEST_P(StampaImpegni, OneFilePerLiquidationWithTheAttachmentsInNameOrder) {
     allegato(u"2025I12"_s, u"../../x.pdf"_s, u"Allegato impegno"_s);
     allegato(u"2025I12"_s, u"relazione.docx"_s, {});
     allegato(u"2025PN31"_s, u"fattura31.pdf"_s, u"Fattura trentuno"_s);
-    const QStringList prima = cartelleDiLavoro();
     const EsitoCostruttore e = pdf(estese(2, 12));
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Fatto) << prompt_->texts().join(u" | "_s).toStdString();
     const QStringList attesi{u"Imp_2025-03-14_N12_Liq_2025-04-02_N31.pdf"_s,
@@ -250,7 +259,8 @@ TEST_P(StampaImpegni, OneFilePerLiquidationWithTheAttachmentsInNameOrder) {
     // output or the root, and no work folder is left.
     EXPECT_FALSE(QFile::exists(radice_.filePath(u"x.pdf"_s)));
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + u"/x.pdf"_s));
-    EXPECT_EQ(cartelleDiLavoro(), prima);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(cartelleDiLavoro().isEmpty()) << cartelleDiLavoro().join(u", "_s).toStdString();
 }
 
 TEST_P(StampaImpegni, OneLiquidationOrTheCommitmentAloneAndTheResidueOrigin) {
