@@ -45,25 +45,32 @@ constexpr int kCapitoli = 2000;
 // commitments of one row spread over the items.
 template <int N>
 EnteSchede<N>* enteSchede(DbKind kind) {
-    return bench::entePerTipo<EnteSchede<N>>(kind, u"SorvaneBenchSchedeFin%1"_s.arg(N), [](db::Connection& c) {
+    return bench::entePerTipo<
+        EnteSchede<N>>(kind, u"SorvaneBenchSchedeFin%1"_s.arg(N), [](db::Connection& c) {
         bench::tabellaNumeri(c, N > kCapitoli ? N : kCapitoli);
-        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-               u"SELECT 'U', 1, i / 100 + 1, i % 100 + 1, 0, 'Capitolo', 'A' FROM Numeri WHERE i < ?"_s,
-               {kCapitoli});
-        c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-               u"SELECT 'U', 1, i / 100 + 1, i % 100 + 1, 1, 'Voce', 'A' FROM Numeri WHERE i < ?"_s,
-               {kCapitoli});
-        c.exec(u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, Importo, "
-               u"ImpCassa) SELECT 2025, 'U', 1, i / 100 + 1, i % 100 + 1, 1, 0, 0, ?, ? FROM Numeri WHERE i < ?"_s,
-               {Amount::fromUnits(100000), Amount::fromUnits(100000), kCapitoli});
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"SELECT 'U', 1, i / 100 + 1, i % 100 + 1, 0, 'Capitolo', 'A' FROM Numeri WHERE i < ?"_s,
+            {kCapitoli});
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"SELECT 'U', 1, i / 100 + 1, i % 100 + 1, 1, 'Voce', 'A' FROM Numeri WHERE i < ?"_s,
+            {kCapitoli});
+        c.exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "
+            u"Importo, "
+            u"ImpCassa) SELECT 2025, 'U', 1, i / 100 + 1, i % 100 + 1, 1, 0, 0, ?, ? FROM Numeri WHERE i < ?"_s,
+            {Amount::fromUnits(100000), Amount::fromUnits(100000), kCapitoli});
         c.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Fornitore')"_s);
-        c.exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor, Stato) "
-               u"SELECT 2025, i + 1, ?, 'Fornitura', ?, ?, 1, 'P' FROM Numeri WHERE i < ?"_s,
-               {QDate(2025, 3, 1), false, false, N});
-        c.exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-               u"CodCdR, CodUPB, DataImp, AnnoComp, Impegnato, FlChiuso) SELECT 2025, i + 1, 1, 'U', 1, "
-               u"(i % 2000) / 100 + 1, i % 100 + 1, 1, 0, 0, ?, 2025, ?, ? FROM Numeri WHERE i < ?"_s,
-               {QDate(2025, 3, 1), Amount::fromCents(12345), false, N});
+        c.exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlResiduo, FlChiuso, CliFor, Stato) "
+            u"SELECT 2025, i + 1, ?, 'Fornitura', ?, ?, 1, 'P' FROM Numeri WHERE i < ?"_s,
+            {QDate(2025, 3, 1), false, false, N});
+        c.exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"CodCdR, CodUPB, DataImp, AnnoComp, Impegnato, FlChiuso) SELECT 2025, i + 1, 1, 'U', 1, "
+            u"(i % 2000) / 100 + 1, i % 100 + 1, 1, 0, 0, ?, 2025, ?, ? FROM Numeri WHERE i < ?"_s,
+            {QDate(2025, 3, 1), Amount::fromCents(12345), false, N});
         c.exec(u"DROP TABLE Numeri"_s);
     });
 }
@@ -169,21 +176,27 @@ struct EnteCassa {
 template <int N>
 EnteCassa<N>* enteCassa(DbKind kind) {
     return bench::entePerTipo<EnteCassa<N>>(kind, u"SorvaneBenchSitCassa%1"_s.arg(N), [](db::Connection& c) {
-        c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, FlCassa) VALUES "
-               u"(1, 1, 1, 'Cassa', 1), (1, 1, 2, 'Banca', 1), (3, 1, 1, 'Fornitori', 0)"_s);
+        c.exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, FlCassa) VALUES "
+            u"(1, 1, 1, 'Cassa', 1), (1, 1, 2, 'Banca', 1), (3, 1, 1, 'Fornitori', 0)"_s);
         bench::tabellaNumeri(c, N / 2);
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) SELECT 2025, i + 1, ?, 'PG' FROM "
-               u"Numeri"_s,
-               {QDate(2025, 6, 1)});
-        c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) SELECT "
-               u"2025, i + 1, 1, 1, 1, i % 2 + 1, 'D', ? FROM Numeri"_s,
-               {Amount::fromCents(1000)});
-        c.exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) SELECT "
-               u"2025, i + 1, 2, 3, 1, 1, 'A', ? FROM Numeri"_s,
-               {Amount::fromCents(1000)});
-        c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale, Mastro, Conto, Partita) SELECT 2025, 1, "
-               u"i + 1, ?, ?, 1, 1, i % 2 + 1 FROM Numeri WHERE i % 50 = 0"_s,
-               {QDate(2025, 6, 1), Amount::fromCents(500)});
+        c.exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) SELECT 2025, i + 1, ?, 'PG' FROM "
+            u"Numeri"_s,
+            {QDate(2025, 6, 1)});
+        c.exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) SELECT "
+            u"2025, i + 1, 1, 1, 1, i % 2 + 1, 'D', ? FROM Numeri"_s,
+            {Amount::fromCents(1000)});
+        c.exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) SELECT "
+            u"2025, i + 1, 2, 3, 1, 1, 'A', ? FROM Numeri"_s,
+            {Amount::fromCents(1000)});
+        c.exec(
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, Totale, Mastro, Conto, Partita) SELECT "
+            u"2025, 1, "
+            u"i + 1, ?, ?, 1, 1, i % 2 + 1 FROM Numeri WHERE i % 50 = 0"_s,
+            {QDate(2025, 6, 1), Amount::fromCents(500)});
         c.exec(u"DROP TABLE Numeri"_s);
     });
 }
@@ -247,19 +260,21 @@ void BM_SitCassaDatiAMano(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(c.database());
         q.setForwardOnly(true);
-        q.prepare(u"SELECT R.Mastro, R.Conto, R.Partita, SUM(CASE WHEN T.Causale = 'BA' THEN CASE WHEN R.Segno = "
-                  u"'D' THEN R.Importo ELSE -R.Importo END ELSE 0 END), SUM(CASE WHEN R.Segno = 'D' THEN R.Importo "
-                  u"ELSE 0 END), SUM(CASE WHEN R.Segno = 'A' THEN R.Importo ELSE 0 END) FROM PrimaNotaRighe R JOIN "
-                  u"PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg JOIN PianoDeiContiEP P ON "
-                  u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE R.Anno = ? AND "
-                  u"T.DataReg >= ? AND T.DataReg <= ? AND P.FlCassa <> 0 GROUP BY R.Mastro, R.Conto, R.Partita"_s);
+        q.prepare(
+            u"SELECT R.Mastro, R.Conto, R.Partita, SUM(CASE WHEN T.Causale = 'BA' THEN CASE WHEN R.Segno = "
+            u"'D' THEN R.Importo ELSE -R.Importo END ELSE 0 END), SUM(CASE WHEN R.Segno = 'D' THEN R.Importo "
+            u"ELSE 0 END), SUM(CASE WHEN R.Segno = 'A' THEN R.Importo ELSE 0 END) FROM PrimaNotaRighe R JOIN "
+            u"PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg JOIN PianoDeiContiEP P ON "
+            u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE R.Anno = ? AND "
+            u"T.DataReg >= ? AND T.DataReg <= ? AND P.FlCassa <> 0 GROUP BY R.Mastro, R.Conto, R.Partita"_s);
         for (const QVariant& v : {QVariant(2025), QVariant(QDate(2025, 1, 1)), QVariant(QDate(2025, 12, 31))})
             q.addBindValue(v);
         if (!q.exec()) return state.SkipWithError("query");
         leggiTutto(q);
-        q.prepare(u"SELECT Mandati.DataReg, Mandati.Totale, P.Descrizione FROM Mandati JOIN PianoDeiContiEP P ON "
-                  u"P.Mastro = Mandati.Mastro AND P.Conto = Mandati.Conto AND P.Partita = Mandati.Partita WHERE "
-                  u"Mandati.Anno = ?"_s);
+        q.prepare(
+            u"SELECT Mandati.DataReg, Mandati.Totale, P.Descrizione FROM Mandati JOIN PianoDeiContiEP P ON "
+            u"P.Mastro = Mandati.Mastro AND P.Conto = Mandati.Conto AND P.Partita = Mandati.Partita WHERE "
+            u"Mandati.Anno = ?"_s);
         q.addBindValue(2025);
         if (!q.exec()) return state.SkipWithError("query");
         leggiTutto(q);
