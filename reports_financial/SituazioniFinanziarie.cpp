@@ -210,7 +210,58 @@ EsitoCostruttore StampaProspGestFin(const OpzioniStampa& o, ModoCostruttore) {
     }
 }
 
+EsitoCostruttore StampaSitCassa(const OpzioniStampa& o, ModoCostruttore) {
+    const int y = o.Anno;
+    const QString testoDal = o.testo(u"txtDataDal_1"_s), testoAl = o.testo(u"txtDataAl_1"_s);
+    const QDate dal = ComposizioneStampa::DataDaTesto(testoDal),
+                al = ComposizioneStampa::DataDaTesto(testoAl);
+    if (!dal.isValid() || !al.isValid()) {
+        Seams::prompt().message(u"E' necessario selezionare entrambe le date!"_s, Buttons::Ok,
+                                Icon::Information);
+        return EsitoCostruttore::Rifiutato();
+    }
+    const bool finanziaria = o.spunta(u"chkSitFin"_s), patrimoniale = o.spunta(u"chkSitPatr"_s);
+    if (!finanziaria && !patrimoniale) {
+        Seams::prompt().message(u"Selezionare almeno una Situazione!"_s, Buttons::Ok, Icon::Information);
+        return EsitoCostruttore::Rifiutato();
+    }
+    try {
+        LavoroStampa l;
+        l.layout = NomiLayout::SitCassa;
+        l.tabelle = 45;
+        // The account range, on the report and on its subreport alike.
+        std::vector<FiltroStampa> conti;
+        const QVariant da = o.scelta(u"ucoPdcEPdal"_s), a = o.scelta(u"ucoPdcEPAl"_s);
+        if (da.isValid() && !da.toString().isEmpty())
+            conti.push_back({u"@ChiaveEP"_s, da.toString(), C::DaIn});
+        if (a.isValid() && !a.toString().isEmpty()) conti.push_back({u"@ChiaveEP"_s, a.toString(), C::FinoA});
+        // The cash accounts between the two dates into TmpBilVer.
+        claGestEP ep;
+        if (!ep.ElaboraSaldi(2, false, y, dal.toString(u"dd/MM/yyyy"_s), al.toString(u"dd/MM/yyyy"_s), false,
+                             false, false))
+            return EsitoCostruttore::Rifiutato();
+        l.filtri = conti;
+        l.formule[u"Periodo"_s] = virgolette(u"Dalla data "_s + dal.toString(u"dd/MM/yyyy"_s) +
+                                             u" alla data  "_s + al.toString(u"dd/MM/yyyy"_s));
+        l.formuleFacoltative[u"Intestazione"_s] = virgolette(Globale::Ente().RagSoc);
+        if (!finanziaria) l.sezioniSoppresse[u"RFc"_s] = true;
+        if (!patrimoniale)
+            for (const QString& s : {u"RFa"_s, u"D"_s, u"PHb"_s}) l.sezioniSoppresse[s] = true;
+        SottoreportStampa sotto;
+        sotto.filtri = conti;
+        sotto.formule[u"Anno"_s] = QString::number(y);
+        sotto.formule[u"DataDal"_s] = u"DateValue(\""_s + dal.toString(u"dd/MM/yyyy"_s) + u"\")"_s;
+        sotto.formule[u"DataAl"_s] = u"DateValue(\""_s + al.toString(u"dd/MM/yyyy"_s) + u"\")"_s;
+        l.sottoreport[u"SubreportSitCassa"_s] = std::move(sotto);
+        return EsitoCostruttore::Stampa(std::move(l));
+    } catch (const std::exception& e) {
+        Fiscali::ErroreComune(e);
+        return EsitoCostruttore::Rifiutato();
+    }
+}
+
 void Registra() {
+    CostruttoriStampa::Registra(45, &StampaSitCassa);
     CostruttoriStampa::Registra(13, &StampaProspGestFin);
     CostruttoriStampa::Registra(30, &StampaSitAmm);
     CostruttoriStampa::Registra(34, &StampaQGRDGF);

@@ -28,6 +28,11 @@ EsitoCostruttore StampaQGRDGF(const OpzioniStampa& o, ModoCostruttore modo);
 // record whether or not the print follows.
 EsitoCostruttore StampaTDRAPTE(const OpzioniStampa& o, ModoCostruttore modo);
 
+// The cash funds over a period (report 45, "SitCassa"): the balances of the
+// cash accounts between the two dates, required both, and the period's
+// collections and payments on each (subreport "SubreportSitCassa").
+EsitoCostruttore StampaSitCassa(const OpzioniStampa& o, ModoCostruttore modo);
+
 // Registers the builders by their report numbers.
 void Registra();
 

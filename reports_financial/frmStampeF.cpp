@@ -25,6 +25,7 @@
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoResponsabile.h"
 #include "lookups/ucoStatoIA.h"
+#include "parties/ucoCatCF.h"
 #include "parties/ucoCliFor.h"
 #include "reports_financial/ComposizioneStampa.h"
 #include "reports_financial/DettaglioImpAcc.h"
@@ -947,6 +948,8 @@ OpzioniStampa frmStampeF::Opzioni() const {
     for (ucoResponsabile* p : findChildren<ucoResponsabile*>()) codice(p, p->Codice(), !p->Text().isEmpty());
     for (ucoStatoIA* p : findChildren<ucoStatoIA*>()) codice(p, p->Codice(), !p->Text().isEmpty());
     for (ucoCliFor* p : findChildren<ucoCliFor*>()) codice(p, p->Codice, p->Codice != 0);
+    // The party category by its code (its text stays among the texts, for the headings).
+    for (ucoCatCF* p : findChildren<ucoCatCF*>()) codice(p, p->Codice(), !p->Codice().isEmpty());
     for (ucoPdcEP* p : findChildren<ucoPdcEP*>())
         codice(p, ComposizioneStampa::ChiaveContoEP(p->Mastro, p->Conto, p->Partita), p->Mastro != 0);
     for (ucoCdC* p : findChildren<ucoCdC*>())

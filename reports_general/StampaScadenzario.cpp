@@ -4,6 +4,7 @@
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaGiornale.h"
 #include "reports_general/StampaPrevEC.h"
+#include "reports_general/StampaQuote.h"
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
 
@@ -71,6 +72,10 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kPdcEP, StampaPdcEP);
     CostruttoriStampa::Registra(kCdc, StampaCdc);
     CostruttoriStampa::Registra(kPdcF, StampaPdcF);
+    CostruttoriStampa::Registra(kPrestazioni, StampaPrestazioni);
+    CostruttoriStampa::Registra(kDelibere, StampaDelibere);
+    CostruttoriStampa::Registra(kQuote, StampaQuote);
+    CostruttoriStampa::Registra(kQuoteResidue, StampaQuoteResidue);
 }
 
 }  // namespace StampeGenerali

@@ -124,4 +124,22 @@ EsitoCostruttore StampaPdcF(const OpzioniStampa& o, ModoCostruttore) {
     return EsitoCostruttore::Stampa(std::move(l));
 }
 
+EsitoCostruttore StampaPrestazioni(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::Prestazioni;
+    if (!o.spunta(u"chkDettagliTabelle"_s)) {
+        l.sezioniSoppresse[u"Db"_s] = l.sezioniSoppresse[u"Dc"_s] = true;
+        l.formule[u"FlDettagli"_s] = u"False"_s;
+    }
+    // The economic-only edition keeps no financial accounts nor centres.
+    if (Globale::Run().FlCoGe) l.formule[u"HeadPdCF"_s] = l.formule[u"HeadCdR"_s] = u"\"\""_s;
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaDelibere(const OpzioniStampa&, ModoCostruttore) {
+    LavoroStampa l;
+    l.layout = NomiLayout::Delibere;
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
 }  // namespace StampeGenerali

@@ -16,6 +16,8 @@ inline constexpr int kCausaliContabili = 49;
 inline constexpr int kPdcEP = 1;
 inline constexpr int kCdc = 35;
 inline constexpr int kPdcF = 0;
+inline constexpr int kPrestazioni = 47;
+inline constexpr int kDelibere = 50;
 
 // Report 15 (options optCod, optRagSoc, optCategoria, chkInfComm, chkStatus,
 // chkUnCliXPag and the category picker ucoCatCF, whose choice is the code).
@@ -42,5 +44,11 @@ EsitoCostruttore StampaPdcF(const OpzioniStampa& o, ModoCostruttore modo);
 // general file when there is one, else the shipped file; empty when neither
 // exists (and the user is told, naming the path in the report folder).
 QString PercorsoSenzaVariante(const QString& nomeBase);
+
+// Report 47, the billable services (chkDettagliTabelle for their accounts and
+// centre; the economic-only edition leaves out the financial headings).
+EsitoCostruttore StampaPrestazioni(const OpzioniStampa& o, ModoCostruttore modo);
+// Report 50, the articles of the regulation and the deliberations: no options.
+EsitoCostruttore StampaDelibere(const OpzioniStampa& o, ModoCostruttore modo);
 
 }  // namespace StampeGenerali

@@ -303,6 +303,30 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
     }
     if (!annuali().contains(t)) return {};
     const int anno = Run().AnnoCorrente;
+    // One commitment (report 2) or assessment (3), as the PDF of one item reads
+    // it: its rows and the journal's rows and entries that liquidate (register)
+    // it, so that the print reads that item whatever the size of the year.
+    if ((report == 2 || report == 3) && documento >= 1) {
+        const bool impegni = report == 2;
+        const qlonglong n = documento;
+        const QString testa = impegni ? QStringLiteral("impegni") : QStringLiteral("accertamenti");
+        if (t == testa || t == testa + QStringLiteral("righe")) {
+            valori << anno << n;
+            return QStringLiteral(" WHERE Anno = ? AND NumReg = ?");
+        }
+        const QString legame = impegni ? QStringLiteral("AnnoI = ? AND Impegno = ?")
+                                       : QStringLiteral("AnnoA = ? AND Accertamento = ?");
+        if (t == QStringLiteral("primanotafin")) {
+            valori << anno << anno << n;
+            return QStringLiteral(" WHERE Anno = ? AND ") + legame;
+        }
+        if (t == QStringLiteral("primanotatesta")) {
+            valori << anno << anno << anno << n;
+            return QStringLiteral(
+                       " WHERE Anno = ? AND NumReg IN (SELECT NumReg FROM PrimaNotaFin WHERE Anno = ? AND ") +
+                   legame + u')';
+        }
+    }
     if (!tuttiGliAnni(report)) {
         if (!condizione.trimmed().isEmpty()) {
             valori += valoriCondizione;

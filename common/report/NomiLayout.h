@@ -108,6 +108,20 @@ inline const QString Cdc = QStringLiteral("Cdc");
 inline const QString PdcF = QStringLiteral("PdcF");
 // The interest on late member fees.
 inline const QString QuoteInteressi = QStringLiteral("QuoteInteressi");
+// The commitments and assessments of the year as a list.
+inline const QString Impegni = QStringLiteral("Impegni");
+inline const QString Accertamenti = QStringLiteral("Accertamenti");
+// The cash funds over a period.
+inline const QString SitCassa = QStringLiteral("SitCassa");
+// The financial ledger cards by chapter and item, or by chapter.
+inline const QString DettaglioDelBilancioCapitoloVoce = QStringLiteral("DettaglioDelBilancioCapitoloVoce");
+inline const QString DettaglioDelBilancioCapitoloVoceCapitolo =
+    QStringLiteral("DettaglioDelBilancioCapitoloVoceCapitolo");
+// The billable services, the articles of the regulation, the members' fees.
+inline const QString Prestazioni = QStringLiteral("Prestazioni");
+inline const QString Delibere = QStringLiteral("Delibere");
+inline const QString Quote = QStringLiteral("Quote");
+inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -176,6 +190,8 @@ inline QStringList Tutti() {
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC << QuoteInteressi;
+    t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
+      << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -3,7 +3,8 @@
 // the items; the administrative situation (report 30), its question and its
 // result line against the engine's figures; the general summary of the
 // budget (report 34) and the presumed-result table (report 36), whose typed
-// amounts reach the layout as numbers and, for report 36, the year's record.
+// amounts reach the layout as numbers and, for report 36, the year's record;
+// the cash funds over a period (report 45) against the engine's cash balance.
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -17,6 +18,7 @@
 #include "common/values/Amount.h"
 #include "common/values/Valori.h"
 #include "common/widgets/EseguiStampa.h"
+#include "ledgers/claGestEP.h"
 #include "reports_financial/SituazioniFinanziarie.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +306,80 @@ TEST_P(SituazioniFinanziarie, TDRAPTEConservaLePresunteEStampaIlRisultato) {
     ASSERT_GE(a, 0);
     EXPECT_TRUE(anno[a].trimmed().endsWith(u"700,00"_s)) << anno[a].toStdString();
     EXPECT_TRUE(anno[riga(anno, u"presunto alla fine"_s)].trimmed().endsWith(u"1.459,50"_s));
+}
+
+// Two cash accounts and a supplier's account: the opening entry, movements in
+// and after the period, and orders on the two cash accounts.
+TEST_P(SituazioniFinanziarie, SitCassaSaldiDeiContiDiCassaNelPeriodo) {
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, FlCassa) VALUES "
+        u"(1, 1, 1, 'Cassa economale', 1), (1, 1, 2, 'Banca tesoriere', 1), (3, 1, 1, 'Fornitori', 0)"_s);
+    const auto movimento = [&](int numero, const QDate& data, const QString& causale,
+                               std::initializer_list<std::tuple<int, const char*, qint64>> righe) {
+        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale) VALUES (2025, ?, ?, ?)"_s,
+                 {numero, data, causale});
+        int n = 0;
+        for (const auto& [partita, segno, centesimi] : righe)
+            c().exec(
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo) "
+                u"VALUES (2025, ?, ?, ?, 1, ?, ?, ?)"_s,
+                {numero, ++n, partita == 9 ? 3 : 1, partita == 9 ? 1 : partita, QString::fromLatin1(segno),
+                 E(centesimi)});
+    };
+    movimento(1, QDate(2025, 1, 1), u"BA"_s, {{1, "D", 10000}, {2, "D", 100000}, {9, "A", 110000}});
+    movimento(2, QDate(2025, 3, 10), u"PG"_s, {{2, "A", 25000}, {9, "D", 25000}});
+    movimento(3, QDate(2025, 6, 20), u"IN"_s, {{1, "D", 4000}, {9, "A", 4000}});
+    movimento(4, QDate(2025, 12, 10), u"IN"_s, {{2, "D", 50000}, {9, "A", 50000}});
+    for (const auto& [tabella, numero, data, partita, centesimi] :
+         {std::tuple{"Reversali", 1, QDate(2025, 4, 5), 2, 30000},
+          std::tuple{"Mandati", 1, QDate(2025, 3, 10), 2, 25000},
+          std::tuple{"Mandati", 2, QDate(2025, 12, 15), 1, 1000}})
+        c().exec(u"INSERT INTO "_s + QString::fromLatin1(tabella) +
+                     u" (Anno, Serie, NumReg, DataReg, Totale, Mastro, Conto, Partita) VALUES (2025, 1, ?, "
+                     u"?, ?, 1, "
+                     u"1, ?)"_s,
+                 {numero, data, E(centesimi), partita});
+
+    // The refusals: a date missing, no situation chosen.
+    OpzioniStampa o = opzioni(45);
+    o.testi[u"txtDataDal_1"_s] = u"01/01/2025"_s;
+    EXPECT_EQ(::SituazioniFinanziarie::StampaSitCassa(o, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt->last(), u"E' necessario selezionare entrambe le date!"_s);
+    o.testi[u"txtDataAl_1"_s] = u"30/11/2025"_s;
+    EXPECT_EQ(::SituazioniFinanziarie::StampaSitCassa(o, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt->last(), u"Selezionare almeno una Situazione!"_s);
+
+    o.spunte[u"chkSitFin"_s] = o.spunte[u"chkSitPatr"_s] = true;
+    const EsitoCostruttore e = ::SituazioniFinanziarie::StampaSitCassa(o, ModoCostruttore::Anteprima);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+    EXPECT_EQ(e.lavoro.formule.at(u"Periodo"_s), u"\"Dalla data 01/01/2025 alla data  30/11/2025\""_s);
+    EXPECT_EQ(e.lavoro.sottoreport.at(u"SubreportSitCassa"_s).formule.at(u"DataAl"_s),
+              u"DateValue(\"30/11/2025\")"_s);
+    // The two cash accounts only, and their balance is the engine's cash
+    // balance to the end date (every causal; with "BA" alone, the opening).
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpBilVer"_s), 2);
+    claGestEP ep;
+    ep.ElaboraCassa(2025, {}, u"30/11/2025"_s, u"BA"_s);
+    EXPECT_EQ(ep.Saldo, E(110000));
+    ep.ElaboraCassa(2025, {}, u"30/11/2025"_s, {});
+    EXPECT_EQ(ep.Saldo, E(89000));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Saldo) FROM TmpBilVer"_s), ep.Saldo);
+    const QStringList righe = pdf(e.lavoro);
+    const qsizetype r = riga(righe, u"Saldo di cassa alla fine del periodo"_s);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(righe[r].trimmed().endsWith(ep.Saldo.format(2, true))) << righe[r].toStdString();
+    prova::ConfrontaConAtteso(righe, u"reports_financial/tests/attesi/SitCassa.txt"_s);
+
+    // One account of the range and the financial situation alone.
+    o.spunte[u"chkSitPatr"_s] = false;
+    o.scelte[u"ucoPdcEPdal"_s] = o.scelte[u"ucoPdcEPAl"_s] = u"010102"_s;
+    const QString testo =
+        pdf(::SituazioniFinanziarie::StampaSitCassa(o, ModoCostruttore::Anteprima).lavoro).join(u'\n');
+    EXPECT_FALSE(testo.contains(u"Saldo di cassa alla fine del periodo"_s));
+    EXPECT_TRUE(testo.contains(u"Banca tesoriere"_s));
+    EXPECT_FALSE(testo.contains(u"Cassa economale"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SituazioniFinanziarie, SORVANE_BOTH_KINDS, KindName());

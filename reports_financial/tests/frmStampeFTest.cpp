@@ -10,6 +10,7 @@
 #include "common/report/frmCRV.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "parties/ucoCatCF.h"
 #include "reports_financial/CostruttoriStampa.h"
 #include "reports_financial/frmStampeF.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
@@ -252,9 +253,18 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     // The commitment windows' print of one commitment reaches the same window.
     ServiziStampeFinanziarie* s = Servizi::di<ServiziStampeFinanziarie>();
     ASSERT_NE(s, nullptr);
-    EXPECT_FALSE(s->StampaImpegni(true, 5, 0, true, true));
-    EXPECT_EQ(prompt->last(), u"Stampa Impegni: funzione non disponibile in questa versione."_s);
-    int numero = 0;
+    int numero = 0, liquidazione = 0;
+    {
+        CostruttoriStampa::InUso impegni(2, [&](const OpzioniStampa& o, ModoCostruttore) {
+            numero = o.NumReg;
+            liquidazione = o.NumLiq;
+            EXPECT_TRUE(o.spunta(u"chkDettLiqRes"_s));
+            return EsitoCostruttore::Eseguito();
+        });
+        EXPECT_TRUE(s->StampaImpegni(true, 5, 31, true, true));
+        EXPECT_EQ(numero, 5);
+        EXPECT_EQ(liquidazione, 31);
+    }
     CostruttoriStampa::InUso uso(3, [&](const OpzioniStampa& o, ModoCostruttore modo) {
         numero = o.NumReg;
         EXPECT_EQ(modo, ModoCostruttore::Pdf);
@@ -314,6 +324,22 @@ TEST_P(frmStampeF, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     EXPECT_TRUE(CostruttoriStampa::Trova(22));
     EsitoCostruttore e = (*CostruttoriStampa::Trova(22))(f->Opzioni(), ModoCostruttore::Pdf);
     EXPECT_EQ(e.filePdf, pdf);
+}
+
+// The party category chosen in the window reaches the builders by its code, its
+// text kept for the headings.
+TEST_P(frmStampeF, laCategoriaSceltaArrivaAlCostruttoreComeCodice) {
+    c().exec(
+        u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('FOR', 'Fornitori'), ('ISC', 'Iscritti')"_s);
+    auto f = apri(15);
+    ASSERT_TRUE(f);
+    auto* categoria = w<ucoCatCF>(*f, "ucoCatCF");
+    EXPECT_FALSE(f->Opzioni().scelta(u"ucoCatCF"_s).isValid());
+    categoria->Apri();
+    categoria->Codice(u"ISC"_s);
+    const OpzioniStampa o = f->Opzioni();
+    EXPECT_EQ(o.scelta(u"ucoCatCF"_s).toString(), u"ISC"_s);
+    EXPECT_TRUE(o.testo(u"ucoCatCF"_s).contains(u"Iscritti"_s)) << o.testo(u"ucoCatCF"_s).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeF, SORVANE_BOTH_KINDS, KindName());

@@ -2,12 +2,14 @@
 
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "reports_financial/DettaglioDelBilancio.h"
 #include "reports_financial/DettaglioImpAcc.h"
 #include "reports_financial/SituazioniFinanziarie.h"
 #include "reports_financial/StampeBilancio.h"
 #include "reports_financial/StampeOrdini.h"
 #include "reports_financial/StampePreventivo.h"
 #include "reports_financial/frmStampeF.h"
+#include "reports_financial/widgets/PdfImpAcc.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -56,4 +58,6 @@ void RegistraStampeFinanziarie() {
     StampeOrdini::Registra();
     StampePreventivo::Registra();
     SituazioniFinanziarie::Registra();
+    PdfImpAcc::Registra();
+    DettaglioDelBilancio::Registra();
 }

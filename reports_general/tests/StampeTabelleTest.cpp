@@ -210,6 +210,49 @@ TEST_P(StampeTabelle, TheFinancialChartComparesByTypeLetterFirst) {
     EXPECT_TRUE(senza.lavoro.sezioniSoppresse.at(u"Db"_s));
 }
 
+// The billable services with their accounts on request, the financial headings
+// left out in the economic-only edition; the articles of the regulation.
+TEST_P(StampeTabelle, ServicesWithTheirAccountsAndTheArticlesOfTheRegulation) {
+    db::Connection& c = ente_->c();
+    c.exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
+        u"('E', 3, 1, 2, 0, 'Diritti di segreteria', 'A')"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione) VALUES (70, 1, 5, 'Ricavi diritti')"_s);
+    c.exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (2, 'Segreteria')"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo, CodIVA, Tipo, Titolo, Categoria, "
+        u"Capitolo, "
+        u"Voce, Mastro, Conto, Partita, CodCdR) VALUES ('CERT', 'Certificato di iscrizione', ?, '22', 'E', "
+        u"3, 1, 2, "
+        u"0, 70, 1, 5, 2), ('TIM', 'Timbro', ?, '22', '', 0, 0, 0, 0, 70, 1, 5, 0)"_s,
+        {Amount::fromCents(1550), Amount::fromCents(800)});
+    OpzioniStampa o = opzioni(47, {{u"chkDettagliTabelle"_s, true}});
+    o.didascalia = u"Stampa Tabella Prestazioni per Ricevute"_s;
+    EsitoCostruttore e = StampeGenerali::StampaPrestazioni(o, ModoCostruttore::Anteprima);
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.empty());
+    confronta(e, u"Prestazioni.txt"_s);
+    // Without the details: the services alone.
+    e = StampeGenerali::StampaPrestazioni(opzioni(47, {}), ModoCostruttore::Anteprima);
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"Db"_s));
+    EXPECT_TRUE(e.lavoro.sezioniSoppresse.at(u"Dc"_s));
+    EXPECT_EQ(e.lavoro.formule.at(u"FlDettagli"_s), u"False"_s);
+    // The economic-only edition.
+    Globale::Run().FlCoGe = true;
+    e = StampeGenerali::StampaPrestazioni(o, ModoCostruttore::Anteprima);
+    Globale::Run().FlCoGe = false;
+    EXPECT_EQ(e.lavoro.formule.at(u"HeadPdCF"_s), u"\"\""_s);
+    EXPECT_EQ(e.lavoro.formule.at(u"HeadCdR"_s), u"\"\""_s);
+    confronta(e, u"PrestazioniCoGe.txt"_s);
+
+    c.exec(
+        u"INSERT INTO TabArticoliRegolamentoDelibere (Descrizione) VALUES ('Art. 3 - Quote annuali'), "
+        u"('Delibera 12/2024 - Diritti di segreteria')"_s);
+    OpzioniStampa d = opzioni(50, {});
+    d.didascalia = u"Stampa Articoli del Regolamento e Delibere"_s;
+    confronta(StampeGenerali::StampaDelibere(d, ModoCostruttore::Anteprima), u"Delibere.txt"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeTabelle, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

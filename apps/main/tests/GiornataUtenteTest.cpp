@@ -11,6 +11,7 @@
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ZipXml.h"
 #include "common/net/Rete.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ServerSmtp.h"
@@ -209,6 +210,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa dello scadenzario"),
     QStringLiteral("Stato patrimoniale e conto economico per codici di bilancio"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
+    QStringLiteral("Schede contabili finanziarie in PDF"),
     QStringLiteral("Conto del bilancio in PDF e nel file CSV"),
     QStringLiteral("Contratto per CIG con i partecipanti"),
     QStringLiteral("CIG del contratto superato al salvataggio della prima nota"),
@@ -220,6 +222,7 @@ const QStringList kPassi = {
     QStringLiteral("Quote degli iscritti calcolate e contabilizzate"),
     QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
     QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"),
+    QStringLiteral("PDF dell'impegno dalla sua finestra"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -471,6 +474,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaScadenzario();
     void bilancioPerCodici();
     void dettaglioImpegni();
+    void schedeFinanziarie();
+    void pdfImpegno();
     void contoDelBilancio();
     void contrattiCIG();
     void avvisoCIGPrimaNota();
@@ -3737,6 +3742,46 @@ void GiornataUtente::bilancioPerCodici() {
         << libro->valoreNome(QStringLiteral("T7n")).testo.toStdString();
     EXPECT_EQ(libro->valoreNome(QStringLiteral("Anno")).testo, QString::number(kOggi.year()));
     QDir(QFileInfo(aperte[0]).absolutePath()).removeRecursively();
+// The financial ledger cards from their menu item: refused with no side, the
+// expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer, the
+// day's commitment under its item.
+void GiornataUtente::schedeFinanziarie() {
+    passo(QStringLiteral("Schede contabili finanziarie in PDF"));
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Schede Contabili Finanziarie")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Schede Contabili Finanziarie"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    // Both sides are ticked at the start; neither (one by a click, one by the
+    // space bar): refused.
+    auto* entrate = Utente::trova<QCheckBox>(QStringLiteral("chkEntrate"), w);
+    auto* uscite = Utente::trova<QCheckBox>(QStringLiteral("chkUscite"), w);
+    richiedi(entrate->isChecked() && uscite->isChecked(),
+             QStringLiteral("\"Entrate\" e \"Uscite\" non sono spuntate all'apertura"));
+    Utente::clicca(entrate);
+    uscite->setFocus();
+    Utente::premi(Qt::Key_Space);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("Entrate/Uscite"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Selezionare Entrate/Uscite"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    Utente::clicca(uscite);
+    richiedi(uscite->isChecked() && !entrate->isChecked(), QStringLiteral("\"Uscite\" non è spuntata"));
+    const QString anno = QString::number(kOggi.year());
+    campo(w, QStringLiteral("txtDataDal_6"), QStringLiteral("01/01/") + anno);
+    campo(w, QStringLiteral("txtDataAl_7"), QStringLiteral("31/12/") + anno);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra le schede contabili"));
+    const QString pdf = cartella_.filePath(QStringLiteral("schede-finanziarie.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF delle schede non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("DETTAGLIO CONTO DEL BILANCIO PER CAPITOLO")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Anno ") + anno + QStringLiteral(" - Dal 01/01/") + anno))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Imp. %1/").arg(impegno_))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
     chiudi(w);
 }
 
@@ -4514,6 +4559,48 @@ void GiornataUtente::certificazioneCrediti() {
     EXPECT_TRUE(linee[1].startsWith("Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
     EXPECT_TRUE(linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+// The commitment's PDF from its window: "GeneraPDF" set for the commitments in
+// "Gestione Abilitazioni", the first commitment of the search list opened by a
+// double click, "PDF" pressed, the folder typed in its dialog; the file of each
+// of its liquidations (or of the commitment alone) is written there and listed.
+void GiornataUtente::pdfImpegno() {
+    passo(QStringLiteral("PDF dell'impegno dalla sua finestra"));
+    abilitazioni({{QStringLiteral("GeneraPDF"), QStringLiteral("Impegni")}});
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
+                      QStringLiteral("frmImpegni"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) >= 1; }),
+             QStringLiteral("la ricerca non trova l'impegno"));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpegni"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }), QStringLiteral("l'impegno non si apre"));
+    Utente::clicca(g->view()->viewport(), puntoRiga(g, 0));
+    const QDir uscita(cartella_.filePath(QStringLiteral("pdf-impegni")));
+    QDir().mkpath(uscita.path());
+    QStringList elencati;
+    FinestraTesto::imposta([&](const QString& testo, bool) { elencati << testo; });
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PDF"), w)); },
+                      {{QStringLiteral("Salva nella cartella"), [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Salva nella cartella"));
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(uscita.path());
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    FinestraTesto::imposta({});
+    const QStringList file = uscita.entryList({QStringLiteral("Imp_*.pdf")}, QDir::Files);
+    richiedi(!file.isEmpty(), QStringLiteral("nessun PDF dell'impegno in %1").arg(uscita.path()));
+    // The commitment of the first row of the list, registered today.
+    const QString base = QStringLiteral("Imp_%1_N").arg(kOggi.toString(QStringLiteral("yyyy-MM-dd")));
+    for (const QString& f : file) EXPECT_TRUE(f.startsWith(base)) << f.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), uscita.filePath(file[0]), QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Impegno n. ")));
+    ASSERT_EQ(elencati.size(), 1);
+    EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size()) << elencati[0].toStdString();
+    chiudi(w);
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -4569,6 +4656,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaScadenzario();
         bilancioPerCodici();
         dettaglioImpegni();
+        schedeFinanziarie();
         contoDelBilancio();
         contrattiCIG();
         avvisoCIGPrimaNota();
@@ -4580,6 +4668,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         quoteIscritti();
         interessiQuote();
         certificazioneCrediti();
+        pdfImpegno();
     });
 }
 

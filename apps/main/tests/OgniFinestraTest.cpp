@@ -263,7 +263,8 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
     for (const VoceMenu& v : Globale::VociMenu()) {
         const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
         if (v.Finestra != u"frmStampeF" ||
-            !QSet<int>{22, 23, 24, 25, 39, 46, 67, 68, 69, 73, 77, 81, 85}.contains(nome))
+            !QSet<int>{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85}
+                 .contains(nome))
             continue;
         SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
         const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
@@ -282,7 +283,8 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
         QCoreApplication::processEvents();
         delete w.data();
     }
-    EXPECT_EQ(viste, (QSet<int>{22, 23, 24, 25, 39, 46, 67, 68, 69, 73, 77, 81, 85}));
+    EXPECT_EQ(viste,
+              (QSet<int>{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85}));
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
