@@ -18,7 +18,7 @@
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "fees/ChiamateQuote.h"
-#include "inhouse/ServiziInternaRegistrati.h"
+#include "inhouse_window/widgets/ServiziInternaFinestre.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
@@ -113,8 +113,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
-    // The in-house management: product tables, service accounts, contract colours.
-    RegistraServiziInterna();
+    // The in-house management: product tables, service accounts, contract colours,
+    // the invoice-run panel of the invoices window.
+    RegistraServiziInternaFinestre();
     // The contracts register: the CIG check of the journal's saves.
     RegistraServiziContratti();
     // The contracts window, for its menu item.

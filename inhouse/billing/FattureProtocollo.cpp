@@ -53,8 +53,10 @@ ContrattoProtocollo contrattoProtocollo(db::Connection& c, qint32 cliFor) {
     for (const QString& contenuto : {u"222"_s, u"223"_s}) {
         db::Query q = c.query(
             u"SELECT DISTINCT Contratti.Progressivo, Contratti.Descrizione, ContrattiCIG.CIG, "
-            "ContrattiRiferimenti.Descrizione AS Riferimento FROM ((ContrattiContenuti LEFT JOIN Contratti ON "
-            "ContrattiContenuti.ProgressivoContratti = Contratti.Progressivo) LEFT JOIN ContrattiRiferimenti ON "
+            "ContrattiRiferimenti.Descrizione AS Riferimento FROM ((ContrattiContenuti LEFT JOIN Contratti "
+            "ON "
+            "ContrattiContenuti.ProgressivoContratti = Contratti.Progressivo) LEFT JOIN ContrattiRiferimenti "
+            "ON "
             "Contratti.ID_Riferimento = ContrattiRiferimenti.ID_Riferimento AND Contratti.CliFor = "
             "ContrattiRiferimenti.CliFor) LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG "
             "WHERE Contratti.CliFor = ? AND ContrattiContenuti.Contenuto = ?"_s,
@@ -114,7 +116,8 @@ double claFendriFatt::StrToDouble(const QString& Stringa) {
 qint32 claFendriFatt::MaxContratto(qint32 CliFor) const {
     db::Connection* c = connessione();
     if (!c) return 0;
-    return qint32(c->scalarInt(u"SELECT MAX(Contratto) AS MaxContratto FROM Contratti WHERE CliFor = ?"_s, {CliFor}));
+    return qint32(
+        c->scalarInt(u"SELECT MAX(Contratto) AS MaxContratto FROM Contratti WHERE CliFor = ?"_s, {CliFor}));
 }
 
 QString claFendriFatt::TrovaCodiceIva(qint32 CliFor, const QString& Prestazione) const {
@@ -167,7 +170,8 @@ QString claFendriFatt::GeneraFattureProtocolloDaTesto(const QString& testo, int 
             return DataReg.isValid() && ultima <= DataReg && DataReg.year() == anno;
         };
         if (CodIvaRegN == 0) return u"Registro IVA non corretto!"_s;
-        if (!dataValida(CodIvaRegN)) return u"La data di registrazione non è corretta (Registro IVA Vendite)!"_s;
+        if (!dataValida(CodIvaRegN))
+            return u"La data di registrazione non è corretta (Registro IVA Vendite)!"_s;
         if (CodIvaRegPA == 0) return u"Registro IVA Vendite PA non corretto!"_s;
         if (!dataValida(CodIvaRegPA))
             return u"La data di registrazione non è corretta (Registro IVA Vendite PA)!"_s;
@@ -210,19 +214,22 @@ QString claFendriFatt::GeneraFattureProtocolloDaTesto(const QString& testo, int 
                 throw StopRiga{n, u"Codice ufficio PA incoerente con flag"_s};
             }
             const QDate ultimaProt = claIvaReg(&c).LastDataProt(anno, registro);
-            const QString msgData =
-                Globale::ControllaData(ultimaProt.toString(u"dd/MM/yyyy"_s), u"La data dell'ultima fattura inserita"_s,
-                                       anno, {}, DataReg.toString(u"dd/MM/yyyy"_s));
+            const QString msgData = Globale::ControllaData(ultimaProt.toString(u"dd/MM/yyyy"_s),
+                                                           u"La data dell'ultima fattura inserita"_s, anno,
+                                                           {}, DataReg.toString(u"dd/MM/yyyy"_s));
             if (!msgData.isEmpty()) throw StopRiga{n, msgData.trimmed()};
 
             const ContrattoProtocollo contratto = contrattoProtocollo(c, codice);
             if (contratto.righe == 0)
-                throw StopRiga{n, u"Attenzione, manca il contratto del protocollo per il cliente "_s + cf.RagSoc};
+                throw StopRiga{
+                    n, u"Attenzione, manca il contratto del protocollo per il cliente "_s + cf.RagSoc};
             if (contratto.righe > 1)
-                throw StopRiga{n, u"Attenzione, ci sono più contratti del protocollo per il cliente "_s + cf.RagSoc};
+                throw StopRiga{
+                    n, u"Attenzione, ci sono più contratti del protocollo per il cliente "_s + cf.RagSoc};
 
             const QString dal = riferimento.addDays(1).toString(u"dd/MM/yyyy"_s);
-            const QString conservazione = u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL "_s;
+            const QString conservazione =
+                u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL "_s;
             QString servizio = campo(11), descrizione;
             if (servizio == u"M"_s || servizio == u"MAN"_s) {
                 descrizione = contratto.descrizione + u" DAL "_s + dal + u" AL 31/12/2016"_s;
@@ -253,7 +260,8 @@ QString claFendriFatt::GeneraFattureProtocolloDaTesto(const QString& testo, int 
                 throw StopRiga{n, u"Attenzione, riga %1: periodo da fatturare nullo o negativo!"_s.arg(n)};
             const qint64 lunghezzaAnno = riferimento.addYears(-1).daysTo(riferimento);
             const Amount giornaliero = annuo.dividedBy(lunghezzaAnno, Rounding::HalfEven);
-            const Amount importo = Globale::ArrotondaCentesimi(giornaliero.mulDiv(giorni, 1, Rounding::HalfEven));
+            const Amount importo =
+                Globale::ArrotondaCentesimi(giornaliero.mulDiv(giorni, 1, Rounding::HalfEven));
 
             if (corrente != codice) {
                 corrente = codice;
@@ -294,7 +302,7 @@ QString claFendriFatt::GeneraFattureProtocolloDaTesto(const QString& testo, int 
         return {};
     }
     p.info(u"Importazione terminata correttamente, generate "_s + QString::number(piano.size()) +
-                  u" fatture"_s);
+           u" fatture"_s);
     return {};
 }
 
@@ -317,7 +325,8 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
         {
             db::Query q = c.query(
                 u"SELECT CliFor.RagSoc, ContrattiContenuti.Contenuto, Contratti.* FROM (((ContrattiContenuti "
-                "LEFT JOIN Contratti ON ContrattiContenuti.ProgressivoContratti = Contratti.Progressivo) LEFT JOIN "
+                "LEFT JOIN Contratti ON ContrattiContenuti.ProgressivoContratti = Contratti.Progressivo) "
+                "LEFT JOIN "
                 "ContrattiRiferimenti ON Contratti.ID_Riferimento = ContrattiRiferimenti.ID_Riferimento AND "
                 "Contratti.CliFor = ContrattiRiferimenti.CliFor) LEFT JOIN ContrattiCIG ON Contratti.IdCIG = "
                 "ContrattiCIG.IdCIG) LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice WHERE "
@@ -326,7 +335,8 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
             std::optional<qint64> precedente;
             while (q.next()) {
                 const QString ragSoc = q.text(u"RagSoc"_s).trimmed();
-                const QString codice = q.isNull(u"CliFor"_s) ? QString() : QString::number(q.integer(u"CliFor"_s));
+                const QString codice =
+                    q.isNull(u"CliFor"_s) ? QString() : QString::number(q.integer(u"CliFor"_s));
                 if (q.isNull(u"CliFor"_s)) {
                     p.error(u"Attenzione, Contratto mancante per il cliente "_s + codice + u" "_s + ragSoc);
                     continue;
@@ -338,9 +348,9 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
                 }
                 precedente = cliFor;
                 Sorgente s;
-                for (const char* col :
-                     {"CliFor", "ID_Riferimento", "DataContratto", "DataInizio", "DataFine", "FlISTAT", "AnnoIstat",
-                      "IdCIG", "FlNoArrotIstat", "Note", "ElaboratoreSito", "ElaboratoreMarca", "ElaboratoreModello"})
+                for (const char* col : {"CliFor", "ID_Riferimento", "DataContratto", "DataInizio", "DataFine",
+                                        "FlISTAT", "AnnoIstat", "IdCIG", "FlNoArrotIstat", "Note",
+                                        "ElaboratoreSito", "ElaboratoreMarca", "ElaboratoreModello"})
                     s.campi.insert(QString::fromLatin1(col), q.value(QString::fromLatin1(col)));
                 s.contenuto = q.text(u"Contenuto"_s).trimmed();
                 s.prezzo = q.amount(u"Prezzo"_s);
@@ -358,9 +368,11 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
             const Amount prezzo = s.prezzo;
             w.set(u"Contratto"_s, MaxContratto(cliFor) + 1)
                 .set(u"Prestazione"_s, firma ? u"MPCF"_s : u"MPSF"_s)
-                .set(u"Descrizione"_s,
-                     firma ? u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO - CON FIRMA DIGITALE"_s
-                           : u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO"_s)
+                .set(
+                    u"Descrizione"_s,
+                    firma
+                        ? u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO - CON FIRMA DIGITALE"_s
+                        : u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO"_s)
                 .set(u"TipoPrestazione"_s, u"R"_s)
                 .set(u"Prezzo"_s, QVariant::fromValue(Amount()))
                 .set(u"PrezzoOld"_s, QVariant::fromValue(prezzo))
@@ -380,9 +392,10 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
 
 QString claFendriFatt::ElaboraFatture() {
     Prompt& p = Seams::prompt();
-    if (p.message(u"Attenzione, CONFERMI L'ARROTONDAMENTO E IL RICALCOLO IVA SULLE RIGHE FATTURE ANNO IN CORSO E "
-                  "<Round(Importo, 2) <> Importo)>?"_s,
-                  Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+    if (p.message(
+            u"Attenzione, CONFERMI L'ARROTONDAMENTO E IL RICALCOLO IVA SULLE RIGHE FATTURE ANNO IN CORSO E "
+            "<Round(Importo, 2) <> Importo)>?"_s,
+            Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
         return {};
     db::Connection* cp = connessione();
     if (!cp) return u"Errore: nessun ente aperto"_s;
@@ -399,7 +412,8 @@ QString claFendriFatt::ElaboraFatture() {
     try {
         {
             db::Query q = c.query(
-                u"SELECT DISTINCT R.Tipo, R.IvaReg, R.NumReg, T.EsitoSdI FROM RicevuteRighe R LEFT JOIN Ricevute T "
+                u"SELECT DISTINCT R.Tipo, R.IvaReg, R.NumReg, T.EsitoSdI FROM RicevuteRighe R LEFT JOIN "
+                u"Ricevute T "
                 "ON R.Anno = T.Anno AND R.Tipo = T.Tipo AND R.IvaReg = T.IvaReg AND R.NumReg = T.NumReg "
                 "WHERE R.Anno = ? AND R.NumReg >= 3576 AND R.NumReg <= 3959 ORDER BY R.Tipo, R.IvaReg, R.NumReg"_s,
                 {anno});
@@ -409,7 +423,8 @@ QString claFendriFatt::ElaboraFatture() {
         }
         db::Transaction t(c);
         for (const Documento& d : documenti) {
-            const QString nome = d.tipo + u"/"_s + QString::number(d.ivaReg) + u"/"_s + QString::number(d.numReg);
+            const QString nome =
+                d.tipo + u"/"_s + QString::number(d.ivaReg) + u"/"_s + QString::number(d.numReg);
             if (d.inviato) {
                 inviati << nome;
                 continue;
@@ -435,7 +450,8 @@ QString claFendriFatt::ElaboraFatture() {
         p.error(testo);
         return testo;
     }
-    QString fine = u"Elaborazione terminata!"_s + kCrLf + u"Documenti ricalcolati: "_s + QString::number(ricalcolati);
+    QString fine =
+        u"Elaborazione terminata!"_s + kCrLf + u"Documenti ricalcolati: "_s + QString::number(ricalcolati);
     if (!inviati.isEmpty())
         fine += kCrLf + u"Documenti già inviati, lasciati invariati: "_s + inviati.join(u", "_s);
     p.info(fine);

@@ -69,10 +69,10 @@ QString claFendriFatt::TrovaTipoPrestazione(const QString& Tipo) {
     return {};
 }
 
-QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int CodIvaRegPA, const QDate& DataReg,
-                                     bool TipoAzienda, const QString& Descrizione, qint32 CodiceCliFor,
-                                     bool FlPrezzoInGiorni, const QString& DataInizioContratto,
-                                     bool FlSplitPayment) {
+QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int CodIvaRegPA,
+                                     const QDate& DataReg, bool TipoAzienda, const QString& Descrizione,
+                                     qint32 CodiceCliFor, bool FlPrezzoInGiorni,
+                                     const QString& DataInizioContratto, bool FlSplitPayment) {
     minNumRegN_ = maxNumRegN_ = minNumRegPA_ = maxNumRegPA_ = 0;
     warningDoc_.clear();
     riepilogo_.clear();
@@ -141,10 +141,10 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             }
             sql += u"TabPrestazioni.TipoPrestazione IN ("_s + segni.join(u", "_s) + u")"_s;
         }
-        sql += u" AND Contratti.DataInizio <= ? AND (Contratti.DataFine IS NULL OR Contratti.DataFine >= ?) "
-               "AND Contratti.Prezzo <> 0 AND ("_s +
-               d.year(u"Contratti.DataContratto"_s) +
-               u" < ? OR Contratti.DataInstallazione IS NOT NULL)"_s;
+        sql +=
+            u" AND Contratti.DataInizio <= ? AND (Contratti.DataFine IS NULL OR Contratti.DataFine >= ?) "
+            "AND Contratti.Prezzo <> 0 AND ("_s +
+            d.year(u"Contratti.DataContratto"_s) + u" < ? OR Contratti.DataInstallazione IS NOT NULL)"_s;
         valori << ultimo << primo << anno - 1;
         const QString marcatori[] = {u"<Disdetto>"_s, u"<Sostituito>"_s, u"<Sospeso>"_s, u"<Escluso>"_s,
                                      u"<EsclusoAnno>"_s + QString::number(anno) + u"</EsclusoAnno>"_s};
@@ -207,8 +207,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             claCliFor cf;
             if (s.SenzaCliFor || cf.Cerca(cliFor, &c) != claCliFor::EsitoCerca::Trovato)
                 throw Stop{u"Attenzione, elaborazione interrotta: anagrafica non trovata! ("_s +
-                           QString::number(cliFor) + u") su Contratto "_s + codicePrest + u" "_s + descrizione +
-                           u" Progr:"_s + QString::number(progressivo)};
+                           QString::number(cliFor) + u") su Contratto "_s + codicePrest + u" "_s +
+                           descrizione + u" Progr:"_s + QString::number(progressivo)};
             claTabPrestazione prest(&c);
             if (prest.Cerca(codicePrest) != claTabPrestazione::EsitoCerca::Trovato)
                 throw Stop{u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + codicePrest +
@@ -219,7 +219,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             if (noteMinuscole.contains(u"<escluso>"_s) ||
                 noteMinuscole.contains(u"<esclusoanno>"_s + QString::number(anno) + u"</esclusoanno>"_s)) {
                 esclusiNote += breve + kCrLf;
-                if (p.message(u"Attenzione, contratto ESCLUSO manualmente dalla fatturazione!"_s + breve + kCrLf +
+                if (p.message(u"Attenzione, contratto ESCLUSO manualmente dalla fatturazione!"_s + breve +
+                                  kCrLf +
                                   u"Scegliere [OK] per non fatturare questo contratto e continuare la "
                                   "generazione fatture; [Annulla] per interrompere la generazione fatture in "
                                   "corso!"_s,
@@ -246,39 +247,44 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 }
                 if (!split) continue;
                 if (contenuti > 1 && !noteMaiuscole.contains(u"*** ESCLUDI ***"_s))
-                    throw Stop{u"Attenzione, elaborazione interrotta: Split Payment inserito con altri applicativi!"_s +
-                               breve};
+                    throw Stop{
+                        u"Attenzione, elaborazione interrotta: Split Payment inserito con altri applicativi!"_s +
+                        breve};
             }
-            if (c.scalar(u"SELECT 1 FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND ProgressivoContratto = ?"_s,
-                         {anno, progressivo})
+            if (c.scalar(
+                     u"SELECT 1 FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND ProgressivoContratto = ?"_s,
+                     {anno, progressivo})
                     .isValid()) {
                 if (!chiestoFatturati) {
                     chiestoFatturati = true;
-                    if (p.message(u"Attenzione, sono state rilevate fatture già registrate con i parametri "
-                                  "selezionati!"_s +
-                                      kCrLf + breve + kCrLf +
-                                      u"Vuoi generare le fatture per gli eventuali Contratti ancora da fatturare?"_s,
-                                  Buttons::YesNo, Icon::Question) != Answer::Yes)
+                    if (p.message(
+                            u"Attenzione, sono state rilevate fatture già registrate con i parametri "
+                            "selezionati!"_s +
+                                kCrLf + breve + kCrLf +
+                                u"Vuoi generare le fatture per gli eventuali Contratti ancora da fatturare?"_s,
+                            Buttons::YesNo, Icon::Question) != Answer::Yes)
                         throw Stop{kAnnullata};
                 }
                 continue;
             }
             const bool senzaAttivazione = noteMaiuscole.contains(u"*** ESCLUDI ATTIVAZIONE ***"_s);
             if (FlSplitPayment && senzaAttivazione &&
-                p.message(u"Attenzione, [*** ATTIVAZIONE ESCLUSA ***] manualmente dalla fatturazione!"_s + breve +
-                              kCrLf +
-                              u"Scegliere [OK] per fatturare solo la manutenzione e continuare la generazione "
-                              "fatture; [Annulla] per interrompere la generazione fatture in corso!"_s,
-                          Buttons::OkCancel, Icon::Question) != Answer::Ok)
+                p.message(
+                    u"Attenzione, [*** ATTIVAZIONE ESCLUSA ***] manualmente dalla fatturazione!"_s + breve +
+                        kCrLf +
+                        u"Scegliere [OK] per fatturare solo la manutenzione e continuare la generazione "
+                        "fatture; [Annulla] per interrompere la generazione fatture in corso!"_s,
+                    Buttons::OkCancel, Icon::Question) != Answer::Ok)
                 throw Stop{kAnnullata};
             const QString& cig = s.CIG;
             if (!cig.isEmpty() && s.FlChiuso)
                 throw Stop{u"Attenzione, elaborazione interrotta: il CIG "_s + cig + u" di "_s + cf.RagSoc +
                            u" è CHIUSO!"_s};
             if (s.FlISTAT && s.AnnoIstat != anno)
-                throw Stop{u"Attenzione, elaborazione interrotta: non è stato effettuato l'aggiornamento ISTAT "
-                           "per l'anno "_s +
-                           QString::number(anno - 1) + u"!"_s};
+                throw Stop{
+                    u"Attenzione, elaborazione interrotta: non è stato effettuato l'aggiornamento ISTAT "
+                    "per l'anno "_s +
+                    QString::number(anno - 1) + u"!"_s};
 
             // The period billed; a contract with no end runs to the year's end.
             const QDate dataInizio = s.DataInizio, dataFine = s.DataFine;
@@ -302,15 +308,16 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             }
             if (!FlPrezzoInGiorni) inizio = primo;
             const int giorni = int(inizio.daysTo(fine)) + 1;
-            const QString lunga = kCrLf + cf.RagSoc + kCrLf + kCrLf + descrizione + kCrLf + u"Data contratto "_s +
-                                  giorno(dataContratto) + kCrLf + u"Data Inizio "_s + giorno(dataInizio) + kCrLf +
-                                  u"Data Scadenza "_s + giorno(dataFine) + kCrLf + u"Data installazione "_s +
-                                  giorno(installazione) + kCrLf + kCrLf + u"Dal "_s + giorno(inizio) + u" al "_s +
-                                  giorno(fine) + u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s +
-                                  kCrLf;
+            const QString lunga = kCrLf + cf.RagSoc + kCrLf + kCrLf + descrizione + kCrLf +
+                                  u"Data contratto "_s + giorno(dataContratto) + kCrLf + u"Data Inizio "_s +
+                                  giorno(dataInizio) + kCrLf + u"Data Scadenza "_s + giorno(dataFine) +
+                                  kCrLf + u"Data installazione "_s + giorno(installazione) + kCrLf + kCrLf +
+                                  u"Dal "_s + giorno(inizio) + u" al "_s + giorno(fine) +
+                                  u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s + kCrLf;
             if (giorni > giorniAnno)
                 throw Stop{u"Attenzione, generazione fatture INTERROTTA!"_s + kCrLf +
-                           u"Contratto con periodo di competenza SUPERIORE a 1 anno!"_s + kCrLf + kCrLf + lunga};
+                           u"Contratto con periodo di competenza SUPERIORE a 1 anno!"_s + kCrLf + kCrLf +
+                           lunga};
             const bool breveDurata = giorni < giorniAnno;
             if (breveDurata) avvisi += u"Contratto con durata inferiore a 12 mesi!"_s + kCrLf;
             Amount importo = prezzo;
@@ -319,9 +326,9 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 importo = Globale::ArrotondaCentesimi(prezzo.mulDiv(giorni, giorniAnno, Rounding::HalfEven));
                 totDelta += prezzo - importo;
             }
-            if (!avvisi.isEmpty() &&
-                p.message(avvisi + kCrLf + lunga + kCrLf + kCrLf + u"Confermi la fatturazione di questo contratto?"_s,
-                          Buttons::YesNo, Icon::Question) != Answer::Yes) {
+            if (!avvisi.isEmpty() && p.message(avvisi + kCrLf + lunga + kCrLf + kCrLf +
+                                                   u"Confermi la fatturazione di questo contratto?"_s,
+                                               Buttons::YesNo, Icon::Question) != Answer::Yes) {
                 totManuale += prezzo;
                 continue;
             }
@@ -369,7 +376,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 r.DataInizioPeriodo = inizio;
                 r.DataFinePeriodo = fine;
             }
-            r.Importo = quarto ? Globale::ArrotondaCentesimi(importo.dividedBy(4, Rounding::HalfEven)) : importo;
+            r.Importo =
+                quarto ? Globale::ArrotondaCentesimi(importo.dividedBy(4, Rounding::HalfEven)) : importo;
             r.CodIVA = codIva;
             r.ProgressivoContratto = progressivo;
             corrente->Righe << r;
@@ -394,8 +402,9 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             db::Transaction t(c);
             Interna::ScrittoreFatture scrittore(c);
             for (const FatturaPiano& f : piano) {
-            if (f.Righe.isEmpty()) continue;
-                claRicevute testa = Interna::ScrittoreFatture::Testa(CodIvaRegPA, DataReg, f.CliFor, f.CodPag);
+                if (f.Righe.isEmpty()) continue;
+                claRicevute testa =
+                    Interna::ScrittoreFatture::Testa(CodIvaRegPA, DataReg, f.CliFor, f.CodPag);
                 testa.TipoDocumentoFPA = u"TD01"_s;
                 testa.Descrizione = Descrizione;
                 testa.CIG = f.CIG;
@@ -405,8 +414,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 maxNumRegPA_ = s.NumReg;
                 if (s.Imponibile <= Amount::fromCents(500))
                     bassi += f.RagSoc + u" "_s + QString::number(s.NumReg) + u" Del "_s + giorno(s.DataReg) +
-                             u" - Imponibile inferiore o uguale a 5,00€ "_s + Globale::TestoEuro(s.Imponibile, false) +
-                             kCrLf;
+                             u" - Imponibile inferiore o uguale a 5,00€ "_s +
+                             Globale::TestoEuro(s.Imponibile, false) + kCrLf;
                 if (f.Breve) numeriBrevi << QString::number(s.NumReg);
                 if (f.Cessato) numeriCessati << QString::number(s.NumReg);
             }
@@ -425,12 +434,13 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             warningDoc_ += u"Clienti CESSATI sui Documenti Nr."_s + elenco(numeriCessati);
         }
         const auto euro = [](const Amount& a) { return Globale::TestoEuro(a, false); };
-        riepilogo_ = bassi + u"TotalePrezzo"_s + euro(totPrezzo) + kCrLf + u"Totale teorico da fatturare: "_s +
-                     euro(totTeorico) + kCrLf + u"Delta quota parte: "_s + euro(totDelta) + kCrLf +
-                     u"Totale fatturato: "_s + euro(totTeorico - totDelta) + kCrLf + kCrLf +
-                     u"Contratti esclusi:"_s + kCrLf + euro(totNote) + kCrLf + esclusiNote + u"Clienti esclusi: "_s +
-                     kCrLf + euro(totClienti) + u"Contratti esclusi manualmente: "_s + kCrLf + euro(totManuale) +
-                     kCrLf + kCrLf + u"Fatture separate:"_s + kCrLf + separate + kCrLf + u"---"_s;
+        riepilogo_ = bassi + u"TotalePrezzo"_s + euro(totPrezzo) + kCrLf +
+                     u"Totale teorico da fatturare: "_s + euro(totTeorico) + kCrLf +
+                     u"Delta quota parte: "_s + euro(totDelta) + kCrLf + u"Totale fatturato: "_s +
+                     euro(totTeorico - totDelta) + kCrLf + kCrLf + u"Contratti esclusi:"_s + kCrLf +
+                     euro(totNote) + kCrLf + esclusiNote + u"Clienti esclusi: "_s + kCrLf + euro(totClienti) +
+                     u"Contratti esclusi manualmente: "_s + kCrLf + euro(totManuale) + kCrLf + kCrLf +
+                     u"Fatture separate:"_s + kCrLf + separate + kCrLf + u"---"_s;
     } catch (const Stop& s) {
         minNumRegPA_ = maxNumRegPA_ = 0;
         return s.testo;

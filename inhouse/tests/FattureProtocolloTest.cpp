@@ -16,9 +16,10 @@ TEST(claFendriFatt, ReadsNumbersTypedEitherWay) {
         const char* testo;
         double atteso;
     };
-    for (const Caso& k : {Caso{"12", 12}, Caso{"abc", 0}, Caso{"1.234.567,89", 1234567.89},
-                          Caso{"0,123456", 0.123456}, Caso{"-2,25", -2.25}, Caso{"1.234,5", 1234.5},
-                          Caso{" 1,234.50 ", 1234.5}, Caso{"€ 120,00", 120}, Caso{"-0,5", -0.5}, Caso{"", 0}}) {
+    for (const Caso& k :
+         {Caso{"12", 12}, Caso{"abc", 0}, Caso{"1.234.567,89", 1234567.89}, Caso{"0,123456", 0.123456},
+          Caso{"-2,25", -2.25}, Caso{"1.234,5", 1234.5}, Caso{" 1,234.50 ", 1234.5}, Caso{"€ 120,00", 120},
+          Caso{"-0,5", -0.5}, Caso{"", 0}}) {
         SCOPED_TRACE(k.testo);
         EXPECT_DOUBLE_EQ(claFendriFatt::StrToDouble(QString::fromUtf8(k.testo)), k.atteso);
     }
@@ -30,8 +31,9 @@ class Protocollo : public InternaKinds {
         InternaKinds::SetUp();
         if (IsSkipped()) return;
         Globale::Run().AnnoCorrente = 2016;
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
-                 {QVariant::fromValue(Amount::fromUnits(22))});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
+            {QVariant::fromValue(Amount::fromUnits(22))});
         for (const char* s : {"MPSF", "MPCF", "MAN"})
             db::RecordWriter(c(), u"TabPrestazioni"_s)
                 .set(u"Codice"_s, QString::fromLatin1(s))
@@ -78,11 +80,11 @@ TEST_P(Protocollo, InvoicesTheFlowToTheEndOfThePeriod) {
         c().exec(u"DELETE FROM Ricevute"_s);
         prompt_->clear();
         claFendriFatt f;
-        const QString t =
-            flusso({riga(10, u"30/06/2016"_s, u"120,00"_s), riga(11, u"30/06/2016"_s, u"120,00"_s, u"MPCF"_s),
-                    riga(11, u"31/12/2016"_s, u"120,00"_s, u"MPSF"_s, u"N"_s), riga(13, u"non una data"_s, u"1"_s),
-                    riga(12, u"30/06/2016"_s, u"1.200,00"_s, u"MPCF"_s), riga(10, u"30/09/2016"_s, u"100"_s)},
-                   fine);
+        const QString t = flusso(
+            {riga(10, u"30/06/2016"_s, u"120,00"_s), riga(11, u"30/06/2016"_s, u"120,00"_s, u"MPCF"_s),
+             riga(11, u"31/12/2016"_s, u"120,00"_s, u"MPSF"_s, u"N"_s), riga(13, u"non una data"_s, u"1"_s),
+             riga(12, u"30/06/2016"_s, u"1.200,00"_s, u"MPCF"_s), riga(10, u"30/09/2016"_s, u"100"_s)},
+            fine);
         ASSERT_EQ(f.GeneraFattureProtocolloDaTesto(t, 1, 4, QDate(2016, 12, 31)), QString());
         EXPECT_EQ(prompt_->last(), u"Importazione terminata correttamente, generate 4 fatture"_s);
         // Customer 10's lines are not next to each other: two invoices.
@@ -92,20 +94,26 @@ TEST_P(Protocollo, InvoicesTheFlowToTheEndOfThePeriod) {
             {p10});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.amount(0), euro("60.33"));
-        EXPECT_EQ(q.text(1), u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL 01/07/2016 "
-                             "AL 31/12/2016 - SENZA FIRMA DIGITALE"_s);
+        EXPECT_EQ(q.text(1),
+                  u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL 01/07/2016 "
+                  "AL 31/12/2016 - SENZA FIRMA DIGITALE"_s);
         q = db::Query();
-        EXPECT_EQ(c().scalar(u"SELECT R.Descrizione FROM RicevuteRighe R JOIN Ricevute T ON R.NumReg = T.NumReg AND "
-                             "R.IvaReg = T.IvaReg WHERE T.CliFor = 12"_s)
-                      .toString(),
-                  u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL 01/07/2016 AL "
-                  "31/12/2016 - SENZA FIRMA DIGITALE"_s);
-        EXPECT_EQ(c().scalar(u"SELECT R.Descrizione FROM RicevuteRighe R JOIN Ricevute T ON R.NumReg = T.NumReg AND "
-                             "R.IvaReg = T.IvaReg WHERE T.CliFor = 11"_s)
-                      .toString()
-                      .endsWith(u"AL 31/12/2016 - CON FIRMA DIGITALE"_s),
-                  true);
-        EXPECT_EQ(c().scalar(u"SELECT Travaso FROM Ricevute WHERE CliFor = 11"_s).toString(), u"PROTOCOLLO"_s);
+        EXPECT_EQ(
+            c().scalar(
+                   u"SELECT R.Descrizione FROM RicevuteRighe R JOIN Ricevute T ON R.NumReg = T.NumReg AND "
+                   "R.IvaReg = T.IvaReg WHERE T.CliFor = 12"_s)
+                .toString(),
+            u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO DAL 01/07/2016 AL "
+            "31/12/2016 - SENZA FIRMA DIGITALE"_s);
+        EXPECT_EQ(
+            c().scalar(
+                   u"SELECT R.Descrizione FROM RicevuteRighe R JOIN Ricevute T ON R.NumReg = T.NumReg AND "
+                   "R.IvaReg = T.IvaReg WHERE T.CliFor = 11"_s)
+                .toString()
+                .endsWith(u"AL 31/12/2016 - CON FIRMA DIGITALE"_s),
+            true);
+        EXPECT_EQ(c().scalar(u"SELECT Travaso FROM Ricevute WHERE CliFor = 11"_s).toString(),
+                  u"PROTOCOLLO"_s);
         EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Ricevute WHERE CliFor = 11"_s), euro("73.60"));
     }
 }
@@ -117,20 +125,20 @@ TEST_P(Protocollo, ABadLineStopsTheImportWithNoInvoice) {
         QString linea;
         QString messaggio;
     };
-    for (const Caso& k : {Caso{"fine periodo", riga(10, u"31/12/2016"_s, u"120"_s),
-                               u"Attenzione, riga 3: periodo da fatturare nullo o negativo!"_s},
-                          Caso{"incompleta", u"10;x;;;;;;30/06/2016"_s, u"Attenzione, riga 3 incompleta!"_s},
-                          Caso{"importo", riga(10, u"30/06/2016"_s, u"abc"_s),
-                               u"Attenzione, riga 3: importo nullo!"_s},
-                          Caso{"cliente", riga(77, u"30/06/2016"_s, u"120"_s),
-                               u"Attenzione, Cliente Cliente 77 inesistente!"_s},
-                          Caso{"servizio", riga(10, u"30/06/2016"_s, u"120"_s, u"ZZ"_s),
-                               u"Attenzione, prestazione non prevista sul file excel"_s}}) {
+    for (const Caso& k :
+         {Caso{"fine periodo", riga(10, u"31/12/2016"_s, u"120"_s),
+               u"Attenzione, riga 3: periodo da fatturare nullo o negativo!"_s},
+          Caso{"incompleta", u"10;x;;;;;;30/06/2016"_s, u"Attenzione, riga 3 incompleta!"_s},
+          Caso{"importo", riga(10, u"30/06/2016"_s, u"abc"_s), u"Attenzione, riga 3: importo nullo!"_s},
+          Caso{"cliente", riga(77, u"30/06/2016"_s, u"120"_s),
+               u"Attenzione, Cliente Cliente 77 inesistente!"_s},
+          Caso{"servizio", riga(10, u"30/06/2016"_s, u"120"_s, u"ZZ"_s),
+               u"Attenzione, prestazione non prevista sul file excel"_s}}) {
         SCOPED_TRACE(k.nome);
         prompt_->clear();
         claFendriFatt f;
-        EXPECT_EQ(f.GeneraFattureProtocolloDaTesto(flusso({riga(10, u"30/06/2016"_s, u"120"_s), k.linea}), 1, 4,
-                                                   QDate(2016, 12, 31)),
+        EXPECT_EQ(f.GeneraFattureProtocolloDaTesto(flusso({riga(10, u"30/06/2016"_s, u"120"_s), k.linea}), 1,
+                                                   4, QDate(2016, 12, 31)),
                   QString());
         ASSERT_EQ(prompt_->shown().size(), 2u);
         EXPECT_EQ(prompt_->shown().at(0).text, k.messaggio);
@@ -153,10 +161,13 @@ TEST_P(Protocollo, MakesConservationContractsFromTheProtocolOnes) {
     claFendriFatt f;
     EXPECT_EQ(f.MaxContratto(99), 0);
     prompt_->answer(Answer::Yes);
-    EXPECT_EQ(f.InsertContrattiManutenzioneProtocollo(), u"Elaborati Nr 2 contratti con Prezzo Totale € 350,00"_s);
-    EXPECT_TRUE(prompt_->texts().join(u"|"_s).contains(u"Attenzione, Contratto duplicato per il cliente 11 Cliente 11"_s));
+    EXPECT_EQ(f.InsertContrattiManutenzioneProtocollo(),
+              u"Elaborati Nr 2 contratti con Prezzo Totale € 350,00"_s);
+    EXPECT_TRUE(prompt_->texts().join(u"|"_s).contains(
+        u"Attenzione, Contratto duplicato per il cliente 11 Cliente 11"_s));
     db::Query q = c().query(
-        u"SELECT Contratto, Prestazione, Descrizione, Prezzo, PrezzoOld, Travaso, TipoPrestazione, Note, IdCIG, "
+        u"SELECT Contratto, Prestazione, Descrizione, Prezzo, PrezzoOld, Travaso, TipoPrestazione, Note, "
+        u"IdCIG, "
         "Progressivo, Id FROM Contratti WHERE Travaso = 'ConsProt' ORDER BY CliFor"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 2);
@@ -202,7 +213,8 @@ class Arrotonda : public Protocollo {
         claRicevute::InserisciRiga(c(), r);
     }
     Amount colonnaDoc(int numReg, const QString& col, const QString& tabella = u"Ricevute"_s) {
-        return c().scalarAmount(u"SELECT "_s + col + u" FROM "_s + tabella + u" WHERE NumReg = ?"_s, {numReg});
+        return c().scalarAmount(u"SELECT "_s + col + u" FROM "_s + tabella + u" WHERE NumReg = ?"_s,
+                                {numReg});
     }
 };
 
@@ -210,7 +222,7 @@ TEST_P(Arrotonda, RoundsTheRowsAndRecomputesTheHeadsInOneTransaction) {
     cliente(10);
     documento(3600, 10, "10.005");
     documento(3601, 10, "20.0049", u"RC"_s);  // sent: left as it is
-    documento(3575, 10, "1.005");              // outside the range
+    documento(3575, 10, "1.005");             // outside the range
     prompt_->answer(Answer::Yes);
     claFendriFatt f;
     ASSERT_EQ(f.ElaboraFatture(), QString());
@@ -221,8 +233,9 @@ TEST_P(Arrotonda, RoundsTheRowsAndRecomputesTheHeadsInOneTransaction) {
     EXPECT_EQ(colonnaDoc(3601, u"Importo"_s, u"RicevuteRighe"_s), euro("20.0049"));
     EXPECT_EQ(colonnaDoc(3601, u"Totale"_s), euro("1"));
     EXPECT_EQ(colonnaDoc(3575, u"Importo"_s, u"RicevuteRighe"_s), euro("1.005"));
-    EXPECT_EQ(prompt_->last(), u"Elaborazione terminata!\r\nDocumenti ricalcolati: 1\r\nDocumenti già inviati, "
-                               "lasciati invariati: F/4/3601"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Elaborazione terminata!\r\nDocumenti ricalcolati: 1\r\nDocumenti già inviati, "
+              "lasciati invariati: F/4/3601"_s);
     EXPECT_EQ(prompt_->shown().front().predefinita, Answer::No);
 }
 

@@ -17,8 +17,9 @@ class GeneraFatture : public InternaKinds {
         InternaKinds::SetUp();
         if (IsSkipped()) return;
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
-                 {QVariant::fromValue(Amount::fromUnits(22))});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
+            {QVariant::fromValue(Amount::fromUnits(22))});
         c().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('RD', 'Rimessa diretta')"_s);
         db::RecordWriter(c(), u"TabPrestazioni"_s)
             .set(u"Codice"_s, u"MAN"_s)
@@ -48,7 +49,8 @@ class GeneraFatture : public InternaKinds {
                        .insert(u"IdCIG"_s));
     }
     QString genera(claFendriFatt& f, qint32 cliFor = 0, bool giorni = true) {
-        return f.GeneraFatture(0, 0, 4, QDate(2025, 3, 1), false, u"Canoni 2025"_s, cliFor, giorni, {}, false);
+        return f.GeneraFatture(0, 0, 4, QDate(2025, 3, 1), false, u"Canoni 2025"_s, cliFor, giorni, {},
+                               false);
     }
     qint64 conta(const QString& tabella) { return c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella); }
     Amount importoRiga(qint64 progressivo) {
@@ -82,7 +84,8 @@ TEST_P(GeneraFatture, GroupsByCustomerTenderCodeAndCategoryAndProRatesAfterTheRe
     EXPECT_EQ(f.MinNumRegN(), 0);
     EXPECT_EQ(f.MaxNumRegN(), 0);
     auto numero = [&](qint64 progressivo) {
-        return c().scalarInt(u"SELECT NumReg FROM RicevuteRighe WHERE ProgressivoContratto = ?"_s, {progressivo});
+        return c().scalarInt(u"SELECT NumReg FROM RicevuteRighe WHERE ProgressivoContratto = ?"_s,
+                             {progressivo});
     };
     EXPECT_NE(numero(conCig), numero(senzaCig));
     EXPECT_EQ(numero(primo), numero(secondo));
@@ -91,7 +94,8 @@ TEST_P(GeneraFatture, GroupsByCustomerTenderCodeAndCategoryAndProRatesAfterTheRe
     EXPECT_EQ(importoRiga(secondo), euro("400"));
     // The heads are closed with their totals and the words of the total.
     db::Query h = c().query(
-        u"SELECT Imponibile, ImportoIVA, Totale, TotaleInLettere, TipoDocumentoFPA, IvaReg, CodPag, Descrizione "
+        u"SELECT Imponibile, ImportoIVA, Totale, TotaleInLettere, TipoDocumentoFPA, IvaReg, CodPag, "
+        u"Descrizione "
         "FROM Ricevute WHERE NumReg = ?"_s,
         {numero(primo)});
     ASSERT_TRUE(h.next());
@@ -104,8 +108,8 @@ TEST_P(GeneraFatture, GroupsByCustomerTenderCodeAndCategoryAndProRatesAfterTheRe
     EXPECT_EQ(h.text(6).trimmed(), u"RD"_s);
     EXPECT_EQ(h.text(7), u"Canoni 2025"_s);
     h = db::Query();
-    EXPECT_EQ(f.WarningDoc(), u"Durata contratto inferiore a 12 mesi sui Documenti Nr. "_s +
-                                  QString::number(numero(giugno)));
+    EXPECT_EQ(f.WarningDoc(),
+              u"Durata contratto inferiore a 12 mesi sui Documenti Nr. "_s + QString::number(numero(giugno)));
     EXPECT_TRUE(f.Riepilogo().contains(u"Delta quota parte: € 514,19"_s)) << f.Riepilogo().toStdString();
 }
 
@@ -117,7 +121,8 @@ TEST_P(GeneraFatture, ListsLowAmountsAndAsksOnceWhenEverythingIsBilled) {
     prompt_->answer(Answer::Yes);
     claFendriFatt f;
     ASSERT_EQ(genera(f), QString());
-    EXPECT_TRUE(f.Riepilogo().contains(u"Cliente 1 1 Del 01/03/2025 - Imponibile inferiore o uguale a 5,00€ "_s))
+    EXPECT_TRUE(
+        f.Riepilogo().contains(u"Cliente 1 1 Del 01/03/2025 - Imponibile inferiore o uguale a 5,00€ "_s))
         << f.Riepilogo().toStdString();
     EXPECT_FALSE(f.Riepilogo().contains(u"Cliente 2"_s));
 
@@ -148,8 +153,10 @@ TEST_P(GeneraFatture, StopsLeaveNothingStored) {
         std::vector<Answer> risposte;
         QString atteso;
     };
-    for (const Caso& k : {Caso{"istat", {Answer::Yes}, u"Attenzione, elaborazione interrotta: non è stato effettuato "
-                                                       "l'aggiornamento ISTAT per l'anno 2024!"_s},
+    for (const Caso& k : {Caso{"istat",
+                               {Answer::Yes},
+                               u"Attenzione, elaborazione interrotta: non è stato effettuato "
+                               "l'aggiornamento ISTAT per l'anno 2024!"_s},
                           Caso{"tutti no", {Answer::No}, u"Generazione fatture annullata dall'utente."_s}}) {
         SCOPED_TRACE(k.nome);
         for (Answer a : k.risposte) prompt_->answer(a);
@@ -174,12 +181,14 @@ TEST_P(GeneraFatture, StopsLeaveNothingStored) {
 TEST_P(GeneraFatture, ChecksTheParametersFirst) {
     claFendriFatt f;
     const QDate marzo(2025, 3, 1);
-    EXPECT_EQ(f.GeneraFatture(0, 1, 4, marzo, false, {}, 0, false, {}, false), u"Registro IVA non corretto!"_s);
+    EXPECT_EQ(f.GeneraFatture(0, 1, 4, marzo, false, {}, 0, false, {}, false),
+              u"Registro IVA non corretto!"_s);
     EXPECT_EQ(f.GeneraFatture(0, 0, 0, marzo, false, {}, 0, false, {}, false),
               u"Registro IVA Vendite PA non corretto!"_s);
     EXPECT_EQ(f.GeneraFatture(0, 0, 4, QDate(2024, 12, 31), false, {}, 0, false, {}, false),
               u"La data di registrazione non è corretta (Registro IVA Vendite PA)!"_s);
-    EXPECT_EQ(f.GeneraFatture(1, 0, 4, marzo, false, {}, 0, false, {}, false), u"Tipo fatturazione non prevista!"_s);
+    EXPECT_EQ(f.GeneraFatture(1, 0, 4, marzo, false, {}, 0, false, {}, false),
+              u"Tipo fatturazione non prevista!"_s);
     EXPECT_TRUE(prompt_->shown().empty());
     EXPECT_EQ(claFendriFatt::TrovaTipoPrestazione(u"4"_s), u"M,E,R,2"_s);
     EXPECT_EQ(claFendriFatt::TrovaTipoPrestazione(u"9"_s), QString());
