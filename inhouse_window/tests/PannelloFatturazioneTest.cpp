@@ -3,6 +3,7 @@
 // range the run numbered (the PA register's: the other one stays empty). Both
 // kinds.
 
+#include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
 #include "common/report/frmCRV.h"
 #include "common/testing/AppDiProva.h"
@@ -14,7 +15,6 @@
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "invoices/claRicevute.h"
 #include "lookups/ucoIvaReg.h"
-#include "common/render/ReportRenderer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +41,9 @@ class Pannello : public InternaKinds {
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (4, 'Vendite PA', 'C')"_s);
         c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (5, 'Vendite', 'C')"_s);
-        c().exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
-                 {QVariant::fromValue(Amount::fromUnits(22))});
+        c().exec(
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
+            {QVariant::fromValue(Amount::fromUnits(22))});
         db::RecordWriter(c(), u"TabPrestazioni"_s)
             .set(u"Codice"_s, u"MAN"_s)
             .set(u"Descrizione"_s, u"Manutenzione"_s)
@@ -107,7 +108,8 @@ TEST_P(Pannello, ARunNumberedAfterTheLastProtocolShowsItsRangeAndPrintsIt) {
     fatta.Inserisci();
     for (int k = 1; k <= 15; ++k) {
         cliente(k);
-        const qint64 id = contratto(k, 1, u"MAN"_s, Amount::fromUnits(100 + k), QDate(2020, 1, 1), QDate(2030, 12, 31));
+        const qint64 id =
+            contratto(k, 1, u"MAN"_s, Amount::fromUnits(100 + k), QDate(2020, 1, 1), QDate(2030, 12, 31));
         c().exec(u"UPDATE Contratti SET DataContratto = ? WHERE Id = ?"_s, {QDate(2020, 1, 1), id});
     }
 
@@ -127,7 +129,8 @@ TEST_P(Pannello, ARunNumberedAfterTheLastProtocolShowsItsRangeAndPrintsIt) {
     EXPECT_EQ(esito(), u"Generate fatture su Vendite PA dalla nr. 120 alla nr. 134"_s)
         << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(pannello_->RegistroStampa(), 4);
-    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Ricevute WHERE NumReg = 134"_s).toString(), u"Canoni 2025"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Ricevute WHERE NumReg = 134"_s).toString(),
+              u"Canoni 2025"_s);
     ASSERT_TRUE(abilitato(u"Stampa"_s));
 
     pulsante(u"Stampa"_s);

@@ -137,8 +137,9 @@ void PannelloFatturazione::Elabora() {
         Clessidra c;
         esito = f.GeneraFatture(optCanone_->isChecked() ? 0 : 1, 0, ucoIvaRegGenPA_->Codice().toInt(),
                                 ucoDataRegGen_->Value().toDate(), !optFendri_->isChecked(),
-                                txtDescrizioneGen_->text(), ucoCliForFendri_->Codice, chkPrezzoInGiorni_->isChecked(),
-                                ucoDataInizioCdA_->Text(), chkSplitPayment_->isChecked());
+                                txtDescrizioneGen_->text(), ucoCliForFendri_->Codice,
+                                chkPrezzoInGiorni_->isChecked(), ucoDataInizioCdA_->Text(),
+                                chkSplitPayment_->isChecked());
     }
     if (!esito.isEmpty()) {
         p.warning(esito);
@@ -154,7 +155,8 @@ void PannelloFatturazione::Elabora() {
     // other stayed empty.
     if (f.MaxNumRegN() != 0) {
         testo += u"Generate fatture su "_s + ucoIvaRegGen_->Text() + u" dalla nr. "_s +
-                 QString::number(f.MinNumRegN()) + u" alla nr. "_s + QString::number(f.MaxNumRegN()) + u"\r\n"_s;
+                 QString::number(f.MinNumRegN()) + u" alla nr. "_s + QString::number(f.MaxNumRegN()) +
+                 u"\r\n"_s;
         registro_ = ucoIvaRegGen_->Codice().toInt();
         testoRegistro_ = ucoIvaRegGen_->Text();
         primo_ = f.MinNumRegN();
@@ -162,7 +164,8 @@ void PannelloFatturazione::Elabora() {
     }
     if (f.MaxNumRegPA() != 0) {
         testo += u"Generate fatture su "_s + ucoIvaRegGenPA_->Text() + u" dalla nr. "_s +
-                 QString::number(f.MinNumRegPA()) + u" alla nr. "_s + QString::number(f.MaxNumRegPA()) + u"\r\n"_s;
+                 QString::number(f.MinNumRegPA()) + u" alla nr. "_s + QString::number(f.MaxNumRegPA()) +
+                 u"\r\n"_s;
         if (registro_ == 0) {
             registro_ = ucoIvaRegGenPA_->Codice().toInt();
             testoRegistro_ = ucoIvaRegGenPA_->Text();
@@ -195,7 +198,8 @@ LavoroStampa PannelloFatturazione::StampaIntervalloFatture(int registro, qint64 
                 {u"Ricevute.NumReg"_s, int(ultimo), FiltroStampa::Confronto::FinoA}};
     // The layout reads the documents from NumReg to its formula NumRegAl (NumReg
     // itself unless a job sets it).
-    l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, registro}, {u"NumReg"_s, int(primo)}, {u"Tipo"_s, u"F"_s}};
+    l.parametri = {
+        {u"Anno"_s, anno}, {u"IvaReg"_s, registro}, {u"NumReg"_s, int(primo)}, {u"Tipo"_s, u"F"_s}};
     l.formule[u"NumRegAl"_s] = QString::number(ultimo);
     l.titolo = u"Stampa Fatture "_s + testoRegistro;
     l.didascalia = l.titolo;
