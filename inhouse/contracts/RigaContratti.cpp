@@ -13,19 +13,23 @@ RigaContratto InizializzaRigaContratto(const CelleContratto& c, int anno) {
     const Amount cento = Amount::fromUnits(100);
     if (stato.isEmpty() || stato == u"T"_s) {
         r.ProposteModificabili = true;
-        auto percentuale = [&](const std::optional<Amount>& proposta, std::optional<Amount>& perc, Aspetto& a) {
+        auto percentuale = [&](const std::optional<Amount>& proposta, std::optional<Amount>& perc,
+                               Aspetto& a) {
             if (!proposta || proposta->isZero() || c.Prezzo.isZero()) return;
-            perc = (*proposta - c.Prezzo).mulDiv(cento, c.Prezzo, Rounding::HalfEven).rounded(2, Rounding::HalfEven);
+            perc = (*proposta - c.Prezzo)
+                       .mulDiv(cento, c.Prezzo, Rounding::HalfEven)
+                       .rounded(2, Rounding::HalfEven);
             a = *proposta < c.Prezzo ? Aspetto::Avere : Aspetto::Dare;
         };
         percentuale(c.PropPrezzo1, r.PropPerc1, r.AspettoPerc1);
         percentuale(c.PropPrezzo2, r.PropPerc2, r.AspettoPerc2);
     }
-    r.RivalutazioneModificabile = !((c.DataFine.isValid() && c.DataFine.year() < anno) ||
-                                    (c.DataInizio.isValid() && c.DataInizio.year() > anno) || stato == u"C"_s ||
-                                    !c.FlIstat);
+    r.RivalutazioneModificabile =
+        !((c.DataFine.isValid() && c.DataFine.year() < anno) ||
+          (c.DataInizio.isValid() && c.DataInizio.year() > anno) || stato == u"C"_s || !c.FlIstat);
     if (r.RivalutazioneModificabile && !c.Prezzo.isZero())
-        r.PercIstat = c.Rivalutazione.mulDiv(cento, c.Prezzo, Rounding::HalfEven).rounded(2, Rounding::HalfEven);
+        r.PercIstat =
+            c.Rivalutazione.mulDiv(cento, c.Prezzo, Rounding::HalfEven).rounded(2, Rounding::HalfEven);
     r.Sfondo = Globale::ColoreStatoContratto(stato, c.GGScadenza);
     if (c.TipoPrestazione == u"M"_s || c.TipoPrestazione == u"R"_s) {
         const int installazione = c.DataInstallazione.isValid() ? c.DataInstallazione.year() : 0;

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Interna::CelleContratto riga(const QString& stato, const char* prezzo, std::optional<Amount> p1 = std::nullopt) {
+Interna::CelleContratto riga(const QString& stato, const char* prezzo,
+                             std::optional<Amount> p1 = std::nullopt) {
     Interna::CelleContratto c;
     c.Stato = stato;
     c.TipoPrestazione = u"E"_s;
@@ -73,11 +74,12 @@ TEST(RigaContratti, InstallationMarksOfMaintenanceLines) {
         QString anno;
     };
     const QColor rosso(255, 128, 128), giallo(255, 255, 128);
-    for (const Caso& k : {Caso{"quest'anno", u"M"_s, QDate(2025, 2, 1), QDate(2024, 5, 1), rosso, u"2025"_s},
-                          Caso{"l'anno scorso", u"R"_s, QDate(2024, 6, 1), QDate(2024, 5, 1), giallo, u"2024"_s},
-                          Caso{"mai", u"M"_s, {}, QDate(2024, 5, 1), rosso, u"Mai"_s},
-                          Caso{"vecchio", u"M"_s, {}, QDate(2020, 5, 1), {}, {}},
-                          Caso{"altro tipo", u"E"_s, QDate(2025, 2, 1), {}, {}, {}}}) {
+    for (const Caso& k :
+         {Caso{"quest'anno", u"M"_s, QDate(2025, 2, 1), QDate(2024, 5, 1), rosso, u"2025"_s},
+          Caso{"l'anno scorso", u"R"_s, QDate(2024, 6, 1), QDate(2024, 5, 1), giallo, u"2024"_s},
+          Caso{"mai", u"M"_s, {}, QDate(2024, 5, 1), rosso, u"Mai"_s},
+          Caso{"vecchio", u"M"_s, {}, QDate(2020, 5, 1), {}, {}},
+          Caso{"altro tipo", u"E"_s, QDate(2025, 2, 1), {}, {}, {}}}) {
         SCOPED_TRACE(k.nome);
         auto c = riga(u"T"_s, "100");
         c.TipoPrestazione = k.tipo;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -174,6 +175,15 @@ TEST_P(Pannello, ARunWithNothingToBillSaysSo) {
     pulsante(u"Elabora"_s);
     EXPECT_EQ(prompt_->last(), u"La data di registrazione non è corretta (Registro IVA Vendite PA)!"_s);
     EXPECT_EQ(esito(), QString());
+
+    // "Arrotonda+CalcIVA": its question, No by default, declined: nothing done.
+    prompt_->clear();
+    prompt_->answer(Answer::No);
+    utente::clicca(figlio<QPushButton>(u"cmdElabora"_s));
+    utente::attendi();
+    ASSERT_EQ(prompt_->shown().size(), 1u);
+    EXPECT_EQ(prompt_->shown().front().predefinita, Answer::No);
+    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, CONFERMI L'ARROTONDAMENTO"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Pannello, ::testing::Values(DbKind::File, DbKind::Server),

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -92,6 +93,14 @@ PannelloFatturazione::PannelloFatturazione(QWidget* parent) : QWidget(parent) {
     opzioni->addWidget(gruppo(u"Tipo Contratto"_s, u"fraTipoContratto"_s, {chkSplitPayment_}));
     opzioni->addWidget(chkPrezzoInGiorni_);
     opzioni->addStretch();
+    // The fix-up of the working year's invoice rows: rounded to the cent, their
+    // invoices' totals recomputed (the engine asks and reports).
+    auto* cmdElabora = nominato(new QPushButton(u"Arrotonda+CalcIVA"_s), u"cmdElabora"_s);
+    opzioni->addWidget(cmdElabora);
+    connect(cmdElabora, &QPushButton::clicked, this, [] {
+        Clessidra c;
+        (void)claFendriFatt().ElaboraFatture();
+    });
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(ucoTbFendriFatt_);
