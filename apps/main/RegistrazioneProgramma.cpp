@@ -22,6 +22,7 @@
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
 #include "inhouse/ServiziInternaRegistrati.h"
+#include "inhouse_window/widgets/ServiziInternaFinestre.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
 #include "invoices_window/ChiamatePostaFatture.h"
@@ -117,8 +118,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // Subjects: the lists of the grids and the look-up of one subject.
     Servizi::registra<ServiziCliFor>(std::make_shared<ServiziAnagrafiche>());
     RegistraAnagrafiche();
-    // The in-house management: product tables, service accounts, contract colours.
-    RegistraServiziInterna();
+    // The in-house management: product tables, service accounts, contract colours,
+    // the invoice-run panel of the invoices window.
+    RegistraServiziInternaFinestre();
     // The contracts register: the CIG check of the journal's saves.
     RegistraServiziContratti();
     // The contracts window, for its menu item.

@@ -6,6 +6,7 @@
 #include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "common/db/Parametri.h"
 #include "common/excel/LettoreExcel.h"
@@ -19,6 +20,7 @@
 #include "common/values/Cp1252.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
+#include "common/widgets/ComboRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
@@ -223,6 +225,7 @@ const QStringList kPassi = {
     QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
     QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"),
     QStringLiteral("PDF dell'impegno dalla sua finestra"),
+    QStringLiteral("Fatturazione annuale dei canoni dei contratti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -487,6 +490,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void quoteIscritti();
     void interessiQuote();
     void certificazioneCrediti();
+    void fatturazioneCanoni();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4601,6 +4605,79 @@ void GiornataUtente::pdfImpegno() {
     ASSERT_EQ(elencati.size(), 1);
     EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size()) << elencati[0].toStdString();
     chiudi(w);
+// The vendor's own installation (the body's in-house flag): a customer's
+// maintenance contract invoiced by the yearly run of the invoices window's
+// "Generazione" tab. The date typed, the PA register chosen from its list,
+// "Elabora" with its questions answered; the outcome names the range the run
+// numbered, which "Stampa" shows in preview and the PDF of the preview holds.
+// The contract is written as the contract tab writes it (that tab is not a
+// window of the program yet).
+void GiornataUtente::fatturazioneCanoni() {
+    passo(QStringLiteral("Fatturazione annuale dei canoni dei contratti"));
+    Globale::Ente().FlGestFendri = true;
+    ente().exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('CA', "
+                               "'Canoni 22%', ?, 'N')"),
+                {QVariant::fromValue(Amount::fromUnits(22))});
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES "
+                       "('MAN', 'Canone di manutenzione', 'M', 'CA')"));
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (900, 'Comune di Prova')"));
+    {
+        db::Transaction t(ente());
+        const qint64 id =
+            db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                .set(QStringLiteral("CliFor"), 900)
+                .set(QStringLiteral("Contratto"), 1)
+                .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
+                .set(QStringLiteral("Descrizione"), QStringLiteral("Assistenza al software contabile"))
+                .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(1200)))
+                .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
+                .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
+                .set(QStringLiteral("DataFine"), QDate(2030, 12, 31))
+                .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    const qint64 numero =
+        ente().scalarInt(QStringLiteral("SELECT MAX(NumReg) FROM Ricevute WHERE IvaReg = 2 AND Anno = ?"),
+                         {kOggi.year()}) +
+        1;
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w), QStringLiteral("Generazione"));
+    QWidget* pannello = Utente::trova(QStringLiteral("frmParametri"), w);
+    campo(pannello, QStringLiteral("ucoDataRegGen"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    campo(pannello, QStringLiteral("txtDescrizioneGen"), QStringLiteral("Canoni di manutenzione"));
+    Utente::scegliDaLista(Utente::trova<ComboRicerca>(QStringLiteral("ucoIvaRegGenPA"), pannello)->combo(),
+                          QStringLiteral("Registro vendite"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), pannello)); },
+        {{QStringLiteral("conferma della generazione"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Confermi la generazione delle fatture?"));
+              si(m);
+          }},
+         {QStringLiteral("tutti i clienti"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("riepilogo"), [](QWidget* m) { Utente::chiudiFinestra(m); }, false, true}});
+    const QString esito = Utente::trova<QLabel>(QStringLiteral("lblShow"), pannello)->text();
+    EXPECT_EQ(esito,
+              QStringLiteral("Generate fatture su Registro vendite dalla nr. %1 alla nr. %1").arg(numero));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Totale FROM Ricevute WHERE CliFor = 900")),
+              Amount::fromUnits(1464));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), pannello));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Stampa\" non mostra le fatture generate"),
+                                         QStringLiteral("Stampa Fatture Registro vendite"));
+    const QString testo = testoPdf(anteprima, cartella_.filePath(QStringLiteral("fatture-canoni.pdf")),
+                                   QStringLiteral("il PDF delle fatture generate non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fattura n. %1").arg(numero))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Comune di Prova"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Assistenza al software contabile"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->inherits("frmShow")) Utente::chiudiFinestra(t);
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
 }
 
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
@@ -4669,6 +4746,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         interessiQuote();
         certificazioneCrediti();
         pdfImpegno();
+        fatturazioneCanoni();
     });
 }
 

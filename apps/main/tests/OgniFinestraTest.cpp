@@ -5,7 +5,9 @@
 // the same way before they are answered.
 
 #include "apps/main/tests/FinestreDiProva.h"
+#include "body/claEnte.h"
 #include "common/run/Anagrafiche.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -350,6 +352,32 @@ TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
     ASSERT_NE(pannello, nullptr);
     EXPECT_GE(pannello->contentsRect().width(), pannello->fontMetrics().horizontalAdvance(nome));
     principale->hide();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The invoices window of the vendor's own installation on its generation tab:
+// the invoice-run panel paints, shows its inputs and fits.
+TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
+    finestre_prova::Finestre p;
+    const bool admin = Globale::Run().UtenteCorrente.FlAdmin, interna = Globale::Ente().FlGestFendri;
+    Globale::Run().UtenteCorrente.FlAdmin = true;
+    Globale::Ente().FlGestFendri = true;
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmFatture"_s, {});
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* schede = w->findChild<QTabWidget*>(u"TabRicFatt"_s);
+    ASSERT_NE(schede, nullptr);
+    schede->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_NE(w->findChild<QWidget*>(u"frmParametri"_s), nullptr);
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    Globale::Ente().FlGestFendri = interna;
+    Globale::Run().UtenteCorrente.FlAdmin = admin;
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
