@@ -32,10 +32,12 @@ void riempi(db::Connection& c) {
     c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
            {e("22")});
     c.exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('BB30', 'Bonifico')"_s);
-    c.exec(u"INSERT INTO TabPagSca (Codice, Riga, TipSca, Giorni, PercRata, PercIVA) VALUES ('BB30', 1, 0, 30, ?, ?)"_s,
-           {e("100"), e("100")});
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, DatiFPA) "
-           u"VALUES ('PRE', 'Prestazione', 'P', '<BBSEG.KOSTL>1234567890')"_s);
+    c.exec(
+        u"INSERT INTO TabPagSca (Codice, Riga, TipSca, Giorni, PercRata, PercIVA) VALUES ('BB30', 1, 0, 30, ?, ?)"_s,
+        {e("100"), e("100")});
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, DatiFPA) "
+        u"VALUES ('PRE', 'Prestazione', 'P', '<BBSEG.KOSTL>1234567890')"_s);
     db::RecordWriter cli(c, u"CliFor"_s), doc(c, u"Ricevute"_s), riga(c, u"RicevuteRighe"_s);
     int numero = 0;
     for (int i = 1; i <= 2000; ++i) {
@@ -121,4 +123,8 @@ void BM_EsportaSap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EsportaSap)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EsportaSap)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -49,9 +49,10 @@ std::pair<double, double> primaSchermata(const db::ConnectionOptions& o) {
         }
         finestra.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        for (const QString& sql : {u"SELECT Descrizione FROM TabArticoliRegolamentoDelibere ORDER BY Descrizione"_s,
-                                   u"SELECT Descrizione, Codice FROM TabPag ORDER BY Descrizione"_s,
-                                   u"SELECT Codice, Descrizione FROM TabCategorieCF ORDER BY Codice"_s}) {
+        for (const QString& sql :
+             {u"SELECT Descrizione FROM TabArticoliRegolamentoDelibere ORDER BY Descrizione"_s,
+              u"SELECT Descrizione, Codice FROM TabPag ORDER BY Descrizione"_s,
+              u"SELECT Codice, Descrizione FROM TabCategorieCF ORDER BY Codice"_s}) {
             db::Query q = c.query(sql);
             while (q.next()) benchmark::DoNotOptimize(q.text(0));
         }
@@ -75,8 +76,8 @@ void BM_FinestraQuote(benchmark::State& state) {
         std::fprintf(stderr,
                      "%s frmQuote first screen: %.1f ms with no journal, %.1f ms at 1M rows (ratio %.2f); "
                      "its statements by hand %.2f / %.2f ms\n",
-                     kind == DbKind::File ? "SQLite" : "PostgreSQL", piccolo, milione, milione / piccolo, manoPiccolo,
-                     manoMilione);
+                     kind == DbKind::File ? "SQLite" : "PostgreSQL", piccolo, milione, milione / piccolo,
+                     manoPiccolo, manoMilione);
     }
 }
 

@@ -848,7 +848,11 @@ std::shared_ptr<Statement> Connection::lease(const QString& sql, bool prepared) 
     } else {
         if (holdsSeveralStatements(sql)) refuseSeveral(sql);
         s->q.emplace(db_);
-        s->q->setForwardOnly(true);
+        // The whole result is fetched when the statement runs: a statement read
+        // row by row from the server would lose its remaining rows, without a word,
+        // as soon as another statement runs on the connection (a look-up inside
+        // a loop, a subreport inside its report's read).
+        s->q->setForwardOnly(false);
         s->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         s->prepared = prepared;
         // Preparing is a round trip: a text met for the first time on a link that

@@ -433,6 +433,28 @@ TEST_P(DbKinds, WideRowsAreReadByNameAsNarrowOnes) {
     EXPECT_EQ(leggi(QStringLiteral("nota")), QStringLiteral("n"));
 }
 
+// A loop that runs other statements while it reads loses none of its rows.
+TEST_P(DbKinds, AStatementRunInsideAReadLeavesTheReadWhole) {
+    db::Transaction t(*c_);
+    for (int i = 0; i < 6; ++i)
+        db::RecordWriter(*c_, QStringLiteral("Movimenti"))
+            .set(QStringLiteral("Descrizione"), QString::number(i))
+            .insert();
+    t.commit();
+    db::Query q = c_->query(QStringLiteral("SELECT Descrizione FROM Movimenti ORDER BY Id"));
+    QStringList letti;
+    while (q.next()) {
+        letti << q.text(QStringLiteral("Descrizione"));
+        EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE Descrizione = ?"),
+                                {letti.last()}),
+                  1);
+        db::Query dentro = c_->query(QStringLiteral("SELECT Id FROM Movimenti ORDER BY Id"));
+        while (dentro.next()) {
+        }
+    }
+    EXPECT_EQ(letti.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,5"));
+}
+
 TEST_P(DbKinds, IdentityComesFromTheInsert) {
     db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
     QList<qint64> ids;
