@@ -3746,1075 +3746,1021 @@ void GiornataUtente::bilancioPerCodici() {
         << libro->valoreNome(QStringLiteral("T7n")).testo.toStdString();
     EXPECT_EQ(libro->valoreNome(QStringLiteral("Anno")).testo, QString::number(kOggi.year()));
     QDir(QFileInfo(aperte[0]).absolutePath()).removeRecursively();
-    // The financial ledger cards from their menu item: refused with no side, the
-    // expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer,
-    // the day's commitment under its item.
-    void GiornataUtente::schedeFinanziarie() {
-        passo(QStringLiteral("Schede contabili finanziarie in PDF"));
-        QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
-                           QStringLiteral("Stampa Schede Contabili Finanziarie")},
-                          QStringLiteral("frmStampeF"));
-        richiedi(w->windowTitle() == QStringLiteral("Stampa Schede Contabili Finanziarie"),
-                 QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
-        // Both sides are ticked at the start; neither (one by a click, one by the
-        // space bar): refused.
-        auto* entrate = Utente::trova<QCheckBox>(QStringLiteral("chkEntrate"), w);
-        auto* uscite = Utente::trova<QCheckBox>(QStringLiteral("chkUscite"), w);
-        richiedi(entrate->isChecked() && uscite->isChecked(),
-                 QStringLiteral("\"Entrate\" e \"Uscite\" non sono spuntate all'apertura"));
-        Utente::clicca(entrate);
-        uscite->setFocus();
-        Utente::premi(Qt::Key_Space);
-        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
-                          {{QStringLiteral("Entrate/Uscite"), [](QWidget* m) {
-                                EXPECT_EQ(Utente::testoMessaggio(m),
-                                          QStringLiteral("Selezionare Entrate/Uscite"));
-                                Utente::rispondi(m, QStringLiteral("OK"));
-                            }}});
-        Utente::clicca(uscite);
-        richiedi(uscite->isChecked() && !entrate->isChecked(), QStringLiteral("\"Uscite\" non è spuntata"));
-        const QString anno = QString::number(kOggi.year());
-        campo(w, QStringLiteral("txtDataDal_6"), QStringLiteral("01/01/") + anno);
-        campo(w, QStringLiteral("txtDataAl_7"), QStringLiteral("31/12/") + anno);
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-        QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra le schede contabili"));
-        const QString pdf = cartella_.filePath(QStringLiteral("schede-finanziarie.pdf"));
-        const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF delle schede non è scritto"));
-        EXPECT_TRUE(testo.contains(QStringLiteral("DETTAGLIO CONTO DEL BILANCIO PER CAPITOLO")))
-            << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("Anno ") + anno + QStringLiteral(" - Dal 01/01/") + anno))
-            << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("Imp. %1/").arg(impegno_))) << testo.toStdString();
-        Utente::chiudiFinestra(anteprima);
-        chiudi(w);
+    chiudi(w);
+}
+
+// The financial ledger cards from their menu item: refused with no side, the
+// expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer, the
+// day's commitment under its item.
+void GiornataUtente::schedeFinanziarie() {
+    passo(QStringLiteral("Schede contabili finanziarie in PDF"));
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Schede Contabili Finanziarie")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Schede Contabili Finanziarie"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    // Both sides are ticked at the start; neither (one by a click, one by the
+    // space bar): refused.
+    auto* entrate = Utente::trova<QCheckBox>(QStringLiteral("chkEntrate"), w);
+    auto* uscite = Utente::trova<QCheckBox>(QStringLiteral("chkUscite"), w);
+    richiedi(entrate->isChecked() && uscite->isChecked(),
+             QStringLiteral("\"Entrate\" e \"Uscite\" non sono spuntate all'apertura"));
+    Utente::clicca(entrate);
+    uscite->setFocus();
+    Utente::premi(Qt::Key_Space);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("Entrate/Uscite"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Selezionare Entrate/Uscite"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    Utente::clicca(uscite);
+    richiedi(uscite->isChecked() && !entrate->isChecked(), QStringLiteral("\"Uscite\" non è spuntata"));
+    const QString anno = QString::number(kOggi.year());
+    campo(w, QStringLiteral("txtDataDal_6"), QStringLiteral("01/01/") + anno);
+    campo(w, QStringLiteral("txtDataAl_7"), QStringLiteral("31/12/") + anno);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra le schede contabili"));
+    const QString pdf = cartella_.filePath(QStringLiteral("schede-finanziarie.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF delle schede non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("DETTAGLIO CONTO DEL BILANCIO PER CAPITOLO")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Anno ") + anno + QStringLiteral(" - Dal 01/01/") + anno))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Imp. %1/").arg(impegno_))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
+// The detail of the commitments from its menu item, the year managing its
+// responsibility centres: the first grouping chosen by keys, the budget
+// forecast ticked by a click, previewed and written to PDF from the viewer.
+void GiornataUtente::dettaglioImpegni() {
+    passo(QStringLiteral("Dettaglio impegni raggruppati per centro"));
+    claEsercizio& es = Globale::Esercizio();
+    const bool gestCdR = es.GestCdR;
+    es.GestCdR = true;
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Dettaglio Impegni")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Dettaglio Impegni"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* r1 = Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa1"), w);
+    richiedi(r1->isVisible() && r1->count() > 0, QStringLiteral("nessun raggruppamento da scegliere"));
+    r1->setFocus();
+    Utente::premi(Qt::Key_Down);
+    richiedi(r1->currentText() == QStringLiteral("Centro di Responsabilità"),
+             QStringLiteral("il primo raggruppamento è \"%1\"").arg(r1->currentText()));
+    Utente::clicca(QStringLiteral("chkDettIA_5"), w);
+    richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
+             QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima =
+        anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
+    const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del dettaglio non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
+    // The item level the report added stays in the second combo.
+    EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa2"), w)->currentText(),
+              QStringLiteral("Articolo"));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+    es.GestCdR = gestCdR;
+}
+
+// The final account of the year from its menu item (Bilanci ▸ Stampa Conto del
+// Bilancio ▸ Stampa Rendiconto Finanziario Gestionale): previewed, written to PDF
+// from the preview (the day's expense chapter and the side's total), then, once
+// "Gestione Abilitazioni" offers it, exported to its CSV file with subtotals
+// through the save dialog.
+void GiornataUtente::contoDelBilancio() {
+    passo(QStringLiteral("Conto del bilancio in PDF e nel file CSV"));
+    abilitazioni({{QStringLiteral("EsportaBilFin"), QStringLiteral("1")}});
+    const QStringList voce = {QStringLiteral("Bilanci"), QStringLiteral("Stampa Conto del Bilancio"),
+                              QStringLiteral("Stampa Rendiconto Finanziario Gestionale")};
+    QWidget* w = nullptr;
+    Utente::conModali([&] { w = apri(voce, QStringLiteral("frmStampeF")); },
+                      {{QStringLiteral("avanzo iniziale"),
+                        [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il conto del bilancio"));
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Conto del Bilancio Finanziario Gestionale"));
+    const QString pdf = cartella_.filePath(QStringLiteral("conto-del-bilancio.pdf"));
+    const QString testo =
+        testoPdf(anteprima, pdf, QStringLiteral("il PDF del conto del bilancio non è scritto"));
+    EXPECT_TRUE(
+        testo.contains(QStringLiteral("CONTO DEL BILANCIO - RENDICONTO FINANZIARIO GESTIONALE - USCITE")))
+        << testo.toStdString();
+    const Amount uscite =
+        ente().scalarAmount(QStringLiteral("SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = 'U'"));
+    EXPECT_GT(uscite, Amount());
+    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("TOTALE USCITE +") +
+                                                  QRegularExpression::escape(uscite.format(2, true)))))
+        << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+
+    const QString csv = cartella_.filePath(QStringLiteral("conto-del-bilancio.csv"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta"), w)); },
+        {{QStringLiteral("Salva con nome"), [&](QWidget* m) { salvaCome(m, csv); }},
+         {QStringLiteral("subtotali"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi esportare anche i subtotali?"));
+              si(m);
+          }},
+         {QStringLiteral("esportazione terminata"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Eportazione terminata correttamente"));
+              Utente::rispondi(m, QStringLiteral("OK"));
+          }}});
+    QFile f(csv);
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il file CSV del conto del bilancio non è scritto"));
+    const QString righe = Cp1252::decode(f.readAll());
+    EXPECT_TRUE(
+        righe.contains(QStringLiteral("Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione "
+                                      "Definitive;Impegnato;Pagato;")))
+        << righe.toStdString();
+    EXPECT_TRUE(righe.contains(QStringLiteral(" ;TOTALE USCITE;"))) << righe.toStdString();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(t->isVisible() && t->inherits("frmCRV")) << "l'esportazione apre una stampa";
+    chiudi(w);
+}
+
+// The register of contracts by CIG, switched on in "Gestione Abilitazioni" with
+// the CIG of the journal's header: a contract of the day's supplier typed in the
+// grid (Insert, the cells, the supplier from the registry with the cell's
+// button) with another firm under it (Shift+Insert), each saved with "Salva".
+void GiornataUtente::contrattiCIG() {
+    passo(QStringLiteral("Contratto per CIG con i partecipanti"));
+    // Another firm of the tender, in the registry after the day's supplier.
+    {
+        QWidget* a = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                          QStringLiteral("frmCliFor"));
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), a));
+        for (const auto& [casella, testo] :
+             {std::pair{"txtRagSoc", "Tipografia Bianchi S.r.l."}, std::pair{"txtLocalita", "Roma"},
+              std::pair{"txtPIVA", "07654321004"}}) {
+            Utente::clicca(QString::fromLatin1(casella), a);
+            Utente::scrivi(QString::fromLatin1(testo));
+        }
+        salva(a);
+        richiedi(ente().scalarInt(QStringLiteral(
+                     "SELECT COUNT(*) FROM CliFor WHERE RagSoc = 'Tipografia Bianchi S.r.l.'")) == 1,
+                 QStringLiteral("la seconda ditta non è registrata"));
+        chiudi(a);
     }
+    abilitazioni({{QStringLiteral("DL190_Appalti"), QStringLiteral("1")},
+                  {QStringLiteral("CigSuLiquidazione"), QStringLiteral("1")}});
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
+             QStringLiteral("frmContrattiCIG"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::righe(g) == 0, QStringLiteral("il registro dei contratti non è vuoto"));
+    Utente::clicca(g->view()->viewport());
+    Utente::premi(Qt::Key_Insert);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("Ins non aggiunge il contratto"));
+    cella(g, QStringLiteral("CIG"), QStringLiteral("z0a1b2c3d4"), QStringLiteral("Z0A1B2C3D4"));
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Fornitura di cancelleria"));
+    cella(g, QStringLiteral("Importo"), QStringLiteral("1220"), QStringLiteral("€ 1.220,00"));
+    cella(g, QStringLiteral("ImportoNetto"), QStringLiteral("1000"), QStringLiteral("€ 1.000,00"));
+    const auto sceltaAnagrafica = [](int riga) {
+        return Modale{QStringLiteral("Anagrafica Clienti/Fornitori"), [riga](QWidget* m) {
+                          auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                          richiedi(
+                              Utente::righe(elenco) > riga,
+                              QStringLiteral("l'anagrafica mostra %1 soggetti").arg(Utente::righe(elenco)));
+                          Utente::cliccaCella(elenco, riga, QStringLiteral("Ragione Sociale"));
+                          Utente::premi(Qt::Key_Return);
+                      }};
+    };
+    // The day's supplier is the first of the registry.
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {sceltaAnagrafica(0)});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta(
+                 [&] { return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG")) == 1; }),
+             QStringLiteral("il contratto non è salvato"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT CliFor FROM ContrattiCIG WHERE CIG = 'Z0A1B2C3D4'")),
+              fornitore_);
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImportoNetto FROM ContrattiCIG")),
+              Amount::fromUnits(1000));
 
-    // The detail of the commitments from its menu item, the year managing its
-    // responsibility centres: the first grouping chosen by keys, the budget
-    // forecast ticked by a click, previewed and written to PDF from the viewer.
-    void GiornataUtente::dettaglioImpegni() {
-        passo(QStringLiteral("Dettaglio impegni raggruppati per centro"));
-        claEsercizio& es = Globale::Esercizio();
-        const bool gestCdR = es.GestCdR;
-        es.GestCdR = true;
-        QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
-                           QStringLiteral("Stampa Dettaglio Impegni")},
-                          QStringLiteral("frmStampeF"));
-        richiedi(w->windowTitle() == QStringLiteral("Stampa Dettaglio Impegni"),
-                 QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
-        auto* r1 = Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa1"), w);
-        richiedi(r1->isVisible() && r1->count() > 0, QStringLiteral("nessun raggruppamento da scegliere"));
-        r1->setFocus();
-        Utente::premi(Qt::Key_Down);
-        richiedi(r1->currentText() == QStringLiteral("Centro di Responsabilità"),
-                 QStringLiteral("il primo raggruppamento è \"%1\"").arg(r1->currentText()));
-        Utente::clicca(QStringLiteral("chkDettIA_5"), w);
-        richiedi(Utente::trova<QCheckBox>(QStringLiteral("chkDettIA_5"), w)->isChecked(),
-                 QStringLiteral("\"Stampa Previsione di Bilancio\" non è spuntata"));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-        QWidget* anteprima =
-            anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il dettaglio degli impegni"));
-        const QString pdf = cartella_.filePath(QStringLiteral("dettaglio-impegni.pdf"));
-        const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del dettaglio non è scritto"));
-        EXPECT_TRUE(testo.contains(QStringLiteral("Raggruppati per CdR/Articolo"))) << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("Acquisto di cancelleria"))) << testo.toStdString();
-        // The item level the report added stays in the second combo.
-        EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbRaggruppa2"), w)->currentText(),
-                  QStringLiteral("Articolo"));
-        Utente::chiudiFinestra(anteprima);
-        chiudi(w);
-        es.GestCdR = gestCdR;
-    }
+    // Another party of the registry takes part in the tender and is awarded it.
+    g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    Utente::cliccaCella(g, 0, QStringLiteral("CIG"));
+    Utente::premi(Qt::Key_Insert, Qt::ShiftModifier);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
+                      {sceltaAnagrafica(1)});
+    Utente::spunta(g, QStringLiteral("FlPartecipante"));
+    Utente::spunta(g, QStringLiteral("FlAggiudicatario"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCigCliFor")) == 1;
+             }),
+             QStringLiteral("il partecipante non è salvato"));
+    db::Query q =
+        ente().query(QStringLiteral("SELECT p.CliFor, p.FlPartecipante, p.FlAggiudicatario FROM "
+                                    "ContrattiCigCliFor p INNER JOIN ContrattiCIG c "
+                                    "ON c.IdCIG = p.IdCIG WHERE c.CIG = 'Z0A1B2C3D4'"));
+    richiedi(q.next(), QStringLiteral("il partecipante non è sotto il contratto"));
+    EXPECT_NE(q.value(0).toInt(), fornitore_);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    q = db::Query();
 
-    // The final account of the year from its menu item (Bilanci ▸ Stampa Conto del
-    // Bilancio ▸ Stampa Rendiconto Finanziario Gestionale): previewed, written to PDF
-    // from the preview (the day's expense chapter and the side's total), then, once
-    // "Gestione Abilitazioni" offers it, exported to its CSV file with subtotals
-    // through the save dialog.
-    void GiornataUtente::contoDelBilancio() {
-        passo(QStringLiteral("Conto del bilancio in PDF e nel file CSV"));
-        abilitazioni({{QStringLiteral("EsportaBilFin"), QStringLiteral("1")}});
-        const QStringList voce = {QStringLiteral("Bilanci"), QStringLiteral("Stampa Conto del Bilancio"),
-                                  QStringLiteral("Stampa Rendiconto Finanziario Gestionale")};
-        QWidget* w = nullptr;
-        Utente::conModali([&] { w = apri(voce, QStringLiteral("frmStampeF")); },
-                          {{QStringLiteral("avanzo iniziale"),
-                            [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-        QWidget* anteprima =
-            anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il conto del bilancio"));
-        EXPECT_EQ(anteprima->windowTitle(),
-                  QStringLiteral("Stampa Conto del Bilancio Finanziario Gestionale"));
-        const QString pdf = cartella_.filePath(QStringLiteral("conto-del-bilancio.pdf"));
-        const QString testo =
-            testoPdf(anteprima, pdf, QStringLiteral("il PDF del conto del bilancio non è scritto"));
-        EXPECT_TRUE(
-            testo.contains(QStringLiteral("CONTO DEL BILANCIO - RENDICONTO FINANZIARIO GESTIONALE - USCITE")))
-            << testo.toStdString();
-        const Amount uscite = ente().scalarAmount(
-            QStringLiteral("SELECT SUM(PrevisioneTotale) FROM TmpBilFin WHERE Tipo = 'U'"));
-        EXPECT_GT(uscite, Amount());
-        EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("TOTALE USCITE +") +
-                                                      QRegularExpression::escape(uscite.format(2, true)))))
-            << testo.toStdString();
-        Utente::chiudiFinestra(anteprima);
+    // Calcola: the paid amounts from the accounting (nothing paid yet on this CIG).
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
+                       {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = "
+                                                        "'Z0A1B2C3D4' AND ImportoLiquidato IS NOT NULL")) ==
+                        1;
+             }),
+             QStringLiteral("Calcola non scrive l'importo pagato"));
 
-        const QString csv = cartella_.filePath(QStringLiteral("conto-del-bilancio.csv"));
-        Utente::conModali(
-            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta"), w)); },
-            {{QStringLiteral("Salva con nome"), [&](QWidget* m) { salvaCome(m, csv); }},
-             {QStringLiteral("subtotali"),
-              [this](QWidget* m) {
-                  EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi esportare anche i subtotali?"));
-                  si(m);
-              }},
-             {QStringLiteral("esportazione terminata"), [](QWidget* m) {
-                  EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Eportazione terminata correttamente"));
-                  Utente::rispondi(m, QStringLiteral("OK"));
-              }}});
+    // A contract of the second supplier from a CSV file, through the window's menu.
+    QTemporaryDir cartellaCSV;
+    const QString csv = cartellaCSV.filePath(QStringLiteral("contratti.csv"));
+    {
         QFile f(csv);
-        richiedi(f.open(QIODevice::ReadOnly),
-                 QStringLiteral("il file CSV del conto del bilancio non è scritto"));
-        const QString righe = Cp1252::decode(f.readAll());
-        EXPECT_TRUE(
-            righe.contains(QStringLiteral("Codice;Descrizione;Previsione Iniziali;Variazioni;Previzione "
-                                          "Definitive;Impegnato;Pagato;")))
-            << righe.toStdString();
-        EXPECT_TRUE(righe.contains(QStringLiteral(" ;TOTALE USCITE;"))) << righe.toStdString();
-        for (QWidget* t : QApplication::topLevelWidgets())
-            EXPECT_FALSE(t->isVisible() && t->inherits("frmCRV")) << "l'esportazione apre una stampa";
-        chiudi(w);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file CSV non si scrive"));
+        f.write("CIG;CodiceFiscale;ImportoNetto;Oggetto\nZ9A8B7C6D5;07654321004;500,00;Toner\n");
     }
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Importa CIG da file CSV")});
+        },
+        {{QStringLiteral("scelta del file CSV"),
+          [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(csv);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = 'Z9A8B7C6D5'")) == 1;
+             }),
+             QStringLiteral("il contratto del file CSV non è importato"));
+    g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+             QStringLiteral("la griglia non mostra il contratto importato"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+}
 
-    // The register of contracts by CIG, switched on in "Gestione Abilitazioni" with
-    // the CIG of the journal's header: a contract of the day's supplier typed in the
-    // grid (Insert, the cells, the supplier from the registry with the cell's
-    // button) with another firm under it (Shift+Insert), each saved with "Salva".
-    void GiornataUtente::contrattiCIG() {
-        passo(QStringLiteral("Contratto per CIG con i partecipanti"));
-        // Another firm of the tender, in the registry after the day's supplier.
-        {
-            QWidget* a = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
-                              QStringLiteral("frmCliFor"));
-            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), a));
-            for (const auto& [casella, testo] :
-                 {std::pair{"txtRagSoc", "Tipografia Bianchi S.r.l."}, std::pair{"txtLocalita", "Roma"},
-                  std::pair{"txtPIVA", "07654321004"}}) {
-                Utente::clicca(QString::fromLatin1(casella), a);
-                Utente::scrivi(QString::fromLatin1(testo));
-            }
-            salva(a);
-            richiedi(ente().scalarInt(QStringLiteral(
-                         "SELECT COUNT(*) FROM CliFor WHERE RagSoc = 'Tipografia Bianchi S.r.l.'")) == 1,
-                     QStringLiteral("la seconda ditta non è registrata"));
-            chiudi(a);
-        }
-        abilitazioni({{QStringLiteral("DL190_Appalti"), QStringLiteral("1")},
-                      {QStringLiteral("CigSuLiquidazione"), QStringLiteral("1")}});
-        QWidget* w = apri(
-            {QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
-            QStringLiteral("frmContrattiCIG"));
-        auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
-        richiedi(Utente::righe(g) == 0, QStringLiteral("il registro dei contratti non è vuoto"));
-        Utente::clicca(g->view()->viewport());
-        Utente::premi(Qt::Key_Insert);
-        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
-                 QStringLiteral("Ins non aggiunge il contratto"));
-        cella(g, QStringLiteral("CIG"), QStringLiteral("z0a1b2c3d4"), QStringLiteral("Z0A1B2C3D4"));
-        cella(g, QStringLiteral("Descrizione"), QStringLiteral("Fornitura di cancelleria"));
-        cella(g, QStringLiteral("Importo"), QStringLiteral("1220"), QStringLiteral("€ 1.220,00"));
-        cella(g, QStringLiteral("ImportoNetto"), QStringLiteral("1000"), QStringLiteral("€ 1.000,00"));
-        const auto sceltaAnagrafica = [](int riga) {
-            return Modale{
-                QStringLiteral("Anagrafica Clienti/Fornitori"), [riga](QWidget* m) {
-                    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
-                    richiedi(Utente::righe(elenco) > riga,
-                             QStringLiteral("l'anagrafica mostra %1 soggetti").arg(Utente::righe(elenco)));
-                    Utente::cliccaCella(elenco, riga, QStringLiteral("Ragione Sociale"));
-                    Utente::premi(Qt::Key_Return);
-                }};
-        };
-        // The day's supplier is the first of the registry.
-        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
-                          {sceltaAnagrafica(0)});
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-        richiedi(Utente::aspetta([&] {
-                     return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG")) == 1;
-                 }),
-                 QStringLiteral("il contratto non è salvato"));
-        EXPECT_EQ(
-            ente().scalarInt(QStringLiteral("SELECT CliFor FROM ContrattiCIG WHERE CIG = 'Z0A1B2C3D4'")),
-            fornitore_);
-        EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT ImportoNetto FROM ContrattiCIG")),
-                  Amount::fromUnits(1000));
+// The contract's CIG typed in the header of the supplier's next invoice, whose
+// total (1.830,00) is over the contract's 1.220,00: the entry is saved and the
+// warning comes after the save.
+void GiornataUtente::avvisoCIGPrimaNota() {
+    passo(QStringLiteral("CIG del contratto superato al salvataggio della prima nota"));
+    const QString cig = QStringLiteral("Z0A1B2C3D4");
+    QWidget* w = acquistoManutenzione(QStringLiteral("A/18"), QStringLiteral("Fattura cancelleria"),
+                                      {QStringLiteral("1830"), QStringLiteral("1.830,00")},
+                                      {QStringLiteral("1500"), QStringLiteral("1.500,00")}, cig);
+    QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
+    // The due date proposed from the supplier's term: its date typed and confirmed.
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w), QStringLiteral("Scadenzario"));
+    auto* scad = Utente::trova<Grid>(QStringLiteral("dbgRigheEC"), w);
+    richiedi(Utente::righe(scad) == 1,
+             QStringLiteral("lo Scadenzario propone %1 scadenze").arg(Utente::righe(scad)));
+    const QString scadenza = kOggi.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
+    Utente::cliccaCella(scad, 0, QStringLiteral("Data Scad."));
+    cella(scad, QStringLiteral("DataSca"), scadenza);
+    Utente::conModali(
+        [&] {
+            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"),
+                                                 Utente::trova(QStringLiteral("ucoToolbarEC"), w)));
+        },
+        {});
 
-        // Another party of the registry takes part in the tender and is awarded it.
-        g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
-        Utente::cliccaCella(g, 0, QStringLiteral("CIG"));
-        Utente::premi(Qt::Key_Insert, Qt::ShiftModifier);
-        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesCliFor")); },
-                          {sceltaAnagrafica(1)});
-        Utente::spunta(g, QStringLiteral("FlPartecipante"));
-        Utente::spunta(g, QStringLiteral("FlAggiudicatario"));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-        richiedi(Utente::aspetta([&] {
-                     return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCigCliFor")) == 1;
-                 }),
-                 QStringLiteral("il partecipante non è salvato"));
-        db::Query q =
-            ente().query(QStringLiteral("SELECT p.CliFor, p.FlPartecipante, p.FlAggiudicatario FROM "
-                                        "ContrattiCigCliFor p INNER JOIN ContrattiCIG c "
-                                        "ON c.IdCIG = p.IdCIG WHERE c.CIG = 'Z0A1B2C3D4'"));
-        richiedi(q.next(), QStringLiteral("il partecipante non è sotto il contratto"));
-        EXPECT_NE(q.value(0).toInt(), fornitore_);
-        EXPECT_EQ(q.value(1).toInt(), 1);
-        EXPECT_EQ(q.value(2).toInt(), 1);
-        q = db::Query();
+    // Saved: the warning about the contract, then the save's own message.
+    QString avviso;
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
+                      {{QStringLiteral("avviso del CIG"),
+                        [&](QWidget* m) {
+                            avviso = Utente::testoMessaggio(m);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("registrazione salvata"), [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                QStringLiteral("Prima Nota aggiornata correttamente")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(avviso.trimmed(), QStringLiteral("L'importo liquidato (€ 1.830,00) sul CIG Z0A1B2C3D4 è "
+                                               "superiore all'importo (€ 1.220,00) sul contratto!"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE CIG = ? AND "
+                                              "NumDoc = 'A/18'"),
+                               {cig}),
+              1);
+    chiudi(w, {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
+}
 
-        // Calcola: the paid amounts from the accounting (nothing paid yet on this CIG).
-        Utente::conModali(
-            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
-            {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
-             {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
-             {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
-        richiedi(
-            Utente::aspetta([&] {
-                return ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = "
-                                                       "'Z0A1B2C3D4' AND ImportoLiquidato IS NOT NULL")) == 1;
-            }),
-            QStringLiteral("Calcola non scrive l'importo pagato"));
+void GiornataUtente::stampaLibroGiornale() {
+    passo(QStringLiteral("Stampa del libro giornale"));
+    // The window first says whether the orders have exceptions: the user does
+    // not look at them now.
+    QWidget* st = nullptr;
+    Utente::conModali(
+        [&] {
+            st = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Giornale di Contabilità")},
+                      QStringLiteral("frmStampeF"));
+        },
+        {{QStringLiteral("eccezioni su Mandati e Reversali"),
+          [](QWidget* m) { Utente::rispondi(m, QStringLiteral("No")); }, false, true}});
+    EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Giornale di Contabilità"));
+    // The last page of the previous instalment, typed.
+    Utente::clicca(QStringLiteral("txtNpag"), st);
+    Utente::scrivi(QStringLiteral("57"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il libro giornale"),
+                                         QStringLiteral("Stampa Giornale di Contabilità"));
+    const QString pdf = cartella_.filePath(QStringLiteral("giornale.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del libro giornale non è scritto"));
+    const QString pagina = QStringLiteral("Anno/Pagina: %1/58").arg(Globale::Run().AnnoCorrente);
+    EXPECT_TRUE(testo.contains(pagina)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Totale del periodo"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(st);
+}
 
-        // A contract of the second supplier from a CSV file, through the window's menu.
-        QTemporaryDir cartellaCSV;
-        const QString csv = cartellaCSV.filePath(QStringLiteral("contratti.csv"));
-        {
-            QFile f(csv);
-            richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file CSV non si scrive"));
-            f.write("CIG;CodiceFiscale;ImportoNetto;Oggetto\nZ9A8B7C6D5;07654321004;500,00;Toner\n");
-        }
-        Utente::conModali(
-            [&] {
-                Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Importa CIG da file CSV")});
-            },
-            {{QStringLiteral("scelta del file CSV"),
-              [&](QWidget* m) {
-                  richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
-                           QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+// The payment and collection orders in date order from their menu item: both
+// kinds ticked by default; unticked (one by a click, one by the space bar) the
+// print is refused, ticked again it is previewed.
+void GiornataUtente::cronologiaOrdini() {
+    passo(QStringLiteral("Stampa cronologica di mandati e reversali"));
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
+                       QStringLiteral("Stampa Cronologica Mandati/Reversali")},
+                      QStringLiteral("frmStampeF"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Cronologica Mandati/Reversali"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    auto* mandati = Utente::trova<QCheckBox>(QStringLiteral("chkMandati"), w);
+    auto* reversali = Utente::trova<QCheckBox>(QStringLiteral("chkReversali"), w);
+    richiedi(mandati->isChecked() && reversali->isChecked(),
+             QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" non sono spuntate all'apertura"));
+    Utente::clicca(mandati);
+    reversali->setFocus();
+    Utente::premi(Qt::Key_Space);
+    richiedi(!mandati->isChecked() && !reversali->isChecked(),
+             QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" restano spuntate"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
+                      {{QStringLiteral("occorre selezionare almeno uno"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Attenzione: occorre selezionare almeno uno tra Stampa "
+                                                     "Mandati e Stampa Reversali"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    Utente::clicca(mandati);
+    Utente::clicca(reversali);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra la stampa cronologica"));
+    EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Cronologica Mandati/Reversali"));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
+// The withholding register: a professional's invoice of the year, paid in March,
+// is found by typed registration dates; "Modifica" unlocks its row, the base and
+// the tax are typed, "Salva" writes them into the journal header (its change
+// stamp moved on) and a new search shows the totals of tax and IRAP.
+void GiornataUtente::registroRitenute() {
+    passo(QStringLiteral("Registro delle ritenute erariali"));
+    db::RecordWriter(ente(), QStringLiteral("TabCollProf"))
+        .set(QStringLiteral("Codice"), 97)
+        .set(QStringLiteral("Descrizione"), QStringLiteral("Professionisti"))
+        .set(QStringLiteral("Causale"), QStringLiteral("A"))
+        .set(QStringLiteral("CodNS"), QStringLiteral("1"))
+        .set(QStringLiteral("IRAP"), QVariant::fromValue(Amount::fromCents(850)))
+        .insert();
+    db::RecordWriter(ente(), QStringLiteral("PrimaNotaTesta"))
+        .set(QStringLiteral("Anno"), kOggi.year())
+        .set(QStringLiteral("NumReg"), 90001)
+        .set(QStringLiteral("DataReg"), QDateTime(QDate(kOggi.year(), 3, 5), QTime(0, 0)))
+        .set(QStringLiteral("CliFor"), fornitore_)
+        .set(QStringLiteral("FlRitenuta"), 1)
+        .set(QStringLiteral("CollProf"), 97)
+        .set(QStringLiteral("DataPagRA"), QDateTime(QDate(kOggi.year(), 3, 6), QTime(0, 0)))
+        .set(QStringLiteral("TotDoc"), QVariant::fromValue(Amount::fromUnits(1000)))
+        .set(QStringLiteral("TotCassa"), QVariant::fromValue(Amount::fromUnits(40)))
+        .insert();
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Ritenute Erariali"),
+                       QStringLiteral("Gestione Ritenute Erariali e IRAP")},
+                      QStringLiteral("frmRA"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgPN"), w);
+    campo(w, QStringLiteral("ucoDataDal"), QStringLiteral("05/03/2025"));
+    campo(w, QStringLiteral("ucoDataAl"), QStringLiteral("05/03/2025"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il registro mostra %1 documenti").arg(Utente::righe(g)));
+    Utente::cliccaCella(g, 0, QStringLiteral("N. Reg."));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Modifica"), w));
+    Utente::compilaRiga(g, {{QStringLiteral("TotImpRA"), QStringLiteral("960,00")},
+                            {QStringLiteral("TotRA"), QStringLiteral("192,00")}});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    const QVariantList chiave{kOggi.year(), 90001};
+    EXPECT_EQ(
+        ente().scalarAmount(
+            QStringLiteral("SELECT TotImpRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+        Amount::fromUnits(960));
+    EXPECT_EQ(ente().scalarAmount(
+                  QStringLiteral("SELECT TotRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
+              Amount::fromUnits(192));
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"),
+                         chiave),
+        1);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }), QStringLiteral("il registro si svuota"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotRA"), w)->text(),
+              Globale::TestoEuro(Amount::fromUnits(192)));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotIRAP"), w)->text(),
+              Globale::TestoEuro(Amount::fromCents(8160)));
+    chiudi(w);
+}
+
+// Customer invoices from a workbook: the switch "ImportaFatture" set to "G", the
+// window "Importa Fatture" opened from the menu; "Elabora" asks for the sheet
+// through the file dialog and shows its one row (a new customer); the service
+// code typed in the frame that the load shows; "Importa" asks for the
+// confirmation and writes the invoice under the next number of the sales
+// register; the log takes the grid's place and the button stays disabled.
+void GiornataUtente::importaFatture() {
+    passo(QStringLiteral("Fatture importate da un foglio Excel"));
+    abilitazioni({{QStringLiteral("ImportaFatture"), QStringLiteral("G")}});
+    const int numero =
+        ente().scalarInt(QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) FROM Ricevute WHERE Anno = 2025 "
+                                        "AND Tipo = 'F' AND IvaReg = 2")) +
+        1;
+    const QString foglio =
+        prova::foglio(cartella_.filePath(QStringLiteral("fatture.xlsx")),
+                      {QStringLiteral("Denominazione"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+                       QStringLiteral("Localita"), QStringLiteral("CodiceFiscale"),
+                       QStringLiteral("NumeroFattura"), QStringLiteral("DataFattura"),
+                       QStringLiteral("Imponibile"), QStringLiteral("CodIVA"), QStringLiteral("Imposta")},
+                      {{"Studio Verdi", "Via Po 2", "10100", "Torino", "12345678903", double(numero), kOggi,
+                        100.0, "22", 22.0}});
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                                   QStringLiteral("Importa Fatture")});
+        },
+        {{QStringLiteral("Importa le fatture da file Excel"), [&](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa le fatture da file Excel"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+                                      richiedi(
+                                          qobject_cast<QFileDialog*>(m) != nullptr,
+                                          QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                                      Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                      Utente::scrivi(foglio);
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+              richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("il foglio non è caricato"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Denominazione")),
+                        QStringLiteral("Studio Verdi"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Numero Fattura")), QString::number(numero));
+              richiedi(Utente::trova(QStringLiteral("fraFatture"), w)->isVisible(),
+                       QStringLiteral("il caricamento non mostra i parametri"));
+              Utente::clicca(QStringLiteral("txtCodPrestazione"), w);
+              Utente::scrivi(QStringLiteral("DS"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
+                                {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Confermi l'importazione delle fatture in elenco?"));
+                                      si(m);
+                                  }}});
+              richiedi(Utente::aspetta([&] {
+                           return Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)->isVisible();
+                       }),
+                       QStringLiteral("l'importazione non mostra il registro"));
+              EXPECT_TRUE(
+                  Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
+                      ->toPlainText()
+                      .startsWith(QStringLiteral("Inserita fattura nr. %1 del 10/03/2025").arg(numero)));
+              EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Importa"), w)->isEnabled());
+              Utente::chiudiFinestra(w);
+          }}});
+    db::Query q = ente().query(
+        QStringLiteral(
+            "SELECT c.RagSoc, r.Imponibile, r.ImportoIVA FROM Ricevute r INNER JOIN CliFor c ON "
+            "c.Codice = r.CliFor WHERE r.Anno = 2025 AND r.Tipo = 'F' AND r.IvaReg = 2 AND r.NumReg = ?"),
+        {numero});
+    richiedi(q.next(), QStringLiteral("la fattura importata non è registrata"));
+    EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Studio Verdi"));
+    EXPECT_EQ(q.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
+    EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
+}
+
+// The procurement transparency dataset, offered for the years up to 2023: the
+// year 2023 chosen, the contracts window shows its dataset tab; each listed
+// contract gets its procedure; "Calcola" enables "Elabora"; the tab's fields
+// typed, a URL ending in ".XML" refused; "Elabora" validates the file and saves
+// it through the dialog, says so, and the authority's form is declined. The day
+// then goes back to its own year.
+void GiornataUtente::dataSetAppalti() {
+    passo(QStringLiteral("DataSet appalti del 2023"));
+    cambiaEsercizio(2023);
+    QWidget* w =
+        apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
+             QStringLiteral("frmContrattiCIG"));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabCIG"), w);
+    richiedi(schede->isTabVisible(1), QStringLiteral("il 2023 non mostra la scheda del dataset"));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+             QStringLiteral("la griglia non mostra i due contratti"));
+    for (int r = 0; r < 2; ++r) {
+        Utente::cliccaCella(g, r, QStringLiteral("CIG"));
+        cella(g, QStringLiteral("SceltaContraente"), QStringLiteral("01"),
+              QStringLiteral("01-PROCEDURA APERTA"));
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM ContrattiCIG WHERE SceltaContraente = '01'")) == 2;
+             }),
+             QStringLiteral("la scelta del contraente non è salvata"));
+    QWidget* elabora = Utente::pulsanteBarra(QStringLiteral("Elabora"), w);
+    EXPECT_FALSE(elabora->isEnabled());
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
+                       {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
+    richiedi(Utente::aspetta([&] { return elabora->isEnabled(); }),
+             QStringLiteral("\"Calcola\" non abilita \"Elabora\""));
+
+    scheda(schede, QStringLiteral("DataSet Appalti"));
+    for (const auto& [casella, testo] :
+         {std::pair{"txtTitolo", "Pubblicazione legge 190"}, std::pair{"txtAbstract", "Contratti del 2023"},
+          std::pair{"txtURL", "https://ente.example/DataSetAppalti2023.XML"}}) {
+        Utente::clicca(QString::fromLatin1(casella), w);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    for (const auto& [casella, testo] :
+         {std::pair{"txtDataIns", "20/01/2024"}, std::pair{"txtDataAgg", "21/01/2024"}}) {
+        auto* data = Utente::trova(QString::fromLatin1(casella), w)->findChild<QLineEdit*>();
+        richiedi(data != nullptr, QStringLiteral("la data non ha una casella"));
+        Utente::clicca(data);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(QString::fromLatin1(testo));
+    }
+    Utente::clicca(QStringLiteral("chkPartitaIVA"), w);
+    const Modale conferma{QStringLiteral("conferma della generazione"), [this](QWidget* m) {
+                              EXPECT_EQ(
+                                  Utente::testoMessaggio(m),
+                                  QStringLiteral("Confermi la generazione del 'DataSet Appalti' coi dati "
+                                                 "presenti nella selezione?"));
+                              si(m);
+                          }};
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma, {QStringLiteral("URL errato"), [](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Attenzione, URL non formattato correttamente!"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+    Utente::clicca(QStringLiteral("txtURL"), w);
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    const QString file = cartella_.filePath(QStringLiteral("DataSetAppalti2023.xml"));
+    Utente::conModali([&] { Utente::clicca(elabora); },
+                      {conferma,
+                       {QStringLiteral("Salva Dataset Appalti"), [&](QWidget* d) { salvaCome(d, file); }},
+                       {QStringLiteral("file creato"),
+                        [&](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Creato il file ") + file);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("dichiarazione di adempimento"), [this](QWidget* m) { no(m); }}});
+    QFile f(file);
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il dataset non è salvato"));
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cig>Z0A1B2C3D4</cig>")) &&
+                xml.contains(QStringLiteral("<importoAggiudicazione>1000.00</importoAggiudicazione>")))
+        << xml.left(2000).toStdString();
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT Url FROM DataSetAppalti WHERE Anno = 2023")).toString(),
+              QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+    cambiaEsercizio(kOggi.year());
+}
+
+// The yearly fee of the members: a member of the register, the fee per member
+// typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
+// from their searches, the description and the dates typed; "Crea" posts one
+// entry with its assessment for the member.
+void GiornataUtente::quoteIscritti() {
+    passo(QStringLiteral("Quote degli iscritti calcolate e contabilizzate"));
+    const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    db::RecordWriter(ente(), QStringLiteral("CliFor"))
+        .set(QStringLiteral("Codice"), socio)
+        .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Bianchi"))
+        .set(QStringLiteral("FlIscrittoAlbo"), 1)
+        .insert();
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    campo(w, QStringLiteral("txtQuota"), QStringLiteral("50"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QStringLiteral("€ 50,00"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotQuote"), w)->text(),
+              QStringLiteral("Totale Quote 1"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEPCli"), QStringLiteral("Clienti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Proventi da diritti"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcF"), kEntrate.voce);
+    Utente::clicca(QStringLiteral("txtDescrizione"), w);
+    Utente::scrivi(QStringLiteral("Quota annuale"));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    if (Utente::trova(QStringLiteral("ucoDataSca"), w)->isEnabled())
+        campo(w, QStringLiteral("ucoDataSca"), QStringLiteral("31/03/2025"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), w)); },
+                      {{QStringLiteral("conferma della creazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"),
+                        [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE "
+                                              "'Quota annuale%'")),
+              1);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Accertamenti WHERE CliFor = ?"), {socio}),
+              1);
+    // The work set posted is released: no total left.
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QString());
+    chiudi(w);
+}
+
+// The interest on the fee paid late: the body's code and legal rate typed in
+// "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
+// the body opened again for its menus; the member's payment of 30/04 collected
+// on the fee's open item. "Calcolo Interessi sulle Quote" computes 30 days on
+// 50,00 at 5 % for the year typed, and previews its print.
+void GiornataUtente::interessiQuote() {
+    passo(QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
+        },
+        {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e), QStringLiteral("Opzioni"));
+              for (const auto& [casella, testo] : {std::pair{"txtCodCliente", QStringLiteral("PEW")},
+                                                   std::pair{"txtInteresseLegale", QStringLiteral("5")}}) {
+                  scorriFinoA(Utente::trova(QString::fromLatin1(casella), e));
+                  Utente::clicca(QString::fromLatin1(casella), e);
                   Utente::premi(Qt::Key_A, Qt::ControlModifier);
-                  Utente::scrivi(csv);
-                  Utente::premi(Qt::Key_Return);
-              }},
-             {QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }}});
-        richiedi(Utente::aspetta([&] {
-                     return ente().scalarInt(QStringLiteral(
-                                "SELECT COUNT(*) FROM ContrattiCIG WHERE CIG = 'Z9A8B7C6D5'")) == 1;
-                 }),
-                 QStringLiteral("il contratto del file CSV non è importato"));
-        g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
-        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
-                 QStringLiteral("la griglia non mostra il contratto importato"));
-        chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+                  Utente::scrivi(testo);
+              }
+              Utente::conModali([&] { salva(e); },
+                                {{QStringLiteral("ente salvato"),
+                                  [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+              Utente::chiudiFinestra(e);
+          }}});
+    // The body opened again: its menus follow its code.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Ente")});
+        },
+        {{QStringLiteral("Elenco Enti configurati"),
+          [&](QWidget* w) {
+              Utente::cliccaCella(Utente::trova<Grid>(QStringLiteral("dbgAziende"), w), 0,
+                                  QStringLiteral("Codice"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          }},
+         {QStringLiteral("Esercizi contabili"),
+          [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
+              for (int r = 0; r < Utente::righe(griglia); ++r)
+                  if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) == QString::number(kOggi.year()))
+                      Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
+          },
+          false, true}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == kOggi.year(); }),
+             QStringLiteral("l'esercizio %1 non è riaperto").arg(kOggi.year()));
+    const int socio =
+        ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE RagSoc = 'Studio Bianchi'"));
+    const QVariant partita = ente().scalar(
+        QStringLiteral("SELECT MAX(Partita) FROM PrimaNotaScad WHERE CliFor = ? AND Segno = 'D'"), {socio});
+    richiedi(!partita.isNull(), QStringLiteral("la quota non ha una scadenza"));
+    db::RecordWriter(ente(), QStringLiteral("PrimaNotaScad"))
+        .set(QStringLiteral("Anno"), kOggi.year())
+        .set(QStringLiteral("NumReg"), 90002)
+        .set(QStringLiteral("CliFor"), socio)
+        .set(QStringLiteral("Partita"), partita)
+        .set(QStringLiteral("DataSca"), QDateTime(QDate(kOggi.year(), 4, 30), QTime(0, 0)))
+        .set(QStringLiteral("Importo"), QVariant::fromValue(Amount::fromUnits(50)))
+        .set(QStringLiteral("Segno"), QStringLiteral("A"))
+        .insert();
+
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Calcolo Interessi sulle Quote")},
+                      QStringLiteral("frmQuoteInteressi"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblInteressiQuote"), w)->text(),
+              QStringLiteral("5,00 %"));
+    Utente::clicca(QStringLiteral("txtAnno"), w);
+    Utente::scrivi(QString::number(kOggi.year()));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }),
+             QStringLiteral("nessuna partita calcolata"));
+    db::Query q = ente().query(
+        QStringLiteral("SELECT Giorni, Interessi FROM TmpQuoteInteressi WHERE CliFor = ?"), {socio});
+    richiedi(q.next(), QStringLiteral("nessun interesse per la quota pagata in ritardo"));
+    EXPECT_EQ(q.toInt(QStringLiteral("Giorni")), 30);
+    EXPECT_EQ(q.amount(QStringLiteral("Interessi")), Amount::fromCents(21));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra gli interessi"));
+    const QString pdf = cartella_.filePath(QStringLiteral("interessi.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF degli interessi non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Studio Bianchi"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("TASSO DI INTERESSE LEGALE"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
+// The credit-certification platform: switched on in "Gestione Abilitazioni",
+// its window opened from the menu; the platform's payments sheet (the day's
+// first invoice, and one the journal does not know) loaded through the file
+// dialog; the unknown one linked by hand to an entry of the supplier picked in
+// the ledger window; the upload file saved through the save dialog.
+void GiornataUtente::certificazioneCrediti() {
+    passo(QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"));
+    abilitazioni({{QStringLiteral("CertificazioneCredito"), QStringLiteral("CSP")}});
+    const QString foglio = cartella_.filePath(QStringLiteral("GestionePagamenti.xlsx"));
+    {
+        lxw_workbook* wb = workbook_new(foglio.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Trasmissione Pagamenti");
+        worksheet_write_string(ws, 0, 0, "Numero progressivo registrazione", nullptr);
+        worksheet_write_string(ws, 1, 0, "Modello GESTIONE PAGAMENTI", nullptr);
+        const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString dopo = kOggi.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
+        const std::array<std::array<QString, 5>, 2> fatture = {
+            {{QStringLiteral("PCC001"), QStringLiteral("L1"), QStringLiteral("A/15"), oggi,
+              QStringLiteral("01234567897")},
+             {QStringLiteral("PCC002"), QStringLiteral("L1"), QStringLiteral("Z/99"), dopo,
+              QStringLiteral("01234567897")}}};
+        lxw_row_t r = 7;
+        for (const auto& f : fatture) {
+            for (lxw_col_t k = 0; k < 5; ++k)
+                worksheet_write_string(ws, r, k, f[k].toUtf8().constData(), nullptr);
+            worksheet_write_string(ws, r, 5, "UFE123", nullptr);
+            ++r;
+        }
+        richiedi(workbook_close(wb) == LXW_NO_ERROR, QStringLiteral("il foglio dei pagamenti non si scrive"));
     }
-
-    // The contract's CIG typed in the header of the supplier's next invoice, whose
-    // total (1.830,00) is over the contract's 1.220,00: the entry is saved and the
-    // warning comes after the save.
-    void GiornataUtente::avvisoCIGPrimaNota() {
-        passo(QStringLiteral("CIG del contratto superato al salvataggio della prima nota"));
-        const QString cig = QStringLiteral("Z0A1B2C3D4");
-        QWidget* w = acquistoManutenzione(QStringLiteral("A/18"), QStringLiteral("Fattura cancelleria"),
-                                          {QStringLiteral("1830"), QStringLiteral("1.830,00")},
-                                          {QStringLiteral("1500"), QStringLiteral("1.500,00")}, cig);
-        QWidget* barra = Utente::trova(QStringLiteral("Toolbar"), w);
-        // The due date proposed from the supplier's term: its date typed and confirmed.
-        scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPN"), w), QStringLiteral("Scadenzario"));
-        auto* scad = Utente::trova<Grid>(QStringLiteral("dbgRigheEC"), w);
-        richiedi(Utente::righe(scad) == 1,
-                 QStringLiteral("lo Scadenzario propone %1 scadenze").arg(Utente::righe(scad)));
-        const QString scadenza = kOggi.addDays(30).toString(QStringLiteral("dd/MM/yyyy"));
-        Utente::cliccaCella(scad, 0, QStringLiteral("Data Scad."));
-        cella(scad, QStringLiteral("DataSca"), scadenza);
-        Utente::conModali(
-            [&] {
-                Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"),
-                                                     Utente::trova(QStringLiteral("ucoToolbarEC"), w)));
-            },
-            {});
-
-        // Saved: the warning about the contract, then the save's own message.
-        QString avviso;
-        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), barra)); },
-                          {{QStringLiteral("avviso del CIG"),
-                            [&](QWidget* m) {
-                                avviso = Utente::testoMessaggio(m);
-                                Utente::premi(Qt::Key_Return);
-                            }},
-                           {QStringLiteral("registrazione salvata"), [](QWidget* m) {
-                                EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
-                                    QStringLiteral("Prima Nota aggiornata correttamente")))
-                                    << Utente::testoMessaggio(m).toStdString();
-                                Utente::premi(Qt::Key_Return);
-                            }}});
-        EXPECT_EQ(avviso.trimmed(), QStringLiteral("L'importo liquidato (€ 1.830,00) sul CIG Z0A1B2C3D4 è "
-                                                   "superiore all'importo (€ 1.220,00) sul contratto!"));
-        EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE CIG = ? AND "
-                                                  "NumDoc = 'A/18'"),
-                                   {cig}),
-                  1);
-        chiudi(w,
-               {{QStringLiteral("registrazione non salvata"), [this](QWidget* m) { si(m); }, false, true}});
-    }
-
-    void GiornataUtente::stampaLibroGiornale() {
-        passo(QStringLiteral("Stampa del libro giornale"));
-        // The window first says whether the orders have exceptions: the user does
-        // not look at them now.
-        QWidget* st = nullptr;
-        Utente::conModali(
-            [&] {
-                st = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Giornale di Contabilità")},
-                          QStringLiteral("frmStampeF"));
-            },
-            {{QStringLiteral("eccezioni su Mandati e Reversali"),
-              [](QWidget* m) { Utente::rispondi(m, QStringLiteral("No")); }, false, true}});
-        EXPECT_EQ(st->windowTitle(), QStringLiteral("Stampa Giornale di Contabilità"));
-        // The last page of the previous instalment, typed.
-        Utente::clicca(QStringLiteral("txtNpag"), st);
-        Utente::scrivi(QStringLiteral("57"));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
-        QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il libro giornale"),
-                                             QStringLiteral("Stampa Giornale di Contabilità"));
-        const QString pdf = cartella_.filePath(QStringLiteral("giornale.pdf"));
-        const QString testo =
-            testoPdf(anteprima, pdf, QStringLiteral("il PDF del libro giornale non è scritto"));
-        const QString pagina = QStringLiteral("Anno/Pagina: %1/58").arg(Globale::Run().AnnoCorrente);
-        EXPECT_TRUE(testo.contains(pagina)) << testo.toStdString();
-        EXPECT_TRUE(testo.contains(QStringLiteral("Totale del periodo"))) << testo.toStdString();
-        Utente::chiudiFinestra(anteprima);
-        chiudi(st);
-    }
-
-    // The payment and collection orders in date order from their menu item: both
-    // kinds ticked by default; unticked (one by a click, one by the space bar) the
-    // print is refused, ticked again it is previewed.
-    void GiornataUtente::cronologiaOrdini() {
-        passo(QStringLiteral("Stampa cronologica di mandati e reversali"));
-        QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"),
-                           QStringLiteral("Stampa Cronologica Mandati/Reversali")},
-                          QStringLiteral("frmStampeF"));
-        richiedi(w->windowTitle() == QStringLiteral("Stampa Cronologica Mandati/Reversali"),
-                 QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
-        auto* mandati = Utente::trova<QCheckBox>(QStringLiteral("chkMandati"), w);
-        auto* reversali = Utente::trova<QCheckBox>(QStringLiteral("chkReversali"), w);
-        richiedi(mandati->isChecked() && reversali->isChecked(),
-                 QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" non sono spuntate all'apertura"));
-        Utente::clicca(mandati);
-        reversali->setFocus();
-        Utente::premi(Qt::Key_Space);
-        richiedi(!mandati->isChecked() && !reversali->isChecked(),
-                 QStringLiteral("\"Stampa Mandati\" e \"Stampa Reversali\" restano spuntate"));
-        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w)); },
-                          {{QStringLiteral("occorre selezionare almeno uno"), [](QWidget* m) {
-                                EXPECT_EQ(
-                                    Utente::testoMessaggio(m),
-                                    QStringLiteral("Attenzione: occorre selezionare almeno uno tra Stampa "
-                                                   "Mandati e Stampa Reversali"));
-                                Utente::rispondi(m, QStringLiteral("OK"));
-                            }}});
-        Utente::clicca(mandati);
-        Utente::clicca(reversali);
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
-        QWidget* anteprima =
-            anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra la stampa cronologica"));
-        EXPECT_EQ(anteprima->windowTitle(), QStringLiteral("Stampa Cronologica Mandati/Reversali"));
-        Utente::chiudiFinestra(anteprima);
-        chiudi(w);
-    }
-
-    // The withholding register: a professional's invoice of the year, paid in March,
-    // is found by typed registration dates; "Modifica" unlocks its row, the base and
-    // the tax are typed, "Salva" writes them into the journal header (its change
-    // stamp moved on) and a new search shows the totals of tax and IRAP.
-    void GiornataUtente::registroRitenute() {
-        passo(QStringLiteral("Registro delle ritenute erariali"));
-        db::RecordWriter(ente(), QStringLiteral("TabCollProf"))
-            .set(QStringLiteral("Codice"), 97)
-            .set(QStringLiteral("Descrizione"), QStringLiteral("Professionisti"))
-            .set(QStringLiteral("Causale"), QStringLiteral("A"))
-            .set(QStringLiteral("CodNS"), QStringLiteral("1"))
-            .set(QStringLiteral("IRAP"), QVariant::fromValue(Amount::fromCents(850)))
-            .insert();
-        db::RecordWriter(ente(), QStringLiteral("PrimaNotaTesta"))
-            .set(QStringLiteral("Anno"), kOggi.year())
-            .set(QStringLiteral("NumReg"), 90001)
-            .set(QStringLiteral("DataReg"), QDateTime(QDate(kOggi.year(), 3, 5), QTime(0, 0)))
-            .set(QStringLiteral("CliFor"), fornitore_)
-            .set(QStringLiteral("FlRitenuta"), 1)
-            .set(QStringLiteral("CollProf"), 97)
-            .set(QStringLiteral("DataPagRA"), QDateTime(QDate(kOggi.year(), 3, 6), QTime(0, 0)))
-            .set(QStringLiteral("TotDoc"), QVariant::fromValue(Amount::fromUnits(1000)))
-            .set(QStringLiteral("TotCassa"), QVariant::fromValue(Amount::fromUnits(40)))
-            .insert();
-        QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Ritenute Erariali"),
-                           QStringLiteral("Gestione Ritenute Erariali e IRAP")},
-                          QStringLiteral("frmRA"));
-        auto* g = Utente::trova<Grid>(QStringLiteral("dbgPN"), w);
-        campo(w, QStringLiteral("ucoDataDal"), QStringLiteral("05/03/2025"));
-        campo(w, QStringLiteral("ucoDataAl"), QStringLiteral("05/03/2025"));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
-        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
-                 QStringLiteral("il registro mostra %1 documenti").arg(Utente::righe(g)));
-        Utente::cliccaCella(g, 0, QStringLiteral("N. Reg."));
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Modifica"), w));
-        Utente::compilaRiga(g, {{QStringLiteral("TotImpRA"), QStringLiteral("960,00")},
-                                {QStringLiteral("TotRA"), QStringLiteral("192,00")}});
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-        const QVariantList chiave{kOggi.year(), 90001};
-        EXPECT_EQ(
-            ente().scalarAmount(
-                QStringLiteral("SELECT TotImpRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
-            Amount::fromUnits(960));
-        EXPECT_EQ(
-            ente().scalarAmount(
-                QStringLiteral("SELECT TotRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
-            Amount::fromUnits(192));
-        EXPECT_EQ(
-            ente().scalarInt(
-                QStringLiteral("SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"), chiave),
-            1);
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
-        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
-                 QStringLiteral("il registro si svuota"));
-        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotRA"), w)->text(),
-                  Globale::TestoEuro(Amount::fromUnits(192)));
-        EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotIRAP"), w)->text(),
-                  Globale::TestoEuro(Amount::fromCents(8160)));
-        chiudi(w);
-    }
-
-    // Customer invoices from a workbook: the switch "ImportaFatture" set to "G", the
-    // window "Importa Fatture" opened from the menu; "Elabora" asks for the sheet
-    // through the file dialog and shows its one row (a new customer); the service
-    // code typed in the frame that the load shows; "Importa" asks for the
-    // confirmation and writes the invoice under the next number of the sales
-    // register; the log takes the grid's place and the button stays disabled.
-    void GiornataUtente::importaFatture() {
-        passo(QStringLiteral("Fatture importate da un foglio Excel"));
-        abilitazioni({{QStringLiteral("ImportaFatture"), QStringLiteral("G")}});
-        const int numero =
-            ente().scalarInt(QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) FROM Ricevute WHERE Anno = 2025 "
-                                            "AND Tipo = 'F' AND IvaReg = 2")) +
-            1;
-        const QString foglio =
-            prova::foglio(cartella_.filePath(QStringLiteral("fatture.xlsx")),
-                          {QStringLiteral("Denominazione"), QStringLiteral("Indirizzo"),
-                           QStringLiteral("CAP"), QStringLiteral("Localita"), QStringLiteral("CodiceFiscale"),
-                           QStringLiteral("NumeroFattura"), QStringLiteral("DataFattura"),
-                           QStringLiteral("Imponibile"), QStringLiteral("CodIVA"), QStringLiteral("Imposta")},
-                          {{"Studio Verdi", "Via Po 2", "10100", "Torino", "12345678903", double(numero),
-                            kOggi, 100.0, "22", 22.0}});
-        Utente::conModali(
-            [&] {
-                Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
-                                       QStringLiteral("Importa Fatture")});
-            },
-            {{QStringLiteral("Importa le fatture da file Excel"), [&](QWidget* w) {
-                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa le fatture da file Excel"));
-                  Utente::conModali(
-                      [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
-                      {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Certificazione del Credito (PCC)")},
+                      QStringLiteral("frmElaboraBis"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Carica"), w)); },
+                      {{QStringLiteral("elaborazione del foglio"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("scelta del foglio dei pagamenti"), [&](QWidget* m) {
                             richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
                                      QStringLiteral("non è la scelta del file: ") + m->windowTitle());
                             Utente::premi(Qt::Key_A, Qt::ControlModifier);
                             Utente::scrivi(foglio);
                             Utente::premi(Qt::Key_Return);
                         }}});
-                  auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
-                  richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
-                           QStringLiteral("il foglio non è caricato"));
-                  EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Denominazione")),
-                            QStringLiteral("Studio Verdi"));
-                  EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Numero Fattura")),
-                            QString::number(numero));
-                  richiedi(Utente::trova(QStringLiteral("fraFatture"), w)->isVisible(),
-                           QStringLiteral("il caricamento non mostra i parametri"));
-                  Utente::clicca(QStringLiteral("txtCodPrestazione"), w);
-                  Utente::scrivi(QStringLiteral("DS"));
-                  Utente::conModali(
-                      [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
-                      {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m),
-                                      QStringLiteral("Confermi l'importazione delle fatture in elenco?"));
-                            si(m);
-                        }}});
-                  richiedi(Utente::aspetta([&] {
-                               return Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)->isVisible();
-                           }),
-                           QStringLiteral("l'importazione non mostra il registro"));
-                  EXPECT_TRUE(
-                      Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
-                          ->toPlainText()
-                          .startsWith(QStringLiteral("Inserita fattura nr. %1 del 10/03/2025").arg(numero)));
-                  EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Importa"), w)->isEnabled());
-                  Utente::chiudiFinestra(w);
-              }}});
-        db::Query q = ente().query(
-            QStringLiteral(
-                "SELECT c.RagSoc, r.Imponibile, r.ImportoIVA FROM Ricevute r INNER JOIN CliFor c ON "
-                "c.Codice = r.CliFor WHERE r.Anno = 2025 AND r.Tipo = 'F' AND r.IvaReg = 2 AND r.NumReg = ?"),
-            {numero});
-        richiedi(q.next(), QStringLiteral("la fattura importata non è registrata"));
-        EXPECT_EQ(q.text(QStringLiteral("RagSoc")), QStringLiteral("Studio Verdi"));
-        EXPECT_EQ(q.amount(QStringLiteral("Imponibile")), Amount::fromUnits(100));
-        EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
-    }
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+    richiedi(Utente::aspetta([&] { return g->isVisible() && Utente::righe(g) == 2; }),
+             QStringLiteral("il foglio dei pagamenti non è caricato"));
+    EXPECT_EQ(g->caption(), QStringLiteral("Elaborate nr. 2 fatture"));
+    // The day's first invoice is found by the supplier's VAT number, number and date.
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("PN Liq.")), QStringLiteral("1"));
+    // The other one is linked by hand: the ledger window picks the supplier's entry.
+    Utente::cliccaCella(g, 1, QStringLiteral("PN Liq."));
+    Utente::conModali(
+        [&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("NumLiq")); },
+        {{QStringLiteral("scelta della registrazione"),
+          [](QWidget* m) {
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), m));
+              auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgEP"), m);
+              richiedi(Utente::aspetta([&] { return Utente::righe(elenco) > 0; }),
+                       QStringLiteral("il partitario del fornitore è vuoto"));
+              Utente::cliccaCella(elenco, 0, QStringLiteral("Descrizione"));
+              Utente::doppioClic(elenco->view()->viewport(),
+                                 Utente::puntoCella(elenco, 0, QStringLiteral("Descrizione")));
+          }},
+         {QStringLiteral("aggiornamento dei riferimenti"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("riferimenti aggiornati"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral(
+                            "SELECT COUNT(*) FROM PrimaNotaTesta WHERE Travaso = 'PCC002'")) == 1;
+             }),
+             QStringLiteral("la registrazione non è collegata alla fattura della piattaforma"));
+    // The upload file: the user's fiscal code, then "Elabora" and the save dialog.
+    Utente::clicca(QStringLiteral("txtCFUtentePCC"), w);
+    Utente::scrivi(QStringLiteral("rssmra80a01h501u"));
+    const QString modello = cartella_.filePath(QStringLiteral("Modello003.csv"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("fattura senza totale"), [](QWidget*) { Utente::premi(Qt::Key_Return); }, false,
+          true},
+         {QStringLiteral("salvataggio del modello 003"), [&](QWidget* m) { salvaCome(m, modello); }},
+         {QStringLiteral("modello generato"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    QFile f(modello);
+    richiedi(Utente::aspetta([&] { return f.exists(); }), QStringLiteral("il modello 003 non è scritto"));
+    richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il modello 003 non si legge"));
+    const QList<QByteArray> linee = f.readAll().split('\n');
+    richiedi(linee.size() > 4, QStringLiteral("il modello 003 è troppo corto"));
+    EXPECT_TRUE(linee[1].startsWith("Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
+    EXPECT_TRUE(linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
+    chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+}
 
-    // The procurement transparency dataset, offered for the years up to 2023: the
-    // year 2023 chosen, the contracts window shows its dataset tab; each listed
-    // contract gets its procedure; "Calcola" enables "Elabora"; the tab's fields
-    // typed, a URL ending in ".XML" refused; "Elabora" validates the file and saves
-    // it through the dialog, says so, and the authority's form is declined. The day
-    // then goes back to its own year.
-    void GiornataUtente::dataSetAppalti() {
-        passo(QStringLiteral("DataSet appalti del 2023"));
-        cambiaEsercizio(2023);
-        QWidget* w = apri(
-            {QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Contratti e CIG")},
-            QStringLiteral("frmContrattiCIG"));
-        auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabCIG"), w);
-        richiedi(schede->isTabVisible(1), QStringLiteral("il 2023 non mostra la scheda del dataset"));
-        auto* g = Utente::trova<Grid>(QStringLiteral("dbgCIG"), w);
-        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
-                 QStringLiteral("la griglia non mostra i due contratti"));
-        for (int r = 0; r < 2; ++r) {
-            Utente::cliccaCella(g, r, QStringLiteral("CIG"));
-            cella(g, QStringLiteral("SceltaContraente"), QStringLiteral("01"),
-                  QStringLiteral("01-PROCEDURA APERTA"));
-        }
-        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
-        richiedi(Utente::aspetta([&] {
-                     return ente().scalarInt(QStringLiteral(
-                                "SELECT COUNT(*) FROM ContrattiCIG WHERE SceltaContraente = '01'")) == 2;
-                 }),
-                 QStringLiteral("la scelta del contraente non è salvata"));
-        QWidget* elabora = Utente::pulsanteBarra(QStringLiteral("Elabora"), w);
-        EXPECT_FALSE(elabora->isEnabled());
-        Utente::conModali(
-            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
-            {{QStringLiteral("ricalcolo degli importi pagati"), [this](QWidget* m) { si(m); }},
-             {QStringLiteral("aggiornamento delle date"), [this](QWidget* m) { no(m); }},
-             {QStringLiteral("anomalie rilevate"), [this](QWidget* m) { si(m); }, false, true}});
-        richiedi(Utente::aspetta([&] { return elabora->isEnabled(); }),
-                 QStringLiteral("\"Calcola\" non abilita \"Elabora\""));
-
-        scheda(schede, QStringLiteral("DataSet Appalti"));
-        for (const auto& [casella, testo] :
-             {std::pair{"txtTitolo", "Pubblicazione legge 190"},
-              std::pair{"txtAbstract", "Contratti del 2023"},
-              std::pair{"txtURL", "https://ente.example/DataSetAppalti2023.XML"}}) {
-            Utente::clicca(QString::fromLatin1(casella), w);
-            Utente::premi(Qt::Key_A, Qt::ControlModifier);
-            Utente::scrivi(QString::fromLatin1(testo));
-        }
-        for (const auto& [casella, testo] :
-             {std::pair{"txtDataIns", "20/01/2024"}, std::pair{"txtDataAgg", "21/01/2024"}}) {
-            auto* data = Utente::trova(QString::fromLatin1(casella), w)->findChild<QLineEdit*>();
-            richiedi(data != nullptr, QStringLiteral("la data non ha una casella"));
-            Utente::clicca(data);
-            Utente::premi(Qt::Key_A, Qt::ControlModifier);
-            Utente::scrivi(QString::fromLatin1(testo));
-        }
-        Utente::clicca(QStringLiteral("chkPartitaIVA"), w);
-        const Modale conferma{QStringLiteral("conferma della generazione"), [this](QWidget* m) {
-                                  EXPECT_EQ(
-                                      Utente::testoMessaggio(m),
-                                      QStringLiteral("Confermi la generazione del 'DataSet Appalti' coi dati "
-                                                     "presenti nella selezione?"));
-                                  si(m);
-                              }};
-        Utente::conModali(
-            [&] { Utente::clicca(elabora); },
-            {conferma, {QStringLiteral("URL errato"), [](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m),
-                                      QStringLiteral("Attenzione, URL non formattato correttamente!"));
+// The commitment's PDF from its window: "GeneraPDF" set for the commitments in
+// "Gestione Abilitazioni", the first commitment of the search list opened by a
+// double click, "PDF" pressed, the folder typed in its dialog; the file of each
+// of its liquidations (or of the commitment alone) is written there and listed.
+void GiornataUtente::pdfImpegno() {
+    passo(QStringLiteral("PDF dell'impegno dalla sua finestra"));
+    abilitazioni({{QStringLiteral("GeneraPDF"), QStringLiteral("Impegni")}});
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"), QStringLiteral("Impegni")},
+                      QStringLiteral("frmImpegni"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) >= 1; }),
+             QStringLiteral("la ricerca non trova l'impegno"));
+    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpegni"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }), QStringLiteral("l'impegno non si apre"));
+    Utente::clicca(g->view()->viewport(), puntoRiga(g, 0));
+    const QDir uscita(cartella_.filePath(QStringLiteral("pdf-impegni")));
+    QDir().mkpath(uscita.path());
+    QStringList elencati;
+    FinestraTesto::imposta([&](const QString& testo, bool) { elencati << testo; });
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PDF"), w)); },
+                      {{QStringLiteral("Salva nella cartella"), [&](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Salva nella cartella"));
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(uscita.path());
                             Utente::premi(Qt::Key_Return);
                         }}});
-        Utente::clicca(QStringLiteral("txtURL"), w);
-        Utente::premi(Qt::Key_A, Qt::ControlModifier);
-        Utente::scrivi(QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
-        const QString file = cartella_.filePath(QStringLiteral("DataSetAppalti2023.xml"));
-        Utente::conModali([&] { Utente::clicca(elabora); },
-                          {conferma,
-                           {QStringLiteral("Salva Dataset Appalti"), [&](QWidget* d) { salvaCome(d, file); }},
-                           {QStringLiteral("file creato"),
-                            [&](QWidget* m) {
-                                EXPECT_EQ(Utente::testoMessaggio(m),
-                                          QStringLiteral("Creato il file ") + file);
-                                Utente::premi(Qt::Key_Return);
-                            }},
-                           {QStringLiteral("dichiarazione di adempimento"), [this](QWidget* m) { no(m); }}});
-        QFile f(file);
-        richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il dataset non è salvato"));
-        const QString xml = QString::fromUtf8(f.readAll());
-        EXPECT_TRUE(xml.contains(QStringLiteral("<cig>Z0A1B2C3D4</cig>")) &&
-                    xml.contains(QStringLiteral("<importoAggiudicazione>1000.00</importoAggiudicazione>")))
-            << xml.left(2000).toStdString();
-        EXPECT_EQ(
-            ente().scalar(QStringLiteral("SELECT Url FROM DataSetAppalti WHERE Anno = 2023")).toString(),
-            QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
-        chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
-        cambiaEsercizio(kOggi.year());
-        // The yearly fee of the members: a member of the register, the fee per member
-        // typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
-        // from their searches, the description and the dates typed; "Crea" posts one
-        // entry with its assessment for the member.
-        void GiornataUtente::quoteIscritti() {
-            passo(QStringLiteral("Quote degli iscritti calcolate e contabilizzate"));
-            const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
-            db::RecordWriter(ente(), QStringLiteral("CliFor"))
-                .set(QStringLiteral("Codice"), socio)
-                .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Bianchi"))
-                .set(QStringLiteral("FlIscrittoAlbo"), 1)
-                .insert();
-            QWidget* w = apri(
-                {QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
-                QStringLiteral("frmQuote"));
-            campo(w, QStringLiteral("txtQuota"), QStringLiteral("50"));
-            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
-            EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(),
-                      QStringLiteral("€ 50,00"));
-            EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblTotQuote"), w)->text(),
-                      QStringLiteral("Totale Quote 1"));
-            contoDaRicerca(w, QStringLiteral("ucoPdcEPCli"), QStringLiteral("Clienti"));
-            contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Proventi da diritti"));
-            contoDaRicerca(w, QStringLiteral("ucoPdcF"), kEntrate.voce);
-            Utente::clicca(QStringLiteral("txtDescrizione"), w);
-            Utente::scrivi(QStringLiteral("Quota annuale"));
-            campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
-            if (Utente::trova(QStringLiteral("ucoDataSca"), w)->isEnabled())
-                campo(w, QStringLiteral("ucoDataSca"), QStringLiteral("31/03/2025"));
-            Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), w)); },
-                              {{QStringLiteral("conferma della creazione"), [this](QWidget* m) { si(m); }},
-                               {QStringLiteral("esito"),
-                                [](QWidget* m) { Utente::rispondi(m, QStringLiteral("OK")); }, false, true}});
-            EXPECT_EQ(
-                ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE "
-                                                "'Quota annuale%'")),
-                1);
-            EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Accertamenti WHERE CliFor = ?"),
-                                       {socio}),
-                      1);
-            // The work set posted is released: no total left.
-            EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtTotQuote"), w)->text(), QString());
-            chiudi(w);
+    FinestraTesto::imposta({});
+    const QStringList file = uscita.entryList({QStringLiteral("Imp_*.pdf")}, QDir::Files);
+    richiedi(!file.isEmpty(), QStringLiteral("nessun PDF dell'impegno in %1").arg(uscita.path()));
+    // The commitment of the first row of the list, registered today.
+    const QString base = QStringLiteral("Imp_%1_N").arg(kOggi.toString(QStringLiteral("yyyy-MM-dd")));
+    for (const QString& f : file) EXPECT_TRUE(f.startsWith(base)) << f.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), uscita.filePath(file[0]), QStringLiteral("-")});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Impegno n. ")));
+    ASSERT_EQ(elencati.size(), 1);
+    EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size()) << elencati[0].toStdString();
+    chiudi(w);
+}
+
+// The vendor's own installation (the body's in-house flag): a customer's
+// maintenance contract invoiced by the yearly run of the invoices window's
+// "Generazione" tab. The date typed, the PA register chosen from its list,
+// "Elabora" with its questions answered; the outcome names the range the run
+// numbered, which "Stampa" shows in preview and the PDF of the preview holds.
+// The contract is written as the contract tab writes it (that tab is not a
+// window of the program yet).
+void GiornataUtente::fatturazioneCanoni() {
+    passo(QStringLiteral("Fatturazione annuale dei canoni dei contratti"));
+    Globale::Ente().FlGestFendri = true;
+    ente().exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('CA', "
+                               "'Canoni 22%', ?, 'N')"),
+                {QVariant::fromValue(Amount::fromUnits(22))});
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES "
+                       "('MAN', 'Canone di manutenzione', 'M', 'CA')"));
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (900, 'Comune di Prova')"));
+    {
+        db::Transaction t(ente());
+        const qint64 id =
+            db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                .set(QStringLiteral("CliFor"), 900)
+                .set(QStringLiteral("Contratto"), 1)
+                .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
+                .set(QStringLiteral("Descrizione"), QStringLiteral("Assistenza al software contabile"))
+                .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(1200)))
+                .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
+                .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
+                .set(QStringLiteral("DataFine"), QDate(2030, 12, 31))
+                .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    const qint64 numero =
+        ente().scalarInt(QStringLiteral("SELECT MAX(NumReg) FROM Ricevute WHERE IvaReg = 2 AND Anno = ?"),
+                         {kOggi.year()}) +
+        1;
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w), QStringLiteral("Generazione"));
+    QWidget* pannello = Utente::trova(QStringLiteral("frmParametri"), w);
+    campo(pannello, QStringLiteral("ucoDataRegGen"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    campo(pannello, QStringLiteral("txtDescrizioneGen"), QStringLiteral("Canoni di manutenzione"));
+    Utente::scegliDaLista(Utente::trova<ComboRicerca>(QStringLiteral("ucoIvaRegGenPA"), pannello)->combo(),
+                          QStringLiteral("Registro vendite"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), pannello)); },
+        {{QStringLiteral("conferma della generazione"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Confermi la generazione delle fatture?"));
+              si(m);
+          }},
+         {QStringLiteral("tutti i clienti"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("riepilogo"), [](QWidget* m) { Utente::chiudiFinestra(m); }, false, true}});
+    const QString esito = Utente::trova<QLabel>(QStringLiteral("lblShow"), pannello)->text();
+    EXPECT_EQ(esito,
+              QStringLiteral("Generate fatture su Registro vendite dalla nr. %1 alla nr. %1").arg(numero));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Totale FROM Ricevute WHERE CliFor = 900")),
+              Amount::fromUnits(1464));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), pannello));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Stampa\" non mostra le fatture generate"),
+                                         QStringLiteral("Stampa Fatture Registro vendite"));
+    const QString testo = testoPdf(anteprima, cartella_.filePath(QStringLiteral("fatture-canoni.pdf")),
+                                   QStringLiteral("il PDF delle fatture generate non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fattura n. %1").arg(numero))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Comune di Prova"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Assistenza al software contabile"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->inherits("frmShow")) Utente::chiudiFinestra(t);
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
+}
+
+TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
+    SORVANE_REQUIRE_KIND(tipo());
+    (void)main();  // the program, as it is before its start
+    giornata::NuovaPostazione postazione(kOggi);
+    if (tipo() == DbKind::Server) {
+        try {
+            installaServer();
+        } catch (const std::exception& e) {
+            FAIL() << "installazione sul server: " << e.what();
         }
+        if (HasFatalFailure()) return;
+    }
+    giornata([&] {
+        primoAvvio();
+        pianoFinanziario();
+        contiEconomici();
+        iva();
+        causale();
+        fornitore();
+        previsione();
+        impegno();
+        primaNota();
+        riapriRegistrazione();
+        numerazioneMandati();
+        mandato();
+        stampaMandato();
+        esportaMandati();
+        ricevuta();
+        primaNotaRapida();
+        distinta();
+        attivazioneFatturaPA();
+        fatturaElettronicaRicevuta();
+        fatturaDallaCasellaPec();
+        vendite();
+        fatturaVendita();
+        ricevutaPerEmail();
+        riaperturaDaElenco();
+        elencoIva2013();
+        elencoIvaDL78();
+        flussoDistinta();
+        fatturaElettronicaVendita();
+        contabilizzaFattura();
+        incassoFattura();
+        totaliOrdini();
+        attivazioneT2000();
+        rigaIvaAutomatica();
+        previsioneDallaPrimaLinea();
+        chiamateInSospeso();
+        stampaFinanziaria();
+        scadenzePrimaNota();
+        stampaScadenzario();
+        bilancioPerCodici();
+        dettaglioImpegni();
+        schedeFinanziarie();
+        contoDelBilancio();
+        contrattiCIG();
+        avvisoCIGPrimaNota();
+        stampaLibroGiornale();
+        cronologiaOrdini();
+        registroRitenute();
+        importaFatture();
+        dataSetAppalti();
+        quoteIscritti();
+        interessiQuote();
+        certificazioneCrediti();
+        pdfImpegno();
+        fatturazioneCanoni();
+    });
+}
 
-        // The interest on the fee paid late: the body's code and legal rate typed in
-        // "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
-        // the body opened again for its menus; the member's payment of 30/04 collected
-        // on the fee's open item. "Calcolo Interessi sulle Quote" computes 30 days on
-        // 50,00 at 5 % for the year typed, and previews its print.
-        void GiornataUtente::interessiQuote() {
-            passo(QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"));
-            Utente::conModali(
-                [&] {
-                    Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
-                },
-                {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
-                      scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e),
-                             QStringLiteral("Opzioni"));
-                      for (const auto& [casella, testo] :
-                           {std::pair{"txtCodCliente", QStringLiteral("PEW")},
-                            std::pair{"txtInteresseLegale", QStringLiteral("5")}}) {
-                          scorriFinoA(Utente::trova(QString::fromLatin1(casella), e));
-                          Utente::clicca(QString::fromLatin1(casella), e);
-                          Utente::premi(Qt::Key_A, Qt::ControlModifier);
-                          Utente::scrivi(testo);
-                      }
-                      Utente::conModali([&] { salva(e); },
-                                        {{QStringLiteral("ente salvato"),
-                                          [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
-                      Utente::chiudiFinestra(e);
-                  }}});
-            // The body opened again: its menus follow its code.
-            Utente::conModali(
-                [&] {
-                    Utente::menu(&main(), {QStringLiteral("File"), QStringLiteral("Cambia Ente")});
-                },
-                {{QStringLiteral("Elenco Enti configurati"),
-                  [&](QWidget* w) {
-                      Utente::cliccaCella(Utente::trova<Grid>(QStringLiteral("dbgAziende"), w), 0,
-                                          QStringLiteral("Codice"));
-                      Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
-                  }},
-                 {QStringLiteral("Esercizi contabili"),
-                  [&](QWidget* w) {
-                      auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgEsercizi"), w);
-                      for (int r = 0; r < Utente::righe(griglia); ++r)
-                          if (Utente::testoCella(griglia, r, QStringLiteral("Anno")) ==
-                              QString::number(kOggi.year()))
-                              Utente::cliccaCella(griglia, r, QStringLiteral("Anno"));
-                      Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Seleziona"), w));
-                  },
-                  false, true}});
-            richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == kOggi.year(); }),
-                     QStringLiteral("l'esercizio %1 non è riaperto").arg(kOggi.year()));
-            const int socio =
-                ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE RagSoc = 'Studio Bianchi'"));
-            const QVariant partita = ente().scalar(
-                QStringLiteral("SELECT MAX(Partita) FROM PrimaNotaScad WHERE CliFor = ? AND Segno = 'D'"),
-                {socio});
-            richiedi(!partita.isNull(), QStringLiteral("la quota non ha una scadenza"));
-            db::RecordWriter(ente(), QStringLiteral("PrimaNotaScad"))
-                .set(QStringLiteral("Anno"), kOggi.year())
-                .set(QStringLiteral("NumReg"), 90002)
-                .set(QStringLiteral("CliFor"), socio)
-                .set(QStringLiteral("Partita"), partita)
-                .set(QStringLiteral("DataSca"), QDateTime(QDate(kOggi.year(), 4, 30), QTime(0, 0)))
-                .set(QStringLiteral("Importo"), QVariant::fromValue(Amount::fromUnits(50)))
-                .set(QStringLiteral("Segno"), QStringLiteral("A"))
-                .insert();
+INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
 
-            QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
-                               QStringLiteral("Calcolo Interessi sulle Quote")},
-                              QStringLiteral("frmQuoteInteressi"));
-            EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblInteressiQuote"), w)->text(),
-                      QStringLiteral("5,00 %"));
-            Utente::clicca(QStringLiteral("txtAnno"), w);
-            Utente::scrivi(QString::number(kOggi.year()));
-            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
-            auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
-            richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }),
-                     QStringLiteral("nessuna partita calcolata"));
-            db::Query q = ente().query(
-                QStringLiteral("SELECT Giorni, Interessi FROM TmpQuoteInteressi WHERE CliFor = ?"), {socio});
-            richiedi(q.next(), QStringLiteral("nessun interesse per la quota pagata in ritardo"));
-            EXPECT_EQ(q.toInt(QStringLiteral("Giorni")), 30);
-            EXPECT_EQ(q.amount(QStringLiteral("Interessi")), Amount::fromCents(21));
-            Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
-            QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra gli interessi"));
-            const QString pdf = cartella_.filePath(QStringLiteral("interessi.pdf"));
-            const QString testo =
-                testoPdf(anteprima, pdf, QStringLiteral("il PDF degli interessi non è scritto"));
-            EXPECT_TRUE(testo.contains(QStringLiteral("Studio Bianchi"))) << testo.toStdString();
-            EXPECT_TRUE(testo.contains(QStringLiteral("TASSO DI INTERESSE LEGALE"))) << testo.toStdString();
-            EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
-            Utente::chiudiFinestra(anteprima);
-            chiudi(w);
-            // The credit-certification platform: switched on in "Gestione Abilitazioni",
-            // its window opened from the menu; the platform's payments sheet (the day's
-            // first invoice, and one the journal does not know) loaded through the file
-            // dialog; the unknown one linked by hand to an entry of the supplier picked in
-            // the ledger window; the upload file saved through the save dialog.
-            void GiornataUtente::certificazioneCrediti() {
-                passo(QStringLiteral(
-                    "Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"));
-                abilitazioni({{QStringLiteral("CertificazioneCredito"), QStringLiteral("CSP")}});
-                const QString foglio = cartella_.filePath(QStringLiteral("GestionePagamenti.xlsx"));
-                {
-                    lxw_workbook* wb = workbook_new(foglio.toUtf8().constData());
-                    lxw_worksheet* ws = workbook_add_worksheet(wb, "Trasmissione Pagamenti");
-                    worksheet_write_string(ws, 0, 0, "Numero progressivo registrazione", nullptr);
-                    worksheet_write_string(ws, 1, 0, "Modello GESTIONE PAGAMENTI", nullptr);
-                    const QString oggi = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
-                    const QString dopo = kOggi.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
-                    const std::array<std::array<QString, 5>, 2> fatture = {
-                        {{QStringLiteral("PCC001"), QStringLiteral("L1"), QStringLiteral("A/15"), oggi,
-                          QStringLiteral("01234567897")},
-                         {QStringLiteral("PCC002"), QStringLiteral("L1"), QStringLiteral("Z/99"), dopo,
-                          QStringLiteral("01234567897")}}};
-                    lxw_row_t r = 7;
-                    for (const auto& f : fatture) {
-                        for (lxw_col_t k = 0; k < 5; ++k)
-                            worksheet_write_string(ws, r, k, f[k].toUtf8().constData(), nullptr);
-                        worksheet_write_string(ws, r, 5, "UFE123", nullptr);
-                        ++r;
-                    }
-                    richiedi(workbook_close(wb) == LXW_NO_ERROR,
-                             QStringLiteral("il foglio dei pagamenti non si scrive"));
-                }
-                QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
-                                   QStringLiteral("Certificazione del Credito (PCC)")},
-                                  QStringLiteral("frmElaboraBis"));
-                Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Carica"), w)); },
-                                  {{QStringLiteral("elaborazione del foglio"), [this](QWidget* m) { si(m); }},
-                                   {QStringLiteral("scelta del foglio dei pagamenti"), [&](QWidget* m) {
-                                        richiedi(
-                                            qobject_cast<QFileDialog*>(m) != nullptr,
-                                            QStringLiteral("non è la scelta del file: ") + m->windowTitle());
-                                        Utente::premi(Qt::Key_A, Qt::ControlModifier);
-                                        Utente::scrivi(foglio);
-                                        Utente::premi(Qt::Key_Return);
-                                    }}});
-                auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
-                richiedi(Utente::aspetta([&] { return g->isVisible() && Utente::righe(g) == 2; }),
-                         QStringLiteral("il foglio dei pagamenti non è caricato"));
-                EXPECT_EQ(g->caption(), QStringLiteral("Elaborate nr. 2 fatture"));
-                // The day's first invoice is found by the supplier's VAT number, number and date.
-                EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("PN Liq.")), QStringLiteral("1"));
-                // The other one is linked by hand: the ledger window picks the supplier's entry.
-                Utente::cliccaCella(g, 1, QStringLiteral("PN Liq."));
-                Utente::conModali(
-                    [&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("NumLiq")); },
-                    {{QStringLiteral("scelta della registrazione"),
-                      [](QWidget* m) {
-                          Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), m));
-                          auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgEP"), m);
-                          richiedi(Utente::aspetta([&] { return Utente::righe(elenco) > 0; }),
-                                   QStringLiteral("il partitario del fornitore è vuoto"));
-                          Utente::cliccaCella(elenco, 0, QStringLiteral("Descrizione"));
-                          Utente::doppioClic(elenco->view()->viewport(),
-                                             Utente::puntoCella(elenco, 0, QStringLiteral("Descrizione")));
-                      }},
-                     {QStringLiteral("aggiornamento dei riferimenti"), [this](QWidget* m) { si(m); }},
-                     {QStringLiteral("riferimenti aggiornati"),
-                      [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-                richiedi(Utente::aspetta([&] {
-                             return ente().scalarInt(QStringLiteral(
-                                        "SELECT COUNT(*) FROM PrimaNotaTesta WHERE Travaso = 'PCC002'")) == 1;
-                         }),
-                         QStringLiteral("la registrazione non è collegata alla fattura della piattaforma"));
-                // The upload file: the user's fiscal code, then "Elabora" and the save dialog.
-                Utente::clicca(QStringLiteral("txtCFUtentePCC"), w);
-                Utente::scrivi(QStringLiteral("rssmra80a01h501u"));
-                const QString modello = cartella_.filePath(QStringLiteral("Modello003.csv"));
-                Utente::conModali(
-                    [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
-                    {{QStringLiteral("fattura senza totale"), [](QWidget*) { Utente::premi(Qt::Key_Return); },
-                      false, true},
-                     {QStringLiteral("salvataggio del modello 003"),
-                      [&](QWidget* m) { salvaCome(m, modello); }},
-                     {QStringLiteral("modello generato"), [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-                QFile f(modello);
-                richiedi(Utente::aspetta([&] { return f.exists(); }),
-                         QStringLiteral("il modello 003 non è scritto"));
-                richiedi(f.open(QIODevice::ReadOnly), QStringLiteral("il modello 003 non si legge"));
-                const QList<QByteArray> linee = f.readAll().split('\n');
-                richiedi(linee.size() > 4, QStringLiteral("il modello 003 è troppo corto"));
-                EXPECT_TRUE(linee[1].startsWith(
-                    "Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
-                EXPECT_TRUE(
-                    linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
-                chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false,
-                            true}});
-                // The commitment's PDF from its window: "GeneraPDF" set for the commitments in
-                // "Gestione Abilitazioni", the first commitment of the search list opened by a
-                // double click, "PDF" pressed, the folder typed in its dialog; the file of each
-                // of its liquidations (or of the commitment alone) is written there and listed.
-                void GiornataUtente::pdfImpegno() {
-                    passo(QStringLiteral("PDF dell'impegno dalla sua finestra"));
-                    abilitazioni({{QStringLiteral("GeneraPDF"), QStringLiteral("Impegni")}});
-                    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
-                                       QStringLiteral("Impegni")},
-                                      QStringLiteral("frmImpegni"));
-                    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerca"), w);
-                    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
-                    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) >= 1; }),
-                             QStringLiteral("la ricerca non trova l'impegno"));
-                    Utente::doppioClic(elenco->view()->viewport(), puntoRiga(elenco, 0));
-                    auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpegni"), w);
-                    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 1; }),
-                             QStringLiteral("l'impegno non si apre"));
-                    Utente::clicca(g->view()->viewport(), puntoRiga(g, 0));
-                    const QDir uscita(cartella_.filePath(QStringLiteral("pdf-impegni")));
-                    QDir().mkpath(uscita.path());
-                    QStringList elencati;
-                    FinestraTesto::imposta([&](const QString& testo, bool) { elencati << testo; });
-                    Utente::conModali(
-                        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PDF"), w)); },
-                        {{QStringLiteral("Salva nella cartella"), [&](QWidget* m) {
-                              EXPECT_EQ(m->windowTitle(), QStringLiteral("Salva nella cartella"));
-                              Utente::premi(Qt::Key_A, Qt::ControlModifier);
-                              Utente::scrivi(uscita.path());
-                              Utente::premi(Qt::Key_Return);
-                          }}});
-                    FinestraTesto::imposta({});
-                    const QStringList file = uscita.entryList({QStringLiteral("Imp_*.pdf")}, QDir::Files);
-                    richiedi(!file.isEmpty(),
-                             QStringLiteral("nessun PDF dell'impegno in %1").arg(uscita.path()));
-                    // The commitment of the first row of the list, registered today.
-                    const QString base =
-                        QStringLiteral("Imp_%1_N").arg(kOggi.toString(QStringLiteral("yyyy-MM-dd")));
-                    for (const QString& f : file) EXPECT_TRUE(f.startsWith(base)) << f.toStdString();
-                    QProcess p;
-                    p.start(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), uscita.filePath(file[0]), QStringLiteral("-")});
-                    richiedi(p.waitForFinished(30000) && p.exitCode() == 0,
-                             QStringLiteral("pdftotext non legge il PDF"));
-                    EXPECT_TRUE(
-                        QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Impegno n. ")));
-                    ASSERT_EQ(elencati.size(), 1);
-                    EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size())
-                        << elencati[0].toStdString();
-                    chiudi(w);
-                    // The vendor's own installation (the body's in-house flag): a customer's
-                    // maintenance contract invoiced by the yearly run of the invoices window's
-                    // "Generazione" tab. The date typed, the PA register chosen from its list,
-                    // "Elabora" with its questions answered; the outcome names the range the run
-                    // numbered, which "Stampa" shows in preview and the PDF of the preview holds.
-                    // The contract is written as the contract tab writes it (that tab is not a
-                    // window of the program yet).
-                    void GiornataUtente::fatturazioneCanoni() {
-                        passo(QStringLiteral("Fatturazione annuale dei canoni dei contratti"));
-                        Globale::Ente().FlGestFendri = true;
-                        ente().exec(
-                            QStringLiteral(
-                                "INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('CA', "
-                                "'Canoni 22%', ?, 'N')"),
-                            {QVariant::fromValue(Amount::fromUnits(22))});
-                        ente().exec(
-                            QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, "
-                                           "TipoPrestazione, CodIVA) VALUES "
-                                           "('MAN', 'Canone di manutenzione', 'M', 'CA')"));
-                        ente().exec(QStringLiteral(
-                            "INSERT INTO CliFor (Codice, RagSoc) VALUES (900, 'Comune di Prova')"));
-                        {
-                            db::Transaction t(ente());
-                            const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
-                                                  .set(QStringLiteral("CliFor"), 900)
-                                                  .set(QStringLiteral("Contratto"), 1)
-                                                  .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
-                                                  .set(QStringLiteral("Descrizione"),
-                                                       QStringLiteral("Assistenza al software contabile"))
-                                                  .set(QStringLiteral("Prezzo"),
-                                                       QVariant::fromValue(Amount::fromUnits(1200)))
-                                                  .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
-                                                  .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
-                                                  .set(QStringLiteral("DataFine"), QDate(2030, 12, 31))
-                                                  .insert(QStringLiteral("Id"));
-                            ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"),
-                                        {id});
-                            t.commit();
-                        }
-                        const qint64 numero =
-                            ente().scalarInt(
-                                QStringLiteral(
-                                    "SELECT MAX(NumReg) FROM Ricevute WHERE IvaReg = 2 AND Anno = ?"),
-                                {kOggi.year()}) +
-                            1;
-                        QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
-                                           QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
-                                          QStringLiteral("frmFatture"));
-                        scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w),
-                               QStringLiteral("Generazione"));
-                        QWidget* pannello = Utente::trova(QStringLiteral("frmParametri"), w);
-                        campo(pannello, QStringLiteral("ucoDataRegGen"),
-                              kOggi.toString(QStringLiteral("dd/MM/yyyy")));
-                        campo(pannello, QStringLiteral("txtDescrizioneGen"),
-                              QStringLiteral("Canoni di manutenzione"));
-                        Utente::scegliDaLista(
-                            Utente::trova<ComboRicerca>(QStringLiteral("ucoIvaRegGenPA"), pannello)->combo(),
-                            QStringLiteral("Registro vendite"));
-                        Utente::conModali(
-                            [&] {
-                                Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), pannello));
-                            },
-                            {{QStringLiteral("conferma della generazione"),
-                              [this](QWidget* m) {
-                                  EXPECT_EQ(Utente::testoMessaggio(m),
-                                            QStringLiteral("Confermi la generazione delle fatture?"));
-                                  si(m);
-                              }},
-                             {QStringLiteral("tutti i clienti"), [this](QWidget* m) { si(m); }},
-                             {QStringLiteral("riepilogo"), [](QWidget* m) { Utente::chiudiFinestra(m); },
-                              false, true}});
-                        const QString esito =
-                            Utente::trova<QLabel>(QStringLiteral("lblShow"), pannello)->text();
-                        EXPECT_EQ(esito, QStringLiteral(
-                                             "Generate fatture su Registro vendite dalla nr. %1 alla nr. %1")
-                                             .arg(numero));
-                        EXPECT_EQ(ente().scalarAmount(
-                                      QStringLiteral("SELECT Totale FROM Ricevute WHERE CliFor = 900")),
-                                  Amount::fromUnits(1464));
-                        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), pannello));
-                        QWidget* anteprima =
-                            anteprimaAperta(QStringLiteral("\"Stampa\" non mostra le fatture generate"),
-                                            QStringLiteral("Stampa Fatture Registro vendite"));
-                        const QString testo =
-                            testoPdf(anteprima, cartella_.filePath(QStringLiteral("fatture-canoni.pdf")),
-                                     QStringLiteral("il PDF delle fatture generate non è scritto"));
-                        EXPECT_TRUE(testo.contains(QStringLiteral("Fattura n. %1").arg(numero)))
-                            << testo.toStdString();
-                        EXPECT_TRUE(testo.contains(QStringLiteral("Comune di Prova"))) << testo.toStdString();
-                        EXPECT_TRUE(testo.contains(QStringLiteral("Assistenza al software contabile")))
-                            << testo.toStdString();
-                        Utente::chiudiFinestra(anteprima);
-                        for (QWidget* t : QApplication::topLevelWidgets())
-                            if (t->isVisible() && t->inherits("frmShow")) Utente::chiudiFinestra(t);
-                        chiudi(w);
-                        Globale::Ente().FlGestFendri = false;
-                    }
-
-                    TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
-                        SORVANE_REQUIRE_KIND(tipo());
-                        (void)main();  // the program, as it is before its start
-                        giornata::NuovaPostazione postazione(kOggi);
-                        if (tipo() == DbKind::Server) {
-                            try {
-                                installaServer();
-                            } catch (const std::exception& e) {
-                                FAIL() << "installazione sul server: " << e.what();
-                            }
-                            if (HasFatalFailure()) return;
-                        }
-                        giornata([&] {
-                            primoAvvio();
-                            pianoFinanziario();
-                            contiEconomici();
-                            iva();
-                            causale();
-                            fornitore();
-                            previsione();
-                            impegno();
-                            primaNota();
-                            riapriRegistrazione();
-                            numerazioneMandati();
-                            mandato();
-                            stampaMandato();
-                            esportaMandati();
-                            ricevuta();
-                            primaNotaRapida();
-                            distinta();
-                            attivazioneFatturaPA();
-                            fatturaElettronicaRicevuta();
-                            fatturaDallaCasellaPec();
-                            vendite();
-                            fatturaVendita();
-                            ricevutaPerEmail();
-                            riaperturaDaElenco();
-                            elencoIva2013();
-                            elencoIvaDL78();
-                            flussoDistinta();
-                            fatturaElettronicaVendita();
-                            contabilizzaFattura();
-                            incassoFattura();
-                            totaliOrdini();
-                            attivazioneT2000();
-                            rigaIvaAutomatica();
-                            previsioneDallaPrimaLinea();
-                            chiamateInSospeso();
-                            stampaFinanziaria();
-                            scadenzePrimaNota();
-                            stampaScadenzario();
-                            bilancioPerCodici();
-                            dettaglioImpegni();
-                            schedeFinanziarie();
-                            contoDelBilancio();
-                            contrattiCIG();
-                            avvisoCIGPrimaNota();
-                            stampaLibroGiornale();
-                            cronologiaOrdini();
-                            registroRitenute();
-                            importaFatture();
-                            dataSetAppalti();
-                            quoteIscritti();
-                            interessiQuote();
-                            certificazioneCrediti();
-                            pdfImpegno();
-                            fatturazioneCanoni();
-                        });
-                    }
-
-                    INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
-
-                }  // namespace
+}  // namespace
