@@ -12,6 +12,7 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "imports/GeneraRicevute.h"
+#include "imports/ImportaFattureEcommerce.h"
 #include "imports/ImportaFattureExcel.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
@@ -227,8 +228,10 @@ void frmImporta::Toolbar_ButtonClick(const QString& chiave) {
             case 5:
                 (void)(passive_ ? GeneraRicevutePassive(importa) : GeneraRicevute(importa));
                 break;
-            case 0:  // the e-commerce portal's export and the electronic-invoice files:
-            case 2:  // their readers come with their own engines
+            case 0:
+                (void)ImportaFattureEcommerce();
+                break;
+            case 2:  // the electronic-invoice files: their reader comes with its own engine
                 nonDisponibile();
                 break;
             default:  // 3, 4: the service menu's tools
@@ -347,6 +350,41 @@ void frmImporta::Completata(const QString& log) {
     ui_->dbgFatture->setVisible(false);
     pulsante_->setEnabled(false);
     stato_ = Stato::Completata;
+}
+
+bool frmImporta::ImportaFattureEcommerce() {
+    Prompt& prompt = Seams::prompt();
+    ::ImportaFattureEcommerce::Parametri p;
+    p.IvaReg = ui_->ucoIvaReg->Codice().toInt();
+    p.RegistroTesto = ui_->ucoIvaReg->Text();
+    p.Mastro = ui_->ucoPdcCF->Mastro;
+    p.Conto = ui_->ucoPdcCF->Conto;
+    p.Partita = ui_->ucoPdcCF->Partita;
+    p.Categoria = ui_->ucoCatCFIscritti->Codice();
+    if (ui_->ucoPdcCassa->Partita != 0) {
+        p.CassaMastro = ui_->ucoPdcCassa->Mastro;
+        p.CassaConto = ui_->ucoPdcCassa->Conto;
+        p.CassaPartita = ui_->ucoPdcCassa->Partita;
+    }
+    // The window's choices first, then the file.
+    ::ImportaFattureEcommerce imp;
+    QString msg, log;
+    if (p.IvaReg == 0 || p.Partita == 0 || p.Categoria.trimmed().isEmpty()) {
+        (void)imp.Importa({}, p, msg, log);
+        prompt.error(msg);
+        return false;
+    }
+    QString file;
+    if (!Condivisa::ScegliFileCSV(file, u"Apri documento contenente il flusso delle fatture"_s)) return false;
+    if (!imp.Importa(file, p, msg, log)) {
+        if (!msg.isEmpty()) prompt.error(msg);
+        if (imp.Interrotta) prompt.error(u"Importazione interrotta!"_s);
+        return false;
+    }
+    ui_->txtLog->setPlainText(log);
+    ui_->txtLog->setVisible(true);
+    prompt.info(u"Importazione terminata correttamente"_s);
+    return true;
 }
 
 bool frmImporta::ImportaFattureExcel(bool Importa) {

@@ -2,7 +2,7 @@
 // The window "Importazioni": documents made outside the program brought into the
 // accounting, in the mode (`Importazione`) the menu item that opens it sets:
 //
-//   0  invoices from the e-commerce portal's CSV export (one step)
+//   0  invoices from the e-commerce portal's CSV export (one step: ImportaFattureEcommerce)
 //   1  invoices from an Excel sheet                     (ImportaFattureExcel)
 //   2  invoices from electronic-invoice files           (XML)
 //   3  residues, 4 opening balances (the service menu's tools; the button does nothing)
@@ -58,6 +58,7 @@ class frmImporta : public QWidget {
 
     // The mode operations: Importa false runs "Elabora", true "Importa"; true when
     // a posting completed.
+    bool ImportaFattureEcommerce();
     bool ImportaFattureExcel(bool Importa);
     bool GeneraRicevute(bool Importa);
     bool GeneraRicevutePassive(bool Importa);
