@@ -1,8 +1,8 @@
 // The splitting of the e-commerce portal's CSV export into lines and fields,
 // on its own (it has no other dependency than the text conversions) so that
 // its fuzz target builds apart from the program.
-#include "comms/FileCSV.h"
 #include "common/values/Cp1252.h"
+#include "comms/FileCSV.h"
 #include "imports/ImportaFattureEcommerce.h"
 
 #include <QStringDecoder>

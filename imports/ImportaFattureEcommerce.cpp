@@ -5,7 +5,6 @@
 #include "body/claIvaReg.h"
 #include "body/claTabIvaCod.h"
 #include "body/claTabPrestazione.h"
-#include "comms/FileCSV.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
@@ -13,6 +12,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
+#include "comms/FileCSV.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -124,8 +124,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
     // leaves them) and the ones this run creates.
     auto candidati = [&](const QString& colonna, const QString& valore) {
         QVector<Parte> v;
-        db::Query q = cn.query(u"SELECT Codice, RagSoc FROM CliFor WHERE "_s + colonna + u" = ? ORDER BY Codice"_s,
-                               {valore});
+        db::Query q = cn.query(
+            u"SELECT Codice, RagSoc FROM CliFor WHERE "_s + colonna + u" = ? ORDER BY Codice"_s, {valore});
         while (q.next()) {
             const int codice = int(q.integer(0));
             if (!toccate.contains(codice)) v.push_back({codice, {}, {}, q.value(1).toString()});
@@ -145,7 +145,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
         const QString nome = f[0];
         const qint64 num = numero(f[6]);
         if (num <= ultimoNumero) continue;
-        if (num > 999999999) return stop(u"Riga "_s + QString::number(i + 1) + u": numero di fattura non valido"_s);
+        if (num > 999999999)
+            return stop(u"Riga "_s + QString::number(i + 1) + u": numero di fattura non valido"_s);
         if (!Globale::ControllaCodiceFiscale(f[2]) &&
             prompt.message(u"La partita IVA di '"_s + nome + u"' è errata; continuo?"_s, Buttons::YesNo,
                            Icon::Question) != Answer::Yes)
@@ -190,10 +191,10 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
 
         // The date against the register's latest.
         const std::optional<QDate> data = Date::parse(f[7].trimmed());
-        const QString controllo =
-            Globale::ControllaData(ultimaData.toString(u"dd/MM/yyyy"_s),
-                                   u"La data dell'ultima fattura inserita (Registro "_s + testoRegistro + u") "_s,
-                                   anno, {}, f[7].trimmed());
+        const QString controllo = Globale::ControllaData(
+            ultimaData.toString(u"dd/MM/yyyy"_s),
+            u"La data dell'ultima fattura inserita (Registro "_s + testoRegistro + u") "_s, anno, {},
+            f[7].trimmed());
         if (!controllo.isEmpty()) return stop(controllo.chopped(2));
         if (!data) return stop(u"Riga "_s + QString::number(i + 1) + u": data della fattura non valida"_s);
 
@@ -201,8 +202,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
         if (servizio.Cerca(f[9].trimmed()) != claTabPrestazione::EsitoCerca::Trovato)
             servizio = claTabPrestazione();
         if (servizio.CodIVA.trimmed().isEmpty())
-            return stop(u"Attenzione: Codice IVA non definito per la prestazione ["_s + servizio.DescrizioneExt +
-                        u"]"_s);
+            return stop(u"Attenzione: Codice IVA non definito per la prestazione ["_s +
+                        servizio.DescrizioneExt + u"]"_s);
         claTabIvaCod codIva;
         if (codIva.Cerca(servizio.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
             return stop(u"Attenzione: Codice IVA inesistente ["_s + servizio.CodIVA + u"]"_s);
@@ -220,8 +221,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
         const Amount C = r.T.mulDiv(codIva.Aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
                              .rounded(2, Rounding::HalfAwayFromZero);
         if (C != r.V) {
-            const QString avviso =
-                u"Attenzione, l'importo IVA calcolato non è corretto sulla fattura n. "_s + QString::number(num);
+            const QString avviso = u"Attenzione, l'importo IVA calcolato non è corretto sulla fattura n. "_s +
+                                   QString::number(num);
             prompt.warning(avviso);
             log += avviso + kCrLf;
             r.S = C - r.V;
@@ -268,7 +269,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
             cf.Conto = p.Conto;
             cf.Partita = p.Partita;
             if (cf.Aggiorna(nuovo, nuovo ? 0 : codice, &cn) != claCliFor::EsitoAggiorna::Scritto)
-                return stop(u"Riga "_s + QString::number(r.RigaFile) + u": anagrafica non aggiornata: "_s + f[0]);
+                return stop(u"Riga "_s + QString::number(r.RigaFile) + u": anagrafica non aggiornata: "_s +
+                            f[0]);
             if (nuovo) creati.insert(r.Parte, cf.Codice);
 
             const QString descrizione = QString(f[13]).replace(QChar(11), kCrLf);

@@ -22,9 +22,9 @@
 class ImportaFattureEcommerce {
   public:
     struct Parametri {
-        int IvaReg = 0;                                   // "Registro IVA"
-        int Mastro = 0, Conto = 0, Partita = 0;           // "Conto Anagrafico"
-        QString Categoria;                                // "Categoria Anagrafica"
+        int IvaReg = 0;                                         // "Registro IVA"
+        int Mastro = 0, Conto = 0, Partita = 0;                 // "Conto Anagrafico"
+        QString Categoria;                                      // "Categoria Anagrafica"
         int CassaMastro = 0, CassaConto = 0, CassaPartita = 0;  // "Conto Cassa" (Partita 0: none)
         QString RegistroTesto;  // the register as the picker shows it (its description when empty)
     };

@@ -14,6 +14,7 @@
 #include "imports/GeneraRicevute.h"
 #include "imports/ImportaFattureEcommerce.h"
 #include "imports/ImportaFattureExcel.h"
+#include "imports/ImportaFattureXML.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCatCF.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -231,8 +233,8 @@ void frmImporta::Toolbar_ButtonClick(const QString& chiave) {
             case 0:
                 (void)ImportaFattureEcommerce();
                 break;
-            case 2:  // the electronic-invoice files: their reader comes with its own engine
-                nonDisponibile();
+            case 2:
+                (void)ImportaFattureXML(importa);
                 break;
             default:  // 3, 4: the service menu's tools
                 break;
@@ -429,6 +431,60 @@ bool frmImporta::ImportaFattureExcel(bool Importa) {
         return false;
     }
     Completata(log);
+    return true;
+}
+
+bool frmImporta::ImportaFattureXML(bool Importa) {
+    Prompt& prompt = Seams::prompt();
+    if (!Importa) {
+        QString file;
+        if (!Condivisa::ScegliFileXML(file, u"Apri la cartella contenente le fatture XML da importare"_s))
+            return false;
+        fattureXml_ = std::make_unique<::ImportaFattureXML>();
+        ui_->lblWorkInProgress->setText(u"Lettura dei files xml in corso ..."_s);
+        ui_->lblWorkInProgress->setVisible(true);
+        QString errore;
+        const bool letto = fattureXml_->Elabora(QFileInfo(file).absolutePath(), errore);
+        ui_->lblWorkInProgress->setVisible(false);
+        if (!letto) {
+            fattureXml_.reset();
+            if (!errore.isEmpty()) prompt.error(errore);
+            return false;
+        }
+        MostraTabella(::ImportaFattureXML::TabellaLavoro, ::ImportaFattureXML::DefinizioneLavoro,
+                      u"NumeroFattura, ID"_s, fattureXml_->Didascalia(),
+                      [](const QString&) { return false; });
+        if (fattureXml_->InErrore() &&
+            prompt.message(u"Attenzione, la procedura ha riscontrato errori nei dati: vuoi continuare?"_s,
+                           Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            return false;
+        PronteDaImportare(fattureXml_->MancaPrestazione(), true);
+        return false;
+    }
+    if (!fattureXml_) return false;
+    Grid& g = *ui_->dbgFatture;
+    g.commitEditor();
+    if (!g.updateData()) return false;
+    ::ImportaFattureXML::Parametri p;
+    p.IvaReg = ui_->ucoIvaReg->Codice().toInt();
+    p.Categoria = ui_->ucoCatCFIscritti->Codice();
+    if (ui_->ucoPdcCassa->Partita != 0) {
+        p.CassaMastro = ui_->ucoPdcCassa->Mastro;
+        p.CassaConto = ui_->ucoPdcCassa->Conto;
+        p.CassaPartita = ui_->ucoPdcCassa->Partita;
+    }
+    if (ui_->txtCodPrestazione->isVisibleTo(this)) p.Prestazione = ui_->txtCodPrestazione->text().trimmed();
+    p.CodPag = ui_->ucoCodPag->CodiceTesto();
+    QString msg, log;
+    g.setEnabled(false);
+    const bool fatto = fattureXml_->Importa(p, msg, log);
+    g.setEnabled(true);
+    if (!fatto) {
+        if (!msg.isEmpty()) prompt.error(msg);
+        return false;
+    }
+    Completata(log);
+    ui_->fraFatture->setEnabled(false);
     return true;
 }
 

@@ -29,8 +29,8 @@ const QByteArray kIntestazione =
 // One data line of the flow.
 QByteArray linea(const char* nome, const char* piva, const char* cf, int numero, const char* data,
                  const char* imponibile, const char* iva, const char* descrizione = "Corso") {
-    return QByteArray(nome) + ";\"Via Roma 1\";" + piva + ";" + cf + ";00187;Roma;" + QByteArray::number(numero) +
-           ";" + data + ";" + imponibile + ";SRV;" + iva + ";;;" + descrizione;
+    return QByteArray(nome) + ";\"Via Roma 1\";" + piva + ";" + cf + ";00187;Roma;" +
+           QByteArray::number(numero) + ";" + data + ";" + imponibile + ";SRV;" + iva + ";;;" + descrizione;
 }
 
 class ImportaEcommerceTest : public ::testing::TestWithParam<DbKind> {
@@ -91,10 +91,11 @@ TEST_P(ImportaEcommerceTest, TheVatAdjustmentAndASecondReadingThatWritesNothing)
     UseScriptedPrompt prompt;
     UsaControlloTransazioni controllo;
     // CR LF line ends are read like CR alone; a character of code 11 is a line break.
-    const QString f = flusso({linea("Rossi Mario", "", "RSSMRA80A01H501U", 1, "10/03/2025", "100,00", "22,01",
-                                    "Corso\x0bsecondo giorno"),
-                              linea("Bianchi Srl", "01234567897", "01234567897", 2, "11/03/2025", "50,00", "11,00")},
-                             "\r\n");
+    const QString f =
+        flusso({linea("Rossi Mario", "", "RSSMRA80A01H501U", 1, "10/03/2025", "100,00", "22,01",
+                      "Corso\x0bsecondo giorno"),
+                linea("Bianchi Srl", "01234567897", "01234567897", 2, "11/03/2025", "50,00", "11,00")},
+               "\r\n");
     ImportaFattureEcommerce imp;
     QString msg, log;
     ASSERT_TRUE(imp.Importa(f, parametri(), msg, log)) << msg.toStdString();
@@ -170,11 +171,12 @@ TEST_P(ImportaEcommerceTest, PartiesFoundByFiscalCodeOrCreatedOnce) {
     prompt->answer(Answer::Yes);
     ImportaFattureEcommerce imp;
     QString msg, log;
-    ASSERT_TRUE(imp.Importa(flusso({linea("Alfa Srl", "", "01234567897", 1, "10/03/2025", "10,00", "2,20"),
-                                    linea("Gamma", "", "80012345676", 2, "10/03/2025", "10,00", "2,20"),
-                                    linea("Delta", "", "RSSMRA80A01H501U", 3, "10/03/2025", "10,00", "2,20"),
-                                    linea("Delta", "", "RSSMRA80A01H501U", 4, "10/03/2025", "10,00", "2,20")}),
-                            parametri(), msg, log))
+    ASSERT_TRUE(
+        imp.Importa(flusso({linea("Alfa Srl", "", "01234567897", 1, "10/03/2025", "10,00", "2,20"),
+                            linea("Gamma", "", "80012345676", 2, "10/03/2025", "10,00", "2,20"),
+                            linea("Delta", "", "RSSMRA80A01H501U", 3, "10/03/2025", "10,00", "2,20"),
+                            linea("Delta", "", "RSSMRA80A01H501U", 4, "10/03/2025", "10,00", "2,20")}),
+                    parametri(), msg, log))
         << msg.toStdString();
     ASSERT_EQ(prompt->shown().size(), 1u);
     EXPECT_EQ(prompt->shown()[0].text,
