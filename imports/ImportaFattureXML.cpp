@@ -54,13 +54,14 @@ QString euro(const Amount& a) {
 }
 
 // The first VAT code of the mapping of a summary line; empty when none.
-QString CodiceIva(db::Connection& c, const Amount& aliquota, const QString& natura, const QString& esigibilita,
-                  const QString& riferimento) {
+QString CodiceIva(db::Connection& c, const Amount& aliquota, const QString& natura,
+                  const QString& esigibilita, const QString& riferimento) {
     QString sql;
     QVariantList v;
     if (!aliquota.isZero()) {
-        sql = u"Tipo = ? AND FlReverseCharge = ? AND COALESCE(Indetraibile, 0) = 0 AND Aliquota = ?"_s;
-        v = {esigibilita == u"S"_s ? u"P"_s : u"N"_s, false, QVariant::fromValue(aliquota)};
+        sql =
+            u"Tipo = ? AND COALESCE(FlReverseCharge, ?) = ? AND COALESCE(Indetraibile, 0) = 0 AND Aliquota = ?"_s;
+        v = {esigibilita == u"S"_s ? u"P"_s : u"N"_s, false, false, QVariant::fromValue(aliquota)};
     } else if (natura == u"N1"_s) {
         sql = u"Tipo = 'X' AND Descrizione LIKE '%15%'"_s;
     } else if (natura.startsWith(u"N2"_s) || natura.startsWith(u"N3"_s)) {
@@ -70,8 +71,9 @@ QString CodiceIva(db::Connection& c, const Amount& aliquota, const QString& natu
         sql = u"Tipo = 'E' AND Descrizione = ?"_s;
         v = {riferimento};
     } else if (natura.startsWith(u"N6"_s)) {
-        sql = u"Tipo = 'N' AND FlReverseCharge = ? AND COALESCE(Indetraibile, 0) = 0 AND Natura = ?"_s;
-        v = {true, natura};
+        sql =
+            u"Tipo = 'N' AND COALESCE(FlReverseCharge, ?) = ? AND COALESCE(Indetraibile, 0) = 0 AND Natura = ?"_s;
+        v = {false, true, natura};
     } else {
         return {};
     }
@@ -113,7 +115,8 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
         claFPA fpa;
         QString percorso = QDir(cartella).filePath(nome);
         if (!fpa.CaricaFattura(percorso, false, false, true)) {
-            if (prompt.message(fpa.Errori + kCrLf + u"Continuo?"_s, Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            if (prompt.message(fpa.Errori + kCrLf + u"Continuo?"_s, Buttons::YesNo, Icon::Warning) !=
+                Answer::Yes)
                 return false;
             errori += fpa.Errori + kCrLf;
         }
@@ -121,7 +124,8 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
         ++fileLetti_;
         if ((!fpa.Mittente_CodiceFiscale.isEmpty() && fpa.Mittente_CodiceFiscale != ente.CodFisc) ||
             (!fpa.Mittente_PartitaIVA.isEmpty() && fpa.Mittente_PartitaIVA != ente.Piva))
-            errori += u"Il codice fiscale/partita IVA dell'emittente non corrisponde a quello dell'Ente!"_s + kCrLf;
+            errori +=
+                u"Il codice fiscale/partita IVA dell'emittente non corrisponde a quello dell'Ente!"_s + kCrLf;
         claFPADocumento& d = fpa.Documenti.Item(1);
         const std::optional<qint64> numero = Numero(d.NumeroDocumento);
         if (!numero) {
@@ -131,9 +135,10 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
         }
         QString denominazione = fpa.Destinatario_Denominazione.trimmed();
         if (denominazione.isEmpty())
-            denominazione = (fpa.Destinatario_Cognome.trimmed() + u" "_s + fpa.Destinatario_Nome.trimmed()).trimmed();
-        const QString destinatario =
-            !fpa.Destinatario_CodiceSDI.isEmpty() ? fpa.Destinatario_CodiceSDI : fpa.Destinatario_CodiceUfficio;
+            denominazione =
+                (fpa.Destinatario_Cognome.trimmed() + u" "_s + fpa.Destinatario_Nome.trimmed()).trimmed();
+        const QString destinatario = !fpa.Destinatario_CodiceSDI.isEmpty() ? fpa.Destinatario_CodiceSDI
+                                                                           : fpa.Destinatario_CodiceUfficio;
         for (int k = 1; k <= d.DettagliIVA.Count(); ++k) {
             const claFPADettaglioIVA& s = d.DettagliIVA.Item(k);
             Riga w;
@@ -161,13 +166,16 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
             QStringList descrizioni;
             for (int l = 1; l <= d.Dettagli.Count(); ++l) {
                 const claFPADettaglio& x = d.Dettagli.Item(l);
-                if (x.AliquotaIVA == s.AliquotaIVA && x.Natura == s.Natura && !x.Descrizione.trimmed().isEmpty())
+                if (x.AliquotaIVA == s.AliquotaIVA && x.Natura == s.Natura &&
+                    !x.Descrizione.trimmed().isEmpty())
                     descrizioni << x.Descrizione.trimmed();
             }
             w.DescrizioneRighe = cella(u"DescrizioneRighe"_s, descrizioni.join(u" - "_s));
-            w.Descrizione = cella(u"Descrizione"_s, d.Causale.trimmed().isEmpty() ? w.DescrizioneRighe : d.Causale);
+            w.Descrizione =
+                cella(u"Descrizione"_s, d.Causale.trimmed().isEmpty() ? w.DescrizioneRighe : d.Causale);
             if (d.Pagamenti.Count() > 0)
-                w.ModalitaPagamento = cella(u"ModalitaPagamento"_s, d.Pagamenti.Item(1).ModalitaPagamento, false);
+                w.ModalitaPagamento =
+                    cella(u"ModalitaPagamento"_s, d.Pagamenti.Item(1).ModalitaPagamento, false);
             w.Imponibile = s.ImponibileImporto;
             w.AliquotaIVA = s.AliquotaIVA;
             w.Totale = d.ImportoTotale;
@@ -178,10 +186,13 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
             w.EsigibilitaIVA = s.Esigibilita;
             w.CodIVA = CodiceIva(cn, s.AliquotaIVA, s.Natura, s.Esigibilita, s.RiferimentoNormativo);
 
-            if (w.NumeroFattura == 0) errori += u"Campo numero documento non valorizzato o non valido"_s + kCrLf;
-            if (w.DataFattura.year() != anno) errori += u"Data documento non coerente con l'esercizio"_s + kCrLf;
+            if (w.NumeroFattura == 0)
+                errori += u"Campo numero documento non valorizzato o non valido"_s + kCrLf;
+            if (w.DataFattura.year() != anno)
+                errori += u"Data documento non coerente con l'esercizio"_s + kCrLf;
             if (w.CodIVA.isEmpty()) errori += u"Codice IVA non trovato coi parametri della fattura"_s + kCrLf;
-            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) errori += u"Codice fiscale errato"_s + kCrLf;
+            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
+                errori += u"Codice fiscale errato"_s + kCrLf;
             if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
                 errori += u"Partita IVA errata"_s + kCrLf;
             if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
@@ -340,7 +351,8 @@ bool ImportaFattureXML::MancaPrestazione() const {
 }
 
 QString ImportaFattureXML::Didascalia() const {
-    return u"N. "_s + QString::number(fileLetti_) + u" fatture da importare per un totale di "_s + euro(totale_);
+    return u"N. "_s + QString::number(fileLetti_) + u" fatture da importare per un totale di "_s +
+           euro(totale_);
 }
 
 bool ImportaFattureXML::RileggiNumeri(QString& Msg) {
@@ -417,9 +429,9 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
                 return false;
             }
             T1 = T + D;
-            log += u"Attenzione, la "_s + etichetta + n + u" presenta una differenza fra importo indicato "_s +
-                   euro(T + I) + u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s +
-                   kCrLf;
+            log += u"Attenzione, la "_s + etichetta + n +
+                   u" presenta una differenza fra importo indicato "_s + euro(T + I) +
+                   u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s + kCrLf;
             prompt.warning(log);
         }
         Amount S = D;
@@ -428,8 +440,8 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
         if (nuovo) {
             if (r.Totale + r.Arrotondamento == T1 + I) {
                 if (!D.isZero()) {
-                    Msg = u"Impossibile determinare il totale documento per la "_s + etichetta + u" nr. "_s + n +
-                          u"!"_s;
+                    Msg = u"Impossibile determinare il totale documento per la "_s + etichetta + u" nr. "_s +
+                          n + u"!"_s;
                     return false;
                 }
                 S = r.Arrotondamento;
@@ -462,8 +474,9 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
                     return false;
                 }
                 if (vicino + 1 < r.NumeroFattura &&
-                    prompt.message(u"La "_s + etichetta + u" nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
-                                   Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+                    prompt.message(
+                        u"La "_s + etichetta + u" nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
+                        Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
                     return false;
             }
             precedenti.insert(int(r.NumeroFattura), r.DataFattura);
@@ -482,14 +495,15 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
             }
             t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
             t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", r.NomeFile);
-            t.CodPag = !p.CodPag.isEmpty() ? p.CodPag : DocumentoRicevuta::TagliaColonna("CodPag", r.ModalitaPagamento);
+            t.CodPag = !p.CodPag.isEmpty() ? p.CodPag
+                                           : DocumentoRicevuta::TagliaColonna("CodPag", r.ModalitaPagamento);
             t.InsUtente = Globale::Run().UtenteCorrente.Nome;
             documenti.push_back(d);
-            log += u"Inserita "_s + etichetta + u" nr. "_s + n + u" del "_s + r.DataFattura.toString(u"dd/MM/yyyy"_s) +
-                   kCrLf;
+            log += u"Inserita "_s + etichetta + u" nr. "_s + n + u" del "_s +
+                   r.DataFattura.toString(u"dd/MM/yyyy"_s) + kCrLf;
         }
-        const QString servizio =
-            !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed() : p.Prestazione.trimmed();
+        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
+                                                                          : p.Prestazione.trimmed();
         claTabPrestazione s;
         if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
             Msg = u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;
@@ -513,8 +527,9 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
     for (Documento& d : documenti) {
         avanzamento.passo(&d - documenti.data());
         const Riga& r = *d.prima;
-        const QString chiave = (!r.CodiceFiscale.isEmpty() ? r.CodiceFiscale : r.PartitaIVA).trimmed().toUpper() +
-                               u"|"_s + r.Denominazione.trimmed().toUpper();
+        const QString chiave =
+            (!r.CodiceFiscale.isEmpty() ? r.CodiceFiscale : r.PartitaIVA).trimmed().toUpper() + u"|"_s +
+            r.Denominazione.trimmed().toUpper();
         claCliFor cf;
         cf.Clear();
         int codice = r.Codice;

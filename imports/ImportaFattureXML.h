@@ -38,7 +38,7 @@ class ImportaFattureXML {
         int IvaReg = 0;
         QString Categoria;
         int CassaMastro = 0, CassaConto = 0, CassaPartita = 0;  // Partita 0: none
-        QString Prestazione;  // "Prestazione (F9)"
+        QString Prestazione;                                    // "Prestazione (F9)"
         QString CodPag;
     };
 

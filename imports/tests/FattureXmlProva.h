@@ -26,6 +26,7 @@ struct Fattura {
     QVector<Riepilogo> riepiloghi;
     QString cliente = u"Rossi Mario Srl"_s;
     QString codiceFiscale = u"01234567897"_s;
+    QString cedente = u"01234567890"_s;  // the issuing body's VAT number
 };
 
 inline QByteArray testo(const Fattura& f) {
@@ -33,14 +34,16 @@ inline QByteArray testo(const Fattura& f) {
     int n = 0;
     for (const Riepilogo& r : f.riepiloghi) {
         const QString natura = r.natura.isEmpty() ? QString() : u"<Natura>"_s + r.natura + u"</Natura>"_s;
-        linee += u"<DettaglioLinee><NumeroLinea>%1</NumeroLinea><Descrizione>Servizio %1</Descrizione>"
-                 u"<PrezzoUnitario>%2</PrezzoUnitario><PrezzoTotale>%2</PrezzoTotale><AliquotaIVA>%3</AliquotaIVA>"_s
-                     .arg(++n)
-                     .arg(r.imponibile, r.aliquota) +
-                 natura + u"</DettaglioLinee>"_s;
+        linee +=
+            u"<DettaglioLinee><NumeroLinea>%1</NumeroLinea><Descrizione>Servizio %1</Descrizione>"
+            u"<PrezzoUnitario>%2</PrezzoUnitario><PrezzoTotale>%2</PrezzoTotale><AliquotaIVA>%3</AliquotaIVA>"_s
+                .arg(++n)
+                .arg(r.imponibile, r.aliquota) +
+            natura + u"</DettaglioLinee>"_s;
         riepiloghi += u"<DatiRiepilogo><AliquotaIVA>"_s + r.aliquota + u"</AliquotaIVA>"_s + natura +
-                      u"<ImponibileImporto>"_s + r.imponibile + u"</ImponibileImporto><Imposta>"_s + r.imposta +
-                      u"</Imposta><EsigibilitaIVA>"_s + r.esigibilita + u"</EsigibilitaIVA></DatiRiepilogo>"_s;
+                      u"<ImponibileImporto>"_s + r.imponibile + u"</ImponibileImporto><Imposta>"_s +
+                      r.imposta + u"</Imposta><EsigibilitaIVA>"_s + r.esigibilita +
+                      u"</EsigibilitaIVA></DatiRiepilogo>"_s;
     }
     const QString t =
         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -50,13 +53,16 @@ inline QByteArray testo(const Fattura& f) {
         u"<IdCodice>01234567890</IdCodice></IdTrasmittente><ProgressivoInvio>00001</ProgressivoInvio>"
         u"<FormatoTrasmissione>FPR12</FormatoTrasmissione><CodiceDestinatario>ABC1234</CodiceDestinatario>"
         u"</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
-        u"<IdCodice>01234567890</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Ente di prova"
+        u"<IdCodice>"_s +
+        f.cedente +
+        u"</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Ente di prova"
         u"</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
         u"<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Nazione>IT</Nazione></Sede>"
         u"</CedentePrestatore><CessionarioCommittente><DatiAnagrafici><CodiceFiscale>"_s +
         f.codiceFiscale + u"</CodiceFiscale><Anagrafica><Denominazione>"_s + f.cliente +
         u"</Denominazione></Anagrafica></DatiAnagrafici><Sede><Indirizzo>Via Po 2</Indirizzo><CAP>10100</CAP>"
-        u"<Comune>Torino</Comune><Provincia>TO</Provincia><Nazione>IT</Nazione></Sede></CessionarioCommittente>"
+        u"<Comune>Torino</Comune><Provincia>TO</Provincia><Nazione>IT</Nazione></Sede></"
+        u"CessionarioCommittente>"
         u"</FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali><DatiGeneraliDocumento>"
         u"<TipoDocumento>"_s +
         f.tipo + u"</TipoDocumento><Divisa>EUR</Divisa><Data>"_s + f.data + u"</Data><Numero>"_s + f.numero +
@@ -75,6 +81,7 @@ inline QString scrivi(const QDir& cartella, const QString& nome, const Fattura& 
     return p;
 }
 
+#ifdef SORVANE_SOURCE_DIR
 // xmllint's verdict against the shipped schema, offline through the shipped
 // catalog: empty when valid, else its report.
 inline QString controlla(const QString& file) {
@@ -88,5 +95,7 @@ inline QString controlla(const QString& file) {
     if (!p.waitForFinished(60000)) return u"xmllint non eseguito"_s;
     return p.exitCode() == 0 ? QString() : QString::fromLocal8Bit(p.readAllStandardError());
 }
+
+#endif
 
 }  // namespace prova_xml

@@ -72,14 +72,24 @@ class ImportaFattureXMLTest : public ::testing::TestWithParam<DbKind> {
 TEST_P(ImportaFattureXMLTest, AFolderElaboratedAndImported) {
     UseScriptedPrompt prompt;
     UsaControlloTransazioni controllo;
-    scrivi(u"a_nota.xml"_s, {u"TD04"_s, u"NC/3"_s, u"2025-03-01"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
-    scrivi(u"b_fattura.xml"_s,
-           {u"TD01"_s, u"FT/12"_s, u"2025-03-10"_s, u"122.03"_s, {}, {{u"22.00"_s, u"100.02"_s, u"22.01"_s}}});
+    scrivi(u"a_nota.xml"_s,
+           {u"TD04"_s, u"NC/3"_s, u"2025-03-01"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
+    scrivi(
+        u"b_fattura.xml"_s,
+        {u"TD01"_s, u"FT/12"_s, u"2025-03-10"_s, u"122.03"_s, {}, {{u"22.00"_s, u"100.02"_s, u"22.01"_s}}});
     scrivi(u"c_doppia.xml"_s,
            {u"TD01"_s, u"12"_s, u"2025-03-10"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
-    scrivi(u"d_n7.xml"_s, {u"TD01"_s, u"20"_s, u"2025-03-11"_s, u"100.00"_s, {},
+    scrivi(u"d_n7.xml"_s, {u"TD01"_s,
+                           u"20"_s,
+                           u"2025-03-11"_s,
+                           u"100.00"_s,
+                           {},
                            {{u"0.00"_s, u"100.00"_s, u"0.00"_s, u"N7"_s}}});
-    scrivi(u"e_split.xml"_s, {u"TD01"_s, u"21"_s, u"2025-03-12"_s, u"122.00"_s, {},
+    scrivi(u"e_split.xml"_s, {u"TD01"_s,
+                              u"21"_s,
+                              u"2025-03-12"_s,
+                              u"122.00"_s,
+                              {},
                               {{u"22.00"_s, u"100.00"_s, u"22.00"_s, {}, u"S"_s}}});
     ImportaFattureXML imp;
     QString errore;
@@ -110,17 +120,21 @@ TEST_P(ImportaFattureXMLTest, AFolderElaboratedAndImported) {
     ASSERT_TRUE(imp.Importa(parametri(), msg, log)) << msg.toStdString();
     EXPECT_EQ(importo(u"SELECT Importo FROM RicevuteRighe WHERE Tipo = 'N' AND NumReg = 3"_s),
               Amount::fromUnits(-100));
-    EXPECT_EQ(importo(u"SELECT Imponibile FROM Ricevute WHERE Tipo = 'N' AND NumReg = 3"_s), Amount::fromUnits(-100));
-    EXPECT_EQ(importo(u"SELECT ImportoIVA FROM Ricevute WHERE Tipo = 'N' AND NumReg = 3"_s), Amount::fromUnits(-22));
+    EXPECT_EQ(importo(u"SELECT Imponibile FROM Ricevute WHERE Tipo = 'N' AND NumReg = 3"_s),
+              Amount::fromUnits(-100));
+    EXPECT_EQ(importo(u"SELECT ImportoIVA FROM Ricevute WHERE Tipo = 'N' AND NumReg = 3"_s),
+              Amount::fromUnits(-22));
     EXPECT_EQ(importo(u"SELECT Importo FROM RicevuteRighe WHERE Tipo = 'F' AND NumReg = 12"_s),
               Amount::fromCents(10003));
     EXPECT_EQ(importo(u"SELECT StornoImporto FROM RicevuteRighe WHERE Tipo = 'F' AND NumReg = 12"_s),
               Amount::fromCents(1));
     EXPECT_EQ(importo(u"SELECT Imponibile FROM Ricevute WHERE Tipo = 'F' AND NumReg = 12"_s),
               Amount::fromCents(10002));
-    EXPECT_EQ(importo(u"SELECT ImportoIVA FROM Ricevute WHERE Tipo = 'F' AND NumReg = 12"_s), Amount::fromCents(2201));
-    EXPECT_TRUE(log.contains(u"Attenzione, la Fattura 12 presenta una differenza fra importo indicato € 122,03 e "
-                             u"importo calcolato € 122,04 dovuto al calcolo dell'IVA"_s))
+    EXPECT_EQ(importo(u"SELECT ImportoIVA FROM Ricevute WHERE Tipo = 'F' AND NumReg = 12"_s),
+              Amount::fromCents(2201));
+    EXPECT_TRUE(
+        log.contains(u"Attenzione, la Fattura 12 presenta una differenza fra importo indicato € 122,03 e "
+                     u"importo calcolato € 122,04 dovuto al calcolo dell'IVA"_s))
         << log.toStdString();
     EXPECT_TRUE(log.contains(u"Inserita Nota di credito  nr. 3 del 01/03/2025"_s)) << log.toStdString();
     EXPECT_EQ(conta(u"Ricevute"_s), 3);
@@ -131,26 +145,33 @@ TEST_P(ImportaFattureXMLTest, AFolderElaboratedAndImported) {
 
 TEST_P(ImportaFattureXMLTest, ADifferenceBeyondTwoCentsRollsTheWholeRunBack) {
     UseScriptedPrompt prompt;
-    scrivi(u"a.xml"_s, {u"TD01"_s, u"1"_s, u"2025-03-01"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
-    scrivi(u"b.xml"_s, {u"TD01"_s, u"2"_s, u"2025-03-02"_s, u"122.03"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.03"_s}}});
+    scrivi(u"a.xml"_s,
+           {u"TD01"_s, u"1"_s, u"2025-03-01"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
+    scrivi(u"b.xml"_s,
+           {u"TD01"_s, u"2"_s, u"2025-03-02"_s, u"122.03"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.03"_s}}});
     ImportaFattureXML imp;
     QString errore, msg, log;
     ASSERT_TRUE(imp.Elabora(cartella().path(), errore)) << errore.toStdString();
     prompt->answer(Answer::Yes);
     EXPECT_FALSE(imp.Importa(parametri(), msg, log));
-    EXPECT_EQ(msg,
-              u"Fattura 2: impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
-              u"all'imposta!"_s);
+    EXPECT_EQ(
+        msg,
+        u"Fattura 2: impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
+        u"all'imposta!"_s);
     EXPECT_EQ(conta(u"Ricevute"_s), 0);
     EXPECT_EQ(conta(u"CliFor"_s), 0);
 }
 
 TEST_P(ImportaFattureXMLTest, TheRoundingOfTheTotalAndAStoredNumber) {
-    c().exec(
-        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (7, 'ROSSI MARIO SRL', '01234567897')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (7, 'ROSSI MARIO SRL', '01234567897')"_s);
     UseScriptedPrompt prompt;
-    scrivi(u"a.xml"_s, {u"TD01"_s, u"1"_s, u"2025-03-01"_s, u"121.99"_s, u"0.01"_s,
-                        {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}, u"Rossi Mario S.r.l."_s});
+    scrivi(u"a.xml"_s, {u"TD01"_s,
+                        u"1"_s,
+                        u"2025-03-01"_s,
+                        u"121.99"_s,
+                        u"0.01"_s,
+                        {{u"22.00"_s, u"100.00"_s, u"22.00"_s}},
+                        u"Rossi Mario S.r.l."_s});
     ImportaFattureXML imp;
     QString errore, msg, log;
     ASSERT_TRUE(imp.Elabora(cartella().path(), errore)) << errore.toStdString();
