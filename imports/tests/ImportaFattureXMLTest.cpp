@@ -17,6 +17,7 @@
 #include "imports/tests/FattureXmlProva.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -191,6 +192,42 @@ TEST_P(ImportaFattureXMLTest, TheRoundingOfTheTotalAndAStoredNumber) {
     EXPECT_FALSE(ancora.Importa(parametri(), msg, log));
     EXPECT_EQ(msg, u"Esiste già la Fattura  nr. 1 in archivio per il registro selezionato!"_s);
     EXPECT_EQ(conta(u"Ricevute"_s), 1);
+}
+
+// A file the reader refuses (its name is too long, or it is no invoice): the
+// question with the reader's reason; Yes goes on without a row from it, No stops
+// the reading.
+TEST_P(ImportaFattureXMLTest, AFileTheReaderRefuses) {
+    scrivi(u"a.xml"_s,
+           {u"TD01"_s, u"1"_s, u"2025-03-01"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
+    prova_xml::scrivi(
+        cartella(), u"b_un_nome_di_file_troppo_lungo_per_il_lettore.xml"_s,
+        {u"TD01"_s, u"2"_s, u"2025-03-02"_s, u"122.00"_s, {}, {{u"22.00"_s, u"100.00"_s, u"22.00"_s}}});
+    {
+        QFile rotto(cartella().filePath(u"c.xml"_s));
+        ASSERT_TRUE(rotto.open(QIODevice::WriteOnly));
+        rotto.write("<?xml version=\"1.0\"?><non-una-fattura/>");
+    }
+    for (const Answer risposta : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(risposta == Answer::Yes ? "Yes" : "No");
+        UseScriptedPrompt prompt;
+        prompt->answer(risposta).answer(risposta);
+        ImportaFattureXML imp;
+        QString errore;
+        EXPECT_EQ(imp.Elabora(cartella().path(), errore), risposta == Answer::Yes) << errore.toStdString();
+        ASSERT_FALSE(prompt->shown().empty());
+        EXPECT_TRUE(
+            prompt->shown()[0].text.contains(u"La lunghezza del nome del file eccede i 30 caratteri!"_s))
+            << prompt->shown()[0].text.toStdString();
+        EXPECT_TRUE(prompt->shown()[0].text.endsWith(u"\r\nContinuo?"_s));
+        if (risposta == Answer::Yes) {
+            EXPECT_EQ(prompt->shown().size(), 2u);
+            ASSERT_EQ(imp.Righe().size(), 1);
+            EXPECT_EQ(imp.Righe()[0].NomeFile, u"a.xml"_s);
+        } else {
+            EXPECT_EQ(prompt->shown().size(), 1u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ImportaFattureXMLTest, SORVANE_BOTH_KINDS, KindName());
