@@ -12,7 +12,9 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "imports/GeneraRicevute.h"
+#include "imports/ImportaFattureEcommerce.h"
 #include "imports/ImportaFattureExcel.h"
+#include "imports/ImportaFattureXML.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCatCF.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -227,9 +230,11 @@ void frmImporta::Toolbar_ButtonClick(const QString& chiave) {
             case 5:
                 (void)(passive_ ? GeneraRicevutePassive(importa) : GeneraRicevute(importa));
                 break;
-            case 0:  // the e-commerce portal's export and the electronic-invoice files:
-            case 2:  // their readers come with their own engines
-                nonDisponibile();
+            case 0:
+                (void)ImportaFattureEcommerce();
+                break;
+            case 2:
+                (void)ImportaFattureXML(importa);
                 break;
             default:  // 3, 4: the service menu's tools
                 break;
@@ -349,6 +354,41 @@ void frmImporta::Completata(const QString& log) {
     stato_ = Stato::Completata;
 }
 
+bool frmImporta::ImportaFattureEcommerce() {
+    Prompt& prompt = Seams::prompt();
+    ::ImportaFattureEcommerce::Parametri p;
+    p.IvaReg = ui_->ucoIvaReg->Codice().toInt();
+    p.RegistroTesto = ui_->ucoIvaReg->Text();
+    p.Mastro = ui_->ucoPdcCF->Mastro;
+    p.Conto = ui_->ucoPdcCF->Conto;
+    p.Partita = ui_->ucoPdcCF->Partita;
+    p.Categoria = ui_->ucoCatCFIscritti->Codice();
+    if (ui_->ucoPdcCassa->Partita != 0) {
+        p.CassaMastro = ui_->ucoPdcCassa->Mastro;
+        p.CassaConto = ui_->ucoPdcCassa->Conto;
+        p.CassaPartita = ui_->ucoPdcCassa->Partita;
+    }
+    // The window's choices first, then the file.
+    ::ImportaFattureEcommerce imp;
+    QString msg, log;
+    if (p.IvaReg == 0 || p.Partita == 0 || p.Categoria.trimmed().isEmpty()) {
+        (void)imp.Importa({}, p, msg, log);
+        prompt.error(msg);
+        return false;
+    }
+    QString file;
+    if (!Condivisa::ScegliFileCSV(file, u"Apri documento contenente il flusso delle fatture"_s)) return false;
+    if (!imp.Importa(file, p, msg, log)) {
+        if (!msg.isEmpty()) prompt.error(msg);
+        if (imp.Interrotta) prompt.error(u"Importazione interrotta!"_s);
+        return false;
+    }
+    ui_->txtLog->setPlainText(log);
+    ui_->txtLog->setVisible(true);
+    prompt.info(u"Importazione terminata correttamente"_s);
+    return true;
+}
+
 bool frmImporta::ImportaFattureExcel(bool Importa) {
     Prompt& prompt = Seams::prompt();
     if (!Importa) {
@@ -391,6 +431,60 @@ bool frmImporta::ImportaFattureExcel(bool Importa) {
         return false;
     }
     Completata(log);
+    return true;
+}
+
+bool frmImporta::ImportaFattureXML(bool Importa) {
+    Prompt& prompt = Seams::prompt();
+    if (!Importa) {
+        QString file;
+        if (!Condivisa::ScegliFileXML(file, u"Apri la cartella contenente le fatture XML da importare"_s))
+            return false;
+        fattureXml_ = std::make_unique<::ImportaFattureXML>();
+        ui_->lblWorkInProgress->setText(u"Lettura dei files xml in corso ..."_s);
+        ui_->lblWorkInProgress->setVisible(true);
+        QString errore;
+        const bool letto = fattureXml_->Elabora(QFileInfo(file).absolutePath(), errore);
+        ui_->lblWorkInProgress->setVisible(false);
+        if (!letto) {
+            fattureXml_.reset();
+            if (!errore.isEmpty()) prompt.error(errore);
+            return false;
+        }
+        MostraTabella(::ImportaFattureXML::TabellaLavoro, ::ImportaFattureXML::DefinizioneLavoro,
+                      u"NumeroFattura, ID"_s, fattureXml_->Didascalia(),
+                      [](const QString&) { return false; });
+        if (fattureXml_->InErrore() &&
+            prompt.message(u"Attenzione, la procedura ha riscontrato errori nei dati: vuoi continuare?"_s,
+                           Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            return false;
+        PronteDaImportare(fattureXml_->MancaPrestazione(), true);
+        return false;
+    }
+    if (!fattureXml_) return false;
+    Grid& g = *ui_->dbgFatture;
+    g.commitEditor();
+    if (!g.updateData()) return false;
+    ::ImportaFattureXML::Parametri p;
+    p.IvaReg = ui_->ucoIvaReg->Codice().toInt();
+    p.Categoria = ui_->ucoCatCFIscritti->Codice();
+    if (ui_->ucoPdcCassa->Partita != 0) {
+        p.CassaMastro = ui_->ucoPdcCassa->Mastro;
+        p.CassaConto = ui_->ucoPdcCassa->Conto;
+        p.CassaPartita = ui_->ucoPdcCassa->Partita;
+    }
+    if (ui_->txtCodPrestazione->isVisibleTo(this)) p.Prestazione = ui_->txtCodPrestazione->text().trimmed();
+    p.CodPag = ui_->ucoCodPag->CodiceTesto();
+    QString msg, log;
+    g.setEnabled(false);
+    const bool fatto = fattureXml_->Importa(p, msg, log);
+    g.setEnabled(true);
+    if (!fatto) {
+        if (!msg.isEmpty()) prompt.error(msg);
+        return false;
+    }
+    Completata(log);
+    ui_->fraFatture->setEnabled(false);
     return true;
 }
 

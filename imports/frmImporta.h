@@ -2,9 +2,9 @@
 // The window "Importazioni": documents made outside the program brought into the
 // accounting, in the mode (`Importazione`) the menu item that opens it sets:
 //
-//   0  invoices from the e-commerce portal's CSV export (one step)
+//   0  invoices from the e-commerce portal's CSV export (one step: ImportaFattureEcommerce)
 //   1  invoices from an Excel sheet                     (ImportaFattureExcel)
-//   2  invoices from electronic-invoice files           (XML)
+//   2  invoices from electronic-invoice files           (ImportaFattureXML)
 //   3  residues, 4 opening balances (the service menu's tools; the button does nothing)
 //   5  receipts from a sheet of collections             (GeneraRicevute), or, after
 //      "Strumenti" > "Importa ricevute passive", passive receipts from a sheet of payments
@@ -34,6 +34,7 @@
 class GeneraRicevute;
 class GridRow;
 class ImportaFattureExcel;
+class ImportaFattureXML;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -58,7 +59,9 @@ class frmImporta : public QWidget {
 
     // The mode operations: Importa false runs "Elabora", true "Importa"; true when
     // a posting completed.
+    bool ImportaFattureEcommerce();
     bool ImportaFattureExcel(bool Importa);
+    bool ImportaFattureXML(bool Importa);
     bool GeneraRicevute(bool Importa);
     bool GeneraRicevutePassive(bool Importa);
 
@@ -98,6 +101,7 @@ class frmImporta : public QWidget {
     Stato stato_ = Stato::Caricamento;
     bool centrata_ = false;
     std::unique_ptr<::ImportaFattureExcel> fatture_;
+    std::unique_ptr<::ImportaFattureXML> fattureXml_;
     std::unique_ptr<::GeneraRicevute> ricevute_;
 };
 

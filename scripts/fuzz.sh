@@ -46,3 +46,12 @@ echo "Fuzzing FuzzCsv for ${SECONDS_EACH}s"
   ./comms/FuzzCsv -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
   -print_final_stats=0 corpus-FuzzCsv 2>FuzzCsv.log) || { tail -n 60 build-fuzz/FuzzCsv.log; exit 1; }
 tail -n 1 build-fuzz/FuzzCsv.log
+# The e-commerce invoice flow starts from a small file of its own.
+corpus=build-fuzz/corpus-FuzzEcommerce
+mkdir -p "$corpus"
+printf 'a;b;c;d;e;f;g;h;i;j;k;l;m;n\r"Rossi";Via;;;00100;Roma;1;01/02/2025;10,00;S;2,20;;;x\x0by\r\n' >"$corpus/flusso.csv"
+echo "Fuzzing FuzzEcommerce for ${SECONDS_EACH}s"
+(cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ./comms/FuzzEcommerce -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=0 corpus-FuzzEcommerce 2>FuzzEcommerce.log) || { tail -n 60 build-fuzz/FuzzEcommerce.log; exit 1; }
+tail -n 1 build-fuzz/FuzzEcommerce.log

@@ -7,6 +7,7 @@
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
+#include "charts/ucoPdcEP.h"
 #include "common/db/Db.h"
 #include "common/run/Seams.h"
 #include "common/run/TabelleFisse.h"
@@ -20,10 +21,12 @@
 #include "common/widgets/Grid.h"
 #include "imports/frmImporta.h"
 #include "imports/tests/FoglioProva.h"
+#include "parties/ucoCatCF.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,6 +240,44 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     // Done: the button does nothing more.
     f.Toolbar_ButtonClick(u"Importa"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
+}
+
+// The e-commerce flow from the window: the toolbar button clicked with the mouse
+// first names the missing account, then, with the choices made, asks for the
+// file, imports its line, shows the log and says it has finished.
+TEST_P(frmImportaTest, TheECommerceFlowFromTheToolbar) {
+    c().exec(u"UPDATE TabPrestazioni SET CodIVA = '22' WHERE Codice = 'SRV'"_s);
+    c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('C', 'Clienti')"_s);
+    const QString flusso = file(u"flusso.csv"_s);
+    {
+        QFile f(flusso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Cliente;Indirizzo;PIva;CodFisc;Cap;Localita;Numero;Data;Imponibile;Servizio;Iva;X;Y;"
+            "Descrizione\r"
+            "Verdi Anna;Via Po 2;;12345678903;10100;Torino;1;10/03/2025;100,00;SRV;22,00;;;Corso\r");
+    }
+    frmImporta f;
+    f.setProperty("Importazione", 0);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QWidget* bottone = f.findChild<QToolBar*>(u"Toolbar"_s)->widgetForAction(pulsante(f));
+    ASSERT_TRUE(bottone);
+    UseScriptedPrompt prompt;
+    utente::clicca(bottone);
+    EXPECT_EQ(prompt->last(), u"Occorre selezionare il conto anagrafico!"_s);
+    auto* conto = f.findChild<ucoPdcEP*>(u"ucoPdcCF"_s);
+    conto->Mastro = 100;
+    conto->Conto = 1;
+    conto->Partita = 1;
+    f.findChild<ucoCatCF*>(u"ucoCatCFIscritti"_s)->Codice(u"C"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(flusso));
+    utente::clicca(bottone);
+    EXPECT_EQ(prompt->last(), u"Importazione terminata correttamente"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute WHERE Travaso = 'TORBAL'"_s), 1);
+    auto* log = f.findChild<QPlainTextEdit*>(u"txtLog"_s);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->toPlainText(), u"Inserita Fattura nr. 1 del 10/03/2025\n"_s);
 }
 
 TEST_P(frmImportaTest, ReceiptsAndPassiveReceiptsShowTheirOwnWorkTable) {

@@ -71,7 +71,9 @@
 #include <array>
 #include <iostream>
 #include <span>
+#include "body/claEnte.h"
 #include "common/values/TestoEuro.h"
+#include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
 
 using giornata::interrompi;
@@ -220,6 +222,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa cronologica di mandati e reversali"),
     QStringLiteral("Registro delle ritenute erariali"),
     QStringLiteral("Fatture importate da un foglio Excel"),
+    QStringLiteral("Fatture importate da una cartella di file XML"),
     QStringLiteral("DataSet appalti del 2023"),
     QStringLiteral("Quote degli iscritti calcolate e contabilizzate"),
     QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
@@ -486,6 +489,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void cronologiaOrdini();
     void registroRitenute();
     void importaFatture();
+    void importaFattureXml();
     void dataSetAppalti();
     void quoteIscritti();
     void interessiQuote();
@@ -3169,6 +3173,19 @@ void GiornataUtente::abilitazioni(const QList<std::array<QString, 2>>& parametri
                        {QStringLiteral("Gestione Abilitazioni"), [&](QWidget* finestra) {
                             auto* g = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), finestra);
                             for (const auto& [parametro, valore] : parametri) {
+                                // A switch already set: its value typed over.
+                                int esistente = -1;
+                                for (int r = 0; r < Utente::righe(g); ++r)
+                                    if (Utente::testoCella(g, r, QStringLiteral("Parametro")) == parametro)
+                                        esistente = r;
+                                if (esistente >= 0) {
+                                    Utente::cliccaCella(g, esistente, QStringLiteral("Valore"));
+                                    Utente::doppioClicCellaAttiva(g, QStringLiteral("Valore"));
+                                    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                    Utente::scrivi(valore);
+                                    Utente::premi(Qt::Key_Return);
+                                    continue;
+                                }
                                 Utente::clicca(QStringLiteral("cmdAbilitazioni"), finestra);
                                 riga(g, {{QStringLiteral("Parametro"), parametro, {}},
                                          {QStringLiteral("Valore"), valore, {}}});
@@ -4259,6 +4276,89 @@ void GiornataUtente::importaFatture() {
     EXPECT_EQ(q.amount(QStringLiteral("ImportoIVA")), Amount::fromUnits(22));
 }
 
+// The body's invoices from a folder of electronic-invoice files: the switch
+// "ImportaFatture" set to "X", the window opened from the menu; "Elabora" asks
+// for one file of the folder and shows a row per file (one customer, new); the
+// service code typed in the frame; "Importa" asks for the confirmation and
+// writes both invoices under the numbers they carry, for one new customer.
+void GiornataUtente::importaFattureXml() {
+    passo(QStringLiteral("Fatture importate da una cartella di file XML"));
+    abilitazioni({{QStringLiteral("ImportaFatture"), QStringLiteral("X")}});
+    const int numero =
+        ente().scalarInt(QStringLiteral("SELECT COALESCE(MAX(NumReg), 0) FROM Ricevute WHERE Anno = 2025 "
+                                        "AND Tipo IN ('F', 'N') AND IvaReg = 2")) +
+        1;
+    QDir cartella(cartella_.filePath(QStringLiteral("fatturexml")));
+    richiedi(cartella.mkpath(QStringLiteral(".")), QStringLiteral("cartella non creata"));
+    QString primo;
+    for (int i = 0; i < 2; ++i) {
+        prova_xml::Fattura f;
+        f.numero = QStringLiteral("FT/%1").arg(numero + i);
+        f.totale = QStringLiteral("122.00");
+        f.riepiloghi = {{QStringLiteral("22.00"), QStringLiteral("100.00"), QStringLiteral("22.00")}};
+        f.cliente = QStringLiteral("Studio Neri");
+        f.codiceFiscale = QStringLiteral("01234567897");
+        f.cedente = Globale::Ente().Piva;
+        const QString p = prova_xml::scrivi(cartella, QStringLiteral("fattura%1.xml").arg(i + 1), f);
+        EXPECT_EQ(prova_xml::controlla(p), QString());
+        if (i == 0) primo = p;
+    }
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                                   QStringLiteral("Importa Fatture")});
+        },
+        {{QStringLiteral("Importa le fatture da file XML"), [&](QWidget* w) {
+              EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa le fatture da file XML"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("scelta della cartella"), [&](QWidget* m) {
+                                      richiedi(
+                                          qobject_cast<QFileDialog*>(m) != nullptr,
+                                          QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                                      Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                      Utente::scrivi(primo);
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+              richiedi(Utente::aspetta([&] { return Utente::righe(g) == 2; }),
+                       QStringLiteral("la cartella non è letta"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Denominazione")),
+                        QStringLiteral("Studio Neri"));
+              EXPECT_EQ(Utente::testoCella(g, 1, QStringLiteral("Numero Fattura")),
+                        QString::number(numero + 1));
+              richiedi(Utente::trova(QStringLiteral("fraFatture"), w)->isVisible(),
+                       QStringLiteral("la lettura non mostra i parametri"));
+              Utente::clicca(QStringLiteral("txtCodPrestazione"), w);
+              Utente::scrivi(QStringLiteral("DS"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
+                                {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Confermi l'importazione delle fatture in elenco?"));
+                                      si(m);
+                                  }}});
+              richiedi(Utente::aspetta([&] {
+                           return Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)->isVisible();
+                       }),
+                       QStringLiteral("l'importazione non mostra il registro"));
+              EXPECT_TRUE(
+                  Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
+                      ->toPlainText()
+                      .startsWith(QStringLiteral("Inserita Fattura  nr. %1 del 10/03/2025").arg(numero)));
+              EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Importa"), w)->isEnabled());
+              Utente::chiudiFinestra(w);
+          }}});
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE Anno = 2025 AND Tipo = 'F' "
+                                        "AND IvaReg = 2 AND NumReg IN (?, ?)"),
+                         {numero, numero + 1}),
+        2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(DISTINCT CliFor) FROM Ricevute WHERE Anno = 2025 "
+                                              "AND Tipo = 'F' AND IvaReg = 2 AND NumReg IN (?, ?)"),
+                               {numero, numero + 1}),
+              1);
+}
+
 // The procurement transparency dataset, offered for the years up to 2023: the
 // year 2023 chosen, the contracts window shows its dataset tab; each listed
 // contract gets its procedure; "Calcola" enables "Elabora"; the tab's fields
@@ -4752,6 +4852,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         cronologiaOrdini();
         registroRitenute();
         importaFatture();
+        importaFattureXml();
         dataSetAppalti();
         quoteIscritti();
         interessiQuote();

@@ -1,0 +1,310 @@
+#include "imports/ImportaFattureEcommerce.h"
+
+#include "imports/FoglioImport.h"
+
+#include "body/claIvaReg.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPrestazione.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/ControlliFiscali.h"
+#include "common/values/Dates.h"
+#include "common/values/Valori.h"
+#include "comms/FileCSV.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "parties/claCliFor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <optional>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// The width of a text column (0: not known, not cut).
+int larghezza(const QString& tabella, const QString& colonna) {
+    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
+    return c && c->type == FieldType::Text ? c->size : 0;
+}
+
+QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
+    const int n = larghezza(tabella, colonna);
+    return n > 0 && testo.size() > n ? testo.left(n) : testo;
+}
+
+// The numeric value of a text as the portal writes its numbers: the leading
+// digits after blanks (0 when there are none).
+qint64 numero(const QString& testo) {
+    const QString t = testo.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && n < 18 && t[n].isDigit()) ++n;
+    return n == 0 ? 0 : t.left(n).toLongLong();
+}
+
+// A party as this run sees it: stored (Codice > 0) or created by an earlier
+// line (Codice < 0, the line's order among the new parties, from -1).
+struct Parte {
+    int Codice = 0;
+    QString CodFisc, Piva, RagSoc;
+};
+
+// One line to be written, with the answers and checks of the first pass.
+struct Riga {
+    int RigaFile = 0;
+    QStringList f;
+    int NumReg = 0;
+    QDate DataReg;
+    int Parte = 0;  // as Parte::Codice
+    QString Servizio, CodIVA;
+    Amount T, V, S;
+};
+
+}  // namespace
+
+bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, QString& Msg, QString& Log) {
+    Msg.clear();
+    Interrotta = false;
+    if (p.IvaReg == 0) {
+        Msg = u"Occorre selezionare il registro IVA!"_s;
+        return false;
+    }
+    if (p.Partita == 0) {
+        Msg = u"Occorre selezionare il conto anagrafico!"_s;
+        return false;
+    }
+    if (p.Categoria.trimmed().isEmpty()) {
+        Msg = u"Occorre selezionare la categoria anagrafica!"_s;
+        return false;
+    }
+    QVector<QStringList> righe;
+    {
+        QFile f(file);
+        if (f.size() > FileCSV::kDimensioneMassima) {
+            Msg = file + u": il file supera la dimensione massima di 256 MB"_s;
+            return false;
+        }
+        if (!f.open(QIODevice::ReadOnly)) {
+            Msg = file + u": "_s + f.errorString();
+            return false;
+        }
+        QString errore;
+        if (!Dividi(f.readAll(), righe, errore)) {
+            Msg = file + u": "_s + errore;
+            return false;
+        }
+    }
+
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    Prompt& prompt = Seams::prompt();
+    const QString cliFor = u"CliFor"_s;
+    auto stop = [&](const QString& m) {
+        Msg = m;
+        Interrotta = true;
+        return false;
+    };
+
+    // First pass: every question and every check, nothing written.
+    claIvaReg registro(&cn);
+    qint64 ultimoNumero = registro.LastNumProt(anno, p.IvaReg);
+    QDate ultimaData = registro.LastDataProt(anno, p.IvaReg);
+    QString testoRegistro = p.RegistroTesto;
+    if (testoRegistro.isEmpty() && registro.Cerca(p.IvaReg) == claIvaReg::EsitoCerca::Trovato)
+        testoRegistro = registro.Descrizione;
+    QHash<int, Parte> toccate;  // stored parties as the earlier lines leave them
+    QVector<Parte> nuove;       // parties the earlier lines create
+    // The parties with that value in the column: the stored ones (as this run
+    // leaves them) and the ones this run creates.
+    auto candidati = [&](const QString& colonna, const QString& valore) {
+        QVector<Parte> v;
+        db::Query q = cn.query(
+            u"SELECT Codice, RagSoc FROM CliFor WHERE "_s + colonna + u" = ? ORDER BY Codice"_s, {valore});
+        while (q.next()) {
+            const int codice = int(q.integer(0));
+            if (!toccate.contains(codice)) v.push_back({codice, {}, {}, q.value(1).toString()});
+        }
+        auto aggiungi = [&](const Parte& x) {
+            if ((colonna == u"CodFisc"_s ? x.CodFisc : x.Piva) == valore) v.push_back(x);
+        };
+        for (const Parte& x : std::as_const(toccate)) aggiungi(x);
+        for (const Parte& x : std::as_const(nuove)) aggiungi(x);
+        return v;
+    };
+    const int larghezzaNome = larghezza(cliFor, u"RagSoc"_s);
+    QVector<Riga> daScrivere;
+    QString log;
+    for (int i = 1; i < righe.size(); ++i) {
+        const QStringList& f = righe[i];
+        const QString nome = f[0];
+        const qint64 num = numero(f[6]);
+        if (num <= ultimoNumero) continue;
+        if (num > 999999999)
+            return stop(u"Riga "_s + QString::number(i + 1) + u": numero di fattura non valido"_s);
+        if (!Globale::ControllaCodiceFiscale(f[2]) &&
+            prompt.message(u"La partita IVA di '"_s + nome + u"' è errata; continuo?"_s, Buttons::YesNo,
+                           Icon::Question) != Answer::Yes)
+            return stop({});
+        if (!Globale::ControllaCodiceFiscale(f[3]) &&
+            prompt.message(u"Il codice fiscale di '"_s + nome + u"' è errato; continuo?"_s, Buttons::YesNo,
+                           Icon::Question) != Answer::Yes)
+            return stop({});
+        if (larghezzaNome > 0 && nome.size() > larghezzaNome)
+            return stop(u"Riga "_s + QString::number(i + 1) + u": la denominazione '"_s + nome +
+                        u"' supera i "_s + QString::number(larghezzaNome) + u" caratteri del campo"_s);
+
+        // The party: exactly one by fiscal code, else exactly one by VAT number.
+        std::optional<Parte> trovata;
+        for (const auto& [colonna, valore, attivo] :
+             {std::tuple{u"CodFisc"_s, f[3], f[3].size() == 11 || f[3].size() == 16},
+              std::tuple{u"PIva"_s, f[2], f[2].size() == 11}}) {
+            if (!attivo || trovata) continue;
+            const QVector<Parte> v = candidati(colonna, valore);
+            if (v.size() == 1) trovata = v.first();
+        }
+        if (trovata && trovata->RagSoc.trimmed().isEmpty()) trovata.reset();
+        if (trovata && nome != trovata->RagSoc && !nome.contains(trovata->RagSoc) &&
+            prompt.message(trovata->RagSoc + kCrLf + nome + kCrLf +
+                               u"Le anagrafiche trovate hanno lo stesso CF o P.IVA ma la denominazione "
+                               u"diversa: creo una nuova anagrafica?"_s,
+                           Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes)
+            trovata.reset();
+        Parte parte;
+        if (trovata) {
+            parte.Codice = trovata->Codice;
+        } else {
+            parte.Codice = -int(nuove.size()) - 1;
+        }
+        parte.RagSoc = nome;
+        parte.CodFisc = taglia(cliFor, u"CodFisc"_s, f[3]);
+        parte.Piva = taglia(cliFor, u"PIva"_s, f[2]);
+        if (parte.Codice > 0)
+            toccate.insert(parte.Codice, parte);
+        else
+            nuove.push_back(parte);
+
+        // The date against the register's latest.
+        const std::optional<QDate> data = Date::parse(f[7].trimmed());
+        const QString controllo = Globale::ControllaData(
+            ultimaData.toString(u"dd/MM/yyyy"_s),
+            u"La data dell'ultima fattura inserita (Registro "_s + testoRegistro + u") "_s, anno, {},
+            f[7].trimmed());
+        if (!controllo.isEmpty()) return stop(controllo.chopped(2));
+        if (!data) return stop(u"Riga "_s + QString::number(i + 1) + u": data della fattura non valida"_s);
+
+        claTabPrestazione servizio;
+        if (servizio.Cerca(f[9].trimmed()) != claTabPrestazione::EsitoCerca::Trovato)
+            servizio = claTabPrestazione();
+        if (servizio.CodIVA.trimmed().isEmpty())
+            return stop(u"Attenzione: Codice IVA non definito per la prestazione ["_s +
+                        servizio.DescrizioneExt + u"]"_s);
+        claTabIvaCod codIva;
+        if (codIva.Cerca(servizio.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
+            return stop(u"Attenzione: Codice IVA inesistente ["_s + servizio.CodIVA + u"]"_s);
+
+        Riga r;
+        r.RigaFile = i + 1;
+        r.f = f;
+        r.NumReg = int(num);
+        r.DataReg = *data;
+        r.Parte = parte.Codice;
+        r.Servizio = servizio.Codice;
+        r.CodIVA = servizio.CodIVA;
+        r.T = Globale::ImportoDaTesto(f[8].trimmed());
+        r.V = Globale::ImportoDaTesto(f[10].trimmed());
+        const Amount C = r.T.mulDiv(codIva.Aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
+                             .rounded(2, Rounding::HalfAwayFromZero);
+        if (C != r.V) {
+            const QString avviso = u"Attenzione, l'importo IVA calcolato non è corretto sulla fattura n. "_s +
+                                   QString::number(num);
+            prompt.warning(avviso);
+            log += avviso + kCrLf;
+            r.S = C - r.V;
+        }
+        log += u"Inserita Fattura nr. "_s + QString::number(num) + u" del "_s + f[7] + kCrLf;
+        daScrivere.push_back(r);
+        ultimoNumero = num;
+        if (*data > ultimaData) ultimaData = *data;
+    }
+
+    // Second pass: the writes, in one transaction.
+    const QString utente = Globale::Run().UtenteCorrente.Nome;
+    try {
+        db::Transaction tr(cn);
+        QHash<int, int> creati;  // the run's new parties -> their codes
+        FoglioImport::Avanzamento avanzamento(daScrivere.size());
+        for (const Riga& r : std::as_const(daScrivere)) {
+            avanzamento.passo(&r - daScrivere.constData());
+            const QStringList& f = r.f;
+            claCliFor cf;
+            cf.Clear();
+            bool nuovo = false;
+            int codice = r.Parte;
+            if (codice < 0 && creati.contains(codice)) codice = creati.value(codice);
+            if (codice > 0) {
+                if (cf.Cerca(codice, &cn) != claCliFor::EsitoCerca::Trovato)
+                    return stop(u"Attenzione: anagrafica ("_s + QString::number(codice) + u" - "_s + f[0] +
+                                u") non trovata su "_s + QCoreApplication::applicationName());
+            } else {
+                nuovo = true;
+            }
+            if (p.Categoria != cf.Categoria.trimmed()) {
+                cf.Categoria = p.Categoria;
+                cf.Progressivo = int(cf.MaxProgressivo(p.Categoria, &cn) + 1);
+            }
+            cf.RagSoc = f[0];
+            cf.Indirizzo = taglia(cliFor, u"Indirizzo"_s, f[1]);
+            cf.Cap = taglia(cliFor, u"Cap"_s, f[4]);
+            cf.Localita = taglia(cliFor, u"Localita"_s, f[5]);
+            cf.CodFisc = taglia(cliFor, u"CodFisc"_s, f[3]);
+            cf.Piva = taglia(cliFor, u"PIva"_s, f[2]);
+            if (f[3].size() == 16) cf.FlPersonaFisica = true;
+            cf.Mastro = p.Mastro;
+            cf.Conto = p.Conto;
+            cf.Partita = p.Partita;
+            if (cf.Aggiorna(nuovo, nuovo ? 0 : codice, &cn) != claCliFor::EsitoAggiorna::Scritto)
+                return stop(u"Riga "_s + QString::number(r.RigaFile) + u": anagrafica non aggiornata: "_s +
+                            f[0]);
+            if (nuovo) creati.insert(r.Parte, cf.Codice);
+
+            const QString descrizione = QString(f[13]).replace(QChar(11), kCrLf);
+            claRicevute t;
+            t.Tipo = u"F"_s;
+            t.TipoDocumentoFPA = u"TD01"_s;
+            t.IvaReg = p.IvaReg;
+            t.NumReg = r.NumReg;
+            t.DataReg = r.DataReg;
+            if (p.CassaPartita != 0) {
+                t.Mastro = p.CassaMastro;
+                t.Conto = p.CassaConto;
+                t.Partita = p.CassaPartita;
+            }
+            t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", descrizione);
+            t.CliFor = cf.Codice;
+            t.NumPN = 0;
+            t.Travaso = u"TORBAL"_s;
+            t.InsUtente = utente;
+            RigaRicevuta rr;
+            rr.Codice = r.Servizio;
+            rr.Descrizione = taglia(u"RicevuteRighe"_s, u"Descrizione"_s, descrizione);
+            rr.Importo = r.T;
+            rr.StornoImporto = r.S;
+            rr.CodIVA = r.CodIVA;
+            DocumentoRicevuta d(LatoRicevuta::Fatture, &cn);
+            QString m;
+            if (!d.Crea(t, {rr}, m))
+                return stop(u"Riga "_s + QString::number(r.RigaFile) + u": "_s + m.trimmed());
+        }
+        tr.commit();
+    } catch (const std::exception& e) {
+        return stop(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
+    Log += log;
+    return true;
+}

@@ -1,0 +1,581 @@
+#include "imports/ImportaFattureXML.h"
+
+#include "imports/FoglioImport.h"
+
+#include "body/claEnte.h"
+#include "body/claTabIvaCod.h"
+#include "body/claTabPrestazione.h"
+#include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/ControlliFiscali.h"
+#include "common/values/FiltriInput.h"
+#include "common/values/TestoEuro.h"
+#include "einvoice/claFPA.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "parties/claCliFor.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCrLf = u"\r\n"_s;
+
+// A text of the file trimmed and cut to the work table's column.
+QString cella(const QString& colonna, const QString& testo, bool rifila = true) {
+    const Catalogo::Colonna* c = Catalogo::column(ImportaFattureXML::DefinizioneLavoro, colonna);
+    const int n = c && c->type == FieldType::Text ? c->size : 0;
+    const QString t = rifila ? testo.trimmed() : testo;
+    return n > 0 && t.size() > n ? t.left(n) : t;
+}
+
+QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
+    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
+    const int n = c && c->type == FieldType::Text ? c->size : 0;
+    return n > 0 && testo.size() > n ? testo.left(n) : testo;
+}
+
+Amount iva(const Amount& imponibile, const Amount& aliquota) {
+    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
+        .rounded(2, Rounding::HalfAwayFromZero);
+}
+
+QString euro(const Amount& a) {
+    return Globale::TestoEuro(a, false);
+}
+
+// The first VAT code of the mapping of a summary line; empty when none.
+QString CodiceIva(db::Connection& c, const Amount& aliquota, const QString& natura,
+                  const QString& esigibilita, const QString& riferimento) {
+    QString sql;
+    QVariantList v;
+    if (!aliquota.isZero()) {
+        sql =
+            u"Tipo = ? AND COALESCE(FlReverseCharge, ?) = ? AND COALESCE(Indetraibile, 0) = 0 AND Aliquota = ?"_s;
+        v = {esigibilita == u"S"_s ? u"P"_s : u"N"_s, false, false, QVariant::fromValue(aliquota)};
+    } else if (natura == u"N1"_s) {
+        sql = u"Tipo = 'X' AND Descrizione LIKE '%15%'"_s;
+    } else if (natura.startsWith(u"N2"_s) || natura.startsWith(u"N3"_s)) {
+        sql = u"Tipo = ? AND Natura = ?"_s;
+        v = {natura.startsWith(u"N2"_s) ? u"S"_s : u"I"_s, natura};
+    } else if (natura.startsWith(u"N4"_s) || natura.startsWith(u"N5"_s)) {
+        sql = u"Tipo = 'E' AND Descrizione = ?"_s;
+        v = {riferimento};
+    } else if (natura.startsWith(u"N6"_s)) {
+        sql =
+            u"Tipo = 'N' AND COALESCE(FlReverseCharge, ?) = ? AND COALESCE(Indetraibile, 0) = 0 AND Natura = ?"_s;
+        v = {false, true, natura};
+    } else {
+        return {};
+    }
+    db::Query q = c.query(u"SELECT Codice FROM TabIvaCod WHERE "_s + sql + u" ORDER BY Codice"_s, v);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// The digits of the number run together; nullopt when they make more than a
+// 32-bit column holds.
+std::optional<qint64> Numero(const QString& testo) {
+    qint64 n = 0;
+    for (QChar ch : testo) {
+        if (!ch.isDigit()) continue;
+        n = n * 10 + ch.digitValue();
+        if (n > std::numeric_limits<qint32>::max()) return std::nullopt;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
+    Errore.clear();
+    righe_.clear();
+    fileLetti_ = 0;
+    totale_ = Amount();
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    db::creaTabellaLavoro(cn, DefinizioneLavoro, TabellaLavoro);
+    const int anno = Globale::Run().AnnoCorrente;
+    const claEnte& ente = Globale::Ente();
+    Prompt& prompt = Seams::prompt();
+    const QStringList files =
+        QDir(cartella).entryList({u"*.xml"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    FoglioImport::Avanzamento avanzamento(files.size());
+    int id = 0;
+    for (const QString& nome : files) {
+        avanzamento.passo(&nome - files.constData());
+        QString errori, avvisi;
+        claFPA fpa;
+        QString percorso = QDir(cartella).filePath(nome);
+        if (!fpa.CaricaFattura(percorso, false, false, true)) {
+            if (prompt.message(fpa.Errori + kCrLf + u"Continuo?"_s, Buttons::YesNo, Icon::Warning) !=
+                Answer::Yes)
+                return false;
+            errori += fpa.Errori + kCrLf;
+        }
+        if (fpa.Documenti.Count() == 0) continue;
+        ++fileLetti_;
+        if ((!fpa.Mittente_CodiceFiscale.isEmpty() && fpa.Mittente_CodiceFiscale != ente.CodFisc) ||
+            (!fpa.Mittente_PartitaIVA.isEmpty() && fpa.Mittente_PartitaIVA != ente.Piva))
+            errori +=
+                u"Il codice fiscale/partita IVA dell'emittente non corrisponde a quello dell'Ente!"_s + kCrLf;
+        claFPADocumento& d = fpa.Documenti.Item(1);
+        const std::optional<qint64> numero = Numero(d.NumeroDocumento);
+        if (!numero) {
+            Errore = u"Si è verificato un errore: "_s + nome + u": numero documento "_s + d.NumeroDocumento +
+                     u" troppo grande"_s;
+            return false;
+        }
+        QString denominazione = fpa.Destinatario_Denominazione.trimmed();
+        if (denominazione.isEmpty())
+            denominazione =
+                (fpa.Destinatario_Cognome.trimmed() + u" "_s + fpa.Destinatario_Nome.trimmed()).trimmed();
+        const QString destinatario = !fpa.Destinatario_CodiceSDI.isEmpty() ? fpa.Destinatario_CodiceSDI
+                                                                           : fpa.Destinatario_CodiceUfficio;
+        for (int k = 1; k <= d.DettagliIVA.Count(); ++k) {
+            const claFPADettaglioIVA& s = d.DettagliIVA.Item(k);
+            Riga w;
+            w.ID = ++id;
+            w.NomeFile = cella(u"NomeFile"_s, nome);
+            w.CodiceFiscale = cella(u"CodiceFiscale"_s, fpa.Destinatario_CodiceFiscale);
+            w.Denominazione = cella(u"Denominazione"_s, denominazione);
+            w.Indirizzo = cella(u"Indirizzo"_s, fpa.Destinatario_Indirizzo);
+            w.CAP = cella(u"CAP"_s, fpa.Destinatario_CAP);
+            w.Localita = cella(u"Localita"_s, fpa.Destinatario_Comune);
+            w.Provincia = cella(u"Provincia"_s, fpa.Destinatario_Provincia);
+            w.IdPaese = cella(u"IdPaese"_s, fpa.Destinatario_Nazione);
+            w.PartitaIVA = cella(u"PartitaIVA"_s, fpa.Destinatario_PartitaIVA);
+            w.Telefono = cella(u"Telefono"_s, fpa.Destinatario_Telefono);
+            w.Fax = cella(u"Fax"_s, fpa.Destinatario_Fax);
+            w.Email = cella(u"Email"_s, fpa.Destinatario_Email);
+            w.Pec = cella(u"Pec"_s, fpa.Destinatario_PEC);
+            if (destinatario.size() == 7)
+                w.CodiceSDI = destinatario;
+            else
+                w.CodiceUfficio = cella(u"CodiceUfficio"_s, destinatario);
+            w.NumeroFattura = *numero;
+            w.DataFattura = d.DataDocumento;
+            w.TipoDocumento = cella(u"TipoDocumento"_s, d.TipoDocumento);
+            QStringList descrizioni;
+            for (int l = 1; l <= d.Dettagli.Count(); ++l) {
+                const claFPADettaglio& x = d.Dettagli.Item(l);
+                if (x.AliquotaIVA == s.AliquotaIVA && x.Natura == s.Natura &&
+                    !x.Descrizione.trimmed().isEmpty())
+                    descrizioni << x.Descrizione.trimmed();
+            }
+            w.DescrizioneRighe = cella(u"DescrizioneRighe"_s, descrizioni.join(u" - "_s));
+            w.Descrizione =
+                cella(u"Descrizione"_s, d.Causale.trimmed().isEmpty() ? w.DescrizioneRighe : d.Causale);
+            if (d.Pagamenti.Count() > 0)
+                w.ModalitaPagamento =
+                    cella(u"ModalitaPagamento"_s, d.Pagamenti.Item(1).ModalitaPagamento, false);
+            w.Imponibile = s.ImponibileImporto;
+            w.AliquotaIVA = s.AliquotaIVA;
+            w.Totale = d.ImportoTotale;
+            w.Arrotondamento = d.Arrotondamento;
+            w.Natura = s.Natura;
+            w.RiferimentoNormativo = s.RiferimentoNormativo;
+            w.Imposta = s.Imposta;
+            w.EsigibilitaIVA = s.Esigibilita;
+            w.CodIVA = CodiceIva(cn, s.AliquotaIVA, s.Natura, s.Esigibilita, s.RiferimentoNormativo);
+
+            if (w.NumeroFattura == 0)
+                errori += u"Campo numero documento non valorizzato o non valido"_s + kCrLf;
+            if (w.DataFattura.year() != anno)
+                errori += u"Data documento non coerente con l'esercizio"_s + kCrLf;
+            if (w.CodIVA.isEmpty()) errori += u"Codice IVA non trovato coi parametri della fattura"_s + kCrLf;
+            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
+                errori += u"Codice fiscale errato"_s + kCrLf;
+            if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
+                errori += u"Partita IVA errata"_s + kCrLf;
+            if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
+                errori += u"Codice destinatario SDI errato"_s + kCrLf;
+            if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
+                errori += u"Codice Ufficio PA errato"_s + kCrLf;
+
+            // The customer: by fiscal code, else by VAT number; the first of the
+            // same name, else the last read.
+            std::optional<db::Query> q;
+            if (!w.CodiceFiscale.isEmpty())
+                q = cn.query(u"SELECT Codice, RagSoc FROM CliFor WHERE CodFisc = ? ORDER BY Codice"_s,
+                             {w.CodiceFiscale.trimmed().toUpper()});
+            else if (!w.PartitaIVA.isEmpty())
+                q = cn.query(u"SELECT Codice, RagSoc FROM CliFor WHERE PIva = ? ORDER BY Codice"_s,
+                             {w.PartitaIVA.trimmed().toUpper()});
+            bool trovato = false;
+            const QString nomeFile = w.Denominazione.trimmed().toUpper();
+            while (q && q->next()) {
+                trovato = true;
+                w.Codice = int(q->integer(0));
+                w.RagSoc = q->value(1).toString();
+                if (w.RagSoc.trimmed().toUpper() == nomeFile) break;
+            }
+            if (!trovato) {
+                w.FlNew = true;
+                w.Codice = 0;
+            } else if (w.RagSoc.trimmed().toUpper() != nomeFile &&
+                       Condivisa::FiltraCaratteri(w.RagSoc, u"AN"_s).toUpper() !=
+                           Condivisa::FiltraCaratteri(w.Denominazione, u"AN"_s).toUpper()) {
+                w.FlNew = true;
+                avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
+            }
+            w.Nota = errori + avvisi;
+            w.FlErr = !errori.isEmpty();
+            totale_ += w.Imponibile + w.Imposta;
+            righe_.push_back(w);
+        }
+    }
+    if (fileLetti_ == 0) {
+        ScriviTabellaLavoro();
+        Errore = u"Attenzione, nessuna fattura valida da importare!"_s;
+        return false;
+    }
+    // Read back by number (the folder's order kept within one); a number met
+    // again from another file is a duplicate.
+    std::stable_sort(righe_.begin(), righe_.end(),
+                     [](const Riga& a, const Riga& b) { return a.NumeroFattura < b.NumeroFattura; });
+    for (int i = 1; i < righe_.size(); ++i) {
+        const Riga& prima = righe_[i - 1];
+        Riga& r = righe_[i];
+        if (r.NumeroFattura != 0 && r.NumeroFattura == prima.NumeroFattura && r.NomeFile != prima.NomeFile) {
+            r.FlErr = true;
+            r.Nota += u"Numero documento presente più volte"_s + kCrLf;
+        }
+    }
+    for (int i = 0; i < righe_.size(); ++i) righe_[i].ID = i + 1;
+    ScriviTabellaLavoro();
+    return true;
+}
+
+void ImportaFattureXML::ScriviTabellaLavoro() {
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    db::creaTabellaLavoro(cn, DefinizioneLavoro, TabellaLavoro);
+    db::BulkInsert b(cn, TabellaLavoro,
+                     {u"ID"_s,
+                      u"NomeFile"_s,
+                      u"CodiceFiscale"_s,
+                      u"Denominazione"_s,
+                      u"RagSoc"_s,
+                      u"Indirizzo"_s,
+                      u"CAP"_s,
+                      u"Localita"_s,
+                      u"Provincia"_s,
+                      u"IdPaese"_s,
+                      u"PartitaIVA"_s,
+                      u"Telefono"_s,
+                      u"Fax"_s,
+                      u"Email"_s,
+                      u"Pec"_s,
+                      u"CodiceSDI"_s,
+                      u"CodiceUfficio"_s,
+                      u"NumeroFattura"_s,
+                      u"DataFattura"_s,
+                      u"TipoDocumento"_s,
+                      u"Descrizione"_s,
+                      u"DescrizioneRighe"_s,
+                      u"ModalitaPagamento"_s,
+                      u"CodicePrestazione"_s,
+                      u"Imponibile"_s,
+                      u"AliquotaIVA"_s,
+                      u"Totale"_s,
+                      u"Arrotondamento"_s,
+                      u"Natura"_s,
+                      u"RiferimentoNormativo"_s,
+                      u"CodIVA"_s,
+                      u"Imposta"_s,
+                      u"EsigibilitaIVA"_s,
+                      u"Codice"_s,
+                      u"FlNew"_s,
+                      u"FlErr"_s,
+                      u"Nota"_s});
+    for (const Riga& r : std::as_const(righe_)) {
+        b.integer(r.ID)
+            .text(r.NomeFile)
+            .text(r.CodiceFiscale)
+            .text(r.Denominazione)
+            .text(r.RagSoc)
+            .text(r.Indirizzo)
+            .text(r.CAP)
+            .text(r.Localita)
+            .text(r.Provincia)
+            .text(r.IdPaese)
+            .text(r.PartitaIVA)
+            .text(r.Telefono)
+            .text(r.Fax)
+            .text(r.Email)
+            .text(r.Pec)
+            .text(r.CodiceSDI)
+            .text(r.CodiceUfficio);
+        if (r.NumeroFattura > 0)
+            b.integer(r.NumeroFattura);
+        else
+            b.null();
+        b.value(r.DataFattura.isValid() ? QVariant(r.DataFattura) : QVariant())
+            .text(r.TipoDocumento)
+            .text(r.Descrizione)
+            .text(r.DescrizioneRighe)
+            .text(r.ModalitaPagamento)
+            .text(r.CodicePrestazione)
+            .amount(r.Imponibile)
+            .amount(r.AliquotaIVA)
+            .amount(r.Totale)
+            .amount(r.Arrotondamento)
+            .text(r.Natura)
+            .text(r.RiferimentoNormativo)
+            .text(r.CodIVA)
+            .amount(r.Imposta)
+            .text(r.EsigibilitaIVA)
+            .integer(r.Codice)
+            .flag(r.FlNew)
+            .flag(r.FlErr)
+            .text(r.Nota);
+        b.endRow();
+    }
+    b.finish();
+}
+
+bool ImportaFattureXML::InErrore() const {
+    return std::any_of(righe_.cbegin(), righe_.cend(), [](const Riga& r) { return r.FlErr; });
+}
+
+bool ImportaFattureXML::MancaPrestazione() const {
+    return std::any_of(righe_.cbegin(), righe_.cend(),
+                       [](const Riga& r) { return r.CodicePrestazione.trimmed().isEmpty(); });
+}
+
+QString ImportaFattureXML::Didascalia() const {
+    return u"N. "_s + QString::number(fileLetti_) + u" fatture da importare per un totale di "_s +
+           euro(totale_);
+}
+
+bool ImportaFattureXML::RileggiNumeri(QString& Msg) {
+    QHash<int, qint64> numeri;
+    db::Query q = Globale::Run().cnAzienda->query(u"SELECT ID, NumeroFattura FROM "_s + TabellaLavoro);
+    while (q.next()) numeri.insert(int(q.integer(0)), q.value(1).isNull() ? 0 : q.integer(1));
+    for (Riga& r : righe_) {
+        if (r.FlErr) continue;
+        const qint64 n = numeri.value(r.ID, 0);
+        if (n <= 0 || n > std::numeric_limits<qint32>::max()) {
+            Msg = r.NomeFile + u": Campo numero documento non valorizzato o non valido"_s;
+            return false;
+        }
+        r.NumeroFattura = n;
+    }
+    std::stable_sort(righe_.begin(), righe_.end(),
+                     [](const Riga& a, const Riga& b) { return a.NumeroFattura < b.NumeroFattura; });
+    return true;
+}
+
+bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) {
+    Msg.clear();
+    if (p.IvaReg == 0) {
+        Msg = u"Registro IVA non selezionato!"_s;
+        return false;
+    }
+    if (MancaPrestazione() && p.Prestazione.trimmed().isEmpty()) {
+        Msg = u"Codice della prestazione non selezionato!"_s;
+        return false;
+    }
+    Prompt& prompt = Seams::prompt();
+    if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
+    if (!RileggiNumeri(Msg)) return false;
+
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+
+    // A document to write: its header and rows, computed and checked before the
+    // transaction, so that every question and warning comes first.
+    struct Documento {
+        const Riga* prima = nullptr;
+        claRicevute testa;
+        QVector<RigaRicevuta> righe;
+    };
+    QVector<Documento> documenti;
+    QString log;
+    QMap<int, QDate> precedenti;  // numbers of this run -> dates
+    for (const Riga& r : std::as_const(righe_)) {
+        if (r.FlErr) continue;
+        const bool nota = r.TipoDocumento == u"TD04"_s;
+        const QString tipo = nota ? u"N"_s : u"F"_s;
+        const QString etichetta = nota ? u"Nota di credito "_s : u"Fattura "_s;
+        const QString n = QString::number(r.NumeroFattura);
+        claTabIvaCod codIva;
+        if (codIva.Cerca(r.CodIVA) != claTabIvaCod::EsitoCerca::Trovato) {
+            Msg = u"Attenzione: Codice IVA inesistente ["_s + r.CodIVA + u"]"_s;
+            return false;
+        }
+        Amount T = r.Imponibile, I = r.Imposta;
+        if (nota) {
+            if (T > Amount()) T = -T;
+            if (I > Amount()) I = -I;
+        }
+        const Amount D = I - iva(T, codIva.Aliquota);
+        const QString errore =
+            etichetta + n +
+            u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
+            u"all'imposta!"_s;
+        Amount T1 = T;
+        if (!D.isZero()) {
+            const Amount limite = Amount::fromCents(2);
+            if (D > limite || D < -limite || iva(T + D, codIva.Aliquota) != I) {
+                Msg = errore;
+                return false;
+            }
+            T1 = T + D;
+            log += u"Attenzione, la "_s + etichetta + n +
+                   u" presenta una differenza fra importo indicato "_s + euro(T + I) +
+                   u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s + kCrLf;
+            prompt.warning(log);
+        }
+        Amount S = D;
+        const bool nuovo = documenti.isEmpty() || documenti.last().testa.Tipo != tipo ||
+                           documenti.last().testa.NumReg != int(r.NumeroFattura);
+        if (nuovo) {
+            if (r.Totale + r.Arrotondamento == T1 + I) {
+                if (!D.isZero()) {
+                    Msg = u"Impossibile determinare il totale documento per la "_s + etichetta + u" nr. "_s +
+                          n + u"!"_s;
+                    return false;
+                }
+                S = r.Arrotondamento;
+            }
+            // The sequence: the highest stored (or earlier in this run) number not above this one.
+            int vicino = 0;
+            QDate dataVicino;
+            db::Query q = cn.query(
+                u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo IN ('F', 'N') "
+                u"AND NumReg <= ? ORDER BY NumReg DESC"_s,
+                {anno, p.IvaReg, r.NumeroFattura});
+            if (q.next()) {
+                vicino = int(q.integer(0));
+                dataVicino = q.value(1).toDate();
+            }
+            auto it = precedenti.upperBound(int(r.NumeroFattura));
+            if (it != precedenti.begin() && (--it).key() >= vicino) {
+                vicino = it.key();
+                dataVicino = it.value();
+            }
+            if (vicino != 0) {
+                if (vicino == r.NumeroFattura) {
+                    Msg = u"Esiste già la "_s + etichetta + u" nr. "_s + n +
+                          u" in archivio per il registro selezionato!"_s;
+                    return false;
+                }
+                if (dataVicino > r.DataFattura) {
+                    Msg = u"La "_s + etichetta + u" nr. "_s + n +
+                          u" non è in sequenza temporale con le fatture precedenti!"_s;
+                    return false;
+                }
+                if (vicino + 1 < r.NumeroFattura &&
+                    prompt.message(
+                        u"La "_s + etichetta + u" nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
+                        Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+                    return false;
+            }
+            precedenti.insert(int(r.NumeroFattura), r.DataFattura);
+            Documento d;
+            d.prima = &r;
+            claRicevute& t = d.testa;
+            t.Tipo = tipo;
+            t.TipoDocumentoFPA = r.TipoDocumento;
+            t.IvaReg = p.IvaReg;
+            t.NumReg = int(r.NumeroFattura);
+            t.DataReg = r.DataFattura;
+            if (p.CassaPartita != 0) {
+                t.Mastro = p.CassaMastro;
+                t.Conto = p.CassaConto;
+                t.Partita = p.CassaPartita;
+            }
+            t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
+            t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", r.NomeFile);
+            t.CodPag = !p.CodPag.isEmpty() ? p.CodPag
+                                           : DocumentoRicevuta::TagliaColonna("CodPag", r.ModalitaPagamento);
+            t.InsUtente = Globale::Run().UtenteCorrente.Nome;
+            documenti.push_back(d);
+            log += u"Inserita "_s + etichetta + u" nr. "_s + n + u" del "_s +
+                   r.DataFattura.toString(u"dd/MM/yyyy"_s) + kCrLf;
+        }
+        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
+                                                                          : p.Prestazione.trimmed();
+        claTabPrestazione s;
+        if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
+            Msg = u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;
+            return false;
+        }
+        RigaRicevuta rr;
+        rr.Codice = servizio;
+        rr.Descrizione = taglia(u"RicevuteRighe"_s, u"Descrizione"_s,
+                                r.DescrizioneRighe.isEmpty() ? r.Descrizione : r.DescrizioneRighe);
+        rr.Importo = T1;
+        rr.StornoImporto = S;
+        rr.CodIVA = r.CodIVA;
+        documenti.last().righe.push_back(rr);
+    }
+
+    db::Transaction tr(cn);
+    // New customers of this run, by fiscal code (else VAT number) and name: one
+    // record however many documents name them.
+    QHash<QString, int> creati;
+    FoglioImport::Avanzamento avanzamento(documenti.size());
+    for (Documento& d : documenti) {
+        avanzamento.passo(&d - documenti.data());
+        const Riga& r = *d.prima;
+        const QString chiave =
+            (!r.CodiceFiscale.isEmpty() ? r.CodiceFiscale : r.PartitaIVA).trimmed().toUpper() + u"|"_s +
+            r.Denominazione.trimmed().toUpper();
+        claCliFor cf;
+        cf.Clear();
+        int codice = r.Codice;
+        bool nuovo = r.FlNew;
+        if (nuovo && creati.contains(chiave)) {
+            codice = creati.value(chiave);
+            nuovo = false;
+        }
+        if (codice != 0 && cf.Cerca(codice, &cn) != claCliFor::EsitoCerca::Trovato) {
+            Msg = u"Anagrafica non trovata! "_s + QString::number(codice);
+            return false;
+        }
+        auto imposta = [](QString& campo, const QString& valore) {
+            if (!valore.isEmpty()) campo = valore;
+        };
+        imposta(cf.RagSoc, r.Denominazione);
+        imposta(cf.CodFisc, r.CodiceFiscale);
+        imposta(cf.Presso, r.Presso);
+        imposta(cf.Indirizzo, r.Indirizzo);
+        imposta(cf.Cap, r.CAP);
+        imposta(cf.Localita, r.Localita);
+        imposta(cf.Provincia, r.Provincia);
+        imposta(cf.Piva, r.PartitaIVA);
+        imposta(cf.Telefono, r.Telefono);
+        imposta(cf.Fax, r.Fax);
+        imposta(cf.email, r.Email);
+        imposta(cf.PEC, r.Pec);
+        imposta(cf.CodiceSDI, r.CodiceSDI);
+        imposta(cf.CodiceUfficioFPA, r.CodiceUfficio);
+        if (r.IdPaese != u"IT"_s) imposta(cf.IdPaese, r.IdPaese);
+        if (!p.Categoria.isEmpty()) cf.Categoria = p.Categoria;
+        // A new customer, also one that starts from the found record's copy, takes a new code.
+        if (cf.Aggiorna(nuovo, nuovo ? 0 : codice, &cn) != claCliFor::EsitoAggiorna::Scritto) {
+            Msg = u"Anagrafica non aggiornata: "_s + r.Denominazione;
+            return false;
+        }
+        if (nuovo) creati.insert(chiave, cf.Codice);
+        d.testa.CliFor = cf.Codice;
+        DocumentoRicevuta doc(LatoRicevuta::Fatture, &cn);
+        QString m;
+        if (!doc.Crea(d.testa, d.righe, m)) {
+            Msg = r.NomeFile + u": "_s + m.trimmed();
+            return false;
+        }
+    }
+    tr.commit();
+    Log += log;
+    return true;
+}
