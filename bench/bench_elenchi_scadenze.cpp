@@ -1,14 +1,18 @@
 // The due-date register's two listings at the screen, over a journal of 55,000
-// entries of three years on 2,000 parties:
-// - the open-item listing (CaricaScadenzario) over 110,000 due dates, 100,000 of
-//   them open;
-// - the payment listing (CaricaPagamenti) over 50,000 documents, each with its
-//   party row to be paid, two thirds of them still open.
+// entries (2,500 and 250,000 for the growth: 10,000 and 1,000,000 journal rows) of
+// three years on 2,000 parties:
+// - the open-item listing (CaricaScadenzario) over two due dates an entry (at
+//   55,000 entries 110,000 due dates, 100,000 of them open);
+// - the payment listing (CaricaPagamenti) over the documents (50,000 of 55,000
+//   entries), each with its party row to be paid, two thirds of them still open.
 // Each listing loaded again (its first page read, its rows prepared with the party
 // names) against its band's own statement reading its first 128 rows; then, off
 // that clock, the count and the total that follow the first screen. The target:
-// the first screen within 2 times the statement ("ratio"), on both kinds. The rows
-// start collapsed: child rows are read only when a parent is expanded.
+// the first screen within 2 times the statement ("ratio"), on both kinds, and the
+// first screen of 250,000 entries within 1.3 times that of 2,500 (flat with the
+// year). The rows start collapsed: child rows are read only when a parent is
+// expanded.
+// Arguments: kind, listing (0 open items, 1 payments), entries.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
@@ -25,12 +29,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRegistrazioni = 55'000;
 constexpr int kSoggetti = 2'000;
 
 struct Giornale {
@@ -42,11 +46,11 @@ struct Giornale {
 // rows each, the second the party's row to be paid; entries i % 11 = 5 are
 // withholding payments ("RT"), the others documents: 50,000. A third of the
 // documents unpaid, a third paid in part, a third paid in full.
-void riempi(db::Connection& c) {
+void riempi(db::Connection& c, int registrazioni) {
     const Dialect& d = c.dialect();
     db::Transaction t(c);
-    bench::tabellaNumeri(c, kRegistrazioni * 4);
-    const QString n = QString::number(kRegistrazioni);
+    bench::tabellaNumeri(c, registrazioni * 4);
+    const QString n = QString::number(registrazioni);
     c.exec(u"INSERT INTO CliFor (Codice, RagSoc) SELECT i + 1, 'Soggetto ' || i FROM Numeri WHERE i < "_s +
            QString::number(kSoggetti));
     const QString dataReg = d.addDays(d.dateLiteral(QDate(2023, 1, 1)), u"(i * 3) % 1095"_s);
@@ -65,7 +69,7 @@ void riempi(db::Connection& c) {
         d.addDays(d.dateLiteral(QDate(2023, 1, 1)), u"((i / 2) * 3) % 1095 + 30 * (1 + i % 2)"_s) +
         u", 610000, CASE WHEN i % 4 < 2 THEN 'A' ELSE 'D' END, CASE WHEN (i / 2) % 11 = 0 THEN 1 ELSE 0 END, "
         u"CASE WHEN (i / 2) % 11 = 0 THEN i / 2 + 1 ELSE 0 END FROM Numeri WHERE i < "_s +
-        QString::number(kRegistrazioni * 2));
+        QString::number(registrazioni * 2));
     c.exec(
         u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, Importo, "
         u"FlagPag) SELECT 2023 + (((i / 4) * 3) % 1095) / 365, i / 4 + 1, i % 4 + 1, 1 + i % 4, 1, 1, CASE "
@@ -77,15 +81,28 @@ void riempi(db::Connection& c) {
     t.commit();
 }
 
-Giornale* giornale(DbKind kind) {
-    return bench::entePerTipo<Giornale>(kind, u"SorvaneBenchElenchiScadenze"_s, [kind](db::Connection& c) {
-        riempi(c);
-        if (kind == DbKind::Server)
-            for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaScad", "CliFor"})
-                c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
-        else
-            c.exec(u"ANALYZE"_s);
-    });
+Giornale* giornale(DbKind kind, int registrazioni) {
+    static std::map<std::pair<int, int>, Giornale*> fatti;
+    Giornale*& g = fatti[{int(kind), registrazioni}];
+    if (g) return g;
+    auto* nuovo = new Giornale;
+    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(),
+                                    u"SorvaneBenchElenchiScadenze"_s + QString::number(registrazioni));
+    if (!o) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->opzioni = *o;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->opzioni);
+    auto c = db::Connection::open(nuovo->opzioni);
+    riempi(*c, registrazioni);
+    if (kind == DbKind::Server)
+        for (const char* t : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaScad", "CliFor"})
+            c->exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
+    else
+        c->exec(u"ANALYZE"_s);
+    g = nuovo;
+    return g;
 }
 
 using bench::mediana;
@@ -94,11 +111,10 @@ double millisecondi(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Arguments: kind, listing (0 open items, 1 payments).
 void BM_ElencoScadenzario(benchmark::State& state) {
     const auto kind = DbKind(state.range(0));
     const bool pagamenti = state.range(1) == 1;
-    Giornale* g = giornale(kind);
+    Giornale* g = giornale(kind, int(state.range(2)));
     if (!g) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
     RunState& run = Globale::Run();
     run.cnAzienda = db::Connection::open(g->opzioni);
@@ -164,12 +180,17 @@ void BM_ElencoScadenzario(benchmark::State& state) {
     state.counters["conteggio_ms"] = n;
     state.counters["ratio"] = r;
     std::fprintf(
-        stderr, "%s %s: first screen %.2f ms, statement 128 rows %.2f ms: %.2fx; count+total %.2f ms (%s)\n",
+        stderr,
+        "%s %s, %lld entries: first screen %.2f ms, statement 128 rows %.2f ms: %.2fx; count+total %.2f ms "
+        "(%s)\n",
         kind == DbKind::File ? "SQLite" : "PostgreSQL", pagamenti ? "CaricaPagamenti" : "CaricaScadenzario",
-        w, p, r, n, qPrintable(griglia.caption()));
+        static_cast<long long>(state.range(2)), w, p, r, n, qPrintable(griglia.caption()));
     f.close();
     run.cnAzienda.reset();
 }
-BENCHMARK(BM_ElencoScadenzario)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ElencoScadenzario)
+    ->ArgsProduct({{0, 1}, {0, 1}, {55'000, 2'500, 250'000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,10 +1,14 @@
-// The VAT settlement over 1,000,000 VAT rows of 200,000 journal heads, on both
-// kinds:
+// The VAT settlement over 1,000,000 VAT rows of 200,000 journal heads (and, for
+// the growth, 10,000 VAT rows of 2,000 heads), on both kinds:
 // - CalcolaLiquidazione of one month, the refresh of the heads' side included,
 //   against the plain side UPDATE of the month's heads and the grouped sums of
 //   the same rows and conditions run by hand (target: within 1.5 times);
 // - CalcolaRiepilogoAnnuale against its sums run by hand (target: within 1.5 times).
 // Both report the median of each round's own ratio, the two sides run in turn.
+// Flat with the year: with March holding the same heads at both sizes (those of
+// the first 2,000, the others on the other months), the month's settlement at
+// 200,000 heads within 1.3 times that at 2,000. Arguments: kind, heads, March
+// fixed (0: every head on its day of the year, 1: as said).
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
@@ -21,13 +25,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kTeste = 200'000;
 constexpr int kRighePerTesta = 5;
 constexpr int kGiri = 7;
 
@@ -36,10 +40,10 @@ struct Archivio {
     db::ConnectionOptions opzioni;
 };
 
-void riempi(db::Connection& c) {
+void riempi(db::Connection& c, int teste, bool marzoFisso) {
     db::Transaction t(c);
     const Dialect& d = c.dialect();
-    bench::tabellaNumeri(c, kTeste);
+    bench::tabellaNumeri(c, teste);
     for (int i = 0; i < kRighePerTesta; ++i)
         c.exec(
             u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione, FlNoProRata) VALUES (?, ?, ?, 0, 0)"_s,
@@ -55,7 +59,13 @@ void riempi(db::Connection& c) {
         u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Flag, BilCodBis) VALUES (2, 1, 1, 'A', 'AB1')"_s);
     // Heads spread over the twelve months, one in four on the purchases register;
     // one in a hundred on the wrong side, which the settlement corrects.
-    const QString data = d.addDays(d.dateLiteral(QDate(2025, 1, 1)), u"i % 365"_s);
+    // March is days 59 to 89; with March fixed, heads past the first 2,000 fall
+    // on the 306 other days.
+    const QString giorno = marzoFisso
+                               ? u"CASE WHEN i < 2000 THEN i % 365 WHEN i % 306 < 59 THEN i % 306 ELSE "
+                                 u"i % 306 + 31 END"_s
+                               : u"i % 365"_s;
+    const QString data = d.addDays(d.dateLiteral(QDate(2025, 1, 1)), giorno);
     c.exec(
         u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, RegIVA, FlagCF, CliFor, FlStampa, "
         u"FlProvvis, FlIvaSospesa) SELECT 2025, i + 1, "_s +
@@ -79,12 +89,29 @@ void riempi(db::Connection& c) {
     t.commit();
 }
 
+Archivio* archivio(DbKind kind, int teste, bool marzoFisso) {
+    static std::map<std::pair<int, int>, Archivio*> fatti;
+    Archivio*& a = fatti[{int(kind), teste * 2 + int(marzoFisso)}];
+    if (a) return a;
+    auto* nuovo = new Archivio;
+    const auto o = bench::nuovoEnte(
+        kind, nuovo->dir.path(),
+        u"SorvaneBenchLiquidazione"_s + QString::number(teste) + (marzoFisso ? u"M"_s : QString()));
+    if (!o) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->opzioni = *o;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->opzioni);
+    auto c = db::Connection::open(nuovo->opzioni);
+    riempi(*c, teste, marzoFisso);
+    c->exec(u"ANALYZE"_s);
+    a = nuovo;
+    return a;
+}
+
 bool apri(benchmark::State& state) {
-    const DbKind kind = DbKind(state.range(0));
-    Archivio* a = bench::entePerTipo<Archivio>(kind, u"SorvaneBenchLiquidazione"_s, [](db::Connection& c) {
-        riempi(c);
-        c.exec(u"ANALYZE"_s);
-    });
+    Archivio* a = archivio(DbKind(state.range(0)), int(state.range(1)), state.range(2) != 0);
     if (!a) {
         state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
         return false;
@@ -112,9 +139,9 @@ void riporta(benchmark::State& state, const char* nome, const std::vector<double
     state.counters["nostro_ms"] = mediana(a);
     state.counters["aMano_ms"] = mediana(b);
     state.counters["ratio"] = mediana(rapporti);
-    std::fprintf(stderr, "%s %s: %.1f ms against %.1f ms, median ratio %.2fx\n",
-                 state.range(0) == 0 ? "SQLite" : "PostgreSQL", nome, mediana(a), mediana(b),
-                 mediana(rapporti));
+    std::fprintf(stderr, "%s %s, %lld heads%s: %.1f ms against %.1f ms, median ratio %.2fx\n",
+                 state.range(0) == 0 ? "SQLite" : "PostgreSQL", nome, static_cast<long long>(state.range(1)),
+                 state.range(2) != 0 ? " (March fixed)" : "", mediana(a), mediana(b), mediana(rapporti));
 }
 
 // Reads every row of a statement to the end.
@@ -223,7 +250,16 @@ void BM_CalcolaRiepilogoAnnuale(benchmark::State& state) {
     riporta(state, "CalcolaRiepilogoAnnuale", nostro, mano, rapporti);
 }
 
-BENCHMARK(BM_CalcolaLiquidazione)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcolaRiepilogoAnnuale)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcolaLiquidazione)
+    ->Args({0, 200'000, 0})
+    ->Args({1, 200'000, 0})
+    ->ArgsProduct({{0, 1}, {2'000, 200'000}, {1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcolaRiepilogoAnnuale)
+    ->Args({0, 200'000, 0})
+    ->Args({1, 200'000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

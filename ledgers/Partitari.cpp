@@ -17,30 +17,28 @@ const QString kImportoSegnato =
 const QString kDare = u"CASE WHEN PrimaNotaRighe.Segno = 'D' THEN PrimaNotaRighe.Importo END"_s;
 const QString kAvere = u"CASE WHEN PrimaNotaRighe.Segno = 'A' THEN PrimaNotaRighe.Importo END"_s;
 
-// The expressions a column of the ledger sorts on.
-const QHash<QString, QStringList>& espressioniOrdine() {
+// The output columns of the ledger a column of the grid sorts on (Dare and Avere
+// through their own columns, an empty side counting 0).
+const QHash<QString, QStringList>& colonneOrdine() {
     static const QHash<QString, QStringList> e{
-        {u"primanotatestanumreg"_s, {u"PrimaNotaRighe.NumReg"_s}},
-        {u"datareg"_s, {u"PrimaNotaTesta.DataReg"_s}},
-        {u"descrizione"_s, {u"PrimaNotaTesta.Descrizione"_s}},
-        {u"despdcep"_s, {u"PrimaNotaRighe.Mastro"_s, u"PrimaNotaRighe.Conto"_s, u"PrimaNotaRighe.Partita"_s}},
-        {u"dare"_s, {u"COALESCE("_s + kDare + u", 0)"_s}},
-        {u"avere"_s, {u"COALESCE("_s + kAvere + u", 0)"_s}},
-        {u"codiva"_s, {u"PrimaNotaRighe.CodIVA"_s}},
-        {u"flmovfin"_s, {u"PrimaNotaRighe.FlMovFin"_s}},
-        {u"flvarres"_s, {u"PrimaNotaRighe.FlVarRes"_s}},
-        {u"despdcf"_s,
-         {u"PrimaNotaRighe.Tipo"_s, u"PrimaNotaRighe.Titolo"_s, u"PrimaNotaRighe.Categoria"_s,
-          u"PrimaNotaRighe.Capitolo"_s, u"PrimaNotaRighe.Voce"_s}},
+        {u"primanotatestanumreg"_s, {u"NumReg"_s}},
+        {u"datareg"_s, {u"DataReg"_s}},
+        {u"descrizione"_s, {u"Descrizione"_s}},
+        {u"despdcep"_s, {u"Mastro"_s, u"Conto"_s, u"Partita"_s}},
+        {u"dare"_s, {u"DareOrdine"_s}},
+        {u"avere"_s, {u"AvereOrdine"_s}},
+        {u"codiva"_s, {u"CodIVA"_s}},
+        {u"flmovfin"_s, {u"FlMovFin"_s}},
+        {u"flvarres"_s, {u"FlVarRes"_s}},
+        {u"despdcf"_s, {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s}},
     };
     return e;
 }
 
 QString ordineSql(const OrdineEP& o) {
     // The ledger's own order, then the row within its entry: one row, one place.
-    const QString base =
-        u"PrimaNotaTesta.DataReg, PrimaNotaRighe.NumReg, PrimaNotaRighe.Anno, PrimaNotaRighe.Riga"_s;
-    const QStringList e = espressioniOrdine().value(o.colonna.toLower());
+    const QString base = u"DataReg, NumReg, Anno, Riga"_s;
+    const QStringList e = colonneOrdine().value(o.colonna.toLower());
     if (e.isEmpty()) return base;
     QStringList parti;
     for (const QString& p : e) parti << p + (o.discendente ? u" DESC"_s : QString());
@@ -140,11 +138,15 @@ GridBand bandaOrdini(const FiltroCapitolo& f, bool mandati) {
 }  // namespace
 
 bool OrdinabileEP(const QString& colonna) {
-    return espressioniOrdine().contains(colonna.toLower());
+    return colonneOrdine().contains(colonna.toLower());
 }
 
 GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool economica) {
-    const QString o = ordineSql(ordine);
+    // The balance is summed by the grid in the order shown, page by page (the
+    // rows before a page read far off as one sum): the statement stays one the
+    // engines read in order through the heads' date index and stop at the first
+    // screen. Every row has its head (the journal writes both, the relation
+    // cascades), so the join is an inner one and may start from the heads.
     QString sql =
         u"SELECT PrimaNotaRighe.NumReg AS PrimaNotaTestaNumReg, PrimaNotaTesta.DataReg, "
         u"PrimaNotaTesta.Descrizione, PrimaNotaRighe.Anno, PrimaNotaRighe.NumReg, PrimaNotaRighe.Riga, "
@@ -152,12 +154,9 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
         u"PrimaNotaRighe.CodIVA, PrimaNotaRighe.FlMovFin, PrimaNotaRighe.FlVarRes, PrimaNotaRighe.Tipo, "
         u"PrimaNotaRighe.Titolo, PrimaNotaRighe.Categoria, PrimaNotaRighe.Capitolo, PrimaNotaRighe.Voce, "
         u"PrimaNotaRighe.Segno, PrimaNotaRighe.Importo, PrimaNotaRighe.CodSep, "_s +
-        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, CAST(SUM("_s + kImportoSegnato +
-        u") OVER (ORDER BY "_s + o +
-        u" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS BIGINT) AS Saldo, "
-        u"ROW_NUMBER() OVER (ORDER BY "_s +
-        o +
-        u") AS Ordine FROM PrimaNotaRighe LEFT JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = "
+        kDare + u" AS Dare, "_s + kAvere + u" AS Avere, COALESCE("_s + kDare +
+        u", 0) AS DareOrdine, COALESCE("_s + kAvere + u", 0) AS AvereOrdine, "_s + kImportoSegnato +
+        u" AS Segnato FROM PrimaNotaRighe INNER JOIN PrimaNotaTesta ON (PrimaNotaTesta.NumReg = "
         u"PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = PrimaNotaRighe.Anno) WHERE 1 = 1"_s;
     QVariantList v;
     if (!f.EserciziPrecedenti) {
@@ -179,7 +178,8 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
         sql += u" AND PrimaNotaRighe.CodSep = ?"_s;
         v << f.CodSep;
     }
-    GridBand b = solaLettura(u"PrimaNotaRighe"_s, sql, v, u"Ordine"_s, {u"Ordine"_s});
+    GridBand b =
+        solaLettura(u"PrimaNotaRighe"_s, sql, v, ordineSql(ordine), {u"Anno"_s, u"NumReg"_s, u"Riga"_s});
     const bool conEP = f.CliFor != 0 && f.Partita == 0;
     b.columns = {GridColumn(u"PrimaNotaTestaNumReg"_s, u"N. Reg."_s, 8).position(0),
                  GridColumn(u"DataReg"_s, u"Data Reg."_s, 10).data().position(1),
@@ -188,11 +188,12 @@ GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine, bool econom
         b.columns << GridColumn(u"DesPdcEP"_s, u"Piano dei Conti Economico/Patrimoniale"_s, 35).position(3);
     b.columns << GridColumn(u"Dare"_s, u"Dare"_s, 15).importo().appearance(u"Dare"_s).position(4)
               << GridColumn(u"Avere"_s, u"Avere"_s, 15).importo().appearance(u"Avere"_s).position(5)
-              << GridColumn(u"Saldo"_s, u"Saldo"_s, 15).importo().position(6)
+              << GridColumn(u"Saldo"_s, u"Saldo"_s, 15).sommaProgressiva(u"Segnato"_s).position(6)
               << GridColumn(u"CodIVA"_s, u"IVA"_s, 6).position(7)
               << GridColumn(u"FlMovFin"_s, u"Mov.Fin."_s, 8).flag().hide(economica).position(8)
               << GridColumn(u"FlVarRes"_s, u"Var.Res."_s, 8).flag().hide(economica).position(9)
-              << GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 35).hide(economica).position(10);
+              << GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 35).hide(economica).position(10)
+              << GridColumn(u"Segnato"_s).importo().hide();
     tuttiSolaLettura(b);
     return b;
 }

@@ -4,9 +4,10 @@
 // chapter with the sums the viewer adds to the budget engine's figures.
 //
 // Every value a user chose (codes, party, dates) reaches the statements bound.
-// The running balance of the ledger is computed by the statement itself, in the
-// order the rows are shown, so that a grid reading it page by page shows exact
-// balances without reading every row first.
+// The running balance of the ledger is summed by the grid in the order the rows
+// are shown: a page continues the one before it, and a page read far off starts
+// from one sum of the rows before it, so that the first screen reads only its
+// own rows.
 
 #include "common/grid/GridBand.h"
 #include "common/values/Amount.h"
@@ -96,7 +97,8 @@ bool OrdinabileCdC(const QString& colonna);
 // The read-only band of the ledger (grid dbgEP): the rows of the filter with
 // their Dare, Avere and running Saldo in the order asked; a party without an
 // account adds the column of the economic/patrimonial account. The band pages by
-// its order column "Ordine".
+// its order (date, entry, year, row, after the column asked) and the key of its
+// rows (Anno, NumReg, Riga); "Segnato" holds each row's signed amount.
 GridBand BandaMovimentiEP(const FiltroEP& f, const OrdineEP& ordine = {}, bool economica = false);
 
 // The filters of a financial account's status.

@@ -49,24 +49,23 @@ const QString kDovuto =
     u"ELSE "
     u"PrimaNotaTesta.TotDoc END)"_s;
 
+// The documents' party rows to be paid, summed by account over the rows of the
+// documents the listing shows only: the heads' conditions come before the grouping.
 Statement selectPagamenti(const Filtro& f) {
-    Statement s;
-    s.sql =
-        u"SELECT DISTINCT PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg, PrimaNotaTesta.DataReg, "
-        u"PrimaNotaTesta.CliFor, "
+    const QString testa =
+        u"PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg, PrimaNotaTesta.DataReg, PrimaNotaTesta.CliFor, "
         u"PrimaNotaTesta.TotDoc, PrimaNotaTesta.TotIva, PrimaNotaTesta.FlSplitPayment, "
         u"PrimaNotaTesta.TotPag, "
         u"PrimaNotaTesta.NumDoc, PrimaNotaTesta.DataDoc, PrimaNotaTesta.DataSca, PrimaNotaTesta.NumProt, "
-        u"PrimaNotaTesta.DataProt, PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita, "
-        u"PrimaNotaRighe.ImportoDare, PrimaNotaRighe.ImportoAvere FROM PrimaNotaTesta INNER JOIN (SELECT "
-        u"Anno, "
-        u"NumReg, CliFor, Mastro, Conto, Partita, FlagPag, CAST(SUM(CASE WHEN Segno = 'D' THEN Importo ELSE "
-        u"0 END) "
-        u"AS BIGINT) AS ImportoDare, CAST(SUM(CASE WHEN Segno = 'A' THEN Importo ELSE 0 END) AS BIGINT) AS "
-        u"ImportoAvere FROM PrimaNotaRighe GROUP BY Anno, NumReg, CliFor, Mastro, Conto, Partita, FlagPag) "
-        u"PrimaNotaRighe ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = "
-        u"PrimaNotaRighe.Anno) WHERE PrimaNotaTesta.CliFor IS NOT NULL AND PrimaNotaTesta.CliFor = "
-        u"PrimaNotaRighe.CliFor AND PrimaNotaRighe.FlagPag = 'A'"_s;
+        u"PrimaNotaTesta.DataProt, PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita"_s;
+    Statement s;
+    s.sql = u"SELECT "_s + testa +
+            u", CAST(SUM(CASE WHEN PrimaNotaRighe.Segno = 'D' THEN PrimaNotaRighe.Importo ELSE 0 END) AS "
+            u"BIGINT) AS ImportoDare, CAST(SUM(CASE WHEN PrimaNotaRighe.Segno = 'A' THEN "
+            u"PrimaNotaRighe.Importo ELSE 0 END) AS BIGINT) AS ImportoAvere FROM PrimaNotaTesta INNER JOIN "
+            u"PrimaNotaRighe ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = "
+            u"PrimaNotaRighe.Anno) WHERE PrimaNotaTesta.CliFor IS NOT NULL AND PrimaNotaTesta.CliFor = "
+            u"PrimaNotaRighe.CliFor AND PrimaNotaRighe.FlagPag = 'A'"_s;
     if (f.CliFor != 0) {
         s.sql += u" AND PrimaNotaRighe.CliFor = ?"_s;
         s.valori << f.CliFor;
@@ -81,7 +80,8 @@ Statement selectPagamenti(const Filtro& f) {
     s.sql +=
         u" AND (PrimaNotaTesta.Causale IS NULL OR (PrimaNotaTesta.Causale <> 'BA' AND PrimaNotaTesta.Causale "
         u"<> "
-        u"'BC' AND PrimaNotaTesta.Causale <> 'RT'))"_s;
+        u"'BC' AND PrimaNotaTesta.Causale <> 'RT')) GROUP BY "_s +
+        testa;
     return s;
 }
 

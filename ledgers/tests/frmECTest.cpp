@@ -6,6 +6,7 @@
 #include "body/claEsercizio.h"
 #include "charts/tests/FinestraProva.h"
 #include "charts/ucoPdcEP.h"
+#include "common/grid/GridBuffer.h"
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
 #include "common/testing/ControlloTransazioni.h"
@@ -14,6 +15,7 @@
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
 #include "common/widgets/ucoValuta.h"
+#include "ledgers/Scadenzario.h"
 #include "ledgers/frmEC.h"
 #include "parties/ucoCliFor.h"
 
@@ -305,6 +307,47 @@ TEST_P(CaricaPagamenti, OpenDocumentsOnly) {
     EXPECT_EQ(g.model().band(0).caption, u"Documenti"_s);
     // The payables subtracted, the credit note added: -100 + 60 - 50.
     EXPECT_EQ(f->findChild<QLabel*>(u"lblTotale"_s)->text(), u"€ 90,00"_s);
+}
+
+// Headless: one row per document and party account to be paid, its sides summed
+// over the document's own rows of that party and account only.
+TEST_P(CaricaPagamenti, ThePartyRowsOfADocumentSummedByAccount) {
+    testa(2025, 1, QDate(2025, 3, 1));
+    testa(2025, 2, QDate(2025, 2, 1));
+    struct Riga {
+        int numReg, riga, partita, cliFor;
+        const char* segno;
+        qint64 euro;
+        QVariant flagPag;
+    };
+    const QVariant pagare = u"A"_s;
+    for (const Riga& r : {Riga{1, 1, 1, 7, "A", 70, pagare}, Riga{1, 2, 1, 7, "A", 30, pagare},
+                          Riga{1, 3, 1, 7, "D", 5, pagare}, Riga{1, 4, 2, 7, "A", 20, pagare},
+                          Riga{1, 5, 1, 8, "A", 99, pagare}, Riga{1, 6, 1, 7, "A", 50, QVariant()},
+                          Riga{2, 1, 1, 7, "A", 40, pagare}})
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, CliFor, Segno, "
+            u"Importo, "
+            u"FlagPag) VALUES (2025, ?, ?, 40, 1, ?, ?, ?, ?, ?)"_s,
+            {r.numReg, r.riga, r.partita, r.cliFor, QString::fromLatin1(r.segno), E(r.euro), r.flagPag});
+    GridBuffer b;
+    b.setBands(Scadenzario::BandePagamenti(Scadenzario::Filtro{}));
+    b.load(&c());
+    ASSERT_EQ(b.topRowCount(), 3);
+    struct Atteso {
+        int numReg, partita;
+        qint64 dare, avere;
+    };
+    // In the order of the registration date: entry 2 first.
+    const Atteso attesi[] = {{2, 1, 0, 40}, {1, 1, 5, 100}, {1, 2, 0, 20}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        GridRow r = b.topRow(i);
+        EXPECT_EQ(r.value(u"NumReg"_s).toInt(), attesi[i].numReg);
+        EXPECT_EQ(r.value(u"Partita"_s).toInt(), attesi[i].partita);
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImportoDare"_s)), E(attesi[i].dare));
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImportoAvere"_s)), E(attesi[i].avere));
+    }
 }
 
 // --- the window ---------------------------------------------------------------------------
