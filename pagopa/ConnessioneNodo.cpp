@@ -26,6 +26,16 @@ bool NodoPagoPA::CaricaParametri(const claPagoPaCfg& cfg) {
         Connessione.Password = cfg.PagoPaFtpPassword;
         Connessione.PrivateKey = cfg.PagoPaSFtpKey;
         Connessione.Porta = 22;
+        // A server written "host:port" listens on a port of its own.
+        const qsizetype duePunti = Connessione.Server.lastIndexOf(u':');
+        if (duePunti > 0 && !Connessione.Server.contains(u']') && Connessione.Server.count(u':') == 1) {
+            bool ok = false;
+            const int porta = Connessione.Server.mid(duePunti + 1).toInt(&ok);
+            if (ok && porta > 0 && porta < 65536) {
+                Connessione.Porta = porta;
+                Connessione.Server = Connessione.Server.left(duePunti);
+            }
+        }
         return true;
     }
     // The test server is reached by FTP over explicit TLS, with an account that
