@@ -46,16 +46,26 @@ namespace {
 // The letters with a stroke or without a dot, which have no decomposition.
 QChar baseSenzaDecomposizione(QChar c) {
     switch (c.unicode()) {
-    case 0x0141: return u'L';  // Ł
-    case 0x0142: return u'l';  // ł
-    case 0x0110: return u'D';  // Đ
-    case 0x0111: return u'd';  // đ
-    case 0x0126: return u'H';  // Ħ
-    case 0x0127: return u'h';  // ħ
-    case 0x0131: return u'i';  // ı
-    case 0x0166: return u'T';  // Ŧ
-    case 0x0167: return u't';  // ŧ
-    default: return {};
+        case 0x0141:
+            return u'L';  // Ł
+        case 0x0142:
+            return u'l';  // ł
+        case 0x0110:
+            return u'D';  // Đ
+        case 0x0111:
+            return u'd';  // đ
+        case 0x0126:
+            return u'H';  // Ħ
+        case 0x0127:
+            return u'h';  // ħ
+        case 0x0131:
+            return u'i';  // ı
+        case 0x0166:
+            return u'T';  // Ŧ
+        case 0x0167:
+            return u't';  // ŧ
+        default:
+            return {};
     }
 }
 
@@ -167,13 +177,14 @@ QString cifre(qint64 n, int larghezza) {
 
 // The general error of a value that cannot be written.
 QString erroreValore(const QString& colonna, const QString& denominazione) {
-    return u"Si è verificato un errore: 94 Uso non valido di Null ("_s + colonna + u") per "_s + denominazione;
+    return u"Si è verificato un errore: 94 Uso non valido di Null ("_s + colonna + u") per "_s +
+           denominazione;
 }
 
 }  // namespace
 
-bool RecordFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, bool daPostalizzare,
-                  QByteArray& dati, QString& nomeFile, int& posizioni, QString& errore, QStringList* avvisi) {
+bool RecordFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, bool daPostalizzare, QByteArray& dati,
+                  QString& nomeFile, int& posizioni, QString& errore, QStringList* avvisi) {
     dati.clear();
     nomeFile.clear();
     posizioni = 0;
@@ -250,13 +261,14 @@ bool RecordFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, bool daP
         r = TestoCodificabile(r, &sostituiti);
         if (!sostituiti.isEmpty() && avvisi)
             avvisi->append(u"Attenzione, caratteri non previsti dalla codifica del flusso sostituiti ("_s +
-                           sostituiti.join(QString()) + u") per "_s + denominazione + u" [IUV "_s + q.text(5) +
-                           u"]"_s);
+                           sostituiti.join(QString()) + u") per "_s + denominazione + u" [IUV "_s +
+                           q.text(5) + u"]"_s);
         testo += r;
         testo += u"\r\n"_s;
     }
     if (!trovato) {
-        errore = u"Attenzione, flusso non trovato durante la generazione del file da inviare al servizio Plug & Pay!"_s;
+        errore =
+            u"Attenzione, flusso non trovato durante la generazione del file da inviare al servizio Plug & Pay!"_s;
         return false;
     }
     dati = Cp1252::encode(testo);
@@ -298,12 +310,12 @@ bool GeneraFileFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, cons
     const QString remoto = CartellaNodo(Tipo == u"C"_s, o.CodServizio, o.ServiziAggiuntivi) + nome;
     const QDate reg = c.scalar(u"SELECT DataReg FROM PagoPA WHERE IdPagoPA = ?"_s, {IdPagoPA}).toDate();
     const qint64 id = Chiamate::Accoda(c, kChiamataPagoPaFlusso,
-                     {{u"IdPagoPA"_s, IdPagoPA},
-                      {u"Tipo"_s, Tipo},
-                      {u"NomeFile"_s, nome},
-                      {u"Zip"_s, zip},
-                      {u"Remoto"_s, remoto}},
-                     {kDocumentoPagoPA, reg.isValid() ? reg.year() : 0, 0, IdPagoPA});
+                                       {{u"IdPagoPA"_s, IdPagoPA},
+                                        {u"Tipo"_s, Tipo},
+                                        {u"NomeFile"_s, nome},
+                                        {u"Zip"_s, zip},
+                                        {u"Remoto"_s, remoto}},
+                                       {kDocumentoPagoPA, reg.isValid() ? reg.year() : 0, 0, IdPagoPA});
     if (idChiamata) *idChiamata = id;
     return true;
 }
@@ -341,15 +353,20 @@ void RegistraChiamatePagoPA() {
     using namespace Chiamate;
     // Not harmless to repeat by itself: an upload interrupted half-way may have
     // left the flow on the node, which a second one would find there.
-    RegistraTipo({kChiamataPagoPaFlusso, u"Invio flusso al nodo PagoPA"_s, false,
+    RegistraTipo({kChiamataPagoPaFlusso,
+                  u"Invio flusso al nodo PagoPA"_s,
+                  false,
                   [](db::Connection&, const Riga& r) -> Risultato {
                       ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
                       if (!s) return NonRaggiunto(u"servizi PagoPA non disponibili"_s);
                       QString testo;
                       switch (s->EseguiChiamata(r.tipo, r.dati, testo)) {
-                      case ServiziPagoPA::EsitoChiamata::Fatta: return Fatto(testo);
-                      case ServiziPagoPA::EsitoChiamata::Rifiutata: return Rifiutato(testo);
-                      default: return NonRaggiunto(testo);
+                          case ServiziPagoPA::EsitoChiamata::Fatta:
+                              return Fatto(testo);
+                          case ServiziPagoPA::EsitoChiamata::Rifiutata:
+                              return Rifiutato(testo);
+                          default:
+                              return NonRaggiunto(testo);
                       }
                   },
                   {}});

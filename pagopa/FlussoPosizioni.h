@@ -82,8 +82,8 @@ bool GeneraFileFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, cons
 // The records of one flow, as GeneraFileFlusso writes them (each with CR LF),
 // encoded. False with the error text (the log lines of replaced characters in
 // *avvisi).
-bool RecordFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, bool daPostalizzare,
-                  QByteArray& dati, QString& nomeFile, int& posizioni, QString& errore, QStringList* avvisi);
+bool RecordFlusso(db::Connection& c, int IdPagoPA, const QString& Tipo, bool daPostalizzare, QByteArray& dati,
+                  QString& nomeFile, int& posizioni, QString& errore, QStringList* avvisi);
 
 // The upload of a queued flow (what the outbox kind makes): the archive into
 // its exchange-area folder. 0 done, 1 refused by the node, 2 not reached; the

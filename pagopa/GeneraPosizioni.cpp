@@ -131,9 +131,10 @@ bool GeneraPosizioni::controlli(const claPagoPaCfg&) {
         if (lista_.flDataScaMancante || P.ForzaDataSca) {
             const QDate sca = dataDaTesto(P.DataSca);
             if (!sca.isValid())
-                return errore(u"Occorre inserire una data di scadenza per le posizioni debitorie sprovviste!"_s);
-            if (sca < oggi && p.message(u"La data di scadenza ricorre nel passato! Confermi?"_s, Buttons::YesNo,
-                                        Icon::Warning) != Answer::Yes)
+                return errore(
+                    u"Occorre inserire una data di scadenza per le posizioni debitorie sprovviste!"_s);
+            if (sca < oggi && p.message(u"La data di scadenza ricorre nel passato! Confermi?"_s,
+                                        Buttons::YesNo, Icon::Warning) != Answer::Yes)
                 return false;
         }
     } else if (lista_.flErrRate) {
@@ -212,9 +213,10 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
                     if (importo.endsWith(u",00"_s)) importo.chop(3);
                     const QString linea = r.causale.trimmed() + u" ("_s + importo + u")"_s;
                     if (linea.size() > kLunghezzaDettaglio)
-                        return annulla(linea + kCrLf +
-                                       u"Attenzione: la lunghezza della causale di dettaglio eccede 35 caratteri "
-                                       u"necessari per la postalizzazione!"_s);
+                        return annulla(
+                            linea + kCrLf +
+                            u"Attenzione: la lunghezza della causale di dettaglio eccede 35 caratteri "
+                            u"necessari per la postalizzazione!"_s);
                     dettaglio += linea + kCrLf;
                 } else {
                     const QString causale = r.causale.trimmed();
@@ -225,8 +227,8 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
                     if (kelma && causale.size() >= 4 && anno && a < 2014) {
                         anniPrecedenti += r.importo;
                     } else {
-                        dettaglio += (r.causale + u" ("_s).trimmed() + Globale::TestoEuro(r.importo) + u")"_s +
-                                     kCrLf;
+                        dettaglio +=
+                            (r.causale + u" ("_s).trimmed() + Globale::TestoEuro(r.importo) + u")"_s + kCrLf;
                     }
                 }
                 if (!ultima) continue;
@@ -284,8 +286,7 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
         int gruppo = 0;
         for (const RigaLista& d : debitori) {
             const QVector<RigaLista> proprie = rateDi.value(d.codiceFiscale);
-            if (proprie.isEmpty())
-                return annulla(u"Rate non trovate per l'anagrafica "_s + d.denominazione);
+            if (proprie.isEmpty()) return annulla(u"Rate non trovate per l'anagrafica "_s + d.denominazione);
             ++gruppo;
             for (qsizetype i = 0; i < proprie.size(); ++i) {
                 Posizione pos;
@@ -331,9 +332,9 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
         for (const Posizione& pos : posizioni) {
             const QString n = pos.riga.nazione.trimmed();
             if (!n.isEmpty() && n != u"ITA"_s) continue;
-            const Answer a = Seams::prompt().message(
-                u"Vuoi inserire automaticamente la nazione ITALIA dove mancante?"_s, Buttons::YesNoCancel,
-                Icon::Question, {}, Answer::Cancel);
+            const Answer a =
+                Seams::prompt().message(u"Vuoi inserire automaticamente la nazione ITALIA dove mancante?"_s,
+                                        Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
             if (a == Answer::Cancel) return annulla();
             italia = a == Answer::Yes;
             break;
@@ -354,12 +355,13 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     if (quante > 0 && primoProgressivo == 0) return annulla(kMsgProgressivoMassimo);
 
     const RunState& run = Globale::Run();
-    c_.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, DataFineValidita, "
-            u"Descrizione, NomeFile, flWS, InsData, InsUtente, InsComputer) "
-            u"VALUES (?, 'I', ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"_s,
-            {IdPagoPA, ws ? u"E"_s : u"I"_s, oggi.startOfDay(), progressivoFlusso,
-             dataDaTesto(P.DataFineValidita).startOfDay(), P.DescrizioneFlusso.left(255), ws ? 1 : 0,
-             Seams::now(), run.UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
+    c_.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, DataFineValidita, "
+        u"Descrizione, NomeFile, flWS, InsData, InsUtente, InsComputer) "
+        u"VALUES (?, 'I', ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"_s,
+        {IdPagoPA, ws ? u"E"_s : u"I"_s, oggi.startOfDay(), progressivoFlusso,
+         dataDaTesto(P.DataFineValidita).startOfDay(), P.DescrizioneFlusso.left(255), ws ? 1 : 0,
+         Seams::now(), run.UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
     log_.AggLog(u"Generazione flusso nuove posizioni debitorie"_s, -1, true);
 
     claPagoPA pagopa;
@@ -367,15 +369,40 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     const OpzioniRiferimento opzRif{SoloPagoPA, TreliscoQ, ImportaPDftp};
     {
         db::BulkInsert b(c_, u"PagoPaRighe"_s,
-                         {u"IdPagoPaRiga"_s,   u"IdPagoPA"_s,       u"IdPagoPaRata"_s,      u"Progressivo"_s,
-                          u"TipoRiferimento"_s, u"CodiceRiferimento"_s, u"NumeroAvviso"_s,  u"IUV"_s,
-                          u"DataScadenza"_s,    u"Importo"_s,        u"ImportoCN"_s,         u"ImportoRiscosso"_s,
-                          u"ImportoPN"_s,       u"Causale"_s,        u"Descrizione"_s,       u"TipoDebitore"_s,
-                          u"CodiceFiscale"_s,   u"Denominazione"_s,  u"Indirizzo"_s,         u"NumeroCivico"_s,
-                          u"Cap"_s,             u"Localita"_s,       u"Provincia"_s,         u"Nazione"_s,
-                          u"Telefono"_s,        u"email"_s,          u"PEC"_s,               u"NrAccertamenti"_s,
-                          u"CodWS"_s,           u"flRiscosso"_s,     u"flDaCancellare"_s,    u"flStornato"_s,
-                          u"flPubblicato"_s,    u"flInviato"_s});
+                         {u"IdPagoPaRiga"_s,
+                          u"IdPagoPA"_s,
+                          u"IdPagoPaRata"_s,
+                          u"Progressivo"_s,
+                          u"TipoRiferimento"_s,
+                          u"CodiceRiferimento"_s,
+                          u"NumeroAvviso"_s,
+                          u"IUV"_s,
+                          u"DataScadenza"_s,
+                          u"Importo"_s,
+                          u"ImportoCN"_s,
+                          u"ImportoRiscosso"_s,
+                          u"ImportoPN"_s,
+                          u"Causale"_s,
+                          u"Descrizione"_s,
+                          u"TipoDebitore"_s,
+                          u"CodiceFiscale"_s,
+                          u"Denominazione"_s,
+                          u"Indirizzo"_s,
+                          u"NumeroCivico"_s,
+                          u"Cap"_s,
+                          u"Localita"_s,
+                          u"Provincia"_s,
+                          u"Nazione"_s,
+                          u"Telefono"_s,
+                          u"email"_s,
+                          u"PEC"_s,
+                          u"NrAccertamenti"_s,
+                          u"CodWS"_s,
+                          u"flRiscosso"_s,
+                          u"flDaCancellare"_s,
+                          u"flStornato"_s,
+                          u"flPubblicato"_s,
+                          u"flInviato"_s});
         for (int i = 0; i < quante; ++i) {
             const Posizione& pos = posizioni.at(i);
             const RigaLista& r = pos.riga;
@@ -386,7 +413,8 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
             QString msg;
             if (!RiferimentoUnivoco(pagopa, rif, msg)) return annulla(msg);
             QString nazione = filtra(r.nazione);
-            if (italia && (nazione.trimmed().isEmpty() || nazione.trimmed() == u"ITA"_s)) nazione = u"ITALIA"_s;
+            if (italia && (nazione.trimmed().isEmpty() || nazione.trimmed() == u"ITA"_s))
+                nazione = u"ITALIA"_s;
             const QString cf = r.codiceFiscale;
             const auto testo = [&](const QString& v, int n) { b.text(filtra(v).left(n)); };
             b.integer(id).integer(IdPagoPA);
@@ -437,7 +465,8 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     NomeFlusso =
         NomeFlussoInserimento(ws, cfg.PagoPaCodEnte, servizio.CodServizio, quante, oggi, progressivoFlusso);
     if (c_.exec(u"UPDATE PagoPA SET NomeFile = ? WHERE IdPagoPA = ?"_s, {NomeFlusso, IdPagoPA}) != 1)
-        return annulla(u"Errore durante l'aggiornamento del NomeFile di pubblicazione delle posizioni debitorie"_s);
+        return annulla(
+            u"Errore durante l'aggiornamento del NomeFile di pubblicazione delle posizioni debitorie"_s);
 
     qint64 invio = 0;
     if (!ws) {

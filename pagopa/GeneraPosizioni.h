@@ -43,11 +43,11 @@ class GeneraPosizioni {
     GeneraPosizioni(db::Connection& c, ListaGenerazione& lista, LogPagoPA& log);
 
     ParametriGenerazione P;
-    QString EnteCodiceCliente;     // the body's customer code
-    bool SoloPagoPA = false;       // the PagoPA-only edition
-    bool ImportaPDftp = false;     // positions may be imported by FTP or SFTP
-    bool TreliscoQ = false;        // parameter TreliscoOPI contains "Q"
-    bool EseguiInvio = true;       // the queued upload made right after the commit
+    QString EnteCodiceCliente;  // the body's customer code
+    bool SoloPagoPA = false;    // the PagoPA-only edition
+    bool ImportaPDftp = false;  // positions may be imported by FTP or SFTP
+    bool TreliscoQ = false;     // parameter TreliscoOPI contains "Q"
+    bool EseguiInvio = true;    // the queued upload made right after the commit
 
     // After a run: the box a check sent the focus to ("txtCausale"), the flow.
     QString Focus;

@@ -42,7 +42,8 @@ bool PubblicazioneWS::PubblicaWS(int IdPagoPA) {
     {
         QString sql =
             u"SELECT r.IdPagoPaRiga, r.IdPagoPA, r.CodiceRiferimento, r.TipoRiferimento, r.NumeroAvviso, "
-            u"r.Causale, r.Importo, r.DataScadenza, r.email, r.CodiceFiscale, r.Denominazione, r.NumeroCivico, "
+            u"r.Causale, r.Importo, r.DataScadenza, r.email, r.CodiceFiscale, r.Denominazione, "
+            u"r.NumeroCivico, "
             u"r.Indirizzo, r.Localita, r.Provincia, r.Cap, r.Nazione, r.IUV FROM PagoPaRighe r INNER JOIN "
             u"PagoPA f ON f.IdPagoPA = r.IdPagoPA WHERE r.CodWS = 'I' AND f.flWS <> 0"_s;
         QVariantList b;
@@ -131,8 +132,9 @@ bool PubblicazioneWS::PubblicaWS(int IdPagoPA) {
             errore.contains(d.p.CodiceRiferimento))
             fatto = true;  // the node already holds this very position
         if (!fatto) {
-            const QString testo = u"Attenzione, errore durante il caricamento della posizione debitoria!\r\n"_s +
-                                  errore + u" "_s + cliente->UltimoErrore();
+            const QString testo =
+                u"Attenzione, errore durante il caricamento della posizione debitoria!\r\n"_s + errore +
+                u" "_s + cliente->UltimoErrore();
             log_.AggLog(testo);
             if (Seams::prompt().message(testo + u"\r\nVuoi continuare?"_s, Buttons::YesNo, Icon::Critical) !=
                 Answer::Yes)

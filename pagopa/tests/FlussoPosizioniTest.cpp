@@ -23,7 +23,7 @@ TEST(FlussoPosizioni, FieldsDatesAndCharactersOutsideTheCodePage) {
         const char* atteso;
     };
     const Caso casi[] = {
-        {"AB", 3, 4, "$$AB$$$$$$"},      // shorter than its field: the rest stays filler
+        {"AB", 3, 4, "$$AB$$$$$$"},       // shorter than its field: the rest stays filler
         {"ABCDEFG", 3, 4, "$$ABCD$$$$"},  // longer: cut to the field
         {"ABCDEFG", 8, 0, "$$$$$$$ABC"},  // below 1: up to the end, never longer
         {"ABCDEFG", 9, 5, "$$$$$$$$AB"},  // a field past the end is cut by the record
@@ -75,8 +75,9 @@ TEST(FlussoPosizioni, PostalDetailSlots) {
     EXPECT_FALSE(DettagliPostali(righe(7), u"Rossi"_s, slot, errore));
     EXPECT_EQ(errore, u"Attenzione, numero di parametri eccedente i 6 previsti per Rossi"_s);
     EXPECT_FALSE(DettagliPostali(u"Breve\r\n"_s + QString(36, u'x'), u"Rossi"_s, slot, errore));
-    EXPECT_EQ(errore,
-              u"Attenzione, la descrizione del dettaglio ha una lunghezza eccedente i 35 caratteri previsti per Rossi"_s);
+    EXPECT_EQ(
+        errore,
+        u"Attenzione, la descrizione del dettaglio ha una lunghezza eccedente i 35 caratteri previsti per Rossi"_s);
 
     EXPECT_EQ(CartellaNodo(false, u"ABC    "_s, true), u"/ABC/Forniture/Importazione/"_s);
     EXPECT_EQ(CartellaNodo(false, u"ABC    "_s, false), u"/Forniture/Importazione/"_s);
@@ -86,24 +87,27 @@ TEST(FlussoPosizioni, PostalDetailSlots) {
 class FlussoPosizioniDb : public prova::ListaGenerazioneProva {
   protected:
     void flusso(int id, const QString& tipo, const QVariant& fine) {
-        c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, DataFineValidita, flWS) "
-                 u"VALUES (?, ?, 'I', ?, ?, ?, 0)"_s,
-                 {id, tipo, QDate(2025, 6, 2).startOfDay(), u"F%1.INS.N001"_s.arg(id), fine});
+        c().exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, DataFineValidita, flWS) "
+            u"VALUES (?, ?, 'I', ?, ?, ?, 0)"_s,
+            {id, tipo, QDate(2025, 6, 2).startOfDay(), u"F%1.INS.N001"_s.arg(id), fine});
     }
     void posizione(int id, int flusso, const QVariant& importo, const QString& causale,
                    const QVariant& riferimento, const QVariant& descrizione = {},
                    const QVariant& scadenza = QDate(2025, 7, 31).startOfDay(), int cancellazione = 0) {
-        c().exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IdPagoPaCancellazione, TipoRiferimento, "
-                 u"CodiceRiferimento, NumeroAvviso, IUV, DataScadenza, Importo, Causale, Descrizione, "
-                 u"TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, Cap, Localita, "
-                 u"Provincia, Nazione, Telefono, email) VALUES (?, ?, ?, 'CONTRIBUTO', ?, ?, ?, ?, ?, ?, ?, "
-                 u"'CF', 'RSSMRA80A01H501U', 'Rossi Mario', 'Via Roma', '12', '47121', 'Forli', 'FC', "
-                 u"'ITALIA', NULL, 'm@r.it')"_s,
-                 {id, flusso, cancellazione ? QVariant(cancellazione) : QVariant(), riferimento,
-                  u"3012500000000%1"_s.arg(id, 5, 10, QChar(u'0')), u"012500000000%1"_s.arg(id, 5, 10, QChar(u'0')),
-                  scadenza, importo, causale, descrizione});
+        c().exec(
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IdPagoPaCancellazione, TipoRiferimento, "
+            u"CodiceRiferimento, NumeroAvviso, IUV, DataScadenza, Importo, Causale, Descrizione, "
+            u"TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, Cap, Localita, "
+            u"Provincia, Nazione, Telefono, email) VALUES (?, ?, ?, 'CONTRIBUTO', ?, ?, ?, ?, ?, ?, ?, "
+            u"'CF', 'RSSMRA80A01H501U', 'Rossi Mario', 'Via Roma', '12', '47121', 'Forli', 'FC', "
+            u"'ITALIA', NULL, 'm@r.it')"_s,
+            {id, flusso, cancellazione ? QVariant(cancellazione) : QVariant(), riferimento,
+             u"3012500000000%1"_s.arg(id, 5, 10, QChar(u'0')),
+             u"012500000000%1"_s.arg(id, 5, 10, QChar(u'0')), scadenza, importo, causale, descrizione});
     }
-    QStringList records(int id, const QString& tipo, bool postale, bool* ok = nullptr, QString* err = nullptr) {
+    QStringList records(int id, const QString& tipo, bool postale, bool* ok = nullptr,
+                        QString* err = nullptr) {
         QByteArray dati;
         QString nome, errore;
         int n = 0;
@@ -132,7 +136,8 @@ TEST_P(FlussoPosizioniDb, InsertionAndCancellationRecordsHoldEachFieldAtItsPosit
     EXPECT_EQ(campo(r[0], 11, 35), u"CONTRIBUTO"_s + QString(25, u'$'));
     EXPECT_EQ(campo(r[0], 46, 35), QString(35, u'$'));  // no reference: filler
     EXPECT_EQ(campo(r[1], 46, 5), u"RIF-2"_s);
-    EXPECT_EQ(campo(r[0], 151, 105), u"Prima"_s.leftJustified(35, u'$') + u"Seconda"_s.leftJustified(35, u'$') +
+    EXPECT_EQ(campo(r[0], 151, 105), u"Prima"_s.leftJustified(35, u'$') +
+                                         u"Seconda"_s.leftJustified(35, u'$') +
                                          u"Terza"_s.leftJustified(35, u'$'));
     EXPECT_EQ(campo(r[0], 256, 105), QString(105, u'$'));
     EXPECT_EQ(campo(r[0], 361, 8), u"20250731"_s);
@@ -173,8 +178,9 @@ TEST_P(FlussoPosizioniDb, InsertionAndCancellationRecordsHoldEachFieldAtItsPosit
     EXPECT_FALSE(ok);
     EXPECT_TRUE(errore.startsWith(u"Si è verificato un errore: "_s)) << errore.toStdString();
     records(99, u"I"_s, false, &ok, &errore);
-    EXPECT_EQ(errore,
-              u"Attenzione, flusso non trovato durante la generazione del file da inviare al servizio Plug & Pay!"_s);
+    EXPECT_EQ(
+        errore,
+        u"Attenzione, flusso non trovato durante la generazione del file da inviare al servizio Plug & Pay!"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, FlussoPosizioniDb, ::testing::Values(DbKind::File, DbKind::Server),
