@@ -62,11 +62,12 @@ class GeneraPosizioniProva : public ListaGenerazioneProva {
               const QString& nazione = u"ITALIA"_s, const QVariant& scadenza = QDate(2025, 7, 31),
               const QString& denominazione = u"Rossi Mario"_s) {
         ++id_;
-        c().exec(u"INSERT INTO tmpPD (ID, Anno, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
-                 u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Email, flErr) "
-                 u"VALUES (?, 2025, ?, ?, ?, ?, ?, ?, 'Via Roma', '1', '00100', 'Roma', 'RM', ?, 'a@b.it', 0)"_s,
-                 {id_, accertamento ? QVariant(accertamento) : QVariant(), scadenza, qint64(importo.raw()),
-                  causale, cf, denominazione, nazione});
+        c().exec(
+            u"INSERT INTO tmpPD (ID, Anno, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
+            u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Email, flErr) "
+            u"VALUES (?, 2025, ?, ?, ?, ?, ?, ?, 'Via Roma', '1', '00100', 'Roma', 'RM', ?, 'a@b.it', 0)"_s,
+            {id_, accertamento ? QVariant(accertamento) : QVariant(), scadenza, qint64(importo.raw()),
+             causale, cf, denominazione, nazione});
     }
 
     // A generator with valid parameters, its upload left in the outbox.

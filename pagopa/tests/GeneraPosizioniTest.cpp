@@ -2,16 +2,16 @@
 // question with no transaction open, the grouping of a plain list, the earlier
 // years' line of one body, the assessments linked, the flow's name and
 // progressive, the postal flow's limits that undo the whole run; on either kind.
-#include "common/testing/ControlloTransazioni.h"
 #include "common/net/Rete.h"
 #include "common/run/Settings.h"
 #include "common/security/Segreti.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ServerFtp.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/tests/GeneraPosizioniProva.h"
 
-#include <QDir>
 #include <zip.h>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <ostream>
@@ -44,8 +44,7 @@ TEST_P(GeneraPosizioni, ChecksComeInOrderAndNothingIsWrittenWhenOneStops) {
         {"year 2024 on a 2025 date", [this](auto&) { lista().Anno = 2024; },
          u"Non è consentita la generazione di posizioni debitorie al di fuori dell'anno solare di competenza!"_s,
          false},
-        {"a row in error",
-         [this](auto&) { c().exec(u"UPDATE tmpPD SET flErr = 1"_s); },
+        {"a row in error", [this](auto&) { c().exec(u"UPDATE tmpPD SET flErr = 1"_s); },
          u"Occorre correggere gli errori rilevati sulle posizioni debitorie!"_s, false},
         {"no end of validity", [](auto& g) { g.P.DataFineValidita.clear(); },
          u"Attenzione, data di fine validità non impostata."_s, false},
@@ -111,7 +110,8 @@ TEST_P(GeneraPosizioni, AGroupedListMakesOnePositionPerRunOfAFiscalCodeAndLinksI
         {euro(40), u"Quota 4"_s, QVariant(), u"CF"_s, 1},
     };
     db::Query q = c().query(
-        u"SELECT IdPagoPaRiga, Importo, Causale, Descrizione, TipoDebitore, NrAccertamenti, IUV, NumeroAvviso, "
+        u"SELECT IdPagoPaRiga, Importo, Causale, Descrizione, TipoDebitore, NrAccertamenti, IUV, "
+        u"NumeroAvviso, "
         u"CodiceRiferimento, CodWS, DataScadenza, TipoRiferimento FROM PagoPaRighe ORDER BY IdPagoPaRiga"_s);
     QStringList iuv;
     for (const Atteso& a : attesi) {
@@ -216,9 +216,10 @@ TEST_P(GeneraPosizioni, APostalFlowsLimitsUndoTheWholeRun) {
 
 TEST_P(GeneraPosizioni, TheHundredthFlowOfADayIsNumberedOneHundred) {
     for (int i = 1; i <= 99; ++i)
-        c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, NomeFile, flWS) "
-                 u"VALUES (?, 'I', 'I', ?, ?, ?, 0)"_s,
-                 {i, QDate(2025, 6, 2).startOfDay(), i, u"F.%1.INS.N001"_s.arg(i)});
+        c().exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, NomeFile, flWS) "
+            u"VALUES (?, 'I', 'I', ?, ?, ?, 0)"_s,
+            {i, QDate(2025, 6, 2).startOfDay(), i, u"F.%1.INS.N001"_s.arg(i)});
     riga(kCfA, euro(10), u"Quota"_s);
     auto g = generatore();
     ASSERT_TRUE(genera(*g));
@@ -228,7 +229,6 @@ TEST_P(GeneraPosizioni, TheHundredthFlowOfADayIsNumberedOneHundred) {
     EXPECT_EQ(PagoPA::NomeFlussoInserimento(true, u"B"_s, u"S"_s, 0, QDate(2025, 3, 5), 2),
               u"WS.B.S      ..20250305.02.INS.N001"_s);
 }
-
 
 // The exchange area of the node in its test mode: FTP over TLS to a loopback
 // server (its root is the area's "/"), the account in the installation's settings.
@@ -279,7 +279,8 @@ TEST_P(GeneraPosizioni, TheFlowGoesToTheNodeAfterTheCommitAndARefusedUploadWaits
     EXPECT_EQ(sospese[0].doc.numero, g->IdPagoPA);
     QFile log(PagoPA::LogPagoPA::Percorso());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Errore durante l'invio del flusso al servizio Plug & Pay!"_s));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(u"Errore durante l'invio del flusso al servizio Plug & Pay!"_s));
 
     // "Reinvia" once the folder is there: one upload, one entry named as the flow.
     QDir(area.radice()).mkpath(u"Forniture/Importazione"_s);
