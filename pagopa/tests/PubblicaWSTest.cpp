@@ -81,8 +81,10 @@ TEST_P(PubblicaWS, AWebServiceFlowIsPublishedAfterItsCommitAndWritesNoFile) {
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE DataOraPub IS NULL"_s), 0);
     EXPECT_EQ(c().scalar(u"SELECT Stato FROM PagoPA"_s).toString(), u"P"_s);
     // "ITA" goes as "IT" and is stored "ITALIA"; a country of the table goes with its code.
-    const QString iuvA = c().scalar(u"SELECT IUV FROM PagoPaRighe WHERE CodiceFiscale = ?"_s, {kCfA}).toString();
-    const QString iuvB = c().scalar(u"SELECT IUV FROM PagoPaRighe WHERE CodiceFiscale = ?"_s, {kCfB}).toString();
+    const QString iuvA =
+        c().scalar(u"SELECT IUV FROM PagoPaRighe WHERE CodiceFiscale = ?"_s, {kCfA}).toString();
+    const QString iuvB =
+        c().scalar(u"SELECT IUV FROM PagoPaRighe WHERE CodiceFiscale = ?"_s, {kCfB}).toString();
     ASSERT_TRUE(nodo_.Posizione(iuvA).has_value());
     EXPECT_EQ(nodo_.Posizione(iuvA)->CodiceNazione, u"IT"_s);
     EXPECT_EQ(nodo_.Posizione(iuvA)->Nazione, u"ITALIA"_s);
