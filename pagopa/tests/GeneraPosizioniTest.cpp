@@ -230,6 +230,33 @@ TEST_P(GeneraPosizioni, TheHundredthFlowOfADayIsNumberedOneHundred) {
               u"WS.B.S      ..20250305.02.INS.N001"_s);
 }
 
+TEST_P(GeneraPosizioni, TheInstalmentViewMakesOnePositionPerInstalmentSharingTheDebtorsGroup) {
+    for (int n : {1, 2}) accertamento({.numReg = n});
+    riga(kCfA, euro(60), u"Quota 1"_s, 1);
+    riga(kCfA, euro(40), u"Quota 2"_s, 2);
+    ASSERT_TRUE(lista().CreaTmpRate());
+    for (int i = 1; i <= 3; ++i)
+        c().exec(
+            u"INSERT INTO tmpRate (DataScadenza, Importo, Causale, CodiceFiscale, Denominazione, Nazione) "
+            u"VALUES (?, ?, ?, ?, 'Rossi Mario', 'ITALIA')"_s,
+            {QDate(2025, 6 + i, 30), qint64(Amount::fromUnits(i == 3 ? 34 : 33).raw()),
+             u"Quote - Rata %1"_s.arg(i), kCfA});
+    lista().flRateizzazione = true;
+    auto g = generatore();
+    ASSERT_TRUE(genera(*g)) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 3);
+    EXPECT_EQ(conta(u"SELECT COUNT(DISTINCT IdPagoPaRata) FROM PagoPaRighe WHERE IdPagoPaRata IS NOT NULL"_s),
+              1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE NrAccertamenti = 2"_s), 3);
+    EXPECT_EQ(c().scalar(u"SELECT Causale FROM PagoPaRighe ORDER BY IdPagoPaRiga"_s).toString(),
+              u"Quote - Rata 1"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PagoPaRighe"_s), euro(100));
+    // Both assessments carry the mark of instalments and the debtor's group.
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti a WHERE a.IUV = 'RATEIZZATO' AND a.IdPagoPaRata = "
+                    u"(SELECT MAX(IdPagoPaRata) FROM PagoPaRighe)"_s),
+              2);
+}
+
 // The exchange area of the node in its test mode: FTP over TLS to a loopback
 // server (its root is the area's "/"), the account in the installation's settings.
 struct AreaDiProva {
