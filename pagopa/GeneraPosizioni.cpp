@@ -481,7 +481,13 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     Posizioni = quante;
     log_.AggLog(u"Flusso nuove posizioni debitorie generato correttamente! ["_s + NomeFlusso + u"]"_s, 64);
 
-    if (!ws && EseguiInvio) (void)EseguiCodaChiamate(c_, {invio});
+    if (!ws && EseguiInvio)
+        for (const Chiamate::Esito& e : EseguiCodaChiamate(c_, {invio}))
+            // The flow is stored and its upload waits (logged by the upload):
+            // the user is told, with no transaction open.
+            if (e.stato != Chiamate::Stato::Eseguita && !Globale::Run().FlAutomatici)
+                Seams::prompt().error(u"Errore durante l'invio del flusso al servizio Plug & Pay!\r\n"_s +
+                                      e.errore);
     if (ws) {
         PubblicazioneWS pub(c_, log_);
         (void)pub.PubblicaWS(IdPagoPA);

@@ -294,6 +294,8 @@ TEST_P(GeneraPosizioni, TheFlowGoesToTheNodeAfterTheCommitAndARefusedUploadWaits
     // The area has no insertion folder yet: the upload is refused after the commit.
     ASSERT_TRUE(genera(*g)) << prompt_->texts().join(u'|').toStdString();
     const QString nome = g->NomeFlusso;
+    EXPECT_TRUE(prompt_->last().startsWith(u"Errore durante l'invio del flusso al servizio Plug & Pay!"_s))
+        << prompt_->last().toStdString();
     EXPECT_EQ(c().scalar(u"SELECT Stato FROM PagoPA"_s).toString(), u"I"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 1);
     ::claPagoPA p;
