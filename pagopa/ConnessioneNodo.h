@@ -13,11 +13,13 @@
 // aside): a failure is false plus the record's last error. None is made while
 // the entity connection has a transaction open (false, the reason as last error).
 //
-// Normally the record is SFTP on port 22 (or the port of a server written
-// "host:port") with the configured node server and account. In the node test mode (per-user setting
-// "DebugPagoPA" of section "Options") it is FTP on port 21 with explicit TLS (AUTH TLS) to the test server of
-// the per-user settings of section "PagoPA": ServerTest, UtenteTest and PasswordTest (stored encrypted with
-// the installation's key); none is built in, and without them the test mode refuses to connect.
+// Normally the record is SFTP on port 22 with the configured node server and
+// account. In the node test mode (per-user setting "DebugPagoPA" of section
+// "Options") it is FTP on port 21 with explicit TLS (AUTH TLS) to the test server
+// of the per-user settings of section "PagoPA": ServerTest, UtenteTest and
+// PasswordTest (stored encrypted with the installation's key); none is built in,
+// and without them the test mode refuses to connect. In both, a server written
+// "host:port" is reached on that port.
 
 #include <QString>
 #include <QStringList>
