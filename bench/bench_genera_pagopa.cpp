@@ -40,13 +40,15 @@ struct Ente {
 void riempi(db::Connection& c, int n) {
     db::Transaction t(c);
     bench::tabellaNumeri(c, n);
-    c.exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, FlChiuso) "
-           u"SELECT 2025, i + 1, 0, "_s +
-           c.dialect().dateLiteral(QDate(2025, 3, 1)) + u", 'Quota ' || i, 0, 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, FlChiuso) "
+        u"SELECT 2025, i + 1, 0, "_s +
+        c.dialect().dateLiteral(QDate(2025, 3, 1)) + u", 'Quota ' || i, 0, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
-    c.exec(u"INSERT INTO PagoPaCfg (PagoPaCodEnte, PagoPaCodServizio, PagoPaIdGestionale, "
-           u"PagoPaApplicationCode, PagoPaAuxDigit, PagoPaFlCCP, PagoPaFtpPCR) "
-           u"VALUES ('1234567', '7654321', '01', '01', '3', 0, 0)"_s);
+    c.exec(
+        u"INSERT INTO PagoPaCfg (PagoPaCodEnte, PagoPaCodServizio, PagoPaIdGestionale, "
+        u"PagoPaApplicationCode, PagoPaAuxDigit, PagoPaFlCCP, PagoPaFtpPCR) "
+        u"VALUES ('1234567', '7654321', '01', '01', '3', 0, 0)"_s);
     t.commit();
 }
 
@@ -54,12 +56,13 @@ void lista(db::Connection& c, PagoPA::ListaGenerazione& l, int n) {
     (void)l.CreaTmpPD();
     db::Transaction t(c);
     bench::tabellaNumeri(c, n);
-    c.exec(u"INSERT INTO tmpPD (ID, Anno, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
-           u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Email, flErr) "
-           u"SELECT i + 1, 2025, i + 1, "_s +
-           c.dialect().dateLiteral(QDate(2025, 7, 31)) +
-           u", 1000000, 'Quota ' || i, 'RSSMRA80A01H' || (100 + i % 900) || 'U', 'Parte ' || i, 'Via Roma', "
-           u"'1', '00100', 'Roma', 'RM', 'ITALIA', 'a@b.it', 0 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO tmpPD (ID, Anno, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
+        u"Denominazione, Indirizzo, NumeroCivico, CAP, Localita, Provincia, Nazione, Email, flErr) "
+        u"SELECT i + 1, 2025, i + 1, "_s +
+        c.dialect().dateLiteral(QDate(2025, 7, 31)) +
+        u", 1000000, 'Quota ' || i, 'RSSMRA80A01H' || (100 + i % 900) || 'U', 'Parte ' || i, 'Via Roma', "
+        u"'1', '00100', 'Roma', 'RM', 'ITALIA', 'a@b.it', 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
@@ -77,15 +80,17 @@ void pulisci(db::Connection& c) {
 // The same positions and links by hand, in one transaction.
 void aMano(db::Connection& c, int n) {
     db::Transaction t(c);
-    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (1, 'I', 'I', ?, 'x', 0)"_s,
-           {QDate(2025, 6, 2).startOfDay()});
+    c.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (1, 'I', 'I', ?, 'x', 0)"_s,
+        {QDate(2025, 6, 2).startOfDay()});
     {
         db::BulkInsert b(c, u"PagoPaRighe"_s,
-                         {u"IdPagoPaRiga"_s, u"IdPagoPA"_s, u"Progressivo"_s, u"CodiceRiferimento"_s, u"IUV"_s,
-                          u"NumeroAvviso"_s, u"DataScadenza"_s, u"Importo"_s, u"Causale"_s, u"CodiceFiscale"_s,
-                          u"Denominazione"_s, u"Nazione"_s});
-        db::Query q = c.query(u"SELECT ID, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
-                              u"Denominazione, Nazione FROM tmpPD ORDER BY ID"_s);
+                         {u"IdPagoPaRiga"_s, u"IdPagoPA"_s, u"Progressivo"_s, u"CodiceRiferimento"_s,
+                          u"IUV"_s, u"NumeroAvviso"_s, u"DataScadenza"_s, u"Importo"_s, u"Causale"_s,
+                          u"CodiceFiscale"_s, u"Denominazione"_s, u"Nazione"_s});
+        db::Query q = c.query(
+            u"SELECT ID, Accertamento, DataScadenza, Importo, Causale, CodiceFiscale, "
+            u"Denominazione, Nazione FROM tmpPD ORDER BY ID"_s);
         std::vector<std::pair<int, QString>> link;
         while (q.next()) {
             const int id = int(q.integer(0));
@@ -100,9 +105,10 @@ void aMano(db::Connection& c, int n) {
         b.finish();
         int id = 0;
         for (const auto& [acc, iuv] : link)
-            c.exec(u"UPDATE Accertamenti SET IUV = ?, IdPagoPaRiga = ? WHERE Anno = 2025 AND NumReg = ? AND "
-                   u"COALESCE(IdPagoPaRiga, 0) = 0"_s,
-                   {iuv, ++id, acc});
+            c.exec(
+                u"UPDATE Accertamenti SET IUV = ?, IdPagoPaRiga = ? WHERE Anno = 2025 AND NumReg = ? AND "
+                u"COALESCE(IdPagoPaRiga, 0) = 0"_s,
+                {iuv, ++id, acc});
     }
     t.commit();
 }
@@ -158,7 +164,8 @@ void BM_PagoPaGeneraPosizioni(benchmark::State& state) {
             gen.EseguiInvio = false;
             QElapsedTimer t;
             t.start();
-            if (!gen.GeneraPosizioniDebitorie() || gen.Posizioni != n) state.SkipWithError("generation failed");
+            if (!gen.GeneraPosizioniDebitorie() || gen.Posizioni != n)
+                state.SkipWithError("generation failed");
             const double gm = ms(t);
             // The flow file again, its queued upload rolled back.
             double fm = 0;
