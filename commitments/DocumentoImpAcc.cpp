@@ -812,6 +812,16 @@ void DocumentoImpAcc::ImpostaCUP(db::Connection& c, int Anno, int NumReg, const 
            {CUP.isEmpty() ? QVariant() : QVariant(CUP), Anno, NumReg});
 }
 
+int DocumentoImpAcc::ImpostaPagoPA(db::Connection& c, int Anno, int NumReg, const QString& IUV,
+                                   int IdPagoPaRiga, int IdPagoPaRata) {
+    const QString condizione = u" WHERE Anno = ? AND NumReg = ? AND COALESCE(IdPagoPaRiga, 0) = 0"_s;
+    if (IdPagoPaRiga != 0)
+        return c.exec(u"UPDATE Accertamenti SET IUV = ?, IdPagoPaRiga = ?"_s + condizione,
+                      {IUV, IdPagoPaRiga, Anno, NumReg});
+    return c.exec(u"UPDATE Accertamenti SET IUV = ?, IdPagoPaRata = ?"_s + condizione,
+                  {IUV, IdPagoPaRata, Anno, NumReg});
+}
+
 void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
     const DescrizioneLato& d = DatiLato(lato);
     const QVariantList b{Nuovo, Anno, Vecchio};

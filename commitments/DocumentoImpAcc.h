@@ -208,6 +208,11 @@ class DocumentoImpAcc : public DocumentoRighe {
     static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
     // The commitment's project code (empty: none).
     static void ImpostaCUP(db::Connection& c, int Anno, int NumReg, const QString& CUP);
+    // Links assessment NumReg of year Anno, while it has no debt position, to one:
+    // IUV and IdPagoPaRiga of the position, or "RATEIZZATO" and IdPagoPaRata of an
+    // instalment group (IdPagoPaRiga 0). Gives the rows changed (1 when linked).
+    [[nodiscard]] static int ImpostaPagoPA(db::Connection& c, int Anno, int NumReg, const QString& IUV,
+                                           int IdPagoPaRiga, int IdPagoPaRata);
     // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
     // whatever points at it (journal, order rows, paired rows of the other side) follow.
     static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);

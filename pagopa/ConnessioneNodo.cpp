@@ -13,6 +13,21 @@ using namespace Qt::StringLiterals;
 NodoPagoPA::NodoPagoPA() = default;
 NodoPagoPA::~NodoPagoPA() = default;
 
+namespace {
+
+// A server written "host:port" listens on a port of its own.
+void portaDelServer(ConnessioneNodo& c) {
+    const qsizetype duePunti = c.Server.lastIndexOf(u':');
+    if (duePunti <= 0 || c.Server.count(u':') != 1) return;
+    bool ok = false;
+    const int porta = c.Server.mid(duePunti + 1).toInt(&ok);
+    if (!ok || porta <= 0 || porta > 65535) return;
+    c.Porta = porta;
+    c.Server = c.Server.left(duePunti);
+}
+
+}  // namespace
+
 bool NodoPagoPA::ModoTest() {
     return Impostazioni::leggi(u"Options"_s, u"DebugPagoPA"_s).toBool();
 }
@@ -26,6 +41,7 @@ bool NodoPagoPA::CaricaParametri(const claPagoPaCfg& cfg) {
         Connessione.Password = cfg.PagoPaFtpPassword;
         Connessione.PrivateKey = cfg.PagoPaSFtpKey;
         Connessione.Porta = 22;
+        portaDelServer(Connessione);
         return true;
     }
     // The test server is reached by FTP over explicit TLS, with an account that
@@ -46,6 +62,7 @@ bool NodoPagoPA::CaricaParametri(const claPagoPaCfg& cfg) {
         return false;
     }
     Connessione.Password = l.testo;
+    portaDelServer(Connessione);
     return true;
 }
 

@@ -18,7 +18,8 @@
 // "Options") it is FTP on port 21 with explicit TLS (AUTH TLS) to the test server
 // of the per-user settings of section "PagoPA": ServerTest, UtenteTest and
 // PasswordTest (stored encrypted with the installation's key); none is built in,
-// and without them the test mode refuses to connect.
+// and without them the test mode refuses to connect. In both, a server written
+// "host:port" is reached on that port.
 
 #include <QString>
 #include <QStringList>

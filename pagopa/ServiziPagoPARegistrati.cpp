@@ -1,7 +1,9 @@
 #include "pagopa/ServiziPagoPARegistrati.h"
 
 #include "common/run/Log.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "pagopa/FlussoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,26 @@ bool ServiziPagoPARegistrati::PosizioneCancellata(int IdPagoPaRiga, int IdPagoPa
     return claPagoPA().PosizioneCancellata(IdPagoPaRiga, IdPagoPaRata);
 }
 
+ServiziPagoPA::EsitoChiamata ServiziPagoPARegistrati::EseguiChiamata(const QString& tipo,
+                                                                     const QJsonObject& dati,
+                                                                     QString& testo) {
+    if (tipo != PagoPA::kChiamataPagoPaFlusso) return ServiziPagoPA::EseguiChiamata(tipo, dati, testo);
+    db::Connection* c = Globale::Run().cnAzienda.get();
+    if (!c) {
+        testo = u"Nessun ente aperto"_s;
+        return EsitoChiamata::NonRaggiunta;
+    }
+    switch (PagoPA::EseguiUploadFlusso(*c, dati, testo)) {
+        case 0:
+            return EsitoChiamata::Fatta;
+        case 1:
+            return EsitoChiamata::Rifiutata;
+        default:
+            return EsitoChiamata::NonRaggiunta;
+    }
+}
+
 void RegistraServiziPagoPA() {
     Servizi::registra<ServiziPagoPA>(std::make_shared<ServiziPagoPARegistrati>());
+    PagoPA::RegistraChiamatePagoPA();
 }

@@ -14,7 +14,10 @@ class ServiziPagoPARegistrati : public ServiziPagoPA {
     bool AggiornaPagoPaVersamenti(int IdPagoPaVersamento) override;
     int TrovaIdPagoPaVersamento(const QString& NumeroAvviso, const QString& IUV) override;
     bool PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) override;
+    // The upload of a queued flow (kind PagoPaFlusso).
+    EsitoChiamata EseguiChiamata(const QString& tipo, const QJsonObject& dati, QString& testo) override;
 };
 
-// Registers the PagoPA services of this build (called by the program's start-up).
+// Registers the PagoPA services of this build and its outbox kinds (called by
+// the program's start-up).
 void RegistraServiziPagoPA();

@@ -6,6 +6,9 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Grid.h"
+#include "pagopa/GeneraPosizioni.h"
+#include "pagopa/OpzioniPagoPA.h"
+#include "pagopa/claPagoPaCfg.h"
 #include "ui_ucoGeneraPosizioni.h"
 
 #include <QAction>
@@ -63,7 +66,8 @@ GridBand bandaElenco() {
 ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::ucoGeneraPosizioni>()),
-      lista_(std::make_unique<PagoPA::ListaGenerazione>(*Globale::Run().cnAzienda)) {
+      lista_(std::make_unique<PagoPA::ListaGenerazione>(*Globale::Run().cnAzienda)),
+      log_(std::make_unique<PagoPA::LogPagoPA>()) {
     ui->setupUi(this);
     lista_->Anno = Globale::Run().AnnoCorrente;
     actRateizza = new QAction(u"Rateizza"_s, this);
@@ -94,6 +98,7 @@ ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
     connect(ui->cmdCalcola, &QPushButton::clicked, this, &ucoGeneraPosizioni::CalcolaPosizioni);
     connect(ui->cmdRateizza, &QPushButton::clicked, this, &ucoGeneraPosizioni::RateizzaPosizioni);
     connect(actRateizza, &QAction::triggered, this, &ucoGeneraPosizioni::RateizzaPosizioni);
+    connect(actGenera, &QAction::triggered, this, &ucoGeneraPosizioni::GeneraPosizioniDebitorie);
     connect(ui->cmdElabora, &QPushButton::clicked, this, &ucoGeneraPosizioni::ImportaPosizioniXLS);
     connect(ui->cmdFileXLS, &QPushButton::clicked, this, &ucoGeneraPosizioni::cmdFileXLS_Click);
     connect(ui->chkCapitoli, &QCheckBox::clicked, this, &ucoGeneraPosizioni::chkCapitoli_Click);
@@ -101,6 +106,9 @@ ucoGeneraPosizioni::ucoGeneraPosizioni(QWidget* parent)
     connect(ui->chkRaggruppa, &QCheckBox::clicked, this, &ucoGeneraPosizioni::chkRaggruppa_Click);
     connect(ui->chkForzaDataSca, &QCheckBox::clicked, this, &ucoGeneraPosizioni::abilitaDataSca);
     connect(actRateizza, &QAction::changed, this, &ucoGeneraPosizioni::actRateizza_Changed);
+    connect(ui->cmdGenera, &QPushButton::clicked, this, &ucoGeneraPosizioni::GeneraPosizioniDebitorie);
+    connect(actGenera, &QAction::changed, this,
+            [this] { ui->cmdGenera->setVisible(actGenera->isVisible()); });
 
     ui->lblImportaPosizioniDebitorie->setText(
         u"Colonne del foglio (riga 1 intestazioni): TipoDebitore, CodiceFiscale, Denominazione, Indirizzo, "
@@ -145,10 +153,53 @@ void ucoGeneraPosizioni::mnuGeneraPD_Click() {
             !Parametri::LeggiParametro(u"Vendamo"_s).Valore.isEmpty())
             ui->chkQuoteAlbo->setChecked(true);
     }
+    caricaServizi();
     ui->chkCapitoli->setChecked(false);
     ui->fraCapitoli->setEnabled(false);
     ui->txtDataAccDal->setText(u"01/01/"_s + QString::number(run.AnnoCorrente));
     ui->fraGenera->setTitle({});
+}
+
+void ucoGeneraPosizioni::caricaServizi() {
+    // The base service, then the further ones when enabled.
+    const QString scelto = ui->cmbServizio->currentText();
+    ui->cmbServizio->clear();
+    claPagoPaCfg cfg;
+    (void)cfg.Load(true);
+    if (!cfg.PagoPaCodServizio.trimmed().isEmpty()) ui->cmbServizio->addItem(cfg.PagoPaCodServizio);
+    if (cfg.flPosizioniSpontanee)
+        for (const claPagoPaCfg::ServizioAgg& a : cfg.Servizi)
+            if (!a.CodServizio.trimmed().isEmpty()) ui->cmbServizio->addItem(a.CodServizio);
+    const int i = ui->cmbServizio->findText(scelto);
+    if (i >= 0) ui->cmbServizio->setCurrentIndex(i);
+}
+
+bool ucoGeneraPosizioni::GeneraPosizioniDebitorie() {
+    PagoPA::GeneraPosizioni g(*Globale::Run().cnAzienda, *lista_, *log_);
+    g.P.DescrizioneFlusso = ui->txtDescrizioneFlusso->text();
+    g.P.DataSca = ui->txtDataSca->text();
+    g.P.ForzaDataSca = ui->chkForzaDataSca->isChecked();
+    g.P.DataFineValidita = ui->txtDataFineValidita->text();
+    g.P.TipoRiferimento = ui->txtTipoRiferimento->text();
+    g.P.Causale = ui->txtCausale->text();
+    g.P.Servizio = ui->cmbServizio->currentText();
+    g.P.Raggruppa = ui->chkRaggruppa->isChecked();
+    g.P.UsaWS = ui->chkUsaWS->isChecked();
+    g.P.AggNumIscr = ui->chkAggNumIscr->isChecked();
+    g.P.DaPostalizzare = ui->chkDaPostalizzare->isChecked();
+    g.EnteCodiceCliente = Globale::Ente().CodCliente;
+    g.SoloPagoPA = soloPagoPA_;
+    const PagoPA::OpzioniPagoPA o = PagoPA::OpzioniPagoPA::Leggi();
+    g.ImportaPDftp = o.ImportaPDftp || o.ImportaPDsftp;
+    g.TreliscoQ = lista_->TreliscoOPI.contains(u'Q');
+    // The grid and the commands wait for the end of the run.
+    ui->dbgGenera->setEnabled(false);
+    actGenera->setEnabled(false);
+    const bool fatto = g.GeneraPosizioniDebitorie();
+    ui->dbgGenera->setEnabled(true);
+    actGenera->setEnabled(true);
+    if (g.Focus == u"txtCausale"_s) ui->txtCausale->setFocus();
+    return fatto;
 }
 
 void ucoGeneraPosizioni::CaricaCategorie() {

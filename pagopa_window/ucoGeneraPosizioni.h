@@ -8,6 +8,7 @@
 // carries the same commands.
 
 #include "pagopa/ListaGenerazione.h"
+#include "pagopa/LogPagoPA.h"
 
 #include <QWidget>
 #include <memory>
@@ -40,6 +41,9 @@ class ucoGeneraPosizioni : public QWidget {
     void CalcolaPosizioni();
     // "Rateizza".
     void RateizzaPosizioni();
+    // "Genera": the generator over the list with the boxes' parameters; true
+    // when a flow was generated.
+    bool GeneraPosizioniDebitorie();
     // "Elabora" (the PagoPA-only edition).
     void ImportaPosizioniXLS();
     // "Seleziona il file XLS".
@@ -67,9 +71,12 @@ class ucoGeneraPosizioni : public QWidget {
     void chkDaPostalizzare_Click();
     void chkRaggruppa_Click();
     void abilitaDataSca();
+    // The service list: the configured services' codes.
+    void caricaServizi();
     PagoPA::FiltriAccertamenti filtri() const;
 
     std::unique_ptr<Ui::ucoGeneraPosizioni> ui;
     std::unique_ptr<PagoPA::ListaGenerazione> lista_;
+    std::unique_ptr<PagoPA::LogPagoPA> log_;
     bool soloPagoPA_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -312,6 +313,14 @@ class ServiziPagoPA {
     // that instalment group) has been withdrawn: reversed or cancelled on the node.
     // The carry-forward of residues leaves the new year's assessment unlinked then.
     virtual bool PosizioneCancellata(int IdPagoPaRiga, int IdPagoPaRata) = 0;
+    // Makes one queued call of a PagoPA kind (the flow uploads), with no
+    // transaction of the entity open; testo is the answer or the reason.
+    enum class EsitoChiamata { Fatta, Rifiutata, NonRaggiunta };
+    virtual EsitoChiamata EseguiChiamata(const QString& tipo, const QJsonObject& dati, QString& testo) {
+        (void)dati;
+        testo = QStringLiteral("Chiamata PagoPA non disponibile: ") + tipo;
+        return EsitoChiamata::NonRaggiunta;
+    }
 };
 
 // Collections import and posting.

@@ -432,7 +432,9 @@ QJsonObject NodoDiProva::esegui(const QString& op, const QJsonObject& c) {
         const QString i = IuvDaAvviso(c.value(u"numeroAvviso").toString());
         if (posizioni_.contains(i))
             return ko(u"IuvNonUnivoco: lo IUV "_s + i +
-                      u" è già presente (ChiaveRiferimentoCreditoreNonUnivoco)"_s);
+                      u" è già presente (ChiaveRiferimentoCreditoreNonUnivoco: "_s + u"avviso "_s +
+                      c.value(u"numeroAvviso").toString() + u", riferimento "_s +
+                      c.value(u"codiceRiferimento").toString() + u")"_s);
         QJsonObject v;
         for (const QString& k : kCampiPosizione) v.insert(k, c.value(k));
         posizioni_.insert(i, Posizione_{v, false});

@@ -6,7 +6,8 @@
 // It keeps in memory the positions loaded (the 17 values as they arrived), the
 // payments and the transfers:
 // - a second load of an IUV is refused with the node's words "IuvNonUnivoco"
-//   and "ChiaveRiferimentoCreditoreNonUnivoco"; a cancel of a cancelled
+//   and "ChiaveRiferimentoCreditoreNonUnivoco", naming the notice number and
+//   the reference of the load; a cancel of a cancelled
 //   position answers "risulta già revocata";
 // - a payment (Paga) is first written as the national receipt, a paSendRTReq
 //   document valid against paForNode.xsd; its day-report record is read back

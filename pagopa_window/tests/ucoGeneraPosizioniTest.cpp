@@ -1,6 +1,7 @@
 // The generation page at the keyboard and mouse, offscreen: filters typed and
 // "Calcola", rows excluded with Delete, "Rateizza" and an instalment edited in
-// the grid, a sheet chosen and loaded; on either kind.
+// the grid, a sheet chosen and loaded, "Genera" with the parameters typed; on
+// either kind.
 #include "common/db/Db.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/Biff8Prova.h"
@@ -200,6 +201,37 @@ TEST_P(ucoGeneraPosizioniTest, ASheetChosenAndLoaded) {
     EXPECT_EQ(trova<QGroupBox>("fraGenera")->title(), u"Totale: € 30,00"_s);
     EXPECT_TRUE(pagina_->actGenera->isVisible());
     EXPECT_FALSE(pagina_->actRateizza->isVisible());
+}
+
+TEST_P(ucoGeneraPosizioniTest, GeneraMakesTheFlowFromTheBoxesTyped) {
+    c().exec(
+        u"INSERT INTO PagoPaCfg (PagoPaCodEnte, PagoPaCodServizio, PagoPaIdGestionale, "
+        u"PagoPaApplicationCode, PagoPaAuxDigit, PagoPaFlCCP, PagoPaFtpPCR) "
+        u"VALUES ('1234567', '7654321', '01', '01', '3', 0, 0)"_s);
+    // Only the first debtor's two assessments, neither due in the past.
+    c().exec(u"DELETE FROM AccertamentiRighe WHERE NumReg = 3"_s);
+    c().exec(u"DELETE FROM Accertamenti WHERE NumReg = 3"_s);
+    pagina_->mnuGeneraPD_Click();
+    utente::clicca(trova<QPushButton>("cmdCalcola"));
+    ASSERT_TRUE(griglia().isVisible()) << prompt_->texts().join(u'|').toStdString();
+    auto* genera = trova<QPushButton>("cmdGenera");
+    ASSERT_TRUE(genera->isVisible());
+
+    // The end of validity is too near: refused, nothing written.
+    scrivi("txtDataFineValidita", u"05/06/2025"_s);
+    utente::clicca(genera);
+    EXPECT_EQ(prompt_->last(), u"Data di fine validità non coerente!"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PagoPA"_s), 0);
+
+    scrivi("txtDataFineValidita", u"30/09/2025"_s);
+    scrivi("txtDescrizioneFlusso", u"Quote 2025"_s);
+    prompt_->answer(Answer::Yes).answer(Answer::Ok);
+    utente::clicca(genera);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PagoPA WHERE Descrizione = 'Quote 2025'"_s), 1)
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga IS NOT NULL"_s), 2);
+    EXPECT_TRUE(genera->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ucoGeneraPosizioniTest, ::testing::Values(DbKind::File, DbKind::Server),
