@@ -3,13 +3,17 @@
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaIncassiPagamenti.h"
+#include "reports_general/StampaPartitariCdC.h"
 #include "reports_general/StampaPrevEC.h"
+#include "reports_general/StampaRiconciliazione.h"
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
+#include "reports_financial/StampaContoDelBilancioCDC.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +75,11 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kPdcEP, StampaPdcEP);
     CostruttoriStampa::Registra(kCdc, StampaCdc);
     CostruttoriStampa::Registra(kPdcF, StampaPdcF);
+    CostruttoriStampa::Registra(kRiconciliazione, StampaRiconciliazione);
+    CostruttoriStampa::Registra(kIncassiPagamenti, StampaIncPag);
+    CostruttoriStampa::Registra(kPartitariCdC, StampaPartitariCdC);
+    CostruttoriStampa::Registra(StampeFinanziarie::kContoDelBilancioCDC,
+                                StampeFinanziarie::StampaContoDelBilancioCDC);
 }
 
 }  // namespace StampeGenerali

@@ -58,6 +58,11 @@ inline const QString BilVerDiffUE = QStringLiteral("BilVerDiffUE");
 inline const QString PrevEc = QStringLiteral("PrevEc");
 inline const QString BudgetEco = QStringLiteral("BudgetEco");
 inline const QString BudgetEcoCdC = QStringLiteral("BudgetEcoCdC");
+inline const QString Riconciliazione = QStringLiteral("Riconciliazione");
+inline const QString IncPag = QStringLiteral("IncPag");
+inline const QString ContoDelBilancioCDC = QStringLiteral("ContoDelBilancioCDC");
+inline const QString ContoDelBilancioCDCFin = QStringLiteral("ContoDelBilancioCDCFin");
+inline const QString PartitariCdC = QStringLiteral("PartitariCdC");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -174,6 +179,7 @@ inline QStringList Tutti() {
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC;
+    t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC;
     return t + DettagliFinanziari() + Preventivi();
 }
 
