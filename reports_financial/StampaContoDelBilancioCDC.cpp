@@ -44,8 +44,10 @@ bool ElaboraImpegniCdC(int anno) {
         db::creaTabellaLavoro(c, u"TmpImpegniCdC"_s);
         c.exec(
             u"INSERT INTO TmpImpegniCdC (CodCdC1, CodCdC2, CodCdC3, Importo) SELECT COALESCE(C.CodCdC1, 0), "
-            u"COALESCE(C.CodCdC2, 0), COALESCE(C.CodCdC3, 0), SUM(COALESCE(C.Importo, 0)) FROM ImpegniRigheCdC C "
-            u"INNER JOIN ImpegniRighe R ON R.Progressivo = C.Progressivo AND R.NumReg = C.NumReg AND R.Anno = "
+            u"COALESCE(C.CodCdC2, 0), COALESCE(C.CodCdC3, 0), SUM(COALESCE(C.Importo, 0)) FROM "
+            u"ImpegniRigheCdC C "
+            u"INNER JOIN ImpegniRighe R ON R.Progressivo = C.Progressivo AND R.NumReg = C.NumReg AND R.Anno "
+            u"= "
             u"C.Anno WHERE C.Anno = ? GROUP BY COALESCE(C.CodCdC1, 0), COALESCE(C.CodCdC2, 0), "
             u"COALESCE(C.CodCdC3, 0)"_s,
             {anno});

@@ -35,8 +35,7 @@ QString passo(const QString& testa, const QString& righe, const QString& s, cons
            s + u", Serie"_s + s + u", "_s + numero + u", Progressivo"_s + s +
            u") SELECT (SELECT COALESCE(MAX(Progressivo), 0) FROM TmpIncassiPagamenti) + ROW_NUMBER() OVER "
            u"(ORDER BY O.DataReg, R.NumReg, R.Progressivo), "_s +
-           c +
-           u"O.Anno, R.Importo, O.DataReg, R.Anno, R.Serie, R.NumReg, R.Progressivo FROM "_s + testa +
+           c + u"O.Anno, R.Importo, O.DataReg, R.Anno, R.Serie, R.NumReg, R.Progressivo FROM "_s + testa +
            u" O INNER JOIN "_s + righe +
            u" R ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg "
            u"LEFT JOIN ImpegniRighe I ON I.Anno = R.AnnoI AND I.NumReg = R.Impegno AND I.Progressivo = "
@@ -79,18 +78,20 @@ bool ElaboraImpegniPagati() {
     const QString pagati =
         u"SELECT "_s + origine + u" AS NumReg, "_s + anno +
         u" AS Anno, MIN(M.DataReg) AS DataPag FROM MandatiRighe R INNER JOIN ImpegniRighe IR ON IR.Anno = "
-        u"R.AnnoI AND IR.NumReg = R.Impegno AND IR.Progressivo = R.ProgressivoI INNER JOIN Impegni I ON I.Anno = "
+        u"R.AnnoI AND IR.NumReg = R.Impegno AND IR.Progressivo = R.ProgressivoI INNER JOIN Impegni I ON "
+        u"I.Anno = "
         u"IR.Anno AND I.NumReg = IR.NumReg INNER JOIN Mandati M ON M.Anno = R.Anno AND M.Serie = R.Serie AND "
         u"M.NumReg = R.NumReg GROUP BY "_s +
         origine + u", "_s + anno;
     static const QStringList kFin = {
-        u"Riga"_s,     u"Mandato"_s, u"Reversale"_s,      u"Impegno"_s, u"Accertamento"_s, u"Importo"_s,
-        u"NumDoc"_s,   u"CliFor"_s,  u"Mastro"_s,         u"Conto"_s,   u"Partita"_s,      u"CodCdR"_s,
-        u"CodUPB"_s,   u"AnnoI"_s,   u"ProgressivoI"_s,   u"AnnoA"_s,   u"ProgressivoA"_s, u"AnnoM"_s,
-        u"SerieM"_s,   u"AnnoR"_s,   u"SerieR"_s,         u"ImportoSaldato"_s, u"CodFO"_s, u"FlRegFat"_s};
+        u"Riga"_s,   u"Mandato"_s, u"Reversale"_s,    u"Impegno"_s,        u"Accertamento"_s, u"Importo"_s,
+        u"NumDoc"_s, u"CliFor"_s,  u"Mastro"_s,       u"Conto"_s,          u"Partita"_s,      u"CodCdR"_s,
+        u"CodUPB"_s, u"AnnoI"_s,   u"ProgressivoI"_s, u"AnnoA"_s,          u"ProgressivoA"_s, u"AnnoM"_s,
+        u"SerieM"_s, u"AnnoR"_s,   u"SerieR"_s,       u"ImportoSaldato"_s, u"CodFO"_s,        u"FlRegFat"_s};
     const QString colonne = u"PrimaNotaFin_Anno, PrimaNotaFin_NumReg, "_s + kFin.join(u", "_s) +
                             u", ImpegniPagati_NumReg, ImpegniPagati_Anno, DataPag"_s;
-    const QString valori = u"F.Anno, F.NumReg, F."_s + kFin.join(u", F."_s) + u", P.NumReg, P.Anno, P.DataPag"_s;
+    const QString valori =
+        u"F.Anno, F.NumReg, F."_s + kFin.join(u", F."_s) + u", P.NumReg, P.Anno, P.DataPag"_s;
     try {
         db::creaTabellaLavoro(c, u"TmpImpegniPagati"_s);
         c.exec(u"INSERT INTO TmpImpegniPagati ("_s + colonne + u") SELECT "_s + valori +

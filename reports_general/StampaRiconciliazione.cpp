@@ -31,12 +31,15 @@ QString parteGiornale(const QString& bilCod) {
            u"COALESCE(R.Capitolo, 0), 0, SUM(CASE WHEN "_s +
            finanziario + u"'E' THEN "_s + conSegno(u"A"_s) + u" ELSE 0 END), SUM(CASE WHEN "_s + finanziario +
            u"'U' THEN "_s + conSegno(u"D"_s) +
-           u" ELSE 0 END) FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = "
-           u"R.NumReg INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = "
+           u" ELSE 0 END) FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg "
+           u"= "
+           u"R.NumReg INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = R.Conto AND "
+           u"P.Partita = "
            u"R.Partita WHERE R.Anno = ? AND (P.Flag IN ('C', 'R') OR R.FlMovFin <> 0) AND COALESCE("_s +
-           bilCod + u", '') NOT IN ('AD', 'X') AND COALESCE(T.Causale, '') NOT IN ('BA', 'BC') "
-                    u"GROUP BY P.Flag, R.Mastro, R.Conto, R.Partita, COALESCE(R.Tipo, ''), COALESCE(R.Titolo, 0), "
-                    u"COALESCE(R.Categoria, 0), COALESCE(R.Capitolo, 0)"_s;
+           bilCod +
+           u", '') NOT IN ('AD', 'X') AND COALESCE(T.Causale, '') NOT IN ('BA', 'BC') "
+           u"GROUP BY P.Flag, R.Mastro, R.Conto, R.Partita, COALESCE(R.Tipo, ''), COALESCE(R.Titolo, 0), "
+           u"COALESCE(R.Categoria, 0), COALESCE(R.Capitolo, 0)"_s;
 }
 
 // A pass of rows on account 255.255.255 by chapter: `righe` gives the chapter
@@ -50,7 +53,8 @@ QString partePerCapitolo(const QString& flag, const QString& righe) {
 
 // The chapter of a commitment or assessment row RI with one amount on its side.
 QString capitolo(const QString& e, const QString& u) {
-    return u"SELECT COALESCE(RI.Tipo, '') AS Tipo, COALESCE(RI.Titolo, 0) AS Titolo, COALESCE(RI.Categoria, 0) "
+    return u"SELECT COALESCE(RI.Tipo, '') AS Tipo, COALESCE(RI.Titolo, 0) AS Titolo, COALESCE(RI.Categoria, "
+           u"0) "
            u"AS Categoria, COALESCE(RI.Capitolo, 0) AS Capitolo, "_s +
            e + u" AS E, "_s + u + u" AS U"_s;
 }
@@ -66,8 +70,9 @@ QString aperti(const QString& testa, const QString& righe, const QString& e, con
 QString suResidui(const QString& testa, const QString& righe, const QString& numero, const QString& anno,
                   const QString& progressivo, const QString& e, const QString& u) {
     return capitolo(e, u) + u" FROM PrimaNotaFin F INNER JOIN "_s + righe + u" RI ON RI.Anno = F."_s + anno +
-           u" AND RI.NumReg = F."_s + numero + u" AND RI.Progressivo = F."_s + progressivo + u" INNER JOIN "_s +
-           testa + u" D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE F.Anno = ? AND D.FlResiduo <> 0"_s;
+           u" AND RI.NumReg = F."_s + numero + u" AND RI.Progressivo = F."_s + progressivo +
+           u" INNER JOIN "_s + testa +
+           u" D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE F.Anno = ? AND D.FlResiduo <> 0"_s;
 }
 
 }  // namespace
@@ -84,12 +89,12 @@ bool ElaboraRiconciliazione(int anno) {
                                aperti(u"Accertamenti"_s, u"AccertamentiRighe"_s,
                                       u"COALESCE(RI.Accertato, 0) - COALESCE(RI.Registrato, 0)"_s, u"0"_s)),
                {anno, anno});
-        c.exec(partePerCapitolo(u"Y"_s, suResidui(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegno"_s, u"AnnoI"_s,
-                                                  u"ProgressivoI"_s, u"0"_s, u"-F.Importo"_s) +
-                                            u" UNION ALL "_s +
-                                            suResidui(u"Accertamenti"_s, u"AccertamentiRighe"_s,
-                                                      u"Accertamento"_s, u"AnnoA"_s, u"ProgressivoA"_s,
-                                                      u"-F.Importo"_s, u"0"_s)),
+        c.exec(partePerCapitolo(u"Y"_s,
+                                suResidui(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegno"_s, u"AnnoI"_s,
+                                          u"ProgressivoI"_s, u"0"_s, u"-F.Importo"_s) +
+                                    u" UNION ALL "_s +
+                                    suResidui(u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertamento"_s,
+                                              u"AnnoA"_s, u"ProgressivoA"_s, u"-F.Importo"_s, u"0"_s)),
                {anno, anno});
         return true;
     } catch (const std::exception& e) {

@@ -43,12 +43,14 @@ class IncassiPagamenti : public ::testing::TestWithParam<DbKind> {
                         {u"U", 3, u"Spese di funzionamento"}};
         for (const auto& k : capitoli)
             c.exec(
-                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, FlNoPdGAuto) "
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "
+                u"FlNoPdGAuto) "
                 u"VALUES (?, 1, 1, ?, 0, ?, 0)"_s,
                 {QString::fromUtf16(k.tipo), k.capitolo, QString::fromUtf16(k.descrizione)});
         // Commitment 2025/1 on U 1.1.3 and assessment 2025/1 on E 1.1.1.
         c.exec(
-            u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (2025, 1, "
+            u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES "
+            u"(2025, 1, "
             u"0, 0, ?, 'P', 0)"_s,
             {QDate(2025, 1, 5)});
         riga(u"ImpegniRighe"_s, 2025, 1, u"U"_s, 3);
@@ -75,23 +77,26 @@ class IncassiPagamenti : public ::testing::TestWithParam<DbKind> {
     }
 
     void riga(const QString& tabella, int anno, int numReg, const QString& tipo, int capitolo) {
-        ente_->c().exec(u"INSERT INTO "_s + tabella +
-                            u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, FlChiuso, "
-                            u"FlVincolato, FlStornato) VALUES (?, ?, 1, ?, 1, 1, ?, 0, 0, 0, 0)"_s,
-                        {anno, numReg, tipo, capitolo});
+        ente_->c().exec(
+            u"INSERT INTO "_s + tabella +
+                u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, FlChiuso, "
+                u"FlVincolato, FlStornato) VALUES (?, ?, 1, ?, 1, 1, ?, 0, 0, 0, 0)"_s,
+            {anno, numReg, tipo, capitolo});
     }
     void ordine(const QString& tabella, int n, const QDate& data) {
-        ente_->c().exec(u"INSERT INTO "_s + tabella +
-                            u" (Anno, Serie, NumReg, DataReg, FlChiuso, FlGiroConto) VALUES (2025, 1, ?, ?, 0, 0)"_s,
-                        {n, data});
+        ente_->c().exec(
+            u"INSERT INTO "_s + tabella +
+                u" (Anno, Serie, NumReg, DataReg, FlChiuso, FlGiroConto) VALUES (2025, 1, ?, ?, 0, 0)"_s,
+            {n, data});
     }
     void rigaOrdine(const QString& tabella, int progressivo, int n, bool impegno, const char* euro) {
-        ente_->c().exec(u"INSERT INTO "_s + tabella +
-                            u" (Progressivo, Anno, Serie, NumReg, Importo, Impegno, AnnoI, ProgressivoI, "
-                            u"Accertamento, AnnoA, ProgressivoA) VALUES (?, 2025, 1, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        {progressivo, n, importo(euro), impegno ? 1 : 0, impegno ? QVariant(2025) : QVariant(),
-                         impegno ? QVariant(1) : QVariant(), impegno ? 0 : 1, impegno ? QVariant() : QVariant(2025),
-                         impegno ? QVariant() : QVariant(1)});
+        ente_->c().exec(
+            u"INSERT INTO "_s + tabella +
+                u" (Progressivo, Anno, Serie, NumReg, Importo, Impegno, AnnoI, ProgressivoI, "
+                u"Accertamento, AnnoA, ProgressivoA) VALUES (?, 2025, 1, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {progressivo, n, importo(euro), impegno ? 1 : 0, impegno ? QVariant(2025) : QVariant(),
+             impegno ? QVariant(1) : QVariant(), impegno ? 0 : 1, impegno ? QVariant() : QVariant(2025),
+             impegno ? QVariant() : QVariant(1)});
     }
     // The work table's rows: order, chapter, amount.
     QString righe() {
@@ -99,7 +104,8 @@ class IncassiPagamenti : public ::testing::TestWithParam<DbKind> {
         db::Query q = ente_->c().query(u"SELECT * FROM TmpIncassiPagamenti ORDER BY Progressivo"_s);
         while (q.next())
             t << u"%1 %2 %3.%4.%5 %6"_s
-                     .arg(q.isNull(u"Mandato"_s) ? u"R"_s + q.text(u"Reversale"_s) : u"M"_s + q.text(u"Mandato"_s))
+                     .arg(q.isNull(u"Mandato"_s) ? u"R"_s + q.text(u"Reversale"_s)
+                                                 : u"M"_s + q.text(u"Mandato"_s))
                      .arg(q.text(u"Tipo"_s))
                      .arg(q.integer(u"Titolo"_s))
                      .arg(q.integer(u"Categoria"_s))
@@ -130,12 +136,21 @@ TEST_P(IncassiPagamenti, TheSidesAndDatesChooseTheOrderRows) {
         const char* righe;
     };
     const Caso casi[] = {
-        {"both sides: every row under its commitment's or assessment's chapter", true, true, {}, {},
+        {"both sides: every row under its commitment's or assessment's chapter",
+         true,
+         true,
+         {},
+         {},
          "M1 U 1.1.3 100, M1 E 1.1.1 5, M2 U 1.1.3 50, R1 E 1.1.1 300, R1 U 1.1.3 7"},
-        {"only expenses: the rows on a commitment", false, true, {}, {}, "M1 U 1.1.3 100, M2 U 1.1.3 50, R1 U 1.1.3 7"},
+        {"only expenses: the rows on a commitment",
+         false,
+         true,
+         {},
+         {},
+         "M1 U 1.1.3 100, M2 U 1.1.3 50, R1 U 1.1.3 7"},
         {"only revenues: the rows on an assessment", true, false, {}, {}, "M1 E 1.1.1 5, R1 E 1.1.1 300"},
-        {"an order on the first date is in, one the day after the last is not", true, true, QDate(2025, 2, 15),
-         QDate(2025, 2, 28), "R1 E 1.1.1 300, R1 U 1.1.3 7"},
+        {"an order on the first date is in, one the day after the last is not", true, true,
+         QDate(2025, 2, 15), QDate(2025, 2, 28), "R1 E 1.1.1 300, R1 U 1.1.3 7"},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -159,7 +174,8 @@ TEST_P(IncassiPagamenti, ThePrintListsTheMovementsByChapter) {
          u"reports_general/tests/attesi/IncPag.txt"_s},
         // Only the expenses, only the chapters moved, no detail: the revenue
         // chapters are filtered out.
-        {opzioni({{u"chkIncPagU"_s, true}, {u"chkIncPagMov"_s, true}}), u"reports_general/tests/attesi/IncPagU.txt"_s},
+        {opzioni({{u"chkIncPagU"_s, true}, {u"chkIncPagMov"_s, true}}),
+         u"reports_general/tests/attesi/IncPagU.txt"_s},
     };
     for (const auto& k : casi) {
         EsitoCostruttore e = StampeGenerali::StampaIncPag(k.o, ModoCostruttore::Anteprima);
@@ -176,8 +192,8 @@ TEST_P(IncassiPagamenti, AFailureOnTheSecondPassLeavesNoHalfTable) {
         if (sql.startsWith(u"INSERT INTO TmpIncassiPagamenti"_s) && sql.contains(u"FROM Reversali"_s))
             throw std::runtime_error("connessione interrotta");
     });
-    EsitoCostruttore e = StampeGenerali::StampaIncPag(opzioni({{u"chkIncPagE"_s, true}, {u"chkIncPagU"_s, true}}),
-                                                      ModoCostruttore::Anteprima);
+    EsitoCostruttore e = StampeGenerali::StampaIncPag(
+        opzioni({{u"chkIncPagE"_s, true}, {u"chkIncPagU"_s, true}}), ModoCostruttore::Anteprima);
     db::osservaIstruzioni({});
     EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
     EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: connessione interrotta"_s);
@@ -189,7 +205,8 @@ TEST_P(IncassiPagamenti, EachPaidCommitmentGivesItsFirstPaymentDate) {
     // A residue commitment: number 12 of 2024 carried into 2025 as number 5,
     // paid on 01/04; commitment 9 is never paid.
     c.exec(
-        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (2025, 5, 12, "
+        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (2025, "
+        u"5, 12, "
         u"1, ?, 'P', 0), (2025, 9, 0, 0, ?, 'P', 0)"_s,
         {QDate(2024, 6, 1), QDate(2025, 1, 9)});
     riga(u"ImpegniRighe"_s, 2025, 5, u"U"_s, 3);

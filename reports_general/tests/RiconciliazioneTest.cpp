@@ -43,18 +43,22 @@ class Riconciliazione : public ::testing::TestWithParam<DbKind> {
                      {6, u"Ammortamenti", u"C", u"AD"}};
         for (const auto& k : conti)
             c.exec(
-                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, FlMovFin, "
+                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, "
+                u"FlMovFin, "
                 u"FlCassa, FlIva, FlMovCdC) VALUES (?, 1, 1, ?, ?, ?, 0, 0, 0, 0)"_s,
-                {k.m, QString::fromUtf16(k.descrizione), QString::fromUtf16(k.flag), QString::fromUtf16(k.bilCod)});
+                {k.m, QString::fromUtf16(k.descrizione), QString::fromUtf16(k.flag),
+                 QString::fromUtf16(k.bilCod)});
         const struct {
             const char16_t* tipo;
             int capitolo;
             const char16_t* descrizione;
-        } capitoli[] = {{u"E", 1, u"Quote degli iscritti"}, {u"U", 3, u"Spese di funzionamento"},
+        } capitoli[] = {{u"E", 1, u"Quote degli iscritti"},
+                        {u"U", 3, u"Spese di funzionamento"},
                         {u"U", 4, u"Spese degli anni precedenti"}};
         for (const auto& k : capitoli)
             c.exec(
-                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, FlNoPdGAuto) "
+                u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, "
+                u"FlNoPdGAuto) "
                 u"VALUES (?, 1, 1, ?, 0, ?, 0)"_s,
                 {QString::fromUtf16(k.tipo), k.capitolo, QString::fromUtf16(k.descrizione)});
         // The journal: a cost paid on chapter U 1.1.3, its year-end accrual
@@ -71,14 +75,14 @@ class Riconciliazione : public ::testing::TestWithParam<DbKind> {
         entry(8, u"BC"_s, {{4, u"D"_s, "300", u"E"_s, 1}, {5, u"A"_s, "300", u"U"_s, 3}});
         // Commitments: one finalised of the year, one not finalised, one residue
         // with a payment of the year; an assessment finalised of the year.
-        documento(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, 1, u"P"_s, false, u"U"_s, 3,
-                  "500", "120");
-        documento(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, 2, u"A"_s, false, u"U"_s, 3,
-                  "800", "0");
+        documento(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, 1, u"P"_s, false, u"U"_s,
+                  3, "500", "120");
+        documento(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, 2, u"A"_s, false, u"U"_s,
+                  3, "800", "0");
         documento(u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, 3, u"P"_s, true, u"U"_s, 4,
                   "70", "0");
-        documento(u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, 1, u"P"_s, false,
-                  u"E"_s, 1, "1000", "300");
+        documento(u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, 1, u"P"_s,
+                  false, u"E"_s, 1, "1000", "300");
         c.exec(
             u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Impegno, AnnoI, ProgressivoI, Importo, FlRegFat) "
             u"VALUES (2025, 1, 1, 3, 2025, 1, ?, 0)"_s,
@@ -99,36 +103,41 @@ class Riconciliazione : public ::testing::TestWithParam<DbKind> {
     void entry(int n, const QString& causale, std::initializer_list<Riga> righe) {
         db::Connection& c = ente_->c();
         c.exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, FlStampa, FlProvvis) VALUES (2025, ?, "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, FlStampa, FlProvvis) VALUES (2025, "
+            u"?, "
             u"?, ?, 0, 0)"_s,
             {n, QDate(2025, 3, n), causale});
         int riga = 0;
         for (const Riga& r : righe)
             c.exec(
                 u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
-                u"FlMovFin, Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (2025, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?, "
+                u"FlMovFin, Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (2025, ?, ?, ?, 1, 1, ?, ?, ?, "
+                u"?, ?, "
                 u"?, ?, 0)"_s,
-                {n, ++riga, r.m, r.segno, importo(r.importo), !r.tipo.isEmpty(), r.tipo, r.tipo.isEmpty() ? 0 : 1,
-                 r.tipo.isEmpty() ? 0 : 1, r.capitolo});
+                {n, ++riga, r.m, r.segno, importo(r.importo), !r.tipo.isEmpty(), r.tipo,
+                 r.tipo.isEmpty() ? 0 : 1, r.tipo.isEmpty() ? 0 : 1, r.capitolo});
     }
     void documento(const QString& testa, const QString& righe, const QString& colonna, const QString& fatto,
-                   int n, const QString& stato, bool residuo, const QString& tipo, int capitolo, const char* importo1,
-                   const char* importo2) {
+                   int n, const QString& stato, bool residuo, const QString& tipo, int capitolo,
+                   const char* importo1, const char* importo2) {
         db::Connection& c = ente_->c();
         c.exec(u"INSERT INTO "_s + testa +
-                   u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (2025, ?, 0, ?, ?, ?, "
+                   u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (2025, ?, 0, ?, "
+                   u"?, ?, "
                    u"0)"_s,
                {n, residuo, QDate(2025, 1, n), stato});
-        c.exec(u"INSERT INTO "_s + righe + u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s +
-                   colonna + u", "_s + fatto +
-                   u", FlChiuso, FlVincolato, FlStornato) VALUES (2025, ?, 1, ?, 1, 1, ?, 0, ?, ?, 0, 0, 0)"_s,
-               {n, tipo, capitolo, importo(importo1), importo(importo2)});
+        c.exec(
+            u"INSERT INTO "_s + righe +
+                u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + colonna +
+                u", "_s + fatto +
+                u", FlChiuso, FlVincolato, FlStornato) VALUES (2025, ?, 1, ?, 1, 1, ?, 0, ?, ?, 0, 0, 0)"_s,
+            {n, tipo, capitolo, importo(importo1), importo(importo2)});
     }
     // The rows of the work table: flag, account, chapter and the four amounts.
     QString righe() {
         QStringList t;
-        db::Query q = ente_->c().query(
-            u"SELECT * FROM TmpRiconciliazione ORDER BY Flag, Mastro, Tipo, Capitolo"_s);
+        db::Query q =
+            ente_->c().query(u"SELECT * FROM TmpRiconciliazione ORDER BY Flag, Mastro, Tipo, Capitolo"_s);
         const auto a = [&q](const char* k) {
             return QString::number(double(q.integer(QString::fromLatin1(k))) / 10000.0, 'f', 2);
         };
@@ -147,7 +156,8 @@ class Riconciliazione : public ::testing::TestWithParam<DbKind> {
     static OpzioniStampa opzioni() {
         OpzioniStampa o;
         o.Nome = 84;
-        o.didascalia = u"Stampa Prospetto di Riconciliazione fra Risultato Economico e Risultato Finanziario"_s;
+        o.didascalia =
+            u"Stampa Prospetto di Riconciliazione fra Risultato Economico e Risultato Finanziario"_s;
         o.Anno = 2025;
         return o;
     }
@@ -177,8 +187,9 @@ TEST_P(Riconciliazione, TheWorkTableTakesWhatCountsForEachResult) {
 TEST_P(Riconciliazione, ThePrintShowsBothResults) {
     EsitoCostruttore e = StampeGenerali::StampaRiconciliazione(opzioni(), ModoCostruttore::Anteprima);
     ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
-    EXPECT_EQ(e.lavoro.formule.at(u"Intestazione"_s),
-              u"\"Prospetto di riconciliazione fra risultato economico e risultato finanziario - Esercizio 2025\""_s);
+    EXPECT_EQ(
+        e.lavoro.formule.at(u"Intestazione"_s),
+        u"\"Prospetto di riconciliazione fra risultato economico e risultato finanziario - Esercizio 2025\""_s);
     QString motivo;
     auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
     ASSERT_TRUE(r) << motivo.toStdString();
