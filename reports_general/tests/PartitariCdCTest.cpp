@@ -28,13 +28,15 @@ class PartitariCdC : public ::testing::TestWithParam<DbKind> {
         db::Connection& c = ente_->c();
         for (const auto& [co, d] : {std::pair{1, u"Spese postali"}, {2, u"Cancelleria"}})
             c.exec(
-                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, FlIva, "
+                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, "
+                u"FlIva, "
                 u"FlMovCdC) VALUES (5, ?, 1, ?, 'C', 0, 0, 0, 1)"_s,
                 {co, QString::fromUtf16(d)});
         const struct {
             int l1, l2, l3;
             const char16_t* d;
-        } centri[] = {{1, 0, 0, u"Sede"}, {1, 2, 0, u"Formazione"}, {1, 2, 5, u"Corsi serali"}, {1, 3, 0, u"Eventi"}};
+        } centri[] = {
+            {1, 0, 0, u"Sede"}, {1, 2, 0, u"Formazione"}, {1, 2, 5, u"Corsi serali"}, {1, 3, 0, u"Eventi"}};
         for (const auto& k : centri)
             c.exec(u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (?, ?, ?, ?)"_s,
                    {k.l1, k.l2, k.l3, QString::fromUtf16(k.d)});
@@ -48,7 +50,8 @@ class PartitariCdC : public ::testing::TestWithParam<DbKind> {
                      {2024, 1, QDate(2024, 5, 1), u"Anno prima"}};
         for (const auto& t : teste)
             c.exec(
-                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis) VALUES (?, "
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis) "
+                u"VALUES (?, "
                 u"?, ?, ?, 0, 0)"_s,
                 {t.anno, t.numReg, t.data, QString::fromUtf16(t.d)});
         const struct {
@@ -56,12 +59,15 @@ class PartitariCdC : public ::testing::TestWithParam<DbKind> {
             const char16_t* segno;
             int l1, l2, l3, cdr;
             const char* importo;
-        } righe[] = {{2025, 1, 1, 1, u"D", 1, 2, 0, 1, "100"}, {2025, 1, 2, 2, u"D", 1, 2, 5, 2, "50"},
-                     {2025, 2, 1, 1, u"A", 1, 3, 0, 1, "20"},  {2025, 2, 2, 1, u"D", 1, 0, 0, 1, "70"},
+        } righe[] = {{2025, 1, 1, 1, u"D", 1, 2, 0, 1, "100"},
+                     {2025, 1, 2, 2, u"D", 1, 2, 5, 2, "50"},
+                     {2025, 2, 1, 1, u"A", 1, 3, 0, 1, "20"},
+                     {2025, 2, 2, 1, u"D", 1, 0, 0, 1, "70"},
                      {2024, 1, 1, 1, u"D", 1, 2, 0, 1, "999"}};
         for (const auto& r : righe)
             c.exec(
-                u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, CodCdC1, CodCdC2, "
+                u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, CodCdC1, "
+                u"CodCdC2, "
                 u"CodCdC3, CodCdR, Importo) VALUES (?, ?, ?, 5, ?, 1, ?, ?, ?, ?, ?, ?)"_s,
                 {r.anno, r.numReg, r.riga, r.conto, QString::fromUtf16(r.segno), r.l1, r.l2, r.l3, r.cdr,
                  QVariant::fromValue(*Amount::parseC(QString::fromLatin1(r.importo)))});
@@ -71,7 +77,8 @@ class PartitariCdC : public ::testing::TestWithParam<DbKind> {
         ente_.reset();
     }
 
-    static OpzioniStampa opzioni(std::map<QString, QVariant> scelte = {}, std::map<QString, QString> testi = {}) {
+    static OpzioniStampa opzioni(std::map<QString, QVariant> scelte = {},
+                                 std::map<QString, QString> testi = {}) {
         OpzioniStampa o;
         o.Nome = 38;
         o.didascalia = u"Stampa Partitari per Centro di Costo/Centro di Responsabilità"_s;
@@ -99,11 +106,12 @@ TEST_P(PartitariCdC, TheOptionsMakeTheSelection) {
     QString motivo;
     auto r = Stampe::PreparaLavoro(e.lavoro, motivo);
     ASSERT_TRUE(r) << motivo.toStdString();
-    EXPECT_EQ(Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri, r.get()),
-              u"{PrimaNotaCdC.Anno} = 2025 AND {PrimaNotaCdC.CodCdC2} <> 0 AND {@ChiaveCdC} >= \"001002000\" AND "
-              u"{@ChiaveCdC} <= \"001002009\" AND {@CdR} = \"002\" AND {@ChiaveConto} >= \"050101\" AND "
-              u"{@ChiaveConto} <= \"050201\" AND {PrimaNotaTesta.DataReg} >= DateValue(\"01/03/2025\") AND "
-              u"{PrimaNotaTesta.DataReg} <= DateValue(\"31/03/2025\")"_s);
+    EXPECT_EQ(
+        Stampe::SelezioneFiltri(e.lavoro.layout, e.lavoro.filtri, r.get()),
+        u"{PrimaNotaCdC.Anno} = 2025 AND {PrimaNotaCdC.CodCdC2} <> 0 AND {@ChiaveCdC} >= \"001002000\" AND "
+        u"{@ChiaveCdC} <= \"001002009\" AND {@CdR} = \"002\" AND {@ChiaveConto} >= \"050101\" AND "
+        u"{@ChiaveConto} <= \"050201\" AND {PrimaNotaTesta.DataReg} >= DateValue(\"01/03/2025\") AND "
+        u"{PrimaNotaTesta.DataReg} <= DateValue(\"31/03/2025\")"_s);
     EXPECT_EQ(e.lavoro.sottoreportFiltrati, std::vector<QString>{u"RiepilogoPdcEP"_s});
     // Without responsibility centres in the year the heading is empty.
     EXPECT_EQ(e.lavoro.formule.at(u"HeadCdR"_s), u"\"\""_s);
