@@ -35,13 +35,15 @@ class BilancioCdC : public ::testing::TestWithParam<DbKind> {
         db::Connection& c = ente_->c();
         for (const auto& [m, d, f] : {std::tuple{4, u"Quote associative", u"R"}, {5, u"Spese postali", u"C"}})
             c.exec(
-                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, FlIva, "
+                u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, "
+                u"FlIva, "
                 u"FlMovCdC) VALUES (?, 1, 1, ?, ?, 0, 0, 0, 1)"_s,
                 {m, QString::fromUtf16(d), QString::fromUtf16(f)});
         const struct {
             int l1, l2, l3;
             const char16_t* d;
-        } centri[] = {{1, 0, 0, u"Sede"}, {1, 2, 0, u"Formazione"}, {1, 2, 3, u"Corsi"}, {2, 0, 0, u"Biblioteca"}};
+        } centri[] = {
+            {1, 0, 0, u"Sede"}, {1, 2, 0, u"Formazione"}, {1, 2, 3, u"Corsi"}, {2, 0, 0, u"Biblioteca"}};
         for (const auto& k : centri)
             c.exec(u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (?, ?, ?, ?)"_s,
                    {k.l1, k.l2, k.l3, QString::fromUtf16(k.d)});
@@ -61,23 +63,29 @@ class BilancioCdC : public ::testing::TestWithParam<DbKind> {
             const char16_t* segno;
             int l1, l2, l3;
             const char* importo;
-        } cdc[] = {{2025, 1, 1, 5, u"D", 1, 2, 0, "100"}, {2025, 1, 2, 4, u"A", 1, 2, 0, "300"},
-                   {2025, 2, 1, 5, u"D", 2, 0, 0, "40"},  {2024, 1, 1, 5, u"D", 1, 2, 0, "80"},
+        } cdc[] = {{2025, 1, 1, 5, u"D", 1, 2, 0, "100"},
+                   {2025, 1, 2, 4, u"A", 1, 2, 0, "300"},
+                   {2025, 2, 1, 5, u"D", 2, 0, 0, "40"},
+                   {2024, 1, 1, 5, u"D", 1, 2, 0, "80"},
                    {2023, 1, 1, 5, u"D", 1, 2, 0, "999"}};
         for (const auto& r : cdc)
             c.exec(
-                u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, CodCdC1, CodCdC2, "
+                u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, CodCdC1, "
+                u"CodCdC2, "
                 u"CodCdC3, Importo) VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?, ?, ?)"_s,
-                {r.anno, r.numReg, r.riga, r.m, QString::fromUtf16(r.segno), r.l1, r.l2, r.l3, importo(r.importo)});
+                {r.anno, r.numReg, r.riga, r.m, QString::fromUtf16(r.segno), r.l1, r.l2, r.l3,
+                 importo(r.importo)});
         // Commitment rows of 2025 split on centre 1.2 with an empty third level
         // (twice) and on 2.0.0; one of 2024 is left out.
         for (const auto& [anno, n] : {std::pair{2025, 1}, {2025, 2}, {2024, 1}}) {
             c.exec(
-                u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES (?, ?, "
+                u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) VALUES "
+                u"(?, ?, "
                 u"0, 0, ?, 'P', 0)"_s,
                 {anno, n, QDate(anno, 1, n)});
             c.exec(
-                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "
                 u"FlChiuso, FlVincolato, FlStornato) VALUES (?, ?, 1, 'U', 1, 1, 3, 0, 0, 0, 0)"_s,
                 {anno, n});
         }
@@ -91,7 +99,8 @@ class BilancioCdC : public ::testing::TestWithParam<DbKind> {
                      {2024, 1, 1, 1, 2, 0, "500"}};
         for (const auto& s : split)
             c.exec(
-                u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, CodCdC2, CodCdC3, Importo) "
+                u"INSERT INTO ImpegniRigheCdC (Anno, NumReg, Progressivo, Riga, CodCdC1, CodCdC2, CodCdC3, "
+                u"Importo) "
                 u"VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
                 {s.anno, s.n, s.riga, s.l1, s.l2, s.l3, importo(s.importo)});
     }
@@ -150,7 +159,8 @@ TEST_P(BilancioCdC, TheEconomicFormSelectsTwoYearsCentresAndDate) {
         {"costs only, open at the bottom, to a date",
          opzioni({{u"chkCostiCdC"_s, true}}, {{u"ucoDataCdCA"_s, u"30/04/2025"_s}},
                  {{u"ucoCdCA"_s, u"001002000"_s}}),
-         u"{PrimaNotaCdC.Anno} <= 2025 AND {PrimaNotaCdC.Anno} >= 2024 AND {PianoDeiContiEP.Flag} = \"C\" AND "
+         u"{PrimaNotaCdC.Anno} <= 2025 AND {PrimaNotaCdC.Anno} >= 2024 AND {PianoDeiContiEP.Flag} = \"C\" "
+         u"AND "
          u"{@ChiaveCdC} <= \"000010000200000\" AND {PrimaNotaTesta.DataReg} <= DateValue(\"30/04/2025\")"_s},
     };
     for (const Caso& k : casi) {
