@@ -60,9 +60,9 @@ class StampeBeniMobili : public ::testing::TestWithParam<DbKind> {
 
 TEST_P(StampeBeniMobili, TheWindowSaysTheyAreNotAvailableYet) {
     StampeGenerali::RegistraCostruttori();
-    for (const auto& [nome, didascalia] :
-         {std::pair{31, u"Stampa Inventario Beni Mobili"_s}, {32, u"Stampa Ammortamenti"_s},
-          {48, u"Stampa Tabella Categorie Beni Mobili"_s}}) {
+    for (const auto& [nome, didascalia] : {std::pair{31, u"Stampa Inventario Beni Mobili"_s},
+                                           {32, u"Stampa Ammortamenti"_s},
+                                           {48, u"Stampa Tabella Categorie Beni Mobili"_s}}) {
         SCOPED_TRACE(nome);
         frmStampeZ f;
         f.setNome(nome);
