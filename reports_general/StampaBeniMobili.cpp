@@ -1,5 +1,6 @@
 #include "reports_general/StampaBeniMobili.h"
 
+#include "common/report/NomiLayout.h"
 #include "common/values/Amount.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,7 @@ LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti) {
 
 LavoroStampa LavoroCategorieBeniMobili() {
     LavoroStampa l;
-    l.layout = u"BeniMobili"_s;
+    l.layout = NomiLayout::BeniMobili;
     return l;
 }
 

@@ -63,6 +63,8 @@ inline const QString IncPag = QStringLiteral("IncPag");
 inline const QString ContoDelBilancioCDC = QStringLiteral("ContoDelBilancioCDC");
 inline const QString ContoDelBilancioCDCFin = QStringLiteral("ContoDelBilancioCDCFin");
 inline const QString PartitariCdC = QStringLiteral("PartitariCdC");
+// The table of movable-asset categories (report 48).
+inline const QString BeniMobili = QStringLiteral("BeniMobili");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -179,7 +181,8 @@ inline QStringList Tutti() {
                      SchedeContabiliMovFin};
     t << CronologiaManRev << RAPeriodo << Certificati << CliFor << TabPag << TabIvaCod << CausaliContabili
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC;
-    t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC;
+    t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
+      << BeniMobili;
     return t + DettagliFinanziari() + Preventivi();
 }
 

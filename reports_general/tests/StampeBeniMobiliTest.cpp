@@ -7,6 +7,7 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "reports_general/StampaBeniMobili.h"
 #include "reports_general/StampaScadenzario.h"
@@ -104,7 +105,16 @@ TEST_P(StampeBeniMobili, TheJobsSelectAndHeadByTheOptions) {
         EXPECT_EQ(l.formule.at(u"Intestazione"_s).toStdString(), k.intestazione);
         EXPECT_EQ(l.sezioniSoppresse.contains(u"RF"_s), k.senzaTotale);
     }
-    EXPECT_EQ(StampeGenerali::LavoroCategorieBeniMobili().layout, u"BeniMobili"_s);
+}
+
+TEST_P(StampeBeniMobili, TheCategoriesTablePrints) {
+    ente_->c().exec(
+        u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', "
+        u"'Attrezzature informatiche')"_s);
+    QString motivo;
+    auto r = Stampe::PreparaLavoro(StampeGenerali::LavoroCategorieBeniMobili(), motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"reports_general/tests/attesi/BeniMobili.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeBeniMobili, SORVANE_BOTH_KINDS, KindName());
