@@ -8,8 +8,8 @@
 
 #include "bench/BenchServer.h"
 #include "common/db/Db.h"
-#include "common/report/LavoroStampa.h"
 #include "common/render/ReportRenderer.h"
+#include "common/report/LavoroStampa.h"
 #include "common/run/RunState.h"
 #include "reports_general/StampaIncassiPagamenti.h"
 #include "reports_general/StampaPartitariCdC.h"
@@ -36,36 +36,48 @@ struct Anno {
 // N / 2 cost-centre rows.
 template <int N>
 Anno* anno(DbKind kind) {
-    return bench::entePerTipo<Anno>(kind, u"SorvaneBenchRiconciliazione%1"_s.arg(N), [kind](db::Connection& c) {
+    return bench::entePerTipo<
+        Anno>(kind, u"SorvaneBenchRiconciliazione%1"_s.arg(N), [kind](db::Connection& c) {
         db::Transaction t(c);
         bench::tabellaNumeri(c, N);
         c.exec(
             u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, FlMovFin, "
-            u"FlCassa, FlIva, FlMovCdC) VALUES (5, 1, 1, 'Costi', 'C', '', 1, 0, 0, 1), (4, 1, 1, 'Proventi', "
+            u"FlCassa, FlIva, FlMovCdC) VALUES (5, 1, 1, 'Costi', 'C', '', 1, 0, 0, 1), (4, 1, 1, "
+            u"'Proventi', "
             u"'R', '', 1, 0, 0, 1)"_s);
         const QString data = c.dialect().dateLiteral(QDate(2025, 3, 1));
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, FlStampa, FlProvvis) SELECT 2025, i + "
-               u"1, "_s +
-               data + u", CASE WHEN i % 20 = 0 THEN 'RT' ELSE '' END, 0, 0 FROM Numeri WHERE i < "_s +
-               QString::number(N / kRighePerRegistrazione));
         c.exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, FlMovFin, "
-            u"Tipo, Titolo, Categoria, Capitolo, Voce) SELECT 2025, i / 10 + 1, i % 10 + 1, CASE WHEN i % 2 = 0 "
-            u"THEN 5 ELSE 4 END, 1, 1, CASE WHEN i % 3 = 0 THEN 'A' ELSE 'D' END, 10000 + i, CASE WHEN i % 4 < 2 "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, FlStampa, FlProvvis) SELECT 2025, "
+            u"i + "
+            u"1, "_s +
+            data + u", CASE WHEN i % 20 = 0 THEN 'RT' ELSE '' END, 0, 0 FROM Numeri WHERE i < "_s +
+            QString::number(N / kRighePerRegistrazione));
+        c.exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"FlMovFin, "
+            u"Tipo, Titolo, Categoria, Capitolo, Voce) SELECT 2025, i / 10 + 1, i % 10 + 1, CASE WHEN i % 2 "
+            u"= 0 "
+            u"THEN 5 ELSE 4 END, 1, 1, CASE WHEN i % 3 = 0 THEN 'A' ELSE 'D' END, 10000 + i, CASE WHEN i % 4 "
+            u"< 2 "
             u"THEN 1 ELSE 0 END, CASE WHEN i % 2 = 0 THEN 'U' ELSE 'E' END, 1, 1, i % 50, 0 FROM Numeri"_s);
         const QString impegni = QString::number(N / 10);
-        c.exec(u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) SELECT 2025, "
-               u"i + 1, CASE WHEN i % 10 = 0 THEN i + 1 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END, "_s +
-               data + u", 'P', 0 FROM Numeri WHERE i < "_s + impegni);
+        c.exec(
+            u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato, FlChiuso) SELECT "
+            u"2025, "
+            u"i + 1, CASE WHEN i % 10 = 0 THEN i + 1 ELSE 0 END, CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END, "_s +
+            data + u", 'P', 0 FROM Numeri WHERE i < "_s + impegni);
         c.exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"Impegnato, Liquidato, FlChiuso, FlVincolato, FlStornato) SELECT 2025, i + 1, 1, 'U', 1, 1, i % 50, "
+            u"Impegnato, Liquidato, FlChiuso, FlVincolato, FlStornato) SELECT 2025, i + 1, 1, 'U', 1, 1, i % "
+            u"50, "
             u"0, 1000000, 10000 * (i % 100), 0, 0, 0 FROM Numeri WHERE i < "_s +
             impegni);
-        c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, FlChiuso, FlGiroConto) SELECT 2025, 1, i + 1, "_s +
-               data + u", 0, 0 FROM Numeri WHERE i < "_s + QString::number(N / 5));
         c.exec(
-            u"INSERT INTO MandatiRighe (Progressivo, Anno, Serie, NumReg, Importo, Impegno, AnnoI, ProgressivoI) "
+            u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, FlChiuso, FlGiroConto) SELECT 2025, 1, i + 1, "_s +
+            data + u", 0, 0 FROM Numeri WHERE i < "_s + QString::number(N / 5));
+        c.exec(
+            u"INSERT INTO MandatiRighe (Progressivo, Anno, Serie, NumReg, Importo, Impegno, AnnoI, "
+            u"ProgressivoI) "
             u"SELECT i + 1, 2025, 1, i + 1, 10000, i % "_s +
             impegni + u" + 1, 2025, 1 FROM Numeri WHERE i < "_s + QString::number(N / 5));
         c.exec(
@@ -74,7 +86,8 @@ Anno* anno(DbKind kind) {
             impegni + u" + 1, 2025, 1, i % 997, 10000, 0 FROM Numeri WHERE i < "_s + QString::number(N / 5));
         c.exec(
             u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, CodCdC1, CodCdC2, "
-            u"CodCdC3, CodCdR, Importo) SELECT 2025, i / 10 + 1, i % 10 + 1, 5, 1, 1, 'D', 1 + i % 5, 1 + i % 7, "
+            u"CodCdC3, CodCdR, Importo) SELECT 2025, i / 10 + 1, i % 10 + 1, 5, 1, 1, 'D', 1 + i % 5, 1 + i "
+            u"% 7, "
             u"i % 3, 1, 10000 + i FROM Numeri WHERE i < "_s +
             QString::number(N / 2));
         c.exec(u"DROP TABLE Numeri"_s);
@@ -126,26 +139,29 @@ void BM_RiconciliazioneAMano(benchmark::State& state) {
     if (!apri(state)) return;
     db::Connection& c = Globale::ConnessioneEnte();
     for (auto _ : state) {
-        qint64 n = leggi(c,
-                         u"SELECT P.Flag, R.Mastro, R.Conto, R.Partita, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, "
-                         u"R.Segno, R.FlMovFin, T.Causale, SUM(R.Importo) FROM PrimaNotaRighe R INNER JOIN "
-                         u"PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg INNER JOIN PianoDeiContiEP P "
-                         u"ON P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE R.Anno = ? "
-                         u"GROUP BY P.Flag, R.Mastro, R.Conto, R.Partita, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, "
-                         u"R.Segno, R.FlMovFin, T.Causale"_s,
-                         {2025});
-        n += leggi(c,
-                   u"SELECT RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo, SUM(RI.Impegnato - RI.Liquidato) FROM "
-                   u"ImpegniRighe RI INNER JOIN Impegni D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE "
-                   u"D.Anno = ? AND D.Stato = 'P' AND D.FlResiduo = 0 GROUP BY RI.Tipo, RI.Titolo, RI.Categoria, "
-                   u"RI.Capitolo"_s,
-                   {2025});
-        n += leggi(c,
-                   u"SELECT RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo, SUM(F.Importo) FROM PrimaNotaFin F INNER "
-                   u"JOIN ImpegniRighe RI ON RI.Anno = F.AnnoI AND RI.NumReg = F.Impegno AND RI.Progressivo = "
-                   u"F.ProgressivoI INNER JOIN Impegni D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE F.Anno "
-                   u"= ? AND D.FlResiduo <> 0 GROUP BY RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo"_s,
-                   {2025});
+        qint64 n = leggi(
+            c,
+            u"SELECT P.Flag, R.Mastro, R.Conto, R.Partita, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, "
+            u"R.Segno, R.FlMovFin, T.Causale, SUM(R.Importo) FROM PrimaNotaRighe R INNER JOIN "
+            u"PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg INNER JOIN PianoDeiContiEP P "
+            u"ON P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE R.Anno = ? "
+            u"GROUP BY P.Flag, R.Mastro, R.Conto, R.Partita, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, "
+            u"R.Segno, R.FlMovFin, T.Causale"_s,
+            {2025});
+        n += leggi(
+            c,
+            u"SELECT RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo, SUM(RI.Impegnato - RI.Liquidato) FROM "
+            u"ImpegniRighe RI INNER JOIN Impegni D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE "
+            u"D.Anno = ? AND D.Stato = 'P' AND D.FlResiduo = 0 GROUP BY RI.Tipo, RI.Titolo, RI.Categoria, "
+            u"RI.Capitolo"_s,
+            {2025});
+        n += leggi(
+            c,
+            u"SELECT RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo, SUM(F.Importo) FROM PrimaNotaFin F INNER "
+            u"JOIN ImpegniRighe RI ON RI.Anno = F.AnnoI AND RI.NumReg = F.Impegno AND RI.Progressivo = "
+            u"F.ProgressivoI INNER JOIN Impegni D ON D.Anno = RI.Anno AND D.NumReg = RI.NumReg WHERE F.Anno "
+            u"= ? AND D.FlResiduo <> 0 GROUP BY RI.Tipo, RI.Titolo, RI.Categoria, RI.Capitolo"_s,
+            {2025});
         benchmark::DoNotOptimize(n);
     }
 }
@@ -163,15 +179,18 @@ void BM_ImpegniPagatiAMano(benchmark::State& state) {
     const QString anno = c.dialect().year(u"I.DataReg"_s);
     for (auto _ : state)
         benchmark::DoNotOptimize(leggi(
-            c, u"SELECT F.*, P.NumReg, P.Anno, P.DataPag FROM PrimaNotaFin F INNER JOIN (SELECT CASE WHEN "
-               u"I.NumRegRes <> 0 THEN I.NumRegRes ELSE I.NumReg END AS NumReg, "_s +
-                   anno +
-                   u" AS Anno, MIN(M.DataReg) AS DataPag FROM MandatiRighe R INNER JOIN ImpegniRighe IR ON IR.Anno "
-                   u"= R.AnnoI AND IR.NumReg = R.Impegno AND IR.Progressivo = R.ProgressivoI INNER JOIN Impegni I "
-                   u"ON I.Anno = IR.Anno AND I.NumReg = IR.NumReg INNER JOIN Mandati M ON M.Anno = R.Anno AND "
-                   u"M.Serie = R.Serie AND M.NumReg = R.NumReg GROUP BY CASE WHEN I.NumRegRes <> 0 THEN "
-                   u"I.NumRegRes ELSE I.NumReg END, "_s +
-                   anno + u") P ON P.Anno = F.AnnoI AND P.NumReg = F.Impegno ORDER BY F.CliFor"_s));
+            c,
+            u"SELECT F.*, P.NumReg, P.Anno, P.DataPag FROM PrimaNotaFin F INNER JOIN (SELECT CASE WHEN "
+            u"I.NumRegRes <> 0 THEN I.NumRegRes ELSE I.NumReg END AS NumReg, "_s +
+                anno +
+                u" AS Anno, MIN(M.DataReg) AS DataPag FROM MandatiRighe R INNER JOIN ImpegniRighe IR ON "
+                u"IR.Anno "
+                u"= R.AnnoI AND IR.NumReg = R.Impegno AND IR.Progressivo = R.ProgressivoI INNER JOIN Impegni "
+                u"I "
+                u"ON I.Anno = IR.Anno AND I.NumReg = IR.NumReg INNER JOIN Mandati M ON M.Anno = R.Anno AND "
+                u"M.Serie = R.Serie AND M.NumReg = R.NumReg GROUP BY CASE WHEN I.NumRegRes <> 0 THEN "
+                u"I.NumRegRes ELSE I.NumReg END, "_s +
+                anno + u") P ON P.Anno = F.AnnoI AND P.NumReg = F.Impegno ORDER BY F.CliFor"_s));
 }
 
 // Report 38 of the year to PDF.
@@ -197,9 +216,10 @@ void BM_PartitariCdCAMano(benchmark::State& state) {
     db::Connection& c = Globale::ConnessioneEnte();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            leggi(c, u"SELECT C.*, T.DataReg, T.Descrizione FROM PrimaNotaCdC C INNER JOIN PrimaNotaTesta T ON "
-                     u"T.Anno = C.Anno AND T.NumReg = C.NumReg WHERE C.Anno = ? AND C.CodCdC2 <> 0 ORDER BY "
-                     u"C.CodCdC1, C.CodCdC2, C.CodCdC3, T.DataReg"_s,
+            leggi(c,
+                  u"SELECT C.*, T.DataReg, T.Descrizione FROM PrimaNotaCdC C INNER JOIN PrimaNotaTesta T ON "
+                  u"T.Anno = C.Anno AND T.NumReg = C.NumReg WHERE C.Anno = ? AND C.CodCdC2 <> 0 ORDER BY "
+                  u"C.CodCdC1, C.CodCdC2, C.CodCdC3, T.DataReg"_s,
                   {2025}));
 }
 
