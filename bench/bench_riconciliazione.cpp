@@ -39,6 +39,9 @@ Anno* anno(DbKind kind) {
     return bench::entePerTipo<
         Anno>(kind, u"SorvaneBenchRiconciliazione%1"_s.arg(N), [kind](db::Connection& c) {
         db::Transaction t(c);
+        // The server's triggers that keep the order and chapter totals would
+        // make the fixture, not the runs, slow: off while it is filled.
+        if (kind == DbKind::Server) c.exec(u"SET LOCAL session_replication_role = replica"_s);
         bench::tabellaNumeri(c, N);
         c.exec(
             u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, BilCodBis, FlMovFin, "
