@@ -3,14 +3,18 @@
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaIncassiPagamenti.h"
+#include "reports_general/StampaPartitariCdC.h"
 #include "reports_general/StampaPrevEC.h"
 #include "reports_general/StampaQuote.h"
+#include "reports_general/StampaRiconciliazione.h"
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
+#include "reports_financial/StampaContoDelBilancioCDC.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +80,11 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kDelibere, StampaDelibere);
     CostruttoriStampa::Registra(kQuote, StampaQuote);
     CostruttoriStampa::Registra(kQuoteResidue, StampaQuoteResidue);
+    CostruttoriStampa::Registra(kRiconciliazione, StampaRiconciliazione);
+    CostruttoriStampa::Registra(kIncassiPagamenti, StampaIncPag);
+    CostruttoriStampa::Registra(kPartitariCdC, StampaPartitariCdC);
+    CostruttoriStampa::Registra(StampeFinanziarie::kContoDelBilancioCDC,
+                                StampeFinanziarie::StampaContoDelBilancioCDC);
 }
 
 }  // namespace StampeGenerali

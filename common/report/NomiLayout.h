@@ -58,6 +58,13 @@ inline const QString BilVerDiffUE = QStringLiteral("BilVerDiffUE");
 inline const QString PrevEc = QStringLiteral("PrevEc");
 inline const QString BudgetEco = QStringLiteral("BudgetEco");
 inline const QString BudgetEcoCdC = QStringLiteral("BudgetEcoCdC");
+inline const QString Riconciliazione = QStringLiteral("Riconciliazione");
+inline const QString IncPag = QStringLiteral("IncPag");
+inline const QString ContoDelBilancioCDC = QStringLiteral("ContoDelBilancioCDC");
+inline const QString ContoDelBilancioCDCFin = QStringLiteral("ContoDelBilancioCDCFin");
+inline const QString PartitariCdC = QStringLiteral("PartitariCdC");
+// The table of movable-asset categories (report 48).
+inline const QString BeniMobili = QStringLiteral("BeniMobili");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -192,6 +199,8 @@ inline QStringList Tutti() {
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC << QuoteInteressi;
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
+    t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
+      << BeniMobili;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -212,6 +212,7 @@ const QStringList kPassi = {
     QStringLiteral("Stampa dalla finestra delle stampe finanziarie"),
     QStringLiteral("Codice di pagamento e scadenze della fattura in prima nota"),
     QStringLiteral("Stampa dello scadenzario"),
+    QStringLiteral("Prospetto di riconciliazione"),
     QStringLiteral("Stato patrimoniale e conto economico per codici di bilancio"),
     QStringLiteral("Dettaglio impegni raggruppati per centro"),
     QStringLiteral("Schede contabili finanziarie in PDF"),
@@ -478,6 +479,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void stampaFinanziaria();
     void scadenzePrimaNota();
     void stampaScadenzario();
+    void stampaRiconciliazione();
     void bilancioPerCodici();
     void dettaglioImpegni();
     void schedeFinanziarie();
@@ -3697,6 +3699,28 @@ void GiornataUtente::stampaScadenzario() {
     chiudi(st);
 }
 
+// The reconciliation of the economic and the financial result from its menu
+// item (Stampe ▸ Stampa Prospetto Riconciliazione): no options, previewed and
+// written to PDF from the viewer with both results of the year.
+void GiornataUtente::stampaRiconciliazione() {
+    passo(QStringLiteral("Prospetto di riconciliazione"));
+    QWidget* st = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Prospetto Riconciliazione")},
+                       QStringLiteral("frmStampeZ"));
+    const QString titolo =
+        QStringLiteral("Stampa Prospetto di Riconciliazione fra Risultato Economico e Risultato Finanziario");
+    EXPECT_EQ(st->windowTitle(), titolo);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), st));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il prospetto"), titolo);
+    const QString pdf = cartella_.filePath(QStringLiteral("riconciliazione.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del prospetto non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Esercizio ") + QString::number(kOggi.year())))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Risultato economico"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Risultato finanziario"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(st);
+}
+
 // The statements by balance codes from their menu item (Bilanci ▸ Stampa Stato
 // Patrimoniale e Conto Economico): the check print ticked by a click, previewed
 // and written to PDF from the viewer, every moved account under its code; then,
@@ -4842,6 +4866,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         stampaFinanziaria();
         scadenzePrimaNota();
         stampaScadenzario();
+        stampaRiconciliazione();
         bilancioPerCodici();
         dettaglioImpegni();
         schedeFinanziarie();

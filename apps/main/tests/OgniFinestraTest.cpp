@@ -290,6 +290,37 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The second print window on the reconciliation, the collections and payments,
+// the cost-centre prints and the movable-asset prints, each from its own menu
+// item: it paints the report's options, shows its inputs and fits.
+TEST(OgniFinestra, TheSecondPrintWindowOnTheReconciliationCentreAndAssetReports) {
+    finestre_prova::Finestre p;
+    const QSet<int> numeri{31, 32, 38, 44, 48, 78, 84};
+    QSet<int> viste;
+    for (const VoceMenu& v : Globale::VociMenu()) {
+        const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
+        if (v.Finestra != u"frmStampeZ" || !numeri.contains(nome)) continue;
+        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
+        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
+        ASSERT_TRUE(f && f->crea);
+        QPointer<QWidget> w = f->crea(v.Proprieta);
+        ASSERT_TRUE(w);
+        f->imposta(w, v.Proprieta);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        QCoreApplication::processEvents();
+        viste.insert(nome);
+        EXPECT_FALSE(w->windowTitle().isEmpty());
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_EQ(viste, numeri);
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The pickers the windows open: the registry of subjects and the search window.
 TEST(OgniFinestra, PickersPaintAndFit) {
     finestre_prova::Finestre p;
