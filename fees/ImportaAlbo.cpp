@@ -31,10 +31,10 @@ struct ImportazioneAlbo::Soggetto {
     qint64 chiave = 0;
     bool elenco = false;
     int nrAlbo = 0;
-    QString nome;        // surname and name, or the company's name, trimmed
-    QString codFisc;     // cd_fiscale as read
+    QString nome;     // surname and name, or the company's name, trimmed
+    QString codFisc;  // cd_fiscale as read
     bool azienda = false;
-    claCliFor campi;     // the fields to write
+    claCliFor campi;  // the fields to write
 };
 
 namespace {
@@ -130,8 +130,8 @@ std::optional<std::vector<RigaQuota>> ImportazioneAlbo::righeQuote(const QString
         claAccRiga riga;
         if (riga.CercaTravaso(o_.Anno, u"Albo"_s + QString::number(f.progressivo)) ==
             claAccRiga::EsitoCerca::Trovato) {
-            Seams::prompt().error(u"Attenzione: esiste già l'accertamento n. "_s + QString::number(riga.NumReg) +
-                                  u" per la quota di "_s + ragSoc);
+            Seams::prompt().error(u"Attenzione: esiste già l'accertamento n. "_s +
+                                  QString::number(riga.NumReg) + u" per la quota di "_s + ragSoc);
             return std::nullopt;
         }
         RigaQuota r;
@@ -188,19 +188,20 @@ bool ImportazioneAlbo::ImportaQuoteAlbo(const QString& classe, qint64 chiave, bo
 }
 
 ImportazioneAlbo::Esito ImportazioneAlbo::importaSoggetto(const Soggetto& s) {
-    if (Log) Log(u"Importazione in corso: "_s + s.nome + u"\r\n"_s);
+    if (Log) Log(u"Importazione in corso: "_s + s.nome);
     db::Connection& c = Globale::ConnessioneEnte(cn_);
 
     QList<int> trovati;
     {
-        db::Query q = s.azienda
-                          ? c.query(u"SELECT Codice FROM CliFor WHERE DataFine IS NULL AND CodFisc = ? "
-                                    u"ORDER BY Codice"_s,
-                                    {s.codFisc})
-                          : c.query(u"SELECT Codice FROM CliFor WHERE CodFisc = ? AND DataFine IS NULL AND "
-                                    u"(Note IS NULL OR Note = '' OR UPPER(Note) NOT LIKE '%NOAGGALBO%') "
-                                    u"ORDER BY Codice"_s,
-                                    {s.codFisc});
+        db::Query q = s.azienda ? c.query(
+                                      u"SELECT Codice FROM CliFor WHERE DataFine IS NULL AND CodFisc = ? "
+                                      u"ORDER BY Codice"_s,
+                                      {s.codFisc})
+                                : c.query(
+                                      u"SELECT Codice FROM CliFor WHERE CodFisc = ? AND DataFine IS NULL AND "
+                                      u"(Note IS NULL OR Note = '' OR UPPER(Note) NOT LIKE '%NOAGGALBO%') "
+                                      u"ORDER BY Codice"_s,
+                                      {s.codFisc});
         while (q.next()) trovati << q.toInt(u"Codice"_s);
     }
 
@@ -223,8 +224,9 @@ ImportazioneAlbo::Esito ImportazioneAlbo::importaSoggetto(const Soggetto& s) {
         (void)cf.Cerca(trovati.last(), cn_);
         const QString nomeConfronto = s.azienda && cf.RagSocLen > 0 ? s.nome.left(cf.RagSocLen) : s.nome;
         if (nomeConfronto != cf.RagSoc.trimmed()) {
-            const Answer a = chiedi(u"Anagrafica non corrisponente: \n"_s + s.nome + (s.azienda ? u" "_s : QString()) +
-                                    u" [Albo] \n"_s + cf.RagSoc.trimmed() + u" [Sorvane]\nConfermi l'aggiornamento?"_s);
+            const Answer a =
+                chiedi(u"Anagrafica non corrisponente: \n"_s + s.nome + (s.azienda ? u" "_s : QString()) +
+                       u" [Albo] \n"_s + cf.RagSoc.trimmed() + u" [Sorvane]\nConfermi l'aggiornamento?"_s);
             if (a == Answer::Cancel) return Esito::Fine;
             if (a == Answer::No) return Esito::Salta;
         }
@@ -263,7 +265,8 @@ ImportazioneAlbo::Esito ImportazioneAlbo::importaSoggetto(const Soggetto& s) {
             righe = righeQuote(s.classe, s.chiave, s.elenco, s.nrAlbo, ragSoc);
             if (!righe) return Esito::Fine;
         }
-        if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice, cn_) != claCliFor::EsitoAggiorna::Scritto) return Esito::Fine;
+        if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice, cn_) != claCliFor::EsitoAggiorna::Scritto)
+            return Esito::Fine;
         if (righe)
             for (RigaQuota r : *righe) {
                 r.CliFor = cf.Codice;
@@ -296,11 +299,11 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
             u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: confermi?"_s,
             Buttons::YesNo, Icon::Question) != Answer::Yes)
         return false;
-    const QString chi = membri              ? u"degli Iscritti"_s
+    const QString chi = membri           ? u"degli Iscritti"_s
                         : classe == u"P" ? u"dei Praticanti"_s
                                          : u"delle Società tra Professionisti"_s;
-    if (Seams::prompt().message(u"Confermi l'importazione "_s + chi + (o_.Quote ? u" e delle quote"_s : QString()) +
-                                    u" da Albo?"_s,
+    if (Seams::prompt().message(u"Confermi l'importazione "_s + chi +
+                                    (o_.Quote ? u" e delle quote"_s : QString()) + u" da Albo?"_s,
                                 Buttons::YesNo, Icon::Question) != Answer::Yes)
         return false;
 
@@ -343,8 +346,8 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
             const QString chiave = classe == u"P" ? u"cd_matr"_s : u"cd_gruppo"_s;
             const QString stato = classe == u"P" ? u"cd_stato_corr"_s : u"cd_stato_attuale"_s;
             if (o_.SoloConQuote) {
-                sql = u"SELECT DISTINCT s.* FROM "_s + tab + u" s INNER JOIN quote_dovute qd ON s."_s + chiave +
-                      u" = qd.cd_matr WHERE qd.cd_tip_collegio = ?"_s;
+                sql = u"SELECT DISTINCT s.* FROM "_s + tab + u" s INNER JOIN quote_dovute qd ON s."_s +
+                      chiave + u" = qd.cd_matr WHERE qd.cd_tip_collegio = ?"_s;
                 valori << classe;
                 sql += filtriQuote(valori);
             } else {
@@ -372,8 +375,8 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
                     s.nome = (q.text(u"ds_cognome"_s) + u' ' + q.text(u"ds_nome"_s)).trimmed();
                     n.TitoloOnorifico = q.text(u"titolo_titolo"_s);
                     const QString recapito = q.text(u"fl_recapito"_s).trimmed();
-                    const bool studio = o_.Recapito == 1 ||
-                                        (o_.Recapito == 0 && (recapito.isEmpty() || recapito == u"1"));
+                    const bool studio =
+                        o_.Recapito == 1 || (o_.Recapito == 0 && (recapito.isEmpty() || recapito == u"1"));
                     const QString suf = studio ? u"_studio"_s : u"_res"_s;
                     n.Indirizzo = q.text(u"ds_ind"_s + suf);
                     n.Cap = q.text(u"cd_cap"_s + suf);
@@ -424,8 +427,9 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
         for (const Soggetto& s : soggetti) {
             if (s.azienda &&
                 (s.codFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(s.codFisc.trimmed()))) {
-                Seams::prompt().error(u"Attenzione: codice fiscale errato o non inserito su Albo per la STP ["_s +
-                                      s.nome + u']');
+                Seams::prompt().error(
+                    u"Attenzione: codice fiscale errato o non inserito su Albo per la STP ["_s + s.nome +
+                    u']');
                 quote_.InizializzaQuote();
                 return false;
             }

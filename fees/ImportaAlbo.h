@@ -43,8 +43,8 @@ struct OpzioniImportaAlbo {
     std::optional<QString> Parola;     // "... che contengono la parola"
     bool QuotaCN = false;  // "Quota al Consiglio Nazionale" or "Suddividi la Quota al Consiglio Nazionale"
     bool Albo = false, Elenco = false, Praticanti = false, STP = false;  // the category boxes
-    bool SoloConQuote = false;  // "Importa solo le anagrafiche relative alle quote"
-    bool SoloIscritti = false;  // "Importa solo gli iscritti e i sospesi"
+    bool SoloConQuote = false;       // "Importa solo le anagrafiche relative alle quote"
+    bool SoloIscritti = false;       // "Importa solo gli iscritti e i sospesi"
     bool EdizioneEconomica = false;  // the program runs as the economic-only edition
     bool Aggiorna = false;           // "Aggiorna le anagrafiche esistenti"
     int Recapito = 0;                // 0 "Invio Corrispondenza", 1 "Studio", 2 "Residenza"
