@@ -43,11 +43,14 @@ class frmQuoteAlbo : public prova::FinestraQuoteProva {
     }
     // The window on its page "Albo" with the edition installed at the register file.
     void apri() {
-        QDir base = QFileInfo(Impostazioni::file()).absoluteDir();
-        base.cdUp();
-        base.mkpath(u"AlboGeometri"_s);
+        // The settings one folder down in a folder of this test's own, so that the
+        // edition's settings beside them are seen by no other test.
+        QDir(cartella_.path()).mkpath(u"Sorvane"_s);
+        Impostazioni::setFile(cartella_.filePath(u"Sorvane/Sorvane.ini"_s));
+        QDir base(cartella_.path());
+        base.mkpath(u"AlboChimici"_s);
         {
-            QSettings s(base.filePath(u"AlboGeometri/AlboGeometri.ini"_s), QSettings::IniFormat);
+            QSettings s(base.filePath(u"AlboChimici/AlboChimici.ini"_s), QSettings::IniFormat);
             s.setValue(u"DbSection/DbPath"_s, albo_.percorso());
         }
         f_ = std::make_unique<frmQuote>();
@@ -60,8 +63,9 @@ class frmQuoteAlbo : public prova::FinestraQuoteProva {
         auto* edizione = trova<QComboBox>(u"cmbAlbo"_s);
         edizione->setFocus();
         utente::attendi();
-        edizione->setCurrentIndex(-1);
+        edizione->setCurrentIndex(7);
         utente::premi(Qt::Key_Down);
+        ASSERT_EQ(edizione->currentText(), u"Ordine dei Chimici"_s);
     }
     void pulsanteAlbo(const QString& chiave) {
         auto* tb = trova<ucoToolbar>(u"ucoToolbarAlbo"_s);
@@ -70,6 +74,7 @@ class frmQuoteAlbo : public prova::FinestraQuoteProva {
     static void spunta(QCheckBox* c) { utente::clicca(c, QPoint(8, c->height() / 2)); }
 
     testing_run::ImpostazioniDiProva impostazioni_;
+    QTemporaryDir cartella_;
     prova::Registro albo_;
     std::unique_ptr<frmQuote> f_;
 };
@@ -108,13 +113,15 @@ TEST_P(frmQuoteAlbo, ImportaBringsTheMembersAndTheirFeesIntoTheGrid) {
     spunta(importo);
     ASSERT_TRUE(importo->isChecked());
     pulsanteAlbo(u"Importa"_s);
-    EXPECT_EQ(prompt->texts(), QStringList{u"Attenzione, importo della quota da selezionare non specificato!"_s});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{u"Attenzione, importo della quota da selezionare non specificato!"_s});
     spunta(importo);
     prompt->clear();
     prompt->answer(Answer::Yes);
     pulsanteAlbo(u"Importa"_s);
-    EXPECT_EQ(prompt->texts(), (QStringList{u"Confermi l'importazione degli Iscritti e delle quote da Albo?"_s,
-                                            u"Importazione quote terminata correttamente"_s}));
+    EXPECT_EQ(prompt->texts(),
+              (QStringList{u"Confermi l'importazione degli Iscritti e delle quote da Albo?"_s,
+                           u"Importazione quote terminata correttamente"_s}));
     EXPECT_EQ(trova<QPlainTextEdit>(u"txtLog"_s)->toPlainText(), u"Importazione in corso: Rossi Mario"_s);
     EXPECT_EQ(trova<QTabWidget>(u"tabQuote"_s)->currentIndex(), 1);
     const std::vector<RigaQuota> righe = f_->Quote().Righe();

@@ -4295,6 +4295,8 @@ void GiornataUtente::dataSetAppalti() {
               QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
     cambiaEsercizio(kOggi.year());
+}
+
 // The yearly fee of the members: a member of the register, the fee per member
 // typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
 // from their searches, the description and the dates typed; "Crea" posts one
