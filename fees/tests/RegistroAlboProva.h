@@ -39,7 +39,8 @@ class Registro {
                  "ds_tel_res VARCHAR(30), cd_fiscale VARCHAR(16), ds_internet VARCHAR(100), "
                  "ds_legalmail VARCHAR(100), nr_sezione INTEGER, Sezione VARCHAR(10), "
                  "cd_stato_corr VARCHAR(2), dt_iscrizione DATETIME)",
-                 "CREATE TABLE associati (cd_gruppo INTEGER, ds_descrizione VARCHAR(80), cd_classe VARCHAR(1), "
+                 "CREATE TABLE associati (cd_gruppo INTEGER, ds_descrizione VARCHAR(80), cd_classe "
+                 "VARCHAR(1), "
                  "ds_indirizzo VARCHAR(50), cd_cap VARCHAR(5), ds_localita VARCHAR(50), "
                  "cd_provincia VARCHAR(2), nr_telefono VARCHAR(30), nr_fax VARCHAR(30), "
                  "cd_fiscale VARCHAR(16), cd_iva VARCHAR(11), ds_internet VARCHAR(100), "
@@ -64,7 +65,8 @@ class Registro {
     }
     void parametro(int tipo, bool elenco, bool praticante, bool stp, qint64 cn, int rate, bool mora = false) {
         c_->exec(
-            u"INSERT INTO quote_param (cd_anno, tipo, descrizione, fl_elenco, fl_praticante, fl_stp, fl_mora, "
+            u"INSERT INTO quote_param (cd_anno, tipo, descrizione, fl_elenco, fl_praticante, fl_stp, "
+            u"fl_mora, "
             u"quota_nazionaleEuro, max_rata) VALUES (2024, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {tipo, u"Tipo "_s + QString::number(tipo), elenco, praticante, stp, mora,
              QVariant::fromValue(Amount::fromUnits(cn)), rate});
@@ -82,9 +84,11 @@ class Registro {
     void quota(int prog, int matr, const QString& classe, int tipo, qint64 importo,
                const QString& causale = u"Quota 2024"_s) {
         c_->exec(
-            u"INSERT INTO quote_dovute (Progressivo, cd_matr, cd_tip_collegio, cd_ann_comp, tipo, dt_scadenza, "
+            u"INSERT INTO quote_dovute (Progressivo, cd_matr, cd_tip_collegio, cd_ann_comp, tipo, "
+            u"dt_scadenza, "
             u"ip_quotaEuro, Causale) VALUES (?, ?, ?, '2024', ?, ?, ?, ?)"_s,
-            {prog, matr, classe, tipo, QDate(2024, 3, 31), QVariant::fromValue(Amount::fromCents(importo)), causale});
+            {prog, matr, classe, tipo, QDate(2024, 3, 31), QVariant::fromValue(Amount::fromCents(importo)),
+             causale});
     }
     db::Connection& c() { return *c_; }
     const QString& percorso() const { return percorso_; }
