@@ -153,6 +153,38 @@ TEST_P(ImportaQuoteAlbo, TheSameFeeTwiceAndTheReducedShare) {
     EXPECT_EQ(righe(), QStringList{u"1:1 2500/1500"_s});
 }
 
+TEST_P(ImportaQuoteAlbo, AFeeAlreadyAssessedStopsTheRunEvenWhenPostedFeesAreAsked) {
+    albo_.membro(7, u"Rossi"_s, kCF1);
+    albo_.quota(1, 7, u"C"_s, 1, 4000);
+    albo_.c().exec(u"UPDATE quote_dovute SET fl_travaso = -1"_s);
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 12, ?, 'Q', 0)"_s,
+        {QDate(2024, 2, 1)});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato, FlChiuso, Travaso) VALUES (2024, 12, 1, 'E', 1, 2, 3, 0, ?, 400000, 0, 'Albo1')"_s,
+        {QDate(2024, 2, 1)});
+    // Not asked for: the posted fee is left out, the member imported.
+    {
+        UseScriptedPrompt prompt;
+        prompt->answer(Answer::Yes);
+        EXPECT_TRUE(iscritti(opzioni()));
+        EXPECT_TRUE(quote_.Vuoto());
+    }
+    // Asked for: both questions before anything, then the assessment found stops the run.
+    auto o = opzioni();
+    o.QuoteContabilizzate = true;
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_FALSE(iscritti(o));
+    EXPECT_EQ(prompt->texts(),
+              (QStringList{
+                  u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: "
+                  u"confermi?"_s,
+                  kConferma, u"Attenzione: esiste già l'accertamento n. 12 per la quota di Rossi Mario"_s}));
+    EXPECT_TRUE(quote_.Vuoto());
+}
+
 using ImportaIscrittiAlbo = ImportaAlboProva;
 
 TEST_P(ImportaIscrittiAlbo, TwoRecordsOfOneFiscalCodeAndTheExcludedNote) {
