@@ -4,23 +4,29 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "common/db/ApriDb.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
 #include "comms/frmParametri.h"
+#include "fees/ImportaAlbo.h"
 #include "parties/claVendamo.h"
 #include "shell/widgets/RegistroFinestre.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QToolBar>
 
@@ -118,6 +124,7 @@ frmQuote::frmQuote(QWidget* parent)
         quote_.RicalcolaTotale();
         mostraTotale(quote_.TestoTotale(), quote_.EtichettaTotale());
     });
+    connect(ui->ucoToolbarAlbo, &ucoToolbar::ButtonClick, this, &frmQuote::ToolbarAlbo_ButtonClick);
     ui->ucoDataSca->casella()->installEventFilter(this);
     ui->cmbPagamento->installEventFilter(this);
     ui->cmbDelibera->installEventFilter(this);
@@ -327,6 +334,122 @@ void frmQuote::Toolbar_ButtonClick(const QString& chiave) {
     } catch (const std::exception& e) {
         Errori::Confine(e, u"frmQuote."_s + chiave);
     }
+}
+
+void frmQuote::ToolbarAlbo_ButtonClick(const QString& chiave) {
+    try {
+        if (chiave == u"Cerca"_s)
+            cmdCercaAlbo();
+        else if (chiave == u"Importa"_s)
+            cmdImportaAlbo();
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmQuote.ucoToolbarAlbo."_s + chiave);
+    }
+}
+
+void frmQuote::cmdCercaAlbo() {
+    const QString preset = ui->lblPath->text();
+    const QString nome =
+        Seams::files()
+            .openFile(u"Cerca il database di Albo"_s, preset, u"Database di Albo (*.mdb *.MDB)"_s)
+            .value_or(preset);
+    if (nome.contains(u".mdb"_s, Qt::CaseInsensitive)) {
+        impostaPath(nome);
+    } else {
+        Seams::prompt().warning(u"Il file indicato non è corretto!"_s);
+        impostaPath({});
+    }
+    activateWindow();
+}
+
+void frmQuote::ScriviLog(const QString& riga) {
+    QString testo = ui->txtLog->toPlainText();
+    if (!testo.isEmpty()) testo += u'\n';
+    testo += riga;
+    if (testo.size() > 32000) testo.clear();
+    ui->txtLog->setPlainText(testo);
+    QCoreApplication::processEvents();
+}
+
+void frmQuote::cmdImportaAlbo() {
+    OpzioniImportaAlbo o;
+    if (ui->chkImpQuotaImporto->isChecked()) {
+        o.Importo = Globale::ImportoDaTesto(ui->txtImporto->Text());
+        if (*o.Importo <= Amount()) {
+            Seams::prompt().warning(u"Attenzione, importo della quota da selezionare non specificato!"_s);
+            return;
+        }
+    }
+    if (ui->chkImpQuotaScadenza->isChecked()) {
+        const QVariant d = ui->ucoDataScaQuote->Value();
+        if (d.isNull()) {
+            Seams::prompt().warning(u"Attenzione, scadenza della quota da selezionare non specificata!"_s);
+            return;
+        }
+        o.Scadenza = d.toDate();
+    }
+    // With the member-register service active its own import is the source.
+    if (vendamo_->flAttivo) return;
+    const QString percorso = ui->lblPath->text();
+    if (percorso.isEmpty()) {
+        Seams::prompt().warning(u"Attenzione, percorso del database non specificato!"_s);
+        return;
+    }
+    if (!QFileInfo::exists(percorso)) {
+        Seams::prompt().warning(u"Attenzione, non esiste nessun database per l'Albo specificato!"_s);
+        return;
+    }
+    o.Albo = ui->chkImpAlbo->isChecked();
+    o.Elenco = ui->chkImpElenco->isChecked();
+    o.Praticanti = ui->chkImpPraticanti->isChecked();
+    o.STP = ui->chkImpSTP->isChecked();
+    if (!o.Albo && !o.Elenco && !o.Praticanti && !o.STP) return;
+    o.Quote = ui->chkQuote->isChecked();
+    o.Abbuoni = ui->chkAbbuoni->isChecked();
+    o.QuoteContabilizzate = ui->chkImpQuoteContab->isChecked();
+    o.QuoteRiscosse = ui->chkQuoteRiscosse->isChecked();
+    if (ui->chkImpQuotaParola->isChecked()) o.Parola = ui->txtParola->text();
+    o.QuotaCN = ui->chkQuotaCN->isChecked() || ui->chkQuotaImpCN->isChecked();
+    o.SoloConQuote = ui->chkIscrittiConQuote->isChecked();
+    o.SoloIscritti = ui->chkSoloIscritti->isChecked();
+    o.EdizioneEconomica = Globale::Run().FlCoGe;
+    o.Aggiorna = ui->chkAggiorna->isChecked();
+    o.Recapito = ui->optRecapito_1->isChecked() ? 1 : ui->optRecapito_2->isChecked() ? 2 : 0;
+    o.Categoria = ui->ucoCatCFIscritti->Codice();
+    o.Anno = Globale::Run().AnnoCorrente;
+
+    // The register connection of the run, kept open for the posting's marks.
+    if (Globale::ApriDbAccess(percorso, ConnessioneAlbo)) return;
+    LeggiAppAlbo();
+    ui->dbgQuote->Scollega();
+    ImportazioneAlbo importazione(quote_, *ConnessioneAlbo, AppAlbo, o);
+    importazione.Log = [this](const QString& riga) { ScriviLog(riga); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = o.Albo || o.Elenco ? importazione.ImportaIscrittiAlbo()
+             : o.Praticanti     ? importazione.ImportaPraticantiAlbo()
+                                : importazione.ImportaSTPAlbo();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    mostraTotale(quote_.TestoTotale(), quote_.EtichettaTotale());
+    if (!ok) return;
+    if (!o.Quote && !o.Abbuoni) {
+        Seams::prompt().info(u"Importazione anagrafiche terminata correttamente"_s);
+        return;
+    }
+    const bool abbuoni = !o.Quote;
+    if (quote_.Vuoto()) {
+        Seams::prompt().info(abbuoni ? u"Non esistono abbuoni da importare per i parametri specificati"_s
+                                     : u"Non esistono quote da importare per i parametri specificati"_s);
+        return;
+    }
+    MostraQuoteImportate(SorgenteQuote::Albo, abbuoni);
+    Seams::prompt().info(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
+                                 : u"Importazione quote terminata correttamente"_s);
 }
 
 void frmQuote::CalcolaQuote() {

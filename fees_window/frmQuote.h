@@ -70,6 +70,11 @@ class frmQuote : public QWidget {
     void cmbAlbo_Click();
     // The register's edition key from the open register connection.
     void LeggiAppAlbo();
+    // The page "Albo"'s toolbar: "Cerca" (the register file) and "Importa"
+    // (its checks, then the subject import of the category ticked).
+    void ToolbarAlbo_ButtonClick(const QString& chiave);
+    // A line of the import log; the box is emptied when it would exceed 32,000 characters.
+    void ScriviLog(const QString& riga);
 
     // Fill the two combos of the posting parameters.
     void CaricaPagamenti();
@@ -108,6 +113,8 @@ class frmQuote : public QWidget {
     void ucoPdcEpConto_AfterClick(QObject* conto);
     void ucoPdcFinanziario_AfterClick(QObject* conto);
     void impostaPath(const QString& percorso);
+    void cmdCercaAlbo();
+    void cmdImportaAlbo();
     void mostraTotale(const QString& totale, const QString& etichetta);
     bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -27,6 +27,26 @@
 //                 ip_versatoEuro (amounts), Causale (text), fl_travaso (yes/no),
 //                 link_dovuto (number)
 //   ragioniere (cd_matr), associati (cd_gruppo), praticante (cd_matr): fl_web (yes/no)
+// The register imports (fees/ImportaAlbo.h) read besides, through a connection
+// of their own on the same file:
+//   quote_dovute  also tipo, dt_scadenza (date), Causale (text)
+//   quote_param   cd_anno, tipo, fl_elenco, fl_praticante, fl_stp (yes/no), nr_albo,
+//                 fl_mora (yes/no), quota_nazionaleEuro, qa_quotaEuro (amounts),
+//                 fl_quota_agevolata_cn (yes/no, absent from older files), max_rata
+//   ragioniere    cd_matr, ds_cognome, ds_nome, cd_classe, fl_iscritto_elenco, nr_albo,
+//                 nr_collegio, nr_elenco, nr_sezione (sectioned editions), Settori,
+//                 fl_recapito, the office and residence addresses (ds_ind_, cd_cap_,
+//                 ds_comune_, cd_sg_prov_, nr_tl_, nr_fax_ + studio / res), cd_fiscale,
+//                 cd_partita_iva, ds_internet, ds_legalmail, dt_iscrizione, cd_titolo,
+//                 cd_stato_attuale, cd_stato_elenco
+//   titolo        cd_titolo, titolo
+//   praticante    cd_matr, ds_cognome, ds_nome, cd_sesso, nr_albo, ds_ind_res, cd_cap_res,
+//                 ds_com_res, cd_prov_res, ds_tel_res, cd_fiscale, ds_internet,
+//                 ds_legalmail, nr_sezione, Sezione, cd_stato_corr, dt_iscrizione
+//   associati     cd_gruppo, ds_descrizione, ds_indirizzo, cd_cap, ds_localita,
+//                 cd_provincia, nr_telefono, nr_fax, cd_fiscale, cd_iva, ds_internet,
+//                 ds_legalmail, nr_sezione, cd_stato_attuale, dt_iscrizione
+//   FendriGenerali Nome, Valore (the row 'AppName' names the edition)
 // Amounts are stored as the program stores them (ten-thousandths), dates as its
 // date texts.
 

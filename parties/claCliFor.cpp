@@ -82,6 +82,7 @@ const Testo kTesti[] = {
     {"Note", &claCliFor::Note, false, true},
     {"Travaso", &claCliFor::Travaso, false, true},
     {"Settori", &claCliFor::Settori, true, true},
+    {"TitoloOnorifico", &claCliFor::TitoloOnorifico, true, true},
     {"Cognome", &claCliFor::Cognome, true, true},
     {"Nome", &claCliFor::Nome, true, true},
     {"Sesso", &claCliFor::Sesso, true, true},

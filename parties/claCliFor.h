@@ -58,6 +58,7 @@ class claCliFor {
     bool FlIscrittoAlbo = false, FlIscrittoElenco = false, FlIscrittoPraticanti = false;
     int NumIscrizione = 0;
     QString Settori, Cognome, Nome, Sesso, ComuneNascita, ProvinciaNascita;
+    QString TitoloOnorifico;
     QDate DataNascita;  // invalid: unknown
     QString CodStatoNascita;
 

@@ -14,6 +14,7 @@
 #include "common/net/Rete.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
+#include "common/run/Settings.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
@@ -24,6 +25,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
 #include "comms/claXML.h"
 #include "einvoice/claFPA_SdI.h"
 #include "einvoice/tests/BustaPecDiProva.h"
@@ -74,6 +76,7 @@
 #include "body/claEnte.h"
 #include "common/values/TestoEuro.h"
 #include "imports/tests/FattureXmlProva.h"
+#include "fees/tests/RegistroAlboProva.h"
 #include "imports/tests/FoglioProva.h"
 
 using giornata::interrompi;
@@ -230,6 +233,7 @@ const QStringList kPassi = {
     QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"),
     QStringLiteral("PDF dell'impegno dalla sua finestra"),
     QStringLiteral("Fatturazione annuale dei canoni dei contratti"),
+    QStringLiteral("Iscritti e quote importati dal database di Albo"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -497,6 +501,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void interessiQuote();
     void certificazioneCrediti();
     void fatturazioneCanoni();
+    void iscrittiDaAlbo();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4518,6 +4523,73 @@ void GiornataUtente::quoteIscritti() {
     chiudi(w);
 }
 
+// The members of the register database: the edition installed beside the
+// program's settings, picked in "Tipo di Albo installato"; "Cerca" chooses the
+// register file in the file dialog; the boxes of the members and their fees
+// ticked; "Importa" asks its question, creates the member and shows the fee
+// with the council's share split off in the fee grid.
+void GiornataUtente::iscrittiDaAlbo() {
+    passo(QStringLiteral("Iscritti e quote importati dal database di Albo"));
+    prova::Registro albo;
+    albo.membro(7, QStringLiteral("Gialli"), QStringLiteral("GLLMRA80A01H501Z"));
+    albo.quota(1, 7, QStringLiteral("C"), 1, 12000);
+    const int anno = Globale::Run().AnnoCorrente;
+    albo.c().exec(QStringLiteral("UPDATE quote_param SET cd_anno = ?"), {anno});
+    albo.c().exec(QStringLiteral("UPDATE quote_dovute SET cd_ann_comp = ?"), {QString::number(anno)});
+    {
+        QDir base = QFileInfo(Impostazioni::file()).absoluteDir();
+        base.cdUp();
+        base.mkpath(QStringLiteral("AlboChimici"));
+        QSettings ini(base.filePath(QStringLiteral("AlboChimici/AlboChimici.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("DbSection/DbPath"), QStringLiteral("/dati/albo/chimici.mdb"));
+    }
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabQuote"), w), QStringLiteral("Albo"));
+    auto* edizione = Utente::trova<QComboBox>(QStringLiteral("cmbAlbo"), w);
+    edizione->setFocus();
+    edizione->setCurrentIndex(7);
+    Utente::premi(Qt::Key_Down);
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPath"), w)->text(),
+              QStringLiteral("/dati/albo/chimici.mdb"));
+    auto* barra = Utente::trova<ucoToolbar>(QStringLiteral("ucoToolbarAlbo"), w);
+    Utente::conModali(
+        [&] { Utente::clicca(barra->barra()->widgetForAction(barra->pulsante(QStringLiteral("Cerca")))); },
+        {{QStringLiteral("scelta del database"), [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(albo.percorso());
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPath"), w)->text(), albo.percorso());
+    for (const char* nome : {"chkImpAlbo", "chkQuote", "chkQuotaImpCN"}) {
+        auto* c = Utente::trova<QCheckBox>(QString::fromLatin1(nome), w);
+        if (!c->isChecked()) Utente::clicca(c, QPoint(8, c->height() / 2));
+        EXPECT_TRUE(c->isChecked()) << nome;
+    }
+    Utente::conModali(
+        [&] { Utente::clicca(barra->barra()->widgetForAction(barra->pulsante(QStringLiteral("Importa")))); },
+        {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("esito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Importazione quote terminata correttamente"));
+              Utente::rispondi(m, QStringLiteral("OK"));
+          }}});
+    // The grid's page is shown; the log stays on the page "Albo".
+    EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("txtLog"))->toPlainText(),
+              QStringLiteral("Importazione in corso: Gialli Mario"));
+    EXPECT_GT(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM CliFor WHERE CodFisc = ?"),
+                               {QStringLiteral("GLLMRA80A01H501Z")}),
+              0);
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("la quota non è mostrata"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotQuote"))->text(), QStringLiteral("€ 120,00"));
+    chiudi(w);
+}
+
 // The interest on the fee paid late: the body's code and legal rate typed in
 // "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
 // the body opened again for its menus; the member's payment of 30/04 collected
@@ -4884,6 +4956,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         certificazioneCrediti();
         pdfImpegno();
         fatturazioneCanoni();
+        iscrittiDaAlbo();
     });
 }
 
