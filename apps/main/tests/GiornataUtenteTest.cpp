@@ -3742,6 +3742,9 @@ void GiornataUtente::bilancioPerCodici() {
         << libro->valoreNome(QStringLiteral("T7n")).testo.toStdString();
     EXPECT_EQ(libro->valoreNome(QStringLiteral("Anno")).testo, QString::number(kOggi.year()));
     QDir(QFileInfo(aperte[0]).absolutePath()).removeRecursively();
+    chiudi(w);
+}
+
 // The financial ledger cards from their menu item: refused with no side, the
 // expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer, the
 // day's commitment under its item.
@@ -4343,6 +4346,8 @@ void GiornataUtente::dataSetAppalti() {
               QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
     cambiaEsercizio(kOggi.year());
+}
+
 // The yearly fee of the members: a member of the register, the fee per member
 // typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
 // from their searches, the description and the dates typed; "Crea" posts one
@@ -4472,6 +4477,8 @@ void GiornataUtente::interessiQuote() {
     EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
+}
+
 // The credit-certification platform: switched on in "Gestione Abilitazioni",
 // its window opened from the menu; the platform's payments sheet (the day's
 // first invoice, and one the journal does not know) loaded through the file
@@ -4559,6 +4566,8 @@ void GiornataUtente::certificazioneCrediti() {
     EXPECT_TRUE(linee[1].startsWith("Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
     EXPECT_TRUE(linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+}
+
 // The commitment's PDF from its window: "GeneraPDF" set for the commitments in
 // "Gestione Abilitazioni", the first commitment of the search list opened by a
 // double click, "PDF" pressed, the folder typed in its dialog; the file of each
