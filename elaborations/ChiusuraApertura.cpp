@@ -20,7 +20,8 @@ const QString kInterrotta = u"Elaborazione interrotta:\r\n"_s;
 void mostraErrore(const std::exception& e, const QString& dove) {
     Errori::Registra(e, u"ChiusuraApertura."_s + dove);
     const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                          (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 qint64 contaScritture(const QString& causale, int anno, const QString& descrizione = {}) {
@@ -69,7 +70,10 @@ bool ChiusuraApertura::CostruisciPN(claPN& pn, const QString& flag1, const QStri
     while (q.next()) {
         trovato = true;
         const Amount saldo = q.amount(u"Saldo"_s);
-        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        // The new row is the last one: taken by position, since a search by its
+        // key would go through every row before it.
+        pn.righe().AddNew();
+        claPNRiga& x = pn.righe().Item(pn.righe().Count());
         x.Anno = anno;
         x.NumReg = -1;
         x.Riga = ++riga;
@@ -89,7 +93,8 @@ bool ChiusuraApertura::ControlliChiusura() {
     try {
         const int anno = Globale::Run().AnnoCorrente;
         if (contaScritture(QString::fromUtf16(kCausaleChiusura), anno) > 0) {
-            Seams::prompt().warning(u"Attenzione, esiste già una scrittura di Chiusura in questo esercizio!"_s);
+            Seams::prompt().warning(
+                u"Attenzione, esiste già una scrittura di Chiusura in questo esercizio!"_s);
             return false;
         }
         claGestEP g;
@@ -186,7 +191,8 @@ bool ChiusuraApertura::ControlliApertura() {
         // Only a patrimonial opening counts: the residue balances an import posts
         // under the same causal do not stop it.
         if (contaScritture(QString::fromUtf16(kCausaleApertura), anno, DescrizioneApertura(anno)) > 0) {
-            Seams::prompt().warning(u"Attenzione, esiste già una scrittura di Apertura in questo esercizio!"_s);
+            Seams::prompt().warning(
+                u"Attenzione, esiste già una scrittura di Apertura in questo esercizio!"_s);
             return false;
         }
         const int prec = anno - 1;
@@ -199,7 +205,8 @@ bool ChiusuraApertura::ControlliApertura() {
         QString manca;
         if (contaScritture(QString::fromUtf16(kCausaleChiusura), prec, DescrizioneEconomico(prec)) == 0)
             manca = u"la scrittura di Chiusura del Conto Economico"_s;
-        else if (contaScritture(QString::fromUtf16(kCausaleChiusura), prec, DescrizionePatrimoniale(prec)) == 0)
+        else if (contaScritture(QString::fromUtf16(kCausaleChiusura), prec, DescrizionePatrimoniale(prec)) ==
+                 0)
             manca = u"la scrittura di Chiusura dello Stato Patrimoniale"_s;
         else {
             claEsercizio es;
@@ -207,8 +214,9 @@ bool ChiusuraApertura::ControlliApertura() {
                 manca = u"la chiusura dell'esercizio "_s + QString::number(prec);
         }
         if (!manca.isEmpty()) {
-            Seams::prompt().warning(u"Attenzione, la chiusura del precedente esercizio non è completa: manca "_s +
-                                    manca + u"!"_s);
+            Seams::prompt().warning(
+                u"Attenzione, la chiusura del precedente esercizio non è completa: manca "_s + manca +
+                u"!"_s);
             return false;
         }
         claGestEP g;

@@ -42,7 +42,8 @@ constexpr PulsanteFrame kPulsanti[] = {
 void mostraErrore(const std::exception& e, const QString& dove) {
     Errori::Registra(e, u"frmElabora."_s + dove);
     const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                          (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 }  // namespace
@@ -63,10 +64,14 @@ bool frmElabora::event(QEvent* e) {
 
 bool frmElabora::diritto(int tipo) const {
     switch (tipo) {
-        case 0: return autorizzazione_.FlVisualizza;
-        case 1: return autorizzazione_.flInserisci;
-        case 2: return autorizzazione_.FlModifica;
-        default: return true;
+        case 0:
+            return autorizzazione_.FlVisualizza;
+        case 1:
+            return autorizzazione_.flInserisci;
+        case 2:
+            return autorizzazione_.FlModifica;
+        default:
+            return true;
     }
 }
 
@@ -109,8 +114,8 @@ void frmElabora::setElaborazione(int elaborazione) {
                 QString tip = p.tooltip ? QString::fromUtf16(p.tooltip) : QString();
                 if (k == u"Calcola"_s) tip = QString::fromUtf16(m->tipCalcola);
                 if (k == u"Elabora"_s) tip = QString::fromUtf16(m->tipElabora);
-                QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, k, QString::fromUtf16(p.immagine), tip,
-                                                       autorizzazione_, p.diritto);
+                QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, k, k, QString::fromUtf16(p.immagine),
+                                                       tip, autorizzazione_, p.diritto);
                 connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
             }
         }

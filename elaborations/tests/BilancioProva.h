@@ -56,9 +56,10 @@ class BilancioProva : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
 
     void conto(int mastro, const QString& flag, const QString& descrizione, const QString& flagCF = {}) {
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
-                 u"VALUES (?, 1, 1, ?, ?, ?)"_s,
-                 {mastro, descrizione, flag, flagCF.isEmpty() ? QVariant() : QVariant(flagCF)});
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+            u"VALUES (?, 1, 1, ?, ?, ?)"_s,
+            {mastro, descrizione, flag, flagCF.isEmpty() ? QVariant() : QVariant(flagCF)});
     }
     struct Riga {
         int mastro;
@@ -67,15 +68,17 @@ class BilancioProva : public ::testing::TestWithParam<DbKind> {
         int cliFor;
     };
     void scrittura(int anno, int numReg, std::initializer_list<Riga> righe, const QString& causale = {}) {
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, Descrizione) "
-                 u"VALUES (?, ?, ?, ?, 'Movimento')"_s,
-                 {anno, numReg, QDate(anno, 6, 1), causale.isEmpty() ? QVariant() : QVariant(causale)});
+        c().exec(
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, Descrizione) "
+            u"VALUES (?, ?, ?, ?, 'Movimento')"_s,
+            {anno, numReg, QDate(anno, 6, 1), causale.isEmpty() ? QVariant() : QVariant(causale)});
         int n = 0;
         for (const Riga& r : righe)
-            c().exec(u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
-                     u"CliFor) VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?)"_s,
-                     {anno, numReg, ++n, r.mastro, r.segno, QVariant::fromValue(eur(r.euro)),
-                      r.cliFor ? QVariant(r.cliFor) : QVariant()});
+            c().exec(
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+                u"CliFor) VALUES (?, ?, ?, ?, 1, 1, ?, ?, ?)"_s,
+                {anno, numReg, ++n, r.mastro, r.segno, QVariant::fromValue(eur(r.euro)),
+                 r.cliFor ? QVariant(r.cliFor) : QVariant()});
     }
     qint64 conta(const QString& causale, int anno) {
         return c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Causale = ? AND Anno = ?"_s,

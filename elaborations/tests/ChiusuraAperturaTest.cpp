@@ -95,8 +95,9 @@ TEST_P(ElaboraChiusura, FailureOrStopAfterTheFirstEntryLeavesNothingAndRunsAgain
     UsaControlloTransazioni controllo;
     // A save refused on the patrimonial entry: an account the journal does not know.
     {
-        c().exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
-                 u"VALUES (7, 1, 1, 'Sparito', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+            u"VALUES (7, 1, 1, 'Sparito', 'A')"_s);
         prova::BilancioProva::scrittura(2024, 5, {{7, u"D"_s, 10, 0}, {1, u"A"_s, 10, 0}});
         ChiusuraApertura e;
         ASSERT_TRUE(e.ControlliChiusura());
@@ -192,13 +193,16 @@ TEST_P(ElaboraApertura, ChecksOfThePreviousYearsClosing) {
     // A closing stopped half-way names the step missing.
     c().exec(u"UPDATE Esercizi SET Stato = 'A' WHERE Anno = 2024"_s);
     EXPECT_FALSE(ChiusuraApertura().ControlliApertura());
-    EXPECT_EQ(prompt_->last(), u"Attenzione, la chiusura del precedente esercizio non è completa: manca la "
-                               u"chiusura dell'esercizio 2024!"_s);
-    c().exec(u"DELETE FROM PrimaNotaRighe WHERE Anno = 2024 AND NumReg IN (SELECT NumReg FROM PrimaNotaTesta "
-             u"WHERE Anno = 2024 AND Causale = 'BC')"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la chiusura del precedente esercizio non è completa: manca la "
+              u"chiusura dell'esercizio 2024!"_s);
+    c().exec(
+        u"DELETE FROM PrimaNotaRighe WHERE Anno = 2024 AND NumReg IN (SELECT NumReg FROM PrimaNotaTesta "
+        u"WHERE Anno = 2024 AND Causale = 'BC')"_s);
     c().exec(u"DELETE FROM PrimaNotaTesta WHERE Anno = 2024 AND Causale = 'BC'"_s);
     EXPECT_FALSE(ChiusuraApertura().ControlliApertura());
-    EXPECT_EQ(prompt_->last(), u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
 }
 
 TEST_P(ElaboraApertura, StopBeforeCommitLeavesNothingAndRunsAgain) {

@@ -77,7 +77,8 @@ TEST_P(frmElabora, ClosingThenOpeningFromTheToolbar) {
         EXPECT_FALSE(pulsante(f, u"Calcola"_s)->isVisible());
         data(f, u"01/07/2025"_s);
         clicca(f, u"Elabora"_s);
-        EXPECT_EQ(prompt_->last(), u"Elaborazione interrotta:\r\nLa data di registrazione è superiore al 30/06/2025"_s);
+        EXPECT_EQ(prompt_->last(),
+                  u"Elaborazione interrotta:\r\nLa data di registrazione è superiore al 30/06/2025"_s);
         EXPECT_EQ(conta(u"BC"_s, 2024), 0);
         // Annulla empties the date.
         clicca(f, u"Annulla"_s);
@@ -95,7 +96,8 @@ TEST_P(frmElabora, ClosingThenOpeningFromTheToolbar) {
         // Mode 0 again: refused, the options disabled, Elabora hidden.
         ::frmElabora f;
         mostra(f, 0);
-        EXPECT_EQ(prompt_->last(), u"Attenzione, esiste già una scrittura di Chiusura in questo esercizio!"_s);
+        EXPECT_EQ(prompt_->last(),
+                  u"Attenzione, esiste già una scrittura di Chiusura in questo esercizio!"_s);
         EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isVisible());
         EXPECT_FALSE(f.findChild<QGroupBox*>(u"fraOpzioni"_s)->isEnabled());
     }
@@ -119,7 +121,8 @@ TEST_P(frmElabora, OpeningWithoutAClosingIsRefused) {
     Globale::Run().AnnoCorrente = 2025;
     ::frmElabora f;
     mostra(f, 1);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
     EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isVisible());
 }
 
@@ -138,9 +141,10 @@ TEST_P(frmElabora, RightsOfTheItemAndModesNotRegistered) {
     {
         ::frmElabora f;
         mostra(f, 2);
-        EXPECT_EQ(prompt_->last(),
-                  u"Riporta i Residui Attivi e Passivi dall'esercizio precedente: funzione non disponibile in "
-                  u"questa versione."_s);
+        EXPECT_EQ(
+            prompt_->last(),
+            u"Riporta i Residui Attivi e Passivi dall'esercizio precedente: funzione non disponibile in "
+            u"questa versione."_s);
         EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isVisible());
         EXPECT_TRUE(f.findChild<QTabWidget*>(u"tabElabora"_s)->isTabVisible(2));
     }

@@ -31,10 +31,10 @@ struct PaginaModo {
 
 struct ModoElabora {
     int modo;
-    const char16_t* voceDiritti;   // the menu item whose rights apply
-    const char16_t* titolo;        // the window caption
+    const char16_t* voceDiritti;  // the menu item whose rights apply
+    const char16_t* titolo;       // the window caption
     std::vector<PaginaModo> pagine;
-    const char16_t* tipCalcola;    // empty: none
+    const char16_t* tipCalcola;  // empty: none
     const char16_t* tipElabora;
 };
 

@@ -78,10 +78,10 @@ void elaboraApertura(frmElabora& f) {
 }  // namespace
 
 void RegistraModiChiusuraApertura() {
-    RegistroModi::registra(0, {[](frmElabora&) { return ChiusuraApertura().ControlliChiusura(); }, {},
-                               elaboraChiusura});
-    RegistroModi::registra(1, {[](frmElabora&) { return ChiusuraApertura().ControlliApertura(); }, {},
-                               elaboraApertura});
+    RegistroModi::registra(
+        0, {[](frmElabora&) { return ChiusuraApertura().ControlliChiusura(); }, {}, elaboraChiusura});
+    RegistroModi::registra(
+        1, {[](frmElabora&) { return ChiusuraApertura().ControlliApertura(); }, {}, elaboraApertura});
 }
 
 void RegistraElaborazioni() {
