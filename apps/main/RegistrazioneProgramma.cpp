@@ -17,6 +17,7 @@
 #include "einvoice/ChiamateFatturaPA.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
+#include "elaborations_window/widgets/RegistraElaborazioni.h"
 #include "fees/ChiamateQuote.h"
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
@@ -198,9 +199,11 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraStampeFinanziarie();
     // The second print window for the registry and compliance report items.
     RegistraStampeGenerali();
-    // The credit-certification window, and the split-payment accounts the body
-    // settings window asks the elaborations for.
+    // The credit-certification window.
     RegistraElaborazioniBis();
+    // The elaboration window with its year-end modes, and the elaboration
+    // services (the split-payment accounts the body settings window asks for).
+    RegistraElaborazioni();
     // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
     RegistraServiziPagoPA();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Registers, at start-up, the window frmElaboraBis (the main menu's
-// credit-certification item opens it in mode 2) and, until the year-end
-// elaborations bring their own window, the elaboration services: mode 0 (the
-// split-payment accounts the body settings window asks for) shows frmElaboraBis
-// modally; the suspended-VAT elaboration is not offered here and does nothing.
+// credit-certification item opens it in mode 2). The elaboration services that
+// show it in mode 0 are registered with the elaboration window
+// (elaborations_window/widgets/RegistraElaborazioni.h).
 
 void RegistraElaborazioniBis();

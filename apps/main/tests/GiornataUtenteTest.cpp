@@ -234,6 +234,7 @@ const QStringList kPassi = {
     QStringLiteral("PDF dell'impegno dalla sua finestra"),
     QStringLiteral("Fatturazione annuale dei canoni dei contratti"),
     QStringLiteral("Iscritti e quote importati dal database di Albo"),
+    QStringLiteral("Chiusura di un esercizio e apertura del successivo"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -502,6 +503,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void certificazioneCrediti();
     void fatturazioneCanoni();
     void iscrittiDaAlbo();
+    void chiusuraApertura();
+    void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4887,6 +4890,88 @@ void GiornataUtente::fatturazioneCanoni() {
     Globale::Ente().FlGestFendri = false;
 }
 
+// One year-end elaboration from the menu "Chiusura/Apertura": the window comes
+// up modal, the registration date typed, "Elabora" pressed, the confirmation
+// answered Yes and the outcome read; the window closes itself.
+void GiornataUtente::elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Chiusura/Apertura"), voce});
+        },
+        {{titolo, [&](QWidget* w) {
+              richiedi(Utente::aspetta(
+                           [&] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isVisible(); }),
+                       QStringLiteral("\"%1\" non offre \"Elabora\"").arg(voce));
+              campo(w, QStringLiteral("ucoDataReg"), data);
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("esito"), [](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                          QStringLiteral("Prima Nota aggiornata correttamente")))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([w] { return !w->isVisible(); }),
+                       QStringLiteral("la finestra \"%1\" non si chiude").arg(titolo));
+          }}});
+}
+
+// The year-end of a year of its own (the day's year stays open): a cost paid in
+// cash and its result already carried to equity; "Bilancio di Chiusura" writes
+// the two closing entries and closes the year, then in the next year "Bilancio
+// di Apertura" reopens the cash and equity balances.
+void GiornataUtente::chiusuraApertura() {
+    passo(QStringLiteral("Chiusura di un esercizio e apertura del successivo"));
+    const int anno = kOggi.year() + 3;
+    const struct {
+        int mastro;
+        const char* flag;
+    } conti[] = {{91, "C"}, {92, "A"}, {93, "P"}, {94, "R"}};
+    for (const auto& k : conti)
+        ente().exec(QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+                                   "VALUES (?, 1, 1, ?, ?)"),
+                    {k.mastro, QStringLiteral("Conto %1").arg(k.mastro), QString::fromLatin1(k.flag)});
+    // The two years as the day's own year stands.
+    for (int a : {anno, anno + 1})
+        ente().exec(
+            QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+            {a, kOggi.year()});
+    cambiaEsercizio(anno);
+    const auto scrittura = [&](int numReg, int dare, int avere) {
+        ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) "
+                                   "VALUES (?, ?, ?, 'Movimento')"),
+                    {anno, numReg, QDate(anno, 3, 1)});
+        int riga = 0;
+        for (const auto& [mastro, segno] : {std::pair{dare, "D"}, std::pair{avere, "A"}})
+            ente().exec(
+                QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, "
+                               "Segno, Importo) VALUES (?, ?, ?, ?, 1, 1, ?, 100)"),
+                {anno, numReg, ++riga, mastro, QString::fromLatin1(segno)});
+    };
+    scrittura(1, 91, 92);
+    scrittura(2, 93, 94);
+    elaborazioneAnno(QStringLiteral("Bilancio di Chiusura"),
+                     QStringLiteral("Crea le scritture di chiusura del Bilancio Economico/Patrimoniale"),
+                     QStringLiteral("31/12/%1").arg(anno));
+    EXPECT_EQ(
+        ente().scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Causale = 'BC' AND Anno = ?"), {anno}),
+        2);
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT Stato FROM Esercizi WHERE Anno = ?"), {anno}).toString(),
+              QStringLiteral("C"));
+    cambiaEsercizio(anno + 1);
+    elaborazioneAnno(QStringLiteral("Bilancio di Apertura"),
+                     QStringLiteral("Crea le scritture di apertura del Bilancio Patrimoniale"),
+                     QStringLiteral("01/01/%1").arg(anno + 1));
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T "
+                                        "ON T.Anno = R.Anno AND T.NumReg = R.NumReg WHERE T.Causale = 'BA' "
+                                        "AND T.Anno = ?"),
+                         {anno + 1}),
+        2);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -4957,6 +5042,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         pdfImpegno();
         fatturazioneCanoni();
         iscrittiDaAlbo();
+        chiusuraApertura();
     });
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+// Registers, at start-up, the elaboration window "frmElabora" (the menu items
+// with Elaborazione=N open it), the handlers of its year-end modes (0 the closing
+// entries, 1 the opening entry) and the elaboration services: mode 0 of
+// Elaborazione (the split-payment accounts the body settings window asks for)
+// shows frmElaboraBis modally; the other modes open frmElabora modally;
+// the suspended-VAT elaboration opens mode 22.
+
+void RegistraElaborazioni();
+// The handlers of modes 0 and 1 only (the tests of the window use them alone).
+void RegistraModiChiusuraApertura();
