@@ -28,8 +28,8 @@ class Contratti : public InternaKinds {
         prestazione(u"MAN"_s, u"M"_s);
         cliente(1, u"T"_s);
         cliente(2, u"C"_s);
-        trattativa_ = contratto(1, 1, u"MAN"_s, Amount::fromUnits(100), QDate(2020, 1, 1), QDate(2030, 12, 31),
-                                true, 2024);
+        trattativa_ = contratto(1, 1, u"MAN"_s, Amount::fromUnits(100), QDate(2020, 1, 1),
+                                QDate(2030, 12, 31), true, 2024);
         c().exec(u"UPDATE Contratti SET PropPrezzo1 = ?, PropPrezzo2 = ? WHERE Id = ?"_s,
                  {QVariant::fromValue(Amount::fromUnits(95)), QVariant::fromValue(Amount::fromUnits(110)),
                   trattativa_});
@@ -127,6 +127,15 @@ TEST_P(Contratti, TheGridShowsTheRowRulesAndStoresARevaluationChangedAtTheKeyboa
     EXPECT_TRUE(abilitato(u"Modifica"_s));
     EXPECT_FALSE(abilitato(u"Salva"_s));
     EXPECT_EQ(colonna(cessato_, u"Rivalutazione"_s), Amount{});
+
+    // "Excel": the rows in the export window.
+    QString esportazione;
+    utente::quandoModale([&](QWidget* m) {
+        esportazione = m->objectName();
+        m->close();
+    });
+    pulsante(u"Excel"_s);
+    EXPECT_EQ(esportazione, u"frmExport"_s);
 }
 
 TEST_P(Contratti, TheNumberBoxesTakeTwoIntegerDigitsAndTwoDecimals) {

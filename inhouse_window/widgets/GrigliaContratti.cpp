@@ -6,12 +6,14 @@
 #include "common/run/Seams.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/Clessidra.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridDefs.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RigaContratti.h"
+#include "inhouse/contracts/RoutineInterne.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -29,10 +31,14 @@ const QStringList kColonneModificabili = {u"Rivalutazione"_s, u"PropPrezzo1"_s, 
 
 QString aspetto(Interna::Aspetto a) {
     switch (a) {
-        case Interna::Aspetto::Dare: return u"Dare"_s;
-        case Interna::Aspetto::Avere: return u"Avere"_s;
-        case Interna::Aspetto::Reverse: return u"Reverse"_s;
-        case Interna::Aspetto::Nessuno: break;
+        case Interna::Aspetto::Dare:
+            return u"Dare"_s;
+        case Interna::Aspetto::Avere:
+            return u"Avere"_s;
+        case Interna::Aspetto::Reverse:
+            return u"Reverse"_s;
+        case Interna::Aspetto::Nessuno:
+            break;
     }
     return {};
 }
@@ -132,7 +138,7 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     setObjectName(u"pnlContratti"_s);
     ucoTbFendriContratti_ = new ucoToolbar;
     ucoTbFendriContratti_->setObjectName(u"ucoTbFendriContratti"_s);
-    const QStringList pulsanti = {u"Elabora"_s, u"Posta"_s, u"Pec"_s,     u"Excel"_s, u"Trova"_s,
+    const QStringList pulsanti = {u"Elabora"_s,  u"Posta"_s, u"Pec"_s,     u"Excel"_s, u"Trova"_s,
                                   u"Modifica"_s, u"Salva"_s, u"Annulla"_s, u"Test"_s};
     for (const QString& p : pulsanti) ucoTbFendriContratti_->ButtonCustomAdd(p, p);
     for (const QString& p : {u"Posta"_s, u"Pec"_s, u"Excel"_s, u"Salva"_s, u"Annulla"_s})
@@ -178,13 +184,28 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     ev.beforeRowUpdate = [](GridRow& r, bool& cancel) {
         // A revaluation that may be changed cannot be left empty.
         if (!r.isCellLocked(u"Rivalutazione"_s) && r.value(u"Rivalutazione"_s).isNull()) {
-            Seams::prompt().message(u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s,
-                                    Buttons::Ok, Icon::Warning);
+            Seams::prompt().message(
+                u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s, Buttons::Ok,
+                Icon::Warning);
             cancel = true;
         }
     };
     ev.afterRowUpdate = [this](GridRow&) { Globale::AggiornaGriglia(*dbgContratti_); };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    // The row's customer in the customers window; the grid read again after it.
+    ev.doubleClickRow = [this](GridRow& r) {
+        const qint64 id = r.value(u"Id"_s).toLongLong();
+        if (!Globale::ApriCliFor(r.value(u"CliFor"_s).toString())) return;
+        CaricaGrigliaContratti();
+        Grid& g = *dbgContratti_;
+        for (int i = 0; i < g.model().rowCount(); ++i) {
+            GridRow riga = g.model().rowAt(g.model().index(i, 0));
+            if (riga.isValid() && riga.value(u"Id"_s).toLongLong() == id) {
+                g.setActiveCell(riga);
+                break;
+            }
+        }
+    };
     QHash<QString, Globale::FiltroTasto> filtri;
     for (const QString& k : kColonneModificabili) filtri.insert(k, {u"NVNP"_s, 12, 2});
     Globale::FiltraTasti(*dbgContratti_, filtri);
@@ -314,6 +335,8 @@ void GrigliaContratti::Elabora() {
 void GrigliaContratti::Pulsante(const QString& chiave) {
     if (chiave == u"Elabora") {
         Elabora();
+    } else if (chiave == u"Excel") {
+        Globale::EsportaGriglia(dbgContratti_->model(), 0, this);
     } else if (chiave == u"Trova") {
         CaricaGrigliaContratti();
     } else if (chiave == u"Modifica") {
