@@ -138,6 +138,28 @@ TEST_P(Contratti, TheGridShowsTheRowRulesAndStoresARevaluationChangedAtTheKeyboa
     EXPECT_EQ(esportazione, u"frmExport"_s);
 }
 
+TEST_P(Contratti, AnEmptiedRevaluationIsRefusedAndNothingStored) {
+    c().exec(u"UPDATE Contratti SET Rivalutazione = ? WHERE Id = ?"_s,
+             {QVariant::fromValue(Amount::fromUnits(7)), trattativa_});
+    pulsante(u"Trova"_s);
+    cliccaCella(riga(1), u"Rivalutazione"_s);
+    pulsante(u"Modifica"_s);
+    cliccaCella(riga(1), u"Rivalutazione"_s);
+    utente::premi(Qt::Key_F2);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::premi(Qt::Key_Backspace);
+    utente::premi(Qt::Key_Return);
+    pulsante(u"Salva"_s);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s)
+        << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(colonna(trattativa_, u"Rivalutazione"_s), Amount::fromUnits(7));
+    // Still editing: "Annulla" drops the change.
+    EXPECT_TRUE(abilitato(u"Salva"_s));
+    pulsante(u"Annulla"_s);
+    EXPECT_EQ(GridBuffer::amountOf(riga(1).value(u"Rivalutazione"_s)), Amount::fromUnits(7));
+    EXPECT_TRUE(abilitato(u"Modifica"_s));
+}
+
 TEST_P(Contratti, TheNumberBoxesTakeTwoIntegerDigitsAndTwoDecimals) {
     scrivi(figlio<QLineEdit>(u"txtPerc1"_s), u"123,456"_s);
     EXPECT_EQ(figlio<QLineEdit>(u"txtPerc1"_s)->text(), u"12,45"_s);
