@@ -6,6 +6,7 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/tests/InternaProva.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
@@ -158,6 +159,24 @@ TEST_P(Contratti, AnEmptiedRevaluationIsRefusedAndNothingStored) {
     pulsante(u"Annulla"_s);
     EXPECT_EQ(GridBuffer::amountOf(riga(1).value(u"Rivalutazione"_s)), Amount::fromUnits(7));
     EXPECT_TRUE(abilitato(u"Modifica"_s));
+}
+
+TEST_P(Contratti, WithTheProposalLetterElaboraRecalculatesTheRenewalPrices) {
+    pulsante(u"Trova"_s);
+    Grid* g = griglia_->griglia();
+    EXPECT_TRUE(g->model().columnHidden(0, u"PropPrezzo1"_s));
+    griglia_->TipoLettera(0);
+    EXPECT_FALSE(g->model().columnHidden(0, u"PropPrezzo1"_s));
+    EXPECT_FALSE(figlio<QWidget>(u"fraIstat"_s)->isEnabled());
+    scrivi(figlio<QLineEdit>(u"txtPerc1"_s), u"3"_s);
+    scrivi(figlio<QLineEdit>(u"txtPerc2"_s), u"6"_s);
+    scrivi(figlio<ucoData>(u"ucoDataCtrl"_s)->casella(), u"15/07/2030"_s);
+    pulsante(u"Elabora"_s);
+    // 100 raised 3% and 6%, rounded up to five.
+    EXPECT_EQ(colonna(trattativa_, u"PropPrezzo1"_s), Amount::fromUnits(105))
+        << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(colonna(trattativa_, u"PropPrezzo2"_s), Amount::fromUnits(110));
+    EXPECT_EQ(GridBuffer::amountOf(riga(1).value(u"PropPerc1"_s)), Amount::fromUnits(5));
 }
 
 TEST_P(Contratti, TheNumberBoxesTakeTwoIntegerDigitsAndTwoDecimals) {

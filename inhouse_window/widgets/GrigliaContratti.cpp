@@ -258,6 +258,7 @@ void GrigliaContratti::CaricaGrigliaContratti() {
     dbgContratti_->setBands({b});
     Globale::ImpostaGriglia(*dbgContratti_, false);
     dbgContratti_->load(*Globale::Run().cnAzienda);
+    ColonneProposta();
     const bool righe = dbgContratti_->model().rowCount() > 0;
     if (righe)
         ucoTbFendriContratti_->ButtonEnable(u"Excel"_s);
@@ -316,7 +317,34 @@ void GrigliaContratti::Modifica(bool attiva) {
     }
 }
 
+void GrigliaContratti::ColonneProposta() {
+    if (dbgContratti_->model().bandCount() == 0) return;
+    const bool proposta = tipoLettera_ == 0;
+    for (const QString& k : {u"PropPrezzo1"_s, u"PropPerc1"_s, u"PropPrezzo2"_s, u"PropPerc2"_s})
+        dbgContratti_->model().setColumnHidden(0, k, !proposta);
+    dbgContratti_->applyColumns();
+}
+
+void GrigliaContratti::TipoLettera(int indice) {
+    tipoLettera_ = indice;
+    const bool lettera = indice >= 0;
+    for (const QString& p : {u"Posta"_s, u"Pec"_s}) ucoTbFendriContratti_->ButtonVisible(p);
+    fraIstat_->setEnabled(!lettera);
+    ColonneProposta();
+}
+
 void GrigliaContratti::Elabora() {
+    if (tipoLettera_ == 0) {
+        QString esito;
+        {
+            Clessidra c;
+            esito = claFendriFatt().AggiornaProposteFendri(importoCasella(txtPerc1_),
+                                                           importoCasella(txtPerc2_), ucoDataCtrl_->Value());
+        }
+        if (!esito.isEmpty()) Seams::prompt().warning(esito);
+        CaricaGrigliaContratti();
+        return;
+    }
     bool ok = false;
     const int anno = txtAnnoISTAT_->text().trimmed().toInt(&ok);
     if (!ok || anno <= 0) {

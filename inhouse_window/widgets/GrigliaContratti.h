@@ -23,6 +23,11 @@ class GrigliaContratti : public QWidget {
     // Reads the contract lines again; the active row is kept when it is still there.
     void CaricaGrigliaContratti();
     Grid* griglia() const { return dbgContratti_; }
+    // The letter type chosen (0 "Proposta", 1 "Scheda CIG", 2 "Testo libero";
+    // -1 none): the proposal columns are shown for "Proposta" only, the ISTAT
+    // frame is closed for every letter, and "Elabora" recalculates the renewal
+    // proposals for "Proposta", the ISTAT revaluation otherwise.
+    void TipoLettera(int indice);
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -32,6 +37,7 @@ class GrigliaContratti : public QWidget {
     void Elabora();
     void Modifica(bool attiva);
     void InizializzaRiga(GridRow& r);
+    void ColonneProposta();
 
     Grid* dbgContratti_;
     ucoToolbar* ucoTbFendriContratti_;
@@ -39,4 +45,5 @@ class GrigliaContratti : public QWidget {
     QLineEdit *txtAnnoISTAT_, *txtISTAT_, *txtPerc1_, *txtPerc2_;
     QCheckBox* chkAggISTAT_;
     ucoData* ucoDataCtrl_;
+    int tipoLettera_ = -1;
 };
