@@ -4886,6 +4886,14 @@ void GiornataUtente::fatturazioneCanoni() {
     Utente::chiudiFinestra(anteprima);
     for (QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible() && t->inherits("frmShow")) Utente::chiudiFinestra(t);
+    // The contracts tab: "Trova" lists the contract, its row chosen with the mouse.
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w),
+           QStringLiteral("Contratti (Agg ISTAT)"));
+    QWidget* contratti = Utente::trova(QStringLiteral("pnlContratti"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), contratti));
+    Grid* griglia = Utente::trova<Grid>(QStringLiteral("dbgContratti"), contratti);
+    EXPECT_EQ(griglia->model().rowCount(), 1);
+    scegliRiga(griglia, QStringLiteral("Comune di Prova"));
     chiudi(w);
     Globale::Ente().FlGestFendri = false;
 }

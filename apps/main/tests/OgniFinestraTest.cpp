@@ -388,7 +388,9 @@ TEST(OgniFinestra, StartWindowsAndTheMainWindow) {
 
 // The invoices window of the vendor's own installation on its generation tab:
 // the invoice-run panel paints, shows its inputs and fits.
-TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
+// An in-house tab of the invoices window, opened as an administrator of an
+// in-house body: its piece is there, paints, shows its inputs and fits.
+void SchedaInterna(int indice, const QString& pezzo) {
     finestre_prova::Finestre p;
     const bool admin = Globale::Run().UtenteCorrente.FlAdmin, interna = Globale::Ente().FlGestFendri;
     Globale::Run().UtenteCorrente.FlAdmin = true;
@@ -399,9 +401,9 @@ TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     auto* schede = w->findChild<QTabWidget*>(u"TabRicFatt"_s);
     ASSERT_NE(schede, nullptr);
-    schede->setCurrentIndex(2);
+    schede->setCurrentIndex(indice);
     QCoreApplication::processEvents();
-    EXPECT_NE(w->findChild<QWidget*>(u"frmParametri"_s), nullptr);
+    EXPECT_NE(w->findChild<QWidget*>(pezzo), nullptr) << pezzo.toStdString();
     for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
         ADD_FAILURE() << difetto.toStdString();
     w->close();
@@ -410,6 +412,14 @@ TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
     Globale::Ente().FlGestFendri = interna;
     Globale::Run().UtenteCorrente.FlAdmin = admin;
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
+    SchedaInterna(2, u"frmParametri"_s);
+}
+
+TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
+    SchedaInterna(3, u"dbgContratti"_s);
 }
 
 }  // namespace

@@ -1,0 +1,381 @@
+#include "inhouse_window/widgets/GrigliaContratti.h"
+
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/widgets/CampoMascherato.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/EsportaGriglia.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/GridDefs.h"
+#include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
+#include "inhouse/billing/claFendriFatt.h"
+#include "inhouse/contracts/RigaContratti.h"
+#include "inhouse/contracts/RoutineInterne.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kColonneModificabili = {u"Rivalutazione"_s, u"PropPrezzo1"_s, u"PropPrezzo2"_s};
+
+QString aspetto(Interna::Aspetto a) {
+    switch (a) {
+        case Interna::Aspetto::Dare:
+            return u"Dare"_s;
+        case Interna::Aspetto::Avere:
+            return u"Avere"_s;
+        case Interna::Aspetto::Reverse:
+            return u"Reverse"_s;
+        case Interna::Aspetto::Nessuno:
+            break;
+    }
+    return {};
+}
+
+std::optional<Amount> importoFacoltativo(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return GridBuffer::amountOf(v);
+}
+
+// A background colour as a named appearance of the grid (rows and cells refer
+// to appearances by name).
+QString aspettoColore(Grid& g, const QColor& colore) {
+    const QString nome = u"Sfondo"_s + colore.name();
+    if (!g.model().appearances().contains(nome)) {
+        GridAppearance a;
+        a.back = colore;
+        g.model().appearances().insert(nome, a);
+    }
+    return nome;
+}
+
+QVector<GridColumn> colonne() {
+    auto euro = [](const QString& k, const QString& c, int w) {
+        GridColumn col(k, c, w);
+        col.importo();
+        col.euro = true;
+        return col;
+    };
+    auto data = [](const QString& k) { return GridColumn(k, k, 12).data(); };
+    GridColumn stato(u"Stato"_s, u"Stato"_s, 5);
+    GridColumn prop1 = euro(u"PropPrezzo1"_s, u"Prz 3 anni"_s, 10);
+    prop1.zeroBlank = true;
+    GridColumn prop2 = euro(u"PropPrezzo2"_s, u"Prz 5 anni"_s, 10);
+    prop2.zeroBlank = true;
+    GridColumn perc1 = GridColumn(u"PropPerc1"_s, u"%"_s, 7).importo();
+    perc1.appearanceName = u"Dare"_s;
+    GridColumn perc2 = GridColumn(u"PropPerc2"_s, u"%"_s, 7).importo();
+    perc2.appearanceName = u"Dare"_s;
+    GridColumn totale = euro(u"Totale"_s, u"Totale"_s, 10);
+    totale.appearanceName = u"Avere"_s;
+    GridColumn percIstat = GridColumn(u"PercIstat"_s, u"PercIstat"_s, 7).importo();
+    percIstat.hidden = true;
+    GridColumn flIstat(u"FlIstat"_s, u"ISTAT"_s, 5);
+    flIstat.format = GridFormat::Flag;
+    GridColumn noArr(u"FlNoArrotIstat"_s, u"NoArr"_s, 5);
+    noArr.format = GridFormat::Flag;
+    GridColumn annoIstat(u"AnnoIstat"_s, u"Anno ISTAT"_s, 5);
+    annoIstat.format = GridFormat::Intero;
+    QVector<GridColumn> v = {GridColumn(u"RagSoc"_s, u"Anagrafica"_s, 40),
+                             GridColumn(u"Localita"_s, u"Località"_s, 26),
+                             stato,
+                             flIstat,
+                             euro(u"Prezzo"_s, u"Prezzo"_s, 10),
+                             prop1,
+                             perc1,
+                             prop2,
+                             perc2,
+                             data(u"DataContratto"_s),
+                             data(u"DataInizio"_s),
+                             data(u"DataFine"_s),
+                             data(u"DataInstallazione"_s),
+                             GridColumn(u"AnnoInstallazione"_s, u"AnnoInst"_s, 10),
+                             GridColumn(u"Descrizione"_s, u"Descrizione Riga"_s, 40),
+                             annoIstat,
+                             euro(u"Rivalutazione"_s, u"Rivalutaz."_s, 10),
+                             noArr,
+                             totale,
+                             GridColumn(u"Note"_s, u"Note"_s, 40),
+                             GridColumn(u"InvioEmail"_s, u"Invio Email"_s, 40),
+                             GridColumn(u"PEC"_s, u"PEC"_s, 30),
+                             GridColumn(u"Contratto"_s, u"Contratto"_s, 5),
+                             GridColumn(u"Prestazione"_s, u"Prestazione"_s, 20),
+                             percIstat};
+    // Every column starts read-only: the row rule opens the cells that may change.
+    for (GridColumn& c : v)
+        if (!kColonneModificabili.contains(c.key)) c.locked = true;
+    return v;
+}
+
+// A box of the frames: numbers of up to two integer digits and two decimals.
+QLineEdit* casellaNumerica(const QString& nome, QObject* filtro) {
+    auto* e = new QLineEdit;
+    e->setObjectName(nome);
+    e->installEventFilter(filtro);
+    return e;
+}
+
+Amount importoCasella(const QLineEdit* e) {
+    QString t = e->text().trimmed();
+    t.replace(u'.', QString()).replace(u',', u'.');
+    return Amount::parseC(t).value_or(Amount{});
+}
+
+}  // namespace
+
+GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
+    setObjectName(u"pnlContratti"_s);
+    ucoTbFendriContratti_ = new ucoToolbar;
+    ucoTbFendriContratti_->setObjectName(u"ucoTbFendriContratti"_s);
+    const QStringList pulsanti = {u"Elabora"_s,  u"Posta"_s, u"Pec"_s,     u"Excel"_s, u"Trova"_s,
+                                  u"Modifica"_s, u"Salva"_s, u"Annulla"_s, u"Test"_s};
+    for (const QString& p : pulsanti) ucoTbFendriContratti_->ButtonCustomAdd(p, p);
+    for (const QString& p : {u"Posta"_s, u"Pec"_s, u"Excel"_s, u"Salva"_s, u"Annulla"_s})
+        ucoTbFendriContratti_->ButtonDisable(p);
+
+    txtAnnoISTAT_ = new QLineEdit;
+    txtAnnoISTAT_->setObjectName(u"txtAnnoISTAT"_s);
+    txtAnnoISTAT_->setText(QString::number(Globale::Run().AnnoCorrente - 1));
+    txtISTAT_ = casellaNumerica(u"txtISTAT"_s, this);
+    chkAggISTAT_ = new QCheckBox(u"Agg Prezzo (Prezzo+Rivalutazione)"_s);
+    chkAggISTAT_->setObjectName(u"chkAggISTAT"_s);
+    fraIstat_ = new QGroupBox(u"ISTAT"_s);
+    fraIstat_->setObjectName(u"fraIstat"_s);
+    auto* li = new QHBoxLayout(fraIstat_);
+    auto etichetta = [](const QString& testo, QWidget* w) {
+        auto* l = new QLabel(testo);
+        l->setBuddy(w);
+        return l;
+    };
+    li->addWidget(etichetta(u"Anno"_s, txtAnnoISTAT_));
+    li->addWidget(txtAnnoISTAT_);
+    li->addWidget(etichetta(u"%"_s, txtISTAT_));
+    li->addWidget(txtISTAT_);
+    li->addWidget(chkAggISTAT_);
+
+    txtPerc1_ = casellaNumerica(u"txtPerc1"_s, this);
+    txtPerc2_ = casellaNumerica(u"txtPerc2"_s, this);
+    ucoDataCtrl_ = new ucoData;
+    ucoDataCtrl_->setObjectName(u"ucoDataCtrl"_s);
+    frmProposte_ = new QGroupBox;
+    frmProposte_->setObjectName(u"frmProposte"_s);
+    auto* lp = new QHBoxLayout(frmProposte_);
+    lp->addWidget(txtPerc1_);
+    lp->addWidget(txtPerc2_);
+    lp->addWidget(etichetta(u"Data Controllo"_s, ucoDataCtrl_));
+    lp->addWidget(ucoDataCtrl_);
+
+    dbgContratti_ = new Grid;
+    dbgContratti_->setObjectName(u"dbgContratti"_s);
+    Globale::ImpostaGriglia(*dbgContratti_, false);
+    GridEvents& ev = dbgContratti_->events();
+    ev.initializeRow = [this](GridRow& r, bool) { InizializzaRiga(r); };
+    ev.beforeRowUpdate = [](GridRow& r, bool& cancel) {
+        // A revaluation that may be changed cannot be left empty.
+        if (!r.isCellLocked(u"Rivalutazione"_s) && r.value(u"Rivalutazione"_s).isNull()) {
+            Seams::prompt().message(
+                u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s, Buttons::Ok,
+                Icon::Warning);
+            cancel = true;
+        }
+    };
+    ev.afterRowUpdate = [this](GridRow&) { Globale::AggiornaGriglia(*dbgContratti_); };
+    ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    // The row's customer in the customers window; the grid read again after it.
+    ev.doubleClickRow = [this](GridRow& r) {
+        const qint64 id = r.value(u"Id"_s).toLongLong();
+        if (!Globale::ApriCliFor(r.value(u"CliFor"_s).toString())) return;
+        CaricaGrigliaContratti();
+        Grid& g = *dbgContratti_;
+        for (int i = 0; i < g.model().rowCount(); ++i) {
+            GridRow riga = g.model().rowAt(g.model().index(i, 0));
+            if (riga.isValid() && riga.value(u"Id"_s).toLongLong() == id) {
+                g.setActiveCell(riga);
+                break;
+            }
+        }
+    };
+    QHash<QString, Globale::FiltroTasto> filtri;
+    for (const QString& k : kColonneModificabili) filtri.insert(k, {u"NVNP"_s, 12, 2});
+    Globale::FiltraTasti(*dbgContratti_, filtri);
+
+    auto* riquadri = new QHBoxLayout;
+    riquadri->addWidget(fraIstat_);
+    riquadri->addWidget(frmProposte_);
+    riquadri->addStretch();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(ucoTbFendriContratti_);
+    l->addLayout(riquadri);
+    l->addWidget(dbgContratti_, 1);
+
+    connect(ucoTbFendriContratti_, &ucoToolbar::ButtonClick, this, [this](const QString& chiave) {
+        try {
+            Pulsante(chiave);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"GrigliaContratti"_s);
+        }
+    });
+}
+
+bool GrigliaContratti::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && (o == txtISTAT_ || o == txtPerc1_ || o == txtPerc2_)) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        return Globale::FiltraTasto(static_cast<QLineEdit*>(o), k, u"NV"_s, 2, 2) != EsitoTasto::NonCarattere;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void GrigliaContratti::CaricaGrigliaContratti() {
+    Clessidra clessidra;
+    GridBand b;
+    b.key = u"Contratti"_s;
+    b.select =
+        u"SELECT Contratti.Id, Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, CliFor.Stato, CliFor.PEC, "
+        "Contratti.FlISTAT AS FlIstat, Contratti.Prezzo, Contratti.PropPrezzo1, Contratti.PropPrezzo2, "
+        "Contratti.DataContratto, Contratti.DataInizio, Contratti.DataFine, Contratti.DataInstallazione, "
+        "Contratti.Descrizione, Contratti.AnnoIstat, Contratti.Rivalutazione, Contratti.FlNoArrotIstat, "
+        "Contratti.Note, Contratti.InvioEmail, Contratti.Contratto, Contratti.Prestazione, "
+        "COALESCE(Contratti.TipoPrestazione, TabPrestazioni.TipoPrestazione) AS TipoPrestazione "
+        "FROM (Contratti LEFT JOIN CliFor ON CliFor.Codice = Contratti.CliFor) "
+        "LEFT JOIN TabPrestazioni ON TabPrestazioni.Codice = Contratti.Prestazione"_s;
+    b.orderBy = u"RagSoc, CliFor, Contratto, Id"_s;
+    b.table = u"Contratti"_s;
+    b.keyColumns = {u"Id"_s};
+    b.columns = colonne();
+    dbgContratti_->setBands({b});
+    Globale::ImpostaGriglia(*dbgContratti_, false);
+    dbgContratti_->load(*Globale::Run().cnAzienda);
+    ColonneProposta();
+    const bool righe = dbgContratti_->model().rowCount() > 0;
+    if (righe)
+        ucoTbFendriContratti_->ButtonEnable(u"Excel"_s);
+    else
+        ucoTbFendriContratti_->ButtonDisable(u"Excel"_s);
+    Modifica(false);
+}
+
+void GrigliaContratti::InizializzaRiga(GridRow& r) {
+    Interna::CelleContratto c;
+    c.Stato = r.value(u"Stato"_s).toString().trimmed();
+    c.TipoPrestazione = r.value(u"TipoPrestazione"_s).toString().trimmed();
+    c.Prezzo = GridBuffer::amountOf(r.value(u"Prezzo"_s));
+    c.Rivalutazione = GridBuffer::amountOf(r.value(u"Rivalutazione"_s));
+    c.PropPrezzo1 = importoFacoltativo(r.value(u"PropPrezzo1"_s));
+    c.PropPrezzo2 = importoFacoltativo(r.value(u"PropPrezzo2"_s));
+    c.DataContratto = r.value(u"DataContratto"_s).toDate();
+    c.DataInizio = r.value(u"DataInizio"_s).toDate();
+    c.DataFine = r.value(u"DataFine"_s).toDate();
+    c.DataInstallazione = r.value(u"DataInstallazione"_s).toDate();
+    c.FlIstat = r.value(u"FlIstat"_s).toInt() != 0;
+    if (c.DataFine.isValid()) c.GGScadenza = int(QDate::currentDate().daysTo(c.DataFine));
+    const Interna::RigaContratto s = Interna::InizializzaRigaContratto(c, Globale::Run().AnnoCorrente);
+    auto mostra = [&](const QString& k, const std::optional<Amount>& v) {
+        r.show(k, v ? QVariant::fromValue(*v) : QVariant());
+    };
+    r.show(u"Totale"_s, QVariant::fromValue(s.Totale));
+    r.setCellAppearance(u"Totale"_s, u"Avere"_s);
+    mostra(u"PropPerc1"_s, s.PropPerc1);
+    mostra(u"PropPerc2"_s, s.PropPerc2);
+    r.setCellAppearance(u"PropPerc1"_s, aspetto(s.AspettoPerc1));
+    r.setCellAppearance(u"PropPerc2"_s, aspetto(s.AspettoPerc2));
+    for (const QString& k : {u"PropPrezzo1"_s, u"PropPrezzo2"_s}) {
+        r.setCellLocked(k, !s.ProposteModificabili);
+        r.setCellAppearance(k, s.ProposteModificabili ? u"Reverse"_s : QString());
+    }
+    r.setCellLocked(u"Rivalutazione"_s, !s.RivalutazioneModificabile);
+    mostra(u"PercIstat"_s, s.PercIstat);
+    if (s.Sfondo.isValid()) r.setAppearance(aspettoColore(*dbgContratti_, s.Sfondo));
+    if (s.ColoreInstallazione.isValid())
+        r.setCellAppearance(u"DataInstallazione"_s, aspettoColore(*dbgContratti_, s.ColoreInstallazione));
+    r.show(u"AnnoInstallazione"_s, s.AnnoInstallazione);
+}
+
+void GrigliaContratti::Modifica(bool attiva) {
+    // Only the changes asked for with "Modifica" are taken, ended by "Salva" or "Annulla".
+    dbgContratti_->model().setAllowed(0, false, false, attiva);
+    if (attiva) {
+        ucoTbFendriContratti_->ButtonDisable(u"Modifica"_s);
+        ucoTbFendriContratti_->ButtonEnable(u"Salva"_s);
+        ucoTbFendriContratti_->ButtonEnable(u"Annulla"_s);
+    } else {
+        ucoTbFendriContratti_->ButtonEnable(u"Modifica"_s);
+        ucoTbFendriContratti_->ButtonDisable(u"Salva"_s);
+        ucoTbFendriContratti_->ButtonDisable(u"Annulla"_s);
+    }
+}
+
+void GrigliaContratti::ColonneProposta() {
+    if (dbgContratti_->model().bandCount() == 0) return;
+    const bool proposta = tipoLettera_ == 0;
+    for (const QString& k : {u"PropPrezzo1"_s, u"PropPerc1"_s, u"PropPrezzo2"_s, u"PropPerc2"_s})
+        dbgContratti_->model().setColumnHidden(0, k, !proposta);
+    dbgContratti_->applyColumns();
+}
+
+void GrigliaContratti::TipoLettera(int indice) {
+    tipoLettera_ = indice;
+    const bool lettera = indice >= 0;
+    for (const QString& p : {u"Posta"_s, u"Pec"_s}) ucoTbFendriContratti_->ButtonVisible(p);
+    fraIstat_->setEnabled(!lettera);
+    ColonneProposta();
+}
+
+void GrigliaContratti::Elabora() {
+    if (tipoLettera_ == 0) {
+        QString esito;
+        {
+            Clessidra c;
+            esito = claFendriFatt().AggiornaProposteFendri(importoCasella(txtPerc1_),
+                                                           importoCasella(txtPerc2_), ucoDataCtrl_->Value());
+        }
+        if (!esito.isEmpty()) Seams::prompt().warning(esito);
+        CaricaGrigliaContratti();
+        return;
+    }
+    bool ok = false;
+    const int anno = txtAnnoISTAT_->text().trimmed().toInt(&ok);
+    if (!ok || anno <= 0) {
+        Seams::prompt().message(u"Attenzione, inserire l'anno ISTAT!"_s, Buttons::Ok, Icon::Warning);
+        return;
+    }
+    QString esito;
+    {
+        Clessidra c;
+        esito = claFendriFatt().AggiornaISTAT(anno, importoCasella(txtISTAT_), chkAggISTAT_->isChecked());
+    }
+    if (!esito.isEmpty()) Seams::prompt().warning(esito);
+    CaricaGrigliaContratti();
+}
+
+void GrigliaContratti::Pulsante(const QString& chiave) {
+    if (chiave == u"Elabora") {
+        Elabora();
+    } else if (chiave == u"Excel") {
+        Globale::EsportaGriglia(dbgContratti_->model(), 0, this);
+    } else if (chiave == u"Trova") {
+        CaricaGrigliaContratti();
+    } else if (chiave == u"Modifica") {
+        if (dbgContratti_->activeRow().isValid()) Modifica(true);
+    } else if (chiave == u"Salva") {
+        if (dbgContratti_->isEditing() && !dbgContratti_->commitEditor()) return;
+        if (!dbgContratti_->updateData()) return;
+        Modifica(false);
+    } else if (chiave == u"Annulla") {
+        dbgContratti_->discardEditor();
+        dbgContratti_->cancelActive();
+        Modifica(false);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The contracts tab of the invoices window: the grid "dbgContratti" of the
+// vendor's contract lines with their revaluation and renewal proposals, its
+// toolbar, and the ISTAT and proposal frames whose values the toolbar's
+// "Elabora" hands to the billing engine. How each row is shown is the in-house
+// row rule (Interna::InizializzaRigaContratto); the grid only applies it.
+
+#include <QWidget>
+
+class Grid;
+class GridRow;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class ucoData;
+class ucoToolbar;
+
+class GrigliaContratti : public QWidget {
+    Q_OBJECT
+  public:
+    explicit GrigliaContratti(QWidget* parent = nullptr);
+
+    // Reads the contract lines again; the active row is kept when it is still there.
+    void CaricaGrigliaContratti();
+    Grid* griglia() const { return dbgContratti_; }
+    // The letter type chosen (0 "Proposta", 1 "Scheda CIG", 2 "Testo libero";
+    // -1 none): the proposal columns are shown for "Proposta" only, the ISTAT
+    // frame is closed for every letter, and "Elabora" recalculates the renewal
+    // proposals for "Proposta", the ISTAT revaluation otherwise.
+    void TipoLettera(int indice);
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void Pulsante(const QString& chiave);
+    void Elabora();
+    void Modifica(bool attiva);
+    void InizializzaRiga(GridRow& r);
+    void ColonneProposta();
+
+    Grid* dbgContratti_;
+    ucoToolbar* ucoTbFendriContratti_;
+    QGroupBox *fraIstat_, *frmProposte_;
+    QLineEdit *txtAnnoISTAT_, *txtISTAT_, *txtPerc1_, *txtPerc2_;
+    QCheckBox* chkAggISTAT_;
+    ucoData* ucoDataCtrl_;
+    int tipoLettera_ = -1;
+};
