@@ -13,7 +13,9 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-int numero(const QString& s) { return s.trimmed().toInt(); }
+int numero(const QString& s) {
+    return s.trimmed().toInt();
+}
 
 // The single party whose registration code (in capitals) is the given one; 0 when none or several.
 int parteUnica(db::Connection& cn, const QString& codice) {
@@ -41,10 +43,10 @@ ResiduiKUVAS::Capitolo ResiduiKUVAS::LeggiCapitolo(const QString& codice) {
 ResiduiKUVAS::Esito ResiduiKUVAS::ImportaResidui(db::Connection& origine) {
     Esito e;
     Prompt& prompt = Seams::prompt();
-    const bool attivi = prompt.message(u"Vuoi importare i residui attivi?"_s, Buttons::YesNo, Icon::Question, {},
-                                       Answer::No) == Answer::Yes;
-    const bool passivi = prompt.message(u"Vuoi importare i residui passivi?"_s, Buttons::YesNo, Icon::Question,
-                                        {}, Answer::No) == Answer::Yes;
+    const bool attivi = prompt.message(u"Vuoi importare i residui attivi?"_s, Buttons::YesNo, Icon::Question,
+                                       {}, Answer::No) == Answer::Yes;
+    const bool passivi = prompt.message(u"Vuoi importare i residui passivi?"_s, Buttons::YesNo,
+                                        Icon::Question, {}, Answer::No) == Answer::Yes;
     db::Connection& cn = *Globale::Run().cnAzienda;
     const int anno = Globale::Run().AnnoCorrente;
     db::Transaction tr(cn);
@@ -55,13 +57,15 @@ ResiduiKUVAS::Esito ResiduiKUVAS::ImportaResidui(db::Connection& origine) {
         const QString righe = impegni ? u"ImpegniRighe"_s : u"AccertamentiRighe"_s;
         const QString teste = impegni ? u"Impegni"_s : u"Accertamenti"_s;
         db::Query q = origine.query(
-            u"SELECT IA_NUMERO, IA_DATA, IA_NOTE, IA_ORGANO, SIA_FOR_BEN, SIA_CAPITOLO, IA_CAPITOLOVOCE, IA_UPB, "
+            u"SELECT IA_NUMERO, IA_DATA, IA_NOTE, IA_ORGANO, SIA_FOR_BEN, SIA_CAPITOLO, IA_CAPITOLOVOCE, "
+            u"IA_UPB, "
             u"Importo FROM Residui WHERE IA_TIPO = ? ORDER BY IA_NUMERO, rowid"_s,
             {tipo});
         QHash<int, int> posto;  // records already read of each number
         while (q.next()) {
             const int num = q.toInt(u"IA_NUMERO"_s);
-            const QString chiave = u"TRAVASO"_s + tipo + QString::number(num) + u"-"_s + QString::number(++posto[num]);
+            const QString chiave =
+                u"TRAVASO"_s + tipo + QString::number(num) + u"-"_s + QString::number(++posto[num]);
             if (cn.scalarInt(u"SELECT COUNT(*) FROM "_s + righe + u" WHERE Anno = ? AND Travaso = ?"_s,
                              {anno, chiave}) > 0) {
                 ++e.Saltate;
@@ -82,7 +86,8 @@ ResiduiKUVAS::Esito ResiduiKUVAS::ImportaResidui(db::Connection& origine) {
             r.Tipo = impegni ? TipoDocumento::Impegno : TipoDocumento::Accertamento;
             r.Numero = num;
             r.SoloRighe =
-                cn.scalarInt(u"SELECT COUNT(*) FROM "_s + teste + u" WHERE Anno = ? AND NumReg = ?"_s, {anno, num}) > 0;
+                cn.scalarInt(u"SELECT COUNT(*) FROM "_s + teste + u" WHERE Anno = ? AND NumReg = ?"_s,
+                             {anno, num}) > 0;
             r.FlResiduo = true;
             r.DataReg = q.date(u"IA_DATA"_s);
             r.Descrizione = q.text(u"IA_NOTE"_s);

@@ -34,15 +34,17 @@ class ResiduiKUVASTest : public ::testing::TestWithParam<DbKind> {
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodiceIscrizione) VALUES (9, 'Neri', 'due')"_s);
         origine_ = db::Connection::open(db::ConnectionOptions::sqlite(dir_.filePath(u"residui.db"_s), true));
         origine_->exec(
-            u"CREATE TABLE Residui (IA_TIPO TEXT, IA_NUMERO INTEGER, IA_DATA TEXT, IA_NOTE TEXT, IA_ORGANO TEXT, "
+            u"CREATE TABLE Residui (IA_TIPO TEXT, IA_NUMERO INTEGER, IA_DATA TEXT, IA_NOTE TEXT, IA_ORGANO "
+            u"TEXT, "
             u"SIA_FOR_BEN TEXT, SIA_CAPITOLO TEXT, IA_CAPITOLOVOCE TEXT, IA_UPB INTEGER, Importo TEXT)"_s);
     }
     db::Connection& c() { return ente_->c(); }
     void residuo(const char* tipo, int num, const char* iscr, const char* cap, const char* voce,
                  const char* importo) {
-        origine_->exec(u"INSERT INTO Residui VALUES (?, ?, '2018-05-10', 'Vecchio', 'Ente X', ?, ?, ?, 0, ?)"_s,
-                       {QString::fromLatin1(tipo), num, QString::fromLatin1(iscr), QString::fromLatin1(cap),
-                        QString::fromLatin1(voce), QString::fromLatin1(importo)});
+        origine_->exec(
+            u"INSERT INTO Residui VALUES (?, ?, '2018-05-10', 'Vecchio', 'Ente X', ?, ?, ?, 0, ?)"_s,
+            {QString::fromLatin1(tipo), num, QString::fromLatin1(iscr), QString::fromLatin1(cap),
+             QString::fromLatin1(voce), QString::fromLatin1(importo)});
     }
     qint64 n(const QString& sql) { return c().scalarInt(sql); }
 
@@ -62,7 +64,7 @@ TEST(ResiduiKUVAS, TheChapterCodeIsReadByPosition) {
 
 TEST_P(ResiduiKUVASTest, ResiduesAreWrittenOnceAndAPassiveOneOverThreeRecordsHasThreeRows) {
     residuo("A", 5, "AB1 ", "E0102xx03", "", "100.00");  // party 7, matched in capitals
-    residuo("A", 6, "DUE", "", "E0101xx04", "50.00");     // two parties: none, listed
+    residuo("A", 6, "DUE", "", "E0101xx04", "50.00");    // two parties: none, listed
     residuo("I", 9, "", "U0203xx07", "", "30.00");
     residuo("I", 9, "", "U0203xx07", "", "20.00");
     residuo("I", 9, "", "U0203xx07", "", "10.00");
@@ -83,8 +85,8 @@ TEST_P(ResiduiKUVASTest, ResiduesAreWrittenOnceAndAPassiveOneOverThreeRecordsHas
     EXPECT_EQ(n(u"SELECT CliFor FROM Accertamenti WHERE Anno = 2025 AND NumReg = 5"_s), 7);
     EXPECT_EQ(c().scalar(u"SELECT Note FROM Accertamenti WHERE Anno = 2025 AND NumReg = 6"_s).toString(),
               u"Anagrafica: Ente X"_s);
-    EXPECT_EQ(n(u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = 2025 AND FlResiduo <> 0 AND NumRegRes = 6"_s),
-              1);
+    EXPECT_EQ(
+        n(u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = 2025 AND FlResiduo <> 0 AND NumRegRes = 6"_s), 1);
     EXPECT_EQ(n(u"SELECT Capitolo FROM AccertamentiRighe WHERE NumReg = 6"_s), 4);
     EXPECT_EQ(n(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Tipo = 'U' AND Titolo = 2 AND Categoria = 3 "
                 u"AND Capitolo = 7 AND Travaso LIKE 'TRAVASOI9-%'"_s),
