@@ -2,9 +2,11 @@
 
 #include "body/frmTabPrestazioni.h"
 #include "charts/ucoPdcEP.h"
+#include "common/db/ApriDb.h"
 #include "common/db/Catalogo.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
@@ -15,6 +17,7 @@
 #include "imports/ImportaFattureEcommerce.h"
 #include "imports/ImportaFattureExcel.h"
 #include "imports/ImportaFattureXML.h"
+#include "imports/ResiduiKUVAS.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCatCF.h"
@@ -146,7 +149,7 @@ frmImporta::frmImporta(QWidget* parent)
     ui_->txtCodPrestazioneRA->installEventFilter(this);
     connect(mnuRicevutePassive, &QAction::triggered, this, &frmImporta::mnuRicevutePassive_Click);
     connect(mnuImportaSaldiiKUVAS, &QAction::triggered, this, &frmImporta::nonDisponibile);
-    connect(mnuImportaResiduiKUVAS, &QAction::triggered, this, &frmImporta::nonDisponibile);
+    connect(mnuImportaResiduiKUVAS, &QAction::triggered, this, &frmImporta::ImportaResiduiKUVAS);
     connect(ui_->ucoPdcCF, &CampoRicerca::AfterClick, this, &frmImporta::ucoPdcCF_AfterClick);
     connect(ui_->ucoPdcCassa, &CampoRicerca::AfterClick, this, &frmImporta::ucoPdcCassa_AfterClick);
 }
@@ -216,6 +219,25 @@ void frmImporta::ImpostaModo() {
 
 void frmImporta::nonDisponibile() {
     Seams::prompt().warning(windowTitle() + u": funzione non disponibile in questa versione."_s);
+}
+
+// The residues of one body's former accounting, from the database file the user chooses.
+void frmImporta::ImportaResiduiKUVAS() {
+    QString file;
+    if (!Condivisa::ScegliFileMDB(file, u"Apri il file contenente i residui"_s) || file.isEmpty()) return;
+    std::unique_ptr<db::Connection> origine;
+    if (Globale::ApriDbAccess(file, origine)) return;
+    ResiduiKUVAS::Esito e;
+    {
+        Clessidra clessidra;
+        e = ResiduiKUVAS::ImportaResidui(*origine);
+    }
+    if (!e.Fatto) {
+        Seams::prompt().message(e.Msg, Buttons::Ok, Icon::Critical);
+        return;
+    }
+    Seams::prompt().info(u"Importazione terminata!"_s);
+    if (!e.Log.isEmpty()) FinestraTesto::mostra(e.Log, true);
 }
 
 void frmImporta::Toolbar_ButtonClick(const QString& chiave) {

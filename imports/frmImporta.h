@@ -77,6 +77,7 @@ class frmImporta : public QWidget {
     void ImpostaToolbar(const QString& titolo);
     void ImpostaModo();
     void nonDisponibile();
+    void ImportaResiduiKUVAS();
     // The work table in the grid, the mode's columns shown; caption above it.
     void MostraTabella(const QString& tabella, const QString& definizione, const QString& ordine,
                        const QString& didascalia, const std::function<bool(const QString&)>& presente);

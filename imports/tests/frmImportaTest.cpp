@@ -332,6 +332,31 @@ TEST_P(frmImportaTest, ReceiptsAndPassiveReceiptsShowTheirOwnWorkTable) {
     EXPECT_EQ(p.stato(), frmImporta::Stato::Caricamento);
 }
 
+TEST_P(frmImportaTest, TheResiduesFromTheServiceMenu) {
+    Globale::Run().FlDebug = true;
+    const QString residui = file(u"residui.db"_s);
+    {
+        auto o = db::Connection::open(db::ConnectionOptions::sqlite(residui, true));
+        o->exec(
+            u"CREATE TABLE Residui (IA_TIPO TEXT, IA_NUMERO INTEGER, IA_DATA TEXT, IA_NOTE TEXT, IA_ORGANO "
+            u"TEXT, "
+            u"SIA_FOR_BEN TEXT, SIA_CAPITOLO TEXT, IA_CAPITOLOVOCE TEXT, IA_UPB INTEGER, Importo TEXT)"_s);
+        o->exec(
+            u"INSERT INTO Residui VALUES ('A', 3, '2018-02-01', 'Quota', 'Ente', '', 'E0102xx03', '', 0, '12.50')"_s);
+    }
+    frmImporta f;
+    f.setProperty("Importazione", 4);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes).answer(Answer::No);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(residui));
+    f.findChild<QAction*>(u"mnuImportaResiduiKUVAS"_s)->trigger();
+    EXPECT_EQ(prompt->last(), u"Importazione terminata!"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE NumReg = 3 AND Travaso = 'TRAVASOA3-1'"_s),
+              1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, frmImportaTest, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Residues of one body's former accounting read from a database file: headers
+// and rows written through the commitment and assessment engine, a second run
+// writing nothing, a party matched only when its registration code is unique,
+// a commitment over several records one row each, the chapter read by position.
+// Both kinds.
+
+#include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
+#include "common/db/Db.h"
+#include "common/testing/ControlloTransazioni.h"
+#include "common/testing/RunDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
+#include "imports/ResiduiKUVAS.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using prova::EnteProva;
+
+class ResiduiKUVASTest : public ::testing::TestWithParam<DbKind> {
+  protected:
+    void SetUp() override {
+        SORVANE_REQUIRE_KIND(GetParam());
+        run_ = std::make_unique<testing_run::RunDiProva>();
+        ente_ = std::make_unique<EnteProva>(GetParam(), 2025);
+        Globale::Ente() = claEnte();
+        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodiceIscrizione) VALUES (7, 'Rossi', 'ab1')"_s);
+        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodiceIscrizione) VALUES (8, 'Verdi', 'DUE')"_s);
+        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodiceIscrizione) VALUES (9, 'Neri', 'due')"_s);
+        origine_ = db::Connection::open(db::ConnectionOptions::sqlite(dir_.filePath(u"residui.db"_s), true));
+        origine_->exec(
+            u"CREATE TABLE Residui (IA_TIPO TEXT, IA_NUMERO INTEGER, IA_DATA TEXT, IA_NOTE TEXT, IA_ORGANO "
+            u"TEXT, "
+            u"SIA_FOR_BEN TEXT, SIA_CAPITOLO TEXT, IA_CAPITOLOVOCE TEXT, IA_UPB INTEGER, Importo TEXT)"_s);
+    }
+    db::Connection& c() { return ente_->c(); }
+    void residuo(const char* tipo, int num, const char* iscr, const char* cap, const char* voce,
+                 const char* importo) {
+        origine_->exec(
+            u"INSERT INTO Residui VALUES (?, ?, '2018-05-10', 'Vecchio', 'Ente X', ?, ?, ?, 0, ?)"_s,
+            {QString::fromLatin1(tipo), num, QString::fromLatin1(iscr), QString::fromLatin1(cap),
+             QString::fromLatin1(voce), QString::fromLatin1(importo)});
+    }
+    qint64 n(const QString& sql) { return c().scalarInt(sql); }
+
+    std::unique_ptr<testing_run::RunDiProva> run_;
+    std::unique_ptr<EnteProva> ente_;
+    QTemporaryDir dir_;
+    std::unique_ptr<db::Connection> origine_;
+};
+
+TEST(ResiduiKUVAS, TheChapterCodeIsReadByPosition) {
+    const auto c = ResiduiKUVAS::LeggiCapitolo(u"U0203xx07"_s);
+    EXPECT_EQ(c.Tipo, u"U"_s);
+    EXPECT_EQ(c.Titolo, 2);
+    EXPECT_EQ(c.Categoria, 3);
+    EXPECT_EQ(c.Capitolo, 7);
+}
+
+TEST_P(ResiduiKUVASTest, ResiduesAreWrittenOnceAndAPassiveOneOverThreeRecordsHasThreeRows) {
+    residuo("A", 5, "AB1 ", "E0102xx03", "", "100.00");  // party 7, matched in capitals
+    residuo("A", 6, "DUE", "", "E0101xx04", "50.00");    // two parties: none, listed
+    residuo("I", 9, "", "U0203xx07", "", "30.00");
+    residuo("I", 9, "", "U0203xx07", "", "20.00");
+    residuo("I", 9, "", "U0203xx07", "", "10.00");
+    for (int giro = 0; giro < 2; ++giro) {
+        UseScriptedPrompt prompt;
+        prompt->answer(Answer::Yes).answer(Answer::Yes);
+        UsaControlloTransazioni controllo;
+        const auto e = ResiduiKUVAS::ImportaResidui(*origine_);
+        ASSERT_TRUE(e.Fatto) << e.Msg.toStdString();
+        EXPECT_EQ(e.Scritte, giro == 0 ? 5 : 0);
+        EXPECT_EQ(e.Saltate, giro == 0 ? 0 : 5);
+        // A skipped record is not matched again.
+        EXPECT_EQ(e.Log, giro == 0 ? u"Anagrafica non trovata: DUE-Ente X\r\n"_s : QString());
+    }
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE Anno = 2025"_s), 2);
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Anno = 2025 AND NumReg = 9"_s), 3);
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM Impegni WHERE Anno = 2025"_s), 1);
+    EXPECT_EQ(n(u"SELECT CliFor FROM Accertamenti WHERE Anno = 2025 AND NumReg = 5"_s), 7);
+    EXPECT_EQ(c().scalar(u"SELECT Note FROM Accertamenti WHERE Anno = 2025 AND NumReg = 6"_s).toString(),
+              u"Anagrafica: Ente X"_s);
+    EXPECT_EQ(
+        n(u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = 2025 AND FlResiduo <> 0 AND NumRegRes = 6"_s), 1);
+    EXPECT_EQ(n(u"SELECT Capitolo FROM AccertamentiRighe WHERE NumReg = 6"_s), 4);
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM ImpegniRighe WHERE Tipo = 'U' AND Titolo = 2 AND Categoria = 3 "
+                u"AND Capitolo = 7 AND Travaso LIKE 'TRAVASOI9-%'"_s),
+              3);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE NumReg = 9"_s),
+              Amount::fromUnits(60));
+}
+
+TEST_P(ResiduiKUVASTest, NoAnswersWriteNothing) {
+    residuo("A", 5, "", "E0102xx03", "", "100.00");
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::No).answer(Answer::No);
+    const auto e = ResiduiKUVAS::ImportaResidui(*origine_);
+    EXPECT_TRUE(e.Fatto);
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResiduiKUVASTest, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
