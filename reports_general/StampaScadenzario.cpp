@@ -3,6 +3,7 @@
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/StampaLibroSoci.h"
 #include "reports_general/StampaPrevEC.h"
 #include "reports_general/StampaQuote.h"
 #include "reports_general/StampaSchede.h"
@@ -76,6 +77,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kDelibere, StampaDelibere);
     CostruttoriStampa::Registra(kQuote, StampaQuote);
     CostruttoriStampa::Registra(kQuoteResidue, StampaQuoteResidue);
+    CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
 }
 
 }  // namespace StampeGenerali

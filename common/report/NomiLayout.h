@@ -122,6 +122,8 @@ inline const QString Prestazioni = QStringLiteral("Prestazioni");
 inline const QString Delibere = QStringLiteral("Delibere");
 inline const QString Quote = QStringLiteral("Quote");
 inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
+inline const QString LibroSoci = QStringLiteral("LibroSoci");
+inline const QString ContributiSoci = QStringLiteral("ContributiSoci");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -192,6 +194,7 @@ inline QStringList Tutti() {
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC << QuoteInteressi;
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
+    t << LibroSoci << ContributiSoci;
     return t + DettagliFinanziari() + Preventivi();
 }
 
