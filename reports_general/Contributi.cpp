@@ -78,14 +78,15 @@ bool ElaboraContributi(db::Connection& c, const AnniContributi& a) {
         std::vector<Riga> righe;
         claTabPrestazione prestazione(&c);
         // The fee of a member's year, the service looked up once per kind (AP, AN).
-        const auto quota = [&](const Socio& s, int anno, std::map<bool, Amount>& viste) -> std::optional<Amount> {
+        const auto quota = [&](const Socio& s, int anno,
+                               std::map<bool, Amount>& viste) -> std::optional<Amount> {
             const bool precedente = anno < a.annoCorrente;
             if (auto i = viste.find(precedente); i != viste.end()) return i->second;
             if (!CercaPrestazioneQuota(s.codSocio, anno, a.annoCorrente, prestazione)) return std::nullopt;
             return viste[precedente] = prestazione.Importo;
         };
-        const auto aggiungi = [&](const Socio& s, int anno, std::map<bool, Amount>& viste, const Amount& versato,
-                                  const QDate& pagamento) {
+        const auto aggiungi = [&](const Socio& s, int anno, std::map<bool, Amount>& viste,
+                                  const Amount& versato, const QDate& pagamento) {
             const auto dovuto = quota(s, anno, viste);
             if (dovuto) righe.push_back({s.codice, anno, *dovuto, versato, pagamento});
             return dovuto.has_value();

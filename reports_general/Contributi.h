@@ -24,8 +24,8 @@ QString CodicePrestazioneQuota(const QString& socio, int anno, int annoCorrente)
 bool CercaPrestazioneQuota(const QString& socio, int anno, int annoCorrente, claTabPrestazione& prestazione);
 
 struct AnniContributi {
-    int dal = 0, al = 0;       // "Dall'anno", "All'anno"
-    int annoCorrente = 0;      // the working year (which service, AP or AN)
+    int dal = 0, al = 0;             // "Dall'anno", "All'anno"
+    int annoCorrente = 0;            // the working year (which service, AP or AN)
     bool soloNonCancellati = false;  // the defaulters' list: members never cancelled
     bool conAnniNonVersati = false;  // add the years not paid
 };

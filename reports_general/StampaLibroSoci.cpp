@@ -37,8 +37,9 @@ EsitoCostruttore StampaLibroSoci(const OpzioniStampa& o, ModoCostruttore) {
         return EsitoCostruttore::Stampa(std::move(l));
     }
     const bool dovuti = o.spunta(u"optSoci_2"_s), entrambi = o.spunta(u"optSoci_3"_s);
-    const QString anni = dal != al ? u" PER GLI ANNI "_s + QString::number(dal) + u" - "_s + QString::number(al)
-                                   : u" PER L'ANNO "_s + QString::number(al);
+    const QString anni = dal != al
+                             ? u" PER GLI ANNI "_s + QString::number(dal) + u" - "_s + QString::number(al)
+                             : u" PER L'ANNO "_s + QString::number(al);
     AnniContributi a;
     a.dal = dal;
     a.al = al;

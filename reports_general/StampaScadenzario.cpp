@@ -2,6 +2,7 @@
 
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
+#include "reports_general/StampaCIGDettaglio.h"
 #include "reports_general/StampaGiornale.h"
 #include "reports_general/StampaLibroSoci.h"
 #include "reports_general/StampaPrevEC.h"
@@ -78,6 +79,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kQuote, StampaQuote);
     CostruttoriStampa::Registra(kQuoteResidue, StampaQuoteResidue);
     CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
+    CostruttoriStampa::Registra(kCIGDettaglio, StampaCIGDettaglio);
 }
 
 }  // namespace StampeGenerali

@@ -124,6 +124,7 @@ inline const QString Quote = QStringLiteral("Quote");
 inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
 inline const QString LibroSoci = QStringLiteral("LibroSoci");
 inline const QString ContributiSoci = QStringLiteral("ContributiSoci");
+inline const QString CIGDettaglio = QStringLiteral("CIGDettaglio");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -194,7 +195,7 @@ inline QStringList Tutti() {
       << PdcEP << Cdc << PdcF << BilVerDiffUE << PrevEc << BudgetEco << BudgetEcoCdC << QuoteInteressi;
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
-    t << LibroSoci << ContributiSoci;
+    t << LibroSoci << ContributiSoci << CIGDettaglio;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -65,8 +65,9 @@ class Soci : public ::testing::TestWithParam<DbKind> {
              {std::tuple{11, 2021, 10000, QDate(2021, 2, 1)}, std::tuple{11, 2022, 10000, QDate(2022, 2, 1)},
               std::tuple{12, 2023, 10000, QDate(2023, 1, 15)}, std::tuple{13, 2023, 8000, QDate(2024, 2, 1)},
               std::tuple{13, 2024, 5000, QDate(2024, 3, 1)}})
-            c().exec(u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento) VALUES (?, ?, ?, ?)"_s,
-                     {clifor, anno, Amount::fromCents(importo), pagamento});
+            c().exec(
+                u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento) VALUES (?, ?, ?, ?)"_s,
+                {clifor, anno, Amount::fromCents(importo), pagamento});
     }
     void TearDown() override { ente_.reset(); }
     db::Connection& c() { return ente_->c(); }
@@ -74,7 +75,8 @@ class Soci : public ::testing::TestWithParam<DbKind> {
     // The work table as "member:year:due:paid" rows.
     QStringList contributi() {
         QStringList r;
-        db::Query q = c().query(u"SELECT CliFor, Anno, Importo, Versato FROM TmpContributi ORDER BY CliFor, Anno"_s);
+        db::Query q =
+            c().query(u"SELECT CliFor, Anno, Importo, Versato FROM TmpContributi ORDER BY CliFor, Anno"_s);
         while (q.next())
             r << u"%1:%2:%3:%4"_s.arg(q.integer(u"CliFor"_s))
                      .arg(q.integer(u"Anno"_s))
@@ -125,18 +127,31 @@ TEST_P(Contributi, TheYearsOfEachMemberByRangeAndList) {
     const Caso casi[] = {
         // No contribution: from the first year only; the last paid 2022 leaves 2023 out
         // of the range; a member cancelled in the last year has it as its last one.
-        {"2024 with the unpaid years", 2024, 2024, false, true,
+        {"2024 with the unpaid years",
+         2024,
+         2024,
+         false,
+         true,
          {u"10:2024:80:0"_s, u"11:2024:80:0"_s, u"13:2024:80:50"_s, u"15:2024:80:0"_s, u"15:2025:100:0"_s}},
         // The unpaid years after the last contribution; a fee of an earlier year
         // paid in the end year is listed, one paid in its own year is not.
-        {"2022-2024 with the unpaid years", 2022, 2024, false, true,
+        {"2022-2024 with the unpaid years",
+         2022,
+         2024,
+         false,
+         true,
          {u"10:2022:80:0"_s, u"10:2023:80:0"_s, u"10:2024:80:0"_s, u"11:2023:80:0"_s, u"11:2024:80:0"_s,
           u"13:2023:80:80"_s, u"13:2024:80:50"_s, u"15:2022:80:0"_s, u"15:2023:80:0"_s, u"15:2024:80:0"_s,
           u"15:2025:100:0"_s}},
         // Collected in 2023: the member cancelled in 2023 is taken with 2023 as its last year.
         {"2023 collected", 2023, 2023, false, false, {u"12:2023:80:100"_s, u"13:2023:80:80"_s}},
         // The defaulters: cancelled members left out altogether.
-        {"2023 defaulters", 2023, 2023, true, true, {u"10:2023:80:0"_s, u"11:2023:80:0"_s, u"13:2023:80:80"_s}},
+        {"2023 defaulters",
+         2023,
+         2023,
+         true,
+         true,
+         {u"10:2023:80:0"_s, u"11:2023:80:0"_s, u"13:2023:80:80"_s}},
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -147,8 +162,9 @@ TEST_P(Contributi, TheYearsOfEachMemberByRangeAndList) {
 }
 
 TEST_P(Contributi, AMissingFeeServiceStopsAndLeavesNoTable) {
-    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodSocio, DataIscrizione) VALUES (30, 'Senza Quota', 'Z9', ?)"_s,
-             {QDate(2020, 1, 1)});
+    c().exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodSocio, DataIscrizione) VALUES (30, 'Senza Quota', 'Z9', ?)"_s,
+        {QDate(2020, 1, 1)});
     StampeGenerali::AnniContributi a{2025, 2025, 2025, false, true};
     EXPECT_FALSE(StampeGenerali::ElaboraContributi(c(), a));
     EXPECT_EQ(prompt_->last(), u"Attenzione, nessuna presetazione trovata col codice Q"_s + u"Z9AN"_s);
@@ -165,7 +181,8 @@ TEST_P(LibroSoci, TheBookAtAReferenceDate) {
     EXPECT_EQ(prompt_->last(), u"Occorre indicare una data di riferimento!"_s);
 
     o.testi[u"ucoDataSoci"_s] = u"31/12/2025"_s;
-    const QString t = testo(StampeGenerali::StampaLibroSoci(o, ModoCostruttore::Anteprima), u"LibroSoci.txt"_s);
+    const QString t =
+        testo(StampeGenerali::StampaLibroSoci(o, ModoCostruttore::Anteprima), u"LibroSoci.txt"_s);
     EXPECT_TRUE(t.contains(u" - LIBRO SOCI AL 31/12/2025"_s));
     EXPECT_TRUE(t.contains(u"Gialli Sara"_s));  // registered on the date
     EXPECT_FALSE(t.contains(u"Blu Carlo"_s));   // cancelled on the date
@@ -187,10 +204,12 @@ TEST_P(LibroSoci, TheContributionsListsAndTheirHeadings) {
     const QString both =
         testo(StampeGenerali::StampaLibroSoci(opzioni(3, 2024, 2025), ModoCostruttore::Anteprima),
               u"ContributiSoci.txt"_s);
-    EXPECT_TRUE(both.contains(u"ESERCIZIO 2025 - CONTRIBUTI VERSATI E DA VERSARE PER GLI ANNI 2024 - 2025"_s));
+    EXPECT_TRUE(
+        both.contains(u"ESERCIZIO 2025 - CONTRIBUTI VERSATI E DA VERSARE PER GLI ANNI 2024 - 2025"_s));
 
     // The dues keep only the years paid below the fee.
-    const EsitoCostruttore e = StampeGenerali::StampaLibroSoci(opzioni(2, 2024, 2024), ModoCostruttore::Anteprima);
+    const EsitoCostruttore e =
+        StampeGenerali::StampaLibroSoci(opzioni(2, 2024, 2024), ModoCostruttore::Anteprima);
     EXPECT_EQ(contributi(), (QStringList{u"10:2024:80:0"_s, u"11:2024:80:0"_s, u"13:2024:80:50"_s}));
     const QString dues = testo(e);
     EXPECT_TRUE(dues.contains(u"ESERCIZIO 2025 - SOCI MOROSI PER L'ANNO 2024"_s));
