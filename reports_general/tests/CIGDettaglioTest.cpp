@@ -37,11 +37,12 @@ class CIGDettaglio : public ::testing::TestWithParam<DbKind> {
             u"INSERT INTO ContrattiCIG (IdCIG, CIG, CliFor, Descrizione, DataCon, Importo, FlChiuso) "
             u"VALUES (1, 'Z1A0000001', 5, 'Lavori di manutenzione', ?, ?, ?), "
             u"(2, 'Z2B0000002', 6, 'Servizio di pulizia', ?, ?, ?)"_s,
-            {QDate(2025, 2, 1), Amount::fromCents(1000000), false, QDate(2024, 6, 1), Amount::fromCents(300000),
-             true});
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, CliFor, IdCIG) VALUES (2025, 1, ?, 5, 1), "
-                 u"(2024, 7, ?, 6, 2)"_s,
-                 {QDate(2025, 2, 5), QDate(2024, 6, 5)});
+            {QDate(2025, 2, 1), Amount::fromCents(1000000), false, QDate(2024, 6, 1),
+             Amount::fromCents(300000), true});
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, DataReg, CliFor, IdCIG) VALUES (2025, 1, ?, 5, 1), "
+            u"(2024, 7, ?, 6, 2)"_s,
+            {QDate(2025, 2, 5), QDate(2024, 6, 5)});
         for (const auto& [tabella, anno, numero, data, impAnno, impegno, importo] :
              {std::tuple{"Mandati", 2025, 1, QDate(2025, 3, 10), 2025, 1, 400000},
               std::tuple{"Mandati", 2024, 3, QDate(2024, 9, 1), 2024, 7, 150000},
@@ -53,9 +54,10 @@ class CIGDettaglio : public ::testing::TestWithParam<DbKind> {
                          u"Righe (Anno, NumReg, Serie, AnnoI, Impegno, Importo) VALUES (?, ?, 0, ?, ?, ?)"_s,
                      {anno, numero, impAnno, impegno, Amount::fromCents(importo)});
         }
-        c().exec(u"INSERT INTO DURC (CliFor, CIP, DataEmi, DataSca, Descrizione) VALUES (5, 'INPS_123', ?, ?, "
-                 u"'Regolare')"_s,
-                 {QDate(2025, 1, 10), QDate(2025, 5, 10)});
+        c().exec(
+            u"INSERT INTO DURC (CliFor, CIP, DataEmi, DataSca, Descrizione) VALUES (5, 'INPS_123', ?, ?, "
+            u"'Regolare')"_s,
+            {QDate(2025, 1, 10), QDate(2025, 5, 10)});
     }
     void TearDown() override { ente_.reset(); }
     db::Connection& c() { return ente_->c(); }

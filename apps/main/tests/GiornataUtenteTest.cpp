@@ -223,6 +223,7 @@ const QStringList kPassi = {
     QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"),
     QStringLiteral("Piattaforma dei crediti: foglio dei pagamenti, collegamento e modello 003"),
     QStringLiteral("PDF dell'impegno dalla sua finestra"),
+    QStringLiteral("Libro soci in PDF"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -487,6 +488,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void quoteIscritti();
     void interessiQuote();
     void certificazioneCrediti();
+    void libroSoci();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -3742,6 +3744,9 @@ void GiornataUtente::bilancioPerCodici() {
         << libro->valoreNome(QStringLiteral("T7n")).testo.toStdString();
     EXPECT_EQ(libro->valoreNome(QStringLiteral("Anno")).testo, QString::number(kOggi.year()));
     QDir(QFileInfo(aperte[0]).absolutePath()).removeRecursively();
+    chiudi(w);
+}
+
 // The financial ledger cards from their menu item: refused with no side, the
 // expenses alone ticked again by a click, the dates typed; previewed and written to PDF from the viewer, the
 // day's commitment under its item.
@@ -4343,6 +4348,8 @@ void GiornataUtente::dataSetAppalti() {
               QStringLiteral("https://ente.example/DataSetAppalti2023.xml"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
     cambiaEsercizio(kOggi.year());
+}
+
 // The yearly fee of the members: a member of the register, the fee per member
 // typed in "Generazione Quote" and computed with "Calcola"; the accounts picked
 // from their searches, the description and the dates typed; "Crea" posts one
@@ -4472,6 +4479,8 @@ void GiornataUtente::interessiQuote() {
     EXPECT_TRUE(testo.contains(QStringLiteral("0,21"))) << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(w);
+}
+
 // The credit-certification platform: switched on in "Gestione Abilitazioni",
 // its window opened from the menu; the platform's payments sheet (the day's
 // first invoice, and one the journal does not know) loaded through the file
@@ -4559,6 +4568,8 @@ void GiornataUtente::certificazioneCrediti() {
     EXPECT_TRUE(linee[1].startsWith("Codice del modello;003 - UTENTE PA - OPERAZIONI SU FATTURE ESISTENTI;"));
     EXPECT_TRUE(linee[3].startsWith("Utente che trasmette il file (Codice Fiscale);RSSMRA80A01H501U;"));
     chiudi(w, {{QStringLiteral("modifiche da salvare"), [this](QWidget* m) { no(m); }, false, true}});
+}
+
 // The commitment's PDF from its window: "GeneraPDF" set for the commitments in
 // "Gestione Abilitazioni", the first commitment of the search list opened by a
 // double click, "PDF" pressed, the folder typed in its dialog; the file of each
@@ -4600,6 +4611,36 @@ void GiornataUtente::pdfImpegno() {
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Impegno n. ")));
     ASSERT_EQ(elencati.size(), 1);
     EXPECT_EQ(elencati[0].count(QStringLiteral("Generato file ")), file.size()) << elencati[0].toStdString();
+    chiudi(w);
+}
+
+// The members book from its menu item, shown once the body manages its
+// members: a member registered last month, the reference date typed, previewed
+// and written to PDF from the viewer.
+void GiornataUtente::libroSoci() {
+    passo(QStringLiteral("Libro soci in PDF"));
+    abilitazioni({{QStringLiteral("GestioneSoci"), QStringLiteral("1")}});
+    const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    db::RecordWriter(ente(), QStringLiteral("CliFor"))
+        .set(QStringLiteral("Codice"), socio)
+        .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Verdi"))
+        .set(QStringLiteral("CodSocio"), QStringLiteral("S01"))
+        .set(QStringLiteral("DataIscrizione"), kOggi.addMonths(-1))
+        .insert();
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Libro Soci e Contributi")},
+                      QStringLiteral("frmStampeZ"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Libro Soci e Contributi"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    const QString data = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+    campo(w, QStringLiteral("ucoDataSoci"), data);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il libro soci"),
+                                         QStringLiteral("Stampa Libro Soci e Contributi"));
+    const QString pdf = cartella_.filePath(QStringLiteral("libro-soci.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del libro soci non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral(" - LIBRO SOCI AL ") + data)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Studio Verdi"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
     chiudi(w);
 }
 
@@ -4669,6 +4710,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         interessiQuote();
         certificazioneCrediti();
         pdfImpegno();
+        libroSoci();
     });
 }
 

@@ -12,6 +12,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "reports_financial/CostruttoriStampa.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -285,6 +286,37 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
     }
     EXPECT_EQ(viste,
               (QSet<int>{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85}));
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The second print window on the members book and the contracts by CIG, each
+// from its own menu item: it paints the report's options, shows its inputs and
+// fits, and the report has its builder.
+TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
+    finestre_prova::Finestre p;
+    QSet<int> viste;
+    for (const VoceMenu& v : Globale::VociMenu()) {
+        const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
+        if (v.Finestra != u"frmStampeZ" || !QSet<int>{86, 95}.contains(nome)) continue;
+        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
+        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
+        ASSERT_TRUE(f && f->crea);
+        QPointer<QWidget> w = f->crea(v.Proprieta);
+        ASSERT_TRUE(w);
+        f->imposta(w, v.Proprieta);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        QCoreApplication::processEvents();
+        viste.insert(nome);
+        EXPECT_TRUE(CostruttoriStampa::Trova(nome));
+        EXPECT_TRUE(w->findChild<QWidget*>(nome == 95 ? u"fraSoci"_s : u"fraContrattiCIG"_s)->isVisible());
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_EQ(viste, (QSet<int>{86, 95}));
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
