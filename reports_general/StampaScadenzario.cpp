@@ -1,5 +1,6 @@
 #include "reports_general/StampaScadenzario.h"
 
+#include "reports_general/EsportaImpegniRA.h"
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaCIGDettaglio.h"
@@ -80,6 +81,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kQuoteResidue, StampaQuoteResidue);
     CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
     CostruttoriStampa::Registra(kCIGDettaglio, StampaCIGDettaglio);
+    CostruttoriStampa::Registra(kEsportaImpegniRA, EsportaImpegniRA);
 }
 
 }  // namespace StampeGenerali

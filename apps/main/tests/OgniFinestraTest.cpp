@@ -289,15 +289,15 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
-// The second print window on the members book and the contracts by CIG, each
-// from its own menu item: it paints the report's options, shows its inputs and
-// fits, and the report has its builder.
+// The second print window on the members book, the contracts by CIG and the
+// export of the open commitments with withholding, each from its own menu item: it paints the report's
+// options, shows its inputs and fits, and the report has its builder.
 TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     finestre_prova::Finestre p;
     QSet<int> viste;
     for (const VoceMenu& v : Globale::VociMenu()) {
         const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
-        if (v.Finestra != u"frmStampeZ" || !QSet<int>{86, 95}.contains(nome)) continue;
+        if (v.Finestra != u"frmStampeZ" || !QSet<int>{86, 87, 95}.contains(nome)) continue;
         SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
         const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
         ASSERT_TRUE(f && f->crea);
@@ -309,14 +309,17 @@ TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
         QCoreApplication::processEvents();
         viste.insert(nome);
         EXPECT_TRUE(CostruttoriStampa::Trova(nome));
-        EXPECT_TRUE(w->findChild<QWidget*>(nome == 95 ? u"fraSoci"_s : u"fraContrattiCIG"_s)->isVisible());
+        const QString riquadro = nome == 95   ? u"fraSoci"_s
+                                 : nome == 86 ? u"fraContrattiCIG"_s
+                                              : u"fraCatCF"_s;
+        EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
         for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
             ADD_FAILURE() << difetto.toStdString();
         w->close();
         QCoreApplication::processEvents();
         delete w.data();
     }
-    EXPECT_EQ(viste, (QSet<int>{86, 95}));
+    EXPECT_EQ(viste, (QSet<int>{86, 87, 95}));
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
