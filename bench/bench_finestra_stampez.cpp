@@ -62,4 +62,8 @@ void BM_FinestraStampeZ(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FinestraStampeZ)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinestraStampeZ)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

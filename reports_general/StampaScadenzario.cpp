@@ -1,9 +1,12 @@
 #include "reports_general/StampaScadenzario.h"
 
+#include "reports_general/EsportaImpegniRA.h"
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
+#include "reports_general/StampaCIGDettaglio.h"
 #include "reports_general/StampaGiornale.h"
 #include "reports_general/StampaIncassiPagamenti.h"
+#include "reports_general/StampaLibroSoci.h"
 #include "reports_general/StampaPartitariCdC.h"
 #include "reports_general/StampaPrevEC.h"
 #include "reports_general/StampaQuote.h"
@@ -85,6 +88,9 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kPartitariCdC, StampaPartitariCdC);
     CostruttoriStampa::Registra(StampeFinanziarie::kContoDelBilancioCDC,
                                 StampeFinanziarie::StampaContoDelBilancioCDC);
+    CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
+    CostruttoriStampa::Registra(kCIGDettaglio, StampaCIGDettaglio);
+    CostruttoriStampa::Registra(kEsportaImpegniRA, EsportaImpegniRA);
 }
 
 }  // namespace StampeGenerali

@@ -23,6 +23,7 @@
 #include "parties/ucoCliFor.h"
 #include "reports_financial/ComposizioneStampa.h"
 #include "reports_financial/widgets/ConcludiStampa.h"
+#include "reports_general/Contributi.h"
 #include "shell/claAbilitazioni.h"
 #include "ui_frmStampeZ.h"
 
@@ -250,14 +251,11 @@ void frmStampeZ::controllaEccezioni() {
 }
 
 QString frmStampeZ::CodicePrestazioneQuota(const QString& socio, int anno) {
-    return u"Q"_s + socio + (anno < Globale::Run().AnnoCorrente ? u"AP"_s : u"AN"_s);
+    return StampeGenerali::CodicePrestazioneQuota(socio, anno, Globale::Run().AnnoCorrente);
 }
 
 bool frmStampeZ::CercaPrestazioneQuota(const QString& socio, int anno, claTabPrestazione& prestazione) {
-    const QString codice = CodicePrestazioneQuota(socio, anno);
-    if (prestazione.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato) return true;
-    Seams::prompt().error(u"Attenzione, nessuna presetazione trovata col codice "_s + codice);
-    return false;
+    return StampeGenerali::CercaPrestazioneQuota(socio, anno, Globale::Run().AnnoCorrente, prestazione);
 }
 
 void frmStampeZ::setNome(int nome) {

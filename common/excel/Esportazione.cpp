@@ -6,6 +6,7 @@
 
 #include "common/db/Parametri.h"
 #include "common/run/Errors.h"
+#include "common/run/FileAccanto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Cp1252.h"
@@ -359,8 +360,19 @@ QString chiediFileExcel(const QString& proposto) {
                                 Icon::Warning);
         return {};
     }
-    if (QFileInfo::exists(file)) QFile::remove(file);
     return file;
+}
+
+// Writes the workbook beside `file` and puts it in place only once it is whole:
+// an export that fails leaves the file that was there.
+int esportaAccanto(const QString& file, const std::function<int(const QString&)>& scrivi) {
+    FileAccanto nuovo(file);
+    if (!nuovo.apri())
+        throw InfrastructureError(QStringLiteral("Impossibile creare il file ") + file, nuovo.errore());
+    const int righe = scrivi(nuovo.percorso());
+    if (!nuovo.conferma())
+        throw InfrastructureError(QStringLiteral("Impossibile scrivere il file ") + file, nuovo.errore());
+    return righe;
 }
 
 void terminata(int righe) {
@@ -397,7 +409,9 @@ void EsportaExcel(const QString& selectParte, const QString& fromParte, const QS
         const QString sql =
             selectParte + u' ' + tabelleEnte(fromParte) + u' ' + whereParte + u' ' + orderParte;
         db::Query q = c->query(sql, valori);
-        terminata(Esportazione::EsportaQuery(q, file, nomeFoglio, tipi));
+        terminata(esportaAccanto(file, [&](const QString& percorso) {
+            return Esportazione::EsportaQuery(q, percorso, nomeFoglio, tipi);
+        }));
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
     }
@@ -418,7 +432,9 @@ void EsportaTabellaExcel(const QString& tabella, const QString& nomeFoglio, cons
             for (const Catalogo::Colonna& col : t->columns)
                 if (col.isAmount()) tutti.insert(col.name.toLower(), TipoColonna::Importo);
         for (auto it = tipi.begin(); it != tipi.end(); ++it) tutti.insert(it.key().toLower(), it.value());
-        terminata(Esportazione::EsportaQuery(q, file, nomeFoglio, tutti));
+        terminata(esportaAccanto(file, [&](const QString& percorso) {
+            return Esportazione::EsportaQuery(q, percorso, nomeFoglio, tutti);
+        }));
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + e.text());
     }

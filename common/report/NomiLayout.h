@@ -129,6 +129,9 @@ inline const QString Prestazioni = QStringLiteral("Prestazioni");
 inline const QString Delibere = QStringLiteral("Delibere");
 inline const QString Quote = QStringLiteral("Quote");
 inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
+inline const QString LibroSoci = QStringLiteral("LibroSoci");
+inline const QString ContributiSoci = QStringLiteral("ContributiSoci");
+inline const QString CIGDettaglio = QStringLiteral("CIGDettaglio");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -201,6 +204,7 @@ inline QStringList Tutti() {
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
       << BeniMobili;
+    t << LibroSoci << ContributiSoci << CIGDettaglio;
     return t + DettagliFinanziari() + Preventivi();
 }
 

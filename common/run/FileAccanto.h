@@ -32,6 +32,9 @@ class FileAccanto {
     bool fallito() const { return !errore_.isEmpty(); }
     const QString& errore() const { return errore_; }
     const QString& destinazione() const { return destinazione_; }
+    // The new file's path once open, for a writer that writes a file by its name
+    // (the workbook library): what it writes there is put in place by conferma().
+    QString percorso() const { return file_.fileName(); }
 
   private:
     QString destinazione_;

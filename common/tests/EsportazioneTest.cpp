@@ -15,6 +15,7 @@
 #include <xlsxwriter.h>
 #include <QAbstractTableModel>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -182,6 +183,12 @@ TEST_P(EsportaExcelQuery, ImportiDaQueryLettiComeNumeri) {
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("mandati.xlsx"));
+    {
+        // A workbook already there is replaced.
+        QFile vecchio(file);
+        ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("vecchio");
+    }
     // The name as the dialog proposes it, without extension: accepted, the
     // workbook's extension added.
     Seams::setFiles(std::make_unique<FileScelto>(dir.filePath(QStringLiteral("mandati"))));
@@ -224,6 +231,28 @@ TEST(EsportaExcel, NomeSenzaXlsRifiutatoEAnnulloMuto) {
     EXPECT_TRUE(prompt->shown().empty());
     Seams::setFiles(nullptr);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mandati.txt"))));
+}
+
+// An export that fails over an existing workbook leaves that workbook whole.
+TEST(EsportaExcel, UnErroreLasciaIlFileCheCera) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("impegni.xlsx"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio");
+    }
+    UseScriptedPrompt prompt;
+    Seams::setFiles(std::make_unique<FileScelto>(file));
+    // No body open: the export stops with its error.
+    Globale::EsportaTabellaExcel(QStringLiteral("TmpX"), QStringLiteral("Foglio"), QStringLiteral("*"));
+    Seams::setFiles(nullptr);
+    EXPECT_TRUE(prompt->last().startsWith(QStringLiteral("Si è verificato un errore: ")))
+        << prompt->last().toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("vecchio"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("impegni.xlsx")});
 }
 
 TEST(ModelloExcel, ValoriNeiNomiDefiniti) {

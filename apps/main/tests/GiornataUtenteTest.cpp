@@ -75,8 +75,8 @@
 #include <span>
 #include "body/claEnte.h"
 #include "common/values/TestoEuro.h"
-#include "imports/tests/FattureXmlProva.h"
 #include "fees/tests/RegistroAlboProva.h"
+#include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
 
 using giornata::interrompi;
@@ -235,6 +235,7 @@ const QStringList kPassi = {
     QStringLiteral("Fatturazione annuale dei canoni dei contratti"),
     QStringLiteral("Iscritti e quote importati dal database di Albo"),
     QStringLiteral("Chiusura di un esercizio e apertura del successivo"),
+    QStringLiteral("Libro soci in PDF"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -505,6 +506,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void iscrittiDaAlbo();
     void chiusuraApertura();
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
+    void libroSoci();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4980,6 +4982,36 @@ void GiornataUtente::chiusuraApertura() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The members book from its menu item, shown once the body manages its
+// members: a member registered last month, the reference date typed, previewed
+// and written to PDF from the viewer.
+void GiornataUtente::libroSoci() {
+    passo(QStringLiteral("Libro soci in PDF"));
+    abilitazioni({{QStringLiteral("GestioneSoci"), QStringLiteral("1")}});
+    const int socio = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    db::RecordWriter(ente(), QStringLiteral("CliFor"))
+        .set(QStringLiteral("Codice"), socio)
+        .set(QStringLiteral("RagSoc"), QStringLiteral("Studio Verdi"))
+        .set(QStringLiteral("CodSocio"), QStringLiteral("S01"))
+        .set(QStringLiteral("DataIscrizione"), kOggi.addMonths(-1))
+        .insert();
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampa Libro Soci e Contributi")},
+                      QStringLiteral("frmStampeZ"));
+    richiedi(w->windowTitle() == QStringLiteral("Stampa Libro Soci e Contributi"),
+             QStringLiteral("la finestra si intitola \"%1\"").arg(w->windowTitle()));
+    const QString data = kOggi.toString(QStringLiteral("dd/MM/yyyy"));
+    campo(w, QStringLiteral("ucoDataSoci"), data);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra il libro soci"),
+                                         QStringLiteral("Stampa Libro Soci e Contributi"));
+    const QString pdf = cartella_.filePath(QStringLiteral("libro-soci.pdf"));
+    const QString testo = testoPdf(anteprima, pdf, QStringLiteral("il PDF del libro soci non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral(" - LIBRO SOCI AL ") + data)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Studio Verdi"))) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5051,6 +5083,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         fatturazioneCanoni();
         iscrittiDaAlbo();
         chiusuraApertura();
+        libroSoci();
     });
 }
 

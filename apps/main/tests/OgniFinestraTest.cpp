@@ -14,6 +14,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "reports_financial/CostruttoriStampa.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -420,6 +421,40 @@ TEST(OgniFinestra, TheInHouseGenerationTabPaintsShowsItsInputsAndFits) {
 
 TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
     SchedaInterna(3, u"dbgContratti"_s);
+}
+
+// The second print window on the members book, the contracts by CIG and the
+// export of the open commitments with withholding, each from its own menu item: it paints the report's
+// options, shows its inputs and fits, and the report has its builder.
+TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
+    finestre_prova::Finestre p;
+    QSet<int> viste;
+    for (const VoceMenu& v : Globale::VociMenu()) {
+        const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
+        if (v.Finestra != u"frmStampeZ" || !QSet<int>{86, 87, 95}.contains(nome)) continue;
+        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
+        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
+        ASSERT_TRUE(f && f->crea);
+        QPointer<QWidget> w = f->crea(v.Proprieta);
+        ASSERT_TRUE(w);
+        f->imposta(w, v.Proprieta);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        QCoreApplication::processEvents();
+        viste.insert(nome);
+        EXPECT_TRUE(CostruttoriStampa::Trova(nome));
+        const QString riquadro = nome == 95   ? u"fraSoci"_s
+                                 : nome == 86 ? u"fraContrattiCIG"_s
+                                              : u"fraCatCF"_s;
+        EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_EQ(viste, (QSet<int>{86, 87, 95}));
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
 }  // namespace
