@@ -396,9 +396,17 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
 }
 
 loopback::HttpResponse NodoDiProva::rispondi(const loopback::HttpRequest& q) {
-    if (const int ms = ritardo_.load(); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    if (const int s = stato_.load(); s != 0) return {s, R"({"esito":"KO","errore":"errore interno"})", {}};
-    if (const qint64 n = byte_.load(); n > 0) {
+    int ritardo = 0, stato = 0;
+    qint64 byte = 0;
+    {
+        std::lock_guard l(m_);
+        ritardo = ritardo_;
+        stato = stato_;
+        byte = byte_;
+    }
+    if (ritardo > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ritardo));
+    if (stato != 0) return {stato, R"({"esito":"KO","errore":"errore interno"})", {}};
+    if (const qint64 n = byte; n > 0) {
         std::string corpo(size_t(n), ' ');
         corpo.front() = '{';
         corpo.back() = '}';

@@ -43,7 +43,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -109,9 +108,20 @@ class NodoDiProva {
 
     // Failures: every answer with this status (0: normal), after this delay, or
     // with a body of this many bytes.
-    void RispondiStato(int stato) { stato_ = stato; }
-    void Ritarda(int millisecondi) { ritardo_ = millisecondi; }
-    void RispostaDiByte(qint64 n) { byte_ = n; }
+    // The server answers on threads of its own: the settings are kept under the
+    // node's lock, as its data are.
+    void RispondiStato(int stato) {
+        std::lock_guard l(m_);
+        stato_ = stato;
+    }
+    void Ritarda(int millisecondi) {
+        std::lock_guard l(m_);
+        ritardo_ = millisecondi;
+    }
+    void RispostaDiByte(qint64 n) {
+        std::lock_guard l(m_);
+        byte_ = n;
+    }
 
   private:
     struct Posizione_ {
@@ -136,9 +146,9 @@ class NodoDiProva {
     QStringList ricevute_, riversamenti_;
     QStringList operazioni_;
     QJsonObject contesto_;
-    std::atomic<int> stato_{0};
-    std::atomic<int> ritardo_{0};
-    std::atomic<qint64> byte_{0};
+    int stato_ = 0;
+    int ritardo_ = 0;
+    qint64 byte_ = 0;
     int ricevuteFatte_ = 0;
     QString area_;
     QStringList elaborati_;
