@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -258,36 +259,46 @@ TEST(OgniFinestra, TheImportWindowInEachMode) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
-// The financial print window on the detail and list reports, each from its own
-// menu item: it paints the report's options, shows its inputs and fits.
-TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
-    finestre_prova::Finestre p;
+// The print window `finestra` opened from each menu item of one of the report
+// numbers, painted and checked for its defects; `controlla` adds the checks of
+// the caller on the shown window. The numbers reached, which the caller
+// compares with the ones it asked for.
+QSet<int> StampeDalMenu(const QString& finestra, const QSet<int>& numeri,
+                        const std::function<void(int, QWidget*)>& controlla) {
     QSet<int> viste;
     for (const VoceMenu& v : Globale::VociMenu()) {
         const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
-        if (v.Finestra != u"frmStampeF" ||
-            !QSet<int>{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85}
-                 .contains(nome))
-            continue;
+        if (v.Finestra != finestra || !numeri.contains(nome)) continue;
         SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
         const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
-        ASSERT_TRUE(f && f->crea);
+        EXPECT_TRUE(f && f->crea);
+        if (!f || !f->crea) continue;
         QPointer<QWidget> w = f->crea(v.Proprieta);
-        ASSERT_TRUE(w);
+        EXPECT_TRUE(w);
+        if (!w) continue;
         f->imposta(w, v.Proprieta);
         w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
         QCoreApplication::processEvents();
         viste.insert(nome);
-        EXPECT_FALSE(w->windowTitle().isEmpty());
+        controlla(nome, w);
         for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
             ADD_FAILURE() << difetto.toStdString();
         w->close();
         QCoreApplication::processEvents();
         delete w.data();
     }
-    EXPECT_EQ(viste,
-              (QSet<int>{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85}));
+    return viste;
+}
+
+// The financial print window on the detail and list reports, each from its own
+// menu item: it paints the report's options, shows its inputs and fits.
+TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
+    finestre_prova::Finestre p;
+    const QSet<int> numeri{2, 3, 21, 22, 23, 24, 25, 26, 27, 39, 45, 46, 47, 50, 67, 68, 69, 73, 77, 81, 85};
+    EXPECT_EQ(StampeDalMenu(u"frmStampeF"_s, numeri,
+                            [](int, QWidget* w) { EXPECT_FALSE(w->windowTitle().isEmpty()); }),
+              numeri);
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
@@ -297,28 +308,9 @@ TEST(OgniFinestra, TheFinancialPrintWindowOnTheDetailAndListReports) {
 TEST(OgniFinestra, TheSecondPrintWindowOnTheReconciliationCentreAndAssetReports) {
     finestre_prova::Finestre p;
     const QSet<int> numeri{31, 32, 38, 44, 48, 78, 84};
-    QSet<int> viste;
-    for (const VoceMenu& v : Globale::VociMenu()) {
-        const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
-        if (v.Finestra != u"frmStampeZ" || !numeri.contains(nome)) continue;
-        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
-        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
-        ASSERT_TRUE(f && f->crea);
-        QPointer<QWidget> w = f->crea(v.Proprieta);
-        ASSERT_TRUE(w);
-        f->imposta(w, v.Proprieta);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
-        QCoreApplication::processEvents();
-        viste.insert(nome);
-        EXPECT_FALSE(w->windowTitle().isEmpty());
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
-        w->close();
-        QCoreApplication::processEvents();
-        delete w.data();
-    }
-    EXPECT_EQ(viste, numeri);
+    EXPECT_EQ(StampeDalMenu(u"frmStampeZ"_s, numeri,
+                            [](int, QWidget* w) { EXPECT_FALSE(w->windowTitle().isEmpty()); }),
+              numeri);
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
@@ -428,32 +420,16 @@ TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
 // options, shows its inputs and fits, and the report has its builder.
 TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     finestre_prova::Finestre p;
-    QSet<int> viste;
-    for (const VoceMenu& v : Globale::VociMenu()) {
-        const int nome = v.Proprieta.value(u"Nome"_s, -1).toInt();
-        if (v.Finestra != u"frmStampeZ" || !QSet<int>{86, 87, 95}.contains(nome)) continue;
-        SCOPED_TRACE((v.nomeOggetto() + u" \""_s + v.Didascalia + u"\""_s).toStdString());
-        const FabbricaFinestra* f = RegistroFinestre::finestraDi(v);
-        ASSERT_TRUE(f && f->crea);
-        QPointer<QWidget> w = f->crea(v.Proprieta);
-        ASSERT_TRUE(w);
-        f->imposta(w, v.Proprieta);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
-        QCoreApplication::processEvents();
-        viste.insert(nome);
-        EXPECT_TRUE(CostruttoriStampa::Trova(nome));
-        const QString riquadro = nome == 95   ? u"fraSoci"_s
-                                 : nome == 86 ? u"fraContrattiCIG"_s
-                                              : u"fraCatCF"_s;
-        EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
-        w->close();
-        QCoreApplication::processEvents();
-        delete w.data();
-    }
-    EXPECT_EQ(viste, (QSet<int>{86, 87, 95}));
+    const QSet<int> numeri{86, 87, 95};
+    EXPECT_EQ(StampeDalMenu(u"frmStampeZ"_s, numeri,
+                            [](int nome, QWidget* w) {
+                                EXPECT_TRUE(CostruttoriStampa::Trova(nome));
+                                const QString riquadro = nome == 95   ? u"fraSoci"_s
+                                                         : nome == 86 ? u"fraContrattiCIG"_s
+                                                                      : u"fraCatCF"_s;
+                                EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
+                            }),
+              numeri);
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
