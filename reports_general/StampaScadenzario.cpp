@@ -17,6 +17,7 @@
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
+#include "reports_financial/RiepilogoNominativo.h"
 #include "reports_financial/StampaContoDelBilancioCDC.h"
 
 using namespace Qt::StringLiterals;
@@ -91,6 +92,8 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
     CostruttoriStampa::Registra(kCIGDettaglio, StampaCIGDettaglio);
     CostruttoriStampa::Registra(kEsportaImpegniRA, EsportaImpegniRA);
+    CostruttoriStampa::Registra(StampeFinanziarie::kRiepilogoNominativo,
+                                StampeFinanziarie::StampaRiepilogoNominativo);
 }
 
 }  // namespace StampeGenerali

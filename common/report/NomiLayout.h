@@ -132,6 +132,12 @@ inline const QString QuoteResidue = QStringLiteral("QuoteResidue");
 inline const QString LibroSoci = QStringLiteral("LibroSoci");
 inline const QString ContributiSoci = QStringLiteral("ContributiSoci");
 inline const QString CIGDettaglio = QStringLiteral("CIGDettaglio");
+// The yearly summary by party: by year, by document, competence against residues
+// (with its regional grouping).
+inline const QString RiepilogoFinAnno = QStringLiteral("RiepilogoFinAnno");
+inline const QString DettaglioFinAnno = QStringLiteral("DettaglioFinAnno");
+inline const QString RiepilogoFinCompRes = QStringLiteral("RiepilogoFinCompRes");
+inline const QString RiepilogoFinCompResHOSEP = QStringLiteral("RiepilogoFinCompResHOSEP");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -205,6 +211,7 @@ inline QStringList Tutti() {
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
       << BeniMobili;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
+    t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -415,17 +415,18 @@ TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
     SchedaInterna(3, u"dbgContratti"_s);
 }
 
-// The second print window on the members book, the contracts by CIG and the
+// The second print window on the yearly summary by party, the members book, the contracts by CIG and the
 // export of the open commitments with withholding, each from its own menu item: it paints the report's
 // options, shows its inputs and fits, and the report has its builder.
 TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     finestre_prova::Finestre p;
-    const QSet<int> numeri{86, 87, 95};
+    const QSet<int> numeri{83, 86, 87, 95};
     EXPECT_EQ(StampeDalMenu(u"frmStampeZ"_s, numeri,
                             [](int nome, QWidget* w) {
                                 EXPECT_TRUE(CostruttoriStampa::Trova(nome));
                                 const QString riquadro = nome == 95   ? u"fraSoci"_s
                                                          : nome == 86 ? u"fraContrattiCIG"_s
+                                                         : nome == 83 ? u"fraRiepilogoXanno"_s
                                                                       : u"fraCatCF"_s;
                                 EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
                             }),
