@@ -77,23 +77,22 @@ bool ElaboraContributi(db::Connection& c, const AnniContributi& a) {
         };
         std::vector<Riga> righe;
         claTabPrestazione prestazione(&c);
-        // The fee of a member's year, the service looked up once per kind (AP, AN).
-        const auto quota = [&](const Socio& s, int anno,
-                               std::map<bool, Amount>& viste) -> std::optional<Amount> {
-            const bool precedente = anno < a.annoCorrente;
-            if (auto i = viste.find(precedente); i != viste.end()) return i->second;
+        // The fee of a member's year: its service ("Q" + member code + AP/AN),
+        // looked up once for all the members that share it.
+        std::map<QString, Amount> viste;
+        const auto quota = [&](const Socio& s, int anno) -> std::optional<Amount> {
+            const QString codice = CodicePrestazioneQuota(s.codSocio, anno, a.annoCorrente);
+            if (auto i = viste.find(codice); i != viste.end()) return i->second;
             if (!CercaPrestazioneQuota(s.codSocio, anno, a.annoCorrente, prestazione)) return std::nullopt;
-            return viste[precedente] = prestazione.Importo;
+            return viste[codice] = prestazione.Importo;
         };
-        const auto aggiungi = [&](const Socio& s, int anno, std::map<bool, Amount>& viste,
-                                  const Amount& versato, const QDate& pagamento) {
-            const auto dovuto = quota(s, anno, viste);
+        const auto aggiungi = [&](const Socio& s, int anno, const Amount& versato, const QDate& pagamento) {
+            const auto dovuto = quota(s, anno);
             if (dovuto) righe.push_back({s.codice, anno, *dovuto, versato, pagamento});
             return dovuto.has_value();
         };
         bool completa = true;
         for (const Socio& s : soci) {
-            std::map<bool, Amount> viste;
             int ultimoVisto = 0;
             for (const Contributo& k : contributi[s.codice]) {
                 if (k.anno < s.iscrizione) continue;
@@ -101,12 +100,12 @@ bool ElaboraContributi(db::Connection& c, const AnniContributi& a) {
                 const bool nellUltimo =
                     k.anno == s.ultimo || (k.pagamento.isValid() && k.pagamento.year() == s.ultimo);
                 if (k.anno < a.dal || !nellUltimo) continue;
-                if (!(completa = aggiungi(s, k.anno, viste, k.importo, k.pagamento))) break;
+                if (!(completa = aggiungi(s, k.anno, k.importo, k.pagamento))) break;
             }
             if (completa && a.conAnniNonVersati)
                 for (int anno = std::max(ultimoVisto ? ultimoVisto + 1 : s.iscrizione, a.dal);
                      completa && anno <= s.ultimo; ++anno)
-                    completa = aggiungi(s, anno, viste, Amount{}, QDate());
+                    completa = aggiungi(s, anno, Amount{}, QDate());
             if (!completa) break;
         }
         if (!completa) {
