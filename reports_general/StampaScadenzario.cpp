@@ -13,6 +13,7 @@
 #include "reports_general/StampaRiconciliazione.h"
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
+#include "reports_general/StampaTempiPagamento.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
@@ -92,6 +93,8 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kLibroSoci, StampaLibroSoci);
     CostruttoriStampa::Registra(kCIGDettaglio, StampaCIGDettaglio);
     CostruttoriStampa::Registra(kEsportaImpegniRA, EsportaImpegniRA);
+    CostruttoriStampa::Registra(kTempiPagamento, StampaTempiPagamento);
+    CostruttoriStampa::Registra(kSplitPayment, StampaSplitPayment);
     CostruttoriStampa::Registra(StampeFinanziarie::kRiepilogoNominativo,
                                 StampeFinanziarie::StampaRiepilogoNominativo);
 }

@@ -138,6 +138,9 @@ inline const QString RiepilogoFinAnno = QStringLiteral("RiepilogoFinAnno");
 inline const QString DettaglioFinAnno = QStringLiteral("DettaglioFinAnno");
 inline const QString RiepilogoFinCompRes = QStringLiteral("RiepilogoFinCompRes");
 inline const QString RiepilogoFinCompResHOSEP = QStringLiteral("RiepilogoFinCompResHOSEP");
+// The average payment times and the split-payment purchase documents.
+inline const QString TempiPagamento = QStringLiteral("TempiPagamento");
+inline const QString SplitPayment = QStringLiteral("SplitPayment");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -212,6 +215,7 @@ inline QStringList Tutti() {
       << BeniMobili;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
+    t << TempiPagamento << SplitPayment;
     return t + DettagliFinanziari() + Preventivi();
 }
 
