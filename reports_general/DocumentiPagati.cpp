@@ -13,15 +13,20 @@ namespace {
 
 // One half of the payments: the rows of one kind of order with their header.
 QString meta(const QString& tipo, const QString& testa, const QString& righe, bool collegata) {
-    return u"SELECT '"_s + tipo + u"' AS Tipo, O.Anno AS Anno, O.NumReg AS NumReg, O.Serie AS Serie, O.CliFor AS CliFor, "
-           u"R.AnnoI AS AnnoI, R.Impegno AS Impegno, R.ProgressivoI AS ProgressivoI, R.AnnoPN AS AnnoPN, R.NumRegPN "
+    return u"SELECT '"_s + tipo +
+           u"' AS Tipo, O.Anno AS Anno, O.NumReg AS NumReg, O.Serie AS Serie, O.CliFor AS CliFor, "
+           u"R.AnnoI AS AnnoI, R.Impegno AS Impegno, R.ProgressivoI AS ProgressivoI, R.AnnoPN AS AnnoPN, "
+           u"R.NumRegPN "
            u"AS NumRegPN, O.DataReg AS DataPag, O.DataVal, I.DataImp, R.Importo, "
            u"O.Note, O.Descrizione, "_s +
-           (collegata ? u"O.AnnoR, O.SerieR, O.Reversale"_s : u"NULL AS AnnoR, NULL AS SerieR, NULL AS Reversale"_s) +
-           u", R.Progressivo AS Progressivo, "_s + (collegata ? u"0"_s : u"1"_s) + u" AS Ordine FROM ("_s + righe +
-           u" R INNER JOIN "_s + testa +
-           u" O ON (R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg)) LEFT JOIN ImpegniRighe I ON "
-           u"(I.Anno = R.AnnoI AND I.NumReg = R.Impegno AND I.Progressivo = R.ProgressivoI) WHERE R.Anno = ? AND "
+           (collegata ? u"O.AnnoR, O.SerieR, O.Reversale"_s
+                      : u"NULL AS AnnoR, NULL AS SerieR, NULL AS Reversale"_s) +
+           u", R.Progressivo AS Progressivo, "_s + (collegata ? u"0"_s : u"1"_s) + u" AS Ordine FROM ("_s +
+           righe + u" R INNER JOIN "_s + testa +
+           u" O ON (R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg)) LEFT JOIN ImpegniRighe I "
+           u"ON "
+           u"(I.Anno = R.AnnoI AND I.NumReg = R.Impegno AND I.Progressivo = R.ProgressivoI) WHERE R.Anno = ? "
+           u"AND "
            u"R.ProgressivoI IS NOT NULL"_s;
 }
 
@@ -38,8 +43,8 @@ struct Impegno {
 };
 
 Impegno leggiImpegno(db::Connection& c, int anno, int numero) {
-    db::Query q =
-        c.query(u"SELECT FlResiduo, NumRegRes, DataReg FROM Impegni WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
+    db::Query q = c.query(
+        u"SELECT FlResiduo, NumRegRes, DataReg FROM Impegni WHERE Anno = ? AND NumReg = ?"_s, {anno, numero});
     if (!q.next()) throw ImpegnoNonTrovato();
     return {q.flag(u"FlResiduo"_s), q.toInt(u"NumRegRes"_s), q.date(u"DataReg"_s)};
 }
@@ -50,7 +55,8 @@ std::vector<Candidato> candidati(db::Connection& c, const QString& dove, const Q
                                    u" ORDER BY Anno, NumReg, Riga"_s,
                                valori);
          q.next();)
-        v.push_back({q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.amount(u"Importo"_s), q.flag(u"FlRegFat"_s)});
+        v.push_back(
+            {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.amount(u"Importo"_s), q.flag(u"FlRegFat"_s)});
     return v;
 }
 
@@ -89,7 +95,8 @@ std::vector<PagamentoOrdine> LeggiPagamenti(db::Connection& c, int anno, const F
         filtri += u" AND O.CliFor IN (SELECT Codice FROM CliFor WHERE "_s + o.join(u" OR "_s) + u')';
     }
     if (!f.parolaParte.isEmpty()) {
-        filtri += u" AND O.CliFor NOT IN (SELECT Codice FROM CliFor WHERE UPPER(COALESCE(Note, '')) LIKE ?)"_s;
+        filtri +=
+            u" AND O.CliFor NOT IN (SELECT Codice FROM CliFor WHERE UPPER(COALESCE(Note, '')) LIKE ?)"_s;
         valori << u'%' + f.parolaParte.toUpper() + u'%';
     }
     QVariantList tutti{anno};
@@ -97,9 +104,9 @@ std::vector<PagamentoOrdine> LeggiPagamenti(db::Connection& c, int anno, const F
     tutti << anno;
     tutti += valori;
     // Every row, equal ones too: each is a payment.
-    const QString sql = meta(u"Mandato"_s, u"Mandati"_s, u"MandatiRighe"_s, true) + filtri + u" UNION ALL "_s +
-                        meta(u"Reversale"_s, u"Reversali"_s, u"ReversaliRighe"_s, false) + filtri +
-                        u" ORDER BY Ordine, Anno, Serie, NumReg, Progressivo"_s;
+    const QString sql = meta(u"Mandato"_s, u"Mandati"_s, u"MandatiRighe"_s, true) + filtri +
+                        u" UNION ALL "_s + meta(u"Reversale"_s, u"Reversali"_s, u"ReversaliRighe"_s, false) +
+                        filtri + u" ORDER BY Ordine, Anno, Serie, NumReg, Progressivo"_s;
     std::vector<PagamentoOrdine> v;
     for (db::Query q = c.query(sql, tutti); q.next();) {
         PagamentoOrdine p;
@@ -131,8 +138,9 @@ EsitoDocumento RisolviDocumento(db::Connection& c, const PagamentoOrdine& p, con
     using T = EsitoDocumento::Tipo;
     const Impegno impegno = leggiImpegno(c, p.annoI, p.impegno);
     if (r.tempiPagamento && r.escludiPartiteDiGiro) {
-        db::Query q = c.query(u"SELECT Tipo, Titolo FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
-                              {p.annoI, p.impegno, p.progressivoI});
+        db::Query q = c.query(
+            u"SELECT Tipo, Titolo FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
+            {p.annoI, p.impegno, p.progressivoI});
         if (!q.next()) throw ImpegnoNonTrovato();
         claPdcF titolo;
         if (titolo.Cerca(q.text(u"Tipo"_s), q.toInt(u"Titolo"_s), 0, 0, 0) == claPdcF::EsitoCerca::Trovato &&
@@ -156,7 +164,8 @@ EsitoDocumento RisolviDocumento(db::Connection& c, const PagamentoOrdine& p, con
     std::vector<Candidato> v;
     if (r.tempiPagamento) {
         if (impegno.residuo && conRiferimento)
-            v = suParte(u'(' + suRiga + u" OR (Anno = ? AND NumReg = ?))"_s, riga + QVariantList{p.annoPN, p.numRegPN});
+            v = suParte(u'(' + suRiga + u" OR (Anno = ? AND NumReg = ?))"_s,
+                        riga + QVariantList{p.annoPN, p.numRegPN});
         else
             v = suParte(suRiga, riga);
         if (v.empty()) v = suParte(suImpegno, valoriImpegno);
@@ -173,8 +182,9 @@ EsitoDocumento RisolviDocumento(db::Connection& c, const PagamentoOrdine& p, con
         if (r.tempiPagamento && impegno.residuo && v.size() > 1 && (r.soloRegFat || r.soloFattPA)) {
             // The first candidate registered in the invoice register or with an e-invoice.
             for (size_t i = 0; i < v.size() && !daRegistro; ++i) {
-                db::Query t = c.query(u"SELECT FlRegFat, IDFatturaPA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
-                                      {v[i].anno, v[i].numReg});
+                db::Query t = c.query(
+                    u"SELECT FlRegFat, IDFatturaPA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
+                    {v[i].anno, v[i].numReg});
                 if (t.next() && (t.flag(u"FlRegFat"_s) || !t.text(u"IDFatturaPA"_s).trimmed().isEmpty())) {
                     inizio = i;
                     daRegistro = true;
@@ -186,7 +196,8 @@ EsitoDocumento RisolviDocumento(db::Connection& c, const PagamentoOrdine& p, con
             const QVariantList registrazione{p.annoPN, p.numRegPN};
             if (r.tempiPagamento) {
                 v = suParte(nellaRegistrazione + suRiga, registrazione + riga);
-                if (v.empty() && conOrigine) v = suParte(nellaRegistrazione + suImpegno, registrazione + valoriImpegno);
+                if (v.empty() && conOrigine)
+                    v = suParte(nellaRegistrazione + suImpegno, registrazione + valoriImpegno);
                 if (!v.empty() && v[0].anno == r.anno) segnoRegFat = v[0].regFat;
             } else {
                 v = suParte(nellaRegistrazione + suImpegno, registrazione + valoriImpegno);
@@ -198,7 +209,8 @@ EsitoDocumento RisolviDocumento(db::Connection& c, const PagamentoOrdine& p, con
             const Candidato& k = v[i];
             if (r.giaScritto && r.giaScritto(k.anno, k.numReg)) continue;
             totale += k.importo;
-            if ((r.tempiPagamento && k.regFat && k.importo.isZero()) || p.importo == k.importo || p.importo == totale)
+            if ((r.tempiPagamento && k.regFat && k.importo.isZero()) || p.importo == k.importo ||
+                p.importo == totale)
                 documento = {k.anno, k.numReg};
         }
         if (!documento && conRiferimento) documento = {p.annoPN, p.numRegPN};

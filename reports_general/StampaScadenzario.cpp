@@ -4,6 +4,7 @@
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaCIGDettaglio.h"
+#include "reports_general/StampaElencoPagamenti.h"
 #include "reports_general/StampaGiornale.h"
 #include "reports_general/StampaIncassiPagamenti.h"
 #include "reports_general/StampaLibroSoci.h"
@@ -95,6 +96,7 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kEsportaImpegniRA, EsportaImpegniRA);
     CostruttoriStampa::Registra(kTempiPagamento, StampaTempiPagamento);
     CostruttoriStampa::Registra(kSplitPayment, StampaSplitPayment);
+    CostruttoriStampa::Registra(kElencoPagamenti, StampaElencoPagamenti);
     CostruttoriStampa::Registra(StampeFinanziarie::kRiepilogoNominativo,
                                 StampeFinanziarie::StampaRiepilogoNominativo);
 }

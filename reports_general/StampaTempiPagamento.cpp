@@ -8,9 +8,9 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "parties/claCliFor.h"
-#include "shell/claAbilitazioni.h"
 #include "reports_financial/ComposizioneStampa.h"
 #include "reports_general/DocumentiPagati.h"
+#include "shell/claAbilitazioni.h"
 
 #include <map>
 #include <set>
@@ -37,7 +37,8 @@ struct Registrazione {
 
 Registrazione leggiRegistrazione(db::Connection& c, int anno, int numReg) {
     db::Query q = c.query(
-        u"SELECT NumDoc, DataDoc, Descrizione, DataReg, DataSca, TotDoc, TotIVA, TotRA, TotCassa, TotNS, RegIVA, "
+        u"SELECT NumDoc, DataDoc, Descrizione, DataReg, DataSca, TotDoc, TotIVA, TotRA, TotCassa, TotNS, "
+        u"RegIVA, "
         u"FlSplitPayment FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
         {anno, numReg});
     Registrazione r;
@@ -139,11 +140,12 @@ bool ElaboraTempiPagamento(db::Connection& c, const OpzioniStampa& o, QString& n
                 nonTrovati += DocumentoNonTrovato(p);
                 continue;
             }
-            if (d.tipo == EsitoDocumento::Tipo::Escluso || !scritte.insert({d.anno, d.numReg, p.cliFor}).second)
+            if (d.tipo == EsitoDocumento::Tipo::Escluso ||
+                !scritte.insert({d.anno, d.numReg, p.cliFor}).second)
                 continue;
             const Registrazione e = leggiRegistrazione(c, d.anno, d.numReg);
-            Riga x{d.anno, d.numReg, p.cliFor, e.numDoc, e.dataDoc, e.totDoc, p.dataImp, e.dataReg, e.dataSca,
-                   p.dataPag};
+            Riga x{d.anno,   d.numReg,  p.cliFor,  e.numDoc,  e.dataDoc,
+                   e.totDoc, p.dataImp, e.dataReg, e.dataSca, p.dataPag};
             if (e.splitPayment && nettoSP) x.importo = e.totDoc - e.totIva;
             if (dataValuta) {
                 if (pew)
@@ -162,26 +164,31 @@ bool ElaboraTempiPagamento(db::Connection& c, const OpzioniStampa& o, QString& n
 
 EsitoCostruttore StampaTempiPagamento(const OpzioniStampa& o, ModoCostruttore) {
     QString metodo;
-    for (const auto& [opzione, codice] : {std::pair{u"optCalcGG_0"_s, u"L"_s}, std::pair{u"optCalcGG_1"_s, u"I"_s},
-                                          std::pair{u"optCalcGG_2"_s, u"S"_s}})
+    for (const auto& [opzione, codice] :
+         {std::pair{u"optCalcGG_0"_s, u"L"_s}, std::pair{u"optCalcGG_1"_s, u"I"_s},
+          std::pair{u"optCalcGG_2"_s, u"S"_s}})
         if (o.spunta(opzione)) metodo = codice;
     if (metodo.isEmpty()) {
         Seams::prompt().error(u"Occorre selezionare una metodologia di calcolo!"_s);
         return EsitoCostruttore::Rifiutato();
     }
     QString nonTrovati;
-    if (!ElaboraTempiPagamento(*Globale::Run().cnAzienda, o, nonTrovati)) return EsitoCostruttore::Rifiutato();
+    if (!ElaboraTempiPagamento(*Globale::Run().cnAzienda, o, nonTrovati))
+        return EsitoCostruttore::Rifiutato();
     LavoroStampa l;
     l.layout = NomiLayout::TempiPagamento;
     l.titolo = u"Stampa Tempi Medi di Pagamento"_s;
     QString periodo = QString::number(o.Anno);
-    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid()) periodo += u" - Pag. dal "_s + d.toString(u"dd/MM/yyyy"_s);
-    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid()) periodo += u" - Pag. al "_s + d.toString(u"dd/MM/yyyy"_s);
+    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid())
+        periodo += u" - Pag. dal "_s + d.toString(u"dd/MM/yyyy"_s);
+    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid())
+        periodo += u" - Pag. al "_s + d.toString(u"dd/MM/yyyy"_s);
     l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
     l.formule[u"flTutti"_s] = o.spunta(u"chkStampaTutto"_s) ? u"True"_s : u"False"_s;
     l.formule[u"CodGG"_s] = Stampe::Letterale(metodo);
-    if (Globale::Ente().CodCliente.compare(u"PEW"_s, Qt::CaseInsensitive) == 0 && o.spunta(u"chkDataValPagamenti"_s)) {
+    if (Globale::Ente().CodCliente.compare(u"PEW"_s, Qt::CaseInsensitive) == 0 &&
+        o.spunta(u"chkDataValPagamenti"_s)) {
         l.formule[u"HDataLiq"_s] = Stampe::Letterale(u"Data Val."_s);
         l.formule[u"DataPag"_s] =
             u"IIf(Year({TmpTempiMediPagamento.DataLiq}) > 1900, {TmpTempiMediPagamento.DataLiq}, "
@@ -196,10 +203,10 @@ bool ElaboraSplitPayment(db::Connection& c, const OpzioniStampa& o, bool sulRegi
         db::creaTabellaLavoro(c, u"TmpSplitPayment"_s);
         db::BulkInsert b(c, u"TmpSplitPayment"_s,
                          {u"Anno"_s, u"NumReg"_s, u"CliFor"_s, u"NumDoc"_s, u"DataDoc"_s, u"Descrizione"_s,
-                          u"FlIVA"_s, u"Importo"_s, u"Imponibile"_s, u"ImportoIVA"_s, u"ImportoRA"_s, u"DataReg"_s,
-                          u"DataSca"_s, u"DataPag"_s, u"ManRev"_s});
-        const auto riga = [&b](int anno, int numReg, qint64 cliFor, const Registrazione& e, const QDate& pagamento,
-                               const QString& manRev) {
+                          u"FlIVA"_s, u"Importo"_s, u"Imponibile"_s, u"ImportoIVA"_s, u"ImportoRA"_s,
+                          u"DataReg"_s, u"DataSca"_s, u"DataPag"_s, u"ManRev"_s});
+        const auto riga = [&b](int anno, int numReg, qint64 cliFor, const Registrazione& e,
+                               const QDate& pagamento, const QString& manRev) {
             b.integer(anno).integer(numReg).integer(cliFor).text(e.numDoc);
             scriviData(b, e.dataDoc);
             b.text(e.descrizione).flag(e.iva).amount(e.totDoc);
@@ -215,7 +222,8 @@ bool ElaboraSplitPayment(db::Connection& c, const OpzioniStampa& o, bool sulRegi
             b.endRow();
         };
         if (sulRegistrato) {
-            QString sql = u"SELECT Anno, NumReg, CliFor FROM PrimaNotaTesta WHERE Anno = ? AND FlSplitPayment <> 0"_s;
+            QString sql =
+                u"SELECT Anno, NumReg, CliFor FROM PrimaNotaTesta WHERE Anno = ? AND FlSplitPayment <> 0"_s;
             QVariantList v{o.Anno};
             if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid()) {
                 sql += u" AND DataReg >= ?"_s;
@@ -267,13 +275,14 @@ bool ElaboraSplitPayment(db::Connection& c, const OpzioniStampa& o, bool sulRegi
             // A document of another party: its commitment rows of that party are
             // invoice-register rows or make up the whole document.
             bool altraParte = false;
-            for (db::Query q = c.query(
-                     u"SELECT CliFor, FlRegFat, SUM(Importo) AS Totale FROM PrimaNotaFin WHERE Anno = ? AND NumReg = ? "
-                     u"AND Impegno IS NOT NULL GROUP BY CliFor, FlRegFat"_s,
-                     {d.anno, d.numReg});
+            for (db::Query q = c.query(u"SELECT CliFor, FlRegFat, SUM(Importo) AS Totale FROM PrimaNotaFin "
+                                       u"WHERE Anno = ? AND NumReg = ? "
+                                       u"AND Impegno IS NOT NULL GROUP BY CliFor, FlRegFat"_s,
+                                       {d.anno, d.numReg});
                  q.next() && !altraParte;) {
                 const qint64 cf = q.integer(u"CliFor"_s);
-                altraParte = cf != 0 && cf != p.cliFor && (q.flag(u"FlRegFat"_s) || q.amount(u"Totale"_s) == e.totDoc);
+                altraParte =
+                    cf != 0 && cf != p.cliFor && (q.flag(u"FlRegFat"_s) || q.amount(u"Totale"_s) == e.totDoc);
             }
             if (altraParte || !scritte.insert({d.anno, d.numReg, p.cliFor}).second) continue;
             QString manRev = p.tipo.left(1) + QString::number(p.numReg);

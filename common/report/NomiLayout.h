@@ -141,6 +141,8 @@ inline const QString RiepilogoFinCompResHOSEP = QStringLiteral("RiepilogoFinComp
 // The average payment times and the split-payment purchase documents.
 inline const QString TempiPagamento = QStringLiteral("TempiPagamento");
 inline const QString SplitPayment = QStringLiteral("SplitPayment");
+// The payments list published for transparency.
+inline const QString ElencoPagamenti = QStringLiteral("ElencoPagamenti");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -215,7 +217,7 @@ inline QStringList Tutti() {
       << BeniMobili;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
-    t << TempiPagamento << SplitPayment;
+    t << TempiPagamento << SplitPayment << ElencoPagamenti;
     return t + DettagliFinanziari() + Preventivi();
 }
 

@@ -7,17 +7,21 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/excel/LettoreExcel.h"
 #include "common/report/LavoroStampa.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_general/DocumentiPagati.h"
+#include "reports_general/StampaElencoPagamenti.h"
 #include "reports_general/StampaTempiPagamento.h"
+#include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -55,16 +59,19 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
         Globale::Ente().CodCliente = u"ALTRO"_s;
         FinestraTesto::imposta([this](const QString& t, bool) { testo_ += t; });
         c().exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) VALUES "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
             u"('U', 1, 0, 0, 0, 'Spese correnti', 'A'), ('U', 9, 0, 0, 0, 'Partite di giro', 'D')"_s);
         c().exec(
             u"INSERT INTO CliFor (Codice, RagSoc, Note, Categoria) VALUES (5, 'Rossi Srl', NULL, NULL), "
             u"(6, 'Bianchi Spa', 'da non pubblicare: noelencopagamenti', NULL), (7, 'Verdi Snc', NULL, 'B')"_s);
         for (const auto& [numero, titolo] : {std::pair{1, 1}, std::pair{2, 9}}) {
-            c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, CliFor) VALUES (2025, ?, ?, ?, 5)"_s,
-                     {numero, false, QDate(2025, 1, 10)});
             c().exec(
-                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, CliFor) VALUES (2025, ?, ?, ?, 5)"_s,
+                {numero, false, QDate(2025, 1, 10)});
+            c().exec(
+                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "
                 u"DataImp, Impegnato) VALUES (2025, ?, 1, 'U', ?, 1, 1, 0, ?, ?)"_s,
                 {numero, titolo, QDate(2025, 1, 10), E(1000)});
         }
@@ -78,13 +85,16 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
                                        Registrazione{12, 2, 30, 0, QDate(2025, 2, 1), false, false},
                                        Registrazione{13, 1, 50, 0, QDate(2025, 2, 5), false, true}}) {
             c().exec(
-                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, DataSca, CliFor, TotDoc, "
-                u"TotIVA, TotCassa, TotNS, TotRA, RegIVA, FlRegFat, FlSplitPayment, Descrizione) VALUES (2025, ?, ?, "
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, DataSca, CliFor, "
+                u"TotDoc, "
+                u"TotIVA, TotCassa, TotNS, TotRA, RegIVA, FlRegFat, FlSplitPayment, Descrizione) VALUES "
+                u"(2025, ?, ?, "
                 u"?, ?, ?, 5, ?, ?, 0, 0, 0, 1, ?, ?, 'Fattura')"_s,
                 {r.numero, r.data, u"F"_s + QString::number(r.numero), r.data.addDays(-5), r.data.addDays(30),
                  E(r.totale), E(r.iva), r.regFat, r.split});
             c().exec(
-                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo, "
+                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, "
+                u"Importo, "
                 u"FlRegFat) VALUES (2025, ?, 1, 5, 2025, ?, 1, ?, ?)"_s,
                 {r.numero, r.impegno, E(r.totale), r.regFat});
         }
@@ -103,16 +113,20 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
                                 Ordine{"Mandati", 2, 125, 5, 1, 50, 13, QDate(2025, 6, 1), ""},
                                 Ordine{"Mandati", 1, 8, 5, 1, 50, 13, QDate(2025, 6, 2), "NoSplitPayment"}}) {
             const QString testa = QString::fromLatin1(o.tipo);
-            c().exec(u"INSERT INTO "_s + testa + u" (Anno, Serie, NumReg, DataReg, CliFor, Note) VALUES (2025, ?, ?, ?, ?, ?)"_s,
-                     {o.serie, o.numero, o.data, o.cliFor, *o.note ? QVariant(QString::fromLatin1(o.note)) : QVariant()});
             c().exec(u"INSERT INTO "_s + testa +
-                         u"Righe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo, AnnoPN, NumRegPN) "
-                         u"VALUES (2025, ?, ?, 2025, ?, 1, ?, ?, ?)"_s,
-                     {o.serie, o.numero, o.impegno, E(o.importo), o.numRegPN ? QVariant(2025) : QVariant(),
-                      o.numRegPN ? QVariant(o.numRegPN) : QVariant()});
+                         u" (Anno, Serie, NumReg, DataReg, CliFor, Note) VALUES (2025, ?, ?, ?, ?, ?)"_s,
+                     {o.serie, o.numero, o.data, o.cliFor,
+                      *o.note ? QVariant(QString::fromLatin1(o.note)) : QVariant()});
+            c().exec(
+                u"INSERT INTO "_s + testa +
+                    u"Righe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo, AnnoPN, NumRegPN) "
+                    u"VALUES (2025, ?, ?, 2025, ?, 1, ?, ?, ?)"_s,
+                {o.serie, o.numero, o.impegno, E(o.importo), o.numRegPN ? QVariant(2025) : QVariant(),
+                 o.numRegPN ? QVariant(o.numRegPN) : QVariant()});
         }
     }
     void TearDown() override {
+        Seams::setFiles(nullptr);
         FinestraTesto::imposta({});
         if (ente_) Globale::Ente() = ente0_;
         ente_.reset();
@@ -129,9 +143,12 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
     // The rows as "entry:party:payment date".
     QStringList righe(const QString& tabella = u"TmpTempiMediPagamento"_s) {
         QStringList r;
-        for (db::Query q = c().query(u"SELECT NumReg, CliFor, DataPag FROM "_s + tabella + u" ORDER BY NumReg"_s);
+        for (db::Query q =
+                 c().query(u"SELECT NumReg, CliFor, DataPag FROM "_s + tabella + u" ORDER BY NumReg"_s);
              q.next();)
-            r << u"%1:%2:%3"_s.arg(q.integer(0)).arg(q.integer(1)).arg(q.date(u"DataPag"_s).toString(u"dd/MM"_s));
+            r << u"%1:%2:%3"_s.arg(q.integer(0))
+                     .arg(q.integer(1))
+                     .arg(q.date(u"DataPag"_s).toString(u"dd/MM"_s));
         return r;
     }
     QStringList tempi(const OpzioniStampa& o) {
@@ -193,7 +210,8 @@ TEST_P(TempiPagamento, EachPaymentFindsTheDocumentItPaid) {
 
 TEST_P(TempiPagamento, TwoEqualRowsOfOneOrderAreTwoPayments) {
     c().exec(
-        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES (2025, 1, 1, "
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
+        u"(2025, 1, 1, "
         u"2025, 1, 1, ?)"_s,
         {E(100)});
     int primo = 0;
@@ -212,15 +230,19 @@ TEST_P(TempiPagamento, WhatStopsAndWhatIsListed) {
     c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) VALUES (2025, 1, 9, ?, 7)"_s,
              {QDate(2025, 7, 1)});
     c().exec(
-        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES (2025, 1, 9, "
+        u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
+        u"(2025, 1, 9, "
         u"2025, 1, 1, ?)"_s,
         {E(15)});
-    EXPECT_EQ(G::StampaTempiPagamento(opzioni(), ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Lavoro);
-    EXPECT_EQ(testo_,
-              u"Non riesco a determinare la registrazione del documento relativo al Mandato n. 9 serie 1\r\n"_s);
+    EXPECT_EQ(G::StampaTempiPagamento(opzioni(), ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(
+        testo_,
+        u"Non riesco a determinare la registrazione del documento relativo al Mandato n. 9 serie 1\r\n"_s);
     // A commitment that is not there stops the build.
     c().exec(u"UPDATE MandatiRighe SET Impegno = 99 WHERE NumReg = 9"_s);
-    EXPECT_EQ(G::StampaTempiPagamento(opzioni(), ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(G::StampaTempiPagamento(opzioni(), ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
     EXPECT_EQ(prompt_->last(), u"Impegno non trovato!"_s);
 }
 
@@ -261,6 +283,146 @@ TEST_P(TempiPagamento, SplitPaymentOnWhatWasRegisteredOrPaid) {
     EXPECT_TRUE(t.contains(u"Anno 2025 Dal 01/05/2025"_s));
 }
 
+// The payments list over the same year, with: commitment 2025/3 on three
+// chapters of U 1.1 paid by order 1/20 of party 5 in one row each; orders 1/30
+// and 1/31 of 01/07 to party 7 (category B, "Professionisti") with 22,00 and
+// 33,00 of split-payment VAT on assessment 2025/5 (E 9.1.1.0); order 1/40 with
+// two equal rows of 10,00.
+class ElencoPagamenti : public TempiPagamento {
+  protected:
+    void SetUp() override {
+        TempiPagamento::SetUp();
+        if (IsSkipped()) return;
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES "
+            u"('U', 1, 1, 0, 0, 'Funzionamento', 'A'), ('U', 1, 1, 1, 0, 'Cancelleria', 'A'), "
+            u"('U', 1, 1, 2, 0, 'Affitti', 'A'), ('U', 1, 1, 3, 0, 'Utenze', 'A')"_s);
+        c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('B', 'Professionisti')"_s);
+        c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg) VALUES (2025, 3, ?, ?)"_s,
+                 {false, QDate(2025, 1, 10)});
+        for (int capitolo = 1; capitolo <= 3; ++capitolo)
+            c().exec(
+                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "
+                u"Impegnato) VALUES (2025, 3, ?, 'U', 1, 1, ?, 0, ?)"_s,
+                {capitolo, capitolo, E(1000)});
+        c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg) VALUES (2025, 5, ?, ?)"_s,
+                 {false, QDate(2025, 1, 10)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce) "
+            u"VALUES (2025, 5, 1, 'E', 9, 1, 1, 0)"_s);
+        const auto ordine = [this](int numero, int cliFor, const QDate& data, const QString& descrizione) {
+            c().exec(
+                u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor, Descrizione) VALUES (2025, 1, ?, ?, ?, ?)"_s,
+                {numero, data, cliFor, descrizione});
+        };
+        const auto riga = [this](int numero, int impegno, int progressivo, int importo) {
+            c().exec(
+                u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
+                u"VALUES "
+                u"(2025, 1, ?, 2025, ?, ?, ?)"_s,
+                {numero, impegno, progressivo, E(importo)});
+        };
+        const auto iva = [this](int numero, int importo) {
+            c().exec(
+                u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
+                u"VALUES "
+                u"(2025, 1, ?, 2025, 5, 1, ?)"_s,
+                {numero, E(importo)});
+        };
+        ordine(20, 5, QDate(2025, 7, 1), u"Spese di sede"_s);
+        for (int k = 1; k <= 3; ++k) riga(20, 3, k, 10 * k);
+        ordine(30, 7, QDate(2025, 7, 1), u"Parcella di luglio"_s);
+        riga(30, 1, 1, 122);
+        iva(30, 22);
+        ordine(31, 7, QDate(2025, 7, 1), u"Parcella di agosto"_s);
+        riga(31, 1, 1, 133);
+        iva(31, 33);
+        ordine(40, 5, QDate(2025, 7, 2), u"Due rate uguali"_s);
+        riga(40, 1, 1, 10);
+        riga(40, 1, 1, 10);
+        ASSERT_TRUE(Globale::Abilitazioni().SplitPayment(u"E 9.1.1.0"_s));
+    }
+    // The line of an order as "amount|beneficiary|chapters|nature".
+    QString linea(int numero) {
+        db::Query q = c().query(
+            u"SELECT Importo, Beneficiario, Capitolo, NaturaDellaSpesa FROM TmpElencoPagamenti WHERE NumReg = ?"_s,
+            {numero});
+        if (!q.next()) return {};
+        return q.amount(0).format(2, false) + u'|' + q.text(1) + u'|' + q.text(2).replace(u"\r\n"_s, u";"_s) +
+               u'|' + q.text(3);
+    }
+    int linee() { return int(c().scalarInt(u"SELECT COUNT(*) FROM TmpElencoPagamenti"_s)); }
+};
+
+TEST_P(ElencoPagamenti, OneLinePerOrderOrPerDayAndCategory) {
+    OpzioniStampa o = opzioni(G::kElencoPagamenti);
+    QString avvisi;
+    ASSERT_TRUE(G::ElaboraElencoPagamenti(c(), o, avvisi)) << prompt_->last().toStdString();
+    // Three rows on three chapters: one line, each chapter once.
+    EXPECT_EQ(linea(20), u"60,00|Rossi Srl|Cancelleria;Affitti;Utenze;|Spese di sede"_s);
+    // Two equal rows of one order: both.
+    EXPECT_EQ(linea(40), u"20,00|Rossi Srl|Cancelleria;|Due rate uguali"_s);
+    // The party marked in its note is not listed.
+    EXPECT_TRUE(linea(3).isEmpty());
+    // Category B grouped: one line for the day, named after the category; with a
+    // generic description it is the nature of both; the VAT of each order netted.
+    o.scelte[u"lstCatCF"_s] = QVariantList{int(u'B')};
+    o.spunte[u"chkCalcolaNettoIvaSP"_s] = true;
+    prompt_->answer(Answer::Yes).type(u"Onorari professionali"_s);
+    ASSERT_TRUE(G::ElaboraElencoPagamenti(c(), o, avvisi)) << prompt_->last().toStdString();
+    EXPECT_EQ(linea(30), u"200,00|Professionisti|Cancelleria;|Onorari professionali"_s);
+    EXPECT_TRUE(linea(31).isEmpty());
+    // Without it the nature of the last order merged.
+    prompt_->answer(Answer::No);
+    ASSERT_TRUE(G::ElaboraElencoPagamenti(c(), o, avvisi));
+    EXPECT_EQ(linea(30), u"200,00|Professionisti|Cancelleria;|Parcella di agosto"_s);
+    // Numbered in print order, 1 .. n.
+    EXPECT_EQ(c().scalarInt(u"SELECT MAX(Progressivo) FROM TmpElencoPagamenti"_s), linee());
+}
+
+TEST_P(ElencoPagamenti, WhatStopsAndTheWarnings) {
+    OpzioniStampa o = opzioni(G::kElencoPagamenti);
+    o.spunte[u"chkCalcolaNettoIvaSP"_s] = true;
+    ASSERT_TRUE(Globale::Abilitazioni().SplitPayment(u"?"_s));
+    EXPECT_EQ(G::StampaElencoPagamenti(o, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, conto IVA split payment non definito in anagrafica ente!"_s);
+    ASSERT_TRUE(Globale::Abilitazioni().SplitPayment(u"E 9.1.1.0"_s));
+    // VAT above the amount: the line listed, printed negative.
+    c().exec(u"UPDATE MandatiRighe SET Importo = ? WHERE NumReg = 31 AND Accertamento = 5"_s, {E(200)});
+    EXPECT_EQ(G::StampaElencoPagamenti(o, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(
+        testo_,
+        u"Attenzione: importo IVA SP maggiore dell'importo da pagare sul documento Numero 31 Serie 1\r\n"_s);
+    EXPECT_EQ(linea(31), u"-67,00|Verdi Snc|Cancelleria;|Parcella di agosto"_s);
+    // A party that is not there stops the build.
+    c().exec(u"UPDATE Mandati SET CliFor = 77 WHERE NumReg = 30"_s);
+    EXPECT_EQ(G::StampaElencoPagamenti(o, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(prompt_->last(), u"Anagrafica non trovata!"_s);
+}
+
+TEST_P(ElencoPagamenti, PrintedAndExported) {
+    OpzioniStampa o = opzioni(G::kElencoPagamenti);
+    o.testi[u"ucoDataFinDal"_s] = u"01/07/2025"_s;
+    const QString t =
+        stampa(G::StampaElencoPagamenti(o, ModoCostruttore::Anteprima), u"ElencoPagamenti.txt"_s);
+    EXPECT_TRUE(t.contains(u"ELENCO PAGAMENTI - 2025 - dal 01/07/2025"_s)) << t.toStdString();
+    const QString file = dir_.filePath(u"pagamenti.xlsx"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    EXPECT_EQ(G::StampaElencoPagamenti(o, ModoCostruttore::Esporta).tipo, EsitoCostruttore::Tipo::Fatto);
+    EXPECT_EQ(prompt_->last(), u"Esportazione terminata correttamente (4 righe inserite)"_s);
+    QString errore;
+    auto libro = LettoreExcel::Apri(file, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel* f = libro->foglio(u"ElencoPagamenti"_s);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->righe, 5);
+    EXPECT_EQ(f->colonne, 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TempiPagamento, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ElencoPagamenti, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -236,6 +236,7 @@ const QStringList kPassi = {
     QStringLiteral("Iscritti e quote importati dal database di Albo"),
     QStringLiteral("Chiusura di un esercizio e apertura del successivo"),
     QStringLiteral("Libro soci in PDF"),
+    QStringLiteral("Elenco pagamenti in PDF e in Excel"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -507,6 +508,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void chiusuraApertura();
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
     void libroSoci();
+    void elencoPagamenti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5012,6 +5014,41 @@ void GiornataUtente::libroSoci() {
     chiudi(w);
 }
 
+// The payments list of the year from its menu item: previewed and written to
+// PDF from the viewer, then exported as a workbook.
+void GiornataUtente::elencoPagamenti() {
+    passo(QStringLiteral("Elenco pagamenti in PDF e in Excel"));
+    const QString voce = QStringLiteral("Stampa Elenco Pagamenti");
+    QWidget* w = apri({QStringLiteral("Stampe"), QStringLiteral("Stampe Finanziarie"), voce},
+                      QStringLiteral("frmStampeZ"));
+    // This body withholds no split-payment VAT: the amounts as paid.
+    auto* netto = w->findChild<QCheckBox*>(QStringLiteral("chkCalcolaNettoIvaSP"));
+    richiedi(netto && netto->isVisible() && netto->isChecked(),
+             QStringLiteral("\"Calcola i pagamenti al netto dell'IVA Split Payment\" non è spuntato"));
+    Utente::clicca(netto);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Anteprima"), w));
+    QWidget* anteprima =
+        anteprimaAperta(QStringLiteral("\"Anteprima\" non mostra l'elenco dei pagamenti"), w->windowTitle());
+    const QString pdf = cartella_.filePath(QStringLiteral("elenco-pagamenti.pdf"));
+    const QString testo =
+        testoPdf(anteprima, pdf, QStringLiteral("il PDF dell'elenco pagamenti non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("ELENCO PAGAMENTI - %1").arg(kOggi.year())))
+        << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    const QString xlsx = cartella_.filePath(QStringLiteral("elenco-pagamenti.xlsx"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta"), w)); },
+                      {{QStringLiteral("Salva con nome"), [&](QWidget* m) { salvaCome(m, xlsx); }},
+                       {QStringLiteral("esportazione terminata"), [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                QStringLiteral("Esportazione terminata correttamente (")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    richiedi(QFileInfo::exists(xlsx),
+             QStringLiteral("la cartella di lavoro dell'elenco pagamenti non è scritta"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5084,6 +5121,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         iscrittiDaAlbo();
         chiusuraApertura();
         libroSoci();
+        elencoPagamenti();
     });
 }
 
