@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/db/Revisione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -156,6 +157,11 @@ QString ControllaNumRegFat(bool flAggiorna) {
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         const int anno = Globale::Run().AnnoCorrente;
+        // The renumbering is one transaction: read and rewritten under it, all
+        // or nothing, each changed entry's stamp moved on so that a window that
+        // loaded it before refuses to save the old number back.
+        std::optional<db::Transaction> t;
+        if (flAggiorna) t.emplace(c);
         // Entries without a number first, on both kinds.
         struct Voce {
             int NumReg;
@@ -176,8 +182,11 @@ QString ControllaNumRegFat(bool flAggiorna) {
         for (const Voce& v : voci) {
             ++n;
             if (flAggiorna) {
-                c.exec(u"UPDATE PrimaNotaTesta SET NumRegFat = ? WHERE Anno = ? AND NumReg = ?"_s,
-                       {n, anno, v.NumReg});
+                if (v.NumRegFat != n)
+                    c.exec(u"UPDATE PrimaNotaTesta SET NumRegFat = ?, "_s + db::kColonnaRevisione +
+                               u" = COALESCE("_s + db::kColonnaRevisione +
+                               u", 0) + 1 WHERE Anno = ? AND NumReg = ?"_s,
+                           {n, anno, v.NumReg});
             } else if (!v.NumRegFat) {
                 righe += u"Numero non inserito sulla registrazione n. "_s + QString::number(v.NumReg) + kCR;
             } else {
@@ -188,6 +197,7 @@ QString ControllaNumRegFat(bool flAggiorna) {
                 n = *v.NumRegFat;
             }
         }
+        if (t) t->commit();
     } catch (const std::exception& e) {
         const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
         return inf ? inf->text() : QString::fromLocal8Bit(e.what());

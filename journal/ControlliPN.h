@@ -33,8 +33,9 @@ QString ControllaIDFatturaPA(claFPA& FPA);
 bool ControllaIvaStampata(const QDate& Data);
 
 // flAggiorna false: the problems of the year's invoice-register numbers, each
-// line ending with CR LF; true: renumbers them 1, 2, 3... and gives "". A
-// database error gives its description.
+// line ending with CR LF; true: renumbers them 1, 2, 3... in one transaction,
+// moving on the change stamp of each entry whose number changes, and gives "".
+// A database error gives its description (a failed renumbering changes nothing).
 QString ControllaNumRegFat(bool flAggiorna);
 
 // Gives entry Anno/NumReg the next payment-instruction number of year Anno and

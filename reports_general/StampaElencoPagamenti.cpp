@@ -38,14 +38,16 @@ bool contiSplitPayment(QString& condizione, QVariantList& valori) {
     claPdcF conto;
     if (conto.Decodifica(codice) != claPdcF::EsitoDecodifica::Valido) return false;
     const auto aggiungi = [&](const claPdcF& k) {
-        condizione += (condizione.isEmpty() ? u""_s : u" OR "_s) +
-                      u"(A.Tipo = ? AND A.Titolo = ? AND A.Categoria = ? AND A.Capitolo = ? AND A.Voce = ?)"_s;
+        condizione +=
+            (condizione.isEmpty() ? u""_s : u" OR "_s) +
+            u"(A.Tipo = ? AND A.Titolo = ? AND A.Categoria = ? AND A.Capitolo = ? AND A.Voce = ?)"_s;
         valori << k.Tipo << k.Titolo << k.Categoria << k.Capitolo << k.Voce;
     };
     aggiungi(conto);
     QString secondo;
     claPdcF altro;
-    if (Condivisa::LeggiTag(a.Note, u"ContoIvaSP2"_s, secondo) && altro.Decodifica(secondo) == claPdcF::EsitoDecodifica::Valido)
+    if (Condivisa::LeggiTag(a.Note, u"ContoIvaSP2"_s, secondo) &&
+        altro.Decodifica(secondo) == claPdcF::EsitoDecodifica::Valido)
         aggiungi(altro);
     condizione = u'(' + condizione + u')';
     return true;
@@ -118,7 +120,8 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
         std::map<std::tuple<QString, int, int, int>, Amount> ivaOrdini;
         // The descriptions of the accounts, each read once.
         std::map<std::tuple<QString, int, int, int>, claPdcF> conti;
-        const auto conto = [&](const QString& tipo, int titolo, int categoria, int capitolo) -> const claPdcF& {
+        const auto conto = [&](const QString& tipo, int titolo, int categoria,
+                               int capitolo) -> const claPdcF& {
             auto [i, nuovo] = conti.try_emplace({tipo, titolo, categoria, capitolo});
             if (nuovo) (void)i->second.Cerca(tipo, titolo, categoria, capitolo, 0);
             return i->second;
@@ -141,8 +144,9 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
                 if (completa && nettoSP) {
                     if ((l->ivaSP.sign() > 0 && l->ivaSP > l->importo) ||
                         (l->ivaSP.sign() < 0 && l->ivaSP < l->importo))
-                        avvisi += u"Attenzione: importo IVA SP maggiore dell'importo da pagare sul documento Numero "_s +
-                                  QString::number(l->numReg) + u" Serie "_s + QString::number(l->serie) + u"\r\n"_s;
+                        avvisi +=
+                            u"Attenzione: importo IVA SP maggiore dell'importo da pagare sul documento Numero "_s +
+                            QString::number(l->numReg) + u" Serie "_s + QString::number(l->serie) + u"\r\n"_s;
                     importo = importo - l->ivaSP;
                 }
                 b.integer(l->anno).integer(l->numReg).integer(l->serie).integer(completa ? ++progressivo : 0);
@@ -179,7 +183,8 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
                     const QString righe = collegata ? u"ReversaliRighe"_s : u"MandatiRighe"_s;
                     vi->second = c.scalarAmount(
                         u"SELECT "_s + c.dialect().sumExact(u"R.Importo"_s) + u" FROM "_s + righe +
-                            u" R INNER JOIN AccertamentiRighe A ON (A.Anno = R.AnnoA AND A.NumReg = R.Accertamento AND "
+                            u" R INNER JOIN AccertamentiRighe A ON (A.Anno = R.AnnoA AND A.NumReg = "
+                            u"R.Accertamento AND "
                             u"A.Progressivo = R.ProgressivoA) WHERE R.Anno = ? AND R.Serie = ? AND R.NumReg = ? AND "_s +
                             condizioneSP,
                         QVariantList{collegata ? p.annoR : p.anno, collegata ? p.serieR : p.serie,
@@ -189,7 +194,8 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
                 iva = vi->second;
             }
             db::Query r = c.query(
-                u"SELECT Tipo, Titolo, Categoria, Capitolo FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? AND "
+                u"SELECT Tipo, Titolo, Categoria, Capitolo FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? "
+                u"AND "
                 u"Progressivo = ?"_s,
                 {p.annoI, p.impegno, p.progressivoI});
             if (!r.next()) return ferma(u"Impegno non trovato!"_s);
@@ -199,7 +205,8 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
             if (escludiPdG && conto(tipo, titolo, 0, 0).Natura == u"D") continue;
             const QString intestazione = conto(tipo, titolo, 0, 0).Descrizione.trimmed() + u" - "_s +
                                          conto(tipo, titolo, categoria, 0).Descrizione.trimmed();
-            const QString descrizioneCapitolo = conto(tipo, titolo, categoria, capitolo).Descrizione.trimmed();
+            const QString descrizioneCapitolo =
+                conto(tipo, titolo, categoria, capitolo).Descrizione.trimmed();
             // Grouped: a chosen category (the parties without one under "Altri").
             const QString catCF = parte.categoria.left(1);
             const auto gruppo = raggruppate.find(parte.categoria);
@@ -253,8 +260,9 @@ EsitoCostruttore StampaElencoPagamenti(const OpzioniStampa& o, ModoCostruttore m
         if (!avvisi.isEmpty()) FinestraTesto::mostra(avvisi, true);
     };
     if (modo == ModoCostruttore::Esporta) {
-        Globale::EsportaTabellaExcel(u"TmpElencoPagamenti"_s, u"ElencoPagamenti"_s,
-                                     u"Anno, Progressivo, DataPag, Categoria, Importo, Beneficiario, NaturaDellaSpesa"_s);
+        Globale::EsportaTabellaExcel(
+            u"TmpElencoPagamenti"_s, u"ElencoPagamenti"_s,
+            u"Anno, Progressivo, DataPag, Categoria, Importo, Beneficiario, NaturaDellaSpesa"_s);
         mostraAvvisi();
         return EsitoCostruttore::Eseguito();
     }
@@ -262,8 +270,10 @@ EsitoCostruttore StampaElencoPagamenti(const OpzioniStampa& o, ModoCostruttore m
     l.layout = NomiLayout::ElencoPagamenti;
     l.titolo = u"Elenco Pagamenti"_s;
     QString periodo = QString::number(o.Anno);
-    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid()) periodo += u" - dal "_s + d.toString(u"dd/MM/yyyy"_s);
-    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid()) periodo += u" - al "_s + d.toString(u"dd/MM/yyyy"_s);
+    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid())
+        periodo += u" - dal "_s + d.toString(u"dd/MM/yyyy"_s);
+    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid())
+        periodo += u" - al "_s + d.toString(u"dd/MM/yyyy"_s);
     l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
     mostraAvvisi();

@@ -15,6 +15,7 @@
 #include "reports_general/StampaSchede.h"
 #include "reports_general/StampaTabelle.h"
 #include "reports_general/StampaTempiPagamento.h"
+#include "reports_general/StampeRegistri.h"
 
 #include "common/report/NomiLayout.h"
 #include "common/run/Seams.h"
@@ -97,6 +98,10 @@ void RegistraCostruttori() {
     CostruttoriStampa::Registra(kTempiPagamento, StampaTempiPagamento);
     CostruttoriStampa::Registra(kSplitPayment, StampaSplitPayment);
     CostruttoriStampa::Registra(kElencoPagamenti, StampaElencoPagamenti);
+    CostruttoriStampa::Registra(kRegistroFatture, StampaRegistroFatture);
+    CostruttoriStampa::Registra(kFatture, StampaFatture);
+    CostruttoriStampa::Registra(kRegistrazioniPN, StampaRegistrazionePN);
+    CostruttoriStampa::Registra(kCertificatiRA, StampaCertificati);
     CostruttoriStampa::Registra(StampeFinanziarie::kRiepilogoNominativo,
                                 StampeFinanziarie::StampaRiepilogoNominativo);
 }

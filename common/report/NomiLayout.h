@@ -143,6 +143,11 @@ inline const QString TempiPagamento = QStringLiteral("TempiPagamento");
 inline const QString SplitPayment = QStringLiteral("SplitPayment");
 // The payments list published for transparency.
 inline const QString ElencoPagamenti = QStringLiteral("ElencoPagamenti");
+// The invoice register of the invoices received; the withholding certificates
+// of the print window (with refunds or the refunds alone).
+inline const QString RegistroFatture = QStringLiteral("RegistroFatture");
+inline const QString CertificatiRA = QStringLiteral("CertificatiRA");
+inline const QString CertificatiSP = QStringLiteral("CertificatiSP");
 inline QStringList Preventivi() {
     return {PrevFinDecP,  PrevFinDec, PrevFinGestVar, PrevFinGestVarNum, BudgetFin, SitAmm,
             ProspGestFin, QGRDGF,     TDRAPTE};
@@ -217,7 +222,8 @@ inline QStringList Tutti() {
       << BeniMobili;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
-    t << TempiPagamento << SplitPayment << ElencoPagamenti;
+    t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA
+      << CertificatiSP;
     return t + DettagliFinanziari() + Preventivi();
 }
 
