@@ -41,15 +41,18 @@ template <int N>
 void riempi(db::Connection& c) {
     db::Transaction t(c);
     bench::tabellaNumeri(c, N);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) SELECT i + 1, 'Fornitore', 'CF' FROM Numeri WHERE i < 500"_s);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) SELECT i + 1, 'Fornitore', 'CF' FROM Numeri WHERE i < 500"_s);
     for (int anno = 2013; anno <= 2025; ++anno)
         c.exec(
             u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, CliFor, Stato) "
             u"SELECT 2025, i + 1, i + 1, ?, ?, 'Spesa', i % 500 + 1, 'A' FROM Numeri WHERE i % 13 = ?"_s,
             {anno < 2025, QDate(anno, 5, 1), anno - 2013});
     c.exec(
-        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, DataImp, "
-        u"Impegnato, Liquidato, Ordinato) SELECT 2025, i + 1, 1, 'U', 1, 1, 1, 0, ?, 100000, 100000, 40000 FROM "
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, "
+        u"Impegnato, Liquidato, Ordinato) SELECT 2025, i + 1, 1, 'U', 1, 1, 1, 0, ?, 100000, 100000, 40000 "
+        u"FROM "
         u"Numeri"_s,
         {QDate(2025, 1, 2)});
     c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) SELECT 2025, i + 1, ? FROM Numeri"_s,
@@ -57,8 +60,9 @@ void riempi(db::Connection& c) {
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI, Importo) "
         u"SELECT 2025, i + 1, 1, 2025, i + 1, 1, 100000 FROM Numeri"_s);
-    c.exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) SELECT 2025, 1, i + 1, ? FROM Numeri WHERE i < 2"_s,
-           {QDate(2025, 3, 1)});
+    c.exec(
+        u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg) SELECT 2025, 1, i + 1, ? FROM Numeri WHERE i < 2"_s,
+        {QDate(2025, 3, 1)});
     c.exec(u"UPDATE Mandati SET DataReg = ? WHERE NumReg = 2"_s, {QDate(2025, 9, 1)});
     c.exec(
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
@@ -87,7 +91,8 @@ void riepilogo(benchmark::State& state) {
             QString colonne;
             if (!StampeFinanziarie::ElaboraRiepilogoAnni(c, o, colonne))
                 return state.SkipWithError("the fill failed");
-            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpRRQ"_s) != 250) return state.SkipWithError("wrong rows");
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpRRQ"_s) != 250)
+                return state.SkipWithError("wrong rows");
             const double a = double(t.nsecsElapsed()) / 1e6;
             t.restart();
             // By hand: the source read, each row's journal and order sums to the date.
@@ -98,7 +103,8 @@ void riepilogo(benchmark::State& state) {
             std::vector<Riga> righe;
             for (db::Query q = c.query(
                      u"SELECT H.CliFor, R.NumReg, R.Progressivo FROM Impegni H LEFT JOIN ImpegniRighe R ON "
-                     u"R.NumReg = H.NumReg AND R.Anno = H.Anno WHERE H.Anno = ? AND R.Ordinato <> 0 AND R.DataImp "
+                     u"R.NumReg = H.NumReg AND R.Anno = H.Anno WHERE H.Anno = ? AND R.Ordinato <> 0 AND "
+                     u"R.DataImp "
                      u"<= ? GROUP BY H.CliFor, R.NumReg, R.Progressivo ORDER BY H.CliFor"_s,
                      {2025, o.fino});
                  q.next();)
@@ -107,9 +113,11 @@ void riepilogo(benchmark::State& state) {
             const Dialect& d = c.dialect();
             for (const Riga& r : righe) {
                 const QVariantList k{2025, r.numReg, 1, o.fino};
-                benchmark::DoNotOptimize(c.query(
-                    u"SELECT FlVincolato, Impegnato, LiquidatoPrec FROM ImpegniRighe WHERE Anno = ? AND NumReg = ? "
-                    u"AND Progressivo = ? AND DataImp <= ?"_s, k).next());
+                benchmark::DoNotOptimize(c.query(u"SELECT FlVincolato, Impegnato, LiquidatoPrec FROM "
+                                                 u"ImpegniRighe WHERE Anno = ? AND NumReg = ? "
+                                                 u"AND Progressivo = ? AND DataImp <= ?"_s,
+                                                 k)
+                                             .next());
                 const Amount l = c.scalarAmount(
                     u"SELECT "_s + d.sumExact(u"F.Importo"_s) +
                         u" FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = "
@@ -117,12 +125,13 @@ void riepilogo(benchmark::State& state) {
                     k);
                 Amount ordinato;
                 for (const QString& ordini : {u"Mandati"_s, u"Reversali"_s}) {
-                    ordinato = ordinato + c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
-                                                             ordini + u"Righe R INNER JOIN "_s + ordini +
-                                                             u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND "
-                                                             u"R.NumReg = O.NumReg WHERE R.AnnoI = ? AND R.Impegno = "
-                                                             u"? AND R.ProgressivoI = ? AND O.DataReg <= ?"_s,
-                                                         k);
+                    ordinato = ordinato +
+                               c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
+                                                  ordini + u"Righe R INNER JOIN "_s + ordini +
+                                                  u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND "
+                                                  u"R.NumReg = O.NumReg WHERE R.AnnoI = ? AND R.Impegno = "
+                                                  u"? AND R.ProgressivoI = ? AND O.DataReg <= ?"_s,
+                                              k);
                 }
                 if (ordinato.isZero()) continue;
                 auto& p = parti[r.cliFor];
@@ -130,7 +139,8 @@ void riepilogo(benchmark::State& state) {
                 p.second += ordinato;
             }
             db::creaTabellaLavoro(c, u"TmpRRQ"_s);
-            db::BulkInsert b(c, u"TmpRRQ"_s, {u"CliFor"_s, u"Anno10"_s, u"Competenza"_s, u"RiscossoPagatoCompetenza"_s});
+            db::BulkInsert b(c, u"TmpRRQ"_s,
+                             {u"CliFor"_s, u"Anno10"_s, u"Competenza"_s, u"RiscossoPagatoCompetenza"_s});
             for (const auto& [k, p] : parti) {
                 b.integer(k).amount(p.second).amount(p.first).amount(p.second);
                 b.endRow();
@@ -145,9 +155,10 @@ void riepilogo(benchmark::State& state) {
     state.counters["calcola_ms"] = bench::mediana(calcolo);
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
-    std::fprintf(stderr, "%s ElaboraRiepilogoAnni %d rows to a date: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
-                 bench::mediana(rapporti));
+    std::fprintf(stderr,
+                 "%s ElaboraRiepilogoAnni %d rows to a date: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo),
+                 bench::mediana(mano), bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 
@@ -165,11 +176,13 @@ void riempiSoci(db::Connection& c) {
     c.exec(
         u"INSERT INTO CliFor (Codice, RagSoc, CodSocio, DataIscrizione) SELECT i + 1, 'Socio', 'S', ? FROM Numeri"_s,
         {QDate(2016, 1, 1)});
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('QSAP', 'Quota', 8000), "
-           u"('QSAN', 'Quota', 10000)"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('QSAP', 'Quota', 8000), "
+        u"('QSAN', 'Quota', 10000)"_s);
     for (int anno = 2016; anno <= 2020; ++anno)
         c.exec(
-            u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento) SELECT i + 1, ?, 8000, ? FROM "
+            u"INSERT INTO CliForContributi (CliFor, Anno, Importo, DataPagamento) SELECT i + 1, ?, 8000, ? "
+            u"FROM "
             u"Numeri"_s,
             {anno, QDate(anno, 2, 1)});
     c.exec(u"DROP TABLE Numeri"_s);
@@ -198,12 +211,14 @@ void contributi(benchmark::State& state) {
             t.restart();
             // By hand: the members and their contributions read, the rows written.
             int soci = 0, pagati = 0;
-            for (db::Query q = c.query(u"SELECT Codice, CodSocio, DataIscrizione, DataCancellazione FROM CliFor "
-                                       u"WHERE CodSocio IS NOT NULL ORDER BY Codice"_s);
+            for (db::Query q =
+                     c.query(u"SELECT Codice, CodSocio, DataIscrizione, DataCancellazione FROM CliFor "
+                             u"WHERE CodSocio IS NOT NULL ORDER BY Codice"_s);
                  q.next();)
                 ++soci;
-            for (db::Query q = c.query(u"SELECT CliFor, Anno, Importo, DataPagamento FROM CliForContributi ORDER BY "
-                                       u"CliFor, Anno"_s);
+            for (db::Query q =
+                     c.query(u"SELECT CliFor, Anno, Importo, DataPagamento FROM CliForContributi ORDER BY "
+                             u"CliFor, Anno"_s);
                  q.next();)
                 ++pagati;
             benchmark::DoNotOptimize(pagati);
@@ -226,9 +241,11 @@ void contributi(benchmark::State& state) {
     state.counters["calcola_ms"] = bench::mediana(calcolo);
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
-    std::fprintf(stderr, "%s ElaboraContributi %d members over ten years: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
-                 bench::mediana(rapporti));
+    std::fprintf(
+        stderr,
+        "%s ElaboraContributi %d members over ten years: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
+        kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
+        bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 
@@ -247,7 +264,23 @@ void BM_Contributi5000(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_RiepilogoNominativo2000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RiepilogoNominativo20000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Contributi500)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Contributi5000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoNominativo2000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RiepilogoNominativo20000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Contributi500)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Contributi5000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

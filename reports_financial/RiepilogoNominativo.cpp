@@ -26,15 +26,16 @@ namespace {
 // What tells the two sides apart in this report: tables, columns and texts.
 struct Lato {
     QString testa, righe;
-    QString riscosso, importo, registrato, data;  // collected/ordered, entered, registered/liquidated, row date
-    QString documento;                            // "Accertamento n. " / "Impegno n. "
+    QString riscosso, importo, registrato,
+        data;           // collected/ordered, entered, registered/liquidated, row date
+    QString documento;  // "Accertamento n. " / "Impegno n. "
 };
 
 const Lato& lato(bool accertamenti) {
-    static const Lato a{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Riscosso"_s, u"Accertato"_s,
+    static const Lato a{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Riscosso"_s,        u"Accertato"_s,
                         u"Registrato"_s,   u"DataAcc"_s,           u"Accertamento n. "_s};
-    static const Lato i{u"Impegni"_s,  u"ImpegniRighe"_s, u"Ordinato"_s, u"Impegnato"_s,
-                        u"Liquidato"_s, u"DataImp"_s,     u"Impegno n. "_s};
+    static const Lato i{u"Impegni"_s,   u"ImpegniRighe"_s, u"Ordinato"_s,   u"Impegnato"_s,
+                        u"Liquidato"_s, u"DataImp"_s,      u"Impegno n. "_s};
     return accertamenti ? a : i;
 }
 
@@ -57,10 +58,12 @@ db::Query sorgente(db::Connection& c, const OpzioniRiepilogo& o, Forma forma) {
     const Dialect& d = c.dialect();
     const QString h = l.testa, r = l.righe;
     const QString annoOrigine = d.year(h + u".DataReg"_s);
-    QString colonne = u"COALESCE("_s + h + u".CliFor, 0) AS CliFor, "_s + annoOrigine + u" AS AnnoOrigine, "_s +
-                      h + u".Stato AS Stato, P.RagSoc AS RagSoc, P.CodFisc AS CodFisc, P.CodiceIscrizione AS "
-                      u"CodiceIscrizione, SUM("_s + r + u'.' + l.riscosso + u") AS Ordinato, SUM("_s + r + u'.' +
-                      l.importo + u") AS Importo, SUM("_s + r + u'.' + l.registrato + u") AS ImportoLiq"_s;
+    QString colonne = u"COALESCE("_s + h + u".CliFor, 0) AS CliFor, "_s + annoOrigine +
+                      u" AS AnnoOrigine, "_s + h +
+                      u".Stato AS Stato, P.RagSoc AS RagSoc, P.CodFisc AS CodFisc, P.CodiceIscrizione AS "
+                      u"CodiceIscrizione, SUM("_s +
+                      r + u'.' + l.riscosso + u") AS Ordinato, SUM("_s + r + u'.' + l.importo +
+                      u") AS Importo, SUM("_s + r + u'.' + l.registrato + u") AS ImportoLiq"_s;
     QString gruppo = u"COALESCE("_s + h + u".CliFor, 0), "_s + annoOrigine + u", "_s + h +
                      u".Stato, P.RagSoc, P.CodFisc, P.CodiceIscrizione"_s;
     if (forma == Forma::Dettaglio) {
@@ -73,8 +76,10 @@ db::Query sorgente(db::Connection& c, const OpzioniRiepilogo& o, Forma forma) {
         gruppo += u", "_s + r + u".NumReg, "_s + r + u".Progressivo"_s;
     }
     QString sql = u"SELECT "_s + colonne + u" FROM ("_s + h + u" LEFT JOIN "_s + r + u" ON ("_s + r +
-                  u".NumReg = "_s + h + u".NumReg AND "_s + r + u".Anno = "_s + h + u".Anno)) LEFT JOIN CliFor P "
-                  u"ON P.Codice = "_s + h + u".CliFor WHERE "_s + h + u".Anno = ?"_s;
+                  u".NumReg = "_s + h + u".NumReg AND "_s + r + u".Anno = "_s + h +
+                  u".Anno)) LEFT JOIN CliFor P "
+                  u"ON P.Codice = "_s +
+                  h + u".CliFor WHERE "_s + h + u".Anno = ?"_s;
     QVariantList valori{o.anno};
     const QString filtro = o.vista == OpzioniRiepilogo::Vista::RiscossoPagato ? l.riscosso : l.importo;
     sql += u" AND "_s + r + u'.' + filtro + u" <> 0"_s;
@@ -170,8 +175,7 @@ QString colonneExport(const OpzioniRiepilogo& o, bool dettaglio) {
     const int anni = dettaglio ? 5 : 10;
     QString s = dettaglio ? u"Codice, Denominazione, Descrizione, AnnoPrec AS \"Precedente\""_s
                           : u"Codice, Denominazione, AnnoPrec AS \"Precedente\""_s;
-    for (int k = 1; k <= anni; ++k)
-        s += u", Anno%1 AS \"%2\""_s.arg(k).arg(o.anno - anni + k);
+    for (int k = 1; k <= anni; ++k) s += u", Anno%1 AS \"%2\""_s.arg(k).arg(o.anno - anni + k);
     return s;
 }
 
@@ -194,7 +198,8 @@ OpzioniRiepilogo OpzioniDaStampa(const OpzioniStampa& s) {
     o.vista = s.spunta(u"optOrdinato_2"_s)   ? OpzioniRiepilogo::Vista::CompetenzaResidui
               : s.spunta(u"optOrdinato_1"_s) ? OpzioniRiepilogo::Vista::DaRiscuotere
                                              : OpzioniRiepilogo::Vista::RiscossoPagato;
-    o.dettaglio = s.spunta(u"chkDettagliaMovimenti"_s) && o.vista != OpzioniRiepilogo::Vista::CompetenzaResidui;
+    o.dettaglio =
+        s.spunta(u"chkDettagliaMovimenti"_s) && o.vista != OpzioniRiepilogo::Vista::CompetenzaResidui;
     if (!o.dettaglio) {
         const auto data = Date::parse(s.testo(u"txtDataAl_0"_s).trimmed());
         if (data && data->isValid()) o.fino = *data;
@@ -335,8 +340,9 @@ EsitoCostruttore StampaRiepilogoNominativo(const OpzioniStampa& s, ModoCostrutto
     }
     const bool riscosso = o.vista == OpzioniRiepilogo::Vista::RiscossoPagato;
     QString intestazione = o.dettaglio ? u"DETTAGLIO NOMINATIVO "_s : u"ELENCO NOMINATIVO "_s;
-    intestazione += riscosso ? (a ? u"RISCOSSIONI SUDDIVISE"_s : u"PAGAMENTI SUDDIVISI"_s)
-                             : (a ? u"ACCERTAMENTI DA RISCUOTERE SUDDIVISI"_s : u"IMPEGNI DA PAGARE SUDDIVISI"_s);
+    intestazione += riscosso
+                        ? (a ? u"RISCOSSIONI SUDDIVISE"_s : u"PAGAMENTI SUDDIVISI"_s)
+                        : (a ? u"ACCERTAMENTI DA RISCUOTERE SUDDIVISI"_s : u"IMPEGNI DA PAGARE SUDDIVISI"_s);
     intestazione += u" PER ANNO DI COMPETENZA"_s;
     if (o.fino.isValid()) intestazione += u" AL "_s + o.fino.toString(u"dd/MM/yyyy"_s);
     const int anni = o.dettaglio ? 5 : 10;

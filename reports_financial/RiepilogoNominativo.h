@@ -23,15 +23,15 @@ namespace StampeFinanziarie {
 inline constexpr int kRiepilogoNominativo = 83;
 
 struct OpzioniRiepilogo {
-    int anno = 0;               // the fiscal year
-    bool accertamenti = true;   // "Accertamenti", else "Impegni"
+    int anno = 0;              // the fiscal year
+    bool accertamenti = true;  // "Accertamenti", else "Impegni"
     enum class Vista { RiscossoPagato, DaRiscuotere, CompetenzaResidui } vista = Vista::RiscossoPagato;
-    bool dettaglio = false;     // "Dettaglia i movimenti"
-    QDate fino;                 // "Movimenti fino alla data" (summary form only)
-    QStringList conti;          // accounts included, keys of ComposizioneStampa::ChiaveContoF
-    QString contoEscluso;       // the account excluded, same key
-    QVariantList categorie;     // the chosen party categories (character code; 0 = none)
-    bool kuvas = false;         // the registration code in place of the fiscal code
+    bool dettaglio = false;  // "Dettaglia i movimenti"
+    QDate fino;              // "Movimenti fino alla data" (summary form only)
+    QStringList conti;       // accounts included, keys of ComposizioneStampa::ChiaveContoF
+    QString contoEscluso;    // the account excluded, same key
+    QVariantList categorie;  // the chosen party categories (character code; 0 = none)
+    bool kuvas = false;      // the registration code in place of the fiscal code
 };
 
 // The options of the window's frame for report 83.

@@ -54,12 +54,14 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
         Globale::Ente().RagSoc = u"Ordine di Prova"_s;
         Globale::Ente().CodCliente = u"ALTRO"_s;
         for (const auto& [codice, nome, cf, categoria] :
-             {std::tuple{7, "Rossi Srl", "RSSMRA80A01H501U", "A"}, std::tuple{8, "Bianchi Anna", "BNCNNA70B41F205X", ""},
+             {std::tuple{7, "Rossi Srl", "RSSMRA80A01H501U", "A"},
+              std::tuple{8, "Bianchi Anna", "BNCNNA70B41F205X", ""},
               std::tuple{9, "Verdi Spa", "01234567890", "B"}})
-            c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Categoria, CodiceIscrizione) VALUES (?, ?, ?, ?, ?)"_s,
-                     {codice, QString::fromLatin1(nome), QString::fromLatin1(cf),
-                      *categoria ? QVariant(QString::fromLatin1(categoria)) : QVariant(),
-                      u"ISCR-"_s + QString::number(codice)});
+            c().exec(
+                u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Categoria, CodiceIscrizione) VALUES (?, ?, ?, ?, ?)"_s,
+                {codice, QString::fromLatin1(nome), QString::fromLatin1(cf),
+                 *categoria ? QVariant(QString::fromLatin1(categoria)) : QVariant(),
+                 u"ISCR-"_s + QString::number(codice)});
         struct Impegno {
             int numero;
             QVariant cliFor;
@@ -74,12 +76,14 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
                                  Impegno{3, 8, QDate(2025, 3, 1), 0, "", 3, 500, 500, 0},
                                  Impegno{4, QVariant(), QDate(2025, 4, 1), 0, "", 1, 200, 200, 200}}) {
             c().exec(
-                u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, CliFor, Stato) "
+                u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, CliFor, "
+                u"Stato) "
                 u"VALUES (2025, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {i.numero, i.residuo, i.residuo > 0, i.dataReg, u"Spesa "_s + QString::number(i.numero), i.cliFor,
-                 *i.stato ? QVariant(QString::fromLatin1(i.stato)) : QVariant()});
+                {i.numero, i.residuo, i.residuo > 0, i.dataReg, u"Spesa "_s + QString::number(i.numero),
+                 i.cliFor, *i.stato ? QVariant(QString::fromLatin1(i.stato)) : QVariant()});
             c().exec(
-                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "
                 u"DataImp, Impegnato, Liquidato, Ordinato) VALUES (2025, ?, 1, 'U', 1, 1, ?, 0, ?, ?, ?, ?)"_s,
                 {i.numero, i.capitolo, i.dataReg, E(i.impegnato), E(i.liquidato), E(i.ordinato)});
         }
@@ -88,8 +92,10 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
             u"VALUES (2025, 1, ?, ?, 'Canone', 9)"_s,
             {false, QDate(2025, 1, 10)});
         c().exec(
-            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-            u"DataAcc, Accertato, RegistratoPrec, Registrato, Riscosso) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, ?, "
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, "
+            u"DataAcc, Accertato, RegistratoPrec, Registrato, Riscosso) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, "
+            u"?, "
             u"?, ?, ?, ?)"_s,
             {QDate(2025, 1, 10), E(1000), E(1000), E(1000), E(500)});
         for (const auto& [numero, data, importo] :
@@ -97,7 +103,8 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
             c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, ?, ?)"_s,
                      {numero, data});
             c().exec(
-                u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
+                u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, "
+                u"Importo) "
                 u"VALUES (2025, 1, ?, 2025, 1, 1, ?)"_s,
                 {numero, E(importo)});
         }
@@ -120,7 +127,9 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
     QStringList anni() {
         QStringList r;
         for (db::Query q = c().query(u"SELECT * FROM TmpRRQ ORDER BY CliFor"_s); q.next();) {
-            const auto e = [&q](const char* col) { return q.amount(QString::fromLatin1(col)).format(0, false); };
+            const auto e = [&q](const char* col) {
+                return q.amount(QString::fromLatin1(col)).format(0, false);
+            };
             r << u"%1:%2:%3:%4:%5:%6/%7:%8/%9"_s.arg(q.integer(u"CliFor"_s))
                      .arg(q.text(u"Codice"_s), e("AnnoPrec"), e("Anno1"), e("Anno10"), e("Competenza"),
                           e("RiscossoPagatoCompetenza"), e("Residuo"), e("RiscossoPagatoResiduo"));
@@ -183,7 +192,8 @@ TEST_P(RiepilogoNominativo, TheSummaryByYearOfOriginInEachView) {
                                    u"8:BNCNNA70B41F205X:0:0:500:500/0:0/0"_s}));
     // Paid: only the documents with something ordered; no party is party 0.
     ASSERT_TRUE(anniDi(opzioni(Vista::RiscossoPagato)));
-    EXPECT_EQ(anni(), (QStringList{u"0::0:0:200:200/200:0/0"_s, u"7:RSSMRA80A01H501U:400:400:0:0/0:1700/800"_s}));
+    EXPECT_EQ(anni(),
+              (QStringList{u"0::0:0:200:200/200:0/0"_s, u"7:RSSMRA80A01H501U:400:400:0:0/0:1700/800"_s}));
     // Competence against residues keeps the rows whose value is nought.
     ASSERT_TRUE(anniDi(opzioni(Vista::CompetenzaResidui)));
     EXPECT_EQ(anni().size(), 3);
@@ -203,8 +213,9 @@ TEST_P(RiepilogoNominativo, TheDetailHasOneRowPerDocument) {
               (QStringList{u"7:Rossi Srl:Impegno n. 1 del 01/05/2013 (Residuo n. 44) - Spesa 1:600:0:1000"_s,
                            u"7::Impegno n. 2 del 01/02/2016 (Residuo n. 12) - Spesa 2:300:0:700"_s,
                            u"8:Bianchi Anna:Impegno n. 3 del 01/03/2025 - Spesa 3:0:500:0"_s}));
-    EXPECT_EQ(colonne, u"Codice, Denominazione, Descrizione, AnnoPrec AS \"Precedente\", Anno1 AS \"2021\", Anno2 AS "
-                       u"\"2022\", Anno3 AS \"2023\", Anno4 AS \"2024\", Anno5 AS \"2025\""_s);
+    EXPECT_EQ(colonne,
+              u"Codice, Denominazione, Descrizione, AnnoPrec AS \"Precedente\", Anno1 AS \"2021\", Anno2 AS "
+              u"\"2022\", Anno3 AS \"2023\", Anno4 AS \"2024\", Anno5 AS \"2025\""_s);
 }
 
 TEST_P(RiepilogoNominativo, CategoriesAndAccountsNarrowTheRows) {
@@ -274,17 +285,19 @@ TEST_P(RiepilogoNominativo, AFailedFillDropsTheTableAndPrintsNothing) {
     EXPECT_FALSE(db::tabelleTemporanee(c()).contains(u"TmpRRQ"_s, Qt::CaseInsensitive));
     OpzioniStampa s = stampa(1, false);
     s.scelte[u"ucoPdcF_0"_s] = u"non è una chiave"_s;
-    EXPECT_EQ(F::StampaRiepilogoNominativo(s, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Rifiuto);
+    EXPECT_EQ(F::StampaRiepilogoNominativo(s, ModoCostruttore::Anteprima).tipo,
+              EsitoCostruttore::Tipo::Rifiuto);
 }
 
 TEST_P(RiepilogoNominativo, ThePrintsOfTheFourLayouts) {
     // Still to pay by year: the party's total is the sum of its row.
-    const QString anni =
-        testo(F::StampaRiepilogoNominativo(stampa(1, false), ModoCostruttore::Anteprima), u"RiepilogoFinAnno.txt"_s);
+    const QString anni = testo(F::StampaRiepilogoNominativo(stampa(1, false), ModoCostruttore::Anteprima),
+                               u"RiepilogoFinAnno.txt"_s);
     EXPECT_TRUE(anni.contains(u"ELENCO NOMINATIVO IMPEGNI DA PAGARE SUDDIVISI PER ANNO DI COMPETENZA"_s));
 
-    const QString dett = testo(F::StampaRiepilogoNominativo(stampa(0, false, true), ModoCostruttore::Anteprima),
-                               u"DettaglioFinAnno.txt"_s);
+    const QString dett =
+        testo(F::StampaRiepilogoNominativo(stampa(0, false, true), ModoCostruttore::Anteprima),
+              u"DettaglioFinAnno.txt"_s);
     EXPECT_TRUE(dett.contains(u"DETTAGLIO NOMINATIVO PAGAMENTI SUDDIVISI PER ANNO DI COMPETENZA"_s));
 
     const QString compRes = testo(F::StampaRiepilogoNominativo(stampa(2, false), ModoCostruttore::Anteprima),
@@ -293,7 +306,8 @@ TEST_P(RiepilogoNominativo, ThePrintsOfTheFourLayouts) {
 
     // The regional form groups the parties by the region of their province.
     c().exec(u"INSERT INTO TabRegioni (CodRegione, Descrizione) VALUES ('12', 'Lazio')"_s);
-    c().exec(u"INSERT INTO TabProvince (SiglaProvincia, Descrizione, CodRegione) VALUES ('RM', 'Roma', '12')"_s);
+    c().exec(
+        u"INSERT INTO TabProvince (SiglaProvincia, Descrizione, CodRegione) VALUES ('RM', 'Roma', '12')"_s);
     c().exec(u"UPDATE CliFor SET Provincia = 'RM' WHERE Codice = 9"_s);
     Globale::Ente().CodCliente = u"HOSEP"_s;
     OpzioniStampa r = stampa(2, true);
