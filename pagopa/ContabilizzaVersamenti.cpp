@@ -46,8 +46,9 @@ QString ContabilizzazioneVersamenti::condizione(const Selezione& s, QVariantList
         binds << Dialect::likeLiteral(s.IdentificativoFlusso) + u"%"_s;
     }
     if (!s.IUV.isEmpty()) {
-        sql += u" AND IUV = ?"_s;
-        binds << s.IUV;
+        // A statement names a payment by its IUV or by its notice number.
+        sql += u" AND (IUV = ? OR NumeroAvviso = ?)"_s;
+        binds << s.IUV << s.IUV;
     }
     return sql;
 }
@@ -82,8 +83,9 @@ bool ContabilizzazioneVersamenti::controlla(Selezione& s, bool& errori) {
                 throw Abbandono{};
             }
             if (tipo != u"R"_s) {
-                log_.AggLog(u"Attenzione, il file "_s + s.NomeFile + u" non è un flusso di rendicontazione!"_s,
-                            kStileErrore);
+                log_.AggLog(
+                    u"Attenzione, il file "_s + s.NomeFile + u" non è un flusso di rendicontazione!"_s,
+                    kStileErrore);
                 throw Abbandono{};
             }
             if (statoFlusso != u"E"_s && statoFlusso != u"I"_s) {
@@ -127,16 +129,17 @@ bool ContabilizzazioneVersamenti::controlla(Selezione& s, bool& errori) {
                 }
             }
             if (posizioni != 1) {
-                log_.AggLog(u"Attenzione, errore durante la lettura della posizione debitoria - IUV "_s + v.iuv,
-                            kStileErrore);
+                log_.AggLog(
+                    u"Attenzione, errore durante la lettura della posizione debitoria - IUV "_s + v.iuv,
+                    kStileErrore);
                 throw Abbandono{};
             }
             QVector<int> accertamenti;
             {
-                db::Query q = c_.query(
-                    u"SELECT NumReg FROM Accertamenti WHERE Anno = ? AND "_s +
-                        (rata > 0 ? u"IdPagoPaRata"_s : u"IdPagoPaRiga"_s) + u" = ? ORDER BY DataReg, NumReg"_s,
-                    {anno, rata > 0 ? rata : riga});
+                db::Query q = c_.query(u"SELECT NumReg FROM Accertamenti WHERE Anno = ? AND "_s +
+                                           (rata > 0 ? u"IdPagoPaRata"_s : u"IdPagoPaRiga"_s) +
+                                           u" = ? ORDER BY DataReg, NumReg"_s,
+                                       {anno, rata > 0 ? rata : riga});
                 while (q.next()) accertamenti << int(q.integer(0));
             }
             Amount residuo;
@@ -198,10 +201,11 @@ void ContabilizzazioneVersamenti::servizio(const Selezione& s, QString& conto, i
         Selezione senzaFlusso = s;
         senzaFlusso.IdPagoPA = 0;
         const QString cond = condizione(senzaFlusso, b);
-        db::Query q = c_.query(u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA IN (SELECT IdPagoPA FROM "
-                               u"PagoPaVersamenti WHERE 1 = 1"_s +
-                                   cond + u") ORDER BY IdPagoPA"_s,
-                               b);
+        db::Query q = c_.query(
+            u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA IN (SELECT IdPagoPA FROM "
+            u"PagoPaVersamenti WHERE 1 = 1"_s +
+                cond + u") ORDER BY IdPagoPA"_s,
+            b);
         if (q.next()) nome = q.text(0);
     }
     QString idGestionale;
@@ -231,10 +235,11 @@ bool ContabilizzazioneVersamenti::controllaFPC(const Selezione& s) {
     };
     QVector<Versamento> versamenti;
     {
-        db::Query q = c_.query(u"SELECT IdPagoPaVersamento, IUV FROM PagoPaVersamenti WHERE Stato IN ('E', "
-                               u"'X')"_s +
-                                   cond + u" ORDER BY DataPagamento, CodiceFiscale, IdPagoPaVersamento"_s,
-                               b);
+        db::Query q = c_.query(
+            u"SELECT IdPagoPaVersamento, IUV FROM PagoPaVersamenti WHERE Stato IN ('E', "
+            u"'X')"_s +
+                cond + u" ORDER BY DataPagamento, CodiceFiscale, IdPagoPaVersamento"_s,
+            b);
         while (q.next()) versamenti.push_back({int(q.integer(0)), q.text(1)});
     }
     const QString numerazione = Globale::Abilitazioni().LeggiParametro(u"NumerazioneFatture"_s).trimmed();
@@ -266,13 +271,15 @@ bool ContabilizzazioneVersamenti::controllaFPC(const Selezione& s) {
         else
             descrizione = u"Ricevuta n. "_s + QString::number(numReg);
         db::Transaction t(c_);
-        c_.exec(u"UPDATE PagoPaVersamenti SET Stato = 'X', DescrizioneStato = ? WHERE IdPagoPaVersamento = ?"_s,
-                {(descrizione + u" già incassata"_s).left(255), v.id});
+        c_.exec(
+            u"UPDATE PagoPaVersamenti SET Stato = 'X', DescrizioneStato = ? WHERE IdPagoPaVersamento = ?"_s,
+            {(descrizione + u" già incassata"_s).left(255), v.id});
         t.commit();
     }
     if (daIncassare == 0) {
         Seams::prompt().error(
-            u"Attenzione, i versamenti selezionati non possono essere contabilizzati in quanto appartenenti a "
+            u"Attenzione, i versamenti selezionati non possono essere contabilizzati in quanto appartenenti "
+            u"a "
             u"flusso pagoPA esterno!"_s);
         return false;
     }

@@ -53,9 +53,10 @@ class ContabilizzaVersamenti : public prova::PagoPAProva {
     // Payment id of flow 1 on the position of its IUV, settlement flow "FL-A".
     void pagato(int id, const QString& iuv, const Amount& importo, int flussoId = 1) {
         versamento(id, flussoId, 0, importo, iuv);
-        c().exec(u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = 'FL-A', DataPagamento = ?, "
-                 u"CodiceFiscale = ? WHERE IdPagoPaVersamento = ?"_s,
-                 {QDate(2024, 2, id), u"CF"_s + QString::number(id), id});
+        c().exec(
+            u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = 'FL-A', DataPagamento = ?, "
+            u"CodiceFiscale = ? WHERE IdPagoPaVersamento = ?"_s,
+            {QDate(2024, 2, id), u"CF"_s + QString::number(id), id});
     }
     QString stato(int id) {
         return testo(u"SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = ?"_s, {id}) + u"|"_s +
@@ -105,7 +106,8 @@ TEST_P(ContabilizzaVersamenti, StatesAndReasonsFromTheResidueOfTheAssessments) {
     EXPECT_EQ(stato(4), u"X|Importo versato uguale a zero!"_s);
     EXPECT_EQ(stato(5), u"X|Accertamento non trovato o importi non coerenti!"_s);
     EXPECT_TRUE(riscossioni_->richieste.isEmpty());
-    EXPECT_EQ(prompt->last(), u"Attenzione, sono stati riscontrati errori durante l'elaborazione del flusso!"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, sono stati riscontrati errori durante l'elaborazione del flusso!"_s);
     // The flow moved from "I" to "E" with the check.
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 2"_s), u"E"_s);
 }
@@ -124,8 +126,9 @@ TEST_P(ContabilizzaVersamenti, AbandonedChecksRollBackEveryPayment) {
         QString nome, errore;
     } casi[] = {
         {u"REND.A"_s, u"Attenzione, errore durante la lettura della posizione debitoria - IUV IUV-NESSUNA"_s},
-        {u"REND.C"_s, u"Attenzione, il file REND.C è già stato elaborato oppure ha uno stato non coerenente "
-                      u"con la funzione richiesta!"_s},
+        {u"REND.C"_s,
+         u"Attenzione, il file REND.C è già stato elaborato oppure ha uno stato non coerenente "
+         u"con la funzione richiesta!"_s},
         {u"REND.G"_s, u"Attenzione, il file REND.G non è un flusso di rendicontazione!"_s},
         {u"REND.X"_s, u"Attenzione, file non trovato: REND.X"_s},
     };
@@ -141,7 +144,8 @@ TEST_P(ContabilizzaVersamenti, AbandonedChecksRollBackEveryPayment) {
     EXPECT_TRUE(QFile::exists(PagoPA::LogPagoPA::Percorso()));
     QFile f(PagoPA::LogPagoPA::Percorso());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(u"Elaborazione flusso di rendicontazione ANNULLATA!"_s));
+    EXPECT_TRUE(
+        QString::fromUtf8(f.readAll()).contains(u"Elaborazione flusso di rendicontazione ANNULLATA!"_s));
 }
 
 TEST_P(ContabilizzaVersamenti, SelectionFromTheActiveRowAndBoundFilters) {
@@ -156,7 +160,8 @@ TEST_P(ContabilizzaVersamenti, SelectionFromTheActiveRowAndBoundFilters) {
     accertamento(2, euro(50), Amount(), 11);
     pagato(1, u"IUV'10"_s, euro(50));
     pagato(2, u"IUV11"_s, euro(50));
-    c().exec(u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = 'FL''A-2024' WHERE IdPagoPaVersamento = 1"_s);
+    c().exec(
+        u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = 'FL''A-2024' WHERE IdPagoPaVersamento = 1"_s);
 
     // A payment row with an apostrophe in both filters: only that payment.
     PagoPA::RigaVersamentiAttiva riga;
@@ -198,7 +203,8 @@ TEST_P(ContabilizzaVersamenti, ExternalFpcServiceRefusesCollectedInvoices) {
         accertamento(i, euro(50), Amount(), i);
         pagato(i, u"IUV"_s + QString::number(i), euro(50));
         c().exec(
-            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, Partita, IUV) VALUES (2024, 'F', 1, ?, "
+            u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, Partita, IUV) VALUES (2024, 'F', 1, "
+            u"?, "
             u"?, 1, ?)"_s,
             {i - 5, QDate(2024, 2, 1), u"IUV"_s + QString::number(i)});
     }
@@ -206,8 +212,9 @@ TEST_P(ContabilizzaVersamenti, ExternalFpcServiceRefusesCollectedInvoices) {
     EXPECT_FALSE(esegui(nome));
     EXPECT_EQ(stato(10), u"X|Fattura n. 5 già incassata"_s);
     EXPECT_EQ(stato(11), u"X|Fattura n. 6 già incassata"_s);
-    EXPECT_EQ(prompt->last(), u"Attenzione, i versamenti selezionati non possono essere contabilizzati in quanto "
-                              u"appartenenti a flusso pagoPA esterno!"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, i versamenti selezionati non possono essere contabilizzati in quanto "
+              u"appartenenti a flusso pagoPA esterno!"_s);
     EXPECT_TRUE(riscossioni_->richieste.isEmpty());
 
     // One invoice still open: the question, and on Yes the service's account.
