@@ -181,8 +181,9 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const QString& percorso, con
 
 void ControlloEstrattoConto::verifica(Riga& r, const ImpostazioniEC& imp) {
     const bool ini = imp.RicercaParziale == u"INI"_s;
-    QString sql = u"SELECT COUNT(*), COALESCE(SUM(ImportoPagato), 0), COALESCE(SUM(ImportoPN), 0), "
-                  u"MAX(IdPagoPA), MIN(IdPagoPA) FROM PagoPaVersamenti"_s;
+    QString sql =
+        u"SELECT COUNT(*), COALESCE(SUM(ImportoPagato), 0), COALESCE(SUM(ImportoPN), 0), "
+        u"MAX(IdPagoPA), MIN(IdPagoPA) FROM PagoPaVersamenti"_s;
     QString cond;
     QVariantList b;
     if (r.iuv.isEmpty()) {
@@ -221,7 +222,8 @@ void ControlloEstrattoConto::verifica(Riga& r, const ImpostazioniEC& imp) {
         return;
     }
     if (r.iuv.isEmpty() && r.identificativo.size() > 100) {
-        r.note = u"Attenzione, identificativo flusso non identificato correttamente sulla riga "_s + numero + kAcapo;
+        r.note = u"Attenzione, identificativo flusso non identificato correttamente sulla riga "_s + numero +
+                 kAcapo;
         r.err = true;
         return;
     }
@@ -247,12 +249,13 @@ void ControlloEstrattoConto::verifica(Riga& r, const ImpostazioniEC& imp) {
             u"r.Anno AND rr.Serie = r.Serie AND rr.NumReg = r.NumReg WHERE rr.IdPagoPaVersamento IN (SELECT "
             u"IdPagoPaVersamento FROM PagoPaVersamenti"_s +
                 cond +
-                u") AND (r.DataReg IS NULL OR r.DataReg <> ?) AND (r.DataVal IS NULL OR r.DataVal <> ?) ORDER BY "
+                u") AND (r.DataReg IS NULL OR r.DataReg <> ?) AND (r.DataVal IS NULL OR r.DataVal <> ?) "
+                u"ORDER BY "
                 u"r.DataReg, r.NumReg"_s,
             b + QVariantList{r.data, r.data});
         while (q.next())
-            elenco += u" (data non corrispondente - reversale n. "_s + QString::number(q.integer(0)) + u" del "_s +
-                      q.date(1).toString(u"dd/MM/yyyy"_s) + u")"_s + kAcapo;
+            elenco += u" (data non corrispondente - reversale n. "_s + QString::number(q.integer(0)) +
+                      u" del "_s + q.date(1).toString(u"dd/MM/yyyy"_s) + u")"_s + kAcapo;
         r.note += u"Flusso contabilizzato"_s + kAcapo + elenco;
         r.ok = true;
     }
@@ -298,7 +301,8 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
         // A movement of a file of another layout.
         if (csv.NumCells(i) < colonne) {
             Seams::prompt().error(
-                u"Attenzione, il tracciato del file non corrisponde al formato richiesto!\r\nRiga "_s + numero);
+                u"Attenzione, il tracciato del file non corrisponde al formato richiesto!\r\nRiga "_s +
+                numero);
             return false;
         }
         if (!imp.RicercaParziale.isEmpty() && imp.RicercaParziale != u"INI"_s) {
@@ -313,10 +317,8 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
             r.provvisorio = int(p.rounded(0, Rounding::HalfAwayFromZero).raw() / Amount::fromUnits(1).raw());
         }
         // A cell that is not what its column holds is the row's note; the rest goes on.
-        if (!r.data.isValid())
-            r.note += u"Attenzione, data non trovata sulla riga "_s + numero + kAcapo;
-        if (r.importo.isZero())
-            r.note += u"Attenzione, importo non trovato sulla riga "_s + numero + kAcapo;
+        if (!r.data.isValid()) r.note += u"Attenzione, data non trovata sulla riga "_s + numero + kAcapo;
+        if (r.importo.isZero()) r.note += u"Attenzione, importo non trovato sulla riga "_s + numero + kAcapo;
         if (cProvv >= 0 && r.provvisorio == 0)
             r.note += u"Attenzione, provvisorio non trovato sulla riga "_s + numero + kAcapo;
         if (!r.note.isEmpty())
@@ -325,7 +327,8 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
             verifica(r, imp);
         c_.exec(
             u"INSERT INTO tmpEC (Riga, DataContabile, Importo, ImportoP, ImportoC, IdPagoPA, "
-            u"IdentificativoFlusso, IUV, Provvisorio, flOK, flMulti, flErr, Annotazioni) VALUES (?, ?, ?, ?, ?, "
+            u"IdentificativoFlusso, IUV, Provvisorio, flOK, flMulti, flErr, Annotazioni) VALUES (?, ?, ?, ?, "
+            u"?, "
             u"?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {r.n, r.data.isValid() ? QVariant(r.data) : QVariant(), QVariant::fromValue(r.importo.raw()),
              QVariant::fromValue(r.importoP.raw()), QVariant::fromValue(r.importoC.raw()), r.idPagoPA,
@@ -341,8 +344,9 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
 void ControlloEstrattoConto::ImpostaErrato(int Riga, bool errato) {
     c_.exec(u"UPDATE tmpEC SET flErr = ? WHERE Riga = ?"_s, {errato ? 1 : 0, Riga});
     if (!errato)
-        daContabilizzare_ = daContabilizzare_ ||
-                            c_.scalarInt(u"SELECT COUNT(*) FROM tmpEC WHERE Riga = ? AND flOK = 0"_s, {Riga}) > 0;
+        daContabilizzare_ =
+            daContabilizzare_ ||
+            c_.scalarInt(u"SELECT COUNT(*) FROM tmpEC WHERE Riga = ? AND flOK = 0"_s, {Riga}) > 0;
 }
 
 bool ControlloEstrattoConto::Contabilizza(bool flAutomatico) {

@@ -48,11 +48,12 @@ TEST(ControllaEC, ColumnTagsAreWrittenInPlace) {
     imp.colImporto = 14;
     imp.colDescrizione = 3;
     imp.colProvvisorio = 5;
-    EXPECT_EQ(PagoPA::ImpostazioniEC::NotaAggiornata(
-                  u"DelScadute <colData>1<colImporto>9 EscludiIUV<iniRFB>/RFB/|/XYZ/<finURI> CRO NoTastoInvia"_s,
-                  imp, false),
-              u"DelScadute <colData>2<colImporto>14 EscludiIUV<iniRFB>/RFB/|/XYZ/<finURI> CRO NoTastoInvia"
-              u"<colDescrizione>3"_s);
+    EXPECT_EQ(
+        PagoPA::ImpostazioniEC::NotaAggiornata(
+            u"DelScadute <colData>1<colImporto>9 EscludiIUV<iniRFB>/RFB/|/XYZ/<finURI> CRO NoTastoInvia"_s,
+            imp, false),
+        u"DelScadute <colData>2<colImporto>14 EscludiIUV<iniRFB>/RFB/|/XYZ/<finURI> CRO NoTastoInvia"
+        u"<colDescrizione>3"_s);
     EXPECT_EQ(PagoPA::ImpostazioniEC::NotaAggiornata(u" NoVersamenti "_s, imp, true),
               u"NoVersamenti<colData>2<colImporto>14<colDescrizione>3<colProvvisorio>5"_s);
 }
@@ -75,8 +76,9 @@ class ControllaECDb : public prova::PagoPAProva {
     void pagato(int id, const QString& idFlusso, const Amount& importo, const QString& avviso = {},
                 int flusso = 1) {
         versamento(id, flusso, 0, importo, u"IUV"_s + QString::number(id), avviso);
-        c().exec(u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, Stato = 'E' WHERE IdPagoPaVersamento = ?"_s,
-                 {idFlusso, id});
+        c().exec(
+            u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, Stato = 'E' WHERE IdPagoPaVersamento = ?"_s,
+            {idFlusso, id});
     }
     QString statement(const QStringList& righe) {
         const QString p = dir_.filePath(u"ec.csv"_s);
@@ -91,9 +93,14 @@ class ControllaECDb : public prova::PagoPAProva {
             u"Annotazioni FROM tmpEC WHERE Riga = ?"_s,
             {n});
         if (!q.next()) return u"-"_s;
-        return QStringList{q.amount(0).format(),  q.amount(1).format(), q.amount(2).format(),
-                           q.text(3),               q.text(4),              q.text(5),
-                           q.text(6) + q.text(7) + q.text(8), q.text(9)}
+        return QStringList{q.amount(0).format(),
+                           q.amount(1).format(),
+                           q.amount(2).format(),
+                           q.text(3),
+                           q.text(4),
+                           q.text(5),
+                           q.text(6) + q.text(7) + q.text(8),
+                           q.text(9)}
             .join(u'|');
     }
 
@@ -117,32 +124,34 @@ TEST_P(ControllaECDb, MovementsCheckedAgainstThePayments) {
     pagato(8, u"FL-2024-POSTED"_s, euro(80));
     c().exec(u"UPDATE PagoPaVersamenti SET ImportoPN = ? WHERE IdPagoPaVersamento = 8"_s, {v(euro(80))});
     for (const auto& [num, data] : {std::pair{100, QDate(2024, 3, 5)}, std::pair{101, QDate(2024, 3, 4)}}) {
-        c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, DataVal, FlChiuso) VALUES (2024, 1, ?, "
-                 u"?, ?, 0)"_s,
-                 {num, data, data});
-        c().exec(u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) VALUES (2024, "
-                 u"1, ?, ?, 8)"_s,
-                 {num, v(euro(40))});
+        c().exec(
+            u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, DataVal, FlChiuso) VALUES (2024, 1, ?, "
+            u"?, ?, 0)"_s,
+            {num, data, data});
+        c().exec(
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, IdPagoPaVersamento) VALUES (2024, "
+            u"1, ?, ?, 8)"_s,
+            {num, v(euro(40))});
     }
     const QString id100 = QString(100, u'A'), id101 = QString(101, u'A');
     const QString p = statement({
         u"Estratto conto n. 3;;"_s,
         u"Data;Descrizione;Importo"_s,
         u"01.03.2024;Saldo iniziale;"_s,
-        u"04.03.2024;BONIFICO /URI/FL-2024-000001 TRN 0099;150,00"_s,           // 4
-        u"04/03/2024;BONIFICO /URI/FL-2024-000002 TRN 0099;150,01"_s,           // 5
-        u"04/03/2024;/URI/ABCDEFGHI;1,00"_s,                                    // 6
-        u"04/03/2024;/URI/ABCDEFGHIJ;1,00"_s,                                   // 7
-        u"04/03/2024;/URI/"_s + id100 + u";1,00"_s,                             // 8
-        u"04/03/2024;/URI/"_s + id101 + u";1,00"_s,                             // 9
-        u"04/03/2024;SEPA /RFB/ 301234567890123456;33,00"_s,                    // 10
-        u"04/03/2024;SEPA /RFB/12345;33,00"_s,                                  // 11 left out
-        u"04/03/2024;STIPENDI;-1200,00"_s,                                      // 12 left out
-        u"04/03/2024;/URI/FL-2024-MULTI1;20,00"_s,                              // 13
-        u"04/03/2024;/URI/FL-2024-POSTED;80,00"_s,                              // 14
-        u"04/03/2024;/URI/FL'2024-000003;abc"_s,                                // 15
-        u"xx/03/2024;/URI/FL'2024-000003;5,00"_s,                               // 16
-        u"05/03/2024;/URI/FL'2024-000003;5,00"_s,                               // 17
+        u"04.03.2024;BONIFICO /URI/FL-2024-000001 TRN 0099;150,00"_s,  // 4
+        u"04/03/2024;BONIFICO /URI/FL-2024-000002 TRN 0099;150,01"_s,  // 5
+        u"04/03/2024;/URI/ABCDEFGHI;1,00"_s,                           // 6
+        u"04/03/2024;/URI/ABCDEFGHIJ;1,00"_s,                          // 7
+        u"04/03/2024;/URI/"_s + id100 + u";1,00"_s,                    // 8
+        u"04/03/2024;/URI/"_s + id101 + u";1,00"_s,                    // 9
+        u"04/03/2024;SEPA /RFB/ 301234567890123456;33,00"_s,           // 10
+        u"04/03/2024;SEPA /RFB/12345;33,00"_s,                         // 11 left out
+        u"04/03/2024;STIPENDI;-1200,00"_s,                             // 12 left out
+        u"04/03/2024;/URI/FL-2024-MULTI1;20,00"_s,                     // 13
+        u"04/03/2024;/URI/FL-2024-POSTED;80,00"_s,                     // 14
+        u"04/03/2024;/URI/FL'2024-000003;abc"_s,                       // 15
+        u"xx/03/2024;/URI/FL'2024-000003;5,00"_s,                      // 16
+        u"05/03/2024;/URI/FL'2024-000003;5,00"_s,                      // 17
         u";Saldo finale;"_s,
     });
     UseScriptedPrompt prompt;
@@ -154,8 +163,9 @@ TEST_P(ControllaECDb, MovementsCheckedAgainstThePayments) {
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'\n').toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT MIN(Riga) FROM tmpEC"_s), 4);
     EXPECT_EQ(riga(4), u"150,00|150,00|0,00|1|FL-2024-000001||000|"_s);
-    EXPECT_EQ(riga(5), u"150,01|150,00|0,00|1|FL-2024-000002||001|L'importo del movimento è diverso "
-                       u"dall'importo dei versamenti € 150,00\r\n"_s);
+    EXPECT_EQ(riga(5),
+              u"150,01|150,00|0,00|1|FL-2024-000002||001|L'importo del movimento è diverso "
+              u"dall'importo dei versamenti € 150,00\r\n"_s);
     EXPECT_TRUE(riga(6).endsWith(u"|001|Attenzione, identificativo flusso non coerente sulla riga 6\r\n"_s));
     EXPECT_TRUE(riga(7).endsWith(u"|001|Nessun versamento trovato per questo IdentificativoFlusso\r\n"_s));
     EXPECT_TRUE(riga(8).endsWith(u"|001|Nessun versamento trovato per questo IdentificativoFlusso\r\n"_s));
@@ -164,10 +174,12 @@ TEST_P(ControllaECDb, MovementsCheckedAgainstThePayments) {
     EXPECT_EQ(riga(10), u"33,00|33,00|0,00|1||301234567890123456|000|"_s);
     EXPECT_EQ(riga(11), u"-"_s);
     EXPECT_EQ(riga(12), u"-"_s);
-    EXPECT_EQ(riga(13), u"20,00|20,00|0,00|2|FL-2024-MULTI1||010|L'identificativo flusso è inserito in "
-                        u"rendicontazioni differenti\r\n"_s);
-    EXPECT_EQ(riga(14), u"80,00|80,00|80,00|1|FL-2024-POSTED||100|Flusso contabilizzato\r\n (data non "
-                        u"corrispondente - reversale n. 100 del 05/03/2024)\r\n"_s);
+    EXPECT_EQ(riga(13),
+              u"20,00|20,00|0,00|2|FL-2024-MULTI1||010|L'identificativo flusso è inserito in "
+              u"rendicontazioni differenti\r\n"_s);
+    EXPECT_EQ(riga(14),
+              u"80,00|80,00|80,00|1|FL-2024-POSTED||100|Flusso contabilizzato\r\n (data non "
+              u"corrispondente - reversale n. 100 del 05/03/2024)\r\n"_s);
     // Cells that are not an amount or a date are their rows' notes; the rest goes on.
     EXPECT_TRUE(riga(15).endsWith(u"|001|Attenzione, importo non trovato sulla riga 15\r\n"_s));
     EXPECT_TRUE(riga(16).endsWith(u"|001|Attenzione, data non trovata sulla riga 16\r\n"_s));
@@ -187,7 +199,8 @@ TEST_P(ControllaECDb, MovementsCheckedAgainstThePayments) {
 }
 
 TEST_P(ControllaECDb, PartialSearchSettingsAndRefusedFiles) {
-    c().exec(u"UPDATE Abilitazioni SET Note = '<colData>1<colImporto>3<colDescrizione>2' WHERE Parametro = 'PagoPA'"_s);
+    c().exec(
+        u"UPDATE Abilitazioni SET Note = '<colData>1<colImporto>3<colDescrizione>2' WHERE Parametro = 'PagoPA'"_s);
     flusso(1, u"R"_s, u"E"_s);
     pagato(1, u"FL-2024-000001-A"_s, euro(100));
     pagato(2, u"FL-2024-000001-B"_s, euro(50));
@@ -195,7 +208,8 @@ TEST_P(ControllaECDb, PartialSearchSettingsAndRefusedFiles) {
     imp.RicercaParziale = u"INI"_s;
     UseScriptedPrompt prompt;
     PagoPA::ControlloEstrattoConto ec(c(), log_);
-    ASSERT_TRUE(ec.ControllaEstrattoConto(statement({u"04/03/2024;/URI/FL-2024-000001;150,00"_s}), imp, false));
+    ASSERT_TRUE(
+        ec.ControllaEstrattoConto(statement({u"04/03/2024;/URI/FL-2024-000001;150,00"_s}), imp, false));
     EXPECT_EQ(riga(1), u"150,00|150,00|0,00|1|FL-2024-000001||000|"_s);
 
     const struct {
@@ -214,7 +228,8 @@ TEST_P(ControllaECDb, PartialSearchSettingsAndRefusedFiles) {
     }
     prompt->clear();
     imp.RicercaParziale = u"FIN"_s;
-    EXPECT_FALSE(ec.ControllaEstrattoConto(statement({u"04/03/2024;/URI/FL-2024-000001;150,00"_s}), imp, false));
+    EXPECT_FALSE(
+        ec.ControllaEstrattoConto(statement({u"04/03/2024;/URI/FL-2024-000001;150,00"_s}), imp, false));
     EXPECT_EQ(prompt->last(), u"Attenzione: codice attivazione ricerca parziale non valido!"_s);
     prompt->clear();
     imp.colImporto = 0;
