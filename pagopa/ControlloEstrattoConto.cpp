@@ -341,14 +341,6 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
     return true;
 }
 
-void ControlloEstrattoConto::ImpostaErrato(int Riga, bool errato) {
-    c_.exec(u"UPDATE tmpEC SET flErr = ? WHERE Riga = ?"_s, {errato ? 1 : 0, Riga});
-    if (!errato)
-        daContabilizzare_ =
-            daContabilizzare_ ||
-            c_.scalarInt(u"SELECT COUNT(*) FROM tmpEC WHERE Riga = ? AND flOK = 0"_s, {Riga}) > 0;
-}
-
 bool ControlloEstrattoConto::Contabilizza(bool flAutomatico) {
     if (!db::tabelleTemporanee(c_).contains(u"tmpEC"_s, Qt::CaseInsensitive) ||
         c_.scalarInt(u"SELECT COUNT(*) FROM tmpEC"_s) == 0)

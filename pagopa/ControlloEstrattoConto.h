@@ -70,9 +70,6 @@ class ControlloEstrattoConto {
     // A row neither in error nor already posted was found by the last check.
     bool RigheDaContabilizzare() const { return daContabilizzare_; }
 
-    // The user cleared or set "Errato" on a row of tmpEC.
-    void ImpostaErrato(int Riga, bool errato);
-
     // Posts the rows neither in error nor already posted, in booking-date order,
     // after the confirmation; stops at the first posting that fails. True when
     // the end of the table was reached.

@@ -7,8 +7,8 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
-#include "common/run/Settings.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/run/Settings.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/values/TestoEuro.h"
 #include "comms/FileCSV.h"
@@ -23,9 +23,9 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -63,14 +63,11 @@ qint64 accodaUpload(db::Connection& c, const QString& file, const QString& albo,
     const QString attesa = QFileInfo(file).absolutePath() + u"/DaInviare/"_s + QFileInfo(file).fileName();
     QDir().mkpath(QFileInfo(attesa).absolutePath());
     if (QFile::exists(attesa)) QFile::remove(attesa);
-    if (!QFile::copy(file, attesa))
-        throw InfrastructureError(u"Copia del file non riuscita: "_s + attesa);
-    return Chiamate::Accoda(c, kChiamataPagoPaEsportazione,
-                            {{u"File"_s, attesa},
-                             {u"Albo"_s, albo},
-                             {u"Protocollo"_s, protocollo},
-                             {u"Cartella"_s, cartella}},
-                            {kDocumentoPagoPA, Seams::today().year(), 0, 0});
+    if (!QFile::copy(file, attesa)) throw InfrastructureError(u"Copia del file non riuscita: "_s + attesa);
+    return Chiamate::Accoda(
+        c, kChiamataPagoPaEsportazione,
+        {{u"File"_s, attesa}, {u"Albo"_s, albo}, {u"Protocollo"_s, protocollo}, {u"Cartella"_s, cartella}},
+        {kDocumentoPagoPA, Seams::today().year(), 0, 0});
 }
 
 // The waiting files of a folder "DaInviare" queued again when no pending row
@@ -145,16 +142,19 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
             u"PagoPA f ON f.IdPagoPA = "_s;
         db::Query q;
         if (tutti)
-            q = c.query(campi + u"v.IdPagoPaRiversamento WHERE (TRIM(COALESCE(v.IdentificativoFlusso, '')) <> '' "
-                                u"OR v.DataPagamento < ?) AND v.DataEsportazione IS NULL AND v.IdPagoPaRiga IS "
-                                u"NOT NULL ORDER BY v.IdPagoPaVersamento"_s,
+            q = c.query(campi +
+                            u"v.IdPagoPaRiversamento WHERE (TRIM(COALESCE(v.IdentificativoFlusso, '')) <> '' "
+                            u"OR v.DataPagamento < ?) AND v.DataEsportazione IS NULL AND v.IdPagoPaRiga IS "
+                            u"NOT NULL ORDER BY v.IdPagoPaVersamento"_s,
                         {oggi.addDays(-10)});
         else if (flRiversamento)
-            q = c.query(campi + u"v.IdPagoPaRiversamento WHERE v.IdPagoPaRiversamento = ? ORDER BY "
-                                u"v.IdPagoPaVersamento"_s,
+            q = c.query(campi +
+                            u"v.IdPagoPaRiversamento WHERE v.IdPagoPaRiversamento = ? ORDER BY "
+                            u"v.IdPagoPaVersamento"_s,
                         {IdPagoPA});
         else
-            q = c.query(campi + u"v.IdPagoPA WHERE v.IdPagoPA = ? ORDER BY v.IdPagoPaVersamento"_s, {IdPagoPA});
+            q = c.query(campi + u"v.IdPagoPA WHERE v.IdPagoPA = ? ORDER BY v.IdPagoPaVersamento"_s,
+                        {IdPagoPA});
         while (q.next()) {
             Versamento v;
             v.dataReg = q.date(0);
@@ -211,18 +211,19 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
         db::Transaction t(c);
         FileCSV csv;
         csv.SetDelimiter(u';');
-        const QStringList intestazione{u"CF Ente"_s,         u"Cod. Riferimento"_s,     u"IUV"_s,
-                                       u"Data Pagamento"_s,  u"Data Regolamento"_s,     u"Importo Versato"_s,
-                                       u"Causale"_s,         u"Tipo Debitore"_s,        u"Codice Fiscale"_s,
-                                       u"Denominazione"_s,   u"Importo Commissione"_s, u"Identificativo Flusso"_s};
+        const QStringList intestazione{
+            u"CF Ente"_s,        u"Cod. Riferimento"_s,    u"IUV"_s,
+            u"Data Pagamento"_s, u"Data Regolamento"_s,    u"Importo Versato"_s,
+            u"Causale"_s,        u"Tipo Debitore"_s,       u"Codice Fiscale"_s,
+            u"Denominazione"_s,  u"Importo Commissione"_s, u"Identificativo Flusso"_s};
         for (int k = 0; k < intestazione.size(); ++k) csv.SetCell(0, k, intestazione.at(k));
         int linea = 1;
         const auto scrivi = [&](const Versamento& v, const QString& riferimento, const Amount& importo) {
             QDate regolamento = v.regolamento;
             if (flAlboLumoManuale && !regolamento.isValid()) regolamento = v.pagamento;
-            const QStringList celle{EnteCF,         riferimento,         v.iuv,         data(v.pagamento),
-                                    data(regolamento), euro(importo),    v.causale,     v.tipoDebitore,
-                                    v.cf,           v.denominazione,     euro(v.commissione), v.idFlusso};
+            const QStringList celle{
+                EnteCF,    riferimento,    v.iuv, data(v.pagamento), data(regolamento),   euro(importo),
+                v.causale, v.tipoDebitore, v.cf,  v.denominazione,   euro(v.commissione), v.idFlusso};
             for (int k = 0; k < celle.size(); ++k) csv.SetCell(linea, k, celle.at(k));
             ++linea;
         };
@@ -231,8 +232,10 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
                 QVector<std::pair<QString, Amount>> parti;
                 {
                     db::Query q = c.query(
-                        u"SELECT r.Travaso, SUM(r.Accertato) FROM Accertamenti a LEFT JOIN AccertamentiRighe r ON "
-                        u"r.Anno = a.Anno AND r.NumReg = a.NumReg WHERE a.IdPagoPaRiga = ? GROUP BY r.Travaso "
+                        u"SELECT r.Travaso, SUM(r.Accertato) FROM Accertamenti a LEFT JOIN AccertamentiRighe "
+                        u"r ON "
+                        u"r.Anno = a.Anno AND r.NumReg = a.NumReg WHERE a.IdPagoPaRiga = ? GROUP BY "
+                        u"r.Travaso "
                         u"ORDER BY r.Travaso"_s,
                         {v.riga});
                     while (q.next()) parti.push_back({q.text(0).trimmed(), q.amount(1)});
@@ -246,7 +249,8 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
                 for (const auto& [travaso, importo] : parti) {
                     if (!travaso.contains(u"Lumo"_s)) {
                         log.AggLog(
-                            u"RendicontazioneAlfoLumoPD: riferimento 'AlboLumo' non trovato sugli accertamenti "
+                            u"RendicontazioneAlfoLumoPD: riferimento 'AlboLumo' non trovato sugli "
+                            u"accertamenti "
                             u"per lo IUV "_s +
                             v.iuv);
                         continue;
@@ -257,9 +261,10 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
                 }
                 if (scritte == 0) continue;  // no register reference: not reported, not marked
                 if (totale != v.pagato) {
-                    MsgErr = u"RendicontazioneAlfoLumoPD: importo accertamenti non corrisponde all'importo "
-                             u"riscosso sullo IUV "_s +
-                             v.iuv;
+                    MsgErr =
+                        u"RendicontazioneAlfoLumoPD: importo accertamenti non corrisponde all'importo "
+                        u"riscosso sullo IUV "_s +
+                        v.iuv;
                     oPathName.clear();
                     return false;  // the transaction rolls back the marks
                 }
@@ -315,10 +320,11 @@ bool EsportaAlboLumo(db::Connection& c, LogPagoPA& log, int IdPagoPA, QString& o
             if (!ids.empty()) {
                 const QString errore = primoErrore(EseguiCodaChiamate(c, ids), kChiamataPagoPaEsportazione);
                 if (!errore.isEmpty()) {
-                    log.AggLog(u"EsportaAlboLumo: si è verificato un errore durante l'invio della "
-                               u"rendicontazione: "_s +
-                                   errore,
-                               kStileErrore, true);
+                    log.AggLog(
+                        u"EsportaAlboLumo: si è verificato un errore durante l'invio della "
+                        u"rendicontazione: "_s +
+                            errore,
+                        kStileErrore, true);
                     return false;
                 }
             }
@@ -379,13 +385,15 @@ void AggiornaEsportazioniV2(db::Connection& c) {
         claAbilitazioni& a = Globale::Abilitazioni();
         const QString valore = a.LeggiParametro(kAlboLumo);
         QString nota = a.Note, aggV2;
-        if (valore.trimmed().isEmpty() || valore.trimmed() == u"M"_s || Condivisa::LeggiTag(nota, u"AggV2"_s, aggV2))
+        if (valore.trimmed().isEmpty() || valore.trimmed() == u"M"_s ||
+            Condivisa::LeggiTag(nota, u"AggV2"_s, aggV2))
             return;
         {
             db::Transaction t(c);
-            c.exec(u"UPDATE PagoPaVersamenti SET DataEsportazione = ? WHERE DataEsportazione IS NULL AND "
-                   u"(TRIM(COALESCE(IdentificativoFlusso, '')) <> '' OR DataPagamento < ?)"_s,
-                   {QDate(1900, 1, 1), QDate(Globale::Run().AnnoCorrente, 1, 1)});
+            c.exec(
+                u"UPDATE PagoPaVersamenti SET DataEsportazione = ? WHERE DataEsportazione IS NULL AND "
+                u"(TRIM(COALESCE(IdentificativoFlusso, '')) <> '' OR DataPagamento < ?)"_s,
+                {QDate(1900, 1, 1), QDate(Globale::Run().AnnoCorrente, 1, 1)});
             t.commit();
         }
         Condivisa::ScriviTag(nota, u"AggV2"_s, Seams::today().toString(u"dd/MM/yyyy"_s));
@@ -414,7 +422,8 @@ void EsportazioneAlboLumo(db::Connection& c, LogPagoPA& log, int IdPagoPA) {
 }
 
 bool PosizioniAlboLumo(db::Connection& c, int IdPagoPA) {
-    if (!Seams::prompt().yes(u"Confermi l'esportazione delle posizioni debitorie per AlboLumo?"_s)) return false;
+    if (!Seams::prompt().yes(u"Confermi l'esportazione delle posizioni debitorie per AlboLumo?"_s))
+        return false;
     db::creaTabellaLavoro(c, u"tmpExportLumo"_s);
     struct Posizione {
         QVariantList valori;
@@ -424,7 +433,8 @@ bool PosizioniAlboLumo(db::Connection& c, int IdPagoPA) {
     {
         db::Query q = c.query(
             u"SELECT CodiceRiferimento, NumeroAvviso, IUV, DataScadenza, Importo, Causale, TipoDebitore, "
-            u"CodiceFiscale, Denominazione, Descrizione FROM PagoPaRighe WHERE IdPagoPA = ? AND flDaCancellare = "
+            u"CodiceFiscale, Denominazione, Descrizione FROM PagoPaRighe WHERE IdPagoPA = ? AND "
+            u"flDaCancellare = "
             u"0 AND flStornato = 0 AND DataCancellazione IS NULL ORDER BY CodiceFiscale, IdPagoPaRiga"_s,
             {IdPagoPA});
         while (q.next()) {
@@ -439,7 +449,8 @@ bool PosizioniAlboLumo(db::Connection& c, int IdPagoPA) {
     for (const Posizione& p : posizioni) {
         QStringList riferimenti;
         db::Query q = c.query(
-            u"SELECT r.Travaso FROM Accertamenti a LEFT JOIN AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg "
+            u"SELECT r.Travaso FROM Accertamenti a LEFT JOIN AccertamentiRighe r ON r.Anno = a.Anno AND "
+            u"r.NumReg "
             u"= a.NumReg WHERE a.Anno = ? AND a.IUV = ? ORDER BY a.NumReg"_s,
             {anno, p.iuv});
         while (q.next()) {
@@ -449,10 +460,12 @@ bool PosizioniAlboLumo(db::Connection& c, int IdPagoPA) {
             else
                 ++senza;
         }
-        c.exec(u"INSERT INTO tmpExportLumo (Riga, CodiceRiferimento, NumeroAvviso, IUV, DataScadenza, Importo, "
-               u"Causale, TipoDebitore, CodiceFiscale, Denominazione, Descrizione, AlboLumo) VALUES (?, ?, ?, ?, "
-               u"?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               QVariantList{++riga} + p.valori + QVariantList{riferimenti.join(u'|').left(255)});
+        c.exec(
+            u"INSERT INTO tmpExportLumo (Riga, CodiceRiferimento, NumeroAvviso, IUV, DataScadenza, Importo, "
+            u"Causale, TipoDebitore, CodiceFiscale, Denominazione, Descrizione, AlboLumo) VALUES (?, ?, ?, "
+            u"?, "
+            u"?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            QVariantList{++riga} + p.valori + QVariantList{riferimenti.join(u'|').left(255)});
     }
     if (senza > 0)
         Seams::prompt().warning(u"Attenzione: nel flusso sono presenti n. "_s + QString::number(senza) +
@@ -474,7 +487,8 @@ bool RendicontazioneExtAlbo(db::Connection& c, LogPagoPA& log, const QString& Co
     QVector<Versamento> versamenti;
     {
         QString sql =
-            u"SELECT v.IdPagoPaVersamento, v.Denominazione, COALESCE(r.CodiceRiferimento, v.CodiceRiferimento), "
+            u"SELECT v.IdPagoPaVersamento, v.Denominazione, COALESCE(r.CodiceRiferimento, "
+            u"v.CodiceRiferimento), "
             u"v.NumeroAvviso, v.DataPagamento, v.ImportoPagato, v.CanalePagamento, v.DataRegolamento, "
             u"v.IdentificativoFlusso FROM PagoPaVersamenti v LEFT JOIN PagoPaRighe r ON r.IdPagoPaRiga = "
             u"v.IdPagoPaRiga WHERE v.DataEsportazione IS NULL AND v.IdPagoPaRiga IS NOT NULL"_s;
@@ -504,7 +518,8 @@ bool RendicontazioneExtAlbo(db::Connection& c, LogPagoPA& log, const QString& Co
         MsgErr = u"RendicontazioneExtAlbo: nessun nuovo versamento trovato"_s;
         return true;
     }
-    log.AggLog(u"RendicontazioneExtAlbo: trovati n. "_s + QString::number(versamenti.size()) + u" versamenti"_s);
+    log.AggLog(u"RendicontazioneExtAlbo: trovati n. "_s + QString::number(versamenti.size()) +
+               u" versamenti"_s);
     claPagoPA p;
     p.flAggiornamentiAutomatici = true;
     const QString cartella = p.GetPathName(CodAzienda, kExtAlbo);
@@ -518,14 +533,15 @@ bool RendicontazioneExtAlbo(db::Connection& c, LogPagoPA& log, const QString& Co
         db::Transaction t(c);
         FileCSV csv;
         csv.SetDelimiter(u';');
-        const QStringList intestazione{u"Denominazione"_s, u"CodiceRiferimento"_s, u"NumeroAvviso"_s,
-                                       u"DataPagamento"_s, u"Importo"_s,           u"CanalePagamento"_s,
-                                       u"DataRegolamento"_s, u"IdentificativoFlusso"_s};
+        const QStringList intestazione{
+            u"Denominazione"_s, u"CodiceRiferimento"_s, u"NumeroAvviso"_s,    u"DataPagamento"_s,
+            u"Importo"_s,       u"CanalePagamento"_s,   u"DataRegolamento"_s, u"IdentificativoFlusso"_s};
         for (int k = 0; k < intestazione.size(); ++k) csv.SetCell(0, k, intestazione.at(k));
         int linea = 1;
         for (const Versamento& v : versamenti) {
-            const QStringList celle{v.denominazione,  v.riferimento, v.avviso, data(v.pagamento), euro(v.pagato),
-                                    v.canale,         data(v.regolamento), v.idFlusso};
+            const QStringList celle{v.denominazione,     v.riferimento,  v.avviso,
+                                    data(v.pagamento),   euro(v.pagato), v.canale,
+                                    data(v.regolamento), v.idFlusso};
             for (int k = 0; k < celle.size(); ++k) csv.SetCell(linea, k, celle.at(k));
             ++linea;
             c.exec(u"UPDATE PagoPaVersamenti SET DataEsportazione = ? WHERE IdPagoPaVersamento = ?"_s,
@@ -567,10 +583,11 @@ bool EsportaExtAlbo(db::Connection& c, LogPagoPA& log, QString& oPathName) {
             if (!ids.empty()) {
                 const QString errore = primoErrore(EseguiCodaChiamate(c, ids), kChiamataPagoPaEsportazione);
                 if (!errore.isEmpty()) {
-                    log.AggLog(u"EsportaExtAlbo: si è verificato un errore durante l'invio della "
-                               u"rendicontazione: "_s +
-                                   errore,
-                               kStileErrore, true);
+                    log.AggLog(
+                        u"EsportaExtAlbo: si è verificato un errore durante l'invio della "
+                        u"rendicontazione: "_s +
+                            errore,
+                        kStileErrore, true);
                     return false;
                 }
             }
@@ -591,14 +608,16 @@ bool EsportaExtAlbo(db::Connection& c, LogPagoPA& log, QString& oPathName) {
         log.AggLog(u"Creato file di esportazione ExtAlbo "_s + percorso, 64, true);
         const QString errore = primoErrore(EseguiCodaChiamate(c, ids), kChiamataPagoPaEsportazione);
         if (!errore.isEmpty()) {
-            log.AggLog(u"EsportaExtAlbo: si è verificato un errore durante l'invio della rendicontazione: "_s +
-                           errore,
-                       kStileErrore, true);
+            log.AggLog(
+                u"EsportaExtAlbo: si è verificato un errore durante l'invio della rendicontazione: "_s +
+                    errore,
+                kStileErrore, true);
             return false;
         }
         return true;
     } catch (const std::exception& e) {
-        log.AggLog(u"EsportaExtAlbo: si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
+        log.AggLog(u"EsportaExtAlbo: si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()),
+                   kStileErrore);
         return false;
     }
 }

@@ -26,8 +26,8 @@ TEST_P(EsportaAlboLumo, NewPaymentsOneLinePerRegisterReferenceAndOnlyWrittenOnes
     parti(1, 11, {{u"Lumo A1"_s, euro(30)}, {u"Lumo B2"_s, euro(20)}});
     parti(2, 12, {{u"XYZ"_s, euro(50)}});
     parti(3, 14, {{u"Lumo C3"_s, euro(30)}});
-    pagato(1, 10, euro(50), QDate(2024, 3, 11));  // 9 days ago, no flow: waits
-    pagato(2, 11, euro(50), QDate(2024, 3, 9));   // 11 days ago
+    pagato(1, 10, euro(50), QDate(2024, 3, 11));            // 9 days ago, no flow: waits
+    pagato(2, 11, euro(50), QDate(2024, 3, 9));             // 11 days ago
     pagato(3, 12, euro(50), QDate(2024, 3, 1), u"FL-1"_s);  // no register reference
     pagato(4, 13, euro(50), QDate(2024, 3, 1), u"FL-1"_s);  // no assessment
 
@@ -50,8 +50,9 @@ TEST_P(EsportaAlboLumo, NewPaymentsOneLinePerRegisterReferenceAndOnlyWrittenOnes
     pagato(5, 14, euro(40), QDate(2024, 3, 2), u"FL-2"_s);
     prompt->clear();
     EXPECT_FALSE(PagoPA::EsportaAlboLumo(c(), log_, 0, percorso, false, msg));
-    EXPECT_EQ(msg, u"RendicontazioneAlfoLumoPD: importo accertamenti non corrisponde all'importo riscosso sullo "
-                   u"IUV IUV5"_s);
+    EXPECT_EQ(msg,
+              u"RendicontazioneAlfoLumoPD: importo accertamenti non corrisponde all'importo riscosso sullo "
+              u"IUV IUV5"_s);
     EXPECT_EQ(prompt->last(), msg);
     EXPECT_EQ(files(u"AlboLumo"_s), QStringList{u"Riversamento_80012345678_20240320_100000.csv"_s});
     for (int id : {1, 3, 4, 5}) EXPECT_EQ(esportato(id), QString()) << id;
@@ -77,11 +78,13 @@ TEST_P(EsportaAlboLumo, PerFlowReportsAndTheOneTimePreparation) {
     ASSERT_TRUE(PagoPA::EsportaAlboLumo(c(), log_, 1, percorso, false, msg)) << msg.toStdString();
     EXPECT_EQ(percorso, cartella(u"AlboLumo"_s) + u"Rendicontazione_80012345678_00001_20240315.csv"_s);
     // Not the manual mode: an empty settlement date stays empty; per flow nothing is marked.
-    EXPECT_EQ(righe(percorso).value(1),
-              u"80012345678;RIF1;IUV1;14/03/2024;;€ 12,00;Quota;F;RSSMRA80A01H501U;Rossi Mario;€ 1,50;FL-1"_s);
+    EXPECT_EQ(
+        righe(percorso).value(1),
+        u"80012345678;RIF1;IUV1;14/03/2024;;€ 12,00;Quota;F;RSSMRA80A01H501U;Rossi Mario;€ 1,50;FL-1"_s);
     EXPECT_EQ(esportato(1), QString());
     EXPECT_FALSE(PagoPA::EsportaAlboLumo(c(), log_, 1, percorso, false, msg));
-    EXPECT_TRUE(msg.startsWith(u"RendicontazioneAlfoLumoPD: esiste già l'esportazione per il flusso selezionato"_s));
+    EXPECT_TRUE(
+        msg.startsWith(u"RendicontazioneAlfoLumoPD: esiste già l'esportazione per il flusso selezionato"_s));
 
     // The preparation marks what was reported or of earlier years, once.
     pagato(2, 0, euro(5), QDate(2023, 12, 30));
@@ -114,9 +117,10 @@ TEST_P(EsportaAlboLumo, TheUploadWaitsWhileThePeerIsDownAndTheMailGoesOut) {
         .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca.fileCA()));
     loopback::SmtpServer smtp;
     c().exec(u"DELETE FROM Ente"_s);
-    c().exec(u"INSERT INTO Ente (SmtpMittente, SmtpServer, SmtpPorta, SmtpSSL) VALUES ('ente@example.it', "
-             u"'127.0.0.1', ?, 0)"_s,
-             {smtp.port()});
+    c().exec(
+        u"INSERT INTO Ente (SmtpMittente, SmtpServer, SmtpPorta, SmtpSSL) VALUES ('ente@example.it', "
+        u"'127.0.0.1', ?, 0)"_s,
+        {smtp.port()});
     parametro(u"AlboLumo"_s, u"M"_s, u"<IndirizzoEmail>albo@example.it"_s);
     posizione(10, 0, euro(50), u"P10"_s);
     parti(1, 10, {{u"Lumo A1"_s, euro(50)}});
@@ -139,7 +143,8 @@ TEST_P(EsportaAlboLumo, TheUploadWaitsWhileThePeerIsDownAndTheMailGoesOut) {
     areaAvvisi(u"localhost"_s, server.porta(), u"albo"_s, u"segreta-albo"_s);
     adesso(QDateTime(QDate(2024, 3, 21), QTime(9, 0)));
     prompt->clear();
-    EXPECT_TRUE(PagoPA::EsportaAlboLumo(c(), log_, 0, percorso, false, msg)) << prompt->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(PagoPA::EsportaAlboLumo(c(), log_, 0, percorso, false, msg))
+        << prompt->texts().join(u'\n').toStdString();
     EXPECT_TRUE(files(u"AlboLumo/DaInviare"_s).isEmpty());
     EXPECT_EQ(righe(server.radice() + u"/Rendicontazione/"_s + nome), righe(cartella(u"AlboLumo"_s) + nome));
     EXPECT_EQ(righe(cartella(u"AlboLumo"_s) + nome).size(), 2);

@@ -28,17 +28,18 @@ TEST_P(EsportaExtAlboDb, NewPaymentsOfFiveDaysAndTheReferenceAfterItsBar) {
     parametro(u"PagoPaExtAlbo"_s, u"1"_s, {});
     posizione(10, 0, euro(50), u"P10"_s, {}, u"A12|000123"_s);
     posizione(11, 0, euro(50), u"P11"_s);
-    pagato(1, 10, euro(50), QDate(2024, 3, 14));  // six days ago
-    pagato(2, 11, euro(20), QDate(2024, 3, 16));  // four days ago
+    pagato(1, 10, euro(50), QDate(2024, 3, 14));           // six days ago
+    pagato(2, 11, euro(20), QDate(2024, 3, 16));           // four days ago
     pagato(3, 0, euro(20), QDate(2024, 3, 1), u"FL-1"_s);  // no position
     UseScriptedPrompt prompt;
     QString percorso, msg;
     ASSERT_TRUE(PagoPA::RendicontazioneExtAlbo(c(), log_, u"1"_s, percorso, msg)) << msg.toStdString();
     EXPECT_EQ(percorso, cartella(u"ExtAlbo"_s) + u"Riscossioni_20240320_100000.csv"_s);
-    EXPECT_EQ(righe(percorso),
-              (QStringList{u"Denominazione;CodiceRiferimento;NumeroAvviso;DataPagamento;Importo;CanalePagamento;"
-                           u"DataRegolamento;IdentificativoFlusso"_s,
-                           u"Rossi Mario;000123;31;14/03/2024;€ 50,00;PSP;;"_s}));
+    EXPECT_EQ(
+        righe(percorso),
+        (QStringList{u"Denominazione;CodiceRiferimento;NumeroAvviso;DataPagamento;Importo;CanalePagamento;"
+                     u"DataRegolamento;IdentificativoFlusso"_s,
+                     u"Rossi Mario;000123;31;14/03/2024;€ 50,00;PSP;;"_s}));
     EXPECT_EQ(esportato(1), u"2024-03-20"_s);
     EXPECT_EQ(esportato(2), QString());
 
@@ -61,13 +62,15 @@ TEST_P(EsportaExtAlboDb, SftpUploadIntoRendicontazioni) {
     {
         QFile f(noti);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[localhost]:" + QByteArray::number(peer.port()) + ' ' + QByteArray::fromStdString(peer.chiaveHost()) +
-                '\n');
+        f.write("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                QByteArray::fromStdString(peer.chiaveHost()) + '\n');
     }
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat).setValue(u"Rete/KnownHosts"_s, noti);
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/KnownHosts"_s, noti);
     QDir(QString::fromStdString(peer.cartella())).mkpath(u"Rendicontazioni"_s);
     // The peer's account is not confined to its folder.
-    Impostazioni::scrivi(u"PagoPA"_s, u"RadiceSftpAvvisi"_s, QString::fromStdString(peer.cartella()) + u"/"_s);
+    Impostazioni::scrivi(u"PagoPA"_s, u"RadiceSftpAvvisi"_s,
+                         QString::fromStdString(peer.cartella()) + u"/"_s);
     parametro(u"PagoPA"_s, u"1"_s, u"AlboEsterno ImportaPDsftp"_s);
     parametro(u"PagoPaExtAlbo"_s, u"1"_s, {});
     posizione(10, 0, euro(50), u"P10"_s);
@@ -78,7 +81,8 @@ TEST_P(EsportaExtAlboDb, SftpUploadIntoRendicontazioni) {
     ASSERT_TRUE(PagoPA::EsportaExtAlbo(c(), log_, percorso)) << prompt->texts().join(u'\n').toStdString();
     const QString nome = u"Riscossioni_20240320_100000.csv"_s;
     EXPECT_EQ(percorso, cartella(u"ExtAlbo"_s) + nome);
-    EXPECT_EQ(righe(QString::fromStdString(peer.cartella()) + u"/Rendicontazioni/"_s + nome), righe(percorso));
+    EXPECT_EQ(righe(QString::fromStdString(peer.cartella()) + u"/Rendicontazioni/"_s + nome),
+              righe(percorso));
     EXPECT_TRUE(files(u"ExtAlbo/DaInviare"_s).isEmpty());
 }
 

@@ -68,21 +68,23 @@ class EsportazioniProva : public PagoPAProva {
                  {numReg, QDate(2024, 1, 10), riga});
         int k = 0;
         for (const auto& [travaso, importo] : p)
-            c().exec(QStringLiteral("INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, "
-                                    "Categoria, Capitolo, Voce, DataAcc, Accertato, Registrato, Riscosso, Versato, "
-                                    "FlChiuso, Travaso) VALUES (2024, ?, ?, 'E', 1, 2, 3, 0, ?, ?, 0, 0, 0, 0, ?)"),
+            c().exec(QStringLiteral(
+                         "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, "
+                         "Categoria, Capitolo, Voce, DataAcc, Accertato, Registrato, Riscosso, Versato, "
+                         "FlChiuso, Travaso) VALUES (2024, ?, ?, 'E', 1, 2, 3, 0, ?, ?, 0, 0, 0, 0, ?)"),
                      {numReg, ++k, QDate(2024, 1, 10), v(importo), travaso});
     }
     // Payment id on position riga, paid on the day given, with its reference and
     // settlement flow.
     void pagato(int id, int riga, const Amount& importo, const QDate& data, const QString& idFlusso = {}) {
         versamento(id, 1, riga, importo, QStringLiteral("IUV%1").arg(id), QStringLiteral("3%1").arg(id));
-        c().exec(QStringLiteral("UPDATE PagoPaVersamenti SET DataPagamento = ?, IdentificativoFlusso = ?, "
-                                "CodiceRiferimento = ?, CodiceFiscale = 'RSSMRA80A01H501U', Denominazione = "
-                                "'Rossi Mario', Causale = 'Quota', TipoDebitore = 'F', CanalePagamento = 'PSP', "
-                                "ImportoCommissione = ? WHERE IdPagoPaVersamento = ?"),
-                 {data, idFlusso.isEmpty() ? QVariant() : QVariant(idFlusso), QStringLiteral("RIF%1").arg(id),
-                  v(Amount::fromCents(150)), id});
+        c().exec(
+            QStringLiteral("UPDATE PagoPaVersamenti SET DataPagamento = ?, IdentificativoFlusso = ?, "
+                           "CodiceRiferimento = ?, CodiceFiscale = 'RSSMRA80A01H501U', Denominazione = "
+                           "'Rossi Mario', Causale = 'Quota', TipoDebitore = 'F', CanalePagamento = 'PSP', "
+                           "ImportoCommissione = ? WHERE IdPagoPaVersamento = ?"),
+            {data, idFlusso.isEmpty() ? QVariant() : QVariant(idFlusso), QStringLiteral("RIF%1").arg(id),
+             v(Amount::fromCents(150)), id});
     }
     QString esportato(int id) {
         const QDate d = c().scalar(QStringLiteral("SELECT DataEsportazione FROM PagoPaVersamenti WHERE "
