@@ -139,7 +139,13 @@ TEST_P(EsportaAlboLumo, TheUploadWaitsWhileThePeerIsDownAndTheMailGoesOut) {
     EXPECT_NE(m.data.find("Subject: Rendicontazione AlboLumo"), std::string::npos);
     EXPECT_NE(m.data.find(nome.toStdString()), std::string::npos);
 
-    // The next export sends what waits first.
+    // The next export sends what waits first: per-flow files too.
+    const QString perFlusso = u"Rendicontazione_80012345678_00007_20240319.csv"_s;
+    {
+        QFile f(cartella(u"AlboLumo/DaInviare"_s) + perFlusso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n");
+    }
     areaAvvisi(u"localhost"_s, server.porta(), u"albo"_s, u"segreta-albo"_s);
     adesso(QDateTime(QDate(2024, 3, 21), QTime(9, 0)));
     prompt->clear();
@@ -148,6 +154,7 @@ TEST_P(EsportaAlboLumo, TheUploadWaitsWhileThePeerIsDownAndTheMailGoesOut) {
     EXPECT_TRUE(files(u"AlboLumo/DaInviare"_s).isEmpty());
     EXPECT_EQ(righe(server.radice() + u"/Rendicontazione/"_s + nome), righe(cartella(u"AlboLumo"_s) + nome));
     EXPECT_EQ(righe(cartella(u"AlboLumo"_s) + nome).size(), 2);
+    EXPECT_EQ(righe(server.radice() + u"/Rendicontazione/"_s + perFlusso), QStringList{u"x"_s});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, EsportaAlboLumo, ::testing::Values(DbKind::File, DbKind::Server),

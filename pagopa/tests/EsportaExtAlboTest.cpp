@@ -4,6 +4,7 @@
 // export from the IUV.
 
 #include "common/testing/PeerSsh.h"
+#include "common/testing/ServerFtp.h"
 #include "pagopa/tests/EsportazioniProva.h"
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,26 @@ TEST_P(EsportaExtAlboDb, SftpUploadIntoRendicontazioni) {
     EXPECT_EQ(righe(QString::fromStdString(peer.cartella()) + u"/Rendicontazioni/"_s + nome),
               righe(percorso));
     EXPECT_TRUE(files(u"ExtAlbo/DaInviare"_s).isEmpty());
+}
+
+TEST_P(EsportaExtAlboDb, FtpGoesOverTlsAlsoWithTheDebugSwitch) {
+    loopback::CertificatiDiProva ca;
+    ServerFtpReale server(ca, u"albo"_s, u"segreta-albo"_s);
+    if (!server.avviato()) GTEST_SKIP() << server.errore().toStdString();
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(u"Options"_s, u"Debug"_s, true);
+    parametro(u"PagoPA"_s, u"1"_s, u"AlboEsterno ImportaPDftp"_s);
+    parametro(u"PagoPaExtAlbo"_s, u"1"_s, {});
+    posizione(10, 0, euro(50), u"P10"_s);
+    pagato(1, 10, euro(50), QDate(2024, 3, 1), u"FL-1"_s);
+    UseScriptedPrompt prompt;
+    areaAvvisi(u"localhost"_s, server.porta(), u"albo"_s, u"segreta-albo"_s);
+    QString percorso;
+    // The server takes only logins over TLS.
+    ASSERT_TRUE(PagoPA::EsportaExtAlbo(c(), log_, percorso)) << prompt->texts().join(u'\n').toStdString();
+    EXPECT_EQ(righe(server.radice() + u"/Rendicontazioni/Riscossioni_20240320_100000.csv"_s),
+              righe(percorso));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, EsportaExtAlboDb, ::testing::Values(DbKind::File, DbKind::Server),
