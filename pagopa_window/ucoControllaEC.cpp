@@ -51,7 +51,9 @@ int colonna(const QLineEdit* box) {
 }  // namespace
 
 ucoControllaEC::ucoControllaEC(QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::ucoControllaEC>()), log_(std::make_unique<PagoPA::LogPagoPA>()) {
+    : QWidget(parent),
+      ui(std::make_unique<Ui::ucoControllaEC>()),
+      log_(std::make_unique<PagoPA::LogPagoPA>()) {
     ui->setupUi(this);
     controllo_ = std::make_unique<PagoPA::ControlloEstrattoConto>(*Globale::Run().cnAzienda, *log_);
     for (QLineEdit* box : {ui->txtColData, ui->txtColImporto, ui->txtColDescrizione, ui->txtColProvvisorio})
@@ -64,7 +66,9 @@ ucoControllaEC::ucoControllaEC(QWidget* parent)
     g.model().appearances().insert(kErrato, errato);
     g.model().appearances().insert(kContabilizzato, contabilizzato);
     g.events().initializeRow = [this](GridRow& r, bool reInit) { dbgControllaEC_InitializeRow(r, reInit); };
-    g.events().afterCellUpdate = [this](GridRow& r, const QString& k) { dbgControllaEC_AfterCellUpdate(r, k); };
+    g.events().afterCellUpdate = [this](GridRow& r, const QString& k) {
+        dbgControllaEC_AfterCellUpdate(r, k);
+    };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
     connect(ui->cmdControllaEC, &QPushButton::clicked, this, &ucoControllaEC::cmdControllaEC_Click);
     connect(ui->cmdContabilizzaEC, &QPushButton::clicked, this, &ucoControllaEC::cmdContabilizzaEC_Click);
@@ -159,7 +163,8 @@ void ucoControllaEC::dbgControllaEC_InitializeRow(GridRow& r, bool) {
     }
     if (!r.value(u"IUV"_s).toString().isEmpty()) g.model().setColumnHidden(0, u"IUV"_s, false);
     if (ok) r.setAppearance(kContabilizzato);
-    if (db::Query::integerFrom(r.value(u"Provvisorio"_s)) > 0) g.model().setColumnHidden(0, u"Provvisorio"_s, false);
+    if (db::Query::integerFrom(r.value(u"Provvisorio"_s)) > 0)
+        g.model().setColumnHidden(0, u"Provvisorio"_s, false);
 }
 
 void ucoControllaEC::dbgControllaEC_AfterCellUpdate(GridRow& r, const QString& key) {

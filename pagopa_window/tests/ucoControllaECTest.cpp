@@ -32,20 +32,23 @@ class ucoControllaECTest : public ::testing::TestWithParam<DbKind> {
         Globale::Run().CartellaRadice = impostazioni_.dir.path() + u'/';
         riscossioni_ = std::make_shared<testing_servizi::Riscossioni>();
         uso_ = std::make_unique<Servizi::InUso<ServiziRiscossioni>>(riscossioni_);
-        c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', "
-                 u"'<colData>1<colImporto>3 DelScadute')"_s);
+        c().exec(
+            u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', "
+            u"'<colData>1<colImporto>3 DelScadute')"_s);
         c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'R', 'E', ?, 0)"_s,
                  {QDate(2024, 3, 1)});
         const struct {
             int id;
             const char* flusso;
             qint64 centesimi;
-        } versamenti[] = {{1, "FL-2024-000001", 10000}, {2, "FL-2024-000001", 5000}, {3, "FL-2024-000002", 15000}};
+        } versamenti[] = {
+            {1, "FL-2024-000001", 10000}, {2, "FL-2024-000001", 5000}, {3, "FL-2024-000002", 15000}};
         for (const auto& p : versamenti)
-            c().exec(u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
-                     u"IdentificativoFlusso, Stato, flChiuso) VALUES (?, 1, ?, 0, ?, ?, 'E', 0)"_s,
-                     {p.id, QVariant::fromValue(Amount::fromCents(p.centesimi).raw()), u"IUV%1"_s.arg(p.id),
-                      QString::fromLatin1(p.flusso)});
+            c().exec(
+                u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
+                u"IdentificativoFlusso, Stato, flChiuso) VALUES (?, 1, ?, 0, ?, ?, 'E', 0)"_s,
+                {p.id, QVariant::fromValue(Amount::fromCents(p.centesimi).raw()), u"IUV%1"_s.arg(p.id),
+                 QString::fromLatin1(p.flusso)});
         pagina_ = std::make_unique<ucoControllaEC>();
         pagina_->CercaVersamenti = [this] { ++ricerche_; };
         pagina_->resize(1300, 700);
@@ -97,9 +100,10 @@ TEST_P(ucoControllaECTest, AStatementCheckedAndItsMovementsPosted) {
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Data;Descrizione;Importo\r\n"
-                "04/03/2024;BONIFICO /URI/FL-2024-000001 TRN 1;150,00\r\n"
-                "05/03/2024;BONIFICO /URI/FL-2024-000002 TRN 2;150,01\r\n");
+        f.write(
+            "Data;Descrizione;Importo\r\n"
+            "04/03/2024;BONIFICO /URI/FL-2024-000001 TRN 1;150,00\r\n"
+            "05/03/2024;BONIFICO /URI/FL-2024-000002 TRN 2;150,01\r\n");
     }
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
     prompt_->clear();
@@ -115,12 +119,14 @@ TEST_P(ucoControllaECTest, AStatementCheckedAndItsMovementsPosted) {
     // The user clicks "Errato" on the movement whose amount differs and clears it with the space bar.
     const QModelIndex cella = righe[1].index(u"flErr"_s);
     g.view()->scrollTo(cella);
-    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, Qt::NoModifier, g.view()->visualRect(cella).center());
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      g.view()->visualRect(cella).center());
     utente::attendi();
     utente::premi(Qt::Key_Space);
     EXPECT_EQ(db::Query::integerFrom(righe[1].value(u"flErr"_s)), 0);
-    EXPECT_EQ(prompt_->last(), u"Attenzione! L'importo del movimento è diverso dall'importo dei versamenti "
-                               u"€ 150,00\r\n"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione! L'importo del movimento è diverso dall'importo dei versamenti "
+              u"€ 150,00\r\n"_s);
 
     prompt_->answer(Answer::Yes);
     utente::clicca(contabilizza);
