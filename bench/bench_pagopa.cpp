@@ -22,7 +22,10 @@
 //   payments in state "I" (one position and one assessment each; the collections
 //   posting answers at once) against its statements by hand: the position by
 //   IUV, its assessments, their amounts and the payment's update (counters
-//   cv_ms, mano_ms, ratio): within 3 times and linear in the payments.
+//   cv_ms, mano_ms, ratio): within 3 times and linear in the payments;
+// - BM_PagoPaRendicontazioneAlbo: the member-register report of every new
+//   payment (one register reference each) over 1,000 and 10,000 payments
+//   (counter albo_ms): linear in the payments.
 // Arguments: kind (0 file, 1 server), size. Run with repetitions, e.g.
 //   build/bench/sorvane_bench --benchmark_filter=PagoPa --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only=true
@@ -32,17 +35,20 @@
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ServiziDiProva.h"
 #include "common/values/Valori.h"
 #include "comms/FileCSV.h"
 #include "pagopa/ContabilizzaVersamenti.h"
 #include "pagopa/ControlloEstrattoConto.h"
+#include "pagopa/EsportazioniAlbo.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <map>
 #include <random>
@@ -292,8 +298,9 @@ void riempiVersamenti(db::Connection& c, int n) {
         {QDate(2024, 1, 10)});
     c.exec(
         u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-        u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso) SELECT 2024, i + 1, 1, 'E', 1, 2, 3, "
-        u"0, ?, 500000, 500000, 0, 0, 0"_s +
+        u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso, Travaso) SELECT 2024, i + 1, 1, 'E', "
+        u"1, "
+        u"2, 3, 0, ?, 500000, 500000, 0, 0, 0, 'Lumo ' || i"_s +
             fino,
         {QDate(2024, 1, 10)});
     c.exec(
@@ -474,8 +481,48 @@ void BM_PagoPaContabilizzaVersamenti(benchmark::State& state) {
     state.counters["ratio"] = bench::mediana(rapporti);
 }
 
+void BM_PagoPaRendicontazioneAlbo(benchmark::State& state) {
+    Anno* a = apriVersamenti(state, int(state.range(1)));
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    PagoPA::LogPagoPA log;
+    std::vector<double> tempi;
+    bool fallita = false;
+    QString errore;
+    int minuto = 0;
+    const auto giro = [&] {
+        c.exec(u"UPDATE PagoPaVersamenti SET IdPagoPaRiga = IdPagoPaVersamento, DataEsportazione = NULL"_s);
+        // Each round's file has a name of its own.
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(10, minuto++))));
+        QString percorso, msg;
+        QElapsedTimer t;
+        t.start();
+        fallita = fallita || !PagoPA::RendicontazioneAlfoLumoPD(c, log, u"80012345678"_s, 0, u"1"_s, percorso,
+                                                                false, true, msg);
+        tempi.push_back(double(t.nsecsElapsed()) / 1e6);
+        fallita = fallita || percorso.isEmpty();
+        if (fallita && errore.isEmpty()) errore = msg;
+        QFile::remove(percorso);
+    };
+    giro();
+    tempi.clear();
+    for (auto _ : state) giro();
+    Seams::setClock(nullptr);
+    Globale::AzzeraRun();
+    if (fallita) {
+        static std::string testo;
+        testo = ("the member-register report failed: " + errore).toStdString();
+        return state.SkipWithError(testo.c_str());
+    }
+    state.counters["albo_ms"] = bench::mediana(tempi);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PagoPaRendicontazioneAlbo)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_PagoPaControllaEC)
     ->ArgsProduct({{0, 1}, {1000, 10000}})
     ->Unit(benchmark::kMillisecond)

@@ -100,6 +100,25 @@ TEST_P(EsportaAlboLumo, PerFlowReportsAndTheOneTimePreparation) {
     EXPECT_EQ(esportato(1), QString());
 }
 
+TEST_P(EsportaAlboLumo, PositionsOfAFlowWithTheirRegisterReferences) {
+    flusso(2, u"G"_s, u"P"_s);
+    posizione(20, 2, euro(50), u"IUV20"_s);
+    posizione(21, 2, euro(30), u"IUV21"_s);
+    c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = CASE IdPagoPaRiga WHEN 20 THEN 'B' ELSE 'A' END"_s);
+    parti(1, 0, {{u"Lumo 123"_s, euro(30)}, {u"XYZ"_s, euro(20)}});
+    parti(2, 0, {{u"Lumo  456 "_s, euro(30)}});
+    c().exec(u"UPDATE Accertamenti SET IUV = CASE NumReg WHEN 1 THEN 'IUV20' ELSE 'IUV21' END"_s);
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes);
+    ASSERT_TRUE(PagoPA::PosizioniAlboLumo(c(), 2));
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione: nel flusso sono presenti n. 1 accertamenti senza riferimento ad AlboLumo!"_s);
+    QStringList righe;
+    db::Query q = c().query(u"SELECT IUV, AlboLumo FROM tmpExportLumo ORDER BY Riga"_s);
+    while (q.next()) righe << q.text(0) + u"="_s + q.text(1);
+    EXPECT_EQ(righe, (QStringList{u"IUV21=456"_s, u"IUV20=123"_s}));
+}
+
 // A port on loopback where nothing listens.
 int portaChiusa() {
     QTcpServer s;
