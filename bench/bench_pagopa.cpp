@@ -13,6 +13,19 @@
 //   one set-based UPDATE ... FROM (SELECT ... GROUP BY) written by hand
 //   (counters pd_ms, mano_ms, ratio): within 3 times, and 10 times the
 //   positions within 12 times the time.
+// - BM_PagoPaControllaEC: the check of a bank statement of 1,000 and 10,000
+//   movements (one settlement flow of two payments each, over 20,000 payments)
+//   against the same read of the file, keyed sums and work-table inserts written
+//   by hand (counters ec_ms, mano_ms, ratio): within 3 times, and 10 times the
+//   rows within 12 times the time;
+// - BM_PagoPaContabilizzaVersamenti: the check of a flow of 1,000 and 10,000
+//   payments in state "I" (one position and one assessment each; the collections
+//   posting answers at once) against its statements by hand: the position by
+//   IUV, its assessments, their amounts and the payment's update (counters
+//   cv_ms, mano_ms, ratio): within 3 times and linear in the payments;
+// - BM_PagoPaRendicontazioneAlbo: the member-register report of every new
+//   payment (one register reference each) over 1,000 and 10,000 payments
+//   (counter albo_ms): linear in the payments.
 // Arguments: kind (0 file, 1 server), size. Run with repetitions, e.g.
 //   build/bench/sorvane_bench --benchmark_filter=PagoPa --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only=true
@@ -20,11 +33,22 @@
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
 #include "common/db/Db.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/testing/ServiziDiProva.h"
+#include "common/values/Valori.h"
+#include "comms/FileCSV.h"
+#include "pagopa/ContabilizzaVersamenti.h"
+#include "pagopa/ControlloEstrattoConto.h"
+#include "pagopa/EsportazioniAlbo.h"
+#include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <map>
 #include <random>
@@ -251,8 +275,262 @@ void BM_PagoPaAggiornaPD(benchmark::State& state) {
     state.counters["ratio"] = bench::mediana(rapporti);
 }
 
+// n payments of 50.00 in one reporting flow, in state "I", two to a settlement
+// flow "FLUSSO-BENCH-k", each on its own position collected by its own
+// assessment of 50.00 (registered, nothing collected).
+void riempiVersamenti(db::Connection& c, int n) {
+    db::Transaction t(c);
+    bench::tabellaNumeri(c, n);
+    const QString fino = u" FROM Numeri WHERE i < "_s + QString::number(n);
+    c.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (1, 'R', 'I', ?, "
+        u"'REND.BENCH', 0)"_s,
+        {QDate(2024, 2, 1)});
+    c.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"NumeroAvviso, CodiceRiferimento, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) "
+        u"SELECT i + 1, NULL, 500000, 0, 0, 'RF' || i, '30' || i, 'R-' || i, 0, 0, 0, 1, 0"_s +
+        fino);
+    c.exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso, IdPagoPaRiga) SELECT "
+        u"2024, i + 1, ?, 'Q', 0, i + 1"_s +
+            fino,
+        {QDate(2024, 1, 10)});
+    c.exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso, Travaso) SELECT 2024, i + 1, 1, 'E', "
+        u"1, "
+        u"2, 3, 0, ?, 500000, 500000, 0, 0, 0, 'Lumo ' || i"_s +
+            fino,
+        {QDate(2024, 1, 10)});
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
+        u"NumeroAvviso, DataPagamento, CodiceFiscale, IdentificativoFlusso, Stato, flChiuso) SELECT i + 1, "
+        u"1, "
+        u"500000, 0, 'RF' || i, '30' || i, ?, 'CF' || i, 'FLUSSO-BENCH-' || (i / 2), 'I', 0"_s +
+            fino,
+        {QDate(2024, 2, 10)});
+    c.exec(u"DROP TABLE Numeri"_s);
+    t.commit();
+    if (c.kind() == DbKind::Server)
+        for (const char* tab :
+             {"PagoPA", "PagoPaRighe", "PagoPaVersamenti", "Accertamenti", "AccertamentiRighe"})
+            c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+}
+
+Anno* annoVersamenti(DbKind kind, int n) {
+    static std::map<std::pair<int, int>, Anno*> fatti;
+    Anno*& a = fatti[{int(kind), n}];
+    if (a) return a;
+    auto* nuovo = new Anno;
+    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchPagoPaCV"_s + QString::number(n));
+    if (!o) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->o = *o;
+    nuovo->n = n;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
+    riempiVersamenti(*db::Connection::open(nuovo->o), n);
+    a = nuovo;
+    return a;
+}
+
+Anno* apriVersamenti(benchmark::State& state, int n) {
+    Anno* a = annoVersamenti(DbKind(state.range(0)), n);
+    if (!a) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return nullptr;
+    }
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    r.AziendaCorrente = 1;
+    r.CartellaRadice = a->dir.path() + u'/';
+    r.FlAutomatici = true;  // the log lines go to the file and the run's report
+    r.UtenteCorrente.Nome = u"bench"_s;
+    return a;
+}
+
+void BM_PagoPaControllaEC(benchmark::State& state) {
+    Anno* a = apriVersamenti(state, 20000);
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const int righe = int(state.range(1));
+    QByteArray testo;
+    for (int k = 0; k < righe; ++k)
+        testo += "04/03/2024;BONIFICO /URI/FLUSSO-BENCH-" + QByteArray::number(k) + " TRN 0099;100,00\r\n";
+    FileCSV csv;
+    csv.LoadBytes(testo, u"utf-8"_s);
+    PagoPA::ImpostazioniEC imp;
+    imp.colData = 1;
+    imp.colDescrizione = 2;
+    imp.colImporto = 3;
+    PagoPA::LogPagoPA log;
+    std::vector<double> ec, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        QElapsedTimer t;
+        t.start();
+        PagoPA::ControlloEstrattoConto controllo(c, log);
+        fallita = fallita || !controllo.ControllaEstrattoConto(csv, imp, false);
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        db::creaTabellaLavoro(c, u"tmpEC"_s);
+        for (int r = 0; r < csv.NumRows(); ++r) {
+            const QString d = csv.GetCell(r, 1);
+            const qsizetype p = d.indexOf(u"/URI/"_s) + 5;
+            const QString id = d.mid(p, d.indexOf(u" TRN"_s, p) - p);
+            const Amount importo = Globale::ImportoDaTesto(csv.GetCell(r, 2));
+            db::Query q = c.query(
+                u"SELECT COUNT(*), COALESCE(SUM(ImportoPagato), 0), COALESCE(SUM(ImportoPN), 0), "
+                u"MAX(IdPagoPA) "
+                u"FROM PagoPaVersamenti WHERE IdentificativoFlusso = ?"_s,
+                {id});
+            q.next();
+            c.exec(
+                u"INSERT INTO tmpEC (Riga, DataContabile, Importo, ImportoP, ImportoC, IdPagoPA, "
+                u"IdentificativoFlusso, flOK, flMulti, flErr) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0)"_s,
+                {r + 1, QDate::fromString(csv.GetCell(r, 0), u"dd/MM/yyyy"_s), v(importo), v(q.amount(1)),
+                 v(q.amount(2)), q.integer(3), id});
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        ec.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    giro();
+    ec.clear();
+    mano.clear();
+    rapporti.clear();
+    for (auto _ : state) giro();
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("the statement check failed");
+    state.counters["ec_ms"] = bench::mediana(ec);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
+void BM_PagoPaContabilizzaVersamenti(benchmark::State& state) {
+    Anno* a = apriVersamenti(state, int(state.range(1)));
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    Servizi::InUso<ServiziRiscossioni> riscossioni(std::make_shared<testing_servizi::Riscossioni>());
+    PagoPA::LogPagoPA log;
+    const auto azzera = [&] {
+        c.exec(u"UPDATE PagoPaVersamenti SET Stato = 'I', IdPagoPaRiga = NULL, DescrizioneStato = NULL"_s);
+        c.exec(u"UPDATE PagoPA SET Stato = 'I'"_s);
+    };
+    std::vector<double> cv, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        azzera();
+        QElapsedTimer t;
+        t.start();
+        PagoPA::ContabilizzazioneVersamenti controllo(c, log);
+        fallita = fallita || !controllo.ContabilizzaVersamenti(u"REND.BENCH"_s, {}, {}, {}, 0, false);
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        azzera();
+        t.restart();
+        {
+            db::Transaction tr(c);
+            std::vector<std::pair<int, QString>> versamenti;
+            {
+                db::Query q = c.query(
+                    u"SELECT IdPagoPaVersamento, IUV FROM PagoPaVersamenti WHERE Stato = 'I' AND IdPagoPA = "
+                    u"? "
+                    u"ORDER BY DataPagamento, CodiceFiscale"_s,
+                    {1});
+                while (q.next()) versamenti.emplace_back(int(q.integer(0)), q.text(1));
+            }
+            for (const auto& [id, iuv] : versamenti) {
+                const qint64 riga =
+                    c.scalarInt(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IUV = ?"_s, {iuv});
+                Amount residuo;
+                db::Query q = c.query(
+                    u"SELECT NumReg FROM Accertamenti WHERE Anno = 2024 AND IdPagoPaRiga = ? "
+                    u"ORDER BY DataReg, NumReg"_s,
+                    {riga});
+                while (q.next())
+                    residuo += c.scalarAmount(
+                        u"SELECT SUM(Registrato) - SUM(Riscosso) FROM AccertamentiRighe "
+                        u"WHERE Anno = 2024 AND NumReg = ?"_s,
+                        {q.integer(0)});
+                c.exec(
+                    u"UPDATE PagoPaVersamenti SET IdPagoPaRiga = ?, Stato = ?, DescrizioneStato = NULL WHERE "
+                    u"IdPagoPaVersamento = ?"_s,
+                    {riga, residuo.isZero() ? u"X"_s : u"E"_s, id});
+            }
+            c.exec(u"UPDATE PagoPA SET Stato = 'E' WHERE IdPagoPA = 1"_s);
+            tr.commit();
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        cv.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    giro();
+    cv.clear();
+    mano.clear();
+    rapporti.clear();
+    for (auto _ : state) giro();
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("the check of the payments failed");
+    state.counters["cv_ms"] = bench::mediana(cv);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
+void BM_PagoPaRendicontazioneAlbo(benchmark::State& state) {
+    Anno* a = apriVersamenti(state, int(state.range(1)));
+    if (!a) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    PagoPA::LogPagoPA log;
+    std::vector<double> tempi;
+    bool fallita = false;
+    QString errore;
+    int minuto = 0;
+    const auto giro = [&] {
+        c.exec(u"UPDATE PagoPaVersamenti SET IdPagoPaRiga = IdPagoPaVersamento, DataEsportazione = NULL"_s);
+        // Each round's file has a name of its own.
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(10, minuto++))));
+        QString percorso, msg;
+        QElapsedTimer t;
+        t.start();
+        fallita = fallita || !PagoPA::RendicontazioneAlfoLumoPD(c, log, u"80012345678"_s, 0, u"1"_s, percorso,
+                                                                false, true, msg);
+        tempi.push_back(double(t.nsecsElapsed()) / 1e6);
+        fallita = fallita || percorso.isEmpty();
+        if (fallita && errore.isEmpty()) errore = msg;
+        QFile::remove(percorso);
+    };
+    giro();
+    tempi.clear();
+    for (auto _ : state) giro();
+    Seams::setClock(nullptr);
+    Globale::AzzeraRun();
+    if (fallita) {
+        static std::string testo;
+        testo = ("the member-register report failed: " + errore).toStdString();
+        return state.SkipWithError(testo.c_str());
+    }
+    state.counters["albo_ms"] = bench::mediana(tempi);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PagoPaRendicontazioneAlbo)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PagoPaControllaEC)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_PagoPaContabilizzaVersamenti)
+    ->ArgsProduct({{0, 1}, {1000, 10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_PagoPaInterattivo)
     ->ArgsProduct({{0, 1}, {10000, 1000000}})
     ->Unit(benchmark::kMillisecond)

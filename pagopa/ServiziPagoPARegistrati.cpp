@@ -3,6 +3,7 @@
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "pagopa/EsportazioniAlbo.h"
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 
@@ -37,11 +38,19 @@ bool ServiziPagoPARegistrati::PosizioneCancellata(int IdPagoPaRiga, int IdPagoPa
 ServiziPagoPA::EsitoChiamata ServiziPagoPARegistrati::EseguiChiamata(const QString& tipo,
                                                                      const QJsonObject& dati,
                                                                      QString& testo) {
-    if (tipo != PagoPA::kChiamataPagoPaFlusso) return ServiziPagoPA::EseguiChiamata(tipo, dati, testo);
+    const bool esportazione =
+        tipo == PagoPA::kChiamataPagoPaEsportazione || tipo == PagoPA::kChiamataPagoPaMail;
+    if (tipo != PagoPA::kChiamataPagoPaFlusso && !esportazione)
+        return ServiziPagoPA::EseguiChiamata(tipo, dati, testo);
     db::Connection* c = Globale::Run().cnAzienda.get();
     if (!c) {
         testo = u"Nessun ente aperto"_s;
         return EsitoChiamata::NonRaggiunta;
+    }
+    if (esportazione) {
+        bool rifiutata = false;
+        if (PagoPA::EseguiChiamataEsportazione(*c, tipo, dati, testo, rifiutata)) return EsitoChiamata::Fatta;
+        return rifiutata ? EsitoChiamata::Rifiutata : EsitoChiamata::NonRaggiunta;
     }
     switch (PagoPA::EseguiUploadFlusso(*c, dati, testo)) {
         case 0:
@@ -56,4 +65,5 @@ ServiziPagoPA::EsitoChiamata ServiziPagoPARegistrati::EseguiChiamata(const QStri
 void RegistraServiziPagoPA() {
     Servizi::registra<ServiziPagoPA>(std::make_shared<ServiziPagoPARegistrati>());
     PagoPA::RegistraChiamatePagoPA();
+    PagoPA::RegistraChiamateEsportazioni();
 }
