@@ -20,7 +20,10 @@ namespace {
 constexpr int kLunghezzaTravaso = 255;
 
 QJsonObject chiave(const ChiaveDocumento& d) {
-    return {{u"anno"_s, d.anno}, {u"tipo"_s, d.tipo}, {u"ivaReg"_s, d.ivaReg}, {u"numReg"_s, QString::number(d.numReg)}};
+    return {{u"anno"_s, d.anno},
+            {u"tipo"_s, d.tipo},
+            {u"ivaReg"_s, d.ivaReg},
+            {u"numReg"_s, QString::number(d.numReg)}};
 }
 ChiaveDocumento chiave(const QJsonObject& o) {
     return {o.value(u"anno"_s).toInt(), o.value(u"tipo"_s).toString(), o.value(u"ivaReg"_s).toInt(),
@@ -63,8 +66,8 @@ Chiamate::Risultato inviaCliente(db::Connection&, const Chiamate::Riga& r) {
     QString errore;
     if (!conCliente([&](ClienteErp& c) { return c.InviaCliente(*m, voci, errore); }, errore))
         return Chiamate::Rifiutato(errore);
-    const EsitoCliente e =
-        ValutaCliente(voci, r.dati.value(u"azione"_s).toString(), r.dati.value(u"partnerPrecedente"_s).toString());
+    const EsitoCliente e = ValutaCliente(voci, r.dati.value(u"azione"_s).toString(),
+                                         r.dati.value(u"partnerPrecedente"_s).toString());
     return risultato(e.riuscito, voci, TestoRisposta(voci, true));
 }
 
@@ -116,13 +119,14 @@ void registraDocumento(db::Connection& c, const Chiamate::Riga& r, const Chiamat
     const std::optional<std::vector<VoceRisposta>> voci = LeggiRisposta(esito.risposta.toUtf8());
     if (!voci) return;
     const QJsonObject& d = r.dati;
-    const std::optional<MessaggioFattura> m = MessaggioFattura::DaJson(d.value(u"messaggio"_s).toString().toUtf8());
+    const std::optional<MessaggioFattura> m =
+        MessaggioFattura::DaJson(d.value(u"messaggio"_s).toString().toUtf8());
     const bool riuscito = m && ValutaDocumento(*voci, m->NumeroDocumento).riuscito;
     // The failure mark and the partner stay whole: the record gives way.
     const QString testa = riuscito ? QString() : u"<ERRORE>"_s;
     const QString coda = u"<BP>"_s + d.value(u"partner"_s).toString() + u"</BP>"_s;
-    const QString record = claFendriFatt::EsitoInvio(TestoRisposta(*voci, false),
-                                                     qMax(0, kLunghezzaTravaso - int(testa.size() + coda.size())));
+    const QString record = claFendriFatt::EsitoInvio(
+        TestoRisposta(*voci, false), qMax(0, kLunghezzaTravaso - int(testa.size() + coda.size())));
     travasoDocumento(c, chiave(d.value(u"documento"_s).toObject()), testa + record + coda);
 }
 
@@ -130,7 +134,8 @@ DocumentoChiamata documentoChiamata(const ChiaveDocumento& d) {
     return {d.tipo, d.anno, d.ivaReg, int(d.numReg)};
 }
 
-EsitoInvio esegui(db::Connection& c, const QString& tipo, const QJsonObject& dati, const ChiaveDocumento& doc) {
+EsitoInvio esegui(db::Connection& c, const QString& tipo, const QJsonObject& dati,
+                  const ChiaveDocumento& doc) {
     qint64 id = 0;
     {
         db::Transaction t(c);

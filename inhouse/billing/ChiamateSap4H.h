@@ -32,13 +32,13 @@ struct ChiaveDocumento {
 struct InvioCliente {
     MessaggioCliente messaggio;
     qint32 codice = 0;
-    QString azione;              // "XD01" create, "XD02" change
-    QString partnerPrecedente;   // XD02: the stored business partner
-    qint64 idRiga = 0;           // XD02: the SapCliFor4H row
+    QString azione;             // "XD01" create, "XD02" change
+    QString partnerPrecedente;  // XD02: the stored business partner
+    qint64 idRiga = 0;          // XD02: the SapCliFor4H row
     QString codFisc, piva, ragSoc, ragSocSap, codiceSap, mastroSap;
-    QDate dataInizioExport;      // of the new row (none: empty)
-    ChiaveDocumento documento;   // the document that sends it
-    QString travasoDocumento;    // its Travaso before the send
+    QDate dataInizioExport;     // of the new row (none: empty)
+    ChiaveDocumento documento;  // the document that sends it
+    QString travasoDocumento;   // its Travaso before the send
 };
 
 struct InvioDocumento {

@@ -83,8 +83,8 @@ bool ClienteErpHttps::accedi(QString& errore) {
     q.indirizzo = d_->imp.TokenUrl;
     q.attesaSecondi = d_->imp.AttesaSecondi;
     q.limiteRisposta = kLimiteRisposta;
-    const QByteArray credenziali = QUrl::toPercentEncoding(d_->imp.ClientId) + ':' +
-                                   QUrl::toPercentEncoding(d_->imp.ClientSecret);
+    const QByteArray credenziali =
+        QUrl::toPercentEncoding(d_->imp.ClientId) + ':' + QUrl::toPercentEncoding(d_->imp.ClientSecret);
     q.intestazioni = {{"Content-Type", "application/x-www-form-urlencoded"},
                       {"Accept", "application/json"},
                       {"Authorization", "Basic " + credenziali.toBase64()}};
@@ -112,8 +112,8 @@ bool ClienteErpHttps::accedi(QString& errore) {
     return true;
 }
 
-bool ClienteErpHttps::invia(const QString& percorso, const QByteArray& corpo, std::vector<VoceRisposta>& risposta,
-                            QString& errore) {
+bool ClienteErpHttps::invia(const QString& percorso, const QByteArray& corpo,
+                            std::vector<VoceRisposta>& risposta, QString& errore) {
     risposta.clear();
     if (d_->imp.Host.isEmpty()) {
         errore = u"Indirizzo del servizio ERP (Sap4HHost) non configurato"_s;
@@ -133,7 +133,8 @@ bool ClienteErpHttps::invia(const QString& percorso, const QByteArray& corpo, st
                           {"Authorization", "Bearer " + d_->token}};
         const RispostaHttp r = d_->http.Esegui(q);
         if (!r.ok) {
-            errore = (r.stato ? u"Risposta del servizio ERP rifiutata (HTTP "_s + QString::number(r.stato) + u", "_s
+            errore = (r.stato ? u"Risposta del servizio ERP rifiutata (HTTP "_s + QString::number(r.stato) +
+                                    u", "_s
                               : u"Servizio ERP non raggiunto ("_s) +
                      percorso + u"): "_s + r.errore;
             return false;
@@ -143,14 +144,14 @@ bool ClienteErpHttps::invia(const QString& percorso, const QByteArray& corpo, st
             continue;
         }
         if (r.stato < 200 || r.stato >= 300) {
-            errore = u"Il servizio ERP ha risposto con HTTP "_s + QString::number(r.stato) + u" ("_s + percorso +
-                     u')';
+            errore = u"Il servizio ERP ha risposto con HTTP "_s + QString::number(r.stato) + u" ("_s +
+                     percorso + u')';
             return false;
         }
         std::optional<std::vector<VoceRisposta>> voci = LeggiRisposta(r.corpo);
         if (!voci) {
-            errore = u"Risposta del servizio ERP non leggibile (HTTP "_s + QString::number(r.stato) + u", "_s +
-                     percorso + u')';
+            errore = u"Risposta del servizio ERP non leggibile (HTTP "_s + QString::number(r.stato) +
+                     u", "_s + percorso + u')';
             return false;
         }
         risposta = std::move(*voci);

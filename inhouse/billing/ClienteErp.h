@@ -52,8 +52,10 @@ class ClienteErpHttps : public ClienteErp {
   public:
     explicit ClienteErpHttps(const Impostazioni& i);
     ~ClienteErpHttps() override;
-    bool InviaCliente(const MessaggioCliente& m, std::vector<VoceRisposta>& risposta, QString& errore) override;
-    bool InviaFattura(const MessaggioFattura& m, std::vector<VoceRisposta>& risposta, QString& errore) override;
+    bool InviaCliente(const MessaggioCliente& m, std::vector<VoceRisposta>& risposta,
+                      QString& errore) override;
+    bool InviaFattura(const MessaggioFattura& m, std::vector<VoceRisposta>& risposta,
+                      QString& errore) override;
     // The largest answer accepted, in bytes.
     static constexpr qint64 kLimiteRisposta = qint64(4) * 1024 * 1024;
 

@@ -89,9 +89,10 @@ QString claFendriFatt::ImportoSap4H(const Amount& importo, const QString& segno)
 }
 
 QString claFendriFatt::EsitoInvio(const QString& esito, int lunghezza) {
-    const QString r = u"<DataInvio>"_s + Seams::now().toString(u"yyyy-MM-dd HH:mm"_s) + u"</DataInvio><Esito>"_s +
-                      esito.trimmed() + u"</Esito><Utente>"_s + Globale::Run().UtenteCorrente.Nome +
-                      u"</Utente><CurMachine>"_s + DllCalls::GetNomeComputer() + u"</CurMachine>"_s;
+    const QString r = u"<DataInvio>"_s + Seams::now().toString(u"yyyy-MM-dd HH:mm"_s) +
+                      u"</DataInvio><Esito>"_s + esito.trimmed() + u"</Esito><Utente>"_s +
+                      Globale::Run().UtenteCorrente.Nome + u"</Utente><CurMachine>"_s +
+                      DllCalls::GetNomeComputer() + u"</CurMachine>"_s;
     return r.right(qMax(0, lunghezza));
 }
 
@@ -153,13 +154,15 @@ QString claFendriFatt::ImportaClientiSap4H() {
         // Every mismatch in one summary, not a box each.
         QStringList diversi;
         db::Query q = c->query(
-            u"SELECT L.CodiceSap, L.Cliente, (SELECT S.BusinessPartner FROM SapCliFor4H S WHERE S.CodiceSap = "
+            u"SELECT L.CodiceSap, L.Cliente, (SELECT S.BusinessPartner FROM SapCliFor4H S WHERE S.CodiceSap "
+            u"= "
             u"L.CodiceSap AND S.Id = (SELECT MIN(T.Id) FROM SapCliFor4H T WHERE T.CodiceSap = L.CodiceSap)) "
             u"AS BusinessPartner, (SELECT COUNT(*) FROM SapCliFor4H U WHERE U.CodiceSap = L.CodiceSap) AS N "
             u"FROM SapCliFor4HClientiItaliani L WHERE SUBSTR(L.CodiceSap, 1, 3) = '005' ORDER BY L.Id"_s);
         while (q.next()) {
             if (q.integer(u"N"_s) == 0) continue;
-            const QString nostro = q.text(u"BusinessPartner"_s).trimmed(), loro = q.text(u"Cliente"_s).trimmed();
+            const QString nostro = q.text(u"BusinessPartner"_s).trimmed(),
+                          loro = q.text(u"Cliente"_s).trimmed();
             if (nostro != loro)
                 diversi << q.text(u"CodiceSap"_s).trimmed() + u": "_s + loro + u" <> "_s +
                                (nostro.isEmpty() ? u"(vuoto)"_s : nostro);
@@ -174,7 +177,8 @@ QString claFendriFatt::ImportaClientiSap4H() {
 }
 
 QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& DataFine, bool FlFatture,
-                                    const QVariant& NumIni, const QVariant& NumFin, const SelezioneDocumenti& W) {
+                                    const QVariant& NumIni, const QVariant& NumFin,
+                                    const SelezioneDocumenti& W) {
     Prompt& p = Seams::prompt();
     db::Connection* cp = connessione();
     if (!cp) return {};
@@ -182,7 +186,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
     QString erroreSegreto;
     const Sap4H::Impostazioni imp = Sap4H::Impostazioni::Leggi(&erroreSegreto);
     if (imp.Host.isEmpty()) {
-        p.error(u"Manca l'indirizzo del servizio ERP (impostazione Sap4HHost): esportazione non possibile."_s);
+        p.error(
+            u"Manca l'indirizzo del servizio ERP (impostazione Sap4HHost): esportazione non possibile."_s);
         return {};
     }
     if (!erroreSegreto.isEmpty()) {
@@ -191,22 +196,28 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
     }
 
     // 1-2. The mode and the boxes of the successes.
-    const bool debug =
-        Impostazioni::leggi(u"Options"_s, u"Debug"_s, u"False"_s).toString().trimmed().compare(u"True"_s, Qt::CaseInsensitive) == 0;
-    if (p.message(u"Attenzione, sei in modalità "_s + (debug ? u"DEBUG"_s : u"definitiva"_s) + u". I dati "_s +
-                      (debug ? u"NON "_s : QString()) + u"verranno aggiornati. Vuoi continuare?"_s,
+    const bool debug = Impostazioni::leggi(u"Options"_s, u"Debug"_s, u"False"_s)
+                           .toString()
+                           .trimmed()
+                           .compare(u"True"_s, Qt::CaseInsensitive) == 0;
+    if (p.message(u"Attenzione, sei in modalità "_s + (debug ? u"DEBUG"_s : u"definitiva"_s) +
+                      u". I dati "_s + (debug ? u"NON "_s : QString()) +
+                      u"verranno aggiornati. Vuoi continuare?"_s,
                   Buttons::YesNo, Icon::Question) != Answer::Yes)
         return {};
-    const bool soloErrori = p.message(u"Segnalo solo gli errori?"_s, Buttons::YesNo, Icon::Question) == Answer::Yes;
+    const bool soloErrori =
+        p.message(u"Segnalo solo gli errori?"_s, Buttons::YesNo, Icon::Question) == Answer::Yes;
     const int stileOk = soloErrori ? -1 : 64;
 
-    const QString codiceEnte = Globale::Run().AziendaCorrenteTesto.trimmed().isEmpty()
-                                   ? (Globale::Run().AziendaCorrente > 0 ? QString::number(Globale::Run().AziendaCorrente)
-                                                                         : QString())
-                                   : Globale::Run().AziendaCorrenteTesto.trimmed();
+    const QString codiceEnte =
+        Globale::Run().AziendaCorrenteTesto.trimmed().isEmpty()
+            ? (Globale::Run().AziendaCorrente > 0 ? QString::number(Globale::Run().AziendaCorrente)
+                                                  : QString())
+            : Globale::Run().AziendaCorrenteTesto.trimmed();
     const QString cartellaLog = CartellaSap4H(codiceEnte, {});
-    fileLogSap4H_ =
-        cartellaLog.isEmpty() ? QString() : cartellaLog + (debug ? u"Sap4Hana_debug.log"_s : u"Sap4Hana.log"_s);
+    fileLogSap4H_ = cartellaLog.isEmpty()
+                        ? QString()
+                        : cartellaLog + (debug ? u"Sap4Hana_debug.log"_s : u"Sap4Hana.log"_s);
     struct FineLog {
         QString& f;
         ~FineLog() { f.clear(); }
@@ -236,16 +247,18 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
         // 4. A period already exported.
         const QDate ultima = comeData(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor4H"_s));
         if (ultima.isValid() && ultima >= dal && ultima <= al &&
-            p.message(u"Attenzione, esportazione già effettuata dal "_s + gma(ultima) + u", Vuoi continuare?"_s,
-                      Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            p.message(
+                u"Attenzione, esportazione già effettuata dal "_s + gma(ultima) + u", Vuoi continuare?"_s,
+                Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
             return {};
         // 5. Italian customers without a full fiscal code on a document of register 4.
         QVariantList v = W.valori;
         v << 4;
-        db::Query senzaCF = c.query(u"SELECT DISTINCT Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva FROM "_s + from +
-                                        dove(u"Ricevute.IvaReg = ? AND ((Ricevute.CodFisc IS NULL OR "
-                                             u"LENGTH(Ricevute.CodFisc) < 11) AND CliFor.Provincia <> 'EE')"_s),
-                                    v);
+        db::Query senzaCF =
+            c.query(u"SELECT DISTINCT Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva FROM "_s + from +
+                        dove(u"Ricevute.IvaReg = ? AND ((Ricevute.CodFisc IS NULL OR "
+                             u"LENGTH(Ricevute.CodFisc) < 11) AND CliFor.Provincia <> 'EE')"_s),
+                    v);
         if (senzaCF.next()) {
             ScriviLogSap4H(u"Aggiornare CodFisc e Piva da .XML per fatturePA!"_s, {}, 16);
             return {};
@@ -287,9 +300,12 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
     // 7. The confirmation.
     auto numero = [](const QVariant& n) { return n.isValid() && !n.toString().trimmed().isEmpty(); };
     QString conferma = u"Confermi l'esportazione per SAP di tutte le ANAGRAFICHE "_s +
-                       (FlFatture ? u" + FATTURE "_s : QString()) + u" dal "_s + gma(dal) + u" al "_s + gma(al);
-    if (numero(NumIni)) conferma += kFine + u" Dal Numero "_s + QString::number(NumIni.toString().trimmed().toLongLong());
-    if (numero(NumFin)) conferma += kFine + u" Al Numero "_s + QString::number(NumFin.toString().trimmed().toLongLong());
+                       (FlFatture ? u" + FATTURE "_s : QString()) + u" dal "_s + gma(dal) + u" al "_s +
+                       gma(al);
+    if (numero(NumIni))
+        conferma += kFine + u" Dal Numero "_s + QString::number(NumIni.toString().trimmed().toLongLong());
+    if (numero(NumFin))
+        conferma += kFine + u" Al Numero "_s + QString::number(NumFin.toString().trimmed().toLongLong());
     if (p.message(conferma + u'?', Buttons::YesNo, Icon::Question) != Answer::Yes) return {};
 
     // 8. The diagnostic file, the client for the whole run.
@@ -329,7 +345,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             if (it == prestazioni.end()) {
                 claTabPrestazione s(&c);
                 const bool trovata = s.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
-                it = prestazioni.emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt).first;
+                it = prestazioni.emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt)
+                         .first;
             }
             return it->second ? &*it->second : nullptr;
         };
@@ -342,12 +359,14 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 stop(u"Cliente non trovato ("_s + QString::number(doc.CliFor) + u')');
             const QString cf = doc.CodFisc, piva = doc.Piva;
             ScriviLogSap4H(Ripeti(160, u"-"_s), {}, -1);
-            rif = cli.RagSoc + u'|' + QString::number(cli.Codice) + u'|' + cli.CodFisc + u'|' + cli.Piva + u'|' +
-                  doc.Tipo + u'|' + QString::number(doc.NumReg) + u'|' + QString::number(doc.IvaReg) + u'|' +
-                  gma(doc.DataReg) + u'|' + cf + u'|' + piva + kFine + cli.Travaso + kFine + doc.Travaso + u'|';
+            rif = cli.RagSoc + u'|' + QString::number(cli.Codice) + u'|' + cli.CodFisc + u'|' + cli.Piva +
+                  u'|' + doc.Tipo + u'|' + QString::number(doc.NumReg) + u'|' + QString::number(doc.IvaReg) +
+                  u'|' + gma(doc.DataReg) + u'|' + cf + u'|' + piva + kFine + cli.Travaso + kFine +
+                  doc.Travaso + u'|';
             ScriviLogSap4H(rif, {}, -1);
             // 3-4. Fiscal code and VAT number.
-            if (cf.isEmpty() && piva.isEmpty()) stop(u"Codice Fiscale e Partita IVA mancanti su testata FatturaPA!"_s);
+            if (cf.isEmpty() && piva.isEmpty())
+                stop(u"Codice Fiscale e Partita IVA mancanti su testata FatturaPA!"_s);
             if (piva.size() == 11 || cf.size() > 10) {
                 if (!Globale::ControllaCodiceFiscale(cf)) stop(u"Errore nel codice fiscale"_s);
                 if (!Globale::ControllaPartitaIva(piva, u"IT"_s)) stop(u"Errore nella partita iva"_s);
@@ -374,17 +393,19 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 conto = IsPaeseUE(paese) ? u"0173005000"_s : u"0173006000"_s;
             }
             if (doc.CliFor >= 10000) stop(u"Errore codice cliente > 9999"_s);
-            const QString codiceSap =
-                (piva.isEmpty() ? u"005011"_s : u"005111"_s) + QString::number(doc.CliFor).rightJustified(4, u'0');
+            const QString codiceSap = (piva.isEmpty() ? u"005011"_s : u"005111"_s) +
+                                      QString::number(doc.CliFor).rightJustified(4, u'0');
             const bool morvane = !pivaMorvane.isEmpty() && cli.Piva.trimmed() == pivaMorvane;
             // 8. Split payment.
             const bool conSP = doc.ImportoIVASP && !doc.ImportoIVASP->isZero();
             const QString contestoSP = rif + kFine + u"Segnalare a Pelmora per sicurezza"_s;
             if (cli.FlSplitPayment && !conSP)
-                ScriviLogSap4H(u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s, contestoSP, 64);
-            if (!cli.FlSplitPayment && conSP)
-                ScriviLogSap4H(u"Attenzione, Cliente senza Split Payment (su anagrafica) con IVA Split Payment"_s,
+                ScriviLogSap4H(u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s,
                                contestoSP, 64);
+            if (!cli.FlSplitPayment && conSP)
+                ScriviLogSap4H(
+                    u"Attenzione, Cliente senza Split Payment (su anagrafica) con IVA Split Payment"_s,
+                    contestoSP, 64);
             // 9. The customer's payment terms.
             claTabPag pagCliente;
             if (pagCliente.Cerca(cli.CodPag, &c) != claTabPag::EsitoCerca::Trovato)
@@ -397,28 +418,33 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             QString azione = u"XD01"_s;
             {
                 db::Query s = c.query(
-                    u"SELECT RagSocSap, CodiceSap, MastroSap, DataInizioExport FROM SapCliFor4H WHERE Codice = ? "
+                    u"SELECT RagSocSap, CodiceSap, MastroSap, DataInizioExport FROM SapCliFor4H WHERE Codice "
+                    u"= ? "
                     u"AND COALESCE(CodFisc, '') = ? AND COALESCE(Piva, '') = ? ORDER BY Id"_s,
                     {doc.CliFor, cf, piva});
                 if (s.next()) {
-                    const QString nome = s.text(u"RagSocSap"_s).trimmed(), codice = s.text(u"CodiceSap"_s).trimmed(),
+                    const QString nome = s.text(u"RagSocSap"_s).trimmed(),
+                                  codice = s.text(u"CodiceSap"_s).trimmed(),
                                   mastro = s.text(u"MastroSap"_s).trimmed();
                     const QDate primo = s.date(u"DataInizioExport"_s);
                     s = db::Query();
                     if (nome != nomeSap.trimmed())
-                        ScriviLogSap4H(u"La ragione sociale del cliente è variata dall'ultimo export"_s + kFine + nome +
-                                           kFine + nomeSap,
+                        ScriviLogSap4H(u"La ragione sociale del cliente è variata dall'ultimo export"_s +
+                                           kFine + nome + kFine + nomeSap,
                                        rif, 16);
                     if (codice != codiceSap || mastro != conto) {
-                        ScriviLogSap4H(u"CodiceClienteSap e/o MastroSap variati dall'ultimo export impossibile esportare"_s +
-                                           kFine + codice + u'-' + codiceSap + kFine + mastro + u'-' + conto,
-                                       rif, 16);
-                        chiedi(u"CodCliEsterno calcolato "_s + codiceSap + u" incoerente con il primo inviato "_s + codice +
-                                   kFine + u"Vuoi continuare l'invio a Sap4H?"_s,
+                        ScriviLogSap4H(
+                            u"CodiceClienteSap e/o MastroSap variati dall'ultimo export impossibile esportare"_s +
+                                kFine + codice + u'-' + codiceSap + kFine + mastro + u'-' + conto,
+                            rif, 16);
+                        chiedi(u"CodCliEsterno calcolato "_s + codiceSap +
+                                   u" incoerente con il primo inviato "_s + codice + kFine +
+                                   u"Vuoi continuare l'invio a Sap4H?"_s,
                                Icon::Question);
                     }
                     if (mastro != conto) {
-                        const QString t = u"MastroSap variati dall'ultimo export"_s + kFine + mastro + u'-' + conto;
+                        const QString t =
+                            u"MastroSap variati dall'ultimo export"_s + kFine + mastro + u'-' + conto;
                         ScriviLogSap4H(t, rif, 16);
                         chiedi(t + kFine + u"Vuoi continuare l'invio fatture a Sap4H?"_s);
                     }
@@ -433,9 +459,11 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             // 12-14.
             bool giaInviato = false;
             for (const Inviato& i : inviati)
-                if (i.codice == doc.CliFor && i.codFisc == cf.left(16) && i.piva == piva.left(11)) giaInviato = true;
+                if (i.codice == doc.CliFor && i.codFisc == cf.left(16) && i.piva == piva.left(11))
+                    giaInviato = true;
             if (cli.Stato.trimmed() == u"C"_s) ScriviLogSap4H(u"Cliente CESSATO! "_s, rif, 64);
-            if (doc.IvaReg != 4 || (doc.Tipo != u"F"_s && doc.Tipo != u"N"_s)) stop(u"Manca tipo documento Sap"_s);
+            if (doc.IvaReg != 4 || (doc.Tipo != u"F"_s && doc.Tipo != u"N"_s))
+                stop(u"Manca tipo documento Sap"_s);
             const QString tipoDoc = doc.Tipo == u"F"_s ? u"G7"_s : u"G8"_s;
             const Sap4H::ChiaveDocumento chiaveDoc{doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg};
 
@@ -456,7 +484,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 invio.travasoDocumento = doc.Travaso;
                 {
                     db::Query s = c.query(
-                        u"SELECT Id, BusinessPartner FROM SapCliFor4H WHERE Codice = ? AND COALESCE(CodFisc, '') = ? "
+                        u"SELECT Id, BusinessPartner FROM SapCliFor4H WHERE Codice = ? AND COALESCE(CodFisc, "
+                        u"'') = ? "
                         u"AND COALESCE(Piva, '') = ? ORDER BY Id"_s,
                         {doc.CliFor, cf, piva});
                     if (s.next()) {
@@ -464,7 +493,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                         invio.idRiga = s.integer(u"Id"_s);
                         invio.partnerPrecedente = s.text(u"BusinessPartner"_s).trimmed();
                         s = db::Query();
-                        if (invio.partnerPrecedente.isEmpty()) stop(u"Attenzione, Business Partner mancante"_s);
+                        if (invio.partnerPrecedente.isEmpty())
+                            stop(u"Attenzione, Business Partner mancante"_s);
                     } else {
                         invio.azione = u"XD01"_s;
                     }
@@ -497,32 +527,38 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 if (m.CondizioniPagamento.isEmpty()) stop(u"CodPagSap mancante! "_s + cli.CodPag);
 
                 if (debug) {
-                    ScriviLogSap4H(u"[DEBUG] Messaggio cliente non inviato: "_s + QString::fromUtf8(m.Json()), rif, -1);
+                    ScriviLogSap4H(u"[DEBUG] Messaggio cliente non inviato: "_s + QString::fromUtf8(m.Json()),
+                                   rif, -1);
                 } else {
                     const Sap4H::EsitoInvio e = Sap4H::InviaCliente(c, invio);
                     if (!e.risposta) throw std::runtime_error(e.errore.toStdString());
                     const QString testo = Sap4H::TestoRisposta(e.voci, true);
-                    const Sap4H::EsitoCliente v = Sap4H::ValutaCliente(e.voci, invio.azione, invio.partnerPrecedente);
+                    const Sap4H::EsitoCliente v =
+                        Sap4H::ValutaCliente(e.voci, invio.azione, invio.partnerPrecedente);
                     const QString bp = invio.azione == u"XD01"_s ? v.chiave : invio.partnerPrecedente;
                     if (v.partnerDiverso)
-                        ScriviLogSap4H(u"BP attuale (Sap) ["_s + v.chiave + u"] diverso da BP precedente (Fendri) ["_s +
+                        ScriviLogSap4H(u"BP attuale (Sap) ["_s + v.chiave +
+                                           u"] diverso da BP precedente (Fendri) ["_s +
                                            invio.partnerPrecedente + u']',
                                        rif, 16);
                     else if (v.riuscito)
-                        ScriviLogSap4H(u"[AnagOK]:|"_s + invio.azione + u'|' + bp + u'|' + testo, rif, stileOk);
+                        ScriviLogSap4H(u"[AnagOK]:|"_s + invio.azione + u'|' + bp + u'|' + testo, rif,
+                                       stileOk);
                     else if (v.codice == u"001"_s)
                         ScriviLogSap4H(u"[ErroreAnag] "_s + testo, rif, 16);
                     else
                         ScriviLogSap4H(u"[ErroreAnag] ReturnCode non valorizzato! "_s + testo, rif, 16);
                     if (!v.riuscito) {
-                        ScriviLogSap4H(c.scalar(u"SELECT Travaso FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
-                                                u"IvaReg = ? AND NumReg = ?"_s,
-                                                {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
-                                           .toString(),
-                                       rif, -1);
+                        ScriviLogSap4H(
+                            c.scalar(u"SELECT Travaso FROM Ricevute WHERE Anno = ? AND Tipo = ? AND "
+                                     u"IvaReg = ? AND NumReg = ?"_s,
+                                     {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
+                                .toString(),
+                            rif, -1);
                         throw Interruzione{};
                     }
-                    ScriviLogSap4H(u"[InvioAnagrafica] |"_s + invio.azione + u'|' + bp + u'|' + testo, rif, stileOk);
+                    ScriviLogSap4H(u"[InvioAnagrafica] |"_s + invio.azione + u'|' + bp + u'|' + testo, rif,
+                                   stileOk);
                 }
             }
 
@@ -540,8 +576,10 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             std::vector<Riga> righe;
             {
                 db::Query q = c.query(
-                    u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, DataFinePeriodo "
-                    u"FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ? AND Importo <> 0 "
+                    u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
+                    u"DataFinePeriodo "
+                    u"FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ? AND "
+                    u"Importo <> 0 "
                     u"ORDER BY Progressivo"_s,
                     {doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg});
                 while (q.next())
@@ -561,7 +599,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             // The document's send.
             const QString bp = TrovaBusinessPartner(doc.CliFor, cf, piva);
             if (bp.isEmpty()) stop(u"Business Partner non valorizzato!"_s);
-            const QString numeroDoc = Globale::NumeroFattura(c, doc.Anno, doc.NumReg, doc.IvaReg, numerazione).trimmed();
+            const QString numeroDoc =
+                Globale::NumeroFattura(c, doc.Anno, doc.NumReg, doc.IvaReg, numerazione).trimmed();
             const QString riferimento = QString::number(doc.DataReg.year()) + numeroDoc;
             Sap4H::InvioDocumento invio;
             invio.partner = bp;
@@ -576,10 +615,11 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             {
                 claTabPag rate;
                 const Amount ivaRate = doc.ImportoIVA.value_or(Amount()) - ivaSP;
-                (void)rate.CalcolaRate(doc.CodPag, doc.DataReg, doc.Imponibile.value_or(Amount()), ivaRate, &c);
+                (void)rate.CalcolaRate(doc.CodPag, doc.DataReg, doc.Imponibile.value_or(Amount()), ivaRate,
+                                       &c);
                 Amount somma;
-                const QString testo = (doc.Tipo == u"N"_s ? u"Nota Credito"_s : u"Fattura"_s) + u" Nr. "_s + numeroDoc +
-                                      u" del "_s + gma(doc.DataReg);
+                const QString testo = (doc.Tipo == u"N"_s ? u"Nota Credito"_s : u"Fattura"_s) + u" Nr. "_s +
+                                      numeroDoc + u" del "_s + gma(doc.DataReg);
                 for (int i = 1; i <= rate.Count(); ++i) {
                     const claTabPagRiga& r = rate.Item(i);
                     Sap4H::VoceRata& v = m.NuovaRata();
@@ -604,21 +644,24 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 const claTabPrestazione& s = *ps;
                 if (s.CodicePelmora.trimmed().isEmpty()) stop(u"Codice PdC Sap inesistente sulla fattura"_s);
                 if (!s.CodiceMorvane.trimmed().isEmpty() && !morvane)
-                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine + s.Codice + u' ' +
-                               s.Descrizione + u". Vuoi continuare l'export? (ATTENZIONE: FATTURA ZOPPA SU SAP\?\?\?)"_s,
+                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine +
+                               s.Codice + u' ' + s.Descrizione +
+                               u". Vuoi continuare l'export? (ATTENZIONE: FATTURA ZOPPA SU SAP\?\?\?)"_s,
                            Icon::Question, Answer::No);
                 Amount imp = rg.Importo;
                 const QString chiaveRiga = ChiaveContabile(imp, false, doc.Tipo);
                 QString inizio, fine;
                 if (colonne) {
-                    ControllaPeriodoCompetenza({rg.Tipo, rg.Descrizione, rg.Anno, rg.DataInizioPeriodo, rg.DataFinePeriodo},
-                                               s, rif, &diagnostica);
+                    ControllaPeriodoCompetenza(
+                        {rg.Tipo, rg.Descrizione, rg.Anno, rg.DataInizioPeriodo, rg.DataFinePeriodo}, s, rif,
+                        &diagnostica);
                     inizio = iso(rg.DataInizioPeriodo);
                     fine = iso(rg.DataFinePeriodo);
                 } else {
                     QString i, f;
-                    (void)PeriodoDaDescrizione(rg.Tipo, s.TipoPrestazione, s.FlPeriodoPelmora, s.AnniPeriodoPelmora, i,
-                                               f, rg.Anno, rg.Descrizione, rif, &diagnostica);
+                    (void)PeriodoDaDescrizione(rg.Tipo, s.TipoPrestazione, s.FlPeriodoPelmora,
+                                               s.AnniPeriodoPelmora, i, f, rg.Anno, rg.Descrizione, rif,
+                                               &diagnostica);
                     inizio = isoDaTesto(i);
                     fine = isoDaTesto(f);
                 }
@@ -636,16 +679,20 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 if (cdc.isEmpty() && ordine.isEmpty())
                     stop(u"Atenzione, mancano CdC e Ordine Interno sulla prestazione "_s + coda);
                 if (!cdc.isEmpty() && !ordine.isEmpty())
-                    stop(u"Atenzione, CdC e Ordine Interno inseriti entrambi su DatiFattPA della prestazione "_s + coda);
+                    stop(
+                        u"Atenzione, CdC e Ordine Interno inseriti entrambi su DatiFattPA della prestazione "_s +
+                        coda);
                 claTabIvaCod codiceIva(&c);
                 if (codiceIva.Cerca(rg.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
                     stop(u"Codice IVA inesistente sul documento"_s);
                 Amount ivaRiga;
                 for (const RigaRiepilogoIVA& r : RiepilogoIVA)
-                    if (r.CodIVA == rg.CodIVA) ivaRiga = codiceIva.Tipo == u"P"_s ? r.TotaleIVASP : r.TotaleIVA;
+                    if (r.CodIVA == rg.CodIVA)
+                        ivaRiga = codiceIva.Tipo == u"P"_s ? r.TotaleIVASP : r.TotaleIVA;
                 Sap4H::VoceRiga& v = m.NuovaRiga();
-                v.ContoRicavo = s.CodiceSap4H.trimmed().isEmpty() ? QString()
-                                                                  : s.CodiceSap4H.trimmed().rightJustified(10, u'0');
+                v.ContoRicavo = s.CodiceSap4H.trimmed().isEmpty()
+                                    ? QString()
+                                    : s.CodiceSap4H.trimmed().rightJustified(10, u'0');
                 v.Testo = FiltraCaratteri(rg.Descrizione, false).left(50);
                 v.Importo = v.ImportoDivisaLocale = ImportoSap4H(rg.Importo, segnoRicavo);
                 v.OrdineInterno = ordine;
@@ -661,7 +708,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             Amount totaleIva, totaleSP;
             for (const RigaRiepilogoIVA& r : RiepilogoIVA) {
                 claTabIvaCod codiceIva(&c);
-                if (codiceIva.Cerca(r.CodIVA) != claTabIvaCod::EsitoCerca::Trovato) stop(u"Codice IVA inesistente"_s);
+                if (codiceIva.Cerca(r.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
+                    stop(u"Codice IVA inesistente"_s);
                 totaleIva += r.TotaleIVA;
                 if (codiceIva.Tipo == u"P"_s) totaleSP += r.TotaleIVA;
             }
@@ -673,7 +721,8 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             totaleRun += totaleRighe + totaleIva;
 
             if (debug) {
-                ScriviLogSap4H(u"[DEBUG] Messaggio documento non inviato: "_s + QString::fromUtf8(m.Json()), rif, -1);
+                ScriviLogSap4H(u"[DEBUG] Messaggio documento non inviato: "_s + QString::fromUtf8(m.Json()),
+                               rif, -1);
                 continue;
             }
             const Sap4H::EsitoInvio e = Sap4H::InviaDocumento(c, invio);
@@ -690,11 +739,12 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             if (v.riuscito) {
                 ScriviLogSap4H(u"[Invio Fattura]"_s + azione + u'|' + bp + u'|' + testo, rif, stileOk);
             } else {
-                ScriviLogSap4H(c.scalar(u"SELECT Travaso FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-                                        u"NumReg = ?"_s,
-                                        {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
-                                   .toString(),
-                               rif, -1);
+                ScriviLogSap4H(
+                    c.scalar(u"SELECT Travaso FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+                             u"NumReg = ?"_s,
+                             {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
+                        .toString(),
+                    rif, -1);
                 chiedi(u"Attenzione, errore in invio fattura "_s + kFine + testo +
                            u"Vuoi continuare con la prossima fattura?"_s,
                        Icon::Question);
@@ -705,14 +755,15 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
         db::Query d = c.query(
             u"SELECT CodiceSap, COUNT(*) AS NumRec FROM SapCliFor4H GROUP BY CodiceSap HAVING COUNT(*) > 1"_s);
         if (d.next()) {
-            const QString t = u"Attenzione, Cliente duplicato su SAP! "_s + d.text(u"CodiceSap"_s) + u" Nro="_s +
-                              QString::number(d.integer(u"NumRec"_s));
+            const QString t = u"Attenzione, Cliente duplicato su SAP! "_s + d.text(u"CodiceSap"_s) +
+                              u" Nro="_s + QString::number(d.integer(u"NumRec"_s));
             d = db::Query();
             ScriviLogSap4H(t, {}, 16);
         } else {
             d = db::Query();
             ScriviLogSap4H(u"Esportazione completata per Clienti "_s + QString::number(nClienti) + kFine +
-                               QString::number(nDocumenti) + u" documenti (Totale: "_s + euro(totaleRun) + u')',
+                               QString::number(nDocumenti) + u" documenti (Totale: "_s + euro(totaleRun) +
+                               u')',
                            {}, 64);
         }
     } catch (const Interruzione&) {

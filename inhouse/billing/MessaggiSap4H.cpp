@@ -15,7 +15,8 @@ namespace {
 class Oggetto {
   public:
     Oggetto& testo(const char* nome, const QString& valore) {
-        return grezzo(nome, QJsonDocument(QJsonArray{valore}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+        return grezzo(nome,
+                      QJsonDocument(QJsonArray{valore}).toJson(QJsonDocument::Compact).mid(1).chopped(1));
     }
     Oggetto& grezzo(const char* nome, const QByteArray& json) {
         if (!corpo_.isEmpty()) corpo_ += ',';
@@ -166,7 +167,11 @@ QByteArray MessaggioFattura::Json() const {
                             .testo("FineCompetenza", r.FineCompetenza)
                             .testo("Riferimento", r.Riferimento)
                             .json());
-    return Oggetto().grezzo("Testata", testata).grezzo("Rate", lista(rate)).grezzo("Righe", lista(righe)).json();
+    return Oggetto()
+        .grezzo("Testata", testata)
+        .grezzo("Rate", lista(rate))
+        .grezzo("Righe", lista(righe))
+        .json();
 }
 
 std::optional<MessaggioFattura> MessaggioFattura::DaJson(const QByteArray& json) {
@@ -188,7 +193,8 @@ std::optional<MessaggioFattura> MessaggioFattura::DaJson(const QByteArray& json)
     for (const QJsonValue& v : o->value(u"Rate"_s).toArray()) {
         const QJsonObject r = v.toObject();
         m.Rate.push_back({t(r, "Posizione"), t(r, "BusinessPartner"), t(r, "Testo"), t(r, "Importo"),
-                          t(r, "ImportoDivisaLocale"), t(r, "TipoVoce"), t(r, "Scadenza"), t(r, "Riferimento")});
+                          t(r, "ImportoDivisaLocale"), t(r, "TipoVoce"), t(r, "Scadenza"),
+                          t(r, "Riferimento")});
     }
     for (const QJsonValue& v : o->value(u"Righe"_s).toArray()) {
         const QJsonObject r = v.toObject();

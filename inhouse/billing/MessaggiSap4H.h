@@ -72,8 +72,8 @@ struct VoceRata {
 };
 
 struct VoceRiga {
-    QString Posizione, ContoRicavo, Testo, Importo, ImportoDivisaLocale, OrdineInterno, CentroCosto, CodiceIva,
-        ImportoIva, Libero, InizioCompetenza, FineCompetenza, Riferimento;
+    QString Posizione, ContoRicavo, Testo, Importo, ImportoDivisaLocale, OrdineInterno, CentroCosto,
+        CodiceIva, ImportoIva, Libero, InizioCompetenza, FineCompetenza, Riferimento;
 };
 
 struct MessaggioFattura {

@@ -25,8 +25,10 @@ namespace prova {
 class ErpDiProva {
   public:
     using Risposta = std::function<std::vector<Sap4H::VoceRisposta>(const QByteArray& corpo)>;
-    static constexpr const char* kClientId = "sb-0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0!b123456|it-rt-prova!b654321";
-    static constexpr const char* kClientSecret = "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0$Segreto-Di-Prova_0123456789abcdefghijklmnopq";
+    static constexpr const char* kClientId =
+        "sb-0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0!b123456|it-rt-prova!b654321";
+    static constexpr const char* kClientSecret =
+        "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0$Segreto-Di-Prova_0123456789abcdefghijklmnopq";
 
     ErpDiProva() : server_([this](const loopback::HttpRequest& q) { return rispondi(q); }, ca_) {}
 
@@ -65,14 +67,16 @@ class ErpDiProva {
         std::vector<Sap4H::MessaggioCliente> v;
         for (const auto& r : server_.requests())
             if (r.path == "/http/AnagraficheClienti")
-                if (auto m = Sap4H::MessaggioCliente::DaJson(QByteArray::fromStdString(r.body))) v.push_back(*m);
+                if (auto m = Sap4H::MessaggioCliente::DaJson(QByteArray::fromStdString(r.body)))
+                    v.push_back(*m);
         return v;
     }
     std::vector<Sap4H::MessaggioFattura> fatture() const {
         std::vector<Sap4H::MessaggioFattura> v;
         for (const auto& r : server_.requests())
             if (r.path == "/http/ProcessoDiFatturazione")
-                if (auto m = Sap4H::MessaggioFattura::DaJson(QByteArray::fromStdString(r.body))) v.push_back(*m);
+                if (auto m = Sap4H::MessaggioFattura::DaJson(QByteArray::fromStdString(r.body)))
+                    v.push_back(*m);
         return v;
     }
     std::vector<loopback::HttpRequest> richieste() const { return server_.requests(); }
@@ -84,10 +88,10 @@ class ErpDiProva {
     }
     loopback::HttpResponse rispondi(const loopback::HttpRequest& q) {
         if (q.path == "/oauth/token") {
-            const std::string attesa =
-                "Basic " + (QByteArray(kClientId).toPercentEncoding() + ':' + QByteArray(kClientSecret).toPercentEncoding())
-                               .toBase64()
-                               .toStdString();
+            const std::string attesa = "Basic " + (QByteArray(kClientId).toPercentEncoding() + ':' +
+                                                   QByteArray(kClientSecret).toPercentEncoding())
+                                                      .toBase64()
+                                                      .toStdString();
             const auto a = q.headers.find("authorization");
             if (rifiutaToken_ || q.method != "POST" || a == q.headers.end() || a->second != attesa ||
                 q.body != "grant_type=client_credentials")
@@ -106,15 +110,17 @@ class ErpDiProva {
             if (!m) return json(400, R"({"error":"messaggio"})");
             if (cliente_) return json(200, Sap4H::RispostaJson(cliente_(corpo)));
             const QString bp = m->Operazione == QStringLiteral("M") ? m->BusinessPartner
-                                                                     : QStringLiteral("BP") + m->NumeroEsterno;
-            return json(200, Sap4H::RispostaJson({{QStringLiteral("002"), QStringLiteral("Cliente registrato"), bp}}));
+                                                                    : QStringLiteral("BP") + m->NumeroEsterno;
+            return json(200, Sap4H::RispostaJson(
+                                 {{QStringLiteral("002"), QStringLiteral("Cliente registrato"), bp}}));
         }
         if (q.path == "/http/ProcessoDiFatturazione") {
             const auto m = Sap4H::MessaggioFattura::DaJson(corpo);
             if (!m) return json(400, R"({"error":"messaggio"})");
             if (fattura_) return json(200, Sap4H::RispostaJson(fattura_(corpo)));
-            return json(200, Sap4H::RispostaJson(
-                                 {{QStringLiteral("000"), QStringLiteral("Documento registrato"), m->NumeroDocumento}}));
+            return json(200,
+                        Sap4H::RispostaJson({{QStringLiteral("000"), QStringLiteral("Documento registrato"),
+                                              m->NumeroDocumento}}));
         }
         return json(404, R"({"error":"non trovato"})");
     }

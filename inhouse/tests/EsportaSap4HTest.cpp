@@ -26,12 +26,17 @@ TEST(MessaggiSap4H, AmountsRecordsAndAnswers) {
         const char* importo;
         const char* segno;
         const char* atteso;
-    } importi[] = {{"1234.5", "-", "1234.50-"}, {"-0.5", "", "0.50"}, {"1000000", "", "1000000.00"}, {"-80", "", "80.00"}};
+    } importi[] = {{"1234.5", "-", "1234.50-"},
+                   {"-0.5", "", "0.50"},
+                   {"1000000", "", "1000000.00"},
+                   {"-80", "", "80.00"}};
     for (const auto& i : importi)
-        EXPECT_EQ(claFendriFatt::ImportoSap4H(euro(i.importo), QString::fromLatin1(i.segno)), QString::fromLatin1(i.atteso))
+        EXPECT_EQ(claFendriFatt::ImportoSap4H(euro(i.importo), QString::fromLatin1(i.segno)),
+                  QString::fromLatin1(i.atteso))
             << i.importo;
     const QString breve = claFendriFatt::EsitoInvio(u"002|BP1|ok\r\n"_s, 255);
-    EXPECT_TRUE(breve.startsWith(u"<DataInvio>2025-06-02 09:00</DataInvio><Esito>002|BP1|ok</Esito><Utente>ROSSI</Utente>"_s))
+    EXPECT_TRUE(breve.startsWith(
+        u"<DataInvio>2025-06-02 09:00</DataInvio><Esito>002|BP1|ok</Esito><Utente>ROSSI</Utente>"_s))
         << breve.toStdString();
     const QString lungo = claFendriFatt::EsitoInvio(QString(300, u'x'), 255);
     EXPECT_EQ(lungo.size(), 255);
@@ -39,7 +44,8 @@ TEST(MessaggiSap4H, AmountsRecordsAndAnswers) {
     EXPECT_FALSE(lungo.startsWith(u"<DataInvio>"_s));
 
     using Sap4H::VoceRisposta;
-    const std::vector<VoceRisposta> voci{{u"002"_s, u"Esiste"_s, u"BP7"_s}, {u"001"_s, u"Errore"_s, u"BP9"_s}};
+    const std::vector<VoceRisposta> voci{{u"002"_s, u"Esiste"_s, u"BP7"_s},
+                                         {u"001"_s, u"Errore"_s, u"BP9"_s}};
     EXPECT_EQ(Sap4H::TestoRisposta(voci, true), u"002|BP7|Esiste\r\n001|BP9|Errore\r\n"_s);
     EXPECT_EQ(Sap4H::TestoRisposta(voci, false), u"002|Esiste|BP7\r\n001|Errore|BP9\r\n"_s);
     // An item with "001" wins over the first.
@@ -150,14 +156,18 @@ class EsportaSap4H : public InternaKinds {
     }
     // The export of every document of March 2025, its opening answers given.
     void esporta(bool fatture = true, const QVariant& dal = QDate(2025, 3, 1)) {
-        prompt_->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);  // mode, only errors, confirmation
+        prompt_->answer(Answer::Yes)
+            .answer(Answer::Yes)
+            .answer(Answer::Yes);  // mode, only errors, confirmation
         claFendriFatt f(&c());
         EXPECT_EQ(f.EsportaSap4H(dal, QDate(2025, 3, 31), fatture, {}, {}, {}), QString());
         warnings_ = f.Warnings;
     }
     QString testi() { return prompt_->texts().join(u"\n|"_s); }
     QString travaso(int numero, const QString& tipo = u"F"_s) {
-        return c().scalar(u"SELECT Travaso FROM Ricevute WHERE NumReg = ? AND Tipo = ?"_s, {numero, tipo}).toString();
+        return c()
+            .scalar(u"SELECT Travaso FROM Ricevute WHERE NumReg = ? AND Tipo = ?"_s, {numero, tipo})
+            .toString();
     }
     QString log(const QString& nome) {
         QFile f(Globale::Run().CartellaRadice + u"Sap4Hana/1/"_s + nome);
@@ -171,7 +181,8 @@ class EsportaSap4H : public InternaKinds {
 
 TEST_P(EsportaSap4H, TheMessagesOfCustomersInvoicesAndCreditNotes) {
     cliente(7, u"Studio Alfa"_s, u"PV"_s, u"IT"_s, u"01234567897"_s);
-    const QString lungo = u"Bianchi Rossi Verdi Neri Gialli Bruni Marroni Celesti Viola Azzurri Grigi Rosa Arancio Blu"_s;
+    const QString lungo =
+        u"Bianchi Rossi Verdi Neri Gialli Bruni Marroni Celesti Viola Azzurri Grigi Rosa Arancio Blu"_s;
     ASSERT_EQ(lungo.size(), 90);
     cliente(8, lungo, u"PV"_s, u"IT"_s, u"02345678904"_s);
     cliente(9, u"Studio Titano"_s, u"EE"_s, u"SM"_s, u"12345"_s);
@@ -179,12 +190,17 @@ TEST_P(EsportaSap4H, TheMessagesOfCustomersInvoicesAndCreditNotes) {
     documento(u"N"_s, 2, 7, u"01234567897"_s);
     documento(u"F"_s, 3, 8, u"02345678904"_s, 3, u"BB60"_s);
     documento(u"F"_s, 4, 9, u"12345"_s);
-    prompt_->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);  // San Marino: no fiscal code
+    prompt_->answer(Answer::Yes)
+        .answer(Answer::Yes)
+        .answer(Answer::Yes)
+        .answer(Answer::Yes);  // San Marino: no fiscal code
     claFendriFatt f(&c());
     EXPECT_EQ(f.EsportaSap4H(QDate(2025, 3, 1), QDate(2025, 3, 31), true, 1, 4, {}), QString());
-    EXPECT_TRUE(prompt_->texts()[2].endsWith(u"dal 01/03/2025 al 31/03/2025\r\n Dal Numero 1\r\n Al Numero 4?"_s))
+    EXPECT_TRUE(
+        prompt_->texts()[2].endsWith(u"dal 01/03/2025 al 31/03/2025\r\n Dal Numero 1\r\n Al Numero 4?"_s))
         << testi().toStdString();
-    EXPECT_TRUE(prompt_->last().startsWith(u"Esportazione completata per Clienti 3\r\n4 documenti"_s)) << testi().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Esportazione completata per Clienti 3\r\n4 documenti"_s))
+        << testi().toStdString();
 
     // Three customers for four documents: the one with two documents once.
     const auto clienti = erp_.clienti();
@@ -247,23 +263,33 @@ TEST_P(EsportaSap4H, TheMessagesOfCustomersInvoicesAndCreditNotes) {
     EXPECT_EQ(tre.Rate[1].Importo, u"183.00"_s);
 
     // What the answers stored.
-    EXPECT_EQ(c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE Codice = 7"_s).toString(), u"BP0051110007"_s);
+    EXPECT_EQ(c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE Codice = 7"_s).toString(),
+              u"BP0051110007"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM SapCliFor4H"_s), 3);
     EXPECT_TRUE(travaso(1).endsWith(u"</CurMachine><BP>BP0051110007</BP>"_s)) << travaso(1).toStdString();
     EXPECT_TRUE(travaso(1).contains(u"<Esito>000|Documento registrato|"_s));
-    EXPECT_TRUE(c().scalar(u"SELECT Travaso FROM CliFor WHERE Codice = 7"_s).toString().contains(u"002|BP0051110007|"_s));
+    EXPECT_TRUE(c().scalar(u"SELECT Travaso FROM CliFor WHERE Codice = 7"_s)
+                    .toString()
+                    .contains(u"002|BP0051110007|"_s));
     for (const Chiamate::Voce& v : Chiamate::InSospeso(c())) ADD_FAILURE() << v.tipo.toStdString();
     const QString registro = log(u"Sap4Hana.log"_s);
-    EXPECT_TRUE(registro.contains(u"[InvioAnagrafica] |XD01|BP0051110007|002|BP0051110007|Cliente registrato"_s));
+    EXPECT_TRUE(
+        registro.contains(u"[InvioAnagrafica] |XD01|BP0051110007|002|BP0051110007|Cliente registrato"_s));
     EXPECT_TRUE(registro.startsWith(u"02/06/25 09:00 - ---"_s)) << registro.left(40).toStdString();
 
     // Again over the same period: asked, No by default; the customers now go as changes.
     prompt_->clear();
-    prompt_->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);
+    prompt_->answer(Answer::Yes)
+        .answer(Answer::Yes)
+        .answer(Answer::Yes)
+        .answer(Answer::Yes)
+        .answer(Answer::Yes);
     claFendriFatt g(&c());
-    (void)g.EsportaSap4H(QDate(2025, 3, 1), QDate(2025, 3, 31), false, {}, {}, {u""_s, u"Ricevute.CliFor = ?"_s, {7}});
+    (void)g.EsportaSap4H(QDate(2025, 3, 1), QDate(2025, 3, 31), false, {}, {},
+                         {u""_s, u"Ricevute.CliFor = ?"_s, {7}});
     ASSERT_GE(prompt_->shown().size(), 3u);
-    EXPECT_EQ(prompt_->shown()[2].text, u"Attenzione, esportazione già effettuata dal 01/03/2025, Vuoi continuare?"_s);
+    EXPECT_EQ(prompt_->shown()[2].text,
+              u"Attenzione, esportazione già effettuata dal 01/03/2025, Vuoi continuare?"_s);
     EXPECT_EQ(prompt_->shown()[2].predefinita, Answer::No);
     ASSERT_EQ(erp_.clienti().size(), 4u);
     EXPECT_EQ(erp_.clienti()[3].Operazione, u"M"_s);
@@ -277,24 +303,31 @@ TEST_P(EsportaSap4H, TheErpAnswersAndWhatTheyStore) {
     documento(u"F"_s, 1, 7, u"01234567897"_s);
     documento(u"F"_s, 2, 8, u"02345678904"_s);
     // "000" with another number: the document fails, the run asks to go on.
-    erp_.suFattura([](const QByteArray&) { return std::vector<Sap4H::VoceRisposta>{{u"000"_s, u"Ok"_s, u"999"_s}}; });
+    erp_.suFattura([](const QByteArray&) {
+        return std::vector<Sap4H::VoceRisposta>{{u"000"_s, u"Ok"_s, u"999"_s}};
+    });
     erp_.suCliente([](const QByteArray& corpo) {
         const auto m = Sap4H::MessaggioCliente::DaJson(corpo);
-        if (m->NumeroEsterno.endsWith(u"0008"_s)) return std::vector<Sap4H::VoceRisposta>{{u"001"_s, u"Partita IVA errata"_s, {}}};
+        if (m->NumeroEsterno.endsWith(u"0008"_s))
+            return std::vector<Sap4H::VoceRisposta>{{u"001"_s, u"Partita IVA errata"_s, {}}};
         return std::vector<Sap4H::VoceRisposta>{{u"002"_s, u"Ok"_s, u"BP7"_s}};
     });
     prompt_->answer(Answer::Yes);  // go on after the first document
     esporta();
-    EXPECT_TRUE(testi().contains(u"Attenzione, errore in invio fattura \r\n000|Ok|999\r\nVuoi continuare con la prossima fattura?"_s))
+    EXPECT_TRUE(testi().contains(
+        u"Attenzione, errore in invio fattura \r\n000|Ok|999\r\nVuoi continuare con la prossima fattura?"_s))
         << testi().toStdString();
     EXPECT_TRUE(travaso(1).startsWith(u"<ERRORE><DataInvio>"_s)) << travaso(1).toStdString();
     EXPECT_TRUE(travaso(1).endsWith(u"<BP>BP7</BP>"_s));
     // "001" on the second customer: its message, the stop, its document marked, no partner stored.
-    EXPECT_TRUE(prompt_->last().startsWith(u"[ErroreAnag] 001||Partita IVA errata"_s)) << testi().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"[ErroreAnag] 001||Partita IVA errata"_s))
+        << testi().toStdString();
     EXPECT_FALSE(testi().contains(u"Esportazione completata"_s));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM SapCliFor4H WHERE Codice = 8"_s), 0);
     EXPECT_TRUE(travaso(2).startsWith(u"<ERRORE>"_s));
-    EXPECT_TRUE(c().scalar(u"SELECT Travaso FROM CliFor WHERE Codice = 8"_s).toString().contains(u"001||Partita IVA errata"_s));
+    EXPECT_TRUE(c().scalar(u"SELECT Travaso FROM CliFor WHERE Codice = 8"_s)
+                    .toString()
+                    .contains(u"001||Partita IVA errata"_s));
     EXPECT_EQ(erp_.fatture().size(), 1u);
     // The refused calls are listed, as refused: never made again by themselves.
     const auto sospese = Chiamate::InSospeso(c());
@@ -318,11 +351,13 @@ TEST_P(EsportaSap4H, TransportErrorsAreRunErrors) {
          u"Risposta del servizio ERP non leggibile (HTTP 200"_s},
         {"status 503", [](prova::ErpDiProva& e) { e.rispostaGrezza(503, "{}"); },
          u"Il servizio ERP ha risposto con HTTP 503"_s},
-        {"over the cap", [](prova::ErpDiProva& e) {
+        {"over the cap",
+         [](prova::ErpDiProva& e) {
              e.rispostaGrezza(200, std::string(size_t(Sap4H::ClienteErpHttps::kLimiteRisposta) + 10, ' '));
          },
          u"Risposta del servizio ERP rifiutata (HTTP 200"_s},
-        {"slow", [](prova::ErpDiProva& e) {
+        {"slow",
+         [](prova::ErpDiProva& e) {
              e.rispostaGrezza(0, {});
              e.ritardo(std::chrono::milliseconds(2500));
          },
@@ -333,7 +368,8 @@ TEST_P(EsportaSap4H, TransportErrorsAreRunErrors) {
         caso.imposta(erp_);
         prompt_->clear();
         esporta();
-        EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s) && prompt_->last().contains(caso.messaggio))
+        EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s) &&
+                    prompt_->last().contains(caso.messaggio))
             << caso.caso << ": " << testi().toStdString();
         EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM SapCliFor4H"_s), 0) << caso.caso;
         EXPECT_EQ(travaso(1), QString()) << caso.caso;
@@ -382,7 +418,8 @@ TEST_P(EsportaSap4H, DebugModeSendsNothingAndTheSecretIsNeverLogged) {
     Impostazioni::scrivi(u"Options"_s, u"Debug"_s, u"True"_s);
     esporta();
     Impostazioni::scrivi(u"Options"_s, u"Debug"_s, u"False"_s);
-    EXPECT_TRUE(prompt_->texts()[0].startsWith(u"Attenzione, sei in modalità DEBUG. I dati NON verranno aggiornati."_s));
+    EXPECT_TRUE(prompt_->texts()[0].startsWith(
+        u"Attenzione, sei in modalità DEBUG. I dati NON verranno aggiornati."_s));
     EXPECT_TRUE(erp_.richieste().empty());
     EXPECT_EQ(righeCoda(), 0);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM SapCliFor4H"_s), 0);
@@ -390,7 +427,8 @@ TEST_P(EsportaSap4H, DebugModeSendsNothingAndTheSecretIsNeverLogged) {
     // A new customer has no partner: its document stops there.
     EXPECT_TRUE(prompt_->last().startsWith(u"Business Partner non valorizzato!"_s)) << testi().toStdString();
     const QString debug = log(u"Sap4Hana_debug.log"_s);
-    EXPECT_TRUE(debug.contains(u"[DEBUG] Messaggio cliente non inviato: {\"DatiGenerali\":{\"CodiceMittente\":\"SY09\""_s));
+    EXPECT_TRUE(debug.contains(
+        u"[DEBUG] Messaggio cliente non inviato: {\"DatiGenerali\":{\"CodiceMittente\":\"SY09\""_s));
     EXPECT_FALSE(QFile::exists(Globale::Run().CartellaRadice + u"Sap4Hana/1/Sap4Hana.log"_s));
 
     // A definitive run: the secret is in no log, no Warnings and no row of the queue.
@@ -398,8 +436,11 @@ TEST_P(EsportaSap4H, DebugModeSendsNothingAndTheSecretIsNeverLogged) {
     const QString segreto = QString::fromLatin1(prova::ErpDiProva::kClientSecret);
     EXPECT_EQ(erp_.fatture().size(), 1u);
     EXPECT_GT(righeCoda(), 0);
-    for (const QString& testo : {log(u"Sap4Hana.log"_s), debug, warnings_, testi()}) EXPECT_FALSE(testo.contains(segreto));
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Dati LIKE ?"_s, {u"%"_s + segreto.left(20) + u"%"_s}), 0);
+    for (const QString& testo : {log(u"Sap4Hana.log"_s), debug, warnings_, testi()})
+        EXPECT_FALSE(testo.contains(segreto));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Dati LIKE ?"_s,
+                            {u"%"_s + segreto.left(20) + u"%"_s}),
+              0);
     EXPECT_FALSE(Impostazioni::leggi(u"Interna"_s, u"Sap4HClientSecret"_s).toString().contains(segreto));
 }
 
@@ -407,7 +448,8 @@ TEST_P(EsportaSap4H, TheStopsOfTheCustomerChecks) {
     cliente(10000, u"Studio Grande"_s, u"PV"_s, u"IT"_s, u"01234567897"_s);
     documento(u"F"_s, 1, 10000, u"01234567897"_s);
     esporta();
-    EXPECT_TRUE(prompt_->last().startsWith(u"Errore codice cliente > 9999\r\n\r\nStudio Grande|10000|"_s)) << testi().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Errore codice cliente > 9999\r\n\r\nStudio Grande|10000|"_s))
+        << testi().toStdString();
     c().exec(u"UPDATE CliFor SET Codice = 7, Provincia = 'EE', IdPaese = 'ES' WHERE Codice = 10000"_s);
     c().exec(u"UPDATE Ricevute SET CliFor = 7"_s);
     prompt_->clear();
@@ -423,11 +465,13 @@ TEST_P(EsportaSap4H, TheStopsOfTheCustomerChecks) {
             .insert();
     prompt_->clear();
     esporta(false);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, cliente esportato con CF e/o Piva diversi!"_s)) << testi().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, cliente esportato con CF e/o Piva diversi!"_s))
+        << testi().toStdString();
     c().exec(u"DELETE FROM SapCliFor4H WHERE CodFisc = '2'"_s);
     prompt_->clear();
     esporta(false);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Esportazione completata per Clienti 1"_s)) << testi().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Esportazione completata per Clienti 1"_s))
+        << testi().toStdString();
     EXPECT_TRUE(erp_.fatture().empty());
 }
 
@@ -453,9 +497,12 @@ TEST_P(EsportaSap4H, TheCheckOfThePreviousErpListSummarisesEveryMismatch) {
     claFendriFatt f(&c());
     EXPECT_EQ(f.ImportaClientiSap4H(), QString());
     ASSERT_EQ(prompt_->shown().size(), 2u);
-    EXPECT_EQ(prompt_->last(),
-              u"Business Partner diversi da quelli dell'elenco clienti (2):\r\n0051110002: 201 <> 200\r\n0051110003: 301 <> 300"_s);
-    EXPECT_EQ(c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE CodiceSap = '0051110002'"_s).toString(), u"200"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Business Partner diversi da quelli dell'elenco clienti (2):\r\n0051110002: 201 <> 200\r\n0051110003: 301 <> 300"_s);
+    EXPECT_EQ(
+        c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE CodiceSap = '0051110002'"_s).toString(),
+        u"200"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EsportaSap4H, SORVANE_BOTH_KINDS, KindName());
