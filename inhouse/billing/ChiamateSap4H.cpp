@@ -18,6 +18,7 @@ const QString kChiamataDocumento = u"Sap4HDocumento"_s;
 namespace {
 
 constexpr int kLunghezzaTravaso = 255;
+const QString kConfermato = u"Invio confermato dall'utente"_s;
 
 QJsonObject chiave(const ChiaveDocumento& d) {
     return {{u"anno"_s, d.anno},
@@ -130,6 +131,28 @@ void registraDocumento(db::Connection& c, const Chiamate::Riga& r, const Chiamat
     travasoDocumento(c, chiave(d.value(u"documento"_s).toObject()), testa + record + coda);
 }
 
+// A send interrupted after it left, confirmed made by the user who checked the
+// ERP: the records of an accepted answer, with the partner the user read there
+// (a change keeps the stored one).
+QString clienteConfermato(db::Connection& c, const Chiamate::Riga& r, const QString& risposta) {
+    const QString bp = r.dati.value(u"azione"_s).toString() == u"XD01"_s
+                           ? risposta.trimmed()
+                           : r.dati.value(u"partnerPrecedente"_s).toString();
+    if (bp.isEmpty()) return u"Indicare il Business Partner che il sistema ERP ha assegnato al cliente."_s;
+    registraCliente(c, r, Chiamate::Fatto(QString::fromUtf8(RispostaJson({{u"002"_s, kConfermato, bp}}))));
+    return {};
+}
+
+QString documentoConfermato(db::Connection& c, const Chiamate::Riga& r, const QString&) {
+    const std::optional<MessaggioFattura> m =
+        MessaggioFattura::DaJson(r.dati.value(u"messaggio"_s).toString().toUtf8());
+    if (!m) return u"Messaggio del documento non leggibile"_s;
+    registraDocumento(
+        c, r,
+        Chiamate::Fatto(QString::fromUtf8(RispostaJson({{u"000"_s, kConfermato, m->NumeroDocumento}}))));
+    return {};
+}
+
 DocumentoChiamata documentoChiamata(const ChiaveDocumento& d) {
     return {d.tipo, d.anno, d.ivaReg, int(d.numReg)};
 }
@@ -193,11 +216,15 @@ void RegistraChiamateSap4H() {
     cliente.descrizione = u"Invio anagrafica cliente al sistema ERP"_s;
     cliente.esegui = Sap4H::inviaCliente;
     cliente.registra = Sap4H::registraCliente;
+    cliente.confermata = Sap4H::clienteConfermato;
+    cliente.domandaConferma =
+        u"Business Partner che il sistema ERP ha assegnato al cliente (vuoto per una modifica):"_s;
     Chiamate::RegistraTipo(cliente);
     Chiamate::TipoChiamata documento;
     documento.nome = Sap4H::kChiamataDocumento;
     documento.descrizione = u"Invio documento al sistema ERP"_s;
     documento.esegui = Sap4H::inviaDocumento;
     documento.registra = Sap4H::registraDocumento;
+    documento.confermata = Sap4H::documentoConfermato;
     Chiamate::RegistraTipo(documento);
 }

@@ -272,6 +272,7 @@ TEST_P(EsportaSap4H, TheMessagesOfCustomersInvoicesAndCreditNotes) {
                     .toString()
                     .contains(u"002|BP0051110007|"_s));
     for (const Chiamate::Voce& v : Chiamate::InSospeso(c())) ADD_FAILURE() << v.tipo.toStdString();
+    EXPECT_EQ(erp_.tokenRilasciati(), 1);  // one sign-in for the run
     const QString registro = log(u"Sap4Hana.log"_s);
     EXPECT_TRUE(
         registro.contains(u"[InvioAnagrafica] |XD01|BP0051110007|002|BP0051110007|Cliente registrato"_s));
@@ -410,6 +411,14 @@ TEST_P(EsportaSap4H, ASendStoppedBeforeItsAnswerIsListedAndNotMadeAgain) {
     (void)EseguiCodaChiamateAllAvvio(c());
     EXPECT_EQ(erp_.clienti().size(), 1u);
     EXPECT_EQ(Chiamate::InSospeso(c()).size(), 1u);
+    // The user finds the customer on the ERP and confirms it with its partner.
+    EXPECT_FALSE(Chiamate::Conferma(c(), sospese[0].id).isEmpty());
+    EXPECT_EQ(Chiamate::Conferma(c(), sospese[0].id, u"BP77"_s), QString());
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+    EXPECT_EQ(c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE Codice = 7"_s).toString(),
+              u"BP77"_s);
+    EXPECT_TRUE(
+        c().scalar(u"SELECT Travaso FROM CliFor WHERE Codice = 7"_s).toString().contains(u"002|BP77|"_s));
 }
 
 TEST_P(EsportaSap4H, DebugModeSendsNothingAndTheSecretIsNeverLogged) {
