@@ -22,8 +22,8 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -111,8 +111,9 @@ void azzera(db::Connection& c) {
 double aMano(db::Connection& c, const Sap4H::Impostazioni& imp, int mese) {
     std::vector<std::pair<qint32, qint64>> documenti;
     {
-        db::Query q = c.query(u"SELECT CliFor, NumReg FROM Ricevute WHERE DataReg >= ? AND DataReg < ? ORDER BY NumReg"_s,
-                              {QDateTime(QDate(2025, mese, 1), QTime(0, 0)), QDateTime(QDate(2025, mese, 28), QTime(0, 0))});
+        db::Query q = c.query(
+            u"SELECT CliFor, NumReg FROM Ricevute WHERE DataReg >= ? AND DataReg < ? ORDER BY NumReg"_s,
+            {QDateTime(QDate(2025, mese, 1), QTime(0, 0)), QDateTime(QDate(2025, mese, 28), QTime(0, 0))});
         while (q.next()) documenti.emplace_back(q.toInt(u"CliFor"_s), q.integer(u"NumReg"_s));
     }
     QElapsedTimer t;
@@ -126,8 +127,11 @@ double aMano(db::Connection& c, const Sap4H::Impostazioni& imp, int mese) {
                                                         QUrl::toPercentEncoding(imp.ClientSecret))
                                                            .toBase64()}};
     token.corpo = "grant_type=client_credentials";
-    const QByteArray bearer =
-        "Bearer " + QJsonDocument::fromJson(http.Esegui(token).corpo).object().value(u"access_token"_s).toString().toUtf8();
+    const QByteArray bearer = "Bearer " + QJsonDocument::fromJson(http.Esegui(token).corpo)
+                                              .object()
+                                              .value(u"access_token"_s)
+                                              .toString()
+                                              .toUtf8();
     auto post = [&](const QString& percorso, const QByteArray& corpo) {
         RichiestaHttp q;
         q.metodo = u"POST"_s;
@@ -138,7 +142,8 @@ double aMano(db::Connection& c, const Sap4H::Impostazioni& imp, int mese) {
     };
     auto accoda = [&](const QString& tipo, const QByteArray& messaggio, qint64 numero) {
         db::Transaction tr(c);
-        const qint64 id = Chiamate::Accoda(c, tipo, {{u"messaggio"_s, QString::fromUtf8(messaggio)}}, {u"F"_s, 2025, 4, int(numero)});
+        const qint64 id = Chiamate::Accoda(c, tipo, {{u"messaggio"_s, QString::fromUtf8(messaggio)}},
+                                           {u"F"_s, 2025, 4, int(numero)});
         tr.commit();
         return id;
     };
@@ -172,8 +177,9 @@ double aMano(db::Connection& c, const Sap4H::Impostazioni& imp, int mese) {
         id = accoda(u"Sap4HDocumento"_s, jf, numero);
         const auto rf = post(u"/http/ProcessoDiFatturazione"_s, jf);
         db::Transaction tr(c);
-        c.exec(u"UPDATE Ricevute SET Travaso = ? WHERE Anno = 2025 AND Tipo = 'F' AND IvaReg = 4 AND NumReg = ?"_s,
-               {claFendriFatt::EsitoInvio(Sap4H::TestoRisposta(rf, false), 230), numero});
+        c.exec(
+            u"UPDATE Ricevute SET Travaso = ? WHERE Anno = 2025 AND Tipo = 'F' AND IvaReg = 4 AND NumReg = ?"_s,
+            {claFendriFatt::EsitoInvio(Sap4H::TestoRisposta(rf, false), 230), numero});
         c.exec(u"UPDATE CodaChiamate SET Stato = 2, Risposta = ? WHERE Id = ?"_s,
                {QString::fromUtf8(Sap4H::RispostaJson(rf)), id});
         tr.commit();
@@ -206,9 +212,11 @@ void BM_EsportaSap4H(benchmark::State& state) {
         claFendriFatt f(&c);
         QElapsedTimer t;
         t.start();
-        (void)f.EsportaSap4H(QDate(2025, mese, 1), QDate(2025, mese, 28), true, {}, {},
-                             {{}, u"Ricevute.DataReg >= ? AND Ricevute.DataReg < ?"_s,
-                              {QDateTime(QDate(2025, mese, 1), QTime(0, 0)), QDateTime(QDate(2025, mese, 28), QTime(0, 0))}});
+        (void)f.EsportaSap4H(
+            QDate(2025, mese, 1), QDate(2025, mese, 28), true, {}, {},
+            {{},
+             u"Ricevute.DataReg >= ? AND Ricevute.DataReg < ?"_s,
+             {QDateTime(QDate(2025, mese, 1), QTime(0, 0)), QDateTime(QDate(2025, mese, 28), QTime(0, 0))}});
         return double(t.nsecsElapsed()) / 1e6;
     };
     std::vector<double> crescita, rispetto;
