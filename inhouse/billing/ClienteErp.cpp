@@ -44,9 +44,12 @@ Impostazioni Impostazioni::Leggi(QString* errore) {
     const QString memorizzato = leggi("Sap4HClientSecret");
     if (!memorizzato.isEmpty()) {
         const Segreti::Lettura l = Segreti::Decifra(memorizzato);
-        if (l.esito == Segreti::Esito::Letto)
+        if (l.esito == Segreti::Esito::Letto) {
             i.ClientSecret = l.testo;
-        else if (errore)
+            // A secret typed into the settings file in the clear is stored encrypted from now on.
+            if (l.daRiscrivere || !Segreti::IsCifrato(memorizzato))
+                ::Impostazioni::scrivi(kSezione, u"Sap4HClientSecret"_s, Segreti::Cifra(l.testo));
+        } else if (errore)
             *errore = Segreti::Messaggio(l, u"Interna/Sap4HClientSecret"_s);
     }
     return i;

@@ -451,6 +451,10 @@ TEST_P(EsportaSap4H, DebugModeSendsNothingAndTheSecretIsNeverLogged) {
                             {u"%"_s + segreto.left(20) + u"%"_s}),
               0);
     EXPECT_FALSE(Impostazioni::leggi(u"Interna"_s, u"Sap4HClientSecret"_s).toString().contains(segreto));
+    // Typed in the clear, it is read and stored encrypted.
+    Impostazioni::scrivi(u"Interna"_s, u"Sap4HClientSecret"_s, segreto);
+    EXPECT_EQ(Sap4H::Impostazioni::Leggi().ClientSecret, segreto);
+    EXPECT_FALSE(Impostazioni::leggi(u"Interna"_s, u"Sap4HClientSecret"_s).toString().contains(segreto));
 }
 
 TEST_P(EsportaSap4H, TheStopsOfTheCustomerChecks) {
@@ -482,6 +486,13 @@ TEST_P(EsportaSap4H, TheStopsOfTheCustomerChecks) {
     EXPECT_TRUE(prompt_->last().startsWith(u"Esportazione completata per Clienti 1"_s))
         << testi().toStdString();
     EXPECT_TRUE(erp_.fatture().empty());
+    // Customers only, yet a document without lines still stops the run.
+    c().exec(u"DELETE FROM RicevuteRighe"_s);
+    c().exec(u"DELETE FROM SapCliFor4H WHERE CodiceSap LIKE 'X%'"_s);
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);  // the period already exported
+    esporta(false);
+    EXPECT_TRUE(prompt_->last().startsWith(u"Documento senza righe"_s)) << testi().toStdString();
 }
 
 TEST_P(EsportaSap4H, TheCheckOfThePreviousErpListSummarisesEveryMismatch) {
