@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "inhouse/billing/ChiamateSap4H.h"
 #include "inhouse/contracts/CampiFendri.h"
 #include "inhouse/contracts/RoutineInterne.h"
 
@@ -100,4 +101,5 @@ bool ServiziInternaRegistrati::PreparaFatture(QWidget*, int, const claAutorizzaz
 
 void RegistraServiziInterna() {
     Servizi::registra<ServiziInterna>(std::make_shared<ServiziInternaRegistrati>());
+    RegistraChiamateSap4H();
 }

@@ -23,6 +23,7 @@
 #include "fees_window/frmQuoteInteressi.h"
 #include "imports/frmImporta.h"
 #include "inhouse/ServiziInternaRegistrati.h"
+#include "inhouse/billing/ChiamateSap4H.h"
 #include "inhouse_window/widgets/ServiziInternaFinestre.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
 #include "invoices_window/ChiamateInvioSdI.h"
@@ -93,6 +94,7 @@ void RegistraBase() {
     RegistraChiamatePostaFatture();
     RegistraChiamateInvioSdI();
     RegistraChiamateQuote();
+    RegistraChiamateSap4H();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {

@@ -268,6 +268,9 @@ std::vector<Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint6
         }
         Esito out{id, r->tipo, Stato::Eseguita, esito.risposta, esito.errore, r->doc};
         db::Transaction t(c);
+        if (esito.come != Risultato::Come::NonRaggiunto)
+            if (const TipoChiamata* tipo = Tipo(r->tipo); tipo && tipo->registra)
+                tipo->registra(c, *r, esito);
         switch (esito.come) {
             case Risultato::Come::Fatto:
                 scriviRighe(c, r->dati.value(u"righe"_s).toObject(), esito.risposta);

@@ -111,6 +111,10 @@ struct TipoChiamata {
     // interrupted call, whose answer (the other system's, as the user reads it
     // there) goes to confermata.
     QString domandaConferma = {};
+    // Optional: what the answer writes on the kind's own records, called in the
+    // runner's transaction that marks the row done or refused, so that the
+    // answer and the records are stored together or not at all.
+    std::function<void(db::Connection&, const Riga&, const Risultato&)> registra = {};
 };
 // Registers the kind (a second registration of the same name replaces it).
 void RegistraTipo(TipoChiamata tipo);

@@ -137,6 +137,47 @@ class claFendriFatt {
     // of setting "Interna/CartellaSap" (default the program's folder); SapCliFor
     // is written in one transaction, rolled back on any stop. Returns "".
     QString EsportaSap(const QVariant& DataInizio, const QVariant& DataFine);
+
+    // --- the cloud ERP export -------------------------------------------------
+    // The documents the invoice window lists: its statement's FROM and condition
+    // (without WHERE) with their bound values; an empty FROM is Ricevute with
+    // its customer.
+    struct SelezioneDocumenti {
+        QString from, condizione;
+        QVariantList valori;
+    };
+    // The customers of the listed documents, and with FlFatture the documents,
+    // sent to the cloud ERP through the queue of calls: each send a row of the
+    // queue written in a short transaction of its own and made at once, its
+    // answer stored with SapCliFor4H and the Travaso of customer and document;
+    // every question asked with no transaction open. In debug mode (per-user
+    // setting Options/Debug) nothing leaves the program and nothing is written:
+    // the messages go to the debug log. NumIni/NumFin only name the range in the
+    // confirmation. Returns "": everything is told through the log and its boxes.
+    QString EsportaSap4H(const QVariant& DataInizio, const QVariant& DataFine, bool FlFatture,
+                         const QVariant& NumIni, const QVariant& NumFin, const SelezioneDocumenti& W);
+    // Compares the business partners of the previous ERP's customer list with
+    // the stored ones: one summary of every mismatch; writes nothing. Returns "".
+    QString ImportaClientiSap4H();
+    // One entry of the export's log (file and Warnings); style 16 or 64 also
+    // shows it in a box with the context, -1 only logs it.
+    void ScriviLogSap4H(const QString& messaggio, const QString& contesto, int stile);
+    // The business partner of the customer for that fiscal code and VAT number;
+    // empty when none.
+    QString TrovaBusinessPartner(qint32 Codice, const QString& CodFisc, const QString& Piva);
+    // The log folder (installation folder, "Sap4Hana/", the entity code and the
+    // sub-folder), made when missing, ending with '/'; empty without an entity code.
+    QString CartellaSap4H(const QString& codiceEnte, const QString& sottocartella);
+    static QString Ripeti(int n, const QString& testo);
+    // The absolute amount with two decimals and '.', then the sign text.
+    static QString ImportoSap4H(const Amount& importo, const QString& segno);
+    // The result record of an answer text, cut to its last `lunghezza` characters.
+    static QString EsitoInvio(const QString& esito, int lunghezza);
+
+  private:
+    QString fileLogSap4H_;  // the current run's log file; empty: no file
+
+  public:
     // The yearly invoicing of the contracts (annual fees, or the consumption of
     // the second line): checks, then the questions of every doubtful contract in
     // one pass over the selection, then the invoices written in one transaction
