@@ -420,14 +420,15 @@ TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
 // options, shows its inputs and fits, and the report has its builder.
 TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     finestre_prova::Finestre p;
-    const QSet<int> numeri{83, 86, 87, 89, 90, 92, 95};
+    const QSet<int> numeri{63, 70, 83, 86, 87, 88, 89, 90, 92, 95};
     EXPECT_EQ(StampeDalMenu(u"frmStampeZ"_s, numeri,
                             [](int nome, QWidget* w) {
                                 EXPECT_TRUE(CostruttoriStampa::Trova(nome));
                                 const QString riquadro = nome == 95   ? u"fraSoci"_s
                                                          : nome == 86 ? u"fraContrattiCIG"_s
                                                          : nome == 83 ? u"fraRiepilogoXanno"_s
-                                                         : nome == 92 ? u"fraDateAnagrafica"_s
+                                                         : nome == 92 || nome == 88 ? u"fraDateAnagrafica"_s
+                                                         : nome == 63 || nome == 70 ? u"fraFatture"_s
                                                                       : u"fraCatCF"_s;
                                 EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
                             }),
