@@ -108,8 +108,9 @@ QString taglia(const QString& testo, int larghezza) {
 }
 
 void aggiungiMessaggio(QVariantList& r, const QString& riga) {
-    r[cMsgErr] = r[cMsgErr].toString().trimmed().isEmpty() ? riga + kCR
-                                                           : r[cMsgErr].toString().trimmed() + kCR + riga + kCR;
+    r[cMsgErr] = r[cMsgErr].toString().trimmed().isEmpty()
+                     ? riga + kCR
+                     : r[cMsgErr].toString().trimmed() + kCR + riga + kCR;
 }
 
 QString testoErrore(const std::exception& e) {
@@ -174,6 +175,13 @@ struct QuoteAlboLumo::Voce {
     Amount importo;
 };
 
+void QuoteAlboLumo::avanzamento(int percento) {
+    if (Avanzamento)
+        Avanzamento(percento);
+    else
+        Seams::progress().setPercent(percento);
+}
+
 QuoteAlboLumo::QuoteAlboLumo() : cliFor_(std::make_unique<claCliFor>()) {
     CreaElencoQuote();
 }
@@ -181,14 +189,23 @@ QuoteAlboLumo::QuoteAlboLumo() : cliFor_(std::make_unique<claCliFor>()) {
 QuoteAlboLumo::~QuoteAlboLumo() = default;
 
 const QStringList& QuoteAlboLumo::Colonne() {
-    static const QStringList c{
-        u"Cod"_s,          u"CodFisc"_s,        u"RagSoc"_s,      u"Presso"_s,      u"Ind"_s,
-        u"CAP"_s,          u"Loc"_s,            u"Prov"_s,        u"Tel"_s,         u"Email"_s,
-        u"Pec"_s,          u"Cognome"_s,        u"Nome"_s,        u"ComuneNascita"_s, u"DataNascita"_s,
-        u"DataSca"_s,      u"Causale"_s,        u"Note"_s,        u"Piva"_s,        u"Anno"_s,
-        u"ImportoQuota"_s, u"ImportoQuotaCN"_s, u"DtPagamento"_s, u"DtCrea"_s,      u"Prestazione"_s,
-        u"TravasoA"_s,     u"TravasoQ"_s,       u"DelPN"_s,       u"AggPN"_s,       u"flEsiste"_s,
-        u"flErr"_s,        u"MsgErr"_s,         u"AnnoPN"_s,      u"ID"_s};
+    static const QStringList c{u"Cod"_s,          u"CodFisc"_s,
+                               u"RagSoc"_s,       u"Presso"_s,
+                               u"Ind"_s,          u"CAP"_s,
+                               u"Loc"_s,          u"Prov"_s,
+                               u"Tel"_s,          u"Email"_s,
+                               u"Pec"_s,          u"Cognome"_s,
+                               u"Nome"_s,         u"ComuneNascita"_s,
+                               u"DataNascita"_s,  u"DataSca"_s,
+                               u"Causale"_s,      u"Note"_s,
+                               u"Piva"_s,         u"Anno"_s,
+                               u"ImportoQuota"_s, u"ImportoQuotaCN"_s,
+                               u"DtPagamento"_s,  u"DtCrea"_s,
+                               u"Prestazione"_s,  u"TravasoA"_s,
+                               u"TravasoQ"_s,     u"DelPN"_s,
+                               u"AggPN"_s,        u"flEsiste"_s,
+                               u"flErr"_s,        u"MsgErr"_s,
+                               u"AnnoPN"_s,       u"ID"_s};
     return c;
 }
 
@@ -265,10 +282,12 @@ QString QuoteAlboLumo::ControllaFiltri(const FiltriQuoteAlboLumo& f) {
 }
 
 QString QuoteAlboLumo::Conteggio() const {
-    return u"N° Quote valide: "_s + QString::number(Valide) + u" per un totale di "_s + Globale::TestoEuro(Totale);
+    return u"N° Quote valide: "_s + QString::number(Valide) + u" per un totale di "_s +
+           Globale::TestoEuro(Totale);
 }
 
-QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboLumo& f, OpzioniQuoteAlboLumo& o,
+QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboLumo& f,
+                                                          OpzioniQuoteAlboLumo& o,
                                                           const std::function<bool(QString&)>& scegliFile) {
     Prompt& prompt = Seams::prompt();
     if (const QString m = ControllaFiltri(f); !m.isEmpty()) {
@@ -288,16 +307,25 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
         prompt.error(u"Attenzione: errore durante il caricamento del file."_s + kCR + csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
-    static const QStringList richieste{u"idAnagraficheQuote"_s, u"idAnagrafiche"_s,    u"ragioneSociale"_s,
-                                       u"codFisc"_s,            u"anno"_s,             u"importo"_s,
-                                       u"codiceEntrateEst"_s,   u"descrListini"_s,     u"idPadre"_s,
-                                       u"idIncassiDettagli"_s,  u"dtPagamento"_s,      u"dtCrea"_s,
+    static const QStringList richieste{u"idAnagraficheQuote"_s,
+                                       u"idAnagrafiche"_s,
+                                       u"ragioneSociale"_s,
+                                       u"codFisc"_s,
+                                       u"anno"_s,
+                                       u"importo"_s,
+                                       u"codiceEntrateEst"_s,
+                                       u"descrListini"_s,
+                                       u"idPadre"_s,
+                                       u"idIncassiDettagli"_s,
+                                       u"dtPagamento"_s,
+                                       u"dtCrea"_s,
                                        u"codice"_s};
     QString mancanti;
     for (const QString& nome : richieste)
         if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + kCR;
     if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR + mancanti);
+        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR +
+                     mancanti);
         return EsitoCarica::Fermato;
     }
     const int righeFile = csv.NumRows();
@@ -359,12 +387,14 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 for (const Registrazione& e :
                      registrate.value(u"LumoV"_s + QString::number(v.idIncassiDettagli))) {
                     bool gia = false;
-                    for (const Registrazione& x : trovate) gia = gia || (x.Anno == e.Anno && x.NumReg == e.NumReg);
+                    for (const Registrazione& x : trovate)
+                        gia = gia || (x.Anno == e.Anno && x.NumReg == e.NumReg);
                     if (!gia) trovate.push_back(e);
                 }
             if (trovate.size() > 1) {
                 r[cflEsiste] = true;
-                aggiungiMessaggio(r, u"Esistono troppe registrazioni per lo stesso riferimento "_s + travasoQ);
+                aggiungiMessaggio(r,
+                                  u"Esistono troppe registrazioni per lo stesso riferimento "_s + travasoQ);
                 r[cflErr] = true;
                 ++Errori;
             } else if (trovate.size() == 1) {
@@ -388,24 +418,28 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 } else {
                     if (cn > Amount()) {
                         db::Query a = c.query(
-                            u"SELECT Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Segno = 'A' "
+                            u"SELECT Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Segno = "
+                            u"'A' "
                             u"ORDER BY Riga"_s,
                             {e.Anno, e.NumReg});
                         if (a.next() && a.amount(0) == quota + cn) {
                             r[cAggPN] = e.NumReg;
                             r[cAnnoPN] = e.Anno;
-                            aggiungiMessaggio(r, u"Occorre aggiornare la registrazione "_s + num + u" per questa quota"_s);
+                            aggiungiMessaggio(
+                                r, u"Occorre aggiornare la registrazione "_s + num + u" per questa quota"_s);
                         }
                     }
                     if (o.NoVisAccVers)
                         r[cMsgErr] = QString();
                     else
-                        aggiungiMessaggio(r, u"Esiste già la registrazione "_s + num + u" per questa quota"_s);
+                        aggiungiMessaggio(r,
+                                          u"Esiste già la registrazione "_s + num + u" per questa quota"_s);
                     r[cflErr] = false;
                 }
                 (void)parte.Cerca(e.CliFor);
                 if (parte.CodFisc.trimmed() != r[cCodFisc].toString().trimmed()) {
-                    aggiungiMessaggio(r, u"La registrazione "_s + num + u" contiene una anagrafica diversa ("_s +
+                    aggiungiMessaggio(r, u"La registrazione "_s + num +
+                                             u" contiene una anagrafica diversa ("_s +
                                              r[cCodFisc].toString().trimmed() + u")"_s);
                     r[cflErr] = true;
                     ++Errori;
@@ -439,7 +473,7 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
 
         for (int j = 0; j < righeFile; ++j) {
             const int n = j + 1;
-            Seams::progress().setPercent(int(qint64(j) * 100 / righeFile));
+            avanzamento(int(qint64(j) * 100 / righeFile));
             const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
             const qint64 idPadre = numero(cella(kPadre));
             Voce v;
@@ -449,9 +483,9 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
             const int anno = int(numero(cella(kAnno)));
             const QDate dtCrea = dataTesto(cella(kDtCrea));
             if (!dtCrea.isValid())
-                throw std::runtime_error(
-                    (u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s + cella(kDtCrea) + u")"_s)
-                        .toStdString());
+                throw std::runtime_error((u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s +
+                                          cella(kDtCrea) + u")"_s)
+                                             .toStdString());
             Seams::progress().keepAlive();
 
             if (f.AnnoIni > 0 && f.AnnoIni > anno) continue;
@@ -488,21 +522,21 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 if (!o.CreaRes) {
                     prompt.error(testo);
                     elenco_->setRows(std::move(righe));
-                    Seams::progress().setPercent(0);
+                    avanzamento(0);
                     return EsitoCarica::Interrotto;
                 }
                 if (prompt.message(testo + u" Continuo?"_s, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
                     elenco_->setRows(std::move(righe));
-                    Seams::progress().setPercent(0);
+                    avanzamento(0);
                     return EsitoCarica::Interrotto;
                 }
             }
 
             const QString codFisc = cella(kCodFisc).trimmed();
             if (codFisc.size() > 16)
-                throw std::runtime_error(
-                    (u"Riga "_s + QString::number(n) + u": codice fiscale troppo lungo ("_s + codFisc + u")"_s)
-                        .toStdString());
+                throw std::runtime_error((u"Riga "_s + QString::number(n) +
+                                          u": codice fiscale troppo lungo ("_s + codFisc + u")"_s)
+                                             .toStdString());
             QVariantList r(cNumeroColonne);
             r[cCodFisc] = codFisc;
             r[cRagSoc] = taglia(cella(kRagSoc), 100);
@@ -552,7 +586,7 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                     pn->PreparaCancella(annoPN, numReg, msg) == EsitoPN::Fallito) {
                     if (!msg.isEmpty()) prompt.error(msg);
                     elenco_->setRows(std::move(righe));
-                    Seams::progress().setPercent(0);
+                    avanzamento(0);
                     return EsitoCarica::Interrotto;
                 }
                 voci.push_back(std::move(pn));
@@ -564,15 +598,15 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                     db::Transaction tr(c);
                     for (std::size_t k = 0; k < voci.size() && fatto; ++k) {
                         const QVariantList& r = righe[daEliminare[k]];
-                        fatto = voci[k]->Cancella(int(intero(r[cAnnoPN])), int(intero(r[cDelPN])), msg, true) ==
-                                EsitoPN::Fatto;
+                        fatto = voci[k]->Cancella(int(intero(r[cAnnoPN])), int(intero(r[cDelPN])), msg,
+                                                  true) == EsitoPN::Fatto;
                     }
                     if (fatto) tr.commit();
                 }
                 if (!fatto) {
                     prompt.error(u"Si è verificato un errore: "_s + msg);
                     elenco_->setRows(std::move(righe));
-                    Seams::progress().setPercent(0);
+                    avanzamento(0);
                     return EsitoCarica::Interrotto;
                 }
                 for (const qsizetype i : daEliminare) {
@@ -587,25 +621,25 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
     } catch (const std::exception& e) {
         prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
         elenco_->setRows(std::move(righe));
-        Seams::progress().setPercent(0);
+        avanzamento(0);
         return EsitoCarica::Interrotto;
     }
 
     elenco_->setRows(std::move(righe));
-    Seams::progress().setPercent(0);
+    avanzamento(0);
     if (Errori > 0)
         prompt.warning(u"Attenzione, sono stati riscontrati nr. "_s + QString::number(Errori) +
                        u" registrazioni esistenti con errori da verificare!"_s);
     return EsitoCarica::Caricato;
 }
 
-QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(int i) const {
+QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(const QString& CodFisc, const QString& Prov,
+                                                          const QString& Prestazione) {
     ControlloRiga out;
-    const QVariantList& r = elenco_->rows().at(i);
-    const QString codFisc = r.value(cCodFisc).toString().trimmed();
-    out.codFisc = codFisc.isEmpty() ||
-                  (r.value(cProv).toString().trimmed() != u"EE"_s && !Globale::ControllaCodiceFiscale(codFisc));
-    const QString codice = r.value(cPrestazione).toString().trimmed();
+    const QString codFisc = CodFisc.trimmed();
+    out.codFisc =
+        codFisc.isEmpty() || (Prov.trimmed() != u"EE"_s && !Globale::ControllaCodiceFiscale(codFisc));
+    const QString codice = Prestazione.trimmed();
     if (codice.isEmpty()) {
         out.prestazione = true;
     } else {
@@ -620,8 +654,9 @@ QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(int i) const {
 
 SegnalazioniQuote QuoteAlboLumo::ControllaRighe() const {
     SegnalazioniQuote s;
-    for (int i = 0; i < Conta(); ++i) {
-        const ControlloRiga c = ControllaRiga(i);
+    for (const QVariantList& r : elenco_->rows()) {
+        const ControlloRiga c = ControllaRiga(r.value(cCodFisc).toString(), r.value(cProv).toString(),
+                                              r.value(cPrestazione).toString());
         s.CodFisc = s.CodFisc || c.codFisc;
         s.Conto = s.Conto || c.conto;
         s.Prestazione = s.Prestazione || c.prestazione;
@@ -629,7 +664,8 @@ SegnalazioniQuote QuoteAlboLumo::ControllaRighe() const {
     return s;
 }
 
-QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& p, const SegnalazioniQuote& s) {
+QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& p,
+                                                  const SegnalazioniQuote& s) {
     Prompt& prompt = Seams::prompt();
     Create = 0;
     if (!p.DataReg.isValid() &&
@@ -656,7 +692,8 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
     }
     if (s.Conto)
         prompt.warning(
-            u"Attenzione: sono stati riscontrati conti inesistenti. Per questi importi le registrazioni saranno "
+            u"Attenzione: sono stati riscontrati conti inesistenti. Per questi importi le registrazioni "
+            u"saranno "
             u"importate utilizzando il conto inserito dell'utente."_s);
     if (prompt.message(u"Vuoi creare gli accertamenti relativi alle quote in elenco?"_s, Buttons::YesNo,
                        Icon::Information) != Answer::Yes)
@@ -682,15 +719,15 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
     bool ignoraSimili = false;
     bool bloccanti = false;
     QString messaggi;
-    const auto fine = [&](EsitoCrea e) {
-        Seams::progress().setPercent(0);
+    const auto fine = [this](EsitoCrea e) {
+        avanzamento(0);
         return e;
     };
 
     try {
         const std::optional<claPdcEP>& contoCN = conti(p.MastroCN, p.ContoCN, p.PartitaCN);
         for (qsizetype i = 0; i < righe.size(); ++i) {
-            Seams::progress().setPercent(int(i * 100 / righe.size()));
+            avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
             QVariantList& r = righe[i];
             const int aggPN = int(intero(r[cAggPN]));
@@ -717,11 +754,12 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     u"SELECT NumReg FROM PrimaNotaTesta WHERE CliFor = ? AND TotDoc = ? ORDER BY Anno, NumReg"_s,
                     {cliFor, QVariant::fromValue(totale)});
                 if (q.next()) {
-                    const Answer a = prompt.message(
-                        u"Attenzione, esiste già una registrazione ("_s + QString::number(q.toInt(u"NumReg"_s)) +
-                            u") per la stessa anagrafica ("_s + r[cRagSoc].toString().trimmed() +
-                            u") e con stesso importo: vuoi inserire la quota?"_s,
-                        Buttons::YesNoCancel, Icon::Warning, {}, Answer::No);
+                    const Answer a = prompt.message(u"Attenzione, esiste già una registrazione ("_s +
+                                                        QString::number(q.toInt(u"NumReg"_s)) +
+                                                        u") per la stessa anagrafica ("_s +
+                                                        r[cRagSoc].toString().trimmed() +
+                                                        u") e con stesso importo: vuoi inserire la quota?"_s,
+                                                    Buttons::YesNoCancel, Icon::Warning, {}, Answer::No);
                     if (a == Answer::Cancel) return fine(EsitoCrea::Interrotta);
                     if (a == Answer::No) continue;
                     if (prompt.message(
@@ -760,7 +798,8 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             t.TotDoc = totale;
 
             int numero = 0;
-            const auto riga = [&](int m, int co, int pa, const QString& segno, const Amount& imp) -> claPNRiga& {
+            const auto riga = [&](int m, int co, int pa, const QString& segno,
+                                  const Amount& imp) -> claPNRiga& {
                 claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
                 x.Anno = annoPN;
                 x.NumReg = -1;

@@ -51,8 +51,8 @@ struct OpzioniQuoteAlboLumo {
 
 // The posting parameters of the fee page.
 struct ParametriQuoteAlboLumo {
-    QDate DataReg;  // ucoDataReg, invalid when empty
-    QDate DataSca;  // ucoDataSca, invalid when empty
+    QDate DataReg;                                 // ucoDataReg, invalid when empty
+    QDate DataSca;                                 // ucoDataSca, invalid when empty
     int MastroCN = 0, ContoCN = 0, PartitaCN = 0;  // ucoPdcCN, Mastro 0 when empty
     QString Categoria;                             // ucoCatCF
 };
@@ -90,20 +90,21 @@ class QuoteAlboLumo {
     // scegliFile asks for the file (false: cancelled). Messages through the prompt.
     [[nodiscard]] EsitoCarica CaricaFileQuote(const FiltriQuoteAlboLumo& f, OpzioniQuoteAlboLumo& o,
                                               const std::function<bool(QString&)>& scegliFile);
-    QString NomeFile;     // the chosen file, empty when cancelled
-    int Valide = 0;       // fees valid (a fee with two detail lines counts three)
-    Amount Totale;        // their importo
-    int Errori = 0;       // error findings
+    QString NomeFile;  // the chosen file, empty when cancelled
+    int Valide = 0;    // fees valid (a fee with two detail lines counts three)
+    Amount Totale;     // their importo
+    int Errori = 0;    // error findings
     // "N° Quote valide: " ... of the last complete load.
     QString Conteggio() const;
 
-    // The row check of the grid for row i: what it raises.
+    // The row check of the grid for a row's cells: what it raises.
     struct ControlloRiga {
         bool codFisc = false;      // missing or wrong fiscal code (Prov "EE" exempt when present)
         bool conto = false;        // the service's accounts not in the chart
         bool prestazione = false;  // no service
     };
-    ControlloRiga ControllaRiga(int i) const;
+    static ControlloRiga ControllaRiga(const QString& CodFisc, const QString& Prov,
+                                       const QString& Prestazione);
     // Every row's check.
     SegnalazioniQuote ControllaRighe() const;
 
@@ -117,12 +118,16 @@ class QuoteAlboLumo {
     [[nodiscard]] EsitoCrea CreaQuote(const ParametriQuoteAlboLumo& p, const SegnalazioniQuote& s);
     int Create = 0;  // entries saved by the last run
 
+    // The progress of a load or a run, in percent (0 at the end); the main
+    // window's progress bar when not set.
+    std::function<void(int)> Avanzamento;
+
     // The customer object of the window (left with the last member handled).
     claCliFor& CliFor() { return *cliFor_; }
 
   private:
     struct Voce;
-    bool controllaRigaPrecedente(QVariantList& r, const Voce& v, int nRiga);
+    void avanzamento(int percento);
     std::shared_ptr<MemoryGridSource> elenco_;
     std::unique_ptr<claCliFor> cliFor_;
 };

@@ -13,16 +13,19 @@
 
 namespace prova {
 
-class QuoteAlboLumoProva : public QuoteProva {
+// Over the fee entity (QuoteProva) or a base that extends it (the windows' tests).
+template <class Base>
+class QuoteAlboLumoProvaSu : public Base {
   protected:
     void SetUp() override {
-        QuoteProva::SetUp();
-        if (IsSkipped()) return;
-        conto(6, 2, 1, u"R"_s, {}, false);
-        conto(7, 2, 1, u"R"_s, {}, false);
+        Base::SetUp();
+        if (this->IsSkipped()) return;
+        this->conto(6, 2, 1, u"R"_s, {}, false);
+        this->conto(7, 2, 1, u"R"_s, {}, false);
         for (const auto& [codice, partita] : {std::pair{u"QA"_s, 1}, std::pair{u"QB"_s, 3}})
-            c().exec(
-                u"INSERT INTO TabPrestazioni (Codice, Descrizione, Mastro, Conto, Partita, MastroCF, ContoCF, "
+            this->c().exec(
+                u"INSERT INTO TabPrestazioni (Codice, Descrizione, Mastro, Conto, Partita, MastroCF, "
+                u"ContoCF, "
                 u"PartitaCF) VALUES (?, 'Quota', 6, ?, 1, 3, 1, 1)"_s,
                 {codice, partita == 1 ? 2 : 3});
     }
@@ -57,7 +60,7 @@ class QuoteAlboLumoProva : public QuoteProva {
     // The account rows of the journal as "NumReg Riga Mastro.Conto.Partita Segno Importo CliFor".
     QStringList righePN() {
         QStringList out;
-        db::Query q = c().query(
+        db::Query q = this->c().query(
             u"SELECT NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, COALESCE(CliFor, 0) AS CliFor "
             u"FROM PrimaNotaRighe ORDER BY NumReg, Riga"_s);
         while (q.next())
@@ -98,9 +101,11 @@ class QuoteAlboLumoProva : public QuoteProva {
         ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
     }
     void cliente(int codice, const QString& ragSoc, const QString& codFisc, const QString& email = {}) {
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, email) VALUES (?, ?, ?, ?)"_s,
-                 {codice, ragSoc, codFisc, email.isEmpty() ? QVariant() : QVariant(email)});
+        this->c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, email) VALUES (?, ?, ?, ?)"_s,
+                       {codice, ragSoc, codFisc, email.isEmpty() ? QVariant() : QVariant(email)});
     }
 };
+
+using QuoteAlboLumoProva = QuoteAlboLumoProvaSu<QuoteProva>;
 
 }  // namespace prova

@@ -34,7 +34,8 @@ TEST_P(CaricaFileQuote, FeesSplitTheCouncilShareAndTakeTheirDetailLines) {
     registrazione(1, u"LumoQ120"_s, euro(150), euro(150));
     QuoteAlboLumo q;
     UseScriptedPrompt prompt;
-    ASSERT_EQ(carica(q, u"quote.csv"_s), QuoteAlboLumo::EsitoCarica::Caricato) << prompt->texts().join(u'|').toStdString();
+    ASSERT_EQ(carica(q, u"quote.csv"_s), QuoteAlboLumo::EsitoCarica::Caricato)
+        << prompt->texts().join(u'|').toStdString();
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
     // The line with " -2 " is not a fee; the detail line of fee 13 adds to it.
     ASSERT_EQ(q.Conta(), 2);
@@ -123,15 +124,18 @@ TEST_P(CaricaFileQuote, ADetailLineNamesItselfOnceOnItsFeesEntry) {
 TEST_P(CaricaFileQuote, AnEntryOfAnotherAmountIsDeletedThroughTheJournalWithTheOption) {
     cliente(1, u"Rossi Mario"_s, u"RSSMRA80A01H501U"_s);
     registrazione(1, u"LumoQ12"_s, euro(99), euro(99));
-    c().exec(u"INSERT INTO PrimaNotaRigheRif (Anno, NumReg, Riga, AnnoPN, NumRegPN) VALUES (2024, 1, 1, 2024, 1)"_s);
+    c().exec(
+        u"INSERT INTO PrimaNotaRigheRif (Anno, NumReg, Riga, AnnoPN, NumRegPN) VALUES (2024, 1, 1, 2024, 1)"_s);
     QuoteAlboLumo q;
     UseScriptedPrompt prompt;
     ASSERT_EQ(carica(q, u"quote.csv"_s), QuoteAlboLumo::EsitoCarica::Caricato);
     EXPECT_TRUE(cella(q, 0, u"flErr"_s).toBool());
     EXPECT_EQ(cella(q, 0, u"MsgErr"_s).toString(),
               u"La registrazione 1 già presente per questa quota ha un importo differente (€ 99,00)\r\n"_s);
-    EXPECT_EQ(prompt->texts(),
-              QStringList{u"Attenzione, sono stati riscontrati nr. 1 registrazioni esistenti con errori da verificare!"_s});
+    EXPECT_EQ(
+        prompt->texts(),
+        QStringList{
+            u"Attenzione, sono stati riscontrati nr. 1 registrazioni esistenti con errori da verificare!"_s});
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 
     OpzioniQuoteAlboLumo o;
@@ -166,7 +170,9 @@ class AnagraficaImportata : public prova::QuoteAlboLumoProva {
         claCliFor cf;
         return AggiornaAnagraficaImportata(QuoteAlboLumo::Colonne(), r, msg, false, {}, cf);
     }
-    static int cod(const QVariantList& r) { return r.value(QuoteAlboLumo::Colonne().indexOf(u"Cod"_s)).toInt(); }
+    static int cod(const QVariantList& r) {
+        return r.value(QuoteAlboLumo::Colonne().indexOf(u"Cod"_s)).toInt();
+    }
 };
 
 TEST_P(AnagraficaImportata, AMemberWithoutFiscalCodeGetsTheSubstituteAndIsFoundAgain) {
@@ -231,18 +237,19 @@ TEST_P(CreaQuote, AFeeIsOneEntryOfCustomerRevenueAndCouncilShare) {
     prompt->answer(Answer::Yes).answer(Answer::Yes);
     ASSERT_EQ(q.CreaQuote(parametri(), q.ControllaRighe()), QuoteAlboLumo::EsitoCrea::Completata)
         << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(prompt->texts(),
-              (QStringList{u"Attenione, le quote saranno contabilizzate con la data di registrazione sull'Albo; "
-                           u"confermi?"_s,
-                           kConferma, u"2 registrazioni create!"_s}));
+    EXPECT_EQ(
+        prompt->texts(),
+        (QStringList{u"Attenione, le quote saranno contabilizzate con la data di registrazione sull'Albo; "
+                     u"confermi?"_s,
+                     kConferma, u"2 registrazioni create!"_s}));
     const int rossi = c().scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = 'RSSMRA80A01H501U'"_s).toInt();
     const int bianchi = c().scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = 'BNCGVN75L15F205G'"_s).toInt();
-    EXPECT_EQ(righePN(), (QStringList{u"1 1 3.1.1 D 150 "_s + QString::number(rossi),
-                                      u"1 2 6.2.1 A 120 0"_s, u"1 3 7.2.1 A 30 0"_s,
-                                      u"2 1 3.1.1 D 110 "_s + QString::number(bianchi),
+    EXPECT_EQ(righePN(), (QStringList{u"1 1 3.1.1 D 150 "_s + QString::number(rossi), u"1 2 6.2.1 A 120 0"_s,
+                                      u"1 3 7.2.1 A 30 0"_s, u"2 1 3.1.1 D 110 "_s + QString::number(bianchi),
                                       u"2 2 6.2.1 A 110 0"_s}));
-    db::Query t = c().query(u"SELECT NumReg, Travaso, TotDoc, DataReg, DataSca, Descrizione FROM PrimaNotaTesta "
-                            u"ORDER BY NumReg"_s);
+    db::Query t = c().query(
+        u"SELECT NumReg, Travaso, TotDoc, DataReg, DataSca, Descrizione FROM PrimaNotaTesta "
+        u"ORDER BY NumReg"_s);
     ASSERT_TRUE(t.next());
     EXPECT_EQ(t.text(u"Travaso"_s), u"LumoQ12"_s);
     EXPECT_EQ(t.amount(u"TotDoc"_s), euro(150));
@@ -307,9 +314,10 @@ TEST_P(CreaQuote, AnEntryPostedWithoutItsCouncilShareIsRebuiltUnderItsNumber) {
     prompt->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::No);
     ASSERT_EQ(q.CreaQuote(p, q.ControllaRighe()), QuoteAlboLumo::EsitoCrea::Completata)
         << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(prompt->texts().at(1),
-              u"Attenzione, esiste già una registrazione (1) per la stessa anagrafica (Rossi Mario) e con stesso "
-              u"importo: vuoi inserire la quota?"_s);
+    EXPECT_EQ(
+        prompt->texts().at(1),
+        u"Attenzione, esiste già una registrazione (1) per la stessa anagrafica (Rossi Mario) e con stesso "
+        u"importo: vuoi inserire la quota?"_s);
     const QStringList righe = righePN();
     EXPECT_EQ(righe.mid(0, 3),
               (QStringList{u"1 1 3.1.1 D 150 1"_s, u"1 2 6.2.1 A 120 0"_s, u"1 3 7.2.1 A 30 0"_s}));
