@@ -23,7 +23,8 @@ QVariant serie(const QString& testo) {
 
 void errore(const std::exception& e) {
     const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromUtf8(e.what())));
+    Seams::prompt().error(u"Si è verificato un errore: "_s +
+                          (inf ? inf->text() : QString::fromUtf8(e.what())));
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ bool TabelleAlboLumo::Carica() {
                                             ? codice.Descrizione
                                             : QString();
             (void)iva_->insert(
-                {{u"Sigla"_s, parti.value(0)}, {u"CodIVA"_s, parti.value(1)}, {u"DesIVA"_s, descrizione}}, kID);
+                {{u"Sigla"_s, parti.value(0)}, {u"CodIVA"_s, parti.value(1)}, {u"DesIVA"_s, descrizione}},
+                kID);
         }
         return true;
     } catch (const std::exception& e) {
@@ -125,7 +127,8 @@ bool TabelleAlboLumo::SalvaPagamento(const QString& Pagamento, const QString& Co
     return true;
 }
 
-bool TabelleAlboLumo::ScegliContoPagamento(int i, int Mastro, int Conto, int Partita, const QString& Descrizione) {
+bool TabelleAlboLumo::ScegliContoPagamento(int i, int Mastro, int Conto, int Partita,
+                                           const QString& Descrizione) {
     if (i < 0 || i >= pagamenti_->rows().size() || Partita == 0) return false;
     const QVariantList r = pagamenti_->rows().at(i);
     const QString conto = claPdcEP::CodiceConto(Mastro, Conto, Partita);

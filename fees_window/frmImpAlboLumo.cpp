@@ -35,7 +35,8 @@ void aspetti(Grid& g) {
 }  // namespace
 
 frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::frmImpAlboLumo>()),
+    : QWidget(parent, Qt::Window),
+      ui(std::make_unique<Ui::frmImpAlboLumo>()),
       autorizzazione_(claAutorizzazione::Crea()) {
     ui->setupUi(this);
     menu_ = new QMenuBar(this);
@@ -90,6 +91,10 @@ frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
     GridEvents& q = ui->dbgQuote->events();
     q.initializeRow = [this](GridRow& r, bool) { dbgQuote_InitializeRow(r); };
     q.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    q.afterRowsDeleted = [this] {
+        ui->lblConteggioQuote->setText(u"N° Iscritti: "_s +
+                                       QString::number(ui->dbgQuote->model().topRowCount()));
+    };
     GridEvents& p = ui->dbgPagamenti->events();
     p.clickCellButton = [this](GridRow&, const QString& k) { ApriRicercaTabella(k, u"C"_s); };
     p.keyDown = [this](int tasto, Qt::KeyboardModifiers) {
@@ -117,7 +122,8 @@ frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
     connect(ui->cmdCaricaVersamenti, &QPushButton::clicked, this, [this] {
         if (CaricaVersamenti) CaricaVersamenti();
     });
-    connect(ui->cmdAnnullaVersamenti, &QPushButton::clicked, this, &frmImpAlboLumo::cmdAnnullaVersamenti_Click);
+    connect(ui->cmdAnnullaVersamenti, &QPushButton::clicked, this,
+            &frmImpAlboLumo::cmdAnnullaVersamenti_Click);
     connect(ui->cmdCaricaFatture, &QPushButton::clicked, this, &frmImpAlboLumo::cmdCaricaFatture_Click);
     connect(ui->cmdAnnullaFatture, &QPushButton::clicked, this, &frmImpAlboLumo::cmdAnnullaFatture_Click);
     connect(mnuTabelle_, &QAction::triggered, this, &frmImpAlboLumo::MostraTabelle);
@@ -183,6 +189,7 @@ void frmImpAlboLumo::mostraQuote() {
     g.setBands({quote_.Banda()});
     Globale::ImpostaGriglia(g, true);
     aspetti(g);
+    Globale::FiltraTasti(g, {{u"ImportoQuota"_s, {u"NV"_s, 12, 2}}, {u"ImportoQuotaCN"_s, {u"NV"_s, 12, 2}}});
     g.load();
     (void)Globale::OrdinaColonne(g, 0);
     // Fees already posted and without errors are hidden on request.
@@ -192,8 +199,9 @@ void frmImpAlboLumo::mostraQuote() {
 }
 
 void frmImpAlboLumo::dbgQuote_InitializeRow(GridRow& r) {
-    const auto c = QuoteAlboLumo::ControllaRiga(r.value(u"CodFisc"_s).toString(), r.value(u"Prov"_s).toString(),
-                                                r.value(u"Prestazione"_s).toString());
+    const auto c =
+        QuoteAlboLumo::ControllaRiga(r.value(u"CodFisc"_s).toString(), r.value(u"Prov"_s).toString(),
+                                     r.value(u"Prestazione"_s).toString());
     segnalazioni_.CodFisc = segnalazioni_.CodFisc || c.codFisc;
     segnalazioni_.Conto = segnalazioni_.Conto || c.conto;
     segnalazioni_.Prestazione = segnalazioni_.Prestazione || c.prestazione;
@@ -211,22 +219,25 @@ void frmImpAlboLumo::dbgQuote_InitializeRow(GridRow& r) {
 
 void frmImpAlboLumo::cmdCreaQuote_Click() {
     try {
-        (void)ui->dbgQuote->commitEditor();
+        // The pending edit is committed: the amounts shown are the ones posted.
+        if (!ui->dbgQuote->commitEditor()) return;
+        if (const GridRow r = ui->dbgQuote->activeRow(); r.isValid() && !ui->dbgQuote->model().updateRow(r))
+            return;
         ui->dbgQuote->setEnabled(false);
         const auto esito = quote_.CreaQuote(parametri(), segnalazioni_);
         ui->dbgQuote->setEnabled(true);
         switch (esito) {
-        case QuoteAlboLumo::EsitoCrea::Completata:
-            close();
-            return;
-        case QuoteAlboLumo::EsitoCrea::Errore:
-            cmdAnnullaQuote_Click();
-            return;
-        case QuoteAlboLumo::EsitoCrea::Annullata:
-            return;
-        default:
-            // The rows posted now show as existing.
-            mostraQuote();
+            case QuoteAlboLumo::EsitoCrea::Completata:
+                close();
+                return;
+            case QuoteAlboLumo::EsitoCrea::Errore:
+                cmdAnnullaQuote_Click();
+                return;
+            case QuoteAlboLumo::EsitoCrea::Annullata:
+                return;
+            default:
+                // The rows posted now show as existing.
+                mostraQuote();
         }
     } catch (const std::exception& e) {
         ui->dbgQuote->setEnabled(true);
@@ -303,10 +314,12 @@ void frmImpAlboLumo::MostraTabelle() {
     ui->TabAS->setTabVisible(3, true);
     ui->TabAS->setCurrentIndex(3);
     (void)tabelle_.Carica();
-    for (auto [g, banda, titolo] : {std::tuple{ui->dbgPagamenti, tabelle_.BandaPagamenti(), u"Modalità di Pagamento"_s},
-                                    std::tuple{ui->dbgCodIVA, tabelle_.BandaCodiciIVA(), u"Codici IVA"_s}}) {
+    for (auto [g, banda, titolo] :
+         {std::tuple{ui->dbgPagamenti, tabelle_.BandaPagamenti(), u"Modalità di Pagamento"_s},
+          std::tuple{ui->dbgCodIVA, tabelle_.BandaCodiciIVA(), u"Codici IVA"_s}}) {
         g->setBands({banda});
         Globale::ImpostaGriglia(*g, true);
+        if (g == ui->dbgPagamenti) Globale::FiltraTasti(*g, {{u"Serie"_s, {u"NP"_s, 2, 0}}});
         g->load();
         (void)Globale::OrdinaColonne(*g, 0);
         g->setCaption(titolo);
@@ -342,7 +355,8 @@ void frmImpAlboLumo::ScegliCodiceIVA() {
     const std::optional<QVariantMap> s = Seams::pickers().pick(TabelleFiscali::SceltaIvaCod);
     if (!s || s->value(u"Codice"_s).toString().isEmpty()) return;
     const int riga = int(r.value(u"ID"_s).toLongLong()) - 1;
-    if (tabelle_.ScegliCodiceIVA(riga, s->value(u"Codice"_s).toString(), s->value(u"Descrizione"_s).toString()))
+    if (tabelle_.ScegliCodiceIVA(riga, s->value(u"Codice"_s).toString(),
+                                 s->value(u"Descrizione"_s).toString()))
         ui->dbgCodIVA->load();
 }
 

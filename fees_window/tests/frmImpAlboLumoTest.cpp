@@ -2,10 +2,10 @@
 // opening, the code mappings of the page "Tabelle" with their pickers, and a
 // members-and-fees file loaded and posted through its buttons.
 
+#include "charts/ucoPdcEP.h"
 #include "common/grid/GridSource.h"
 #include "common/run/Ricerche.h"
 #include "common/testing/FileDiProva.h"
-#include "charts/ucoPdcEP.h"
 #include "common/widgets/Grid.h"
 #include "fees/tests/QuoteAlboLumoProva.h"
 #include "fees_window/frmImpAlboLumo.h"
@@ -152,7 +152,8 @@ TEST_P(frmImpAlboLumo, AFileIsLoadedAndItsFeesPostedThroughTheButtons) {
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(dati(u"quote.csv"_s)));
     utente::clicca(cerca<QPushButton>(f, "cmdCaricaQuote"));
     EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(cerca<QLabel>(f, "lblConteggioQuote")->text(), u"N° Quote valide: 3 per un totale di € 260,00"_s);
+    EXPECT_EQ(cerca<QLabel>(f, "lblConteggioQuote")->text(),
+              u"N° Quote valide: 3 per un totale di € 260,00"_s);
     EXPECT_EQ(cerca<QLabel>(f, "lblNomeFile")->text(), dati(u"quote.csv"_s));
     auto* g = cerca<Grid>(f, "dbgQuote");
     EXPECT_TRUE(g->isVisible());
@@ -165,8 +166,9 @@ TEST_P(frmImpAlboLumo, AFileIsLoadedAndItsFeesPostedThroughTheButtons) {
     // No council account: refused before anything is written.
     prompt->answer(Answer::Yes).answer(Answer::Yes);
     utente::clicca(crea);
-    EXPECT_EQ(prompt->texts().last(),
-              u"Attenzione:\r\nOccorre selezionare il conto finanziario della quota Consiglio Nazionale\r\n"_s);
+    EXPECT_EQ(
+        prompt->texts().last(),
+        u"Attenzione:\r\nOccorre selezionare il conto finanziario della quota Consiglio Nazionale\r\n"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
 
     // A customer account is refused as council account; 7.2.1 is taken.
@@ -175,7 +177,8 @@ TEST_P(frmImpAlboLumo, AFileIsLoadedAndItsFeesPostedThroughTheButtons) {
     contoScelto(3, 1, 1, u"C"_s);
     cn->findChild<QLineEdit*>()->setFocus();
     utente::premi(Qt::Key_F9);
-    EXPECT_EQ(prompt->texts(), QStringList{u"Non è previsto l'utilizzo di un conto anagrafico per questi movimenti!"_s});
+    EXPECT_EQ(prompt->texts(),
+              QStringList{u"Non è previsto l'utilizzo di un conto anagrafico per questi movimenti!"_s});
     EXPECT_EQ(cn->Partita, 0);
     contoScelto(7, 2, 1);
     cn->findChild<QLineEdit*>()->setFocus();
@@ -185,7 +188,8 @@ TEST_P(frmImpAlboLumo, AFileIsLoadedAndItsFeesPostedThroughTheButtons) {
     prompt->clear();
     prompt->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::Yes);
     utente::clicca(crea);
-    EXPECT_EQ(prompt->texts().last(), u"2 registrazioni create!"_s) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(prompt->texts().last(), u"2 registrazioni create!"_s)
+        << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(righePN().size(), 5);
     EXPECT_FALSE(f.isVisible());
 }
