@@ -55,20 +55,24 @@ void riempi(db::Connection& c) {
     conto(c, 6, 2, "");
     conto(c, 7, 2, "");
     c.exec(
-        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Mastro, Conto, Partita, MastroCF, ContoCF, PartitaCF) "
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, Mastro, Conto, Partita, MastroCF, ContoCF, "
+        u"PartitaCF) "
         u"VALUES ('QA', 'Quota', 6, 2, 1, 3, 1, 1)"_s);
     c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (1, 'Socio', 'CFSOCIO000000001')"_s);
     bench::tabellaNumeri(c, kRegistrate / 10);
     // The entries of the year before that record fees 10, 20, ... (posted earlier).
     c.exec(
-        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis, CliFor, TotDoc, "
-        u"Travaso) SELECT 2023, i + 1, ?, 'Quota', 0, 0, 1, 1000000, 'LumoQ' || CAST((i + 1) * 10 AS VARCHAR(12)) "
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, FlStampa, FlProvvis, CliFor, "
+        u"TotDoc, "
+        u"Travaso) SELECT 2023, i + 1, ?, 'Quota', 0, 0, 1, 1000000, 'LumoQ' || CAST((i + 1) * 10 AS "
+        u"VARCHAR(12)) "
         u"FROM Numeri"_s,
         {QDate(2023, 2, 1)});
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
     if (c.kind() == DbKind::Server)
-        for (const char* tabella : {"CliFor", "PrimaNotaTesta"}) c.exec(u"ANALYZE "_s + QLatin1StringView(tabella));
+        for (const char* tabella : {"CliFor", "PrimaNotaTesta"})
+            c.exec(u"ANALYZE "_s + QLatin1StringView(tabella));
 }
 
 // A file of n lines: fees with ids 1, 2, ... and, after every fourth fee, a
@@ -78,17 +82,19 @@ QString file(const QString& cartella, int n, const QString& nome) {
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     QTextStream s(&f);
-    s << u"idAnagraficheQuote;idAnagrafiche;ragioneSociale;codFisc;anno;importo;codiceEntrateEst;descrListini;"
+    s << u"idAnagraficheQuote;idAnagrafiche;ragioneSociale;codFisc;anno;importo;codiceEntrateEst;descrListini;"_s
          u"idPadre;idIncassiDettagli;dtPagamento;dtCrea;codice;cognome;nome;email\n"_s;
     int quota = 0, dettaglio = 1'000'000;
     for (int riga = 0; riga < n; ++riga) {
         if (riga % 5 == 4) {
-            s << ++dettaglio << u';' << quota << u";Socio " << quota << u";CF" << QString::number(quota).rightJustified(14, u'0')
-              << u";2024;10,00;1;Mora;" << quota << u";0;;11/01/2024;QA;Socio;" << quota << u";\n";
+            s << ++dettaglio << QChar(u';') << quota << u";Socio "_s << quota << u";CF"_s
+              << QString::number(quota).rightJustified(14, u'0') << u";2024;10,00;1;Mora;"_s << quota
+              << u";0;;11/01/2024;QA;Socio;"_s << quota << u";\n"_s;
         } else {
             ++quota;
-            s << quota << u';' << quota << u";Socio " << quota << u";CF" << QString::number(quota).rightJustified(14, u'0')
-              << u";2024;100,00;1;Quota 2024;0;0;;10/01/2024;QA;Socio;" << quota << u";\n";
+            s << quota << QChar(u';') << quota << u";Socio "_s << quota << u";CF"_s
+              << QString::number(quota).rightJustified(14, u'0')
+              << u";2024;100,00;1;Quota 2024;0;0;;10/01/2024;QA;Socio;"_s << quota << u";\n"_s;
         }
     }
     return percorso;
@@ -96,7 +102,9 @@ QString file(const QString& cartella, int n, const QString& nome) {
 
 class SempreSi : public Prompt {
   protected:
-    Answer ask(const QString&, Buttons b, Icon, const QString&, std::optional<Answer>) override {
+    Answer ask(const QString& testo, Buttons b, Icon i, const QString&, std::optional<Answer>) override {
+        // An error stops a run: it is told.
+        if (i == Icon::Critical) std::fprintf(stderr, "%s\n", testo.toUtf8().constData());
         return b == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
     std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override {
@@ -113,7 +121,8 @@ int aMano(db::Connection& c, const QString& percorso) {
     QHash<QString, std::pair<int, int>> chiavi;
     {
         db::Query q = c.query(
-            u"SELECT Anno, NumReg, CliFor, TotDoc, Travaso FROM PrimaNotaTesta WHERE Travaso LIKE 'LumoQ%' OR "
+            u"SELECT Anno, NumReg, CliFor, TotDoc, Travaso FROM PrimaNotaTesta WHERE Travaso LIKE 'LumoQ%' "
+            u"OR "
             u"Travaso LIKE 'LumoV%'"_s);
         while (q.next()) chiavi.insert(q.text(4).trimmed(), {q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s)});
     }
@@ -149,11 +158,10 @@ void carica(benchmark::State& state) {
             t.start();
             QuoteAlboLumo q;
             OpzioniQuoteAlboLumo o;
-            if (q.CaricaFileQuote({}, o,
-                                  [&](QString& f) {
-                                      f = percorso;
-                                      return true;
-                                  }) != QuoteAlboLumo::EsitoCarica::Caricato)
+            if (q.CaricaFileQuote({}, o, [&](QString& f) {
+                    f = percorso;
+                    return true;
+                }) != QuoteAlboLumo::EsitoCarica::Caricato)
                 return state.SkipWithError("load failed");
             const double a = double(t.nsecsElapsed()) / 1e6;
             t.restart();
@@ -168,8 +176,8 @@ void carica(benchmark::State& state) {
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
     std::fprintf(stderr, "%s CaricaFileQuote %d lines: %.1f ms against %.1f ms by hand, median ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(carico), bench::mediana(mano),
-                 bench::mediana(rapporti));
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(carico),
+                 bench::mediana(mano), bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 
@@ -253,11 +261,12 @@ void posta(benchmark::State& state) {
         QFile f(p);
         (void)f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QTextStream s(&f);
-        s << u"idAnagraficheQuote;idAnagrafiche;ragioneSociale;codFisc;anno;importo;codiceEntrateEst;"
+        s << u"idAnagraficheQuote;idAnagrafiche;ragioneSociale;codFisc;anno;importo;codiceEntrateEst;"_s
              u"descrListini;idPadre;idIncassiDettagli;dtPagamento;dtCrea;codice;importoConsNaz\n"_s;
         for (int i = 1; i <= N; ++i)
-            s << (500'000 + i) << u';' << i << u";Socio " << i << u";CF"
-              << QString::number(i).rightJustified(14, u'0') << u";2024;100,00;1;Quota 2024;0;0;;10/01/2024;QA;20,00\n";
+            s << (500'000 + i) << QChar(u';') << i << u";Socio "_s << i << u";CF"_s
+              << QString::number(i).rightJustified(14, u'0')
+              << u";2024;100,00;1;Quota 2024;0;0;;10/01/2024;QA;20,00\n"_s;
         return p;
     }();
     ParametriQuoteAlboLumo p;
@@ -273,11 +282,10 @@ void posta(benchmark::State& state) {
             soci(c, N);
             QuoteAlboLumo q;
             OpzioniQuoteAlboLumo o;
-            if (q.CaricaFileQuote({}, o,
-                                  [&](QString& f) {
-                                      f = percorso;
-                                      return true;
-                                  }) != QuoteAlboLumo::EsitoCarica::Caricato)
+            if (q.CaricaFileQuote({}, o, [&](QString& f) {
+                    f = percorso;
+                    return true;
+                }) != QuoteAlboLumo::EsitoCarica::Caricato)
                 return state.SkipWithError("load failed");
             QElapsedTimer t;
             t.start();
@@ -323,7 +331,11 @@ BENCHMARK(BM_CaricaFileQuote100000)
     ->Arg(int(DbKind::Server))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreaQuote200)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreaQuote200)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreaQuote2000)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))

@@ -633,9 +633,12 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
     return EsitoCarica::Caricato;
 }
 
-QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(const QString& CodFisc, const QString& Prov,
-                                                          const QString& Prestazione) {
-    ControlloRiga out;
+namespace {
+
+// The row check with the services and accounts read once per code.
+QuoteAlboLumo::ControlloRiga controlla(const QString& CodFisc, const QString& Prov,
+                                       const QString& Prestazione, Servizi& servizi, Conti& conti) {
+    QuoteAlboLumo::ControlloRiga out;
     const QString codFisc = CodFisc.trimmed();
     out.codFisc =
         codFisc.isEmpty() || (Prov.trimmed() != u"EE"_s && !Globale::ControllaCodiceFiscale(codFisc));
@@ -643,20 +646,30 @@ QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(const QString& CodFisc
     if (codice.isEmpty()) {
         out.prestazione = true;
     } else {
-        claTabPrestazione s;
-        claPdcEP conto;
-        out.conto = s.Cerca(codice) != claTabPrestazione::EsitoCerca::Trovato ||
-                    conto.Cerca(s.Mastro, s.Conto, s.Partita) != claPdcEP::EsitoCerca::Trovato ||
-                    conto.Cerca(s.MastroCF, s.ContoCF, s.PartitaCF) != claPdcEP::EsitoCerca::Trovato;
+        // A service not found has no accounts.
+        const Servizio& s = servizi[codice];
+        out.conto = !s.trovato || !conti(s.p.Mastro, s.p.Conto, s.p.Partita) ||
+                    !conti(s.p.MastroCF, s.p.ContoCF, s.p.PartitaCF);
     }
     return out;
 }
 
+}  // namespace
+
+QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(const QString& CodFisc, const QString& Prov,
+                                                          const QString& Prestazione) {
+    Servizi servizi;
+    Conti conti;
+    return controlla(CodFisc, Prov, Prestazione, servizi, conti);
+}
+
 SegnalazioniQuote QuoteAlboLumo::ControllaRighe() const {
     SegnalazioniQuote s;
+    Servizi servizi;
+    Conti conti;
     for (const QVariantList& r : elenco_->rows()) {
-        const ControlloRiga c = ControllaRiga(r.value(cCodFisc).toString(), r.value(cProv).toString(),
-                                              r.value(cPrestazione).toString());
+        const ControlloRiga c = controlla(r.value(cCodFisc).toString(), r.value(cProv).toString(),
+                                          r.value(cPrestazione).toString(), servizi, conti);
         s.CodFisc = s.CodFisc || c.codFisc;
         s.Conto = s.Conto || c.conto;
         s.Prestazione = s.Prestazione || c.prestazione;

@@ -105,7 +105,7 @@ class QuoteAlboLumo {
     };
     static ControlloRiga ControllaRiga(const QString& CodFisc, const QString& Prov,
                                        const QString& Prestazione);
-    // Every row's check.
+    // Every row's check: the window's flags of the work set as it stands.
     SegnalazioniQuote ControllaRighe() const;
 
     enum class EsitoCrea {

@@ -92,6 +92,7 @@ frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
     q.initializeRow = [this](GridRow& r, bool) { dbgQuote_InitializeRow(r); };
     q.error = [](GridError& e) { Globale::ErroreGriglia(e); };
     q.afterRowsDeleted = [this] {
+        segnalazioni_ = quote_.ControllaRighe();
         ui->lblConteggioQuote->setText(u"N° Iscritti: "_s +
                                        QString::number(ui->dbgQuote->model().topRowCount()));
     };
@@ -183,7 +184,8 @@ void frmImpAlboLumo::cmdCaricaQuote_Click() {
 }
 
 void frmImpAlboLumo::mostraQuote() {
-    segnalazioni_ = {};
+    // The flags of every row, also of those the grid has not shown yet.
+    segnalazioni_ = quote_.ControllaRighe();
     Grid& g = *ui->dbgQuote;
     g.setVisible(true);
     g.setBands({quote_.Banda()});
