@@ -66,6 +66,47 @@ TEST_P(CaricaFileQuote, ADetailLineBeforeItsFeeStopsTheLoad) {
     EXPECT_EQ(q.Conta(), 3);
 }
 
+TEST_P(CaricaFileQuote, EachRowCarriesTheFindingsOfItsChecks) {
+    // Two entries for fee 44; fee 45's entry is of another member.
+    cliente(1, u"Altro"_s, u"RSSMRA80A01H501U"_s);
+    registrazione(1, u"LumoQ44"_s, euro(50), euro(50));
+    registrazione(1, u"LumoQ44"_s, euro(50), euro(50));
+    registrazione(1, u"LumoQ45"_s, euro(50), euro(50));
+    QuoteAlboLumo q;
+    UseScriptedPrompt prompt;
+    OpzioniQuoteAlboLumo o;
+    o.NoVisAccVers = false;
+    ASSERT_EQ(carica(q, u"quote_controlli.csv"_s, o), QuoteAlboLumo::EsitoCarica::Caricato);
+    // Fee 42, of the year before and paid in it, is not loaded.
+    struct Atteso {
+        QString travaso;
+        bool esiste, errore;
+        QString messaggio;
+    };
+    const Atteso attesi[] = {
+        {u"LumoQ41"_s, false, true, u"La quota è relativa ad un esercizio precedente!\r\n"_s},
+        {u"LumoQ43"_s, false, true, u"Prestazione non codificata: ZZ\r\n"_s},
+        {u"LumoQ44"_s, true, true, u"Esistono troppe registrazioni per lo stesso riferimento LumoQ44\r\n"_s},
+        {u"LumoQ45"_s, true, true,
+         u"Esiste già la registrazione 3 per questa quota\r\n"
+         u"La registrazione 3 contiene una anagrafica diversa (GLLPLA90E20F839A)\r\n"_s},
+    };
+    ASSERT_EQ(q.Conta(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(attesi[i].travaso.toStdString());
+        EXPECT_EQ(cella(q, i, u"TravasoQ"_s).toString(), attesi[i].travaso);
+        EXPECT_EQ(cella(q, i, u"flEsiste"_s).toBool(), attesi[i].esiste);
+        EXPECT_EQ(cella(q, i, u"flErr"_s).toBool(), attesi[i].errore);
+        EXPECT_EQ(cella(q, i, u"MsgErr"_s).toString(), attesi[i].messaggio);
+    }
+    EXPECT_EQ(q.Conteggio(), u"N° Quote valide: 0 per un totale di € 0,00"_s);
+    // "Crea le quote residue": the fee of the year before is posted like the others.
+    o.CreaRes = true;
+    ASSERT_EQ(carica(q, u"quote_controlli.csv"_s, o), QuoteAlboLumo::EsitoCarica::Caricato);
+    EXPECT_FALSE(cella(q, 0, u"flErr"_s).toBool());
+    EXPECT_EQ(q.Conteggio(), u"N° Quote valide: 1 per un totale di € 50,00"_s);
+}
+
 TEST_P(CaricaFileQuote, FiltersAreCheckedBeforeTheFileIsAsked) {
     struct Caso {
         FiltriQuoteAlboLumo f;
