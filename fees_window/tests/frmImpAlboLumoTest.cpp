@@ -7,6 +7,7 @@
 #include "common/run/Ricerche.h"
 #include "common/testing/FileDiProva.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 #include "fees/tests/QuoteAlboLumoProva.h"
 #include "fees_window/frmImpAlboLumo.h"
 #include "fees_window/tests/FinestraQuoteProva.h"
@@ -192,6 +193,31 @@ TEST_P(frmImpAlboLumo, AFileIsLoadedAndItsFeesPostedThroughTheButtons) {
         << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(righePN().size(), 5);
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_P(frmImpAlboLumo, DiscardEmptiesTheLoadAndKeepsDueDateAndCategory) {
+    ::frmImpAlboLumo f;
+    f.show();
+    UseScriptedPrompt prompt;
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(dati(u"quote.csv"_s)));
+    utente::clicca(cerca<QPushButton>(f, "cmdCaricaQuote"));
+    ASSERT_EQ(f.Quote().Conta(), 2);
+    cerca<ucoData>(f, "ucoDataSca")->Text(u"31/03/2024"_s);
+    cerca<ucoData>(f, "ucoDataReg")->Text(u"01/02/2024"_s);
+    utente::clicca(cerca<QPushButton>(f, "cmdAnnullaQuote"));
+    EXPECT_EQ(f.Quote().Conta(), 0);
+    EXPECT_TRUE(cerca<QGroupBox>(f, "fraFiltriQuote")->isVisible());
+    EXPECT_FALSE(cerca<QGroupBox>(f, "fraCreaQuote")->isVisible());
+    EXPECT_FALSE(cerca<Grid>(f, "dbgQuote")->isVisible());
+    EXPECT_FALSE(cerca<QPushButton>(f, "cmdCreaQuote")->isEnabled());
+    EXPECT_EQ(cerca<QLabel>(f, "lblConteggioQuote")->text(), QString());
+    EXPECT_EQ(cerca<ucoData>(f, "ucoDataReg")->Text(), QString());
+    EXPECT_EQ(cerca<ucoData>(f, "ucoDataSca")->Text(), u"31/03/2024"_s);
+    // A second load after it.
+    utente::clicca(cerca<QPushButton>(f, "cmdCaricaQuote"));
+    EXPECT_EQ(f.Quote().Conta(), 2);
+    EXPECT_TRUE(cerca<QPushButton>(f, "cmdCreaQuote")->isEnabled());
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmImpAlboLumo, SORVANE_BOTH_KINDS,
