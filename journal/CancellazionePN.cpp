@@ -46,7 +46,7 @@ bool inizia(const QString& testo, std::initializer_list<const char16_t*> prefiss
 }  // namespace
 
 CancellazionePN::CancellazionePN(claPN& pn, int Anno, int NumReg, QString& m)
-    : pn_(pn), anno_(Anno), numReg_(NumReg), Msg(m), c_(Globale::ConnessioneEnte()) {}
+    : pn_(pn), anno_(Anno), numReg_(NumReg), msg_(&m), c_(Globale::ConnessioneEnte()) {}
 
 bool CancellazionePN::chiedi(const QString& domanda) {
     return Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
@@ -58,73 +58,91 @@ bool CancellazionePN::conferma(const QString& domanda) {
 }
 
 EsitoPN CancellazionePN::Esegui() {
+    return esegui(!preparata_, true);
+}
+
+EsitoPN CancellazionePN::Prepara() {
+    return esegui(true, false);
+}
+
+void CancellazionePN::chiediTutto() {
+    RigheFPrec.RemoveAll();
+    RigheECChiuse.RemoveAll();
+    domande();
+    if (Globale::Run().FlCoGe) {
+        claPNRigheRif& rif = pn_.RigheRif();
+        rif.RemoveAll();
+        db::Query q = c_.query(
+            u"SELECT AnnoPN, NumRegPN FROM PrimaNotaRigheRif WHERE Anno = ? AND NumReg = ? "
+            u"ORDER BY Riga"_s,
+            {anno_, numReg_});
+        while (q.next()) {
+            claPNRigaRif& r = rif.Item(rif.AddNew());
+            r.AnnoPN = q.toInt(u"AnnoPN"_s);
+            r.NumRegPN = q.toInt(u"NumRegPN"_s);
+        }
+    }
+    SalvataggioPN::LeggiPartiteChiuse(c_, anno_, numReg_, RigheECChiuse);
+    domandeRegistri();
+    preparata_ = true;
+}
+
+void CancellazionePN::scrivi() {
+    // Own transaction, or a savepoint in the caller's: an abandon leaves
+    // nothing of this delete in the entity database.
+    db::Transaction tr(c_);
+    SalvataggioPN::CancellaTabelle(c_, anno_, numReg_);
+    for (const claPNRigaF& e : voci(RigheFPrec)) {
+        if (e.Mandato.Numero != 0) ordine(e, false);
+        if (e.Reversale.Numero != 0) ordine(e, true);
+        if (e.Impegno.Numero != 0) rigaImpegno(e, false);
+        if (e.Accertamento.Numero != 0) rigaImpegno(e, true);
+    }
+    // The rows of the orders kept that still point at the entry lose the
+    // link, so that no row names a deleted entry; the log line names them.
+    for (const auto& [tipo, d] : DocumentoOrdine::ScollegaLiquidazione(c_, anno_, numReg_))
+        scollegati_ << (tipo == TipoOrdine::Mandato ? u"mandato "_s : u"reversale "_s) +
+                           QString::number(d.Anno) + u'/' + QString::number(d.Serie) + u'/' +
+                           QString::number(d.Numero);
+    // The items the entry had closed reopen when they no longer balance.
+    for (const claPNRigaEC& r : voci(RigheECChiuse))
+        if (RigheECChiuse.ElaboraPartita(r.CliFor, r.Partita, 0, r.CodChiuso) ==
+            PartiteAperte::EsitoPartita::Rifiutata) {
+            msg() = RigheECChiuse.MsgErr;
+            throw Abbandono{};
+        }
+    // The documents it posted are no longer posted.
+    documenti_vendita::Scollega(c_, anno_, numReg_);
+    if (pn_.AggiornaImpAcc(msg()) == EsitoPN::Fallito) throw Abbandono{};
+    if (Globale::Run().FlCoGe)
+        for (const claPNRigaRif& r : voci(pn_.RigheRif())) pn_.CalcolaTotPag(r.AnnoPN, r.NumRegPN, true);
+    // The PagoPA positions the user marked.
+    for (const int idRiga : pagoPA_) (void)Collegati::ControllaPagoPaRiga(idRiga, true);
+    // Last, the other systems: the member register, then its web service,
+    // called after the commit.
+    accodaChiamate();
+    tr.commit();
+}
+
+EsitoPN CancellazionePN::esegui(bool chiedere, bool scrivere) {
     bool fatto = false;
     try {
-        RigheFPrec.RemoveAll();
-        RigheECChiuse.RemoveAll();
-        domande();
-        if (Globale::Run().FlCoGe) {
-            claPNRigheRif& rif = pn_.RigheRif();
-            rif.RemoveAll();
-            db::Query q = c_.query(
-                u"SELECT AnnoPN, NumRegPN FROM PrimaNotaRigheRif WHERE Anno = ? AND NumReg = ? "
-                u"ORDER BY Riga"_s,
-                {anno_, numReg_});
-            while (q.next()) {
-                claPNRigaRif& r = rif.Item(rif.AddNew());
-                r.AnnoPN = q.toInt(u"AnnoPN"_s);
-                r.NumRegPN = q.toInt(u"NumRegPN"_s);
-            }
-        }
-        SalvataggioPN::LeggiPartiteChiuse(c_, anno_, numReg_, RigheECChiuse);
-        domandeRegistri();
-
-        // Own transaction, or a savepoint in the caller's: an abandon leaves
-        // nothing of this delete in the entity database.
-        db::Transaction tr(c_);
-        SalvataggioPN::CancellaTabelle(c_, anno_, numReg_);
-        for (const claPNRigaF& e : voci(RigheFPrec)) {
-            if (e.Mandato.Numero != 0) ordine(e, false);
-            if (e.Reversale.Numero != 0) ordine(e, true);
-            if (e.Impegno.Numero != 0) rigaImpegno(e, false);
-            if (e.Accertamento.Numero != 0) rigaImpegno(e, true);
-        }
-        // The rows of the orders kept that still point at the entry lose the
-        // link, so that no row names a deleted entry; the log line names them.
-        for (const auto& [tipo, d] : DocumentoOrdine::ScollegaLiquidazione(c_, anno_, numReg_))
-            scollegati_ << (tipo == TipoOrdine::Mandato ? u"mandato "_s : u"reversale "_s) +
-                               QString::number(d.Anno) + u'/' + QString::number(d.Serie) + u'/' +
-                               QString::number(d.Numero);
-        // The items the entry had closed reopen when they no longer balance.
-        for (const claPNRigaEC& r : voci(RigheECChiuse))
-            if (RigheECChiuse.ElaboraPartita(r.CliFor, r.Partita, 0, r.CodChiuso) ==
-                PartiteAperte::EsitoPartita::Rifiutata) {
-                Msg = RigheECChiuse.MsgErr;
-                throw Abbandono{};
-            }
-        // The documents it posted are no longer posted.
-        documenti_vendita::Scollega(c_, anno_, numReg_);
-        if (pn_.AggiornaImpAcc(Msg) == EsitoPN::Fallito) throw Abbandono{};
-        if (Globale::Run().FlCoGe)
-            for (const claPNRigaRif& r : voci(pn_.RigheRif())) pn_.CalcolaTotPag(r.AnnoPN, r.NumRegPN, true);
-        // The PagoPA positions the user marked.
-        for (const int idRiga : pagoPA_) (void)Collegati::ControllaPagoPaRiga(idRiga, true);
-        // Last, the other systems: the member register, then its web service,
-        // called after the commit.
-        accodaChiamate();
-        tr.commit();
+        if (chiedere) chiediTutto();
+        if (scrivere) scrivi();
         fatto = true;
     } catch (const Abbandono&) {
     } catch (const std::exception& e) {
         const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-        Msg = u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what()));
+        msg() = u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what()));
     }
-    // Written whatever the log switch of the entry says.
+    // A delete done or given up is logged (whatever the log switch of the
+    // entry says); questions answered for a later delete are not.
+    if (fatto && !scrivere) return EsitoPN::Fatto;
     const QString chiave = QString::number(anno_) + u'/' + QString::number(numReg_);
     Globale::ScriviLog(
         Globale::LogPrimaNota,
         (fatto ? u"Cancellato registrazione PN "_s : u"Errore su cancella registrazione PN "_s) + chiave +
-            u'\t' + Msg +
+            u'\t' + msg() +
             (fatto && !scollegati_.isEmpty()
                  ? u"\tCollegamento tolto dalle righe di: "_s + scollegati_.join(u", "_s)
                  : QString()));
@@ -311,7 +329,7 @@ void CancellazionePN::ordine(const claPNRigaF& e, bool rev) {
     // a payment that refuses stops the delete.
     for (const claPNRigaF& l : voci(righeF))
         if (l.IdPagoPaVersamento > 0 && !Collegati::AggiornaPagoPaVersamenti(l.IdPagoPaVersamento)) {
-            Msg = u"Attenzione, errore durante l'aggiornamento del versamento PagoPA"_s + kCR;
+            msg() = u"Attenzione, errore durante l'aggiornamento del versamento PagoPA"_s + kCR;
             throw Abbandono{};
         }
 }

@@ -27,9 +27,22 @@ class CancellazionePN {
   public:
     CancellazionePN(claPN& pn, int Anno, int NumReg, QString& Msg);
 
+    // The questions and the delete; after Prepara only the delete.
     [[nodiscard]] EsitoPN Esegui();
+    // The questions alone (claPN::PreparaCancella).
+    [[nodiscard]] EsitoPN Prepara();
+    int Anno() const { return anno_; }
+    int NumReg() const { return numReg_; }
+    // The text the next Esegui reports into.
+    void Messaggio(QString& m) { msg_ = &m; }
 
   private:
+    EsitoPN esegui(bool chiedere, bool scrivere);
+    // Every question, with the reads they rest on (throws Abbandono on a No).
+    void chiediTutto();
+    // The delete itself, in its transaction.
+    void scrivi();
+    QString& msg() { return *msg_; }
     void domande();
     // The member-register, web-service and PagoPA questions of the documents
     // chosen, in the order their deletion meets them.
@@ -48,8 +61,9 @@ class CancellazionePN {
     claPN& pn_;
     int anno_;
     int numReg_;
-    QString& Msg;
+    QString* msg_;
     db::Connection& c_;
+    bool preparata_ = false;
     // The documents to delete with the entry, in the order the user accepted them.
     claPNRigheF RigheFPrec;
     claPNRigheEC RigheECChiuse;

@@ -389,7 +389,20 @@ EsitoPN claPN::PreparaSalva(QString& Msg) {
 }
 
 EsitoPN claPN::Cancella(int Anno, int NumReg, QString& Msg, bool /*PreserveTrans: nests in the caller's*/) {
+    std::unique_ptr<CancellazionePN> preparata = std::move(cancellazione_);
+    if (preparata && preparata->Anno() == Anno && preparata->NumReg() == NumReg) {
+        preparata->Messaggio(Msg);
+        return preparata->Esegui();
+    }
     return CancellazionePN(*this, Anno, NumReg, Msg).Esegui();
+}
+
+EsitoPN claPN::PreparaCancella(int Anno, int NumReg, QString& Msg) {
+    cancellazione_.reset();
+    auto c = std::make_unique<CancellazionePN>(*this, Anno, NumReg, Msg);
+    if (c->Prepara() == EsitoPN::Fallito) return EsitoPN::Fallito;
+    cancellazione_ = std::move(c);
+    return EsitoPN::Fatto;
 }
 
 EsitoPN claPN::AggiornaImpAcc(QString& Msg) {
@@ -491,4 +504,31 @@ void claPN::AggiornaPnFinRif() {
 
 void claPN::AggiornaPnFinImportoSaldato() {
     StrumentiPN::AggiornaPnFinImportoSaldato({BeforeProgress, InProgress, AfterProgress});
+}
+
+bool claPN::AggiungiRiferimentoRiga(db::Connection& c, int Anno, int NumReg, int CliFor,
+                                    const QString& Prefisso, const QString& Chiave) {
+    // The width of PrimaNotaRighe.Travaso.
+    constexpr int kLarghezza = 50;
+    db::Query q = c.query(
+        u"SELECT Riga, Travaso FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Segno = 'D' AND CliFor "
+        u"= ? "
+        u"ORDER BY Riga"_s,
+        {Anno, NumReg, CliFor});
+    if (!q.next()) return false;
+    const int riga = q.toInt(u"Riga"_s);
+    const QString travaso = q.text(u"Travaso"_s).trimmed();
+    // The keys of the row: each starts where the prefix does.
+    QStringList chiavi;
+    for (qsizetype da = travaso.indexOf(Prefisso); da >= 0;) {
+        const qsizetype a = travaso.indexOf(Prefisso, da + Prefisso.size());
+        chiavi << travaso.mid(da, a < 0 ? -1 : a - da);
+        da = a;
+    }
+    if (chiavi.contains(Chiave)) return false;
+    const QString nuovo = travaso + Chiave;
+    if (nuovo.size() > kLarghezza) return false;
+    c.exec(u"UPDATE PrimaNotaRighe SET Travaso = ? WHERE Anno = ? AND NumReg = ? AND Riga = ?"_s,
+           {nuovo, Anno, NumReg, riga});
+    return true;
 }

@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 
+class CancellazionePN;
 class claFPA;
 class GridWriter;
 
@@ -88,6 +89,12 @@ class claPN {
     // (PreserveTrans): a failure leaves nothing of itself in the entity
     // database. Msg is not cleared: a refusal puts its reason there.
     [[nodiscard]] EsitoPN Cancella(int Anno, int NumReg, QString& Msg, bool PreserveTrans = false);
+    // For a caller that deletes inside its own transaction (PreserveTrans): the
+    // questions of the delete of entry Anno/NumReg (the documents that go with
+    // it, the member register's and the web service's), asked before that
+    // transaction opens; the next Cancella of the same entry does not repeat
+    // them. Fallito: the user gave it up or Msg holds the reason.
+    [[nodiscard]] EsitoPN PreparaCancella(int Anno, int NumReg, QString& Msg);
     // Has every document that the links of RigheF name recomputed; the first
     // refusal or failure stops, its message in Msg (otherwise untouched).
     [[nodiscard]] EsitoPN AggiornaImpAcc(QString& Msg);
@@ -118,6 +125,12 @@ class claPN {
     static bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
                                int PosInvioCF);
     static void AllineaLatiIva(db::Connection& c, int Anno);
+    // Adds reference Chiave to the Travaso of the first debit row of entry
+    // Anno/NumReg on party CliFor, unless that row already names it as a whole
+    // key (a row's Travaso is a run of keys, each beginning with Prefisso) or the
+    // column would overflow; true when written.
+    static bool AggiungiRiferimentoRiga(db::Connection& c, int Anno, int NumReg, int CliFor,
+                                        const QString& Prefisso, const QString& Chiave);
     static void AllineaLatiIva(db::Connection& c, int Anno, const QDate& dal, const QDate& al);
     // The writer of the grids of the ledgers over due dates and cost-centre rows
     // (ScrittoreGrigliaPN).
@@ -161,4 +174,6 @@ class claPN {
     std::shared_ptr<claPNRigheF> fin_;
     std::shared_ptr<claPNRigheEC> ec_;
     QDate dataPag_;
+    // The delete prepared by PreparaCancella, waiting for its Cancella.
+    std::unique_ptr<CancellazionePN> cancellazione_;
 };

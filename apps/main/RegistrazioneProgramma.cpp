@@ -19,6 +19,7 @@
 #include "einvoice_window/widgets/ServiziFinestreFatturaPA.h"
 #include "elaborations_window/widgets/RegistraElaborazioni.h"
 #include "fees/ChiamateQuote.h"
+#include "fees_window/frmImpAlboLumo.h"
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
 #include "imports/frmImporta.h"
@@ -133,6 +134,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The member fee window, for its menu item.
     RegistraFinestreQuote();
     RegistraFinestraQuoteInteressi();
+    // The member-register import window, for its menu item.
+    RegistraFinestraImpAlboLumo();
     // The list of the calls to other systems in suspense, a maintenance command.
     // The list of the calls to other systems in suspense.
     RegistroFinestre::registraComando(QStringLiteral("mnuCodaChiamate"), [](const VoceMenu&) {

@@ -3,6 +3,7 @@
 
 #include "body/claEnte.h"
 #include "common/run/Servizi.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
 #include "invoices/ServiziRicevuteRegistrati.h"
@@ -273,6 +274,32 @@ TEST_P(Cancella, WebServiceWriteOffCountsUnderItsFeeAndGoesLast) {
             EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
         }
     }
+}
+
+TEST_P(Cancella, PreparedQuestionsAreNotAskedAgainInsideTheCallersTransaction) {
+    UsaControlloTransazioni controllo;
+    UseScriptedPrompt prompt;
+    impegno(7, 2);
+    impegno(8, 1);
+    rigaFin(15, 1, u"I"_s, 7, euro(100), 0, 72);
+    rigaFin(15, 2, u"I"_s, 8, euro(100), 0, 81);
+    prompt->answer(Answer::Yes).answer(Answer::Yes);
+    claPN pn;
+    ASSERT_EQ(pn.Carica(2024, 15), EsitoPN::Fatto);
+    QString msg;
+    ASSERT_EQ(pn.PreparaCancella(2024, 15, msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(prompt->texts(),
+              (QStringList{u"Eliminare anche l'Impegno nr. 7?"_s, u"Eliminare anche l'Impegno nr. 8?"_s}));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg = 15"_s), 1);
+    {
+        db::Transaction tr(c());
+        ASSERT_EQ(pn.Cancella(2024, 15, msg, true), EsitoPN::Fatto) << msg.toStdString();
+        tr.commit();
+    }
+    EXPECT_EQ(prompt->texts().size(), 2);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg = 15"_s), 0);
+    EXPECT_EQ(conta(u"SELECT NumReg FROM Impegni"_s), 7);
+    EXPECT_EQ(conta(u"SELECT Progressivo FROM ImpegniRighe"_s), 71);
 }
 
 TEST_P(Cancella, InsideTheCallersTransactionItsRollbackBringsAllBack) {

@@ -237,6 +237,7 @@ const QStringList kPassi = {
     QStringLiteral("Chiusura di un esercizio e apertura del successivo"),
     QStringLiteral("Libro soci in PDF"),
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
+    QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -509,6 +510,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
     void libroSoci();
     void elencoPagamenti();
+    void quoteAlboLumo();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -2610,6 +2612,8 @@ class SchedeAperte : public DesktopOpener {
   private:
     QStringList* aperte_;
 };
+
+}
 
 // The flow of the day's list to the treasurer: the flow settings typed in the
 // "Abilitazioni" window (the switch, the body's name for the bank, the bank's
@@ -5049,6 +5053,90 @@ void GiornataUtente::elencoPagamenti() {
     chiudi(w);
 }
 
+// The member register's export: the switch "AlboLumo" set, the window opened
+// from "Utility"; "&Carica" asks for the members-and-fees file in the file
+// dialog and shows its fee; the council's account picked with F9, the dates
+// typed; "C&rea" confirms, creates the member and posts the fee with its
+// council share, and the window closes.
+void GiornataUtente::quoteAlboLumo() {
+    passo(QStringLiteral("Iscritti e quote importati dal file di AlboLumo"));
+    abilitazioni({{QStringLiteral("AlboLumo"), QStringLiteral("1")}});
+    const int anno = kOggi.year();
+    // The fee's revenue and the council's share, outside the budget; the
+    // service posts on them and on the customers' account.
+    for (const auto& [mastro, descrizione] :
+         {std::pair{81, QStringLiteral("Quote iscritti")}, std::pair{82, QStringLiteral("Quota Consiglio")}})
+        ente().exec(QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, "
+                                   "FlMovFin) VALUES (?, 1, 1, ?, 'R', 0)"),
+                    {mastro, descrizione});
+    db::Query clienti = ente().query(QStringLiteral(
+        "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Clienti' AND Partita <> 0"));
+    richiedi(clienti.next(), QStringLiteral("il conto dei clienti non c'è"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, Mastro, Conto, Partita, MastroCF, "
+                       "ContoCF, PartitaCF) VALUES ('QL', 'Quota iscritti', 81, 1, 1, ?, ?, ?)"),
+        {clienti.toInt(QStringLiteral("Mastro")), clienti.toInt(QStringLiteral("Conto")),
+         clienti.toInt(QStringLiteral("Partita"))});
+    const QString file = cartella_.filePath(QStringLiteral("quote_albolumo.csv"));
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file delle quote non si scrive"));
+        f.write(QStringLiteral(
+                    "idAnagraficheQuote;idAnagrafiche;ragioneSociale;codFisc;anno;importo;codiceEntrateEst;"
+                    "descrListini;idPadre;idIncassiDettagli;dtPagamento;dtCrea;codice;cognome;nome;email;"
+                    "importoConsNaz\n"
+                    "9001;801;Neri Anna;NREANN85T41H501L;%1;150,00;1;Quota %1;0;0;;02/01/%1;QL;Neri;Anna;"
+                    "anna@example.it;30,00\n")
+                    .arg(anno)
+                    .toUtf8());
+    }
+    QWidget* w = apri(
+        {QStringLiteral("Strumenti"), QStringLiteral("Utility"), QStringLiteral("Importa Dati da AlboLumo")},
+        QStringLiteral("frmImpAlboLumo"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa Dati da AlboLumo"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCaricaQuote"), w); },
+                      {{QStringLiteral("scelta del file delle quote"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("la quota non è mostrata"));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Quota")), QStringLiteral("€ 120,00"));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Quota C.N.")), QStringLiteral("€ 30,00"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblConteggioQuote"), w)->text(),
+              QStringLiteral("N° Quote valide: 1 per un totale di € 150,00"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcCN"), QStringLiteral("Quota Consiglio"));
+    campo(w, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    campo(w, QStringLiteral("ucoDataSca"), QStringLiteral("31/12/%1").arg(anno));
+    QPointer<QWidget> finestra(w);
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCreaQuote"), w); },
+                      {{QStringLiteral("conferma della contabilizzazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 registrazioni create!"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    richiedi(Utente::aspetta([&] { return !finestra || !finestra->isVisible(); }),
+             QStringLiteral("la finestra non si chiude dopo la contabilizzazione"));
+    const int socio =
+        ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE CodFisc = 'NREANN85T41H501L'"));
+    EXPECT_GT(socio, 0);
+    EXPECT_EQ(
+        ente().scalar(QStringLiteral("SELECT Travaso FROM CliFor WHERE Codice = ?"), {socio}).toString(),
+        QStringLiteral("Lumo801"));
+    db::Query t = ente().query(
+        QStringLiteral("SELECT Anno, NumReg, TotDoc FROM PrimaNotaTesta WHERE Travaso = 'LumoQ9001'"));
+    richiedi(t.next(), QStringLiteral("la quota non è registrata"));
+    EXPECT_EQ(t.amount(QStringLiteral("TotDoc")), Amount::fromUnits(150));
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ?"),
+                         {t.toInt(QStringLiteral("Anno")), t.toInt(QStringLiteral("NumReg"))}),
+        3);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5122,6 +5210,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         chiusuraApertura();
         libroSoci();
         elencoPagamenti();
+        quoteAlboLumo();
     });
 }
 
