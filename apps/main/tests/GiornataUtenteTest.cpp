@@ -2613,8 +2613,6 @@ class SchedeAperte : public DesktopOpener {
     QStringList* aperte_;
 };
 
-}
-
 // The flow of the day's list to the treasurer: the flow settings typed in the
 // "Abilitazioni" window (the switch, the body's name for the bank, the bank's
 // ABI code and the body's code at the bank for the treasury account, the
