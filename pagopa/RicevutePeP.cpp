@@ -150,11 +150,13 @@ bool RicevutePeP::leggi(const QString& percorso, const QString& codServizio, Ric
         return false;
     }
     if (LeggiNodoXML(ric, u"CodiceServizio"_s, true, log_).trimmed() != codServizio.trimmed()) {
-        log_.AggLog(u"Attenzione, il codice servizio presente nella ricevuta non è corretto!"_s, kStileErrore);
+        log_.AggLog(u"Attenzione, il codice servizio presente nella ricevuta non è corretto!"_s,
+                    kStileErrore);
         return false;
     }
     {
-        db::Query q = c_.query(u"SELECT IdPagoPA, Tipo, Stato FROM PagoPA WHERE NomeFile = ?"_s, {r.nomeFlusso});
+        db::Query q =
+            c_.query(u"SELECT IdPagoPA, Tipo, Stato FROM PagoPA WHERE NomeFile = ?"_s, {r.nomeFlusso});
         int n = 0;
         while (q.next()) {
             ++n;
@@ -163,7 +165,8 @@ bool RicevutePeP::leggi(const QString& percorso, const QString& codServizio, Ric
             r.statoFlusso = q.text(u"Stato"_s);
         }
         if (n != 1 || r.nomeFlusso.isEmpty()) {
-            log_.AggLog(u"Attenzione, il nome del flusso presente nella ricevuta non esiste!"_s, kStileErrore);
+            log_.AggLog(u"Attenzione, il nome del flusso presente nella ricevuta non esiste!"_s,
+                        kStileErrore);
             return false;
         }
     }
@@ -212,23 +215,26 @@ bool RicevutePeP::leggi(const QString& percorso, const QString& codServizio, Ric
     }
     // The positions the receipt will reverse, for the questions asked first.
     if (r.tipo == Ricevuta::Tipo::Accettazione && r.esito == u"Rifiutata"_s && r.tipoFlusso == u"I"_s) {
-        db::Query q = c_.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = ? ORDER BY IdPagoPaRiga"_s,
-                               {r.idPagoPA});
+        db::Query q = c_.query(
+            u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = ? ORDER BY IdPagoPaRiga"_s, {r.idPagoPA});
         while (q.next()) r.daStornare << q.toInt(u"IdPagoPaRiga"_s);
     } else if (r.tipo == Ricevuta::Tipo::Pubblicazione && r.conScarti && r.scarti.size() == r.scartate) {
         const QSet<QString> iuv(r.scarti.cbegin(), r.scarti.cend());
-        db::Query q = c_.query(
-            u"SELECT IdPagoPaRiga, IUV FROM PagoPaRighe WHERE IdPagoPA = ? ORDER BY IdPagoPaRiga"_s, {r.idPagoPA});
+        db::Query q =
+            c_.query(u"SELECT IdPagoPaRiga, IUV FROM PagoPaRighe WHERE IdPagoPA = ? ORDER BY IdPagoPaRiga"_s,
+                     {r.idPagoPA});
         while (q.next())
             if (iuv.contains(q.text(u"IUV"_s))) r.daStornare << q.toInt(u"IdPagoPaRiga"_s);
     } else if (r.tipo == Ricevuta::Tipo::Cancellazione && r.cancellate > 0) {
         const QSet<QString> rif(r.scarti.cbegin(), r.scarti.cend());
-        db::Query q = c_.query(u"SELECT IdPagoPaRiga, CodiceRiferimento FROM PagoPaRighe WHERE "
-                               u"IdPagoPaCancellazione = ? AND COALESCE(CodCancellazione, '') = '' "
-                               u"ORDER BY IdPagoPaRiga"_s,
-                               {r.idPagoPA});
+        db::Query q = c_.query(
+            u"SELECT IdPagoPaRiga, CodiceRiferimento FROM PagoPaRighe WHERE "
+            u"IdPagoPaCancellazione = ? AND COALESCE(CodCancellazione, '') = '' "
+            u"ORDER BY IdPagoPaRiga"_s,
+            {r.idPagoPA});
         while (q.next())
-            if (!rif.contains(q.text(u"CodiceRiferimento"_s).trimmed())) r.daStornare << q.toInt(u"IdPagoPaRiga"_s);
+            if (!rif.contains(q.text(u"CodiceRiferimento"_s).trimmed()))
+                r.daStornare << q.toInt(u"IdPagoPaRiga"_s);
     }
     return true;
 }
@@ -244,24 +250,29 @@ bool RicevutePeP::applica(Ricevuta& r, const OpzioniStorno& o, QStringList& mess
             } else if (r.esito == u"Rifiutata"_s) {
                 c_.exec(u"UPDATE PagoPA SET Stato = 'R' WHERE IdPagoPA = ?"_s, {r.idPagoPA});
                 if (r.tipoFlusso == u"I"_s) {
-                    if (c_.exec(u"UPDATE PagoPaRighe SET CodStorno = 'R' WHERE IdPagoPA = ?"_s, {r.idPagoPA}) == 0) {
-                        errore = u"Attenzione, nessun record trovato durante l'elaborazione della ricevuta di rifiuto!"_s;
+                    if (c_.exec(u"UPDATE PagoPaRighe SET CodStorno = 'R' WHERE IdPagoPA = ?"_s,
+                                {r.idPagoPA}) == 0) {
+                        errore =
+                            u"Attenzione, nessun record trovato durante l'elaborazione della ricevuta di rifiuto!"_s;
                         return false;
                     }
                     if (!StornaPosizioni(c_, r.idPagoPA, u"I"_s, 0, o, Storno, log_)) return false;
-                    messaggi << flusso +
-                                    u" è stato rifiutato! Gli accertamenti relativi alle posizioni debitorie sono "
-                                    u"stati riportati allo stato precedente. Controllare gli errori ricevuti dal "
-                                    u"nodo P&P e sistemare i dati prima di ripetere la generazione."_s;
+                    messaggi
+                        << flusso +
+                               u" è stato rifiutato! Gli accertamenti relativi alle posizioni debitorie sono "
+                               u"stati riportati allo stato precedente. Controllare gli errori ricevuti dal "
+                               u"nodo P&P e sistemare i dati prima di ripetere la generazione."_s;
                 } else if (r.tipoFlusso == u"C"_s) {
-                    c_.exec(u"UPDATE PagoPaRighe SET IdPagoPaCancellazione = NULL, DataCancellazione = NULL, "
-                            u"flDaCancellare = 1 WHERE IdPagoPaCancellazione = ? "
-                            u"AND COALESCE(CodCancellazione, '') = ''"_s,
-                            {r.idPagoPA});
-                    messaggi << flusso +
-                                    u" è stato rifiutato! Le posizioni debitorie sono state riportate allo stato "
-                                    u"precedente. Controllare gli errori ricevuti dal nodo P&P e sistemare i dati "
-                                    u"prima di ripetere la generazione."_s;
+                    c_.exec(
+                        u"UPDATE PagoPaRighe SET IdPagoPaCancellazione = NULL, DataCancellazione = NULL, "
+                        u"flDaCancellare = 1 WHERE IdPagoPaCancellazione = ? "
+                        u"AND COALESCE(CodCancellazione, '') = ''"_s,
+                        {r.idPagoPA});
+                    messaggi
+                        << flusso +
+                               u" è stato rifiutato! Le posizioni debitorie sono state riportate allo stato "
+                               u"precedente. Controllare gli errori ricevuti dal nodo P&P e sistemare i dati "
+                               u"prima di ripetere la generazione."_s;
                 } else {
                     errore = u"Attenzione, tipo di file non previsto! ("_s + r.tipoFlusso + u")"_s;
                     return false;
@@ -280,36 +291,43 @@ bool RicevutePeP::applica(Ricevuta& r, const OpzioniStorno& o, QStringList& mess
                         errore = u"Attenzione, dettaglio posizione debitoria non trovato per IUV = "_s + iuv;
                         return false;
                     }
-                    log_.AggLog(u"Inserito CodStorno = 'S' sul dettaglio posizione debitoria per IUV = "_s + iuv);
+                    log_.AggLog(u"Inserito CodStorno = 'S' sul dettaglio posizione debitoria per IUV = "_s +
+                                iuv);
                 }
                 if (r.scarti.size() != r.scartate) {
-                    errore = u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
-                             u"ricevuta!"_s;
+                    errore =
+                        u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
+                        u"ricevuta!"_s;
                     return false;
                 }
                 if (!StornaPosizioni(c_, r.idPagoPA, u"I"_s, 0, o, Storno, log_)) return false;
-                finale = flusso +
-                         u" contiene delle posizioni debitorie scartate! Gli accertamenti relativi sono stati "
-                         u"riportati allo stato precedente. Controllare gli errori ricevuti dal nodo P&P e sistemare "
-                         u"i dati prima di ripetere la generazione."_s;
+                finale =
+                    flusso +
+                    u" contiene delle posizioni debitorie scartate! Gli accertamenti relativi sono stati "
+                    u"riportati allo stato precedente. Controllare gli errori ricevuti dal nodo P&P e "
+                    u"sistemare "
+                    u"i dati prima di ripetere la generazione."_s;
             } else if (r.scartate >= 1) {
                 // Discards declared and none listed: the flow is published all
                 // the same (a retry would hold it in "A" for ever), and the
                 // mismatch is reported.
-                finale = u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
-                         u"ricevuta! ("_s +
-                         r.nomeFlusso + u")"_s;
+                finale =
+                    u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
+                    u"ricevuta! ("_s +
+                    r.nomeFlusso + u")"_s;
             }
             c_.exec(u"UPDATE PagoPA SET Stato = 'P' WHERE IdPagoPA = ?"_s, {r.idPagoPA});
             break;
         case Ricevuta::Tipo::Cancellazione: {
             if (r.conScarti) {
                 for (const QString& rif : r.scarti) {
-                    if (c_.exec(u"UPDATE PagoPaRighe SET DataCancellazione = NULL, CodCancellazione = 'S', "
-                                u"EsitoCancellazione = ? WHERE IdPagoPaCancellazione = ? AND CodiceRiferimento = ?"_s,
-                                {(r.file + u" - "_s + r.errore).left(255), r.idPagoPA, rif}) != 1) {
+                    if (c_.exec(
+                            u"UPDATE PagoPaRighe SET DataCancellazione = NULL, CodCancellazione = 'S', "
+                            u"EsitoCancellazione = ? WHERE IdPagoPaCancellazione = ? AND CodiceRiferimento = ?"_s,
+                            {(r.file + u" - "_s + r.errore).left(255), r.idPagoPA, rif}) != 1) {
                         errore =
-                            u"Attenzione, dettaglio posizione debitoria non trovato per CodiceRiferimento = "_s + rif;
+                            u"Attenzione, dettaglio posizione debitoria non trovato per CodiceRiferimento = "_s +
+                            rif;
                         return false;
                     }
                     log_.AggLog(
@@ -317,15 +335,19 @@ bool RicevutePeP::applica(Ricevuta& r, const OpzioniStorno& o, QStringList& mess
                         rif);
                 }
                 if (r.scarti.size() != r.nonCancellate) {
-                    errore = u"Attenzione, il numero di posizioni non cancellate non corrisponde al dato rilevato "
-                             u"sulla ricevuta!"_s;
+                    errore =
+                        u"Attenzione, il numero di posizioni non cancellate non corrisponde al dato rilevato "
+                        u"sulla ricevuta!"_s;
                     return false;
                 }
             }
-            const QString senzaEsito = u" WHERE IdPagoPaCancellazione = ? AND COALESCE(CodCancellazione, '') = ''"_s;
-            if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe"_s + senzaEsito, {r.idPagoPA}) != r.cancellate) {
-                errore = u"Attenzione, il numero di posizioni cancellate non corrisponde al dato rilevato sulla "
-                         u"ricevuta!"_s;
+            const QString senzaEsito =
+                u" WHERE IdPagoPaCancellazione = ? AND COALESCE(CodCancellazione, '') = ''"_s;
+            if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe"_s + senzaEsito, {r.idPagoPA}) !=
+                r.cancellate) {
+                errore =
+                    u"Attenzione, il numero di posizioni cancellate non corrisponde al dato rilevato sulla "
+                    u"ricevuta!"_s;
                 return false;
             }
             c_.exec(u"UPDATE PagoPaRighe SET CodCancellazione = 'C', EsitoCancellazione = ?"_s + senzaEsito,
@@ -333,21 +355,23 @@ bool RicevutePeP::applica(Ricevuta& r, const OpzioniStorno& o, QStringList& mess
             if (r.cancellate > 0) {
                 if (!StornaPosizioni(c_, r.idPagoPA, u"C"_s, 0, o, Storno, log_)) return false;
                 messaggi << flusso + u" contiene delle posizioni debitorie cancellate!"_s +
-                                (SoloPagoPA ? QString()
-                                            : u"\r\nGli accertamenti relativi sono stati riportati allo stato "
-                                              u"precedente."_s);
+                                (SoloPagoPA
+                                     ? QString()
+                                     : u"\r\nGli accertamenti relativi sono stati riportati allo stato "
+                                       u"precedente."_s);
             }
             c_.exec(u"UPDATE PagoPA SET Stato = 'P' WHERE IdPagoPA = ?"_s, {r.idPagoPA});
             break;
         }
     }
-    c_.exec(u"INSERT INTO PagoPaRicevute (NomeFile, IdPagoPA, Esito, Errore, NumeroPosizioniPubblicate, "
-            u"NumeroPosizioniScartate, NumeroTotalePosizioni, NumeroPosizioniCancellate, "
-            u"NumeroPosizioniNonCancellate, InsData, InsUtente, InsComputer) "
-            u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {r.file, r.idPagoPA, r.esito.left(50), r.errore, r.pubblicate, r.scartate, r.totale, r.cancellate,
-             r.nonCancellate, Seams::now(), run.UtenteCorrente.Nome.left(50),
-             Seams::workstation().name().left(50)});
+    c_.exec(
+        u"INSERT INTO PagoPaRicevute (NomeFile, IdPagoPA, Esito, Errore, NumeroPosizioniPubblicate, "
+        u"NumeroPosizioniScartate, NumeroTotalePosizioni, NumeroPosizioniCancellate, "
+        u"NumeroPosizioniNonCancellate, InsData, InsUtente, InsComputer) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {r.file, r.idPagoPA, r.esito.left(50), r.errore, r.pubblicate, r.scartate, r.totale, r.cancellate,
+         r.nonCancellate, Seams::now(), run.UtenteCorrente.Nome.left(50),
+         Seams::workstation().name().left(50)});
     messaggi.prepend(finale);
     return true;
 }
@@ -408,8 +432,9 @@ bool RicevutePeP::ControllaRicevute_PeP() {
     if (cfg.Load(false, &c_) || cfg.flErrParam) return false;
     QVariantList b;
     const QString anno = sqlAnno(Anno, b);
-    if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPA WHERE Tipo IN ('I', 'C') AND Stato IN ('I', 'A') AND "_s + anno,
-                     b) == 0) {
+    if (c_.scalarInt(
+            u"SELECT COUNT(*) FROM PagoPA WHERE Tipo IN ('I', 'C') AND Stato IN ('I', 'A') AND "_s + anno,
+            b) == 0) {
         log_.AggLog(u"Ricerca sul portale Plug & Pay delle ricevute non necessario"_s);
         return true;
     }
@@ -458,10 +483,12 @@ bool RicevutePeP::ControllaRicevute_PeP() {
                 if (!n.startsWith(prefisso)) continue;
                 progresso.setPercent(int(100 * (i + 1) / elenco.size()));
                 log_.AggLog(u"Controllo della ricevuta "_s + n + u" in corso ..."_s);
-                if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRicevute WHERE NomeFile = ?"_s, {n}) == 1) continue;
+                if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRicevute WHERE NomeFile = ?"_s, {n}) == 1)
+                    continue;
                 if (!SoloPagoPA && !n.contains(u"."_s + QString::number(Anno))) {
-                    const QString domanda = u"Vuoi elaborare la ricevuta che non appartiene all'anno di competenza ("_s +
-                                            n + u")?"_s;
+                    const QString domanda =
+                        u"Vuoi elaborare la ricevuta che non appartiene all'anno di competenza ("_s + n +
+                        u")?"_s;
                     if (!debug || Globale::Run().FlAutomatici ||
                         Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) !=
                             Answer::Yes) {
@@ -481,9 +508,10 @@ bool RicevutePeP::ControllaRicevute_PeP() {
         }
     }
     if (!fatto)
-        log_.AggLog(u"Attenzione, si sono verificati errori durante il controllo delle ricevute sul portale P&P!\r\n"_s +
-                        nodo.Connessione.UltimoErrore,
-                    kStileErrore);
+        log_.AggLog(
+            u"Attenzione, si sono verificati errori durante il controllo delle ricevute sul portale P&P!\r\n"_s +
+                nodo.Connessione.UltimoErrore,
+            kStileErrore);
     nodo.Chiudi();
     progresso.setPercent(-1);
     return fatto;

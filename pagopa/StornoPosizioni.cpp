@@ -57,10 +57,11 @@ QList<Voce> piano(db::Connection& c, const QList<int>& posizioni, int ultimoGrup
         const QList<int> blocco = posizioni.mid(i, kBlocco);
         QVariantList b;
         const QString in = segni(blocco, b);
-        db::Query q = c.query(u"SELECT IdPagoPaRiga, COALESCE(IdPagoPaRata, 0) AS Rata, IUV, "
-                              u"CodiceRiferimento, NrAccertamenti FROM PagoPaRighe WHERE IdPagoPaRiga IN ("_s +
-                                  in + u')',
-                              b);
+        db::Query q = c.query(
+            u"SELECT IdPagoPaRiga, COALESCE(IdPagoPaRata, 0) AS Rata, IUV, "
+            u"CodiceRiferimento, NrAccertamenti FROM PagoPaRighe WHERE IdPagoPaRiga IN ("_s +
+                in + u')',
+            b);
         QHash<int, Voce> letti;
         while (q.next()) {
             Voce v;
@@ -76,9 +77,10 @@ QList<Voce> piano(db::Connection& c, const QList<int>& posizioni, int ultimoGrup
             if (letti.contains(id)) out << letti.value(id);
         QVariantList b2;
         const QString in2 = segni(blocco, b2);
-        db::Query n = c.query(u"SELECT IdPagoPaRiga, COUNT(*) AS N FROM Accertamenti WHERE IdPagoPaRiga IN ("_s +
-                                  in2 + u") GROUP BY IdPagoPaRiga"_s,
-                              b2);
+        db::Query n =
+            c.query(u"SELECT IdPagoPaRiga, COUNT(*) AS N FROM Accertamenti WHERE IdPagoPaRiga IN ("_s + in2 +
+                        u") GROUP BY IdPagoPaRiga"_s,
+                    b2);
         while (n.next()) perRiga.insert(n.toInt(u"IdPagoPaRiga"_s), n.integer(u"N"_s));
     }
     const QList<int> gruppi(rate.cbegin(), rate.cend());
@@ -86,19 +88,20 @@ QList<Voce> piano(db::Connection& c, const QList<int>& posizioni, int ultimoGrup
         const QList<int> blocco = gruppi.mid(i, kBlocco);
         QVariantList b;
         const QString in = segni(blocco, b);
-        db::Query n = c.query(u"SELECT IdPagoPaRata, COUNT(*) AS N FROM Accertamenti WHERE IdPagoPaRata IN ("_s +
-                                  in + u") GROUP BY IdPagoPaRata"_s,
-                              b);
+        db::Query n =
+            c.query(u"SELECT IdPagoPaRata, COUNT(*) AS N FROM Accertamenti WHERE IdPagoPaRata IN ("_s + in +
+                        u") GROUP BY IdPagoPaRata"_s,
+                    b);
         while (n.next()) perRata.insert(n.toInt(u"IdPagoPaRata"_s), n.integer(u"N"_s));
         // The live instalments of these groups: not collected, reversed, marked or cancelled.
         QVariantList b2;
         const QString in2 = segni(blocco, b2);
-        db::Query v = c.query(u"SELECT IdPagoPaRiga, IdPagoPaRata FROM PagoPaRighe WHERE IdPagoPaRata IN ("_s +
-                                  in2 +
-                                  u") AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 "
-                                  u"AND COALESCE(flDaCancellare, 0) = 0 AND IdPagoPaCancellazione IS NULL "
-                                  u"AND DataCancellazione IS NULL"_s,
-                              b2);
+        db::Query v =
+            c.query(u"SELECT IdPagoPaRiga, IdPagoPaRata FROM PagoPaRighe WHERE IdPagoPaRata IN ("_s + in2 +
+                        u") AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 "
+                        u"AND COALESCE(flDaCancellare, 0) = 0 AND IdPagoPaCancellazione IS NULL "
+                        u"AND DataCancellazione IS NULL"_s,
+                    b2);
         while (v.next())
             if (!insieme.contains(v.toInt(u"IdPagoPaRiga"_s))) vive.insert(v.toInt(u"IdPagoPaRata"_s));
     }
@@ -122,8 +125,8 @@ QList<Voce> piano(db::Connection& c, const QList<int>& posizioni, int ultimoGrup
 }
 
 QString testoErrore(const Voce& v) {
-    return u"Errore durante lo storno degli accertamenti per lo IUV "_s + v.iuv + u" (rif. "_s + v.riferimento +
-           u")"_s;
+    return u"Errore durante lo storno degli accertamenti per lo IUV "_s + v.iuv + u" (rif. "_s +
+           v.riferimento + u")"_s;
 }
 
 bool erroreConteggio(const Voce& v) {
@@ -134,14 +137,17 @@ bool erroreConteggio(const Voce& v) {
 
 QList<int> PosizioniStorno(db::Connection& c, int IdPagoPA, const QString& Tipo, int IdPagoPaRiga) {
     QList<int> out;
-    db::Query q = IdPagoPaRiga > 0
-                      ? c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {IdPagoPaRiga})
-                  : Tipo == u"C"_s ? c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPaCancellazione = ? "
-                                             u"AND CodCancellazione = 'C' ORDER BY IdPagoPaRiga"_s,
-                                             {IdPagoPA})
-                                   : c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = ? "
-                                             u"AND COALESCE(CodStorno, '') <> '' ORDER BY IdPagoPaRiga"_s,
-                                             {IdPagoPA});
+    db::Query q =
+        IdPagoPaRiga > 0
+            ? c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {IdPagoPaRiga})
+        : Tipo == u"C"_s ? c.query(
+                               u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPaCancellazione = ? "
+                               u"AND CodCancellazione = 'C' ORDER BY IdPagoPaRiga"_s,
+                               {IdPagoPA})
+                         : c.query(
+                               u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = ? "
+                               u"AND COALESCE(CodStorno, '') <> '' ORDER BY IdPagoPaRiga"_s,
+                               {IdPagoPA});
     while (q.next()) out << q.toInt(u"IdPagoPaRiga"_s);
     return out;
 }
@@ -191,20 +197,21 @@ bool DomandeStorno(const QStringList& errori, bool avvisi, StatoStorno& stato) {
 QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga) {
     const QString iuv = riga.text(u"IUV"_s);
     if (cfg.PagoPaFtpPCR) return riga.text(u"CodiceRiferimento"_s).trimmed() + u'_' + iuv + u".pdf"_s;
-    return riga.text(u"CodiceFiscale"_s) + u'_' + QString::number(riga.date(u"DataScadenza"_s).year()) + u'_' +
-           iuv + u".pdf"_s;
+    return riga.text(u"CodiceFiscale"_s) + u'_' + QString::number(riga.date(u"DataScadenza"_s).year()) +
+           u'_' + iuv + u".pdf"_s;
 }
 
 bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int IdPagoPaRiga,
                      const OpzioniStorno& o, StatoStorno& stato, LogPagoPA& log) {
     const QList<int> posizioni = PosizioniStorno(c, IdPagoPA, Tipo, IdPagoPaRiga);
     if (posizioni.isEmpty()) {
-        log.AggLog(IdPagoPaRiga > 0
-                       ? u"Attenzione, posizioni debitoria non trovata durante lo storno/cancellazione dell'ID "_s +
-                             QString::number(IdPagoPaRiga)
-                       : u"Attenzione, posizioni debitorie non trovate durante lo storno/cancellazione in seguito "
-                         u"alla ricezione della ricevuta dal servizio P&P!"_s,
-                   kStileErrore);
+        log.AggLog(
+            IdPagoPaRiga > 0
+                ? u"Attenzione, posizioni debitoria non trovata durante lo storno/cancellazione dell'ID "_s +
+                      QString::number(IdPagoPaRiga)
+                : u"Attenzione, posizioni debitorie non trovate durante lo storno/cancellazione in seguito "
+                  u"alla ricezione della ricevuta dal servizio P&P!"_s,
+            kStileErrore);
         return false;
     }
     QList<int> stornate;
@@ -282,8 +289,9 @@ int EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& tes
     const QString cartella = cfg.PagoPaFtpCartellaAvv.trimmed();
     if (!cartella.isEmpty() && !ftp.CheckAndChangeDir(server, cfg.PagoPaFtpUserAvv, cfg.PagoPaFtpPasswordAvv,
                                                       cartella, cfg.PagoPaFtpPortAvv)) {
-        testo = u"Attenzione: si è verificato un errore durante il posizionamento della cartella sul server FTP: "_s +
-                ftp.UltimoErrore;
+        testo =
+            u"Attenzione: si è verificato un errore durante il posizionamento della cartella sul server FTP: "_s +
+            ftp.UltimoErrore;
         return 2;
     }
     if (!ftp.DeleteFile(server, cfg.PagoPaFtpUserAvv, cfg.PagoPaFtpPasswordAvv, nome, cfg.PagoPaFtpPortAvv)) {
@@ -293,9 +301,10 @@ int EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& tes
             testo = nome;
             return 0;
         }
-        testo = u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul "
-                u"server FTP: "_s +
-                ftp.UltimoErrore;
+        testo =
+            u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul "
+            u"server FTP: "_s +
+            ftp.UltimoErrore;
         return 1;
     }
     testo = nome;

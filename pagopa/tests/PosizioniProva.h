@@ -20,8 +20,8 @@ struct ScartoProva {
 };
 
 // A receipt as the node writes it.
-inline QByteArray XmlRicevuta(const QList<std::pair<QString, QString>>& valori, const QStringList& errori = {},
-                              const QList<ScartoProva>& scarti = {}) {
+inline QByteArray XmlRicevuta(const QList<std::pair<QString, QString>>& valori,
+                              const QStringList& errori = {}, const QList<ScartoProva>& scarti = {}) {
     QByteArray xml;
     QXmlStreamWriter w(&xml);
     w.writeStartDocument();
@@ -75,21 +75,25 @@ class PosizioniProva : public GeneraPosizioniProva {
 
     // A flow row.
     void flusso(int id, const QString& tipo, const QString& stato, const QString& nome, bool ws = false) {
-        c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
-                 u"flWS) VALUES (?, ?, ?, ?, 1, 'Quote', ?, ?)"_s,
-                 {id, tipo, stato, QDate(2025, 6, 2).startOfDay(), nome, ws ? 1 : 0});
+        c().exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+            u"flWS) VALUES (?, ?, ?, ?, 1, 'Quote', ?, ?)"_s,
+            {id, tipo, stato, QDate(2025, 6, 2).startOfDay(), nome, ws ? 1 : 0});
     }
     // A position of flow idFlusso, with its assessments (numbers from primo)
     // linked to it, or to its instalment group when rata is above 0.
     void posizione(int idFlusso, int id, int nrAccertamenti = 1, int collegati = -1, int rata = 0,
                    const QDate& scadenza = QDate(2025, 7, 31)) {
         const QString iuv = u"0125%1"_s.arg(id, 13, 10, QChar(u'0'));
-        c().exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IdPagoPaRata, IUV, NumeroAvviso, "
-                 u"CodiceRiferimento, TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, CodiceFiscale, "
-                 u"Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) "
-                 u"VALUES (?, ?, ?, ?, ?, ?, 'QUOTA', ?, 0, ?, 'Quota', ?, 'Rossi Mario', ?, 0, 0, 0, 1, 1)"_s,
-                 {id, idFlusso, rata ? QVariant(rata) : QVariant(), iuv, u"3"_s + iuv, u"RIF-%1"_s.arg(id),
-                  qint64(Amount::fromUnits(10).raw()), scadenza.startOfDay(), kCfA, nrAccertamenti});
+        c().exec(
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IdPagoPaRata, IUV, NumeroAvviso, "
+            u"CodiceRiferimento, TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, "
+            u"CodiceFiscale, "
+            u"Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+            u"flInviato) "
+            u"VALUES (?, ?, ?, ?, ?, ?, 'QUOTA', ?, 0, ?, 'Quota', ?, 'Rossi Mario', ?, 0, 0, 0, 1, 1)"_s,
+            {id, idFlusso, rata ? QVariant(rata) : QVariant(), iuv, u"3"_s + iuv, u"RIF-%1"_s.arg(id),
+             qint64(Amount::fromUnits(10).raw()), scadenza.startOfDay(), kCfA, nrAccertamenti});
         const int n = collegati < 0 ? nrAccertamenti : collegati;
         if (rata && c().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRata = ?"_s, {rata}) > 0)
             return;  // the group's assessments are there already
@@ -115,7 +119,8 @@ class PosizioniProva : public GeneraPosizioniProva {
     // The head of a receipt of flow nome.
     static QList<std::pair<QString, QString>> testa(const QString& nome,
                                                     const QString& servizio = u"7654321"_s) {
-        return {{u"NomeFile"_s, nome}, {u"CodiceEnteCreditore"_s, u"1234567"_s}, {u"CodiceServizio"_s, servizio}};
+        return {
+            {u"NomeFile"_s, nome}, {u"CodiceEnteCreditore"_s, u"1234567"_s}, {u"CodiceServizio"_s, servizio}};
     }
     static QList<std::pair<QString, QString>> con(QList<std::pair<QString, QString>> l,
                                                   const QList<std::pair<QString, QString>>& altri) {
@@ -131,7 +136,7 @@ class PosizioniProva : public GeneraPosizioniProva {
     }
 
     std::unique_ptr<AreaDiProva> area_;
-    int numReg_ = 0;
+    int numReg_ = 100;  // clear of the assessments a test writes itself
 };
 
 }  // namespace prova

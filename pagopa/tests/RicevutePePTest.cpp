@@ -91,10 +91,13 @@ TEST_P(RicevutePeP, ARefusedFlowIsReversedOrItsPositionsGoBackToTheCancellationQ
     EXPECT_TRUE(controlla()) << prompt_->texts().join(u'|').toStdString();
 
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 1"_s), u"R"_s);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPA = 1 AND CodStorno = 'R' AND flStornato = 1"_s),
-              3);
+    EXPECT_EQ(
+        conta(
+            u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPA = 1 AND CodStorno = 'R' AND flStornato = 1"_s),
+        3);
     // Both instalments reversed, their group's assessment unlinked with the single one.
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga IN (1, 2, 3) OR IdPagoPaRata = 7"_s), 0);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga IN (1, 2, 3) OR IdPagoPaRata = 7"_s), 0);
     EXPECT_EQ(collegati(), 2);
     // The error text gathered up to the first one repeated.
     EXPECT_EQ(testo(u"SELECT Errore FROM PagoPaRicevute WHERE IdPagoPA = 1"_s),
@@ -103,10 +106,12 @@ TEST_P(RicevutePeP, ARefusedFlowIsReversedOrItsPositionsGoBackToTheCancellationQ
         u"Attenzione, il flusso 'F1.INS.N001' è stato rifiutato! Gli accertamenti relativi"_s));
 
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 3"_s), u"R"_s);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = 4 AND IdPagoPaCancellazione IS NULL "
-                    u"AND DataCancellazione IS NULL AND flDaCancellare = 1 AND flStornato = 0"_s),
-              1);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = 5 AND IdPagoPaCancellazione = 3"_s), 1);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = 4 AND IdPagoPaCancellazione IS NULL "
+              u"AND DataCancellazione IS NULL AND flDaCancellare = 1 AND flStornato = 0"_s),
+        1);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = 5 AND IdPagoPaCancellazione = 3"_s), 1);
 }
 
 TEST_P(RicevutePeP, DiscardsOfAPublicationReceiptAndReceiptsThatAreRefused) {
@@ -118,11 +123,13 @@ TEST_P(RicevutePeP, DiscardsOfAPublicationReceiptAndReceiptsThatAreRefused) {
     const auto pubblicazione = [&](const QString& nome, int dichiarate, QList<int> scartate) {
         QList<prova::ScartoProva> s;
         for (int i : scartate)
-            s << prova::ScartoProva{{{u"NumeroRiga"_s, QString::number(i)}, {u"IUV"_s, iuv(i)}}, u"IUV doppio"_s};
-        return prova::XmlRicevuta(con(testa(nome), {{u"NumeroPosizioniPubblicate"_s, u"0"_s},
-                                                     {u"NumeroPosizioniScartate"_s, QString::number(dichiarate)},
-                                                     {u"NumeroTotaliPosizioni"_s, u"3"_s}}),
-                                  {}, s);
+            s << prova::ScartoProva{{{u"NumeroRiga"_s, QString::number(i)}, {u"IUV"_s, iuv(i)}},
+                                    u"IUV doppio"_s};
+        return prova::XmlRicevuta(
+            con(testa(nome), {{u"NumeroPosizioniPubblicate"_s, u"0"_s},
+                              {u"NumeroPosizioniScartate"_s, QString::number(dichiarate)},
+                              {u"NumeroTotaliPosizioni"_s, u"3"_s}}),
+            {}, s);
     };
     // Two discards listed and three declared: nothing changes, and the next check tries again.
     ricevuta(u"RicevutaPubblicazione_F1.2025.xml"_s, pubblicazione(u"F1.INS.N001"_s, 3, {1, 2}));
@@ -140,10 +147,12 @@ TEST_P(RicevutePeP, DiscardsOfAPublicationReceiptAndReceiptsThatAreRefused) {
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 2"_s), u"P"_s);
     EXPECT_EQ(testo(u"SELECT NomeFile FROM PagoPaRicevute"_s), u"RicevutaPubblicazione_F2.2025.xml"_s);
     const QString log = logPagoPA();
-    EXPECT_TRUE(log.contains(u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
-                             u"ricevuta! (F2.INS.N001)"_s));
+    EXPECT_TRUE(
+        log.contains(u"Attenzione, il numero di posizioni scartate non corrisponde al dato rilevato sulla "
+                     u"ricevuta! (F2.INS.N001)"_s));
     EXPECT_TRUE(log.contains(u"Impossibile caricare il file "_s));
-    EXPECT_TRUE(log.contains(u"La ricevuta non appartiene all'anno di competenza (RicevutaAccettazione_B.2024.xml)."_s));
+    EXPECT_TRUE(log.contains(
+        u"La ricevuta non appartiene all'anno di competenza (RicevutaAccettazione_B.2024.xml)."_s));
     EXPECT_TRUE(log.contains(u"Si è verificato un errore: Tipo non corrispondente (13)"_s));
     EXPECT_EQ(collegati(), 4);
 
@@ -156,15 +165,17 @@ TEST_P(RicevutePeP, DiscardsOfAPublicationReceiptAndReceiptsThatAreRefused) {
                     u"DescrizioneScarto = 'IUV doppio\r\n'"_s),
               2);
     EXPECT_EQ(collegati(), 2);
-    EXPECT_TRUE(logPagoPA().contains(u"Inserito CodStorno = 'S' sul dettaglio posizione debitoria per IUV = "_s +
-                                     iuv(2)));
+    EXPECT_TRUE(logPagoPA().contains(
+        u"Inserito CodStorno = 'S' sul dettaglio posizione debitoria per IUV = "_s + iuv(2)));
 
     // A receipt naming another service than its folder's, or another body: refused.
     auto r = ricevute();
     ricevuta(u"RicevutaAccettazione_S.2025.xml"_s,
              prova::XmlRicevuta(con(testa(u"F1.INS.N001"_s, u"1111111"_s), {{u"Esito"_s, u"Accettata"_s}})));
-    EXPECT_FALSE(r.ElaboraRicevuta(area_->radice() + u"/Ricevute/RicevutaAccettazione_S.2025.xml"_s, u"2222222"_s));
-    EXPECT_TRUE(logPagoPA().contains(u"Attenzione, il codice servizio presente nella ricevuta non è corretto!"_s));
+    EXPECT_FALSE(
+        r.ElaboraRicevuta(area_->radice() + u"/Ricevute/RicevutaAccettazione_S.2025.xml"_s, u"2222222"_s));
+    EXPECT_TRUE(
+        logPagoPA().contains(u"Attenzione, il codice servizio presente nella ricevuta non è corretto!"_s));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRicevute"_s), 2);
 }
 
@@ -176,17 +187,20 @@ TEST_P(RicevutePeP, ACancellationReceiptRefusingEveryPositionReversesNothing) {
     c().exec(u"UPDATE PagoPaRighe SET IdPagoPaCancellazione = 2, DataCancellazione = ?"_s,
              {QDate(2025, 6, 1).startOfDay()});
     QList<prova::ScartoProva> s;
-    for (int i : {1, 2}) s << prova::ScartoProva{{{u"CodiceRiferimentoCreditore"_s, u" RIF-%1 "_s.arg(i)}}, u"Già pagata"_s};
+    for (int i : {1, 2})
+        s << prova::ScartoProva{{{u"CodiceRiferimentoCreditore"_s, u" RIF-%1 "_s.arg(i)}}, u"Già pagata"_s};
     ricevuta(u"RicevutaCancellazione_F2.2025.xml"_s,
              prova::XmlRicevuta(con(testa(u"F2.CANC.N001"_s), {{u"NumeroPosizioniCancellate"_s, u"0"_s},
-                                                                 {u"NumeroPosizioniNonCancellate"_s, u"2"_s},
-                                                                 {u"NumeroTotaliPosizioni"_s, u"2"_s}}),
+                                                               {u"NumeroPosizioniNonCancellate"_s, u"2"_s},
+                                                               {u"NumeroTotaliPosizioni"_s, u"2"_s}}),
                                 {}, s));
     EXPECT_TRUE(controlla());
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 2"_s), u"P"_s);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'S' AND DataCancellazione IS NULL "
-                    u"AND flStornato = 0 AND EsitoCancellazione = 'RicevutaCancellazione_F2.2025.xml - Già pagata\r\n'"_s),
-              2);
+    EXPECT_EQ(
+        conta(
+            u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'S' AND DataCancellazione IS NULL "
+            u"AND flStornato = 0 AND EsitoCancellazione = 'RicevutaCancellazione_F2.2025.xml - Già pagata\r\n'"_s),
+        2);
     EXPECT_EQ(collegati(), 2);
 }
 
@@ -203,7 +217,8 @@ TEST_P(RicevutePeP, TheReversalsQuestionsComeBeforeTheReceiptsTransaction) {
     ASSERT_FALSE(k.Save(&c()));
     prompt_->clear();
     const QString cartella = QString::fromStdString(avvisi.cartella());
-    for (int i : {1, 2}) QFile(cartella + u"/"_s + kCfA + u"_2025_"_s + iuv(i) + u".pdf"_s).open(QIODevice::WriteOnly);
+    for (int i : {1, 2})
+        QFile(cartella + u"/"_s + kCfA + u"_2025_"_s + iuv(i) + u".pdf"_s).open(QIODevice::WriteOnly);
 
     flusso(1, u"I"_s, u"A"_s, u"F1.INS.N001"_s);
     posizione(1, 1, 2, 1);  // two assessments expected, one linked
@@ -211,7 +226,8 @@ TEST_P(RicevutePeP, TheReversalsQuestionsComeBeforeTheReceiptsTransaction) {
     const QString nome = u"RicevutaAccettazione_F1.2025.xml"_s;
     ricevuta(nome, prova::XmlRicevuta(con(testa(u"F1.INS.N001"_s), {{u"Esito"_s, u"Rifiutata"_s}})));
     const QString percorso = area_->radice() + u"/Ricevute/"_s + nome;
-    const QString errore = u"Errore durante lo storno degli accertamenti per lo IUV "_s + iuv(1) + u" (rif. RIF-1)"_s;
+    const QString errore =
+        u"Errore durante lo storno degli accertamenti per lo IUV "_s + iuv(1) + u" (rif. RIF-1)"_s;
 
     // Unattended nothing is asked: the receipt is left for an interactive check.
     {
@@ -227,7 +243,8 @@ TEST_P(RicevutePeP, TheReversalsQuestionsComeBeforeTheReceiptsTransaction) {
     auto r = ricevute();
     prompt_->answer(Answer::No);
     EXPECT_FALSE(r.ElaboraRicevuta(percorso, u"7654321"_s));
-    EXPECT_TRUE(prompt_->texts().contains(errore + u"\r\nVuoi ignorare l'errore e continuare l'elaborazione?"_s))
+    EXPECT_TRUE(
+        prompt_->texts().contains(errore + u"\r\nVuoi ignorare l'errore e continuare l'elaborazione?"_s))
         << prompt_->texts().join(u'|').toStdString();
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA"_s), u"A"_s);
     EXPECT_EQ(collegati(), 2);
