@@ -28,8 +28,9 @@ const QString kAttiva =
     u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(ImportoRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 "
     u"AND DataCancellazione IS NULL"_s;
 // A position that can be cancelled now.
-const QString kCancellabile = u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 AND "
-                              u"COALESCE(flDaCancellare, 0) = 1 AND DataCancellazione IS NULL"_s;
+const QString kCancellabile =
+    u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 AND "
+    u"COALESCE(flDaCancellare, 0) = 1 AND DataCancellazione IS NULL"_s;
 
 QString nrContrassegnate(int n) {
     return u"Nr. "_s + QString::number(n) + u" posizioni debitorie contrassegnate per la cancellazione."_s;
@@ -48,8 +49,9 @@ QVariantList mod() {
 
 QString NomeFlussoCancellazione(const QString& codEnte, const QString& codServizio, int posizioni,
                                 const QDate& giorno, int progressivo) {
-    return codEnte + u'.' + codServizio.leftJustified(7, u' ', true) + u'.' + QString::number(posizioni) + u'.' +
-           giorno.toString(u"yyyyMMdd"_s) + u'.' + u"%1"_s.arg(progressivo, 2, 10, QChar(u'0')) + u".CANC.N001"_s;
+    return codEnte + u'.' + codServizio.leftJustified(7, u' ', true) + u'.' + QString::number(posizioni) +
+           u'.' + giorno.toString(u"yyyyMMdd"_s) + u'.' + u"%1"_s.arg(progressivo, 2, 10, QChar(u'0')) +
+           u".CANC.N001"_s;
 }
 
 CancellazionePD::CancellazionePD(db::Connection& c, LogPagoPA& log) : c_(c), log_(log) {}
@@ -60,8 +62,9 @@ bool CancellazionePD::ContrassegnaCancellazione(const SelezioneLista& s) {
         return false;
     }
     if (!PasswordServizio::Chiedi()) return false;
-    if (!chiedi(u"Vuoi contrassegnare le posizioni debitorie attive non riscosse sul flusso per la cancellazione "
-                u"dal nodo dei pagamenti?"_s))
+    if (!chiedi(
+            u"Vuoi contrassegnare le posizioni debitorie attive non riscosse sul flusso per la cancellazione "
+            u"dal nodo dei pagamenti?"_s))
         return false;
     const int n = c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE IdPagoPA = ? AND "_s + kAttiva +
                               u" AND COALESCE(flDaCancellare, 0) = 0"_s,
@@ -74,26 +77,29 @@ bool CancellazionePD::ContrassegnaFineValidita() {
     if (!chiedi(u"Vuoi contrassegnare le posizioni debitorie attive non riscosse in fine validità per la "
                 u"cancellazione dal nodo dei pagamenti?"_s))
         return false;
-    const int n = c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
-                              u" AND COALESCE(flDaCancellare, 0) = 0 AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPA "
-                              u"WHERE DataFineValidita < ?)"_s,
-                          {Seams::today().startOfDay()});
+    const int n =
+        c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
+                    u" AND COALESCE(flDaCancellare, 0) = 0 AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPA "
+                    u"WHERE DataFineValidita < ?)"_s,
+                {Seams::today().startOfDay()});
     Seams::prompt().info(nrContrassegnate(n));
     return true;
 }
 
 bool CancellazionePD::ContrassegnaDaCancellare(const SelezioneLista& s) {
     if (s.IdPagoPA <= 0 || s.IdPagoPaRiga > 0) return false;
-    if (Seams::prompt().message(u"Confermi l'aggiornamento dello stato delle posizioni debitorie contenute nel "
-                                u"flusso da cancellare?"_s,
-                                Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (Seams::prompt().message(
+            u"Confermi l'aggiornamento dello stato delle posizioni debitorie contenute nel "
+            u"flusso da cancellare?"_s,
+            Buttons::YesNo, Icon::Question) != Answer::Yes)
         return false;
     // The rows the list shows open: not reversed, cancelled, collected, marked
     // or waiting for their web-service publication.
-    c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE IdPagoPA = ? AND COALESCE(flStornato, 0) = 0 AND "
-            u"DataCancellazione IS NULL AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flDaCancellare, 0) = 0 AND "
-            u"COALESCE(CodWS, '') <> 'I'"_s,
-            {s.IdPagoPA});
+    c_.exec(
+        u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE IdPagoPA = ? AND COALESCE(flStornato, 0) = 0 AND "
+        u"DataCancellazione IS NULL AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flDaCancellare, 0) = 0 AND "
+        u"COALESCE(CodWS, '') <> 'I'"_s,
+        {s.IdPagoPA});
     return true;
 }
 
@@ -105,16 +111,17 @@ bool CancellazionePD::marca(bool pubblicazione, const SelezioneLista& s) {
     const bool singola = s.IdPagoPaRiga > 0;
     const QString domanda = (singola ? u"Vuoi contrassegnare la singola posizione debitoria per "_s
                                      : u"Vuoi contrassegnare le posizioni debitorie nel flusso per "_s) +
-                            (pubblicazione ? u"la pubblicazione"_s : u"l'invio dell'avviso di pagamento"_s) + u"?"_s;
+                            (pubblicazione ? u"la pubblicazione"_s : u"l'invio dell'avviso di pagamento"_s) +
+                            u"?"_s;
     if (!chiedi(domanda)) return false;
     bool filtro = !pubblicazione;
     if (pubblicazione) filtro = chiedi(u"Vuoi pubblicare solo le posizioni debitorie ancora da incassare?"_s);
     const QString colonna = pubblicazione ? u"flPubblicato"_s : u"flInviato"_s;
-    const int n = c_.exec(u"UPDATE PagoPaRighe SET "_s + colonna + u" = 0 WHERE "_s +
-                              (singola ? u"IdPagoPaRiga = ?"_s : u"IdPagoPA = ?"_s) +
-                              (filtro ? u" AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0"_s
-                                      : QString()),
-                          {singola ? s.IdPagoPaRiga : s.IdPagoPA});
+    const int n = c_.exec(
+        u"UPDATE PagoPaRighe SET "_s + colonna + u" = 0 WHERE "_s +
+            (singola ? u"IdPagoPaRiga = ?"_s : u"IdPagoPA = ?"_s) +
+            (filtro ? u" AND COALESCE(flRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0"_s : QString()),
+        {singola ? s.IdPagoPaRiga : s.IdPagoPA});
     Seams::prompt().info(u"Nr. "_s + QString::number(n) + u" posizioni debitorie aggiornate"_s);
     return true;
 }
@@ -130,20 +137,22 @@ bool CancellazionePD::ContrassegnaInvio(const SelezioneLista& s) {
 bool CancellazionePD::EliminaPdScadute(bool FineValidita) {
     const bool automatico = Globale::Run().FlAutomatici;
     const QString domanda =
-        FineValidita ? u"Confermi l'eliminazione delle posizioni debitorie non più valide dal nodo PagoPA?"_s
-                     : u"Confermi l'eliminazione delle posizioni debitorie scadute "_s +
-                           (DelScadute > 0 ? u"da "_s + QString::number(DelScadute) + u" giorni "_s : QString()) +
-                           u"dal nodo PagoPA?"_s;
+        FineValidita
+            ? u"Confermi l'eliminazione delle posizioni debitorie non più valide dal nodo PagoPA?"_s
+            : u"Confermi l'eliminazione delle posizioni debitorie scadute "_s +
+                  (DelScadute > 0 ? u"da "_s + QString::number(DelScadute) + u" giorni "_s : QString()) +
+                  u"dal nodo PagoPA?"_s;
     if (!automatico && !chiedi(domanda)) return false;
     const QDate oggi = Seams::today();
     int n = 0;
     try {
-        n = FineValidita ? c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
-                                       u" AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPA WHERE DataFineValidita < ?)"_s,
-                                   {oggi.startOfDay()})
-                         : c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
-                                       u" AND DataScadenza < ?"_s,
-                                   {oggi.addDays(-DelScadute).startOfDay()});
+        n = FineValidita
+                ? c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
+                              u" AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPA WHERE DataFineValidita < ?)"_s,
+                          {oggi.startOfDay()})
+                : c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
+                              u" AND DataScadenza < ?"_s,
+                          {oggi.addDays(-DelScadute).startOfDay()});
     } catch (const std::exception& e) {
         log_.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
         return false;
@@ -207,15 +216,17 @@ bool CancellazionePD::GeneraFlussoCancellazione() {
         while (q.next()) {
             const QString iuv = q.text(u"IUV"_s);
             // The service's management code: characters 1-2 of a 15-character IUV, else 3-4.
-            if (!gestionale.isEmpty() && (iuv.size() == 15 ? iuv.mid(0, 2) : iuv.mid(2, 2)) != gestionale) continue;
+            if (!gestionale.isEmpty() && (iuv.size() == 15 ? iuv.mid(0, 2) : iuv.mid(2, 2)) != gestionale)
+                continue;
             posizioni << q.toInt(u"IdPagoPaRiga"_s);
         }
     }
     if (posizioni.isEmpty())
         return ferma(u"Attenzione, non esistono posizioni debitorie valide per l'eliminazione!"_s);
     if (!Globale::Run().FlAutomatici &&
-        !chiedi(u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la cancellazione dal nodo "
-                u"PagoPA?"_s))
+        !chiedi(
+            u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la cancellazione dal nodo "
+            u"PagoPA?"_s))
         return false;
     Storno.SceltaErrore = StatoStorno::Scelta::Chiedi;
     const bool fatto = ws ? perWS(posizioni) : perFile(posizioni, codServizio);
@@ -234,14 +245,16 @@ bool CancellazionePD::perWS(const QList<int>& posizioni) {
     // Positions never published are deleted for good: asked once, before any call.
     if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodWS = 'I' AND "_s + kCancellabile) > 0 &&
         !automatico &&
-        !chiedi(u"La procedura ha rilevato la presenza di posizioni debitorie ancora da pubblicare che saranno "
-                u"eliminate definitivamente. Confermi?"_s))
+        !chiedi(
+            u"La procedura ha rilevato la presenza di posizioni debitorie ancora da pubblicare che saranno "
+            u"eliminate definitivamente. Confermi?"_s))
         return false;
     const bool test = NodoPagoPA::ModoTest();
     for (qsizetype i = 0; i < posizioni.size(); ++i) {
         const int id = posizioni.at(i);
         Seams::progress().setPercent(int((i + 1) * 100 / posizioni.size()));
-        db::Query q = c_.query(u"SELECT IdPagoPA, IUV, CodWS FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id});
+        db::Query q =
+            c_.query(u"SELECT IdPagoPA, IUV, CodWS FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id});
         if (!q.next()) continue;
         const int flusso = q.toInt(u"IdPagoPA"_s);
         const QString iuv = q.text(u"IUV"_s);
@@ -278,16 +291,18 @@ bool CancellazionePD::perWS(const QList<int>& posizioni) {
             return false;
         }
         if (ClienteNodo::GiaRevocata(nodo->UltimoErrore()))
-            log_.AggLog(u"Si è verificato un errore: 0 - Procedo ugualmente con lo storno della posizione "
-                        u"debitoria!"_s +
-                        nodo->UltimoErrore());
+            log_.AggLog(
+                u"Si è verificato un errore: 0 - Procedo ugualmente con lo storno della posizione "
+                u"debitoria!"_s +
+                nodo->UltimoErrore());
         {
             db::Transaction t(c_);
             QVariantList b{Seams::today().startOfDay(), u"C"_s, u"WS"_s};
             b << mod() << id;
-            c_.exec(u"UPDATE PagoPaRighe SET DataCancellazione = ?, flDaCancellare = 0, CodCancellazione = ?, "
-                    u"EsitoCancellazione = ?, ModData = ?, ModUtente = ?, ModComputer = ? WHERE IdPagoPaRiga = ?"_s,
-                    b);
+            c_.exec(
+                u"UPDATE PagoPaRighe SET DataCancellazione = ?, flDaCancellare = 0, CodCancellazione = ?, "
+                u"EsitoCancellazione = ?, ModData = ?, ModUtente = ?, ModComputer = ? WHERE IdPagoPaRiga = ?"_s,
+                b);
             if (!StornaPosizioni(c_, 0, {}, id, o, Storno, log_)) return false;
             t.commit();
         }
@@ -306,21 +321,28 @@ bool CancellazionePD::perFile(const QList<int>& posizioni, const QString& codSer
         db::Transaction t(c_);
         const int id = NuovoId(c_, Identificativo::IdPagoPA);
         const int progressivo =
-            1 + int(c_.scalarInt(u"SELECT MAX(ProgressivoFlusso) FROM PagoPA WHERE NomeFile LIKE ? AND DataReg >= ? "
-                                 u"AND DataReg < ?"_s,
-                                 {u"%.CANC.N001"_s, oggi.startOfDay(), oggi.addDays(1).startOfDay()}));
-        nome = NomeFlussoCancellazione(cfg.PagoPaCodEnte, codServizio, int(posizioni.size()), oggi, progressivo);
+            1 + int(c_.scalarInt(
+                    u"SELECT MAX(ProgressivoFlusso) FROM PagoPA WHERE NomeFile LIKE ? AND DataReg >= ? "
+                    u"AND DataReg < ?"_s,
+                    {u"%.CANC.N001"_s, oggi.startOfDay(), oggi.addDays(1).startOfDay()}));
+        nome =
+            NomeFlussoCancellazione(cfg.PagoPaCodEnte, codServizio, int(posizioni.size()), oggi, progressivo);
         log_.AggLog(u"Generazione flusso di cancellazione posizioni debitorie ["_s + nome + u"]"_s);
-        c_.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, flWS, "
-                u"InsData, InsUtente, InsComputer) VALUES (?, 'C', 'I', ?, ?, 'Eliminazione posizioni debitorie', ?, 0, "
-                u"?, ?, ?)"_s,
-                QVariantList{id, oggi.startOfDay(), progressivo, nome} + mod());
+        c_.exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+            u"flWS, "
+            u"InsData, InsUtente, InsComputer) VALUES (?, 'C', 'I', ?, ?, 'Eliminazione posizioni "
+            u"debitorie', ?, 0, "
+            u"?, ?, ?)"_s,
+            QVariantList{id, oggi.startOfDay(), progressivo, nome} + mod());
         for (int p : posizioni) {
             QVariantList b{id, oggi.startOfDay()};
             b << mod() << p;
-            c_.exec(u"UPDATE PagoPaRighe SET IdPagoPaCancellazione = ?, DataCancellazione = ?, flDaCancellare = 0, "
-                    u"CodCancellazione = '', ModData = ?, ModUtente = ?, ModComputer = ? WHERE IdPagoPaRiga = ?"_s,
-                    b);
+            c_.exec(
+                u"UPDATE PagoPaRighe SET IdPagoPaCancellazione = ?, DataCancellazione = ?, flDaCancellare = "
+                u"0, "
+                u"CodCancellazione = '', ModData = ?, ModUtente = ?, ModComputer = ? WHERE IdPagoPaRiga = ?"_s,
+                b);
             log_.AggLog(u"Inserito IUV "_s +
                         c_.scalar(u"SELECT IUV FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {p}).toString() +
                         u" nel flusso di eliminazione"_s);
@@ -343,7 +365,8 @@ bool CancellazionePD::perFile(const QList<int>& posizioni, const QString& codSer
         if (e.stato != Chiamate::Stato::Eseguita) {
             // The flow is stored and its upload waits in the outbox.
             inviato = false;
-            log_.AggLog(u"Errore durante l'invio del flusso al servizio Plug & Pay!\r\n"_s + e.errore, kStileErrore);
+            log_.AggLog(u"Errore durante l'invio del flusso al servizio Plug & Pay!\r\n"_s + e.errore,
+                        kStileErrore);
         }
     return inviato;
 }

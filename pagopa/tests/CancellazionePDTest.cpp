@@ -38,7 +38,9 @@ class CancellazionePD : public prova::PosizioniProva {
         r.Anno = 2025;
         return r.ControllaRicevute_PeP();
     }
-    static void oggi(const QDate& d) { Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0)))); }
+    static void oggi(const QDate& d) {
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0))));
+    }
 };
 
 TEST_P(CancellazionePD, ExpiryMarksPositionsPastTheirGraceAndTheCalendarGatesHold) {
@@ -54,8 +56,9 @@ TEST_P(CancellazionePD, ExpiryMarksPositionsPastTheirGraceAndTheCalendarGatesHol
     k->DelScadute = 10;
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(k->EliminaPdScadute(false));
-    EXPECT_EQ(prompt_->texts().value(0), u"Confermi l'eliminazione delle posizioni debitorie scadute da 10 giorni "
-                                         u"dal nodo PagoPA?"_s);
+    EXPECT_EQ(prompt_->texts().value(0),
+              u"Confermi l'eliminazione delle posizioni debitorie scadute da 10 giorni "
+              u"dal nodo PagoPA?"_s);
     EXPECT_EQ(prompt_->last(), u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s);
     EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE flDaCancellare = 1"_s), 1);
     EXPECT_TRUE(logPagoPA().contains(u"DebugDelScadute: nessuna posizione debitoria eliminata"_s));
@@ -68,7 +71,8 @@ TEST_P(CancellazionePD, ExpiryMarksPositionsPastTheirGraceAndTheCalendarGatesHol
     const Caso casi[] = {
         {QDate(2025, 12, 31), 2025,
          u"Attenzione, per inviare cancellazioni dopo il 30 dicembre occorre procedere nell'esercizio successivo!"_s},
-        {QDate(2025, 12, 20), 2026, u"Attenzione, è possibile inviare richieste di cancellazione solo dopo il 1 gennaio 2026!"_s},
+        {QDate(2025, 12, 20), 2026,
+         u"Attenzione, è possibile inviare richieste di cancellazione solo dopo il 1 gennaio 2026!"_s},
     };
     for (const Caso& caso : casi) {
         oggi(caso.oggi);
@@ -116,11 +120,13 @@ TEST_P(CancellazionePD, ACancellationFlowGoesAfterItsCommitAndItsReceiptReverses
     prompt_->clear();
     EXPECT_TRUE(ricevute());
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE Tipo = 'C'"_s), u"P"_s);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'C' AND flStornato = 1"_s), 2);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'C' AND flStornato = 1"_s),
+              2);
     EXPECT_EQ(collegati(), 0);
-    EXPECT_TRUE(prompt_->texts().join(u'|').contains(u"' contiene delle posizioni debitorie cancellate!\r\nGli "
-                                                     u"accertamenti relativi sono stati riportati allo stato "
-                                                     u"precedente."_s));
+    EXPECT_TRUE(
+        prompt_->texts().join(u'|').contains(u"' contiene delle posizioni debitorie cancellate!\r\nGli "
+                                             u"accertamenti relativi sono stati riportati allo stato "
+                                             u"precedente."_s));
 
     // A flow that cannot be uploaded: the expiry command reports the failure.
     flusso(9, u"I"_s, u"P"_s, u"F9.INS.N001"_s);
@@ -164,9 +170,10 @@ TEST_P(CancellazionePD, ByWebServiceEachPositionIsCancelledAndReversedInATransac
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
     ASSERT_TRUE(k->GeneraFlussoCancellazione()) << prompt_->texts().join(u'|').toStdString();
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'C' AND EsitoCancellazione = 'WS' "
-                    u"AND flStornato = 1 AND flDaCancellare = 0 AND DataCancellazione IS NOT NULL"_s),
-              2);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodCancellazione = 'C' AND EsitoCancellazione = 'WS' "
+              u"AND flStornato = 1 AND flDaCancellare = 0 AND DataCancellazione IS NOT NULL"_s),
+        2);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = 50"_s), 0);
     EXPECT_EQ(collegati(), 0);
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA"_s), u"P"_s);
