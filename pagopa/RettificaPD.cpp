@@ -20,7 +20,8 @@ namespace {
 
 // A position that can still be rectified.
 const QString kRettificabile =
-    u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(ImportoRiscosso, 0) = 0 AND COALESCE(flDaCancellare, 0) = 0 AND "
+    u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(ImportoRiscosso, 0) = 0 AND COALESCE(flDaCancellare, 0) = 0 "
+    u"AND "
     u"COALESCE(flStornato, 0) = 0 AND DataCancellazione IS NULL"_s;
 
 QString importo(const Amount& a) {
@@ -63,8 +64,8 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
         return false;
     const QString ambito = singola ? u"IdPagoPaRiga = ?"_s : u"IdPagoPA = ?"_s;
     const int chiave = singola ? s.IdPagoPaRiga : s.IdPagoPA;
-    if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe WHERE "_s + ambito + u" AND "_s + kRettificabile, {chiave}) ==
-        0) {
+    if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe WHERE "_s + ambito + u" AND "_s + kRettificabile,
+                     {chiave}) == 0) {
         p.warning(u"Attenzione, nessuna posizione debitoria aggiornabile per il flusso selezionato!"_s);
         return false;
     }
@@ -73,7 +74,8 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
     if (aggiuntivo == Amount{}) return false;
     QDate scadenza;
     for (;;) {
-        const std::optional<QString> t = p.input(u"Inserire la data della nuova scadenza nel formato GG/MM/AAAA"_s);
+        const std::optional<QString> t =
+            p.input(u"Inserire la data della nuova scadenza nel formato GG/MM/AAAA"_s);
         if (!t || t->trimmed().isEmpty()) return false;
         scadenza = data(*t);
         if (!scadenza.isValid()) continue;
@@ -98,17 +100,19 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
     scritti = scritti && Condivisa::ScriviTag(note, u"Importo"_s, importo(aggiuntivo));
     scritti = scritti && Condivisa::ScriviTag(note, u"DataScadenza"_s, scadenza.toString(u"dd/MM/yyyy"_s));
     scritti = scritti && Condivisa::ScriviTag(note, u"Causale"_s, causale);
-    scritti = scritti && Condivisa::ScriviTag(note, u"IdPagoPaRiga"_s, QString::number(singola ? s.IdPagoPaRiga : 0));
+    scritti = scritti &&
+              Condivisa::ScriviTag(note, u"IdPagoPaRiga"_s, QString::number(singola ? s.IdPagoPaRiga : 0));
     if (!scritti) return false;
     {
         db::Transaction t(c_);
         IdRettifica = NuovoId(c_, Identificativo::IdPagoPA);
         const QString nome = u"RETTIFICA.WS."_s + cfg.PagoPaCodEnte + u'.' +
                              Seams::now().toString(u"yyyyMMddhhmmss"_s) + u'.' + QString::number(IdRettifica);
-        c_.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
-                u"Note, flWS, InsData, InsUtente, InsComputer) VALUES (?, 'V', 'I', ?, 0, ?, ?, ?, 1, ?, ?, ?)"_s,
-                {IdRettifica, Seams::today().startOfDay(), descrizione.left(255), nome, note, Seams::now(),
-                 Globale::Run().UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
+        c_.exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+            u"Note, flWS, InsData, InsUtente, InsComputer) VALUES (?, 'V', 'I', ?, 0, ?, ?, ?, 1, ?, ?, ?)"_s,
+            {IdRettifica, Seams::today().startOfDay(), descrizione.left(255), nome, note, Seams::now(),
+             Globale::Run().UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
         t.commit();
     }
     return EseguiRettifica(IdRettifica);
@@ -126,8 +130,9 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
     QList<Flusso> flussi;
     {
         QVariantList b{QDate(Anno, 1, 1).startOfDay(), QDate(Anno + 1, 1, 1).startOfDay()};
-        QString sql = u"SELECT IdPagoPA, Descrizione, NomeFile, Note, DataReg FROM PagoPA WHERE Tipo = 'V' AND "
-                      u"Stato = 'I' AND DataReg >= ? AND DataReg < ?"_s;
+        QString sql =
+            u"SELECT IdPagoPA, Descrizione, NomeFile, Note, DataReg FROM PagoPA WHERE Tipo = 'V' AND "
+            u"Stato = 'I' AND DataReg >= ? AND DataReg < ?"_s;
         if (IdPagoPA > 0) {
             sql += u" AND IdPagoPA = ?"_s;
             b << IdPagoPA;
@@ -153,15 +158,15 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
         p.info(t);
     };
     for (const Flusso& f : flussi) {
-        if (IdPagoPA == 0 &&
-            !chiedi(u"La rettifica di posizioni debitorie "_s + f.descrizione + u" del "_s +
-                    f.reg.toString(u"dd/MM/yyyy"_s) +
-                    u" non è ultimata; vuoi riprendere l'operazione di rettifica?"_s))
+        if (IdPagoPA == 0 && !chiedi(u"La rettifica di posizioni debitorie "_s + f.descrizione + u" del "_s +
+                                     f.reg.toString(u"dd/MM/yyyy"_s) +
+                                     u" non è ultimata; vuoi riprendere l'operazione di rettifica?"_s))
             return false;
         const bool reimposta =
             chiedi(u"Vuoi reimpostare le opzioni di invio e pubblicazione dell'avviso di pagamento?"_s);
         QString tFlusso, tImporto, tData, tCausale, tRiga;
-        if (!Condivisa::LeggiTag(f.note, u"IdPagoPA"_s, tFlusso) || !Condivisa::LeggiTag(f.note, u"Importo"_s, tImporto) ||
+        if (!Condivisa::LeggiTag(f.note, u"IdPagoPA"_s, tFlusso) ||
+            !Condivisa::LeggiTag(f.note, u"Importo"_s, tImporto) ||
             !Condivisa::LeggiTag(f.note, u"DataScadenza"_s, tData) ||
             !Condivisa::LeggiTag(f.note, u"Causale"_s, tCausale) ||
             !Condivisa::LeggiTag(f.note, u"IdPagoPaRiga"_s, tRiga)) {
@@ -198,9 +203,10 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
         QList<Posizione> posizioni;
         {
             QVariantList b{flusso};
-            QString sql = u"SELECT IdPagoPaRiga, IUV, Rettifica, Importo, DataScadenza FROM PagoPaRighe WHERE "
-                          u"IdPagoPA = ? AND "_s +
-                          kRettificabile;
+            QString sql =
+                u"SELECT IdPagoPaRiga, IUV, Rettifica, Importo, DataScadenza FROM PagoPaRighe WHERE "
+                u"IdPagoPA = ? AND "_s +
+                kRettificabile;
             if (sola > 0) {
                 sql += u" AND IdPagoPaRiga = ?"_s;
                 b << sola;
@@ -211,16 +217,16 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
             while (q.next()) {
                 const QString r = q.text(u"Rettifica"_s);
                 if (r.contains(marca)) continue;
-                posizioni << Posizione{q.toInt(u"IdPagoPaRiga"_s), q.text(u"IUV"_s), r, q.amount(u"Importo"_s),
-                                       q.date(u"DataScadenza"_s)};
+                posizioni << Posizione{q.toInt(u"IdPagoPaRiga"_s), q.text(u"IUV"_s), r,
+                                       q.amount(u"Importo"_s), q.date(u"DataScadenza"_s)};
             }
         }
         bool inSospeso = false;
         for (const Posizione& pos : posizioni) {
             QString gestionale, codServizio, idApplicazione;
             if (!CercaServizioIUV(cfg, log_, pos.iuv, gestionale, codServizio, idApplicazione)) return false;
-            const QString riga = f.nome + u" Importo Prec.: "_s + importo(pos.importo) + u" Scadenza Prec: "_s +
-                                 pos.scadenza.toString(u"dd/MM/yyyy"_s);
+            const QString riga = f.nome + u" Importo Prec.: "_s + importo(pos.importo) +
+                                 u" Scadenza Prec: "_s + pos.scadenza.toString(u"dd/MM/yyyy"_s);
             const Amount nuovo = pos.importo + aggiuntivo;
             std::unique_ptr<ClienteNodo> nodo = ClienteNodo::Nuovo();
             nodo->setCodiceEnte(cfg.PagoPaCodEnte);
@@ -231,11 +237,12 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
             const bool fatta = nodo->RettificaPosizione(pos.iuv, causale, scadenza, centesimi);
             if (fatta) {
                 db::Transaction t(c_);
-                c_.exec(u"UPDATE PagoPaRighe SET Importo = ?, Causale = ?, DataScadenza = ?, Rettifica = ?"_s +
-                            (reimposta ? u", flInviato = 0, flPubblicato = 0"_s : QString()) +
-                            u" WHERE IdPagoPaRiga = ?"_s,
-                        {qint64(nuovo.raw()), causale, scadenza.startOfDay(), pos.rettifica + riga + u"\r\n"_s,
-                         pos.id});
+                c_.exec(
+                    u"UPDATE PagoPaRighe SET Importo = ?, Causale = ?, DataScadenza = ?, Rettifica = ?"_s +
+                        (reimposta ? u", flInviato = 0, flPubblicato = 0"_s : QString()) +
+                        u" WHERE IdPagoPaRiga = ?"_s,
+                    {qint64(nuovo.raw()), causale, scadenza.startOfDay(), pos.rettifica + riga + u"\r\n"_s,
+                     pos.id});
                 t.commit();
                 log_.AggLog(u"Rettifica IUV "_s + pos.iuv + u' ' + riga);
                 ++rettificate;

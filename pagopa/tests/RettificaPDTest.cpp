@@ -101,15 +101,17 @@ TEST_P(RettificaPD, AFlowIsExecutedPositionByPositionAndResumedWhereItStopped) {
     const QString nome = testo(u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA = ?"_s, {primo});
     EXPECT_EQ(nome, u"RETTIFICA.WS.1234567.20250602090000."_s + QString::number(primo));
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = ?"_s, {primo}), u"E"_s);
-    EXPECT_EQ(prompt_->last(), u"5 posizioni debitorie rettificate\r\n1 posizioni debitorie NON rettificate"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"5 posizioni debitorie rettificate\r\n1 posizioni debitorie NON rettificate"_s);
     EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s,
                                {conta(u"SELECT MIN(IdPagoPaRiga) FROM PagoPaRighe"_s)}),
               Amount::fromUnits(20));
     EXPECT_EQ(testo(u"SELECT Rettifica FROM PagoPaRighe WHERE IdPagoPaRiga = 60"_s),
               nome + u" *** NON RETTIFICABILE ***\r\n"_s);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE Causale = 'Quota rettificata' AND Rettifica LIKE ?"_s,
-                    {nome + u" Importo Prec.: %,00 Scadenza Prec: 31/07/2025\r\n"_s}),
-              5);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE Causale = 'Quota rettificata' AND Rettifica LIKE ?"_s,
+              {nome + u" Importo Prec.: %,00 Scadenza Prec: 31/07/2025\r\n"_s}),
+        5);
     const auto posizione = nodo_.Posizione(testo(u"SELECT MIN(IUV) FROM PagoPaRighe WHERE CodWS = 'P'"_s));
     ASSERT_TRUE(posizione.has_value());
     EXPECT_EQ(posizione->ImportoCentesimi, 2000);
@@ -122,22 +124,28 @@ TEST_P(RettificaPD, AFlowIsExecutedPositionByPositionAndResumedWhereItStopped) {
     const int secondo = r.IdRettifica;
     EXPECT_NE(testo(u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA = ?"_s, {secondo}), nome);
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = ?"_s, {secondo}), u"I"_s);
-    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PagoPaRighe WHERE CodWS = 'P'"_s), Amount::fromUnits(160));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PagoPaRighe WHERE CodWS = 'P'"_s),
+              Amount::fromUnits(160));
 
     // Resumed at the window's opening with two of five positions done by a
     // third flow: the node is called for the other three (and the one kept).
     c().exec(u"UPDATE PagoPA SET Stato = 'E' WHERE IdPagoPA = ?"_s, {secondo});
     flusso(90, u"V"_s, u"I"_s, u"RETTIFICA.WS.1234567.20250602090000.90"_s, true);
     c().exec(u"UPDATE PagoPA SET Note = ? WHERE IdPagoPA = 90"_s,
-             {u"<IdPagoPA>%1<Importo>1,00<DataScadenza>31/10/2025<Causale>Terza<IdPagoPaRiga>0"_s.arg(g->IdPagoPA)});
-    c().exec(u"UPDATE PagoPaRighe SET Rettifica = COALESCE(Rettifica, '') || 'RETTIFICA.WS.1234567.20250602090000.90 Importo' "
-             u"WHERE IdPagoPaRiga IN (SELECT IdPagoPaRiga FROM PagoPaRighe WHERE CodWS = 'P' ORDER BY IdPagoPaRiga "
-             u"LIMIT 2)"_s);
+             {u"<IdPagoPA>%1<Importo>1,00<DataScadenza>31/10/2025<Causale>Terza<IdPagoPaRiga>0"_s.arg(
+                 g->IdPagoPA)});
+    c().exec(
+        u"UPDATE PagoPaRighe SET Rettifica = COALESCE(Rettifica, '') || "
+        u"'RETTIFICA.WS.1234567.20250602090000.90 Importo' "
+        u"WHERE IdPagoPaRiga IN (SELECT IdPagoPaRiga FROM PagoPaRighe WHERE CodWS = 'P' ORDER BY "
+        u"IdPagoPaRiga "
+        u"LIMIT 2)"_s);
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::No).answer(Answer::Yes).answer(Answer::Ok);
     ASSERT_TRUE(r.EseguiRettifica(0)) << prompt_->texts().join(u'|').toStdString();
-    EXPECT_TRUE(prompt_->texts().value(0).startsWith(u"La rettifica di posizioni debitorie Quote del 02/06/2025 non è "
-                                                     u"ultimata; vuoi riprendere l'operazione di rettifica?"_s));
+    EXPECT_TRUE(prompt_->texts().value(0).startsWith(
+        u"La rettifica di posizioni debitorie Quote del 02/06/2025 non è "
+        u"ultimata; vuoi riprendere l'operazione di rettifica?"_s));
     EXPECT_EQ(chiamate(), 16);
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 90"_s), u"I"_s);
 }
