@@ -4,6 +4,7 @@
 // that does not block the good ones; the reversal's questions asked before the
 // receipt's transaction; the unattended run, which asks nothing.
 #include "common/run/CodaChiamate.h"
+#include "common/run/Log.h"
 #include "pagopa/RicevutePeP.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PosizioniProva.h"
@@ -237,6 +238,10 @@ TEST_P(RicevutePeP, TheReversalsQuestionsComeBeforeTheReceiptsTransaction) {
         Globale::Run().FlAutomatici = false;
         EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u'|').toStdString();
         EXPECT_TRUE(log_.LogAggiornamenti.contains(u"Ricevuta "_s + nome + u" non elaborata: "_s + errore));
+        // The error line goes to the error log, which mails it to the support recipients.
+        QFile errori(Globale::PercorsoErrorLog());
+        ASSERT_TRUE(errori.open(QIODevice::ReadOnly)) << errori.fileName().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(errori.readAll()).contains(u" non elaborata: "_s + errore));
         EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRicevute"_s), 0);
     }
     // No: nothing written.

@@ -20,7 +20,8 @@ using prova::kCfA;
 class StornaPosizioni : public prova::PosizioniProva {
   protected:
     // Reverses one position in a transaction committed or rolled back.
-    bool storna(int id, PagoPA::StatoStorno& stato, const PagoPA::OpzioniStorno& o = {}, bool conferma = true) {
+    bool storna(int id, PagoPA::StatoStorno& stato, const PagoPA::OpzioniStorno& o = {},
+                bool conferma = true) {
         db::Transaction t(c());
         const bool ok = PagoPA::StornaPosizioni(c(), 0, {}, id, o, stato, log_);
         if (conferma)
@@ -30,8 +31,9 @@ class StornaPosizioni : public prova::PosizioniProva {
         return ok;
     }
     void cancellata(int id) {
-        c().exec(u"UPDATE PagoPaRighe SET DataCancellazione = ?, CodCancellazione = 'C' WHERE IdPagoPaRiga = ?"_s,
-                 {QDate(2025, 6, 2).startOfDay(), id});
+        c().exec(
+            u"UPDATE PagoPaRighe SET DataCancellazione = ?, CodCancellazione = 'C' WHERE IdPagoPaRiga = ?"_s,
+            {QDate(2025, 6, 2).startOfDay(), id});
     }
 };
 
@@ -77,7 +79,9 @@ TEST_P(StornaPosizioni, NoticesAreDeletedAfterTheCommitAndOnlyWhileTheAnswerIsYe
         cancellata(i);
         QFile(cartella + kCfA + u"_2025_"_s + iuv(i) + u".pdf"_s).open(QIODevice::WriteOnly);
     }
-    const auto avviso = [&](int i) { return QFile::exists(cartella + kCfA + u"_2025_"_s + iuv(i) + u".pdf"_s); };
+    const auto avviso = [&](int i) {
+        return QFile::exists(cartella + kCfA + u"_2025_"_s + iuv(i) + u".pdf"_s);
+    };
     PagoPA::OpzioniStorno o;
     o.Avvisi = true;
     PagoPA::StatoStorno stato;
@@ -85,9 +89,10 @@ TEST_P(StornaPosizioni, NoticesAreDeletedAfterTheCommitAndOnlyWhileTheAnswerIsYe
     // No: kept for every later reversal until the answer is reset.
     prompt_->answer(Answer::Cancel).answer(Answer::No);
     ASSERT_TRUE(PagoPA::DomandeStorno({}, true, stato));
-    EXPECT_EQ(prompt_->texts().count(u"Cancellazione posizioni debitorie: vuoi eliminare gli avvisi di pagamento "
-                                     u"pubblicati nell'area FTP?"_s),
-              2);
+    EXPECT_EQ(
+        prompt_->texts().count(u"Cancellazione posizioni debitorie: vuoi eliminare gli avvisi di pagamento "
+                               u"pubblicati nell'area FTP?"_s),
+        2);
     ASSERT_TRUE(storna(1, stato, o));
     ASSERT_TRUE(PagoPA::DomandeStorno({}, true, stato));  // not asked again
     EXPECT_TRUE(avviso(1));
@@ -120,7 +125,8 @@ TEST_P(StornaPosizioni, TheMemberRegisterHookFailsAndThePagoPAOnlyEditionOnlyMar
     PagoPA::OpzioniStorno o;
     o.TreliscoQ = true;
     EXPECT_FALSE(storna(1, stato, o, false));
-    EXPECT_EQ(prompt_->last(), u"Aggiornamento della quota sull'albo: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Aggiornamento della quota sull'albo: funzione non disponibile in questa versione."_s);
     o = {};
     o.SoloPagoPA = true;
     ASSERT_TRUE(storna(1, stato, o));
