@@ -272,6 +272,67 @@ TEST_P(RicevutePeP, TheReversalsQuestionsComeBeforeTheReceiptsTransaction) {
     EXPECT_TRUE(QDir(cartella).entryList(QDir::Files).isEmpty());
 }
 
+TEST_P(RicevutePeP, EachServicesFolderIsCheckedAndAReceiptMustBeWhatItClaims) {
+    UsaControlloTransazioni controllo;
+    // The further services 1, 2 and 4 (3 blank), each with its folder on the node.
+    configura(u"7654321"_s, true);
+    claPagoPaCfg k;
+    (void)k.Load(true, &c());
+    k.PagoPaSFtpKey = u"chiave"_s;
+    k.Servizi[0] = {u"1111111"_s, u"02"_s, u"01"_s, u"0"_s, u"APP2"_s, false, {}, 0, u"SPO"_s};
+    k.Servizi[1] = {u"2222222"_s, u"03"_s, u"01"_s, u"0"_s, u"APP3"_s, false, {}, 0, u"SPO"_s};
+    k.Servizi[3] = {u"4444444"_s, u"05"_s, u"01"_s, u"0"_s, u"APP5"_s, false, {}, 0, u"SPO"_s};
+    ASSERT_FALSE(k.Save(&c())) << prompt_->texts().join(u'|').toStdString();
+    prompt_->clear();
+    for (const char* s : {"7654321", "1111111", "2222222", "4444444"})
+        QDir(area_->radice()).mkpath(QString::fromLatin1(s) + u"/Ricevute"_s);
+    flusso(1, u"I"_s, u"I"_s, u"F1.INS.N001"_s);
+    flusso(2, u"I"_s, u"I"_s, u"F2.INS.N001"_s);
+    const auto accettata = [&](const QString& flusso, const QString& servizio) {
+        return prova::XmlRicevuta(con(testa(flusso, servizio), {{u"Esito"_s, u"Accettata"_s}}));
+    };
+    // In service 2's folder, a receipt naming service 1: refused.
+    ricevuta(u"RicevutaAccettazione_F1.2025.xml"_s, accettata(u"F1.INS.N001"_s, u"1111111"_s),
+             u"2222222/Ricevute/"_s);
+    // Service 4's folder is examined after the blank service 3.
+    ricevuta(u"RicevutaAccettazione_F2.2025.xml"_s, accettata(u"F2.INS.N001"_s, u"4444444"_s),
+             u"4444444/Ricevute/"_s);
+    EXPECT_TRUE(controlla());
+    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 1"_s), u"I"_s);
+    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 2"_s), u"A"_s);
+    const QString log = logPagoPA();
+    EXPECT_TRUE(log.contains(u"Attenzione, il codice servizio presente nella ricevuta non è corretto!"_s));
+    EXPECT_TRUE(log.contains(u"Ricerca sul portale Plug & Pay delle ricevute in corso ... (Servizio 4)"_s));
+    EXPECT_FALSE(log.contains(u"(Servizio 3)"_s));
+
+    // Receipts that are not what they claim: nothing is kept.
+    struct Caso {
+        QByteArray xml;
+        QString riga;
+    };
+    const Caso casi[] = {
+        {"<ALTRO><NomeFile>F1.INS.N001</NomeFile></ALTRO>",
+         u"Nodo [RICEVUTA] non trovato sulla ricevuta in formato XML"_s},
+        {prova::XmlRicevuta({{u"NomeFile"_s, u"F1.INS.N001"_s},
+                             {u"CodiceEnteCreditore"_s, u"7777777"_s},
+                             {u"CodiceServizio"_s, u"7654321"_s},
+                             {u"Esito"_s, u"Accettata"_s}}),
+         u"Attenzione, il codice ente presente nella ricevuta non è corretto!"_s},
+        {accettata(u"F9.INS.N001"_s, u"7654321"_s),
+         u"Attenzione, il nome del flusso presente nella ricevuta non esiste!"_s},
+        {"<RICEVUTA>" + QByteArray(PagoPA::kMaxRicevuta, ' ') + "</RICEVUTA>",
+         u"Impossibile caricare il file "_s},
+    };
+    auto r = ricevute();
+    for (const Caso& caso : casi) {
+        ricevuta(u"RicevutaAccettazione_X.2025.xml"_s, caso.xml);
+        EXPECT_FALSE(r.ElaboraRicevuta(area_->radice() + u"/Ricevute/RicevutaAccettazione_X.2025.xml"_s,
+                                       u"7654321"_s));
+        EXPECT_TRUE(logPagoPA().contains(caso.riga)) << caso.riga.toStdString();
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRicevute"_s), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, RicevutePeP, ::testing::Values(DbKind::File, DbKind::Server),
                          ::testing::PrintToStringParamName());
 
