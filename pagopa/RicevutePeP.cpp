@@ -396,7 +396,10 @@ bool RicevutePeP::ElaboraRicevuta(const QString& Percorso, const QString& CodSer
         if (!r.daStornare.isEmpty() && !SoloPagoPA) {
             const QStringList e = ErroriStorno(c_, r.daStornare, Storno);
             if (!DomandeStorno(e, o.Avvisi, Storno)) {
-                log_.AggLog(u"Ricevuta "_s + r.file + u" non elaborata: "_s + e.value(0), kStileErrore);
+                // Unattended nobody answered: an error line (mailed), the receipt
+                // left for an interactive check. At the screen the user chose.
+                log_.AggLog(u"Ricevuta "_s + r.file + u" non elaborata: "_s + e.value(0),
+                            Globale::Run().FlAutomatici ? kStileErrore : -1);
                 log_.AggLog(kAnnullata);
                 return false;
             }
