@@ -80,6 +80,24 @@ TEST_P(CancellazionePD, ExpiryMarksPositionsPastTheirGraceAndTheCalendarGatesHol
         EXPECT_FALSE(cancellazione(caso.anno)->GeneraFlussoCancellazione());
         EXPECT_EQ(prompt_->last(), caso.messaggio);
     }
+    // Two services in the list's box: by file one must be chosen, and only the
+    // positions whose IUV carries its management code ("01") are sent.
+    oggi(QDate(2025, 6, 2));
+    auto s = cancellazione();
+    s->ServiziLista = {u"7654321"_s, u"1111111"_s};
+    prompt_->clear();
+    EXPECT_FALSE(s->GeneraFlussoCancellazione());
+    EXPECT_EQ(prompt_->last(), u"Occorre indicare il servizio sul quale effettuare la cancellazione!"_s);
+    EXPECT_EQ(s->Focus, u"cboServizio"_s);
+    s->ServizioScelto = u"7654321"_s;
+    EXPECT_FALSE(s->GeneraFlussoCancellazione());
+    EXPECT_EQ(prompt_->last(), u"Attenzione, non esistono posizioni debitorie valide per l'eliminazione!"_s);
+    c().exec(u"UPDATE PagoPaRighe SET IUV = '01012500000000001' WHERE IdPagoPaRiga = 1"_s);
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(s->GeneraFlussoCancellazione());
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la "
+              u"cancellazione dal nodo PagoPA?"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE Tipo = 'C'"_s), 0);
 }
 
