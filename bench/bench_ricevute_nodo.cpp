@@ -16,8 +16,8 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
-#include "pagopa/RicevutePeP.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/RicevutePeP.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -57,15 +57,19 @@ void riempi(Ente& e) {
     bench::tabellaNumeri(*c, e.n);
     const QString fino = u" FROM Numeri WHERE i < "_s + QString::number(e.n);
     c->exec(u"INSERT INTO PagoPaCfg (PagoPaCodEnte, PagoPaCodServizio) VALUES ('1234567', '7654321')"_s);
-    c->exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (1, 'I', 'A', ?, ?, 0)"_s,
-            {QDate(2025, 6, 2).startOfDay(), kFlusso});
-    c->exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, Importo, "
-            u"NrAccertamenti, flRiscosso, flDaCancellare, flStornato) SELECT i + 1, 1, '0101' || (1000000000000 + "
-            u"i + 1), '3' || i, 'R-' || i, 100000, 1, 0, 0, 0"_s +
-            fino);
-    c->exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, Descrizione, FlChiuso) SELECT 2025, i + 1, 0, "
-            u"'Quota', 0"_s +
-            fino);
+    c->exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (1, 'I', 'A', ?, ?, 0)"_s,
+        {QDate(2025, 6, 2).startOfDay(), kFlusso});
+    c->exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, Importo, "
+        u"NrAccertamenti, flRiscosso, flDaCancellare, flStornato) SELECT i + 1, 1, '0101' || (1000000000000 "
+        u"+ "
+        u"i + 1), '3' || i, 'R-' || i, 100000, 1, 0, 0, 0"_s +
+        fino);
+    c->exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, Descrizione, FlChiuso) SELECT 2025, i + 1, 0, "
+        u"'Quota', 0"_s +
+        fino);
     t.commit();
     ripristina(*c, e.n);
     // The receipt: every position discarded.
@@ -121,10 +125,12 @@ Ente* ente(DbKind kind, int n) {
 void aMano(db::Connection& c, int n) {
     db::Transaction t(c);
     for (int i = 1; i <= n; ++i)
-        c.exec(u"UPDATE PagoPaRighe SET CodStorno = 'S', DescrizioneScarto = ? WHERE IdPagoPA = ? AND IUV = ?"_s,
-               {u"IuvNonUnivoco\r\n"_s, 1, u"0101"_s + QString::number(1000000000000LL + i)});
-    c.exec(u"UPDATE Accertamenti SET IUV = NULL, IdPagoPaRiga = NULL, IdPagoPaRata = NULL WHERE IdPagoPaRiga IN "
-           u"(SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = 1 AND CodStorno IS NOT NULL)"_s);
+        c.exec(
+            u"UPDATE PagoPaRighe SET CodStorno = 'S', DescrizioneScarto = ? WHERE IdPagoPA = ? AND IUV = ?"_s,
+            {u"IuvNonUnivoco\r\n"_s, 1, u"0101"_s + QString::number(1000000000000LL + i)});
+    c.exec(
+        u"UPDATE Accertamenti SET IUV = NULL, IdPagoPaRiga = NULL, IdPagoPaRata = NULL WHERE IdPagoPaRiga IN "
+        u"(SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IdPagoPA = 1 AND CodStorno IS NOT NULL)"_s);
     c.exec(u"UPDATE PagoPaRighe SET flStornato = 1 WHERE IdPagoPA = 1 AND CodStorno IS NOT NULL"_s);
     c.exec(u"UPDATE PagoPA SET Stato = 'P' WHERE IdPagoPA = 1"_s);
     c.exec(u"INSERT INTO PagoPaRicevute (NomeFile, IdPagoPA) VALUES ('a mano', 1)"_s);
