@@ -822,6 +822,26 @@ int DocumentoImpAcc::ImpostaPagoPA(db::Connection& c, int Anno, int NumReg, cons
                   {IUV, IdPagoPaRata, Anno, NumReg});
 }
 
+int DocumentoImpAcc::SciogliPagoPA(db::Connection& c, const QList<int>& Id, bool PerRata) {
+    const QString colonna = PerRata ? u"IdPagoPaRata"_s : u"IdPagoPaRiga"_s;
+    // Blocks of identifiers, each bound: far below the binds a statement takes.
+    constexpr qsizetype kBlocco = 500;
+    int n = 0;
+    for (qsizetype i = 0; i < Id.size(); i += kBlocco) {
+        const QList<int> blocco = Id.mid(i, kBlocco);
+        QVariantList b;
+        QStringList segni;
+        for (int v : blocco) {
+            b << v;
+            segni << u"?"_s;
+        }
+        n += c.exec(u"UPDATE Accertamenti SET IUV = NULL, IdPagoPaRiga = NULL, IdPagoPaRata = NULL WHERE "_s +
+                        colonna + u" IN ("_s + segni.join(u',') + u')',
+                    b);
+    }
+    return n;
+}
+
 void DocumentoImpAcc::Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo) {
     const DescrizioneLato& d = DatiLato(lato);
     const QVariantList b{Nuovo, Anno, Vecchio};

@@ -213,6 +213,11 @@ class DocumentoImpAcc : public DocumentoRighe {
     // instalment group (IdPagoPaRiga 0). Gives the rows changed (1 when linked).
     [[nodiscard]] static int ImpostaPagoPA(db::Connection& c, int Anno, int NumReg, const QString& IUV,
                                            int IdPagoPaRiga, int IdPagoPaRata);
+    // The assessments linked to the debt positions IdPagoPaRiga (or, with
+    // PerRata, to the instalment groups IdPagoPaRata) lose their link: IUV,
+    // IdPagoPaRiga and IdPagoPaRata become empty. One statement for a block of
+    // identifiers; gives the rows changed.
+    static int SciogliPagoPA(db::Connection& c, const QList<int>& Id, bool PerRata = false);
     // Document Anno/Vecchio takes number Nuovo: its rows, cost-centre shares and
     // whatever points at it (journal, order rows, paired rows of the other side) follow.
     static void Rinumera(db::Connection& c, Lato lato, int Anno, int Vecchio, int Nuovo);

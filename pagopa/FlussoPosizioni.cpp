@@ -6,6 +6,7 @@
 #include "common/values/Cp1252.h"
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 
@@ -351,6 +352,7 @@ int EseguiUploadFlusso(db::Connection& c, const QJsonObject& dati, QString& test
 
 void RegistraChiamatePagoPA() {
     using namespace Chiamate;
+    RegistraChiamataEliminaAvviso();
     // Not harmless to repeat by itself: an upload interrupted half-way may have
     // left the flow on the node, which a second one would find there.
     RegistraTipo({kChiamataPagoPaFlusso,
