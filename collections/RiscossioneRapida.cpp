@@ -36,6 +36,13 @@ int CalcolaRiscossioniAccertamenti(db::Connection& c, int anno, const FiltriAcce
     return c.exec(sql, b);
 }
 
+std::optional<Pagatore> LeggiPagatore(db::Connection& c, int codice) {
+    if (codice == 0) return std::nullopt;
+    db::Query q = c.query(u"SELECT RagSoc, Mastro, Conto, Partita FROM CliFor WHERE Codice = ?"_s, {codice});
+    if (!q.next()) return std::nullopt;
+    return Pagatore{q.text(u"RagSoc"_s), {q.toInt(u"Mastro"_s), q.toInt(u"Conto"_s), q.toInt(u"Partita"_s)}};
+}
+
 Conto ContoDellaRegistrazione(db::Connection& c, const ChiaveAccertamento& k) {
     if (!k.NumReg && !k.NumRegRes) return {};
     QString sql =
@@ -64,8 +71,7 @@ QStringList ControllaRiga(const ValoriRiga& r) {
     QStringList m;
     if (!r.scelta) return m;
     if (r.Riscosso && *r.Riscosso > r.DaRiscuotere) m << ImportoSuperiore();
-    if (!r.Riscosso || r.Riscosso->isZero())
-        m << u"Attenzione, l'importo riscosso non è valorizzato!"_s;
+    if (!r.Riscosso || r.Riscosso->isZero()) m << u"Attenzione, l'importo riscosso non è valorizzato!"_s;
     if (r.Partita == 0) m << u"Attenzione, manca il conto anagrafico!"_s;
     if (r.CliFor == 0) m << u"Attenzione, manca l'anagrafica!"_s;
     return m;

@@ -32,10 +32,18 @@ struct Conto {
     bool valido() const { return Partita != 0; }
 };
 
+// The registry entry of a payer: its name and account (invalid when it has none).
+struct Pagatore {
+    QString RagSoc;
+    Conto conto;
+};
+// Nullopt for 0 or a code the registry lacks.
+std::optional<Pagatore> LeggiPagatore(db::Connection& c, int codice);
+
 // The key of the assessment row a collection row collects.
 struct ChiaveAccertamento {
     int CliFor = 0;
-    int AnnoDataReg = 0;      // the year of the assessment's registration date
+    int AnnoDataReg = 0;  // the year of the assessment's registration date
     std::optional<int> NumReg;
     std::optional<int> NumRegRes;  // a residue's number in the year that made it
     int Progressivo = 0;

@@ -78,4 +78,19 @@ EsenzioniOI LeggiEsenzioniOI() {
     return e;
 }
 
+namespace {
+Contabilizzazione& contabilizzazione() {
+    static Contabilizzazione f;
+    return f;
+}
+}  // namespace
+
+void RegistraContabilizzazione(Contabilizzazione posting) {
+    contabilizzazione() = std::move(posting);
+}
+
+const Contabilizzazione& ContabilizzazioneRegistrata() {
+    return contabilizzazione();
+}
+
 }  // namespace Riscossioni

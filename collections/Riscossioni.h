@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <utility>
 
 namespace db {
@@ -61,8 +62,8 @@ EsenzioniOI LeggiEsenzioniOI();
 // The posting data of the page, read by the posting of the chosen rows.
 struct DatiContabilizzazione {
     int modo = 0;
-    QDate DataRisc;  // registration date of the entries (invalid: none typed)
-    int Serie = 0;   // series of the collection orders
+    QDate DataRisc;                          // registration date of the entries (invalid: none typed)
+    int Serie = 0;                           // series of the collection orders
     int Mastro = 0, Conto = 0, Partita = 0;  // the cash or bank account debited
     QString Bollo, Spese;                    // treasury codes ("" none)
     QString TipPag, FlagOI;                  // payment type of the order flow
@@ -73,5 +74,12 @@ struct DatiContabilizzazione {
     // The text of the last row check of the grid: not empty stops the posting.
     QString UltimoControllo;
 };
+
+// The posting of the chosen rows of a mode's work table, registered by the
+// subsystem that posts them (null until it does): true when it posted, after
+// which the page reads its source again; false leaves the rows as they are.
+using Contabilizzazione = std::function<bool(const DatiContabilizzazione&)>;
+void RegistraContabilizzazione(Contabilizzazione posting);
+const Contabilizzazione& ContabilizzazioneRegistrata();
 
 }  // namespace Riscossioni

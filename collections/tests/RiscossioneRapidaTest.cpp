@@ -30,10 +30,10 @@ class RiscossioneRapida : public prova::RiscossioniProva {
 };
 
 TEST_P(RiscossioneRapida, OnlyOpenRowsWithAPayerAreListed) {
-    accertamento(1, 1, {{100, 100}});           // fully collected
-    accertamento(2, QVariant(), {{100, 0}});    // no payer
-    accertamento(3, 1, {{100, 0}});             // open 100.00
-    accertamento(4, 2, {{50, 80}});             // more collected than registered
+    accertamento(1, 1, {{100, 100}});         // fully collected
+    accertamento(2, QVariant(), {{100, 0}});  // no payer
+    accertamento(3, 1, {{100, 0}});           // open 100.00
+    accertamento(4, 2, {{50, 80}});           // more collected than registered
     EXPECT_EQ(Riscossioni::CalcolaRiscossioniAccertamenti(c(), 2024, {}), 1);
     EXPECT_EQ(righe(), QStringList{u"1/3/1 100.00 libera T3"_s});
 
@@ -97,9 +97,10 @@ TEST(RigaRiscossione, CheckAndSplitRefusals) {
     EXPECT_TRUE(ControllaRiga({false, {}, cento, 0, 0}).isEmpty());
     EXPECT_TRUE(ControllaRiga({true, cento, cento, 1, 1}).isEmpty());
     EXPECT_EQ(ControllaRiga({true, prova::eur(120), cento, 1, 1}), QStringList{ImportoSuperiore()});
-    EXPECT_EQ(ControllaRiga({true, std::nullopt, cento, 0, 0}),
-              (QStringList{u"Attenzione, l'importo riscosso non è valorizzato!"_s,
-                           u"Attenzione, manca il conto anagrafico!"_s, u"Attenzione, manca l'anagrafica!"_s}));
+    EXPECT_EQ(
+        ControllaRiga({true, std::nullopt, cento, 0, 0}),
+        (QStringList{u"Attenzione, l'importo riscosso non è valorizzato!"_s,
+                     u"Attenzione, manca il conto anagrafico!"_s, u"Attenzione, manca l'anagrafica!"_s}));
     EXPECT_EQ(ControllaDivisione(std::nullopt, cento), EsitoDivisione::Nulla);
     EXPECT_EQ(ControllaDivisione(Amount(), cento), EsitoDivisione::Nulla);
     EXPECT_EQ(ControllaDivisione(prova::eur(101), cento), EsitoDivisione::Errato);

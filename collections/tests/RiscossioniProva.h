@@ -30,8 +30,9 @@ class RiscossioniProva : public ::testing::TestWithParam<DbKind> {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<EnteProva>(GetParam(), 2024);
         c().exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2024, 'A')"_s);
-        c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Categoria, Mastro, Conto, Partita) "
-                 u"VALUES (1, 'Rossi Mario', 'SOC', 2, 1, 1)"_s);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Categoria, Mastro, Conto, Partita) "
+            u"VALUES (1, 'Rossi Mario', 'SOC', 2, 1, 1)"_s);
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Categoria) VALUES (2, 'Bianchi Srl', 'ALT')"_s);
         conto(1, 1, u"Cassa"_s, u"C"_s, {});
         conto(2, 1, u"Crediti verso clienti"_s, u"P"_s, u"C"_s);
@@ -42,7 +43,8 @@ class RiscossioniProva : public ::testing::TestWithParam<DbKind> {
 
     db::Connection& c() { return ente_->c(); }
 
-    void conto(int mastro, int partita, const QString& descrizione, const QString& flag, const QString& flagCF) {
+    void conto(int mastro, int partita, const QString& descrizione, const QString& flag,
+               const QString& flagCF) {
         c().exec(
             u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
             u"VALUES (?, 1, ?, ?, ?, ?)"_s,
@@ -65,19 +67,23 @@ class RiscossioniProva : public ::testing::TestWithParam<DbKind> {
     }
     // The journal entry that recorded an assessment row on a payer account.
     void registrazione(int numReg, int accertamento, int progressivo, int cliFor, int partita) {
-        c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
-                 {numReg, QDate(2024, 3, 1)});
         c().exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor) "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
+            {numReg, QDate(2024, 3, 1)});
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"CliFor) "
             u"VALUES (2024, ?, 1, 2, 1, ?, 'D', ?, ?)"_s,
             {numReg, partita, QVariant::fromValue(eur(100)), cliFor});
         c().exec(
-            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, Importo) "
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, "
+            u"Importo) "
             u"VALUES (2024, ?, 1, ?, ?, 2024, ?, ?)"_s,
             {numReg, accertamento, cliFor, progressivo, QVariant::fromValue(eur(100))});
     }
 
     std::unique_ptr<EnteProva> ente_;
+    UseScriptedPrompt prompt_;
 };
 
 }  // namespace prova

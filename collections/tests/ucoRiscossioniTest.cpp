@@ -1,0 +1,249 @@
+// The collections page in the elaboration window: mode 8 set up and read from the
+// toolbar, the treasury items and payment types of the posting frame, the text
+// search; the grid's rules of a row chosen or released, the amount typed, the
+// running total and the row check.
+
+#include "collections/tests/RiscossioniProva.h"
+#include "collections/ucoRiscossioni.h"
+#include "collections/widgets/RegistraRiscossioni.h"
+#include "common/grid/GridBuffer.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Grid.h"
+#include "elaborations_window/frmElabora.h"
+#include "elaborations_window/widgets/ModiElabora.h"
+#include "invoices_window/tests/CatalogoDiProva.h"
+#include "lookups/widgets/RegistraTabelle.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PaginaProva : public prova::RiscossioniProva {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        prova::RiscossioniProva::SetUp();
+        if (IsSkipped()) return;
+        prova::CatalogoConDiritti(dir_, {{"mnuRiscossioni", 1, 1}});
+        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+        RegistraRiscossioni();
+        RegistraContiTabelle();
+    }
+    static QAction* pulsante(::frmElabora& f, const QString& k) {
+        return Globale::Pulsante(f.findChild<QToolBar*>(u"Toolbar"_s), k);
+    }
+    void apri(::frmElabora& f, int modo = 8) {
+        f.setElaborazione(modo);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    }
+    static ucoRiscossioni& pagina(::frmElabora& f) { return ucoRiscossioni::Di(f); }
+    static GridBuffer& righe(::frmElabora& f) { return pagina(f).Griglia().model().buffer(); }
+    template <class T>
+    static T* controllo(::frmElabora& f, const QString& nome) {
+        return f.findChild<T*>(nome);
+    }
+    void abilita(const QString& parametro, const QString& nota = {}) {
+        c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, '1', ?)"_s,
+                 {parametro, nota.isEmpty() ? QVariant() : QVariant(nota)});
+    }
+
+    QTemporaryDir dir_;
+};
+
+class PaginaRiscossioni : public PaginaProva {};
+class GrigliaRiscossioni : public PaginaProva {};
+
+TEST_P(PaginaRiscossioni, Mode8ReadsTheOpenRowsFromTheToolbar) {
+    accertamento(1, 1, {{100, 100}});
+    accertamento(2, QVariant(), {{100, 0}});
+    accertamento(3, 1, {{100, 0}});
+    ::frmElabora f;
+    apri(f);
+    EXPECT_EQ(f.windowTitle(), u"Riscossione Rapida Accertamenti"_s);
+    auto* tab = controllo<QTabWidget>(f, u"tabElabora"_s);
+    EXPECT_EQ(tab->currentIndex(), 6);
+    EXPECT_EQ(tab->tabText(6), u"Accertamenti"_s);
+    QAction* calcola = pulsante(f, u"Calcola"_s);
+    QAction* elabora = pulsante(f, u"Elabora"_s);
+    ASSERT_TRUE(calcola->isVisible());
+    EXPECT_EQ(calcola->toolTip(), u"Calcola gli Accertamenti da riscuotere"_s);
+    EXPECT_TRUE(elabora->isVisible());
+    EXPECT_FALSE(elabora->isEnabled());
+    EXPECT_FALSE(controllo<QGroupBox>(f, u"fraReversale"_s)->isEnabled());
+    EXPECT_FALSE(controllo<QPushButton>(f, u"cmdRicercaCF"_s)->isEnabled());
+
+    utente::clicca(controllo<QToolBar>(f, u"Toolbar"_s)->widgetForAction(calcola));
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
+    GridBuffer& b = righe(f);
+    ASSERT_EQ(b.topRowCount(), 1);
+    EXPECT_EQ(GridBuffer::amountOf(b.topRow(0).value(u"DaRiscuotere"_s)), prova::eur(100));
+    EXPECT_FALSE(calcola->isEnabled());
+    EXPECT_TRUE(elabora->isEnabled());
+    EXPECT_TRUE(controllo<QGroupBox>(f, u"fraReversale"_s)->isEnabled());
+    EXPECT_TRUE(controllo<QPushButton>(f, u"cmdRicercaCF"_s)->isEnabled());
+
+    // With no posting installed, Elabora says so and posts nothing.
+    utente::clicca(controllo<QToolBar>(f, u"Toolbar"_s)->widgetForAction(elabora));
+    EXPECT_EQ(prompt_->last(), u"Riscossione Rapida Accertamenti: funzione non disponibile in questa versione."_s);
+}
+
+TEST_P(PaginaRiscossioni, NothingOpenIsSaid) {
+    accertamento(1, 1, {{100, 100}});
+    ::frmElabora f;
+    apri(f);
+    f.Toolbar_ButtonClick(u"Calcola"_s);
+    EXPECT_EQ(prompt_->last(), u"Non esistono Accertamenti da riscuotere!"_s);
+    EXPECT_EQ(righe(f).topRowCount(), 0);
+    EXPECT_TRUE(pulsante(f, u"Calcola"_s)->isEnabled());
+    EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isEnabled());
+}
+
+TEST_P(PaginaRiscossioni, TreasuryItemsAndTheProvisionalNumber) {
+    abilita(u"T2000"_s);
+    abilita(u"OI"_s, u"<BolloEsente>Esenzione art. 8</BolloEsente>"_s);
+    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'Bonifico', 'BO', 'T')"_s);
+    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (2, 'Provvisorio', 'PR', 'R')"_s);
+    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (3, 'Altro', 'AL', 'M')"_s);
+    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, CodMR) VALUES (4, 'Contanti', 'T')"_s);
+    ::frmElabora f;
+    apri(f);
+    auto* bollo = controllo<QComboBox>(f, u"cmbBollo"_s);
+    QStringList voci;
+    for (int i = 0; i < bollo->count(); ++i) voci << bollo->itemText(i) + u'=' + bollo->itemData(i).toString();
+    EXPECT_EQ(voci, (QStringList{u"Esente da Bollo=025"_s, u"A carico Cliente=001"_s, u"A carico Ente=026"_s,
+                                 u"A carico Tesoriere=027"_s, u"Esente=1"_s, u"A carico Ente=2"_s,
+                                 u"A carico Versante=3"_s}));
+    EXPECT_EQ(controllo<QComboBox>(f, u"cmbSpese"_s)->count(), 3);
+    // The exemption tag selects the first stamp-duty item and gives the causal.
+    EXPECT_EQ(bollo->currentIndex(), 0);
+    EXPECT_EQ(pagina(f).Dati().CausaleEsenzione, u"Esenzione art. 8"_s);
+
+    auto* tipo = controllo<QComboBox>(f, u"cmbTipPag"_s);
+    ASSERT_EQ(tipo->count(), 2);
+    auto* provv = controllo<QLineEdit>(f, u"txtProvvisorio"_s);
+    EXPECT_FALSE(provv->isVisible());
+    bollo->setCurrentIndex(2);
+    tipo->setCurrentIndex(tipo->findText(u"Provvisorio"_s));
+    EXPECT_TRUE(provv->isVisible());
+    EXPECT_EQ(bollo->currentIndex(), 0);
+    provv->setText(u"123"_s);
+    EXPECT_EQ(pagina(f).Dati().FlagOI, u"PR"_s);
+    tipo->setCurrentIndex(tipo->findText(u"Bonifico"_s));
+    EXPECT_FALSE(provv->isVisible());
+    EXPECT_TRUE(provv->text().isEmpty());
+    // A preset flag selects its type.
+    pagina(f).ImpostaTipoPagamento(u"PR"_s);
+    EXPECT_EQ(tipo->currentText(), u"Provvisorio"_s);
+    EXPECT_TRUE(provv->isVisible());
+}
+
+TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
+    for (int modo : {9, 12, 15, 16}) {
+        prompt_->clear();
+        ::frmElabora f;
+        apri(f, modo);
+        EXPECT_FALSE(pulsante(f, u"Calcola"_s)->isVisible()) << modo;
+        EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s)) << modo;
+    }
+}
+
+TEST_P(PaginaRiscossioni, TextSearchFindsTheFirstMatchOrEnds) {
+    accertamento(3, 1, {{100, 0}});
+    accertamento(4, 2, {{50, 0}});
+    ::frmElabora f;
+    apri(f);
+    f.Toolbar_ButtonClick(u"Calcola"_s);
+    Grid& g = pagina(f).Griglia();
+    auto* testo = controllo<QLineEdit>(f, u"txtRicercaCF"_s);
+    for (int volta = 0; volta < 2; ++volta) {
+        testo->setText(u"bianchi"_s);
+        utente::clicca(controllo<QPushButton>(f, u"cmdRicercaCF"_s));
+        EXPECT_EQ(g.activeRow().value(u"CliFor"_s).toInt(), 2) << volta;
+    }
+    testo->setText(u"nessuno%"_s);
+    utente::clicca(controllo<QPushButton>(f, u"cmdRicercaCF"_s));
+    EXPECT_EQ(prompt_->last(), u"Ricerca terminata!"_s);
+    EXPECT_FALSE(g.view()->currentIndex().isValid());
+}
+
+TEST_P(GrigliaRiscossioni, ChoosingFillsTheRowAndTheRunningTotalFollows) {
+    accertamento(3, 1, {{100, 0}});
+    accertamento(4, 1, {{70, 0}});
+    registrazione(20, 4, 1, 1, 2);  // assessment 4 recorded on 2.1.2
+    ::frmElabora f;
+    apri(f);
+    f.Toolbar_ButtonClick(u"Calcola"_s);
+    GridBuffer& b = righe(f);
+    ASSERT_EQ(b.topRowCount(), 2);
+    auto* totale = controllo<QLabel>(f, u"lblRiscosso"_s);
+    GridRow r = b.topRow(0);
+    EXPECT_TRUE(r.isCellLocked(u"Riscosso"_s));
+    ASSERT_EQ(r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 3"_s);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(100));
+    EXPECT_EQ(std::tuple(r.value(u"Mastro"_s).toInt(), r.value(u"Partita"_s).toInt()), std::tuple(2, 1));
+    EXPECT_EQ(r.value(u"DesPdcEP"_s).toString(), u"2.1.1 - Crediti verso clienti"_s);
+    EXPECT_FALSE(r.isCellLocked(u"Riscosso"_s));
+    EXPECT_EQ(totale->text(), u"€ 100,00"_s);
+
+    // More than what is due is refused and the cell keeps its amount.
+    EXPECT_EQ(r.write(u"Riscosso"_s, QVariant::fromValue(prova::eur(120)), GridWrite::WithEvents),
+              GridWriteResult::Refused);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, l'importo riscosso non può essere superiore all'importo da riscuotere!"_s);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(100));
+    for (qint64 e : {60, 80})
+        ASSERT_EQ(r.write(u"Riscosso"_s, QVariant::fromValue(prova::eur(e)), GridWrite::WithEvents),
+                  GridWriteResult::Stored);
+    EXPECT_EQ(totale->text(), u"€ 80,00"_s);
+    ASSERT_TRUE(b.updateRow(r));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM TmpAccRisc WHERE NumReg = 3"_s), prova::eur(80));
+
+    // The entry that recorded the assessment gives its account, not the registry's.
+    GridRow s = b.topRow(1);
+    ASSERT_EQ(s.write(u"FlContabilizza"_s, true, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(std::tuple(s.value(u"Mastro"_s).toInt(), s.value(u"Partita"_s).toInt()), std::tuple(2, 2));
+    EXPECT_EQ(totale->text(), u"€ 150,00"_s);
+
+    // Releasing takes the amount out of the total and locks the cells again.
+    ASSERT_EQ(r.write(u"FlContabilizza"_s, false, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_TRUE(r.value(u"Riscosso"_s).isNull());
+    EXPECT_TRUE(r.isCellLocked(u"Riscosso"_s));
+    EXPECT_TRUE(r.isCellLocked(u"DescrizioneR"_s));
+    EXPECT_EQ(totale->text(), u"€ 70,00"_s);
+    EXPECT_EQ(pagina(f).Dati().Riscosso, prova::eur(70));
+}
+
+TEST_P(GrigliaRiscossioni, AChosenRowWithoutAccountIsNotWritten) {
+    accertamento(5, 2, {{40, 0}});  // customer 2 has no account
+    ::frmElabora f;
+    apri(f);
+    f.Toolbar_ButtonClick(u"Calcola"_s);
+    GridBuffer& b = righe(f);
+    GridRow r = b.topRow(0);
+    ASSERT_EQ(r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents), GridWriteResult::Stored);
+    EXPECT_EQ(r.value(u"DesPdcEP"_s).toString(), u"*** selezionare un conto ***"_s);
+    EXPECT_FALSE(b.updateRow(r));
+    EXPECT_EQ(pagina(f).UltimoControllo(), u"Attenzione, manca il conto anagrafico!"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRisc WHERE FlContabilizza <> 0"_s), 0);
+    EXPECT_EQ(pagina(f).Dati().UltimoControllo, pagina(f).UltimoControllo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PaginaRiscossioni, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaRiscossioni, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace

@@ -1,0 +1,487 @@
+#include "collections/ucoRiscossioni.h"
+
+#include "body/claEsercizio.h"
+#include "collections/RiscossioneRapida.h"
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
+#include "common/run/Ricerche.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/TestoEuro.h"
+#include "common/values/Valori.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
+#include "common/widgets/claRowLoop.h"
+#include "elaborations_window/frmElabora.h"
+#include "shell/claAbilitazioni.h"
+#include "ui_ucoRiscossioni.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QRegularExpressionValidator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSelezionareConto = u"*** selezionare un conto ***"_s;
+constexpr int kRuoloFlagOI = Qt::UserRole + 1;
+
+void mostraErrore(const std::exception& e, const QString& dove) {
+    Errori::Registra(e, u"ucoRiscossioni."_s + dove);
+    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+    Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+}
+
+std::optional<Amount> importoOpzionale(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return GridBuffer::amountOf(v);
+}
+
+int intero(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+// The columns of the row band of mode 8 (two lines per row, all read-only but
+// the choice, the collection's text and the amount, which the row rules open).
+QVector<GridColumn> colonneRighe(const claEsercizio& es) {
+    const bool cdrUpb = es.GestCdR || es.GestUPB;
+    return {
+        GridColumn(u"CliFor"_s, u"Anagrafica"_s, 30).valueList(u"CliFor"_s).readOnly().at(1, 0),
+        GridColumn(u"DesPdcEP"_s, u"Conto Anagrafico"_s, 30).button().at(1, 1),
+        GridColumn(u"FlResiduo"_s, u"Residuo"_s, 10).flag().readOnly().at(1, 2),
+        GridColumn(u"NumReg"_s, u"Accertamento"_s, 10).readOnly().at(1, 3),
+        GridColumn(u"DataReg"_s, u"Data Acc."_s, 10).data().readOnly().at(1, 4),
+        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 25)
+            .valueList(u"TabCdR"_s)
+            .hide(!cdrUpb)
+            .at(1, 5),
+        GridColumn(u"Descrizione"_s, u"Descr. Acc."_s, 30).readOnly().at(1, 6),
+        GridColumn(u"DaRiscuotere"_s, u"Da Riscuotere"_s, 15).importo().appearance(u"Dare"_s).readOnly().at(1, 7),
+        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 30).readOnly().at(2, 0),
+        GridColumn(u"DescrizioneR"_s, u"Descrizione Reversale"_s, 60).maxLength(255).at(2, 1),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 25)
+            .valueList(u"TabUPB"_s)
+            .hide(!cdrUpb)
+            .at(2, 2),
+        GridColumn(u"DesCdC"_s, u"CdC"_s, 10).button().hide(!es.GestCdC).at(2, 3),
+        GridColumn(u"FlContabilizza"_s, u"Contabilizza"_s, es.GestCdC ? 30 : 40).flag().at(2, 4),
+        GridColumn(u"Riscosso"_s, u"Importo Riscosso"_s, 15).importo().appearance(u"Dare"_s).at(2, 5),
+        GridColumn(u"Filler"_s, QString(), 1).readOnly().hide(),
+    };
+}
+
+}  // namespace
+
+ucoRiscossioni::ucoRiscossioni(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ucoRiscossioni>()) {
+    ui->setupUi(this);
+    ui->txtProvvisorio->setMaxLength(9);
+    ui->txtProvvisorio->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), ui->txtProvvisorio));
+    QFont grassetto = ui->lblRiscosso->font();
+    grassetto.setBold(true);
+    ui->lblRiscosso->setFont(grassetto);
+    ui->lblRiscosso->setStyleSheet(u"color: blue;"_s);
+
+    Grid& g = *ui->dbgRisc;
+    g.events().initializeRow = [this](GridRow& r, bool) { initializeRow(r); };
+    g.events().beforeCellUpdate = [this](GridCellUpdate& u) { beforeCellUpdate(u); };
+    g.events().afterCellUpdate = [this](GridRow& r, const QString& k) { afterCellUpdate(r, k); };
+    g.events().beforeRowUpdate = [this](GridRow& r, bool& cancel) { beforeRowUpdate(r, cancel); };
+    g.events().clickCellButton = [this](GridRow& r, const QString& k) { clickCellButton(r, k); };
+    g.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool& cancel, bool& prompt) {
+        // No row of a collections grid is deleted here.
+        cancel = true;
+        prompt = false;
+    };
+    g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+
+    connect(ui->cmdRicercaCF, &QPushButton::clicked, this, &ucoRiscossioni::RicercaAnagrafica);
+    connect(ui->cmbTipPag, &QComboBox::currentIndexChanged, this, [this] { ImpostaTipoPagamento({}); });
+    connect(ui->ucoPdcEP, &CampoRicerca::AfterClick, this, [this] { ui->ucoPdcEP->Tipo = u"C"_s; });
+}
+
+ucoRiscossioni::~ucoRiscossioni() {
+    // The grid lets its work table go before the page does.
+    ui->dbgRisc->setBands({});
+}
+
+ucoRiscossioni& ucoRiscossioni::Di(frmElabora& finestra) {
+    if (auto* p = finestra.findChild<ucoRiscossioni*>()) return *p;
+    auto* tab = finestra.findChild<QWidget*>(u"tabRiscossioni"_s);
+    auto* p = new ucoRiscossioni(tab);
+    tab->layout()->addWidget(p);
+    return *p;
+}
+
+frmElabora* ucoRiscossioni::finestra() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* f = qobject_cast<frmElabora*>(w)) return f;
+    return nullptr;
+}
+
+Grid& ucoRiscossioni::Griglia() const {
+    return *ui->dbgRisc;
+}
+
+void ucoRiscossioni::Imposta(int modo) {
+    modo_ = modo;
+    totale_ = Amount();
+    ultimoControllo_.clear();
+    causaleEsenzione_.clear();
+    const RunState& run = Globale::Run();
+
+    ui->cmdRicercaCF->setEnabled(false);
+    ui->txtRicercaCF->setEnabled(false);
+    ui->fraReversale->setEnabled(false);
+    if (frmElabora* f = finestra())
+        if (QAction* a = f->Pulsante(u"Elabora"_s)) a->setEnabled(false);
+    ui->ucoDataRisc->Anno = qint16(run.AnnoCorrente);
+    ui->ucoSerie->Apri();
+    ui->ucoPdcEP->Tipo = u"C"_s;
+    ui->dbgRisc->setCaption(u" "_s);
+    ui->lblRiscosso->clear();
+    ui->txtShow->setVisible(false);
+
+    // The controls of the other modes stay hidden.
+    for (QWidget* w : {static_cast<QWidget*>(ui->lblF24ID), static_cast<QWidget*>(ui->txtF24ID),
+                       static_cast<QWidget*>(ui->cmdConfigKUVAS), static_cast<QWidget*>(ui->lblTipoPagamentoVD),
+                       static_cast<QWidget*>(ui->cmbTipoPagamentoVD), static_cast<QWidget*>(ui->chkContabilizzati),
+                       static_cast<QWidget*>(ui->chkImportaAbbuoni)})
+        w->setVisible(false);
+    const QString inizio = u"01/01/"_s + QString::number(run.AnnoCorrente);
+    switch (modo) {
+        case 8:
+            ui->ucoCatCF->Apri();
+            ui->ucoCatCF->Enabled(true);
+            break;
+        case 9:
+        case 14:
+        case 16:
+            ui->ucoDataRicIni->Text(inizio);
+            ui->ucoCatCF->Enabled(false);
+            ui->cmbTipoPagamentoVD->setVisible(modo == 14);
+            ui->lblTipoPagamentoVD->setVisible(modo == 14);
+            ui->chkContabilizzati->setVisible(modo == 14);
+            ui->chkImportaAbbuoni->setVisible(modo == 14);
+            ui->lblF24ID->setVisible(modo == 16);
+            ui->txtF24ID->setVisible(modo == 16);
+            break;
+        case 11:
+            ui->ucoDataRicIni->Text(inizio);
+            ui->ucoDataRicFin->Text(u"31/12/"_s + QString::number(run.AnnoCorrente));
+            ui->ucoCatCF->Enabled(false);
+            break;
+        case 12:
+            ui->fraRicerca->setVisible(false);
+            break;
+        case 13:
+            ui->ucoCatCF->setVisible(false);
+            ui->lblCatCF->setVisible(false);
+            ui->fraReversale->setVisible(false);
+            ui->cmdConfigKUVAS->setVisible(true);
+            break;
+        default:
+            ui->ucoCatCF->Enabled(false);
+            break;
+    }
+
+    // The treasury items of the flows in use.
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    const bool t2000 = abil.T2000(), oi = abil.OI();
+    ui->cmbBollo->clear();
+    for (const Riscossioni::Voce& v : Riscossioni::CodiciBollo(t2000, oi)) ui->cmbBollo->addItem(v.testo, v.codice);
+    ui->cmbSpese->clear();
+    for (const Riscossioni::Voce& v : Riscossioni::CodiciSpese(t2000)) ui->cmbSpese->addItem(v.testo, v.codice);
+    ui->cmbBollo->setVisible(t2000 || oi);
+    ui->lblBollo->setVisible(t2000 || oi);
+    ui->cmbSpese->setVisible(t2000);
+    ui->lblSpese->setVisible(t2000);
+    ui->cmbBollo->setCurrentIndex(-1);
+    ui->cmbSpese->setCurrentIndex(-1);
+    ui->cmbTipPag->blockSignals(true);
+    ui->cmbTipPag->clear();
+    if (oi) {
+        const Riscossioni::EsenzioniOI es = Riscossioni::LeggiEsenzioniOI();
+        if (es.bolloEsente) {
+            causaleEsenzione_ = es.causale;
+            ui->cmbBollo->setCurrentIndex(0);
+        }
+        if (es.speseEsente && ui->cmbSpese->count() > 0) ui->cmbSpese->setCurrentIndex(0);
+        for (const Riscossioni::TipoPagamento& t : Riscossioni::TipiPagamentoOI(*run.cnAzienda)) {
+            ui->cmbTipPag->addItem(t.Descrizione, t.Codice);
+            ui->cmbTipPag->setItemData(ui->cmbTipPag->count() - 1, t.FlagOI, kRuoloFlagOI);
+        }
+    }
+    ui->cmbTipPag->setCurrentIndex(-1);
+    ui->cmbTipPag->blockSignals(false);
+    ui->cmbTipPag->setVisible(oi);
+    ui->lblTipPag->setVisible(oi);
+    ImpostaTipoPagamento({});
+}
+
+void ucoRiscossioni::ImpostaTipoPagamento(const QString& flagOI) {
+    QString flag = flagOI.trimmed();
+    if (!flag.isEmpty()) {
+        for (int i = 0; i < ui->cmbTipPag->count(); ++i)
+            if (ui->cmbTipPag->itemData(i, kRuoloFlagOI).toString() == flag) {
+                QSignalBlocker b(ui->cmbTipPag);
+                ui->cmbTipPag->setCurrentIndex(i);
+                break;
+            }
+    } else if (ui->cmbTipPag->currentIndex() >= 0) {
+        flag = ui->cmbTipPag->currentData(kRuoloFlagOI).toString();
+    }
+    const bool provvisorio = Riscossioni::RichiedeProvvisorio(flag);
+    if (provvisorio && ui->cmbBollo->count() > 0) ui->cmbBollo->setCurrentIndex(0);
+    ui->lblProvvisorio->setVisible(provvisorio);
+    ui->txtProvvisorio->setVisible(provvisorio);
+    if (!provvisorio) ui->txtProvvisorio->clear();
+}
+
+// --- the reading of mode 8 -----------------------------------------------------------------
+
+bool ucoRiscossioni::CalcolaRiscossioniAccertamenti() {
+    azzeraTotale();
+    try {
+        Clessidra c;
+        Riscossioni::FiltriAccertamenti f;
+        f.Categoria = ui->ucoCatCF->Codice();
+        f.Dal = ui->ucoDataRicIni->Value().toDate();
+        f.Al = ui->ucoDataRicFin->Value().toDate();
+        db::Connection& cn = *Globale::Run().cnAzienda;
+        ui->dbgRisc->setBands({});
+        const int righe = Riscossioni::CalcolaRiscossioniAccertamenti(cn, Globale::Run().AnnoCorrente, f);
+        caricaGriglia();
+        if (righe == 0) {
+            QApplication::restoreOverrideCursor();
+            Seams::prompt().warning(u"Non esistono Accertamenti da riscuotere!"_s);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return true;
+        }
+        abilitaDopoLettura(true);
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"CalcolaRiscossioniAccertamenti"_s);
+        return false;
+    }
+}
+
+void ucoRiscossioni::abilitaDopoLettura(bool trovate) {
+    if (frmElabora* f = finestra()) {
+        if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(!trovate);
+        if (QAction* a = f->Pulsante(u"Elabora"_s)) a->setEnabled(trovate);
+    }
+    ui->fraReversale->setEnabled(trovate);
+    ui->cmdRicercaCF->setEnabled(trovate);
+    ui->txtRicercaCF->setEnabled(trovate);
+    ui->ucoCatCF->Enabled(!trovate);
+    ui->ucoDataRicIni->Enabled(!trovate);
+    ui->ucoDataRicFin->Enabled(!trovate);
+}
+
+void ucoRiscossioni::impostaGriglia() {
+    Grid& g = *ui->dbgRisc;
+    Globale::ImpostaGriglia(g, true);
+    Globale::AggiungiValueListCliFor(g.model());
+    for (const char* l : {"TabCdR", "TabUPB"}) {
+        GridValueList& lista = g.model().valueList(QString::fromLatin1(l));
+        if (lista.count() == 0) Globale::CaricaValueList(lista, QString::fromLatin1(l));
+    }
+    // Amounts typed as non-negative numbers of at most 9 whole digits and 2 decimals.
+    Globale::FiltraTasti(g, {{u"Riscosso"_s, {u"NVNP"_s, 9, 2}}});
+}
+
+void ucoRiscossioni::caricaGriglia() {
+    const QString tabella = Riscossioni::TabellaLavoro(modo_);
+    GridBand b = GridBand::workTable(tabella, tabella, {u"CliFor"_s, u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
+    b.orderBy = u"CliFor, Anno, NumReg, Progressivo"_s;
+    b.allowAdd = false;
+    b.allowDelete = false;
+    b.lines = 2;
+    b.columns = colonneRighe(Globale::Esercizio());
+    Grid& g = *ui->dbgRisc;
+    g.setBands({b});
+    impostaGriglia();
+    g.load(*Globale::Run().cnAzienda);
+    Globale::OrdinaColonne(g, 0);
+    g.applyColumns();
+}
+
+// --- the rows ------------------------------------------------------------------------------
+
+void ucoRiscossioni::initializeRow(GridRow& r) {
+    try {
+        for (const char* k : {"DesPdcF", "DesPdcEP"}) Globale::ImpostaDescrizioneConto(QString::fromLatin1(k), r);
+        if (Globale::Esercizio().GestCdC) Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
+        const bool scelta = r.value(u"FlContabilizza"_s).toBool();
+        r.setCellLocked(u"Riscosso"_s, !scelta);
+        r.setCellLocked(u"DescrizioneR"_s, !scelta);
+        r.setCellAppearance(u"Riscosso"_s, scelta ? u"ReverseDare"_s : u"Dare"_s);
+        r.setCellAppearance(u"CliFor"_s, scelta ? u"Reverse"_s : QString());
+        r.setCellAppearance(u"DesPdcEP"_s, scelta ? u"Reverse"_s : QString());
+        if (scelta && intero(r.value(u"Partita"_s)) == 0) r.show(u"DesPdcEP"_s, kSelezionareConto);
+    } catch (const std::exception& e) {
+        // A cell that cannot be set shows what could be.
+        Errori::Registra(e, u"ucoRiscossioni.initializeRow"_s);
+    }
+}
+
+void ucoRiscossioni::beforeCellUpdate(GridCellUpdate& u) {
+    if (u.key.compare(u"Riscosso"_s, Qt::CaseInsensitive) != 0) return;
+    const Amount nuovo = GridBuffer::amountOf(u.newValue);
+    if (nuovo > GridBuffer::amountOf(u.row.value(u"DaRiscuotere"_s))) {
+        Seams::prompt().warning(Riscossioni::ImportoSuperiore());
+        u.cancel = true;
+        return;
+    }
+    totale_ += nuovo - GridBuffer::amountOf(u.oldValue);
+    mostraTotale();
+}
+
+void ucoRiscossioni::afterCellUpdate(GridRow& r, const QString& key) {
+    if (key.compare(u"FlContabilizza"_s, Qt::CaseInsensitive) != 0) return;
+    if (r.value(u"FlContabilizza"_s).toBool())
+        scegli(r);
+    else
+        rilascia(r);
+    initializeRow(r);
+}
+
+void ucoRiscossioni::impostaRiscosso(GridRow& r, const QVariant& valore) {
+    totale_ += GridBuffer::amountOf(valore) - GridBuffer::amountOf(r.value(u"Riscosso"_s));
+    r.setValue(u"Riscosso"_s, valore);
+    mostraTotale();
+}
+
+void ucoRiscossioni::scegli(GridRow& r) {
+    try {
+        db::Connection& cn = *Globale::Run().cnAzienda;
+        const int cliFor = intero(r.value(u"CliFor"_s));
+        const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
+        r.setValue(u"DescrizioneR"_s,
+                   (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
+        impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};
+        if (!r.value(u"NumReg"_s).isNull()) {
+            Riscossioni::ChiaveAccertamento k;
+            k.CliFor = cliFor;
+            k.AnnoDataReg = r.value(u"DataReg"_s).toDate().year();
+            k.NumReg = r.value(u"NumReg"_s).toInt();
+            if (!r.value(u"NumRegRes"_s).isNull()) k.NumRegRes = r.value(u"NumRegRes"_s).toInt();
+            k.Progressivo = intero(r.value(u"Progressivo"_s));
+            // The account the assessment was recorded on wins over the registry's.
+            const Riscossioni::Conto registrato = Riscossioni::ContoDellaRegistrazione(cn, k);
+            if (registrato.valido()) conto = registrato;
+        }
+        if (conto.valido()) {
+            r.setValue(u"Mastro"_s, conto.Mastro);
+            r.setValue(u"Conto"_s, conto.Conto);
+            r.setValue(u"Partita"_s, conto.Partita);
+        }
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"ucoRiscossioni.scegli"_s);
+    }
+}
+
+void ucoRiscossioni::rilascia(GridRow& r) {
+    impostaRiscosso(r, QVariant());
+}
+
+void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {
+    ultimoControllo_.clear();
+    Riscossioni::ValoriRiga v;
+    v.scelta = r.value(u"FlContabilizza"_s).toBool();
+    v.Riscosso = importoOpzionale(r.value(u"Riscosso"_s));
+    v.DaRiscuotere = GridBuffer::amountOf(r.value(u"DaRiscuotere"_s));
+    v.Partita = intero(r.value(u"Partita"_s));
+    v.CliFor = intero(r.value(u"CliFor"_s));
+    const QStringList m = Riscossioni::ControllaRiga(v);
+    if (m.isEmpty()) return;
+    cancel = true;
+    ultimoControllo_ = m.join(u"\r\n"_s);
+    Seams::prompt().warning(ultimoControllo_);
+}
+
+void ucoRiscossioni::clickCellButton(GridRow& r, const QString& key) {
+    try {
+        if (key.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) != 0) return;
+        if (!r.value(u"FlContabilizza"_s).toBool()) return;
+        const std::optional<QVariantMap> s =
+            Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"FlagCF"_s, u"CF"_s}});
+        if (!s || s->value(u"Partita"_s).toInt() == 0) return;
+        r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
+        r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
+        r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
+        initializeRow(r);
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"RicercaCella"_s);
+    }
+}
+
+void ucoRiscossioni::azzeraTotale() {
+    totale_ = Amount();
+    ui->lblRiscosso->clear();
+}
+
+void ucoRiscossioni::mostraTotale() {
+    ui->lblRiscosso->setText(Globale::TestoEuro(totale_));
+}
+
+// --- toolbar actions -----------------------------------------------------------------------
+
+void ucoRiscossioni::ElaboraRiscossioni() {
+    const Riscossioni::Contabilizzazione& posting = Riscossioni::ContabilizzazioneRegistrata();
+    if (!posting) {
+        const frmElabora* f = finestra();
+        Seams::prompt().warning((f ? f->windowTitle() : QString()) +
+                                u": funzione non disponibile in questa versione."_s);
+        return;
+    }
+    Grid& g = *ui->dbgRisc;
+    if (!g.updateData()) return;
+    if (!posting(Dati())) {
+        caricaGriglia();
+        return;
+    }
+    if (modo_ == 8) {
+        ui->dbgRisc->setBands({});
+        if (frmElabora* f = finestra())
+            if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
+        CalcolaRiscossioniAccertamenti();
+    }
+}
+
+void ucoRiscossioni::RicercaAnagrafica() {
+    claRowLoop loop;
+    loop.LoopThroughRows(ui->dbgRisc, ui->txtRicercaCF->text(), {}, true, true, true, true);
+}
+
+void ucoRiscossioni::Espandi(bool espandi) {
+    GridBuffer& b = ui->dbgRisc->model().buffer();
+    if (b.bandCount() < 2) return;
+    for (const GridRow& r : b.topRows()) ui->dbgRisc->expand(r, espandi);
+}
+
+Riscossioni::DatiContabilizzazione ucoRiscossioni::Dati() const {
+    Riscossioni::DatiContabilizzazione d;
+    d.modo = modo_;
+    d.DataRisc = ui->ucoDataRisc->Value().toDate();
+    d.Serie = ui->ucoSerie->Codice();
+    d.Mastro = ui->ucoPdcEP->Mastro;
+    d.Conto = ui->ucoPdcEP->Conto;
+    d.Partita = ui->ucoPdcEP->Partita;
+    d.Bollo = ui->cmbBollo->currentData().toString();
+    d.Spese = ui->cmbSpese->currentData().toString();
+    d.TipPag = ui->cmbTipPag->currentData().toString();
+    d.FlagOI = ui->cmbTipPag->currentData(kRuoloFlagOI).toString();
+    d.Provvisorio = ui->txtProvvisorio->text();
+    d.CausaleEsenzione = causaleEsenzione_;
+    d.Riscosso = totale_;
+    d.Abbuoni = ui->chkImportaAbbuoni->isChecked();
+    d.UltimoControllo = ultimoControllo_;
+    return d;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The collections page of the elaboration window (modes 8 to 16): the search
+// frame, the posting frame and the grid dbgRisc over the mode's work table. The
+// page shows and forwards: the readings fill the work tables (RiscossioneRapida.h
+// for mode 8), the row rules that need data (the payer, the recording entry's
+// account, the row check) are the engine's, and the posting is the one registered
+// with Riscossioni::RegistraContabilizzazione.
+//
+// The page's state lives here and starts empty with each window: the running
+// total of the amounts to post (lblRiscosso), the text of the last row check and
+// the exemption causal of the electronic order flow. The running total moves by
+// each change of a chosen row's Riscosso (the amount it held before is the amount
+// it had counted), so choosing or releasing a row costs the same whatever the
+// size of the table.
+
+#include "collections/Riscossioni.h"
+#include "common/values/Amount.h"
+
+#include <QWidget>
+#include <memory>
+
+class frmElabora;
+class Grid;
+class GridRow;
+struct GridCellUpdate;
+
+namespace Ui {
+class ucoRiscossioni;
+}
+
+class ucoRiscossioni : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ucoRiscossioni(QWidget* parent = nullptr);
+    ~ucoRiscossioni() override;
+
+    // The page of the window, made on its collections tab at the first call.
+    static ucoRiscossioni& Di(frmElabora& finestra);
+
+    // The set-up of a collections mode: captions, rights-free controls, the
+    // posting frame with its treasury items, the mode's own controls.
+    void Imposta(int modo);
+    int Modo() const { return modo_; }
+
+    // Mode 8's "Calcola": the year's open assessment rows into TmpAccRisc and
+    // the grid. True when the reading ran (also when it found nothing).
+    bool CalcolaRiscossioniAccertamenti();
+    // "Elabora": the registered posting of the chosen rows; after a posting the
+    // source is read again, after a failed one the grid is bound again.
+    void ElaboraRiscossioni();
+
+    // "Ricerca Anagrafica": the first cell of the grid whose text holds the
+    // text of txtRicercaCF (without case), from the first row.
+    void RicercaAnagrafica();
+    // The payment type of the electronic order flow: with a FlagOI, selects the
+    // type of that flag; empty, takes the selected type's. "RE" and "PR" select
+    // the first stamp-duty item and show the provisional number; the others hide
+    // it and empty it.
+    void ImpostaTipoPagamento(const QString& flagOI);
+    // Expands or collapses every row of the grid.
+    void Espandi(bool espandi);
+
+    Amount Riscosso() const { return totale_; }
+    const QString& UltimoControllo() const { return ultimoControllo_; }
+    // The posting data of the page as the posting reads them.
+    Riscossioni::DatiContabilizzazione Dati() const;
+    Grid& Griglia() const;
+
+  private:
+    void impostaGriglia();
+    void caricaGriglia();
+    void initializeRow(GridRow& r);
+    void beforeCellUpdate(GridCellUpdate& u);
+    void afterCellUpdate(GridRow& r, const QString& key);
+    void beforeRowUpdate(GridRow& r, bool& cancel);
+    void clickCellButton(GridRow& r, const QString& key);
+    void scegli(GridRow& r);
+    void rilascia(GridRow& r);
+    void impostaRiscosso(GridRow& r, const QVariant& valore);
+    void mostraTotale();
+    void azzeraTotale();
+    void abilitaDopoLettura(bool trovate);
+    frmElabora* finestra() const;
+
+    std::unique_ptr<Ui::ucoRiscossioni> ui;
+    int modo_ = 0;
+    Amount totale_;
+    QString ultimoControllo_;
+    QString causaleEsenzione_;
+};
