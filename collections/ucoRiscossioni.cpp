@@ -60,7 +60,11 @@ QVector<GridColumn> colonneRighe(const claEsercizio& es) {
             .hide(!cdrUpb)
             .at(1, 5),
         GridColumn(u"Descrizione"_s, u"Descr. Acc."_s, 30).readOnly().at(1, 6),
-        GridColumn(u"DaRiscuotere"_s, u"Da Riscuotere"_s, 15).importo().appearance(u"Dare"_s).readOnly().at(1, 7),
+        GridColumn(u"DaRiscuotere"_s, u"Da Riscuotere"_s, 15)
+            .importo()
+            .appearance(u"Dare"_s)
+            .readOnly()
+            .at(1, 7),
         GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 30).readOnly().at(2, 0),
         GridColumn(u"DescrizioneR"_s, u"Descrizione Reversale"_s, 60).maxLength(255).at(2, 1),
         GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 25)
@@ -76,7 +80,8 @@ QVector<GridColumn> colonneRighe(const claEsercizio& es) {
 
 }  // namespace
 
-ucoRiscossioni::ucoRiscossioni(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ucoRiscossioni>()) {
+ucoRiscossioni::ucoRiscossioni(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::ucoRiscossioni>()) {
     ui->setupUi(this);
     ui->txtProvvisorio->setMaxLength(9);
     ui->txtProvvisorio->setValidator(
@@ -147,10 +152,11 @@ void ucoRiscossioni::Imposta(int modo) {
     ui->txtShow->setVisible(false);
 
     // The controls of the other modes stay hidden.
-    for (QWidget* w : {static_cast<QWidget*>(ui->lblF24ID), static_cast<QWidget*>(ui->txtF24ID),
-                       static_cast<QWidget*>(ui->cmdConfigKUVAS), static_cast<QWidget*>(ui->lblTipoPagamentoVD),
-                       static_cast<QWidget*>(ui->cmbTipoPagamentoVD), static_cast<QWidget*>(ui->chkContabilizzati),
-                       static_cast<QWidget*>(ui->chkImportaAbbuoni)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui->lblF24ID), static_cast<QWidget*>(ui->txtF24ID),
+          static_cast<QWidget*>(ui->cmdConfigKUVAS), static_cast<QWidget*>(ui->lblTipoPagamentoVD),
+          static_cast<QWidget*>(ui->cmbTipoPagamentoVD), static_cast<QWidget*>(ui->chkContabilizzati),
+          static_cast<QWidget*>(ui->chkImportaAbbuoni)})
         w->setVisible(false);
     const QString inizio = u"01/01/"_s + QString::number(run.AnnoCorrente);
     switch (modo) {
@@ -193,9 +199,11 @@ void ucoRiscossioni::Imposta(int modo) {
     claAbilitazioni& abil = Globale::Abilitazioni();
     const bool t2000 = abil.T2000(), oi = abil.OI();
     ui->cmbBollo->clear();
-    for (const Riscossioni::Voce& v : Riscossioni::CodiciBollo(t2000, oi)) ui->cmbBollo->addItem(v.testo, v.codice);
+    for (const Riscossioni::Voce& v : Riscossioni::CodiciBollo(t2000, oi))
+        ui->cmbBollo->addItem(v.testo, v.codice);
     ui->cmbSpese->clear();
-    for (const Riscossioni::Voce& v : Riscossioni::CodiciSpese(t2000)) ui->cmbSpese->addItem(v.testo, v.codice);
+    for (const Riscossioni::Voce& v : Riscossioni::CodiciSpese(t2000))
+        ui->cmbSpese->addItem(v.testo, v.codice);
     ui->cmbBollo->setVisible(t2000 || oi);
     ui->lblBollo->setVisible(t2000 || oi);
     ui->cmbSpese->setVisible(t2000);
@@ -255,7 +263,7 @@ bool ucoRiscossioni::CalcolaRiscossioniAccertamenti() {
         db::Connection& cn = *Globale::Run().cnAzienda;
         ui->dbgRisc->setBands({});
         const int righe = Riscossioni::CalcolaRiscossioniAccertamenti(cn, Globale::Run().AnnoCorrente, f);
-        caricaGriglia();
+        CaricaGriglia();
         if (righe == 0) {
             QApplication::restoreOverrideCursor();
             Seams::prompt().warning(u"Non esistono Accertamenti da riscuotere!"_s);
@@ -295,9 +303,10 @@ void ucoRiscossioni::impostaGriglia() {
     Globale::FiltraTasti(g, {{u"Riscosso"_s, {u"NVNP"_s, 9, 2}}});
 }
 
-void ucoRiscossioni::caricaGriglia() {
+void ucoRiscossioni::CaricaGriglia() {
     const QString tabella = Riscossioni::TabellaLavoro(modo_);
-    GridBand b = GridBand::workTable(tabella, tabella, {u"CliFor"_s, u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
+    GridBand b =
+        GridBand::workTable(tabella, tabella, {u"CliFor"_s, u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
     b.orderBy = u"CliFor, Anno, NumReg, Progressivo"_s;
     b.allowAdd = false;
     b.allowDelete = false;
@@ -315,7 +324,8 @@ void ucoRiscossioni::caricaGriglia() {
 
 void ucoRiscossioni::initializeRow(GridRow& r) {
     try {
-        for (const char* k : {"DesPdcF", "DesPdcEP"}) Globale::ImpostaDescrizioneConto(QString::fromLatin1(k), r);
+        for (const char* k : {"DesPdcF", "DesPdcEP"})
+            Globale::ImpostaDescrizioneConto(QString::fromLatin1(k), r);
         if (Globale::Esercizio().GestCdC) Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
         const bool scelta = r.value(u"FlContabilizza"_s).toBool();
         r.setCellLocked(u"Riscosso"_s, !scelta);
@@ -444,7 +454,7 @@ void ucoRiscossioni::ElaboraRiscossioni() {
     Grid& g = *ui->dbgRisc;
     if (!g.updateData()) return;
     if (!posting(Dati())) {
-        caricaGriglia();
+        CaricaGriglia();
         return;
     }
     if (modo_ == 8) {

@@ -45,6 +45,9 @@ class ucoRiscossioni : public QWidget {
     // Mode 8's "Calcola": the year's open assessment rows into TmpAccRisc and
     // the grid. True when the reading ran (also when it found nothing).
     bool CalcolaRiscossioniAccertamenti();
+    // Binds the grid again to the mode's work table as it stands (after a
+    // reading, and after a failed posting): its first page is read.
+    void CaricaGriglia();
     // "Elabora": the registered posting of the chosen rows; after a posting the
     // source is read again, after a failed one the grid is bound again.
     void ElaboraRiscossioni();
@@ -68,7 +71,7 @@ class ucoRiscossioni : public QWidget {
 
   private:
     void impostaGriglia();
-    void caricaGriglia();
+
     void initializeRow(GridRow& r);
     void beforeCellUpdate(GridCellUpdate& u);
     void afterCellUpdate(GridRow& r, const QString& key);

@@ -98,7 +98,8 @@ TEST_P(PaginaRiscossioni, Mode8ReadsTheOpenRowsFromTheToolbar) {
 
     // With no posting installed, Elabora says so and posts nothing.
     utente::clicca(controllo<QToolBar>(f, u"Toolbar"_s)->widgetForAction(elabora));
-    EXPECT_EQ(prompt_->last(), u"Riscossione Rapida Accertamenti: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Riscossione Rapida Accertamenti: funzione non disponibile in questa versione."_s);
 }
 
 TEST_P(PaginaRiscossioni, NothingOpenIsSaid) {
@@ -115,15 +116,18 @@ TEST_P(PaginaRiscossioni, NothingOpenIsSaid) {
 TEST_P(PaginaRiscossioni, TreasuryItemsAndTheProvisionalNumber) {
     abilita(u"T2000"_s);
     abilita(u"OI"_s, u"<BolloEsente>Esenzione art. 8</BolloEsente>"_s);
-    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'Bonifico', 'BO', 'T')"_s);
-    c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (2, 'Provvisorio', 'PR', 'R')"_s);
+    c().exec(
+        u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (1, 'Bonifico', 'BO', 'T')"_s);
+    c().exec(
+        u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (2, 'Provvisorio', 'PR', 'R')"_s);
     c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, FlagOI, CodMR) VALUES (3, 'Altro', 'AL', 'M')"_s);
     c().exec(u"INSERT INTO TabTipPag (Codice, Descrizione, CodMR) VALUES (4, 'Contanti', 'T')"_s);
     ::frmElabora f;
     apri(f);
     auto* bollo = controllo<QComboBox>(f, u"cmbBollo"_s);
     QStringList voci;
-    for (int i = 0; i < bollo->count(); ++i) voci << bollo->itemText(i) + u'=' + bollo->itemData(i).toString();
+    for (int i = 0; i < bollo->count(); ++i)
+        voci << bollo->itemText(i) + u'=' + bollo->itemData(i).toString();
     EXPECT_EQ(voci, (QStringList{u"Esente da Bollo=025"_s, u"A carico Cliente=001"_s, u"A carico Ente=026"_s,
                                  u"A carico Tesoriere=027"_s, u"Esente=1"_s, u"A carico Ente=2"_s,
                                  u"A carico Versante=3"_s}));
