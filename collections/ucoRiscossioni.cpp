@@ -1,6 +1,7 @@
 #include "collections/ucoRiscossioni.h"
 
 #include "body/claEsercizio.h"
+#include "collections/BandeRiscossioni.h"
 #include "collections/RiscossioneRapida.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
@@ -43,39 +44,6 @@ std::optional<Amount> importoOpzionale(const QVariant& v) {
 
 int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
-}
-
-// The columns of the row band of mode 8 (two lines per row, all read-only but
-// the choice, the collection's text and the amount, which the row rules open).
-QVector<GridColumn> colonneRighe(const claEsercizio& es) {
-    const bool cdrUpb = es.GestCdR || es.GestUPB;
-    return {
-        GridColumn(u"CliFor"_s, u"Anagrafica"_s, 30).valueList(u"CliFor"_s).readOnly().at(1, 0),
-        GridColumn(u"DesPdcEP"_s, u"Conto Anagrafico"_s, 30).button().at(1, 1),
-        GridColumn(u"FlResiduo"_s, u"Residuo"_s, 10).flag().readOnly().at(1, 2),
-        GridColumn(u"NumReg"_s, u"Accertamento"_s, 10).readOnly().at(1, 3),
-        GridColumn(u"DataReg"_s, u"Data Acc."_s, 10).data().readOnly().at(1, 4),
-        GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 25)
-            .valueList(u"TabCdR"_s)
-            .hide(!cdrUpb)
-            .at(1, 5),
-        GridColumn(u"Descrizione"_s, u"Descr. Acc."_s, 30).readOnly().at(1, 6),
-        GridColumn(u"DaRiscuotere"_s, u"Da Riscuotere"_s, 15)
-            .importo()
-            .appearance(u"Dare"_s)
-            .readOnly()
-            .at(1, 7),
-        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 30).readOnly().at(2, 0),
-        GridColumn(u"DescrizioneR"_s, u"Descrizione Reversale"_s, 60).maxLength(255).at(2, 1),
-        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 25)
-            .valueList(u"TabUPB"_s)
-            .hide(!cdrUpb)
-            .at(2, 2),
-        GridColumn(u"DesCdC"_s, u"CdC"_s, 10).button().hide(!es.GestCdC).at(2, 3),
-        GridColumn(u"FlContabilizza"_s, u"Contabilizza"_s, es.GestCdC ? 30 : 40).flag().at(2, 4),
-        GridColumn(u"Riscosso"_s, u"Importo Riscosso"_s, 15).importo().appearance(u"Dare"_s).at(2, 5),
-        GridColumn(u"Filler"_s, QString(), 1).readOnly().hide(),
-    };
 }
 
 }  // namespace
@@ -295,7 +263,7 @@ void ucoRiscossioni::impostaGriglia() {
     Grid& g = *ui->dbgRisc;
     Globale::ImpostaGriglia(g, true);
     Globale::AggiungiValueListCliFor(g.model());
-    for (const char* l : {"TabCdR", "TabUPB"}) {
+    for (const char* l : {"TabCdR", "TabUPB", "TabSep"}) {
         GridValueList& lista = g.model().valueList(QString::fromLatin1(l));
         if (lista.count() == 0) Globale::CaricaValueList(lista, QString::fromLatin1(l));
     }
@@ -304,19 +272,15 @@ void ucoRiscossioni::impostaGriglia() {
 }
 
 void ucoRiscossioni::CaricaGriglia() {
-    const QString tabella = Riscossioni::TabellaLavoro(modo_);
-    GridBand b =
-        GridBand::workTable(tabella, tabella, {u"CliFor"_s, u"Anno"_s, u"NumReg"_s, u"Progressivo"_s});
-    b.orderBy = u"CliFor, Anno, NumReg, Progressivo"_s;
-    b.allowAdd = false;
-    b.allowDelete = false;
-    b.lines = 2;
-    b.columns = colonneRighe(Globale::Esercizio());
+    const claEsercizio& es = Globale::Esercizio();
+    const QVector<GridBand> bande =
+        Riscossioni::BandeGriglia(modo_, {es.GestCdR, es.GestUPB, es.GestSep, es.GestCdC},
+                                  modo_ == 14 && ui->chkImportaAbbuoni->isChecked());
     Grid& g = *ui->dbgRisc;
-    g.setBands({b});
+    g.setBands(bande);
     impostaGriglia();
     g.load(*Globale::Run().cnAzienda);
-    Globale::OrdinaColonne(g, 0);
+    for (int b = 0; b < int(bande.size()); ++b) Globale::OrdinaColonne(g, b);
     g.applyColumns();
 }
 

@@ -13,4 +13,6 @@ void RegistraRiscossioni() {
     g.calcola = [](frmElabora& f) { ucoRiscossioni::Di(f).CalcolaRiscossioniAccertamenti(); };
     g.elabora = [](frmElabora& f) { ucoRiscossioni::Di(f).ElaboraRiscossioni(); };
     RegistroModi::registra(8, std::move(g));
+    RegistroModi::registraPulsanti(
+        8, {{}, [](frmElabora& f, bool espandi) { ucoRiscossioni::Di(f).Espandi(espandi); }});
 }
