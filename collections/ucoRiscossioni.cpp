@@ -2,6 +2,7 @@
 
 #include "body/claEsercizio.h"
 #include "collections/BandeRiscossioni.h"
+#include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
@@ -44,6 +45,12 @@ std::optional<Amount> importoOpzionale(const QVariant& v) {
 
 int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
+}
+
+// The columns that relate a parent row to its rows.
+QStringList chiaviPadre(const GridRow& padre) {
+    const GridBuffer* b = padre.buffer();
+    return b && b->bandCount() > 1 ? b->band(1).parentKeys : QStringList{};
 }
 
 }  // namespace
@@ -382,6 +389,10 @@ void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {
 
 void ucoRiscossioni::clickCellButton(GridRow& r, const QString& key) {
     try {
+        if (r.band() == 0 && modo_ != 8 && key.compare(u"Contabilizza"_s, Qt::CaseInsensitive) == 0) {
+            CambiaFlusso(r);
+            return;
+        }
         if (key.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) != 0) return;
         if (!r.value(u"FlContabilizza"_s).toBool()) return;
         const std::optional<QVariantMap> s =
@@ -427,6 +438,64 @@ void ucoRiscossioni::ElaboraRiscossioni() {
             if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
         CalcolaRiscossioniAccertamenti();
     }
+}
+
+bool ucoRiscossioni::Divisa(const GridRow& r) const {
+    return r.hasCell(u"ID"_s) && divise_.contains(r.value(u"ID"_s).toLongLong());
+}
+
+void ucoRiscossioni::DividiRiga() {
+    try {
+        Grid& g = *ui->dbgRisc;
+        GridRow r = g.activeRow();
+        if (modo_ == 8 || !r.isValid() || r.band() != Riscossioni::BandaRighe(modo_)) return;
+        const std::optional<QString> testo =
+            Seams::prompt().input(u"Inserire l'importo della riga da creare:"_s);
+        if (!testo || testo->trimmed().isEmpty()) return;
+        bool errato = false;
+        const std::optional<GridRow> nuova =
+            Riscossioni::DividiRiga(g.model().buffer(), r, modo_, Amount::parseIt(testo->trimmed()), &errato);
+        if (!nuova) {
+            if (errato) Seams::prompt().warning(u"Importo errato!"_s);
+            return;
+        }
+        const qint64 id = r.value(u"ID"_s).toLongLong();
+        divise_.insert(Riscossioni::IdDivisa(id));
+        GridBuffer& b = g.model().buffer();
+        if (!b.updateRow(*nuova) || !b.updateRow(r)) return;
+        // The rows of the flow in their order again, the split row active.
+        CaricaGriglia();
+        for (GridRow p : b.topRows())
+            for (GridRow c : p.children(Riscossioni::BandaRighe(modo_)))
+                if (c.value(u"ID"_s).toLongLong() == id) {
+                    g.expand(p);
+                    g.setActiveCell(c);
+                    return;
+                }
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"DividiRiga"_s);
+    }
+}
+
+void ucoRiscossioni::CambiaFlusso(GridRow& padre) {
+    Clessidra clessidra;
+    QStringList chiave;
+    for (const QString& k : chiaviPadre(padre)) chiave << padre.value(k).toString();
+    const QString k = chiave.join(u'|');
+    const bool stato = !flussiScelti_.contains(k);
+    if (stato)
+        flussiScelti_.insert(k);
+    else
+        flussiScelti_.remove(k);
+    if (modo_ != 10 && ui->ucoDataRisc->Text().trimmed().isEmpty()) {
+        const QDate ultimo = padre.value(u"MaxDataVers"_s).toDate();
+        if (ultimo.isValid()) ui->ucoDataRisc->Text(ultimo.toString(u"dd/MM/yyyy"_s));
+    }
+    Riscossioni::CambiaFlusso(ui->dbgRisc->model().buffer(), padre, Riscossioni::BandaRighe(modo_), stato,
+                              [this](const GridRow& r) {
+                                  QCoreApplication::processEvents();
+                                  return Divisa(r);
+                              });
 }
 
 void ucoRiscossioni::RicercaAnagrafica() {

@@ -16,6 +16,7 @@
 #include "collections/Riscossioni.h"
 #include "common/values/Amount.h"
 
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -60,6 +61,14 @@ class ucoRiscossioni : public QWidget {
     // the first stamp-duty item and show the provisional number; the others hide
     // it and empty it.
     void ImpostaTipoPagamento(const QString& flagOI);
+    // "Dividi" (modes 10, 12, 13): the active row of a flow split in two, the
+    // amount of the new row asked; the new row is marked as made by a split,
+    // which the page keeps by its ID across every reload of the grid.
+    void DividiRiga();
+    // The button of a flow (modes 9, 10, 12, 14): every qualifying row of the
+    // flow chosen, or released when the flow was chosen.
+    void CambiaFlusso(GridRow& padre);
+    bool Divisa(const GridRow& r) const;
     // Expands or collapses every row of the grid.
     void Espandi(bool espandi);
 
@@ -90,4 +99,6 @@ class ucoRiscossioni : public QWidget {
     Amount totale_;
     QString ultimoControllo_;
     QString causaleEsenzione_;
+    QSet<qint64> divise_;         // IDs of the rows made by a split
+    QSet<QString> flussiScelti_;  // parent rows whose flow was chosen, by their key
 };

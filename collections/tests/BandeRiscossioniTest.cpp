@@ -22,9 +22,11 @@ class GrigliaRiscossioniBande : public prova::RiscossioniProva {
             c().exec(u"ALTER TABLE TmpAccRiscMAV ADD COLUMN "_s + col);
     }
     void riga(const QString& mav, int progQP, int numReg, int progressivo, qint64 incassato, QDate vers) {
-        c().exec(u"INSERT INTO TmpAccRiscMAV (CliFor, Anno, NumReg, Progressivo, MAV, ProgQP, Incassato, DataVers) "
-                 u"VALUES (1, 2024, ?, ?, ?, ?, ?, ?)"_s,
-                 {numReg, progressivo, mav, progQP, QVariant::fromValue(prova::eur(incassato)), vers});
+        c().exec(
+            u"INSERT INTO TmpAccRiscMAV (CliFor, Anno, NumReg, Progressivo, MAV, ProgQP, Incassato, "
+            u"DataVers) "
+            u"VALUES (1, 2024, ?, ?, ?, ?, ?, ?)"_s,
+            {numReg, progressivo, mav, progQP, QVariant::fromValue(prova::eur(incassato)), vers});
     }
     QStringList flussi(int modo) {
         GridBuffer b;
@@ -64,7 +66,8 @@ TEST(GrigliaRiscossioniColonne, ColumnsFollowTheModeAndTheYear) {
     EXPECT_EQ(otto[0].keyColumns, (QStringList{u"CliFor"_s, u"Anno"_s, u"NumReg"_s, u"Progressivo"_s}));
     EXPECT_EQ(otto[0].lines, 2);
     // TmpAccRisc has no source amount, date or note: not shown.
-    for (const char* k : {"FlNuovo", "DataVers", "Nota", "IUV"}) EXPECT_TRUE(colonna(otto, QString::fromLatin1(k)).hidden) << k;
+    for (const char* k : {"FlNuovo", "DataVers", "Nota", "IUV"})
+        EXPECT_TRUE(colonna(otto, QString::fromLatin1(k)).hidden) << k;
     EXPECT_TRUE(colonna(otto, u"CodCdR"_s).hidden);
     EXPECT_FALSE(colonna(BandeGriglia(8, {true, false, false, false}), u"CodCdR"_s).hidden);
     EXPECT_EQ(colonna(otto, u"DescrizioneR"_s).width, 60);
