@@ -42,21 +42,25 @@ struct EnteRiscossioni {
 // 1,000 customers with an account and N assessments of 2024, one open row each.
 template <int N>
 EnteRiscossioni<N>* ente(DbKind kind) {
-    return bench::entePerTipo<EnteRiscossioni<N>>(
-        kind, u"SorvaneBenchRiscossioni%1"_s.arg(N), [](db::Connection& c) {
-            db::Transaction t(c);
-            bench::tabellaNumeri(c, N);
-            c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
-                   u"VALUES (2, 1, 1, 'Crediti', 'P', 'C')"_s);
-            c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) SELECT i + 1, 'Cliente', 2, 1, 1 "
-                   u"FROM Numeri WHERE i < 1000"_s);
-            c.exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
-                   u"SELECT 2024, i + 1, '2024-03-01', 'Quota', 1 + i % 1000 FROM Numeri"_s);
-            c.exec(u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
-                   u"Voce, Registrato, Riscosso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 1000000, 0 FROM Numeri"_s);
-            c.exec(u"DROP TABLE Numeri"_s);
-            t.commit();
-        });
+    return bench::entePerTipo<
+        EnteRiscossioni<N>>(kind, u"SorvaneBenchRiscossioni%1"_s.arg(N), [](db::Connection& c) {
+        db::Transaction t(c);
+        bench::tabellaNumeri(c, N);
+        c.exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+            u"VALUES (2, 1, 1, 'Crediti', 'P', 'C')"_s);
+        c.exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) SELECT i + 1, 'Cliente', 2, 1, 1 "
+            u"FROM Numeri WHERE i < 1000"_s);
+        c.exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
+            u"SELECT 2024, i + 1, '2024-03-01', 'Quota', 1 + i % 1000 FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, Registrato, Riscosso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 1000000, 0 FROM Numeri"_s);
+        c.exec(u"DROP TABLE Numeri"_s);
+        t.commit();
+    });
 }
 
 template <int N>
@@ -70,7 +74,8 @@ db::Connection* apri(benchmark::State& state) {
 const QString kAMano =
     u"INSERT INTO TmpAccRisc (Anno, NumReg, NumRegRes, DataReg, FlResiduo, Descrizione, CliFor, Travaso, "
     u"Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, DaRiscuotere) SELECT a.Anno, "
-    u"a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, r.Travaso, r.Progressivo, r.Tipo, "
+    u"a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, r.Travaso, r.Progressivo, "
+    u"r.Tipo, "
     u"r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB, r.Registrato - r.Riscosso FROM "
     u"(Accertamenti a INNER JOIN AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg = a.NumReg) INNER JOIN "
     u"CliFor cf ON cf.Codice = a.CliFor WHERE a.CliFor IS NOT NULL AND a.Anno = 2024 AND r.Registrato - "
@@ -106,7 +111,7 @@ void BM_SceltaRiga(benchmark::State& state) {
         p.Imposta(8);
         p.CalcolaRiscossioniAccertamenti();
         GridBuffer& b = p.Griglia().model().buffer();
-        std::vector<double> scelta, mano, schermata, pagina;
+        std::vector<double> scelta, mano, manoLetture, schermata, pagina;
         for (int giro = 0; giro < kGiri; ++giro) {
             GridRow r = b.topRow(N / 2 + giro);
             QElapsedTimer t;
@@ -118,32 +123,54 @@ void BM_SceltaRiga(benchmark::State& state) {
             scelta.push_back(double(t.nsecsElapsed()) / 1e6);
             const QVariantList chiave{r.value(u"CliFor"_s), 2024, r.value(u"NumReg"_s), 1};
             t.restart();
-            c->exec(u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = DaRiscuotere, DescrizioneR = ?, "
-                    u"Mastro = 2, Conto = 1, Partita = 1 WHERE CliFor = ? AND Anno = ? AND NumReg = ? AND "
-                    u"Progressivo = ?"_s,
-                    QVariantList{true, u"Cliente - Quota"_s} + chiave);
-            c->exec(u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = NULL WHERE CliFor = ? AND Anno = ? "
-                    u"AND NumReg = ? AND Progressivo = ?"_s,
-                    QVariantList{false} + chiave);
+            c->exec(
+                u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = DaRiscuotere, DescrizioneR = ?, "
+                u"Mastro = 2, Conto = 1, Partita = 1 WHERE CliFor = ? AND Anno = ? AND NumReg = ? AND "
+                u"Progressivo = ?"_s,
+                QVariantList{true, u"Cliente - Quota"_s} + chiave);
+            c->exec(
+                u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = NULL WHERE CliFor = ? AND Anno = ? "
+                u"AND NumReg = ? AND Progressivo = ?"_s,
+                QVariantList{false} + chiave);
             mano.push_back(double(t.nsecsElapsed()) / 1e6);
+            // The same with the two look-ups of a choice (the payer, the recording entry).
+            t.restart();
+            for (int volta = 0; volta < 2; ++volta) {
+                benchmark::DoNotOptimize(Riscossioni::LeggiPagatore(*c, r.value(u"CliFor"_s).toInt()));
+                benchmark::DoNotOptimize(Riscossioni::ContoDellaRegistrazione(
+                    *c, {r.value(u"CliFor"_s).toInt(), 2024, r.value(u"NumReg"_s).toInt(), std::nullopt, 1}));
+            }
+            c->exec(
+                u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = DaRiscuotere, DescrizioneR = ?, "
+                u"Mastro = 2, Conto = 1, Partita = 1 WHERE CliFor = ? AND Anno = ? AND NumReg = ? AND "
+                u"Progressivo = ?"_s,
+                QVariantList{true, u"Cliente - Quota"_s} + chiave);
+            c->exec(
+                u"UPDATE TmpAccRisc SET FlContabilizza = ?, Riscosso = NULL WHERE CliFor = ? AND Anno = ? "
+                u"AND NumReg = ? AND Progressivo = ?"_s,
+                QVariantList{false} + chiave);
+            manoLetture.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
             p.CaricaGriglia();
             schermata.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
-            db::Query q = c->query(u"SELECT * FROM TmpAccRisc ORDER BY CliFor, Anno, NumReg, Progressivo LIMIT 128"_s);
+            db::Query q =
+                c->query(u"SELECT * FROM TmpAccRisc ORDER BY CliFor, Anno, NumReg, Progressivo LIMIT 128"_s);
             while (q.next()) benchmark::DoNotOptimize(q.value(0));
             pagina.push_back(double(t.nsecsElapsed()) / 1e6);
             QCoreApplication::processEvents();
         }
         state.counters["scelta_ms"] = bench::mediana(scelta);
         state.counters["mano_ms"] = bench::mediana(mano);
+        state.counters["mano_letture_ms"] = bench::mediana(manoLetture);
         state.counters["schermata_ms"] = bench::mediana(schermata);
         state.counters["pagina_ms"] = bench::mediana(pagina);
         std::fprintf(stderr,
                      "%s TmpAccRisc %d rows: choose+release %.2f ms (by hand %.2f), first screen %.2f ms "
                      "(first page by hand %.2f)\n",
-                     DbKind(state.range(0)) == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(scelta),
-                     bench::mediana(mano), bench::mediana(schermata), bench::mediana(pagina));
+                     DbKind(state.range(0)) == DbKind::File ? "SQLite" : "PostgreSQL", N,
+                     bench::mediana(scelta), bench::mediana(mano), bench::mediana(schermata),
+                     bench::mediana(pagina));
     }
 }
 
