@@ -39,14 +39,16 @@ std::optional<GridRow> DividiRiga(GridBuffer& b, GridRow riga, int modo, const s
         riga.setValue(u"Riscosso"_s, importo(resto));
         riga.setValue(u"Incassato"_s, importo(resto));
     }
-    for (const char* k : {"Incassato", "Riscosso", "DaRiscuotere"}) nuova.setValue(QString::fromLatin1(k), importo(parte));
+    for (const char* k : {"Incassato", "Riscosso", "DaRiscuotere"})
+        nuova.setValue(QString::fromLatin1(k), importo(parte));
     if (nuova.hasCell(u"ID"_s)) nuova.setValue(u"ID"_s, IdDivisa(riga.value(u"ID"_s).toLongLong()));
     return nuova;
 }
 
 bool RigaDelFlusso(const GridRow& r, bool divisa) {
     if (r.hasCell(u"FlNuovo"_s) && r.value(u"FlNuovo"_s).toBool()) return true;
-    const bool accertamento = !vuoto(r.value(u"NumReg"_s)) || (r.hasCell(u"NumRegRes"_s) && !vuoto(r.value(u"NumRegRes"_s)));
+    const bool accertamento =
+        !vuoto(r.value(u"NumReg"_s)) || (r.hasCell(u"NumRegRes"_s) && !vuoto(r.value(u"NumRegRes"_s)));
     const bool nota = r.hasCell(u"Nota"_s) && !r.value(u"Nota"_s).toString().isEmpty();
     return accertamento && (!nota || divisa);
 }

@@ -78,6 +78,11 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
         prompt = false;
     };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    g.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
+        if (tasto != Qt::Key_F9 && tasto != Qt::Key_F10) return false;
+        RicercaCella(tasto);
+        return true;
+    };
 
     connect(ui->cmdRicercaCF, &QPushButton::clicked, this, &ucoRiscossioni::RicercaAnagrafica);
     connect(ui->cmbTipPag, &QComboBox::currentIndexChanged, this, [this] { ImpostaTipoPagamento({}); });
@@ -294,6 +299,8 @@ void ucoRiscossioni::CaricaGriglia() {
 // --- the rows ------------------------------------------------------------------------------
 
 void ucoRiscossioni::initializeRow(GridRow& r) {
+    // The rules of a parent row belong to the readings of its mode.
+    if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     try {
         for (const char* k : {"DesPdcF", "DesPdcEP"})
             Globale::ImpostaDescrizioneConto(QString::fromLatin1(k), r);
@@ -312,6 +319,7 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
 }
 
 void ucoRiscossioni::beforeCellUpdate(GridCellUpdate& u) {
+    if (u.row.band() != Riscossioni::BandaRighe(modo_)) return;
     if (u.key.compare(u"Riscosso"_s, Qt::CaseInsensitive) != 0) return;
     const Amount nuovo = GridBuffer::amountOf(u.newValue);
     if (nuovo > GridBuffer::amountOf(u.row.value(u"DaRiscuotere"_s))) {
@@ -324,6 +332,7 @@ void ucoRiscossioni::beforeCellUpdate(GridCellUpdate& u) {
 }
 
 void ucoRiscossioni::afterCellUpdate(GridRow& r, const QString& key) {
+    if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     if (key.compare(u"FlContabilizza"_s, Qt::CaseInsensitive) != 0) return;
     if (r.value(u"FlContabilizza"_s).toBool())
         scegli(r);
@@ -374,6 +383,7 @@ void ucoRiscossioni::rilascia(GridRow& r) {
 
 void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {
     ultimoControllo_.clear();
+    if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     Riscossioni::ValoriRiga v;
     v.scelta = r.value(u"FlContabilizza"_s).toBool();
     v.Riscosso = importoOpzionale(r.value(u"Riscosso"_s));
@@ -388,23 +398,87 @@ void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {
 }
 
 void ucoRiscossioni::clickCellButton(GridRow& r, const QString& key) {
+    if (r.band() == 0 && modo_ != 8 && key.compare(u"Contabilizza"_s, Qt::CaseInsensitive) == 0) {
+        CambiaFlusso(r);
+        return;
+    }
+    RicercaCella();
+}
+
+void ucoRiscossioni::RicercaCella(int tasto) {
     try {
-        if (r.band() == 0 && modo_ != 8 && key.compare(u"Contabilizza"_s, Qt::CaseInsensitive) == 0) {
-            CambiaFlusso(r);
-            return;
-        }
-        if (key.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) != 0) return;
-        if (!r.value(u"FlContabilizza"_s).toBool()) return;
-        const std::optional<QVariantMap> s =
-            Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"FlagCF"_s, u"CF"_s}});
-        if (!s || s->value(u"Partita"_s).toInt() == 0) return;
-        r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
-        r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
-        r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
-        initializeRow(r);
+        Grid& g = *ui->dbgRisc;
+        GridRow r = g.activeRow();
+        const QString colonna = g.activeColumn();
+        if (!r.isValid() || colonna.isEmpty() || r.band() != Riscossioni::BandaRighe(modo_)) return;
+        if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) ricercaConto(r);
+        if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) ricercaAccertamento(r, tasto);
     } catch (const std::exception& e) {
         mostraErrore(e, u"RicercaCella"_s);
     }
+}
+
+void ucoRiscossioni::ricercaConto(GridRow& r) {
+    if (!r.value(u"FlContabilizza"_s).toBool()) return;
+    const std::optional<QVariantMap> s =
+        Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"FlagCF"_s, u"CF"_s}});
+    if (!s || s->value(u"Partita"_s).toInt() == 0) return;
+    r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
+    r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
+    r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
+    initializeRow(r);
+}
+
+// The assessment a payment collects: a source's row only (mode 8 lists the
+// assessments themselves and has no paid amount to match).
+void ucoRiscossioni::ricercaAccertamento(GridRow& r, int tasto) {
+    if (!r.hasCell(u"Incassato"_s) || (r.hasCell(u"FlNuovo"_s) && r.value(u"FlNuovo"_s).toBool())) return;
+    QVariantMap a;
+    a[u"CliFor"_s] = intero(r.value(u"CliFor"_s));
+    if (r.hasCell(u"CodiceFiscale"_s) && !r.value(u"CodiceFiscale"_s).toString().trimmed().isEmpty()) {
+        // The payer known by fiscal code or VAT number, bound as values.
+        const QString cf = r.value(u"CodiceFiscale"_s).toString().trimmed();
+        a[u"CliFor"_s] = 0;
+        a[u"SqlWhereAgg"_s] =
+            u"Accertamenti.CliFor IN (SELECT cfc.Codice FROM CliFor cfc WHERE cfc.CodFisc = ? "
+            u"OR cfc.PIVA = ?)"_s;
+        a[u"SqlWhereAggValori"_s] = QVariantList{cf, cf};
+    }
+    a[u"DataMax"_s] = r.value(u"DataVers"_s).toDate().toString(u"dd/MM/yyyy"_s).left(10);
+    if (modo_ == 13) {
+        a[u"HelpTipo"_s] = u"AccertamentiPN"_s;
+        a[u"FlCompetenza"_s] = !r.value(u"FlResiduo"_s).toBool();
+    } else if (tasto == Qt::Key_F10) {
+        a[u"HelpTipo"_s] = u"AccertamentiPN"_s;
+        a[u"FlCompetenza"_s] = false;
+        a[u"FlResiduo"_s] = true;
+    } else {
+        a[u"HelpTipo"_s] = u"AccertamentiLQ"_s;
+        a[u"FlCompetenza"_s] = true;
+    }
+    const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
+    if (!s || s->value(u"NumReg"_s).toInt() == 0) return;
+    for (const char* k : {"CliFor", "Anno", "NumReg", "DataReg", "FlResiduo", "Tipo", "Titolo", "Categoria",
+                          "Capitolo", "Voce", "Progressivo", "CodCdR", "CodUPB", "Travaso"})
+        if (r.hasCell(QString::fromLatin1(k)))
+            r.setValue(QString::fromLatin1(k), s->value(QString::fromLatin1(k)));
+    // A residue carries its own number, by which the posting finds its open rows.
+    const int residuo = s->value(u"NumRegRes"_s).toInt();
+    r.setValue(u"NumRegRes"_s, residuo > 0 ? QVariant(residuo) : QVariant());
+    r.setValue(u"Descrizione"_s, s->value(u"Descrizione"_s).toString().left(100));
+    const Amount residuale = GridBuffer::amountOf(s->value(u"ImpegnatoAccertato"_s)) -
+                             GridBuffer::amountOf(s->value(u"PagatoRiscosso"_s));
+    const Amount incassato = GridBuffer::amountOf(r.value(u"Incassato"_s));
+    if (residuale >= incassato) {
+        r.setValue(u"DaRiscuotere"_s, QVariant::fromValue(incassato));
+        if (modo_ == 13 && r.hasCell(u"FlNuovo"_s)) r.setValue(u"FlNuovo"_s, false);
+        (void)r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents);
+    } else {
+        r.setValue(u"DaRiscuotere"_s, QVariant::fromValue(residuale));
+        r.setValue(u"Nota"_s, u"L'importo da riscuotere è inferiore all'importo incassato ("_s +
+                                  incassato.format() + u")\r\n"_s);
+    }
+    initializeRow(r);
 }
 
 void ucoRiscossioni::azzeraTotale() {

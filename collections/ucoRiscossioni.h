@@ -61,6 +61,11 @@ class ucoRiscossioni : public QWidget {
     // the first stamp-duty item and show the provisional number; the others hide
     // it and empty it.
     void ImpostaTipoPagamento(const QString& flagOI);
+    // The search from a cell of the active row (its cell button, F9, F10): the
+    // payer account of a chosen row, or the assessment a payment collects (F9
+    // this year's registered assessments, F10 residues); nothing when no cell
+    // is active or the search is left without a choice.
+    void RicercaCella(int tasto = 0);
     // "Dividi" (modes 10, 12, 13): the active row of a flow split in two, the
     // amount of the new row asked; the new row is marked as made by a split,
     // which the page keeps by its ID across every reload of the grid.
@@ -86,6 +91,8 @@ class ucoRiscossioni : public QWidget {
     void afterCellUpdate(GridRow& r, const QString& key);
     void beforeRowUpdate(GridRow& r, bool& cancel);
     void clickCellButton(GridRow& r, const QString& key);
+    void ricercaConto(GridRow& r);
+    void ricercaAccertamento(GridRow& r, int tasto);
     void scegli(GridRow& r);
     void rilascia(GridRow& r);
     void impostaRiscosso(GridRow& r, const QVariant& valore);

@@ -16,9 +16,9 @@ QVariant v(qint64 e) {
     return QVariant::fromValue(eur(e));
 }
 
-const QStringList kColonne = {u"MAV"_s,  u"ID"_s,   u"CliFor"_s,         u"NumReg"_s,    u"NumRegRes"_s,
-                              u"FlNuovo"_s, u"Nota"_s, u"FlContabilizza"_s, u"Incassato"_s, u"Riscosso"_s,
-                              u"DaRiscuotere"_s};
+const QStringList kColonne = {u"MAV"_s,       u"ID"_s,       u"CliFor"_s,      u"NumReg"_s,
+                              u"NumRegRes"_s, u"FlNuovo"_s,  u"Nota"_s,        u"FlContabilizza"_s,
+                              u"Incassato"_s, u"Riscosso"_s, u"DaRiscuotere"_s};
 
 // One MAV flow with its rows (each: ID, NumReg, FlNuovo, Nota, amount).
 struct Flusso {
@@ -32,7 +32,8 @@ struct Flusso {
         figli.keyColumns = {u"ID"_s};
         for (const char* k : {"Incassato", "Riscosso", "DaRiscuotere"})
             figli.columns << GridColumn(QString::fromLatin1(k)).importo();
-        for (const char* k : {"FlNuovo", "FlContabilizza"}) figli.columns << GridColumn(QString::fromLatin1(k)).flag();
+        for (const char* k : {"FlNuovo", "FlContabilizza"})
+            figli.columns << GridColumn(QString::fromLatin1(k)).flag();
         for (const char* k : {"ID", "CliFor", "NumReg", "NumRegRes"})
             figli.columns << GridColumn(QString::fromLatin1(k)).intero();
         figli.columns << GridColumn(u"Nota"_s) << GridColumn(u"MAV"_s);
@@ -46,9 +47,9 @@ struct Flusso {
 };
 
 TEST(GrigliaRiscossioniDivisione, ASplitOfZeroOrAboveThePaymentChangesNothing) {
-    for (const auto& [quanto, errato] : {std::pair{std::optional<Amount>(), false},
-                                         std::pair{std::optional<Amount>(Amount()), false},
-                                         std::pair{std::optional<Amount>(eur(101)), true}}) {
+    for (const auto& [quanto, errato] :
+         {std::pair{std::optional<Amount>(), false}, std::pair{std::optional<Amount>(Amount()), false},
+          std::pair{std::optional<Amount>(eur(101)), true}}) {
         Flusso f({{7, 3, false, QString(), v(100)}});
         bool e = false;
         EXPECT_FALSE(Riscossioni::DividiRiga(f.b, f.righe()[0], 10, quanto, &e));
@@ -89,10 +90,10 @@ TEST(GrigliaRiscossioniDivisione, Mode13TakesThePartFromWhatIsCollected) {
 }
 
 TEST(GrigliaRiscossioniFlusso, TheToggleChoosesOnlyRowsItMay) {
-    Flusso f({{1, QVariant(), false, u"Pagatore non trovato"_s, v(10)},  // no assessment, a note
-              {2, 5, false, QString(), v(20)},                           // an assessment
-              {3, QVariant(), true, QString(), v(30)},                   // makes its assessment
-              {4, 6, false, u"L'importo da riscuotere è inferiore"_s, v(40)},  // a note
+    Flusso f({{1, QVariant(), false, u"Pagatore non trovato"_s, v(10)},         // no assessment, a note
+              {2, 5, false, QString(), v(20)},                                  // an assessment
+              {3, QVariant(), true, QString(), v(30)},                          // makes its assessment
+              {4, 6, false, u"L'importo da riscuotere è inferiore"_s, v(40)},   // a note
               {5, 6, false, u"L'importo da riscuotere è inferiore"_s, v(5)}});  // split from it
     const auto divisa = [](const GridRow& r) { return r.value(u"ID"_s).toInt() == 5; };
     EXPECT_EQ(Riscossioni::CambiaFlusso(f.b, f.padre(), 1, true, divisa), 3);

@@ -6,7 +6,10 @@
 #include "collections/tests/RiscossioniProva.h"
 #include "collections/ucoRiscossioni.h"
 #include "collections/widgets/RegistraRiscossioni.h"
+#include "common/db/TabelleLavoro.h"
 #include "common/grid/GridBuffer.h"
+#include "common/run/Ricerche.h"
+#include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
@@ -245,6 +248,76 @@ TEST_P(GrigliaRiscossioni, AChosenRowWithoutAccountIsNotWritten) {
     EXPECT_EQ(pagina(f).UltimoControllo(), u"Attenzione, manca il conto anagrafico!"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRisc WHERE FlContabilizza <> 0"_s), 0);
     EXPECT_EQ(pagina(f).Dati().UltimoControllo, pagina(f).UltimoControllo());
+}
+
+// A payment of 50.00 of a MAV flow matched with an assessment from the search:
+// F10 asks for residues of the payer; an assessment with less left than paid
+// notes it, one with enough chooses the row.
+TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
+    db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscMAV"_s);
+    const bool server = c().kind() == DbKind::Server;
+    for (const QString& col :
+         {u"MAV VARCHAR(50)"_s, u"ProgQP INTEGER"_s, u"Incassato BIGINT"_s, u"ID INTEGER"_s, u"Nota TEXT"_s,
+          server ? u"FlNuovo SMALLINT"_s : u"FlNuovo BOOLEAN"_s,
+          server ? u"DataVers TIMESTAMP"_s : u"DataVers DATETIME"_s})
+        c().exec(u"ALTER TABLE TmpAccRiscMAV ADD COLUMN "_s + col);
+    c().exec(
+        u"INSERT INTO TmpAccRiscMAV (CliFor, Anno, NumReg, Progressivo, MAV, ProgQP, Incassato, ID, FlNuovo, "
+        u"DataVers, FlContabilizza) VALUES (1, 2024, 0, 0, 'M1', 1, ?, 7, ?, ?, ?)"_s,
+        {QVariant::fromValue(prova::eur(50)), false, QDate(2024, 4, 2), false});
+    QVector<QVariantMap> richieste;
+    qint64 residuo = 30;
+    Seams::pickers().add(Conti::Ricerche, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        richieste << a;
+        return QVariantMap{{u"CliFor"_s, 1},
+                           {u"Anno"_s, 2024},
+                           {u"NumReg"_s, 9},
+                           {u"NumRegRes"_s, 4},
+                           {u"Progressivo"_s, 1},
+                           {u"FlResiduo"_s, true},
+                           {u"DataReg"_s, QDate(2023, 5, 1)},
+                           {u"Descrizione"_s, u"Quota 2023"_s},
+                           {u"Tipo"_s, u"E"_s},
+                           {u"Capitolo"_s, 1},
+                           {u"ImpegnatoAccertato"_s, QVariant::fromValue(prova::eur(100))},
+                           {u"PagatoRiscosso"_s, QVariant::fromValue(prova::eur(100 - residuo))}};
+    });
+    ucoRiscossioni p;
+    p.show();
+    p.Imposta(10);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    GridRow r = b.topRow(0).children(1).front();
+    g.expand(b.topRow(0));
+    g.setActiveCell(r, u"NumReg"_s);
+    QTest::keyClick(g.view(), Qt::Key_F10);
+    ASSERT_EQ(richieste.size(), 1);
+    EXPECT_EQ(richieste[0].value(u"HelpTipo"_s).toString(), u"AccertamentiPN"_s);
+    EXPECT_TRUE(richieste[0].value(u"FlResiduo"_s).toBool());
+    EXPECT_FALSE(richieste[0].value(u"FlCompetenza"_s).toBool());
+    EXPECT_EQ(richieste[0].value(u"CliFor"_s).toInt(), 1);
+    EXPECT_EQ(richieste[0].value(u"DataMax"_s).toString(), u"02/04/2024"_s);
+    EXPECT_EQ(r.value(u"NumReg"_s).toInt(), 9);
+    EXPECT_EQ(r.value(u"NumRegRes"_s).toInt(), 4);
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaRiscuotere"_s)), prova::eur(30));
+    EXPECT_EQ(r.value(u"Nota"_s).toString(),
+              u"L'importo da riscuotere è inferiore all'importo incassato (50,00)\r\n"_s);
+    EXPECT_FALSE(r.value(u"FlContabilizza"_s).toBool());
+
+    // Enough left: the row takes what was paid and is chosen; F9 asks this year's.
+    residuo = 80;
+    QTest::keyClick(g.view(), Qt::Key_F9);
+    ASSERT_EQ(richieste.size(), 2);
+    EXPECT_EQ(richieste[1].value(u"HelpTipo"_s).toString(), u"AccertamentiLQ"_s);
+    EXPECT_TRUE(richieste[1].value(u"FlCompetenza"_s).toBool());
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaRiscuotere"_s)), prova::eur(50));
+    EXPECT_TRUE(r.value(u"FlContabilizza"_s).toBool());
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(50));
+    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 2023"_s);
+    // The search left without a choice from here on.
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PaginaRiscossioni, SORVANE_BOTH_KINDS, KindName());
