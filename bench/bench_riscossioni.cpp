@@ -166,11 +166,11 @@ void BM_SceltaRiga(benchmark::State& state) {
         state.counters["schermata_ms"] = bench::mediana(schermata);
         state.counters["pagina_ms"] = bench::mediana(pagina);
         std::fprintf(stderr,
-                     "%s TmpAccRisc %d rows: choose+release %.2f ms (by hand %.2f), first screen %.2f ms "
-                     "(first page by hand %.2f)\n",
+                     "%s TmpAccRisc %d rows: choose+release %.2f ms (the two UPDATEs by hand %.2f, with the "
+                     "look-ups %.2f), first screen %.2f ms (first page by hand %.2f)\n",
                      DbKind(state.range(0)) == DbKind::File ? "SQLite" : "PostgreSQL", N,
-                     bench::mediana(scelta), bench::mediana(mano), bench::mediana(schermata),
-                     bench::mediana(pagina));
+                     bench::mediana(scelta), bench::mediana(mano), bench::mediana(manoLetture),
+                     bench::mediana(schermata), bench::mediana(pagina));
     }
 }
 

@@ -289,6 +289,7 @@ void ucoRiscossioni::CaricaGriglia() {
         Riscossioni::BandeGriglia(modo_, {es.GestCdR, es.GestUPB, es.GestSep, es.GestCdC},
                                   modo_ == 14 && ui->chkImportaAbbuoni->isChecked());
     Grid& g = *ui->dbgRisc;
+    descrizioni_.Clear();
     g.setBands(bande);
     impostaGriglia();
     g.load(*Globale::Run().cnAzienda);
@@ -302,9 +303,8 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
     // The rules of a parent row belong to the readings of its mode.
     if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     try {
-        for (const char* k : {"DesPdcF", "DesPdcEP"})
-            Globale::ImpostaDescrizioneConto(QString::fromLatin1(k), r);
-        if (Globale::Esercizio().GestCdC) Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
+        for (const char* k : {"DesPdcF", "DesPdcEP"}) descrizioni_.Imposta(QString::fromLatin1(k), r);
+        if (Globale::Esercizio().GestCdC) descrizioni_.Imposta(u"DesCdC"_s, r);
         const bool scelta = r.value(u"FlContabilizza"_s).toBool();
         r.setCellLocked(u"Riscosso"_s, !scelta);
         r.setCellLocked(u"DescrizioneR"_s, !scelta);

@@ -15,6 +15,7 @@
 
 #include "collections/Riscossioni.h"
 #include "common/values/Amount.h"
+#include "common/widgets/DescrizioniConti.h"
 
 #include <QSet>
 #include <QWidget>
@@ -106,6 +107,7 @@ class ucoRiscossioni : public QWidget {
     Amount totale_;
     QString ultimoControllo_;
     QString causaleEsenzione_;
-    QSet<qint64> divise_;         // IDs of the rows made by a split
-    QSet<QString> flussiScelti_;  // parent rows whose flow was chosen, by their key
+    Globale::DescrizioniContiElenco descrizioni_;  // each account looked up once per load
+    QSet<qint64> divise_;                          // IDs of the rows made by a split
+    QSet<QString> flussiScelti_;                   // parent rows whose flow was chosen, by their key
 };
