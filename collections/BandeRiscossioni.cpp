@@ -200,6 +200,8 @@ QVector<GridBand> BandeGriglia(int modo, const GestioniEsercizio& g, bool abbuon
     testa.select = p.select;
     testa.orderBy = p.orderBy;
     testa.allowAdd = testa.allowDelete = testa.allowUpdate = false;
+    // A receipt (mode 13) may be deleted from the external register.
+    if (modo == 13) testa.allowDelete = true;
     testa.columns = p.colonne;
     righe.parent = 0;
     righe.parentKeys = p.chiavi;

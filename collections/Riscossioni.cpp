@@ -83,7 +83,19 @@ Contabilizzazione& contabilizzazione() {
     static Contabilizzazione f;
     return f;
 }
+CancellazioneRicevuta& cancellazione() {
+    static CancellazioneRicevuta f;
+    return f;
+}
 }  // namespace
+
+void RegistraCancellazioneRicevuta(CancellazioneRicevuta cancella) {
+    cancellazione() = std::move(cancella);
+}
+
+const CancellazioneRicevuta& CancellazioneRicevutaRegistrata() {
+    return cancellazione();
+}
 
 void RegistraContabilizzazione(Contabilizzazione posting) {
     contabilizzazione() = std::move(posting);

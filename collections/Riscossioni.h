@@ -82,4 +82,11 @@ using Contabilizzazione = std::function<bool(const DatiContabilizzazione&)>;
 void RegistraContabilizzazione(Contabilizzazione posting);
 const Contabilizzazione& ContabilizzazioneRegistrata();
 
+// The deletion of the source rows of one receipt of the external register
+// (mode 13), by their IDs, registered by that register's reader (null until it
+// does): true when the register deleted them.
+using CancellazioneRicevuta = std::function<bool(const QVector<qint64>& ids)>;
+void RegistraCancellazioneRicevuta(CancellazioneRicevuta cancella);
+const CancellazioneRicevuta& CancellazioneRicevutaRegistrata();
+
 }  // namespace Riscossioni

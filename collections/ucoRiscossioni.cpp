@@ -6,6 +6,7 @@
 #include "collections/RiscossioneRapida.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
+#include "common/run/Log.h"
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -72,10 +73,12 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
     g.events().afterCellUpdate = [this](GridRow& r, const QString& k) { afterCellUpdate(r, k); };
     g.events().beforeRowUpdate = [this](GridRow& r, bool& cancel) { beforeRowUpdate(r, cancel); };
     g.events().clickCellButton = [this](GridRow& r, const QString& k) { clickCellButton(r, k); };
-    g.events().beforeRowsDeleted = [](const QVector<GridRow>&, bool& cancel, bool& prompt) {
-        // No row of a collections grid is deleted here.
+    g.events().beforeRowsDeleted = [this](const QVector<GridRow>& righe, bool& cancel, bool& prompt) {
+        // Only a receipt of mode 13 is deleted, by the register itself; the grid
+        // deletes nothing and asks nothing of its own.
         cancel = true;
         prompt = false;
+        if (modo_ == 13 && !righe.isEmpty() && righe.front().band() == 0) cancellaRicevute(righe);
     };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
     g.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
@@ -570,6 +573,32 @@ void ucoRiscossioni::CambiaFlusso(GridRow& padre) {
                                   QCoreApplication::processEvents();
                                   return Divisa(r);
                               });
+}
+
+void ucoRiscossioni::cancellaRicevute(const QVector<GridRow>& righe) {
+    try {
+        const Riscossioni::CancellazioneRicevuta& cancella = Riscossioni::CancellazioneRicevutaRegistrata();
+        if (!cancella) {
+            const frmElabora* f = finestra();
+            Seams::prompt().warning((f ? f->windowTitle() : QString()) +
+                                    u": funzione non disponibile in questa versione."_s);
+            return;
+        }
+        if (Seams::prompt().message(u"Confermi l'eliminazione della ricevuta selezionata?"_s, Buttons::YesNo,
+                                    Icon::Question, {}, Answer::No) != Answer::Yes)
+            return;
+        for (GridRow padre : righe) {
+            QVector<qint64> ids;
+            for (const GridRow& c : padre.children(1)) ids << c.value(u"ID"_s).toLongLong();
+            if (!cancella(ids)) return;
+            Globale::ScriviLog(6,
+                               u"Cancellata Ricevuta PLOV-Albo "_s + padre.value(u"Ricevuta"_s).toString());
+            // The receipt's rows are gone from the register: the flow is hidden.
+            ui->dbgRisc->setRowHidden(padre, true);
+        }
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"CancellaRicevuta"_s);
+    }
 }
 
 void ucoRiscossioni::RicercaAnagrafica() {

@@ -320,6 +320,47 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
 }
 
+// A receipt of the external register deleted from its parent row: refused while
+// no reader of the register is there; then, confirmed, its rows go by their IDs
+// and the receipt is hidden.
+TEST_P(GrigliaRiscossioni, AReceiptIsDeletedByTheRegisterOnly) {
+    db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscKUVAS"_s);
+    const bool server = c().kind() == DbKind::Server;
+    for (const QString& col : {u"Ricevuta VARCHAR(20)"_s, u"MastroC SMALLINT"_s, u"ContoC SMALLINT"_s,
+                               u"PartitaC SMALLINT"_s, u"Incassato BIGINT"_s, u"ID INTEGER"_s, u"Nota TEXT"_s,
+                               server ? u"FlNuovo SMALLINT"_s : u"FlNuovo BOOLEAN"_s,
+                               server ? u"DataVers TIMESTAMP"_s : u"DataVers DATETIME"_s})
+        c().exec(u"ALTER TABLE TmpAccRiscKUVAS ADD COLUMN "_s + col);
+    for (int id : {31, 32})
+        c().exec(
+            u"INSERT INTO TmpAccRiscKUVAS (CliFor, Anno, NumReg, Progressivo, Ricevuta, Incassato, ID) "
+            u"VALUES (1, 2024, ?, 1, 'R-7', ?, ?)"_s,
+            {id, QVariant::fromValue(prova::eur(10)), id});
+    ::frmElabora f;
+    f.setWindowTitle(u"Importa ricevute da Albo"_s);
+    ucoRiscossioni& p = ucoRiscossioni::Di(f);
+    p.Imposta(13);
+    p.CaricaGriglia();
+    GridBuffer& b = p.Griglia().model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    GridRow ricevuta = b.topRow(0);
+    b.deleteRows({ricevuta});
+    EXPECT_EQ(prompt_->last(), u"Importa ricevute da Albo: funzione non disponibile in questa versione."_s);
+
+    QVector<qint64> cancellati;
+    Riscossioni::RegistraCancellazioneRicevuta([&](const QVector<qint64>& ids) {
+        cancellati = ids;
+        return true;
+    });
+    prompt_->answer(Answer::Yes);
+    b.deleteRows({ricevuta});
+    EXPECT_EQ(prompt_->last(), u"Confermi l'eliminazione della ricevuta selezionata?"_s);
+    std::sort(cancellati.begin(), cancellati.end());
+    EXPECT_EQ(cancellati, (QVector<qint64>{31, 32}));
+    EXPECT_TRUE(p.Griglia().isRowHidden(ricevuta));
+    Riscossioni::RegistraCancellazioneRicevuta({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PaginaRiscossioni, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaRiscossioni, SORVANE_BOTH_KINDS, KindName());
 
