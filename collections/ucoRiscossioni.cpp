@@ -277,6 +277,10 @@ void ucoRiscossioni::abilitaDopoLettura(bool trovate) {
 void ucoRiscossioni::impostaGriglia() {
     Grid& g = *ui->dbgRisc;
     Globale::ImpostaGriglia(g, true);
+    // The note of a source row: bold (its light red is the cell's colour mark).
+    GridAppearance nota;
+    nota.bold = true;
+    g.model().appearances().insert(u"Nota"_s, nota);
     Globale::AggiungiValueListCliFor(g.model());
     for (const char* l : {"TabCdR", "TabUPB", "TabSep"}) {
         GridValueList& lista = g.model().valueList(QString::fromLatin1(l));
@@ -315,10 +319,39 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
         r.setCellAppearance(u"CliFor"_s, scelta ? u"Reverse"_s : QString());
         r.setCellAppearance(u"DesPdcEP"_s, scelta ? u"Reverse"_s : QString());
         if (scelta && intero(r.value(u"Partita"_s)) == 0) r.show(u"DesPdcEP"_s, kSelezionareConto);
+        if (modo_ != 8) righeDiFlusso(r);
     } catch (const std::exception& e) {
         // A cell that cannot be set shows what could be.
         Errori::Registra(e, u"ucoRiscossioni.initializeRow"_s);
     }
+}
+
+// The rules of the rows read from a source (modes 9 to 16).
+void ucoRiscossioni::righeDiFlusso(GridRow& r) {
+    const int banda = Riscossioni::BandaRighe(modo_);
+    GridBuffer& b = ui->dbgRisc->model().buffer();
+    const bool nuovo = r.hasCell(u"FlNuovo"_s) && r.value(u"FlNuovo"_s).toBool();
+    if (modo_ == 10 || modo_ == 12) {
+        // A row that makes its assessment takes the payer and the account typed.
+        for (const char* k : {"CliFor", "DesPdcF", "CodCdR", "CodUPB"}) {
+            r.setCellDisabled(QString::fromLatin1(k), !nuovo);
+            r.setCellLocked(QString::fromLatin1(k), !nuovo);
+        }
+        r.setCellLocked(u"DataVers"_s, nuovo);
+        if (!nuovo) b.setColumnCaption(banda, u"NumReg"_s, u"Acc.F9/F10"_s);
+    }
+    if (modo_ == 12) return;
+    const bool nota = r.hasCell(u"Nota"_s) && !r.value(u"Nota"_s).toString().isEmpty();
+    if (nota) {
+        // The source's note stands out (light red) and the assessment is looked for.
+        r.setCellAppearance(u"Nota"_s, u"Nota"_s);
+        r.setMark(u"Nota"_s, u"Colore"_s, 12632319);
+        r.setCellLocked(u"NumReg"_s, false);
+        b.setColumnCaption(banda, u"NumReg"_s, u"Acc. (F9/F10)"_s);
+    }
+    const bool accertamento = !r.value(u"NumReg"_s).isNull() && r.value(u"NumReg"_s).toInt() != 0;
+    r.setCellDisabled(u"FlContabilizza"_s, !(accertamento || modo_ == 10 || modo_ == 13));
+    r.setCellLocked(u"FlResiduo"_s, true);
 }
 
 void ucoRiscossioni::beforeCellUpdate(GridCellUpdate& u) {

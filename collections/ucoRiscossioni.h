@@ -88,6 +88,7 @@ class ucoRiscossioni : public QWidget {
     void impostaGriglia();
 
     void initializeRow(GridRow& r);
+    void righeDiFlusso(GridRow& r);
     void beforeCellUpdate(GridCellUpdate& u);
     void afterCellUpdate(GridRow& r, const QString& key);
     void beforeRowUpdate(GridRow& r, bool& cancel);

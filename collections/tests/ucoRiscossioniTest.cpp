@@ -305,6 +305,10 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
     EXPECT_EQ(r.value(u"Nota"_s).toString(),
               u"L'importo da riscuotere è inferiore all'importo incassato (50,00)\r\n"_s);
     EXPECT_FALSE(r.value(u"FlContabilizza"_s).toBool());
+    // The note stands out and the assessment cell says how it is looked for.
+    EXPECT_EQ(r.mark(u"Nota"_s, u"Colore"_s).toLongLong(), 12632319);
+    EXPECT_EQ(b.column(1, u"NumReg"_s)->caption, u"Acc. (F9/F10)"_s);
+    EXPECT_TRUE(r.isCellLocked(u"FlResiduo"_s));
 
     // Enough left: the row takes what was paid and is chosen; F9 asks this year's.
     residuo = 80;
