@@ -88,6 +88,12 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
     };
 
     connect(ui->cmdRicercaCF, &QPushButton::clicked, this, &ucoRiscossioni::RicercaAnagrafica);
+    // Mode 14's write-off switch: write-offs post no collection.
+    connect(ui->chkImportaAbbuoni, &QCheckBox::toggled, this, [this](bool abbuoni) {
+        ui->chkContabilizzati->setEnabled(!abbuoni);
+        ui->cmbTipoPagamentoVD->setEnabled(!abbuoni);
+        ui->fraReversale->setVisible(!abbuoni);
+    });
     connect(ui->cmbTipPag, &QComboBox::currentIndexChanged, this, [this] { ImpostaTipoPagamento({}); });
     connect(ui->ucoPdcEP, &CampoRicerca::AfterClick, this, [this] { ui->ucoPdcEP->Tipo = u"C"_s; });
 }

@@ -14,12 +14,14 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ucoData.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/widgets/RegistraTabelle.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -166,6 +168,28 @@ TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
         EXPECT_FALSE(pulsante(f, u"Calcola"_s)->isVisible()) << modo;
         EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s)) << modo;
     }
+}
+
+TEST_P(PaginaRiscossioni, SetUpOfTheSourceModes) {
+    ucoRiscossioni p;
+    p.show();
+    const auto figlio = [&p](const char* nome) { return p.findChild<QWidget*>(QString::fromLatin1(nome)); };
+    p.Imposta(14);
+    EXPECT_TRUE(figlio("chkImportaAbbuoni")->isVisible());
+    EXPECT_EQ(p.findChild<ucoData*>(u"ucoDataRicIni"_s)->Text(), u"01/01/2024"_s);
+    auto* abbuoni = p.findChild<QCheckBox*>(u"chkImportaAbbuoni"_s);
+    abbuoni->setChecked(true);
+    EXPECT_FALSE(figlio("chkContabilizzati")->isEnabled());
+    EXPECT_FALSE(figlio("fraReversale")->isVisible());
+    EXPECT_TRUE(p.Dati().Abbuoni);
+    abbuoni->setChecked(false);
+    EXPECT_TRUE(figlio("fraReversale")->isVisible());
+    p.Imposta(13);
+    EXPECT_FALSE(figlio("chkImportaAbbuoni")->isVisible());
+    EXPECT_TRUE(figlio("cmdConfigKUVAS")->isVisible());
+    EXPECT_FALSE(figlio("fraReversale")->isVisible());
+    p.Imposta(11);
+    EXPECT_EQ(p.findChild<ucoData*>(u"ucoDataRicFin"_s)->Text(), u"31/12/2024"_s);
 }
 
 TEST_P(PaginaRiscossioni, TextSearchFindsTheFirstMatchOrEnds) {
