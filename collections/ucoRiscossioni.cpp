@@ -81,6 +81,7 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
         if (modo_ == 13 && !righe.isEmpty() && righe.front().band() == 0) cancellaRicevute(righe);
     };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
+    g.events().activeRowChanged = [this](GridRow& r) { activeRowChanged(r); };
     g.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
         if (tasto != Qt::Key_F9 && tasto != Qt::Key_F10) return false;
         RicercaCella(tasto);
@@ -332,6 +333,27 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
     }
 }
 
+// The posting data that follow the active flow, and the split offered where it may.
+void ucoRiscossioni::activeRowChanged(GridRow& r) {
+    if (!r.isValid()) return;
+    if (r.band() == 0 && (modo_ == 11 || modo_ == 16)) {
+        const QDate ultimo = r.value(u"MaxDataVers"_s).toDate();
+        if (modo_ == 11 && ultimo.isValid()) ui->ucoDataRisc->Text(ultimo.toString(u"dd/MM/yyyy"_s));
+        ui->ucoSerie->Codice(modo_ == 11 ? 3 : 4);
+        ui->lblRiscosso->setText(Globale::TestoEuro(GridBuffer::amountOf(r.value(u"TotRiscosso"_s))));
+    }
+    if (r.band() == 0 && modo_ == 12) {
+        const QDate contabile = r.value(u"DataCon"_s).toDate();
+        if (contabile.isValid()) ui->ucoDataRisc->Text(contabile.toString(u"dd/MM/yyyy"_s));
+    }
+    if (modo_ == 13)
+        if (frmElabora* f = finestra()) {
+            const bool riga = r.band() == 1 && ((r.hasCell(u"FlNuovo"_s) && r.value(u"FlNuovo"_s).toBool()) ||
+                                                !r.value(u"Nota"_s).toString().isEmpty());
+            f->MostraPulsante(u"Dividi"_s, riga);
+        }
+}
+
 // The rules of the rows read from a source (modes 9 to 16).
 void ucoRiscossioni::righeDiFlusso(GridRow& r) {
     const int banda = Riscossioni::BandaRighe(modo_);
@@ -426,6 +448,23 @@ void ucoRiscossioni::rilascia(GridRow& r) {
 void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {
     ultimoControllo_.clear();
     if (r.band() != Riscossioni::BandaRighe(modo_)) return;
+    if (modo_ == 12) {
+        // The PagoPA rows: a payment date in the year (asked when outside it).
+        const QVariant d = r.value(u"DataVers"_s);
+        const QDate data = d.toDate();
+        if (!data.isValid()) {
+            cancel = true;
+            ultimoControllo_ = u"Attenzione, manca la data del versamento!"_s;
+            Seams::prompt().warning(ultimoControllo_);
+        } else if (data.year() != Globale::Run().AnnoCorrente &&
+                   Seams::prompt().message(
+                       u"Attenzione, la data del versamento non è coerente con l'esercizio di "
+                       u"gestione! Confermi?"_s,
+                       Buttons::YesNo, Icon::Question) != Answer::Yes) {
+            cancel = true;
+        }
+        return;
+    }
     Riscossioni::ValoriRiga v;
     v.scelta = r.value(u"FlContabilizza"_s).toBool();
     v.Riscosso = importoOpzionale(r.value(u"Riscosso"_s));

@@ -89,6 +89,7 @@ class ucoRiscossioni : public QWidget {
 
     void initializeRow(GridRow& r);
     void righeDiFlusso(GridRow& r);
+    void activeRowChanged(GridRow& r);
     void beforeCellUpdate(GridCellUpdate& u);
     void afterCellUpdate(GridRow& r, const QString& key);
     void beforeRowUpdate(GridRow& r, bool& cancel);

@@ -389,6 +389,41 @@ TEST_P(GrigliaRiscossioni, AReceiptIsDeletedByTheRegisterOnly) {
     Riscossioni::RegistraCancellazioneRicevuta({});
 }
 
+// The PagoPA rows' own check: a payment date is required, and one outside the
+// year is asked about; the active flow gives the registration date.
+TEST_P(GrigliaRiscossioni, PagoPaRowsNeedAPaymentDateOfTheYear) {
+    db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscPagoPA"_s);
+    const bool server = c().kind() == DbKind::Server;
+    const QString data = server ? u" TIMESTAMP"_s : u" DATETIME"_s;
+    for (const QString& col : {u"NomeFile VARCHAR(100)"_s, u"IdentificativoFlusso VARCHAR(35)"_s,
+                               u"DataCon"_s + data, u"IdPagoPA INTEGER"_s, u"DataVers"_s + data,
+                               u"IUV VARCHAR(35)"_s, u"Incassato BIGINT"_s, u"ID INTEGER"_s, u"Nota TEXT"_s})
+        c().exec(u"ALTER TABLE TmpAccRiscPagoPA ADD COLUMN "_s + col);
+    c().exec(
+        u"INSERT INTO TmpAccRiscPagoPA (CliFor, Anno, NumReg, Progressivo, NomeFile, IdentificativoFlusso, "
+        u"DataCon, IdPagoPA, DataVers, DaRiscuotere, ID) VALUES (1, 2024, 3, 1, 'F1', 'ID-1', ?, 1, ?, ?, 5)"_s,
+        {QDate(2024, 7, 3), QDate(2024, 7, 1), QVariant::fromValue(prova::eur(20))});
+    ucoRiscossioni p;
+    p.show();
+    p.Imposta(12);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    g.setActiveCell(b.topRow(0));
+    EXPECT_EQ(p.findChild<ucoData*>(u"ucoDataRisc"_s)->Text(), u"03/07/2024"_s);
+    GridRow r = b.topRow(0).children(1).front();
+    r.setValue(u"DataVers"_s, QVariant());
+    EXPECT_FALSE(b.updateRow(r));
+    EXPECT_EQ(prompt_->last(), u"Attenzione, manca la data del versamento!"_s);
+    EXPECT_EQ(p.UltimoControllo(), prompt_->last());
+    r.setValue(u"DataVers"_s, QDate(2023, 12, 30));
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(b.updateRow(r));
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, la data del versamento non è coerente con l'esercizio di gestione! Confermi?"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PaginaRiscossioni, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaRiscossioni, SORVANE_BOTH_KINDS, KindName());
 
