@@ -2,6 +2,8 @@
 
 #include "collections/Riscossioni.h"
 #include "common/db/Catalogo.h"
+#include "common/db/Db.h"
+#include "common/grid/GridBuffer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -208,6 +210,29 @@ QVector<GridBand> BandeGriglia(int modo, const GestioniEsercizio& g, bool abbuon
     righe.childKeys = p.chiavi;
     righe.orderBy = u"CliFor"_s;
     return {testa, righe};
+}
+
+QVariantMap TotaliFlusso(db::Connection& c, int modo, const GridRow& flusso) {
+    QVariantMap totali;
+    const QString tabella = TabellaLavoro(modo);
+    if (modo == 8 || tabella.isEmpty()) return totali;
+    const Padre p = padre(modo, tabella);
+    QString sql = u"SELECT * FROM ("_s + p.select + u") F WHERE 1 = 1"_s;
+    QVariantList b;
+    for (const QString& k : p.chiavi) {
+        const QVariant v = flusso.value(k);
+        if (v.isNull()) {
+            sql += u" AND F."_s + k + u" IS NULL"_s;
+        } else {
+            sql += u" AND F."_s + k + u" = ?"_s;
+            b << v;
+        }
+    }
+    db::Query q = c.query(sql, b);
+    if (!q.next()) return totali;
+    for (const QString& k : q.columnNames())
+        if (!p.chiavi.contains(k, Qt::CaseInsensitive)) totali.insert(k, q.value(k));
+    return totali;
 }
 
 }  // namespace Riscossioni

@@ -7,6 +7,11 @@
 
 #include "common/grid/GridBand.h"
 
+class GridRow;
+namespace db {
+class Connection;
+}
+
 namespace Riscossioni {
 
 // The year's switches the columns depend on (claEsercizio).
@@ -19,6 +24,10 @@ struct GestioniEsercizio {
 // captions. A column of the rows' band that the mode's work table lacks (as its
 // definition says) is hidden.
 QVector<GridBand> BandeGriglia(int modo, const GestioniEsercizio& g, bool abbuoni = false);
+
+// The totals of one flow (a parent row) as they stand now in the work table, by
+// the parent band's column names; empty in mode 8 or for a flow no longer there.
+QVariantMap TotaliFlusso(db::Connection& c, int modo, const GridRow& flusso);
 
 // The index of the rows' band of a mode: 0 in mode 8, 1 in the others.
 inline int BandaRighe(int modo) {

@@ -82,6 +82,14 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
     };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
     g.events().activeRowChanged = [this](GridRow& r) { activeRowChanged(r); };
+    // The totals of a flow follow its rows.
+    g.events().afterRowUpdate = [this](GridRow& r) {
+        if (modo_ == 8 || r.band() != 1 || !r.parent().isValid()) return;
+        GridRow padre = r.parent();
+        const QVariantMap totali = Riscossioni::TotaliFlusso(*Globale::Run().cnAzienda, modo_, padre);
+        for (auto i = totali.begin(); i != totali.end(); ++i)
+            if (padre.hasCell(i.key())) padre.show(i.key(), i.value());
+    };
     g.events().keyDown = [this](int tasto, Qt::KeyboardModifiers) {
         if (tasto != Qt::Key_F9 && tasto != Qt::Key_F10) return false;
         RicercaCella(tasto);
@@ -494,6 +502,8 @@ void ucoRiscossioni::RicercaCella(int tasto) {
         if (!r.isValid() || colonna.isEmpty() || r.band() != Riscossioni::BandaRighe(modo_)) return;
         if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) ricercaConto(r);
         if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) ricercaAccertamento(r, tasto);
+        if (colonna.compare(u"DesPdcF"_s, Qt::CaseInsensitive) == 0) ricercaCapitolo(r);
+        if (colonna.compare(u"DesCdC"_s, Qt::CaseInsensitive) == 0) ricercaCentro(r);
     } catch (const std::exception& e) {
         mostraErrore(e, u"RicercaCella"_s);
     }
@@ -507,6 +517,31 @@ void ucoRiscossioni::ricercaConto(GridRow& r) {
     r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
     r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
     r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
+    initializeRow(r);
+}
+
+// The revenue chapter of an assessment the posting makes (FlNuovo rows only).
+void ucoRiscossioni::ricercaCapitolo(GridRow& r) {
+    if (!r.hasCell(u"FlNuovo"_s) || !r.value(u"FlNuovo"_s).toBool()) return;
+    const std::optional<QVariantMap> s =
+        Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcF"_s}, {u"Tipo"_s, u"E"_s}});
+    if (!s || s->value(u"Tipo"_s).toString() != u"E"_s) return;
+    for (const char* k : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"})
+        r.setValue(QString::fromLatin1(k), s->value(QString::fromLatin1(k)));
+    initializeRow(r);
+}
+
+// The cost centre of an assessment the posting makes, within the row's budget unit.
+void ucoRiscossioni::ricercaCentro(GridRow& r) {
+    QVariantMap a{{u"HelpTipo"_s, u"TabCdC"_s}};
+    if (intero(r.value(u"CodUPB"_s)) != 0) a[u"CodUPB"_s] = intero(r.value(u"CodUPB"_s));
+    const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
+    if (!s || s->value(u"CodCdC1"_s).toInt() == 0) return;
+    r.setValue(u"CodCdC1"_s, s->value(u"CodCdC1"_s).toInt());
+    for (const char* k : {"CodCdC2", "CodCdC3"}) {
+        const int v = s->value(QString::fromLatin1(k)).toInt();
+        r.setValue(QString::fromLatin1(k), v == 0 ? QVariant() : QVariant(v));
+    }
     initializeRow(r);
 }
 

@@ -95,6 +95,8 @@ class ucoRiscossioni : public QWidget {
     void beforeRowUpdate(GridRow& r, bool& cancel);
     void clickCellButton(GridRow& r, const QString& key);
     void ricercaConto(GridRow& r);
+    void ricercaCapitolo(GridRow& r);
+    void ricercaCentro(GridRow& r);
     void cancellaRicevute(const QVector<GridRow>& righe);
     void ricercaAccertamento(GridRow& r, int tasto);
     void scegli(GridRow& r);

@@ -54,6 +54,19 @@ TEST_P(GrigliaRiscossioniBande, MavFlowsCountEachPaymentOnceInMode9) {
     EXPECT_EQ(flussi(10), (QStringList{u"B 1 20.00 1"_s, u"A 3 230.00 3"_s}));
 }
 
+TEST_P(GrigliaRiscossioniBande, AFlowsTotalsAreReadAgain) {
+    tabellaMAV();
+    riga(u"A"_s, 7, 3, 1, 100, QDate(2024, 5, 1));
+    GridBuffer b;
+    b.setBands(Riscossioni::BandeGriglia(10, {}));
+    b.load(&c());
+    GridRow p = b.topRow(0);
+    c().exec(u"UPDATE TmpAccRiscMAV SET Incassato = ?"_s, {QVariant::fromValue(prova::eur(60))});
+    const QVariantMap t = Riscossioni::TotaliFlusso(c(), 10, p);
+    EXPECT_EQ(GridBuffer::amountOf(t.value(u"totincassato"_s, t.value(u"TotIncassato"_s))), prova::eur(60));
+    EXPECT_EQ(t.value(u"totmav"_s, t.value(u"TotMAV"_s)).toInt(), 1);
+}
+
 TEST(GrigliaRiscossioniColonne, ColumnsFollowTheModeAndTheYear) {
     using Riscossioni::BandeGriglia;
     const auto colonna = [](const QVector<GridBand>& b, const QString& k) {
