@@ -143,6 +143,11 @@ void frmElabora::setElaborazione(int elaborazione) {
         }
         const bool ok = !g->imposta || g->imposta(*this);
         if (g->calcola) MostraPulsante(u"Calcola"_s, true);
+        if (const PulsantiModo* altri = RegistroModi::pulsanti(elaborazione)) {
+            MostraPulsante(u"Dividi"_s, bool(altri->dividi));
+            MostraPulsante(u"Espandi"_s, bool(altri->espandi));
+            MostraPulsante(u"Raggruppa"_s, bool(altri->espandi));
+        }
         if (!ok) AbilitaOpzioni(false);
         MostraPulsante(u"Elabora"_s, ok && g->elabora);
     } catch (const std::exception& e) {
@@ -161,6 +166,11 @@ void frmElabora::Toolbar_ButtonClick(const QString& chiave) {
         if (!g) return;
         if (chiave == u"Elabora"_s && g->elabora) g->elabora(*this);
         if (chiave == u"Calcola"_s && g->calcola) g->calcola(*this);
+        if (const PulsantiModo* altri = RegistroModi::pulsanti(elaborazione_)) {
+            if (chiave == u"Dividi"_s && altri->dividi) altri->dividi(*this);
+            if ((chiave == u"Espandi"_s || chiave == u"Raggruppa"_s) && altri->espandi)
+                altri->espandi(*this, chiave == u"Espandi"_s);
+        }
     } catch (const std::exception& e) {
         mostraErrore(e, u"Toolbar"_s);
     }

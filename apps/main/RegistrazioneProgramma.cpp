@@ -4,6 +4,7 @@
 #include "body/RegistraEnte.h"
 #include "budget/widgets/ComandiBilancio.h"
 #include "charts/widgets/RegistraFinestreConti.h"
+#include "collections/widgets/RegistraRiscossioni.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
 #include "commitments/frmDeterminazioni.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
@@ -209,6 +210,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The elaboration window with its year-end modes, and the elaboration
     // services (the split-payment accounts the body settings window asks for).
     RegistraElaborazioni();
+    // The collections modes of the elaboration window whose readings are built.
+    RegistraRiscossioni();
     // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
     RegistraServiziPagoPA();
 }

@@ -139,6 +139,11 @@ std::map<int, GestoreModo>& registro() {
     return r;
 }
 
+std::map<int, PulsantiModo>& registroPulsanti() {
+    static std::map<int, PulsantiModo> r;
+    return r;
+}
+
 }  // namespace
 
 const ModoElabora* ModoDellaTabella(int modo) {
@@ -156,6 +161,16 @@ void RegistroModi::registra(int modo, GestoreModo gestore) {
 
 void RegistroModi::rimuovi(int modo) {
     registro().erase(modo);
+    registroPulsanti().erase(modo);
+}
+
+void RegistroModi::registraPulsanti(int modo, PulsantiModo pulsanti) {
+    registroPulsanti()[modo] = std::move(pulsanti);
+}
+
+const PulsantiModo* RegistroModi::pulsanti(int modo) {
+    const auto i = registroPulsanti().find(modo);
+    return i == registroPulsanti().end() ? nullptr : &i->second;
 }
 
 const GestoreModo* RegistroModi::gestore(int modo) {

@@ -49,10 +49,20 @@ struct GestoreModo {
     std::function<void(frmElabora&)> elabora;  // null: Elabora not shown
 };
 
+// The further toolbar buttons of a mode whose page has a grid of rows to split
+// or to expand: each shown when set.
+struct PulsantiModo {
+    std::function<void(frmElabora&)> dividi;         // "Dividi"
+    std::function<void(frmElabora&, bool)> espandi;  // "Espandi" (true), "Raggruppa" (false)
+};
+
 namespace RegistroModi {
 // A later registration of a mode replaces the earlier one.
 void registra(int modo, GestoreModo gestore);
 void rimuovi(int modo);
 // Null when nobody registered the mode.
 const GestoreModo* gestore(int modo);
+// The further buttons of a mode; rimuovi drops them with its handlers.
+void registraPulsanti(int modo, PulsantiModo pulsanti);
+const PulsantiModo* pulsanti(int modo);
 }  // namespace RegistroModi

@@ -238,6 +238,7 @@ const QStringList kPassi = {
     QStringLiteral("Libro soci in PDF"),
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
     QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
+    QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -511,6 +512,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void libroSoci();
     void elencoPagamenti();
     void quoteAlboLumo();
+    void riscossioneRapida();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5135,6 +5137,52 @@ void GiornataUtente::quoteAlboLumo() {
         3);
 }
 
+// The quick collection of assessments in a year of its own (only its assessment
+// is open there): "Calcola" lists the open row, the row is chosen by its check
+// box, which fills the collection's text and the amount due, and a smaller
+// amount is typed; the running total follows.
+void GiornataUtente::riscossioneRapida() {
+    passo(QStringLiteral("Accertamenti riscossi dalla riscossione rapida"));
+    const int anno = kOggi.year() + 6;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (96, 1, 1, 'Crediti da riscuotere', 'P', 'C')"));
+    const int cliente = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) "
+                               "VALUES (?, 'Cliente Riscossione', 96, 1, 1)"),
+                {cliente});
+    ente().exec(QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
+                               "VALUES (?, 1, ?, 'Quota annuale', ?)"),
+                {anno, QDate(anno, 2, 1), cliente});
+    ente().exec(
+        QStringLiteral("INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                       "Capitolo, Voce, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, 0)"),
+        {anno, QVariant::fromValue(Amount::fromCents(10000))});
+    cambiaEsercizio(anno);
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Riscossione Rapida Accertamenti")},
+                      QStringLiteral("frmElabora"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    Grid* g = w->findChild<Grid*>(QStringLiteral("dbgRisc"));
+    richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+             QStringLiteral("\"Calcola\" non elenca l'accertamento da riscuotere"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Descr. Acc."));
+    Utente::spunta(g, QStringLiteral("FlContabilizza"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("DescrizioneR")),
+              QStringLiteral("Cliente Riscossione - Quota annuale"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Riscosso")), QStringLiteral("100,00"));
+    auto* totale = w->findChild<QLabel*>(QStringLiteral("lblRiscosso"));
+    EXPECT_EQ(totale->text(), QStringLiteral("€ 100,00"));
+    Utente::compilaRiga(g, {{QStringLiteral("Riscosso"), QStringLiteral("60,00")}});
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("Riscosso")), QStringLiteral("60,00"));
+    EXPECT_EQ(totale->text(), QStringLiteral("€ 60,00"));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5209,6 +5257,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         libroSoci();
         elencoPagamenti();
         quoteAlboLumo();
+        riscossioneRapida();
     });
 }
 

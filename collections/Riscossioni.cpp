@@ -1,0 +1,108 @@
+#include "collections/Riscossioni.h"
+
+#include "common/db/Db.h"
+#include "common/values/TestoEtichettato.h"
+#include "shell/claAbilitazioni.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Riscossioni {
+
+QString TabellaLavoro(int modo) {
+    switch (modo) {
+        case 8:
+            return u"TmpAccRisc"_s;
+        case 9:
+        case 10:
+            return u"TmpAccRiscMAV"_s;
+        case 11:
+        case 16:
+            return u"TmpAccRiscF24"_s;
+        case 12:
+            return u"TmpAccRiscPagoPA"_s;
+        case 13:
+            return u"TmpAccRiscKUVAS"_s;
+        case 14:
+            return u"TmpAccRiscVD"_s;
+        default:
+            return {};
+    }
+}
+
+QVector<Voce> CodiciBollo(bool t2000, bool oi) {
+    QVector<Voce> v;
+    if (t2000)
+        v << Voce{u"Esente da Bollo"_s, u"025"_s} << Voce{u"A carico Cliente"_s, u"001"_s}
+          << Voce{u"A carico Ente"_s, u"026"_s} << Voce{u"A carico Tesoriere"_s, u"027"_s};
+    if (oi)
+        v << Voce{u"Esente"_s, u"1"_s} << Voce{u"A carico Ente"_s, u"2"_s}
+          << Voce{u"A carico Versante"_s, u"3"_s};
+    return v;
+}
+
+QVector<Voce> CodiciSpese(bool t2000) {
+    QVector<Voce> v;
+    if (t2000)
+        v << Voce{u"A Carico Cliente"_s, u"070"_s} << Voce{u"Esente"_s, u"075"_s}
+          << Voce{u"A carico Ente"_s, u"077"_s};
+    return v;
+}
+
+QVector<TipoPagamento> TipiPagamentoOI(db::Connection& c) {
+    QVector<TipoPagamento> t;
+    db::Query q = c.query(
+        u"SELECT Codice, Descrizione, FlagOI FROM TabTipPag WHERE FlagOI IS NOT NULL AND FlagOI <> '' "
+        u"AND (CodMR = 'T' OR CodMR = 'R') ORDER BY Codice"_s);
+    while (q.next())
+        t << TipoPagamento{q.text(u"Codice"_s), q.text(u"Descrizione"_s), q.text(u"FlagOI"_s).trimmed()};
+    return t;
+}
+
+bool RichiedeProvvisorio(const QString& flagOI) {
+    const QString f = flagOI.trimmed();
+    return f == u"RE"_s || f == u"PR"_s;
+}
+
+EsenzioniOI LeggiEsenzioniOI() {
+    EsenzioniOI e;
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    (void)abil.LeggiParametro(u"OI"_s, nullptr, true);
+    const QString nota = abil.Note;
+    QString v;
+    if (Condivisa::LeggiTag(nota, u"BolloEsente"_s, v)) {
+        e.bolloEsente = true;
+        e.causale = v.trimmed();
+    }
+    v.clear();
+    if (Condivisa::LeggiTag(nota, u"SpeseEsente"_s, v)) e.speseEsente = true;
+    return e;
+}
+
+namespace {
+Contabilizzazione& contabilizzazione() {
+    static Contabilizzazione f;
+    return f;
+}
+CancellazioneRicevuta& cancellazione() {
+    static CancellazioneRicevuta f;
+    return f;
+}
+}  // namespace
+
+void RegistraCancellazioneRicevuta(CancellazioneRicevuta cancella) {
+    cancellazione() = std::move(cancella);
+}
+
+const CancellazioneRicevuta& CancellazioneRicevutaRegistrata() {
+    return cancellazione();
+}
+
+void RegistraContabilizzazione(Contabilizzazione posting) {
+    contabilizzazione() = std::move(posting);
+}
+
+const Contabilizzazione& ContabilizzazioneRegistrata() {
+    return contabilizzazione();
+}
+
+}  // namespace Riscossioni
