@@ -30,8 +30,9 @@ bool vuoto(const QString& s) {
 QString claFendriFatt::IsContrattoEsclusoSql() {
     const QString nota = u"LOWER(COALESCE(Contratti.Note, '')) LIKE "_s;
     return u" AND NOT ("_s + nota + Globale::CondizioneLike(u"<disdetto>"_s) + u" OR "_s + nota +
-           Globale::CondizioneLike(u"<Sostituito>"_s) + u" OR "_s + nota + Globale::CondizioneLike(u"<sospeso>"_s) +
-           u" OR "_s + nota + Globale::CondizioneLike(u"<EsclusoConsumi>"_s) + u")"_s;
+           Globale::CondizioneLike(u"<Sostituito>"_s) + u" OR "_s + nota +
+           Globale::CondizioneLike(u"<sospeso>"_s) + u" OR "_s + nota +
+           Globale::CondizioneLike(u"<EsclusoConsumi>"_s) + u")"_s;
 }
 
 QVariant claFendriFatt::EncDate(int anno, int mese, int giorno) {
@@ -62,11 +63,20 @@ bool claFendriFatt::UsaPrezzoContratto(const QString& prestazione) {
 }
 
 QStringList claFendriFatt::CodiciFiscaliIntermediari() {
-    const QString elenco = Impostazioni::leggi(u"Interna"_s, u"CFIntermediariDravenz"_s, QString()).toString();
+    const QString elenco =
+        Impostazioni::leggi(u"Interna"_s, u"CFIntermediariDravenz"_s, QString()).toString();
     QStringList codici;
     for (const QString& c : elenco.split(QRegularExpression(u"[,;\\s]+"_s), Qt::SkipEmptyParts))
         codici << c.trimmed().toUpper();
     return codici;
+}
+
+QString claFendriFatt::SqlDaFatturare(const Dialect& d) {
+    return u"SELECT CliFor, CodiceFiscale, RagSoc, Anno, Mese, "_s + d.sumExact(u"COALESCE(Quantita, 0)"_s) +
+           u" AS Quantita, "_s + d.sumExact(u"COALESCE(ImportoTotale, 0)"_s) +
+           u" AS ImportoTotale FROM FatturazioneNamirial WHERE Tipo = ? AND DataFattura IS NULL AND "
+           "NumeroFattura IS NULL GROUP BY CliFor, CodiceFiscale, RagSoc, Anno, Mese "
+           "ORDER BY RagSoc, CodiceFiscale, CliFor, Anno, Mese"_s;
 }
 
 Amount claFendriFatt::TotaleDaFatturare(qint32 cliFor, const QString& cig, const QString& chiave) {
@@ -188,7 +198,8 @@ QString claFendriFatt::TrovaClienteContratto(const QString& codFisc, const QStri
         u" AND ? >= Contratti.DataInizio"_s,
         u" AND NOT (LOWER(COALESCE(Contratti.Note, '')) LIKE "_s + Globale::CondizioneLike(u"<disdetto>"_s) +
             u" OR LOWER(COALESCE(Contratti.Note, '')) LIKE "_s + Globale::CondizioneLike(u"<sostituito>"_s) +
-            u" OR LOWER(COALESCE(Contratti.Note, '')) LIKE "_s + Globale::CondizioneLike(u"<sospeso>"_s) + u")"_s,
+            u" OR LOWER(COALESCE(Contratti.Note, '')) LIKE "_s + Globale::CondizioneLike(u"<sospeso>"_s) +
+            u")"_s,
         u" AND "_s + Globale::SqlCategoriaFPA(c.dialect()) + u" = 'Fendri'"_s};
     for (qint32 codice : codici) {
         QString sql = base;

@@ -98,7 +98,8 @@ struct Linea {
     QString CategoriaFPA;
     qint64 IDNamirial = 0;
     bool titolare = false;
-    QString DenominazioneE, IndirizzoE, CapE, LocalitaE, CodiceFiscaleE, DataFatturaE, DescrizioneE, CodiceIvaE;
+    QString DenominazioneE, IndirizzoE, CapE, LocalitaE, CodiceFiscaleE, DataFatturaE, DescrizioneE,
+        CodiceIvaE;
     Amount ImponibileE;
     QDate primoGiorno;  // the first day of the month of the row that made the line
 };
@@ -206,17 +207,19 @@ QString claFendriFatt::ElaboraFattureNamirial() {
     bool aggiornaCodice = false;
     try {
         if (FlAggPrezzo) {
-            if (c.scalarInt(u"SELECT COUNT(*)"_s + selezione +
-                                u" AND (CliFor IS NOT NULL OR ImportoUnitario IS NOT NULL OR ImportoTotale IS "
-                                "NOT NULL)"_s,
-                            vSel) > 0 &&
+            if (c.scalarInt(
+                    u"SELECT COUNT(*)"_s + selezione +
+                        u" AND (CliFor IS NOT NULL OR ImportoUnitario IS NOT NULL OR ImportoTotale IS "
+                        "NOT NULL)"_s,
+                    vSel) > 0 &&
                 p.message(u"Attenzione, l'aggiornamento dei prezzi unitario e totale è già stato effettuato. "
                           "Vuoi continuare per aggiornare i record ancora nulli?"_s,
                           Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
                 return {};
-            if (p.message(u"Attenzione, confermi l'aggiornamento del PrezzoUnitario e PrezzoTotale su tabella "
-                          "FatturazioneNamirial?"_s,
-                          Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+            if (p.message(
+                    u"Attenzione, confermi l'aggiornamento del PrezzoUnitario e PrezzoTotale su tabella "
+                    "FatturazioneNamirial?"_s,
+                    Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
                 return {};
         }
         if (fattPA) {
@@ -239,15 +242,22 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 u.Mese = q.toInt(u"Mese"_s);
                 u.CliFor = interoONull(q, u"CliFor"_s);
                 u.CliForManuale = interoONull(q, u"CliForManuale"_s);
-                for (auto [campo, valore] :
-                     {std::pair{u"RagSoc"_s, &u.RagSoc}, {u"CodiceFiscale"_s, &u.CodiceFiscale},
-                      {u"PartitaIVA"_s, &u.PartitaIVA}, {u"ragsoc1"_s, &u.ragsoc1},
-                      {u"CodiceFiscale1"_s, &u.CodiceFiscale1}, {u"PartitaIVA1"_s, &u.PartitaIVA1},
-                      {u"ragsoc2"_s, &u.ragsoc2}, {u"CodiceFiscale2"_s, &u.CodiceFiscale2},
-                      {u"PartitaIVA2"_s, &u.PartitaIVA2}, {u"Categoria"_s, &u.Categoria},
-                      {u"Prestazione"_s, &u.Prestazione}, {u"TipoRiga"_s, &u.TipoRiga},
-                      {u"Servizio"_s, &u.Servizio}, {u"TipoFatturazione"_s, &u.TipoFatturazione},
-                      {u"Note"_s, &u.Note}, {u"DatiXml"_s, &u.DatiXml}})
+                for (auto [campo, valore] : {std::pair{u"RagSoc"_s, &u.RagSoc},
+                                             {u"CodiceFiscale"_s, &u.CodiceFiscale},
+                                             {u"PartitaIVA"_s, &u.PartitaIVA},
+                                             {u"ragsoc1"_s, &u.ragsoc1},
+                                             {u"CodiceFiscale1"_s, &u.CodiceFiscale1},
+                                             {u"PartitaIVA1"_s, &u.PartitaIVA1},
+                                             {u"ragsoc2"_s, &u.ragsoc2},
+                                             {u"CodiceFiscale2"_s, &u.CodiceFiscale2},
+                                             {u"PartitaIVA2"_s, &u.PartitaIVA2},
+                                             {u"Categoria"_s, &u.Categoria},
+                                             {u"Prestazione"_s, &u.Prestazione},
+                                             {u"TipoRiga"_s, &u.TipoRiga},
+                                             {u"Servizio"_s, &u.Servizio},
+                                             {u"TipoFatturazione"_s, &u.TipoFatturazione},
+                                             {u"Note"_s, &u.Note},
+                                             {u"DatiXml"_s, &u.DatiXml}})
                     *valore = q.text(campo);
                 u.canaleNullo = q.isNull(u"TipoFatturazione"_s);
                 if (!q.isNull(u"Quantita"_s)) u.Quantita = q.integer(u"Quantita"_s);
@@ -304,15 +314,16 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     prestazione = true;
                     if (prest.CategoriaFPA.trimmed().isEmpty())
                         messaggio(u"<CategoriaFPA mancante>"_s + codPrest + u"|"_s, true);
-                    if (prest.TipoPrestazione == u"2") messaggio(u"<Prestazione-Canone>"_s + codPrest + u"|"_s, false);
+                    if (prest.TipoPrestazione == u"2")
+                        messaggio(u"<Prestazione-Canone>"_s + codPrest + u"|"_s, false);
                     if (prest.TipoPrestazione == u"G") messaggio(u"<PagoPA>"_s + codPrest + u"|"_s, true);
                 }
                 codice = u.CliFor.value_or(0);
                 if (u.CliForManuale) {
                     if (codice == 0) codice = *u.CliForManuale;
                     if (*u.CliForManuale != codice)
-                        messaggio(u"<Cliente manuale diverso da cliente>"_s + QString::number(*u.CliForManuale) +
-                                      u"|"_s,
+                        messaggio(u"<Cliente manuale diverso da cliente>"_s +
+                                      QString::number(*u.CliForManuale) + u"|"_s,
                                   true);
                 }
                 QString cfParte = u.CodiceFiscale1.trimmed(), pivaParte = u.PartitaIVA1.trimmed();
@@ -349,16 +360,20 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     u.CodiceFiscale = cli.CodFisc;
                     u.PartitaIVA = cli.Piva;
                     u.ImportoUnitario = prezzo;
-                    u.ImportoTotale = prezzo.times(Amount::fromUnits(u.Quantita.value_or(0)), Rounding::HalfEven);
+                    u.ImportoTotale =
+                        prezzo.times(Amount::fromUnits(u.Quantita.value_or(0)), Rounding::HalfEven);
                 }
                 u.Note = (errore ? kErrore : QString()) + lista;
-                u.DatiXml = prest.CategoriaFPA.toUpper() + u" "_s + Condivisa::FiltraCaratteri(u.ragsoc2, u"AN"_s);
-                c.exec(u"UPDATE FatturazioneNamirial SET CliFor = ?, RagSoc = ?, CodiceFiscale = ?, PartitaIVA = ?, "
-                       "ImportoUnitario = ?, ImportoTotale = ?, CIG = ?, Note = ?, DatiXml = ? WHERE Id = ?"_s,
-                       {u.CliFor ? QVariant(*u.CliFor) : QVariant(), u.RagSoc, u.CodiceFiscale, u.PartitaIVA,
-                        u.ImportoUnitario ? QVariant::fromValue(*u.ImportoUnitario) : QVariant(),
-                        u.ImportoTotale ? QVariant::fromValue(*u.ImportoTotale) : QVariant(), cig, u.Note,
-                        u.DatiXml, u.Id});
+                u.DatiXml =
+                    prest.CategoriaFPA.toUpper() + u" "_s + Condivisa::FiltraCaratteri(u.ragsoc2, u"AN"_s);
+                c.exec(
+                    u"UPDATE FatturazioneNamirial SET CliFor = ?, RagSoc = ?, CodiceFiscale = ?, PartitaIVA "
+                    u"= ?, "
+                    "ImportoUnitario = ?, ImportoTotale = ?, CIG = ?, Note = ?, DatiXml = ? WHERE Id = ?"_s,
+                    {u.CliFor ? QVariant(*u.CliFor) : QVariant(), u.RagSoc, u.CodiceFiscale, u.PartitaIVA,
+                     u.ImportoUnitario ? QVariant::fromValue(*u.ImportoUnitario) : QVariant(),
+                     u.ImportoTotale ? QVariant::fromValue(*u.ImportoTotale) : QVariant(), cig, u.Note,
+                     u.DatiXml, u.Id});
             } else {
                 // F1: the fiscal code as the provider writes it, padded to 11 characters.
                 codFisc = u.CodiceFiscale.trimmed();
@@ -418,14 +433,17 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                         const QString avviso = u"Attenzione, il coordinamento regionale "_s + cli.RagSoc +
                                                u" è fuori dalla convenzione VADRE!"_s;
                         if (!avvisi.contains(avviso)) avvisi << avviso;
-                        messaggio(u"*** Attenzione, FatturaPA indipendente da convenzione VADRE ***"_s, false);
+                        messaggio(u"*** Attenzione, FatturaPA indipendente da convenzione VADRE ***"_s,
+                                  false);
                     }
                     canale = u.TipoFatturazione;
                     const Amount riportato = u.ImportoUnitario.value_or(Amount());
                     const QString selContratti =
-                        u"SELECT Contratti.Progressivo, Contratti.Prezzo, Contratti.Note, Contratti.Prestazione, "
+                        u"SELECT Contratti.Progressivo, Contratti.Prezzo, Contratti.Note, "
+                        u"Contratti.Prestazione, "
                         "Contratti.DataFine, ContrattiCIG.CIG, ContrattiCIG.FlChiuso, ContrattiCIG.DataCon, "
-                        "ContrattiCIG.DataSca, ContrattiRiferimenti.Descrizione AS Riferimento FROM ((Contratti "
+                        "ContrattiCIG.DataSca, ContrattiRiferimenti.Descrizione AS Riferimento FROM "
+                        "((Contratti "
                         "LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice)"_s +
                         claContratto::JoinContrattiToContrattiCIG() + u")"_s +
                         claContratto::JoinContrattiToContrattiRiferimenti() +
@@ -439,8 +457,9 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     };
                     auto contratti = [&](const QString& condizione, const QVariantList& v) {
                         std::vector<Con> r;
-                        db::Query q = c.query(selContratti + condizione + u" ORDER BY Contratti.Progressivo"_s,
-                                              QVariantList{codice, tipoServizio} + v);
+                        db::Query q =
+                            c.query(selContratti + condizione + u" ORDER BY Contratti.Progressivo"_s,
+                                    QVariantList{codice, tipoServizio} + v);
                         while (q.next())
                             r.push_back({qint32(q.integer(u"Progressivo"_s)), q.amountOrNull(u"Prezzo"_s),
                                          q.text(u"Note"_s), q.text(u"Prestazione"_s).trimmed(),
@@ -459,21 +478,23 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                         if (trovatiCon.size() == 1) {
                             if (trovatiCon.front().DataFine.isValid() &&
                                 trovatiCon.front().DataFine.year() < annoLavoro)
-                                messaggio(u"Warning, contratto scaduto il "_s + giorno(trovatiCon.front().DataFine) +
-                                              u"!"_s,
+                                messaggio(u"Warning, contratto scaduto il "_s +
+                                              giorno(trovatiCon.front().DataFine) + u"!"_s,
                                           false);
                         } else if (trovatiCon.empty()) {
                             messaggio(u"Errore, contratto mancate"_s, false);
                         } else {
-                            trovatiCon = contratti(riga + u" AND Contratti.Prezzo = ?"_s + IsContrattoEsclusoSql(),
-                                                   {modello, QVariant::fromValue(riportato)});
+                            trovatiCon =
+                                contratti(riga + u" AND Contratti.Prezzo = ?"_s + IsContrattoEsclusoSql(),
+                                          {modello, QVariant::fromValue(riportato)});
                         }
                     } else {
                         bool preso = false;
                         if (u.Anno != 0 && u.Anno < DataReg.year()) {
-                            trovatiCon = contratti(u" AND ? >= "_s + c.dialect().year(u"Contratti.DataInizio"_s) +
-                                                       u" AND ? <= "_s + c.dialect().year(u"Contratti.DataFine"_s),
-                                                   {u.Anno, u.Anno});
+                            trovatiCon =
+                                contratti(u" AND ? >= "_s + c.dialect().year(u"Contratti.DataInizio"_s) +
+                                              u" AND ? <= "_s + c.dialect().year(u"Contratti.DataFine"_s),
+                                          {u.Anno, u.Anno});
                             if (trovatiCon.size() == 1) {
                                 preso = true;
                                 if (trovatiCon.front().DataFine.year() == u.Anno)
@@ -485,15 +506,17 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                         if (!preso) {
                             trovatiCon = contratti(inVigore, {data, data});
                             if (trovatiCon.empty())
-                                trovatiCon = contratti(u" AND ? <= Contratti.DataFine AND ? >= Contratti.DataContratto "
-                                                       "AND "_s +
-                                                           c.dialect().year(u"Contratti.DataInizio"_s) + u" = ?"_s,
-                                                       {data, data, DataReg.year() + 1});
+                                trovatiCon = contratti(
+                                    u" AND ? <= Contratti.DataFine AND ? >= Contratti.DataContratto "
+                                    "AND "_s +
+                                        c.dialect().year(u"Contratti.DataInizio"_s) + u" = ?"_s,
+                                    {data, data, DataReg.year() + 1});
                         }
                     }
                     if (trovatiCon.size() != 1)
-                        trovatiCon = contratti(inVigore + u" AND (TabPrestazioni.Codice = 'CFPA' OR "
-                                                          "TabPrestazioni.Codice = 'CFEL')"_s,
+                        trovatiCon = contratti(inVigore +
+                                                   u" AND (TabPrestazioni.Codice = 'CFPA' OR "
+                                                   "TabPrestazioni.Codice = 'CFEL')"_s,
                                                {data, data});
                     if (trovatiCon.empty()) {
                         messaggio(u"Errore, contratto mancante"_s, true);
@@ -502,7 +525,8 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     } else {
                         const Con& k = trovatiCon.front();
                         if (k.DataFine.isValid() && k.DataFine.year() < annoLavoro)
-                            messaggio(u"Warning, contratto scaduto il "_s + giorno(k.DataFine) + u"!"_s, false);
+                            messaggio(u"Warning, contratto scaduto il "_s + giorno(k.DataFine) + u"!"_s,
+                                      false);
                         if (k.DataCon.isValid() && k.DataCon.year() > annoLavoro)
                             messaggio(u"Warning, CIG valido dal "_s + giorno(k.DataCon) + u"!"_s, false);
                         if (k.DataSca.isValid() && k.DataSca.year() < annoLavoro)
@@ -524,14 +548,16 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                         codicePrest = k.Prestazione;
                         riferimento = k.Riferimento;
                         cig = k.CIG;
-                        if (!cig.isEmpty() && k.FlChiuso) messaggio(u"Errore, contratto con CIG chiuso!"_s, true);
+                        if (!cig.isEmpty() && k.FlChiuso)
+                            messaggio(u"Errore, contratto con CIG chiuso!"_s, true);
                     }
                     // F5: the price update of the rows the provider left without prices.
                     if (FlAggPrezzo && !u.CliFor && !u.ImportoUnitario && !u.ImportoTotale) {
                         u.CliFor = codice;
                         QString tag;
                         if (!opi || codice == kCoordinamentoOPI) {
-                            if (Condivisa::LeggiTag(cli.Note, u"TipFattNam"_s, tag) && !tag.trimmed().isEmpty())
+                            if (Condivisa::LeggiTag(cli.Note, u"TipFattNam"_s, tag) &&
+                                !tag.trimmed().isEmpty())
                                 canale = tag.trimmed();
                         } else {
                             canale = u"VADRE"_s;
@@ -545,21 +571,24 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                                 u.ImportoUnitario = prezzo;
                             } else {
                                 u.ImportoUnitario = prezzoCanale(canale);
-                                messaggio(u"Warning, Aggiornato Prezzo in automatico (senza contratto)!"_s, false);
+                                messaggio(u"Warning, Aggiornato Prezzo in automatico (senza contratto)!"_s,
+                                          false);
                                 u.Note = u"Forzato Prezzo in automatico"_s;
                             }
                         }
-                        const Amount calcolato =
-                            u.ImportoUnitario->times(Amount::fromUnits(u.Quantita.value_or(0)), Rounding::HalfEven);
+                        const Amount calcolato = u.ImportoUnitario->times(
+                            Amount::fromUnits(u.Quantita.value_or(0)), Rounding::HalfEven);
                         if (!u.ImportoTotale || u.ImportoTotale->isZero()) u.ImportoTotale = calcolato;
                         if (*u.ImportoTotale != calcolato)
-                            messaggio(u"Errore, ImportoUnitario * Quantita incongruente con il Totale!"_s, true);
+                            messaggio(u"Errore, ImportoUnitario * Quantita incongruente con il Totale!"_s,
+                                      true);
                         u.DatiXml = u"<AggPrezzo>"_s + ora + u"</AggPrezzo>"_s;
-                        c.exec(u"UPDATE FatturazioneNamirial SET CliFor = ?, TipoFatturazione = ?, "
-                               "ImportoUnitario = ?, ImportoTotale = ?, Note = ?, DatiXml = ? WHERE Id = ?"_s,
-                               {codice, u.canaleNullo ? QVariant() : QVariant(u.TipoFatturazione),
-                                QVariant::fromValue(*u.ImportoUnitario), QVariant::fromValue(*u.ImportoTotale),
-                                u.Note, u.DatiXml, u.Id});
+                        c.exec(
+                            u"UPDATE FatturazioneNamirial SET CliFor = ?, TipoFatturazione = ?, "
+                            "ImportoUnitario = ?, ImportoTotale = ?, Note = ?, DatiXml = ? WHERE Id = ?"_s,
+                            {codice, u.canaleNullo ? QVariant() : QVariant(u.TipoFatturazione),
+                             QVariant::fromValue(*u.ImportoUnitario), QVariant::fromValue(*u.ImportoTotale),
+                             u.Note, u.DatiXml, u.Id});
                         ++aggiornati;
                     } else if (!riportato.isZero() && riportato != prezzo) {
                         prezzo = riportato;
@@ -572,7 +601,8 @@ QString claFendriFatt::ElaboraFattureNamirial() {
             if (cliente) (void)categoria.Cerca(cli.Categoria, &c);
             QString ufficio = cli.CodiceUfficioFPA.trimmed();
             if (ufficio.isEmpty()) ufficio = cli.CodiceSDI.trimmed();
-            if (cliente && ufficio.isEmpty() && cli.PEC.trimmed().isEmpty() && cli.PecFattura.trimmed().isEmpty())
+            if (cliente && ufficio.isEmpty() && cli.PEC.trimmed().isEmpty() &&
+                cli.PecFattura.trimmed().isEmpty())
                 messaggio(u"Mancano Codice Ufficio FPA, Codice SDI e PEC"_s, false);
             if (prestazione) codIva = (cli.FlSplitPayment ? prest.CodIVASP : prest.CodIVA).trimmed();
             const QString servizio = Condivisa::FiltraCaratteri(u.Servizio, u"ASCII2"_s).left(120);
@@ -649,7 +679,8 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 if (u.RagSoc.trimmed() != l->RagSocN.trimmed())
                     aggiungi(u"Warning, La Ragione Sociale di Namirial è variata!"_s + u.RagSoc, false);
                 const QString canaleRiga = u.canaleNullo ? QString() : u.TipoFatturazione;
-                if (canaleRiga != l->TipoFatturazione) aggiungi(u"Errore, TipoFatturazione variato"_s + canaleRiga, true);
+                if (canaleRiga != l->TipoFatturazione)
+                    aggiungi(u"Errore, TipoFatturazione variato"_s + canaleRiga, true);
             }
             if (codIva.isEmpty()) messaggio(u"Codice IVA inesistente!"_s, false);
             if (quantita == 0) messaggio(u"Errore, Quantità nulla!"_s, true);
@@ -658,11 +689,12 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 AggiungiMessaggio(lista, u"Importo Unitario nullo!"_s, u.Note);
             }
             l->Quantita += quantita;
-            l->ImportoTotale = l->ImportoUnitario.times(Amount::fromUnits(l->Quantita), Rounding::HalfAwayFromZero)
-                                   .rounded(2, Rounding::HalfAwayFromZero);
+            l->ImportoTotale =
+                l->ImportoUnitario.times(Amount::fromUnits(l->Quantita), Rounding::HalfAwayFromZero)
+                    .rounded(2, Rounding::HalfAwayFromZero);
             if (fattPA) {
-                l->DescrizioneFattura = u"Fatture in conservazione dal "_s + giorno(l->primoGiorno) + u" al "_s +
-                                        giorno(ultimoGiorno.toDate()) + u" - Numero Fatture: "_s +
+                l->DescrizioneFattura = u"Fatture in conservazione dal "_s + giorno(l->primoGiorno) +
+                                        u" al "_s + giorno(ultimoGiorno.toDate()) + u" - Numero Fatture: "_s +
                                         QString::number(l->Quantita) + u" al costo unitario di Euro "_s +
                                         l->ImportoUnitario.format(2, false);
             } else if (versaD) {
@@ -672,14 +704,14 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     u" "_s + QString::number(u.Mese) + u"°"_s + u" - N° "_s + QString::number(l->Quantita) +
                     u" AL COSTO DI EURO "_s + l->ImportoUnitario.format(2, false) + u" CAD."_s;
             } else {
-                l->DescrizioneFattura = servizio + u" - Quantita: "_s + formatoLungo(Amount::fromUnits(quantita)) +
-                                        u" al valore unitario di Euro: "_s +
-                                        formatoLungo(u.ImportoUnitario.value_or(Amount()));
+                l->DescrizioneFattura =
+                    servizio + u" - Quantita: "_s + formatoLungo(Amount::fromUnits(quantita)) +
+                    u" al valore unitario di Euro: "_s + formatoLungo(u.ImportoUnitario.value_or(Amount()));
             }
             if (l->TipoFatturazione.isEmpty()) messaggio(u"TipoFatturazione inesistente!"_s, false);
             if (!l->TipoFatturazione.contains(u"DIRETTA"_s)) {
-                l->DescrizioneFattura += u" - "_s + (fattPA ? categoria.DescrizioneSmart + u" "_s + cli.Localita
-                                                            : u.RagSoc);
+                l->DescrizioneFattura +=
+                    u" - "_s + (fattPA ? categoria.DescrizioneSmart + u" "_s + cli.Localita : u.RagSoc);
                 l->flEscludi = true;
             }
             if (errore) lista.prepend(kErrore);
@@ -694,9 +726,11 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 dati = u" | "_s + u.Categoria + u" | "_s + u.RagSoc + u" | "_s + u.CodiceFiscale + u" | "_s +
                        u.PartitaIVA;
             }
-            l->DatiOriginali += dati + u" | "_s + QString::number(u.Anno) + u" | "_s + QString::number(u.Mese) +
-                                u" | "_s + Amount::fromUnits(quantita).toPlain(2) + u" | "_s + servizio + kCrLf;
-            if (lista.contains(u"Errore"_s) || (versaD && !servizio.contains(u"DIRETTA"_s))) l->flEscludi = true;
+            l->DatiOriginali += dati + u" | "_s + QString::number(u.Anno) + u" | "_s +
+                                QString::number(u.Mese) + u" | "_s + Amount::fromUnits(quantita).toPlain(2) +
+                                u" | "_s + servizio + kCrLf;
+            if (lista.contains(u"Errore"_s) || (versaD && !servizio.contains(u"DIRETTA"_s)))
+                l->flEscludi = true;
             if (const qint32 t = titolareCanale(l->TipoFatturazione)) {
                 claCliFor h;
                 if (h.Cerca(t, &c) != claCliFor::EsitoCerca::Trovato) {
@@ -711,14 +745,16 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     l->DataFatturaE = giorno(DataReg);
                     l->DescrizioneE = l->DescrizioneFattura;
                     l->ImponibileE = l->ImportoTotale;
-                    if (prestazione) l->CodiceIvaE = (h.FlSplitPayment ? prest.CodIVASP : prest.CodIVA).trimmed();
+                    if (prestazione)
+                        l->CodiceIvaE = (h.FlSplitPayment ? prest.CodIVASP : prest.CodIVA).trimmed();
                 }
             }
             if (u.CliFor && riportato != prezzo)
                 avvisi << u"Attenzione, importo unitario diverso da file xls!"_s + kCrLf + u.RagSoc + kCrLf +
                               QString::number(u.Anno) + u" "_s + QString::number(u.Mese) + u" Qta: "_s +
                               Amount::fromUnits(quantita).toPlain(2) + kCrLf + u"Prezzo CdA = "_s +
-                              Globale::TestoEuro(prezzo, false) + u" Prezzo calcolato = "_s + riportato.format(2);
+                              Globale::TestoEuro(prezzo, false) + u" Prezzo calcolato = "_s +
+                              riportato.format(2);
         }
 
         // Closing pass: the Dravenz lines of a customer, tender code and grouping
@@ -736,6 +772,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
     }
     for (const QString& a : avvisi) p.info(a);
     if (aggiornati > 0)
-        p.info(u"Sono stati aggiornati "_s + QString::number(aggiornati) + u" records di FatturazioneNamirial"_s);
+        p.info(u"Sono stati aggiornati "_s + QString::number(aggiornati) +
+               u" records di FatturazioneNamirial"_s);
     return {};
 }

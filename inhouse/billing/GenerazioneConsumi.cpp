@@ -63,7 +63,8 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
         if (Tipo != u"F" && Tipo != u"P" && Tipo != u"S")
             return u"Tipo Fatturazione (FatturaPA/Versamo) non corretto!"_s;
         db::Query q = c.query(
-            u"SELECT * FROM TmpFattNamirial ORDER BY COALESCE(DescrizioneCategoria, ''), COALESCE(RagSoc, ''), "
+            u"SELECT * FROM TmpFattNamirial ORDER BY COALESCE(DescrizioneCategoria, ''), COALESCE(RagSoc, "
+            u"''), "
             "COALESCE(CodiceFiscale, ''), Codice, COALESCE(CategoriaFPA, ''), COALESCE(CIG, ''), "
             "COALESCE(TipoRiga, '') DESC, ImportoUnitario, ID"_s);
         while (q.next()) {
@@ -104,7 +105,8 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             const LineaFattura& prima = *fattura.front();
             if (cli.CodPag.trimmed().isEmpty())
                 throw Stop{u"Attenzione, Cliente "_s + prima.RagSoc + u" senza codice di pagamento!"_s};
-            claRicevute testa = Interna::ScrittoreFatture::Testa(CodIvaReg, DataRegFatt, prima.Codice, cli.CodPag);
+            claRicevute testa =
+                Interna::ScrittoreFatture::Testa(CodIvaReg, DataRegFatt, prima.Codice, cli.CodPag);
             if (anno > 2018 || prima.SoggettoFPA) testa.TipoDocumentoFPA = u"TD01"_s;
             testa.Descrizione = Descrizione;
             testa.Riferimento = prima.Riferimento;
@@ -129,7 +131,8 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
                 "WHERE CliFor = ? AND DataFattura IS NULL AND NumeroFattura IS NULL AND Tipo = ?"_s;
             QVariantList v{DataRegFatt, numero, prima.Codice, Tipo};
             if (Tipo == u"S") {
-                sql += u" AND COALESCE(DatiXml, '') = COALESCE(?, '') AND COALESCE(CIG, '') = COALESCE(?, '')"_s;
+                sql +=
+                    u" AND COALESCE(DatiXml, '') = COALESCE(?, '') AND COALESCE(CIG, '') = COALESCE(?, '')"_s;
                 v << prima.CategoriaFPA << prima.CIG;
             }
             nrCliFor_ = c.exec(sql, v);
@@ -160,10 +163,11 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
                 cliente = true;
                 if (cli.CodiceUfficioFPA.trimmed().isEmpty() && cli.CodiceSDI.trimmed().isEmpty() &&
                     cli.PEC.trimmed().isEmpty() && cli.PecFattura.trimmed().isEmpty())
-                    warningDoc_ += u"Attenzione, Cliente "_s + l.RagSoc +
-                                   u" senza nessun parametro per invio fattura a SDI (CodiceUfficioFPA, CodiceSDI, "
-                                   "PEC e PEC fattura)!"_s +
-                                   kCrLf;
+                    warningDoc_ +=
+                        u"Attenzione, Cliente "_s + l.RagSoc +
+                        u" senza nessun parametro per invio fattura a SDI (CodiceUfficioFPA, CodiceSDI, "
+                        "PEC e PEC fattura)!"_s +
+                        kCrLf;
             }
             claTabIvaCod iva(&c);
             if (iva.Cerca(l.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
@@ -171,7 +175,8 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             const bool split = iva.Tipo.trimmed() == u"P";
             if (cli.FlSplitPayment && !split)
                 throw Stop{u"Attenzione, IVA non split payment per cliente "_s + cli.RagSoc};
-            if (!cli.FlSplitPayment && split) throw Stop{u"Attenzione, IVA split payment per cliente "_s + cli.RagSoc};
+            if (!cli.FlSplitPayment && split)
+                throw Stop{u"Attenzione, IVA split payment per cliente "_s + cli.RagSoc};
             if (l.ImportoTotale.isZero())
                 throw Stop{u"Attenzione, Cliente "_s + l.RagSoc + u" con imponibile = 0!"_s};
             if (l.ImportoTotale.sign() < 0)
@@ -186,9 +191,10 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             ultimoCig = cig;
         }
         scrivi();
-        c.exec(u"UPDATE FatturazioneNamirial SET DataFattura = ?, NumeroFattura = 'ESCLUSO' "
-               "WHERE DataFattura IS NULL AND NumeroFattura IS NULL AND Tipo = ?"_s,
-               {DataRegFatt, Tipo});
+        c.exec(
+            u"UPDATE FatturazioneNamirial SET DataFattura = ?, NumeroFattura = 'ESCLUSO' "
+            "WHERE DataFattura IS NULL AND NumeroFattura IS NULL AND Tipo = ?"_s,
+            {DataRegFatt, Tipo});
         t.commit();
     } catch (const Stop& s) {
         minNumRegN_ = maxNumRegN_ = 0;

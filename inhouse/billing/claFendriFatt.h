@@ -16,6 +16,7 @@
 
 class claCliFor;
 class claTabPrestazione;
+class Dialect;
 class QFile;
 #include <vector>
 
@@ -238,6 +239,10 @@ class claFendriFatt {
     // The fiscal codes of the intermediaries through whom a Dravenz row is
     // attributed to its second party (setting "Interna/CFIntermediariDravenz").
     static QStringList CodiciFiscaliIntermediari();
+
+    // The usage rows of one kind (bound as the only value) still to invoice,
+    // totalled by customer, year and month: the export of the invoices to issue.
+    static QString SqlDaFatturare(const Dialect& d);
 
     // Rebuilds TmpFattNamirial from the usage rows of the kind: questions first,
     // then one transaction. Empty when done; else the text (already shown).

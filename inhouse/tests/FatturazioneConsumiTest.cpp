@@ -24,7 +24,8 @@ class Consumi : public InternaKinds {
             {QVariant::fromValue(Amount::fromUnits(22))});
         c().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('RD', 'Rimessa diretta')"_s);
         c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, CodFat) VALUES (3, 'Vendite PA', '')"_s);
-        for (auto [codice, tipo, dati] : {std::tuple{"CFPA", "F", ""}, {"VPA", "G", "<TipoRigaFN>T</TipoRigaFN>"},
+        for (auto [codice, tipo, dati] : {std::tuple{"CFPA", "F", ""},
+                                          {"VPA", "G", "<TipoRigaFN>T</TipoRigaFN>"},
                                           {"S100", "1", "<Categoria>Dravenz</Categoria>"}})
             db::RecordWriter(c(), u"TabPrestazioni"_s)
                 .set(u"Codice"_s, QString::fromLatin1(codice))
@@ -37,13 +38,14 @@ class Consumi : public InternaKinds {
     // A customer ready to be invoiced, with its fiscal code and VAT number.
     void cliente(int codice, const QString& cf, const QString& piva = {}, const QString& codPag = u"RD"_s) {
         InternaKinds::cliente(codice);
-        c().exec(u"UPDATE CliFor SET CodFisc = ?, PIVA = ?, CodPag = ?, CodiceUfficioFPA = 'UF1', "
-                 "Localita = 'Roma' WHERE Codice = ?"_s,
-                 {cf, piva, codPag, codice});
+        c().exec(
+            u"UPDATE CliFor SET CodFisc = ?, PIVA = ?, CodPag = ?, CodiceUfficioFPA = 'UF1', "
+            "Localita = 'Roma' WHERE Codice = ?"_s,
+            {cf, piva, codPag, codice});
     }
     qint64 contratto(int cliFor, const QString& prest, const char* prezzo, const QString& note = {}) {
-        const qint64 id = InternaKinds::contratto(cliFor, 1, prest, euro(prezzo), QDate(2024, 1, 1),
-                                                  QDate(2026, 12, 31));
+        const qint64 id =
+            InternaKinds::contratto(cliFor, 1, prest, euro(prezzo), QDate(2024, 1, 1), QDate(2026, 12, 31));
         if (!note.isEmpty()) c().exec(u"UPDATE Contratti SET Note = ? WHERE Id = ?"_s, {note, id});
         return id;
     }
@@ -62,7 +64,9 @@ class Consumi : public InternaKinds {
         return w.insert(u"Id"_s);
     }
     QVariantMap fattPA(const QString& cf, qint64 quantita, const QString& canale = u"DIRETTA"_s) {
-        return {{u"CodiceFiscale"_s, cf}, {u"Quantita"_s, quantita}, {u"TipoFatturazione"_s, canale},
+        return {{u"CodiceFiscale"_s, cf},
+                {u"Quantita"_s, quantita},
+                {u"TipoFatturazione"_s, canale},
                 {u"RagSoc"_s, u"Ente "_s + cf}};
     }
     claFendriFatt elaborazione(int tipo) {
@@ -83,7 +87,8 @@ class Consumi : public InternaKinds {
     std::vector<Linea> linee() {
         std::vector<Linea> r;
         db::Query q = c().query(
-            u"SELECT flEscludi, Codice, Quantita, ImportoTotale, DescrizioneFattura, Note FROM TmpFattNamirial "
+            u"SELECT flEscludi, Codice, Quantita, ImportoTotale, DescrizioneFattura, Note FROM "
+            u"TmpFattNamirial "
             "ORDER BY ID"_s);
         while (q.next())
             r.push_back({q.flag(u"flEscludi"_s), qint32(q.integer(u"Codice"_s)), q.real(u"Quantita"_s),
@@ -122,7 +127,8 @@ TEST_P(Consumi, FindsTheContractOfAFiscalCodeOrSaysWhyNot) {
     for (const Caso& k : casi) {
         qint32 cliFor = 0, riga = 9;
         Amount prezzo = euro("9");
-        EXPECT_EQ(f.TrovaContratto(k.cf, k.piva, u"S100"_s, cliFor, prezzo, riga), k.atteso) << k.cf.toStdString();
+        EXPECT_EQ(f.TrovaContratto(k.cf, k.piva, u"S100"_s, cliFor, prezzo, riga), k.atteso)
+            << k.cf.toStdString();
         EXPECT_EQ(cliFor, k.cliFor);
         EXPECT_EQ(prezzo, k.prezzo);
         EXPECT_EQ(riga, k.riga);
@@ -213,8 +219,9 @@ TEST_P(Consumi, FattPAGathersMonthsIntoOneLineAndMarksBadRows) {
             ++buone;
             EXPECT_EQ(x.quantita, 30.0);
             EXPECT_EQ(x.totale, euro("15"));
-            EXPECT_EQ(x.descrizione, u"Fatture in conservazione dal 01/01/2025 al 28/02/2025 - Numero Fatture: 30 "
-                                     "al costo unitario di Euro 0,50"_s);
+            EXPECT_EQ(x.descrizione,
+                      u"Fatture in conservazione dal 01/01/2025 al 28/02/2025 - Numero Fatture: 30 "
+                      "al costo unitario di Euro 0,50"_s);
         }
         if (x.codice == 2) {
             EXPECT_FALSE(x.escludi) << x.note.toStdString();
@@ -263,8 +270,11 @@ TEST_P(Consumi, VersaDWithoutDirectBillingAndSmallDravenzTotalsAreExcluded) {
     contratto(6, u"S100"_s, "1");
     for (auto [cf, quantita] : {std::pair{"80000000005", 10}, {"80000000006", 10}})
         uso(u"S"_s, 2025, 3,
-            {{u"CodiceFiscale1"_s, QString::fromLatin1(cf)}, {u"Prestazione"_s, u"S100"_s},
-             {u"Quantita"_s, quantita}, {u"TipoFatturazione"_s, u"DIRETTA"_s}, {u"ragsoc2"_s, u"Uff. 1"_s}});
+            {{u"CodiceFiscale1"_s, QString::fromLatin1(cf)},
+             {u"Prestazione"_s, u"S100"_s},
+             {u"Quantita"_s, quantita},
+             {u"TipoFatturazione"_s, u"DIRETTA"_s},
+             {u"ragsoc2"_s, u"Uff. 1"_s}});
     claFendriFatt d = elaborazione(2);
     ASSERT_EQ(d.ElaboraFattureNamirial().toStdString(), "");
     l = linee();
@@ -298,12 +308,14 @@ TEST_P(Consumi, InvoicesTheLinesAndStampsTheUsageRows) {
     ASSERT_EQ(e.ElaboraFattureNamirial().toStdString(), "");
     // The customer's second tender code: a line of its own.
     db::Transaction t(c());
-    c().exec(u"INSERT INTO TmpFattNamirial (ID, flEscludi, Codice, RagSoc, CodiceFiscale, CIG, Quantita, "
-             "ImportoUnitario, ImportoTotale, CodIVA, DescrizioneFattura, Prestazione, TipoFatturazione) "
-             "SELECT ID + 100, flEscludi, Codice, RagSoc, CodiceFiscale, 'CIG0000002', Quantita, ImportoUnitario, "
-             "ImportoTotale, CodIVA, 'Seconda', Prestazione, TipoFatturazione FROM TmpFattNamirial WHERE Codice = 1 "
-             "AND flEscludi = ?"_s,
-             {false});
+    c().exec(
+        u"INSERT INTO TmpFattNamirial (ID, flEscludi, Codice, RagSoc, CodiceFiscale, CIG, Quantita, "
+        "ImportoUnitario, ImportoTotale, CodIVA, DescrizioneFattura, Prestazione, TipoFatturazione) "
+        "SELECT ID + 100, flEscludi, Codice, RagSoc, CodiceFiscale, 'CIG0000002', Quantita, ImportoUnitario, "
+        "ImportoTotale, CodIVA, 'Seconda', Prestazione, TipoFatturazione FROM TmpFattNamirial WHERE Codice = "
+        "1 "
+        "AND flEscludi = ?"_s,
+        {false});
     t.commit();
 
     // A stop at the second head (customer 2 has no payment term): nothing stays.
@@ -313,7 +325,8 @@ TEST_P(Consumi, InvoicesTheLinesAndStampsTheUsageRows) {
               u"Attenzione, Cliente Cliente 2 senza codice di pagamento!"_s);
     EXPECT_EQ(conta(u"Ricevute"_s), 0);
     EXPECT_EQ(conta(u"RicevuteRighe"_s), 0);
-    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FatturazioneNamirial WHERE NumeroFattura IS NOT NULL"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FatturazioneNamirial WHERE NumeroFattura IS NOT NULL"_s),
+              0);
     EXPECT_EQ(g.MinNumRegN(), 0);
     EXPECT_EQ(g.MaxNumRegN(), 0);
 
@@ -322,13 +335,13 @@ TEST_P(Consumi, InvoicesTheLinesAndStampsTheUsageRows) {
     EXPECT_EQ(conta(u"Ricevute"_s), 3);
     EXPECT_EQ(g.MinNumRegN(), 1);
     EXPECT_EQ(g.MaxNumRegN(), 3);
-    const qint64 primo =
-        c().scalarInt(u"SELECT MIN(NumReg) FROM Ricevute WHERE CliFor = 1"_s);
+    const qint64 primo = c().scalarInt(u"SELECT MIN(NumReg) FROM Ricevute WHERE CliFor = 1"_s);
     EXPECT_EQ(numero(r1), QString::number(primo));
     EXPECT_EQ(numero(escluso), u"ESCLUSO manuale"_s);
     EXPECT_EQ(numero(r2), QString::number(c().scalarInt(u"SELECT NumReg FROM Ricevute WHERE CliFor = 2"_s)));
     EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Ricevute WHERE CliFor = 2"_s), euro("12.20"));
-    EXPECT_EQ(c().scalar(u"SELECT DataFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {r2}).toDate(), kDataReg);
+    EXPECT_EQ(c().scalar(u"SELECT DataFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {r2}).toDate(),
+              kDataReg);
     // The line added without a contract line writes no contract into its row.
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto IS NULL"_s), 1);
 }
@@ -345,8 +358,10 @@ TEST_P(Consumi, AWorkTableAllExcludedClosesTheKindsUsageRows) {
     ASSERT_EQ(g.GeneraFattureNamirial(3, kDataReg, u"F"_s, {}, 0).toStdString(), "");
     EXPECT_EQ(conta(u"Ricevute"_s), 0);
     EXPECT_EQ(numero(r), u"ESCLUSO"_s);
-    EXPECT_EQ(c().scalar(u"SELECT DataFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {r}).toDate(), kDataReg);
-    EXPECT_TRUE(c().scalar(u"SELECT NumeroFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {altro}).isNull());
+    EXPECT_EQ(c().scalar(u"SELECT DataFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {r}).toDate(),
+              kDataReg);
+    EXPECT_TRUE(
+        c().scalar(u"SELECT NumeroFattura FROM FatturazioneNamirial WHERE Id = ?"_s, {altro}).isNull());
     EXPECT_EQ(g.MaxNumRegN(), 0);
 }
 
@@ -358,20 +373,25 @@ TEST_P(Consumi, ADatabaseErrorMidRunRollsBackAndKeepsThePreviousWorkTable) {
     ASSERT_EQ(prima.ElaboraFattureNamirial().toStdString(), "");
     cliente(5, u"80000000005"_s, u"05"_s);
     contratto(5, u"S100"_s, "1");
-    QVariantMap d{{u"CodiceFiscale1"_s, u"80000000005"_s}, {u"Prestazione"_s, u"S100"_s},
-                  {u"Quantita"_s, 10}, {u"TipoFatturazione"_s, u"DIRETTA"_s}};
+    QVariantMap d{{u"CodiceFiscale1"_s, u"80000000005"_s},
+                  {u"Prestazione"_s, u"S100"_s},
+                  {u"Quantita"_s, 10},
+                  {u"TipoFatturazione"_s, u"DIRETTA"_s}};
     const qint64 primo = uso(u"S"_s, 2025, 3, d);
     d[u"RagSoc"_s] = u"GUASTO"_s;
     uso(u"S"_s, 2025, 3, d);
     // The second row cannot be written back.
     if (GetParam() == DbKind::File) {
-        c().exec(u"CREATE TRIGGER guasto BEFORE UPDATE ON FatturazioneNamirial WHEN OLD.RagSoc = 'GUASTO' "
-                 "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
+        c().exec(
+            u"CREATE TRIGGER guasto BEFORE UPDATE ON FatturazioneNamirial WHEN OLD.RagSoc = 'GUASTO' "
+            "BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s);
     } else {
-        c().exec(u"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF OLD.RagSoc = 'GUASTO' THEN "
-                 "RAISE EXCEPTION 'guasto'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
-        c().exec(u"CREATE TRIGGER guasto BEFORE UPDATE ON FatturazioneNamirial FOR EACH ROW EXECUTE FUNCTION "
-                 "guasto()"_s);
+        c().exec(
+            u"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF OLD.RagSoc = 'GUASTO' THEN "
+            "RAISE EXCEPTION 'guasto'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+        c().exec(
+            u"CREATE TRIGGER guasto BEFORE UPDATE ON FatturazioneNamirial FOR EACH ROW EXECUTE FUNCTION "
+            "guasto()"_s);
     }
     claFendriFatt f = elaborazione(2);
     const QString esito = f.ElaboraFattureNamirial();
