@@ -11,7 +11,9 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/NumToWord.h"
 #include "common/values/NumeroFattura.h"
+#include "common/values/Valori.h"
 #include "inhouse/billing/ScrittoreFatture.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
@@ -206,5 +208,164 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
         return u"Errore: "_s + QString::fromUtf8(e.what());
     }
     if (warningDoc_.endsWith(kCrLf)) warningDoc_.chop(2);
+    return {};
+}
+
+namespace {
+
+// "###.00": no leading zero before the decimal comma.
+QString senzaZero(const Amount& a) {
+    QString t = a.format(2, false);
+    if (t.startsWith(u"0,"_s)) t.remove(0, 1);
+    return t;
+}
+
+}  // namespace
+
+QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& cartella) {
+    if (registro == 0) return u"Registro IVA non corretto!"_s;
+    minNumRegPA_ = maxNumRegPA_ = 0;
+    db::Connection* cp = connessione();
+    if (!cp) return u"Errore: nessun ente aperto"_s;
+    db::Connection& c = *cp;
+    // The invoices of 2016 in the register they were issued in: the working
+    // year is never switched, the year and register go to the totals.
+    constexpr int kAnno = 2016, kRegistro = 3;
+    struct Uso {
+        QString CodiceFiscale, NumeroFattura, RagSoc;
+        int Anno = 0, Mese = 0;
+        qint64 Quantita = 0;
+    };
+    std::vector<Uso> usi;
+    try {
+        db::Query q = c.query(
+            u"SELECT CodiceFiscale, NumeroFattura, RagSoc, Anno, Mese, Quantita FROM FatturazioneNamirial "
+            "WHERE Anno = 2016 AND Mese = 6 AND NumeroFattura LIKE '%2016%' ORDER BY NumeroFattura, Id"_s);
+        while (q.next())
+            usi.push_back(
+                {q.text(0), q.text(1), q.text(2), int(q.integer(3)), int(q.integer(4)), q.integer(5)});
+    } catch (const std::exception& e) {
+        return u"Errore: "_s + QString::fromUtf8(e.what());
+    }
+    if (usi.empty()) return u"Attenzione, nessuna fattura di giugno 2016 da correggere!"_s;
+
+    const QString kFine = u"\r\n"_s;
+    const QString tab = u"\t"_s;
+    QStringList avvisi;
+    QSaveFile file(QDir(cartella).filePath(u"Namirial Giugno2016.txt"_s));
+    if (!file.open(QIODevice::WriteOnly)) return u"Errore: "_s + file.errorString();
+    QString testo;
+    try {
+        db::Transaction t(c);
+        for (const Uso& u : usi) {
+            bool ok = false;
+            const int numero = u.NumeroFattura.mid(5, 3).toInt(&ok);
+            const QString nonTrovata = u"Attenzione, fattura "_s + u.NumeroFattura.mid(5, 3) +
+                                       u"/2016 (registro 3) "
+                                       "non trovata: nessuna modifica effettuata!"_s;
+            if (!ok) throw Stop{nonTrovata};
+            struct Riga {
+                qint64 Progressivo;
+                QString Descrizione;
+                Amount Importo;
+            };
+            std::vector<Riga> righe;
+            {
+                db::Query r = c.query(
+                    u"SELECT Progressivo, Descrizione, Importo FROM RicevuteRighe WHERE Anno = ? AND Tipo = "
+                    u"'F' AND "
+                    "IvaReg = ? AND NumReg = ? ORDER BY Progressivo"_s,
+                    {kAnno, kRegistro, numero});
+                while (r.next()) righe.push_back({r.integer(0), r.text(1), r.amount(2)});
+            }
+            QString ragSoc, codFisc;
+            {
+                db::Query h = c.query(
+                    u"SELECT CliFor.RagSoc, CliFor.CodFisc FROM Ricevute LEFT JOIN CliFor ON Ricevute.CliFor "
+                    u"= "
+                    "CliFor.Codice WHERE Ricevute.Anno = ? AND Ricevute.Tipo = 'F' AND Ricevute.IvaReg = ? "
+                    "AND "
+                    "Ricevute.NumReg = ?"_s,
+                    {kAnno, kRegistro, numero});
+                if (!h.next() || righe.empty()) throw Stop{nonTrovata};
+                ragSoc = h.text(0);
+                codFisc = h.text(1);
+            }
+            if (codFisc.trimmed() != u.CodiceFiscale.trimmed())
+                avvisi << u"Attenzione! Codice fiscale incongruente!"_s + u.CodiceFiscale + u" "_s + codFisc;
+            const Riga& r = righe.front();
+            const QString marca = u" al costo unitario di Euro "_s;
+            const QString dopo = u"Numero Fatture: "_s;
+            const int inizio = r.Descrizione.indexOf(dopo), fine = r.Descrizione.indexOf(marca);
+            if (!r.Descrizione.contains(u"al 30/06/2016"_s) || inizio < 0 || fine < inizio) {
+                avvisi << u"Attenzione! Riga fattura già modificata!"_s + QString::number(numero) + u" "_s +
+                              u.RagSoc + u" "_s + ragSoc;
+                continue;
+            }
+            const Amount prezzo = Globale::ImportoDaTesto(r.Descrizione.right(5));
+            const qint64 vecchia =
+                r.Descrizione.mid(inizio + dopo.size(), fine - inizio - dopo.size()).trimmed().toLongLong();
+            testo += QString(120, u'-') + kFine;
+            testo += QStringList{u.CodiceFiscale,
+                                 u.NumeroFattura,
+                                 QString::number(u.Anno),
+                                 QString::number(u.Mese),
+                                 QString::number(u.Quantita),
+                                 u.RagSoc}
+                         .join(tab) +
+                     kFine;
+            testo +=
+                QStringList{QString::number(vecchia),   u"imp"_s, r.Importo.format(2, false), r.Descrizione,
+                            r.Importo.format(2, false), ragSoc,   QString::number(kAnno),     codFisc,
+                            QString::number(numero)}
+                    .join(tab) +
+                kFine;
+            const qint64 nuova = vecchia - u.Quantita;
+            const Amount importo = prezzo * nuova;
+            const QString descrizione = u"Fatture in conservazione fino al 31/05/2016 - Numero Fatture: "_s +
+                                        QString::number(nuova) + marca + senzaZero(prezzo);
+            testo +=
+                QStringList{
+                    QString::number(u.Quantita), u"imp"_s, importo.format(2, false), descrizione, u"Un"_s,
+                    prezzo.format(2, false)}
+                    .join(tab) +
+                kFine;
+            c.exec(u"UPDATE RicevuteRighe SET Descrizione = ?, Importo = ? WHERE Progressivo = ?"_s,
+                   {descrizione, QVariant::fromValue(importo), r.Progressivo});
+            // The head's totals from its rows, year and register given.
+            const QVariantList chiave{kAnno, kRegistro, numero};
+            if (c.scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND "
+                            "NumReg = ?"_s,
+                            chiave) != 1)
+                throw Stop{u"Errore sull'aggiornamento del totale fattura!"_s};
+            const Amount imponibile = Amount::fromRaw(c.scalarInt(
+                u"SELECT "_s + c.dialect().sumExact(u"COALESCE(Importo, 0) - COALESCE(StornoImporto, 0)"_s) +
+                    u" FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
+                chiave));
+            claRicevute totali(&c);
+            const Amount iva = totali.CalcolaTotaleIVA(u"F"_s, kRegistro, numero, false, kAnno);
+            const Amount ivaSP = totali.CalcolaTotaleIVA(u"F"_s, kRegistro, numero, true, kAnno);
+            c.exec(
+                u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = ?, "
+                "TotaleInLettere = ? WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
+                QVariantList{QVariant::fromValue(imponibile), QVariant::fromValue(iva),
+                             QVariant::fromValue(ivaSP), QVariant::fromValue(imponibile + iva),
+                             NumToWord::ImportoInLettere(imponibile + iva)} +
+                    chiave);
+        }
+        file.write(testo.toUtf8());
+        if (!file.commit()) throw Stop{u"Errore: "_s + file.errorString()};
+        t.commit();
+    } catch (const Stop& s) {
+        file.cancelWriting();
+        return s.testo;
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        QFile::remove(file.fileName());
+        return u"Errore: "_s + QString::fromUtf8(e.what());
+    }
+    Prompt& p = Seams::prompt();
+    for (const QString& a : avvisi) p.error(a);
+    p.info(u"fine aggiornamento"_s);
     return {};
 }

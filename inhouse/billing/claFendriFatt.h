@@ -252,6 +252,11 @@ class claFendriFatt {
     // text to show (nothing written, no range).
     QString GeneraFattureNamirial(int CodIvaReg, const QDate& DataRegFatt, const QString& Tipo,
                                   const QString& Descrizione, qint32 CliFor);
+    // The June 2016 usage invoices of register 3 billed to 30/06 corrected to
+    // 31/05: rows, heads and totals in one transaction, logged in "Namirial
+    // Giugno2016.txt" of the folder, written only when the correction is stored.
+    // `registro` 0 is refused. Empty when done (the boxes shown), else the text.
+    QString DecrementaFattureNamirial(int registro, const QString& cartella);
     // Usage rows stamped for the last head.
     qint32 NrCliForN() const { return nrCliFor_; }
 

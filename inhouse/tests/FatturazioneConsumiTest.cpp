@@ -7,6 +7,9 @@
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/tests/InternaProva.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -401,6 +404,78 @@ TEST_P(Consumi, ADatabaseErrorMidRunRollsBackAndKeepsThePreviousWorkTable) {
     ASSERT_EQ(l.size(), 1u);
     EXPECT_EQ(l[0].codice, 1);
     EXPECT_TRUE(c().scalar(u"SELECT CliFor FROM FatturazioneNamirial WHERE Id = ?"_s, {primo}).isNull());
+}
+
+TEST_P(Consumi, TheJune2016CorrectionRewritesTheRowAndTotalsOnceAndLogsIt) {
+    cliente(1, u"80000000001"_s);
+    auto fattura = [&](int numero) {
+        db::RecordWriter(c(), u"Ricevute"_s)
+            .set(u"Anno"_s, 2016)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 3)
+            .set(u"NumReg"_s, numero)
+            .set(u"CliFor"_s, 1)
+            .set(u"DataReg"_s, QDate(2016, 7, 5))
+            .insert();
+        db::RecordWriter(c(), u"RicevuteRighe"_s)
+            .set(u"Anno"_s, 2016)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 3)
+            .set(u"NumReg"_s, numero)
+            .set(u"CodIVA"_s, u"22"_s)
+            .set(u"Importo"_s, QVariant::fromValue(euro("108")))
+            .set(u"Descrizione"_s,
+                 u"Fatture in conservazione dal 01/06/2016 al 30/06/2016 - Numero Fatture: "
+                 u"120 al costo unitario di Euro 0,90"_s)
+            .insert(u"Progressivo"_s);
+    };
+    fattura(5);
+    QVariantMap u = fattPA(u"80000000001"_s, 20);
+    u[u"NumeroFattura"_s] = u"2016/005"_s;
+    uso(u"F"_s, 2016, 6, u);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(u"Namirial Giugno2016.txt"_s);
+    claFendriFatt f;
+    EXPECT_EQ(f.DecrementaFattureNamirial(0, dir.path()), u"Registro IVA non corretto!"_s);
+    ASSERT_EQ(f.DecrementaFattureNamirial(3, dir.path()).toStdString(), "");
+    EXPECT_EQ(prompt_->last(), u"fine aggiornamento"_s);
+    db::Query r = c().query(u"SELECT Descrizione, Importo FROM RicevuteRighe WHERE NumReg = 5"_s);
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.text(0),
+              u"Fatture in conservazione fino al 31/05/2016 - Numero Fatture: 100 al costo unitario "
+              u"di Euro ,90"_s);
+    EXPECT_EQ(r.amount(1), euro("90"));
+    r = db::Query();
+    EXPECT_EQ(c().scalarAmount(u"SELECT Imponibile FROM Ricevute WHERE NumReg = 5"_s), euro("90"));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Totale FROM Ricevute WHERE NumReg = 5"_s), euro("109.80"));
+    EXPECT_EQ(Globale::Run().AnnoCorrente, 2025);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(testo.contains(u"20\timp\t90,00\tFatture in conservazione fino al 31/05/2016"_s))
+        << testo.toStdString();
+    file.close();
+
+    // Again: the row is already corrected.
+    prompt_->clear();
+    ASSERT_EQ(f.DecrementaFattureNamirial(3, dir.path()).toStdString(), "");
+    EXPECT_TRUE(prompt_->texts().join(u"|"_s).contains(u"Attenzione! Riga fattura già modificata!5"_s));
+
+    // An invoice missing from the register: nothing changes, no file.
+    QFile::remove(log);
+    u[u"NumeroFattura"_s] = u"2016/007"_s;
+    uso(u"F"_s, 2016, 6, u);
+    fattura(6);
+    c().exec(
+        u"UPDATE RicevuteRighe SET Descrizione = ? WHERE NumReg = 6"_s,
+        {u"Fatture in conservazione dal 01/06/2016 al 30/06/2016 - Numero Fatture: 50 al costo unitario di "
+         u"Euro 0,90"_s});
+    c().exec(
+        u"UPDATE FatturazioneNamirial SET NumeroFattura = '2016/006' WHERE NumeroFattura = '2016/005'"_s);
+    EXPECT_EQ(f.DecrementaFattureNamirial(3, dir.path()),
+              u"Attenzione, fattura 007/2016 (registro 3) non trovata: nessuna modifica effettuata!"_s);
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM RicevuteRighe WHERE NumReg = 6"_s), euro("108"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Consumi, ::testing::Values(DbKind::File, DbKind::Server),

@@ -17,8 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest/QTest>
 
@@ -33,7 +33,8 @@ class Scheda : public InternaKinds {
         InternaKinds::SetUp();
         if (IsSkipped()) return;
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (3, 'Vendite PA', 'C', '')"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (3, 'Vendite PA', 'C', '')"_s);
         c().exec(
             u"INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('22', 'IVA 22', ?, 'N')"_s,
             {QVariant::fromValue(Amount::fromUnits(22))});
@@ -45,8 +46,9 @@ class Scheda : public InternaKinds {
             .set(u"CodIVA"_s, u"22"_s)
             .insert();
         cliente(1);
-        c().exec(u"UPDATE CliFor SET CodFisc = '80000000001', CodPag = 'RD', CodiceUfficioFPA = 'UF1' "
-                 "WHERE Codice = 1"_s);
+        c().exec(
+            u"UPDATE CliFor SET CodFisc = '80000000001', CodPag = 'RD', CodiceUfficioFPA = 'UF1' "
+            "WHERE Codice = 1"_s);
         contratto(1, 1, u"CFPA"_s, euro("0.5"), QDate(2024, 1, 1), QDate(2026, 12, 31));
         uso(u"80000000001"_s, 1, u"DIRETTA"_s);
         // A party the register does not know, billed through the federation.
@@ -106,7 +108,8 @@ class Scheda : public InternaKinds {
 TEST_P(Scheda, ElaboratesReviewsExportsAndInvoicesTheUsage) {
     // No kind, then no date: the engine's messages.
     pulsante(u"Elabora"_s);
-    EXPECT_TRUE(prompt_->last().contains(u"Manca il tipo di Fatturazione!"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().contains(u"Manca il tipo di Fatturazione!"_s))
+        << prompt_->last().toStdString();
     EXPECT_TRUE(prompt_->last().contains(u"Manca la Data di Registrazione!"_s));
 
     // Dravenz hides the monthly and exclusion options.
@@ -156,8 +159,8 @@ TEST_P(Scheda, ElaboratesReviewsExportsAndInvoicesTheUsage) {
     // The excluded line in error does not stop the invoices.
     prompt_->answer(Answer::Yes);
     pulsante(u"Fatture"_s);
-    EXPECT_EQ(figlio<QLabel>(u"lblShowNamirial"_s)->text(), u"Generate fatture su "_s + r->Text() +
-                                                                 u" dal nr. 1 al nr. 1"_s)
+    EXPECT_EQ(figlio<QLabel>(u"lblShowNamirial"_s)->text(),
+              u"Generate fatture su "_s + r->Text() + u" dal nr. 1 al nr. 1"_s)
         << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
     pulsante(u"Excel"_s);
@@ -178,7 +181,8 @@ TEST_P(Scheda, ALineInErrorNotExcludedStopsTheInvoices) {
     QTest::keyClick(r->combo(), Qt::Key_Down);
     utente::clicca(figlio<QCheckBox>(u"chkExcVelpa"_s));
     pulsante(u"Fatture"_s);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, La fatturazione Namirial contiene errori, impossibile continuare"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, La fatturazione Namirial contiene errori, impossibile continuare"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
 }
 

@@ -38,7 +38,9 @@ W* nominato(W* w, const QString& nome) {
 }
 
 QVector<GridColumn> colonne() {
-    auto euro = [](const QString& k, const QString& c, int w) { return GridColumn(k, c, w).importo().valuta(); };
+    auto euro = [](const QString& k, const QString& c, int w) {
+        return GridColumn(k, c, w).importo().valuta();
+    };
     QVector<GridColumn> v = {GridColumn(u"flEscludi"_s, u"Escludi"_s, 7).flag(),
                              GridColumn(u"RagSoc"_s, u"Ragione Sociale"_s, 25),
                              GridColumn(u"Localita"_s, u"Località"_s, 10),
@@ -92,7 +94,8 @@ SchedaConsumi::SchedaConsumi(bool modifica, QWidget* parent) : QWidget(parent), 
     ucoIvaRegNam_->FlagCF = u"C"_s;
     if (Globale::Run().cnAzienda) ucoIvaRegNam_->Apri();
     chkAggPrezzo_ = nominato(new QCheckBox(u"Aggiorna Prezzo"_s), u"chkAggPrezzo"_s);
-    chkAggPrezzo_->setToolTip(u"FattPA: aggiorna prezzo unitario, prezzo totale e cliente su 'fatturazioneNamirial'"_s);
+    chkAggPrezzo_->setToolTip(
+        u"FattPA: aggiorna prezzo unitario, prezzo totale e cliente su 'fatturazioneNamirial'"_s);
     chkMensile_ = nominato(new QCheckBox(u"Elaborazione Mensile"_s), u"chkMensile"_s);
     chkSoloDaFatt_ = nominato(new QCheckBox(u"Solo da Fatturare"_s), u"chkSoloDaFatt"_s);
     chkSoloDaFatt_->setChecked(true);
@@ -121,7 +124,8 @@ SchedaConsumi::SchedaConsumi(bool modifica, QWidget* parent) : QWidget(parent), 
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Elimina"_s, u"Escludi tutto"_s,
                                               u"Assegna flag 'Escludi' a tutte le fatture"_s);
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Fatture"_s, u"Fatture"_s, u"Genera Fatture Namirial"_s);
-    ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Excel"_s, u"Excel"_s, u"Esporta totali Namirial Mensilizzati"_s);
+    ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Excel"_s, u"Excel"_s,
+                                              u"Esporta totali Namirial Mensilizzati"_s);
     lblShowNamirial_ = nominato(new QLabel, u"lblShowNamirial"_s);
     lblShowNamirial_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -246,11 +250,11 @@ void SchedaConsumi::CaricaGrigliaNamirial() {
         return;
     }
     const Dialect& d = c->dialect();
-    db::Query q = c->query(u"SELECT COUNT(*) AS NrCli, "_s + d.sumExact(u"COALESCE(ImportoTotale, 0)"_s) +
-                           u" AS ImpoTot, "_s +
-                           d.sumExact(u"CASE WHEN flEscludi <> 0 THEN COALESCE(ImportoTotale, 0) ELSE 0 END"_s) +
-                           u" AS ImpoExc, SUM(COALESCE(Quantita, 0)) AS QtaTot, SUM(CASE WHEN flEscludi <> 0 "
-                           "THEN COALESCE(Quantita, 0) ELSE 0 END) AS QtaExc FROM TmpFattNamirial"_s);
+    db::Query q = c->query(
+        u"SELECT COUNT(*) AS NrCli, "_s + d.sumExact(u"COALESCE(ImportoTotale, 0)"_s) + u" AS ImpoTot, "_s +
+        d.sumExact(u"CASE WHEN flEscludi <> 0 THEN COALESCE(ImportoTotale, 0) ELSE 0 END"_s) +
+        u" AS ImpoExc, SUM(COALESCE(Quantita, 0)) AS QtaTot, SUM(CASE WHEN flEscludi <> 0 "
+        "THEN COALESCE(Quantita, 0) ELSE 0 END) AS QtaExc FROM TmpFattNamirial"_s);
     if (!q.next()) return;
     const qint64 n = q.integer(u"NrCli"_s);
     if (n == 0) {
@@ -259,11 +263,13 @@ void SchedaConsumi::CaricaGrigliaNamirial() {
     }
     const auto testo = [](const Amount& a) { return a.toString(); };
     const qint64 qtaTot = qint64(q.real(u"QtaTot"_s)), qtaExc = qint64(q.real(u"QtaExc"_s));
-    const Amount tot = Amount::fromRaw(q.integer(u"ImpoTot"_s)), exc = Amount::fromRaw(q.integer(u"ImpoExc"_s));
+    const Amount tot = Amount::fromRaw(q.integer(u"ImpoTot"_s)),
+                 exc = Amount::fromRaw(q.integer(u"ImpoExc"_s));
     dbgFattNamirial_->setCaption(u"Numero CliFor: "_s + QString::number(n) + u" - TotQta: "_s +
-                                 QString::number(qtaTot) + u"  -  TotImpo:"_s + testo(tot) + u" - ExcQta: "_s +
-                                 QString::number(qtaExc) + u"  -  ExcImpo:"_s + testo(exc) + u" - DaFQta: "_s +
-                                 QString::number(qtaTot - qtaExc) + u"  -  DaFImpo:"_s + testo(tot - exc));
+                                 QString::number(qtaTot) + u"  -  TotImpo:"_s + testo(tot) +
+                                 u" - ExcQta: "_s + QString::number(qtaExc) + u"  -  ExcImpo:"_s +
+                                 testo(exc) + u" - DaFQta: "_s + QString::number(qtaTot - qtaExc) +
+                                 u"  -  DaFImpo:"_s + testo(tot - exc));
     dbgFattNamirial_->tag = QString::number(n);
 }
 
@@ -294,11 +300,13 @@ void SchedaConsumi::GeneraFattureNamirialDaFinestra() {
         return;
     }
     if (chkMensile_->isChecked()) {
-        p.message(u"Attenzione, elaborazione mensile non prevista per la fatturazione!"_s, Buttons::Ok, Icon::None);
+        p.message(u"Attenzione, elaborazione mensile non prevista per la fatturazione!"_s, Buttons::Ok,
+                  Icon::None);
         return;
     }
     if (tipo == 0 && !chkExcVelpa_->isChecked()) {
-        p.message(u"Attenzione, elaborazione escludere fatturazione dell'Velpa e CdL!"_s, Buttons::Ok, Icon::None);
+        p.message(u"Attenzione, elaborazione escludere fatturazione dell'Velpa e CdL!"_s, Buttons::Ok,
+                  Icon::None);
         return;
     }
     if (!ucoDataRegFN_->Value().isValid()) {
@@ -338,8 +346,8 @@ void SchedaConsumi::GeneraFattureNamirialDaFinestra() {
     }
     QString testo;
     if (f.MaxNumRegN() != 0)
-        testo = u"Generate fatture su "_s + ucoIvaRegNam_->Text() + u" dal nr. "_s + QString::number(f.MinNumRegN()) +
-                u" al nr. "_s + QString::number(f.MaxNumRegN()) + u"\r\n"_s;
+        testo = u"Generate fatture su "_s + ucoIvaRegNam_->Text() + u" dal nr. "_s +
+                QString::number(f.MinNumRegN()) + u" al nr. "_s + QString::number(f.MaxNumRegN()) + u"\r\n"_s;
     testo += f.WarningDoc() + u"\r\n"_s;
     lblShowNamirial_->setText(testo.trimmed());
 }
@@ -348,14 +356,15 @@ void SchedaConsumi::EsportaDaFatturare(const QString& tipo, QWidget* parent) {
     db::Connection* c = Globale::Run().cnAzienda.get();
     if (!c) return;
     const QString sql = claFendriFatt::SqlDaFatturare(c->dialect());
-    if (c->scalarInt(u"SELECT COUNT(*) FROM ("_s + sql.left(sql.indexOf(u" ORDER BY"_s)) + u") t"_s, {tipo}) == 0) {
+    if (c->scalarInt(u"SELECT COUNT(*) FROM ("_s + sql.left(sql.indexOf(u" ORDER BY"_s)) + u") t"_s,
+                     {tipo}) == 0) {
         Seams::prompt().error(u"Non esistono fatture selezionate da esportare!"_s);
         return;
     }
     frmExport f(parent);
     f.TipoExport = 1;
-    if (!f.CaricaGriglia(sql, {{u"ImportoTotale"_s, TipoColonna::Importo}, {u"Quantita"_s, TipoColonna::Numero}},
-                         {tipo}))
+    if (!f.CaricaGriglia(
+            sql, {{u"ImportoTotale"_s, TipoColonna::Importo}, {u"Quantita"_s, TipoColonna::Numero}}, {tipo}))
         return;
     f.exec();
 }
