@@ -108,8 +108,8 @@ QVariant testoONull(const QString& s) {
     return s.isNull() ? QVariant() : QVariant(s);
 }
 
-void scriviLinea(db::Connection& c, qint64 id, const Linea& l) {
-    db::RecordWriter w(c, u"TmpFattNamirial"_s);
+// Every column is set on every line, so that one writer serves them all.
+void scriviLinea(db::RecordWriter& w, qint64 id, const Linea& l) {
     w.set(u"ID"_s, id)
         .set(u"flEscludi"_s, l.flEscludi)
         .set(u"Codice"_s, l.Codice)
@@ -143,18 +143,19 @@ void scriviLinea(db::Connection& c, qint64 id, const Linea& l) {
         .set(u"ProgressivoContratto"_s, l.ProgressivoContratto)
         .set(u"CategoriaFPA"_s, l.CategoriaFPA.left(255))
         .set(u"IDNamirial"_s, l.IDNamirial);
-    if (l.periodo) w.set(u"Anno"_s, l.Anno).set(u"Mese"_s, l.Mese);
-    if (l.titolare)
-        w.set(u"DenominazioneE"_s, l.DenominazioneE.left(100))
-            .set(u"IndirizzoE"_s, l.IndirizzoE.left(100))
-            .set(u"CapE"_s, l.CapE.left(5))
-            .set(u"LocalitaE"_s, l.LocalitaE.left(100))
-            .set(u"CodiceFiscaleE"_s, l.CodiceFiscaleE.left(20))
-            .set(u"DataFatturaE"_s, l.DataFatturaE)
-            .set(u"DescrizioneE"_s, l.DescrizioneE.left(255))
-            .set(u"ImponibileE"_s, QVariant::fromValue(l.ImponibileE))
-            .set(u"CodiceIvaE"_s, l.CodiceIvaE.left(2))
-            .set(u"ImpostaE"_s, QVariant::fromValue(Amount::fromUnits(1)));
+    w.set(u"Anno"_s, l.periodo ? QVariant(l.Anno) : QVariant())
+        .set(u"Mese"_s, l.periodo ? QVariant(l.Mese) : QVariant());
+    auto titolare = [&](const QVariant& v) { return l.titolare ? v : QVariant(); };
+    w.set(u"DenominazioneE"_s, titolare(l.DenominazioneE.left(100)))
+        .set(u"IndirizzoE"_s, titolare(l.IndirizzoE.left(100)))
+        .set(u"CapE"_s, titolare(l.CapE.left(5)))
+        .set(u"LocalitaE"_s, titolare(l.LocalitaE.left(100)))
+        .set(u"CodiceFiscaleE"_s, titolare(l.CodiceFiscaleE.left(20)))
+        .set(u"DataFatturaE"_s, titolare(l.DataFatturaE))
+        .set(u"DescrizioneE"_s, titolare(l.DescrizioneE.left(255)))
+        .set(u"ImponibileE"_s, titolare(QVariant::fromValue(l.ImponibileE)))
+        .set(u"CodiceIvaE"_s, titolare(l.CodiceIvaE.left(2)))
+        .set(u"ImpostaE"_s, titolare(QVariant::fromValue(Amount::fromUnits(1))));
     w.insert();
 }
 
@@ -763,7 +764,8 @@ QString claFendriFatt::ElaboraFattureNamirial() {
             for (Linea& l : linee)
                 if (l.Codice != 0 && TotaleDaFatturare(l.Codice, l.CIG, l.CategoriaFPA) < kMinimoDravenz)
                     l.flEscludi = true;
-        for (std::size_t i = 0; i < linee.size(); ++i) scriviLinea(c, qint64(i + 1), linee[i]);
+        db::RecordWriter scrittore(c, u"TmpFattNamirial"_s);
+        for (std::size_t i = 0; i < linee.size(); ++i) scriviLinea(scrittore, qint64(i + 1), linee[i]);
         t.commit();
     } catch (const std::exception& e) {
         const QString testo = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
