@@ -368,6 +368,65 @@ TEST_P(Consumi, AWorkTableAllExcludedClosesTheKindsUsageRows) {
     EXPECT_EQ(g.MaxNumRegN(), 0);
 }
 
+TEST_P(Consumi, ThePriceUpdateCompletesTheRowsWithoutPricesAfterItsQuestions) {
+    c().exec(
+        u"INSERT INTO TabCategorieCF (Codice, Descrizione, DescrizioneBreve) VALUES ('9', 'Ordini', 'OPI')"_s);
+    cliente(1, u"80000000001"_s);  // an order of the federation, its contract without a price
+    c().exec(u"UPDATE CliFor SET Categoria = '9' WHERE Codice = 1"_s);
+    contratto(1, u"CFPA"_s, "0");
+    cliente(2, u"80000000002"_s);
+    contratto(2, u"CFPA"_s, "0.5");
+    QVariantMap opi = fattPA(u"80000000001"_s, 10);
+    opi.remove(u"TipoFatturazione"_s);
+    const qint64 r1 = uso(u"F"_s, 2025, 1, opi);
+    const qint64 r2 = uso(u"F"_s, 2025, 1, fattPA(u"80000000002"_s, 10));
+    auto aggiorna = [&] {
+        claFendriFatt f = elaborazione(0);
+        f.FlExcOPI = false;
+        f.FlMensile = true;
+        f.FlAggPrezzo = true;
+        f.Anno = 2025;
+        f.Mese = 1;
+        return f.ElaboraFattureNamirial();
+    };
+    prompt_->answer(Answer::Yes);  // the update confirmed
+    ASSERT_EQ(aggiorna().toStdString(), "");
+    EXPECT_EQ(prompt_->last(), u"Sono stati aggiornati 2 records di FatturazioneNamirial"_s);
+    struct Atteso {
+        qint64 id;
+        const char* canale;
+        const char* unitario;
+        const char* totale;
+    } attesi[] = {{r1, "VADRE", "0.9", "9"}, {r2, "DIRETTA", "0.5", "5"}};
+    for (const Atteso& a : attesi) {
+        db::Query q = c().query(
+            u"SELECT CliFor, TipoFatturazione, ImportoUnitario, ImportoTotale, DatiXml FROM "
+            u"FatturazioneNamirial "
+            "WHERE Id = ?"_s,
+            {a.id});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.integer(0), a.id == r1 ? 1 : 2);
+        EXPECT_EQ(q.text(1), QString::fromLatin1(a.canale));
+        EXPECT_EQ(q.amount(2), euro(a.unitario));
+        EXPECT_EQ(q.amount(3), euro(a.totale));
+        EXPECT_TRUE(q.text(4).startsWith(u"<AggPrezzo>"_s));
+    }
+    // The federation's line: excluded, its text naming the category and the town.
+    for (const auto& l : linee())
+        if (l.codice == 1) {
+            EXPECT_TRUE(l.escludi);
+            EXPECT_TRUE(l.descrizione.endsWith(u" - OPI Roma"_s)) << l.descrizione.toStdString();
+            EXPECT_FALSE(l.note.contains(u"OPI diverso"_s)) << l.note.toStdString();
+        }
+    // Asked again: the rows already updated are named first; No ends the run.
+    prompt_->clear();
+    prompt_->answer(Answer::No);
+    EXPECT_EQ(aggiorna(), QString());
+    ASSERT_EQ(prompt_->shown().size(), 1u);
+    EXPECT_TRUE(prompt_->last().startsWith(
+        u"Attenzione, l'aggiornamento dei prezzi unitario e totale è già stato"_s));
+}
+
 TEST_P(Consumi, ADatabaseErrorMidRunRollsBackAndKeepsThePreviousWorkTable) {
     cliente(1, u"80000000001"_s);
     contratto(1, u"CFPA"_s, "1");
