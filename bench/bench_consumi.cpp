@@ -36,9 +36,11 @@ void riempi(db::Connection& c) {
     c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
            {QVariant::fromValue(Amount::fromUnits(22))});
     c.exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('RD', 'Rimessa diretta')"_s);
-    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (3, 'Vendite PA', 'C', '')"_s);
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES ('CFPA', "
-           "'Conservazione', 'F', '22')"_s);
+    c.exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (3, 'Vendite PA', 'C', '')"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES ('CFPA', "
+        "'Conservazione', 'F', '22')"_s);
     db::RecordWriter cli(c, u"CliFor"_s), con(c, u"Contratti"_s), uso(c, u"FatturazioneNamirial"_s);
     for (int i = 1; i <= kClienti; ++i) {
         cli.set(u"Codice"_s, i)
@@ -102,15 +104,17 @@ double aMano(db::Connection& c, int mese) {
     db::creaTabellaLavoro(c, u"TmpFattNamirial"_s);
     std::vector<std::pair<qint64, QString>> righe;
     {
-        db::Query q = c.query(u"SELECT Id, CodiceFiscale FROM FatturazioneNamirial WHERE Tipo = 'F' AND Anno = ? "
-                              "AND Mese = ? ORDER BY RagSoc, Id"_s,
-                              {2025, mese});
+        db::Query q = c.query(
+            u"SELECT Id, CodiceFiscale FROM FatturazioneNamirial WHERE Tipo = 'F' AND Anno = ? "
+            "AND Mese = ? ORDER BY RagSoc, Id"_s,
+            {2025, mese});
         while (q.next()) righe.push_back({q.integer(0), q.text(1)});
     }
     // Constant texts with bound values: each statement is prepared once.
     const QString codici = u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s;
     const QString contratti =
-        u"SELECT COUNT(*) FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice "
+        u"SELECT COUNT(*) FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = "
+        u"TabPrestazioni.Codice "
         "WHERE Contratti.CliFor = ? AND TabPrestazioni.TipoPrestazione = 'F'"_s;
     const QString cliente = u"SELECT * FROM CliFor WHERE Codice = ?"_s;
     const QString contratto =
@@ -191,13 +195,14 @@ void BM_ElaboraConsumi(benchmark::State& state) {
             const double piccolo = elabora(1);
             const double grande = elabora(2);
             // Customer 2286 is never elaborated for FattPA.
-            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFattNamirial WHERE flEscludi = ?"_s, {false}) != kClienti - 1)
-                return state.SkipWithError(
-                    (u"the elaboration did not make one line per customer: "_s +
-                     c.scalar(u"SELECT COUNT(*) FROM TmpFattNamirial"_s).toString() + u" "_s +
-                     c.scalar(u"SELECT MAX(Note) FROM TmpFattNamirial"_s).toString())
-                        .toStdString()
-                        .c_str());
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpFattNamirial WHERE flEscludi = ?"_s, {false}) !=
+                kClienti - 1)
+                return state.SkipWithError((u"the elaboration did not make one line per customer: "_s +
+                                            c.scalar(u"SELECT COUNT(*) FROM TmpFattNamirial"_s).toString() +
+                                            u" "_s +
+                                            c.scalar(u"SELECT MAX(Note) FROM TmpFattNamirial"_s).toString())
+                                               .toStdString()
+                                               .c_str());
             crescita.push_back(grande / piccolo);
             mano.push_back(grande / aMano(c, 2));
             ms = grande;
@@ -221,7 +226,8 @@ void BM_GeneraConsumi(benchmark::State& state) {
         for (int giro = 0; giro < 3; ++giro) {
             const double piccolo = genera(c, 100);
             const double grande = genera(c, 1000);
-            if (piccolo < 0 || grande < 0) return state.SkipWithError("the generation did not write every invoice");
+            if (piccolo < 0 || grande < 0)
+                return state.SkipWithError("the generation did not write every invoice");
             crescita.push_back(grande / piccolo);
             ms = grande;
         }
