@@ -194,6 +194,7 @@ class claFendriFatt {
     // Empty when done or declined, else the error shown.
     QString ElaboraFatture();
 
+    // Customers revalued; after a usage invoice run, the usage rows stamped for its last head.
     qint32 NrCliFor() const { return nrCliFor_; }
     qint32 NrContratti() const { return nrContratti_; }
     Amount IstatImp() const { return istatImp_; }
@@ -257,8 +258,6 @@ class claFendriFatt {
     // Giugno2016.txt" of the folder, written only when the correction is stored.
     // `registro` 0 is refused. Empty when done (the boxes shown), else the text.
     QString DecrementaFattureNamirial(int registro, const QString& cartella);
-    // Usage rows stamped for the last head.
-    qint32 NrCliForN() const { return nrCliFor_; }
 
   private:
     db::Connection* connessione() const;

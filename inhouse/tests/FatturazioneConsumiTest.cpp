@@ -338,6 +338,7 @@ TEST_P(Consumi, InvoicesTheLinesAndStampsTheUsageRows) {
     EXPECT_EQ(conta(u"Ricevute"_s), 3);
     EXPECT_EQ(g.MinNumRegN(), 1);
     EXPECT_EQ(g.MaxNumRegN(), 3);
+    EXPECT_EQ(g.NrCliFor(), 1);  // the last head's customer has one usage row
     const qint64 primo = c().scalarInt(u"SELECT MIN(NumReg) FROM Ricevute WHERE CliFor = 1"_s);
     EXPECT_EQ(numero(r1), QString::number(primo));
     EXPECT_EQ(numero(escluso), u"ESCLUSO manuale"_s);
