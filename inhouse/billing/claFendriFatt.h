@@ -16,6 +16,7 @@
 
 class claCliFor;
 class claTabPrestazione;
+class Dialect;
 class QFile;
 #include <vector>
 
@@ -234,10 +235,70 @@ class claFendriFatt {
     // Empty when done or declined, else the error shown.
     QString ElaboraFatture();
 
+    // Customers revalued; after a usage invoice run, the usage rows stamped for its last head.
     qint32 NrCliFor() const { return nrCliFor_; }
     qint32 NrContratti() const { return nrContratti_; }
     Amount IstatImp() const { return istatImp_; }
     Amount IstatArr() const { return istatArr_; }
+
+    // --- usage billing (provider traffic in FatturazioneNamirial) --------------
+    // The run's inputs, set by the caller before ElaboraFattureNamirial: the
+    // registration date, the kind (0 FattPA, 1 VersaD, 2 Dravenz; -1 none), the
+    // period of a monthly run and the switches.
+    QDate DataReg;
+    int TipoFatt = -1;
+    int Anno = 0, Mese = 0;
+    bool FlMensile = false, FlSoloDaF = false, FlAggPrezzo = false, FlExcOPI = false;
+
+    // The condition that leaves out the contracts whose note marks them as
+    // cancelled, replaced, suspended or excluded from usage billing, to follow a
+    // WHERE clause on Contratti (case ignored).
+    static QString IsContrattoEsclusoSql();
+    // The day of the month (0: its last day); Null for a month outside 1..12 or
+    // a day other than the last.
+    static QVariant EncDate(int anno, int mese, int giorno = 0);
+    // Appends the line and CR LF when the line is not empty.
+    static void AggiungiRiga(QString& testo, const QString& riga);
+    // Appends the message and CR LF unless it is empty, already listed, or
+    // contained in the exclusion text.
+    static void AggiungiMessaggio(QString& lista, const QString& messaggio, const QString& escludi = {});
+    // Two decimals, a dot, no grouping: "1234.50".
+    static QString FormattaImportoSql(const Amount& importo);
+    // False for the service priced with the reported price ("S227").
+    static bool UsaPrezzoContratto(const QString& prestazione);
+    // The customer's usage rows still to invoice for a tender code (and grouping
+    // key when given), channel "ESCLUSO" and error rows left out; 0 for customer 0.
+    Amount TotaleDaFatturare(qint32 cliFor, const QString& cig, const QString& chiave = {});
+    // The one customer holding a contract of the service for the fiscal code /
+    // VAT number at DataReg: "" with its code, price and line; else a text
+    // starting "<Errore>" and ending "CF=<customers>|<fiscal code>|<VAT>".
+    QString TrovaContratto(const QString& codFisc, const QString& piva, const QString& prestazione,
+                           qint32& cliFor, Amount& prezzo, qint32& progressivo);
+    // The customer with that fiscal code that has exactly one contract of the
+    // service type (and row kind): "" with the customer loaded; else "Non trovato".
+    QString TrovaClienteContratto(const QString& codFisc, const QString& tipoPrestazione,
+                                  const QString& tipoRiga, claCliFor& cliente);
+    // The fiscal codes of the intermediaries through whom a Dravenz row is
+    // attributed to its second party (setting "Interna/CFIntermediariDravenz").
+    static QStringList CodiciFiscaliIntermediari();
+
+    // The usage rows of one kind (bound as the only value) still to invoice,
+    // totalled by customer, year and month: the export of the invoices to issue.
+    static QString SqlDaFatturare(const Dialect& d);
+
+    // Rebuilds TmpFattNamirial from the usage rows of the kind: questions first,
+    // then one transaction. Empty when done; else the text (already shown).
+    QString ElaboraFattureNamirial();
+    // The work table's lines not excluded turned into invoices of register and
+    // date, the usage rows stamped; one transaction. Empty when stored, else the
+    // text to show (nothing written, no range).
+    QString GeneraFattureNamirial(int CodIvaReg, const QDate& DataRegFatt, const QString& Tipo,
+                                  const QString& Descrizione, qint32 CliFor);
+    // The June 2016 usage invoices of register 3 billed to 30/06 corrected to
+    // 31/05: rows, heads and totals in one transaction, logged in "Namirial
+    // Giugno2016.txt" of the folder, written only when the correction is stored.
+    // `registro` 0 is refused. Empty when done (the boxes shown), else the text.
+    QString DecrementaFattureNamirial(int registro, const QString& cartella);
 
   private:
     db::Connection* connessione() const;

@@ -8,6 +8,8 @@
 class ServiziInternaFinestre : public ServiziInternaRegistrati {
   public:
     bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) override;
+    // The usage rows of FattPA still to invoice, by customer, year and month.
+    void EsportaFattureDaEmettere(QWidget* finestra) override;
 };
 
 void RegistraServiziInternaFinestre();

@@ -239,6 +239,7 @@ const QStringList kPassi = {
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
     QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
     QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
+    QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -513,6 +514,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void elencoPagamenti();
     void quoteAlboLumo();
     void riscossioneRapida();
+    void fatturazioneConsumi();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5183,6 +5185,115 @@ void GiornataUtente::riscossioneRapida() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The vendor's own installation: a customer's e-invoice traffic of January,
+// reported by the provider, elaborated in the usage tab of the invoices window
+// (kind chosen from its list, date typed, the price reminder read), handed to
+// the export window by "Excel", and invoiced by "Fatture" with "Escludi Velpa"
+// ticked; the usage row then carries the invoice's number.
+void GiornataUtente::fatturazioneConsumi() {
+    passo(QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"));
+    Globale::Ente().FlGestFendri = true;
+    ente().exec(QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Aliquota, Tipo) VALUES ('CN', "
+                               "'Consumi 22%', ?, 'N')"),
+                {QVariant::fromValue(Amount::fromUnits(22))});
+    ente().exec(QStringLiteral("INSERT INTO TabPag (Codice, Descrizione) VALUES ('RDC', 'Rimessa diretta')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES "
+                       "('CFPA', 'Conservazione fatture', 'F', 'CN')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, CodPag, CodiceUfficioFPA) VALUES "
+                       "(7901, 'Ordine di Prova', '80012345678', 'RDC', 'UFF0001')"));
+    {
+        db::Transaction t(ente());
+        const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                              .set(QStringLiteral("CliFor"), 7901)
+                              .set(QStringLiteral("Contratto"), 1)
+                              .set(QStringLiteral("Prestazione"), QStringLiteral("CFPA"))
+                              .set(QStringLiteral("Descrizione"), QStringLiteral("Conservazione a consumo"))
+                              .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromCents(50)))
+                              .set(QStringLiteral("DataInizio"), QDate(kOggi.year() - 1, 1, 1))
+                              .set(QStringLiteral("DataFine"), QDate(kOggi.year() + 1, 12, 31))
+                              .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    // The provider's row, with the customer code the monthly price update writes.
+    const qint64 uso = db::RecordWriter(ente(), QStringLiteral("FatturazioneNamirial"))
+                           .set(QStringLiteral("Tipo"), QStringLiteral("F"))
+                           .set(QStringLiteral("Anno"), kOggi.year())
+                           .set(QStringLiteral("Mese"), 1)
+                           .set(QStringLiteral("CliFor"), 7901)
+                           .set(QStringLiteral("CodiceFiscale"), QStringLiteral("80012345678"))
+                           .set(QStringLiteral("RagSoc"), QStringLiteral("ORDINE DI PROVA"))
+                           .set(QStringLiteral("Quantita"), 100)
+                           .set(QStringLiteral("ImportoUnitario"), QVariant::fromValue(Amount::fromCents(50)))
+                           .set(QStringLiteral("TipoFatturazione"), QStringLiteral("DIRETTA"))
+                           .insert(QStringLiteral("Id"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w),
+           QStringLiteral("Fatturazione a consumo"));
+    QWidget* tab = Utente::trova(QStringLiteral("fraFattNamirial"), w);
+    Utente::scegliDaLista(Utente::trova<QComboBox>(QStringLiteral("cmbTipoNam"), tab),
+                          QStringLiteral("FattuaPA"));
+    campo(tab, QStringLiteral("ucoDataRegFN"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), tab)); },
+                      {{QStringLiteral("promemoria dei prezzi"), [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                QStringLiteral("ATTENZIONE, controlla i prezzi unitari")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Grid* g = Utente::trova<Grid>(QStringLiteral("dbgFattNamirial"), tab);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("l'elaborazione dà %1 righe").arg(Utente::righe(g)));
+    EXPECT_TRUE(g->caption().startsWith(QStringLiteral("Numero CliFor: 1 - TotQta: 100")))
+        << g->caption().toStdString();
+    scegliRiga(g, QStringLiteral("Ordine di Prova"));
+
+    // "Excel" hands the usage still to invoice to the export window, which asks
+    // for its file (the file itself is checked by the tab's own tests).
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Excel"), tab)); },
+                      {{QStringLiteral("Salva con nome"),
+                        [](QWidget* m) {
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Salva con nome"));
+                            Utente::premi(Qt::Key_Escape);
+                        }},
+                       // Seen again for a moment once the file is refused, it closes itself.
+                       {QStringLiteral("finestra di esportazione"),
+                        [](QWidget* m) {
+                            EXPECT_EQ(m->objectName(), QStringLiteral("frmExport"));
+                            m->close();
+                        },
+                        false, true}});
+
+    Utente::scegliDaLista(Utente::trova<ComboRicerca>(QStringLiteral("ucoIvaRegNam"), tab)->combo(),
+                          QStringLiteral("Registro vendite"));
+    Utente::clicca(QStringLiteral("chkExcVelpa"), tab);
+    const qint64 numero =
+        ente().scalarInt(QStringLiteral("SELECT MAX(NumReg) FROM Ricevute WHERE IvaReg = 2 AND Anno = ?"),
+                         {kOggi.year()}) +
+        1;
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Fatture"), tab)); },
+                      {{QStringLiteral("conferma della generazione"), [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi la generazione delle fatture?"));
+                            si(m);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblShowNamirial"), tab)->text(),
+              QStringLiteral("Generate fatture su Registro vendite dal nr. %1 al nr. %1").arg(numero));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Totale FROM Ricevute WHERE CliFor = 7901")),
+              Amount::fromCents(6100));
+    EXPECT_FALSE(
+        ente()
+            .scalar(QStringLiteral("SELECT NumeroFattura FROM FatturazioneNamirial WHERE Id = ?"), {uso})
+            .toString()
+            .isEmpty());
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5258,6 +5369,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elencoPagamenti();
         quoteAlboLumo();
         riscossioneRapida();
+        fatturazioneConsumi();
     });
 }
 

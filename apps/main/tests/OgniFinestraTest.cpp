@@ -416,6 +416,10 @@ TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
     SchedaInterna(3, u"dbgContratti"_s);
 }
 
+TEST(OgniFinestra, TheInHouseUsageTabPaintsShowsItsGridAndFits) {
+    SchedaInterna(4, u"dbgFattNamirial"_s);
+}
+
 // The second print window on the yearly summary by party, the members book, the contracts by CIG and the
 // export of the open commitments with withholding, each from its own menu item: it paints the report's
 // options, shows its inputs and fits, and the report has its builder.
