@@ -23,8 +23,9 @@ const QVector<Tabella>& tabelleServizi() {
         {"ServiziIscritti",
          {u"IDIscrizioneServizio"_s, u"IDServizio"_s, u"IDPersona"_s, u"IDQuotaServizio"_s,
           u"IDTipoPagamentoCliente"_s, u"DurataIscrizione"_s, u"flgRinnovo"_s, u"DataInserimento"_s,
-          u"DataPagamento"_s, u"DataInizioServizio"_s, u"FlgPagato"_s, u"Quota"_s, u"CodTipoFatturazioneFendri"_s,
-          u"flgDatoTrasferitoInContabilita"_s, u"CodiceRicevutaContabilita"_s}},
+          u"DataPagamento"_s, u"DataInizioServizio"_s, u"FlgPagato"_s, u"Quota"_s,
+          u"CodTipoFatturazioneFendri"_s, u"flgDatoTrasferitoInContabilita"_s,
+          u"CodiceRicevutaContabilita"_s}},
         {"Servizi", {u"IDServizio"_s, u"Descrizione"_s}},
         {"ServiziQuote", {u"IDQuotaServizio"_s, u"CodContabilita"_s}},
         {"LC_TipiPagamentoCliente", {u"IDTipoPagamentoCliente"_s, u"CodContabilita"_s}},
@@ -45,19 +46,35 @@ const QVector<Tabella>& tabelleEventi() {
 const QVector<Tabella>& tabellePersone() {
     static const QVector<Tabella> t{
         {"EdizioneIscritti",
-         {u"IDEdizione"_s, u"IDPersona"_s, u"IDTipoPagamentoCliente"_s, u"flgPrenotazione"_s,
-          u"flgDatoTrasferitoInContabilita"_s, u"EuroQuotaIscrizione"_s, u"DataIscrizione"_s,
-          u"FlgConfermaPagamento"_s, u"DataConfermaPagamento"_s, u"CodTipoFatturazioneFendri"_s,
-          u"flgFatturaSplitPayment"_s, u"flgDatiFatturazioneAlternativi"_s, u"Intestazione"_s, u"Presso"_s,
-          u"CodiceFiscale"_s, u"PartitaIVA"_s, u"Indirizzo"_s, u"Cap"_s, u"Localita"_s, u"Comune"_s, u"Prov"_s,
+         {u"IDEdizione"_s,
+          u"IDPersona"_s,
+          u"IDTipoPagamentoCliente"_s,
+          u"flgPrenotazione"_s,
+          u"flgDatoTrasferitoInContabilita"_s,
+          u"EuroQuotaIscrizione"_s,
+          u"DataIscrizione"_s,
+          u"FlgConfermaPagamento"_s,
+          u"DataConfermaPagamento"_s,
+          u"CodTipoFatturazioneFendri"_s,
+          u"flgFatturaSplitPayment"_s,
+          u"flgDatiFatturazioneAlternativi"_s,
+          u"Intestazione"_s,
+          u"Presso"_s,
+          u"CodiceFiscale"_s,
+          u"PartitaIVA"_s,
+          u"Indirizzo"_s,
+          u"Cap"_s,
+          u"Localita"_s,
+          u"Comune"_s,
+          u"Prov"_s,
           u"flgPersonaGiuridica"_s}},
         {"Persone",
          {u"IDPersona"_s, u"Cognome"_s, u"Nome"_s, u"TitoloOnEsteso"_s, u"CodiceFiscale"_s, u"PartitaIVA"_s,
           u"Email"_s, u"PEC1"_s}},
         {"EMail", {u"ID"_s, u"Tabella"_s, u"NumProgressivo"_s, u"EMail"_s}},
         {"Indirizzi",
-         {u"IDIndirizzo"_s, u"ID"_s, u"Tabella"_s, u"CodTipoIndirizzo"_s, u"Presso"_s, u"Indirizzo"_s, u"Cap"_s,
-          u"Comune"_s, u"Prov"_s, u"Nazione"_s, u"CodiceFiscale"_s, u"PartitaIVA"_s,
+         {u"IDIndirizzo"_s, u"ID"_s, u"Tabella"_s, u"CodTipoIndirizzo"_s, u"Presso"_s, u"Indirizzo"_s,
+          u"Cap"_s, u"Comune"_s, u"Prov"_s, u"Nazione"_s, u"CodiceFiscale"_s, u"PartitaIVA"_s,
           u"flgFatturazionePredefinito"_s}},
         {"L_IndirizzoTipi", {u"CodTipoIndirizzo"_s, u"Ordine"_s}},
         {"Mailing", {u"IDPersona"_s, u"IDMailing"_s, u"CodTipoIndirizzoPredefinito"_s}},
@@ -115,8 +132,8 @@ void FonteFPC::Carica(db::Connection& fpc) {
     db::Query p = fpc.query(
         u"SELECT IDPersona, Cognome, Nome, TitoloOnEsteso, CodiceFiscale, PartitaIVA, Email, PEC1 FROM Persone"_s);
     while (p.next())
-        persone_.insert(int(p.integer(0)), {p.text(1), p.text(2), p.text(3), p.text(4), p.text(5), p.text(6),
-                                            p.text(7)});
+        persone_.insert(int(p.integer(0)),
+                        {p.text(1), p.text(2), p.text(3), p.text(4), p.text(5), p.text(6), p.text(7)});
 
     db::Query e = fpc.query(
         u"SELECT ID, EMail FROM EMail WHERE Tabella = 'Persone' AND NumProgressivo = 1 ORDER BY ID"_s);
@@ -220,8 +237,8 @@ bool FonteFPC::LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazi
     if (alternativa != 0) {
         const QVector<Iscrizione> v = iscrizioni_.value(chiave(alternativa, IDPersona));
         if (v.size() != 1 || persona == persone_.cend()) {
-            Seams::prompt().error(u"Attenzione, dati di fatturazione alternativi non trovati su FPC ("_s + id +
-                                  u")"_s);
+            Seams::prompt().error(u"Attenzione, dati di fatturazione alternativi non trovati su FPC ("_s +
+                                  id + u")"_s);
             return false;
         }
         const Iscrizione& i = v.front();
@@ -234,7 +251,8 @@ bool FonteFPC::LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazi
             d.Indirizzo = i.Indirizzo;
             d.Cap = i.Cap;
             d.Prov = i.Prov;
-            d.Comune = i.Localita.trimmed() != i.Comune.trimmed() ? unisci(i.Localita, i.Comune) : i.Localita.trimmed();
+            d.Comune = i.Localita.trimmed() != i.Comune.trimmed() ? unisci(i.Localita, i.Comune)
+                                                                  : i.Localita.trimmed();
             d.FlPersonaFisica = !i.PersonaGiuridica;
             d.Riferimento = QString::number(i.IDPersona) + u' ' + QString::number(i.IDEdizione);
             posta(*persona);
@@ -250,8 +268,9 @@ bool FonteFPC::LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazi
         for (const Indirizzo& i : indirizzi)
             if (i.Fatturazione) fatturazione.append(&i);
         if (fatturazione.size() > 1) {
-            Seams::prompt().error(u"Attenzione, sono stati definiti più indirizzi di fatturazione su FPC ("_s +
-                                  unisci(persona->Cognome, persona->Nome) + u")"_s);
+            Seams::prompt().error(
+                u"Attenzione, sono stati definiti più indirizzi di fatturazione su FPC ("_s +
+                unisci(persona->Cognome, persona->Nome) + u")"_s);
             return false;
         }
         if (fatturazione.size() == 1) {
@@ -292,7 +311,8 @@ bool FonteFPC::LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazi
                 if (!scelto || i.Ordine < scelto->Ordine) scelto = &i;
             }
         if (!scelto || persona == persone_.cend()) {
-            const QString nome = persona != persone_.cend() ? unisci(persona->Cognome, persona->Nome) : QString();
+            const QString nome =
+                persona != persone_.cend() ? unisci(persona->Cognome, persona->Nome) : QString();
             Seams::prompt().error(u"Attenzione, nessun indirizzo registrato su FPC ("_s + nome + u")"_s);
             return false;
         }

@@ -52,8 +52,8 @@ class FonteFPC {
     // when found; on false the message has been shown and Dati is incomplete.
     // alternativa: the edition whose enrolment's own billing data are used (0
     // none); edizione: the edition of the enrolment (0 for a service).
-    [[nodiscard]] bool LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazione, int alternativa = 0,
-                                             int edizione = 0);
+    [[nodiscard]] bool LeggiDatiFatturazione(int IDPersona, const QString& TipoFatturazione,
+                                             int alternativa = 0, int edizione = 0);
     DatiFatturazione Dati;
 
     // The event description of a title by the parameter DescrizioneEventiFPC.

@@ -32,7 +32,8 @@ std::optional<Amount> centesimi(const QVariant& v) {
 }
 
 // The filters common to both sources, on the date column and on the kind.
-QString filtri(const OpzioniLetturaFPC& o, const QString& colonnaData, const QString& alias, QVariantList& binds) {
+QString filtri(const OpzioniLetturaFPC& o, const QString& colonnaData, const QString& alias,
+               QVariantList& binds) {
     QString w;
     if (o.Dal.isValid()) {
         w += u" AND "_s + alias + colonnaData + u" >= ?"_s;
@@ -60,7 +61,8 @@ void persona(RigaFPC& r, const DatiFatturazione& d) {
     r.TitoloOnorifico = d.TitoloOnorifico.left(40);
     r.CodiceFiscale = d.CodiceFiscale.left(16);
     r.PartitaIVA = d.PartitaIVA.left(11);
-    r.InvioFatturaElettronica = (!d.CodiceDestinatario.isEmpty() ? d.CodiceDestinatario : d.PecFattura).left(255);
+    r.InvioFatturaElettronica =
+        (!d.CodiceDestinatario.isEmpty() ? d.CodiceDestinatario : d.PecFattura).left(255);
 }
 
 QString giorno(const QDate& d) {
@@ -89,9 +91,11 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
 
         if (o.Servizi) {
             QVariantList binds;
-            const QString w = filtri(o, o.DataPagamento ? u"DataPagamento"_s : u"DataInserimento"_s, u"s."_s, binds);
+            const QString w =
+                filtri(o, o.DataPagamento ? u"DataPagamento"_s : u"DataInserimento"_s, u"s."_s, binds);
             db::Query q = fpc->query(
-                u"SELECT s.IDIscrizioneServizio, s.IDServizio, s.IDPersona, s.DurataIscrizione, s.flgRinnovo, "
+                u"SELECT s.IDIscrizioneServizio, s.IDServizio, s.IDPersona, s.DurataIscrizione, "
+                u"s.flgRinnovo, "
                 u"s.DataInserimento, s.DataPagamento, s.DataInizioServizio, s.FlgPagato, s.Quota, "
                 u"s.CodTipoFatturazioneFendri, v.Descrizione, q.CodContabilita, p.CodContabilita "
                 u"FROM ServiziIscritti s LEFT JOIN Servizi v ON v.IDServizio = s.IDServizio "
@@ -137,13 +141,16 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
             db::Query q = fpc->query(
                 u"SELECT i.IDEdizione, i.IDPersona, i.EuroQuotaIscrizione, i.DataIscrizione, "
                 u"i.FlgConfermaPagamento, i.DataConfermaPagamento, i.CodTipoFatturazioneFendri, "
-                u"i.flgFatturaSplitPayment, i.flgDatiFatturazioneAlternativi, e.TitoloEdizione, e.CodEdizioneRag, "
+                u"i.flgFatturaSplitPayment, i.flgDatiFatturazioneAlternativi, e.TitoloEdizione, "
+                u"e.CodEdizioneRag, "
                 u"l.DataInizio, l.DataFine, p.CodContabilita, "_s +
                     (conIuv ? u"i.PagoPAIuv"_s : u"NULL"_s) +
                     u" FROM Edizioni e INNER JOIN EdizioneIscritti i ON i.IDEdizione = e.IDEdizione "
-                    u"LEFT JOIN (SELECT IDEdizione, MIN(DataLezione) AS DataInizio, MAX(DataLezione) AS DataFine "
+                    u"LEFT JOIN (SELECT IDEdizione, MIN(DataLezione) AS DataInizio, MAX(DataLezione) AS "
+                    u"DataFine "
                     u"FROM Lezioni GROUP BY IDEdizione) l ON l.IDEdizione = e.IDEdizione "
-                    u"LEFT JOIN LC_TipiPagamentoCliente p ON p.IDTipoPagamentoCliente = i.IDTipoPagamentoCliente "
+                    u"LEFT JOIN LC_TipiPagamentoCliente p ON p.IDTipoPagamentoCliente = "
+                    u"i.IDTipoPagamentoCliente "
                     u"WHERE i.flgPrenotazione = 0 AND i.flgDatoTrasferitoInContabilita = 0 "
                     u"AND i.EuroQuotaIscrizione <> 0"_s +
                     w + u" ORDER BY i.IDEdizione, i.IDPersona"_s,
@@ -157,8 +164,8 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
                 r.Progressivo = ++progressivo;
                 r.DataReg = q.date(3);
                 const QString titolo = q.text(9);
-                QString descrizione =
-                    conModello ? FonteFPC::DescrizioneEvento(titolo) : u"partecipazione a '"_s + titolo + u"'"_s;
+                QString descrizione = conModello ? FonteFPC::DescrizioneEvento(titolo)
+                                                 : u"partecipazione a '"_s + titolo + u"'"_s;
                 const QDate inizio = q.date(11), fine = q.date(12);
                 if (!inizio.isValid() || !fine.isValid()) {
                     if (r.ID != chiesto) {

@@ -15,7 +15,7 @@
 #include <QString>
 
 struct OpzioniLetturaFPC {
-    bool Servizi = true, Eventi = true;   // "Elabora Servizi", "Elabora Eventi"
+    bool Servizi = true, Eventi = true;    // "Elabora Servizi", "Elabora Eventi"
     bool Ricevute = true, Fatture = true;  // "Elabora Ricevute", "Elabora Fatture"
     bool DataPagamento = true;             // "Data di pagamento" (else "Data di inserimento")
     QDate Dal, Al;                         // the date bounds, invalid: none

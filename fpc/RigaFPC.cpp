@@ -7,25 +7,41 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kColonne{
-    u"Tipo"_s,          u"ID"_s,
-    u"FlRinnovo"_s,     u"Progressivo"_s,
-    u"Flag"_s,          u"DataReg"_s,
-    u"DataPag"_s,       u"Descrizione"_s,
-    u"DataIni"_s,       u"DataFin"_s,
-    u"IDPersona"_s,     u"IDIscrizioneServizio"_s,
-    u"Intestatario"_s,  u"CognomeNome"_s,
-    u"RagSoc"_s,        u"TitoloOnorifico"_s,
-    u"CodiceFiscale"_s, u"PartitaIVA"_s,
-    u"InvioFatturaElettronica"_s, u"CliFor"_s,
-    u"Importo"_s,       u"FlSplitPayment"_s,
-    u"Pagato"_s,        u"TipoFatturazione"_s,
-    u"Prestazione"_s,   u"ContoCassa"_s,
-    u"Provvisorio"_s,   u"Mastro"_s,
-    u"Conto"_s,         u"Partita"_s,
-    u"Serie"_s,         u"IvaReg"_s,
-    u"IUV"_s,           u"NumReg"_s,
-    u"FlErrore"_s};
+const QStringList kColonne{u"Tipo"_s,
+                           u"ID"_s,
+                           u"FlRinnovo"_s,
+                           u"Progressivo"_s,
+                           u"Flag"_s,
+                           u"DataReg"_s,
+                           u"DataPag"_s,
+                           u"Descrizione"_s,
+                           u"DataIni"_s,
+                           u"DataFin"_s,
+                           u"IDPersona"_s,
+                           u"IDIscrizioneServizio"_s,
+                           u"Intestatario"_s,
+                           u"CognomeNome"_s,
+                           u"RagSoc"_s,
+                           u"TitoloOnorifico"_s,
+                           u"CodiceFiscale"_s,
+                           u"PartitaIVA"_s,
+                           u"InvioFatturaElettronica"_s,
+                           u"CliFor"_s,
+                           u"Importo"_s,
+                           u"FlSplitPayment"_s,
+                           u"Pagato"_s,
+                           u"TipoFatturazione"_s,
+                           u"Prestazione"_s,
+                           u"ContoCassa"_s,
+                           u"Provvisorio"_s,
+                           u"Mastro"_s,
+                           u"Conto"_s,
+                           u"Partita"_s,
+                           u"Serie"_s,
+                           u"IvaReg"_s,
+                           u"IUV"_s,
+                           u"NumReg"_s,
+                           u"FlErrore"_s};
 
 QVariant data(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
@@ -109,12 +125,13 @@ QVector<RigaFPC> Leggi(db::Connection& c, const QString& ordine) {
 }
 
 void Aggiorna(db::Connection& c, const RigaFPC& r) {
-    c.exec(u"UPDATE "_s + Nome +
-               u" SET Descrizione = ?, Prestazione = ?, ContoCassa = ?, Provvisorio = ?, Mastro = ?, Conto = ?, "
-               u"Partita = ?, Serie = ?, IvaReg = ?, NumReg = ?, FlErrore = ? "
-               u"WHERE Tipo = ? AND ID = ? AND Progressivo = ?"_s,
-           {testo(r.Descrizione), testo(r.Prestazione), testo(r.ContoCassa), testo(r.Provvisorio), r.Mastro,
-            r.Conto, r.Partita, r.Serie, r.IvaReg, r.NumReg, r.FlErrore ? 1 : 0, r.Tipo, r.ID, r.Progressivo});
+    c.exec(
+        u"UPDATE "_s + Nome +
+            u" SET Descrizione = ?, Prestazione = ?, ContoCassa = ?, Provvisorio = ?, Mastro = ?, Conto = ?, "
+            u"Partita = ?, Serie = ?, IvaReg = ?, NumReg = ?, FlErrore = ? "
+            u"WHERE Tipo = ? AND ID = ? AND Progressivo = ?"_s,
+        {testo(r.Descrizione), testo(r.Prestazione), testo(r.ContoCassa), testo(r.Provvisorio), r.Mastro,
+         r.Conto, r.Partita, r.Serie, r.IvaReg, r.NumReg, r.FlErrore ? 1 : 0, r.Tipo, r.ID, r.Progressivo});
 }
 
 }  // namespace TabellaFPC

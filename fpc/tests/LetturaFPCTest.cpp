@@ -51,12 +51,15 @@ TEST_P(LetturaFPCTest, ServiceFeesInCentsWithTheirPeriodAndOneGroupPerPeriod) {
     fpc_.persona(2, u"Bianchi"_s, u"Anna"_s, u"BNCNNA80A41H501X"_s);
     fpc_.servizio(10, 1, 12345, QDate(2025, 3, 1));
     fpc_.servizio(11, 2, 5000, QDate(2025, 3, 2), 1, false);
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET DataInizioServizio = '2025-02-01' WHERE IDIscrizioneServizio = 11"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET DataInizioServizio = '2025-02-01' WHERE IDIscrizioneServizio = 11"_s);
     fpc_.servizio(12, 2, 700, QDate(2025, 3, 3));
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1 WHERE IDIscrizioneServizio = 12"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1 WHERE IDIscrizioneServizio = 12"_s);
     UseScriptedPrompt prompt;
     LetturaFPC l;
-    ASSERT_EQ(l.ElaboraDatiFPC(fpc_.percorso(), {}), LetturaFPC::Esito::Elaborato) << prompt->last().toStdString();
+    ASSERT_EQ(l.ElaboraDatiFPC(fpc_.percorso(), {}), LetturaFPC::Esito::Elaborato)
+        << prompt->last().toStdString();
     EXPECT_TRUE(prompt->texts().isEmpty());
     const RigaFPC* r = riga(l, 1);
     ASSERT_TRUE(r);
@@ -91,9 +94,10 @@ TEST_P(LetturaFPCTest, EventsTakeTheirLessonSpanAndAnEditionWithoutLessonsAsksOn
     prompt->answer(Answer::Yes);
     LetturaFPC l;
     ASSERT_EQ(l.ElaboraDatiFPC(fpc_.percorso(), {}), LetturaFPC::Esito::Elaborato);
-    ASSERT_EQ(prompt->texts(),
-              QStringList{u"Attenzione, non è stato definito un calendario lezioni per l'evento [Senza date]\r\n"
-                          u"Continuo?"_s});
+    ASSERT_EQ(
+        prompt->texts(),
+        QStringList{u"Attenzione, non è stato definito un calendario lezioni per l'evento [Senza date]\r\n"
+                    u"Continuo?"_s});
     EXPECT_EQ(riga(l, 1)->Descrizione, u"partecipazione a 'Etica' del 03/04/2025"_s);
     EXPECT_EQ(riga(l, 2)->Descrizione, u"partecipazione a 'Bilancio' dal 02/05/2025 al 09/05/2025"_s);
     EXPECT_EQ(riga(l, 3)->Descrizione, u"partecipazione a 'Senza date'"_s);
@@ -110,8 +114,9 @@ TEST_P(LetturaFPCTest, EventsTakeTheirLessonSpanAndAnEditionWithoutLessonsAsksOn
 TEST_P(LetturaFPCTest, BillingAddressesAndTheirStops) {
     fpc_.persona(1, u"Verdi"_s, u"Luca"_s, u"VRDLCU80A01H501U"_s);
     fpc_.indirizzoFatturazione(1, u"Studio Verdi"_s, u"01234567890"_s);
-    fpc_.c().exec(u"UPDATE Indirizzi SET FatturaElettronicaCodiceDestinatario = 'abc1234' WHERE Tabella = 'Persone' "
-                  u"AND flgFatturazionePredefinito = -1"_s);
+    fpc_.c().exec(
+        u"UPDATE Indirizzi SET FatturaElettronicaCodiceDestinatario = 'abc1234' WHERE Tabella = 'Persone' "
+        u"AND flgFatturazionePredefinito = -1"_s);
     fpc_.servizio(10, 1, 10000, QDate(2025, 3, 1), 2);
     UseScriptedPrompt prompt;
     {
@@ -137,7 +142,8 @@ TEST_P(LetturaFPCTest, BillingAddressesAndTheirStops) {
 
     fpc_.indirizzoFatturazione(1, u"Altro"_s, u"09876543210"_s);
     EXPECT_EQ(l.ElaboraDatiFPC(fpc_.percorso(), {}), LetturaFPC::Esito::Interrotto);
-    EXPECT_EQ(prompt->last(), u"Attenzione, sono stati definiti più indirizzi di fatturazione su FPC (Verdi Luca)"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, sono stati definiti più indirizzi di fatturazione su FPC (Verdi Luca)"_s);
     EXPECT_EQ(conta(u"Flag IS NULL"_s), 1);
 
     fpc_.c().exec(u"ALTER TABLE Servizi RENAME COLUMN Descrizione TO Titolo"_s);
