@@ -50,7 +50,7 @@ struct Interruzione {
 struct Piano {
     RigaFPC riga;
     DatiFatturazione dati;
-    int codiceParte = 0;  // an existing party; 0: found again or created inside the transaction
+    int codiceParte = 0;      // an existing party; 0: found again or created inside the transaction
     bool nuovaParte = false;  // the user asked for a new party
     QDate data;
     QString riferimento;  // the document's Travaso
@@ -64,7 +64,8 @@ struct Piano {
 // The accounting reference written back to the enrolment.
 QString riferimentoContabile(const QString& tipoFatt, int numero, int serie, const QDate& data) {
     if (tipoFatt == u"2") return u"Ft."_s + QString::number(numero) + u'-' + QString::number(data.year());
-    return u"Ric."_s + QString::number(numero) + u'/' + QString::number(serie) + u'-' + QString::number(data.year());
+    return u"Ric."_s + QString::number(numero) + u'/' + QString::number(serie) + u'-' +
+           QString::number(data.year());
 }
 
 QString descrizioneRiga(const Piano& p, const QString& personaEventi, bool mortu) {
@@ -88,13 +89,14 @@ QString descrizioneRiga(const Piano& p, const QString& personaEventi, bool mortu
 // The enrolment's state in the continuing-education database: empty when it may
 // be marked, else the stop's text.
 QString controllaIscrizione(db::Connection& fpc, const RigaFPC& r) {
-    db::Query q = r.Tipo == u"S"
-                      ? fpc.query(u"SELECT flgDatoTrasferitoInContabilita FROM ServiziIscritti "
-                                  u"WHERE IDIscrizioneServizio = ?"_s,
-                                  {r.IDIscrizioneServizio})
-                      : fpc.query(u"SELECT flgDatoTrasferitoInContabilita FROM EdizioneIscritti "
-                                  u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
-                                  {r.ID, r.IDPersona});
+    db::Query q = r.Tipo == u"S" ? fpc.query(
+                                       u"SELECT flgDatoTrasferitoInContabilita FROM ServiziIscritti "
+                                       u"WHERE IDIscrizioneServizio = ?"_s,
+                                       {r.IDIscrizioneServizio})
+                                 : fpc.query(
+                                       u"SELECT flgDatoTrasferitoInContabilita FROM EdizioneIscritti "
+                                       u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
+                                       {r.ID, r.IDPersona});
     const QString inizio = r.Tipo == u"S" ? u"Attenzione, il servizio ["_s : u"Attenzione, l'evento ["_s;
     const QString testo = inizio + r.Descrizione + u"] per l'anagrafica ["_s + r.CognomeNome;
     if (!q.next()) return testo + u"] non trovato!"_s;
@@ -118,7 +120,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
         righe += Globale::ControllaData(giorno(p.DataDocumenti), u"La data di registrazione"_s, anno,
                                         p.UltimaData.isValid() ? giorno(p.UltimaData) : QString());
     if (p.Partita == 0) righe += u"Occorre specificare il conto anagrafico"_s + kCrLf;
-    const bool vuota = std::none_of(tutte.cbegin(), tutte.cend(), [](const RigaFPC& r) { return !r.gruppo(); });
+    const bool vuota =
+        std::none_of(tutte.cbegin(), tutte.cend(), [](const RigaFPC& r) { return !r.gruppo(); });
     if (vuota) righe += u"Non esistono documenti elaborati"_s + kCrLf;
     if (std::any_of(tutte.cbegin(), tutte.cend(), [](const RigaFPC& r) { return r.FlErrore; }))
         righe += u"Occorre correggere gli errori rilevati prima di effettuare l'importazione"_s + kCrLf;
@@ -130,7 +133,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
     // Payment data and confirmation.
     const bool unaScelta = p.DocDaIncassare || p.DocIncassati;
     if ((!p.CodPag.isEmpty() || p.AggiungiIBAN) && !unaScelta) {
-        prompt.error(u"Attenzione: nessun tipo di documento selezionato per le informazioni sul pagamento!"_s);
+        prompt.error(
+            u"Attenzione: nessun tipo di documento selezionato per le informazioni sul pagamento!"_s);
         return false;
     }
     if (p.CodPag.isEmpty() && !p.AggiungiIBAN && unaScelta) {
@@ -138,9 +142,10 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
         return false;
     }
     if (p.AggiungiIBAN && p.CodPag.isEmpty() &&
-        prompt.message(u"Attenzione: non è possibile visualizzare l'IBAN sulla fattura elettronica in assenza di "
-                       u"una modalità di pagamento. Continuo?"_s,
-                       Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+        prompt.message(
+            u"Attenzione: non è possibile visualizzare l'IBAN sulla fattura elettronica in assenza di "
+            u"una modalità di pagamento. Continuo?"_s,
+            Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
         return false;
     if (!prompt.yes(u"Confermi l'importazione dei documenti elaborati?"_s)) return false;
 
@@ -173,8 +178,9 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
         c, u"TipoFatturazione, Serie, IvaReg, "_s +
                (p.Alfabetico ? QString() : (p.DataPagamento ? u"DataPag, "_s : u"DataReg, "_s)) +
                u"CognomeNome, RagSoc, Progressivo"_s);
-    documenti.erase(std::remove_if(documenti.begin(), documenti.end(), [](const RigaFPC& r) { return r.gruppo(); }),
-                    documenti.end());
+    documenti.erase(
+        std::remove_if(documenti.begin(), documenti.end(), [](const RigaFPC& r) { return r.gruppo(); }),
+        documenti.end());
 
     // First pass, with no transaction open: the billing data read again, the
     // questions, the checks that need no number, the amounts.
@@ -203,11 +209,12 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
             const DatiFatturazione& d = pn.dati;
             const QString fatturareA = d.FlFatturareA ? u" [Fatturare a "_s + d.RagSoc + u"]"_s : QString();
             if (d.CognomeNome.isEmpty())
-                return interrotta(u"Attenzione: anagrafica non trovata o indirizzo non inserito correttamente su FPC ("_s +
-                                  r.CognomeNome + u")"_s);
+                return interrotta(
+                    u"Attenzione: anagrafica non trovata o indirizzo non inserito correttamente su FPC ("_s +
+                    r.CognomeNome + u")"_s);
             if (ricevuta && d.CodiceFiscale.isEmpty())
-                return interrotta(u"Attenzione: Codice Fiscale non inserito su FPC ("_s + r.CognomeNome + u")"_s +
-                                  fatturareA);
+                return interrotta(u"Attenzione: Codice Fiscale non inserito su FPC ("_s + r.CognomeNome +
+                                  u")"_s + fatturareA);
             if (!ricevuta && d.PartitaIVA.isEmpty() &&
                 prompt.message(u"Attenzione: emissione fattura con Partita IVA non inserita su FPC ("_s +
                                    d.CognomeNome + u")"_s + fatturareA + kCrLf + u"Continuo?"_s,
@@ -221,10 +228,11 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 const QString nome = !d.RagSoc.isEmpty() ? d.RagSoc : d.CognomeNome;
                 pn.codiceParte = cf.Codice;
                 if (cf.RagSoc != nome && !nome.contains(cf.RagSoc) &&
-                    prompt.message(cf.RagSoc + kCrLf + nome + kCrLf +
-                                       u"Le anagrafiche trovate hanno lo stesso CF o P.IVA ma la denominazione "
-                                       u"diversa: creo una nuova anagrafica?"_s,
-                                   Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
+                    prompt.message(
+                        cf.RagSoc + kCrLf + nome + kCrLf +
+                            u"Le anagrafiche trovate hanno lo stesso CF o P.IVA ma la denominazione "
+                            u"diversa: creo una nuova anagrafica?"_s,
+                        Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
                     pn.codiceParte = 0;
                     pn.nuovaParte = true;
                 }
@@ -238,8 +246,9 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 ivaControllata.insert(pn.data);
                 if (ControlliPN::ControllaIvaStampata(pn.data)) return interrotta({});
             }
-            pn.riferimento = u"FPC"_s + (r.Tipo == u"S" ? QString::number(r.IDIscrizioneServizio)
-                                                        : QString::number(r.ID) + u'/' + QString::number(r.IDPersona));
+            pn.riferimento =
+                u"FPC"_s + (r.Tipo == u"S" ? QString::number(r.IDIscrizioneServizio)
+                                           : QString::number(r.ID) + u'/' + QString::number(r.IDPersona));
 
             const QString stato = controllaIscrizione(*fpc, r);
             if (!stato.isEmpty()) return interrotta(stato);
@@ -251,7 +260,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
 
             claTabPrestazione servizio;
             if (servizio.Cerca(r.Prestazione.trimmed()) != claTabPrestazione::EsitoCerca::Trovato)
-                return interrotta(u"Attenzione, prestazione '"_s + r.Prestazione + u"' non inserita in tabella!"_s);
+                return interrotta(u"Attenzione, prestazione '"_s + r.Prestazione +
+                                  u"' non inserita in tabella!"_s);
             pn.codice = servizio.Codice;
             pn.descrizioneServizio = servizio.Descrizione;
             const Amount A = r.Importo.value_or(Amount());
@@ -266,17 +276,19 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 const Amount aliquota = iva.Aliquota;
                 Amount N = A, S, V;
                 auto ivaDi = [&](Amount base) {
-                    return Arrotondamenti::MezzoLontanoDaZero(base, aliquota.raw(), qint64(100) * Amount::Scale);
+                    return Arrotondamenti::MezzoLontanoDaZero(base, aliquota.raw(),
+                                                              qint64(100) * Amount::Scale);
                 };
                 if (p.ScorporaIva) {
-                    N = Globale::ArrotondaCentesimi(A.mulDiv(Amount::fromUnits(100),
-                                                             Amount::fromUnits(100) + aliquota, Rounding::HalfEven));
+                    N = Globale::ArrotondaCentesimi(A.mulDiv(
+                        Amount::fromUnits(100), Amount::fromUnits(100) + aliquota, Rounding::HalfEven));
                     V = ivaDi(N);
                     S = (N + V) - A;
                     if (!S.isZero()) {
-                        QString m = u"Attenzione, la fattura %1 presenta una differenza fra importo evento € "_s +
-                                    A.format(2) + u" e importo fattura € "_s + (N + V).format(2) +
-                                    u" dovuto allo scorporo dell'IVA"_s;
+                        QString m =
+                            u"Attenzione, la fattura %1 presenta una differenza fra importo evento € "_s +
+                            A.format(2) + u" e importo fattura € "_s + (N + V).format(2) +
+                            u" dovuto allo scorporo dell'IVA"_s;
                         if (differenza)
                             m += kCrLf + u"La differenza di € "_s + S.format(2) +
                                  u" è stata stornata dall'importo della fattura."_s;
@@ -289,8 +301,9 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 }
                 const bool esente = iva.Tipo == u"E" || iva.Tipo == u"X";
                 const bool bollo = esente && N > Amount::fromCents(7747) && !modoBollo.isEmpty();
-                const Amount C =
-                    bollo && modoBollo == u"A" && r.Pagato.trimmed() != u"S" ? Amount::fromUnits(2) : Amount();
+                const Amount C = bollo && modoBollo == u"A" && r.Pagato.trimmed() != u"S"
+                                     ? Amount::fromUnits(2)
+                                     : Amount();
                 pn.imponibile = N;
                 pn.storno = S;
                 pn.iva = V;
@@ -308,7 +321,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                     claTabPrestazione sb;
                     if (sb.Cerca(servizioBollo) != claTabPrestazione::EsitoCerca::Trovato)
                         return interrotta(
-                            u"Attenzione, il codice della prestazione definito per il cacolo automatico del bollo "
+                            u"Attenzione, il codice della prestazione definito per il cacolo automatico del "
+                            u"bollo "
                             u"non esiste!"_s);
                     if (sb.TipoPrestazione != u"B")
                         return interrotta(
@@ -348,8 +362,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
             if (gia.next()) {
                 numero = int(gia.integer(2));
                 pn.data = gia.date(3);
-                log += u"Documento nr. "_s + QString::number(numero) + u" già emesso per ["_s + r.CognomeNome +
-                       u"]: iscrizione contrassegnata"_s + kCrLf;
+                log += u"Documento nr. "_s + QString::number(numero) + u" già emesso per ["_s +
+                       r.CognomeNome + u"]: iscrizione contrassegnata"_s + kCrLf;
             } else {
                 // The party.
                 claCliFor cf;
@@ -357,7 +371,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 int codice = pn.codiceParte;
                 if (codice == 0 && !pn.nuovaParte) {
                     claCliFor cerca;
-                    if (cerca.CercaMulti(d.CodiceFiscale, d.PartitaIVA, QString::number(r.IDPersona)).trovato() &&
+                    if (cerca.CercaMulti(d.CodiceFiscale, d.PartitaIVA, QString::number(r.IDPersona))
+                            .trovato() &&
                         !cerca.RagSoc.trimmed().isEmpty())
                         codice = cerca.Codice;
                 }
@@ -373,52 +388,54 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                     cf.Categoria = p.Categoria;
                     cf.Progressivo = int(cf.MaxProgressivo(p.Categoria) + 1);
                 }
-                auto t = [](const char* col, const QString& v, bool trim = true) {
+                auto colonna = [](const char* col, const QString& v, bool trim = true) {
                     const QString s = taglia("CliFor", col, v);
                     return trim ? s.trimmed() : s;
                 };
-                cf.RagSoc = t("RagSoc", !d.RagSoc.isEmpty() ? d.RagSoc : d.CognomeNome, false);
+                cf.RagSoc = colonna("RagSoc", !d.RagSoc.isEmpty() ? d.RagSoc : d.CognomeNome, false);
                 if (d.CodiceFiscale.size() == 16) {
-                    cf.Cognome = t("Cognome", d.Cognome, false);
-                    cf.Nome = t("Nome", d.Nome, false);
+                    cf.Cognome = colonna("Cognome", d.Cognome, false);
+                    cf.Nome = colonna("Nome", d.Nome, false);
                 }
-                cf.TitoloOnorifico = t("TitoloOnorifico", d.TitoloAnagrafica, false);
-                cf.Presso = t("Presso", d.Presso);
-                cf.Indirizzo = t("Indirizzo", d.Indirizzo);
-                cf.Cap = t("Cap", d.Cap);
-                cf.Localita = t("Localita", d.Comune);
-                cf.Provincia = t("Provincia", d.Prov);
-                cf.Nazione = t("Nazione", d.Nazione);
-                cf.CodFisc = t("CodFisc", d.CodiceFiscale);
-                cf.Piva = t("Piva", d.PartitaIVA);
-                cf.email = t("email", d.Email);
-                cf.PEC = t("PEC", d.Pec1);
+                cf.TitoloOnorifico = colonna("TitoloOnorifico", d.TitoloAnagrafica, false);
+                cf.Presso = colonna("Presso", d.Presso);
+                cf.Indirizzo = colonna("Indirizzo", d.Indirizzo);
+                cf.Cap = colonna("Cap", d.Cap);
+                cf.Localita = colonna("Localita", d.Comune);
+                cf.Provincia = colonna("Provincia", d.Prov);
+                cf.Nazione = colonna("Nazione", d.Nazione);
+                cf.CodFisc = colonna("CodFisc", d.CodiceFiscale);
+                cf.Piva = colonna("Piva", d.PartitaIVA);
+                cf.email = colonna("email", d.Email);
+                cf.PEC = colonna("PEC", d.Pec1);
                 cf.FlPersonaFisica = d.FlPersonaFisica;
                 cf.Mastro = p.Mastro;
                 cf.Conto = p.Conto;
                 cf.Partita = p.Partita;
-                cf.Travaso = t("Travaso", d.Riferimento, false);
+                cf.Travaso = colonna("Travaso", d.Riferimento, false);
                 const QString dest = d.CodiceDestinatario.trimmed();
                 if (dest.size() == 6) {
-                    cf.CodiceUfficioFPA = t("CodiceUfficioFPA", dest.toUpper(), false);
+                    cf.CodiceUfficioFPA = colonna("CodiceUfficioFPA", dest.toUpper(), false);
                     cf.CodiceSDI.clear();
                 } else {
-                    cf.CodiceSDI = t("CodiceSDI", dest.toUpper(), false);
+                    cf.CodiceSDI = colonna("CodiceSDI", dest.toUpper(), false);
                     cf.CodiceUfficioFPA.clear();
                 }
-                cf.PecFattura = t("PecFattura", d.PecFattura, false);
+                cf.PecFattura = colonna("PecFattura", d.PecFattura, false);
                 cf.FlInvioAdE = d.PecFattura.trimmed().isEmpty() && (dest.isEmpty() || dest == u"0000000");
                 if (cf.Aggiorna(nuovo, nuovo ? 0 : codice) != claCliFor::EsitoAggiorna::Scritto)
                     ferma(u"Attenzione: anagrafica non aggiornata ("_s + cf.RagSoc + u")"_s);
 
                 // The last document of the series or register may not be later.
-                const QDate ultima =
-                    ricevuta ? claRicevute().MaxDataReg(u"R"_s, serie) : claIvaReg().LastDataProt(anno, serie);
-                const QString descrUltima =
-                    ricevuta ? u"La data dell'ultima ricevuta inserita (Serie "_s + QString::number(serie) + u") "_s
-                             : u"La data dell'ultima fattura inserita (Registro "_s + QString::number(serie) + u") "_s;
+                const QDate ultima = ricevuta ? claRicevute().MaxDataReg(u"R"_s, serie)
+                                              : claIvaReg().LastDataProt(anno, serie);
+                const QString descrUltima = ricevuta ? u"La data dell'ultima ricevuta inserita (Serie "_s +
+                                                           QString::number(serie) + u") "_s
+                                                     : u"La data dell'ultima fattura inserita (Registro "_s +
+                                                           QString::number(serie) + u") "_s;
                 if (ultima.isValid()) {
-                    const QString riga = Globale::ControllaData(giorno(ultima), descrUltima, anno, {}, giorno(pn.data));
+                    const QString riga =
+                        Globale::ControllaData(giorno(ultima), descrUltima, anno, {}, giorno(pn.data));
                     if (!riga.isEmpty()) ferma(riga);
                 }
 
@@ -436,8 +453,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 testa.CliFor = cf.Codice;
                 testa.NumPN = 0;
                 testa.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", pn.riferimento);
-                testa.CodFiscPartecipante = DocumentoRicevuta::TagliaColonna("CodFiscPartecipante",
-                                                                             d.CodFiscPartecipante);
+                testa.CodFiscPartecipante =
+                    DocumentoRicevuta::TagliaColonna("CodFiscPartecipante", d.CodFiscPartecipante);
                 testa.IUV = r.IUV;
                 QVector<RigaRicevuta> righe;
                 RigaRicevuta principale;
@@ -518,10 +535,11 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
     for (const Piano& pn : piani) {
         if (silenzio) break;
         if (pn.avviso.isEmpty()) continue;
-        silenzio = prompt.message(pn.avviso.arg(pn.riga.NumReg) + kCrLf +
-                                      u"(Premere ANNULLA per non visualizzare altri messaggi sulla differenze di "
-                                      u"storno IVA)"_s,
-                                  Buttons::OkCancel, Icon::Warning) == Answer::Cancel;
+        silenzio =
+            prompt.message(pn.avviso.arg(pn.riga.NumReg) + kCrLf +
+                               u"(Premere ANNULLA per non visualizzare altri messaggi sulla differenze di "
+                               u"storno IVA)"_s,
+                           Buttons::OkCancel, Icon::Warning) == Answer::Cancel;
     }
     Log = log;
     Stampe = stampe;
@@ -537,12 +555,14 @@ Chiamate::Risultato marca(db::Connection&, const Chiamate::Riga& riga) {
     const bool servizio = d.value(u"tipo"_s).toString() == u"S";
     const QString riferimento = d.value(u"riferimento"_s).toString();
     db::Transaction t(*fpc);
-    db::Query q = servizio ? fpc->query(u"SELECT flgDatoTrasferitoInContabilita, CodiceRicevutaContabilita "
-                                        u"FROM ServiziIscritti WHERE IDIscrizioneServizio = ?"_s,
-                                        {d.value(u"iscrizione"_s).toInt()})
-                           : fpc->query(u"SELECT flgDatoTrasferitoInContabilita, NULL FROM EdizioneIscritti "
-                                        u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
-                                        {d.value(u"edizione"_s).toInt(), d.value(u"persona"_s).toInt()});
+    db::Query q = servizio ? fpc->query(
+                                 u"SELECT flgDatoTrasferitoInContabilita, CodiceRicevutaContabilita "
+                                 u"FROM ServiziIscritti WHERE IDIscrizioneServizio = ?"_s,
+                                 {d.value(u"iscrizione"_s).toInt()})
+                           : fpc->query(
+                                 u"SELECT flgDatoTrasferitoInContabilita, NULL FROM EdizioneIscritti "
+                                 u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
+                                 {d.value(u"edizione"_s).toInt(), d.value(u"persona"_s).toInt()});
     const QString testo = (servizio ? u"Attenzione, il servizio ["_s : u"Attenzione, l'evento ["_s) +
                           d.value(u"descrizione"_s).toString() + u"] per l'anagrafica ["_s +
                           d.value(u"anagrafica"_s).toString();
@@ -556,13 +576,15 @@ Chiamate::Risultato marca(db::Connection&, const Chiamate::Riga& riga) {
         return Chiamate::Rifiutato(testo + u"] è già stato contabilizzato!"_s);
     }
     if (servizio)
-        fpc->exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1, CodiceRicevutaContabilita = ? "
-                  u"WHERE IDIscrizioneServizio = ?"_s,
-                  {riferimento, d.value(u"iscrizione"_s).toInt()});
+        fpc->exec(
+            u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1, CodiceRicevutaContabilita = ? "
+            u"WHERE IDIscrizioneServizio = ?"_s,
+            {riferimento, d.value(u"iscrizione"_s).toInt()});
     else
-        fpc->exec(u"UPDATE EdizioneIscritti SET flgDatoTrasferitoInContabilita = -1 "
-                  u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
-                  {d.value(u"edizione"_s).toInt(), d.value(u"persona"_s).toInt()});
+        fpc->exec(
+            u"UPDATE EdizioneIscritti SET flgDatoTrasferitoInContabilita = -1 "
+            u"WHERE IDEdizione = ? AND IDPersona = ?"_s,
+            {d.value(u"edizione"_s).toInt(), d.value(u"persona"_s).toInt()});
     t.commit();
     return Chiamate::Fatto(riferimento);
 }
@@ -572,5 +594,6 @@ Chiamate::Risultato marca(db::Connection&, const Chiamate::Riga& riga) {
 void RegistraChiamateFPC() {
     // Not repeatable by itself: an event enrolment keeps no reference, so a mark
     // found set cannot be told from another workstation's.
-    Chiamate::RegistraTipo({ImportaFPC::kTipoChiamata, u"Iscrizione contabilizzata su FPC"_s, false, marca, {}});
+    Chiamate::RegistraTipo(
+        {ImportaFPC::kTipoChiamata, u"Iscrizione contabilizzata su FPC"_s, false, marca, {}});
 }

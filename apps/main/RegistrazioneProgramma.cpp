@@ -21,6 +21,8 @@
 #include "fees/ChiamateQuote.h"
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
+#include "fpc/ImportaFPC.h"
+#include "fpc/frmFPC.h"
 #include "imports/frmImporta.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "inhouse_window/widgets/ServiziInternaFinestre.h"
@@ -93,6 +95,7 @@ void RegistraBase() {
     RegistraChiamatePostaFatture();
     RegistraChiamateInvioSdI();
     RegistraChiamateQuote();
+    RegistraChiamateFPC();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {
@@ -128,6 +131,7 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraContrattiCIG();
     // The document import window, for the import items of the menus.
     RegistraFinestraImporta();
+    RegistraFinestraFPC();
     // The member fee window, for its menu item.
     RegistraFinestreQuote();
     RegistraFinestraQuoteInteressi();

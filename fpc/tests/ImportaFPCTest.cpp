@@ -25,8 +25,10 @@ class ImportaFPCTest : public prova::ImportaProva {
     }
     qint64 documenti() { return intero(u"SELECT COUNT(*) FROM Ricevute"_s); }
     qint64 marcati() {
-        return fpcIntero(u"SELECT COUNT(*) FROM ServiziIscritti WHERE flgDatoTrasferitoInContabilita <> 0"_s) +
-               fpcIntero(u"SELECT COUNT(*) FROM EdizioneIscritti WHERE flgDatoTrasferitoInContabilita <> 0"_s);
+        return fpcIntero(
+                   u"SELECT COUNT(*) FROM ServiziIscritti WHERE flgDatoTrasferitoInContabilita <> 0"_s) +
+               fpcIntero(
+                   u"SELECT COUNT(*) FROM EdizioneIscritti WHERE flgDatoTrasferitoInContabilita <> 0"_s);
     }
 };
 
@@ -48,14 +50,17 @@ TEST_P(ImportaFPCTest, ReceiptsNumberedPerSeriesAndEnrolmentsMarkedAfterTheCommi
     // In date order: Bianchi 01/03 is number 1.
     EXPECT_EQ(intero(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 1"_s), 3);
     EXPECT_EQ(intero(u"SELECT NumReg FROM Ricevute WHERE Travaso = 'FPC11'"_s), 1);
-    EXPECT_EQ(intero(u"SELECT Totale FROM Ricevute WHERE Travaso = 'FPC10'"_s), Amount::fromCents(12345).raw());
+    EXPECT_EQ(intero(u"SELECT Totale FROM Ricevute WHERE Travaso = 'FPC10'"_s),
+              Amount::fromCents(12345).raw());
     EXPECT_EQ(intero(u"SELECT CliFor FROM Ricevute WHERE Travaso = 'FPC10'"_s), 7);
     EXPECT_EQ(intero(u"SELECT COUNT(*) FROM CliFor"_s), 2);
     EXPECT_EQ(testo(u"SELECT Travaso FROM Ricevute WHERE Travaso LIKE 'FPC5/%'"_s), u"FPC5/1"_s);
-    EXPECT_TRUE(imp.Log.contains(u"Inserita Ricevuta nr. 1 Serie 1 del 01/03/2025\r\n"_s)) << imp.Log.toStdString();
+    EXPECT_TRUE(imp.Log.contains(u"Inserita Ricevuta nr. 1 Serie 1 del 01/03/2025\r\n"_s))
+        << imp.Log.toStdString();
     EXPECT_EQ(marcati(), 3);
-    EXPECT_EQ(fpc_.c().scalar(u"SELECT CodiceRicevutaContabilita FROM ServiziIscritti WHERE "
-                              u"IDIscrizioneServizio = 10"_s)
+    EXPECT_EQ(fpc_.c()
+                  .scalar(u"SELECT CodiceRicevutaContabilita FROM ServiziIscritti WHERE "
+                          u"IDIscrizioneServizio = 10"_s)
                   .toString(),
               u"Ric.2/1-2025"_s);
     ASSERT_EQ(imp.Stampe.size(), 1);
@@ -91,12 +96,15 @@ TEST_P(ImportaFPCTest, VatExtractedFromInvoiceFeesWithItsAdjustmentAndStampDuty)
         fpc_.c().exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1"_s);
         const QString piva = u"%1"_s.arg(n, 11, 10, QChar(u'0'));
         fpc_.persona(n, u"Ditta"_s + QString::number(n), u"Srl"_s, piva, piva);
-        fpc_.c().exec(u"INSERT OR REPLACE INTO ServiziQuote VALUES (2, ?)"_s, {QString::fromLatin1(k.servizio)});
+        fpc_.c().exec(u"INSERT OR REPLACE INTO ServiziQuote VALUES (2, ?)"_s,
+                      {QString::fromLatin1(k.servizio)});
         fpc_.servizio(100 + n, n, k.quota, QDate(2025, 3, 1), 2, k.pagato);
-        fpc_.c().exec(u"UPDATE ServiziIscritti SET IDQuotaServizio = 2 WHERE IDIscrizioneServizio = ?"_s, {100 + n});
+        fpc_.c().exec(u"UPDATE ServiziIscritti SET IDQuotaServizio = 2 WHERE IDIscrizioneServizio = ?"_s,
+                      {100 + n});
         if (!k.pagato)
-            fpc_.c().exec(u"UPDATE ServiziIscritti SET DataPagamento = '2025-03-01' WHERE IDIscrizioneServizio = ?"_s,
-                          {100 + n});
+            fpc_.c().exec(
+                u"UPDATE ServiziIscritti SET DataPagamento = '2025-03-01' WHERE IDIscrizioneServizio = ?"_s,
+                {100 + n});
         UseScriptedPrompt prompt;
         elabora();
         prompt->answer(Answer::Yes);
@@ -106,9 +114,10 @@ TEST_P(ImportaFPCTest, VatExtractedFromInvoiceFeesWithItsAdjustmentAndStampDuty)
         ImportaFPC imp;
         ASSERT_TRUE(imp.ImportaDatiFPC(p)) << prompt->texts().join(u" | "_s).toStdString();
         const QString travaso = u"FPC"_s + QString::number(100 + n);
-        db::Query q = c().query(u"SELECT Imponibile, ImportoIVA, Totale, ImportoBollo, NumReg, TipoDocumentoFPA "
-                                u"FROM Ricevute WHERE Tipo = 'F' AND Travaso = ?"_s,
-                                {travaso});
+        db::Query q = c().query(
+            u"SELECT Imponibile, ImportoIVA, Totale, ImportoBollo, NumReg, TipoDocumentoFPA "
+            u"FROM Ricevute WHERE Tipo = 'F' AND Travaso = ?"_s,
+            {travaso});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.amount(0), Amount::fromCents(k.imponibile));
         EXPECT_EQ(q.amount(1), Amount::fromCents(k.iva));
@@ -117,15 +126,17 @@ TEST_P(ImportaFPCTest, VatExtractedFromInvoiceFeesWithItsAdjustmentAndStampDuty)
         EXPECT_EQ(q.text(5), u"TD01"_s);
         const qint64 numero = q.integer(4);
         q = db::Query();
-        EXPECT_EQ(intero(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = 'F' AND IvaReg = 3 AND NumReg = ?"_s,
-                         {numero}),
-                  k.righe);
+        EXPECT_EQ(
+            intero(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = 'F' AND IvaReg = 3 AND NumReg = ?"_s,
+                   {numero}),
+            k.righe);
         EXPECT_EQ(intero(u"SELECT COALESCE(SUM(StornoImporto), 0) FROM RicevuteRighe WHERE Tipo = 'F' AND "
                          u"IvaReg = 3 AND NumReg = ?"_s,
                          {numero}),
                   Amount::fromCents(k.storno).raw());
         if (k.storno != 0) {
-            EXPECT_TRUE(prompt->texts().join(u"|"_s).contains(u"presenta una differenza fra importo evento"_s));
+            EXPECT_TRUE(
+                prompt->texts().join(u"|"_s).contains(u"presenta una differenza fra importo evento"_s));
         }
     }
 }
@@ -135,12 +146,14 @@ TEST_P(ImportaFPCTest, StopsLeaveBothDatabasesAsTheyWere) {
     fpc_.persona(2, u"Bianchi"_s, u"Anna"_s, u"BNCNNA80A41H501X"_s);
     fpc_.servizio(10, 1, 5000, QDate(2025, 3, 1));
     fpc_.servizio(11, 2, 5000, QDate(2025, 3, 2));
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET DataInizioServizio = '2025-06-01' WHERE IDIscrizioneServizio = 11"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET DataInizioServizio = '2025-06-01' WHERE IDIscrizioneServizio = 11"_s);
     UseScriptedPrompt prompt;
 
     // Marked meanwhile by another workstation.
     elabora();
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1 WHERE IDIscrizioneServizio = 11"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1 WHERE IDIscrizioneServizio = 11"_s);
     prompt->answer(Answer::Yes);
     EXPECT_FALSE(ImportaFPC().ImportaDatiFPC(parametri()));
     EXPECT_TRUE(prompt->texts().contains(
@@ -150,9 +163,10 @@ TEST_P(ImportaFPCTest, StopsLeaveBothDatabasesAsTheyWere) {
     fpc_.c().exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = 0"_s);
 
     // A stop in the middle: the second group's series has a later receipt.
-    c().exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN) "
-             u"VALUES (2025, 'R', 2, 1, ?, 0, 0)"_s,
-             {QDate(2025, 12, 31)});
+    c().exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN) "
+        u"VALUES (2025, 'R', 2, 1, ?, 0, 0)"_s,
+        {QDate(2025, 12, 31)});
     elabora(1);
     c().exec(u"UPDATE TmpFPC SET Serie = 2 WHERE Flag = 'G' AND DataIni = ?"_s, {QDate(2025, 6, 1)});
     prompt->clear();
@@ -167,7 +181,8 @@ TEST_P(ImportaFPCTest, StopsLeaveBothDatabasesAsTheyWere) {
     c().exec(u"DELETE FROM Ricevute"_s);
 
     // A date of the next year.
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET DataPagamento = '2026-01-10' WHERE IDIscrizioneServizio = 11"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET DataPagamento = '2026-01-10' WHERE IDIscrizioneServizio = 11"_s);
     elabora(1);
     prompt->clear();
     prompt->answer(Answer::Yes);
@@ -186,7 +201,8 @@ TEST_P(ImportaFPCTest, AnEnrolmentAlreadyBilledIsOnlyMarkedAgain) {
     prompt->answer(Answer::Yes);
     ASSERT_TRUE(ImportaFPC().ImportaDatiFPC(parametri()));
     // The mark lost after the commit: the enrolment is read again.
-    fpc_.c().exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = 0, CodiceRicevutaContabilita = NULL"_s);
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = 0, CodiceRicevutaContabilita = NULL"_s);
     elabora();
     prompt->answer(Answer::Yes);
     ImportaFPC imp;

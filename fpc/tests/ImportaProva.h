@@ -30,10 +30,13 @@ class ImportaProva : public ::testing::TestWithParam<DbKind> {
         Globale::Run().UtenteCorrente.Nome = QStringLiteral("mario");
         Condivisa::CaricaTabelleFisse();
         for (const char* sql : {
-                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Aliquota 22', 'I', "
+                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Aliquota 22', "
+                 "'I', "
                  "220000)",
-                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('ES', 'Esente', 'E', 0)",
-                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('SP', 'Split', 'P', 220000)",
+                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('ES', 'Esente', 'E', "
+                 "0)",
+                 "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('SP', 'Split', 'P', "
+                 "220000)",
                  "INSERT INTO TabPrestazioni (Codice, Descrizione, CodIVA, CodIVASP, TipoPrestazione) VALUES "
                  "('QUO', 'Quota', '22', 'SP', 'S')",
                  "INSERT INTO TabPrestazioni (Codice, Descrizione, CodIVA, TipoPrestazione) VALUES "
@@ -53,7 +56,8 @@ class ImportaProva : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
     void parametro(const QString& nome, const QString& valore) {
         c().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = ?"), {nome});
-        c().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"), {nome, valore});
+        c().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"),
+                 {nome, valore});
     }
     qint64 intero(const QString& sql, const QVariantList& b = {}) { return c().scalarInt(sql, b); }
     QString testo(const QString& sql, const QVariantList& b = {}) {
