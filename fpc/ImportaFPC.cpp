@@ -346,6 +346,15 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
     try {
         db::Transaction t(c);
         auto ferma = [](const QString& m) { throw Interruzione{m}; };
+        // The documents of earlier imports, by their enrolment's key.
+        QHash<QString, QPair<int, QDate>> emessi;
+        {
+            db::Query q = c.query(
+                u"SELECT Travaso, NumReg, DataReg FROM Ricevute WHERE Travaso LIKE 'FPC%' ORDER BY Anno"_s);
+            while (q.next()) emessi.insert(q.text(0), {int(q.integer(1)), q.date(2)});
+        }
+        QHash<QString, int> create;  // the parties created by this run, by fiscal code, VAT number, reference
+        QHash<QString, QDate> ultime;  // the latest document date by kind and series
         for (Piano& pn : piani) {
             RigaFPC& r = pn.riga;
             const DatiFatturazione& d = pn.dati;
@@ -356,12 +365,10 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
 
             // A document of this enrolment written by an earlier import whose mark
             // failed: marked again, not billed twice.
-            db::Query gia = c.query(
-                u"SELECT Tipo, IvaReg, NumReg, DataReg FROM Ricevute WHERE Travaso = ? ORDER BY Anno DESC"_s,
-                {pn.riferimento});
-            if (gia.next()) {
-                numero = int(gia.integer(2));
-                pn.data = gia.date(3);
+            const auto gia = emessi.constFind(pn.riferimento);
+            if (gia != emessi.cend()) {
+                numero = gia->first;
+                pn.data = gia->second;
                 log += u"Documento nr. "_s + QString::number(numero) + u" già emesso per ["_s +
                        r.CognomeNome + u"]: iscrizione contrassegnata"_s + kCrLf;
             } else {
@@ -369,13 +376,16 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 claCliFor cf;
                 bool nuovo = true;
                 int codice = pn.codiceParte;
-                if (codice == 0 && !pn.nuovaParte) {
-                    claCliFor cerca;
-                    if (cerca.CercaMulti(d.CodiceFiscale, d.PartitaIVA, QString::number(r.IDPersona))
-                            .trovato() &&
-                        !cerca.RagSoc.trimmed().isEmpty())
-                        codice = cerca.Codice;
-                }
+                // A party created by an earlier row of this run is the same addressee.
+                const QStringList chiavi{u"CF:"_s + d.CodiceFiscale.trimmed(),
+                                         u"PI:"_s + d.PartitaIVA.trimmed(),
+                                         u"TR:"_s + QString::number(r.IDPersona)};
+                if (codice == 0 && !pn.nuovaParte)
+                    for (const QString& k : chiavi)
+                        if (k.size() > 3 && create.contains(k)) {
+                            codice = create.value(k);
+                            break;
+                        }
                 QString categoriaPrima;
                 if (codice != 0) {
                     if (cf.Cerca(codice) != claCliFor::EsitoCerca::Trovato)
@@ -425,10 +435,17 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 cf.FlInvioAdE = d.PecFattura.trimmed().isEmpty() && (dest.isEmpty() || dest == u"0000000");
                 if (cf.Aggiorna(nuovo, nuovo ? 0 : codice) != claCliFor::EsitoAggiorna::Scritto)
                     ferma(u"Attenzione: anagrafica non aggiornata ("_s + cf.RagSoc + u")"_s);
+                if (nuovo)
+                    for (const QString& k : chiavi)
+                        if (k.size() > 3 && !create.contains(k)) create.insert(k, cf.Codice);
 
                 // The last document of the series or register may not be later.
-                const QDate ultima = ricevuta ? claRicevute().MaxDataReg(u"R"_s, serie)
-                                              : claIvaReg().LastDataProt(anno, serie);
+                // Read once per series; the run's own documents then move it on.
+                const QString chiaveSerie = tipo + QString::number(serie);
+                if (!ultime.contains(chiaveSerie))
+                    ultime.insert(chiaveSerie, ricevuta ? claRicevute().MaxDataReg(u"R"_s, serie)
+                                                        : claIvaReg().LastDataProt(anno, serie));
+                const QDate ultima = ultime.value(chiaveSerie);
                 const QString descrUltima = ricevuta ? u"La data dell'ultima ricevuta inserita (Serie "_s +
                                                            QString::number(serie) + u") "_s
                                                      : u"La data dell'ultima fattura inserita (Registro "_s +
@@ -488,6 +505,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 const std::optional<int> n = doc.Crea(testa, righe, msg);
                 if (!n) ferma(msg);
                 numero = *n;
+                if (pn.data > ultima) ultime.insert(chiaveSerie, pn.data);
                 if (ricevuta)
                     log += u"Inserita Ricevuta nr. "_s + QString::number(numero) + u" Serie "_s +
                            QString::number(serie) + u" del "_s + giorno(pn.data) + kCrLf;

@@ -20,6 +20,11 @@ std::vector<LavoroStampa> LavoriDocumenti(const QVector<ImportaFPC::Gruppo>& gru
                     {u"Ricevute.IvaReg"_s, g.Serie},
                     {u"Ricevute.NumReg"_s, g.Dal, FiltroStampa::Confronto::DaIn},
                     {u"Ricevute.NumReg"_s, g.Al, FiltroStampa::Confronto::FinoA}};
+        l.parametri = {{u"Anno"_s, anno},
+                       {u"IvaReg"_s, g.Serie},
+                       {u"NumReg"_s, g.Dal},
+                       {u"Tipo"_s, ricevute ? u"R"_s : u"F"_s}};
+        l.formule[u"NumRegAl"_s] = QString::number(g.Al);
         if (ricevute) {
             l.layout = u"Ricevute"_s;
             l.titolo = u"Stampa Ricevute Serie "_s + u' ' + QString::number(g.Serie);
@@ -27,8 +32,6 @@ std::vector<LavoroStampa> LavoriDocumenti(const QVector<ImportaFPC::Gruppo>& gru
             l.layout = Globale::NomeReportFatture(anno);
             l.formuleFacoltative[u"NumeroFattura"_s] =
                 Globale::FormulaNumeroRicevuta(anno, claAbilitazioni().NumerazioneFatture());
-            l.parametri = {{u"Anno"_s, anno}, {u"IvaReg"_s, g.Serie}, {u"NumReg"_s, g.Dal}, {u"Tipo"_s, u"F"_s}};
-            l.formule[u"NumRegAl"_s] = QString::number(g.Al);
             l.titolo = u"Stampa Fatture Registro IVA "_s + u' ' + QString::number(g.Serie);
         }
         l.didascalia = l.titolo;

@@ -39,29 +39,21 @@ struct Colonna {
     int larghezza;
 };
 constexpr Colonna kGruppo[] = {
-    {"Tipo", "Tipo", 10},          {"ID", "Codice", 8},
-    {"FlRinnovo", "Rinnovo", 8},   {"DataIni", "Data Inizio", 10},
-    {"DataFin", "Data Fine", 10},  {"Descrizione", "Descrizione", 40},
-    {"NumDoc", "N.Doc.", 8},       {"Serie", "Serie Ricevute", 20},
+    {"Tipo", "Tipo", 10},           {"ID", "Codice", 8},
+    {"FlRinnovo", "Rinnovo", 8},    {"DataIni", "Data Inizio", 10},
+    {"DataFin", "Data Fine", 10},   {"Descrizione", "Descrizione", 40},
+    {"NumDoc", "N.Doc.", 8},        {"Serie", "Serie Ricevute", 20},
     {"IvaReg", "Registro IVA", 20},
 };
 constexpr Colonna kDocumento[] = {
-    {"DataReg", "Data Ins.", 12},
-    {"DataPag", "Data Pag.", 12},
-    {"Intestatario", "Intestatario", 15},
-    {"CognomeNome", "Anagrafica", 25},
-    {"RagSoc", "Intestatario Doc.", 25},
-    {"CodiceFiscale", "Codice Fiscale", 16},
-    {"PartitaIVA", "Partita IVA", 10},
-    {"InvioFatturaElettronica", "Invio E-Fattura", 15},
-    {"Importo", "Importo Doc.", 15},
-    {"Pagato", "Pagato", 8},
-    {"FlSplitPayment", "Split Pay.", 12},
-    {"TipoFatturazione", "Tipo Doc.", 10},
-    {"Prestazione", "Prestazione", 15},
-    {"ContoCassa", "Conto Cassa", 15},
-    {"Provvisorio", "Provv.", 10},
-    {"Note", "Note", 40},
+    {"DataReg", "Data Ins.", 12},         {"DataPag", "Data Pag.", 12},
+    {"Intestatario", "Intestatario", 15}, {"CognomeNome", "Anagrafica", 25},
+    {"RagSoc", "Intestatario Doc.", 25},  {"CodiceFiscale", "Codice Fiscale", 16},
+    {"PartitaIVA", "Partita IVA", 10},    {"InvioFatturaElettronica", "Invio E-Fattura", 15},
+    {"Importo", "Importo Doc.", 15},      {"Pagato", "Pagato", 8},
+    {"FlSplitPayment", "Split Pay.", 12}, {"TipoFatturazione", "Tipo Doc.", 10},
+    {"Prestazione", "Prestazione", 15},   {"ContoCassa", "Conto Cassa", 15},
+    {"Provvisorio", "Provv.", 10},        {"Note", "Note", 40},
 };
 
 RigaFPC rigaDa(const GridRow& r) {
@@ -89,11 +81,12 @@ frmFPC::frmFPC(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
         const char* tooltip;
         int diritto;
     };
-    for (const Pulsante& p : {Pulsante{"Annulla", "Annulla", "Annulla le modifiche apportate", 0},
-                              Pulsante{"Elabora", "Elabora", "Inizia l'elaborazione", 0},
-                              Pulsante{"Salva", "Salva", "Salva i dati modificati", 2},
-                              Pulsante{"Importa", "Importa", "Importa i dati eleborati", 1},
-                              Pulsante{"Stampa", "Anteprima", "Stampa in anteprima i documenti generati", 4}}) {
+    for (const Pulsante& p :
+         {Pulsante{"Annulla", "Annulla", "Annulla le modifiche apportate", 0},
+          Pulsante{"Elabora", "Elabora", "Inizia l'elaborazione", 0},
+          Pulsante{"Salva", "Salva", "Salva i dati modificati", 2},
+          Pulsante{"Importa", "Importa", "Importa i dati eleborati", 1},
+          Pulsante{"Stampa", "Anteprima", "Stampa in anteprima i documenti generati", 4}}) {
         const QString chiave = QString::fromLatin1(p.chiave);
         QAction* a = Globale::AggiungiPulsante(ui_->Toolbar, chiave, chiave, QString::fromLatin1(p.immagine),
                                                QString::fromUtf8(p.tooltip), autorizzazione_, p.diritto);
@@ -130,7 +123,8 @@ frmFPC::frmFPC(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
     } else {
         ui_->chkAggiungiIBAN->setEnabled(true);
         ui_->chkAggiungiIBAN->setText(u"Aggiungi l'IBAN "_s + iban);
-        ui_->chkAggiungiIBAN->setChecked(Condivisa::LeggiTag(nota, u"AggiungiIBAN"_s, v) && v.trimmed().toInt() != 0);
+        ui_->chkAggiungiIBAN->setChecked(Condivisa::LeggiTag(nota, u"AggiungiIBAN"_s, v) &&
+                                         v.trimmed().toInt() != 0);
     }
     ui_->tabFPC->setCurrentIndex(0);
     ui_->tabFPC->setTabEnabled(1, false);
@@ -251,7 +245,8 @@ void frmFPC::Toolbar_ButtonClick(const QString& chiave) {
             ui_->tabFPC->setTabEnabled(1, false);
             ui_->tabFPC->setCurrentIndex(0);
             pulsante(u"Elabora"_s)->setEnabled(true);
-            for (const char* k : {"Salva", "Importa", "Stampa"}) pulsante(QString::fromLatin1(k))->setEnabled(false);
+            for (const char* k : {"Salva", "Importa", "Stampa"})
+                pulsante(QString::fromLatin1(k))->setEnabled(false);
         } else if (chiave == u"Stampa") {
             if (ui_->tabFPC->currentIndex() == 1)
                 StampaElenco();
@@ -305,9 +300,11 @@ void frmFPC::CaricaGriglia() {
     GridBand gruppi;
     gruppi.key = u"Tipo"_s;
     gruppi.select =
-        u"SELECT g.Tipo, g.ID, g.FlRinnovo, g.Progressivo, g.DataIni, g.DataFin, g.Descrizione, g.Serie, g.IvaReg, "
+        u"SELECT g.Tipo, g.ID, g.FlRinnovo, g.Progressivo, g.DataIni, g.DataFin, g.Descrizione, g.Serie, "
+        u"g.IvaReg, "
         u"(SELECT COUNT(*) FROM TmpFPC d WHERE d.Flag IS NULL AND d.Tipo = g.Tipo AND d.ID = g.ID AND "
-        u"d.FlRinnovo = g.FlRinnovo AND (d.DataIni = g.DataIni OR (d.DataIni IS NULL AND g.DataIni IS NULL)) AND "
+        u"d.FlRinnovo = g.FlRinnovo AND (d.DataIni = g.DataIni OR (d.DataIni IS NULL AND g.DataIni IS NULL)) "
+        u"AND "
         u"(d.DataFin = g.DataFin OR (d.DataFin IS NULL AND g.DataFin IS NULL))) AS NumDoc "
         u"FROM TmpFPC g WHERE g.Flag = 'G'"_s;
     gruppi.orderBy = u"Tipo, ID"_s;
@@ -392,7 +389,8 @@ void frmFPC::escludiGruppo(GridRow& r, bool& annulla) {
     if (!Seams::prompt().yes(u"Confermi l'esclusione dell'intero "_s + tipo + u"?"_s)) return;
     const RigaFPC g = rigaDa(r);
     GrigliaFPC::EscludiGruppo(*Globale::Run().cnAzienda, g);
-    QMetaObject::invokeMethod(this, [this] { ricontrolla(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ricontrolla(); }, Qt::QueuedConnection);
 }
 
 void frmFPC::ImportaDatiFPC() {
@@ -413,7 +411,7 @@ void frmFPC::ImportaDatiFPC() {
     p.ElaboraFatture = ui_->chkFatture->isChecked();
     p.UltimaData = ultimaData_;
     (void)ui_->dbgFPC->commitEditor();
-            (void)ui_->dbgFPC->updateData();
+    (void)ui_->dbgFPC->updateData();
     ImportaFPC imp;
     bool fatto;
     {

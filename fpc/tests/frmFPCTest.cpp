@@ -9,7 +9,9 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
+#include "common/testing/TestoStampa.h"
 #include "common/values/TestoEtichettato.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "fpc/StampeFPC.h"
 #include "fpc/frmFPC.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -123,11 +126,16 @@ TEST_P(frmFPCTest, AnEditionReadReviewedImportedAndItsDocumentsPrinted) {
     GridBuffer& b = f.findChild<Grid*>(u"dbgFPC"_s)->model().buffer();
     ASSERT_EQ(b.topRowCount(), 1);
     EXPECT_EQ(b.topRows()[0].value(u"NumDoc"_s).toInt(), 2);
-    EXPECT_EQ(b.topRows()[0].value(u"Descrizione"_s).toString(), u"partecipazione a 'Etica' del 03/04/2025"_s);
+    EXPECT_EQ(b.topRows()[0].value(u"Descrizione"_s).toString(),
+              u"partecipazione a 'Etica' del 03/04/2025"_s);
     EXPECT_EQ(f.UltimaData(), QDate(2025, 3, 6));
 
     // The series on the group, the registry account, then "Importa".
     c().exec(u"UPDATE TmpFPC SET Serie = 2 WHERE Flag = 'G'"_s);
+    c().exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, NumPN, Totale) "
+        u"VALUES (2025, 'R', 2, 1, ?, 0, 0, 0)"_s,
+        {QDate(2025, 1, 10)});
     auto* conto = f.findChild<ucoPdcEP*>(u"ucoPdcCF"_s);
     conto->Mastro = 2;
     conto->Conto = 1;
@@ -136,18 +144,33 @@ TEST_P(frmFPCTest, AnEditionReadReviewedImportedAndItsDocumentsPrinted) {
     EXPECT_FALSE(attivo(f, u"Stampa"_s));
     prompt->answer(Answer::Yes);
     clicca(f, u"Toolbar"_s, u"Importa"_s);
-    EXPECT_EQ(prompt->last(), u"Importazione terminata correttamente"_s) << prompt->texts().join(u"|"_s).toStdString();
-    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 2"_s), 2);
-    EXPECT_TRUE(f.findChild<QPlainTextEdit*>(u"txtLog"_s)->toPlainText().contains(u"Inserita Ricevuta nr. 2 Serie 2"_s));
+    EXPECT_EQ(prompt->last(), u"Importazione terminata correttamente"_s)
+        << prompt->texts().join(u"|"_s).toStdString();
+    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND IvaReg = 2"_s), 3);
+    EXPECT_TRUE(f.findChild<QPlainTextEdit*>(u"txtLog"_s)
+                    ->toPlainText()
+                    .contains(u"Inserita Ricevuta nr. 3 Serie 2"_s));
     EXPECT_FALSE(attivo(f, u"Importa"_s));
     EXPECT_TRUE(attivo(f, u"Stampa"_s));
     EXPECT_FALSE(schede->isTabEnabled(1));
-    EXPECT_EQ(fpcIntero(u"SELECT COUNT(*) FROM EdizioneIscritti WHERE flgDatoTrasferitoInContabilita = -1"_s), 2);
+    EXPECT_EQ(fpcIntero(u"SELECT COUNT(*) FROM EdizioneIscritti WHERE flgDatoTrasferitoInContabilita = -1"_s),
+              2);
+
+    // The receipts' print holds the two receipts written, and not an earlier one of the series.
+    const auto lavori = StampeFPC::LavoriDocumenti({{u"1"_s, 2, 2, 3}});
+    ASSERT_EQ(lavori.size(), 1u);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"ricevute.pdf"_s);
+    ASSERT_TRUE(Stampe::EseguiStampa(lavori[0], Stampe::Destinazione::Pdf, pdf).eseguita)
+        << prompt->last().toStdString();
+    const QString testo = prova::RighePdf(pdf).join(u"\n"_s);
+    EXPECT_FALSE(testo.contains(u"Ricevuta n. 2/1 "_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"Ricevuta n. 2/2 "_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"Ricevuta n. 2/3 "_s)) << testo.toStdString();
 }
 
 TEST_P(frmFPCTest, TheDocumentsPrintIsOnePerSeriesOrRegisterLimitedToTheNumbersWritten) {
-    const auto lavori =
-        StampeFPC::LavoriDocumenti({{u"1"_s, 2, 4, 9}, {u"2"_s, 3, 1, 1}});
+    const auto lavori = StampeFPC::LavoriDocumenti({{u"1"_s, 2, 4, 9}, {u"2"_s, 3, 1, 1}});
     ASSERT_EQ(lavori.size(), 2u);
     EXPECT_EQ(lavori[0].layout, u"Ricevute"_s);
     EXPECT_EQ(lavori[0].titolo, u"Stampa Ricevute Serie  2"_s);
