@@ -51,8 +51,10 @@ struct Archivio {
 
 void riempi(db::Connection& c) {
     db::Transaction t(c);
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('QUO', 'Quota', 'S')"_s);
-    c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, FlCassa) VALUES (1, 5, 1, 'Cassa', 1)"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('QUO', 'Quota', 'S')"_s);
+    c.exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, FlCassa) VALUES (1, 5, 1, 'Cassa', 1)"_s);
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (1, 'Vendite', 'C')"_s);
     t.commit();
 }
@@ -71,14 +73,16 @@ void iscrizioni(prova::FpcProva& f, int n) {
     for (int i = 1; i <= n; ++i) {
         c.exec(u"INSERT INTO Persone (IDPersona, Cognome, Nome, CodiceFiscale) VALUES (?, ?, 'Mario', ?)"_s,
                {i, u"Rossi%1"_s.arg(i), codice(i)});
-        c.exec(u"INSERT INTO Indirizzi (ID, Tabella, CodTipoIndirizzo, Indirizzo, Cap, Comune, Prov) "
-               u"VALUES (?, 'Persone', 'RES', 'Via Roma 1', '00100', 'Roma', 'RM')"_s,
-               {i});
+        c.exec(
+            u"INSERT INTO Indirizzi (ID, Tabella, CodTipoIndirizzo, Indirizzo, Cap, Comune, Prov) "
+            u"VALUES (?, 'Persone', 'RES', 'Via Roma 1', '00100', 'Roma', 'RM')"_s,
+            {i});
         c.exec(u"INSERT INTO EMail VALUES (?, 'Persone', 1, 'm@x.it')"_s, {i});
-        c.exec(u"INSERT INTO ServiziIscritti (IDIscrizioneServizio, IDServizio, IDPersona, IDQuotaServizio, "
-               u"IDTipoPagamentoCliente, DataInserimento, DataPagamento, FlgPagato, Quota, "
-               u"CodTipoFatturazioneFendri) VALUES (?, 1, ?, 1, 1, '2025-03-01', '2025-03-02', -1, 5000, 1)"_s,
-               {i, i});
+        c.exec(
+            u"INSERT INTO ServiziIscritti (IDIscrizioneServizio, IDServizio, IDPersona, IDQuotaServizio, "
+            u"IDTipoPagamentoCliente, DataInserimento, DataPagamento, FlgPagato, Quota, "
+            u"CodTipoFatturazioneFendri) VALUES (?, 1, ?, 1, 1, '2025-03-01', '2025-03-02', -1, 5000, 1)"_s,
+            {i, i});
     }
     t.commit();
 }
@@ -95,7 +99,9 @@ class SempreSi : public Prompt {
     Answer ask(const QString&, Buttons, Icon, const QString&, std::optional<Answer>) override {
         return Answer::Yes;
     }
-    std::optional<QString> askText(const QString&, const QString&, const QString& d, bool) override { return d; }
+    std::optional<QString> askText(const QString&, const QString&, const QString& d, bool) override {
+        return d;
+    }
 };
 
 bool apri(benchmark::State& state, DbKind kind, const QString& nome) {
@@ -132,13 +138,16 @@ void BM_ElaboraDatiFPC(benchmark::State& state) {
             const double th = ms([&] {
                 auto fpc = db::Connection::open(db::ConnectionOptions::sqlite(grande.percorso()));
                 db::Query q = fpc->query(
-                    u"SELECT s.*, v.Descrizione, q.CodContabilita, t.CodContabilita, p.*, e.EMail, i.*, l.Ordine, "
+                    u"SELECT s.*, v.Descrizione, q.CodContabilita, t.CodContabilita, p.*, e.EMail, i.*, "
+                    u"l.Ordine, "
                     u"m.CodTipoIndirizzoPredefinito FROM ServiziIscritti s "
                     u"LEFT JOIN Servizi v ON v.IDServizio = s.IDServizio "
                     u"LEFT JOIN ServiziQuote q ON q.IDQuotaServizio = s.IDQuotaServizio "
-                    u"LEFT JOIN LC_TipiPagamentoCliente t ON t.IDTipoPagamentoCliente = s.IDTipoPagamentoCliente "
+                    u"LEFT JOIN LC_TipiPagamentoCliente t ON t.IDTipoPagamentoCliente = "
+                    u"s.IDTipoPagamentoCliente "
                     u"LEFT JOIN Persone p ON p.IDPersona = s.IDPersona "
-                    u"LEFT JOIN EMail e ON e.ID = s.IDPersona AND e.Tabella = 'Persone' AND e.NumProgressivo = 1 "
+                    u"LEFT JOIN EMail e ON e.ID = s.IDPersona AND e.Tabella = 'Persone' AND e.NumProgressivo "
+                    u"= 1 "
                     u"LEFT JOIN Indirizzi i ON i.ID = s.IDPersona AND i.Tabella = 'Persone' "
                     u"LEFT JOIN L_IndirizzoTipi l ON l.CodTipoIndirizzo = i.CodTipoIndirizzo "
                     u"LEFT JOIN Mailing m ON m.IDPersona = s.IDPersona AND m.IDMailing = 1 "
@@ -170,10 +179,11 @@ void BM_ElaboraDatiFPC(benchmark::State& state) {
     state.counters["aMano_ms"] = mediana(mano);
     state.counters["crescita"] = mediana(crescita);
     state.counters["ratio"] = mediana(rapporti);
-    std::fprintf(stderr,
-                 "%s ElaboraDatiFPC: 1,000 enrolments %.1f ms, 10,000 %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(crescita),
-                 mediana(mano), mediana(rapporti));
+    std::fprintf(
+        stderr,
+        "%s ElaboraDatiFPC: 1,000 enrolments %.1f ms, 10,000 %.1f ms (%.2fx), by hand %.1f ms (%.2fx)\n",
+        kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(p), mediana(g), mediana(crescita),
+        mediana(mano), mediana(rapporti));
     Globale::Run().cnAzienda.reset();
 }
 
@@ -217,7 +227,9 @@ void BM_ImportaDatiFPC(benchmark::State& state) {
                 db::RecordWriter parte(c, u"CliFor"_s), testa(c, u"Ricevute"_s), riga(c, u"RicevuteRighe"_s);
                 for (int i = 1; i <= n; ++i) {
                     parte.clear();
-                    parte.set(u"Codice"_s, i).set(u"RagSoc"_s, u"Rossi%1 Mario"_s.arg(i)).set(u"CodFisc"_s, codice(i));
+                    parte.set(u"Codice"_s, i)
+                        .set(u"RagSoc"_s, u"Rossi%1 Mario"_s.arg(i))
+                        .set(u"CodFisc"_s, codice(i));
                     parte.insert();
                     testa.clear();
                     testa.set(u"Anno"_s, 2025)
@@ -243,9 +255,10 @@ void BM_ImportaDatiFPC(benchmark::State& state) {
             auto fpc = db::Connection::open(db::ConnectionOptions::sqlite(f.percorso()));
             db::Transaction t(*fpc);
             for (int i = 1; i <= n; ++i)
-                fpc->exec(u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1, "
-                          u"CodiceRicevutaContabilita = ? WHERE IDIscrizioneServizio = ?"_s,
-                          {u"Ric.%1/1-2025"_s.arg(i), i});
+                fpc->exec(
+                    u"UPDATE ServiziIscritti SET flgDatoTrasferitoInContabilita = -1, "
+                    u"CodiceRicevutaContabilita = ? WHERE IDIscrizioneServizio = ?"_s,
+                    {u"Ric.%1/1-2025"_s.arg(i), i});
             t.commit();
         });
     };

@@ -1,5 +1,6 @@
 #include "fpc/StampeFPC.h"
 
+#include "common/report/NomiLayout.h"
 #include "common/run/RunState.h"
 #include "common/values/NumeroFattura.h"
 #include "invoices/FiltriSdI.h"
@@ -26,7 +27,7 @@ std::vector<LavoroStampa> LavoriDocumenti(const QVector<ImportaFPC::Gruppo>& gru
                        {u"Tipo"_s, ricevute ? u"R"_s : u"F"_s}};
         l.formule[u"NumRegAl"_s] = QString::number(g.Al);
         if (ricevute) {
-            l.layout = u"Ricevute"_s;
+            l.layout = NomiLayout::Ricevute;
             l.titolo = u"Stampa Ricevute Serie "_s + u' ' + QString::number(g.Serie);
         } else {
             l.layout = Globale::NomeReportFatture(anno);
@@ -38,6 +39,14 @@ std::vector<LavoroStampa> LavoriDocumenti(const QVector<ImportaFPC::Gruppo>& gru
         lavori.push_back(l);
     }
     return lavori;
+}
+
+LavoroStampa LavoroElenco() {
+    LavoroStampa l;
+    l.layout = NomiLayout::ImportaFPC;
+    l.titolo = u"Elenco documenti elaborati da F.P.C."_s;
+    l.didascalia = l.titolo;
+    return l;
 }
 
 }  // namespace StampeFPC

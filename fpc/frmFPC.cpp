@@ -428,11 +428,8 @@ void frmFPC::ImportaDatiFPC() {
 }
 
 void frmFPC::StampaElenco() {
-    LavoroStampa l;
-    l.layout = u"ImportaFPC"_s;
-    l.titolo = u"Elenco documenti elaborati da F.P.C."_s;
-    l.didascalia = l.titolo;
-    (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente());
+    (void)Stampe::EseguiStampa(StampeFPC::LavoroElenco(), Stampe::Destinazione::Anteprima, {},
+                               frmMain::Corrente());
 }
 
 void frmFPC::StampaDocumenti() {

@@ -213,6 +213,46 @@ TEST_P(ImportaFPCTest, AnEnrolmentAlreadyBilledIsOnlyMarkedAgain) {
               u"Ric.1/1-2025"_s);
 }
 
+TEST_P(ImportaFPCTest, PartiesFoundCreatedAndTheirExchangeCodes) {
+    // 1: found by fiscal code under a name contained in the participant's: reused.
+    // 2: found under another name: asked, Yes makes a second party.
+    // 3: two parties with the fiscal code: a new one. 4: the invoicing address's
+    // code of 7 characters goes to CodiceSDI, one of 6 to CodiceUfficioFPA.
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (1, 'Rossi', 'RSSMRA80A01H501U')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (2, 'Altro Nome', 'BNCNNA80A41H501X')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (3, 'Verdi A', 'VRDDAA80A41H501X')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (4, 'Verdi B', 'VRDDAA80A41H501X')"_s);
+    fpc_.persona(1, u"Rossi"_s, u"Mario"_s, u"RSSMRA80A01H501U"_s);
+    fpc_.persona(2, u"Bianchi"_s, u"Anna"_s, u"BNCNNA80A41H501X"_s);
+    fpc_.persona(3, u"Verdi"_s, u"Ada"_s, u"VRDDAA80A41H501X"_s);
+    fpc_.persona(4, u"Neri"_s, u"Ugo"_s, u"NREUGO80A01H501U"_s);
+    fpc_.persona(5, u"Gialli"_s, u"Eva"_s, u"GLLEVA80A41H501X"_s);
+    fpc_.indirizzoFatturazione(4, u"Studio Neri"_s, u"01234567890"_s);
+    fpc_.indirizzoFatturazione(5, u"Comune di Prova"_s, u"09876543210"_s);
+    fpc_.c().exec(
+        u"UPDATE Indirizzi SET FatturaElettronicaCodiceDestinatario = 'abc1234' WHERE ID = 4 AND "
+        u"flgFatturazionePredefinito = -1"_s);
+    fpc_.c().exec(
+        u"UPDATE Indirizzi SET FatturaElettronicaCodiceDestinatario = 'uf0001' WHERE ID = 5 AND "
+        u"flgFatturazionePredefinito = -1"_s);
+    for (int i = 1; i <= 5; ++i) fpc_.servizio(10 + i, i, 5000, QDate(2025, 3, i), i >= 4 ? 2 : 1);
+    UseScriptedPrompt prompt;
+    elabora();
+    prompt->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(ImportaFPC().ImportaDatiFPC(parametri())) << prompt->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(prompt->texts().at(1),
+              u"Altro Nome\r\nBianchi Anna\r\nLe anagrafiche trovate hanno lo stesso CF o P.IVA ma la "
+              u"denominazione diversa: creo una nuova anagrafica?"_s);
+    EXPECT_EQ(intero(u"SELECT CliFor FROM Ricevute WHERE Travaso = 'FPC11'"_s), 1);
+    EXPECT_EQ(testo(u"SELECT RagSoc FROM CliFor WHERE Codice = 1"_s), u"Rossi Mario"_s);
+    EXPECT_GT(intero(u"SELECT CliFor FROM Ricevute WHERE Travaso = 'FPC12'"_s), 4);
+    EXPECT_GT(intero(u"SELECT CliFor FROM Ricevute WHERE Travaso = 'FPC13'"_s), 4);
+    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM CliFor WHERE CodFisc = 'BNCNNA80A41H501X'"_s), 2);
+    EXPECT_EQ(testo(u"SELECT CodiceSDI FROM CliFor WHERE Piva = '01234567890'"_s), u"ABC1234"_s);
+    EXPECT_EQ(testo(u"SELECT CodiceUfficioFPA FROM CliFor WHERE Piva = '09876543210'"_s), u"UF0001"_s);
+    EXPECT_EQ(testo(u"SELECT CodiceSDI FROM CliFor WHERE Piva = '09876543210'"_s), QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ImportaFPCTest, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

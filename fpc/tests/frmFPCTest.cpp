@@ -13,6 +13,8 @@
 #include "common/values/TestoEtichettato.h"
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
+#include "fpc/GrigliaFPC.h"
+#include "fpc/LetturaFPC.h"
 #include "fpc/StampeFPC.h"
 #include "fpc/frmFPC.h"
 #include "fpc/tests/ImportaProva.h"
@@ -184,6 +186,23 @@ TEST_P(frmFPCTest, TheDocumentsPrintIsOnePerSeriesOrRegisterLimitedToTheNumbersW
     EXPECT_EQ(lavori[1].titolo, u"Stampa Fatture Registro IVA  3"_s);
     EXPECT_EQ(lavori[1].filtri[1].valore.toString(), u"F"_s);
     EXPECT_EQ(lavori[1].formule.at(u"NumRegAl"_s), u"1"_s);
+}
+
+TEST_P(frmFPCTest, TheListOfTheRowsRead) {
+    UseScriptedPrompt prompt;
+    fpc_.persona(1, u"Rossi"_s, u"Mario"_s, u"RSSMRA80A01H501U"_s);
+    fpc_.persona(2, u"Verdi"_s, u"Luca"_s, u"VRDLCU80A01H501U"_s, u"01234567890"_s);
+    fpc_.servizio(10, 1, 12345, QDate(2025, 3, 1));
+    fpc_.servizio(11, 2, 5000, QDate(2025, 3, 2), 2);
+    fpc_.edizione(5, u"Etica"_s, u"EVE"_s, {QDate(2025, 4, 3)});
+    fpc_.iscrizione(5, 1, 2000, QDate(2025, 3, 5));
+    ASSERT_EQ(LetturaFPC().ElaboraDatiFPC(fpc_.percorso(), {}), LetturaFPC::Esito::Elaborato);
+    GrigliaFPC().ControllaTutto(c());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"elenco.pdf"_s);
+    ASSERT_TRUE(Stampe::EseguiStampa(StampeFPC::LavoroElenco(), Stampe::Destinazione::Pdf, pdf).eseguita)
+        << prompt->last().toStdString();
+    prova::ConfrontaPdfConAtteso(pdf, u"fpc/tests/attesi/ImportaFPC.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPCTest, SORVANE_BOTH_KINDS, KindName());
