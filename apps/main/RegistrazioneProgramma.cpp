@@ -23,6 +23,8 @@
 #include "fees_window/frmImpAlboLumo.h"
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
+#include "fpc/ImportaFPC.h"
+#include "fpc/frmFPC.h"
 #include "imports/frmImporta.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "inhouse/billing/ChiamateSap4H.h"
@@ -97,6 +99,7 @@ void RegistraBase() {
     RegistraChiamateInvioSdI();
     RegistraChiamateQuote();
     RegistraChiamateSap4H();
+    RegistraChiamateFPC();
 }
 
 void RegistraSuFinestra(frmMain& main, bool verifica) {
@@ -132,6 +135,7 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraFinestraContrattiCIG();
     // The document import window, for the import items of the menus.
     RegistraFinestraImporta();
+    RegistraFinestraFPC();
     // The member fee window, for its menu item.
     RegistraFinestreQuote();
     RegistraFinestraQuoteInteressi();

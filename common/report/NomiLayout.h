@@ -22,6 +22,8 @@ inline const QString FattureFendri = QStringLiteral("FattureFendri");
 inline const QString ElencoRicFat = QStringLiteral("ElencoRicFat");
 inline const QString Ricevute = QStringLiteral("Ricevute");
 inline const QString RicevuteElenco = QStringLiteral("RicevuteElenco");
+// The rows read from the continuing-education database.
+inline const QString ImportaFPC = QStringLiteral("ImportaFPC");
 inline const QString RegIva = QStringLiteral("RegIva");
 inline const QString RegIvaB = QStringLiteral("RegIvaB");
 inline const QString LiqIva = QStringLiteral("LiqIva");
@@ -186,6 +188,7 @@ inline QStringList Tutti() {
                      ComLiqIVA_2024,
                      ElencoIva2017,
                      Ricevute,
+                     ImportaFPC,
                      RicevuteElenco,
                      ElencoIvaCF,
                      ElencoIvaDL78,

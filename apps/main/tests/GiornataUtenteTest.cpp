@@ -76,6 +76,7 @@
 #include "body/claEnte.h"
 #include "common/values/TestoEuro.h"
 #include "fees/tests/RegistroAlboProva.h"
+#include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
 
@@ -240,6 +241,7 @@ const QStringList kPassi = {
     QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
     QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
     QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
+    QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -515,6 +517,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void quoteAlboLumo();
     void riscossioneRapida();
     void fatturazioneConsumi();
+    void formazioneContinua();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5294,6 +5297,95 @@ void GiornataUtente::fatturazioneConsumi() {
     Globale::Ente().FlGestFendri = false;
 }
 
+// The continuing-education import: a stand-in database of the body's training
+// application with one edition and two paid enrolments (their service and cash
+// account those of the body), picked through "Cerca" in the file dialog; "Elabora"
+// shows one event with its two documents, the receipt series typed on the event's
+// row and saved; on "Importazione Dati" the registry account picked, "Importa"
+// confirmed writes two receipts and marks both enrolments; "Stampa" previews the
+// receipts of the series.
+void GiornataUtente::formazioneContinua() {
+    passo(QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"));
+    prova::FpcProva fpc;
+    const QString servizio =
+        ente().scalar(QStringLiteral("SELECT MIN(Codice) FROM TabPrestazioni")).toString();
+    db::Query cassa =
+        ente().query(QStringLiteral("SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE FlCassa <> 0 "
+                                    "ORDER BY Mastro, Conto, Partita"));
+    richiedi(cassa.next(), QStringLiteral("nessun conto di cassa nel piano dei conti"));
+    fpc.c().exec(
+        QStringLiteral(
+            "UPDATE LC_TipiPagamentoCliente SET CodContabilita = ? WHERE IDTipoPagamentoCliente = 1"),
+        {QStringLiteral("%1.%2.%3").arg(cassa.integer(0)).arg(cassa.integer(1)).arg(cassa.integer(2))});
+    cassa = db::Query();
+    fpc.persona(1, QStringLiteral("Neri"), QStringLiteral("Paolo"), QStringLiteral("NREPLA80A01H501U"));
+    fpc.persona(2, QStringLiteral("Rosa"), QStringLiteral("Lia"), QStringLiteral("RSOLIA80A41H501X"));
+    fpc.edizione(9, QStringLiteral("Deontologia"), servizio, {kOggi.addDays(5)});
+    fpc.iscrizione(9, 1, 5000, kOggi.addDays(-3));
+    fpc.iscrizione(9, 2, 5000, kOggi.addDays(-2));
+    const int serie = 7;
+
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Utility"),
+              QStringLiteral("Importa Anagrafiche e Documenti da Formazione Professionale Continua")},
+             QStringLiteral("frmFPC"));
+    auto* barra = Utente::trova<QToolBar>(QStringLiteral("ucoToolbarFPC"), w);
+    Utente::conModali([&] { Utente::clicca(barra->widgetForAction(barra->actions().front())); },
+                      {{QStringLiteral("scelta del database"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(fpc.percorso());
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPath"), w)->text(), fpc.percorso());
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFPC"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("l'evento non è mostrato"));
+    EXPECT_EQ(Utente::trova<QTabWidget>(QStringLiteral("tabFPC"), w)->currentIndex(), 1);
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("N.Doc.")), QStringLiteral("2"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Serie Ricevute"));
+    Utente::scrivi(QString::number(serie));
+    Utente::premi(Qt::Key_Return);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(QStringLiteral("SELECT Serie FROM TmpFPC WHERE Flag = 'G'")) ==
+                        serie;
+             }),
+             QStringLiteral("la serie dell'evento non è salvata"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabFPC"), w), QStringLiteral("Importazione Dati"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcCF"), QStringLiteral("Clienti"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), w)); },
+                      {{QStringLiteral("conferma dell'importazione"),
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi l'importazione dei documenti elaborati?"));
+                            si(m);
+                        }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Importazione terminata correttamente"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND IvaReg = ? AND "
+                                        "Travaso LIKE 'FPC9/%'"),
+                         {serie}),
+        2);
+    EXPECT_EQ(fpc.c().scalarInt(QStringLiteral(
+                  "SELECT COUNT(*) FROM EdizioneIscritti WHERE flgDatoTrasferitoInContabilita <> 0")),
+              2);
+    EXPECT_TRUE(Utente::trova<QPlainTextEdit>(QStringLiteral("txtLog"), w)
+                    ->toPlainText()
+                    .contains(QStringLiteral("Serie %1 del").arg(serie)));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Stampa\" non mostra le ricevute"),
+                                         QStringLiteral("Stampa Ricevute Serie  %1").arg(serie));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5370,6 +5462,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         quoteAlboLumo();
         riscossioneRapida();
         fatturazioneConsumi();
+        formazioneContinua();
     });
 }
 

@@ -260,6 +260,31 @@ TEST(OgniFinestra, TheImportWindowInEachMode) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The continuing-education import window on each of its three tabs (the
+// second and third are enabled by a reading; here by the test).
+TEST(OgniFinestra, TheContinuingEducationImportOnEachTab) {
+    finestre_prova::Finestre p;
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmFPC"_s, {});
+    ASSERT_TRUE(w) << "not registered";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* schede = w->findChild<QTabWidget*>(u"tabFPC"_s);
+    ASSERT_TRUE(schede);
+    ASSERT_EQ(schede->count(), 3);
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(schede->tabText(t).toStdString());
+        schede->setTabEnabled(t, true);
+        schede->setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The print window `finestra` opened from each menu item of one of the report
 // numbers, painted and checked for its defects; `controlla` adds the checks of
 // the caller on the shown window. The numbers reached, which the caller
