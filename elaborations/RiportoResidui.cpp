@@ -114,8 +114,8 @@ bool RiportoResidui::CreaTransPdcF() {
 
 int RiportoResidui::CercaCliForTravaso(int codice) {
     try {
-        return int(Globale::ConnessioneEnte().scalarInt(
-            u"SELECT MIN(Codice) FROM CliFor WHERE Travaso = ?"_s, {QString::number(codice)}));
+        return int(Globale::ConnessioneEnte().scalarInt(u"SELECT MIN(Codice) FROM CliFor WHERE Travaso = ?"_s,
+                                                        {QString::number(codice)}));
     } catch (const std::exception& e) {
         mostraErrore(e, u"CercaCliForTravaso"_s);
         return 0;
@@ -131,8 +131,8 @@ void RiportoResidui::calcolaLato(bool impegni, const QString& stampa, QStringLis
     const int anno = annoCorrente();
     const bool mode20 = Modo == 20;
     QString sql = u"SELECT h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato, "_s +
-                  di.sumExact(u"r."_s + d.importi[0]) + u", "_s + di.sumExact(u"r."_s + d.importi[2]) + u", "_s +
-                  di.sumExact(u"r."_s + d.importi[4]);
+                  di.sumExact(u"r."_s + d.importi[0]) + u", "_s + di.sumExact(u"r."_s + d.importi[2]) +
+                  u", "_s + di.sumExact(u"r."_s + d.importi[4]);
     if (mode20) sql += u", c.RagSoc, c.CodFisc, c.Piva"_s;
     sql += u" FROM "_s + d.testa + u" h LEFT JOIN "_s + d.righe +
            u" r ON r.Anno = h.Anno AND r.NumReg = h.NumReg"_s;
@@ -178,7 +178,8 @@ void RiportoResidui::calcolaLato(bool impegni, const QString& stampa, QStringLis
                 }
                 bool diversa = false;
                 for (int k = 0; k < 3; ++k)
-                    if (!q.value(9 + k).isNull() && testoDi(q.value(9 + k)) != testoDi(qui[k])) diversa = true;
+                    if (!q.value(9 + k).isNull() && testoDi(q.value(9 + k)) != testoDi(qui[k]))
+                        diversa = true;
                 if (diversa) {
                     Seams::prompt().warning((impegni ? u"Attenzione, l'anagrafica sull'Impegno "_s
                                                      : u"Attenzione, l'anagrafica sull'Accertamento "_s) +
@@ -203,9 +204,9 @@ void RiportoResidui::calcolaLato(bool impegni, const QString& stampa, QStringLis
                               u"ORDER BY NumReg, Progressivo"_s,
                           {anno - 1, stampa});
     while (q.next())
-        esclusi << (impegni ? u"Impegno "_s : u"Accertamento "_s) + QString::number(q.integer(0)) + u" del "_s +
-                       q.date(1).toString(u"dd/MM/yyyy"_s) + (impegni ? u" Impegnato "_s : u" Accertato "_s) +
-                       Globale::TestoEuro(q.amount(2));
+        esclusi << (impegni ? u"Impegno "_s : u"Accertamento "_s) + QString::number(q.integer(0)) +
+                       u" del "_s + q.date(1).toString(u"dd/MM/yyyy"_s) +
+                       (impegni ? u" Impegnato "_s : u" Accertato "_s) + Globale::TestoEuro(q.amount(2));
 }
 
 bool RiportoResidui::CalcolaResidui() {
@@ -220,8 +221,8 @@ bool RiportoResidui::CalcolaResidui() {
         for (const bool impegni : {true, false}) {
             if (!(impegni ? Impegni : Accertamenti)) continue;
             const QString t = impegni ? u"Impegni"_s : u"Accertamenti"_s;
-            if (c.scalarInt(u"SELECT COUNT(*) FROM "_s + t + u" WHERE FlResiduo <> 0 AND Anno = ?"_s, {anno}) >
-                    0 &&
+            if (c.scalarInt(u"SELECT COUNT(*) FROM "_s + t + u" WHERE FlResiduo <> 0 AND Anno = ?"_s,
+                            {anno}) > 0 &&
                 Seams::prompt().message(u"Attenzione, esistono già "_s +
                                             (impegni ? u"Residui Passivi"_s : u"Residui Attivi"_s) +
                                             u" inseriti in questo esercizio. Continuo?"_s,
@@ -239,7 +240,8 @@ bool RiportoResidui::CalcolaResidui() {
         if (Accertamenti) calcolaLato(false, stampa, esclusi);
         origine_.reset();
         if (!esclusi.isEmpty()) {
-            const QString testo = u"Impegni e accertamenti esclusi: \r\n"_s + esclusi.join(u"\r\n"_s) + u"\r\n"_s;
+            const QString testo =
+                u"Impegni e accertamenti esclusi: \r\n"_s + esclusi.join(u"\r\n"_s) + u"\r\n"_s;
             if (MostraTesto)
                 MostraTesto(testo);
             else
@@ -363,10 +365,11 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
         doc.Nuovo();
         doc.Testa.Anno = x.anno;
     }
-    const int q0 = esistente && !impegni
-                       ? int(c.scalarInt(u"SELECT IdPagoPaRiga FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
-                                         {x.anno, r.NumRegNew}))
-                       : 0;
+    const int q0 =
+        esistente && !impegni
+            ? int(c.scalarInt(u"SELECT IdPagoPaRiga FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
+                              {x.anno, r.NumRegNew}))
+            : 0;
     TestataImpAcc& t = doc.Testa;
     const int numRegRes = db::Query::integerFrom(testa[u"NumRegRes"_s]) != 0
                               ? int(db::Query::integerFrom(testa[u"NumRegRes"_s]))
@@ -389,20 +392,22 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
     // The rows to carry: each by itself, or summed per account, centre, unit
     // and competence year (transfer key).
     std::vector<Sorgente> sorgenti;
-    const qint64 numRighe = src.scalarInt(u"SELECT COUNT(*) FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s,
-                                          {precedente, r.NumReg});
+    const qint64 numRighe = src.scalarInt(
+        u"SELECT COUNT(*) FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s, {precedente, r.NumReg});
     const bool raggruppa = Raggruppa && numRighe > 1;
     {
         const Dialect& di = src.dialect();
         QString sql;
         if (raggruppa) {
             const QString extra = impegni ? u"AnnoComp"_s : di.nullToEmpty(u"Travaso"_s);
-            sql = u"SELECT CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + extra + u" AS Extra"_s;
+            sql = u"SELECT CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + extra +
+                  u" AS Extra"_s;
             for (const int k : {0, 2, 3, 4}) sql += u", "_s + di.sumExact(d.importi[k]);
-            sql += u" FROM "_s + d.righe +
-                   u" WHERE Anno = ? AND NumReg = ? GROUP BY CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, "
-                   u"Voce, "_s +
-                   extra;
+            sql +=
+                u" FROM "_s + d.righe +
+                u" WHERE Anno = ? AND NumReg = ? GROUP BY CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, "
+                u"Voce, "_s +
+                extra;
         } else {
             sql = u"SELECT CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "_s +
                   (impegni ? u"AnnoComp"_s : u"Travaso"_s) + u" AS Extra"_s;
@@ -471,9 +476,11 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
             const QVector<GridRow> righe = doc.Righe.topRows();
             for (int k = 0; k < righe.size(); ++k) {
                 const GridRow& g = righe[k];
-                if (g.value(u"Tipo"_s).toString() != conto.Tipo || g.value(u"Titolo"_s).toInt() != conto.Titolo ||
+                if (g.value(u"Tipo"_s).toString() != conto.Tipo ||
+                    g.value(u"Titolo"_s).toInt() != conto.Titolo ||
                     g.value(u"Categoria"_s).toInt() != conto.Categoria ||
-                    g.value(u"Capitolo"_s).toInt() != conto.Capitolo || g.value(u"Voce"_s).toInt() != conto.Voce)
+                    g.value(u"Capitolo"_s).toInt() != conto.Capitolo ||
+                    g.value(u"Voce"_s).toInt() != conto.Voce)
                     continue;
                 if (db::Query::integerFrom(s.CodCdR) != 0 && cdr != 0 && g.value(u"CodCdR"_s).toInt() != cdr)
                     continue;
@@ -491,7 +498,8 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
                 x.scritte[lato_i].contains(chiaveRiga(t.NumReg, riga.value(u"Progressivo"_s).toInt()));
             if (giaScritta) {
                 x.messaggi.emplace_back(
-                    u"Attenzione, sono stati riscontrati più residui con lo stesso riferimento (Numero e Anno del "
+                    u"Attenzione, sono stati riscontrati più residui con lo stesso riferimento (Numero e "
+                    u"Anno del "
                     u"residuo) sull'"_s +
                         (impegni ? u"Impegno "_s : u"Accertamento "_s) + QString::number(t.NumReg) + u'/' +
                         QString::number(t.Anno),
@@ -538,7 +546,8 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
     {
         const QVector<GridRow> righe = doc.Righe.topRows();
         for (const int k : scritteQui)
-            if (k < righe.size()) x.scritte[lato_i].insert(chiaveRiga(numero, righe[k].value(u"Progressivo"_s).toInt()));
+            if (k < righe.size())
+                x.scritte[lato_i].insert(chiaveRiga(numero, righe[k].value(u"Progressivo"_s).toInt()));
         // The rows updated in place are recomputed from the current year's journal and orders.
         for (const int k : aggiornate) {
             const int prog = righe[k].value(u"Progressivo"_s).toInt();
@@ -600,25 +609,28 @@ bool RiportoResidui::pulisci(Esecuzione& x) {
         };
         std::vector<Stale> righe;
         {
-            db::Query q = c.query(u"SELECT NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce FROM "_s +
-                                      d.righe + u" WHERE Anno = ? AND "_s + di.year(d.dataRiga) +
-                                      u" < ? AND (Elabora IS NULL OR Elabora <> ?) AND NumReg IN (SELECT NumReg "
-                                      u"FROM "_s +
-                                      d.testa + u" WHERE Anno = ?"_s + limite + u" AND FlResiduo <> 0)"_s,
-                                  {y, y, x.stampa, y});
+            db::Query q =
+                c.query(u"SELECT NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce FROM "_s +
+                            d.righe + u" WHERE Anno = ? AND "_s + di.year(d.dataRiga) +
+                            u" < ? AND (Elabora IS NULL OR Elabora <> ?) AND NumReg IN (SELECT NumReg "
+                            u"FROM "_s +
+                            d.testa + u" WHERE Anno = ?"_s + limite + u" AND FlResiduo <> 0)"_s,
+                        {y, y, x.stampa, y});
             while (q.next())
                 righe.push_back({int(q.integer(0)), int(q.integer(1)),
                                  q.text(2) + u' ' + QString::number(q.integer(3)) + u'.' +
-                                     QString::number(q.integer(4)) + u'.' + QString::number(q.integer(5)) + u'.' +
-                                     QString::number(q.integer(6))});
+                                     QString::number(q.integer(4)) + u'.' + QString::number(q.integer(5)) +
+                                     u'.' + QString::number(q.integer(6))});
         }
-        const QString nome = impegni ? u"Il dettaglio dell'Impegno nr. "_s : u"Il dettaglio dell'Accertamento nr. "_s;
+        const QString nome =
+            impegni ? u"Il dettaglio dell'Impegno nr. "_s : u"Il dettaglio dell'Accertamento nr. "_s;
         for (const Stale& s : righe) {
-            if (c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE "_s + d.annoRif + u" = ? AND "_s + d.numRif +
-                                u" = ? AND "_s + d.progRif + u" = ?"_s,
+            if (c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaFin WHERE "_s + d.annoRif + u" = ? AND "_s +
+                                d.numRif + u" = ? AND "_s + d.progRif + u" = ?"_s,
                             {y, s.numReg, s.prog}) > 0) {
-                x.ferma(nome + QString::number(s.numReg) + u" dovrebbe essere cancellato ma è movimentato in "
-                                                          u"primanota! ("_s +
+                x.ferma(nome + QString::number(s.numReg) +
+                            u" dovrebbe essere cancellato ma è movimentato in "
+                            u"primanota! ("_s +
                             s.conto + u')',
                         Icon::None);
                 return false;
@@ -627,29 +639,31 @@ bool RiportoResidui::pulisci(Esecuzione& x) {
             if (impegni) {
                 claImpRiga ri;
                 (void)ri.Elabora(y, s.numReg, s.prog, false);
-                libera = ri.Ordinato.isZero() && (ri.Liquidato - ri.LiquidatoPrec).isZero() && ri.ContaM == 0 &&
-                         ri.ContaR == 0;
+                libera = ri.Ordinato.isZero() && (ri.Liquidato - ri.LiquidatoPrec).isZero() &&
+                         ri.ContaM == 0 && ri.ContaR == 0;
             } else {
                 claAccRiga ri;
                 (void)ri.Elabora(y, s.numReg, s.prog, false);
-                libera = ri.Riscosso.isZero() && (ri.Registrato - ri.RegistratoPrec).isZero() && ri.ContaM == 0 &&
-                         ri.ContaR == 0;
+                libera = ri.Riscosso.isZero() && (ri.Registrato - ri.RegistratoPrec).isZero() &&
+                         ri.ContaM == 0 && ri.ContaR == 0;
             }
             if (!libera) {
                 x.ferma(nome + QString::number(s.numReg) + u" dovrebbe essere cancellato ma è stato "_s +
-                            (impegni ? u"Liquidato/Ordinato! ("_s : u"Registrato/Riscosso! ("_s) + s.conto + u')',
+                            (impegni ? u"Liquidato/Ordinato! ("_s : u"Registrato/Riscosso! ("_s) + s.conto +
+                            u')',
                         Icon::None);
                 return false;
             }
-            DocumentoImpAcc::EliminaRiga(c, impegni ? Lato::Impegni : Lato::Accertamenti, y, s.numReg, s.prog);
+            DocumentoImpAcc::EliminaRiga(c, impegni ? Lato::Impegni : Lato::Accertamenti, y, s.numReg,
+                                         s.prog);
         }
         QVector<int> teste;
         {
-            db::Query q = c.query(u"SELECT NumReg FROM "_s + d.testa +
-                                      u" WHERE Anno = ? AND FlResiduo <> 0 AND NumReg NOT IN (SELECT NumReg FROM "_s +
-                                      d.righe + u" WHERE Anno = ? AND "_s + di.year(d.dataRiga) + u" < ?"_s + limite +
-                                      u')',
-                                  {y, y, y});
+            db::Query q = c.query(
+                u"SELECT NumReg FROM "_s + d.testa +
+                    u" WHERE Anno = ? AND FlResiduo <> 0 AND NumReg NOT IN (SELECT NumReg FROM "_s + d.righe +
+                    u" WHERE Anno = ? AND "_s + di.year(d.dataRiga) + u" < ?"_s + limite + u')',
+                {y, y, y});
             while (q.next()) teste << int(q.integer(0));
         }
         for (const int n : teste) {
@@ -663,7 +677,8 @@ bool RiportoResidui::pulisci(Esecuzione& x) {
                 (void)ti.Elabora(y, n, false);
                 vuota = ti.Accertato.isZero() && ti.Registrato.isZero() && ti.RegistratoPrec.isZero();
             }
-            if (vuota) DocumentoImpAcc::EliminaDocumento(c, impegni ? Lato::Impegni : Lato::Accertamenti, y, n);
+            if (vuota)
+                DocumentoImpAcc::EliminaDocumento(c, impegni ? Lato::Impegni : Lato::Accertamenti, y, n);
         }
     }
     return true;
@@ -688,8 +703,9 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
         const RigaResiduo& r = Elenco.Righe[i];
         if (!r.FlImporta && !AggResidui) continue;
         if (r.FlEsistente && !AggResidui &&
-            !p.yes(u"Attenzione, esiste già un residuo registrato nell'esercizio con gli stessi riferimenti.\r\n"
-                   u"Vuoi aggiornare il residuo selezionato?"_s))
+            !p.yes(
+                u"Attenzione, esiste già un residuo registrato nell'esercizio con gli stessi riferimenti.\r\n"
+                u"Vuoi aggiornare il residuo selezionato?"_s))
             continue;
         posta[i] = 1;
     }
@@ -719,7 +735,8 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
         for (const auto& [testo, icona] : x.messaggi) p.message(testo, Buttons::Ok, icona);
         if (x.erroriAbbinamento && !x.interrotta) {
             p.warning(
-                u"Attenzione: la procedura ha rilevato errori nell'abbinamento del piano dei conti. Premere OK per "
+                u"Attenzione: la procedura ha rilevato errori nell'abbinamento del piano dei conti. Premere "
+                u"OK per "
                 u"visualizzare la griglia di transcodifica."_s);
             if (MostraTranscodifica) MostraTranscodifica();
         }
@@ -731,8 +748,9 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
             (void)a.Elabora(x.anno, n, true);
         }
         Elenco.Svuota();
-        p.info(u"Riporto residui completato correttamente\r\nTotale Accertamenti "_s + Globale::TestoEuro(x.totAccertamenti) +
-               u"\r\nTotale Impegni "_s + Globale::TestoEuro(x.totImpegni));
+        p.info(u"Riporto residui completato correttamente\r\nTotale Accertamenti "_s +
+               Globale::TestoEuro(x.totAccertamenti) + u"\r\nTotale Impegni "_s +
+               Globale::TestoEuro(x.totImpegni));
         return true;
     } catch (const std::exception& e) {
         origine_.reset();

@@ -84,7 +84,7 @@ class RiportoResidui {
     int CodUPB = 0;           // unit overriding every other when not 0
 
     ElencoResidui Elenco;
-    bool Calcolato = false;          // the list was built (the kinds are locked)
+    bool Calcolato = false;            // the list was built (the kinds are locked)
     bool ElaborazioneAvviata = false;  // a posting pass got past its preconditions
 
     // Builds the list; false when stopped or after an error (told).

@@ -30,9 +30,9 @@ bool TranscodificaPdcF::TranscodificaConto(const ContoPdcF& Origine, ContoPdcF& 
     ContoPdcF candidato = Origine;
     bool trovata = false;
     {
-        db::Query q = c.query(
-            u"SELECT TitoloNew, CategoriaNew, CapitoloNew, VoceNew FROM TransPdcF WHERE "_s + kChiave,
-            chiave(Origine));
+        db::Query q =
+            c.query(u"SELECT TitoloNew, CategoriaNew, CapitoloNew, VoceNew FROM TransPdcF WHERE "_s + kChiave,
+                    chiave(Origine));
         if (q.next()) {
             trovata = true;
             if (q.integer(2) != 0) {
@@ -57,8 +57,9 @@ void TranscodificaPdcF::SalvaAggiunte() {
     db::Transaction t(c);
     for (const ContoPdcF& o : aggiunte_)
         if (c.scalarInt(u"SELECT COUNT(*) FROM TransPdcF WHERE "_s + kChiave, chiave(o)) == 0)
-            c.exec(u"INSERT INTO TransPdcF (Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (?, ?, ?, ?, ?)"_s,
-                   chiave(o));
+            c.exec(
+                u"INSERT INTO TransPdcF (Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (?, ?, ?, ?, ?)"_s,
+                chiave(o));
     t.commit();
     aggiunte_.clear();
 }

@@ -41,7 +41,8 @@ class Residui : public ::testing::TestWithParam<DbKind> {
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
-        for (int anno : {2024, 2025}) c().exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (?, 'A')"_s, {anno});
+        for (int anno : {2024, 2025})
+            c().exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (?, 'A')"_s, {anno});
         for (const char* t : {"U", "E"})
             for (int cap : {1, 2, 3}) conto(c(), QString::fromLatin1(t), cap);
         Globale::Ente() = claEnte{};
@@ -57,9 +58,10 @@ class Residui : public ::testing::TestWithParam<DbKind> {
     db::Connection& c() { return ente_->c(); }
 
     static void conto(db::Connection& cn, const QString& tipo, int capitolo) {
-        cn.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
-                u"VALUES (?, 1, 1, ?, 0, ?)"_s,
-                {tipo, capitolo, u"Capitolo "_s + QString::number(capitolo)});
+        cn.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+            u"VALUES (?, 1, 1, ?, 0, ?)"_s,
+            {tipo, capitolo, u"Capitolo "_s + QString::number(capitolo)});
     }
 
     // A commitment ("I") or assessment ("A") of year anno with its rows.
@@ -67,22 +69,25 @@ class Residui : public ::testing::TestWithParam<DbKind> {
                           std::initializer_list<RigaPrec> righe, int numRegRes = 0, int idPagoPa = 0) {
         const bool imp = tipo == u"I"_s;
         const QString testa = imp ? u"Impegni"_s : u"Accertamenti"_s;
-        cn.exec(u"INSERT INTO "_s + testa +
-                    u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                {anno, numReg, numRegRes ? QVariant(numRegRes) : QVariant(), numRegRes ? 1 : 0,
-                 QDate(anno, 3, numReg % 28 + 1), u"Documento "_s + QString::number(numReg),
-                 stato.isEmpty() ? QVariant() : QVariant(stato)});
+        cn.exec(
+            u"INSERT INTO "_s + testa +
+                u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, Stato) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+            {anno, numReg, numRegRes ? QVariant(numRegRes) : QVariant(), numRegRes ? 1 : 0,
+             QDate(anno, 3, numReg % 28 + 1), u"Documento "_s + QString::number(numReg),
+             stato.isEmpty() ? QVariant() : QVariant(stato)});
         if (idPagoPa)
             cn.exec(u"UPDATE Accertamenti SET IdPagoPaRiga = ?, IUV = 'IUV1' WHERE Anno = ? AND NumReg = ?"_s,
                     {idPagoPa, anno, numReg});
-        int p = int(cn.scalarInt(u"SELECT MAX(Progressivo) FROM "_s + testa + u"Righe WHERE Anno = ?"_s, {anno}));
+        int p =
+            int(cn.scalarInt(u"SELECT MAX(Progressivo) FROM "_s + testa + u"Righe WHERE Anno = ?"_s, {anno}));
         for (const RigaPrec& r : righe) {
-            const QString sql = imp ? u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
-                                      u"Capitolo, Voce, DataImp, Impegnato, Liquidato, Pagato, Descrizione) "
-                                      u"VALUES (?, ?, ?, 'U', 1, 1, ?, 0, ?, ?, ?, ?, 'riga')"_s
-                                    : u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, "
-                                      u"Categoria, Capitolo, Voce, DataAcc, Accertato, Registrato, Versato, "
-                                      u"Descrizione, Travaso) VALUES (?, ?, ?, 'E', 1, 1, ?, 0, ?, ?, ?, ?, 'riga', ?)"_s;
+            const QString sql =
+                imp ? u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                      u"Capitolo, Voce, DataImp, Impegnato, Liquidato, Pagato, Descrizione) "
+                      u"VALUES (?, ?, ?, 'U', 1, 1, ?, 0, ?, ?, ?, ?, 'riga')"_s
+                    : u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, "
+                      u"Categoria, Capitolo, Voce, DataAcc, Accertato, Registrato, Versato, "
+                      u"Descrizione, Travaso) VALUES (?, ?, ?, 'E', 1, 1, ?, 0, ?, ?, ?, ?, 'riga', ?)"_s;
             QVariantList b{anno,
                            numReg,
                            ++p,
@@ -95,8 +100,8 @@ class Residui : public ::testing::TestWithParam<DbKind> {
             cn.exec(sql, b);
         }
     }
-    void documento(const QString& tipo, int numReg, const QString& stato, std::initializer_list<RigaPrec> righe,
-                   int numRegRes = 0, int idPagoPa = 0) {
+    void documento(const QString& tipo, int numReg, const QString& stato,
+                   std::initializer_list<RigaPrec> righe, int numRegRes = 0, int idPagoPa = 0) {
         documento(c(), tipo, 2024, numReg, stato, righe, numRegRes, idPagoPa);
     }
 
@@ -226,15 +231,17 @@ TEST_P(CalcolaResidui, CarriedResidueIsMarkedUntickedAndOutOfTheTotals) {
     documento(u"I"_s, 1, u"P"_s, {{1, 100, 0, 0}});
     documento(u"I"_s, 2, u"P"_s, {{1, 40, 0, 0}});
     // Commitment 1 is already carried into 2025 as residue 10000.
-    c().exec(u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato) "
-             u"VALUES (2025, 10000, 1, 1, ?, 'P')"_s,
-             {QDate(2024, 3, 2)});
+    c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Stato) "
+        u"VALUES (2025, 10000, 1, 1, ?, 'P')"_s,
+        {QDate(2024, 3, 2)});
     RiportoResidui r;
     r.Accertamenti = false;
     // Asked once, for the ticked kind only; No leaves nothing computed.
     prompt_->answer(Answer::No);
     EXPECT_FALSE(calcola(r));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, esistono già Residui Passivi inseriti in questo esercizio. Continuo?"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, esistono già Residui Passivi inseriti in questo esercizio. Continuo?"_s);
     EXPECT_FALSE(r.Calcolato);
     prompt_->answer(Answer::Yes);
     ASSERT_TRUE(calcola(r));
@@ -268,8 +275,9 @@ TEST_P(ElaboraResidui, SeparateNumberingFrom10000AndASecondRunAddsNothing) {
     ASSERT_TRUE(riporta(r)) << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(residui(), (QStringList{u"10000/1/1"_s, u"10001/555/1"_s}));
     EXPECT_EQ(residui(u"Accertamenti"_s), QStringList{u"10000/1/1"_s});
-    EXPECT_EQ(prompt_->last(),
-              u"Riporto residui completato correttamente\r\nTotale Accertamenti € 1.200,00\r\nTotale Impegni € 200,00"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Riporto residui completato correttamente\r\nTotale Accertamenti € 1.200,00\r\nTotale Impegni € 200,00"_s);
     // The rows: the carried amount, liquidated less paid as already liquidated.
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Anno = 2025"_s), eur(200));
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(LiquidatoPrec) FROM ImpegniRighe WHERE Anno = 2025"_s), eur(30));
@@ -319,11 +327,13 @@ TEST_P(ElaboraResidui, GroupedAndPerRowPostingAndTheirChecks) {
     r.Raggruppa = true;
     ASSERT_TRUE(riporta(r)) << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE Anno = 2025"_s), 2);
-    EXPECT_EQ(c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe WHERE Anno = 2025 AND Travaso = ''"_s),
-              eur(150));
+    EXPECT_EQ(
+        c().scalarAmount(u"SELECT Accertato FROM AccertamentiRighe WHERE Anno = 2025 AND Travaso = ''"_s),
+        eur(150));
     // State "V": liquidated less paid; the row fully paid writes nothing; the group dated 31/12.
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Anno = 2025"_s), eur(50));
-    EXPECT_EQ(c().scalar(u"SELECT DataImp FROM ImpegniRighe WHERE Anno = 2025"_s).toDate(), QDate(2024, 12, 31));
+    EXPECT_EQ(c().scalar(u"SELECT DataImp FROM ImpegniRighe WHERE Anno = 2025"_s).toDate(),
+              QDate(2024, 12, 31));
 
     // A year that manages centres, with none chosen: the message after the run, nothing kept.
     documento(u"I"_s, 2, u"P"_s, {{1, 10, 0, 0}});
@@ -335,7 +345,8 @@ TEST_P(ElaboraResidui, GroupedAndPerRowPostingAndTheirChecks) {
     ASSERT_TRUE(s.CalcolaResidui());
     prompt_->answer(Answer::Yes);
     EXPECT_FALSE(s.ElaboraResidui(false));
-    EXPECT_EQ(prompt_->last(), u"Occorre selezionare il Centro di Responsabilità da assegnare all'elaborazione!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Occorre selezionare il Centro di Responsabilità da assegnare all'elaborazione!"_s);
     EXPECT_EQ(quattroTabelle(), prima);
 }
 
@@ -345,9 +356,10 @@ TEST_P(ElaboraResidui, PerRowCollisionOnAnExistingResidueIsRefused) {
     RiportoResidui r;
     ASSERT_TRUE(riporta(r));
     // The previous year's commitment gains a second row on the same account.
-    c().exec(u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
-             u"DataImp, Impegnato) VALUES (2024, 1, 9, 'U', 1, 1, 1, 0, ?, ?)"_s,
-             {QDate(2024, 5, 1), QVariant::fromValue(eur(30))});
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, Impegnato) VALUES (2024, 1, 9, 'U', 1, 1, 1, 0, ?, ?)"_s,
+        {QDate(2024, 5, 1), QVariant::fromValue(eur(30))});
     const QStringList prima = quattroTabelle();
     RiportoResidui s;
     prompt_->answer(Answer::Yes);
@@ -356,9 +368,10 @@ TEST_P(ElaboraResidui, PerRowCollisionOnAnExistingResidueIsRefused) {
     // The per-row question comes before the transaction, then the confirmation order: confirm, update.
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
     EXPECT_FALSE(s.ElaboraResidui(false));
-    EXPECT_TRUE(prompt_->last().startsWith(
-        u"Attenzione, sono stati riscontrati più residui con lo stesso riferimento (Numero e Anno del residuo) "
-        u"sull'Impegno "_s))
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Attenzione, sono stati riscontrati più residui con lo stesso "
+                                   u"riferimento (Numero e Anno del residuo) "
+                                   u"sull'Impegno "_s))
         << prompt_->last().toStdString();
     EXPECT_EQ(quattroTabelle(), prima);
 }
@@ -369,11 +382,14 @@ TEST_P(ElaboraResidui, StaleRowUsedInTheJournalKeepsNothing) {
     RiportoResidui r;
     ASSERT_TRUE(riporta(r));
     // The second row is paid off in 2024 afterwards, and its carried row is used in the journal.
-    c().exec(u"UPDATE ImpegniRighe SET Liquidato = Impegnato, Pagato = Impegnato WHERE Anno = 2024 AND Capitolo = 2"_s);
-    const int prog = int(c().scalarInt(u"SELECT Progressivo FROM ImpegniRighe WHERE Anno = 2025 AND Capitolo = 2"_s));
+    c().exec(
+        u"UPDATE ImpegniRighe SET Liquidato = Impegnato, Pagato = Impegnato WHERE Anno = 2024 AND Capitolo = 2"_s);
+    const int prog =
+        int(c().scalarInt(u"SELECT Progressivo FROM ImpegniRighe WHERE Anno = 2025 AND Capitolo = 2"_s));
     const int num = int(c().scalarInt(u"SELECT NumReg FROM Impegni WHERE Anno = 2025"_s));
-    c().exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI) VALUES (2025, 1, 1, 2025, ?, ?)"_s,
-             {num, prog});
+    c().exec(
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, AnnoI, Impegno, ProgressivoI) VALUES (2025, 1, 1, 2025, ?, ?)"_s,
+        {num, prog});
     const QStringList prima = quattroTabelle();
     RiportoResidui s;
     s.AggResidui = true;
@@ -381,8 +397,9 @@ TEST_P(ElaboraResidui, StaleRowUsedInTheJournalKeepsNothing) {
     ASSERT_TRUE(s.CalcolaResidui());
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
     EXPECT_FALSE(s.ElaboraResidui(false));
-    EXPECT_EQ(prompt_->last(), u"Il dettaglio dell'Impegno nr. "_s + QString::number(num) +
-                                   u" dovrebbe essere cancellato ma è movimentato in primanota! (U 1.1.2.0)"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Il dettaglio dell'Impegno nr. "_s + QString::number(num) +
+                  u" dovrebbe essere cancellato ma è movimentato in primanota! (U 1.1.2.0)"_s);
     EXPECT_EQ(quattroTabelle(), prima);
     // Unused, the stale row goes and the rest is updated in place.
     c().exec(u"DELETE FROM PrimaNotaFin"_s);
@@ -405,7 +422,8 @@ TEST_P(ElaboraResidui, WithdrawnDebtPositionIsNotCarried) {
     RiportoResidui r;
     ASSERT_TRUE(riporta(r)) << prompt_->texts().join(u" | "_s).toStdString();
     QStringList s;
-    db::Query q = c().query(u"SELECT NumRegRes, IdPagoPaRiga, IUV FROM Accertamenti WHERE Anno = 2025 ORDER BY NumRegRes"_s);
+    db::Query q = c().query(
+        u"SELECT NumRegRes, IdPagoPaRiga, IUV FROM Accertamenti WHERE Anno = 2025 ORDER BY NumRegRes"_s);
     while (q.next()) s << q.text(0) + u'|' + q.text(1) + u'|' + q.text(2);
     EXPECT_EQ(s, (QStringList{u"1||"_s, u"2|8|IUV1"_s}));
 }
@@ -432,9 +450,10 @@ TEST_P(TranscodificaConto, TrialCollectsCodesAndThePostingWritesTheNewAccount) {
     ASSERT_EQ(r.Elenco.Righe.size(), 2u);
     const QStringList prima = quattroTabelle();
     EXPECT_FALSE(r.ElaboraResidui(true));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione: la procedura ha rilevato errori nell'abbinamento del piano dei conti. Premere OK per "
-              u"visualizzare la griglia di transcodifica."_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione: la procedura ha rilevato errori nell'abbinamento del piano dei conti. Premere OK per "
+        u"visualizzare la griglia di transcodifica."_s);
     EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(quattroTabelle(), prima);
     // The trial's codes stayed; chapter 1 exists here and needs no new account.
