@@ -98,6 +98,8 @@ class RiportoResidui {
     bool ElaboraResidui(bool Simulazione);
 
     TranscodificaPdcF Transcodifica;
+    // The origin entity's database while it is open (mode 20), else null.
+    db::Connection* Origine() const { return origine_.get(); }
     // Mode 20: the origin entity's database opened read-only (TransPdcF made when missing).
     bool CreaTransPdcF();
 

@@ -1,17 +1,25 @@
 #include "elaborations_window/widgets/PaginaResidui.h"
 
 #include "body/claEsercizio.h"
+#include "charts/ucoCdR.h"
+#include "charts/ucoUPB.h"
 #include "common/db/Db.h"
 #include "common/grid/GridBand.h"
+#include "common/run/Errors.h"
+#include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
+#include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/frmShow.h"
 #include "elaborations_window/frmElabora.h"
 #include "lookups/ucoEnti.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +48,15 @@ QVector<GridColumn> colonne(int modo) {
         GridColumn(u"Stato"_s, u"Stato"_s, 10).readOnly().valueList(u"Stato"_s).position(8),
         GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 40).readOnly().hide(modo != 3).position(9),
         GridColumn(u"CliFor"_s, u"Anagrafica"_s, 30).valueList(u"CliFor"_s).readOnly(modo == 2).position(10),
-        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 20).valueList(u"TabUPB"_s).hide(!gestUPB).position(11),
-        GridColumn(u"ImpegnatoAccertato"_s, u"Impegnato Accertato"_s, 15).importo().valuta().readOnly().position(12),
+        GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 20)
+            .valueList(u"TabUPB"_s)
+            .hide(!gestUPB)
+            .position(11),
+        GridColumn(u"ImpegnatoAccertato"_s, u"Impegnato Accertato"_s, 15)
+            .importo()
+            .valuta()
+            .readOnly()
+            .position(12),
         GridColumn(u"LiquidatoRegistrato"_s, u"Liquidato"_s, 15).importo().valuta().readOnly().position(13),
         GridColumn(u"PagatoRiscosso"_s, u"Pagato\nRiscosso"_s, 15).importo().valuta().readOnly().position(14),
         GridColumn(u"DaPagareRiscuotere"_s, u"Residuo"_s, 15).importo().valuta().readOnly().position(15),
@@ -92,6 +107,35 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
             // No catalogue to choose from: the computation says so.
         }
     }
+    const claEsercizio& es = Globale::Esercizio();
+    auto* l1 = new QLabel(u"Centro di Responsabilità"_s, this);
+    ucoCdRRes = new ucoCdR(this);
+    ucoCdRRes->setObjectName(u"ucoCdR"_s);
+    l1->setBuddy(ucoCdRRes);
+    auto* l2 = new QLabel(u"Unità Previsionale di Base"_s, this);
+    ucoUPBRes = new ucoUPB(this);
+    ucoUPBRes->setObjectName(u"ucoUPB"_s);
+    l2->setBuddy(ucoUPBRes);
+    opzioni->addWidget(l1, 3, 0);
+    opzioni->addWidget(ucoCdRRes, 3, 1, 1, 2);
+    opzioni->addWidget(l2, 4, 0);
+    opzioni->addWidget(ucoUPBRes, 4, 1, 1, 2);
+    try {
+        if (es.GestCdR) ucoCdRRes->Apri();
+        if (es.GestUPB) ucoUPBRes->Apri();
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"PaginaResidui"_s);
+    }
+    ucoCdRRes->Enabled(es.GestCdR);
+    ucoUPBRes->Enabled(es.GestUPB);
+    // Updating existing residues asks for both kinds.
+    const auto regola = [this] {
+        const bool entrambi = chkImpegni->isChecked() && chkAccertamenti->isChecked();
+        if (!entrambi) chkAggResidui->setChecked(false);
+        chkAggResidui->setEnabled(entrambi);
+    };
+    connect(chkImpegni, &QCheckBox::toggled, this, regola);
+    connect(chkAccertamenti, &QCheckBox::toggled, this, regola);
     v->addLayout(opzioni);
 
     ucoToolbarRes = new QToolBar(this);
@@ -132,6 +176,17 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
     }
     v->addLayout(totali);
 
+    dbgTransPdcF = new Grid(this);
+    dbgTransPdcF->setObjectName(u"dbgTransPdcF"_s);
+    dbgTransPdcF->setVisible(false);
+    v->addWidget(dbgTransPdcF, 1);
+    cmdExportTransPdcF = new QPushButton(u"Esporta Transcodifica"_s, this);
+    cmdExportTransPdcF->setObjectName(u"cmdExportTransPdcF"_s);
+    cmdExportTransPdcF->setVisible(false);
+    connect(cmdExportTransPdcF, &QPushButton::clicked, this, &PaginaResidui::EsportaTransPdcF);
+    v->addWidget(cmdExportTransPdcF, 0, Qt::AlignLeft);
+    trans_.events().clickCellButton = [this](GridRow& r, const QString& k) { ScegliContoF(r, k); };
+
     GridValueList& tipo = righe_.valueList(u"TipoImpAcc"_s);
     tipo.add(u"I"_s, u"Impegno"_s);
     tipo.add(u"A"_s, u"Accertamento"_s);
@@ -143,11 +198,13 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
     GridValueList& clifor = righe_.valueList(u"CliFor"_s);
     clifor.add(0, QString());
     try {
-        db::Query q = Globale::ConnessioneEnte().query(u"SELECT Codice, RagSoc FROM CliFor ORDER BY RagSoc"_s);
+        db::Query q =
+            Globale::ConnessioneEnte().query(u"SELECT Codice, RagSoc FROM CliFor ORDER BY RagSoc"_s);
         while (q.next()) clifor.add(int(q.integer(0)), q.text(1));
         GridValueList& upb = righe_.valueList(u"TabUPB"_s);
         upb.add(0, QString());
-        db::Query u = Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabUPB ORDER BY Codice"_s);
+        db::Query u =
+            Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabUPB ORDER BY Codice"_s);
         while (u.next()) upb.add(int(u.integer(0)), u.text(1));
     } catch (const std::exception&) {
         // Lists left short: the grid shows the codes.
@@ -167,11 +224,18 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
     };
     e.initializeRow = [](GridRow& r, bool) {
         const QString aspetto = r.value(u"TipoImpAcc"_s).toString() == u"A"_s ? u"Dare"_s : u"Avere"_s;
-        for (const char16_t* k : {u"ImpegnatoAccertato", u"LiquidatoRegistrato", u"PagatoRiscosso",
-                                  u"DaPagareRiscuotere"})
+        for (const char16_t* k :
+             {u"ImpegnatoAccertato", u"LiquidatoRegistrato", u"PagatoRiscosso", u"DaPagareRiscuotere"})
             r.setCellAppearance(QString::fromUtf16(k), aspetto);
     };
     motore_.Modo = modo;
+    motore_.MostraTranscodifica = [this] { CaricaTransPdcF(); };
+    motore_.MostraTesto = [this](const QString& testo) {
+        frmShow f(this);
+        f.setText(testo);
+        f.setLocked(true);
+        f.exec();
+    };
     motore_.ServiEventi = [] { QApplication::processEvents(); };
     mostraElenco();
 }
@@ -181,6 +245,17 @@ PaginaResidui* PaginaResidui::DellaFinestra(frmElabora& f) {
     if (!tab) return nullptr;
     if (auto* p = tab->findChild<PaginaResidui*>()) return p;
     auto* p = new PaginaResidui(f.elaborazione(), tab);
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        const int anno = Globale::Run().AnnoCorrente;
+        if (c.scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE Anno = ? AND FlResiduo <> 0"_s, {anno}) +
+                c.scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE Anno = ? AND FlResiduo <> 0"_s,
+                            {anno}) >
+            0)
+            Seams::prompt().warning(u"Attenzione, in questo esercizio sono già presenti dei Residui!"_s);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"PaginaResidui"_s);
+    }
     // The page takes the tab's room in place of its spacer.
     QLayout* l = tab->layout();
     while (l->count() > 0) delete l->takeAt(0);
@@ -194,8 +269,8 @@ void PaginaResidui::mostraElenco() {
     rows.reserve(qsizetype(elenco.size()));
     for (size_t i = 0; i < elenco.size(); ++i) {
         const RigaResiduo& r = elenco[i];
-        rows.push_back({r.TipoImpAcc, r.NumReg, r.NumRegRes, r.DataReg, r.FlImporta, r.NumRegNew, r.FlEsistente,
-                        r.Descrizione, r.Stato, QString(), r.CliFor, r.CodUPB,
+        rows.push_back({r.TipoImpAcc, r.NumReg, r.NumRegRes, r.DataReg, r.FlImporta, r.NumRegNew,
+                        r.FlEsistente, r.Descrizione, r.Stato, QString(), r.CliFor, r.CodUPB,
                         QVariant::fromValue(r.ImpegnatoAccertato), QVariant::fromValue(r.LiquidatoRegistrato),
                         QVariant::fromValue(r.PagatoRiscosso), QVariant::fromValue(r.DaPagareRiscuotere),
                         int(i)});
@@ -226,6 +301,8 @@ void PaginaResidui::leggiImpostazioni() {
     motore_.Raggruppa = chkRaggruppa->isChecked();
     motore_.AggUPB = chkAggUPB->isChecked();
     if (ucoEntiRes) motore_.EnteOrigine = ucoEntiRes->Codice().toInt();
+    motore_.CodCdR = Globale::Esercizio().GestCdR ? ucoCdRRes->Codice() : 0;
+    motore_.CodUPB = Globale::Esercizio().GestUPB ? ucoUPBRes->Codice() : 0;
 }
 
 void PaginaResidui::Calcola(frmElabora& f) {
@@ -247,8 +324,7 @@ void PaginaResidui::Calcola(frmElabora& f) {
 void PaginaResidui::Elabora(frmElabora& f) {
     (void)dbgImpAcc->commitEditor();
     leggiImpostazioni();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::restoreOverrideCursor();
+    dbgTransPdcF->setVisible(false);
     if (motore_.ElaboraResidui(false)) {
         f.flOk = true;
         f.close();
@@ -267,4 +343,103 @@ void PaginaResidui::Transcodifica() {
     (void)dbgImpAcc->commitEditor();
     leggiImpostazioni();
     if (!motore_.ElaborazioneAvviata) (void)motore_.ElaboraResidui(true);
+    if (motore_.CreaTransPdcF()) CaricaTransPdcF();
+}
+
+namespace {
+
+const QString kMancante = u"******"_s;
+const QString kRosso = QColor(255, 192, 192).name();
+
+// The account's extended description in the chart of c, or the mark of a missing one.
+void descrizione(QVariantList& riga, db::Connection* c, const ContoPdcF& conto) {
+    const QString d = c ? TranscodificaPdcF::Descrizione(*c, conto) : QString();
+    riga << (d.isEmpty() ? kMancante : d);
+}
+
+}  // namespace
+
+void PaginaResidui::CaricaTransPdcF() {
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        if (!motore_.Origine() && !motore_.CreaTransPdcF()) return;
+        GridSource::Rows rows;
+        for (const RigaTransPdcF& t : TranscodificaPdcF::Righe(c)) {
+            QVariantList r{t.Origine.Tipo,     t.Origine.Titolo, t.Origine.Categoria,
+                           t.Origine.Capitolo, t.Origine.Voce,   t.Nuovo.Titolo,
+                           t.Nuovo.Categoria,  t.Nuovo.Capitolo, t.Nuovo.Voce};
+            descrizione(r, motore_.Origine(), t.Origine);
+            if (t.Nuovo.vuoto()) {
+                descrizione(r, &c, t.Origine);
+                r << QString();
+            } else {
+                r << QString();
+                descrizione(r, &c, t.Nuovo);
+            }
+            rows.push_back(r);
+        }
+        const QStringList chiavi{u"Tipo"_s,    u"Titolo"_s,     u"Categoria"_s,    u"Capitolo"_s,
+                                 u"Voce"_s,    u"TitoloNew"_s,  u"CategoriaNew"_s, u"CapitoloNew"_s,
+                                 u"VoceNew"_s, u"DesPdcFOld"_s, u"DesPdcF"_s,      u"DesPdcFNew"_s};
+        GridBand b = GridBand::inMemory(u"TransPdcF"_s, chiavi, rows);
+        b.keyColumns = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
+        b.allowAdd = b.allowDelete = false;
+        for (const QString& k : chiavi.mid(0, 9)) b.columns << GridColumn(k).hide();
+        b.columns << GridColumn(u"DesPdcFOld"_s, u"Pdc Originale"_s, 40).disable().position(0)
+                  << GridColumn(u"DesPdcF"_s, u"Pdc Automatico"_s, 40).disable().position(1)
+                  << GridColumn(u"DesPdcFNew"_s, u"Pdc Riclassificato"_s, 40).button().position(2);
+        trans_.events().initializeRow = [](GridRow& r, bool) {
+            for (const QString& k : {u"DesPdcFOld"_s, u"DesPdcF"_s, u"DesPdcFNew"_s})
+                if (r.value(k).toString() == kMancante) r.setMark(k, u"Colore"_s, kRosso);
+        };
+        trans_.setBands({b});
+        trans_.load(nullptr);
+        dbgTransPdcF->setVisible(true);
+        QApplication::processEvents();
+        dbgTransPdcF->present(trans_);
+        Globale::ImpostaGriglia(*dbgTransPdcF, true);
+        dbgTransPdcF->setCaption(u"Transcodifica Piano dei Conti finanziario"_s);
+        cmdExportTransPdcF->setVisible(true);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"PaginaResidui.CaricaTransPdcF"_s);
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
+    }
+}
+
+void PaginaResidui::ScegliContoF(GridRow& riga, const QString& colonna) {
+    if (colonna != u"DesPdcFNew"_s) return;
+    try {
+        const ContoPdcF origine{riga.value(u"Tipo"_s).toString(), riga.value(u"Titolo"_s).toInt(),
+                                riga.value(u"Categoria"_s).toInt(), riga.value(u"Capitolo"_s).toInt(),
+                                riga.value(u"Voce"_s).toInt()};
+        QVariantMap a{{u"HelpTipo"_s, u"PdcF"_s}, {u"Tipo"_s, origine.Tipo}};
+        const QString testo = riga.value(colonna).toString().trimmed();
+        if (riga.value(u"CapitoloNew"_s).toInt() == 0 && !testo.isEmpty() && testo != kMancante)
+            a[u"Ricerca"_s] = testo;
+        const auto scelta = Seams::pickers().pick(Conti::Ricerche, a);
+        if (scelta && !scelta->value(u"Tipo"_s).toString().isEmpty()) {
+            const ContoPdcF nuovo{origine.Tipo, scelta->value(u"Titolo"_s).toInt(),
+                                  scelta->value(u"Categoria"_s).toInt(), scelta->value(u"Capitolo"_s).toInt(),
+                                  scelta->value(u"Voce"_s).toInt()};
+            TranscodificaPdcF::ImpostaNuovo(Globale::ConnessioneEnte(), origine, nuovo);
+            CaricaTransPdcF();
+        }
+    } catch (const std::exception& e) {
+        // The picker's errors are ignored: the row stays as it was.
+        Errori::Registra(e, u"PaginaResidui.ScegliContoF"_s);
+    }
+    dbgTransPdcF->setFocus();
+}
+
+void PaginaResidui::EsportaTransPdcF() {
+    if (!Seams::prompt().yes(u"Confermi l'esportazione dell'elenco?"_s)) return;
+    try {
+        Globale::EsportaGriglia(dbgTransPdcF->model(), 1, this);
+    } catch (const std::exception& e) {
+        const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
+        Seams::prompt().message(u"Errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())), Buttons::Ok,
+                                Icon::None);
+    }
 }

@@ -16,7 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QToolBar;
 class frmElabora;
+class ucoCdR;
 class ucoEnti;
+class ucoUPB;
 
 class PaginaResidui : public QWidget {
     Q_OBJECT
@@ -30,8 +32,16 @@ class PaginaResidui : public QWidget {
     void Elabora(frmElabora& f);
     // "Seleziona" / "Deseleziona" of the toolbar.
     void Seleziona(bool tutti);
-    // The trial pass of mode 20 ("Transcodifica").
+    // "Transcodifica" (mode 20): the trial pass when no posting ran yet, then
+    // the transcoding grid.
     void Transcodifica();
+    // Loads TransPdcF into dbgTransPdcF and shows it with "Esporta Transcodifica".
+    void CaricaTransPdcF();
+    // The account picker of a "Pdc Riclassificato" cell: the chosen account is
+    // saved as the row's new account at once.
+    void ScegliContoF(GridRow& riga, const QString& colonna);
+    // "Esporta Transcodifica": the grid as CSV through the export window.
+    void EsportaTransPdcF();
 
     RiportoResidui& Motore() { return motore_; }
     Grid* dbgImpAcc = nullptr;
@@ -41,6 +51,10 @@ class PaginaResidui : public QWidget {
     QToolBar* ucoToolbarRes = nullptr;
     QPushButton* cmdTransPdcF = nullptr;
     ucoEnti* ucoEntiRes = nullptr;
+    ucoCdR* ucoCdRRes = nullptr;
+    ucoUPB* ucoUPBRes = nullptr;
+    Grid* dbgTransPdcF = nullptr;
+    QPushButton* cmdExportTransPdcF = nullptr;
 
   private:
     void mostraElenco();
@@ -50,4 +64,5 @@ class PaginaResidui : public QWidget {
     int modo_;
     RiportoResidui motore_;
     GridBuffer righe_;
+    GridBuffer trans_;
 };
