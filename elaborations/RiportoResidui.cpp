@@ -307,6 +307,9 @@ struct RiportoResidui::Esecuzione {
     std::vector<std::pair<QString, Icon>> messaggi;
     // Rows written by this run, per side: "NumReg/Progressivo".
     QSet<QString> scritte[2];
+    // The next row number of each side: the year's highest plus one, read once
+    // inside the transaction and counted on by the rows this run adds.
+    int prossimoProgressivo[2] = {0, 0};
     // Assessments updated in place: their closed flag is recomputed after the commit.
     QVector<int> accertamentiAggiornati;
     int scritti = 0;
@@ -510,6 +513,13 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
         } else {
             riga = doc.AggiungiRiga();
             indice = int(doc.Righe.topRows().size()) - 1;
+            int& prossimo = x.prossimoProgressivo[lato_i];
+            if (prossimo == 0)
+                prossimo = (impegni ? static_cast<const TestaImpAcc&>(claImpegno())
+                                    : static_cast<const TestaImpAcc&>(claAccertamento()))
+                               .MaxProgressivo() +
+                           1;
+            (void)riga.setValue(u"Progressivo"_s, prossimo++);
         }
         scritteQui.insert(indice);
         if (es.GestCdR) (void)riga.setValue(u"CodCdR"_s, cdr);
@@ -537,6 +547,17 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
         totale += carico;
     }
 
+    if (!esistente) {
+        // The residue's number: the year's highest residue number (from 10000 when
+        // the body numbers residues apart) or the highest number, plus one, read
+        // now inside the transaction, so that it sees the residues of this run.
+        std::unique_ptr<TestaImpAcc> n;
+        if (impegni)
+            n = std::make_unique<claImpegno>();
+        else
+            n = std::make_unique<claAccertamento>();
+        t.NumReg = (Globale::Ente().FlNumRes ? n->MaxNumRegRes() : n->MaxNumReg()) + 1;
+    }
     QString msg;
     if (!doc.Salva(msg, true)) {
         x.ferma(msg, Icon::Critical);

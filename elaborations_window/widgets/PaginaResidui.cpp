@@ -237,7 +237,7 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
         f.exec();
     };
     motore_.ServiEventi = [] { QApplication::processEvents(); };
-    mostraElenco();
+    MostraElenco();
 }
 
 PaginaResidui* PaginaResidui::DellaFinestra(frmElabora& f) {
@@ -263,7 +263,7 @@ PaginaResidui* PaginaResidui::DellaFinestra(frmElabora& f) {
     return p;
 }
 
-void PaginaResidui::mostraElenco() {
+void PaginaResidui::MostraElenco() {
     GridSource::Rows rows;
     const auto& elenco = motore_.Elenco.Righe;
     rows.reserve(qsizetype(elenco.size()));
@@ -280,6 +280,9 @@ void PaginaResidui::mostraElenco() {
         b.columns = colonne(modo_);
         b.keyColumns = {kIndice};
         b.allowAdd = b.allowDelete = false;
+        // The edits stay in the grid and go to the list through its events: a
+        // tick reads and writes nothing else, whatever the list's size.
+        b.document = true;
         righe_.setBands({b});
         righe_.load(nullptr);
         dbgImpAcc->present(righe_);
@@ -311,7 +314,7 @@ void PaginaResidui::Calcola(frmElabora& f) {
     const bool ok = motore_.CalcolaResidui();
     QApplication::restoreOverrideCursor();
     if (!ok) return;
-    mostraElenco();
+    MostraElenco();
     chkImpegni->setEnabled(false);
     chkAccertamenti->setEnabled(false);
     if (ucoEntiRes) ucoEntiRes->Enabled(false);
@@ -336,7 +339,7 @@ void PaginaResidui::Seleziona(bool tutti) {
         motore_.Elenco.Seleziona();
     else
         motore_.Elenco.Deseleziona();
-    mostraElenco();
+    MostraElenco();
 }
 
 void PaginaResidui::Transcodifica() {

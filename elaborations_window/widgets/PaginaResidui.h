@@ -56,8 +56,10 @@ class PaginaResidui : public QWidget {
     Grid* dbgTransPdcF = nullptr;
     QPushButton* cmdExportTransPdcF = nullptr;
 
+    // Binds the engine's list to dbgImpAcc (after a computation or a change of every tick).
+    void MostraElenco();
+
   private:
-    void mostraElenco();
     void mostraTotali();
     void leggiImpostazioni();
 
