@@ -10,6 +10,7 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
+#include "common/run/Settings.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -263,6 +266,25 @@ TEST_P(CalcolaResidui, CarriedResidueIsMarkedUntickedAndOutOfTheTotals) {
     EXPECT_EQ(r.Elenco.RP, eur(140));
 }
 
+TEST_P(CalcolaResidui, DebugListsTheOpenRowsLeftOut) {
+    QTemporaryDir dir;
+    Impostazioni::setFile(dir.filePath(u"Sorvane.ini"_s));
+    Impostazioni::scrivi(u"Options"_s, u"Debug"_s, 1);
+    documento(u"I"_s, 1, u"P"_s, {{1, 100, 0, 0}});
+    documento(u"I"_s, 2, u"V"_s, {{1, 100, 0, 0}});  // bound, nothing liquidated: left out
+    RiportoResidui r;
+    r.Accertamenti = false;
+    QString testo;
+    r.MostraTesto = [&](const QString& t) { testo = t; };
+    ASSERT_TRUE(calcola(r));
+    Impostazioni::setFile(QString());
+    EXPECT_EQ(testo,
+              u"Impegni e accertamenti esclusi: \r\nImpegno 2 del 01/03/2024 Impegnato € 100,00\r\n"_s);
+    // The listed commitment's rows carry the run's stamp.
+    EXPECT_FALSE(c().scalar(u"SELECT Elabora FROM ImpegniRighe WHERE NumReg = 1"_s).toString().isEmpty());
+    EXPECT_TRUE(c().scalar(u"SELECT Elabora FROM ImpegniRighe WHERE NumReg = 2"_s).isNull());
+}
+
 // --- posting ---------------------------------------------------------------------------------
 
 TEST_P(ElaboraResidui, SeparateNumberingFrom10000AndASecondRunAddsNothing) {
@@ -300,10 +322,27 @@ TEST_P(ElaboraResidui, ARunStoppedHalfWayLeavesNothingAndRunsAgainAsOne) {
     Globale::Ente().FlNumRes = true;
     for (int n = 1; n <= 12; ++n) documento(u"I"_s, n, u"P"_s, {{1 + n % 3, 10 * n, 0, 0}});
     const QStringList vuote = quattroTabelle();
+    // The process is killed after the tenth residue, its transaction open: a
+    // child process posts on a connection of its own.
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions o = c().options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(o);
+            RiportoResidui r;
+            r.dopoResiduo = [](int scritti) {
+                if (scritti == 10) std::raise(SIGKILL);
+            };
+            (void)riporta(r);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(quattroTabelle(), vuote);
+    // A stop by an error half-way likewise.
     {
         RiportoResidui r;
         r.dopoResiduo = [](int scritti) {
-            if (scritti == 10) throw std::runtime_error("arresto");
+            if (scritti == 5) throw std::runtime_error("arresto");
         };
         EXPECT_FALSE(riporta(r));
         EXPECT_EQ(quattroTabelle(), vuote);
