@@ -38,19 +38,22 @@ EnteResidui<N>* enteResidui(DbKind kind) {
         bench::tabellaNumeri(c, N);
         for (const char* tipo : {"U", "E"})
             for (int cap : {1, 2})
-                c.exec(u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
-                       u"VALUES (?, 1, 1, ?, 0, 'Capitolo')"_s,
-                       {QString::fromLatin1(tipo), cap});
+                c.exec(
+                    u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+                    u"VALUES (?, 1, 1, ?, 0, 'Capitolo')"_s,
+                    {QString::fromLatin1(tipo), cap});
         for (const auto& [testa, righe, data, importo, lettera, stato] :
              {std::tuple{u"Impegni"_s, u"ImpegniRighe"_s, u"DataImp"_s, u"Impegnato"_s, u"U"_s, u"'P'"_s},
               std::tuple{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"DataAcc"_s, u"Accertato"_s, u"E"_s,
                          u"'P'"_s}}) {
-            c.exec(u"INSERT INTO "_s + testa +
-                   u" (Anno, NumReg, DataReg, Descrizione, Stato) SELECT 2024, i + 1, ?, 'Documento', "_s + stato +
-                   u" FROM Numeri"_s,
-                   {QDate(2024, 3, 1)});
-            c.exec(u"INSERT INTO "_s + righe + u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "_s +
-                       u"Voce, "_s + data + u", "_s + importo + u") SELECT 2024, i + 1, i + 1, '"_s + lettera +
+            c.exec(
+                u"INSERT INTO "_s + testa +
+                    u" (Anno, NumReg, DataReg, Descrizione, Stato) SELECT 2024, i + 1, ?, 'Documento', "_s +
+                    stato + u" FROM Numeri"_s,
+                {QDate(2024, 3, 1)});
+            c.exec(u"INSERT INTO "_s + righe +
+                       u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "_s + u"Voce, "_s +
+                       data + u", "_s + importo + u") SELECT 2024, i + 1, i + 1, '"_s + lettera +
                        u"', 1, 1, 1 + i % 2, 0, ?, 10000 * (1 + i % 97) FROM Numeri"_s,
                    {QDate(2024, 3, 1)});
         }
@@ -84,7 +87,8 @@ void BM_CalcolaResidui(benchmark::State& state) {
     UseScriptedPrompt prompt;
     for (auto _ : state) {
         RiportoResidui r;
-        if (!r.CalcolaResidui() || int(r.Elenco.Righe.size()) != 2 * N) state.SkipWithError("lista incompleta");
+        if (!r.CalcolaResidui() || int(r.Elenco.Righe.size()) != 2 * N)
+            state.SkipWithError("lista incompleta");
     }
 }
 
@@ -98,14 +102,16 @@ void BM_ListaAMano(benchmark::State& state) {
         int righe = 0;
         for (const auto& [testa, tab, i, l, p] :
              {std::tuple{u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, u"Pagato"_s},
-              std::tuple{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, u"Versato"_s}}) {
-            db::Query q = c->query(u"SELECT h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato, "_s +
-                                   d.sumExact(u"r."_s + i) + u", "_s + d.sumExact(u"r."_s + l) + u", "_s +
-                                   d.sumExact(u"r."_s + p) + u" FROM "_s + testa + u" h LEFT JOIN "_s + tab +
-                                   u" r ON r.Anno = h.Anno AND r.NumReg = h.NumReg WHERE h.Anno = ? GROUP BY "
-                                   u"h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato ORDER BY "
-                                   u"h.NumReg"_s,
-                                   {2024});
+              std::tuple{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s,
+                         u"Versato"_s}}) {
+            db::Query q =
+                c->query(u"SELECT h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato, "_s +
+                             d.sumExact(u"r."_s + i) + u", "_s + d.sumExact(u"r."_s + l) + u", "_s +
+                             d.sumExact(u"r."_s + p) + u" FROM "_s + testa + u" h LEFT JOIN "_s + tab +
+                             u" r ON r.Anno = h.Anno AND r.NumReg = h.NumReg WHERE h.Anno = ? GROUP BY "
+                             u"h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato ORDER BY "
+                             u"h.NumReg"_s,
+                         {2024});
             while (q.next()) {
                 benchmark::DoNotOptimize(q.amount(6));
                 ++righe;
@@ -153,12 +159,15 @@ void BM_InserimentiAMano(benchmark::State& state) {
                          u"Accertato, RegistratoPrec, Registrato, Riscosso, Versato"_s}}) {
             const QString imp = cols.section(u", "_s, 0, 0);
             c->exec(u"INSERT INTO "_s + testa +
-                    u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, Stato) SELECT 2025, NumReg, NumReg, "
+                    u" (Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, Stato) SELECT 2025, "
+                    u"NumReg, NumReg, "
                     u"1, DataReg, Descrizione, 'P' FROM "_s +
                     testa + u" WHERE Anno = 2024"_s);
-            c->exec(u"INSERT INTO "_s + righe + u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s +
-                    data + u", "_s + cols + u", Elabora) SELECT 2025, NumReg, Progressivo, Tipo, Titolo, Categoria, "
-                                            u"Capitolo, Voce, "_s +
+            c->exec(u"INSERT INTO "_s + righe +
+                    u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + data +
+                    u", "_s + cols +
+                    u", Elabora) SELECT 2025, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                    u"Capitolo, Voce, "_s +
                     data + u", "_s + imp + u", 0, 0, 0, 0, '' FROM "_s + righe + u" WHERE Anno = 2024"_s);
         }
         t.commit();
@@ -215,5 +224,11 @@ BENCHMARK(BM_ElaboraResidui<200>)->Apply(Tipi)->Name("BM_ElaboraResidui/200");
 BENCHMARK(BM_ElaboraResidui<2000>)->Apply(Tipi)->Name("BM_ElaboraResidui/2000");
 BENCHMARK(BM_InserimentiAMano<200>)->Apply(Tipi)->Name("BM_ResiduiAMano/200");
 BENCHMARK(BM_InserimentiAMano<2000>)->Apply(Tipi)->Name("BM_ResiduiAMano/2000");
-BENCHMARK(BM_SpuntaRiga<1000>)->Arg(int(DbKind::File))->Unit(benchmark::kMicrosecond)->Name("BM_SpuntaResiduo/1000");
-BENCHMARK(BM_SpuntaRiga<100000>)->Arg(int(DbKind::File))->Unit(benchmark::kMicrosecond)->Name("BM_SpuntaResiduo/100000");
+BENCHMARK(BM_SpuntaRiga<1000>)
+    ->Arg(int(DbKind::File))
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_SpuntaResiduo/1000");
+BENCHMARK(BM_SpuntaRiga<100000>)
+    ->Arg(int(DbKind::File))
+    ->Unit(benchmark::kMicrosecond)
+    ->Name("BM_SpuntaResiduo/100000");
