@@ -19,6 +19,7 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +192,18 @@ TEST_P(dbgImpAcc, TranscodingGridFromTheTrialPassThenTheNewAccountIsPosted) {
                         .value(u"DesPdcFNew"_s)
                         .toString()
                         .contains(u"Altre spese"_s));
+
+        // "Anagrafica" takes only a party of the list: a text of none is refused.
+        Grid* g = pagina->dbgImpAcc;
+        g->setActiveCell(g->model().buffer().topRow(0), u"CliFor"_s);
+        g->view()->setFocus();
+        QTest::keyClick(g->view(), Qt::Key_F2);
+        ASSERT_TRUE(g->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), u"Sconosciuto"_s);
+        EXPECT_TRUE(g->editorText().isEmpty()) << g->editorText().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        utente::attendi();
+        EXPECT_EQ(g->model().buffer().topRow(0).value(u"CliFor"_s).toInt(), 0);
 
         prompt_->answer(Answer::Yes);
         clicca(barra, u"Elabora"_s);

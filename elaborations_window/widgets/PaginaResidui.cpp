@@ -12,6 +12,7 @@
 #include "common/values/TestoEuro.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
 #include "common/widgets/frmShow.h"
 #include "elaborations_window/frmElabora.h"
 #include "lookups/ucoEnti.h"
@@ -195,19 +196,11 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
     stato.add(u"P"_s, u"Perfezionato"_s);
     stato.add(u"V"_s, u"Vincolato"_s);
     stato.add(u"X"_s, u"Prenotato"_s);
-    GridValueList& clifor = righe_.valueList(u"CliFor"_s);
-    clifor.add(0, QString());
     try {
-        db::Query q =
-            Globale::ConnessioneEnte().query(u"SELECT Codice, RagSoc FROM CliFor ORDER BY RagSoc"_s);
-        while (q.next()) clifor.add(int(q.integer(0)), q.text(1));
-        GridValueList& upb = righe_.valueList(u"TabUPB"_s);
-        upb.add(0, QString());
-        db::Query u =
-            Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabUPB ORDER BY Codice"_s);
-        while (u.next()) upb.add(int(u.integer(0)), u.text(1));
-    } catch (const std::exception&) {
-        // Lists left short: the grid shows the codes.
+        Globale::CaricaValueList(righe_.valueList(u"TabUPB"_s), u"TabUPB"_s);
+    } catch (const std::exception& e) {
+        // The list left short: the grid shows the codes.
+        Errori::Registra(e, u"PaginaResidui"_s);
     }
     GridEvents& e = righe_.events();
     e.afterCellUpdate = [this](GridRow& r, const QString& k) {
@@ -286,6 +279,11 @@ void PaginaResidui::MostraElenco() {
         righe_.setBands({b});
         righe_.load(nullptr);
         dbgImpAcc->present(righe_);
+        try {
+            Globale::AggiungiValueListCliFor(dbgImpAcc->model());
+        } catch (const std::exception& e) {
+            Errori::Registra(e, u"PaginaResidui"_s);
+        }
         Globale::ImpostaGriglia(*dbgImpAcc, true);
         dbgImpAcc->setCaption(u"Impegni e Accertamenti Residui"_s);
     }
