@@ -61,6 +61,8 @@ EnteResidui<N>* enteResidui(DbKind kind) {
         c.exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2025, 'A')"_s);
         c.exec(u"DROP TABLE Numeri"_s);
         t.commit();
+        // The statistics a database in use has (a fresh one would be planned blind).
+        if (c.kind() == DbKind::Server) c.exec(u"ANALYZE"_s);
     });
 }
 
