@@ -922,6 +922,23 @@ void DocumentoImpAcc::ImpostaDelibera(db::Connection& c, Lato lato, int Anno, in
            {Delibera, Anno, NumReg});
 }
 
+void DocumentoImpAcc::SvuotaTravasoRighe(db::Connection& c, int Anno) {
+    c.exec(u"UPDATE AccertamentiRighe SET Travaso = '' WHERE Travaso IS NULL AND Anno = ?"_s, {Anno});
+}
+
+void DocumentoImpAcc::TimbraElabora(db::Connection& c, Lato lato, int Anno, int NumReg,
+                                    const QString& Timbro) {
+    c.exec(u"UPDATE "_s + DatiLato(lato).righe + u" SET Elabora = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {Timbro, Anno, NumReg});
+}
+
+void DocumentoImpAcc::ImpostaPosizioneResiduo(db::Connection& c, int Anno, int NumReg, int IdPagoPaRiga,
+                                              const QString& IUV) {
+    c.exec(u"UPDATE Accertamenti SET IdPagoPaRiga = ?, IUV = ? WHERE Anno = ? AND NumReg = ?"_s,
+           {IdPagoPaRiga > 0 ? QVariant(IdPagoPaRiga) : QVariant(),
+            IUV.isEmpty() ? QVariant() : QVariant(IUV), Anno, NumReg});
+}
+
 void DocumentoImpAcc::ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo,
                                        const ContoRiga& Conto) {
     QString set = u"Tipo = ?, Titolo = ?, Categoria = ?, Capitolo = ?, Voce = ?"_s;

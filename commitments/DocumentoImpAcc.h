@@ -244,6 +244,16 @@ class DocumentoImpAcc : public DocumentoRighe {
     static void ImpostaChiuso(db::Connection& c, Lato lato, int Anno, int NumReg, bool Chiuso);
     // The header's resolution text.
     static void ImpostaDelibera(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Delibera);
+    // The carry-forward of residues: the assessment rows of year Anno with no
+    // transfer key get the empty one, so that they group with the empty text.
+    static void SvuotaTravasoRighe(db::Connection& c, int Anno);
+    // The rows of document Anno/NumReg take the text of a computation's run in
+    // Elabora (the residue computation's diagnostic of what it left out).
+    static void TimbraElabora(db::Connection& c, Lato lato, int Anno, int NumReg, const QString& Timbro);
+    // A carried assessment's debt position: IdPagoPaRiga (0 = none) and IUV
+    // (empty = none), written as they are.
+    static void ImpostaPosizioneResiduo(db::Connection& c, int Anno, int NumReg, int IdPagoPaRiga,
+                                        const QString& IUV);
     // The account of row Anno/NumReg/Progressivo: type, title, category, chapter,
     // item, and the centre and unit when given (0 stored as none).
     struct ContoRiga {

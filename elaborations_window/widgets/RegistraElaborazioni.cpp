@@ -7,6 +7,7 @@
 #include "elaborations/ChiusuraApertura.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "elaborations_window/widgets/PaginaResidui.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -84,8 +85,26 @@ void RegistraModiChiusuraApertura() {
         1, {[](frmElabora&) { return ChiusuraApertura().ControlliApertura(); }, {}, elaboraApertura});
 }
 
+void RegistraModiResidui() {
+    for (const int modo : {2, 20})
+        RegistroModi::registra(modo, {[](frmElabora& f) {
+                                          // Elabora stays hidden until the list is computed.
+                                          (void)PaginaResidui::DellaFinestra(f);
+                                          return false;
+                                      },
+                                      [](frmElabora& f) {
+                                          if (PaginaResidui* p = PaginaResidui::DellaFinestra(f))
+                                              p->Calcola(f);
+                                      },
+                                      [](frmElabora& f) {
+                                          if (PaginaResidui* p = PaginaResidui::DellaFinestra(f))
+                                              p->Elabora(f);
+                                      }});
+}
+
 void RegistraElaborazioni() {
     RegistraModiChiusuraApertura();
+    RegistraModiResidui();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {

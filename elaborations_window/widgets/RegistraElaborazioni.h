@@ -9,3 +9,5 @@
 void RegistraElaborazioni();
 // The handlers of modes 0 and 1 only (the tests of the window use them alone).
 void RegistraModiChiusuraApertura();
+// The handlers of modes 2 and 20, the carry-forward of residues.
+void RegistraModiResidui();

@@ -242,6 +242,7 @@ const QStringList kPassi = {
     QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
     QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
     QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"),
+    QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -518,6 +519,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void riscossioneRapida();
     void fatturazioneConsumi();
     void formazioneContinua();
+    void riportoResidui();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5386,6 +5388,74 @@ void GiornataUtente::formazioneContinua() {
     chiudi(w);
 }
 
+// The residues of a year of its own carried into the next (the day's year stays
+// open): two commitments still to pay, computed from "Riporto Residui Iniziali",
+// the second unticked with the space bar (the passive total follows), the
+// confirmation refused once (nothing written), then carried.
+void GiornataUtente::riportoResidui() {
+    passo(QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"));
+    const int anno = kOggi.year() + 6;
+    for (int a : {anno - 1, anno})
+        ente().exec(
+            QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+            {a, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+                       "VALUES ('U', 9, 9, 9, 0, 'Spese da riportare')"));
+    for (const auto& [n, euro] : {std::pair{1, 300}, std::pair{2, 120}}) {
+        ente().exec(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, Stato) "
+                                   "VALUES (?, ?, ?, 'Da riportare', 'P')"),
+                    {anno - 1, n, QDate(anno - 1, 5, n)});
+        ente().exec(
+            QStringLiteral("INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                           "Capitolo, Voce, DataImp, Impegnato) VALUES (?, ?, ?, 'U', 9, 9, 9, 0, ?, ?)"),
+            {anno - 1, n, n, QDate(anno - 1, 5, n), euro * 10000});
+    }
+    cambiaEsercizio(anno);
+    const QString titolo = QStringLiteral("Riporta i Residui Attivi e Passivi dall'esercizio precedente");
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Chiusura/Apertura"),
+                                   QStringLiteral("Riporto Residui Iniziali")});
+        },
+        {{titolo, [&](QWidget* w) {
+              EXPECT_EQ(pulsantiMostrati(w), "Annulla, Calcola, Seleziona, Deseleziona");
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+              auto* rp = w->findChild<QLineEdit*>(QStringLiteral("txtRP"));
+              richiedi(rp && Utente::aspetta([rp] { return rp->text() == QStringLiteral("€ 420,00"); }),
+                       QStringLiteral("i residui passivi non sono calcolati"));
+              Grid* g = w->findChild<Grid*>(QStringLiteral("dbgImpAcc"));
+              richiedi(g && g->model().buffer().topRowCount() == 2,
+                       QStringLiteral("la griglia dei residui è vuota"));
+              g->setActiveCell(g->model().buffer().topRow(1), QStringLiteral("FlImporta"));
+              g->view()->setFocus();
+              Utente::premi(Qt::Key_Space);
+              EXPECT_EQ(rp->text(), QStringLiteral("€ 300,00"));
+              // Refused once: nothing is written and the window stays.
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { no(m); }}});
+              EXPECT_EQ(
+                  ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Impegni WHERE Anno = ?"), {anno}), 0);
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("esito"), [](QWidget* m) {
+                                      const QString t = Utente::testoMessaggio(m);
+                                      EXPECT_TRUE(t.startsWith(QStringLiteral(
+                                                      "Riporto residui completato correttamente")) &&
+                                                  t.contains(QStringLiteral("Totale Accertamenti € 0,00")) &&
+                                                  t.endsWith(QStringLiteral("Totale Impegni € 300,00")))
+                                          << t.toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([w] { return !w->isVisible(); }),
+                       QStringLiteral("la finestra \"%1\" non si chiude").arg(titolo));
+          }}});
+    EXPECT_EQ(ente().scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM Impegni WHERE Anno = ? AND FlResiduo <> 0"), {anno}),
+              1);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5463,6 +5533,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riscossioneRapida();
         fatturazioneConsumi();
         formazioneContinua();
+        riportoResidui();
     });
 }
 
