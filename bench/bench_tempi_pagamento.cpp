@@ -43,23 +43,28 @@ void riempi(db::Connection& c) {
     c.exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg) SELECT 2025, i + 1, 0, ? FROM Numeri"_s,
            {QDate(2025, 1, 2)});
     c.exec(
-        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, DataImp, "
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataImp, "
         u"Impegnato) SELECT 2025, i + 1, 1, 'U', 1, 1, 1, 0, ?, 30000 FROM Numeri"_s,
         {QDate(2025, 1, 2)});
     c.exec(
-        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc) SELECT 2025, i + 1, ?, "
+        u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc) SELECT 2025, i "
+        u"+ 1, ?, "
         u"'F', ?, i % 500 + 1, 30000 FROM Numeri"_s,
         {QDate(2025, 2, 1), QDate(2025, 1, 28)});
     c.exec(
-        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) SELECT 2025, "
+        u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) "
+        u"SELECT 2025, "
         u"i + 1, 1, i % 500 + 1, 2025, i + 1, 1, 30000 FROM Numeri"_s);
     c.exec(
-        u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) SELECT 2025, 1, i + 1, ?, i % 500 + 1 FROM "
+        u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) SELECT 2025, 1, i + 1, ?, i % 500 + 1 "
+        u"FROM "
         u"Numeri"_s,
         {QDate(2025, 3, 1)});
     for (int k = 0; k < 3; ++k)
         c.exec(
-            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) SELECT 2025, 1, "
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) SELECT "
+            u"2025, 1, "
             u"i + 1, 2025, i + 1, 1, 10000 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
@@ -68,7 +73,8 @@ void riempi(db::Connection& c) {
 template <int N>
 void tempi(benchmark::State& state) {
     const DbKind kind = DbKind(state.range(0));
-    auto* e = bench::entePerTipo<EntePagamenti<N>>(kind, u"SorvaneBenchTempi"_s + QString::number(N), riempi<N>);
+    auto* e =
+        bench::entePerTipo<EntePagamenti<N>>(kind, u"SorvaneBenchTempi"_s + QString::number(N), riempi<N>);
     if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
     OpzioniStampa o;
@@ -93,12 +99,14 @@ void tempi(benchmark::State& state) {
                 int impegno;
             };
             std::vector<Riga> righe;
-            for (db::Query q = c.query(
-                     u"SELECT O.CliFor, R.Impegno FROM MandatiRighe R INNER JOIN Mandati O ON (R.Anno = O.Anno AND "
-                     u"R.Serie = O.Serie AND R.NumReg = O.NumReg) LEFT JOIN ImpegniRighe I ON (I.Anno = R.AnnoI AND "
-                     u"I.NumReg = R.Impegno AND I.Progressivo = R.ProgressivoI) WHERE R.Anno = ? AND R.ProgressivoI "
-                     u"IS NOT NULL ORDER BY O.Anno, O.Serie, O.NumReg, R.Progressivo"_s,
-                     {2025});
+            for (db::Query q = c.query(u"SELECT O.CliFor, R.Impegno FROM MandatiRighe R INNER JOIN Mandati O "
+                                       u"ON (R.Anno = O.Anno AND "
+                                       u"R.Serie = O.Serie AND R.NumReg = O.NumReg) LEFT JOIN ImpegniRighe I "
+                                       u"ON (I.Anno = R.AnnoI AND "
+                                       u"I.NumReg = R.Impegno AND I.Progressivo = R.ProgressivoI) WHERE "
+                                       u"R.Anno = ? AND R.ProgressivoI "
+                                       u"IS NOT NULL ORDER BY O.Anno, O.Serie, O.NumReg, R.Progressivo"_s,
+                                       {2025});
                  q.next();)
                 righe.push_back({q.integer(0), int(q.integer(1))});
             std::set<std::pair<int, qint64>> scritte;
@@ -108,18 +116,21 @@ void tempi(benchmark::State& state) {
                               u"DataLiq"_s, u"DataPag"_s});
             for (const Riga& r : righe) {
                 benchmark::DoNotOptimize(
-                    c.query(u"SELECT FlResiduo, NumRegRes, DataReg FROM Impegni WHERE Anno = ? AND NumReg = ?"_s,
-                            {2025, r.impegno})
+                    c.query(
+                         u"SELECT FlResiduo, NumRegRes, DataReg FROM Impegni WHERE Anno = ? AND NumReg = ?"_s,
+                         {2025, r.impegno})
                         .next());
                 db::Query k = c.query(
-                    u"SELECT Anno, NumReg, Importo, FlRegFat FROM PrimaNotaFin WHERE CliFor = ? AND AnnoI = ? AND "
+                    u"SELECT Anno, NumReg, Importo, FlRegFat FROM PrimaNotaFin WHERE CliFor = ? AND AnnoI = "
+                    u"? AND "
                     u"Impegno = ? AND ProgressivoI = ? ORDER BY Anno, NumReg, Riga"_s,
                     {r.cliFor, 2025, r.impegno, 1});
                 if (!k.next()) continue;
                 const int numReg = int(k.integer(1));
                 benchmark::DoNotOptimize(
-                    c.query(u"SELECT FlRegFat, IDFatturaPA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
-                            {2025, numReg})
+                    c.query(
+                         u"SELECT FlRegFat, IDFatturaPA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
+                         {2025, numReg})
                         .next());
                 if (!scritte.insert({numReg, r.cliFor}).second) continue;
                 db::Query h = c.query(
@@ -141,8 +152,8 @@ void tempi(benchmark::State& state) {
     state.counters["mano_ms"] = bench::mediana(mano);
     state.counters["ratio"] = bench::mediana(rapporti);
     std::fprintf(stderr, "%s ElaboraTempiPagamento %d orders: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
-                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo), bench::mediana(mano),
-                 bench::mediana(rapporti));
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo),
+                 bench::mediana(mano), bench::mediana(rapporti));
     Globale::AzzeraRun();
 }
 

@@ -45,4 +45,25 @@ QDate DataDaTesto(const QString& testo) {
     return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
 }
 
+QString TestoPeriodo(const QString& inizio, const QString& primaDal, const QDate& dal, const QString& primaAl,
+                     const QDate& al) {
+    QString t = inizio;
+    if (dal.isValid()) t += primaDal + dal.toString(u"dd/MM/yyyy"_s);
+    if (al.isValid()) t += primaAl + al.toString(u"dd/MM/yyyy"_s);
+    return t;
+}
+
+QString CondizioneCategorie(const QString& colonna, const QVariantList& categorie, QVariantList& valori) {
+    QStringList o;
+    for (const QVariant& k : categorie) {
+        if (k.toInt() == 0) {
+            o << colonna + u" IS NULL OR "_s + colonna + u" = ''"_s;
+        } else {
+            o << colonna + u" = ?"_s;
+            valori << QString(QChar(k.toInt()));
+        }
+    }
+    return o.isEmpty() ? QString() : u'(' + o.join(u" OR "_s) + u')';
+}
+
 }  // namespace ComposizioneStampa

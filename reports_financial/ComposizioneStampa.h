@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 namespace ComposizioneStampa {
 
@@ -33,5 +34,16 @@ void FormuleComuni(LavoroStampa& lavoro, int Anno, FormaPeriodo forma = FormaPer
 
 // A date typed in an option field (dd/mm/yyyy); invalid when empty or not a date.
 QDate DataDaTesto(const QString& testo);
+
+// The period of a print as text: `inizio`, then `primaDal` and the first date
+// and `primaAl` and the last one, each when valid (" - dal ", " Dal "...).
+QString TestoPeriodo(const QString& inizio, const QString& primaDal, const QDate& dal, const QString& primaAl,
+                     const QDate& al);
+
+// The clause that keeps the parties of the chosen categories (the list's item
+// data: a category's character code, 0 for the parties without one), on the
+// category column `colonna`, with its values appended to `valori`: "(c = ? OR
+// c IS NULL OR c = '')". Empty when nothing is chosen.
+QString CondizioneCategorie(const QString& colonna, const QVariantList& categorie, QVariantList& valori);
 
 }  // namespace ComposizioneStampa

@@ -10,6 +10,10 @@ QString OpzioniStampa::testo(const QString& nome) const {
     return it == testi.end() ? QString() : it->second;
 }
 
+QDate OpzioniStampa::data(const QString& nome) const {
+    return QDate::fromString(testo(nome).trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
 QVariant OpzioniStampa::scelta(const QString& nome) const {
     const auto it = scelte.find(nome);
     return it == scelte.end() ? QVariant() : it->second;

@@ -12,6 +12,7 @@
 
 #include "common/report/LavoroStampa.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -34,6 +35,8 @@ struct OpzioniStampa {
     bool spunta(const QString& nome) const;
     QString testo(const QString& nome) const;
     QVariant scelta(const QString& nome) const;
+    // A date option (dd/mm/yyyy); invalid when empty or not a date.
+    QDate data(const QString& nome) const;
 };
 
 enum class ModoCostruttore {

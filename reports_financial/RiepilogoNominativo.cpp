@@ -12,6 +12,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Amount.h"
 #include "common/values/Dates.h"
+#include "reports_financial/ComposizioneStampa.h"
 
 #include <map>
 #include <stdexcept>
@@ -87,20 +88,10 @@ db::Query sorgente(db::Connection& c, const OpzioniRiepilogo& o, Forma forma) {
         sql += u" AND "_s + r + u'.' + l.data + u" <= ?"_s;
         valori << o.fino;
     }
-    if (!o.categorie.isEmpty()) {
-        // The chosen categories bound; the entry 0 the parties without one.
-        QStringList scelte;
-        for (const QVariant& k : o.categorie) {
-            if (k.toInt() == 0) {
-                scelte << u" Categoria IS NULL "_s;
-            } else {
-                scelte << u" Categoria = ? "_s;
-                valori << QString(QChar(k.toInt()));
-            }
-        }
-        sql += u" AND "_s + h + u".CliFor IN (SELECT Codice FROM CliFor WHERE "_s + scelte.join(u"OR"_s) +
-               u") "_s;
-    }
+    // The chosen categories bound; the entry 0 the parties without one.
+    if (const QString k = ComposizioneStampa::CondizioneCategorie(u"Categoria"_s, o.categorie, valori);
+        !k.isEmpty())
+        sql += u" AND "_s + h + u".CliFor IN (SELECT Codice FROM CliFor WHERE "_s + k + u") "_s;
     QStringList inclusi;
     for (const QString& k : o.conti)
         if (!k.isEmpty()) inclusi << condizioneConto(r, k, valori);

@@ -2,6 +2,7 @@
 
 #include "charts/claPdcF.h"
 #include "common/db/Db.h"
+#include "reports_financial/ComposizioneStampa.h"
 
 #include <QDate>
 
@@ -82,18 +83,9 @@ std::vector<PagamentoOrdine> LeggiPagamenti(db::Connection& c, int anno, const F
         filtri += u" AND O.DataReg <= ?"_s;
         valori << f.al;
     }
-    if (!f.categorie.isEmpty()) {
-        QStringList o;
-        for (const QVariant& k : f.categorie) {
-            if (k.toInt() == 0) {
-                o << u"Categoria IS NULL"_s;
-            } else {
-                o << u"Categoria = ?"_s;
-                valori << QString(QChar(k.toInt()));
-            }
-        }
-        filtri += u" AND O.CliFor IN (SELECT Codice FROM CliFor WHERE "_s + o.join(u" OR "_s) + u')';
-    }
+    if (const QString k = ComposizioneStampa::CondizioneCategorie(u"Categoria"_s, f.categorie, valori);
+        !k.isEmpty())
+        filtri += u" AND O.CliFor IN (SELECT Codice FROM CliFor WHERE "_s + k + u')';
     if (!f.parolaParte.isEmpty()) {
         filtri +=
             u" AND O.CliFor NOT IN (SELECT Codice FROM CliFor WHERE UPPER(COALESCE(Note, '')) LIKE ?)"_s;

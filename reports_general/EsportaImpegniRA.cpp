@@ -6,6 +6,7 @@
 #include "common/excel/Esportazione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "reports_financial/ComposizioneStampa.h"
 
 #include <QDate>
 #include <vector>
@@ -23,19 +24,10 @@ bool PreparaImpegniRA(db::Connection& c, int anno, const QVariantList& categorie
             u"f.NumReg = t.NumReg AND f.CliFor = t.CliFor) INNER JOIN CliFor c ON c.Codice = t.CliFor "
             u"WHERE t.FlRitenuta = ? AND t.DataPagRA IS NULL AND f.Impegno > 0"_s;
         QVariantList valori{true};
-        if (!categorie.isEmpty()) {
-            // The chosen categories' codes bound; "Altri" the parties without one.
-            QStringList o;
-            for (const QVariant& k : categorie) {
-                if (k.toInt() == 0) {
-                    o << u"c.Categoria IS NULL OR c.Categoria = ''"_s;
-                } else {
-                    o << u"c.Categoria = ?"_s;
-                    valori << QString(QChar(k.toInt()));
-                }
-            }
-            sql += u" AND ("_s + o.join(u" OR "_s) + u')';
-        }
+        // The chosen categories' codes bound; "Altri" the parties without one.
+        if (const QString k = ComposizioneStampa::CondizioneCategorie(u"c.Categoria"_s, categorie, valori);
+            !k.isEmpty())
+            sql += u" AND "_s + k;
         sql += u" ORDER BY c.RagSoc, t.Anno, t.NumReg"_s;
         // The documents read whole before each one's commitment is looked up.
         struct Documento {

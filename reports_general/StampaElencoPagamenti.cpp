@@ -26,10 +26,6 @@ namespace StampeGenerali {
 
 namespace {
 
-QDate data(const OpzioniStampa& o, const QString& nome) {
-    return ComposizioneStampa::DataDaTesto(o.testo(nome));
-}
-
 // The split-payment VAT accounts: the setting's own and the one of its note's
 // tag "ContoIvaSP2", as a condition on the assessment row A with its values.
 bool contiSplitPayment(QString& condizione, QVariantList& valori) {
@@ -107,8 +103,8 @@ bool ElaboraElencoPagamenti(db::Connection& c, const OpzioniStampa& o, QString& 
         FiltriPagamenti f;
         f.parolaOrdine = u"NOELENCOPAGAMENTI"_s;
         f.cliFor = o.scelta(u"ucoCliForFin"_s).toLongLong();
-        f.dal = data(o, u"ucoDataFinDal"_s);
-        f.al = data(o, u"ucoDataFinAl"_s);
+        f.dal = o.data(u"ucoDataFinDal"_s);
+        f.al = o.data(u"ucoDataFinAl"_s);
         const bool escludiPdG = o.spunta(u"chkEscludiPdG"_s);
         std::vector<Linea> linee;
         std::map<std::tuple<int, int, int, qint64>, size_t> perOrdine;
@@ -269,12 +265,9 @@ EsitoCostruttore StampaElencoPagamenti(const OpzioniStampa& o, ModoCostruttore m
     LavoroStampa l;
     l.layout = NomiLayout::ElencoPagamenti;
     l.titolo = u"Elenco Pagamenti"_s;
-    QString periodo = QString::number(o.Anno);
-    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid())
-        periodo += u" - dal "_s + d.toString(u"dd/MM/yyyy"_s);
-    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid())
-        periodo += u" - al "_s + d.toString(u"dd/MM/yyyy"_s);
-    l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);
+    l.formule[u"Periodo"_s] = Stampe::Letterale(
+        ComposizioneStampa::TestoPeriodo(QString::number(o.Anno), u" - dal "_s, o.data(u"ucoDataFinDal"_s),
+                                         u" - al "_s, o.data(u"ucoDataFinAl"_s)));
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
     mostraAvvisi();
     return EsitoCostruttore::Stampa(std::move(l));

@@ -22,10 +22,6 @@ namespace StampeGenerali {
 
 namespace {
 
-QDate data(const OpzioniStampa& o, const QString& nome) {
-    return ComposizioneStampa::DataDaTesto(o.testo(nome));
-}
-
 // The entry's columns the two reports copy.
 struct Registrazione {
     QString numDoc, descrizione;
@@ -88,9 +84,9 @@ bool ElaboraTempiPagamento(db::Connection& c, const OpzioniStampa& o, QString& n
         f.parolaOrdine = u"ESCLUDI"_s;
         f.parolaParte = u"NOELENCOPAGAMENTI"_s;
         f.cliFor = o.scelta(u"ucoCliForFin"_s).toLongLong();
-        f.al = data(o, u"ucoDataFinAl"_s);
+        f.al = o.data(u"ucoDataFinAl"_s);
         f.categorie = o.scelta(u"lstCatCF"_s).toList();
-        const QDate dal = data(o, u"ucoDataFinDal"_s);
+        const QDate dal = o.data(u"ucoDataFinDal"_s);
         RegoleDocumento r;
         r.anno = o.Anno;
         r.escludiPartiteDiGiro = o.spunta(u"chkEscludiPdG"_s);
@@ -178,12 +174,9 @@ EsitoCostruttore StampaTempiPagamento(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::TempiPagamento;
     l.titolo = u"Stampa Tempi Medi di Pagamento"_s;
-    QString periodo = QString::number(o.Anno);
-    if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid())
-        periodo += u" - Pag. dal "_s + d.toString(u"dd/MM/yyyy"_s);
-    if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid())
-        periodo += u" - Pag. al "_s + d.toString(u"dd/MM/yyyy"_s);
-    l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);
+    l.formule[u"Periodo"_s] = Stampe::Letterale(ComposizioneStampa::TestoPeriodo(
+        QString::number(o.Anno), u" - Pag. dal "_s, o.data(u"ucoDataFinDal"_s), u" - Pag. al "_s,
+        o.data(u"ucoDataFinAl"_s)));
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
     l.formule[u"flTutti"_s] = o.spunta(u"chkStampaTutto"_s) ? u"True"_s : u"False"_s;
     l.formule[u"CodGG"_s] = Stampe::Letterale(metodo);
@@ -225,11 +218,11 @@ bool ElaboraSplitPayment(db::Connection& c, const OpzioniStampa& o, bool sulRegi
             QString sql =
                 u"SELECT Anno, NumReg, CliFor FROM PrimaNotaTesta WHERE Anno = ? AND FlSplitPayment <> 0"_s;
             QVariantList v{o.Anno};
-            if (const QDate d = data(o, u"ucoDataFinDal"_s); d.isValid()) {
+            if (const QDate d = o.data(u"ucoDataFinDal"_s); d.isValid()) {
                 sql += u" AND DataReg >= ?"_s;
                 v << d;
             }
-            if (const QDate d = data(o, u"ucoDataFinAl"_s); d.isValid()) {
+            if (const QDate d = o.data(u"ucoDataFinAl"_s); d.isValid()) {
                 sql += u" AND DataReg <= ?"_s;
                 v << d;
             }
@@ -307,16 +300,14 @@ EsitoCostruttore StampaSplitPayment(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::SplitPayment;
     l.titolo = u"Stampa Fatture Passive Split Payment"_s;
-    QString periodo = u"Anno "_s + QString::number(o.Anno);
-    const QDate dal = data(o, u"ucoDataFinDal"_s), al = data(o, u"ucoDataFinAl"_s);
-    if (dal.isValid()) {
-        periodo += u" Dal "_s + dal.toString(u"dd/MM/yyyy"_s);
-        if (!sulRegistrato) l.filtri.push_back({u"TmpSplitPayment.DataPag"_s, dal, C::DaIn});
+    const QDate dal = o.data(u"ucoDataFinDal"_s), al = o.data(u"ucoDataFinAl"_s);
+    // The paid mode prints the documents first paid within the dates.
+    if (!sulRegistrato) {
+        if (dal.isValid()) l.filtri.push_back({u"TmpSplitPayment.DataPag"_s, dal, C::DaIn});
+        if (al.isValid()) l.filtri.push_back({u"TmpSplitPayment.DataPag"_s, al, C::FinoA});
     }
-    if (al.isValid()) {
-        periodo += u" Al "_s + al.toString(u"dd/MM/yyyy"_s);
-        if (!sulRegistrato) l.filtri.push_back({u"TmpSplitPayment.DataPag"_s, al, C::FinoA});
-    }
+    const QString periodo = ComposizioneStampa::TestoPeriodo(u"Anno "_s + QString::number(o.Anno), u" Dal "_s,
+                                                             dal, u" Al "_s, al);
     if (const int cliFor = o.scelta(u"ucoCliForFin"_s).toInt(); cliFor != 0)
         l.filtri.push_back({u"TmpSplitPayment.CliFor"_s, cliFor, C::Uguale});
     l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);

@@ -19,10 +19,6 @@ namespace {
 
 using C = FiltroStampa::Confronto;
 
-QDate data(const OpzioniStampa& o, const QString& nome) {
-    return ComposizioneStampa::DataDaTesto(o.testo(nome));
-}
-
 // The year's dates between two option dates, each when given.
 void intervallo(LavoroStampa& l, const QString& campo, const QDate& dal, const QDate& al, int anno = 0) {
     if (dal.isValid()) l.filtri.push_back({campo, dal, C::DaIn});
@@ -47,10 +43,11 @@ EsitoCostruttore StampaRegistroFatture(const OpzioniStampa& o, ModoCostruttore) 
     const QString problemi = pn.ControllaNumRegFat(false);
     if (!problemi.isEmpty()) {
         if (Globale::Ente().CodCliente.compare(u"PEW"_s, Qt::CaseInsensitive) == 0) {
-            Seams::prompt().warning(u"Attenzione: il controllo del registro ha rilevato i seguenti problemi:\r\n"_s +
-                                    problemi);
+            Seams::prompt().warning(
+                u"Attenzione: il controllo del registro ha rilevato i seguenti problemi:\r\n"_s + problemi);
         } else {
-            if (Seams::prompt().message(u"Il controllo del registro ha rilevato i seguenti problemi:\r\n"_s + problemi +
+            if (Seams::prompt().message(u"Il controllo del registro ha rilevato i seguenti problemi:\r\n"_s +
+                                            problemi +
                                             u"\r\nVuoi effettuare la rinumerazione dei progressivi?"_s,
                                         Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
                 return EsitoCostruttore::Rifiutato();
@@ -66,15 +63,13 @@ EsitoCostruttore StampaRegistroFatture(const OpzioniStampa& o, ModoCostruttore) 
     l.filtri.push_back({u"PrimaNotaTesta.Anno"_s, o.Anno});
     l.filtri.push_back({u"PrimaNotaTesta.FlRegFat"_s, true});
     l.filtri.push_back({u"PrimaNotaFin.Impegno"_s, 0, C::Diverso});
-    const QDate dal = data(o, u"ucoDataFinDal"_s), al = data(o, u"ucoDataFinAl"_s);
+    const QDate dal = o.data(u"ucoDataFinDal"_s), al = o.data(u"ucoDataFinAl"_s);
     intervallo(l, u"PrimaNotaTesta.DataReg"_s, dal, al);
     if (const int cliFor = o.scelta(u"ucoCliForFin"_s).toInt(); cliFor != 0)
         l.filtri.push_back({u"PrimaNotaFin.CliFor"_s, cliFor});
-    QString periodo = QString::number(o.Anno);
-    if (dal.isValid()) periodo += u" Dal "_s + dal.toString(u"dd/MM/yyyy"_s);
-    if (al.isValid()) periodo += u" Al "_s + al.toString(u"dd/MM/yyyy"_s);
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
-    l.formule[u"Periodo"_s] = Stampe::Letterale(periodo);
+    l.formule[u"Periodo"_s] = Stampe::Letterale(
+        ComposizioneStampa::TestoPeriodo(QString::number(o.Anno), u" Dal "_s, dal, u" Al "_s, al));
     return EsitoCostruttore::Stampa(std::move(l));
 }
 
@@ -123,7 +118,7 @@ EsitoCostruttore StampaRegistrazionePN(const OpzioniStampa& o, ModoCostruttore) 
 EsitoCostruttore StampaCertificati(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.titolo = u"Certificati"_s;
-    const QDate dal = data(o, u"ucoDataDal"_s), al = data(o, u"ucoDataAl"_s);
+    const QDate dal = o.data(u"ucoDataDal"_s), al = o.data(u"ucoDataAl"_s);
     if (o.spunta(u"optRA_2"_s)) {
         // The refunds paid to professionals without withholding.
         if (!ElaboraImpegniPagati()) return EsitoCostruttore::Rifiutato();
@@ -150,7 +145,8 @@ EsitoCostruttore StampaCertificati(const OpzioniStampa& o, ModoCostruttore) {
         l.filtri.push_back({u"CliFor.Categoria"_s, categoria});
     if (const int da = o.scelta(u"ucoCliForRAini"_s).toInt(); da != 0)
         l.filtri.push_back({u"CliFor.Codice"_s, da, C::DaIn});
-    if (const int a = o.scelta(u"ucoCliForRAfin"_s).toInt(); a != 0) l.filtri.push_back({u"CliFor.Codice"_s, a, C::FinoA});
+    if (const int a = o.scelta(u"ucoCliForRAfin"_s).toInt(); a != 0)
+        l.filtri.push_back({u"CliFor.Codice"_s, a, C::FinoA});
     l.formule[u"Causale"_s] = Stampe::Letterale(o.testo(u"txtCausale"_s));
     l.formule[u"Anno"_s] = QString::number(o.Anno);
     return EsitoCostruttore::Stampa(std::move(l));

@@ -48,7 +48,8 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
         Globale::Ente().RagSoc = u"Ordine di Prova"_s;
         Globale::Ente().CodCliente = u"ALTRO"_s;
         c().exec(
-            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Categoria, FlProfessionista) VALUES (5, 'Rossi Paolo', "
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Categoria, FlProfessionista) VALUES (5, 'Rossi "
+            u"Paolo', "
             u"'RSSPLA70A01H501X', 'P', ?), (6, 'Bianchi Srl', '01234567890', NULL, ?)"_s,
             {true, false});
         c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg) VALUES (2025, 1, ?, ?)"_s,
@@ -60,47 +61,56 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
         for (const auto& [numero, numRegFat, cliFor, totale] :
              {std::tuple{11, 1, 5, 100}, std::tuple{12, 2, 6, 200}, std::tuple{13, 4, 6, 300}}) {
             c().exec(
-                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, FlRegFat, "
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, "
+                u"FlRegFat, "
                 u"NumRegFat) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                 {numero, QDate(2025, 2, numero), u"FT"_s + QString::number(numero), QDate(2025, 2, 1), cliFor,
                  E(totale), true, numRegFat});
             c().exec(
-                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) "
+                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, "
+                u"Importo) "
                 u"VALUES (2025, ?, 1, ?, 2025, 1, 1, ?)"_s,
                 {numero, cliFor, E(totale)});
         }
         for (const auto& [anno, numero, pagamento] :
              {std::tuple{2025, 14, QDate(2025, 3, 16)}, std::tuple{2024, 15, QDate(2024, 12, 16)}})
             c().exec(
-                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, TotImpRA, "
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, "
+                u"TotImpRA, "
                 u"TotRA, TotCassa, TotNS, FlRitenuta, DataPagRA) VALUES (?, ?, ?, 'P1', ?, 5, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {anno, numero, pagamento.addDays(-30), pagamento.addDays(-35), E(1070), E(1000), E(200), E(40),
-                 E(30), true, pagamento});
+                {anno, numero, pagamento.addDays(-30), pagamento.addDays(-35), E(1070), E(1000), E(200),
+                 E(40), E(30), true, pagamento});
         // Entry 16: a professional's refund without withholding, paid by order 1/1.
         c().exec(
-            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, FlRitenuta) VALUES "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, "
+            u"FlRitenuta) VALUES "
             u"(2025, 16, ?, 'RS1', ?, 5, ?, ?)"_s,
             {QDate(2025, 5, 2), QDate(2025, 5, 1), E(50), false});
         c().exec(
-            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) "
+            u"VALUES "
             u"(2025, 16, 1, 5, 2025, 1, 1, ?)"_s,
             {E(50)});
         c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) VALUES (2025, 1, 1, ?, 5)"_s,
                  {QDate(2025, 5, 10)});
         c().exec(
-            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES (2025, 1, "
+            u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
+            u"(2025, 1, "
             u"1, 2025, 1, 1, ?)"_s,
             {E(50)});
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (1, 'Vendite', 'C', '')"_s);
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (1, 'Vendite', 'C', '')"_s);
         for (const auto& [tipo, numero, totale] :
              {std::tuple{"F", 1, 122}, std::tuple{"F", 2, 244}, std::tuple{"N", 3, 61}}) {
             c().exec(
-                u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, Imponibile, "
+                u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, "
+                u"Imponibile, "
                 u"ImportoIVA, Totale) VALUES (2025, ?, 1, ?, ?, 6, 'Servizi', ?, ?, ?)"_s,
                 {QString::fromLatin1(tipo), numero, QDate(2025, 4, numero), E(totale * 100 / 122),
                  E(totale - totale * 100 / 122), E(totale)});
             c().exec(
-                u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo) VALUES (2025, ?, 1, "
+                u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo) VALUES (2025, "
+                u"?, 1, "
                 u"?, 'Consulenza', ?)"_s,
                 {QString::fromLatin1(tipo), numero, E(totale * 100 / 122)});
         }
@@ -121,9 +131,10 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
     }
     QString numeri() {
         QStringList r;
-        for (db::Query q = c().query(
-                 u"SELECT NumReg, NumRegFat, Revisione FROM PrimaNotaTesta WHERE FlRegFat <> 0 ORDER BY NumReg"_s);
-             q.next();)
+        for (
+            db::Query q = c().query(
+                u"SELECT NumReg, NumRegFat, Revisione FROM PrimaNotaTesta WHERE FlRegFat <> 0 ORDER BY NumReg"_s);
+            q.next();)
             r << u"%1:%2:%3"_s.arg(q.integer(0)).arg(q.integer(1)).arg(q.integer(2));
         return r.join(u' ');
     }
@@ -155,7 +166,8 @@ TEST_P(RegistroFatture, AGapIsRenumberedOnlyOnYesInOneTransaction) {
     prompt_->answer(Answer::No);
     EXPECT_EQ(G::StampaRegistroFatture(opzioni(G::kRegistroFatture), ModoCostruttore::Anteprima).tipo,
               EsitoCostruttore::Tipo::Rifiuto);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Il controllo del registro ha rilevato i seguenti problemi:\r\n"_s));
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Il controllo del registro ha rilevato i seguenti problemi:\r\n"_s));
     EXPECT_TRUE(prompt_->last().endsWith(u"Vuoi effettuare la rinumerazione dei progressivi?"_s));
     EXPECT_EQ(numeri(), prima);
     // Yes, and the second update fails: the old numbers stay.
@@ -172,8 +184,9 @@ TEST_P(RegistroFatture, AGapIsRenumberedOnlyOnYesInOneTransaction) {
     // Yes: 1..n, the changed entry's stamp moved on; then it prints.
     db::osservaIstruzioni({});
     prompt_->answer(Answer::Yes);
-    const QString t = stampa(G::StampaRegistroFatture(opzioni(G::kRegistroFatture), ModoCostruttore::Anteprima),
-                             u"RegistroFatture.txt"_s);
+    const QString t =
+        stampa(G::StampaRegistroFatture(opzioni(G::kRegistroFatture), ModoCostruttore::Anteprima),
+               u"RegistroFatture.txt"_s);
     EXPECT_EQ(numeri(), u"11:1:0 12:2:0 13:3:1"_s);
     EXPECT_TRUE(t.contains(u"FT13"_s));
     // A consistent register prints without a question.
@@ -215,7 +228,8 @@ TEST_P(RegistroFatture, RangesOfInvoicesAndOfEntries) {
     EXPECT_EQ(G::StampaRegistrazionePN(p, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Rifiuto);
     EXPECT_EQ(prompt_->last(), u"Occorre inserire i numeri di registrazione da stampare!"_s);
     p.testi[u"txtNumFatDal"_s] = u"12"_s;
-    const QString r = stampa(G::StampaRegistrazionePN(p, ModoCostruttore::Anteprima), u"RegistrazioniPN.txt"_s);
+    const QString r =
+        stampa(G::StampaRegistrazionePN(p, ModoCostruttore::Anteprima), u"RegistrazioniPN.txt"_s);
     EXPECT_TRUE(r.contains(u"FT12"_s));
     EXPECT_TRUE(r.contains(u"FT13"_s));
     EXPECT_FALSE(r.contains(u"FT11"_s));

@@ -5394,7 +5394,8 @@ void GiornataUtente::formazioneContinua() {
 // confirmation refused once (nothing written), then carried.
 void GiornataUtente::riportoResidui() {
     passo(QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"));
-    const int anno = kOggi.year() + 6;
+    // Years of their own, after those of the other steps.
+    const int anno = kOggi.year() + 8;
     for (int a : {anno - 1, anno})
         ente().exec(
             QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),

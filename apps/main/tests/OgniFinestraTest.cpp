@@ -454,12 +454,12 @@ TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     EXPECT_EQ(StampeDalMenu(u"frmStampeZ"_s, numeri,
                             [](int nome, QWidget* w) {
                                 EXPECT_TRUE(CostruttoriStampa::Trova(nome));
-                                const QString riquadro = nome == 95   ? u"fraSoci"_s
-                                                         : nome == 86 ? u"fraContrattiCIG"_s
-                                                         : nome == 83 ? u"fraRiepilogoXanno"_s
+                                const QString riquadro = nome == 95                 ? u"fraSoci"_s
+                                                         : nome == 86               ? u"fraContrattiCIG"_s
+                                                         : nome == 83               ? u"fraRiepilogoXanno"_s
                                                          : nome == 92 || nome == 88 ? u"fraDateAnagrafica"_s
                                                          : nome == 63 || nome == 70 ? u"fraFatture"_s
-                                                                      : u"fraCatCF"_s;
+                                                                                    : u"fraCatCF"_s;
                                 EXPECT_TRUE(w->findChild<QWidget*>(riquadro)->isVisible());
                             }),
               numeri);
