@@ -40,16 +40,16 @@ int ImportazioneVendamo::Categoria() const {
 
 QString ImportazioneVendamo::EtichettaCategoria() const {
     switch (Categoria()) {
-    case 1:
-        return u"Professionista"_s;
-    case 2:
-        return u"Elenco Speciale"_s;
-    case 3:
-        return u"Praticante"_s;
-    case 4:
-        return u"STP"_s;
-    default:
-        return {};
+        case 1:
+            return u"Professionista"_s;
+        case 2:
+            return u"Elenco Speciale"_s;
+        case 3:
+            return u"Praticante"_s;
+        case 4:
+            return u"STP"_s;
+        default:
+            return {};
     }
 }
 
@@ -81,15 +81,16 @@ void ImportazioneVendamo::Importi(const OpzioniImportaVendamo& o, bool mora, con
 bool ImportazioneVendamo::ImportaQuoteVendamo() {
     qint16 escludi = 1;
     if (o_.QuoteContabilizzate && (o_.Quote || o_.Abbuoni)) {
-        if (!chiedi(u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: confermi?"_s))
+        if (!chiedi(
+                u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: confermi?"_s))
             return false;
         escludi = 0;
     }
     ws_.CFEnte = Globale::Ente().CodFisc;
     try {
         if (o_.Abbuoni) return abbuoni(escludi);
-        if (!chiedi(u"Confermi l'importazione degli Iscritti"_s + (o_.Quote ? u" e delle quote"_s : QString()) +
-                    u" da Vendamo?"_s))
+        if (!chiedi(u"Confermi l'importazione degli Iscritti"_s +
+                    (o_.Quote ? u" e delle quote"_s : QString()) + u" da Vendamo?"_s))
             return false;
         if (o_.SoloIscritti && !o_.Quote && !soloIscritti()) return false;
         if (o_.Quote || o_.SoloConQuote) return quote(escludi);
@@ -122,7 +123,8 @@ bool ImportazioneVendamo::abbuoni(qint16 escludi) {
         return false;
     };
     for (qint16 pagina = 1;; ++pagina) {
-        if (!ws_.CaricaPagamentiAbbuoniWS(pagina, qint16(o_.Anno), Categoria(), true, {}, {}, {}, escludi, {}, 0))
+        if (!ws_.CaricaPagamentiAbbuoniWS(pagina, qint16(o_.Anno), Categoria(), true, {}, {}, {}, escludi, {},
+                                          0))
             return ferma(true);
         // The reads of a share's fee and member reset the client's page count.
         const int abbuoni = ws_.CountAbb;
@@ -136,7 +138,8 @@ bool ImportazioneVendamo::abbuoni(qint16 escludi) {
                 Amount Importo;
             };
             std::vector<Quota> dettagli;
-            for (const auto& d : ws_.Pagamento.Dettagli) dettagli.push_back({d->IdQuota, d->TipoContributo, d->Importo});
+            for (const auto& d : ws_.Pagamento.Dettagli)
+                dettagli.push_back({d->IdQuota, d->TipoContributo, d->Importo});
             struct {
                 QString ID, Descrizione;
                 QDate DataAbbuono;
@@ -250,8 +253,8 @@ bool ImportazioneVendamo::quote(qint16 escludi) {
         const claVendamoQuota q = ws_.Quota;
         if (!ws_.CaricaAnagraficaJson(0, q.IdAnagrafica)) return ferma(true);
         if (ws_.Anagrafica.CodiceFiscale != q.CodiceFiscale) {
-            Seams::prompt().error(u"Il codice fiscale sulla quota non corrisponde a quello dell'anagrafica! "_s +
-                                  q.ID);
+            Seams::prompt().error(
+                u"Il codice fiscale sulla quota non corrisponde a quello dell'anagrafica! "_s + q.ID);
             quote_.InizializzaQuote();
             return false;
         }
@@ -261,9 +264,9 @@ bool ImportazioneVendamo::quote(qint16 escludi) {
         if (acc.CercaTravaso(o_.Anno, q.Travaso) == claAccRiga::EsitoCerca::Trovato) {
             if (primaPresente) {
                 primaPresente = false;
-                Seams::prompt().error(u"Attenzione: esiste già l'accertamento n. "_s + QString::number(acc.NumReg) +
-                                      u" per la quota di "_s + ws_.Anagrafica.Denominazione +
-                                      u"\r\nLa quota non verrà importata"_s);
+                Seams::prompt().error(u"Attenzione: esiste già l'accertamento n. "_s +
+                                      QString::number(acc.NumReg) + u" per la quota di "_s +
+                                      ws_.Anagrafica.Denominazione + u"\r\nLa quota non verrà importata"_s);
                 if (!chiedi(u"Vuoi continuare ignorando le quote già presenti in contabilità?"_s)) {
                     quote_.InizializzaQuote();
                     return false;

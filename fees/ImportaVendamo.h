@@ -27,10 +27,10 @@ class Connection;
 
 // The options of the page "Albo" that the service reads besides the register's.
 struct OpzioniImportaVendamo : OpzioniImportaAlbo {
-    int TipoQuota = 1;         // "Tipo Contributo": 1 annual, 2 late payment, 3 new registration, 4 other
-    int Emissione = 0;         // "Emissione": 0 "Principale", 1 "Suppletiva"
-    int MetodoPagamento = 0;   // "Metodo Pag." (debug mode only)
-    bool QuotaAgg = false;     // "Quota Aggiuntiva" or "Suddividi il contributo Aggiuntivo"
+    int TipoQuota = 1;        // "Tipo Contributo": 1 annual, 2 late payment, 3 new registration, 4 other
+    int Emissione = 0;        // "Emissione": 0 "Principale", 1 "Suppletiva"
+    int MetodoPagamento = 0;  // "Metodo Pag." (debug mode only)
+    bool QuotaAgg = false;    // "Quota Aggiuntiva" or "Suddividi il contributo Aggiuntivo"
 };
 
 class ImportazioneVendamo {

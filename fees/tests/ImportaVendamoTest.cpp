@@ -127,9 +127,11 @@ TEST_P(ImportaVendamo, FeesArePostedOnceAndARerunSkipsThem) {
     o.QuotaCN = o.QuotaAgg = true;
     ASSERT_TRUE(importa(q, o, &log, &mostrate));
     EXPECT_TRUE(mostrate);
-    EXPECT_EQ(prompt->texts(), (QStringList{u"Confermi l'importazione degli Iscritti e delle quote da Vendamo?"_s,
-                                            u"Importazione quote terminata correttamente"_s}));
-    EXPECT_EQ(log, (QStringList{u"[Professionista] Rossi Mario\r\n"_s, u"[Professionista] Verdi Luca\r\n"_s}));
+    EXPECT_EQ(prompt->texts(),
+              (QStringList{u"Confermi l'importazione degli Iscritti e delle quote da Vendamo?"_s,
+                           u"Importazione quote terminata correttamente"_s}));
+    EXPECT_EQ(log,
+              (QStringList{u"[Professionista] Rossi Mario\r\n"_s, u"[Professionista] Verdi Luca\r\n"_s}));
     EXPECT_EQ(ws_->PageSize, 50000);
     const auto righe = q.Righe();
     ASSERT_EQ(righe.size(), 2u);
@@ -149,7 +151,8 @@ TEST_P(ImportaVendamo, FeesArePostedOnceAndARerunSkipsThem) {
     prompt->answer(Answer::Yes);
     {
         ContabilizzazioneQuote crea(q, parametri(), SorgenteQuote::Vendamo);
-        ASSERT_EQ(crea.CreaAccertamentiPN(), ContabilizzazioneQuote::Esito::Completata) << crea.Messaggio.toStdString();
+        ASSERT_EQ(crea.CreaAccertamentiPN(), ContabilizzazioneQuote::Esito::Completata)
+            << crea.Messaggio.toStdString();
     }
     EXPECT_EQ(richieste("POST /api/quotes/accounting"), 2);
 
@@ -160,7 +163,8 @@ TEST_P(ImportaVendamo, FeesArePostedOnceAndARerunSkipsThem) {
     ASSERT_TRUE(importa(di_nuovo, o));
     ASSERT_GE(prompt->texts().size(), 3);
     EXPECT_TRUE(prompt->texts()[1].startsWith(u"Attenzione: esiste già l'accertamento n. "_s));
-    EXPECT_TRUE(prompt->texts()[1].endsWith(u" per la quota di Rossi Mario\r\nLa quota non verrà importata"_s));
+    EXPECT_TRUE(
+        prompt->texts()[1].endsWith(u" per la quota di Rossi Mario\r\nLa quota non verrà importata"_s));
     EXPECT_EQ(prompt->texts()[2], u"Vuoi continuare ignorando le quote già presenti in contabilità?"_s);
     EXPECT_EQ(prompt->texts().last(), u"Non esistono quote da importare per i parametri specificati"_s);
     EXPECT_TRUE(di_nuovo.Vuoto());
@@ -220,29 +224,35 @@ TEST_P(ImportaVendamo, WriteOffsFindTheAssessmentOfTheirFee) {
         InsiemeQuote solo;
         solo.AggiungiRiga(q.Righe()[0]);
         ContabilizzazioneQuote crea(solo, parametri(), SorgenteQuote::Vendamo);
-        ASSERT_EQ(crea.CreaAccertamentiPN(), ContabilizzazioneQuote::Esito::Completata) << crea.Messaggio.toStdString();
+        ASSERT_EQ(crea.CreaAccertamentiPN(), ContabilizzazioneQuote::Esito::Completata)
+            << crea.Messaggio.toStdString();
     }
 
     peer_.imposta("GET /payments", 200, R"({"Data":{"Pages":1,"Items":{"Payments":[],"Reductions":[
       {"Id":31,"Description":"Abbuono 2024","ReductionDate":"2024-05-02T00:00:00","TotalAmount":-30,
        "SharedItems":[{"Id":12,"PaymentContribution":"Contributo annuale","Amount":10},
                       {"Id":11,"PaymentContribution":"Contributo annuale","Amount":20}]}]}}})");
-    peer_.imposta("GET /quotes/11", 200,
-                  R"({"Data":{"QuoteInstalment":{"Id":11,"RegistryId":101,"RegistryFiscalCode":"RSSMRA80A01H501U","PaymentContribution":"Contributo annuale"}}})");
-    peer_.imposta("GET /quotes/12", 200,
-                  R"({"Data":{"QuoteInstalment":{"Id":12,"RegistryId":102,"RegistryFiscalCode":"VRDLCU80A01H501X","PaymentContribution":"Contributo annuale"}}})");
-    peer_.imposta("GET /registries/101", 200,
-                  R"({"Data":{"RegistryId":101,"RegistryCategory":"Professionisti","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rossi","Name":"Mario","FiscalCode":"RSSMRA80A01H501U"}}}}})");
-    peer_.imposta("GET /registries/102", 200,
-                  R"({"Data":{"RegistryId":102,"RegistryCategory":"Professionisti","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Verdi","Name":"Luca","FiscalCode":"VRDLCU80A01H501X"}}}}})");
+    peer_.imposta(
+        "GET /quotes/11", 200,
+        R"({"Data":{"QuoteInstalment":{"Id":11,"RegistryId":101,"RegistryFiscalCode":"RSSMRA80A01H501U","PaymentContribution":"Contributo annuale"}}})");
+    peer_.imposta(
+        "GET /quotes/12", 200,
+        R"({"Data":{"QuoteInstalment":{"Id":12,"RegistryId":102,"RegistryFiscalCode":"VRDLCU80A01H501X","PaymentContribution":"Contributo annuale"}}})");
+    peer_.imposta(
+        "GET /registries/101", 200,
+        R"({"Data":{"RegistryId":101,"RegistryCategory":"Professionisti","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rossi","Name":"Mario","FiscalCode":"RSSMRA80A01H501U"}}}}})");
+    peer_.imposta(
+        "GET /registries/102", 200,
+        R"({"Data":{"RegistryId":102,"RegistryCategory":"Professionisti","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Verdi","Name":"Luca","FiscalCode":"VRDLCU80A01H501X"}}}}})");
     prompt->clear();
     prompt->answer(Answer::Yes);
     InsiemeQuote abb;
     mostrate = false;
     ASSERT_TRUE(importa(abb, o, nullptr, &mostrate));
     EXPECT_TRUE(mostrate);
-    EXPECT_EQ(prompt->texts().value(1),
-              u"Attenzione: accertamento non trovato per la quota di Verdi Luca\r\nL'abbuono non verrà importato"_s);
+    EXPECT_EQ(
+        prompt->texts().value(1),
+        u"Attenzione: accertamento non trovato per la quota di Verdi Luca\r\nL'abbuono non verrà importato"_s);
     const auto righe = abb.Righe();
     ASSERT_EQ(righe.size(), 1u);
     EXPECT_EQ(righe[0].Travaso, u"VendmA<ID>31<IdQuota>11"_s);
