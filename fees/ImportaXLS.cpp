@@ -91,7 +91,8 @@ void erroreRun(const std::exception& e) {
 QList<CampoXLS> CampiXLS(bool kuvas) {
     QList<CampoXLS> out;
     for (size_t i = 0; i < kCampi.size(); ++i)
-        out << CampoXLS{int(i), i == 0 && kuvas ? u"Codice Iscrizione *"_s : QString::fromUtf16(kCampi[i].testo),
+        out << CampoXLS{int(i),
+                        i == 0 && kuvas ? u"Codice Iscrizione *"_s : QString::fromUtf16(kCampi[i].testo),
                         kCampi[i].selezionato};
     return out;
 }
@@ -126,8 +127,9 @@ bool ImportazioneXLS::cerca(const QString& codice, const QVariant& codiceTrovato
             nota = u"Codice fiscale errato"_s;
             return false;
         }
-        sql = u"SELECT Codice, RagSoc FROM CliFor WHERE CodFisc = ? AND (Note IS NULL OR UPPER(Note) NOT LIKE "
-              u"'%NOAGGALBO%')"_s;
+        sql =
+            u"SELECT Codice, RagSoc FROM CliFor WHERE CodFisc = ? AND (Note IS NULL OR UPPER(Note) NOT LIKE "
+            u"'%NOAGGALBO%')"_s;
     }
     if (!codiceTrovato.isNull() && codiceTrovato.isValid()) {
         sql += u" AND Codice = ?"_s;
@@ -163,7 +165,8 @@ bool ImportazioneXLS::Controlla(const QString& file) {
         for (size_t i = 0; i < kCampi.size(); ++i)
             if (int(i) <= 1 || selezionato(int(i))) posizione[i] = n++;
         if (f.colonne < n) {
-            Seams::prompt().error(u"Il numero dei campi selezionato non corrisponde ai campi trovati nel foglio!"_s);
+            Seams::prompt().error(
+                u"Il numero dei campi selezionato non corrisponde ai campi trovati nel foglio!"_s);
             return false;
         }
         // The rows read first, then the structure question, then the inserts.
@@ -172,16 +175,19 @@ bool ImportazioneXLS::Controlla(const QString& file) {
         bool chiesto = false;
         for (int r = prima; r < f.righe; ++r) {
             progresso(u"Lettura del file excel in corso ..."_s, r, f.righe);
-            const auto cella = [&](int campo) -> const CellaExcel& { return f.cella(r, posizione[size_t(campo)]); };
+            const auto cella = [&](int campo) -> const CellaExcel& {
+                return f.cella(r, posizione[size_t(campo)]);
+            };
             const QString cf = cella(0).testo.trimmed();
             const QString nome = cella(1).testo.trimmed();
             if (cf.isEmpty() && nome.isEmpty()) continue;
             if (!chiesto) {
                 chiesto = true;
                 if (!claCliFor::EnteKUVAS() && cf.length() != 16 && cf.length() != 11 &&
-                    Seams::prompt().message(u"Attenzione: dal controllo della prima colonna dati (CF) il foglio non "
-                                            u"sembra avere la struttura richiesta. Vuoi continuare?"_s,
-                                            Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                    Seams::prompt().message(
+                        u"Attenzione: dal controllo della prima colonna dati (CF) il foglio non "
+                        u"sembra avere la struttura richiesta. Vuoi continuare?"_s,
+                        Buttons::YesNo, Icon::Warning) != Answer::Yes)
                     return false;
             }
             QVariantList v{int(letti.size()) + 1};
@@ -221,10 +227,12 @@ bool ImportazioneXLS::Controlla(const QString& file) {
         righe_ = int(letti.size());
 
         // Matching, in name order.
-        db::Query q = c.query(u"SELECT ID, CodiceFiscale, Denominazione FROM TmpXLS ORDER BY Denominazione, ID"_s);
+        db::Query q =
+            c.query(u"SELECT ID, CodiceFiscale, Denominazione FROM TmpXLS ORDER BY Denominazione, ID"_s);
         std::vector<std::tuple<qint64, QString, QString>> righe;
         while (q.next())
-            righe.emplace_back(q.toInt(u"ID"_s), testoDi(q, u"CodiceFiscale"_s), testoDi(q, u"Denominazione"_s));
+            righe.emplace_back(q.toInt(u"ID"_s), testoDi(q, u"CodiceFiscale"_s),
+                               testoDi(q, u"Denominazione"_s));
         int pos = 0;
         for (const auto& [id, cf, nome] : righe) {
             ++pos;
@@ -283,7 +291,8 @@ bool ImportazioneXLS::Importa() {
             for (int i = 0; i < q.columnCount(); ++i) m.insert(q.columnName(i), q.value(i));
             m.insert(u"Quota"_s, QVariant::fromValue(q.amount(u"Quota"_s)));
             m.insert(u"QuotaCN"_s, QVariant::fromValue(q.amount(u"QuotaCN"_s)));
-            m.insert(u"DataScadenza"_s, q.value(u"DataScadenza"_s).isNull() ? QVariant() : QVariant(q.date(u"DataScadenza"_s)));
+            m.insert(u"DataScadenza"_s,
+                     q.value(u"DataScadenza"_s).isNull() ? QVariant() : QVariant(q.date(u"DataScadenza"_s)));
             righe.push_back(std::move(m));
         }
         // Column names as the connection gives them back, without regard to case.
@@ -295,7 +304,8 @@ bool ImportazioneXLS::Importa() {
         int pos = 0;
         for (const QVariantMap& r : righe) {
             ++pos;
-            progresso(u"Importazione anagrafiche in corso ... "_s + QString::number(pos), pos, int(righe.size()));
+            progresso(u"Importazione anagrafiche in corso ... "_s + QString::number(pos), pos,
+                      int(righe.size()));
             const QString cf = val(r, u"CodiceFiscale"_s).toString().trimmed();
             const QString nome = val(r, u"Denominazione"_s).toString();
             Trovati t;
@@ -305,14 +315,17 @@ bool ImportazioneXLS::Importa() {
             claCliFor s;
             bool nuovo = vero(val(r, u"FlNew"_s));
             if (!nuovo) {
-                if (t.record.size() != 1 || s.Cerca(t.record.front().first, cn_) != claCliFor::EsitoCerca::Trovato) {
-                    differenze = u"Sono state riscontrate differenze rispetto all'elaborazione precedente! Occorre "
-                                 u"rifare l'elaborazione!"_s;
+                if (t.record.size() != 1 ||
+                    s.Cerca(t.record.front().first, cn_) != claCliFor::EsitoCerca::Trovato) {
+                    differenze =
+                        u"Sono state riscontrate differenze rispetto all'elaborazione precedente! Occorre "
+                        u"rifare l'elaborazione!"_s;
                     break;
                 }
             } else {
                 if (!t.record.empty()) {
-                    avvisi << u"Attenzione, l'anagrafica "_s + nome + u" ("_s + cf + u") risulta già inserita!"_s;
+                    avvisi << u"Attenzione, l'anagrafica "_s + nome + u" ("_s + cf +
+                                  u") risulta già inserita!"_s;
                     continue;
                 }
                 if (kuvas)
@@ -346,7 +359,8 @@ bool ImportazioneXLS::Importa() {
             // A new record of the body coded KUVAS keeps its registration code
             // where the next import looks for it.
             if (nuovo && kuvas)
-                c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s, {s.CodiceIscrizione, s.Codice});
+                c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s,
+                       {s.CodiceIscrizione, s.Codice});
             if (selezionato(16)) {
                 RigaQuota f;
                 f.CliFor = s.Codice;
@@ -394,18 +408,30 @@ GridBand ImportazioneXLS::Banda() const {
         int campo;  // -1: always shown
     };
     static constexpr std::array<Col, 24> kColonne{{
-        {u"CodiceFiscale", u"Cod.Fiscale", 16, -1},   {u"Denominazione", u"Denominazione", 30, -1},
-        {u"RagSoc", u"Anagrafica Esistente", 30, -1}, {u"Presso", u"Presso", 20, 2},
-        {u"Indirizzo", u"Indirizzo", 20, 3},          {u"CAP", u"CAP", 5, 4},
-        {u"Localita", u"Località", 20, 5},            {u"Provincia", u"Prov.", 6, 6},
-        {u"PartitaIVA", u"Partita IVA", 15, 7},       {u"Telefono", u"Telefono", 15, 8},
-        {u"Fax", u"Fax", 15, 9},                      {u"Email", u"Email", 20, 10},
-        {u"Pec", u"Pec", 20, 11},                     {u"NumIscrizione", u"NumIscrizione", 10, 12},
-        {u"FlIscrittoAlbo", u"Iscr. Albo", 10, 13},   {u"FlIscrittoElenco", u"Iscr. E.S.", 10, 14},
-        {u"Categoria", u"Categoria", 8, 15},          {u"Quota", u"Quota", 12, 16},
-        {u"QuotaCN", u"Quota C.N.", 12, 17},          {u"DataScadenza", u"Data Scad.", 12, 18},
-        {u"Causale", u"Causale", 30, 19},             {u"FlNew", u"Nuovo", 8, -1},
-        {u"FlErr", u"Errato", 8, -1},                 {u"Nota", u"Motivo", 30, -1},
+        {u"CodiceFiscale", u"Cod.Fiscale", 16, -1},
+        {u"Denominazione", u"Denominazione", 30, -1},
+        {u"RagSoc", u"Anagrafica Esistente", 30, -1},
+        {u"Presso", u"Presso", 20, 2},
+        {u"Indirizzo", u"Indirizzo", 20, 3},
+        {u"CAP", u"CAP", 5, 4},
+        {u"Localita", u"Località", 20, 5},
+        {u"Provincia", u"Prov.", 6, 6},
+        {u"PartitaIVA", u"Partita IVA", 15, 7},
+        {u"Telefono", u"Telefono", 15, 8},
+        {u"Fax", u"Fax", 15, 9},
+        {u"Email", u"Email", 20, 10},
+        {u"Pec", u"Pec", 20, 11},
+        {u"NumIscrizione", u"NumIscrizione", 10, 12},
+        {u"FlIscrittoAlbo", u"Iscr. Albo", 10, 13},
+        {u"FlIscrittoElenco", u"Iscr. E.S.", 10, 14},
+        {u"Categoria", u"Categoria", 8, 15},
+        {u"Quota", u"Quota", 12, 16},
+        {u"QuotaCN", u"Quota C.N.", 12, 17},
+        {u"DataScadenza", u"Data Scad.", 12, 18},
+        {u"Causale", u"Causale", 30, 19},
+        {u"FlNew", u"Nuovo", 8, -1},
+        {u"FlErr", u"Errato", 8, -1},
+        {u"Nota", u"Motivo", 30, -1},
     }};
     for (size_t i = 0; i < kColonne.size(); ++i) {
         const Col& k = kColonne[i];

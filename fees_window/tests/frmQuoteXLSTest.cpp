@@ -45,8 +45,8 @@ TEST_P(frmQuoteXLS, ASheetCheckedInTheGridThenImportedGivesItsFees) {
     };
     const QString file = prova::foglio(
         dir_.filePath(u"soci.xlsx"_s),
-        {u"CF"_s, u"Nome"_s, u"Indirizzo"_s, u"CAP"_s, u"Località"_s, u"Prov"_s, u"PIVA"_s, u"Tel"_s, u"Fax"_s,
-         u"Email"_s, u"Pec"_s, u"Quota"_s},
+        {u"CF"_s, u"Nome"_s, u"Indirizzo"_s, u"CAP"_s, u"Località"_s, u"Prov"_s, u"PIVA"_s, u"Tel"_s,
+         u"Fax"_s, u"Email"_s, u"Pec"_s, u"Quota"_s},
         {riga("RSSMRA80A01H501U", "Rossi Mario", 90), riga("01234567897", "Studio Associato", 120)});
     UseScriptedPrompt prompt;
     f_ = std::make_unique<frmQuote>();
@@ -87,7 +87,8 @@ TEST_P(frmQuoteXLS, ASheetCheckedInTheGridThenImportedGivesItsFees) {
     EXPECT_EQ(f_->Quote().Conta(), 2);
     EXPECT_EQ(trova<QTabWidget>(u"tabQuote"_s)->currentIndex(), 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor"_s), 2);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE CodFisc = '01234567897' AND FlPersonaFisica = 0"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE CodFisc = '01234567897' AND FlPersonaFisica = 0"_s),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmQuoteXLS, ::testing::Values(DbKind::File, DbKind::Server),

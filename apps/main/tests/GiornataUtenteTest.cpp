@@ -55,6 +55,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -237,6 +238,7 @@ const QStringList kPassi = {
     QStringLiteral("Chiusura di un esercizio e apertura del successivo"),
     QStringLiteral("Libro soci in PDF"),
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
+    QStringLiteral("Iscritti e quote importati da un foglio Excel"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -509,6 +511,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
     void libroSoci();
     void elencoPagamenti();
+    void iscrittiDaFoglio();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5049,6 +5052,62 @@ void GiornataUtente::elencoPagamenti() {
     chiudi(w);
 }
 
+// Members from a sheet: the page "Importa da Excel", the field "Quota" ticked
+// with the keyboard, the sheet chosen in the file dialog; "Controlla" shows the
+// row in dbgXLS as a new member, "Importa" asks, writes the member and shows
+// its fee in the fee grid.
+void GiornataUtente::iscrittiDaFoglio() {
+    passo(QStringLiteral("Iscritti e quote importati da un foglio Excel"));
+    QTemporaryDir dir;
+    const auto vuota = [] { return prova::Cella(""); };
+    const QString file = prova::foglio(
+        dir.filePath(QStringLiteral("soci.xlsx")),
+        {QStringLiteral("CF"), QStringLiteral("Nome"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+         QStringLiteral("Località"), QStringLiteral("Prov"), QStringLiteral("PIVA"), QStringLiteral("Tel"),
+         QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Pec"), QStringLiteral("Quota")},
+        {{prova::Cella("01234567897"), prova::Cella("Studio Verdi Associato"), prova::Cella("Via Po 3"),
+          prova::Cella("00100"), prova::Cella("Roma"), prova::Cella("RM"), vuota(), vuota(), vuota(), vuota(),
+          vuota(), prova::Cella(75.0)}});
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabQuote"), w), QStringLiteral("Importa da Excel"));
+    auto* lista = Utente::trova<QListWidget>(QStringLiteral("lstXLS"), w);
+    lista->scrollToItem(lista->item(16));
+    Utente::clicca(lista->viewport(), lista->visualItemRect(lista->item(16)).center());
+    richiedi(lista->currentRow() == 16, QStringLiteral("il campo Quota non è selezionato"));
+    Utente::premi(Qt::Key_Space);
+    richiedi(lista->item(16)->checkState() == Qt::Checked, QStringLiteral("il campo Quota non è spuntato"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdSelezionaXLS"), w); },
+                      {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblFileXLS"), w)->text(), file);
+    Utente::clicca(QStringLiteral("cmdControllaXLS"), w);
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgXLS"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(griglia) == 1; }),
+             QStringLiteral("la riga del foglio non è mostrata"));
+    EXPECT_EQ(Utente::testoCella(griglia, 0, QStringLiteral("Denominazione")),
+              QStringLiteral("Studio Verdi Associato"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdImportaXLS"), w); },
+                      {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Elaborazione terminata!"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM CliFor WHERE CodFisc = ?"),
+                               {QStringLiteral("01234567897")}),
+              1);
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("la quota non è mostrata"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5122,6 +5181,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         chiusuraApertura();
         libroSoci();
         elencoPagamenti();
+        iscrittiDaFoglio();
     });
 }
 
