@@ -284,6 +284,7 @@ bool ImportazioneXLS::Importa() {
     QString differenze;
     try {
         db::Transaction tx(c);
+        qint64 prossimo = 0;
         db::Query q = c.query(u"SELECT * FROM TmpXLS ORDER BY Denominazione, ID"_s);
         std::vector<QVariantMap> righe;
         while (q.next()) {
@@ -352,7 +353,12 @@ bool ImportazioneXLS::Importa() {
             if (selezionato(13)) s.FlIscrittoAlbo = vero(val(r, u"FlIscrittoAlbo"_s));
             if (selezionato(14)) s.FlIscrittoElenco = vero(val(r, u"FlIscrittoElenco"_s));
             if (selezionato(15)) s.Categoria = val(r, u"Categoria"_s).toString().trimmed();
-            if (s.Aggiorna(nuovo, nuovo ? 0 : s.Codice, cn_) != claCliFor::EsitoAggiorna::Scritto) {
+            // New codes: the first taken from the counter, which stays locked by this
+            // transaction, the next ones following it (moving the counter's row again
+            // for every record of one long transaction slows the server kind down).
+            int codice = s.Codice;
+            if (nuovo) codice = int(prossimo == 0 ? (prossimo = claCliFor::NuovoCodice(c)) : ++prossimo);
+            if (s.Aggiorna(nuovo, codice, cn_) != claCliFor::EsitoAggiorna::Scritto) {
                 differenze = u"Errore nell'aggiornamento dell'anagrafica "_s + nome;
                 break;
             }
