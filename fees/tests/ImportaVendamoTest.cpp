@@ -188,6 +188,18 @@ TEST_P(ImportaVendamo, AFeeOfAnotherMemberOrAServiceErrorEndsTheRunWithNothingOf
     EXPECT_FALSE(importa(q, o, nullptr, &mostrate));
     EXPECT_FALSE(mostrate);
     EXPECT_TRUE(q.Vuoto());
+    // Fees already accounted asked for too: No ends the run before any call.
+    const size_t chiamate = peer_.chiamate().size();
+    auto tutte = o;
+    tutte.QuoteContabilizzate = true;
+    prompt->clear();
+    prompt->answer(Answer::No);
+    EXPECT_FALSE(importa(q, tutte));
+    EXPECT_EQ(
+        prompt->texts(),
+        QStringList{
+            u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: confermi?"_s});
+    EXPECT_EQ(peer_.chiamate().size(), chiamate);
     peer_.imposta("GET /quotes", 500, R"({"Message":"guasto"})");
     prompt->clear();
     prompt->answer(Answer::Yes);
