@@ -75,12 +75,14 @@ void importa(benchmark::State& state) {
     for (int i = 1; i <= N; ++i) {
         const std::string id = std::to_string(1000 + i), cf = "CF" + std::string(14 - id.size(), '0') + id;
         if (i > 1) membri += ',', quote += ',';
-        membri += R"({"RegistryId":)" + id +
-                  R"(,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Socio","Name":")" +
-                  id + R"(","FiscalCode":")" + cf + R"("}}}})";
-        quote += R"({"Id":)" + std::to_string(i) +
-                 R"(,"Year":2024,"Description":"Quota 2024","TotalAmount":120,"AgencyAmount":100,"CouncilAmount":20,"AdditionalAmount":0,"PaymentContribution":"Contributo annuale","RegistryId":)" +
-                 id + R"(,"RegistryFiscalCode":")" + cf + R"("})";
+        membri +=
+            R"({"RegistryId":)" + id +
+            R"(,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED","PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Socio","Name":")" +
+            id + R"(","FiscalCode":")" + cf + R"("}}}})";
+        quote +=
+            R"({"Id":)" + std::to_string(i) +
+            R"(,"Year":2024,"Description":"Quota 2024","TotalAmount":120,"AgencyAmount":100,"CouncilAmount":20,"AdditionalAmount":0,"PaymentContribution":"Contributo annuale","RegistryId":)" +
+            id + R"(,"RegistryFiscalCode":")" + cf + R"("})";
     }
     membri += "]}}";
     quote += R"(],"LatePayments":[]}})";
@@ -106,7 +108,8 @@ void importa(benchmark::State& state) {
             // by key and by fiscal code, the record inserted, the fee's key looked up.
             claVendamo v;
             v.CFEnte = Globale::Ente().CodFisc;
-            if (!v.CaricaQuoteWS(2024, 1, 1, 0, 0, -100, 0, {}, {}, {}, 1)) return state.SkipWithError("fees");
+            if (!v.CaricaQuoteWS(2024, 1, 1, 0, 0, -100, 0, {}, {}, {}, 1))
+                return state.SkipWithError("fees");
             const int n = v.CountQ;
             v.PageSize = 50000;
             if (!v.CaricaAnagraficheWS(1, 1)) return state.SkipWithError("members");
@@ -114,16 +117,19 @@ void importa(benchmark::State& state) {
                 if (!v.CaricaQuotaJson(false, k) || !v.CaricaAnagraficaJson(0, v.Quota.IdAnagrafica))
                     return state.SkipWithError("record");
                 const QString chiave = u"Vendm<ID>"_s + QString::number(v.Anagrafica.ID);
-                benchmark::DoNotOptimize(c.scalar(u"SELECT Codice FROM CliFor WHERE Travaso = ?"_s, {chiave}));
+                benchmark::DoNotOptimize(
+                    c.scalar(u"SELECT Codice FROM CliFor WHERE Travaso = ?"_s, {chiave}));
                 benchmark::DoNotOptimize(
                     c.scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s, {v.Anagrafica.CodiceFiscale}));
                 db::Transaction tx(c);
-                c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Travaso, FlPersonaFisica, FlIscrittoAlbo) "
-                       u"VALUES (?, ?, ?, ?, 1, 1)"_s,
-                       {k, v.Anagrafica.Denominazione, v.Anagrafica.CodiceFiscale, chiave});
+                c.exec(
+                    u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Travaso, FlPersonaFisica, FlIscrittoAlbo) "
+                    u"VALUES (?, ?, ?, ?, 1, 1)"_s,
+                    {k, v.Anagrafica.Denominazione, v.Anagrafica.CodiceFiscale, chiave});
                 tx.commit();
-                benchmark::DoNotOptimize(c.scalar(
-                    u"SELECT NumReg FROM AccertamentiRighe WHERE Anno = 2024 AND Travaso = ?"_s, {v.Quota.Travaso}));
+                benchmark::DoNotOptimize(
+                    c.scalar(u"SELECT NumReg FROM AccertamentiRighe WHERE Anno = 2024 AND Travaso = ?"_s,
+                             {v.Quota.Travaso}));
             }
             const double b = double(t.nsecsElapsed()) / 1e6;
             run.push_back(a);
@@ -151,5 +157,13 @@ void BM_ImportaVendamo3000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportaVendamo300)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportaVendamo3000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaVendamo300)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaVendamo3000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -75,9 +75,9 @@ void importa(benchmark::State& state) {
         const QByteArray cf = partitaIva(1000 + i).toUtf8(), nome = ("Socio " + QString::number(i)).toUtf8();
         righe.push_back({cf.constData(), nome.constData(), "Via Roma 1", "00100", "Roma", 100.0});
     }
-    const QString file = prova::foglio(e->dir.filePath(u"soci.xlsx"_s),
-                                       {u"CF"_s, u"Nome"_s, u"Indirizzo"_s, u"CAP"_s, u"Località"_s, u"Quota"_s},
-                                       righe);
+    const QString file =
+        prova::foglio(e->dir.filePath(u"soci.xlsx"_s),
+                      {u"CF"_s, u"Nome"_s, u"Indirizzo"_s, u"CAP"_s, u"Località"_s, u"Quota"_s}, righe);
     Seams::setPrompt(std::make_unique<SempreSi>());
     std::vector<double> run, mano, rapporti;
     for (auto _ : state) {
@@ -88,7 +88,8 @@ void importa(benchmark::State& state) {
             InsiemeQuote q;
             ImportazioneXLS x(q);
             x.Campi = {0, 1, 3, 4, 5, 16};
-            if (!x.Controlla(file) || !x.Importa() || q.Conta() != N) return state.SkipWithError("wrong import");
+            if (!x.Controlla(file) || !x.Importa() || q.Conta() != N)
+                return state.SkipWithError("wrong import");
             const double a = double(t.nsecsElapsed()) / 1e6;
             c.exec(u"DELETE FROM CliFor"_s);
             t.restart();
@@ -99,10 +100,12 @@ void importa(benchmark::State& state) {
             const FoglioExcel& f = libro->fogli().front();
             db::creaTabellaLavoro(c, u"TmpXLS"_s);
             for (int r = 1; r < f.righe; ++r)
-                c.exec(u"INSERT INTO TmpXLS (ID, CodiceFiscale, Denominazione, Indirizzo, CAP, Localita, Quota) "
-                       u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                       {r, f.cella(r, 0).testo, f.cella(r, 1).testo, f.cella(r, 2).testo, f.cella(r, 3).testo,
-                        f.cella(r, 4).testo, QVariant::fromValue(Amount::fromUnits(qint64(f.cella(r, 5).numero)))});
+                c.exec(
+                    u"INSERT INTO TmpXLS (ID, CodiceFiscale, Denominazione, Indirizzo, CAP, Localita, Quota) "
+                    u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                    {r, f.cella(r, 0).testo, f.cella(r, 1).testo, f.cella(r, 2).testo, f.cella(r, 3).testo,
+                     f.cella(r, 4).testo,
+                     QVariant::fromValue(Amount::fromUnits(qint64(f.cella(r, 5).numero)))});
             for (int r = 1; r < f.righe; ++r)
                 benchmark::DoNotOptimize(
                     c.scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s, {f.cella(r, 0).testo}));
@@ -111,10 +114,11 @@ void importa(benchmark::State& state) {
                 for (int r = 1; r < f.righe; ++r) {
                     benchmark::DoNotOptimize(
                         c.scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s, {f.cella(r, 0).testo}));
-                    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, CodFisc, "
-                           u"FlPersonaFisica) VALUES (?, ?, ?, ?, ?, ?, 0)"_s,
-                           {r, f.cella(r, 1).testo, f.cella(r, 2).testo, f.cella(r, 3).testo,
-                            f.cella(r, 4).testo, f.cella(r, 0).testo});
+                    c.exec(
+                        u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo, Cap, Localita, CodFisc, "
+                        u"FlPersonaFisica) VALUES (?, ?, ?, ?, ?, ?, 0)"_s,
+                        {r, f.cella(r, 1).testo, f.cella(r, 2).testo, f.cella(r, 3).testo,
+                         f.cella(r, 4).testo, f.cella(r, 0).testo});
                 }
                 tx.commit();
             }
@@ -144,5 +148,13 @@ void BM_ImportaXLS3000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportaXLS300)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportaXLS3000)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaXLS300)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaXLS3000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
