@@ -264,8 +264,9 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
     std::vector<std::unique_ptr<claPN>> voci(righe.size());
     try {
         leggiConti();
-        // Computed fees posted already for the year are listed and left out.
-        if (sorgente_ == SorgenteQuote::Calcolate) {
+        // Computed fees posted already for the year are listed and left out; so
+        // are a sheet's, which carry no key of their own to be recognised by.
+        if (sorgente_ == SorgenteQuote::Calcolate || (sorgente_ == SorgenteQuote::Foglio && !abbuoni_)) {
             const std::vector<int> gia = giaContabilizzate(righe);
             if (!gia.empty()) {
                 QString elenco;

@@ -6,14 +6,18 @@
 #include "body/claEsercizio.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Db.h"
+#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
+#include "common/widgets/Grid.h"
 #include "comms/frmParametri.h"
 #include "fees/ImportaAlbo.h"
+#include "fees/ImportaVendamo.h"
+#include "parties/claCliFor.h"
 #include "parties/claVendamo.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -32,37 +36,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The fields of a sheet, in the sheet's order, and whether each is ticked at start.
-struct CampoXLS {
-    const char* testo;
-    bool spuntato;
-};
-constexpr CampoXLS kCampiXLS[] = {
-    {"Codice Fiscale *", true},
-    {"Denominazione *", true},
-    {"Presso", false},
-    {"Indirizzo", true},
-    {"CAP", true},
-    {"Località", true},
-    {"Provincia", true},
-    {"Partita IVA", true},
-    {"Telefono", true},
-    {"Fax", true},
-    {"Email", true},
-    {"Pec", true},
-    {"Num.Iscrizione", false},
-    {"Iscritto Albo", false},
-    {"Iscritto E.S.", false},
-    {"Categoria", false},
-    {"Quota", false},
-    {"QuotaCN", false},
-    {"DataScadenza", false},
-    {"Causale", false},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 frmQuote::frmQuote(QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -278,14 +252,18 @@ void frmQuote::PreparaFinestra() {
     ui->ucoToolbarAlbo->Enabled(vendamo_->flAttivo);
 
     ui->lstXLS->clear();
-    const bool kuvas = Globale::Ente().CodCliente == u"KUVAS"_s;
-    for (int i = 0; i < int(std::size(kCampiXLS)); ++i) {
-        auto* voce = new QListWidgetItem(
-            i == 0 && kuvas ? u"Codice Iscrizione *"_s : QString::fromUtf8(kCampiXLS[i].testo), ui->lstXLS);
-        voce->setData(Qt::UserRole, i);
+    for (const CampoXLS& f : CampiXLS(claCliFor::EnteKUVAS())) {
+        auto* voce = new QListWidgetItem(f.Testo, ui->lstXLS);
+        voce->setData(Qt::UserRole, f.Numero);
         voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
-        voce->setCheckState(kCampiXLS[i].spuntato ? Qt::Checked : Qt::Unchecked);
+        voce->setCheckState(f.Selezionato ? Qt::Checked : Qt::Unchecked);
     }
+    ui->cmdControllaXLS->setEnabled(false);
+    ui->cmdImportaXLS->setEnabled(false);
+    ui->dbgXLS->setVisible(false);
+    connect(ui->cmdSelezionaXLS, &QPushButton::clicked, this, [this] { cmdSelezionaXLS_Click(); });
+    connect(ui->cmdControllaXLS, &QPushButton::clicked, this, [this] { (void)LeggiFileXLS(false); });
+    connect(ui->cmdImportaXLS, &QPushButton::clicked, this, [this] { (void)LeggiFileXLS(true); });
     ui->lblXLS->setText(
         u"Elenco dei campi del file Excel. Selezionare i campi presenti nel file e verificare che l'ordine "
         u"dei "
@@ -389,7 +367,10 @@ void frmQuote::cmdImportaAlbo() {
         o.Scadenza = d.toDate();
     }
     // With the member-register service active its own import is the source.
-    if (vendamo_->flAttivo) return;
+    if (vendamo_->flAttivo) {
+        importaVendamo(o);
+        return;
+    }
     const QString percorso = ui->lblPath->text();
     if (percorso.isEmpty()) {
         Seams::prompt().warning(u"Attenzione, percorso del database non specificato!"_s);
@@ -450,6 +431,115 @@ void frmQuote::cmdImportaAlbo() {
     MostraQuoteImportate(SorgenteQuote::Albo, abbuoni);
     Seams::prompt().info(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
                                  : u"Importazione quote terminata correttamente"_s);
+}
+
+void frmQuote::importaVendamo(const OpzioniImportaAlbo& base) {
+    OpzioniImportaVendamo o;
+    static_cast<OpzioniImportaAlbo&>(o) = base;
+    o.Albo = ui->chkImpAlbo->isChecked();
+    o.Elenco = ui->chkImpElenco->isChecked();
+    o.Praticanti = ui->chkImpPraticanti->isChecked();
+    o.STP = ui->chkImpSTP->isChecked();
+    o.Quote = ui->chkQuote->isChecked();
+    o.Abbuoni = ui->chkAbbuoni->isChecked();
+    o.QuoteContabilizzate = ui->chkImpQuoteContab->isChecked();
+    if (ui->chkImpQuotaParola->isChecked()) o.Parola = ui->txtParola->text();
+    o.QuotaCN = ui->chkQuotaCN->isChecked() || ui->chkQuotaImpCN->isChecked();
+    o.QuotaAgg = ui->chkQuotaAgg->isChecked() || ui->chkQuotaImpAgg->isChecked();
+    o.SoloConQuote = ui->chkIscrittiConQuote->isChecked();
+    o.SoloIscritti = ui->chkSoloIscritti->isChecked();
+    o.Aggiorna = ui->chkAggiorna->isChecked();
+    o.Recapito = ui->optRecapito_1->isChecked() ? 1 : ui->optRecapito_2->isChecked() ? 2 : 0;
+    o.Categoria = ui->ucoCatCFIscritti->Codice();
+    o.Anno = Globale::Run().AnnoCorrente;
+    o.TipoQuota = ui->cmbTipoQuota->currentIndex() < 0 ? 1 : ui->cmbTipoQuota->currentData().toInt();
+    o.Emissione = ui->cmbTipoEmissione->currentIndex() < 0 ? 0 : ui->cmbTipoEmissione->currentData().toInt();
+    o.MetodoPagamento =
+        ui->cmbMetodoPagamento->currentIndex() < 0 ? 0 : ui->cmbMetodoPagamento->currentData().toInt();
+    if (o.Quote || o.Abbuoni || o.SoloConQuote) ui->dbgQuote->Scollega();
+    ImportazioneVendamo importazione(quote_, *vendamo_, o);
+    importazione.Log = [this](const QString& riga) { ScriviLog(riga); };
+    importazione.Mostra = [this](bool abbuoni) { MostraQuoteImportate(SorgenteQuote::Vendamo, abbuoni); };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        (void)importazione.ImportaQuoteVendamo();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    mostraTotale(quote_.TestoTotale(), quote_.EtichettaTotale());
+}
+
+void frmQuote::cmdSelezionaXLS_Click() {
+    ui->cmdImportaXLS->setEnabled(false);
+    QString nome;
+    if (Condivisa::ScegliFileExcel(nome, u"Apri file contenente le anagrafiche"_s, true)) {
+        ui->lblFileXLS->setText(nome);
+        ui->cmdControllaXLS->setEnabled(true);
+    } else {
+        ui->lblFileXLS->clear();
+        ui->cmdControllaXLS->setEnabled(false);
+    }
+}
+
+bool frmQuote::LeggiFileXLS(bool importa) {
+    if (!importa) {
+        QList<int> campi;
+        for (int i = 0; i < ui->lstXLS->count(); ++i)
+            if (ui->lstXLS->item(i)->checkState() == Qt::Checked)
+                campi << ui->lstXLS->item(i)->data(Qt::UserRole).toInt();
+        // After the first completed check the list stays as it was chosen.
+        if (!xls_ || ui->lstXLS->isVisible()) {
+            ui->dbgXLS->setBands({});
+            xls_ = std::make_unique<ImportazioneXLS>(quote_);
+            xls_->Campi = campi;
+            xls_->Intestazione = ui->chkIntestazione->isChecked();
+            xls_->Progresso = [this](const QString& testo, int valore) {
+                ui->lblProgressoXLS->setText(testo);
+                ui->ProgressBar->setValue(valore);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            };
+        }
+    }
+    if (!xls_) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = importa ? xls_->Importa() : xls_->Controlla(ui->lblFileXLS->text());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    ui->lblProgressoXLS->clear();
+    if (!importa) {
+        if (!ok) return false;
+        ui->lstXLS->setVisible(false);
+        ui->lblXLS->setVisible(false);
+        ui->chkIntestazione->setEnabled(false);
+        Grid& g = *ui->dbgXLS;
+        g.setBands({xls_->Banda()});
+        g.load(Globale::ConnessioneEnte());
+        Globale::ImpostaGriglia(g, false);
+        Globale::OrdinaColonne(g, 0);
+        g.setCaption(xls_->Didascalia());
+        g.setVisible(true);
+        g.setEnabled(true);
+        ui->cmdControllaXLS->setEnabled(false);
+        ui->cmdImportaXLS->setEnabled(true);
+        return true;
+    }
+    if (!ok) return false;
+    ui->cmdImportaXLS->setEnabled(false);
+    ui->dbgXLS->setBands({});
+    ui->dbgXLS->setVisible(false);
+    mostraTotale(quote_.TestoTotale(), quote_.EtichettaTotale());
+    if (xls_->ConQuote()) {
+        ui->chkQuote->setChecked(true);
+        MostraQuoteImportate(SorgenteQuote::Foglio, false);
+    }
+    return false;
 }
 
 void frmQuote::CalcolaQuote() {

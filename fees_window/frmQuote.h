@@ -21,6 +21,8 @@
 
 #include "common/security/claAutorizzazione.h"
 #include "fees/ContabilizzazioneQuote.h"
+#include "fees/ImportaAlbo.h"
+#include "fees/ImportaXLS.h"
 #include "fees/InsiemeQuote.h"
 #include "fees/ParametriQuote.h"
 
@@ -73,6 +75,10 @@ class frmQuote : public QWidget {
     // The page "Albo"'s toolbar: "Cerca" (the register file) and "Importa"
     // (its checks, then the subject import of the category ticked).
     void ToolbarAlbo_ButtonClick(const QString& chiave);
+    // "Seleziona il file XLS": the sheet chosen (".xls" or ".xlsx"), "Controlla" enabled.
+    void cmdSelezionaXLS_Click();
+    // "Controlla" (importa false) and "Importa" (true) of the page "Importa da Excel".
+    bool LeggiFileXLS(bool importa);
     // A line of the import log; the box is emptied when it would exceed 32,000 characters.
     void ScriviLog(const QString& riga);
 
@@ -115,6 +121,7 @@ class frmQuote : public QWidget {
     void impostaPath(const QString& percorso);
     void cmdCercaAlbo();
     void cmdImportaAlbo();
+    void importaVendamo(const OpzioniImportaAlbo& o);
     void mostraTotale(const QString& totale, const QString& etichetta);
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -128,6 +135,7 @@ class frmQuote : public QWidget {
     SorgenteQuote sorgente_ = SorgenteQuote::Calcolate;
     bool abbuoni_ = false;
     ContabilizzazioneQuote* contabilizzazione_ = nullptr;
+    std::unique_ptr<ImportazioneXLS> xls_;  // from a check to the next: its work table in the grid
 };
 
 // Registers the fee window under "frmQuote" (a new instance each time).

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +27,13 @@ class PeerVendamo {
     void imposta(const std::string& chiave, int stato, const std::string& corpo) {
         std::lock_guard l(m_);
         risposte_[chiave] = {stato, corpo, {{"Content-Type", "application/json"}}};
+    }
+    // An answer given only when the query has the parameter, e.g. "page=3"
+    // (checked before the answers set for the path alone).
+    void impostaSe(const std::string& chiave, const std::string& parametro, int stato,
+                   const std::string& corpo) {
+        std::lock_guard l(m_);
+        condizionate_[chiave + "?" + parametro] = {stato, corpo, {{"Content-Type", "application/json"}}};
     }
     // The back-end requests, "METHOD path?query".
     std::vector<std::string> chiamate() const {
@@ -46,6 +54,17 @@ class PeerVendamo {
             return {401, R"({"Message":"token"})", {}};
         const std::string percorso = q.path.substr(0, q.path.find('?'));
         std::lock_guard l(m_);
+        const size_t domanda = q.path.find('?');
+        if (domanda != std::string::npos) {
+            const std::string query = q.path.substr(domanda + 1);
+            for (size_t inizio = 0; inizio <= query.size();) {
+                const size_t fine = std::min(query.find('&', inizio), query.size());
+                const auto c = condizionate_.find(q.method + " " + percorso.substr(4) + "?" +
+                                                  query.substr(inizio, fine - inizio));
+                if (c != condizionate_.end()) return c->second;
+                inizio = fine + 1;
+            }
+        }
         const auto it = risposte_.find(q.method + " " + percorso.substr(4));  // without "/api"
         if (it == risposte_.end()) return {404, R"({"Message":"non trovato"})", {}};
         return it->second;
@@ -53,6 +72,7 @@ class PeerVendamo {
     loopback::CertificatiDiProva ca_;
     std::mutex m_;
     std::map<std::string, loopback::HttpResponse> risposte_;
+    std::map<std::string, loopback::HttpResponse> condizionate_;
     loopback::HttpServer server_;
 };
 

@@ -79,6 +79,7 @@
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
+#include <QListWidget>
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -243,6 +244,7 @@ const QStringList kPassi = {
     QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
     QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"),
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
+    QStringLiteral("Iscritti e quote importati da un foglio Excel"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -520,6 +522,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void fatturazioneConsumi();
     void formazioneContinua();
     void riportoResidui();
+    void iscrittiDaFoglio();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5457,6 +5460,62 @@ void GiornataUtente::riportoResidui() {
     cambiaEsercizio(kOggi.year());
 }
 
+// Members from a sheet: the page "Importa da Excel", the field "Quota" ticked
+// with the keyboard, the sheet chosen in the file dialog; "Controlla" shows the
+// row in dbgXLS as a new member, "Importa" asks, writes the member and shows
+// its fee in the fee grid.
+void GiornataUtente::iscrittiDaFoglio() {
+    passo(QStringLiteral("Iscritti e quote importati da un foglio Excel"));
+    QTemporaryDir dir;
+    const auto vuota = [] { return prova::Cella(""); };
+    const QString file = prova::foglio(
+        dir.filePath(QStringLiteral("soci.xlsx")),
+        {QStringLiteral("CF"), QStringLiteral("Nome"), QStringLiteral("Indirizzo"), QStringLiteral("CAP"),
+         QStringLiteral("Località"), QStringLiteral("Prov"), QStringLiteral("PIVA"), QStringLiteral("Tel"),
+         QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Pec"), QStringLiteral("Quota")},
+        {{prova::Cella("01234567897"), prova::Cella("Studio Verdi Associato"), prova::Cella("Via Po 3"),
+          prova::Cella("00100"), prova::Cella("Roma"), prova::Cella("RM"), vuota(), vuota(), vuota(), vuota(),
+          vuota(), prova::Cella(75.0)}});
+    QWidget* w =
+        apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"), QStringLiteral("Generazione Quote")},
+             QStringLiteral("frmQuote"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabQuote"), w), QStringLiteral("Importa da Excel"));
+    auto* lista = Utente::trova<QListWidget>(QStringLiteral("lstXLS"), w);
+    lista->scrollToItem(lista->item(16));
+    Utente::clicca(lista->viewport(), lista->visualItemRect(lista->item(16)).center());
+    richiedi(lista->currentRow() == 16, QStringLiteral("il campo Quota non è selezionato"));
+    Utente::premi(Qt::Key_Space);
+    richiedi(lista->item(16)->checkState() == Qt::Checked, QStringLiteral("il campo Quota non è spuntato"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdSelezionaXLS"), w); },
+                      {{QStringLiteral("scelta del foglio"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblFileXLS"), w)->text(), file);
+    Utente::clicca(QStringLiteral("cmdControllaXLS"), w);
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgXLS"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(griglia) == 1; }),
+             QStringLiteral("la riga del foglio non è mostrata"));
+    EXPECT_EQ(Utente::testoCella(griglia, 0, QStringLiteral("Denominazione")),
+              QStringLiteral("Studio Verdi Associato"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdImportaXLS"), w); },
+                      {{QStringLiteral("conferma dell'importazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Elaborazione terminata!"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM CliFor WHERE CodFisc = ?"),
+                               {QStringLiteral("01234567897")}),
+              1);
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgQuote"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("la quota non è mostrata"));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5535,6 +5594,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         fatturazioneConsumi();
         formazioneContinua();
         riportoResidui();
+        iscrittiDaFoglio();
     });
 }
 
