@@ -2,9 +2,11 @@
 // each (15,000 and 150,000 order rows), each row's document found among its
 // party's journal rows, against the same work by hand (the same rows read, the
 // same indexed look-ups of the commitment, the candidates and the entry, the
-// same rows written): targets linear in the orders (10 times the orders within
-// 12 times the time) and within 3 times the work by hand. The median of each
-// round's figures.
+// same rows written); and the payments list over the same orders (one line per
+// order) against its rows read, each row's commitment row looked up and the
+// lines written by hand. Targets: linear in the orders (10 times the orders
+// within 12 times the time) and within 3 times the work by hand. The median of
+// each round's figures.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
@@ -12,12 +14,14 @@
 #include "common/db/TabelleLavoro.h"
 #include "common/run/RunState.h"
 #include "reports_financial/CostruttoriStampa.h"
+#include "reports_general/StampaElencoPagamenti.h"
 #include "reports_general/StampaTempiPagamento.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -157,6 +161,79 @@ void tempi(benchmark::State& state) {
     Globale::AzzeraRun();
 }
 
+template <int N>
+void elenco(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    auto* e =
+        bench::entePerTipo<EntePagamenti<N>>(kind, u"SorvaneBenchTempi"_s + QString::number(N), riempi<N>);
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    OpzioniStampa o;
+    o.Anno = 2025;
+    std::vector<double> calcolo, mano, rapporti;
+    for (auto _ : state) {
+        for (int giro = 0; giro < kGiri; ++giro) {
+            QElapsedTimer t;
+            t.start();
+            QString avvisi;
+            if (!StampeGenerali::ElaboraElencoPagamenti(c, o, avvisi))
+                return state.SkipWithError("the fill failed");
+            if (c.scalarInt(u"SELECT COUNT(*) FROM TmpElencoPagamenti"_s) != N)
+                return state.SkipWithError("wrong rows");
+            const double a = double(t.nsecsElapsed()) / 1e6;
+            t.restart();
+            // By hand: the rows read, each one's commitment row by index, one line per order.
+            struct Riga {
+                int numReg;
+                qint64 cliFor;
+                int impegno;
+                Amount importo;
+            };
+            std::vector<Riga> righe;
+            for (db::Query q = c.query(
+                     u"SELECT O.NumReg, O.CliFor, R.Impegno, R.Importo FROM MandatiRighe R INNER JOIN "
+                     u"Mandati O ON "
+                     u"(R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg) WHERE R.Anno = ? AND "
+                     u"R.ProgressivoI IS NOT NULL AND UPPER(COALESCE(O.Note, '')) NOT LIKE ? ORDER BY "
+                     u"O.Anno, "
+                     u"O.Serie, O.NumReg, R.Progressivo"_s,
+                     {2025, u"%NOELENCOPAGAMENTI%"_s});
+                 q.next();)
+                righe.push_back({int(q.integer(0)), q.integer(1), int(q.integer(2)), q.amount(3)});
+            std::map<int, Amount> linee;
+            for (const Riga& r : righe) {
+                benchmark::DoNotOptimize(c.query(u"SELECT Tipo, Titolo, Categoria, Capitolo FROM "
+                                                 u"ImpegniRighe WHERE Anno = ? AND NumReg = ? "
+                                                 u"AND Progressivo = ?"_s,
+                                                 {2025, r.impegno, 1})
+                                             .next());
+                linee[r.numReg] += r.importo;
+            }
+            db::creaTabellaLavoro(c, u"TmpElencoPagamenti"_s);
+            db::BulkInsert b(c, u"TmpElencoPagamenti"_s,
+                             {u"Anno"_s, u"NumReg"_s, u"Serie"_s, u"Progressivo"_s, u"Importo"_s});
+            int progressivo = 0;
+            for (const auto& [numReg, importo] : linee) {
+                b.integer(2025).integer(numReg).integer(1).integer(++progressivo).amount(importo);
+                b.endRow();
+            }
+            b.finish();
+            const double m = double(t.nsecsElapsed()) / 1e6;
+            calcolo.push_back(a);
+            mano.push_back(m);
+            rapporti.push_back(a / m);
+        }
+    }
+    state.counters["calcola_ms"] = bench::mediana(calcolo);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+    std::fprintf(stderr,
+                 "%s ElaboraElencoPagamenti %d orders: %.1f ms against %.1f ms by hand, ratio %.2fx\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", N, bench::mediana(calcolo),
+                 bench::mediana(mano), bench::mediana(rapporti));
+    Globale::AzzeraRun();
+}
+
 void BM_TempiPagamento5000(benchmark::State& s) {
     tempi<5'000>(s);
 }
@@ -164,8 +241,25 @@ void BM_TempiPagamento50000(benchmark::State& s) {
     tempi<50'000>(s);
 }
 
+void BM_ElencoPagamenti5000(benchmark::State& s) {
+    elenco<5'000>(s);
+}
+void BM_ElencoPagamenti50000(benchmark::State& s) {
+    elenco<50'000>(s);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ElencoPagamenti5000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElencoPagamenti50000)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TempiPagamento5000)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
