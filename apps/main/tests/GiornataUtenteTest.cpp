@@ -55,6 +55,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -79,7 +80,6 @@
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
-#include <QListWidget>
 
 using giornata::interrompi;
 using giornata::Modale;
