@@ -1,10 +1,15 @@
 #include "collections/widgets/RegistraRiscossioni.h"
 
+#include "collections/ElaboraRiscossioni.h"
 #include "collections/ucoRiscossioni.h"
+#include "common/run/RunState.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 
 void RegistraRiscossioni() {
+    Riscossioni::RegistraContabilizzazione([](const Riscossioni::DatiContabilizzazione& d) {
+        return Riscossioni::ElaboraRiscossioni(*Globale::Run().cnAzienda, d);
+    });
     GestoreModo g;
     g.imposta = [](frmElabora& f) {
         ucoRiscossioni::Di(f).Imposta(8);

@@ -1,0 +1,161 @@
+// The posting of chosen collection rows through the real journal save: one
+// entry per payer run with its collection order, the run's checks, and a refused
+// entry leaving nothing of the run behind.
+
+#include "collections/ElaboraRiscossioni.h"
+#include "collections/RiscossioneRapida.h"
+#include "collections/tests/RiscossioniProva.h"
+#include "common/run/Servizi.h"
+#include "common/testing/ControlloTransazioni.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+
+using namespace Qt::StringLiterals;
+using prova::eur;
+
+namespace {
+
+class ElaboraRiscossioni : public prova::RiscossioniProva {
+  protected:
+    void SetUp() override {
+        RiscossioniProva::SetUp();
+        if (IsSkipped()) return;
+        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+        ordini_ =
+            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        c().exec(u"UPDATE PianoDeiContiEP SET FlCassa = 1 WHERE Mastro = 1"_s);
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            u"VALUES ('E', 3, 1, 1, 0, 'Quote', 'A')"_s);
+        c().exec(
+            u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+            u"VALUES (2024, 'E', 3, 1, 1, 0, ?, ?)"_s,
+            {QVariant::fromValue(eur(10000)), QVariant::fromValue(eur(10000))});
+    }
+    // The open rows read as mode 8 reads them; the rows named chosen with their
+    // amount, payer account and text.
+    struct Scelta {
+        int numReg;
+        qint64 riscosso;
+        int partita;
+        QString descrizione;
+    };
+    void scegli(std::initializer_list<Scelta> scelte) {
+        Riscossioni::CalcolaRiscossioniAccertamenti(c(), 2024, {});
+        for (const Scelta& s : scelte)
+            c().exec(
+                u"UPDATE TmpAccRisc SET FlContabilizza = 1, Riscosso = ?, Mastro = 2, Conto = 1, Partita = ?, "
+                u"DescrizioneR = ? WHERE NumReg = ?"_s,
+                {QVariant::fromValue(eur(s.riscosso)), s.partita, s.descrizione, s.numReg});
+    }
+    Riscossioni::DatiContabilizzazione dati(qint64 totale) {
+        Riscossioni::DatiContabilizzazione d;
+        d.modo = 8;
+        d.DataRisc = QDate(2024, 4, 10);
+        d.Serie = 1;
+        d.Mastro = d.Conto = d.Partita = 1;
+        d.Riscosso = eur(totale);
+        return d;
+    }
+    qint64 conta(const QString& sql) { return c().scalarInt(sql); }
+    QString righe() {
+        QStringList out;
+        db::Query q = c().query(
+            u"SELECT Mastro, Conto, Partita, Segno, Importo, CliFor FROM PrimaNotaRighe WHERE NumReg > 2 ORDER BY Riga"_s);
+        while (q.next())
+            out << QStringLiteral("%1.%2.%3 %4 %5 %6")
+                       .arg(q.toInt(u"Mastro"_s))
+                       .arg(q.toInt(u"Conto"_s))
+                       .arg(q.toInt(u"Partita"_s))
+                       .arg(q.text(u"Segno"_s), q.amount(u"Importo"_s).toPlain())
+                       .arg(q.toInt(u"CliFor"_s));
+        return out.join(u" | "_s);
+    }
+
+    std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
+    UsaControlloTransazioni controlloTransazioni_;
+};
+
+TEST_P(ElaboraRiscossioni, OnePayerWithTwoAccountsMakesOneEntryAndOneCollectionOrder) {
+    accertamento(10, 1, {{100, 0}});
+    accertamento(11, 1, {{100, 0}});
+    accertamento(12, 2, {{50, 0}});  // not chosen
+    registrazione(1, 10, 1, 1, 1);
+    registrazione(2, 11, 1, 1, 2);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+    scegli({{10, 70, 1, u"Prima quota"_s}, {11, 60, 2, u"Seconda quota"_s}});
+    prompt_->answer(Answer::Yes);
+    Riscossioni::EsitoElaborazione esito;
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(130), &esito)) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompt_->texts(), QStringList{u"Confermi la generazione delle scritture contabili?"_s});
+
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 2"_s), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE NumReg > 2"_s).toString(),
+              u"Seconda quota"_s);
+    EXPECT_EQ(righe(), u"1.1.1 D 130.00 0 | 2.1.1 A 70.00 1 | 2.1.2 A 60.00 1"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 2);
+    EXPECT_EQ(esito.primaReversale, 1);
+    EXPECT_EQ(esito.ultimaReversale, 1);
+    // The assessment rows are collected.
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), eur(70));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(60));
+}
+
+TEST_P(ElaboraRiscossioni, ChecksStopTheRunBeforeAnythingIsWritten) {
+    accertamento(10, 1, {{100, 0}});
+    struct Caso {
+        const char* nome;
+        std::function<void(Riscossioni::DatiContabilizzazione&)> cambia;
+        QString testo;
+    };
+    const std::vector<Caso> casi{
+        {"row check", [](auto& d) { d.UltimoControllo = u"x"_s; },
+         u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la contabilizzazione!"_s},
+        {"nothing", [](auto& d) { d.Riscosso = Amount(); }, u"Attenzione, nessun Accertamento selezionato!"_s},
+        {"date", [](auto& d) { d.DataRisc = {}; }, u"Attenzione, manca la data di registrazione!"_s},
+        {"series", [](auto& d) { d.Serie = 0; }, u"Attenzione, manca la serie!"_s},
+        {"account", [](auto& d) { d.Partita = 0; }, u"Attenzione, manca la contropartita!"_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        scegli({{10, 70, 1, u"Quota"_s}});
+        prompt_->clear();
+        Riscossioni::DatiContabilizzazione d = dati(70);
+        k.cambia(d);
+        EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
+        EXPECT_EQ(prompt_->texts(), QStringList{k.testo});
+    }
+    // A chosen row with no payer account: the row check's message after the question.
+    scegli({{10, 70, 0, u"Quota"_s}});
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(70)));
+    EXPECT_EQ(prompt_->last(), u"Attenzione, conto anagrafico non selezionato!"_s);
+    // Answered No.
+    scegli({{10, 70, 1, u"Quota"_s}});
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(70)));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
+}
+
+TEST_P(ElaboraRiscossioni, ARefusedEntryRollsTheWholeRunBack) {
+    // Payer 2 gets an account so that its entry is built; its assessment row
+    // is collected beyond what it holds, which the save refuses.
+    c().exec(u"UPDATE CliFor SET Mastro = 2, Conto = 1, Partita = 1 WHERE Codice = 2"_s);
+    accertamento(10, 1, {{100, 0}});
+    accertamento(12, 2, {{50, 0}});
+    scegli({{10, 70, 1, u"Uno"_s}, {12, 90, 1, u"Due"_s}});
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(160)));
+    EXPECT_TRUE(prompt_->last().startsWith(Riscossioni::AggiornamentoInterrotto() + u"\r\n"_s))
+        << prompt_->last().toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), Amount());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRisc WHERE FlContabilizza = 1"_s), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraRiscossioni, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
