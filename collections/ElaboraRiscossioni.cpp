@@ -2,10 +2,14 @@
 
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
+#include "common/report/NomiLayout.h"
 #include "common/run/CodaChiamate.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "journal/claPN.h"
 #include "lookups/claTabCods.h"
 #include "shell/claAbilitazioni.h"
@@ -119,8 +123,9 @@ class Elaborazione {
 std::optional<Errore> Elaborazione::controlli() {
     Prompt& p = Seams::prompt();
     if (!d_.UltimoControllo.isEmpty())
-        return Errore{u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
-                      u"contabilizzazione!"_s};
+        return Errore{
+            u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
+            u"contabilizzazione!"_s};
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
     if (!d_.DataRisc.isValid()) return Errore{u"Attenzione, manca la data di registrazione!"_s};
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
@@ -164,7 +169,8 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     QString descrizione = testo(r, u"DescrizioneR"_s);
     if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
     const int cliFor = intero(r, u"CliFor"_s);
-    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s), partita = intero(r, u"Partita"_s);
+    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
 
     claPNTesta& t = pn.Testa();
     if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
@@ -269,8 +275,9 @@ std::optional<Errore> Elaborazione::costruisci() {
                                  u"DescrizioneR"_s, u"Travaso"_s, u"FlContabilizza"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
-            r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull() ? QVariant()
-                                                                    : QVariant::fromValue(q.amount(u"Riscosso"_s)));
+            r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
+                                        ? QVariant()
+                                        : QVariant::fromValue(q.amount(u"Riscosso"_s)));
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
         if (intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
@@ -296,15 +303,15 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo != 8)
-        return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
+    if (d_.modo != 8) return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
         if (std::optional<Errore> e = costruisci()) return mostra(*e);
     } catch (const std::exception& e) {
         const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-        return mostra(Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
-                             Icon::Critical});
+        return mostra(
+            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
+                   Icon::Critical});
     }
 
     const MarcaSorgente marca = marche().count(d_.modo) ? marche().at(d_.modo) : MarcaSorgente();
@@ -315,8 +322,9 @@ bool Elaborazione::esegui() {
             QString msg;
             if (v.pn->Salva(msg, true) == EsitoPN::Fallito) {
                 // The line alone when the journal gave no reason.
-                stop = Errore{msg.isEmpty() ? AggiornamentoInterrotto() : AggiornamentoInterrotto() + kCR + msg,
-                              Icon::Critical};
+                stop =
+                    Errore{msg.isEmpty() ? AggiornamentoInterrotto() : AggiornamentoInterrotto() + kCR + msg,
+                           Icon::Critical};
                 break;
             }
             esito_.messaggi += msg;
@@ -334,8 +342,9 @@ bool Elaborazione::esegui() {
         if (!stop) tr.commit();
     } catch (const std::exception& e) {
         const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-        stop = Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
-                      Icon::Critical};
+        stop =
+            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
+                   Icon::Critical};
     }
     if (stop) {
         esito_.chiamate.clear();
@@ -348,6 +357,49 @@ bool Elaborazione::esegui() {
 }
 
 }  // namespace
+
+LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima) {
+    using C = FiltroStampa::Confronto;
+    const QString t = NomiLayout::Reversali;
+    LavoroStampa l;
+    l.layout = t;
+    l.filtri = {{t + u".Anno"_s, anno},
+                {t + u".Serie"_s, serie},
+                {t + u".NumReg"_s, prima, C::DaIn},
+                {t + u".NumReg"_s, ultima, C::FinoA}};
+    l.tabelle = 60;
+    l.didascalia = u"Stampa Reversali"_s;
+    return l;
+}
+
+void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& esito,
+                      const StampaReversali& stampa) {
+    if (!esito.messaggi.isEmpty()) FinestraTesto::mostra(esito.messaggi, false);
+    if (esito.primaReversale <= 0) return;
+    Prompt& p = Seams::prompt();
+    const int anno = Globale::Run().AnnoCorrente;
+    if (p.message(u"Vuoi stampare le reversali generate?"_s, Buttons::YesNo, Icon::Question) == Answer::Yes &&
+        stampa)
+        stampa(LavoroReversali(anno, d.Serie, esito.primaReversale, esito.ultimaReversale), d.modo == 12);
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    const QString conto =
+        QString::number(d.Mastro) + u'.' + QString::number(d.Conto) + u'.' + QString::number(d.Partita);
+    if (!(abil.T2000() && abil.T2000PdcEP(conto))) return;
+    if (p.message(u"Vuoi generare le reversali elettroniche nel tracciato T2000?"_s, Buttons::YesNo,
+                  Icon::Question) != Answer::Yes)
+        return;
+    ServiziTesoreria* tesoreria = Servizi::di<ServiziTesoreria>();
+    if (!tesoreria) {
+        p.warning(u"T2000: funzione non disponibile in questa versione."_s);
+        return;
+    }
+    const std::optional<QString> file =
+        tesoreria->TrovaNomeFile(u"Reversale_"_s + QString::number(esito.primaReversale) + u'_' +
+                                 QString::number(d.Serie) + u'_' + QString::number(anno));
+    if (!file) return;
+    for (int n = esito.primaReversale; n <= esito.ultimaReversale; ++n)
+        if (!tesoreria->AggiungiReversale(*file, d.Serie, n, 0, n < esito.ultimaReversale)) return;
+}
 
 QString AggiornamentoInterrotto() {
     return u"Aggiornamento Prima Nota interrotto"_s;

@@ -12,6 +12,7 @@
 // the commit; the print and treasury questions come after the commit too.
 
 #include "collections/Riscossioni.h"
+#include "common/report/LavoroStampa.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -25,11 +26,11 @@ namespace Riscossioni {
 
 // The outcome of a posting.
 struct EsitoElaborazione {
-    bool fatto = false;           // the entries were saved and committed
-    int primaReversale = 0;       // the first and last collection order numbers
-    int ultimaReversale = 0;      // generated (0: none)
-    QString messaggi;             // what the journal save said of every entry
-    std::vector<qint64> chiamate; // the source marks queued in the outbox
+    bool fatto = false;            // the entries were saved and committed
+    int primaReversale = 0;        // the first and last collection order numbers
+    int ultimaReversale = 0;       // generated (0: none)
+    QString messaggi;              // what the journal save said of every entry
+    std::vector<qint64> chiamate;  // the source marks queued in the outbox
 };
 
 // A reader's mark of one posted row of its source: a row of the outbox written
@@ -41,7 +42,18 @@ void RegistraMarcaSorgente(int modo, MarcaSorgente marca);
 // The posting of mode `d.modo` over its work table on connection `c` (the
 // body's). False when a check stopped it, the user gave it up or a save was
 // refused: then nothing is written.
-bool ElaboraRiscossioni(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione* esito = nullptr);
+bool ElaboraRiscossioni(db::Connection& c, const DatiContabilizzazione& d,
+                        EsitoElaborazione* esito = nullptr);
+
+// What follows a committed posting that generated collection orders: the
+// question of their print, whose job goes to `stampa` (modal in mode 12), then,
+// when the counter-account takes part in the T2000 flow, the question of adding
+// them to a T2000 file.
+using StampaReversali = std::function<void(const LavoroStampa& lavoro, bool modale)>;
+void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& esito,
+                      const StampaReversali& stampa);
+// The print of the collection orders `prima`..`ultima` of a series.
+LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima);
 
 // The texts of the posting.
 QString AggiornamentoInterrotto();

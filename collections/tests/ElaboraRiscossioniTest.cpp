@@ -5,14 +5,26 @@
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioneRapida.h"
 #include "collections/tests/RiscossioniProva.h"
+#include "common/report/LavoroStampa.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/TestoStampa.h"
 #include "orders/ServiziOrdiniRegistrati.h"
+
+#include <QApplication>
 
 using namespace Qt::StringLiterals;
 using prova::eur;
 
 namespace {
+
+// A print lays its text out with the fonts of a running application.
+void applicazione() {
+    static int argc = 1;
+    static char nome[] = "sorvane_collections";
+    static char* argv[] = {nome, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
 
 class ElaboraRiscossioni : public prova::RiscossioniProva {
   protected:
@@ -43,7 +55,8 @@ class ElaboraRiscossioni : public prova::RiscossioniProva {
         Riscossioni::CalcolaRiscossioniAccertamenti(c(), 2024, {});
         for (const Scelta& s : scelte)
             c().exec(
-                u"UPDATE TmpAccRisc SET FlContabilizza = 1, Riscosso = ?, Mastro = 2, Conto = 1, Partita = ?, "
+                u"UPDATE TmpAccRisc SET FlContabilizza = 1, Riscosso = ?, Mastro = 2, Conto = 1, Partita = "
+                u"?, "
                 u"DescrizioneR = ? WHERE NumReg = ?"_s,
                 {QVariant::fromValue(eur(s.riscosso)), s.partita, s.descrizione, s.numReg});
     }
@@ -85,7 +98,8 @@ TEST_P(ElaboraRiscossioni, OnePayerWithTwoAccountsMakesOneEntryAndOneCollectionO
     scegli({{10, 70, 1, u"Prima quota"_s}, {11, 60, 2, u"Seconda quota"_s}});
     prompt_->answer(Answer::Yes);
     Riscossioni::EsitoElaborazione esito;
-    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(130), &esito)) << prompt_->texts().join(u'\n').toStdString();
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(130), &esito))
+        << prompt_->texts().join(u'\n').toStdString();
     EXPECT_EQ(prompt_->texts(), QStringList{u"Confermi la generazione delle scritture contabili?"_s});
 
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 2"_s), 1);
@@ -96,6 +110,23 @@ TEST_P(ElaboraRiscossioni, OnePayerWithTwoAccountsMakesOneEntryAndOneCollectionO
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 2);
     EXPECT_EQ(esito.primaReversale, 1);
     EXPECT_EQ(esito.ultimaReversale, 1);
+
+    // Asked after the commit: the print of the order, the golden lines of the
+    // orders' family.
+    std::optional<LavoroStampa> lavoro;
+    prompt_->clear();
+    prompt_->answer(Answer::Ok).answer(Answer::Yes);  // the journal's messages, then the print
+    Riscossioni::DopoElaborazione(dati(130), esito, [&](const LavoroStampa& l, bool) { lavoro = l; });
+    EXPECT_TRUE(prompt_->texts().first().startsWith(u"Registrazione nr.3"_s))
+        << prompt_->texts().first().toStdString();
+    EXPECT_EQ(prompt_->last(), u"Vuoi stampare le reversali generate?"_s);
+    ASSERT_TRUE(lavoro);
+    applicazione();
+    QString motivo;
+    const std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(*lavoro, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"collections/tests/attesi/ReversaleRiscossione.txt"_s);
+
     // The assessment rows are collected.
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), eur(70));
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(60));
@@ -111,7 +142,8 @@ TEST_P(ElaboraRiscossioni, ChecksStopTheRunBeforeAnythingIsWritten) {
     const std::vector<Caso> casi{
         {"row check", [](auto& d) { d.UltimoControllo = u"x"_s; },
          u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la contabilizzazione!"_s},
-        {"nothing", [](auto& d) { d.Riscosso = Amount(); }, u"Attenzione, nessun Accertamento selezionato!"_s},
+        {"nothing", [](auto& d) { d.Riscosso = Amount(); },
+         u"Attenzione, nessun Accertamento selezionato!"_s},
         {"date", [](auto& d) { d.DataRisc = {}; }, u"Attenzione, manca la data di registrazione!"_s},
         {"series", [](auto& d) { d.Serie = 0; }, u"Attenzione, manca la serie!"_s},
         {"account", [](auto& d) { d.Partita = 0; }, u"Attenzione, manca la contropartita!"_s},

@@ -3,12 +3,20 @@
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/ucoRiscossioni.h"
 #include "common/run/RunState.h"
+#include "common/widgets/EseguiStampa.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "shell/frmMain.h"
 
 void RegistraRiscossioni() {
     Riscossioni::RegistraContabilizzazione([](const Riscossioni::DatiContabilizzazione& d) {
-        return Riscossioni::ElaboraRiscossioni(*Globale::Run().cnAzienda, d);
+        Riscossioni::EsitoElaborazione esito;
+        if (!Riscossioni::ElaboraRiscossioni(*Globale::Run().cnAzienda, d, &esito)) return false;
+        Riscossioni::DopoElaborazione(d, esito, [](const LavoroStampa& lavoro, bool) {
+            (void)Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(),
+                                       false);
+        });
+        return true;
     });
     GestoreModo g;
     g.imposta = [](frmElabora& f) {
