@@ -71,19 +71,25 @@ struct Voce {
     std::vector<QVariantMap> righe;  // the rows posted by it, for the source marks
 };
 
-// The open journal row of an assessment row the collection settles: the
-// oldest first, so that a run settles the rows in the order they were made.
-struct Saldo {
-    int Anno = 0, NumReg = 0;
+// What the entries that recorded an assessment row give its collection: the
+// open journal row it settles (the oldest first, so that a run settles the rows
+// in the order they were made) and the open item of the payer they opened, which
+// the payment closes (so that a fee collected is no longer owed, also for the
+// interest on late fees). One read per row.
+struct Registrazione {
+    std::optional<std::pair<int, int>> saldo;  // Anno, NumReg of the open row
+    int partita = 0;                           // the open item (0: none)
 };
-std::optional<Saldo> rigaDaSaldare(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
+Registrazione registrazione(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
     const int numReg = intero(r, u"NumReg"_s);
     const bool residuo = r.value(u"FlResiduo"_s).toBool();
     const int numRegRes = intero(r, u"NumRegRes"_s);
     QString sql =
-        u"SELECT f.Anno, f.NumReg FROM PrimaNotaFin f INNER JOIN PrimaNotaTesta t "
-        u"ON t.Anno = f.Anno AND t.NumReg = f.NumReg "
-        u"WHERE COALESCE(f.Importo, 0) > COALESCE(f.ImportoSaldato, 0) AND f.CliFor = ? AND "_s;
+        u"SELECT f.Anno, f.NumReg, COALESCE(f.Importo, 0) - COALESCE(f.ImportoSaldato, 0) AS DaSaldare, "
+        u"(SELECT MIN(s.Partita) FROM PrimaNotaScad s WHERE s.Anno = f.Anno AND s.NumReg = f.NumReg "
+        u"AND s.CliFor = f.CliFor AND s.Segno = 'D') AS PartitaEC "
+        u"FROM PrimaNotaFin f INNER JOIN PrimaNotaTesta t ON t.Anno = f.Anno AND t.NumReg = f.NumReg "
+        u"WHERE f.CliFor = ? AND "_s;
     QVariantList b{cliFor};
     if (residuo) {
         sql += u"f.AnnoA < ? AND f.Accertamento = ?"_s;
@@ -93,9 +99,14 @@ std::optional<Saldo> rigaDaSaldare(db::Connection& c, int anno, int cliFor, cons
         b << anno << numReg << intero(r, u"Progressivo"_s);
     }
     sql += u" ORDER BY t.DataReg, f.NumReg, f.Riga"_s;
+    Registrazione out;
     db::Query q = c.query(sql, b);
-    if (!q.next()) return std::nullopt;
-    return Saldo{q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s)};
+    while (q.next()) {
+        if (!out.saldo && q.amount(u"DaSaldare"_s) > Amount())
+            out.saldo = std::pair{q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s)};
+        if (out.partita == 0 && !q.isNull(u"PartitaEC"_s)) out.partita = q.toInt(u"PartitaEC"_s);
+    }
+    return out;
 }
 
 class Elaborazione {
@@ -212,13 +223,14 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     a.Segno = u"A"_s;
     a.Importo = riscosso;
 
+    const Registrazione reg = registrazione(c_, anno_, cliFor, r);
     // The open item it pays.
     if (es.GestEC) {
         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
         e.CliFor = cliFor;
         e.Anno = anno_;
         const int numReg = intero(r, u"NumReg"_s);
-        e.Partita = numReg != 0 ? numReg : 1;
+        e.Partita = reg.partita != 0 ? reg.partita : numReg != 0 ? numReg : 1;
         e.DataSca = t.DataReg;
         e.Importo = riscosso;
         e.Segno = u"A"_s;
@@ -255,9 +267,9 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         l.Provvisorio = d_.Provvisorio;
     }
     l.Travaso = testo(r, u"Travaso"_s);
-    if (const std::optional<Saldo> s = rigaDaSaldare(c_, anno_, cliFor, r)) {
-        l.AnnoPN = s->Anno;
-        l.NumRegPN = s->NumReg;
+    if (reg.saldo) {
+        l.AnnoPN = reg.saldo->first;
+        l.NumRegPN = reg.saldo->second;
         l.ImportoSaldato = riscosso;
     }
     v.righe.push_back(r);

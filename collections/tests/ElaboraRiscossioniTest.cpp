@@ -2,6 +2,7 @@
 // entry per payer run with its collection order, the run's checks, and a refused
 // entry leaving nothing of the run behind.
 
+#include "body/claEsercizio.h"
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioneRapida.h"
 #include "collections/tests/RiscossioniProva.h"
@@ -42,6 +43,10 @@ class ElaboraRiscossioni : public prova::RiscossioniProva {
             u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
             u"VALUES (2024, 'E', 3, 1, 1, 0, ?, ?)"_s,
             {QVariant::fromValue(eur(10000)), QVariant::fromValue(eur(10000))});
+    }
+    void TearDown() override {
+        Globale::Esercizio().GestEC = false;
+        RiscossioniProva::TearDown();
     }
     // The open rows read as mode 8 reads them; the rows named chosen with their
     // amount, payer account and text.
@@ -94,6 +99,12 @@ TEST_P(ElaboraRiscossioni, OnePayerWithTwoAccountsMakesOneEntryAndOneCollectionO
     accertamento(12, 2, {{50, 0}});  // not chosen
     registrazione(1, 10, 1, 1, 1);
     registrazione(2, 11, 1, 1, 2);
+    // The fee of assessment 10 opened the member's item 2024 (a fee year).
+    Globale::Esercizio().GestEC = true;
+    c().exec(
+        u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno) "
+        u"VALUES (2024, 1, 1, 2024, ?, ?, 'D')"_s,
+        {QDate(2024, 3, 31), QVariant::fromValue(eur(100))});
     c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
     scegli({{10, 70, 1, u"Prima quota"_s}, {11, 60, 2, u"Seconda quota"_s}});
     prompt_->answer(Answer::Yes);
@@ -108,6 +119,13 @@ TEST_P(ElaboraRiscossioni, OnePayerWithTwoAccountsMakesOneEntryAndOneCollectionO
     EXPECT_EQ(righe(), u"1.1.1 D 130.00 0 | 2.1.1 A 70.00 1 | 2.1.2 A 60.00 1"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 2);
+    // The payments close the items their fees opened; without one, the assessment's number.
+    QStringList partite;
+    db::Query q =
+        c().query(u"SELECT Partita, Segno, Importo FROM PrimaNotaScad WHERE NumReg > 2 ORDER BY Partita"_s);
+    while (q.next())
+        partite << q.text(u"Partita"_s) + u' ' + q.text(u"Segno"_s) + u' ' + q.amount(u"Importo"_s).toPlain();
+    EXPECT_EQ(partite, (QStringList{u"11 A 60.00"_s, u"2024 A 70.00"_s}));
     EXPECT_EQ(esito.primaReversale, 1);
     EXPECT_EQ(esito.ultimaReversale, 1);
 
