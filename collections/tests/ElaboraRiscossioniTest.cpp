@@ -7,6 +7,7 @@
 #include "collections/RiscossioneRapida.h"
 #include "collections/tests/RiscossioniProva.h"
 #include "common/report/LavoroStampa.h"
+#include "common/run/CodaChiamate.h"
 #include "common/run/Servizi.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/TestoStampa.h"
@@ -204,6 +205,49 @@ TEST_P(ElaboraRiscossioni, ARefusedEntryRollsTheWholeRunBack) {
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), Amount());
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRisc WHERE FlContabilizza = 1"_s), 2);
+}
+
+TEST_P(ElaboraRiscossioni, SourceMarksAreMadeOnlyAfterTheCommit) {
+    // A source whose mark is a call of the outbox: made once the run committed,
+    // never for a run rolled back.
+    std::vector<QString> fatte;
+    int aperte = -1;
+    Chiamate::RegistraTipo({u"ProvaMarcaRiscossione"_s,
+                            u"Marca di prova"_s,
+                            true,
+                            [&](db::Connection& cn, const Chiamate::Riga& r) {
+                                aperte = cn.transactionDepth();
+                                fatte.push_back(r.dati.value(u"Travaso"_s).toString());
+                                return Chiamate::Fatto({});
+                            },
+                            {}});
+    Riscossioni::RegistraMarcaSorgente(8, [](db::Connection& cn, const QVariantMap& r) {
+        return Chiamate::Accoda(cn, u"ProvaMarcaRiscossione"_s,
+                                QJsonObject{{u"Travaso"_s, r.value(u"Travaso"_s).toString()}},
+                                DocumentoChiamata{u"PN"_s, 2024, 0, 0});
+    });
+    c().exec(u"UPDATE CliFor SET Mastro = 2, Conto = 1, Partita = 1 WHERE Codice = 2"_s);
+    accertamento(10, 1, {{100, 0}});
+    accertamento(12, 2, {{100, 0}});
+    registrazione(1, 10, 1, 1, 1);
+    registrazione(2, 12, 1, 2, 1);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+
+    // The second payer's row collects more than its assessment holds: refused.
+    scegli({{10, 70, 1, u"Uno"_s}, {12, 130, 1, u"Due"_s}});
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(200)));
+    EXPECT_TRUE(fatte.empty());
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CodaChiamate"_s), 0);
+
+    scegli({{10, 70, 1, u"Uno"_s}, {12, 50, 1, u"Due"_s}});
+    prompt_->answer(Answer::Yes);
+    Riscossioni::EsitoElaborazione esito;
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(120), &esito)) << prompt_->last().toStdString();
+    EXPECT_EQ(fatte, (std::vector<QString>{u"T10"_s, u"T12"_s}));
+    EXPECT_EQ(aperte, 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 2"_s), 2);
+    Riscossioni::RegistraMarcaSorgente(8, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraRiscossioni, SORVANE_BOTH_KINDS, KindName());
