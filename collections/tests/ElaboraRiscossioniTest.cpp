@@ -250,6 +250,34 @@ TEST_P(ElaboraRiscossioni, SourceMarksAreMadeOnlyAfterTheCommit) {
     Riscossioni::RegistraMarcaSorgente(8, {});
 }
 
+TEST_P(ElaboraRiscossioni, TheExemptionCausalIsAskedUntilGivenAndCancelEndsThePosting) {
+    // The bank takes part in the electronic order flow; the stamp duty is exempt.
+    for (const auto& [parametro, valore] :
+         {std::pair{u"OI"_s, u"1"_s}, std::pair{u"OI_PdcEP_1.1.1"_s, u"0012345"_s}})
+        c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s, {parametro, valore});
+    accertamento(10, 1, {{100, 0}});
+    registrazione(1, 10, 1, 1, 1);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+    scegli({{10, 70, 1, u"Quota"_s}});
+    Riscossioni::DatiContabilizzazione d = dati(70);
+    d.Bollo = u"1"_s;
+    d.TipPag = u"5"_s;
+    d.FlagOI = u"CO"_s;
+
+    prompt_->type(u""_s).type(std::nullopt);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
+    EXPECT_EQ(prompt_->texts(),
+              (QStringList{u"Inserisci la causale di esezione"_s, u"Inserisci la causale di esezione"_s}));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 1"_s), 0);
+
+    // Without a payment type the flow refuses the posting.
+    d.TipPag.clear();
+    prompt_->clear();
+    prompt_->type(u"Art. 8"_s);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
+    EXPECT_EQ(prompt_->last(), u"OIL: Pagamento non inserito!"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraRiscossioni, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
