@@ -101,10 +101,9 @@ TEST_P(PaginaRiscossioni, Mode8ReadsTheOpenRowsFromTheToolbar) {
     EXPECT_TRUE(controllo<QGroupBox>(f, u"fraReversale"_s)->isEnabled());
     EXPECT_TRUE(controllo<QPushButton>(f, u"cmdRicercaCF"_s)->isEnabled());
 
-    // With no posting installed, Elabora says so and posts nothing.
+    // With nothing chosen, Elabora stops at the posting's first check.
     utente::clicca(controllo<QToolBar>(f, u"Toolbar"_s)->widgetForAction(elabora));
-    EXPECT_EQ(prompt_->last(),
-              u"Riscossione Rapida Accertamenti: funzione non disponibile in questa versione."_s);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, nessun Accertamento selezionato!"_s);
 }
 
 TEST_P(PaginaRiscossioni, NothingOpenIsSaid) {

@@ -241,6 +241,7 @@ const QStringList kPassi = {
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
     QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
     QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
+    QStringLiteral("Riscossione rapida contabilizzata con la stampa della reversale"),
     QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
     QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"),
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
@@ -523,6 +524,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void formazioneContinua();
     void riportoResidui();
     void iscrittiDaFoglio();
+    void contabilizzaRiscossione();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5516,6 +5518,111 @@ void GiornataUtente::iscrittiDaFoglio() {
     chiudi(w);
 }
 
+// The quick collection posted, in a year of its own: an assessment recorded by
+// its entry, "Calcola", the row chosen, the date, series and bank typed and
+// picked, "Elabora" confirmed; the journal entry and its collection order are
+// written and the order's print opens in the viewer.
+void GiornataUtente::contabilizzaRiscossione() {
+    passo(QStringLiteral("Riscossione rapida contabilizzata con la stampa della reversale"));
+    const int anno = kOggi.year() + 7;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (97, 1, 1, 'Crediti da incassare', 'P', 'C')"));
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 3 "
+                                        "AND Categoria = 1 AND Capitolo = 1 AND Voce = 0")) == 0)
+        ente().exec(QStringLiteral(
+            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
+    const QVariant cento = QVariant::fromValue(Amount::fromUnits(100));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
+    const int cliente = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) "
+                               "VALUES (?, 'Cliente Incasso', 97, 1, 1)"),
+                {cliente});
+    ente().exec(QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
+                               "VALUES (?, 1, ?, 'Canone', ?)"),
+                {anno, QDate(anno, 2, 1), cliente});
+    ente().exec(QStringLiteral(
+                    "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                    "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, "
+                    "?, 0)"),
+                {anno, cento, cento});
+    // The entry that recorded it on the customer's account.
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Canone', ?)"),
+                {anno, QDate(anno, 2, 1), cento});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, ?, ?, 1, ?)"),
+                {anno, cliente, anno, cento});
+    cambiaEsercizio(anno);
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Finanziaria"),
+                       QStringLiteral("Riscossione Rapida Accertamenti")},
+                      QStringLiteral("frmElabora"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    Grid* g = w->findChild<Grid*>(QStringLiteral("dbgRisc"));
+    richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+             QStringLiteral("\"Calcola\" non elenca l'accertamento da riscuotere"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Descr. Acc."));
+    Utente::spunta(g, QStringLiteral("FlContabilizza"));
+    campo(w, QStringLiteral("ucoDataRisc"), QDate(anno, 4, 10).toString(QStringLiteral("dd/MM/yyyy")));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("ucoSerie"), w)->findChild<QComboBox*>(),
+                          QStringLiteral("Ordinaria"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Banca tesoriere"));
+    // The bank takes part in the electronic order flow: its stamp duty and a
+    // collection's payment type that needs no provisional receipt.
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbBollo"), w), QStringLiteral("A carico Ente"));
+    const QString tipo =
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL "
+                                   "AND FlagOI NOT IN ('', 'RE', 'PR') AND CodMR IN ('T', 'R') "
+                                   "ORDER BY Codice"))
+            .toString();
+    richiedi(!tipo.isEmpty(), QStringLiteral("nessun tipo di pagamento delle reversali"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), w), tipo);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("conferma"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
+              si(m);
+          }},
+         {QStringLiteral("messaggi della prima nota"),
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("Generato Reversale nr.")))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("stampa delle reversali"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi stampare le reversali generate?"));
+              si(m);
+          }},
+         // The page reads the year's open rows again: none is left.
+         {QStringLiteral("nessun accertamento rimasto"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Non esistono Accertamenti da riscuotere!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("la stampa delle reversali non si apre"),
+                                         QStringLiteral("Stampa Reversali"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ?"), {anno}),
+              2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Reversali WHERE Anno = ?"), {anno}), 1);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Riscosso FROM AccertamentiRighe WHERE Anno = ?"), {anno}),
+        Amount::fromUnits(100));
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5591,6 +5698,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elencoPagamenti();
         quoteAlboLumo();
         riscossioneRapida();
+        contabilizzaRiscossione();
         fatturazioneConsumi();
         formazioneContinua();
         riportoResidui();

@@ -1,0 +1,431 @@
+#include "collections/ElaboraRiscossioni.h"
+
+#include "body/claEsercizio.h"
+#include "common/db/Db.h"
+#include "common/report/NomiLayout.h"
+#include "common/run/CodaChiamate.h"
+#include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "journal/claPN.h"
+#include "lookups/claTabCods.h"
+#include "shell/claAbilitazioni.h"
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace Riscossioni {
+
+namespace {
+
+const QString kCR = u"\r\n"_s;
+
+std::map<int, MarcaSorgente>& marche() {
+    static std::map<int, MarcaSorgente> m;
+    return m;
+}
+
+// The reading order of each mode's work table.
+QString ordine(int modo) {
+    switch (modo) {
+        case 10:
+            return u"DataVers, CliFor"_s;
+        case 12:
+            return u"CliFor, Incassato"_s;
+        case 13:
+            return u"CliFor, Mastro, Conto, Partita, Ricevuta"_s;
+        case 14:
+            return u"CliFor, ID"_s;
+        default:
+            return u"CliFor, Anno, NumReg, Progressivo"_s;
+    }
+}
+
+int intero(const QVariantMap& r, const QString& k) {
+    return r.value(k).toInt();
+}
+QString testo(const QVariantMap& r, const QString& k) {
+    return r.value(k).toString();
+}
+Amount importo(const QVariantMap& r, const QString& k) {
+    const QVariant v = r.value(k);
+    return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
+}
+
+struct Errore {
+    QString testo;
+    Icon icona = Icon::Warning;
+};
+
+// One payer run being built.
+struct Voce {
+    std::unique_ptr<claPN> pn = std::make_unique<claPN>();
+    int CliFor = 0, Mastro = 0, Conto = 0, Partita = 0;
+    QString rigaCassa;  // the cash row's key in the entry (empty: none yet)
+    int contatore = 0;
+    std::vector<QVariantMap> righe;  // the rows posted by it, for the source marks
+};
+
+// What the entries that recorded an assessment row give its collection: the
+// open journal row it settles (the oldest first, so that a run settles the rows
+// in the order they were made) and the open item of the payer they opened, which
+// the payment closes (so that a fee collected is no longer owed, also for the
+// interest on late fees). One read per row.
+struct Registrazione {
+    std::optional<std::pair<int, int>> saldo;  // Anno, NumReg of the open row
+    int partita = 0;                           // the open item (0: none)
+};
+Registrazione registrazione(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
+    const int numReg = intero(r, u"NumReg"_s);
+    const bool residuo = r.value(u"FlResiduo"_s).toBool();
+    const int numRegRes = intero(r, u"NumRegRes"_s);
+    QString sql =
+        u"SELECT f.Anno, f.NumReg, COALESCE(f.Importo, 0) - COALESCE(f.ImportoSaldato, 0) AS DaSaldare, "
+        u"(SELECT MIN(s.Partita) FROM PrimaNotaScad s WHERE s.Anno = f.Anno AND s.NumReg = f.NumReg "
+        u"AND s.CliFor = f.CliFor AND s.Segno = 'D') AS PartitaEC "
+        u"FROM PrimaNotaFin f INNER JOIN PrimaNotaTesta t ON t.Anno = f.Anno AND t.NumReg = f.NumReg "
+        u"WHERE f.CliFor = ? AND "_s;
+    QVariantList b{cliFor};
+    if (residuo) {
+        sql += u"f.AnnoA < ? AND f.Accertamento = ?"_s;
+        b << anno << (numRegRes != 0 ? numRegRes : numReg);
+    } else {
+        sql += u"f.AnnoA = ? AND f.Accertamento = ? AND f.ProgressivoA = ?"_s;
+        b << anno << numReg << intero(r, u"Progressivo"_s);
+    }
+    sql += u" ORDER BY t.DataReg, f.NumReg, f.Riga"_s;
+    Registrazione out;
+    db::Query q = c.query(sql, b);
+    while (q.next()) {
+        if (!out.saldo && q.amount(u"DaSaldare"_s) > Amount())
+            out.saldo = std::pair{q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s)};
+        if (out.partita == 0 && !q.isNull(u"PartitaEC"_s)) out.partita = q.toInt(u"PartitaEC"_s);
+    }
+    return out;
+}
+
+class Elaborazione {
+  public:
+    Elaborazione(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione& e)
+        : c_(c), d_(d), esito_(e), anno_(Globale::Run().AnnoCorrente) {}
+
+    bool esegui();
+
+  private:
+    std::optional<Errore> controlli();
+    std::optional<Errore> costruisci();
+    void nuovaRiga(Voce& v, const QVariantMap& r);
+    bool dataNellEsercizio(const QDate& data) const { return data.isValid() && data.year() == anno_; }
+
+    db::Connection& c_;
+    const DatiContabilizzazione& d_;
+    EsitoElaborazione& esito_;
+    const int anno_;
+    QString causale_;
+    bool t2000_ = false, oi_ = false;
+    std::vector<Voce> voci_;
+};
+
+std::optional<Errore> Elaborazione::controlli() {
+    Prompt& p = Seams::prompt();
+    if (!d_.UltimoControllo.isEmpty())
+        return Errore{
+            u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
+            u"contabilizzazione!"_s};
+    if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
+    if (!d_.DataRisc.isValid()) return Errore{u"Attenzione, manca la data di registrazione!"_s};
+    if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
+    if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
+
+    // The treasury flows the counter-account takes part in.
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    const QString conto =
+        QString::number(d_.Mastro) + u'.' + QString::number(d_.Conto) + u'.' + QString::number(d_.Partita);
+    t2000_ = abil.T2000() && abil.T2000PdcEP(conto);
+    if (t2000_) {
+        if (d_.Bollo.isEmpty()) return Errore{u"T2000: Codice Bollo non inserito!"_s};
+        if (d_.Spese.isEmpty()) return Errore{u"T2000: Codice Spese non inserito!"_s};
+    }
+    oi_ = abil.OI() && !abil.OI_PdcEP(conto).isEmpty();
+    causale_ = d_.CausaleEsenzione;
+    if (oi_) {
+        if (d_.Bollo.isEmpty()) return Errore{u"OIL: Bollo non inserito!"_s};
+        if (d_.Bollo.toInt() == 1 && causale_.trimmed().isEmpty()) {
+            // Asked until given; Cancel gives the posting up.
+            while (causale_.trimmed().isEmpty()) {
+                const std::optional<QString> t = p.input(u"Inserisci la causale di esezione"_s);
+                if (!t) return Errore{};
+                causale_ = *t;
+            }
+        }
+        if (d_.TipPag.isEmpty()) return Errore{u"OIL: Pagamento non inserito!"_s};
+        if (d_.FlagOI.trimmed() == u"RE"_s && d_.Provvisorio.trimmed().toLongLong() == 0)
+            return Errore{u"OIL: provvisorio non inserito"_s, Icon::Critical};
+    }
+    if (p.message(u"Confermi la generazione delle scritture contabili?"_s, Buttons::YesNo, Icon::Question) !=
+        Answer::Yes)
+        return Errore{};
+    return std::nullopt;
+}
+
+void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
+    claPN& pn = *v.pn;
+    const claEsercizio& es = Globale::Esercizio();
+    const Amount riscosso = importo(r, u"Riscosso"_s);
+    QString descrizione = testo(r, u"DescrizioneR"_s);
+    if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
+    const int cliFor = intero(r, u"CliFor"_s);
+    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
+
+    claPNTesta& t = pn.Testa();
+    if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
+        v.CliFor = cliFor;
+        v.Mastro = mastro;
+        v.Conto = conto;
+        v.Partita = partita;
+        ++v.contatore;
+        t.Anno = anno_;
+        t.flNew = true;
+        t.NumReg = 0;
+        t.DataReg = d_.DataRisc;
+        t.Causale.clear();
+        t.Descrizione = descrizione;
+        if (v.rigaCassa.isEmpty()) {
+            claPNRiga& k = pn.righe().Item(v.rigaCassa = pn.righe().AddNew());
+            k.Anno = anno_;
+            k.NumReg = -1;
+            k.Riga = v.contatore;
+            k.Mastro = d_.Mastro;
+            k.Conto = d_.Conto;
+            k.Partita = d_.Partita;
+            k.Segno = u"D"_s;
+        }
+    }
+    t.TotDoc += riscosso;
+    pn.righe().Item(v.rigaCassa).Importo = t.TotDoc;
+
+    // The payer's credit.
+    ++v.contatore;
+    claPNRiga& a = pn.righe().Item(pn.righe().AddNew());
+    a.Anno = anno_;
+    a.NumReg = -1;
+    a.Riga = v.contatore;
+    a.Mastro = mastro;
+    a.Conto = conto;
+    a.Partita = partita;
+    a.CliFor = cliFor;
+    a.Segno = u"A"_s;
+    a.Importo = riscosso;
+
+    const Registrazione reg = registrazione(c_, anno_, cliFor, r);
+    // The open item it pays.
+    if (es.GestEC) {
+        claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
+        e.CliFor = cliFor;
+        e.Anno = anno_;
+        const int numReg = intero(r, u"NumReg"_s);
+        e.Partita = reg.partita != 0 ? reg.partita : numReg != 0 ? numReg : 1;
+        e.DataSca = t.DataReg;
+        e.Importo = riscosso;
+        e.Segno = u"A"_s;
+    }
+
+    // The collection link: one order row on the assessment row collected.
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.Anno = anno_;
+    l.Riga = v.contatore;
+    l.DataReg = t.DataReg;
+    l.Importo = riscosso;
+    l.CliFor = cliFor;
+    l.MastroCF = mastro;
+    l.ContoCF = conto;
+    l.PartitaCF = partita;
+    l.Accertamento.Anno = anno_;
+    l.Accertamento.Numero = intero(r, u"NumReg"_s);
+    l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    l.Descrizione = descrizione;
+    l.Reversale.Anno = anno_;
+    l.Reversale.Serie = d_.Serie;
+    l.Richiesta.NuovoR = u"Multiplo"_s;
+    l.Mastro = d_.Mastro;
+    l.Conto = d_.Conto;
+    l.Partita = d_.Partita;
+    if (t2000_) {
+        l.CodBollo = d_.Bollo;
+        l.CodSpese = d_.Spese;
+    }
+    if (oi_) {
+        l.CodBollo = d_.Bollo;
+        l.TipPag = d_.TipPag.toInt();
+        l.Note = causale_;
+        l.Provvisorio = d_.Provvisorio;
+    }
+    l.Travaso = testo(r, u"Travaso"_s);
+    if (reg.saldo) {
+        l.AnnoPN = reg.saldo->first;
+        l.NumRegPN = reg.saldo->second;
+        l.ImportoSaldato = riscosso;
+    }
+    v.righe.push_back(r);
+}
+
+std::optional<Errore> Elaborazione::costruisci() {
+    const QString tabella = TabellaLavoro(d_.modo);
+    db::Query q = c_.query(u"SELECT * FROM "_s + tabella + u" ORDER BY "_s + ordine(d_.modo));
+    bool letta = false;
+    while (q.next()) {
+        letta = true;
+        QVariantMap r;
+        for (const QString& k : {u"CliFor"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"Anno"_s, u"NumReg"_s,
+                                 u"NumRegRes"_s, u"FlResiduo"_s, u"Progressivo"_s, u"Descrizione"_s,
+                                 u"DescrizioneR"_s, u"Travaso"_s, u"FlContabilizza"_s})
+            if (q.hasColumn(k)) r.insert(k, q.value(k));
+        if (q.hasColumn(u"Riscosso"_s))
+            r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
+                                        ? QVariant()
+                                        : QVariant::fromValue(q.amount(u"Riscosso"_s)));
+        if (!r.value(u"FlContabilizza"_s).toBool()) continue;
+        if (intero(r, u"Partita"_s) == 0)
+            return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
+        const int cliFor = intero(r, u"CliFor"_s);
+        if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
+        nuovaRiga(voci_.back(), r);
+    }
+    if (!letta || voci_.empty()) return Errore{u"Nessun movimento da elaborare!"_s, Icon::Information};
+    // The questions of every save, before the run's transaction opens.
+    for (Voce& v : voci_) {
+        QString msg;
+        if (v.pn->PreparaSalva(msg) == EsitoPN::Fallito) {
+            if (msg.isEmpty()) return Errore{};
+            return Errore{AggiornamentoInterrotto() + kCR + msg, Icon::Critical};
+        }
+    }
+    return std::nullopt;
+}
+
+bool Elaborazione::esegui() {
+    Prompt& p = Seams::prompt();
+    const auto mostra = [&](const Errore& e) {
+        if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
+        return false;
+    };
+    if (d_.modo != 8) return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
+    try {
+        if (std::optional<Errore> e = controlli()) return mostra(*e);
+        if (std::optional<Errore> e = costruisci()) return mostra(*e);
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        return mostra(
+            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
+                   Icon::Critical});
+    }
+
+    const MarcaSorgente marca = marche().count(d_.modo) ? marche().at(d_.modo) : MarcaSorgente();
+    std::optional<Errore> stop;
+    try {
+        db::Transaction tr(c_);
+        for (Voce& v : voci_) {
+            QString msg;
+            if (v.pn->Salva(msg, true) == EsitoPN::Fallito) {
+                // The line alone when the journal gave no reason.
+                stop =
+                    Errore{msg.isEmpty() ? AggiornamentoInterrotto() : AggiornamentoInterrotto() + kCR + msg,
+                           Icon::Critical};
+                break;
+            }
+            esito_.messaggi += msg;
+            claPNRigheF& f = v.pn->RigheF();
+            for (int i = 1; i <= f.Count(); ++i) {
+                const claPNRigaF& l = f.Item(i);
+                if (l.Richiesta.NuovoR.isEmpty() || l.Reversale.Numero == 0) continue;
+                if (esito_.primaReversale == 0) esito_.primaReversale = l.Reversale.Numero;
+                esito_.ultimaReversale = l.Reversale.Numero;
+            }
+            if (marca)
+                for (const QVariantMap& r : v.righe)
+                    if (const qint64 id = marca(c_, r); id != 0) esito_.chiamate.push_back(id);
+        }
+        if (!stop) tr.commit();
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        stop =
+            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
+                   Icon::Critical};
+    }
+    if (stop) {
+        esito_.chiamate.clear();
+        esito_.primaReversale = esito_.ultimaReversale = 0;
+        return mostra(*stop);
+    }
+    esito_.fatto = true;
+    if (!esito_.chiamate.empty()) (void)EseguiCodaChiamate(c_, esito_.chiamate);
+    return true;
+}
+
+}  // namespace
+
+LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima) {
+    using C = FiltroStampa::Confronto;
+    const QString t = NomiLayout::Reversali;
+    LavoroStampa l;
+    l.layout = t;
+    l.filtri = {{t + u".Anno"_s, anno},
+                {t + u".Serie"_s, serie},
+                {t + u".NumReg"_s, prima, C::DaIn},
+                {t + u".NumReg"_s, ultima, C::FinoA}};
+    l.tabelle = 60;
+    l.didascalia = u"Stampa Reversali"_s;
+    return l;
+}
+
+void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& esito,
+                      const StampaReversali& stampa) {
+    if (!esito.messaggi.isEmpty()) FinestraTesto::mostra(esito.messaggi, false);
+    if (esito.primaReversale <= 0) return;
+    Prompt& p = Seams::prompt();
+    const int anno = Globale::Run().AnnoCorrente;
+    if (p.message(u"Vuoi stampare le reversali generate?"_s, Buttons::YesNo, Icon::Question) == Answer::Yes &&
+        stampa)
+        stampa(LavoroReversali(anno, d.Serie, esito.primaReversale, esito.ultimaReversale), d.modo == 12);
+    claAbilitazioni& abil = Globale::Abilitazioni();
+    const QString conto =
+        QString::number(d.Mastro) + u'.' + QString::number(d.Conto) + u'.' + QString::number(d.Partita);
+    if (!(abil.T2000() && abil.T2000PdcEP(conto))) return;
+    if (p.message(u"Vuoi generare le reversali elettroniche nel tracciato T2000?"_s, Buttons::YesNo,
+                  Icon::Question) != Answer::Yes)
+        return;
+    ServiziTesoreria* tesoreria = Servizi::di<ServiziTesoreria>();
+    if (!tesoreria) {
+        p.warning(u"T2000: funzione non disponibile in questa versione."_s);
+        return;
+    }
+    const std::optional<QString> file =
+        tesoreria->TrovaNomeFile(u"Reversale_"_s + QString::number(esito.primaReversale) + u'_' +
+                                 QString::number(d.Serie) + u'_' + QString::number(anno));
+    if (!file) return;
+    for (int n = esito.primaReversale; n <= esito.ultimaReversale; ++n)
+        if (!tesoreria->AggiungiReversale(*file, d.Serie, n, 0, n < esito.ultimaReversale)) return;
+}
+
+QString AggiornamentoInterrotto() {
+    return u"Aggiornamento Prima Nota interrotto"_s;
+}
+
+void RegistraMarcaSorgente(int modo, MarcaSorgente marca) {
+    marche()[modo] = std::move(marca);
+}
+
+bool ElaboraRiscossioni(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione* esito) {
+    EsitoElaborazione locale;
+    EsitoElaborazione& e = esito ? *esito : locale;
+    e = EsitoElaborazione{};
+    return Elaborazione(c, d, e).esegui();
+}
+
+}  // namespace Riscossioni
