@@ -5400,7 +5400,7 @@ void GiornataUtente::formazioneContinua() {
 void GiornataUtente::riportoResidui() {
     passo(QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"));
     // Years of their own, after those of the other steps.
-    const int anno = kOggi.year() + 8;
+    const int anno = kOggi.year() + 10;
     for (int a : {anno - 1, anno})
         ente().exec(
             QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
