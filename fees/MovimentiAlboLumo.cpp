@@ -171,15 +171,16 @@ using ChiaveVoce = QPair<int, int>;
 // The journal's entries that carry register keys, read once per load.
 struct Giornale {
     QHash<ChiaveVoce, Voce> voci;
-    QHash<QString, QSet<ChiaveVoce>> perTesta;      // header Travaso
-    QHash<QString, QSet<ChiaveVoce>> perRiga;       // row Travaso, as a whole
+    QHash<QString, QSet<ChiaveVoce>> perTesta;       // header Travaso
+    QHash<QString, QSet<ChiaveVoce>> perRiga;        // row Travaso, as a whole
     QHash<QString, QSet<ChiaveVoce>> perChiaveRiga;  // each key within a row's Travaso
     QHash<QString, Amount> importoRiga;              // the amount of the rows with that Travaso
 
     void leggi(db::Connection& c) {
         db::Query q = c.query(
             u"SELECT T.Anno, T.NumReg, T.CliFor, T.TotDoc, T.TotPag, T.DataReg, T.Descrizione, "
-            u"T.Travaso AS TT, R.Travaso AS RT, R.Importo AS RI FROM PrimaNotaTesta T LEFT JOIN PrimaNotaRighe R ON "
+            u"T.Travaso AS TT, R.Travaso AS RT, R.Importo AS RI FROM PrimaNotaTesta T LEFT JOIN "
+            u"PrimaNotaRighe R ON "
             u"T.NumReg = R.NumReg AND T.Anno = R.Anno WHERE T.Travaso LIKE 'Lumo%' OR R.Travaso LIKE "
             u"'%Lumo%'"_s);
         while (q.next()) {
@@ -266,7 +267,8 @@ struct CodiciIva {
 
 }  // namespace
 
-MovimentiAlboLumo::MovimentiAlboLumo(Pagina pagina) : pagina_(pagina), cliFor_(std::make_unique<claCliFor>()) {
+MovimentiAlboLumo::MovimentiAlboLumo(Pagina pagina)
+    : pagina_(pagina), cliFor_(std::make_unique<claCliFor>()) {
     CreaElencoMovimenti();
 }
 
@@ -280,17 +282,53 @@ void MovimentiAlboLumo::avanzamento(int percento) {
 }
 
 const QStringList& MovimentiAlboLumo::Colonne() {
-    static const QStringList c{
-        u"TipoDoc"_s,         u"Anno"_s,           u"NumDoc"_s,          u"DataDoc"_s,       u"Cod"_s,
-        u"flNewCF"_s,         u"CodFisc"_s,        u"RagSoc"_s,          u"Presso"_s,        u"Ind"_s,
-        u"CAP"_s,             u"Loc"_s,            u"Prov"_s,            u"Tel"_s,           u"Email"_s,
-        u"Pec"_s,             u"Piva"_s,           u"Cognome"_s,         u"Nome"_s,          u"ComuneNascita"_s,
-        u"DataNascita"_s,     u"Pagamento"_s,      u"ContoCassa"_s,      u"Serie"_s,         u"Imponibile"_s,
-        u"ImportoIVA"_s,      u"Totale"_s,         u"AnnoRif"_s,         u"Prestazione"_s,   u"CodPrestazione"_s,
-        u"RigaImponibile"_s,  u"RigaImportoIVA"_s, u"RigaTotale"_s,      u"RigaAliquotaIVA"_s,
-        u"DiffVersato"_s,     u"RigaSiglaIVA"_s,   u"RigaCodIVA"_s,      u"DataIncasso"_s,
-        u"DataContabile"_s,   u"TravasoA"_s,       u"TravasoE"_s,        u"TravasoV"_s,      u"TravasoR"_s,
-        u"flEsiste"_s,        u"FlNewReg"_s,       u"flErr"_s,           u"MsgErr"_s};
+    static const QStringList c{u"TipoDoc"_s,
+                               u"Anno"_s,
+                               u"NumDoc"_s,
+                               u"DataDoc"_s,
+                               u"Cod"_s,
+                               u"flNewCF"_s,
+                               u"CodFisc"_s,
+                               u"RagSoc"_s,
+                               u"Presso"_s,
+                               u"Ind"_s,
+                               u"CAP"_s,
+                               u"Loc"_s,
+                               u"Prov"_s,
+                               u"Tel"_s,
+                               u"Email"_s,
+                               u"Pec"_s,
+                               u"Piva"_s,
+                               u"Cognome"_s,
+                               u"Nome"_s,
+                               u"ComuneNascita"_s,
+                               u"DataNascita"_s,
+                               u"Pagamento"_s,
+                               u"ContoCassa"_s,
+                               u"Serie"_s,
+                               u"Imponibile"_s,
+                               u"ImportoIVA"_s,
+                               u"Totale"_s,
+                               u"AnnoRif"_s,
+                               u"Prestazione"_s,
+                               u"CodPrestazione"_s,
+                               u"RigaImponibile"_s,
+                               u"RigaImportoIVA"_s,
+                               u"RigaTotale"_s,
+                               u"RigaAliquotaIVA"_s,
+                               u"DiffVersato"_s,
+                               u"RigaSiglaIVA"_s,
+                               u"RigaCodIVA"_s,
+                               u"DataIncasso"_s,
+                               u"DataContabile"_s,
+                               u"TravasoA"_s,
+                               u"TravasoE"_s,
+                               u"TravasoV"_s,
+                               u"TravasoR"_s,
+                               u"flEsiste"_s,
+                               u"FlNewReg"_s,
+                               u"flErr"_s,
+                               u"MsgErr"_s};
     return c;
 }
 
@@ -308,7 +346,8 @@ QString MovimentiAlboLumo::Conteggio() const {
 }
 
 GridBand MovimentiAlboLumo::Banda() const {
-    GridBand b = GridBand::inMemory(pagina_ == Pagina::Versamenti ? u"Versamenti"_s : u"Fatture"_s, Colonne());
+    GridBand b =
+        GridBand::inMemory(pagina_ == Pagina::Versamenti ? u"Versamenti"_s : u"Fatture"_s, Colonne());
     b.source = elenco_;
     b.allowAdd = false;
     b.allowDelete = false;
@@ -389,12 +428,12 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{
-        u"tipoDocumento"_s,  u"anno"_s,          u"numero"_s,           u"data"_s,
-        u"idAnagrafiche"_s,  u"ragioneSociale"_s, u"codFisc"_s,          u"partitaIva"_s,
-        u"tipiPagamento"_s,  u"dett_codPrest"_s,  u"dett_desPrest"_s,    u"imponibile"_s,
-        u"ivaImporto"_s,     u"totale"_s,         u"dett_quantita"_s,    u"dett_importoUnit"_s,
+        u"tipoDocumento"_s,    u"anno"_s,           u"numero"_s,          u"data"_s,
+        u"idAnagrafiche"_s,    u"ragioneSociale"_s, u"codFisc"_s,         u"partitaIva"_s,
+        u"tipiPagamento"_s,    u"dett_codPrest"_s,  u"dett_desPrest"_s,   u"imponibile"_s,
+        u"ivaImporto"_s,       u"totale"_s,         u"dett_quantita"_s,   u"dett_importoUnit"_s,
         u"dett_ivaAliquota"_s, u"dett_codiceIVA"_s, u"dett_ivaImporto"_s, u"dett_totale"_s,
-        u"dett_annoPrest"_s, u"dett_id"_s,        u"dett_idScarico"_s,   u"dett_codiceEst"_s};
+        u"dett_annoPrest"_s,   u"dett_id"_s,        u"dett_idScarico"_s,  u"dett_codiceEst"_s};
     QString mancanti;
     for (const QString& nome : richieste)
         if (csv.GetIndex(nome) < 0)
@@ -414,11 +453,11 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
               kAliquota = col(u"dett_ivaAliquota"), kCodIva = col(u"dett_codiceIVA"),
               kRigaIva = col(u"dett_ivaImporto"), kRigaTot = col(u"dett_totale"),
               kAnnoPrest = col(u"dett_annoPrest"), kId = col(u"dett_id"), kScarico = col(u"dett_idScarico"),
-              kEst = col(u"dett_codiceEst"), kDtInc = col(u"dett_dtIncasso"), kDtCont = col(u"dett_dtContabile"),
-              kCognome = col(u"cognome"), kNome = col(u"nome"), kLuogo = col(u"nascitaLuogo"),
-              kNascita = col(u"nascitaData"), kPresso = col(u"presso"), kVia = col(u"via"),
-              kCitta = col(u"citta"), kCap = col(u"cap"), kProv = col(u"prov"), kEmail = col(u"email"),
-              kPec = col(u"pec");
+              kEst = col(u"dett_codiceEst"), kDtInc = col(u"dett_dtIncasso"),
+              kDtCont = col(u"dett_dtContabile"), kCognome = col(u"cognome"), kNome = col(u"nome"),
+              kLuogo = col(u"nascitaLuogo"), kNascita = col(u"nascitaData"), kPresso = col(u"presso"),
+              kVia = col(u"via"), kCitta = col(u"citta"), kCap = col(u"cap"), kProv = col(u"prov"),
+              kEmail = col(u"email"), kPec = col(u"pec");
 
     const int righeFile = csv.NumRows();
     const int annoCorrente = Globale::Run().AnnoCorrente;
@@ -519,8 +558,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             const QString codPrest = taglia(cella(kCodPrest).toUpper(), 4);
             r[cCodPrestazione] = codPrest;
             const Amount rigaImponibile =
-                numeroDecimale(cella(kQuantita)).times(Globale::ImportoDaTesto(cella(kUnit).trimmed()),
-                                                       Rounding::HalfAwayFromZero);
+                numeroDecimale(cella(kQuantita))
+                    .times(Globale::ImportoDaTesto(cella(kUnit).trimmed()), Rounding::HalfAwayFromZero);
             const Amount rigaIva = Globale::ImportoDaTesto(cella(kRigaIva).trimmed());
             r[cRigaImponibile] = QVariant::fromValue(rigaImponibile);
             r[cRigaImportoIVA] = QVariant::fromValue(rigaIva);
@@ -546,8 +585,9 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (tot != imponibile + iva)
                 errori << u"Il totale del documento non corrisponde alla somma dell'imponibile + IVA"_s;
             if (rigaTotale != rigaImponibile + rigaIva)
-                errori << u"Il totale del dettaglio del documento non corrisponde alla somma dell'imponibile + "
-                          u"IVA"_s;
+                errori
+                    << u"Il totale del dettaglio del documento non corrisponde alla somma dell'imponibile + "
+                       u"IVA"_s;
             if (!servizi[codPrest].trovato) errori << u"La prestazione non è codificata nella tabella"_s;
 
             if (versamenti) {
@@ -575,7 +615,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                     } else if (!parte.CodFisc.trimmed().isEmpty() &&
                                parte.CodFisc.trimmed().toUpper() != r[cCodFisc].toString()) {
                         avvisi << u"Il codice fiscale dell'Anagrafica della registrazione ("_s +
-                                      parte.CodFisc.trimmed() + u") non corrisponde a quello sul movimento ("_s +
+                                      parte.CodFisc.trimmed() +
+                                      u") non corrisponde a quello sul movimento ("_s +
                                       r[cCodFisc].toString() + u")"_s;
                     }
                     r[cCod] = v.CliFor;
@@ -604,19 +645,22 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                     // a total of several rows.
                     const Amount diff = giornale.importoRiga.value(r[cTravasoV].toString()) - rigaTotale;
                     r[cDiffVersato] = QVariant::fromValue(diff);
-                    if (!diff.isZero()) errori << u"L'importo riscosso non corrisponde al movimento su Albo"_s;
+                    if (!diff.isZero())
+                        errori << u"L'importo riscosso non corrisponde al movimento su Albo"_s;
                     avvisi << u"Esiste già la registrazione nr. "_s + num + u" in archivio!"_s;
                     r[cflEsiste] = true;
                     if (flag(r[cFlNewReg]))
                         errori << u"Contributo non trovato per l'incasso nr. "_s + num + u" in archivio!"_s;
                     db::Query q = c.query(
-                        u"SELECT R.Mastro, R.Conto, R.Partita FROM PrimaNotaRighe R JOIN PianoDeiContiEP P ON "
-                        u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE P.FlCassa "
+                        u"SELECT R.Mastro, R.Conto, R.Partita FROM PrimaNotaRighe R JOIN PianoDeiContiEP P "
+                        u"ON "
+                        u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE "
+                        u"P.FlCassa "
                         u"<> 0 AND R.Anno = ? AND R.NumReg = ?"_s,
                         {v.Anno, v.NumReg});
                     while (q.next())
-                        if (claPdcEP::CodiceConto(int(intero(q.value(0))), int(intero(q.value(1))), int(intero(q.value(2)))) !=
-                            r[cContoCassa].toString())
+                        if (claPdcEP::CodiceConto(int(intero(q.value(0))), int(intero(q.value(1))),
+                                                  int(intero(q.value(2)))) != r[cContoCassa].toString())
                             errori << u"La contropartita di incasso ("_s + r[cContoCassa].toString() +
                                           u" è stata cambiata per la registrazione "_s + num;
                 } else if (incassi.size() > 1) {
@@ -624,14 +668,16 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                 } else if (quota && annoRif == annoCorrente && !flag(r[cFlNewReg]) && errori.isEmpty()) {
                     const Amount residuo = quota->TotDoc - quota->TotPag;
                     if (residuo < rigaTotale)
-                        errori << u"L'importo riscosso è maggiore dell'importo residuo da riscuotere sulla PN "_s +
-                                      QString::number(quota->NumReg);
+                        errori
+                            << u"L'importo riscosso è maggiore dell'importo residuo da riscuotere sulla PN "_s +
+                                   QString::number(quota->NumReg);
                 }
             } else {
                 if (annoRif != annoCorrente)
                     errori << u"Attenzione: anno di riferimento non corretto "_s + QString::number(annoRif);
                 if (documenti.value({lettera, int(numDoc)}) == 1) {
-                    avvisi << u"Esiste già il documento nr. "_s + QString::number(numDoc) + u" in archivio!"_s;
+                    avvisi << u"Esiste già il documento nr. "_s + QString::number(numDoc) +
+                                  u" in archivio!"_s;
                     r[cflEsiste] = true;
                 }
                 const std::optional<claTabIvaCod>& ci = codiciIva[codIva];
@@ -644,10 +690,11 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                         if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2) ||
                             ivaDi(rettificato, ci->Aliquota) != rigaIva)
                             errori << u"Impossibile calcolare i totali di fattura!"_s;
-                        prompt.warning(u"Attenzione, il documento nr. "_s + QString::number(numDoc) +
-                                       u" presenta una differenza fra importo fatturato "_s +
-                                       Globale::TestoEuro(rigaImponibile + rigaIva) + u" e importo calcolato "_s +
-                                       Globale::TestoEuro(rettificato + rigaIva) + u" dovuto al calcolo dell'IVA"_s);
+                        prompt.warning(
+                            u"Attenzione, il documento nr. "_s + QString::number(numDoc) +
+                            u" presenta una differenza fra importo fatturato "_s +
+                            Globale::TestoEuro(rigaImponibile + rigaIva) + u" e importo calcolato "_s +
+                            Globale::TestoEuro(rettificato + rigaIva) + u" dovuto al calcolo dell'IVA"_s);
                     }
                 }
             }
@@ -709,7 +756,8 @@ SegnalazioniQuote MovimentiAlboLumo::ControllaRighe() const {
             }
         } else {
             const QString piva = testo(r[cPiva]);
-            if (!piva.isEmpty() && prov != u"EE"_s && !Globale::ControllaCodiceFiscale(piva)) s.CodFisc = true;
+            if (!piva.isEmpty() && prov != u"EE"_s && !Globale::ControllaCodiceFiscale(piva))
+                s.CodFisc = true;
             if (!conto.isEmpty() && !conti.perCodice(conto)) s.Conto = true;
             const QString codice = testo(r[cCodPrestazione]);
             if (!codice.isEmpty() && !servizi[codice].trovato) s.Prestazione = true;
@@ -724,7 +772,7 @@ namespace {
 struct Accredito {
     qsizetype riga = 0;
     int Mastro = 0, Conto = 0, Partita = 0;
-    int nuovaQuota = -1;      // index of the fee entry written by this receipt, or -1
+    int nuovaQuota = -1;           // index of the fee entry written by this receipt, or -1
     int AnnoPN = 0, NumRegPN = 0;  // the existing fee entry settled, NumRegPN 0 for none
 };
 
@@ -734,8 +782,8 @@ QString dataIt(const QDate& d) {
 
 }  // namespace
 
-MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& dataVers, const SegnalazioniQuote& s,
-                                                               bool debug) {
+MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& dataVers,
+                                                               const SegnalazioniQuote& s, bool debug) {
     Prompt& prompt = Seams::prompt();
     Documenti = 0;
     if (Conta() == 0) {
@@ -744,8 +792,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
     }
     bool silenzioso = false;
     if (s.CodFisc) {
-        if (prompt.message(u"Attenzione: sono stati riscontrati codici fiscali errati o non inseriti. Continuo?"_s,
-                           Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        if (prompt.message(
+                u"Attenzione: sono stati riscontrati codici fiscali errati o non inseriti. Continuo?"_s,
+                Buttons::YesNo, Icon::Warning) != Answer::Yes)
             return EsitoCrea::Annullata;
         silenzioso = prompt.message(u"Vuoi visualizzare un errore per ogni codice fiscale errato?"_s,
                                     Buttons::YesNo, Icon::Question) != Answer::Yes;
@@ -786,7 +835,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
         return EsitoCrea::Interrotta;
     };
     const auto ricevuta = [](const QVariantList& r) {
-        return u"ricevuta n. "_s + QString::number(intero(r[cNumDoc])) + u" del "_s + dataIt(data(r[cDataDoc]));
+        return u"ricevuta n. "_s + QString::number(intero(r[cNumDoc])) + u" del "_s +
+               dataIt(data(r[cDataDoc]));
     };
     const auto assegnazione = [&](const QVariantList& r) {
         return u"Attenzione, errore durante l'assegnazione anagrafica sulla "_s + ricevuta(r) + u" ["_s +
@@ -814,7 +864,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             std::vector<Accredito> accrediti;
             for (const qsizetype g : gruppo) {
                 QVariantList& r = righe[g];
-                if (testo(r[cTipoDoc]).toUpper() != u"RICEVUTA"_s) return ferma(u"Tipo documento non previsto!"_s);
+                if (testo(r[cTipoDoc]).toUpper() != u"RICEVUTA"_s)
+                    return ferma(u"Tipo documento non previsto!"_s);
                 if (flag(r[cflNewCF])) r[cCod] = 0;
                 if (!flag(r[cFlNewReg])) continue;
                 if (!AggiornaAnagraficaImportata(colonne, r, messaggi, silenzioso, {}, cf))
@@ -892,7 +943,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             int membro = int(intero(primo[cCod]));
             if (membro == 0) {
                 cf.Clear();
-                const int trovati = cf.CercaMulti(testo(primo[cCodFisc]), {}, testo(primo[cTravasoA])).Risultato;
+                const int trovati =
+                    cf.CercaMulti(testo(primo[cCodFisc]), {}, testo(primo[cTravasoA])).Risultato;
                 if (trovati > 1)
                     return ferma(u"L'anagrafica "_s + testo(primo[cRagSoc]) + u"(C.F. "_s +
                                  primo[cCodFisc].toString() + u") è presente più volte in archivio!"_s);
@@ -922,7 +974,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 std::optional<Voce> quota;
                 {
                     db::Query q = c.query(
-                        u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione FROM PrimaNotaTesta "
+                        u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione FROM "
+                        u"PrimaNotaTesta "
                         u"WHERE Travaso = ? OR (? <> '' AND Travaso = ?) ORDER BY Anno, NumReg"_s,
                         {travasoR, travasoE, travasoE});
                     std::vector<Voce> trovate;
@@ -935,16 +988,19 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         db::Query p = c.query(
                             u"SELECT DISTINCT T.Anno, T.NumReg, T.CliFor, T.TotDoc, T.TotPag, T.DataReg, "
                             u"T.Descrizione, R.Travaso FROM PrimaNotaTesta T JOIN PrimaNotaRighe R ON "
-                            u"T.NumReg = R.NumReg AND T.Anno = R.Anno WHERE R.Travaso LIKE ? ORDER BY T.Anno, "
+                            u"T.NumReg = R.NumReg AND T.Anno = R.Anno WHERE R.Travaso LIKE ? ORDER BY "
+                            u"T.Anno, "
                             u"T.NumReg"_s,
                             {u"%"_s + travasoE + u"%"_s});
                         while (p.next())
                             if (chiaviDi(p.text(u"Travaso"_s)).contains(travasoE))
-                                trovate.push_back({p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s), p.toInt(u"CliFor"_s),
-                                                   p.amount(u"TotDoc"_s), p.amount(u"TotPag"_s),
-                                                   data(p.value(u"DataReg"_s)), p.text(u"Descrizione"_s)});
+                                trovate.push_back({p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s),
+                                                   p.toInt(u"CliFor"_s), p.amount(u"TotDoc"_s),
+                                                   p.amount(u"TotPag"_s), data(p.value(u"DataReg"_s)),
+                                                   p.text(u"Descrizione"_s)});
                     }
-                    if (!trovate.empty()) quota = trovate.front();
+                    if (!trovate.empty())
+                        quota = trovate.front();
                     else if (intero(r[cAnnoRif]) >= annoCorrente)
                         return ferma(u"Registrazione del contributo non trovato per la ricevuta n. "_s +
                                      QString::number(numDoc) + u"!"_s);
@@ -974,17 +1030,20 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                                        dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
                                        quota->Descrizione + u"'."_s + kCR;
                     if (residuo < imp) {
-                        const QString t = pn + u"Attenzione, l'importo riscosso ("_s + Globale::TestoEuro(imp) +
+                        const QString t = pn + u"Attenzione, l'importo riscosso ("_s +
+                                          Globale::TestoEuro(imp) +
                                           u") è maggiore dell'importo disponibile ("_s +
                                           Globale::TestoEuro(residuo) + u")"_s;
                         return ferma(t);
                     }
                     db::Query q = c.query(
-                        u"SELECT Mastro, Conto, Partita FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND "
+                        u"SELECT Mastro, Conto, Partita FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
+                        u"AND "
                         u"CliFor = ? ORDER BY Riga"_s,
                         {quota->Anno, quota->NumReg, quota->CliFor});
                     if (!q.next()) {
-                        const QString t = pn + u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s;
+                        const QString t =
+                            pn + u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s;
                         return ferma(t);
                     }
                     acc.Mastro = int(intero(q.value(0)));
@@ -996,8 +1055,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 } else {
                     const Servizio& srv = servizi[testo(r[cCodPrestazione])];
                     if (!srv.trovato)
-                        return ferma(u"Prestazione non trovata per la ricevuta n. "_s + QString::number(numDoc) +
-                                     u"!"_s);
+                        return ferma(u"Prestazione non trovata per la ricevuta n. "_s +
+                                     QString::number(numDoc) + u"!"_s);
                     acc.Mastro = srv.p.MastroCF;
                     acc.Conto = srv.p.ContoCF;
                     acc.Partita = srv.p.PartitaCF;
@@ -1078,7 +1137,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     for (int n = 1; n <= incasso.RigheRif().Count(); ++n)
                         for (const auto& [indice, quota] : rifNuove)
                             if (incasso.RigheRif().Item(n).Riga == indice)
-                                incasso.RigheRif().Item(n).NumRegPN = quote[std::size_t(quota)]->Testa().NumReg;
+                                incasso.RigheRif().Item(n).NumRegPN =
+                                    quote[std::size_t(quota)]->Testa().NumReg;
                     ok = incasso.Salva(msg, true) == EsitoPN::Fatto;
                 }
                 if (ok) {
@@ -1107,8 +1167,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
     return EsitoCrea::Completata;
 }
 
-MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const SegnalazioniQuote& s, bool aggCliFor,
-                                                            const QString& codiceCliente) {
+MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const SegnalazioniQuote& s,
+                                                            bool aggCliFor, const QString& codiceCliente) {
     Prompt& prompt = Seams::prompt();
     Documenti = 0;
     Log.clear();
@@ -1121,8 +1181,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
         return EsitoCrea::Annullata;
     }
     if (s.CodFisc &&
-        prompt.message(u"Attenzione: sono stati riscontrati codici fiscali errati o non inseriti. Continuo?"_s,
-                       Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        prompt.message(
+            u"Attenzione: sono stati riscontrati codici fiscali errati o non inseriti. Continuo?"_s,
+            Buttons::YesNo, Icon::Warning) != Answer::Yes)
         return EsitoCrea::Annullata;
     if (s.Conto) {
         prompt.error(u"Attenzione, occorre correggere gli errori rilevati sul conto di incasso!"_s);
@@ -1197,8 +1258,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
             bool nuovo = trovati != 0;
             bool aggiorna = nuovo || aggCliFor;
             if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
-                const QString righeNomi = u"Anagrafica non corrisponente: "_s + kCR + ragSoc + u" [AlboLumo] "_s +
-                                          kCR + cf.RagSoc + u" [Sorvane]"_s + kCR;
+                const QString righeNomi = u"Anagrafica non corrisponente: "_s + kCR + ragSoc +
+                                          u" [AlboLumo] "_s + kCR + cf.RagSoc + u" [Sorvane]"_s + kCR;
                 const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
                                                 Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
                 if (a == Answer::Cancel) return ferma({});
@@ -1246,7 +1307,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
                 Amount rigaImporto = imponibile;
                 if (!diff.isZero()) {
-                    if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2)) return ferma(impossibile);
+                    if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2))
+                        return ferma(impossibile);
                     const Amount rettificato = imponibile + diff;
                     if (ivaDi(rettificato, ci->Aliquota) != iva) return ferma(impossibile);
                     rigaImporto = rettificato;
@@ -1273,7 +1335,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
             // totals against the header's total.
             if (sommaImporti != doc.Imponibile + rettifiche || sommaIva != doc.ImportoIVA ||
                 sommaTotali != doc.Totale)
-                return ferma(u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s + QString::number(numDoc) +
+                return ferma(u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s +
+                             QString::number(numDoc) +
                              u" non corrispondono agli importi presenti sul documento!"_s);
 
             // The document with its member, in one transaction.
@@ -1316,7 +1379,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 righe[g][cflNewCF] = nuovo;
                 righe[g][cflEsiste] = true;
             }
-            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) + kCR;
+            Log +=
+                u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) + kCR;
             ++Documenti;
         }
     } catch (const std::exception& e) {

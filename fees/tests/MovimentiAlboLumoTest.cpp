@@ -5,8 +5,7 @@
 
 #include "common/testing/ControlloTransazioni.h"
 #include "fees/MovimentiAlboLumo.h"
-#include "fees/tests/QuoteAlboLumoProva.h"
-#include "parties/claAlboLumo.h"
+#include "fees/tests/MovimentiAlboLumoProva.h"
 
 using namespace Qt::StringLiterals;
 using prova::cent;
@@ -18,37 +17,8 @@ using Pagina = MovimentiAlboLumo::Pagina;
 const QString kConfermaIncassi = u"Confermi l'importazione degli incassi in elenco?"_s;
 const QString kConfermaFatture = u"Confermi l'importazione delle fatture in elenco?"_s;
 
-// The fee entity with a cash account 5.1.1, the payment types mapped to it,
-// the VAT sign "IVA22" mapped to code 22 (22%), "ES" to code E0 (0%), VAT
-// register 1, and member 1 "Rossi Mario"; the economic-only edition.
-class MovimentiProva : public prova::QuoteAlboLumoProva {
+class MovimentiProva : public prova::MovimentiAlboLumoProvaSu<prova::QuoteProva> {
   protected:
-    void SetUp() override {
-        prova::QuoteAlboLumoProva::SetUp();
-        if (IsSkipped()) return;
-        c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, FlIva, "
-            u"FlMovCdC) VALUES (5, 1, 1, 'Cassa', 'P', 0, 1, 0, 0)"_s);
-        claAlboLumo albo;
-        ASSERT_TRUE(albo.AggiornaTabella(1, u"CONTANTI"_s, u"5.1.1|0"_s));
-        ASSERT_TRUE(albo.AggiornaTabella(1, u"BONIFICO"_s, u"5.1.1|0"_s));
-        ASSERT_TRUE(albo.AggiornaTabella(2, u"IVA22"_s, u"22"_s));
-        ASSERT_TRUE(albo.AggiornaTabella(2, u"ES"_s, u"E0"_s));
-        c().exec(
-            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?), "
-            u"('E0', 'Esente', 'E', 0)"_s,
-            {QVariant::fromValue(euro(22))});
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (1, 'Vendite', 'C', 0)"_s);
-        cliente(1, u"Rossi Mario"_s, u"RSSMRA80A01H501U"_s);
-        Globale::Esercizio().GestPag = true;
-        // The collection entries carry no collection orders: the economic-only edition.
-        Globale::Run().FlCoGe = true;
-    }
-    void TearDown() override {
-        Globale::Esercizio().GestPag = false;
-        Globale::Run().FlCoGe = false;
-        prova::QuoteAlboLumoProva::TearDown();
-    }
     MovimentiAlboLumo::EsitoCarica carica(MovimentiAlboLumo& m, const QString& nome, int ivaReg = 0) {
         return m.CaricaFileMovimenti({}, ivaReg, [&](QString& file) {
             file = dati(nome);
@@ -57,13 +27,6 @@ class MovimentiProva : public prova::QuoteAlboLumoProva {
     }
     static QVariant cella(const MovimentiAlboLumo& m, int riga, const QString& colonna) {
         return m.Elenco()->rows().at(riga).value(MovimentiAlboLumo::Colonne().indexOf(colonna));
-    }
-    QString travasiV() {
-        QStringList out;
-        db::Query q = c().query(
-            u"SELECT Travaso FROM PrimaNotaRighe WHERE Travaso LIKE 'LumoV%' ORDER BY Travaso"_s);
-        while (q.next()) out << q.text(u"Travaso"_s).trimmed();
-        return out.join(u' ');
     }
     UsaControlloTransazioni controllo_;
 };
@@ -115,10 +78,11 @@ TEST_P(CaricaFileMovimenti, InvoiceRowsGetTheirVatChecked) {
     ASSERT_EQ(carica(m, u"movimenti_fatture.csv"_s, 1), MovimentiAlboLumo::EsitoCarica::Caricato);
     // Shown during the load, for the row within two cents and for the one beyond.
     EXPECT_EQ(prompt->texts(),
-              (QStringList{u"Attenzione, il documento nr. 7 presenta una differenza fra importo fatturato € 100,01 e "
-                           u"importo calcolato € 100,00 dovuto al calcolo dell'IVA"_s,
-                           u"Attenzione, il documento nr. 9 presenta una differenza fra importo fatturato € 12,23 e "
-                           u"importo calcolato € 12,26 dovuto al calcolo dell'IVA"_s}));
+              (QStringList{
+                  u"Attenzione, il documento nr. 7 presenta una differenza fra importo fatturato € 100,01 e "
+                  u"importo calcolato € 100,00 dovuto al calcolo dell'IVA"_s,
+                  u"Attenzione, il documento nr. 9 presenta una differenza fra importo fatturato € 12,23 e "
+                  u"importo calcolato € 12,26 dovuto al calcolo dell'IVA"_s}));
     ASSERT_EQ(m.Conta(), 3);
     // Sorted by kind and number: FATTURA 7, FATTURA 9, NOTA DI CREDITO 8.
     EXPECT_EQ(cella(m, 0, u"NumDoc"_s).toInt(), 7);
@@ -143,12 +107,15 @@ TEST_P(CreaVersamenti, OneCollectionEntryPerReceiptSettlesItsFeeEntries) {
     ASSERT_EQ(m.CreaVersamenti({}, m.ControllaRighe()), MovimentiAlboLumo::EsitoCrea::Completata)
         << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(prompt->texts(), (QStringList{kConfermaIncassi, u"1 documenti generati"_s}));
-    EXPECT_EQ(c().scalar(u"SELECT Causale FROM PrimaNotaTesta WHERE NumReg = 3"_s).toString().trimmed(), u"GP"_s);
-    EXPECT_EQ(righePN().mid(4), (QStringList{u"3 1 5.1.1 D 100 0"_s, u"3 2 3.1.1 A 60 1"_s, u"3 3 3.1.1 A 40 1"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT Causale FROM PrimaNotaTesta WHERE NumReg = 3"_s).toString().trimmed(),
+              u"GP"_s);
+    EXPECT_EQ(righePN().mid(4),
+              (QStringList{u"3 1 5.1.1 D 100 0"_s, u"3 2 3.1.1 A 60 1"_s, u"3 3 3.1.1 A 40 1"_s}));
     EXPECT_EQ(travasiV(), u"LumoV9001 LumoV9002"_s);
     EXPECT_EQ(c().scalar(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = 1"_s).toString(),
               c().scalar(u"SELECT TotDoc FROM PrimaNotaTesta WHERE NumReg = 1"_s).toString());
-    EXPECT_EQ(db::Query::amountFrom(c().scalar(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = 2"_s)), euro(40));
+    EXPECT_EQ(db::Query::amountFrom(c().scalar(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = 2"_s)),
+              euro(40));
 
     // Loaded again: both payments registered, nothing more to post.
     prompt->clear();
@@ -171,14 +138,16 @@ TEST_P(CreaVersamenti, AnEarlierYearFeeCannotBePaidBeyondWhatIsLeft) {
     prompt->answer(Answer::Yes);
     EXPECT_EQ(m.CreaVersamenti({}, m.ControllaRighe()), MovimentiAlboLumo::EsitoCrea::Interrotta);
     EXPECT_EQ(prompt->texts(),
-              (QStringList{kConfermaIncassi, u"PN n. 1 del 05/01/2024 [Rossi Mario] 'Quota'.\r\nAttenzione, "
-                                             u"l'importo riscosso (€ 50,00) è maggiore dell'importo disponibile "
-                                             u"(€ 40,00)"_s}));
+              (QStringList{kConfermaIncassi,
+                           u"PN n. 1 del 05/01/2024 [Rossi Mario] 'Quota'.\r\nAttenzione, "
+                           u"l'importo riscosso (€ 50,00) è maggiore dell'importo disponibile "
+                           u"(€ 40,00)"_s}));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 }
 
 TEST_P(CreaVersamenti, AStopKeepsTheReceiptsBeforeItAndASecondRunPostsTheRestOnce) {
-    for (const int n : {201, 202, 204, 205}) registrazione(1, u"LumoQ"_s + QString::number(n), euro(30), euro(30));
+    for (const int n : {201, 202, 204, 205})
+        registrazione(1, u"LumoQ"_s + QString::number(n), euro(30), euro(30));
     MovimentiAlboLumo m(Pagina::Versamenti);
     UseScriptedPrompt prompt;
     ASSERT_EQ(carica(m, u"movimenti_cinque.csv"_s), MovimentiAlboLumo::EsitoCarica::Caricato);
@@ -203,8 +172,9 @@ TEST_P(CreaVersamenti, AStopKeepsTheReceiptsBeforeItAndASecondRunPostsTheRestOnc
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 10);
     const int quota = int(conta(u"SELECT NumReg FROM PrimaNotaTesta WHERE Travaso = 'LumoR9303'"_s));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaRigheRif WHERE NumRegPN = ?"_s, {quota}), 1);
-    EXPECT_EQ(db::Query::amountFrom(c().scalar(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = ?"_s, {quota})),
-              euro(30));
+    EXPECT_EQ(
+        db::Query::amountFrom(c().scalar(u"SELECT TotPag FROM PrimaNotaTesta WHERE NumReg = ?"_s, {quota})),
+        euro(30));
 }
 
 TEST_P(CreaFatture, InvoicesAndCreditNotesAreWrittenWithTheirAdjustment) {
@@ -250,10 +220,11 @@ TEST_P(CreaFatture, AFiscalCodeHeldByTwoMembersStopsTheRun) {
     prompt->clear();
     prompt->answer(Answer::Yes);
     EXPECT_EQ(m.CreaFatture(1, m.ControllaRighe(), false, {}), MovimentiAlboLumo::EsitoCrea::Interrotta);
-    EXPECT_EQ(prompt->texts(),
-              (QStringList{kConfermaFatture,
-                           u"L'anagrafica Verdi Anna(C.F. VRDNNA70A41H501F) è presente più volte in archivio!"_s,
-                           u"Importazione interrotta!"_s}));
+    EXPECT_EQ(
+        prompt->texts(),
+        (QStringList{kConfermaFatture,
+                     u"L'anagrafica Verdi Anna(C.F. VRDNNA70A41H501F) è presente più volte in archivio!"_s,
+                     u"Importazione interrotta!"_s}));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
 }
 
