@@ -843,7 +843,22 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                testo(r[cRagSoc]) + u"] '"_s + r[cCodFisc].toString() + u"' non trovata!"_s;
     };
 
+    // The fee entries by their header keys, read once; what this run has paid
+    // on each of them so far.
+    QHash<QString, std::vector<Voce>> registrate;
+    QHash<ChiaveVoce, Amount> pagato;
+
     try {
+        {
+            db::Query q = c.query(
+                u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione, Travaso FROM "
+                u"PrimaNotaTesta "
+                u"WHERE Travaso LIKE 'Lumo%' ORDER BY Anno, NumReg"_s);
+            while (q.next())
+                registrate[q.text(u"Travaso"_s).trimmed()].push_back(
+                    {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s),
+                     q.amount(u"TotPag"_s), data(q.value(u"DataReg"_s)), q.text(u"Descrizione"_s)});
+        }
         for (qsizetype i = 0; i < righe.size();) {
             avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
@@ -965,7 +980,6 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             if (!cassa) return ferma(u"Contropartita di incasso non trovata! ("_s + contoCassa + u")"_s);
 
             // The fee entry that each payment settles and its credit account.
-            QHash<ChiaveVoce, Amount> pagatoQui;
             for (const qsizetype g : gruppo) {
                 QVariantList& r = righe[g];
                 if (flag(r[cFlNewReg])) continue;
@@ -973,16 +987,13 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 const Amount imp = importo(r[cRigaTotale]);
                 std::optional<Voce> quota;
                 {
-                    db::Query q = c.query(
-                        u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione FROM "
-                        u"PrimaNotaTesta "
-                        u"WHERE Travaso = ? OR (? <> '' AND Travaso = ?) ORDER BY Anno, NumReg"_s,
-                        {travasoR, travasoE, travasoE});
-                    std::vector<Voce> trovate;
-                    while (q.next())
-                        trovate.push_back({q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s),
-                                           q.amount(u"TotDoc"_s), q.amount(u"TotPag"_s),
-                                           data(q.value(u"DataReg"_s)), q.text(u"Descrizione"_s)});
+                    std::vector<Voce> trovate = registrate.value(travasoR);
+                    if (!travasoE.isEmpty()) {
+                        for (const Voce& v : registrate.value(travasoE)) trovate.push_back(v);
+                        std::sort(trovate.begin(), trovate.end(), [](const Voce& a, const Voce& b) {
+                            return std::pair(a.Anno, a.NumReg) < std::pair(b.Anno, b.NumReg);
+                        });
+                    }
                     if (trovate.empty() && !travasoE.isEmpty() && intero(r[cAnnoRif]) >= annoCorrente) {
                         // The key within a row's Travaso, as a whole key.
                         db::Query p = c.query(
@@ -1023,7 +1034,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                             return ferma({});
                     }
                     const ChiaveVoce chiave{quota->Anno, quota->NumReg};
-                    const Amount residuo = quota->TotDoc - quota->TotPag - pagatoQui.value(chiave);
+                    const Amount residuo = quota->TotDoc - quota->TotPag - pagato.value(chiave);
                     claCliFor m;
                     (void)m.Cerca(membro);
                     const QString pn = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
@@ -1051,7 +1062,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     acc.Partita = int(intero(q.value(2)));
                     acc.AnnoPN = quota->Anno;
                     acc.NumRegPN = quota->NumReg;
-                    pagatoQui[chiave] += imp;
+                    pagato[chiave] += imp;
                 } else {
                     const Servizio& srv = servizi[testo(r[cCodPrestazione])];
                     if (!srv.trovato)

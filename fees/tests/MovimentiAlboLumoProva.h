@@ -18,7 +18,8 @@ class MovimentiAlboLumoProvaSu : public QuoteAlboLumoProvaSu<Base> {
         QuoteAlboLumoProvaSu<Base>::SetUp();
         if (this->IsSkipped()) return;
         this->c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, FlIva, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlCassa, "
+            u"FlIva, "
             u"FlMovCdC) VALUES (5, 1, 1, 'Cassa', 'P', 0, 1, 0, 0)"_s);
         claAlboLumo albo;
         ASSERT_TRUE(albo.AggiornaTabella(1, u"CONTANTI"_s, u"5.1.1|0"_s));
@@ -26,7 +27,8 @@ class MovimentiAlboLumoProvaSu : public QuoteAlboLumoProvaSu<Base> {
         ASSERT_TRUE(albo.AggiornaTabella(2, u"IVA22"_s, u"22"_s));
         ASSERT_TRUE(albo.AggiornaTabella(2, u"ES"_s, u"E0"_s));
         this->c().exec(
-            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?), "
+            u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', "
+            u"?), "
             u"('E0', 'Esente', 'E', 0)"_s,
             {QVariant::fromValue(euro(22))});
         this->c().exec(

@@ -65,12 +65,14 @@ TEST_P(frmImpAlboLumoMovimenti, InvoicesAreLoadedUnderTheirRegisterAndWritten) {
     utente::clicca(cerca<QPushButton>(f, "cmdCaricaFatture"));
     // The two VAT differences are shown during the load.
     EXPECT_EQ(prompt->texts().size(), 2) << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(cerca<QLabel>(f, "lblConteggioFatture")->text(), u"N° Righe valide: 2 per un totale di € 112,21"_s);
+    EXPECT_EQ(cerca<QLabel>(f, "lblConteggioFatture")->text(),
+              u"N° Righe valide: 2 per un totale di € 112,21"_s);
     EXPECT_FALSE(cerca<ucoIvaReg>(f, "ucoIvaReg")->isEnabled());
     prompt->clear();
     prompt->answer(Answer::Yes);
     utente::clicca(cerca<QPushButton>(f, "cmdCreaFatture"));
-    EXPECT_EQ(prompt->texts().value(1), u"2 documenti importati"_s) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(prompt->texts().value(1), u"2 documenti importati"_s)
+        << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 2);
     EXPECT_FALSE(cerca<QPushButton>(f, "cmdCreaFatture")->isEnabled());
 }
