@@ -478,6 +478,9 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
         Servizi servizi;
         CodiciIva codiciIva;
         claCliFor parte;
+        QHash<int, std::optional<QString>> membri;
+        QHash<QString, std::pair<QString, int>> pagamenti;
+        QHash<QString, QString> sigle;
         // The documents already in the register chosen, by kind and number.
         QHash<QPair<QString, int>, int> documenti;
         if (!versamenti) {
@@ -538,9 +541,15 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             const QString pagamento = taglia(cella(kPag).toUpper(), 30);
             r[cPagamento] = pagamento;
             if (!pagamento.isEmpty()) {
-                (void)albo.TrovaPagamento(pagamento, true, lettera);
-                r[cContoCassa] = albo.Conto.trimmed().left(9);
-                r[cSerie] = albo.Serie;
+                // The mappings, looked up once per payment type and kind.
+                auto it = pagamenti.constFind(pagamento + u'_' + lettera);
+                if (it == pagamenti.constEnd()) {
+                    (void)albo.TrovaPagamento(pagamento, true, lettera);
+                    it = pagamenti.insert(pagamento + u'_' + lettera,
+                                          {albo.Conto.trimmed().left(9), albo.Serie});
+                }
+                r[cContoCassa] = it->first;
+                r[cSerie] = it->second;
             } else {
                 r[cContoCassa] = QString();
                 r[cSerie] = 0;
@@ -567,7 +576,10 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cRigaAliquotaIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kAliquota).trimmed()));
             const QString sigla = taglia(cella(kCodIva).toUpper(), 20);
             r[cRigaSiglaIVA] = sigla;
-            const QString codIva = albo.TrovaTabella(2, sigla, true).trimmed().left(2);
+            auto iv = sigle.constFind(sigla);
+            if (iv == sigle.constEnd())
+                iv = sigle.insert(sigla, albo.TrovaTabella(2, sigla, true).trimmed().left(2));
+            const QString codIva = *iv;
             r[cRigaCodIVA] = codIva;
             if (const QDate d = dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
             if (const QDate d = dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
@@ -610,12 +622,16 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                     }
                     const Voce& v = giornale.voci[*s.begin()];
                     quota = v;
-                    if (parte.Cerca(v.CliFor) != claCliFor::EsitoCerca::Trovato) {
+                    // The members' fiscal codes, read once per member.
+                    auto mb = membri.constFind(v.CliFor);
+                    if (mb == membri.constEnd())
+                        mb = membri.insert(v.CliFor, parte.Cerca(v.CliFor) == claCliFor::EsitoCerca::Trovato
+                                                         ? std::optional<QString>(parte.CodFisc.trimmed())
+                                                         : std::nullopt);
+                    if (!*mb) {
                         errori << u"Anagrafica della registrazione non trovata!"_s;
-                    } else if (!parte.CodFisc.trimmed().isEmpty() &&
-                               parte.CodFisc.trimmed().toUpper() != r[cCodFisc].toString()) {
-                        avvisi << u"Il codice fiscale dell'Anagrafica della registrazione ("_s +
-                                      parte.CodFisc.trimmed() +
+                    } else if (!(*mb)->isEmpty() && (*mb)->toUpper() != r[cCodFisc].toString()) {
+                        avvisi << u"Il codice fiscale dell'Anagrafica della registrazione ("_s + **mb +
                                       u") non corrisponde a quello sul movimento ("_s +
                                       r[cCodFisc].toString() + u")"_s;
                     }
@@ -1035,13 +1051,16 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     }
                     const ChiaveVoce chiave{quota->Anno, quota->NumReg};
                     const Amount residuo = quota->TotDoc - quota->TotPag - pagato.value(chiave);
-                    claCliFor m;
-                    (void)m.Cerca(membro);
-                    const QString pn = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
-                                       dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
-                                       quota->Descrizione + u"'."_s + kCR;
+                    // The head of the two messages below, naming the receipt's member.
+                    const auto intestazionePN = [&] {
+                        claCliFor m;
+                        (void)m.Cerca(membro);
+                        return u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
+                               dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s + quota->Descrizione +
+                               u"'."_s + kCR;
+                    };
                     if (residuo < imp) {
-                        const QString t = pn + u"Attenzione, l'importo riscosso ("_s +
+                        const QString t = intestazionePN() + u"Attenzione, l'importo riscosso ("_s +
                                           Globale::TestoEuro(imp) +
                                           u") è maggiore dell'importo disponibile ("_s +
                                           Globale::TestoEuro(residuo) + u")"_s;
@@ -1054,7 +1073,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         {quota->Anno, quota->NumReg, quota->CliFor});
                     if (!q.next()) {
                         const QString t =
-                            pn + u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s;
+                            intestazionePN() +
+                            u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s;
                         return ferma(t);
                     }
                     acc.Mastro = int(intero(q.value(0)));
