@@ -2,6 +2,7 @@
 
 #include "ui_frmImpAlboLumo.h"
 
+#include "body/claEnte.h"
 #include "body/frmTabIvaCod.h"
 #include "common/grid/GridSource.h"
 #include "common/run/DllCalls.h"
@@ -9,6 +10,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/ControlliFiscali.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "shell/Inizializza.h"
@@ -46,6 +48,9 @@ frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
     mnuTabelle_->setObjectName(u"mnuTabelle"_s);
     layout()->setMenuBar(menu_);
     quote_.Avanzamento = [this](int p) { ui->prgAvanzamento->setValue(p); };
+    versamenti_.Avanzamento = fatture_.Avanzamento = quote_.Avanzamento;
+    CaricaVersamenti = [this] { caricaMovimenti(versamenti_); };
+    CaricaFatture = [this] { caricaMovimenti(fatture_); };
     try {
         ui->TabAS->setCurrentIndex(0);
         ui->TabAS->setTabVisible(3, false);
@@ -120,9 +125,11 @@ frmImpAlboLumo::frmImpAlboLumo(QWidget* parent)
     connect(ui->cmdEsportaQuote, &QPushButton::clicked, this, &frmImpAlboLumo::cmdEsportaQuote_Click);
     connect(ui->chkAggPN, &QCheckBox::clicked, this, &frmImpAlboLumo::chkAggPN_Click);
     connect(ui->ucoPdcCN, &CampoRicerca::AfterClick, this, &frmImpAlboLumo::ucoPdcCN_AfterClick);
-    connect(ui->cmdCaricaVersamenti, &QPushButton::clicked, this, [this] {
-        if (CaricaVersamenti) CaricaVersamenti();
-    });
+    connect(ui->cmdCreaVersamenti, &QPushButton::clicked, this, &frmImpAlboLumo::cmdCreaVersamenti_Click);
+    connect(ui->cmdEsportaVersamenti, &QPushButton::clicked, this,
+            &frmImpAlboLumo::cmdEsportaVersamenti_Click);
+    connect(ui->cmdCreaFatture, &QPushButton::clicked, this, &frmImpAlboLumo::cmdCreaFatture_Click);
+    connect(ui->cmdCaricaVersamenti, &QPushButton::clicked, this, [this] { cmdCaricaVersamenti_Click(); });
     connect(ui->cmdAnnullaVersamenti, &QPushButton::clicked, this,
             &frmImpAlboLumo::cmdAnnullaVersamenti_Click);
     connect(ui->cmdCaricaFatture, &QPushButton::clicked, this, &frmImpAlboLumo::cmdCaricaFatture_Click);
@@ -282,6 +289,116 @@ void frmImpAlboLumo::ucoPdcCN_AfterClick() {
     if (ui->ucoPdcCN->Partita != 0 && !ui->ucoPdcCN->FlagCF.isEmpty()) {
         Seams::prompt().error(u"Non è previsto l'utilizzo di un conto anagrafico per questi movimenti!"_s);
         ui->ucoPdcCN->Clear();
+    }
+}
+
+void frmImpAlboLumo::cmdCaricaVersamenti_Click() {
+    if (CaricaVersamenti) CaricaVersamenti();
+}
+
+void frmImpAlboLumo::caricaMovimenti(MovimentiAlboLumo& m) {
+    try {
+        FiltriMovimentiAlboLumo f;
+        f.DataIni = ui->ucoDataVersIni->Value().toDate();
+        f.DataFin = ui->ucoDataVersFin->Value().toDate();
+        const bool versamenti = &m == &versamenti_;
+        const auto esito = m.CaricaFileMovimenti(f, ui->ucoIvaReg->Codice().toInt(), [](QString& file) {
+            return Condivisa::ScegliFileCSV(file, u"Apri file contenente i movimenti da importare"_s);
+        });
+        ui->lblNomeFile->setText(m.NomeFile);
+        if (esito != MovimentiAlboLumo::EsitoCarica::Caricato) return;
+        mostraMovimenti(m);
+        QPushButton* crea = versamenti ? ui->cmdCreaVersamenti : ui->cmdCreaFatture;
+        crea->setEnabled(autorizzazione_.flInserisci);
+        QLabel* conteggio = versamenti ? ui->lblConteggioVersamenti : ui->lblConteggioFatture;
+        conteggio->setText(m.Conteggio());
+        conteggio->setVisible(true);
+        if (versamenti) {
+            ui->cmdEsportaVersamenti->setEnabled(autorizzazione_.FlStampa);
+            ui->fraFiltriVersamenti->setVisible(false);
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmImpAlboLumo"_s);
+    }
+}
+
+void frmImpAlboLumo::mostraMovimenti(MovimentiAlboLumo& m) {
+    const bool versamenti = &m == &versamenti_;
+    (versamenti ? segnVersamenti_ : segnFatture_) = m.ControllaRighe();
+    Grid& g = versamenti ? *ui->dbgVersamenti : *ui->dbgFatture;
+    g.setVisible(true);
+    g.setBands({m.Banda()});
+    Globale::ImpostaGriglia(g, true);
+    aspetti(g);
+    g.events().initializeRow = [versamenti](GridRow& r, bool) {
+        const QString codFisc = r.value(u"CodFisc"_s).toString().trimmed();
+        const bool estero = r.value(u"Prov"_s).toString().trimmed() == u"EE"_s;
+        if (codFisc.isEmpty() || (!estero && !Globale::ControllaCodiceFiscale(codFisc)))
+            r.setCellAppearance(u"CodFisc"_s, kCellaErrata);
+        if (!versamenti) {
+            const QString piva = r.value(u"Piva"_s).toString().trimmed();
+            if (!piva.isEmpty() && !estero && !Globale::ControllaCodiceFiscale(piva))
+                r.setCellAppearance(u"Piva"_s, kCellaErrata);
+        }
+        if (r.value(u"flEsiste"_s).toBool()) {
+            r.setAppearance(kEsiste);
+            r.setDisabled(true);
+        }
+        if (r.value(u"flErr"_s).toBool()) {
+            r.setAppearance(kErrore);
+            r.setDisabled(true);
+        }
+    };
+    g.load();
+    (void)Globale::OrdinaColonne(g, 0);
+    if (versamenti && ui->chkNoVisAccVers->isChecked())
+        for (const GridRow& r : g.model().buffer().topRows())
+            if (r.value(u"flEsiste"_s).toBool()) g.setRowHidden(r, true);
+}
+
+void frmImpAlboLumo::cmdCreaVersamenti_Click() {
+    try {
+        ui->dbgVersamenti->setEnabled(false);
+        const auto esito = versamenti_.CreaVersamenti(ui->ucoDataVers->Value().toDate(), segnVersamenti_,
+                                                      Globale::Opzioni().Debug);
+        ui->dbgVersamenti->setEnabled(true);
+        if (esito == MovimentiAlboLumo::EsitoCrea::Annullata) return;
+        if (esito == MovimentiAlboLumo::EsitoCrea::Completata) {
+            ui->lblConteggioVersamenti->clear();
+            ui->cmdCreaVersamenti->setEnabled(false);
+        }
+        // The receipts posted now show as existing.
+        mostraMovimenti(versamenti_);
+    } catch (const std::exception& e) {
+        ui->dbgVersamenti->setEnabled(true);
+        Errori::Confine(e, u"frmImpAlboLumo"_s);
+    }
+}
+
+void frmImpAlboLumo::cmdEsportaVersamenti_Click() {
+    try {
+        Globale::EsportaGriglia(ui->dbgVersamenti->model(), 1, this);
+    } catch (const std::exception&) {
+        // The export reports its own failures.
+    }
+}
+
+void frmImpAlboLumo::cmdCreaFatture_Click() {
+    try {
+        ui->dbgFatture->setEnabled(false);
+        const auto esito = fatture_.CreaFatture(ui->ucoIvaReg->Codice().toInt(), segnFatture_,
+                                                ui->chkAggCliFor->isChecked(), Globale::Ente().CodCliente);
+        ui->dbgFatture->setEnabled(true);
+        if (esito == MovimentiAlboLumo::EsitoCrea::Annullata) return;
+        if (esito == MovimentiAlboLumo::EsitoCrea::Completata) {
+            ui->lblConteggioVersamenti->clear();
+            ui->lblConteggioFatture->clear();
+            if (fatture_.Documenti > 0) ui->cmdCreaFatture->setEnabled(false);
+        }
+        mostraMovimenti(fatture_);
+    } catch (const std::exception& e) {
+        ui->dbgFatture->setEnabled(true);
+        Errori::Confine(e, u"frmImpAlboLumo"_s);
     }
 }
 

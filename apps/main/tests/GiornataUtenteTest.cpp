@@ -240,6 +240,7 @@ const QStringList kPassi = {
     QStringLiteral("Libro soci in PDF"),
     QStringLiteral("Elenco pagamenti in PDF e in Excel"),
     QStringLiteral("Iscritti e quote importati dal file di AlboLumo"),
+    QStringLiteral("Incassi e fatture importati dal file dei movimenti di AlboLumo"),
     QStringLiteral("Accertamenti riscossi dalla riscossione rapida"),
     QStringLiteral("Riscossione rapida contabilizzata con la stampa della reversale"),
     QStringLiteral("Fatturazione a consumo: utilizzi elaborati, fatturati ed esportati"),
@@ -525,6 +526,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void riportoResidui();
     void iscrittiDaFoglio();
     void contabilizzaRiscossione();
+    void movimentiAlboLumo();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5623,6 +5625,112 @@ void GiornataUtente::contabilizzaRiscossione() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The register's movements file: the receipt that pays the fee imported by the
+// step before, loaded on the page "Importa Versamenti" through the file dialog
+// and posted with "C&rea" as a collection entry on the bank account that the
+// payment type maps to; then an invoice of the same member loaded on the page
+// "Importa Fatture" under the VAT register chosen from its list and written
+// with "C&rea", its log closed.
+void GiornataUtente::movimentiAlboLumo() {
+    passo(QStringLiteral("Incassi e fatture importati dal file dei movimenti di AlboLumo"));
+    const int anno = kOggi.year();
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, "
+                       "FlMovFin) VALUES (83, 1, 1, 'Banca incassi AlboLumo', 'P', 0)"));
+    ente().exec(
+        QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('AlboLumo_P_BONIFICO', "
+                       "'83.1.1|0'), ('AlboLumo_I_IVA22', '22')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep) VALUES (7, 'Registro "
+                       "AlboLumo', 'C', 0)"));
+    const QString intestazione = QStringLiteral(
+        "tipoDocumento;anno;numero;data;idAnagrafiche;ragioneSociale;codFisc;partitaIva;tipiPagamento;"
+        "dett_codPrest;dett_desPrest;imponibile;ivaImporto;totale;dett_quantita;dett_importoUnit;"
+        "dett_ivaAliquota;dett_codiceIVA;dett_ivaImporto;dett_totale;dett_annoPrest;dett_id;dett_idScarico;"
+        "dett_codiceEst\n");
+    const QString data = QStringLiteral("03/01/%1").arg(anno);
+    const auto scrivi = [&](const QString& nome, const QString& riga) {
+        const QString file = cartella_.filePath(nome);
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file dei movimenti non si scrive"));
+        f.write((intestazione + riga).toUtf8());
+        return file;
+    };
+    const QString ricevute =
+        scrivi(QStringLiteral("ricevute_albolumo.csv"),
+               QStringLiteral(
+                   "RICEVUTA;%1;31;%2;801;Neri Anna;NREANN85T41H501L;;BONIFICO;QL;Quota %1;150,00;0;150,00;"
+                   "1;150,00;0;;0;150,00;%1;7001;9001;1\n")
+                   .arg(anno)
+                   .arg(data));
+    const QString fatture =
+        scrivi(QStringLiteral("fatture_albolumo.csv"),
+               QStringLiteral(
+                   "FATTURA;%1;41;%2;801;Neri Anna;NREANN85T41H501L;;BONIFICO;QL;Certificato;100,00;22,00;"
+                   "122,00;1;100,00;22;IVA22;22,00;122,00;%1;7101;0;1\n")
+                   .arg(anno)
+                   .arg(data));
+    const auto scegli = [this](const QString& file) {
+        return Modale{QStringLiteral("scelta del file dei movimenti"), [file](QWidget* m) {
+                          richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                   QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                          Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                          Utente::scrivi(file);
+                          Utente::premi(Qt::Key_Return);
+                      }};
+    };
+    QWidget* w = apri(
+        {QStringLiteral("Strumenti"), QStringLiteral("Utility"), QStringLiteral("Importa Dati da AlboLumo")},
+        QStringLiteral("frmImpAlboLumo"));
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("TabAS"), w);
+
+    scheda(schede, QStringLiteral("Importa Versamenti"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCaricaVersamenti"), w); }, {scegli(ricevute)});
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgVersamenti"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("l'incasso non è mostrato"));
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblConteggioVersamenti"), w)->text(),
+              QStringLiteral("N° Righe valide: 1 per un totale di € 150,00"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCreaVersamenti"), w); },
+                      {{QStringLiteral("conferma degli incassi"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 documenti generati"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }}});
+    db::Query t = ente().query(QStringLiteral(
+        "SELECT T.Causale, T.TotDoc FROM PrimaNotaTesta T JOIN PrimaNotaRighe R ON R.Anno = T.Anno AND "
+        "R.NumReg = T.NumReg WHERE R.Travaso = 'LumoV7001'"));
+    richiedi(t.next(), QStringLiteral("l'incasso non è registrato"));
+    EXPECT_EQ(t.text(QStringLiteral("Causale")).trimmed(), QStringLiteral("GP"));
+    EXPECT_EQ(t.amount(QStringLiteral("TotDoc")), Amount::fromUnits(150));
+
+    scheda(schede, QStringLiteral("Importa Fatture"));
+    Utente::scegliDaLista(Utente::trova<ComboRicerca>(QStringLiteral("ucoIvaReg"), w)->combo(),
+                          QStringLiteral("Registro AlboLumo"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCaricaFatture"), w); }, {scegli(fatture)});
+    auto* gf = Utente::trova<Grid>(QStringLiteral("dbgFatture"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(gf) == 1; }),
+             QStringLiteral("la fattura non è mostrata"));
+    Utente::conModali([&] { Utente::clicca(QStringLiteral("cmdCreaFatture"), w); },
+                      {{QStringLiteral("conferma delle fatture"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"),
+                        [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 documenti importati"));
+                            Utente::rispondi(m, QStringLiteral("OK"));
+                        }},
+                       {QStringLiteral("registro dell'importazione"),
+                        [](QWidget* m) { Utente::chiudiFinestra(m); }, false, true}});
+    db::Query f = ente().query(
+        QStringLiteral("SELECT Tipo, Totale FROM Ricevute WHERE Anno = ? AND IvaReg = 7 AND NumReg = 41"),
+        {anno});
+    richiedi(f.next(), QStringLiteral("la fattura non è scritta"));
+    EXPECT_EQ(f.text(QStringLiteral("Tipo")), QStringLiteral("F"));
+    EXPECT_EQ(f.amount(QStringLiteral("Totale")), Amount::fromUnits(122));
+    for (QWidget* x : QApplication::topLevelWidgets())
+        if (x->isVisible() && x->inherits("frmShow")) Utente::chiudiFinestra(x);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5697,6 +5805,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         libroSoci();
         elencoPagamenti();
         quoteAlboLumo();
+        movimentiAlboLumo();
         riscossioneRapida();
         contabilizzaRiscossione();
         fatturazioneConsumi();
