@@ -60,6 +60,15 @@ QString spazioNomi(xmlNode* n) {
     return n->ns && n->ns->href ? QString::fromUtf8(reinterpret_cast<const char*>(n->ns->href)) : QString();
 }
 
+// The validator's first reason, on one line.
+QString primoMotivo(const QString& esito) {
+    for (const QString& r : esito.split(u'\n')) {
+        const QString t = r.trimmed();
+        if (!t.isEmpty() && !t.startsWith(u"XML non valido"_s)) return t;
+    }
+    return esito.trimmed();
+}
+
 }  // namespace
 
 // One payment as the reader takes it from a record.
@@ -118,18 +127,19 @@ bool LetturaFlussi::spontaneo(const QString& iuv) const {
     return tipo == u"FPC"_s || tipo == u"SPO"_s || tipo == u"OPI"_s;
 }
 
-int LetturaFlussi::rigaFlusso(const QString& nome, const QString& descrizione, const QDate& data, int progressivo,
-                              bool ws) {
+int LetturaFlussi::rigaFlusso(const QString& nome, const QString& descrizione, const QDate& data,
+                              int progressivo, bool ws) {
     {
         db::Query q = c_.query(u"SELECT IdPagoPA FROM PagoPA WHERE NomeFile = ?"_s, {nome});
         if (q.next()) return q.toInt(u"IdPagoPA"_s);
     }
     const int id = NuovoId(c_, Identificativo::IdPagoPA);
-    c_.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, DataFineValidita, "
-            u"Descrizione, NomeFile, flWS, InsData, InsUtente, InsComputer) "
-            u"VALUES (?, 'R', 'I', ?, ?, NULL, ?, ?, ?, ?, ?, ?)"_s,
-            {id, data.startOfDay(), progressivo, descrizione, nome, ws ? 1 : 0, Seams::now(), Globale::Run().UtenteCorrente.Nome.left(50),
-             Seams::workstation().name().left(50)});
+    c_.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, DataFineValidita, "
+        u"Descrizione, NomeFile, flWS, InsData, InsUtente, InsComputer) "
+        u"VALUES (?, 'R', 'I', ?, ?, NULL, ?, ?, ?, ?, ?, ?)"_s,
+        {id, data.startOfDay(), progressivo, descrizione, nome, ws ? 1 : 0, Seams::now(),
+         Globale::Run().UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
     return id;
 }
 
@@ -157,19 +167,20 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
         q = db::Query();
         if (noto > 0) {
             if (pagato != p.ImportoPagato)
-                log_.AggLog(u"ATTENZIONE: incasso IUV ["_s + p.IUV + u"] già registrato ma con importo diverso ["_s +
+                log_.AggLog(u"ATTENZIONE: incasso IUV ["_s + p.IUV +
+                                u"] già registrato ma con importo diverso ["_s +
                                 Globale::TestoEuro(p.ImportoPagato) + u"]!"_s,
                             kStileErrore);
             else if (ws && !regolato && p.DataRegolamento.isValid())
-                c_.exec(u"UPDATE PagoPaVersamenti SET DataRegolamento = ?, DataEsitoVersamento = ? "
-                        u"WHERE IdPagoPaVersamento = ?"_s,
-                        {p.DataRegolamento.startOfDay(), dataOVuoto(p.DataEsitoVersamento), noto});
+                c_.exec(
+                    u"UPDATE PagoPaVersamenti SET DataRegolamento = ?, DataEsitoVersamento = ? "
+                    u"WHERE IdPagoPaVersamento = ?"_s,
+                    {p.DataRegolamento.startOfDay(), dataOVuoto(p.DataEsitoVersamento), noto});
             return 0;
         }
     }
     if (escluso(p.IUV)) return 0;
-    if (altri)
-        log_.AggLog(u"Attenzione, pagamento doppio per lo IUV ["_s + p.IUV + u"]!"_s, kStileErrore);
+    if (altri) log_.AggLog(u"Attenzione, pagamento doppio per lo IUV ["_s + p.IUV + u"]!"_s, kStileErrore);
 
     const bool spo = spontaneo(p.IUV);
     claPagoPA pp;
@@ -200,35 +211,36 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
     if (p.CodiceRiferimento.isEmpty()) p.CodiceRiferimento = u"-"_s;
 
     const int id = NuovoId(c_, Identificativo::IdPagoPaVersamento);
-    c_.exec(u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Progressivo, "
-            u"TipoRiferimento, CodiceRiferimento, NumeroAvviso, IUV, DataPagamento, DataRegistrazione, "
-            u"ImportoPagato, Causale, TipoDebitore, CodiceFiscale, Denominazione, ImportoCommissione, "
-            u"CanalePagamento, IdentificativoFlusso, DataEsitoVersamento, DataRegolamento, ValoriChiave, "
-            u"Parametri, IdRiscossione, ImportoPN, Stato, flChiuso) "
-            u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'I', 0)"_s,
-            {id,
-             idFlusso,
-             riga > 0 ? QVariant(riga) : QVariant(),
-             p.Progressivo,
-             p.TipoRiferimento.left(50),
-             p.CodiceRiferimento.left(35),
-             p.NumeroAvviso.left(35),
-             p.IUV.left(35),
-             dataOVuoto(p.DataPagamento),
-             dataOVuoto(p.DataRegistrazione),
-             QVariant::fromValue(p.ImportoPagato),
-             p.Causale.left(255),
-             p.TipoDebitore,
-             p.CodiceFiscale.left(16),
-             p.Denominazione.left(255),
-             QVariant::fromValue(p.ImportoCommissione),
-             p.CanalePagamento.left(255),
-             p.IdentificativoFlusso.left(255),
-             dataOVuoto(p.DataEsitoVersamento),
-             dataOVuoto(p.DataRegolamento),
-             p.ValoriChiave.left(255),
-             testoOVuoto(p.Parametri.trimmed().isEmpty() ? QString() : p.Parametri),
-             p.IdRiscossione.left(255)});
+    c_.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Progressivo, "
+        u"TipoRiferimento, CodiceRiferimento, NumeroAvviso, IUV, DataPagamento, DataRegistrazione, "
+        u"ImportoPagato, Causale, TipoDebitore, CodiceFiscale, Denominazione, ImportoCommissione, "
+        u"CanalePagamento, IdentificativoFlusso, DataEsitoVersamento, DataRegolamento, ValoriChiave, "
+        u"Parametri, IdRiscossione, ImportoPN, Stato, flChiuso) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'I', 0)"_s,
+        {id,
+         idFlusso,
+         riga > 0 ? QVariant(riga) : QVariant(),
+         p.Progressivo,
+         p.TipoRiferimento.left(50),
+         p.CodiceRiferimento.left(35),
+         p.NumeroAvviso.left(35),
+         p.IUV.left(35),
+         dataOVuoto(p.DataPagamento),
+         dataOVuoto(p.DataRegistrazione),
+         QVariant::fromValue(p.ImportoPagato),
+         p.Causale.left(255),
+         p.TipoDebitore,
+         p.CodiceFiscale.left(16),
+         p.Denominazione.left(255),
+         QVariant::fromValue(p.ImportoCommissione),
+         p.CanalePagamento.left(255),
+         p.IdentificativoFlusso.left(255),
+         dataOVuoto(p.DataEsitoVersamento),
+         dataOVuoto(p.DataRegolamento),
+         p.ValoriChiave.left(255),
+         testoOVuoto(p.Parametri.trimmed().isEmpty() ? QString() : p.Parametri),
+         p.IdRiscossione.left(255)});
     if (!pp.AggiornaPagoPaVersamenti(id)) {
         log_.AggLog(u"Errore durante l'aggiornamento delle posizioni debitorie: "_s + p.IUV + u"!"_s,
                     kStileErrore);
@@ -245,7 +257,8 @@ void LetturaFlussi::esportaAlbo(int idFlusso, bool riversamento) {
     // The flow is committed: a failing export keeps its file waiting in
     // "DaInviare" and the next export sends it.
     if (!EsportaAlboLumo(c_, log_, idFlusso, percorso, riversamento, msg))
-        log_.AggLog(u"Attenzione, esportazione AlboLumo non riuscita, sarà ritentata: "_s + msg, kStileErrore);
+        log_.AggLog(u"Attenzione, esportazione AlboLumo non riuscita, sarà ritentata: "_s + msg,
+                    kStileErrore);
 }
 
 bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flWS, const QString& AuxDigit,
@@ -267,7 +280,8 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
         if (!flWS) {
             NomeRendicontazione n;
             if (!LeggiNomeRendicontazione(nome, cfg_.PagoPaCodEnte, n)) {
-                log_.AggLog(u"Il nome del file di rendicontazione ["_s + nome + u"] non è conforme alle specifiche!"_s,
+                log_.AggLog(u"Il nome del file di rendicontazione ["_s + nome +
+                                u"] non è conforme alle specifiche!"_s,
                             kStileErrore);
                 return false;
             }
@@ -288,12 +302,15 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
                 ++numero;
                 if (r.trimmed().isEmpty()) continue;
                 if (r.size() != kLunghezzaRecord) {
-                    log_.AggLog(u"Lunghezza del record errata sulla riga n. "_s + QString::number(numero) + u"!"_s,
-                                kStileErrore);
+                    log_.AggLog(
+                        u"Lunghezza del record errata sulla riga n. "_s + QString::number(numero) + u"!"_s,
+                        kStileErrore);
                     log_.AggLog(u"Elaborazione flusso di rendicontazione ANNULLATA!"_s);
                     return false;
                 }
-                auto campo = [&](int inizio, int lunghezza) { return r.mid(inizio - 1, lunghezza).trimmed(); };
+                auto campo = [&](int inizio, int lunghezza) {
+                    return r.mid(inizio - 1, lunghezza).trimmed();
+                };
                 auto rifiuta = [&](const QString& cosa) {
                     log_.AggLog(cosa + u" non valido sulla riga n. "_s + QString::number(numero) + u"!"_s,
                                 kStileErrore);
@@ -342,7 +359,8 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
         } else {
             data = LeggiDataFlusso(nome.mid(11, 8));
             if (AuxDigit.trimmed().isEmpty()) {
-                log_.AggLog(u"ATTENZIONE: AuxDigit mancante nella configurazione dei servizi!"_s, kStileErrore);
+                log_.AggLog(u"ATTENZIONE: AuxDigit mancante nella configurazione dei servizi!"_s,
+                            kStileErrore);
                 return false;
             }
             const int anno = Globale::Run().AnnoCorrente;
@@ -351,8 +369,9 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
                 p.TipoRiferimento = r.TipoRiferimento.trimmed();
                 p.CodiceRiferimento = r.CodiceRiferimento.trimmed();
                 p.IUV = r.IUV.trimmed();
-                p.NumeroAvviso = AuxDigit.trimmed() == u"3"_s ? AuxDigit.trimmed() + p.IUV
-                                                              : AuxDigit.trimmed() + ApplicationCode.trimmed() + p.IUV;
+                p.NumeroAvviso = AuxDigit.trimmed() == u"3"_s
+                                     ? AuxDigit.trimmed() + p.IUV
+                                     : AuxDigit.trimmed() + ApplicationCode.trimmed() + p.IUV;
                 p.Causale = r.Causale.trimmed();
                 p.CodiceFiscale = r.CodiceFiscalePagatore.trimmed();
                 p.TipoDebitore = p.CodiceFiscale.size() == 11 ? u"PI"_s : u"CF"_s;
@@ -382,7 +401,8 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
         NuoviVersamenti += nuovi;
         if (t) {
             t->commit();
-            log_.AggLog(u"Flusso di rendicontazione "_s + nome + u" elaborato correttamente!"_s, kStileInformazione);
+            log_.AggLog(u"Flusso di rendicontazione "_s + nome + u" elaborato correttamente!"_s,
+                        kStileInformazione);
         }
         esportaAlbo(idFlusso, false);
         return true;
@@ -403,7 +423,8 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
     try {
         log_.AggLog(u"Lettura flusso di riversamento ["_s + nome + u"]"_s, -1, true);
         if (QFileInfo(PathName).size() > kMaxRiversamento) {
-            log_.AggLog(u"Il file di riversamento "_s + nome + u" supera i 64 MB e non viene letto"_s, kStileErrore);
+            log_.AggLog(u"Il file di riversamento "_s + nome + u" supera i 64 MB e non viene letto"_s,
+                        kStileErrore);
             return annulla();
         }
         if (!Condivisa::SostituisciInFile(PathName, {u"encoding=\"UTF-8\""_s, u"encoding=\"UTF-16\""_s},
@@ -426,7 +447,8 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
             log_.AggLog(u"Nessun tag XML nel file "_s + PathName, kStileErrore);
             return annulla();
         }
-        if (!QString::fromUtf8(reinterpret_cast<const char*>(radice->name)).endsWith(u"FlussoRiversamento"_s)) {
+        if (!QString::fromUtf8(reinterpret_cast<const char*>(radice->name))
+                 .endsWith(u"FlussoRiversamento"_s)) {
             log_.AggLog(u"Tag <FlussoRiversamento> non trovato nel file "_s + PathName, kStileErrore);
             return annulla();
         }
@@ -437,7 +459,7 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
             claXML x;
             if (!xsd.isEmpty() && !x.Validation(doc.get(), xsd, esito))
                 log_.AggLog(u"Attenzione, il riversamento "_s + nome + u" non è conforme allo schema: "_s +
-                                esito.section(u'\n', 0, 0),
+                                primoMotivo(esito),
                             kStileAvviso);
         }
         auto elemento = [&](xmlNode* n, const char* locale) {
@@ -462,9 +484,10 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
             }
             if (quanti != 1) {
                 q = db::Query();
-                log_.AggLog(u"File non trovato nella tabella PagoPA durante la rielaborazione del riversamento "_s +
-                                nome,
-                            kStileErrore);
+                log_.AggLog(
+                    u"File non trovato nella tabella PagoPA durante la rielaborazione del riversamento "_s +
+                        nome,
+                    kStileErrore);
                 return annulla();
             }
         } else {
@@ -499,9 +522,11 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
                     else if (elemento(m, "dataEsitoSingoloPagamento"))
                         sEsito = testoNodo(m);
                 }
-                if (iuv.size() != 15 && iuv.size() != 17) return rifiuta(u"identificativoUnivocoVersamento"_s, iuv);
+                if (iuv.size() != 15 && iuv.size() != 17)
+                    return rifiuta(u"identificativoUnivocoVersamento"_s, iuv);
                 const QDate esito = dataIso(sEsito);
-                if (!sEsito.isEmpty() && !esito.isValid()) return rifiuta(u"dataEsitoSingoloPagamento"_s, sEsito);
+                if (!sEsito.isEmpty() && !esito.isValid())
+                    return rifiuta(u"dataEsitoSingoloPagamento"_s, sEsito);
                 const std::optional<Amount> importo = Amount::parseC(sImporto);
                 if (!sImporto.isEmpty() && !importo) return rifiuta(u"singoloImportoPagato"_s, sImporto);
                 ++contati;
@@ -516,11 +541,13 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
                 };
                 QList<Candidato> candidati;
                 {
-                    db::Query q = c_.query(u"SELECT IdPagoPaVersamento, ImportoPagato, DataEsitoVersamento, "
-                                           u"DataPagamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
-                                           {iuv});
+                    db::Query q = c_.query(
+                        u"SELECT IdPagoPaVersamento, ImportoPagato, DataEsitoVersamento, "
+                        u"DataPagamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
+                        {iuv});
                     while (q.next())
-                        candidati.push_back({int(q.integer(0)), q.amount(1), q.date(2).isValid() ? q.date(2) : q.date(3)});
+                        candidati.push_back(
+                            {int(q.integer(0)), q.amount(1), q.date(2).isValid() ? q.date(2) : q.date(3)});
                 }
                 int scelto = candidati.size() == 1 ? candidati.first().id : 0;
                 if (candidati.size() > 1) {
@@ -531,11 +558,12 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
                     if (adatti.size() == 1) scelto = adatti.first().id;
                 }
                 if (scelto > 0) {
-                    c_.exec(u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, "
-                            u"DataEsitoVersamento = COALESCE(?, DataEsitoVersamento), "
-                            u"DataRegolamento = COALESCE(?, DataRegolamento), IdPagoPaRiversamento = ? "
-                            u"WHERE IdPagoPaVersamento = ?"_s,
-                            {idFlusso.left(255), dataOVuoto(esito), dataOVuoto(regolamento), idRiv, scelto});
+                    c_.exec(
+                        u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, "
+                        u"DataEsitoVersamento = COALESCE(?, DataEsitoVersamento), "
+                        u"DataRegolamento = COALESCE(?, DataRegolamento), IdPagoPaRiversamento = ? "
+                        u"WHERE IdPagoPaVersamento = ?"_s,
+                        {idFlusso.left(255), dataOVuoto(esito), dataOVuoto(regolamento), idRiv, scelto});
                     ++applicati;
                     continue;
                 }
@@ -547,8 +575,8 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
                                         u") - versamento del "_s + esito.toString(u"dd/MM/yyyy"_s),
                                     kStileErrore);
                 } else {
-                    log_.AggLog(u"Lo IUV non sembra far parte delle posizioni debitorie pubblicate! ("_s + iuv +
-                                    u")"_s,
+                    log_.AggLog(u"Lo IUV non sembra far parte delle posizioni debitorie pubblicate! ("_s +
+                                    iuv + u")"_s,
                                 kStileAvviso);
                 }
             }

@@ -43,7 +43,8 @@ inline constexpr qint64 kMaxRiversamento = 64LL * 1024 * 1024;
 // The record length of a reporting file.
 inline constexpr int kLunghezzaRecord = 1000;
 // The namespace of the national transfer document.
-inline const QString kNamespaceRiversamento = QStringLiteral("http://www.digitpa.gov.it/schemas/2011/Pagamenti/");
+inline const QString kNamespaceRiversamento =
+    QStringLiteral("http://www.digitpa.gov.it/schemas/2011/Pagamenti/");
 
 // The fields a reporting-file name gives, found from the length of the body's
 // code as stored (a shorter code reads the same fields).
@@ -85,7 +86,8 @@ class LetturaFlussi {
     struct Pagamento;
     bool escluso(const QString& iuv) const;
     bool spontaneo(const QString& iuv) const;
-    int rigaFlusso(const QString& nome, const QString& descrizione, const QDate& data, int progressivo, bool ws);
+    int rigaFlusso(const QString& nome, const QString& descrizione, const QDate& data, int progressivo,
+                   bool ws);
     // Returns 1 new, 0 known, -1 abandon.
     int registra(int idFlusso, Pagamento& p, bool ws);
     void esportaAlbo(int idFlusso, bool riversamento);

@@ -104,7 +104,8 @@ TEST_P(Rendicontazione, RecordsLinkedByNoticeAndTheFlowState) {
               Amount::fromCents(50));
     EXPECT_EQ(testo(u"SELECT TipoRiferimento FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kA1}),
               u"INCASSO GENERICO"_s);
-    EXPECT_TRUE(box_.testo.contains(u"Flusso di rendicontazione "_s + kNome + u" elaborato correttamente!"_s));
+    EXPECT_TRUE(
+        box_.testo.contains(u"Flusso di rendicontazione "_s + kNome + u" elaborato correttamente!"_s));
 
     // Read again: every payment is known, nothing is added, no line.
     box_.testo.clear();
@@ -116,7 +117,8 @@ TEST_P(Rendicontazione, RecordsLinkedByNoticeAndTheFlowState) {
     // A payment of 0.00 is settled at once.
     const QString zero = u"REND.1234567.7654321.20250306.1.N001"_s;
     posizione(12, 0, Amount(), u"01000000000000003"_s, u"301000000000000003"_s);
-    ASSERT_TRUE(leggi(file(zero, {record(1, u"301000000000000003"_s, u"01000000000000003"_s, u"20250305"_s, 0)})));
+    ASSERT_TRUE(
+        leggi(file(zero, {record(1, u"301000000000000003"_s, u"01000000000000003"_s, u"20250305"_s, 0)})));
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaRiga = 12"_s), u"R"_s);
 }
 
@@ -161,7 +163,8 @@ TEST_P(Rendicontazione, FieldsFoundFromTheLengthOfTheBodyCode) {
     EXPECT_FALSE(PagoPA::LeggiNomeRendicontazione(u"REND.1234567.7654321.20250305.7.N001"_s, u"12345"_s, n));
 
     cfg_.PagoPaCodEnte = u"12345"_s;
-    ASSERT_TRUE(leggi(file(u"REND.12345.7654321.20250305.7.N001"_s, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})));
+    ASSERT_TRUE(leggi(
+        file(u"REND.12345.7654321.20250305.7.N001"_s, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})));
     EXPECT_EQ(conta(u"SELECT ProgressivoFlusso FROM PagoPA"_s), 7);
 }
 
@@ -175,8 +178,9 @@ TEST_P(Rendicontazione, KnownPaymentsAndSecondRealPayments) {
     };
     const QList<Caso> casi{
         {u"20250304"_s, 5000, 1, {}},
-        {u"20250304"_s, 4000, 1, u"ATTENZIONE: incasso IUV [01000000000000001] già registrato ma con importo "
-                                u"diverso [€ 40,00]!"_s},
+        {u"20250304"_s, 4000, 1,
+         u"ATTENZIONE: incasso IUV [01000000000000001] già registrato ma con importo "
+         u"diverso [€ 40,00]!"_s},
         {u"20250307"_s, 5000, 2, u"Attenzione, pagamento doppio per lo IUV [01000000000000001]!"_s},
     };
     int i = 0;
@@ -198,11 +202,13 @@ TEST_P(Rendicontazione, KnownPaymentsAndSecondRealPayments) {
     escludi_ = {u"01"_s, u"999"_s};
     posizione(13, 0, euro(5), u"99900000000000009"_s, u"399900000000000009"_s);
     box_.testo.clear();
-    ASSERT_TRUE(leggi(file(u"REND.1234567.7654321.20250311.1.N001"_s,
-                           {record(1, kA2, kA2.mid(1), u"20250310"_s, 3000),
-                            record(2, u"399900000000000009"_s, u"99900000000000009"_s, u"20250310"_s, 500)})));
+    ASSERT_TRUE(
+        leggi(file(u"REND.1234567.7654321.20250311.1.N001"_s,
+                   {record(1, kA2, kA2.mid(1), u"20250310"_s, 3000),
+                    record(2, u"399900000000000009"_s, u"99900000000000009"_s, u"20250310"_s, 500)})));
     EXPECT_EQ(versamenti(), 3);
-    EXPECT_TRUE(box_.testo.contains(u"IUV escluso dall'elaborazione per impostazione pagoPA [99900000000000009]!"_s));
+    EXPECT_TRUE(
+        box_.testo.contains(u"IUV escluso dall'elaborazione per impostazione pagoPA [99900000000000009]!"_s));
 }
 
 TEST_P(Rendicontazione, WebServiceDays) {
@@ -218,9 +224,11 @@ TEST_P(Rendicontazione, WebServiceDays) {
     b.IdRiscossione = u"RIS-3"_s;
     int nuovi = 0;
     ASSERT_TRUE(leggiWS(u"REND.WS.01.20250304"_s, {a}, u"3"_s, {}, nuovi)) << box_.testo.toStdString();
-    ASSERT_TRUE(leggiWS(u"REND.WS.01.20250304"_s, {a, b}, u"0"_s, u"01"_s, nuovi)) << box_.testo.toStdString();
+    ASSERT_TRUE(leggiWS(u"REND.WS.01.20250304"_s, {a, b}, u"0"_s, u"01"_s, nuovi))
+        << box_.testo.toStdString();
     EXPECT_EQ(nuovi, 2);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = 'REND.WS.01.20250304' AND flWS <> 0"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = 'REND.WS.01.20250304' AND flWS <> 0"_s),
+              1);
     EXPECT_EQ(testo(u"SELECT NumeroAvviso FROM PagoPaVersamenti WHERE IUV = ?"_s, {a.IUV}), u"3"_s + a.IUV);
     EXPECT_EQ(testo(u"SELECT TipoDebitore FROM PagoPaVersamenti WHERE IUV = ?"_s, {a.IUV}), u"PI"_s);
     EXPECT_EQ(testo(u"SELECT NumeroAvviso FROM PagoPaVersamenti WHERE IUV = ?"_s, {b.IUV}), u"001"_s + b.IUV);
