@@ -182,6 +182,15 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
     if (escluso(p.IUV)) return 0;
     if (altri) log_.AggLog(u"Attenzione, pagamento doppio per lo IUV ["_s + p.IUV + u"]!"_s, kStileErrore);
 
+    if (p.CodiceRiferimento.toLower().contains(u"portalevelbrino-pagopa2-"_s)) {
+        // The portal's payments area is not reachable from this system yet: the
+        // flow waits, unread, for the next check.
+        log_.AggLog(
+            u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la ricerca dei "
+            u"contributi versati!"_s,
+            kStileErrore);
+        return -1;
+    }
     const bool spo = spontaneo(p.IUV);
     claPagoPA pp;
     pp.flAggiornamentiAutomatici = true;

@@ -37,16 +37,17 @@ QString documento(const QString& dichiarati, const QList<Singolo>& singoli, cons
     const QString p = prefisso.isEmpty() ? QString() : prefisso + u":"_s;
     const QString c = figli ? p : QString();
     QString x = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<"_s + p + u"FlussoRiversamento"_s;
-    if (!prefisso.isEmpty()) x += u" xmlns:"_s + prefisso + u"=\""_s + PagoPA::kNamespaceRiversamento + u"\""_s;
+    if (!prefisso.isEmpty())
+        x += u" xmlns:"_s + prefisso + u"=\""_s + PagoPA::kNamespaceRiversamento + u"\""_s;
     x += u">\n"_s;
     x += u"<"_s + c + u"identificativoFlusso>2024-03-05PSP-0001</"_s + c + u"identificativoFlusso>\n"_s;
     x += u"<"_s + c + u"dataRegolamento>"_s + regolamento + u"</"_s + c + u"dataRegolamento>\n"_s;
     x += u"<"_s + c + u"numeroTotalePagamenti>"_s + dichiarati + u"</"_s + c + u"numeroTotalePagamenti>\n"_s;
     for (const Singolo& s : singoli) {
-        x += u"<"_s + c + u"datiSingoliPagamenti><"_s + c + u"identificativoUnivocoVersamento>"_s + s.iuv + u"</"_s +
-             c + u"identificativoUnivocoVersamento><"_s + c + u"singoloImportoPagato>"_s + s.importo + u"</"_s + c +
-             u"singoloImportoPagato><"_s + c + u"dataEsitoSingoloPagamento>"_s + s.esito + u"</"_s + c +
-             u"dataEsitoSingoloPagamento></"_s + c + u"datiSingoliPagamenti>\n"_s;
+        x += u"<"_s + c + u"datiSingoliPagamenti><"_s + c + u"identificativoUnivocoVersamento>"_s + s.iuv +
+             u"</"_s + c + u"identificativoUnivocoVersamento><"_s + c + u"singoloImportoPagato>"_s +
+             s.importo + u"</"_s + c + u"singoloImportoPagato><"_s + c + u"dataEsitoSingoloPagamento>"_s +
+             s.esito + u"</"_s + c + u"dataEsitoSingoloPagamento></"_s + c + u"datiSingoliPagamenti>\n"_s;
     }
     return x + u"</"_s + p + u"FlussoRiversamento>\n"_s;
 }
@@ -84,7 +85,9 @@ class Riversamenti : public prova::PagoPAProva {
         return l.LeggiFlussoRiversamento(percorso, rielabora);
     }
     QString stato() { return testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}); }
-    qint64 timbrati() { return conta(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiversamento > 0"_s); }
+    qint64 timbrati() {
+        return conta(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiversamento > 0"_s);
+    }
 
     claPagoPaCfg cfg_;
     PagoPA::LogPagoPA log_;
@@ -94,14 +97,17 @@ class Riversamenti : public prova::PagoPAProva {
 
 TEST_P(Riversamenti, PaymentsStampedAndTheMissingOneKeptUntilReported) {
     // The second payment is not reported yet; settled yesterday: "X", no line.
-    const QString d = documento(u"2"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}, {kI2, u"30.00"_s, u"2024-03-04"_s}});
+    const QString d =
+        documento(u"2"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}, {kI2, u"30.00"_s, u"2024-03-04"_s}});
     ASSERT_TRUE(leggi(file(d))) << box_.testo.toStdString();
     EXPECT_EQ(stato(), u"X"_s);
-    EXPECT_EQ(testo(u"SELECT Descrizione FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}), u"RIVERSAMENTO"_s);
+    EXPECT_EQ(testo(u"SELECT Descrizione FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}),
+              u"RIVERSAMENTO"_s);
     EXPECT_EQ(testo(u"SELECT IdentificativoFlusso FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 100"_s),
               u"2024-03-05PSP-0001"_s);
-    EXPECT_EQ(testo(u"SELECT DataRegolamento FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 100"_s).left(10),
-              u"2024-03-05"_s);
+    EXPECT_EQ(
+        testo(u"SELECT DataRegolamento FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 100"_s).left(10),
+        u"2024-03-05"_s);
     EXPECT_FALSE(box_.testo.contains(u"IUV non trovato"_s)) << box_.testo.toStdString();
 
     // Three days after the settlement the line is written.
@@ -139,8 +145,10 @@ TEST_P(Riversamenti, RefusedTransfersRollBack) {
         {documento(u"0"_s, {}), conteggio},
         {documento(u"1"_s, {s1}, u"pr"_s, false), conteggio},
         {documento(u"tre"_s, {s1}), u"numeroTotalePagamenti (tre)"_s},
-        {documento(u"1"_s, {{kI1, u"50.00"_s, u"04/03/2024"_s}}), u"dataEsitoSingoloPagamento (04/03/2024)"_s},
-        {documento(u"1"_s, {{u"0100"_s, u"50.00"_s, u"2024-03-04"_s}}), u"identificativoUnivocoVersamento (0100)"_s},
+        {documento(u"1"_s, {{kI1, u"50.00"_s, u"04/03/2024"_s}}),
+         u"dataEsitoSingoloPagamento (04/03/2024)"_s},
+        {documento(u"1"_s, {{u"0100"_s, u"50.00"_s, u"2024-03-04"_s}}),
+         u"identificativoUnivocoVersamento (0100)"_s},
         {u"<Altro/>"_s, u"Tag <FlussoRiversamento> non trovato nel file"_s},
         {u"<FlussoRiversamento>"_s, u"Impossibile caricare il file"_s},
     };
@@ -159,10 +167,11 @@ TEST_P(Riversamenti, NamespacedFilesAndSharedIUVs) {
     versamento(102, 1, 10, euro(20), kI1, u"3"_s + kI1, QDate(2024, 3, 4));
     // In the national namespace, not valid against the schema (no sender, no
     // totals): read, with the warning line.
-    const QString d = documento(u"2"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}, {kI1, u"20.00"_s, u"2024-03-04"_s}},
-                                u"pr"_s);
+    const QString d =
+        documento(u"2"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}, {kI1, u"20.00"_s, u"2024-03-04"_s}}, u"pr"_s);
     ASSERT_TRUE(leggi(file(d))) << box_.testo.toStdString();
-    EXPECT_TRUE(box_.testo.contains(u"non è conforme allo schema: "_s + u"Element"_s)) << box_.testo.toStdString();
+    EXPECT_TRUE(box_.testo.contains(u"non è conforme allo schema: "_s + u"Element"_s))
+        << box_.testo.toStdString();
     EXPECT_EQ(timbrati(), 2);
     EXPECT_EQ(stato(), u"I"_s);
 
