@@ -113,10 +113,11 @@ bool ControlloVersamenti::ControllaVersamenti_PeP(bool /*flManuale*/, bool flRil
 
 bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
     auto connessione = [&] {
-        log_.AggLog(u"Attenzione, si sono verificati errori durante il controllo delle rendicontazioni sul "
-                    u"portale P&P!\r\n"_s +
-                        nodo_.Connessione.UltimoErrore,
-                    kStileErrore);
+        log_.AggLog(
+            u"Attenzione, si sono verificati errori durante il controllo delle rendicontazioni sul "
+            u"portale P&P!\r\n"_s +
+                nodo_.Connessione.UltimoErrore,
+            kStileErrore);
         return false;
     };
     log_.AggLog(u"Ricerca sul portale Plug & Pay delle rendicontazioni in corso ... "_s + s.etichetta);
@@ -133,10 +134,11 @@ bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
         if (!nome.startsWith(u"REND."_s) || !nome.endsWith(u".N001"_s)) continue;
         log_.AggLog(u"Controllo della rendicontazione "_s + nome + u" in corso ..."_s);
         if (nome.mid(5, ente.size()) != ente || nome.mid(5 + ente.size(), 1) != u"."_s) {
-            log_.AggLog(u"Attenzione, il file di rendicontazione "_s + nome +
-                            u" non sembra appartenere all'ente configurato!\r\nPrego, rivolgersi all'assistenza "
-                            u"tecnica."_s,
-                        kStileErrore);
+            log_.AggLog(
+                u"Attenzione, il file di rendicontazione "_s + nome +
+                    u" non sembra appartenere all'ente configurato!\r\nPrego, rivolgersi all'assistenza "
+                    u"tecnica."_s,
+                kStileErrore);
             return false;
         }
         if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = ?"_s, {nome}) == 1) {
@@ -155,12 +157,14 @@ bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
             return connessione();
         }
         if (!QFile::exists(locale)) {
-            log_.AggLog(u"Attenzione, file della rendicontazione non trovato ["_s + locale + u"]!"_s, kStileErrore);
+            log_.AggLog(u"Attenzione, file della rendicontazione non trovato ["_s + locale + u"]!"_s,
+                        kStileErrore);
             return false;
         }
         LetturaFlussi lettura(c_, log_, cfg_);
         lettura.EscludiIUV = EscludiIUV;
-        if (!lettura.LeggiFlussoRendicontazione(locale, false, s.AuxDigit, s.ApplicationCode, nuovi)) return false;
+        if (!lettura.LeggiFlussoRendicontazione(locale, false, s.AuxDigit, s.ApplicationCode, nuovi))
+            return false;
     }
     return true;
 }
@@ -169,23 +173,26 @@ void ControlloVersamenti::completaRegolamenti(const QDate& inizio) {
     // The payments are read first, then each is asked of the node and saved on its own.
     QList<std::pair<int, QString>> daCompletare;
     {
-        db::Query q = c_.query(u"SELECT IdPagoPaVersamento, NumeroAvviso FROM PagoPaVersamenti "
-                               u"WHERE (IdentificativoFlusso IS NULL OR IdentificativoFlusso = '') "
-                               u"AND DataPagamento >= ? AND DataPagamento < ? ORDER BY IdPagoPaVersamento"_s,
-                               {inizio.addDays(-60).startOfDay(), Seams::today().startOfDay()});
+        db::Query q = c_.query(
+            u"SELECT IdPagoPaVersamento, NumeroAvviso FROM PagoPaVersamenti "
+            u"WHERE (IdentificativoFlusso IS NULL OR IdentificativoFlusso = '') "
+            u"AND DataPagamento >= ? AND DataPagamento < ? ORDER BY IdPagoPaVersamento"_s,
+            {inizio.addDays(-60).startOfDay(), Seams::today().startOfDay()});
         while (q.next()) daCompletare.push_back({int(q.integer(0)), q.text(1)});
     }
     const bool albo = !Globale::Abilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
     for (const auto& [id, avviso] : daCompletare) {
         if (debug()) log_.AggLog(u"Ricerca IdFlusso per l'avviso "_s + avviso);
-        if (!RichiediRiversamentoWS(avviso) || Riversamenti.isEmpty() || Riversamenti.first().IdFlusso.isEmpty())
+        if (!RichiediRiversamentoWS(avviso) || Riversamenti.isEmpty() ||
+            Riversamenti.first().IdFlusso.isEmpty())
             continue;
         const RiversamentoNodo& r = Riversamenti.first();
-        c_.exec(u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, "
-                u"DataRegolamento = COALESCE(?, DataRegolamento)"_s +
-                    (albo ? u", DataEsportazione = NULL"_s : QString()) + u" WHERE IdPagoPaVersamento = ?"_s,
-                {r.IdFlusso.left(255), r.DataRegolamento.isValid() ? QVariant(r.DataRegolamento.startOfDay()) : QVariant(),
-                 id});
+        c_.exec(
+            u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, "
+            u"DataRegolamento = COALESCE(?, DataRegolamento)"_s +
+                (albo ? u", DataEsportazione = NULL"_s : QString()) + u" WHERE IdPagoPaVersamento = ?"_s,
+            {r.IdFlusso.left(255),
+             r.DataRegolamento.isValid() ? QVariant(r.DataRegolamento.startOfDay()) : QVariant(), id});
     }
     flIdFlussoCompletati = true;
 }
@@ -216,24 +223,25 @@ bool ControlloVersamenti::ControllaVersamentiWS(const QString& IdGestionale, con
         std::unique_ptr<ClienteNodo> cl = cliente(CodServizio, IdApplicazione);
         for (; giorno <= oggi && giorno < fine; giorno = giorno.addDays(1), ora = 0) {
             if (debug())
-                log_.AggLog(u"Ricerca versamenti in data "_s + giorno.toString(u"dd/MM/yyyy"_s) + u" (servizio "_s +
-                            CodServizio + u")"_s);
+                log_.AggLog(u"Ricerca versamenti in data "_s + giorno.toString(u"dd/MM/yyyy"_s) +
+                            u" (servizio "_s + CodServizio + u")"_s);
             const QList<RecordReportNodo> record = cl->ReportGiornaliero(giorno, ora, 24 - ora);
             if (!record.isEmpty()) {
                 LetturaFlussi lettura(c_, log_, cfg_);
                 lettura.EscludiIUV = EscludiIUV;
                 lettura.RecordWS = record;
-                if (!lettura.LeggiFlussoRendicontazione(u"REND.WS."_s + IdGestionale + u"."_s +
-                                                            giorno.toString(u"yyyyMMdd"_s),
-                                                        true, AuxDigit, ApplicationCode, nuovi))
+                if (!lettura.LeggiFlussoRendicontazione(
+                        u"REND.WS."_s + IdGestionale + u"."_s + giorno.toString(u"yyyyMMdd"_s), true,
+                        AuxDigit, ApplicationCode, nuovi))
                     return false;
             }
             if (giorno.year() == anno && (giorno.year() == oggi.year() || Condivisa::FlBrenvik()))
                 p.SetDataRegistrazione(giorno, IdGestionale);
         }
         if (nuovi > 0)
-            log_.AggLog(QString::number(nuovi) + u" nuovi versamenti inseriti (servizio "_s + CodServizio + u")"_s,
-                        kStileInformazione);
+            log_.AggLog(
+                QString::number(nuovi) + u" nuovi versamenti inseriti (servizio "_s + CodServizio + u")"_s,
+                kStileInformazione);
         return true;
     } catch (const std::exception& e) {
         const QString testo = QString::fromUtf8(e.what());
@@ -248,7 +256,8 @@ bool ControlloVersamenti::RichiediRiversamentoWS(const QString& NumeroAvviso) {
     if (!ClienteNodo::ControllaVersione(ClienteNodo::Uso::Riversamento, messaggio)) return false;
     Riversamenti.clear();
     try {
-        Riversamenti = cliente(cfg_.PagoPaCodServizio, cfg_.PagoPaIdApplicazione)->RichiestaRiversamento(NumeroAvviso);
+        Riversamenti =
+            cliente(cfg_.PagoPaCodServizio, cfg_.PagoPaIdApplicazione)->RichiestaRiversamento(NumeroAvviso);
         return true;
     } catch (const std::exception& e) {
         const QString testo = QString::fromUtf8(e.what());
@@ -295,14 +304,16 @@ bool ControlloVersamenti::ControllaRiversamenti_PeP(bool flRilettura) {
                         log_.AggLog(u"Riversamento già elaborato "_s + nome);
                         continue;
                     }
-                    log_.AggLog(u"Il riversamento già elaborato "_s + nome + u" contiene versamenti non aggiornati!"_s);
+                    log_.AggLog(u"Il riversamento già elaborato "_s + nome +
+                                u" contiene versamenti non aggiornati!"_s);
                     rielabora = true;
                 }
             }
             if (!Globale::Run().FlSoloPagoPA && !nome.startsWith(anno)) {
                 log_.AggLog(u"Il riversamento non appartiene all'anno di competenza ("_s + nome + u")."_s);
-                if (!Seams::prompt().yes(u"Vuoi elaborare il riversamento che non appartiene all'anno di competenza ("_s +
-                                         nome + u")?"_s))
+                if (!Seams::prompt().yes(
+                        u"Vuoi elaborare il riversamento che non appartiene all'anno di competenza ("_s +
+                        nome + u")?"_s))
                     continue;
             }
             claPagoPA p;
@@ -310,15 +321,17 @@ bool ControlloVersamenti::ControllaRiversamenti_PeP(bool flRilettura) {
             const QString locale = p.GetPathName(codiceAzienda(), u"Riversamenti"_s) + nome;
             if (!nodo_.NodoDownloadFile(cartella + nome, locale)) {
                 log_.AggLog(u"Errore durante il download del flusso di riversamento "_s + nome, kStileErrore);
-                log_.AggLog(u"Attenzione, si sono verificati errori durante il controllo dei riversamenti sul "
-                            u"portale P&P!\r\n"_s +
-                                nodo_.Connessione.UltimoErrore,
-                            kStileErrore);
+                log_.AggLog(
+                    u"Attenzione, si sono verificati errori durante il controllo dei riversamenti sul "
+                    u"portale P&P!\r\n"_s +
+                        nodo_.Connessione.UltimoErrore,
+                    kStileErrore);
                 esito = false;
                 break;
             }
             if (!QFile::exists(locale)) {
-                log_.AggLog(u"Attenzione, file di riversamento non trovato ["_s + locale + u"]!"_s, kStileErrore);
+                log_.AggLog(u"Attenzione, file di riversamento non trovato ["_s + locale + u"]!"_s,
+                            kStileErrore);
                 esito = false;
                 break;
             }
@@ -339,11 +352,13 @@ bool ControlloVersamenti::ControllaRiversamenti_PeP(bool flRilettura) {
 
 void ControlloVersamenti::RileggiRiversamenti() {
     if (cfg_.PagoPaFlagWS != u"T"_s) {
-        if (!Seams::prompt().yes(u"Confermi la rilettura di tutti i flussi di riversamento dell'anno?"_s)) return;
+        if (!Seams::prompt().yes(u"Confermi la rilettura di tutti i flussi di riversamento dell'anno?"_s))
+            return;
         const int anno = Globale::Run().AnnoCorrente;
-        const int n = c_.exec(u"UPDATE PagoPA SET Stato = 'X' WHERE DataReg >= ? AND DataReg < ? AND Tipo = 'R' "
-                              u"AND NomeFile LIKE 'R-%'"_s,
-                              {QDate(anno, 1, 1).startOfDay(), QDate(anno + 1, 1, 1).startOfDay()});
+        const int n = c_.exec(
+            u"UPDATE PagoPA SET Stato = 'X' WHERE DataReg >= ? AND DataReg < ? AND Tipo = 'R' "
+            u"AND NomeFile LIKE 'R-%'"_s,
+            {QDate(anno, 1, 1).startOfDay(), QDate(anno + 1, 1, 1).startOfDay()});
         if (n == 0) {
             Seams::prompt().error(u"Nessun flusso trovato!"_s);
             return;

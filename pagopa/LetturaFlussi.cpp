@@ -1,5 +1,6 @@
 #include "pagopa/LetturaFlussi.h"
 
+#include "commitments/DocumentoImpAcc.h"
 #include "common/excel/ZipXml.h"
 #include "common/report/Report.h"
 #include "common/run/RunState.h"
@@ -182,15 +183,7 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
     if (escluso(p.IUV)) return 0;
     if (altri) log_.AggLog(u"Attenzione, pagamento doppio per lo IUV ["_s + p.IUV + u"]!"_s, kStileErrore);
 
-    if (p.CodiceRiferimento.toLower().contains(u"portalevelbrino-pagopa2-"_s)) {
-        // The portal's payments area is not reachable from this system yet: the
-        // flow waits, unread, for the next check.
-        log_.AggLog(
-            u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la ricerca dei "
-            u"contributi versati!"_s,
-            kStileErrore);
-        return -1;
-    }
+    if (TransazionePortale(p.CodiceRiferimento) >= 0 && !registraPortale(p)) return -1;
     const bool spo = spontaneo(p.IUV);
     claPagoPA pp;
     pp.flAggiornamentiAutomatici = true;
@@ -256,6 +249,85 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
         return -1;
     }
     return 1;
+}
+
+PortaleVelbrino& LetturaFlussi::portale() {
+    if (Portale) return *Portale;
+    if (!portaleDb_) portaleDb_ = std::make_unique<PortaleVelbrinoDb>();
+    return *portaleDb_;
+}
+
+bool LetturaFlussi::registraPortale(const Pagamento& p) {
+    auto rifiuta = [&](const QString& testo) {
+        log_.AggLog(testo, kStileErrore);
+        return false;
+    };
+    const qint64 n = TransazionePortale(p.CodiceRiferimento);
+    if (n <= 0)
+        return rifiuta(u"IDTransPagoPA non trovata nel campo 'CodiceRiferimento' del versamento Velbrino "_s +
+                       p.CodiceRiferimento);
+    if (cfg_.PagoPaFtpServerAvv.trimmed().toUpper() != u"VELBRINO"_s)
+        return rifiuta(u"Attenzione, configurazione del server ftp diversa da VELBRINO!"_s);
+    const QList<RigaTransazionePortale> righe = transazioni_.value(n);
+    if (righe.isEmpty()) return rifiuta(u"IDTransPagoPA non trovata nel Velbrino "_s + QString::number(n));
+
+    // The spontaneous position it pays, already paid.
+    const int riga = NuovoId(c_, Identificativo::IdPagoPaRiga);
+    c_.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Progressivo, TipoRiferimento, CodiceRiferimento, "
+        u"NumeroAvviso, IUV, Causale, DataScadenza, Importo, ImportoRiscosso, ImportoCN, ImportoPN, "
+        u"flRiscosso, "
+        u"TipoQuota, CodiceFiscale, TipoDebitore, Denominazione, Indirizzo, Cap, Localita, Provincia, "
+        u"Nazione, "
+        u"Telefono, email, PEC, NrAccertamenti, DataOraPub, flDaCancellare, flStornato, flPubblicato, "
+        u"flInviato) "
+        u"VALUES (?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 1, '', ?, ?, ?, '', '', '', '', '', '', '', '', "
+        u"0, ?, "
+        u"0, 0, 0, 0)"_s,
+        {riga, p.TipoRiferimento.left(50), p.CodiceRiferimento.left(35), p.NumeroAvviso.left(35),
+         p.IUV.left(35), p.Causale.left(100), dataOVuoto(righe.first().DataScadenzaPosDeb),
+         QVariant::fromValue(p.ImportoPagato), QVariant::fromValue(p.ImportoPagato), p.CodiceFiscale.left(16),
+         p.TipoDebitore, p.Denominazione.left(50), Seams::now()});
+
+    const int anno = Globale::Run().AnnoCorrente;
+    for (const RigaTransazionePortale& r : righe) {
+        if (r.CodCliente != cfg_.PagoPaFtpUserAvv.trimmed())
+            return rifiuta(u"Attenzione, il codice cliente della transazione ("_s + r.CodCliente +
+                           u") non corrisponde a quello configurato!"_s);
+        for (const QString& rif : r.IDRiferimentoAlbo.split(u'|')) {
+            bool ok = false;
+            const qint64 numero = rif.trimmed().toLongLong(&ok);
+            if (!ok || numero <= 0) continue;
+            int numReg = 0, cliFor = 0;
+            {
+                db::Query q = c_.query(
+                    u"SELECT NumReg, CliFor FROM Accertamenti WHERE Anno = ? AND NumReg IN "
+                    u"(SELECT NumReg FROM AccertamentiRighe WHERE Anno = ? AND Travaso = ?) "
+                    u"ORDER BY NumReg"_s,
+                    {anno, anno, u"Albo"_s + rif.trimmed()});
+                if (q.next()) {
+                    numReg = int(q.integer(0));
+                    cliFor = int(q.integer(1));
+                }
+            }
+            if (numReg == 0)
+                return rifiuta(u"Attenzione, accertamento non trovato per il progressivo Velbrino->Albo ("_s +
+                               rif.trimmed() + u") !"_s);
+            if (cliFor > 0) {
+                db::Query q = c_.query(u"SELECT CodFisc FROM CliFor WHERE Codice = ?"_s, {cliFor});
+                if (!q.next())
+                    return rifiuta(u"Attenzione, anagrafica non trovata sull'accertamento "_s +
+                                   QString::number(numReg) + u"!"_s);
+                const QString cf = q.text(0).trimmed();
+                if (cf != r.CodiceFiscale)
+                    return rifiuta(u"Attenzione, il codice fiscale dell'anagrafica velbrino ("_s +
+                                   r.CodiceFiscale + u") è diverso da quello relativo all'accertamento "_s +
+                                   QString::number(numReg) + u" ("_s + cf + u") !"_s);
+            }
+            (void)DocumentoImpAcc::ImpostaPagoPA(c_, anno, numReg, p.IUV, riga, 0);
+        }
+    }
+    return true;
 }
 
 void LetturaFlussi::esportaAlbo(int idFlusso, bool riversamento) {
@@ -364,7 +436,6 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
                 p.IdentificativoFlusso = campo(778, 35);
                 pagamenti.push_back(p);
             }
-            t.emplace(c_);
         } else {
             data = LeggiDataFlusso(nome.mid(11, 8));
             if (AuxDigit.trimmed().isEmpty()) {
@@ -400,6 +471,23 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
             }
         }
 
+        // What the records need from the portal is read before anything is written.
+        transazioni_.clear();
+        for (const Pagamento& p : pagamenti) {
+            const qint64 n = TransazionePortale(p.CodiceRiferimento);
+            if (n <= 0 || transazioni_.contains(n)) continue;
+            QList<RigaTransazionePortale> righe;
+            if (!portale().Transazione(n, righe)) {
+                log_.AggLog(
+                    u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la ricerca "
+                    u"dei contributi versati!"_s,
+                    kStileErrore);
+                if (!flWS) log_.AggLog(u"Elaborazione flusso di rendicontazione ANNULLATA!"_s);
+                return false;
+            }
+            transazioni_.insert(n, righe);
+        }
+        if (!flWS) t.emplace(c_);
         const int idFlusso = rigaFlusso(nome, u"RENDICONTAZIONE"_s, data, progressivo, flWS);
         for (Pagamento& p : pagamenti) {
             const int esito = registra(idFlusso, p, flWS);

@@ -24,12 +24,16 @@
 #include "common/db/Db.h"
 #include "common/values/Amount.h"
 #include "pagopa/ClienteNodo.h"
+#include "pagopa/PortaleVelbrino.h"
+
+#include <QHash>
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class claPagoPaCfg;
@@ -71,6 +75,8 @@ class LetturaFlussi {
     // The detail of a position on the node, for the key values of spontaneous
     // payments read from the web service (LeggiPosizioneWS by default).
     std::function<std::optional<PosizioneNodo>(const QString& IUV)> LeggiPosizione;
+    // The hosted portal of the payments made there (its database by default).
+    PortaleVelbrino* Portale = nullptr;
 
     // Reads one reporting flow: a file's path, or with flWS the name
     // "REND.WS.<IdGestionale>.<yyyymmdd>" of the day in RecordWS. NuoviVersamenti
@@ -91,10 +97,15 @@ class LetturaFlussi {
     // Returns 1 new, 0 known, -1 abandon.
     int registra(int idFlusso, Pagamento& p, bool ws);
     void esportaAlbo(int idFlusso, bool riversamento);
+    PortaleVelbrino& portale();
+    // The already-paid position of a portal payment and its assessments' links.
+    bool registraPortale(const Pagamento& p);
 
     db::Connection& c_;
     LogPagoPA& log_;
     const claPagoPaCfg& cfg_;
+    std::unique_ptr<PortaleVelbrinoDb> portaleDb_;
+    QHash<qint64, QList<RigaTransazionePortale>> transazioni_;
 };
 
 }  // namespace PagoPA

@@ -3,15 +3,15 @@
 // folder, and the days of the web service (the tests' node) from the stored day, with the version gate.
 
 #include "common/net/Rete.h"
-#include "common/testing/ControlloTransazioni.h"
 #include "common/security/Segreti.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ServerFtp.h"
+#include "common/values/TestoEtichettato.h"
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/tests/EsportazioniProva.h"
 #include "pagopa/tests/NodoDiProva.h"
-#include "common/values/TestoEtichettato.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/claAbilitazioni.h"
 
@@ -42,13 +42,14 @@ QByteArray record(const QString& avviso, qint64 centesimi) {
 }
 
 QByteArray riversamento(const QString& iuv) {
-    return ("<FlussoRiversamento><identificativoFlusso>FL-1</identificativoFlusso>"
-            "<dataRegolamento>2024-03-05</dataRegolamento><numeroTotalePagamenti>1</numeroTotalePagamenti>"
-            "<datiSingoliPagamenti><identificativoUnivocoVersamento>" +
-            iuv.toLatin1() +
-            "</identificativoUnivocoVersamento><singoloImportoPagato>50.00</singoloImportoPagato>"
-            "<dataEsitoSingoloPagamento>2024-03-04</dataEsitoSingoloPagamento></datiSingoliPagamenti>"
-            "</FlussoRiversamento>");
+    return (
+        "<FlussoRiversamento><identificativoFlusso>FL-1</identificativoFlusso>"
+        "<dataRegolamento>2024-03-05</dataRegolamento><numeroTotalePagamenti>1</numeroTotalePagamenti>"
+        "<datiSingoliPagamenti><identificativoUnivocoVersamento>" +
+        iuv.toLatin1() +
+        "</identificativoUnivocoVersamento><singoloImportoPagato>50.00</singoloImportoPagato>"
+        "<dataEsitoSingoloPagamento>2024-03-04</dataEsitoSingoloPagamento></datiSingoliPagamenti>"
+        "</FlussoRiversamento>");
 }
 
 const QString kA1 = u"301000000000000001"_s;
@@ -124,8 +125,9 @@ TEST_P(ControllaVersamenti, ReportingFilesOfTheExchangeArea) {
     // Another body's file stops the check.
     scrivi(cartella + u"REND.7777777.7654321.20240306.1.N001"_s, record(kA1, 5000) + "\r\n");
     EXPECT_FALSE(cv.ControllaVersamenti_PeP(true, false));
-    EXPECT_TRUE(riga().contains(u"Attenzione, il file di rendicontazione REND.7777777.7654321.20240306.1.N001 non "
-                                u"sembra appartenere all'ente configurato!"_s));
+    EXPECT_TRUE(
+        riga().contains(u"Attenzione, il file di rendicontazione REND.7777777.7654321.20240306.1.N001 non "
+                        u"sembra appartenere all'ente configurato!"_s));
 }
 
 TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {

@@ -2,9 +2,13 @@
 // the flow's state, the refusals of a name or a record, known payments and
 // second real payments, excluded prefixes, and the days of the web service.
 
+#include "common/testing/ControlloTransazioni.h"
+#include "common/testing/ScriptedPrompt.h"
+#include "common/testing/TestDb.h"
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/EsportazioniProva.h"
 #include "pagopa/tests/PagoPAProva.h"
 
 #include <QFile>
@@ -249,6 +253,106 @@ TEST_P(Rendicontazione, WebServiceDays) {
     EXPECT_FALSE(leggiWS(u"REND.WS.01.20250305"_s, {a}, u" "_s, {}, nuovi));
     EXPECT_TRUE(box_.testo.contains(u"ATTENZIONE: AuxDigit mancante nella configurazione dei servizi!"_s));
 }
+
+// A payment made on the hosted portal, whose transactions are on a PostgreSQL
+// database of the test cluster.
+class RendicontazionePortale : public prova::EsportazioniProva {
+  protected:
+    void SetUp() override {
+        EsportazioniProva::SetUp();
+        if (IsSkipped()) return;
+        if (!portale_.available()) GTEST_SKIP() << "no PostgreSQL test server (SORVANE_PG_HOST)";
+        auto p = portale_.connect();
+        p->exec(u"CREATE SCHEMA dbo"_s);
+        p->exec(u"CREATE TABLE dbo.Anagrafica (IDAnagrafica INTEGER, CodiceFiscale TEXT)"_s);
+        p->exec(
+            u"CREATE TABLE dbo.Quote (IDTransPagoPA BIGINT, IDAnagrafica INTEGER, CodCliente TEXT, "
+            u"IDRiferimentoAlbo TEXT, DataScadenzaPosDeb TIMESTAMP)"_s);
+        p->exec(u"CREATE VIEW dbo.vAnagraficaQuotaPagoPaTutte AS SELECT * FROM dbo.Quote"_s);
+        p->exec(u"INSERT INTO dbo.Anagrafica VALUES (1, 'RSSMRA80A01H501U')"_s);
+        p->exec(u"INSERT INTO dbo.Quote VALUES (42, 1, 'CLI1', ' 123|x', '2024-04-30')"_s);
+        collega(portale_.options().port);
+        cfg_.PagoPaCodEnte = u"1234567"_s;
+        cfg_.PagoPaFtpServerAvv = u"Velbrino"_s;
+        cfg_.PagoPaFtpUserAvv = u"CLI1"_s;
+        log_.AttaccaAttivita(&box_);
+        c().exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (7, 'Mario Rossi', 'RSSMRA80A01H501U')"_s);
+        c().exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, FlChiuso, CliFor) "
+            u"VALUES (2024, 5, ?, 'Quota albo', 0, 7)"_s,
+            {QDate(2024, 1, 5)});
+        c().exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, DataAcc, Accertato, Registrato, Riscosso, Versato, FlChiuso, Travaso) VALUES (2024, 5, "
+            u"1, "
+            u"'E', 1, 2, 3, 0, ?, 0, 0, 0, 0, 0, 'Albo123')"_s,
+            {QDate(2024, 1, 5)});
+    }
+    void collega(int porta) {
+        const db::ConnectionOptions o = portale_.options();
+        Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s,
+                             u"host="_s + o.host + u";port="_s + QString::number(porta) + u";dbname="_s +
+                                 o.database + u";user="_s + o.user + u";password="_s + o.password);
+    }
+    bool leggi() {
+        QString r = record(1, u"301000000000000077"_s, u"01000000000000077"_s, u"20240304"_s, 2500);
+        metti(r, 46, u"PortaleVelbrino-PagoPA2-42"_s);
+        const QString f = dir_.filePath(kNome);
+        QFile file(f);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(r.toLatin1());
+        file.close();
+        PagoPA::LetturaFlussi l(c(), log_, cfg_);
+        int n = 0;
+        return l.LeggiFlussoRendicontazione(f, false, {}, {}, n);
+    }
+
+    testing_db::ScratchDb portale_{DbKind::Server};
+    claPagoPaCfg cfg_;
+    Box box_;
+    UseScriptedPrompt prompt_;
+    UsaControlloTransazioni controllo_;
+};
+
+TEST_P(RendicontazionePortale, APositionCreatedPaidAndTheRegisterAssessmentLinked) {
+    // The portal unreachable: nothing written, the file is read at the next check.
+    collega(1);
+    EXPECT_FALSE(leggi());
+    EXPECT_TRUE(
+        box_.testo.contains(u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino"_s));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
+
+    collega(portale_.options().port);
+    ASSERT_TRUE(leggi()) << box_.testo.toStdString();
+    const int riga =
+        int(conta(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE NumeroAvviso = '301000000000000077'"_s));
+    ASSERT_GT(riga, 0);
+    EXPECT_EQ(conta(u"SELECT flRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {riga}), 1);
+    EXPECT_EQ(testo(u"SELECT DataScadenza FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {riga}).left(10),
+              u"2024-04-30"_s);
+    EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti"_s), riga);
+    EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM Accertamenti WHERE NumReg = 5"_s), riga);
+    EXPECT_EQ(testo(u"SELECT IUV FROM Accertamenti WHERE NumReg = 5"_s), u"01000000000000077"_s);
+
+    // Another body's client code abandons the flow.
+    portale_.connect()->exec(u"UPDATE dbo.Quote SET CodCliente = 'ALTRO'"_s);
+    QFile::remove(dir_.filePath(kNome));
+    c().exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c().exec(u"DELETE FROM PagoPA"_s);
+    c().exec(u"DELETE FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {riga});
+    c().exec(u"UPDATE Accertamenti SET IdPagoPaRiga = NULL, IUV = NULL"_s);
+    EXPECT_FALSE(leggi());
+    EXPECT_TRUE(
+        box_.testo.contains(u"Attenzione, il codice cliente della transazione (ALTRO) non corrisponde a "
+                            u"quello configurato!"_s))
+        << box_.testo.toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga > 0"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, RendicontazionePortale, ::testing::Values(DbKind::File, DbKind::Server),
+                         [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
 
 INSTANTIATE_TEST_SUITE_P(Tipi, Rendicontazione, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
