@@ -32,7 +32,8 @@ bool PortaleVelbrinoDb::Transazione(qint64 IDTransPagoPA, QList<RigaTransazioneP
             u"FROM dbo.vAnagraficaQuotaPagoPaTutte v LEFT OUTER JOIN dbo.Anagrafica a "
             u"ON v.IDAnagrafica = a.IDAnagrafica WHERE v.IDTransPagoPA = ?"_s,
             {IDTransPagoPA});
-        while (q.next()) righe.push_back({q.text(0).trimmed(), q.text(1).trimmed(), q.text(3).trimmed(), q.date(2)});
+        while (q.next())
+            righe.push_back({q.text(0).trimmed(), q.text(1).trimmed(), q.text(3).trimmed(), q.date(2)});
         return true;
     } catch (const std::exception&) {
         return false;
