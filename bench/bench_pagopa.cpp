@@ -32,6 +32,11 @@
 //   look-ups, inserts and keyed updates of the payment, its position and its
 //   flow written by hand in one transaction (counters rend_ms, mano_ms, ratio):
 //   within 3 times, and 10 times the records within 12 times the time.
+// - BM_PagoPaLetturaRiversamento: a transfer in the national namespace of
+//   10,000 and 100,000 single payments over as many payments, read by
+//   LeggiFlussoRiversamento (the schema validation included) against the same
+//   look-ups by IUV and keyed updates written by hand (counters riv_ms, mano_ms,
+//   ratio): within 3 times, and 10 times the payments within 12 times the time.
 // Arguments: kind (0 file, 1 server), size. Run with repetitions, e.g.
 //   build/bench/sorvane_bench --benchmark_filter=PagoPa --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only=true
@@ -675,9 +680,139 @@ void BM_PagoPaLetturaRendicontazione(benchmark::State& state) {
     state.counters["ratio"] = bench::mediana(rapporti);
 }
 
+// A transfer of payments 0 .. n - 1 of the positions' base.
+QByteArray documentoRiversamento(int n) {
+    QByteArray x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<pay_i:FlussoRiversamento xmlns:pay_i=\"http://www.digitpa.gov.it/schemas/2011/Pagamenti/\">"
+        "<pay_i:versioneOggetto>1.0</pay_i:versioneOggetto>"
+        "<pay_i:identificativoFlusso>2024-03-05PSP-BENCH</pay_i:identificativoFlusso>"
+        "<pay_i:dataOraFlusso>2024-03-05T08:00:00</pay_i:dataOraFlusso>"
+        "<pay_i:identificativoUnivocoRegolamento>REG-BENCH</pay_i:identificativoUnivocoRegolamento>"
+        "<pay_i:dataRegolamento>2024-03-05</pay_i:dataRegolamento>"
+        "<pay_i:istitutoMittente><pay_i:identificativoUnivocoMittente>"
+        "<pay_i:tipoIdentificativoUnivoco>B</pay_i:tipoIdentificativoUnivoco>"
+        "<pay_i:codiceIdentificativoUnivoco>PSPPROVA01</pay_i:codiceIdentificativoUnivoco>"
+        "</pay_i:identificativoUnivocoMittente>"
+        "<pay_i:denominazioneMittente>Banca</pay_i:denominazioneMittente></pay_i:istitutoMittente>"
+        "<pay_i:istitutoRicevente><pay_i:identificativoUnivocoRicevente>"
+        "<pay_i:tipoIdentificativoUnivoco>G</pay_i:tipoIdentificativoUnivoco>"
+        "<pay_i:codiceIdentificativoUnivoco>80012345678</pay_i:codiceIdentificativoUnivoco>"
+        "</pay_i:identificativoUnivocoRicevente>"
+        "<pay_i:denominazioneRicevente>Ente</pay_i:denominazioneRicevente></pay_i:istitutoRicevente>"
+        "<pay_i:numeroTotalePagamenti>" +
+        QByteArray::number(n) +
+        "</pay_i:numeroTotalePagamenti>"
+        "<pay_i:importoTotalePagamenti>" +
+        QByteArray::number(qint64(n) * 50) + ".00</pay_i:importoTotalePagamenti>\n";
+    for (int i = 0; i < n; ++i) {
+        const QByteArray iuv = "0" + QByteArray::number(1000000000000000LL + i);
+        x += "<pay_i:datiSingoliPagamenti><pay_i:identificativoUnivocoVersamento>" + iuv +
+             "</pay_i:identificativoUnivocoVersamento><pay_i:identificativoUnivocoRiscossione>" + iuv +
+             "</pay_i:identificativoUnivocoRiscossione><pay_i:indiceDatiSingoloPagamento>1"
+             "</pay_i:indiceDatiSingoloPagamento><pay_i:singoloImportoPagato>50.00</"
+             "pay_i:singoloImportoPagato>"
+             "<pay_i:codiceEsitoSingoloPagamento>0</pay_i:codiceEsitoSingoloPagamento>"
+             "<pay_i:dataEsitoSingoloPagamento>2024-03-04</pay_i:dataEsitoSingoloPagamento>"
+             "</pay_i:datiSingoliPagamenti>\n";
+    }
+    return x + "</pay_i:FlussoRiversamento>\n";
+}
+
+void BM_PagoPaLetturaRiversamento(benchmark::State& state) {
+    Anno* a = annoPosizioni(DbKind(state.range(0)));
+    if (!a) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    r.AziendaCorrente = 1;
+    r.CartellaRadice = a->dir.path() + u'/';
+    r.FlAutomatici = true;
+    r.UtenteCorrente.Nome = u"bench"_s;
+    Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 6), QTime(9, 0))));
+    db::Connection& c = *r.cnAzienda;
+    const int n = int(state.range(1));
+    c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, IUV, NumeroAvviso, "
+        u"DataPagamento, ImportoPagato, ImportoPN, Stato, flChiuso) SELECT IdPagoPaRiga, 1, IdPagoPaRiga, "
+        u"IUV, "
+        u"NumeroAvviso, ?, 500000, 0, 'E', 0 FROM PagoPaRighe"_s,
+        {QDate(2024, 3, 4)});
+    if (c.kind() == DbKind::Server) c.exec(u"VACUUM ANALYZE PagoPaVersamenti"_s);
+    const QByteArray documento = documentoRiversamento(n);
+    const QString file = a->dir.filePath(u"2024-03-05_BENCH.xml"_s);
+    claPagoPaCfg cfg;
+    PagoPA::LogPagoPA log;
+    const auto azzera = [&] {
+        c.exec(
+            u"UPDATE PagoPaVersamenti SET IdPagoPaRiversamento = NULL, IdentificativoFlusso = NULL "
+            u"WHERE IdPagoPaRiversamento IS NOT NULL"_s);
+        c.exec(u"DELETE FROM PagoPA WHERE IdPagoPA > 1"_s);
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(documento);
+    };
+    std::vector<double> riv, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        azzera();
+        QElapsedTimer t;
+        t.start();
+        PagoPA::LetturaFlussi l(c, log, cfg);
+        fallita = fallita || !l.LeggiFlussoRiversamento(file, false);
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        fallita = fallita ||
+                  c.scalarInt(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiversamento > 0"_s) != n;
+        azzera();
+        t.restart();
+        {
+            db::Transaction tr(c);
+            const int id = PagoPA::NuovoId(c, PagoPA::Identificativo::IdPagoPA);
+            c.exec(
+                u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) "
+                u"VALUES (?, 'R', 'I', ?, 'RIVERSAMENTO', 'R-MANO', 0)"_s,
+                {id, QDate(2024, 3, 6)});
+            for (int i = 0; i < n; ++i) {
+                const QString iuv = u"0"_s + QString::number(1000000000000000LL + i);
+                int trovato = 0;
+                {
+                    db::Query q = c.query(
+                        u"SELECT IdPagoPaVersamento, ImportoPagato, DataEsitoVersamento, "
+                        u"DataPagamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
+                        {iuv});
+                    while (q.next()) trovato = int(q.integer(0));
+                }
+                c.exec(
+                    u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, DataEsitoVersamento = ?, "
+                    u"DataRegolamento = ?, IdPagoPaRiversamento = ? WHERE IdPagoPaVersamento = ?"_s,
+                    {u"2024-03-05PSP-BENCH"_s, QDate(2024, 3, 4), QDate(2024, 3, 5), id, trovato});
+            }
+            tr.commit();
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        riv.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    for (auto _ : state) giro();
+    c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c.exec(u"DELETE FROM PagoPA WHERE IdPagoPA > 1"_s);
+    Seams::setClock(nullptr);
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("the transfer was not read");
+    state.counters["riv_ms"] = bench::mediana(riv);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PagoPaLetturaRendicontazione)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PagoPaLetturaRiversamento)
     ->ArgsProduct({{0, 1}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
