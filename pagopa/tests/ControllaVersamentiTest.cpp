@@ -156,6 +156,21 @@ TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {
     Globale::Run().FlSoloPagoPA = false;
     EXPECT_TRUE(prompt_->texts().isEmpty());
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = 'R-2023-12-30_FL0.xml'"_s), 1);
+
+    // The re-read command: the year's transfers go to "X" and are read again.
+    // (The other year's file is asked again, and left.)
+    box_.testo.clear();
+    prompt_->answer(Answer::Yes).answer(Answer::No);
+    cv.RileggiRiversamenti();
+    EXPECT_TRUE(riga().contains(
+        u"Il riversamento già elaborato 2024-03-05_FL1.xml contiene versamenti non aggiornati!"_s))
+        << riga().toStdString();
+    EXPECT_EQ(prompt_->last(), u"2 flussi di riversamento aggiornati"_s);
+    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = 'R-2024-03-05_FL1.xml'"_s), u"I"_s);
+    c().exec(u"DELETE FROM PagoPA WHERE NomeFile LIKE 'R-%'"_s);
+    prompt_->answer(Answer::Yes);
+    cv.RileggiRiversamenti();
+    EXPECT_EQ(prompt_->last(), u"Nessun flusso trovato!"_s);
 }
 
 TEST_P(ControllaVersamenti, WebServiceDaysFromTheStoredDay) {

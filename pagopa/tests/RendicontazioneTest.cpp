@@ -81,7 +81,6 @@ class Rendicontazione : public prova::PagoPAProva {
                  const QString& app, int& nuovi) {
         PagoPA::LetturaFlussi l(c(), log_, cfg_);
         l.RecordWS = r;
-        l.LeggiPosizione = [](const QString&) { return std::nullopt; };
         return l.LeggiFlussoRendicontazione(nome, true, aux, app, nuovi);
     }
     qint64 versamenti() { return conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s); }
