@@ -145,6 +145,9 @@ int LetturaFlussi::rigaFlusso(const QString& nome, const QString& descrizione, c
 }
 
 int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
+    // A file's excluded IUV is not looked at; a day of the web service first
+    // completes a known payment.
+    if (!ws && escluso(p.IUV)) return 0;
     // Known payment, or a second real one of the same notice or IUV.
     bool altri = false;
     {
@@ -180,7 +183,7 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
             return 0;
         }
     }
-    if (escluso(p.IUV)) return 0;
+    if (ws && escluso(p.IUV)) return 0;
     if (altri) log_.AggLog(u"Attenzione, pagamento doppio per lo IUV ["_s + p.IUV + u"]!"_s, kStileErrore);
 
     if (TransazionePortale(p.CodiceRiferimento) >= 0 && !registraPortale(p)) return -1;
