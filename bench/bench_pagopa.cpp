@@ -26,6 +26,17 @@
 // - BM_PagoPaRendicontazioneAlbo: the member-register report of every new
 //   payment (one register reference each) over 1,000 and 10,000 payments
 //   (counter albo_ms): linear in the payments.
+// - BM_PagoPaLetturaRendicontazione: a reporting file of 10,000 and 100,000
+//   payments, each on its own of 100,000 published positions (found by notice
+//   number), read by LeggiFlussoRendicontazione against the same prepared
+//   look-ups, inserts and keyed updates of the payment, its position and its
+//   flow written by hand in one transaction (counters rend_ms, mano_ms, ratio):
+//   within 3 times, and 10 times the records within 12 times the time.
+// - BM_PagoPaLetturaRiversamento: a transfer in the national namespace of
+//   10,000 and 100,000 single payments over as many payments, read by
+//   LeggiFlussoRiversamento (the schema validation included) against the same
+//   look-ups by IUV and keyed updates written by hand (counters riv_ms, mano_ms,
+//   ratio): within 3 times, and 10 times the payments within 12 times the time.
 // Arguments: kind (0 file, 1 server), size. Run with repetitions, e.g.
 //   build/bench/sorvane_bench --benchmark_filter=PagoPa --benchmark_repetitions=3
 //   --benchmark_report_aggregates_only=true
@@ -43,8 +54,11 @@
 #include "pagopa/ContabilizzaVersamenti.h"
 #include "pagopa/ControlloEstrattoConto.h"
 #include "pagopa/EsportazioniAlbo.h"
+#include "pagopa/IdentificativiPagoPA.h"
+#include "pagopa/LetturaFlussi.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
+#include "pagopa/claPagoPaCfg.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -180,8 +194,10 @@ void aMano(db::Connection& c, int id) {
     c.exec(
         u"UPDATE PagoPaRighe SET ImportoRiscosso = ?, ImportoPN = ?, flRiscosso = 0 WHERE IdPagoPaRiga = ?"_s,
         {v(riscosso), v(pn), riga});
-    const qint64 altri =
-        c.scalarInt(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?"_s, {flusso});
+    const qint64 altri = c.scalarInt(
+        u"SELECT CASE WHEN EXISTS (SELECT 1 FROM PagoPaVersamenti WHERE Stato <> 'R' "
+        u"AND IdPagoPA = ?) THEN 1 ELSE 0 END"_s,
+        {flusso});
     c.exec(u"UPDATE PagoPA SET Stato = ? WHERE IdPagoPA = ?"_s, {altri == 0 ? u"C"_s : u"E"_s, flusso});
     db::Query q = c.query(
         u"SELECT PagoPaRighe.flDaCancellare FROM PagoPA INNER JOIN PagoPaRighe ON PagoPA.IdPagoPA = "
@@ -517,8 +533,289 @@ void BM_PagoPaRendicontazioneAlbo(benchmark::State& state) {
     state.counters["albo_ms"] = bench::mediana(tempi);
 }
 
+constexpr int kPosizioniRend = 100000;
+
+// 100,000 published positions of 50.00, notice numbers "30" || i.
+Anno* annoPosizioni(DbKind kind) {
+    static std::map<int, Anno*> fatti;
+    Anno*& a = fatti[int(kind)];
+    if (a) return a;
+    auto* nuovo = new Anno;
+    const auto o = bench::nuovoEnte(kind, nuovo->dir.path(), u"SorvaneBenchPagoPaRend"_s);
+    if (!o) {
+        delete nuovo;
+        return nullptr;
+    }
+    nuovo->o = *o;
+    nuovo->n = kPosizioniRend;
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, nuovo->o);
+    {
+        auto cn = db::Connection::open(nuovo->o);
+        db::Connection& c = *cn;
+        db::Transaction t(c);
+        bench::tabellaNumeri(c, kPosizioniRend);
+        c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'I', 'P', ?, 0)"_s,
+               {QDate(2024, 1, 1)});
+        c.exec(
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+            u"NumeroAvviso, CodiceRiferimento, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+            u"flInviato) "
+            u"SELECT i + 1, 1, 500000, 0, 0, '0' || (1000000000000000 + i), '30' || (1000000000000000 + i), "
+            u"'R-' || i, 0, 0, 0, 1, 1 FROM Numeri"_s);
+        c.exec(u"DROP TABLE Numeri"_s);
+        t.commit();
+        if (c.kind() == DbKind::Server)
+            for (const char* tab : {"PagoPA", "PagoPaRighe", "PagoPaVersamenti"})
+                c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+    }
+    a = nuovo;
+    return a;
+}
+
+// The 1000-character record of payment i (of position i + 1).
+QByteArray recordRend(int i) {
+    QByteArray r(PagoPA::kLunghezzaRecord, ' ');
+    auto metti = [&](int inizio, const QByteArray& v) { r.replace(inizio - 1, v.size(), v); };
+    const QByteArray n = QByteArray::number(1000000000000000LL + i);
+    metti(1, QByteArray::number(i + 1).rightJustified(10, '0'));
+    metti(81, "30" + n);
+    metti(116, "0" + n);
+    metti(361, "20240304");
+    metti(369, "20240304");
+    metti(377, "000000005000");
+    metti(389, "Quota");
+    metti(529, "CF");
+    metti(531, "RSSMRA80A01H501U");
+    metti(566, "Mario Rossi");
+    metti(616, "000000000050");
+    return r;
+}
+
+void BM_PagoPaLetturaRendicontazione(benchmark::State& state) {
+    Anno* a = annoPosizioni(DbKind(state.range(0)));
+    if (!a) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    r.AziendaCorrente = 1;
+    r.CartellaRadice = a->dir.path() + u'/';
+    r.FlAutomatici = true;
+    r.UtenteCorrente.Nome = u"bench"_s;
+    db::Connection& c = *r.cnAzienda;
+    const int n = int(state.range(1));
+    const QString file = a->dir.filePath(u"REND.1234567.7654321.20240305.1.N001"_s);
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < n; ++i) f.write(recordRend(i) + "\r\n");
+    }
+    claPagoPaCfg cfg;
+    cfg.PagoPaCodEnte = u"1234567"_s;
+    PagoPA::LogPagoPA log;
+    const auto azzera = [&] {
+        c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+        c.exec(u"DELETE FROM PagoPA WHERE IdPagoPA > 1"_s);
+        c.exec(u"UPDATE PagoPaRighe SET ImportoRiscosso = 0, ImportoPN = 0 WHERE ImportoRiscosso <> 0"_s);
+    };
+    std::vector<double> rend, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        azzera();
+        QElapsedTimer t;
+        t.start();
+        PagoPA::LetturaFlussi l(c, log, cfg);
+        int nuovi = 0;
+        fallita = fallita || !l.LeggiFlussoRendicontazione(file, false, {}, {}, nuovi) || nuovi != n;
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        azzera();
+        t.restart();
+        {
+            db::Transaction tr(c);
+            const int flusso = PagoPA::NuovoId(c, PagoPA::Identificativo::IdPagoPA);
+            c.exec(
+                u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) "
+                u"VALUES (?, 'R', 'I', ?, 'RENDICONTAZIONE', 'MANO', 0)"_s,
+                {flusso, QDate(2024, 3, 5)});
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            int i = 0;
+            while (!f.atEnd()) {
+                const QString riga = QString::fromLatin1(f.readLine()).trimmed();
+                if (riga.isEmpty()) continue;
+                const QString avviso = riga.mid(80, 35).trimmed(), iuv = riga.mid(115, 35).trimmed();
+                {
+                    db::Query q = c.query(
+                        u"SELECT IdPagoPaVersamento, ImportoPagato, DataPagamento, IdRiscossione, "
+                        u"DataRegolamento FROM PagoPaVersamenti WHERE NumeroAvviso = ? OR IUV = ?"_s,
+                        {avviso, iuv});
+                    benchmark::DoNotOptimize(q.next());
+                }
+                const qint64 pos =
+                    c.scalarInt(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE NumeroAvviso = ?"_s, {avviso});
+                const int id = PagoPA::NuovoId(c, PagoPA::Identificativo::IdPagoPaVersamento);
+                c.exec(
+                    u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Progressivo, "
+                    u"NumeroAvviso, IUV, DataPagamento, DataRegistrazione, ImportoPagato, Causale, "
+                    u"TipoDebitore, "
+                    u"CodiceFiscale, Denominazione, ImportoCommissione, ImportoPN, Stato, flChiuso) "
+                    u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'CF', ?, ?, ?, 0, 'I', 0)"_s,
+                    {id, flusso, pos, ++i, avviso, iuv, QDate(2024, 3, 4), QDate(2024, 3, 4),
+                     v(Amount::fromUnits(50)), riga.mid(388, 140).trimmed(), riga.mid(530, 35).trimmed(),
+                     riga.mid(565, 50).trimmed(), v(Amount::fromCents(50))});
+                aMano(c, id);
+            }
+            tr.commit();
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        rend.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    for (auto _ : state) giro();
+    azzera();
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("the reporting file was not read");
+    state.counters["rend_ms"] = bench::mediana(rend);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
+// A transfer of payments 0 .. n - 1 of the positions' base.
+QByteArray documentoRiversamento(int n) {
+    QByteArray x =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<pay_i:FlussoRiversamento xmlns:pay_i=\"http://www.digitpa.gov.it/schemas/2011/Pagamenti/\">"
+        "<pay_i:versioneOggetto>1.0</pay_i:versioneOggetto>"
+        "<pay_i:identificativoFlusso>2024-03-05PSP-BENCH</pay_i:identificativoFlusso>"
+        "<pay_i:dataOraFlusso>2024-03-05T08:00:00</pay_i:dataOraFlusso>"
+        "<pay_i:identificativoUnivocoRegolamento>REG-BENCH</pay_i:identificativoUnivocoRegolamento>"
+        "<pay_i:dataRegolamento>2024-03-05</pay_i:dataRegolamento>"
+        "<pay_i:istitutoMittente><pay_i:identificativoUnivocoMittente>"
+        "<pay_i:tipoIdentificativoUnivoco>B</pay_i:tipoIdentificativoUnivoco>"
+        "<pay_i:codiceIdentificativoUnivoco>PSPPROVA01</pay_i:codiceIdentificativoUnivoco>"
+        "</pay_i:identificativoUnivocoMittente>"
+        "<pay_i:denominazioneMittente>Banca</pay_i:denominazioneMittente></pay_i:istitutoMittente>"
+        "<pay_i:istitutoRicevente><pay_i:identificativoUnivocoRicevente>"
+        "<pay_i:tipoIdentificativoUnivoco>G</pay_i:tipoIdentificativoUnivoco>"
+        "<pay_i:codiceIdentificativoUnivoco>80012345678</pay_i:codiceIdentificativoUnivoco>"
+        "</pay_i:identificativoUnivocoRicevente>"
+        "<pay_i:denominazioneRicevente>Ente</pay_i:denominazioneRicevente></pay_i:istitutoRicevente>"
+        "<pay_i:numeroTotalePagamenti>" +
+        QByteArray::number(n) +
+        "</pay_i:numeroTotalePagamenti>"
+        "<pay_i:importoTotalePagamenti>" +
+        QByteArray::number(qint64(n) * 50) + ".00</pay_i:importoTotalePagamenti>\n";
+    for (int i = 0; i < n; ++i) {
+        const QByteArray iuv = "0" + QByteArray::number(1000000000000000LL + i);
+        x += "<pay_i:datiSingoliPagamenti><pay_i:identificativoUnivocoVersamento>" + iuv +
+             "</pay_i:identificativoUnivocoVersamento><pay_i:identificativoUnivocoRiscossione>" + iuv +
+             "</pay_i:identificativoUnivocoRiscossione><pay_i:indiceDatiSingoloPagamento>1"
+             "</pay_i:indiceDatiSingoloPagamento><pay_i:singoloImportoPagato>50.00</"
+             "pay_i:singoloImportoPagato>"
+             "<pay_i:codiceEsitoSingoloPagamento>0</pay_i:codiceEsitoSingoloPagamento>"
+             "<pay_i:dataEsitoSingoloPagamento>2024-03-04</pay_i:dataEsitoSingoloPagamento>"
+             "</pay_i:datiSingoliPagamenti>\n";
+    }
+    return x + "</pay_i:FlussoRiversamento>\n";
+}
+
+void BM_PagoPaLetturaRiversamento(benchmark::State& state) {
+    Anno* a = annoPosizioni(DbKind(state.range(0)));
+    if (!a) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+    RunState& r = Globale::Run();
+    r.cnAzienda = db::Connection::open(a->o);
+    r.AnnoCorrente = 2024;
+    r.AziendaCorrente = 1;
+    r.CartellaRadice = a->dir.path() + u'/';
+    r.FlAutomatici = true;
+    r.UtenteCorrente.Nome = u"bench"_s;
+    Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 6), QTime(9, 0))));
+    db::Connection& c = *r.cnAzienda;
+    const int n = int(state.range(1));
+    c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, IUV, NumeroAvviso, "
+        u"DataPagamento, ImportoPagato, ImportoPN, Stato, flChiuso) SELECT IdPagoPaRiga, 1, IdPagoPaRiga, "
+        u"IUV, "
+        u"NumeroAvviso, ?, 500000, 0, 'E', 0 FROM PagoPaRighe"_s,
+        {QDate(2024, 3, 4)});
+    if (c.kind() == DbKind::Server) c.exec(u"VACUUM ANALYZE PagoPaVersamenti"_s);
+    const QByteArray documento = documentoRiversamento(n);
+    const QString file = a->dir.filePath(u"2024-03-05_BENCH.xml"_s);
+    claPagoPaCfg cfg;
+    PagoPA::LogPagoPA log;
+    const auto azzera = [&] {
+        c.exec(
+            u"UPDATE PagoPaVersamenti SET IdPagoPaRiversamento = NULL, IdentificativoFlusso = NULL "
+            u"WHERE IdPagoPaRiversamento IS NOT NULL"_s);
+        c.exec(u"DELETE FROM PagoPA WHERE IdPagoPA > 1"_s);
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(documento);
+    };
+    std::vector<double> riv, mano, rapporti;
+    bool fallita = false;
+    const auto giro = [&] {
+        azzera();
+        QElapsedTimer t;
+        t.start();
+        PagoPA::LetturaFlussi l(c, log, cfg);
+        fallita = fallita || !l.LeggiFlussoRiversamento(file, false);
+        const double s = double(t.nsecsElapsed()) / 1e6;
+        fallita = fallita ||
+                  c.scalarInt(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiversamento > 0"_s) != n;
+        azzera();
+        t.restart();
+        {
+            db::Transaction tr(c);
+            const int id = PagoPA::NuovoId(c, PagoPA::Identificativo::IdPagoPA);
+            c.exec(
+                u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) "
+                u"VALUES (?, 'R', 'I', ?, 'RIVERSAMENTO', 'R-MANO', 0)"_s,
+                {id, QDate(2024, 3, 6)});
+            for (int i = 0; i < n; ++i) {
+                const QString iuv = u"0"_s + QString::number(1000000000000000LL + i);
+                int trovato = 0;
+                {
+                    db::Query q = c.query(
+                        u"SELECT IdPagoPaVersamento, ImportoPagato, DataEsitoVersamento, "
+                        u"DataPagamento FROM PagoPaVersamenti WHERE IUV = ?"_s,
+                        {iuv});
+                    while (q.next()) trovato = int(q.integer(0));
+                }
+                c.exec(
+                    u"UPDATE PagoPaVersamenti SET IdentificativoFlusso = ?, DataEsitoVersamento = ?, "
+                    u"DataRegolamento = ?, IdPagoPaRiversamento = ? WHERE IdPagoPaVersamento = ?"_s,
+                    {u"2024-03-05PSP-BENCH"_s, QDate(2024, 3, 4), QDate(2024, 3, 5), id, trovato});
+            }
+            tr.commit();
+        }
+        const double m = double(t.nsecsElapsed()) / 1e6;
+        riv.push_back(s);
+        mano.push_back(m);
+        rapporti.push_back(m > 0 ? s / m : 0);
+    };
+    for (auto _ : state) giro();
+    c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c.exec(u"DELETE FROM PagoPA WHERE IdPagoPA > 1"_s);
+    Seams::setClock(nullptr);
+    Globale::AzzeraRun();
+    if (fallita) return state.SkipWithError("the transfer was not read");
+    state.counters["riv_ms"] = bench::mediana(riv);
+    state.counters["mano_ms"] = bench::mediana(mano);
+    state.counters["ratio"] = bench::mediana(rapporti);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PagoPaLetturaRendicontazione)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_PagoPaLetturaRiversamento)
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PagoPaRendicontazioneAlbo)
     ->ArgsProduct({{0, 1}, {1000, 10000}})
     ->Unit(benchmark::kMillisecond)

@@ -100,8 +100,12 @@ bool claPagoPA::AggiornaPagoPaVersamenti(int IdPagoPaVersamento) {
 bool claPagoPA::AggiornaStatoPagoPaVersamenti(int IdPagoPA) {
     try {
         db::Connection& c = cn();
+        // Whether one payment is not settled, not how many: a flow read payment by
+        // payment asks this after each, and a count would read the whole flow each time.
         const qint64 altri = c.scalarInt(
-            u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?"_s, {IdPagoPA});
+            u"SELECT CASE WHEN EXISTS (SELECT 1 FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?) "
+            u"THEN 1 ELSE 0 END"_s,
+            {IdPagoPA});
         c.exec(u"UPDATE PagoPA SET Stato = ? WHERE IdPagoPA = ?"_s, {altri == 0 ? u"C"_s : u"E"_s, IdPagoPA});
         return true;
     } catch (const InfrastructureError& e) {

@@ -1,0 +1,40 @@
+#pragma once
+// The hosted fee portal's payments area, as the reporting-flow reader needs it:
+// the rows of one fee transaction paid through the node (the portal's client
+// code, the member-register references, the payer's fiscal code and the
+// position's due date). PortaleVelbrinoDb reads them from the portal's database
+// (Condivisa::ApriConnessioneOnline, service 1), views vAnagraficaQuotaPagoPaTutte
+// and Anagrafica of schema dbo, the transaction number bound.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace PagoPA {
+
+struct RigaTransazionePortale {
+    QString CodCliente;
+    QString IDRiferimentoAlbo;  // register references separated by "|"
+    QString CodiceFiscale;
+    QDate DataScadenzaPosDeb;
+};
+
+class PortaleVelbrino {
+  public:
+    virtual ~PortaleVelbrino() = default;
+    // The rows of the transaction (none: unknown to the portal). False when the
+    // portal cannot be read.
+    virtual bool Transazione(qint64 IDTransPagoPA, QList<RigaTransazionePortale>& righe) = 0;
+};
+
+class PortaleVelbrinoDb : public PortaleVelbrino {
+  public:
+    bool Transazione(qint64 IDTransPagoPA, QList<RigaTransazionePortale>& righe) override;
+};
+
+// The portal's transaction number in a payment's reference: the number after
+// "portalevelbrino-pagopa2-" (letter case ignored); -1 when the marker is
+// absent, 0 when what follows is not a number above 0.
+qint64 TransazionePortale(const QString& CodiceRiferimento);
+
+}  // namespace PagoPA
