@@ -18,8 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kTabella = u"TmpBilApe"_s;
-const QString kColonne[] = {u"Mastro"_s,    u"Conto"_s, u"Partita"_s,   u"OldPdcEP"_s, u"CliFor"_s,
-                            u"Segno"_s,     u"OldCliFor"_s, u"Apertura"_s, u"flVerifica"_s};
+const QString kColonne[] = {u"Mastro"_s, u"Conto"_s,     u"Partita"_s,  u"OldPdcEP"_s,  u"CliFor"_s,
+                            u"Segno"_s,  u"OldCliFor"_s, u"Apertura"_s, u"flVerifica"_s};
 
 void mostraErrore(const std::exception& e, const QString& dove) {
     Errori::Registra(e, u"AperturaEnte."_s + dove);
@@ -72,8 +72,8 @@ bool AperturaEnte::CalcolaAperturaEnte() {
         return false;
     }
     std::unique_ptr<db::Connection> origine;
-    const bool aperta =
-        ApriOrigine ? ApriOrigine(EnteOrigine, origine) : Globale::ApriConnessioneAzienda(EnteOrigine, origine);
+    const bool aperta = ApriOrigine ? ApriOrigine(EnteOrigine, origine)
+                                    : Globale::ApriConnessioneAzienda(EnteOrigine, origine);
     if (!aperta || !origine) return false;
     try {
         // Every asset and liability row of the other entity's closing entries of
@@ -136,7 +136,8 @@ bool AperturaEnte::CalcolaAperturaEnte() {
                 totale -= r.Apertura;
         }
         if (!totale.isZero()) {
-            Seams::prompt().warning(u"Attenzione, la scrittura di chiusura non ha la quadratura necessaria!"_s);
+            Seams::prompt().warning(
+                u"Attenzione, la scrittura di chiusura non ha la quadratura necessaria!"_s);
             return false;
         }
         leggiTabella();

@@ -27,10 +27,10 @@ class claPdcEP;
 
 struct RigaApertura {
     int Mastro = 0, Conto = 0, Partita = 0;
-    QString OldPdcEP;  // the account's description in the other entity
-    int CliFor = 0;    // 0 = none (null)
-    QString Segno;     // "D" or "A": the opening side
-    QString OldCliFor; // the party's name in the other entity
+    QString OldPdcEP;   // the account's description in the other entity
+    int CliFor = 0;     // 0 = none (null)
+    QString Segno;      // "D" or "A": the opening side
+    QString OldCliFor;  // the party's name in the other entity
     Amount Apertura;
     bool flVerifica = false;  // "Da Verificare"
     // Unbound: this entity's account as "M.C.P - description", and its party flag.

@@ -91,7 +91,8 @@ class AperturaEnteProva : public ::testing::TestWithParam<DbKind> {
     }
     static void parti(db::Connection& cn, std::initializer_list<std::pair<int, const char*>> l) {
         for (const auto& [codice, nome] : l)
-            cn.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (?, ?)"_s, {codice, QString::fromUtf8(nome)});
+            cn.exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (?, ?)"_s,
+                    {codice, QString::fromUtf8(nome)});
     }
     static void scrittura(db::Connection& cn, int anno, int numReg, const QString& causale,
                           std::initializer_list<Riga> righe) {
@@ -189,7 +190,8 @@ TEST_P(AperturaEnte, RowsAreReversedFlaggedCheckedAndPosted) {
     EXPECT_EQ(prompt_->last(), u"Questo movimento richiede la correzione dei dati da elaborare!"_s);
     // A date out of the year stops before anything.
     EXPECT_FALSE(a.ElaboraAperturaEnte(u"02/01/2024"_s));
-    EXPECT_TRUE(prompt_->last().startsWith(u"Elaborazione interrotta:\r\n"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Elaborazione interrotta:\r\n"_s))
+        << prompt_->last().toStdString();
 
     // Another account does not clear the flag; the user unticks the rows checked.
     claPdcEP patrimonio;
@@ -225,7 +227,8 @@ TEST_P(AperturaEnte, RowsAreReversedFlaggedCheckedAndPosted) {
     ::AperturaEnte b;
     prompt_->answer(Answer::No);
     EXPECT_FALSE(b.ControlloImpostazione());
-    EXPECT_EQ(prompt_->last(), u"Attenzione, esiste già una scrittura di Apertura in questo esercizio! Continuo?"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, esiste già una scrittura di Apertura in questo esercizio! Continuo?"_s);
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(b.ControlloImpostazione());
 }
@@ -237,7 +240,8 @@ TEST_P(AperturaEnte, NothingToOpenFromIsTold) {
     EXPECT_TRUE(a.ControlloImpostazione());  // no opening yet: no question
     prepara(a);
     EXPECT_FALSE(a.CalcolaAperturaEnte());
-    EXPECT_EQ(prompt_->last(), u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
     // Debits and credits that differ: nothing is shown.
     chiusura(131);
     EXPECT_FALSE(a.CalcolaAperturaEnte());
