@@ -7,13 +7,15 @@
 
 using namespace Qt::StringLiterals;
 
-QString claFendriFatt::UtilitaFendri(const QString& utilita, const QVariant& DataInizio, const QVariant& DataFine,
-                                     const QVariant& NumIni, const QVariant& NumFin,
+QString claFendriFatt::UtilitaFendri(const QString& utilita, const QVariant& DataInizio,
+                                     const QVariant& DataFine, const QVariant& NumIni, const QVariant& NumFin,
                                      const SelezioneDocumenti& W) {
     QString esito;
     try {
         if (utilita == u"StatisticaContratti")
             esito = StatisticaContratti(DataInizio, DataFine);
+        else if (utilita == u"StatisticaFatture")
+            esito = StatisticaFatture(DataInizio, DataFine);
         else if (utilita == u"ExportSAP")
             esito = EsportaSap(DataInizio, DataFine);
         else if (utilita == u"ExportS4H")

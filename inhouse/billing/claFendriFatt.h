@@ -151,6 +151,12 @@ class claFendriFatt {
     // and the forecasts of the next years, then exported to a workbook. Returns
     // the summary, or the message that stopped the run.
     QString StatisticaContratti(const QVariant& DataInizio, const QVariant& DataFine);
+    // The invoice lines of the period (the working year when a bound is no date)
+    // in TmpStatistica, one row a line with its month, and the ten-year
+    // conservation lines of the nine years before spread over their years; the
+    // maintenance lines only counted. Exported to a workbook; returns the summary
+    // or the message that stopped the run.
+    QString StatisticaFatture(const QVariant& DataInizio, const QVariant& DataFine);
     QString UtilitaFendri(const QString& utilita, const QVariant& DataInizio, const QVariant& DataFine,
                           const QVariant& NumIni, const QVariant& NumFin, const SelezioneDocumenti& W);
 
