@@ -296,6 +296,15 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
         " LEFT JOIN TabProvince ON CliFor.Provincia = TabProvince.SiglaProvincia)"
         " LEFT JOIN TabRegioni ON TabProvince.CodRegione = TabRegioni.CodRegione"
         " WHERE Ricevute.DataReg >= ? AND Ricevute.DataReg <= ?"_s;
+    // The same lines with only their document, service and customer, for the
+    // checks and the counts.
+    const QString righeBase =
+        u" FROM ((RicevuteRighe"
+        " LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND RicevuteRighe.Tipo = Ricevute.Tipo"
+        " AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg)"
+        " LEFT JOIN TabPrestazioni ON RicevuteRighe.Codice = TabPrestazioni.Codice)"
+        " LEFT JOIN CliFor ON Ricevute.CliFor = CliFor.Codice"
+        " WHERE Ricevute.DataReg >= ? AND Ricevute.DataReg <= ?"_s;
     // The lines that count: those of the period, and the conservation lines before it.
     const QString contano =
         u" AND (Ricevute.DataReg >= ? OR COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F')"_s;
@@ -304,8 +313,8 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
 
     // 1. The stops: a line's service or a document's customer unknown.
     {
-        db::Query q =
-            c.query(u"SELECT RicevuteRighe.Codice"_s + righe + u" AND TabPrestazioni.Codice IS NULL"_s, v);
+        db::Query q = c.query(
+            u"SELECT RicevuteRighe.Codice"_s + righeBase + u" AND TabPrestazioni.Codice IS NULL"_s, v);
         if (q.next())
             return u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + q.text(0) + u"]!"_s;
         db::Query k = c.query(u"SELECT Ricevute.CliFor, Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s +
@@ -316,20 +325,24 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
                    QString::number(k.integer(0)) + u") su "_s + k.text(1) + u'/' +
                    QString::number(k.integer(2)) + u'/' + QString::number(k.integer(3));
     }
-    // 2. The counts and totals.
-    const qint64 nRighe = c.scalarInt(u"SELECT COUNT(*)"_s + righe + contano, vc);
+    // 2. The counts and totals
+    // (one pass over the lines for the counts and totals but the documents').
+    const QString importoDi = u"RicevuteRighe.Importo"_s;
+    db::Query t =
+        c.query(u"SELECT COUNT(*), COUNT(DISTINCT Ricevute.CliFor), SUM(CASE WHEN "_s + mer + u" THEN "_s +
+                    importoDi + u" END), SUM(CASE WHEN Ricevute.DataReg >= ? AND NOT "_s + mer + u" THEN "_s +
+                    importoDi +
+                    u" END), SUM(CASE WHEN Ricevute.DataReg < ? AND "
+                    "COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F' THEN "_s +
+                    importoDi + u" END)"_s + righeBase + contano,
+                {dal, dal, da, al, dal});
+    t.next();
+    const qint64 nRighe = t.integer(0), nClienti = t.integer(1);
+    const Amount nonEsportato = t.amount(2), esportato = t.amount(3), precedente = t.amount(4);
     const qint64 nDocumenti = c.scalarInt(
-        u"SELECT COUNT(*) FROM (SELECT DISTINCT Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s + righe +
-            contano + u") documenti"_s,
+        u"SELECT COUNT(*) FROM (SELECT DISTINCT Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s +
+            righeBase + contano + u") documenti"_s,
         vc);
-    const qint64 nClienti = c.scalarInt(u"SELECT COUNT(DISTINCT Ricevute.CliFor)"_s + righe + contano, vc);
-    auto somma = [&](const QString& dove, const QVariantList& valori) {
-        return c.scalarAmount(u"SELECT SUM(RicevuteRighe.Importo)"_s + righe + dove, valori);
-    };
-    const Amount nonEsportato = somma(contano + u" AND "_s + mer, vc);
-    const Amount esportato = somma(u" AND Ricevute.DataReg >= ? AND NOT "_s + mer, {da, al, dal});
-    const Amount precedente = somma(
-        u" AND Ricevute.DataReg < ? AND COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F'"_s, {da, al, dal});
 
     // 3. The rows of the period's other lines, in one statement: the line's
     // amount in the period, the year's total and its month's column.
@@ -354,10 +367,7 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
         {da, al, dal});
 
     // 4. The conservation lines, spread over their ten years up to Y.
-    QStringList segni;
-    for (int i = 0; i < nomi.size(); ++i) segni << u"?"_s;
-    const QString inserisci =
-        u"INSERT INTO TmpStatistica ("_s + nomi.join(u", "_s) + u") VALUES ("_s + segni.join(u", "_s) + u')';
+    db::BulkInsert nuove(c, u"TmpStatistica"_s, nomi);
     db::Query f = c.query(u"SELECT "_s + campiRiga + u", RicevuteRighe.Importo"_s + righe +
                               u" AND COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F'"_s,
                           v);
@@ -388,8 +398,10 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
           << QVariant::fromValue(quota) << QVariant::fromValue(totale);
         for (int m = 1; m <= 12; ++m) r << (dataReg.month() == m ? QVariant::fromValue(totale) : QVariant());
         r << note;
-        c.exec(inserisci, r);
+        for (const QVariant& x : r) nuove.value(x);
+        nuove.endRow();
     }
+    nuove.finish();
 
     // 5. Product, family and revenue account of each service listed.
     QStringList servizi;
