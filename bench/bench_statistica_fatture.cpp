@@ -31,8 +31,10 @@ struct Archivio {
 // one in twenty a conservation line and one in ten a maintenance line.
 void riempi(db::Connection& c) {
     db::Transaction t(c);
-    for (const char* s : {"('PRE', 'Prestazione', 'P')", "('CONS', 'Conservazione', 'F')", "('MAN', 'Canone', 'M')"})
-        c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "_s + QString::fromLatin1(s));
+    for (const char* s :
+         {"('PRE', 'Prestazione', 'P')", "('CONS', 'Conservazione', 'F')", "('MAN', 'Canone', 'M')"})
+        c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "_s +
+               QString::fromLatin1(s));
     db::RecordWriter cli(c, u"CliFor"_s), doc(c, u"Ricevute"_s), riga(c, u"RicevuteRighe"_s);
     for (int i = 1; i <= 200; ++i) cli.set(u"Codice"_s, i).set(u"RagSoc"_s, u"Studio %1"_s.arg(i)).insert();
     for (const auto& [anno, righe] : {std::pair{2015, 2000}, std::pair{2025, 20000}})
@@ -49,7 +51,9 @@ void riempi(db::Connection& c) {
                 .set(u"Tipo"_s, u"F"_s)
                 .set(u"IvaReg"_s, 1)
                 .set(u"NumReg"_s, n)
-                .set(u"Codice"_s, n % 20 == 0 ? u"CONS"_s : n % 10 == 0 ? u"MAN"_s : u"PRE"_s)
+                .set(u"Codice"_s, n % 20 == 0   ? u"CONS"_s
+                                  : n % 10 == 0 ? u"MAN"_s
+                                                : u"PRE"_s)
                 .set(u"Descrizione"_s, u"Riga"_s)
                 .set(u"Importo"_s, QVariant::fromValue(Amount::fromUnits(100)))
                 .insert();
@@ -70,11 +74,13 @@ double aMano(db::Connection& c) {
     QString crea = u"CREATE TEMP TABLE TmpMano (RagioneSociale "_s + d.columnType(FieldType::Text, 255) +
                    u", DataDocumento "_s + d.columnType(FieldType::DateTime) + u", Prestazione "_s +
                    d.columnType(FieldType::Text, 255) + u", Periodo "_s + imp + u", Totale "_s + imp;
-    QString select = u"SELECT CliFor.RagSoc, Ricevute.DataReg, RicevuteRighe.Codice, RicevuteRighe.Importo, "
-                     "RicevuteRighe.Importo"_s;
+    QString select =
+        u"SELECT CliFor.RagSoc, Ricevute.DataReg, RicevuteRighe.Codice, RicevuteRighe.Importo, "
+        "RicevuteRighe.Importo"_s;
     for (int m = 1; m <= 12; ++m) {
         crea += u", M%1 "_s.arg(m) + imp;
-        select += u", CASE WHEN "_s + d.month(u"Ricevute.DataReg"_s) + u" = %1 THEN RicevuteRighe.Importo END"_s.arg(m);
+        select += u", CASE WHEN "_s + d.month(u"Ricevute.DataReg"_s) +
+                  u" = %1 THEN RicevuteRighe.Importo END"_s.arg(m);
     }
     c.exec(crea + u')');
     c.exec(u"INSERT INTO TmpMano "_s + select +
@@ -87,7 +93,8 @@ double aMano(db::Connection& c) {
 }
 
 void BM_StatisticaFatture(benchmark::State& state) {
-    Archivio* a = bench::entePerTipo<Archivio>(DbKind(state.range(0)), u"SorvaneBenchStatisticaFatture"_s, riempi);
+    Archivio* a =
+        bench::entePerTipo<Archivio>(DbKind(state.range(0)), u"SorvaneBenchStatisticaFatture"_s, riempi);
     if (!bench::apriEnte(state, a ? &a->opzioni : nullptr, 2025)) return;
     db::Connection& c = *Globale::Run().cnAzienda;
     RegistraServiziInterna();
