@@ -750,6 +750,31 @@ void frmFatture::Toolbar_ButtonClick(const QString& chiave) {
     });
 }
 
+frmFatture::CampiRicerca frmFatture::CampiUtilita() const {
+    return {ui_->txtDataDal->Value(), ui_->txtDataAl->Value(), ui_->txtNumReg->text(),
+            ui_->txtNumRegFin->text()};
+}
+
+frmFatture::Istruzione frmFatture::DocumentiSelezionati() const {
+    if (!elencoAperto_) return {};
+    return {elenco_.from, elenco_.condizione, elenco_.valori};
+}
+
+frmFatture::Istruzione frmFatture::EsportazioneElenco(const QString& chiave) const {
+    if (ui_->dbgRicerche->model().topRowCount() == 0) return {};
+    if (chiave == u"ExportR") return {esportazioni_.righe, {}, esportazioni_.valoriRighe};
+    if (chiave == u"ExportS1") return {esportazioni_.statistica, {}, esportazioni_.valoriStatistica};
+    return {};
+}
+
+QPlainTextEdit* frmFatture::LogInvio() {
+    return ui_->txtLog;
+}
+
+void frmFatture::MostraLogInvio() {
+    ui_->TabRicFatt->setTabVisible(5, true);
+}
+
 void frmFatture::Toolbar_ButtonMenuClick(const QString& chiave) {
     Esegui([&] {
         if (chiave == u"Fattura") {

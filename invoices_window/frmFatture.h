@@ -12,6 +12,7 @@
 // reaches the program's error boundary once.
 
 #include "common/report/LavoroStampa.h"
+#include "common/run/FinestraUtilitaInterne.h"
 #include "common/security/claAutorizzazione.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "invoices/DocumentoRicevuta.h"
@@ -44,7 +45,7 @@ namespace Ui {
 class frmFatture;
 }
 
-class frmFatture : public QWidget {
+class frmFatture : public QWidget, public FinestraUtilitaInterne {
     Q_OBJECT
     Q_PROPERTY(int CliForCod READ CliForCod WRITE CliForCod)
   public:
@@ -89,6 +90,14 @@ class frmFatture : public QWidget {
     const QString& QueryPagamenti() const { return queryPagamenti_; }
     const EsportazioniInterne& Esportazioni() const { return esportazioni_; }
     const TotaliElencoFatture& TotaliElenco() const { return totaliElenco_; }
+
+    // What the in-house utilities of the "Esporta" menu read and show.
+    CampiRicerca CampiUtilita() const override;
+    Istruzione DocumentiSelezionati() const override;
+    Istruzione EsportazioneElenco(const QString& chiave) const override;
+    void AggiornaEsitiSdI() override { RecuperaEsitiSdI(); }
+    QPlainTextEdit* LogInvio() override;
+    void MostraLogInvio() override;
 
     // Prints: the document of the editor or of the list's active row (preview or
     // printer; false when nothing was printed) and the list.

@@ -28,7 +28,9 @@ class FoglioXlsx {
     FoglioXlsx(const QString& file, const QString& foglio) : file_(file) {
         wb_ = workbook_new(QFile::encodeName(file).constData());
         if (!wb_) throw InfrastructureError(QStringLiteral("Impossibile creare il file ") + file);
-        const QByteArray nome = foglio.toUtf8();
+        // A workbook's sheet names hold at most 31 characters: a longer name (a
+        // period written out in full) keeps its start, the file keeps it whole.
+        const QByteArray nome = foglio.left(31).toUtf8();
         ws_ = workbook_add_worksheet(wb_, foglio.isEmpty() ? nullptr : nome.constData());
         if (!ws_) {
             abbandona();

@@ -139,6 +139,27 @@ class claFendriFatt {
     // is written in one transaction, rolled back on any stop. Returns "".
     QString EsportaSap(const QVariant& DataInizio, const QVariant& DataFine);
 
+    // --- the utilities of the invoices window ---------------------------------
+    // Runs one utility by its name ("StatisticaContratti", "StatisticaFatture",
+    // "ExportSAP", "ExportS4H" the customers, "ExportS4F" customers and invoices,
+    // "ImportCliForSAP4H") on the period, number range and listed documents given;
+    // any other name does nothing. A non-empty result is also shown as a warning;
+    // an error is shown as such and what was set so far returned.
+    struct SelezioneDocumenti;
+    // The contracts of the period (a date each) in TmpStatistica, a table of this
+    // run on the entity connection, one row a contract with its period revenue
+    // and the forecasts of the next years, then exported to a workbook. Returns
+    // the summary, or the message that stopped the run.
+    QString StatisticaContratti(const QVariant& DataInizio, const QVariant& DataFine);
+    // The invoice lines of the period (the working year when a bound is no date)
+    // in TmpStatistica, one row a line with its month, and the ten-year
+    // conservation lines of the nine years before spread over their years; the
+    // maintenance lines only counted. Exported to a workbook; returns the summary
+    // or the message that stopped the run.
+    QString StatisticaFatture(const QVariant& DataInizio, const QVariant& DataFine);
+    QString UtilitaFendri(const QString& utilita, const QVariant& DataInizio, const QVariant& DataFine,
+                          const QVariant& NumIni, const QVariant& NumFin, const SelezioneDocumenti& W);
+
     // --- the cloud ERP export -------------------------------------------------
     // The documents the invoice window lists: its statement's FROM and condition
     // (without WHERE) with their bound values; an empty FROM is Ricevute with

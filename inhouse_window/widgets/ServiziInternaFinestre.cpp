@@ -1,11 +1,20 @@
 #include "inhouse_window/widgets/ServiziInternaFinestre.h"
 
+#include "common/db/Db.h"
+#include "common/excel/frmExport.h"
+#include "common/run/Errors.h"
+#include "common/run/FinestraUtilitaInterne.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/security/claAutorizzazione.h"
+#include "inhouse/billing/claFendriFatt.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +39,63 @@ bool ServiziInternaFinestre::PreparaFatture(QWidget* pagina, int tab, const claA
 
 void ServiziInternaFinestre::EsportaFattureDaEmettere(QWidget* finestra) {
     SchedaConsumi::EsportaDaFatturare(u"F"_s, finestra);
+}
+
+namespace {
+// The log box is emptied before the warnings are added once it holds more.
+constexpr int kMassimoLog = 30000;
+}  // namespace
+
+void ServiziInternaFinestre::EseguiUtilita(QWidget* finestra, const QString& comando) {
+    auto* w = dynamic_cast<FinestraUtilitaInterne*>(finestra);
+    if (!w) return;
+    try {
+        claFendriFatt f(Globale::Run().cnAzienda.get());
+        const FinestraUtilitaInterne::CampiRicerca c = w->CampiUtilita();
+        if (comando != u"ExportS4H" && comando != u"ExportS4F") {
+            (void)f.UtilitaFendri(comando, c.DataDal, c.DataAl, {}, {}, {});
+            return;
+        }
+        w->AggiornaEsitiSdI();
+        const FinestraUtilitaInterne::Istruzione d = w->DocumentiSelezionati();
+        const QString esito = f.UtilitaFendri(comando, c.DataDal, c.DataAl, c.NumReg, c.NumRegFin,
+                                              {d.from, d.condizione, d.valori});
+        QPlainTextEdit* log = w->LogInvio();
+        if (!esito.isEmpty()) {
+            log->setPlainText(esito);
+            w->MostraLogInvio();
+        }
+        if (!f.Warnings.isEmpty()) {
+            w->MostraLogInvio();
+            if (log->toPlainText().size() > kMassimoLog) log->clear();
+            log->setPlainText(log->toPlainText() + f.Warnings + u"\n"_s);
+            log->moveCursor(QTextCursor::End);
+        }
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmFatture.EseguiUtilita"_s);
+    }
+}
+
+void ServiziInternaFinestre::EsportaQuery(QWidget* finestra, const QString& chiave) {
+    auto* w = dynamic_cast<FinestraUtilitaInterne*>(finestra);
+    if (!w) return;
+    const FinestraUtilitaInterne::Istruzione q = w->EsportazioneElenco(chiave);
+    if (q.from.isEmpty()) {
+        Seams::prompt().error(u"Non esistono fatture selezionate da esportare!"_s);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        frmExport f(finestra);
+        const bool caricata = f.CaricaGriglia(q.from, {}, q.valori);
+        QApplication::restoreOverrideCursor();
+        if (!caricata) return;
+        f.TipoExport = 1;
+        f.exec();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        Errori::Confine(e, u"frmFatture.EsportaQuery"_s);
+    }
 }
 
 void RegistraServiziInternaFinestre() {

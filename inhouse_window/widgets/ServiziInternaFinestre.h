@@ -10,6 +10,12 @@ class ServiziInternaFinestre : public ServiziInternaRegistrati {
     bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) override;
     // The usage rows of FattPA still to invoice, by customer, year and month.
     void EsportaFattureDaEmettere(QWidget* finestra) override;
+    // A utility of the window's menu on its period and number range; the ERP
+    // cloud exports first refresh the listed documents' outcomes and end with
+    // their log in the window's log tab.
+    void EseguiUtilita(QWidget* finestra, const QString& comando) override;
+    // The rows of the window's export statement in the export window.
+    void EsportaQuery(QWidget* finestra, const QString& chiave) override;
 };
 
 void RegistraServiziInternaFinestre();

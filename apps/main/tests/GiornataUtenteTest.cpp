@@ -247,6 +247,7 @@ const QStringList kPassi = {
     QStringLiteral("Iscrizioni a un evento di formazione lette, riviste, importate e stampate"),
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
+    QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -527,6 +528,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void iscrittiDaFoglio();
     void contabilizzaRiscossione();
     void movimentiAlboLumo();
+    void utilitaInterne();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5731,6 +5733,91 @@ void GiornataUtente::movimentiAlboLumo() {
     chiudi(w);
 }
 
+// The in-house "Esporta" menu of the invoices window, opened by its arrow: the
+// contract statistics of the year typed in the search tab exported to a
+// workbook with their summary, then the customers' cloud export, which shows
+// its notice first and is refused without the ERP's address.
+void GiornataUtente::utilitaInterne() {
+    passo(
+        QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"));
+    Globale::Ente().FlGestFendri = true;
+    const int anno = kOggi.year();
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "
+                       "('MANU', 'Manutenzione annua', 'M')"));
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (8201, 'Collegio di Prova')"));
+    {
+        db::Transaction t(ente());
+        const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                              .set(QStringLiteral("CliFor"), 8201)
+                              .set(QStringLiteral("Contratto"), 1)
+                              .set(QStringLiteral("Prestazione"), QStringLiteral("MANU"))
+                              .set(QStringLiteral("Descrizione"), QStringLiteral("Manutenzione"))
+                              .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(1200)))
+                              .set(QStringLiteral("DataContratto"), QDate(anno - 1, 1, 1))
+                              .set(QStringLiteral("DataInizio"), QDate(anno - 1, 1, 1))
+                              .set(QStringLiteral("DataFine"), QDate(anno + 1, 12, 31))
+                              .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    campo(w, QStringLiteral("txtDataDal"), QStringLiteral("01/01/%1").arg(anno));
+    campo(w, QStringLiteral("txtDataAl"), QStringLiteral("31/12/%1").arg(anno));
+    QWidget* b = Utente::pulsanteBarra(QStringLiteral("ExportPelmora"), w);
+    auto voce = [b](const QString& testo) {
+        return Modale{QStringLiteral("menu Esporta"), [testo](QWidget* m) { Utente::voceTendina(m, testo); },
+                      true};
+    };
+    auto freccia = [b] { Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2)); };
+    const QString file = cartella_.filePath(QStringLiteral("statistica_contratti.xlsx"));
+    Utente::conModali(
+        freccia, {voce(QStringLiteral("Esportazione statistica contratti")),
+                  {QStringLiteral("contratti non installati"),
+                   [this](QWidget* m) {
+                       EXPECT_EQ(Utente::testoMessaggio(m),
+                                 QStringLiteral("Vuoi includere anche i contratti non ancora installati?"));
+                       no(m);
+                   }},
+                  {QStringLiteral("Salva con nome"), [&](QWidget* d) { salvaCome(d, file); }},
+                  {QStringLiteral("esportazione terminata"),
+                   [](QWidget* m) {
+                       EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                           QStringLiteral("Esportazione terminata correttamente (")))
+                           << Utente::testoMessaggio(m).toStdString();
+                       Utente::premi(Qt::Key_Return);
+                   }},
+                  {QStringLiteral("riepilogo della statistica"), [](QWidget* m) {
+                       EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                           QStringLiteral("[Statistica Pelmora] - Elaborati Clienti:")))
+                           << Utente::testoMessaggio(m).toStdString();
+                       Utente::premi(Qt::Key_Return);
+                   }}});
+    QString errore;
+    const std::optional<LettoreExcel> libro = LettoreExcel::Apri(file, &errore);
+    richiedi(libro.has_value(), QStringLiteral("la statistica non si legge: ") + errore);
+    EXPECT_GE(libro->fogli().value(0).righe, 2);
+
+    Utente::conModali(freccia, {voce(QStringLiteral("Esportazione Sap4H - Anagrafica")),
+                                {QStringLiteral("avviso prima dell'invio"),
+                                 [](QWidget* m) {
+                                     EXPECT_EQ(Utente::testoMessaggio(m),
+                                               QStringLiteral("Attenzione, il checkbox 'Solo Documenti da "
+                                                              "inviare a Sap' non è stato selezionato ..."));
+                                     Utente::premi(Qt::Key_Return);
+                                 }},
+                                {QStringLiteral("indirizzo del servizio mancante"), [](QWidget* m) {
+                                     EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                         QStringLiteral("Manca l'indirizzo del servizio ERP")))
+                                         << Utente::testoMessaggio(m).toStdString();
+                                     Utente::premi(Qt::Key_Return);
+                                 }}});
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5812,6 +5899,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         formazioneContinua();
         riportoResidui();
         iscrittiDaFoglio();
+        utilitaInterne();
     });
 }
 
