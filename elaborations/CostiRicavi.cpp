@@ -42,22 +42,25 @@ struct Lato {
     bool competenza;
 };
 Lato lato(const QString& codIA) {
-    if (codIA == u"A"_s) return {u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, false};
+    if (codIA == u"A"_s)
+        return {u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, false};
     return {u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, true};
 }
 
 // The source rows of the year, one grouped statement; the state filter as given.
-std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::optional<QString>& stato, int anno) {
+std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::optional<QString>& stato,
+                                             int anno) {
     const Lato l = lato(codIA);
     const QString annoC = l.competenza ? u"COALESCE(R.AnnoComp, 0)"_s : u"0"_s;
-    QString sql = u"SELECT H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
-                  u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
-                  annoC + u" AS AnnoC, SUM(COALESCE(R."_s + l.aperto + u", 0) - COALESCE(R."_s + l.chiuso +
-                  u", 0)) AS DaLiquidare, F.Mastro, F.Conto, F.Partita FROM "_s + l.testa + u" H INNER JOIN "_s +
-                  l.righe +
-                  u" R ON R.Anno = H.Anno AND R.NumReg = H.NumReg LEFT JOIN PianoDeiContiF F ON F.Tipo = R.Tipo "
-                  u"AND F.Titolo = R.Titolo AND F.Categoria = R.Categoria AND F.Capitolo = R.Capitolo AND "
-                  u"F.Voce = R.Voce WHERE H.Anno = ? AND H.FlResiduo = 0"_s;
+    QString sql =
+        u"SELECT H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
+        u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
+        annoC + u" AS AnnoC, SUM(COALESCE(R."_s + l.aperto + u", 0) - COALESCE(R."_s + l.chiuso +
+        u", 0)) AS DaLiquidare, F.Mastro, F.Conto, F.Partita FROM "_s + l.testa + u" H INNER JOIN "_s +
+        l.righe +
+        u" R ON R.Anno = H.Anno AND R.NumReg = H.NumReg LEFT JOIN PianoDeiContiF F ON F.Tipo = R.Tipo "
+        u"AND F.Titolo = R.Titolo AND F.Categoria = R.Categoria AND F.Capitolo = R.Capitolo AND "
+        u"F.Voce = R.Voce WHERE H.Anno = ? AND H.FlResiduo = 0"_s;
     QVariantList b{anno};
     if (stato) {
         if (stato->isEmpty())
@@ -67,12 +70,14 @@ std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::op
             b << *stato;
         }
     }
-    sql += u" GROUP BY H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
-           u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
-           (l.competenza ? annoC + u", "_s : QString()) + u"F.Mastro, F.Conto, F.Partita HAVING SUM(COALESCE(R."_s + l.aperto +
-           u", 0)) > SUM(COALESCE(R."_s + l.chiuso +
-           u", 0)) ORDER BY H.NumReg, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "
-           u"AnnoC"_s;
+    sql +=
+        u" GROUP BY H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
+        u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
+        (l.competenza ? annoC + u", "_s : QString()) +
+        u"F.Mastro, F.Conto, F.Partita HAVING SUM(COALESCE(R."_s + l.aperto + u", 0)) > SUM(COALESCE(R."_s +
+        l.chiuso +
+        u", 0)) ORDER BY H.NumReg, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "
+        u"AnnoC"_s;
     std::vector<OrigineCostoRicavo> v;
     db::Query q = Globale::ConnessioneEnte().query(sql, b);
     while (q.next()) {
@@ -139,8 +144,8 @@ std::vector<RigaCostoRicavo> leggiRighe(const QString& codIA, int anno) {
 }
 
 // The key that ties accrual rows to their source row.
-QString chiave(int numReg, const QString& tipo, int titolo, int categoria, int capitolo, int voce, int cdr, int upb,
-               int annoC, bool competenza) {
+QString chiave(int numReg, const QString& tipo, int titolo, int categoria, int capitolo, int voce, int cdr,
+               int upb, int annoC, bool competenza) {
     const claEsercizio& es = Globale::Esercizio();
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
         .arg(numReg)
@@ -198,7 +203,8 @@ bool CostiRicavi::CalcolaCostiRicavi() {
         std::vector<OrigineCostoRicavo> origini = leggiOrigini(CodIA, Stato, anno);
         // Which stored rows each source row finds again.
         QHash<QString, std::vector<qint64>> esistenti;
-        for (const RigaCostoRicavo& r : leggiRighe(CodIA, anno)) esistenti[chiave(r, l.competenza)].push_back(r.Id);
+        for (const RigaCostoRicavo& r : leggiRighe(CodIA, anno))
+            esistenti[chiave(r, l.competenza)].push_back(r.Id);
 
         const QDateTime stampa = Seams::now();
         const QString utente = Globale::Run().UtenteCorrente.Nome;
@@ -249,11 +255,13 @@ bool CostiRicavi::CalcolaCostiRicavi() {
             }
             if (codSep != 0)
                 c.exec(
-                    u"UPDATE ImpAccCostiRicavi SET CodSep = ? WHERE Anno = ? AND CodIA = ? AND CodSep IS NULL "
+                    u"UPDATE ImpAccCostiRicavi SET CodSep = ? WHERE Anno = ? AND CodIA = ? AND CodSep IS "
+                    u"NULL "
                     u"AND Elaborazione IS NOT NULL"_s,
                     {codSep, anno, CodIA});
             c.exec(
-                u"UPDATE ImpAccCostiRicavi SET Importo = 0, FlContabilizza = 0 WHERE Anno = ? AND CodIA = ? AND "
+                u"UPDATE ImpAccCostiRicavi SET Importo = 0, FlContabilizza = 0 WHERE Anno = ? AND CodIA = ? "
+                u"AND "
                 u"Elaborazione IS NULL"_s,
                 {anno, CodIA});
             tr.commit();
@@ -429,15 +437,174 @@ bool CostiRicavi::ElaboraCostiRicavi() {
             }
             tr.commit();
         }
-        Seams::prompt().info(avvisi.isEmpty() ? u"Prima Nota aggiornata correttamente"_s
-                                              : u"Prima Nota aggiornata correttamente\r\n"_s +
-                                                    avvisi.join(u"\r\n"_s));
+        Seams::prompt().info(avvisi.isEmpty()
+                                 ? u"Prima Nota aggiornata correttamente"_s
+                                 : u"Prima Nota aggiornata correttamente\r\n"_s + avvisi.join(u"\r\n"_s));
         Seams::progress().setPercent(0);
         if (!Origini.empty()) caricaOrigini({}, 0);
         return true;
     } catch (const std::exception& e) {
         Seams::progress().setPercent(0);
         mostraErrore(e, u"ElaboraCostiRicavi"_s);
+        return false;
+    }
+}
+
+namespace {
+
+struct ContoEP {
+    bool trovato = false;
+    QString flagCF;
+    bool flMovCdC = false;
+};
+ContoEP contoEP(int mastro, int conto, int partita) {
+    ContoEP x;
+    if (partita <= 0) return x;
+    db::Query q = Globale::ConnessioneEnte().query(
+        u"SELECT FlagCF, FlMovCdC FROM PianoDeiContiEP WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
+        {mastro, conto, partita});
+    if (q.next()) {
+        x.trovato = true;
+        x.flagCF = q.text(u"FlagCF"_s).trimmed();
+        x.flMovCdC = q.flag(u"FlMovCdC"_s);
+    }
+    return x;
+}
+
+}  // namespace
+
+Amount CostiRicavi::DaRegistrare(const OrigineCostoRicavo& o) {
+    Amount t;
+    for (const RigaCostoRicavo& r : o.Righe)
+        if (r.FlContabilizza) t += r.Importo;
+    return t;
+}
+
+RigaCostoRicavo CostiRicavi::NuovaRiga(const OrigineCostoRicavo& o) const {
+    RigaCostoRicavo r;
+    r.Anno = o.Anno;
+    r.NumReg = o.NumReg;
+    r.CodIA = CodIA;
+    r.Tipo = o.Tipo;
+    r.Titolo = o.Titolo;
+    r.Categoria = o.Categoria;
+    r.Capitolo = o.Capitolo;
+    r.Voce = o.Voce;
+    r.CodCdR = o.CodCdR;
+    r.CodUPB = o.CodUPB;
+    r.AnnoComp = lato(CodIA).competenza ? o.AnnoC : 0;
+    if (CodIA == u"A"_s) {
+        r.MastroA = o.Mastro, r.ContoA = o.Conto, r.PartitaA = o.Partita;
+    } else {
+        r.MastroD = o.Mastro, r.ContoD = o.Conto, r.PartitaD = o.Partita;
+    }
+    return r;
+}
+
+bool CostiRicavi::ImpostaConto(RigaCostoRicavo& r, bool dare, int mastro, int conto, int partita) const {
+    if (!contoEP(mastro, conto, partita).flagCF.isEmpty()) {
+        Seams::prompt().warning(u"Non è possibile inserire un conto che prevede l'abbinamento anagrafico"_s);
+        return false;
+    }
+    if (dare)
+        r.MastroD = mastro, r.ContoD = conto, r.PartitaD = partita;
+    else
+        r.MastroA = mastro, r.ContoA = conto, r.PartitaA = partita;
+    ApplicaCentroCosto(r);
+    return true;
+}
+
+bool CostiRicavi::ApplicaCentroCosto(RigaCostoRicavo& r) const {
+    if (!Globale::Esercizio().GestCdC) return false;
+    const bool costo = CodIA != u"A"_s;
+    const ContoEP e =
+        costo ? contoEP(r.MastroD, r.ContoD, r.PartitaD) : contoEP(r.MastroA, r.ContoA, r.PartitaA);
+    if (e.flMovCdC) return true;
+    r.CodCdC1.reset(), r.CodCdC2.reset(), r.CodCdC3.reset();
+    return false;
+}
+
+bool CostiRicavi::SalvaRiga(RigaCostoRicavo& r) {
+    try {
+        const bool movCdC = ApplicaCentroCosto(r);
+        if (r.FlContabilizza) {
+            const bool completa = contoEP(r.MastroD, r.ContoD, r.PartitaD).trovato &&
+                                  contoEP(r.MastroA, r.ContoA, r.PartitaA).trovato &&
+                                  (!movCdC || r.CodCdC3.has_value()) &&
+                                  (!Globale::Esercizio().GestSep || r.CodSep != 0);
+            if (!completa) {
+                Seams::prompt().warning(u"Attenzione, informazioni mancanti per la contabilizzazione!"_s);
+                return false;
+            }
+        }
+        db::Connection& c = Globale::ConnessioneEnte();
+        db::RecordWriter w(c, u"ImpAccCostiRicavi"_s);
+        auto opz = [](const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); };
+        w.set(u"Importo"_s, QVariant::fromValue(r.Importo))
+            .set(u"MastroD"_s, r.MastroD)
+            .set(u"ContoD"_s, r.ContoD)
+            .set(u"PartitaD"_s, r.PartitaD)
+            .set(u"MastroA"_s, r.MastroA)
+            .set(u"ContoA"_s, r.ContoA)
+            .set(u"PartitaA"_s, r.PartitaA)
+            .set(u"CodCdC1"_s, opz(r.CodCdC1))
+            .set(u"CodCdC2"_s, opz(r.CodCdC2))
+            .set(u"CodCdC3"_s, opz(r.CodCdC3))
+            .set(u"CodSep"_s, nullSeZero(r.CodSep))
+            .set(u"FlContabilizza"_s, r.FlContabilizza ? 1 : 0);
+        if (r.Id == 0) {
+            if (!r.Elaborazione.isValid()) r.Elaborazione = Seams::now();
+            w.set(u"Anno"_s, r.Anno)
+                .set(u"NumReg"_s, r.NumReg)
+                .set(u"CodIA"_s, CodIA)
+                .set(u"Tipo"_s, r.Tipo)
+                .set(u"Titolo"_s, r.Titolo)
+                .set(u"Categoria"_s, r.Categoria)
+                .set(u"Capitolo"_s, r.Capitolo)
+                .set(u"Voce"_s, r.Voce)
+                .set(u"CodCdR"_s, nullSeZero(r.CodCdR))
+                .set(u"CodUPB"_s, nullSeZero(r.CodUPB))
+                .set(u"AnnoComp"_s, nullSeZero(r.AnnoComp))
+                .set(u"Elaborazione"_s, r.Elaborazione)
+                .set(u"InsData"_s, Seams::now())
+                .set(u"InsUtente"_s, Globale::Run().UtenteCorrente.Nome)
+                .set(u"InsComputer"_s, DllCalls::GetNomeComputer(12));
+            r.Id = w.insert(u"Id"_s);
+        } else {
+            w.update(u"Id = ?"_s, {r.Id});
+        }
+        // The source row in memory follows, and its ticked total is checked.
+        for (OrigineCostoRicavo& o : Origini) {
+            if (!Appartiene(r, o)) continue;
+            bool trovata = false;
+            for (RigaCostoRicavo& x : o.Righe)
+                if (x.Id == r.Id) x = r, trovata = true;
+            if (!trovata) o.Righe.push_back(r);
+            if (DaRegistrare(o) > o.DaLiquidare)
+                Seams::prompt().warning(
+                    u"Attenzione, l'importo da registrare è maggiore dell'importo da liquidare!"_s);
+            break;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"SalvaRiga"_s);
+        return false;
+    }
+}
+
+bool CostiRicavi::EliminaRiga(const RigaCostoRicavo& r) {
+    if (r.NumRegPN != 0) {
+        Seams::prompt().warning(u"Attenzione, non è possibile eliminare una riga contabilizzata!"_s);
+        return false;
+    }
+    try {
+        if (r.Id != 0)
+            Globale::ConnessioneEnte().exec(u"DELETE FROM ImpAccCostiRicavi WHERE Id = ?"_s, {r.Id});
+        for (OrigineCostoRicavo& o : Origini)
+            std::erase_if(o.Righe, [&](const RigaCostoRicavo& x) { return x.Id == r.Id; });
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"EliminaRiga"_s);
         return false;
     }
 }

@@ -32,17 +32,17 @@ struct RigaCostoRicavo {
     QString CodIA;
     QString Tipo;
     int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0;
-    int CodCdR = 0;                // 0 = none
-    int CodUPB = 0;                // 0 = none
-    int AnnoComp = 0;              // 0 = none
-    Amount Importo;                // the amount to post
+    int CodCdR = 0;    // 0 = none
+    int CodUPB = 0;    // 0 = none
+    int AnnoComp = 0;  // 0 = none
+    Amount Importo;    // the amount to post
     int MastroD = 0, ContoD = 0, PartitaD = 0;
     int MastroA = 0, ContoA = 0, PartitaA = 0;
     std::optional<int> CodCdC1, CodCdC2, CodCdC3;  // none = no cost centre
-    int CodSep = 0;                // 0 = none
+    int CodSep = 0;                                // 0 = none
     bool FlContabilizza = false;
-    int NumRegPN = 0;              // 0 = no entry
-    QDateTime Elaborazione;        // invalid = not found by the last computation
+    int NumRegPN = 0;        // 0 = no entry
+    QDateTime Elaborazione;  // invalid = not found by the last computation
 };
 
 // A source row: one group of a commitment's (an assessment's) rows with its open amount.
@@ -77,6 +77,27 @@ class CostiRicavi {
     bool CalcolaCostiRicavi();
     // True when the entries were written and committed.
     bool ElaboraCostiRicavi();
+
+    // --- the rules of the accrual grid's rows ---
+    // The total of the ticked accrual rows of a source row.
+    static Amount DaRegistrare(const OrigineCostoRicavo& o);
+    // A new accrual row under a source row: its keys, the account linked to its
+    // financial account on the economic side, unticked, the insert stamps.
+    RigaCostoRicavo NuovaRiga(const OrigineCostoRicavo& o) const;
+    // Sets the debit (dare) or credit account of a row; an account that requires
+    // a customer or supplier is refused with its message, the row unchanged.
+    bool ImpostaConto(RigaCostoRicavo& r, bool dare, int mastro, int conto, int partita) const;
+    // Whether the economic side's account takes cost centres (the year managing
+    // them); when it does not, the row's cost centre is cleared.
+    bool ApplicaCentroCosto(RigaCostoRicavo& r) const;
+    // Stores a row (new when Id is 0): a ticked row needs both accounts, a cost
+    // centre when its account takes one and an activity when the year manages
+    // them, else "Attenzione, informazioni mancanti per la contabilizzazione!"
+    // and nothing is stored. After the save, a warning when the ticked rows of
+    // the source row exceed its open amount (the row stays stored).
+    bool SalvaRiga(RigaCostoRicavo& r);
+    // Deletes a row not posted; a posted one is refused with its message.
+    bool EliminaRiga(const RigaCostoRicavo& r);
 
     // Whether an accrual row belongs to a source row (the year's switches decide
     // whether the centre and the budget unit count).
