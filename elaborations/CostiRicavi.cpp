@@ -51,16 +51,23 @@ Lato lato(const QString& codIA) {
 std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::optional<QString>& stato,
                                              int anno) {
     const Lato l = lato(codIA);
-    const QString annoC = l.competenza ? u"COALESCE(R.AnnoComp, 0)"_s : u"0"_s;
+    // The rows grouped first, on their own table, then joined to their headers
+    // and to the financial chart: one pass over the year's rows.
+    const QString annoC = l.competenza ? u"COALESCE(AnnoComp, 0)"_s : u"0"_s;
+    const QString gruppo = u"Anno, NumReg, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s +
+                           (l.competenza ? u", "_s + annoC : QString());
     QString sql =
         u"SELECT H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
-        u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
-        annoC + u" AS AnnoC, SUM(COALESCE(R."_s + l.aperto + u", 0) - COALESCE(R."_s + l.chiuso +
-        u", 0)) AS DaLiquidare, F.Mastro, F.Conto, F.Partita FROM "_s + l.testa + u" H INNER JOIN "_s +
-        l.righe +
-        u" R ON R.Anno = H.Anno AND R.NumReg = H.NumReg LEFT JOIN PianoDeiContiF F ON F.Tipo = R.Tipo "
-        u"AND F.Titolo = R.Titolo AND F.Categoria = R.Categoria AND F.Capitolo = R.Capitolo AND "
-        u"F.Voce = R.Voce WHERE H.Anno = ? AND H.FlResiduo = 0"_s;
+        u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, R.AnnoC, R.DaLiquidare, "
+        u"F.Mastro, F.Conto, F.Partita FROM (SELECT Anno, NumReg, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"CodCdR, CodUPB, "_s +
+        annoC + u" AS AnnoC, SUM(COALESCE("_s + l.aperto + u", 0) - COALESCE("_s + l.chiuso +
+        u", 0)) AS DaLiquidare FROM "_s + l.righe + u" WHERE Anno = ? GROUP BY "_s + gruppo +
+        u" HAVING SUM(COALESCE("_s + l.aperto + u", 0)) > SUM(COALESCE("_s + l.chiuso +
+        u", 0))) R INNER JOIN "_s + l.testa +
+        u" H ON H.Anno = R.Anno AND H.NumReg = R.NumReg LEFT JOIN PianoDeiContiF F ON F.Tipo = R.Tipo AND "
+        u"F.Titolo = R.Titolo AND F.Categoria = R.Categoria AND F.Capitolo = R.Capitolo AND F.Voce = "
+        u"R.Voce WHERE H.FlResiduo = 0"_s;
     QVariantList b{anno};
     if (stato) {
         if (stato->isEmpty())
@@ -71,13 +78,7 @@ std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::op
         }
     }
     sql +=
-        u" GROUP BY H.NumReg, H.DataReg, H.Determinazione, H.Descrizione, H.CliFor, H.Stato, R.Tipo, "
-        u"R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "_s +
-        (l.competenza ? annoC + u", "_s : QString()) +
-        u"F.Mastro, F.Conto, F.Partita HAVING SUM(COALESCE(R."_s + l.aperto + u", 0)) > SUM(COALESCE(R."_s +
-        l.chiuso +
-        u", 0)) ORDER BY H.NumReg, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, "
-        u"AnnoC"_s;
+        u" ORDER BY R.NumReg, R.Tipo, R.Titolo, R.Categoria, R.Capitolo, R.Voce, R.CodCdR, R.CodUPB, R.AnnoC"_s;
     std::vector<OrigineCostoRicavo> v;
     db::Query q = Globale::ConnessioneEnte().query(sql, b);
     while (q.next()) {
