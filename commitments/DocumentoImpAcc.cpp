@@ -962,6 +962,13 @@ void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, 
            {seNonZero(CliFor), Anno, NumReg});
 }
 
+int DocumentoImpAcc::SostituisciAnagrafica(db::Connection& c, Lato lato, int OldCliFor, int NewCliFor,
+                                           int Anno) {
+    const QString sql = u"UPDATE "_s + DatiLato(lato).testa + u" SET CliFor = ? WHERE CliFor = ?"_s;
+    return Anno != 0 ? c.exec(sql + u" AND Anno = ?"_s, {NewCliFor, OldCliFor, Anno})
+                     : c.exec(sql, {NewCliFor, OldCliFor});
+}
+
 // ---------------------------------------------------------------------------
 // The editor's grid
 

@@ -204,6 +204,9 @@ class DocumentoImpAcc : public DocumentoRighe {
     static bool EliminaRigaODocumento(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo);
     // The header Anno/NumReg gets party CliFor (0 = none).
     static void ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor);
+    // Every header of the side with party OldCliFor gets NewCliFor, in year Anno
+    // (0 = every year): one statement. Gives the headers changed.
+    static int SostituisciAnagrafica(db::Connection& c, Lato lato, int OldCliFor, int NewCliFor, int Anno);
     // The commitment's tender code (empty: none) and, when not 0, its register id.
     static void ImpostaCIG(db::Connection& c, int Anno, int NumReg, const QString& CIG, int IdCIG);
     // The commitment's project code (empty: none).

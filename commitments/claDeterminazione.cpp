@@ -148,3 +148,9 @@ std::optional<int> claDeterminazione::Salva(int Numero, bool Esistente, const QV
     }
     return numero;
 }
+
+int claDeterminazione::SostituisciAnagrafica(db::Connection& c, int OldCliFor, int NewCliFor, int Anno) {
+    const QString sql = u"UPDATE Determinazioni SET CliFor = ? WHERE CliFor = ?"_s;
+    return Anno != 0 ? c.exec(sql + u" AND Anno = ?"_s, {NewCliFor, OldCliFor, Anno})
+                     : c.exec(sql, {NewCliFor, OldCliFor});
+}

@@ -11,6 +11,10 @@
 #include <QVariantMap>
 #include <optional>
 
+namespace db {
+class Connection;
+}
+
 class claDeterminazione : public ChiaveUnica {
   public:
     int Anno = 0;
@@ -46,6 +50,9 @@ class claDeterminazione : public ChiaveUnica {
     // --- the save of the determination's window (the current fiscal year) ---
     // Whether Numero is stored; raises on a database error.
     static bool Esiste(int Numero);
+    // Every determination with party OldCliFor gets NewCliFor, in year Anno (0 =
+    // every year): one statement. Gives the rows changed.
+    static int SostituisciAnagrafica(db::Connection& c, int OldCliFor, int NewCliFor, int Anno);
     // The refusal of a new determination under a stored number.
     static QString NumeroGiaInserito();
     // What the window's fields hold, as typed, for the checks of its save.

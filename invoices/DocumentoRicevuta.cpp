@@ -446,6 +446,12 @@ std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVect
 
 // --- the other writers' routines ---------------------------------------------------------------
 
+int DocumentoRicevuta::SostituisciAnagrafica(db::Connection& c, int OldCliFor, int NewCliFor, int Anno) {
+    const QString sql = u"UPDATE Ricevute SET CliFor = ? WHERE CliFor = ?"_s;
+    return Anno != 0 ? c.exec(sql + u" AND Anno = ?"_s, {NewCliFor, OldCliFor, Anno})
+                     : c.exec(sql, {NewCliFor, OldCliFor});
+}
+
 void DocumentoRicevuta::RinumeraRegistrazione(db::Connection& c, int Anno, int Vecchio, int Nuovo) {
     c.exec(u"UPDATE Ricevute SET NumPN = ? WHERE Anno = ? AND NumPN = ?"_s, {Nuovo, Anno, Vecchio});
 }

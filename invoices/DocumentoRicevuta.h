@@ -98,6 +98,9 @@ class DocumentoRicevuta : public DocumentoRighe {
     // --- the other writers' routines (on the caller's connection and transaction) ---
     // Journal entry Vecchio of year Anno renumbered Nuovo: the documents it posts follow.
     static void RinumeraRegistrazione(db::Connection& c, int Anno, int Vecchio, int Nuovo);
+    // Every document (of either side) with party OldCliFor gets NewCliFor, in year
+    // Anno (0 = every year): one statement. Gives the documents changed.
+    static int SostituisciAnagrafica(db::Connection& c, int OldCliFor, int NewCliFor, int Anno);
     // Journal entry NumPN of year Anno deleted: the documents it posted are no longer posted.
     static void ScollegaRegistrazione(db::Connection& c, int Anno, int NumPN);
     // Deletes document Anno/Tipo/IvaReg/NumReg with its rows; a receipt's

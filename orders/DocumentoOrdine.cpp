@@ -753,6 +753,13 @@ void DocumentoOrdine::ImpostaAnagrafica(db::Connection& c, TipoOrdine tipo, int 
            {seNonZero(CliFor), Anno, Serie, NumReg});
 }
 
+int DocumentoOrdine::SostituisciAnagrafica(db::Connection& c, TipoOrdine tipo, int OldCliFor, int NewCliFor,
+                                           int Anno) {
+    const QString sql = u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET CliFor = ? WHERE CliFor = ?"_s;
+    return Anno != 0 ? c.exec(sql + u" AND Anno = ?"_s, {NewCliFor, OldCliFor, Anno})
+                     : c.exec(sql, {NewCliFor, OldCliFor});
+}
+
 void DocumentoOrdine::ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                     bool FlChiuso, const Amount& Totale, const QString& TotaleInLettere,
                                     const std::optional<QString>& NettoInLettere) {

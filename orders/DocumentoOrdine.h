@@ -182,6 +182,10 @@ class DocumentoOrdine : public DocumentoRighe {
     // The order's party (0 = none).
     static void ImpostaAnagrafica(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                   int CliFor);
+    // Every order of the kind with party OldCliFor gets NewCliFor, in year Anno
+    // (0 = every year): one statement. Gives the orders changed.
+    static int SostituisciAnagrafica(db::Connection& c, TipoOrdine tipo, int OldCliFor, int NewCliFor,
+                                     int Anno);
     // The order's stored totals: closed flag, total and total in words, and for a
     // payment order the net total in words when given.
     static void ImpostaTotale(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
