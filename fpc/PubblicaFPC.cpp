@@ -108,7 +108,9 @@ QString CartellaRemota(const QString& codOrdine) {
 }
 
 QString Titolo(const Documento& d) {
-    const QString tipo = d.Tipo == u"F" ? u"Fattura"_s : d.Tipo == u"N" ? u"Nota di Credito"_s : u"Ricevuta"_s;
+    const QString tipo = d.Tipo == u"F"   ? u"Fattura"_s
+                         : d.Tipo == u"N" ? u"Nota di Credito"_s
+                                          : u"Ricevuta"_s;
     return tipo + u" n. "_s + QString::number(d.NumReg) + u" del "_s + d.DataReg.toString(u"dd/MM/yyyy"_s);
 }
 
@@ -129,7 +131,8 @@ LavoroStampa Lavoro(const Documento& d) {
                 {u"Ricevute.IvaReg"_s, d.IvaReg},
                 {u"Ricevute.NumReg"_s, int(d.NumReg)}};
     // The layouts print a range of numbers: here the one document.
-    l.parametri = {{u"Anno"_s, d.Anno}, {u"IvaReg"_s, d.IvaReg}, {u"NumReg"_s, int(d.NumReg)}, {u"Tipo"_s, d.Tipo}};
+    l.parametri = {
+        {u"Anno"_s, d.Anno}, {u"IvaReg"_s, d.IvaReg}, {u"NumReg"_s, int(d.NumReg)}, {u"Tipo"_s, d.Tipo}};
     l.formuleFacoltative[u"NumRegAl"_s] = QString::number(d.NumReg);
     return l;
 }
@@ -145,15 +148,18 @@ bool CorreggiPartecipante(db::Connection& c, const Documento& d, const QString& 
         !Seams::prompt().yes(u"Attenzione, Codice Fiscale del partecipante non corretto. Continuare?"_s))
         return false;
     const QVariantList chiave{d.Anno, d.Tipo, d.IvaReg, d.NumReg};
-    if (c.scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-                    chiave) == 1) {
+    if (c.scalarInt(
+            u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
+            chiave) == 1) {
         db::Transaction t(c);
-        c.exec(u"UPDATE Ricevute SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-               "NumReg = ?"_s,
-               QVariantList{cf} + chiave);
-        c.exec(u"UPDATE tmpFatRic SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-               "NumReg = ?"_s,
-               QVariantList{cf} + chiave);
+        c.exec(
+            u"UPDATE Ricevute SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+            "NumReg = ?"_s,
+            QVariantList{cf} + chiave);
+        c.exec(
+            u"UPDATE tmpFatRic SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
+            "NumReg = ?"_s,
+            QVariantList{cf} + chiave);
         t.commit();
     }
     return true;
@@ -243,14 +249,16 @@ Esito PubblicaDocumento(db::Connection& ente, db::Connection& portale, ClienteFt
     Esito esito = Esito::Annullato;
     try {
         // The person first: nothing is uploaded for somebody the portal does not know.
-        const std::vector<Persona> persone = cercaPersona(portale, partecipante.size() == 16 ? partecipante : cliente);
+        const std::vector<Persona> persone =
+            cercaPersona(portale, partecipante.size() == 16 ? partecipante : cliente);
         if (persone.empty()) {
             Seams::prompt().message(u"Attenzione, professionista non trovato sul portale FPC!"_s, Buttons::Ok,
                                     Icon::None);
         } else if (scrivi(Lavoro(d), file)) {
             if (QFileInfo(file).size() > kDimensioneMassima) {
                 Seams::prompt().error(
-                    u"Attenzione, la lunghezza del file da pubblicare supera la dimensione massima consentita! "
+                    u"Attenzione, la lunghezza del file da pubblicare supera la dimensione massima "
+                    u"consentita! "
                     "(400K)"_s);
             } else if (!ftp.UploadFile(dest.host, dest.utente, dest.password, file, remoto, dest.porta)) {
                 erroreFtp = ftp.UltimoErrore;
