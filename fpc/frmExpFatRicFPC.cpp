@@ -1,5 +1,6 @@
 #include "fpc/frmExpFatRicFPC.h"
 
+#include <QDir>
 #include "common/db/Db.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
@@ -12,7 +13,6 @@
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
-#include <QDir>
 #include "comms/Condivisa.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -111,10 +111,14 @@ void frmExpFatRicFPC::caricaGriglia() {
         int larghezza;
     };
     static constexpr Colonna kColonne[] = {
-        {"Tipo", "Tipo", 10},           {"IvaReg", "Registro IVA", 15},
-        {"NumReg", "Num. Doc.", 10},    {"FlPubblica", "Pubblica", 10},
-        {"DataReg", "Data Reg.", 15},   {"RagSoc", "Debitore", 30},
-        {"CodFisc", "Codice Fiscale", 20}, {"CodFiscPartecipante", "C.F. Partecipante", 20},
+        {"Tipo", "Tipo", 10},
+        {"IvaReg", "Registro IVA", 15},
+        {"NumReg", "Num. Doc.", 10},
+        {"FlPubblica", "Pubblica", 10},
+        {"DataReg", "Data Reg.", 15},
+        {"RagSoc", "Debitore", 30},
+        {"CodFisc", "Codice Fiscale", 20},
+        {"CodFiscPartecipante", "C.F. Partecipante", 20},
         {"Descrizione", "Descrizione", 50},
     };
     GridBand b;
@@ -186,7 +190,8 @@ void frmExpFatRicFPC::Pubblica_Click() {
     if (ui_->optSito_1->isChecked()) {
         if (numero != -1) {
             Seams::prompt().error(
-                u"ATTTENZIONE: occorre configurare il parametro 'FendriFormazioneCnn' nella DbSection sul registro "
+                u"ATTTENZIONE: occorre configurare il parametro 'FendriFormazioneCnn' nella DbSection sul "
+                u"registro "
                 u"di Windows!"_s);
             return;
         }
