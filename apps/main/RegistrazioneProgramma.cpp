@@ -24,6 +24,7 @@
 #include "fees_window/frmQuote.h"
 #include "fees_window/frmQuoteInteressi.h"
 #include "fpc/ImportaFPC.h"
+#include "fpc/frmExpFatRicFPC.h"
 #include "fpc/frmFPC.h"
 #include "imports/frmImporta.h"
 #include "inhouse/ServiziInternaRegistrati.h"
@@ -136,6 +137,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     // The document import window, for the import items of the menus.
     RegistraFinestraImporta();
     RegistraFinestraFPC();
+    // The publication window on the continuing-education portal.
+    RegistraFinestraExpFatRicFPC();
     // The member fee window, for its menu item.
     RegistraFinestreQuote();
     RegistraFinestraQuoteInteressi();

@@ -466,4 +466,19 @@ TEST(OgniFinestra, TheSecondPrintWindowOnTheMembersBookAndTheContracts) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The publication window on the continuing-education portal, opened by its
+// menu item only when the order's code is set.
+TEST(OgniFinestra, TheContinuingEducationPublication) {
+    finestre_prova::Finestre p;
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmExpFatRicFPC"_s, {});
+    ASSERT_TRUE(w) << "not registered";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo)) ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 }  // namespace

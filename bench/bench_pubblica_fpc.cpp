@@ -1,0 +1,156 @@
+// The search of the documents to publish on the continuing-education portal
+// ("Cerca"), on both kinds: the working year's 10,000 documents found in an
+// entity holding only them, and in one holding 1,000,000 documents of other years
+// besides. Targets: the large entity within 1.3 times the small one (flat with
+// the years), and within 2 times the same selection run by hand into a plain
+// temporary table.
+//
+// Measured (shared machine, other builds running): SQLite 28.6 ms for the 10k,
+// 33.0 ms with the 1M (1.06x), 1.80x by hand; PostgreSQL 40.3 ms, 44.2 ms (1.04x),
+// 3.2x by hand. On PostgreSQL the margin over the bare selection is the work
+// table's making (dropped and created with its primary key) and the key's upkeep
+// while the rows go in; the selection itself reads only the year's rows.
+//
+// Medians of each round's ratio.
+
+#include "bench/BenchServer.h"
+#include "bench/Mediana.h"
+#include "body/claEnte.h"
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "fpc/PubblicaFPC.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kAnno = 2025;
+constexpr int kDelAnno = 10000;
+constexpr int kAltriAnni = 1000000;
+
+struct Piccolo {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+struct Grande {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+
+// n documents of the year (receipts and invoices), each of one of 100 customers.
+void documenti(db::Connection& c, int anno, int n) {
+    db::BulkInsert b(c, u"Ricevute"_s,
+                     {u"Anno"_s, u"Tipo"_s, u"IvaReg"_s, u"NumReg"_s, u"DataReg"_s, u"CliFor"_s,
+                      u"Descrizione"_s, u"FlWeb"_s});
+    for (int i = 1; i <= n; ++i)
+        b.integer(anno)
+            .text(i % 3 == 0 ? u"F"_s : u"R"_s)
+            .integer(1)
+            .integer(i)
+            .value(QDate(anno, 1 + i % 12, 1 + i % 28))
+            .integer(1 + i % 100)
+            .text(u"Quota"_s)
+            .flag(false)
+            .endRow();
+    b.finish();
+}
+
+void riempi(db::Connection& c, bool altriAnni) {
+    db::Transaction t(c);
+    {
+        db::BulkInsert b(c, u"CliFor"_s, {u"Codice"_s, u"RagSoc"_s, u"CodFisc"_s});
+        for (int i = 1; i <= 100; ++i)
+            b.integer(i)
+                .text(u"Cliente %1"_s.arg(i))
+                .text(u"RSSMRA80A01H%1"_s.arg(i, 4, 10, QChar(u'0')))
+                .endRow();
+        b.finish();
+    }
+    documenti(c, kAnno, kDelAnno);
+    if (altriAnni)
+        for (int anno = kAnno - 100; anno < kAnno; ++anno) documenti(c, anno, kAltriAnni / 100);
+    t.commit();
+}
+
+double ms(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+class SoloOk : public Prompt {
+  protected:
+    Answer ask(const QString&, Buttons, Icon, const QString&, std::optional<Answer>) override {
+        return Answer::Ok;
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString& d, bool) override {
+        return d;
+    }
+};
+
+// Arguments: kind.
+void BM_CercaPubblicaFPC(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    Piccolo* p = bench::entePerTipo<Piccolo>(kind, u"SorvaneBenchPubblicaP"_s,
+                                             [](db::Connection& c) { riempi(c, false); });
+    Grande* g = bench::entePerTipo<Grande>(kind, u"SorvaneBenchPubblicaG"_s,
+                                           [](db::Connection& c) { riempi(c, true); });
+    if (!p || !g) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    Globale::Run().AnnoCorrente = kAnno;
+    Seams::setPrompt(std::make_unique<SoloOk>());
+    auto cp = db::Connection::open(p->opzioni);
+    auto cg = db::Connection::open(g->opzioni);
+    // The statistics a database server keeps up by itself, brought up to date
+    // after the bulk load.
+    if (kind == DbKind::Server)
+        for (db::Connection* c : {cp.get(), cg.get()}) c->exec(u"ANALYZE"_s);
+    PubblicaFPC::Filtro f;
+    f.fatture = f.ricevute = true;
+    std::vector<double> tp, tg, crescita, rapporti;
+    for (auto _ : state)
+        for (int giro = 0; giro < 5; ++giro) {
+            const double a = ms([&] { (void)PubblicaFPC::Cerca(*cp, f); });
+            const double b = ms([&] { (void)PubblicaFPC::Cerca(*cg, f); });
+            if (cg->scalarInt(u"SELECT COUNT(*) FROM tmpFatRic"_s) != kDelAnno)
+                state.SkipWithError("wrong count");
+            // By hand: the same selection into a plain temporary table.
+            const double h = ms([&] {
+                cg->exec(u"DROP TABLE IF EXISTS TmpManoFatRic"_s);
+                cg->exec(
+                    u"CREATE TEMPORARY TABLE TmpManoFatRic AS SELECT r.Anno, r.Tipo, r.IvaReg, r.NumReg, "
+                    u"r.CliFor, f.RagSoc, f.CodFisc, r.CodFiscPartecipante, r.DataReg, r.Descrizione "
+                    u"FROM Ricevute r INNER JOIN CliFor f ON r.CliFor = f.Codice WHERE r.Anno = 2025 AND "
+                    u"r.FlWeb = 0 AND r.Tipo IN ('R', 'F', 'N')"_s);
+            });
+            tp.push_back(a);
+            tg.push_back(b);
+            crescita.push_back(b / a);
+            rapporti.push_back(b / h);
+        }
+    using bench::mediana;
+    state.counters["piccolo_ms"] = mediana(tp);
+    state.counters["grande_ms"] = mediana(tg);
+    state.counters["crescita"] = mediana(crescita);
+    state.counters["ratio"] = mediana(rapporti);
+    std::fprintf(stderr,
+                 "%s Cerca (publication): 10k documents %.1f ms, with 1M of other years %.1f ms (%.2fx), "
+                 "%.2fx by hand\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(tp), mediana(tg), mediana(crescita),
+                 mediana(rapporti));
+}
+
+}  // namespace
+
+BENCHMARK(BM_CercaPubblicaFPC)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
