@@ -33,14 +33,6 @@ const QString kFine = u"\r\n"_s;
 // A stop of the export: its message was shown.
 struct Interruzione {};
 
-QDate data(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
-}
-
 QString testoData(const QDate& d) {
     return d.toString(u"dd/MM/yyyy"_s);
 }
@@ -88,7 +80,7 @@ Amount claFendriFatt::CalcolaTotaleIVA(int Anno, const QString& Tipo, int IvaReg
 
 QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& DataFine) {
     Prompt& p = Seams::prompt();
-    const QDate dal = data(DataInizio), al = data(DataFine);
+    const QDate dal = DataDaValore(DataInizio), al = DataDaValore(DataFine);
     if (!dal.isValid()) {
         p.error(u"Manca periodo di inizio export!"_s);
         return {};
@@ -107,7 +99,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
     // Preparation: nothing is written yet.
     std::vector<Documento> documenti;
     try {
-        const QDate ultima = data(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor"_s));
+        const QDate ultima = DataDaValore(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor"_s));
         if (ultima.isValid() && ultima >= dal && ultima <= al &&
             p.message(u"Attenzione, l'esportazione è già stata effettuata dal "_s + testoData(ultima) +
                           u", Vuoi continuare?"_s,

@@ -35,14 +35,6 @@ const QString kFine = u"\r\n"_s;
 // A stop of the export: its message was logged and shown.
 struct Interruzione {};
 
-QDate comeData(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QString t = v.toString().trimmed();
-    const QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
-}
-
 QString gma(const QDate& d) {
     return d.toString(u"dd/MM/yyyy"_s);
 }
@@ -224,7 +216,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
     } fineLog{fileLogSap4H_};
 
     // 3. The period.
-    const QDate dal = comeData(DataInizio), al = comeData(DataFine);
+    const QDate dal = DataDaValore(DataInizio), al = DataDaValore(DataFine);
     if (!dal.isValid()) {
         ScriviLogSap4H(u"Manca periodo di inizio export!"_s, {}, 16);
         return {};
@@ -245,7 +237,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
     std::vector<Documento> documenti;
     try {
         // 4. A period already exported.
-        const QDate ultima = comeData(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor4H"_s));
+        const QDate ultima = DataDaValore(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor4H"_s));
         if (ultima.isValid() && ultima >= dal && ultima <= al &&
             p.message(
                 u"Attenzione, esportazione già effettuata dal "_s + gma(ultima) + u", Vuoi continuare?"_s,

@@ -152,3 +152,11 @@ QString claFendriFatt::AggiornaProposteFendri(Amount Perc1, Amount Perc2, const 
         return u"Errore: "_s + QString::fromUtf8(e.what());
     }
 }
+
+QDate claFendriFatt::DataDaValore(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+}

@@ -63,6 +63,9 @@ class claFendriFatt {
     // item or a revenue item; a credit note's amount is made positive. Empty when
     // the amount does not fit the type.
     static QString ChiaveContabile(Amount& importo, bool perCliente, const QString& tipo);
+    // A date the window or a table gives as a date, a date and time, or a text
+    // dd/mm/yyyy or ISO; invalid otherwise.
+    static QDate DataDaValore(const QVariant& v);
     // A tag of the service's DatiFPA: kCampoVuoto when optional and absent; empty
     // (after saying so) when its length is outside the limits.
     static QString LeggiTagDatiFPA(const claTabPrestazione& p, const QString& tag, bool obbligatorio,

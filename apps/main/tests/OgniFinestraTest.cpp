@@ -474,7 +474,8 @@ TEST(OgniFinestra, TheContinuingEducationPublication) {
     ASSERT_TRUE(w) << "not registered";
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo)) ADD_FAILURE() << difetto.toStdString();
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
     w->close();
     QCoreApplication::processEvents();
     delete w.data();
