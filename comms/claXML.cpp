@@ -215,8 +215,7 @@ Conservati<xmlSchema>& schemiCompilati() {
     return c;
 }
 
-std::mutex mutexFogli;
-// Under mutexFogli.
+// The stylesheets read, for the program's life (one thread transforms).
 Conservati<xsltStylesheet>& fogliLetti() {
     static Conservati<xsltStylesheet> c;
     return c;
@@ -389,7 +388,6 @@ bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QStri
         }
         const QString chiave = QFileInfo(PathXLS).absoluteFilePath();
         const QByteArray firma = impronta(testo);
-        std::lock_guard<std::mutex> l(mutexFogli);
         foglio = fogliLetti().cerca(chiave, firma);
         if (!foglio) {
             ZipXml::Documento xsl = analizzaTesto(testo, PathXLS, errore);
