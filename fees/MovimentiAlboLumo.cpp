@@ -18,6 +18,7 @@
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/ValoriCella.h"
 #include "invoices/claRicevute.h"
 #include "journal/claPN.h"
 #include "parties/claAlboLumo.h"
@@ -89,22 +90,7 @@ enum Col {
     cNumeroColonne
 };
 
-bool nullo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-Amount importo(const QVariant& v) {
-    return nullo(v) ? Amount() : db::Query::amountFrom(v);
-}
-qint64 intero(const QVariant& v) {
-    return nullo(v) ? 0 : db::Query::integerFrom(v);
-}
-bool flag(const QVariant& v) {
-    return !nullo(v) && (v.typeId() == QMetaType::Bool ? v.toBool() : db::Query::integerFrom(v) != 0);
-}
-QDate data(const QVariant& v) {
-    if (nullo(v)) return {};
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
+using namespace ValoriCella;
 QString testo(const QVariant& v) {
     return v.toString().trimmed();
 }

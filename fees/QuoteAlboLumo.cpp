@@ -14,6 +14,7 @@
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/ValoriCella.h"
 #include "journal/claPN.h"
 #include "parties/claCliFor.h"
 
@@ -68,22 +69,7 @@ enum Col {
     cNumeroColonne
 };
 
-bool nullo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-Amount importo(const QVariant& v) {
-    return nullo(v) ? Amount() : db::Query::amountFrom(v);
-}
-qint64 intero(const QVariant& v) {
-    return nullo(v) ? 0 : db::Query::integerFrom(v);
-}
-bool flag(const QVariant& v) {
-    return !nullo(v) && (v.typeId() == QMetaType::Bool ? v.toBool() : db::Query::integerFrom(v) != 0);
-}
-QDate data(const QVariant& v) {
-    if (nullo(v)) return {};
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
+using namespace ValoriCella;
 
 // The value of the leading number of a text (blanks ignored), 0 when it does not
 // begin with one, made whole.
