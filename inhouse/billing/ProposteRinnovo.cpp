@@ -68,8 +68,10 @@ Contratto leggiContratto(db::Connection& c, qint64 progressivo) {
     db::Query q = c.query(
         u"SELECT Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, "
         "COALESCE(TabCategorieCF.DescrizioneBreve, TabCategorieCF.Descrizione) AS DescrizioneCategoria, "
-        "CliFor.Stato, Contratti.Descrizione, Contratti.Prestazione, Contratti.Prezzo, Contratti.PropPrezzo1, "
-        "Contratti.PropPrezzo2, Contratti.FlISTAT, Contratti.DataFine, Contratti.Progressivo, ContrattiCIG.CIG "
+        "CliFor.Stato, Contratti.Descrizione, Contratti.Prestazione, Contratti.Prezzo, "
+        "Contratti.PropPrezzo1, "
+        "Contratti.PropPrezzo2, Contratti.FlISTAT, Contratti.DataFine, Contratti.Progressivo, "
+        "ContrattiCIG.CIG "
         "FROM ((Contratti LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice) "
         "LEFT JOIN TabCategorieCF ON CliFor.Categoria = TabCategorieCF.Codice) "
         "LEFT JOIN ContrattiCIG ON ContrattiCIG.IdCIG = Contratti.IdCIG "
@@ -125,9 +127,9 @@ struct Lettera {
         }
     }
     void AggiungiLinkListino(const QString& testo, const QString& indirizzo) {
-        AggiungiTesto(testo,
-                      u"<a href=\""_s + indirizzo +
-                          u"\">Listino prezzi spedizioni multicanale inviate da applicazioni Lumo</a></td>"_s);
+        AggiungiTesto(
+            testo, u"<a href=\""_s + indirizzo +
+                       u"\">Listino prezzi spedizioni multicanale inviate da applicazioni Lumo</a></td>"_s);
     }
     void svuota() {
         piano.clear();
@@ -158,7 +160,8 @@ ImpostazioniProposte ImpostazioniProposte::Leggi() {
     return s;
 }
 
-int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& righe, const ParametriProposta& p) {
+int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& righe,
+                                                const ParametriProposta& p) {
     Prompt& pr = Seams::prompt();
     NonInviati.clear();
     const ImpostazioniProposte imp = ImpostazioniProposte::Leggi();
@@ -243,8 +246,8 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
             "rinnovato, viene esportato il prezzo ATTUALE di fatturazione!!!"_s +
             kAcapo +
             u"2 - Sono incluse anche le scadenze del 31/12/9999 menzionate nel testo con data scadenza "_s +
-            fineAnno.toString(u"dd/MM/yyyy"_s) + kAcapo + u"3 - Spedizioni On Line: "_s + spedizioni + u" "_s +
-            descrSpedizioni);
+            fineAnno.toString(u"dd/MM/yyyy"_s) + kAcapo + u"3 - Spedizioni On Line: "_s + spedizioni +
+            u" "_s + descrSpedizioni);
     // 7. Something chosen.
     int selezionate = 0;
     for (const RigaProposta& r : righe)
@@ -256,9 +259,9 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
     // 8. Confirmation.
     const claEnte& ente = Globale::Ente();
     QString domanda = u"Confermi invio"_s + (sollecito ? u" SOLLECITO"_s : QString()) + u" proposta ("_s +
-                      (test ? u"all'indirizzo di TEST "_s + testEmail : u"tramite "_s + canale) + u") delle "_s +
-                      nomeTipo + u" per tutti i contratti selezionati ("_s + QString::number(selezionate) +
-                      u")?"_s + kAcapo + kAcapo +
+                      (test ? u"all'indirizzo di TEST "_s + testEmail : u"tramite "_s + canale) +
+                      u") delle "_s + nomeTipo + u" per tutti i contratti selezionati ("_s +
+                      QString::number(selezionate) + u")?"_s + kAcapo + kAcapo +
                       (p.flPec ? u"CC = "_s + ente.PecCC : u"CCN = "_s + ente.SmtpCCN) + kAcapo + kAcapo +
                       u"*** "_s + (p.Fl5Anni ? u"CON"_s : u"SENZA"_s) + u" rinnovo per 5 anni ***"_s;
     if (!cartella.isEmpty()) domanda += kAcapo + kAcapo + u"Cartella salvataggio email: "_s + cartella;
@@ -297,86 +300,105 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
         l.AggiungiTesto(u"Spettabile "_s + nomeCliente, u"<br><br>"_s);
         if (p.Tipo == u"C") {
             if (!personalizza) {
-                l.AggiungiTesto(u"Con la presente siamo ad inviare la tabella con il dettaglio delle forniture "
-                                "attive e dei corrispondenti CIG relativi ai contratti in essere."_s,
-                                u"<br><br>"_s);
-                l.AggiungiTesto(u"In vista della fatturazione dei canoni di manutenzione e assistenza tecnica "
-                                "per l’anno "_s +
-                                    QString::number(anno).rightJustified(4, u'0') +
-                                    u", si richiede di verificare la correttezza dei dati in nostro possesso e di "
-                                    "comunicarci eventuali difformità entro e non oltre il 15 febbraio p.v."_s,
-                                u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"Con la presente siamo ad inviare la tabella con il dettaglio delle forniture "
+                    "attive e dei corrispondenti CIG relativi ai contratti in essere."_s,
+                    u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"In vista della fatturazione dei canoni di manutenzione e assistenza tecnica "
+                    "per l’anno "_s +
+                        QString::number(anno).rightJustified(4, u'0') +
+                        u", si richiede di verificare la correttezza dei dati in nostro possesso e di "
+                        "comunicarci eventuali difformità entro e non oltre il 15 febbraio p.v."_s,
+                    u"<br><br>"_s);
                 l.AggiungiTesto({}, u"<b><u>"_s);
-                l.AggiungiTesto(u"Non è richiesta nessuna comunicazione nel caso in cui i CIG riportati in "
-                                "tabella siano corretti"_s,
-                                u"<br><br></b></u>"_s);
-                l.AggiungiTesto(u"Decorsa tale data la fatturazione verrà effettuata con i dati in nostro "
-                                "possesso."_s,
-                                u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"Non è richiesta nessuna comunicazione nel caso in cui i CIG riportati in "
+                    "tabella siano corretti"_s,
+                    u"<br><br></b></u>"_s);
+                l.AggiungiTesto(
+                    u"Decorsa tale data la fatturazione verrà effettuata con i dati in nostro "
+                    "possesso."_s,
+                    u"<br><br>"_s);
             } else {
-                l.AggiungiTesto(u"al fine di verificare la correttezza dei dati in nostro possesso, con la "
-                                "presente siamo ad inviare la tabella con il dettaglio delle forniture attive e "
-                                "dei corrispondenti CIG relativi ai contratti in essere."_s,
-                                u"<br><br>"_s);
-                l.AggiungiTesto(u"Vi chiediamo, gentilmente, di comunicarci eventuali difformità entro e non "
-                                "oltre <b>Venerdì 7 Febbraio</b> c.a."_s,
-                                u"<br><br>"_s);
-                l.AggiungiTesto(u"<b>Trascorsa tale data, la fatturazione avverrà con i dati in nostro "
-                                "possesso.</b>"_s,
-                                u"<br><br>"_s);
-                l.AggiungiTesto(u"<u>Non è richiesta nessuna comunicazione nel caso in cui i CIG riportati in "
-                                "tabella siano corretti"_s,
-                                u"<br><br><br></b></u>"_s);
+                l.AggiungiTesto(
+                    u"al fine di verificare la correttezza dei dati in nostro possesso, con la "
+                    "presente siamo ad inviare la tabella con il dettaglio delle forniture attive e "
+                    "dei corrispondenti CIG relativi ai contratti in essere."_s,
+                    u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"Vi chiediamo, gentilmente, di comunicarci eventuali difformità entro e non "
+                    "oltre <b>Venerdì 7 Febbraio</b> c.a."_s,
+                    u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"<b>Trascorsa tale data, la fatturazione avverrà con i dati in nostro "
+                    "possesso.</b>"_s,
+                    u"<br><br>"_s);
+                l.AggiungiTesto(
+                    u"<u>Non è richiesta nessuna comunicazione nel caso in cui i CIG riportati in "
+                    "tabella siano corretti"_s,
+                    u"<br><br><br></b></u>"_s);
             }
-            l.AggiungiTesto({}, u"<table border=\"1\"><thead><tr><th>DESCRIZIONE FORNITURA</th><th>SCADENZA "
-                                "CONTRATTO</th><th>IMPORTO CONTRATTO €<br>(esclusa Iva)</th><th>CIG</th><th>NUOVO "
-                                "CIG</th><th>DATA INIZIO VALIDITA' CIG</th><th>DATA FINE VALIDITA' "
-                                "CIG</th></tr></thead>"_s);
+            l.AggiungiTesto(
+                {},
+                u"<table border=\"1\"><thead><tr><th>DESCRIZIONE FORNITURA</th><th>SCADENZA "
+                "CONTRATTO</th><th>IMPORTO CONTRATTO €<br>(esclusa Iva)</th><th>CIG</th><th>NUOVO "
+                "CIG</th><th>DATA INIZIO VALIDITA' CIG</th><th>DATA FINE VALIDITA' "
+                "CIG</th></tr></thead>"_s);
         } else if (p.Tipo == u"X") {
             l.AggiungiTesto(imp.FraseAvviso, u"<br>"_s);
             l.AggiungiLinkListino({}, imp.LinkListino);
             l.AggiungiTesto({}, u"<br><br>"_s);
-            l.AggiungiTesto(u"Ringraziandola della fiducia accordataci e lieti di poterla annoverare ancora tra "
-                            "i nostri più affezionati clienti, porgiamo cordiali saluti."_s,
-                            u"<br><br><br>"_s);
+            l.AggiungiTesto(
+                u"Ringraziandola della fiducia accordataci e lieti di poterla annoverare ancora tra "
+                "i nostri più affezionati clienti, porgiamo cordiali saluti."_s,
+                u"<br><br><br>"_s);
         } else {
             const QDate rif = fineRiferimento.year() == 9999 ? fineAnno : fineRiferimento;
             const QString oggetto = soloConsumo ? u"i servizi"_s
                                                 : u"il canone annuale relativo ai servizi di assistenza "
                                                   "tecnica e manutenzione software"_s;
             const QString mezzo =
-                personalizza ? u" del contratto in essere per i software e i servizi a consumo attualmente in "
-                               "uso presso il Vs. Ente, con la presente <u>siamo a sollecitare un riscontro</u> "
-                               "alla nostra proposta di rinnovo per "_s
-                             : u" del contratto in essere per i software e i servizi a consumo attualmente in "
-                               "uso presso il Vs. Ente, con la presente siamo ad inviare la nostra proposta di "
-                               "rinnovo per "_s;
+                personalizza
+                    ? u" del contratto in essere per i software e i servizi a consumo attualmente in "
+                      "uso presso il Vs. Ente, con la presente <u>siamo a sollecitare un riscontro</u> "
+                      "alla nostra proposta di rinnovo per "_s
+                    : u" del contratto in essere per i software e i servizi a consumo attualmente in "
+                      "uso presso il Vs. Ente, con la presente siamo ad inviare la nostra proposta di "
+                      "rinnovo per "_s;
             l.AggiungiTesto(u"Con riferimento alla scadenza del "_s + rif.toString(u"dd/MM/yyyy"_s) + mezzo +
                                 oggetto + u" il cui dettaglio viene riportato nella tabella sottostante."_s,
                             u"<br><br>"_s);
             l.AggiungiTestoTag(u"Per la formulazione del rinnovo si richiede di:"_s, u"<b>"_s, u"</b><br>"_s);
-            l.AggiungiTestoTag(personalizza ? u"Inviare l 'eventuale conferma entro <b> Venerdì 7 Febbraio 2025 "
-                                              "</b> a mezzo PEC rispondendo alla presente comunicazione;"_s
-                                            : punto1,
+            l.AggiungiTestoTag(personalizza
+                                   ? u"Inviare l 'eventuale conferma entro <b> Venerdì 7 Febbraio 2025 "
+                                     "</b> a mezzo PEC rispondendo alla presente comunicazione;"_s
+                                   : punto1,
                                u"<ol><li>"_s, u"</li>"_s);
-            l.AggiungiTestoTag(u"Indicare il numero di anni per i quali si effettua il rinnovo e il relativo "
-                               "importo"_s +
-                                   (soloConsumo ? QString() : u" annuale"_s) +
-                                   u" facendo riferimento a quanto riportato in tabella;"_s,
-                               u"<li>"_s, u"</li>"_s);
+            l.AggiungiTestoTag(
+                u"Indicare il numero di anni per i quali si effettua il rinnovo e il relativo "
+                "importo"_s +
+                    (soloConsumo ? QString() : u" annuale"_s) +
+                    u" facendo riferimento a quanto riportato in tabella;"_s,
+                u"<li>"_s, u"</li>"_s);
             if (!punto3.isEmpty()) {
                 if (!personalizza) {
                     l.AggiungiTestoTag(
-                        u"Nel caso in cui il Vs. Ente aderisca alla disciplina in materia di Tracciabilità dei "
-                        "Flussi Finanziari ex Legge n. 130/2010, si richiede che venga comunicato il n. CIG con il "
-                        "relativo periodo di validità da attribuire alla fornitura il quale verrà riportato in "
-                        "fattura. In caso non sia possibile effettuare contestualmente la comunicazione del CIG, "
+                        u"Nel caso in cui il Vs. Ente aderisca alla disciplina in materia di Tracciabilità "
+                        u"dei "
+                        "Flussi Finanziari ex Legge n. 130/2010, si richiede che venga comunicato il n. CIG "
+                        "con il "
+                        "relativo periodo di validità da attribuire alla fornitura il quale verrà riportato "
+                        "in "
+                        "fattura. In caso non sia possibile effettuare contestualmente la comunicazione del "
+                        "CIG, "
                         "questo andrà comunicato"_s,
                         u"<li>"_s, {});
                     l.AggiungiTestoTag(punto3, u"<u>"_s, u"</u></li></ol><br>"_s);
                 } else {
                     l.AggiungiTestoTag(
-                        u"Nel caso in cui il Vs. Ente aderisca alla disciplina in materia di Tracciabilità dei "
+                        u"Nel caso in cui il Vs. Ente aderisca alla disciplina in materia di Tracciabilità "
+                        u"dei "
                         "Flussi Finanziari ex Legge n. 130/2010, si richiede che venga comunicato entro <b> "
                         "Venerdì 7 Febbraio 2025 </b> il n. CIG con il relativo periodo di validità da "
                         "attribuire alla fornitura il quale verrà riportato in fattura."_s,
@@ -402,11 +424,12 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
 
     auto chiusura = [&]() {
         if (p.Tipo == u"P") {
-            l.AggiungiTesto(u"A seguito del ricevimento del rinnovo, verrete contattati dal nostro Service Desk "
-                            "che procederà all'aggiornamento della data di scadenza nel caso di software on "
-                            "premise ovvero aggiornati automaticamente in caso di software rilasciati in "
-                            "modalità SaaS."_s,
-                            u"<br><br>"_s);
+            l.AggiungiTesto(
+                u"A seguito del ricevimento del rinnovo, verrete contattati dal nostro Service Desk "
+                "che procederà all'aggiornamento della data di scadenza nel caso di software on "
+                "premise ovvero aggiornati automaticamente in caso di software rilasciati in "
+                "modalità SaaS."_s,
+                u"<br><br>"_s);
             if (!soloConsumo) l.AggiungiTesto(piede2, {});
             l.AggiungiTesto(
                 u"La presente comunicazione costituisce la ns Offerta commerciale, cui trovano applicazione, "
@@ -421,14 +444,16 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
                     link(imp.LinkDocumentazione, u"Documentazione"_s) + u" disponibile sul sito "_s +
                     link(imp.LinkSito, imp.TestoSito) + u"."_s,
                 u"<br><br>"_s + kFont2);
-            l.AggiungiTesto(u"Rimaniamo in attesa di un Vs. cortese cenno di riscontro e inviamo i nostri più "
-                            "cordiali saluti."_s,
-                            u"<br><br><br>"_s);
+            l.AggiungiTesto(
+                u"Rimaniamo in attesa di un Vs. cortese cenno di riscontro e inviamo i nostri più "
+                "cordiali saluti."_s,
+                u"<br><br><br>"_s);
         } else if (p.Tipo == u"C") {
             l.AggiungiTesto({}, u"<br>"_s + kFont2);
-            l.AggiungiTesto(u"Certi della Vs collaborazione, Vi ringraziamo e inviamo i nostri più cordiali "
-                            "saluti."_s,
-                            u"<br><br><br>"_s);
+            l.AggiungiTesto(
+                u"Certi della Vs collaborazione, Vi ringraziamo e inviamo i nostri più cordiali "
+                "saluti."_s,
+                u"<br><br><br>"_s);
         }
         l.AggiungiTesto(u"La Direzione Commerciale"_s, u"<br>"_s);
         l.AggiungiTesto(u"Business Line Software Gestionali"_s, u"<br>"_s);
@@ -443,10 +468,11 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
         const QString errata = errataCorrige ? u" - ERRATA CORRIGE"_s : QString();
         const QString prefisso = sollecito ? u"SOLLECITO "_s : QString();
         if (p.Tipo == u"P")
-            return soloConsumo ? prefisso + u"PROPOSTA DI RINNOVO SERVIZI A CONSUMO"_s
-                               : prefisso +
-                                     u"PROPOSTA DI RINNOVO CANONE MANUTENZIONE E ASSISTENZA TECNICA SOFTWARE"_s +
-                                     errata;
+            return soloConsumo
+                       ? prefisso + u"PROPOSTA DI RINNOVO SERVIZI A CONSUMO"_s
+                       : prefisso +
+                             u"PROPOSTA DI RINNOVO CANONE MANUTENZIONE E ASSISTENZA TECNICA SOFTWARE"_s +
+                             errata;
         if (p.Tipo == u"C") return u"RICHIESTA COMUNICAZIONE CIG ANNO "_s + QString::number(anno) + errata;
         return oggettoX + errata;
     };
@@ -476,7 +502,8 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
                 db::Transaction t(c_);
                 for (qint64 prog : progressivi) {
                     const QString vecchio =
-                        c_.scalar(u"SELECT InvioEmail FROM Contratti WHERE Progressivo = ?"_s, {prog}).toString();
+                        c_.scalar(u"SELECT InvioEmail FROM Contratti WHERE Progressivo = ?"_s, {prog})
+                            .toString();
                     c_.exec(u"UPDATE Contratti SET InvioEmail = ? WHERE Progressivo = ?"_s,
                             {riga + kAcapo + vecchio, prog});
                 }
@@ -484,8 +511,9 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
             }
         } else {
             NonInviati << nomeCliente;
-            continua = pr.message(u"Attenzione, vuoi interrompere l'invio delle Proposte di Rinnovo rimaste?"_s,
-                                  Buttons::YesNo, Icon::Question) != Answer::Yes;
+            continua =
+                pr.message(u"Attenzione, vuoi interrompere l'invio delle Proposte di Rinnovo rimaste?"_s,
+                           Buttons::YesNo, Icon::Question) != Answer::Yes;
         }
         l.svuota();
         progressivi.clear();
@@ -581,13 +609,15 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
                     if (!soloConsumo) {
                         titolo += u"*"_s;
                         l.nota =
-                            u"*I servizi e i costi di cui sopra saranno rinnovati con scadenza uguale al software "
+                            u"*I servizi e i costi di cui sopra saranno rinnovati con scadenza uguale al "
+                            u"software "
                             "o modulo di riferimento."_s;
                     }
                     l.AggiungiTesto(titolo, u"</b><br>"_s);
                     l.AggiungiTesto({}, u"</b>"_s);
-                    l.AggiungiTesto({}, u"<table border=\"1\"><thead><tr><th>DESCRIZIONE SERVIZIO A CONSUMO</th>"
-                                        "<th>IMPORTO UNITARIO €<br>(esclusa Iva)</th></tr></thead>"_s);
+                    l.AggiungiTesto({},
+                                    u"<table border=\"1\"><thead><tr><th>DESCRIZIONE SERVIZIO A CONSUMO</th>"
+                                    "<th>IMPORTO UNITARIO €<br>(esclusa Iva)</th></tr></thead>"_s);
                     l.ApriCorpoTabella();
                 }
                 tipoPrec = tipo;
@@ -595,9 +625,10 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
                     l.AggiungiTesto({}, u"<tr><td>"_s + r.Descrizione.trimmed() + kTd);
                     if (p.Tipo == u"P" && !software(tipo)) {
                         if (sped) {
-                            l.AggiungiLinkListino(u"Per il prezzo si rimanda al listino pubblicato sul sito di "
-                                                  "Pelmora<br>"_s,
-                                                  imp.LinkListino);
+                            l.AggiungiLinkListino(
+                                u"Per il prezzo si rimanda al listino pubblicato sul sito di "
+                                "Pelmora<br>"_s,
+                                imp.LinkListino);
                         } else {
                             l.AggiungiTesto(euro4(r.Prezzo), u"</td>"_s);
                         }

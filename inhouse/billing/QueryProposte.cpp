@@ -76,7 +76,8 @@ QueryContratti ComponiQueryContratti(db::Connection& c, FiltriProposta& f, int a
         "Contratti.Note, Contratti.DataInizio, Contratti.DataFine, Contratti.DataInstallazione, "
         "Contratti.DataContratto, Contratti.InvioEmail, CliFor.Email, CliFor.PEC, "_s +
         D +
-        u" AS GGScadenza, ContrattiRiferimenti.Descrizione AS Riferimento, ContrattiCIG.CIG, ContrattiCIG.CUP, "
+        u" AS GGScadenza, ContrattiRiferimenti.Descrizione AS Riferimento, ContrattiCIG.CIG, "
+        u"ContrattiCIG.CUP, "
         "Contratti.Prestazione AS CodicePrestazione, Contratti.Rivalutazione, Contratti.AnnoIstat, "
         "CliFor.DataFine AS DataCessazione, TabPrestazioni.TipoPrestazione AS TipoPrestazione, "
         "Contratti.CliFor, Contratti.Progressivo"_s +
@@ -84,7 +85,8 @@ QueryContratti ComponiQueryContratti(db::Connection& c, FiltriProposta& f, int a
     if (f.Tipo == u"P")
         q.Select += rinnovi ? u", "_s + d.toText(u"Rinnovi.DataComunicazioneInterna"_s) + u" AS DataRinnovo"_s
                             : u", NULL AS DataRinnovo"_s;
-    q.Select += (f.Tipo == u"P" || !rinnovi) ? u", NULL AS NoteRinnovi"_s : u", Rinnovi.Note AS NoteRinnovi"_s;
+    q.Select +=
+        (f.Tipo == u"P" || !rinnovi) ? u", NULL AS NoteRinnovi"_s : u", Rinnovi.Note AS NoteRinnovi"_s;
 
     QDate inizioAnno(anno, 1, 1), fineAnno(anno, 12, 31);
     if (f.Tipo == u"C") f.ExcPrezzoNullo = true;
@@ -94,8 +96,8 @@ QueryContratti ComponiQueryContratti(db::Connection& c, FiltriProposta& f, int a
         q.Where += u" AND CliFor.Categoria"_s + (f.ExcCategoria ? u" <> "_s : u" = "_s) +
                    Dialect::textLiteral(f.Categoria);
     if (f.Tipo == u"P") {
-        q.Where += u" AND (("_s + D + u" >= 0 AND "_s + D + u" <= 182) OR "_s + d.year(u"Contratti.DataFine"_s) +
-                   u" = 9999)"_s;
+        q.Where += u" AND (("_s + D + u" >= 0 AND "_s + D + u" <= 182) OR "_s +
+                   d.year(u"Contratti.DataFine"_s) + u" = 9999)"_s;
     } else if (f.Tipo == u"C") {
         q.Where += u" AND Contratti.DataInizio <= "_s + Globale::DataSQL(fineAnno, d).trimmed() +
                    u" AND (Contratti.DataFine IS NULL OR Contratti.DataFine >= "_s +
@@ -121,16 +123,18 @@ QueryContratti ComponiQueryContratti(db::Connection& c, FiltriProposta& f, int a
              u" LEFT JOIN ContrattiRiferimenti ON ContrattiRiferimenti.CliFor = CliFor.Codice AND "
              "ContrattiRiferimenti.ID_Riferimento = Contratti.ID_Riferimento"_s;
     if (rinnovi)
-        q.Join += u" LEFT JOIN Rinnovi"_s + annoRinnovi + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s;
+        q.Join +=
+            u" LEFT JOIN Rinnovi"_s + annoRinnovi + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s;
     if (f.Tipo == u"C") {
-        q.Join += u" LEFT JOIN (SELECT Contratti.CliFor, MAX("_s +
-                  iif(u"ContrattiCIG.CIG IS NULL OR LENGTH(ContrattiCIG.CIG) = 0"_s, u"0"_s, u"1"_s) +
-                  u") AS FlCIG, MIN(Contratti.DataFine) AS DataScadenza"_s +
-                  u" FROM Contratti LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice"_s +
-                  u" LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG WHERE 1=1 AND "_s +
-                  d.year(u"Contratti.DataFine"_s) + u" >= "_s + QString::number(anno) + u" AND "_s +
-                  d.month(u"Contratti.DataFine"_s) + u" = 12"_s + P +
-                  u" GROUP BY Contratti.CliFor) AS ContrattiConCIG ON Contratti.CliFor = ContrattiConCIG.CliFor"_s;
+        q.Join +=
+            u" LEFT JOIN (SELECT Contratti.CliFor, MAX("_s +
+            iif(u"ContrattiCIG.CIG IS NULL OR LENGTH(ContrattiCIG.CIG) = 0"_s, u"0"_s, u"1"_s) +
+            u") AS FlCIG, MIN(Contratti.DataFine) AS DataScadenza"_s +
+            u" FROM Contratti LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice"_s +
+            u" LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG WHERE 1=1 AND "_s +
+            d.year(u"Contratti.DataFine"_s) + u" >= "_s + QString::number(anno) + u" AND "_s +
+            d.month(u"Contratti.DataFine"_s) + u" = 12"_s + P +
+            u" GROUP BY Contratti.CliFor) AS ContrattiConCIG ON Contratti.CliFor = ContrattiConCIG.CliFor"_s;
     }
     if (f.ExcRinnovi && rinnovi) q.Where += u" AND Rinnovi.DataComunicazioneInterna IS NULL"_s;
 
@@ -155,12 +159,14 @@ QueryContratti ComponiQueryContratti(db::Connection& c, FiltriProposta& f, int a
                       u"TabPrestazioni.TipoPrestazione"_s) +
                   u", Contratti.DataFine"_s;
     } else {
-        q.Order = u" ORDER BY COALESCE(TabCategorieCF.DescrizioneBreve, '') || COALESCE(TabCategorieCF.Descrizione, "
-                  "'') || COALESCE(CliFor.Categoria, ''), CliFor.Localita, CliFor.RagSoc, Contratti.CliFor, "_s +
-                  iif(u"Contratti.Prestazione = '"_s + kSpedizioniOnLine + u"'"_s, u"'X'"_s, u"''"_s) + u", "_s +
-                  iif(u"Contratti.Prezzo = 0"_s, u"'X'"_s, u"''"_s) +
-                  u", CASE TabPrestazioni.TipoPrestazione WHEN '2' THEN 'W' WHEN 'F' THEN 'X' WHEN 'G' THEN 'Y' "
-                  "WHEN '1' THEN 'Z' ELSE TabPrestazioni.TipoPrestazione END, Contratti.Descrizione"_s;
+        q.Order =
+            u" ORDER BY COALESCE(TabCategorieCF.DescrizioneBreve, '') || "
+            u"COALESCE(TabCategorieCF.Descrizione, "
+            "'') || COALESCE(CliFor.Categoria, ''), CliFor.Localita, CliFor.RagSoc, Contratti.CliFor, "_s +
+            iif(u"Contratti.Prestazione = '"_s + kSpedizioniOnLine + u"'"_s, u"'X'"_s, u"''"_s) + u", "_s +
+            iif(u"Contratti.Prezzo = 0"_s, u"'X'"_s, u"''"_s) +
+            u", CASE TabPrestazioni.TipoPrestazione WHEN '2' THEN 'W' WHEN 'F' THEN 'X' WHEN 'G' THEN 'Y' "
+            "WHEN '1' THEN 'Z' ELSE TabPrestazioni.TipoPrestazione END, Contratti.Descrizione"_s;
     }
     return q;
 }
@@ -202,16 +208,18 @@ QString ImpostaTestoProposta(const QueryContratti& q, const QString& tipo, int a
                                         : QString()) +
                                u";"_s);
     paragrafo(u"Punto3"_s, u" entro e non oltre il 1° dicembre "_s + Y + u"."_s);
-    paragrafo(u"Piede1"_s,
-              u"A seguito del ricevimento del rinnovo, entro 15 giorni lavorativi, verrete contattati dal nostro "
-              "Service Desk che procederà all'aggiornamento della data di scadenza nel caso di software on "
-              "premise ovvero aggiornati automaticamente in caso di software rilasciati in modalità SaaS."_s +
-                  kAcapo + u"<HTML><br><br></HTML>"_s);
-    paragrafo(u"Piede2"_s,
-              u"Si precisa che la fattura relativa ai canoni dei software utilizzati e rinnovati non verrà emessa "
-              "a seguito del rinnovo, ma solo a partire dal mese di gennaio "_s +
-                  QString::number(M >= 7 ? anno + 1 : anno).rightJustified(4, u'0') + u"."_s + kAcapo +
-                  u"<HTML><br><br></HTML>"_s);
+    paragrafo(
+        u"Piede1"_s,
+        u"A seguito del ricevimento del rinnovo, entro 15 giorni lavorativi, verrete contattati dal nostro "
+        "Service Desk che procederà all'aggiornamento della data di scadenza nel caso di software on "
+        "premise ovvero aggiornati automaticamente in caso di software rilasciati in modalità SaaS."_s +
+            kAcapo + u"<HTML><br><br></HTML>"_s);
+    paragrafo(
+        u"Piede2"_s,
+        u"Si precisa che la fattura relativa ai canoni dei software utilizzati e rinnovati non verrà emessa "
+        "a seguito del rinnovo, ma solo a partire dal mese di gennaio "_s +
+            QString::number(M >= 7 ? anno + 1 : anno).rightJustified(4, u'0') + u"."_s + kAcapo +
+            u"<HTML><br><br></HTML>"_s);
     paragrafo(u"Piede3"_s,
               u"La presente comunicazione costituisce la ns Offerta commerciale, cui trovano applicazione, "
               "costituendone parte integrante e sostanziale, le  <a=href=3D\""_s +
@@ -222,13 +230,13 @@ QString ImpostaTestoProposta(const QueryContratti& q, const QString& tipo, int a
 QString ControllaQuery(const QString& sql) {
     // The words outside quotes and comments, and whether a statement follows a ';'.
     static const QStringList vietate = {
-        u"INSERT"_s,    u"UPDATE"_s,    u"DELETE"_s,   u"DROP"_s,      u"ALTER"_s,          u"CREATE"_s,
-        u"REPLACE"_s,   u"TRUNCATE"_s,  u"MERGE"_s,    u"GRANT"_s,     u"REVOKE"_s,         u"ATTACH"_s,
-        u"DETACH"_s,    u"PRAGMA"_s,    u"VACUUM"_s,   u"REINDEX"_s,   u"COPY"_s,           u"EXEC"_s,
-        u"EXECUTE"_s,   u"CALL"_s,      u"DO"_s,       u"SET"_s,       u"LOCK"_s,           u"INTO"_s,
-        u"COMMIT"_s,    u"ROLLBACK"_s,  u"BEGIN"_s,    u"SAVEPOINT"_s, u"RELEASE"_s,        u"ANALYZE"_s,
-        u"LISTEN"_s,    u"NOTIFY"_s,    u"LOAD"_s,     u"UPSERT"_s,    u"LOAD_EXTENSION"_s, u"SET_CONFIG"_s,
-        u"DBLINK"_s,    u"DBLINK_EXEC"_s, u"NEXTVAL"_s, u"SETVAL"_s,   u"READFILE"_s,       u"WRITEFILE"_s};
+        u"INSERT"_s,  u"UPDATE"_s,      u"DELETE"_s,  u"DROP"_s,      u"ALTER"_s,          u"CREATE"_s,
+        u"REPLACE"_s, u"TRUNCATE"_s,    u"MERGE"_s,   u"GRANT"_s,     u"REVOKE"_s,         u"ATTACH"_s,
+        u"DETACH"_s,  u"PRAGMA"_s,      u"VACUUM"_s,  u"REINDEX"_s,   u"COPY"_s,           u"EXEC"_s,
+        u"EXECUTE"_s, u"CALL"_s,        u"DO"_s,      u"SET"_s,       u"LOCK"_s,           u"INTO"_s,
+        u"COMMIT"_s,  u"ROLLBACK"_s,    u"BEGIN"_s,   u"SAVEPOINT"_s, u"RELEASE"_s,        u"ANALYZE"_s,
+        u"LISTEN"_s,  u"NOTIFY"_s,      u"LOAD"_s,    u"UPSERT"_s,    u"LOAD_EXTENSION"_s, u"SET_CONFIG"_s,
+        u"DBLINK"_s,  u"DBLINK_EXEC"_s, u"NEXTVAL"_s, u"SETVAL"_s,    u"READFILE"_s,       u"WRITEFILE"_s};
     QString fuori;  // the text outside quotes and comments
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -325,7 +333,8 @@ void ContrattiGridSource::update(const QVariantMap& keys, const QVariantMap& val
     }
     if (!assegna.isEmpty()) {
         valori << progressivo;
-        if (c_.exec(u"UPDATE Contratti SET "_s + assegna.join(u", "_s) + u" WHERE Progressivo = ?"_s, valori) != 1)
+        if (c_.exec(u"UPDATE Contratti SET "_s + assegna.join(u", "_s) + u" WHERE Progressivo = ?"_s,
+                    valori) != 1)
             throw InfrastructureError(GridSource::recordNonPresente());
     }
     MemoryGridSource::update(keys, values);

@@ -29,7 +29,8 @@ qint64 valore(const QString& testo) {
 QDate dataCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Data) return c.data.date();
     const QString t = c.testo.trimmed();
-    for (const QString& f : {u"dd/MM/yyyy"_s, u"d/M/yyyy"_s, u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s}) {
+    for (const QString& f :
+         {u"dd/MM/yyyy"_s, u"d/M/yyyy"_s, u"dd.MM.yyyy"_s, u"d.M.yyyy"_s, u"yyyy-MM-dd"_s}) {
         const QDate d = QDate::fromString(t, f);
         if (d.isValid()) return d;
     }
@@ -64,11 +65,16 @@ ImportazioneSolleciti::Lettura ImportazioneSolleciti::Leggi(const FoglioExcel& f
     static const QRegularExpression data(u"^DT.*DOC.*$"_s);
     for (int k = 0; k < f.colonne; ++k) {
         const QString n = f.cella(0, k).testo.trimmed().toUpper();
-        if (n == u"RAGIONE SOCIALE" && cRagSoc < 0) cRagSoc = k;
-        else if (n == u"TESTO POSIZIONE" && cTesto < 0) cTesto = k;
-        else if (n == u"CLIENTE" && cCliente < 0) cCliente = k;
-        else if (n == u"IMPORTO" && cImporto < 0) cImporto = k;
-        else if (cData < 0 && data.match(n).hasMatch()) cData = k;
+        if (n == u"RAGIONE SOCIALE" && cRagSoc < 0)
+            cRagSoc = k;
+        else if (n == u"TESTO POSIZIONE" && cTesto < 0)
+            cTesto = k;
+        else if (n == u"CLIENTE" && cCliente < 0)
+            cCliente = k;
+        else if (n == u"IMPORTO" && cImporto < 0)
+            cImporto = k;
+        else if (cData < 0 && data.match(n).hasMatch())
+            cData = k;
     }
     if (cRagSoc < 0) l.mancanti += u"Campo 'Ragione Sociale' non presente!\r\n"_s;
     if (cTesto < 0) l.mancanti += u"Campo 'Testo posizione' non presente!\r\n"_s;
@@ -118,7 +124,8 @@ ImportazioneSolleciti::Lettura ImportazioneSolleciti::Leggi(const FoglioExcel& f
                 u"SELECT Anno, IvaReg, NumReg FROM Ricevute WHERE Tipo = 'F' AND CliFor = ? AND DataReg = ? "
                 "AND NumReg = ?"_s,
                 {cliente, giorno, *numero});
-            while (q.next()) trovate.push_back({q.toInt(u"Anno"_s), q.toInt(u"IvaReg"_s), q.toInt(u"NumReg"_s)});
+            while (q.next())
+                trovate.push_back({q.toInt(u"Anno"_s), q.toInt(u"IvaReg"_s), q.toInt(u"NumReg"_s)});
         }
         if (trovate.isEmpty()) {
             errore(u"Nessuna fattura trovata"_s);
@@ -136,9 +143,10 @@ void ImportazioneSolleciti::Scrivi(const Lettura& l, const QDateTime& ora) {
     db::Transaction t(c_);
     for (auto it = l.fatture.cbegin(); it != l.fatture.cend(); ++it) {
         const auto& [anno, ivaReg, numReg] = it.key();
-        c_.exec(u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ? WHERE Anno = ? AND Tipo = 'F' "
-                "AND IvaReg = ? AND NumReg = ?"_s,
-                {ora, QVariant::fromValue(it.value()), anno, ivaReg, numReg});
+        c_.exec(
+            u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ? WHERE Anno = ? AND Tipo = 'F' "
+            "AND IvaReg = ? AND NumReg = ?"_s,
+            {ora, QVariant::fromValue(it.value()), anno, ivaReg, numReg});
     }
     t.commit();
 }
@@ -159,15 +167,17 @@ int ImportazioneSolleciti::ImportaSolleciti(const std::function<void(const QStri
                 return 0;
             {
                 db::Transaction t(c_);
-                c_.exec(u"UPDATE Ricevute SET SollecitoDaInviare = NULL, SollecitoImporto = 0 WHERE Tipo = 'F' "
-                        "AND SollecitoDaInviare IS NOT NULL"_s);
+                c_.exec(
+                    u"UPDATE Ricevute SET SollecitoDaInviare = NULL, SollecitoImporto = 0 WHERE Tipo = 'F' "
+                    "AND SollecitoDaInviare IS NOT NULL"_s);
                 t.commit();
             }
             p.info(u"Solleciti da inviare eliminati!"_s);
         }
     }
     QString file;
-    if (!Condivisa::ScegliFileExcel(file, u"Apri il file contenente l'elenco delle fatture da sollecitare"_s, true))
+    if (!Condivisa::ScegliFileExcel(file, u"Apri il file contenente l'elenco delle fatture da sollecitare"_s,
+                                    true))
         return 0;
     const QString basso = file.toLower();
     if (!basso.endsWith(u".xls") && !basso.endsWith(u".xlsx")) {

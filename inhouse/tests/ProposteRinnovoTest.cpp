@@ -40,18 +40,21 @@ class ProposteRinnovo : public InternaKinds {
         e.SmtpSSL = false;
         e.SmtpUser = u"posta"_s;
         e.SmtpMittente = u"vendite@example.it"_s;
-        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0) c().exec(u"INSERT INTO Ente (RagSoc) VALUES ('Ente')"_s);
+        if (c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s) == 0)
+            c().exec(u"INSERT INTO Ente (RagSoc) VALUES ('Ente')"_s);
         {
             // The installation's catalogue, beside which the key of its secrets lives.
             QFile catalogo(Globale::Run().DbPath);
             ASSERT_TRUE(catalogo.open(QIODevice::WriteOnly));
         }
         c().exec(u"UPDATE Ente SET SmtpPassword = ?"_s, {Segreti::CifraInstallazione(u"Segreta 1!"_s)});
-        Seams::pickers().add(Anagrafiche::CercaCliFor, [](const QVariantMap& a) -> std::optional<QVariantMap> {
-            claCliFor s;
-            if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato) return std::nullopt;
-            return s.Valori();
-        });
+        Seams::pickers().add(Anagrafiche::CercaCliFor,
+                             [](const QVariantMap& a) -> std::optional<QVariantMap> {
+                                 claCliFor s;
+                                 if (s.Cerca(a.value(u"Codice"_s).toInt()) != claCliFor::EsitoCerca::Trovato)
+                                     return std::nullopt;
+                                 return s.Valori();
+                             });
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 15))));
         claEmail::AzzeraRispostaPec();
 
@@ -134,8 +137,9 @@ TEST_P(ProposteRinnovo, TheLetterHoldsBothTablesInOrder) {
     EXPECT_GT(nota, consumo);
     EXPECT_EQ(h.count(u"<table border=\"1\">"_s), 2);
     EXPECT_EQ(h.count(u"</tbody></table>"_s), 2);
-    EXPECT_TRUE(h.contains(u"<tr><td>MAN 1</td><td align = \"center\">€ 1.030,00</td><td align = \"center\">"
-                           "€ 1.010,50</td><td align = \"center\">€ 1.010,50</td></tr>"_s));
+    EXPECT_TRUE(
+        h.contains(u"<tr><td>MAN 1</td><td align = \"center\">€ 1.030,00</td><td align = \"center\">"
+                   "€ 1.010,50</td><td align = \"center\">€ 1.010,50</td></tr>"_s));
     EXPECT_TRUE(h.contains(u"<tr><td>FPA 3</td><td align = \"center\">€ 0,35</td></tr>"_s));
     EXPECT_FALSE(h.contains(u"MAN 2"_s));
 }
@@ -185,9 +189,15 @@ TEST_P(ProposteRinnovo, RunsStoppedBeforeAnyMail) {
     };
     const QVector<Caso> casi = {
         {"unknown kind", u"Z"_s, kTag, {}, u"Attenzione, tipo invio non specificato!"_s},
-        {"free text without subject", u"X"_s, u"<Oggetto></Oggetto>"_s, {},
+        {"free text without subject",
+         u"X"_s,
+         u"<Oggetto></Oggetto>"_s,
+         {},
          u"Attenzione, <Oggetto> e/o <OggettoBreve> mancanti!"_s},
-        {"unknown shipments code", u"P"_s, kTag + u"<SpedizioniOnLine>S999</SpedizioniOnLine>"_s, {},
+        {"unknown shipments code",
+         u"P"_s,
+         kTag + u"<SpedizioniOnLine>S999</SpedizioniOnLine>"_s,
+         {},
          u"Attenzione, <SpedizioniOnLine> non codificato! [S999]"_s},
         {"confirmation refused", u"C"_s, kTag, {Answer::Ok, Answer::No}, {}},
     };
