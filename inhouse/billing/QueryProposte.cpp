@@ -319,7 +319,11 @@ void ContrattiGridSource::remove(const QVariantMap&) {
 }
 
 void ContrattiGridSource::update(const QVariantMap& keys, const QVariantMap& values) {
-    const QVariant progressivo = keys.value(u"Progressivo"_s);
+    QVariant progressivo;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        if (it.key().compare(u"Progressivo"_s, Qt::CaseInsensitive) == 0) progressivo = it.value();
+    if (!progressivo.isValid() || progressivo.isNull())
+        throw InfrastructureError(GridSource::recordNonPresente());
     QStringList assegna;
     QVariantList valori;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

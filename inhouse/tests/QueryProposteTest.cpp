@@ -29,8 +29,7 @@ TEST(QueryProposte, OnlyOneSelectIsAccepted) {
         {"SELECT 1 /* chiuso mai", false},
         {"", false},
     };
-    for (const auto& [sql, ok] : casi)
-        EXPECT_EQ(ControllaQuery(QString::fromUtf8(sql)).isEmpty(), ok) << sql;
+    for (const auto& [sql, ok] : casi) EXPECT_EQ(ControllaQuery(QString::fromUtf8(sql)).isEmpty(), ok) << sql;
     EXPECT_EQ(ControllaQuery(u"SELECT 1; DELETE FROM Contratti"_s), kQueryNonConsentita);
 }
 
@@ -48,7 +47,8 @@ TEST(QueryProposte, DefaultTextsFollowTheMonth) {
     };
     for (const Caso& k : casi) {
         SCOPED_TRACE(k.oggi.toString(Qt::ISODate).toStdString());
-        const QString t = ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"P"_s, 2025, k.oggi, u"https://c"_s);
+        const QString t =
+            ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"P"_s, 2025, k.oggi, u"https://c"_s);
         QString punto1, piede2;
         ASSERT_TRUE(Condivisa::LeggiTag(t, u"Punto1"_s, punto1, true));
         ASSERT_TRUE(Condivisa::LeggiTag(t, u"Piede2"_s, piede2, true));
@@ -58,7 +58,8 @@ TEST(QueryProposte, DefaultTextsFollowTheMonth) {
         EXPECT_TRUE(piede2.contains(k.gennaio));
     }
     // The free text: the empty subject pairs come first and are what the mailing reads.
-    const QString x = ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"X"_s, 2025, QDate(2025, 6, 1), {});
+    const QString x =
+        ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"X"_s, 2025, QDate(2025, 6, 1), {});
     QString oggetto = u"?"_s;
     ASSERT_TRUE(Condivisa::LeggiTag(x, u"Oggetto"_s, oggetto, true));
     EXPECT_TRUE(oggetto.isEmpty());
@@ -117,8 +118,8 @@ TEST_P(QueryContrattiKinds, TheReadingCannotWriteAndTheGridWritesByKey) {
 
     ContrattiGridSource s(c(), {u"Progressivo"_s, u"PropPrezzo1"_s, u"Prezzo"_s},
                           {{normale_, QVariant(), QVariant()}});
-    s.update({{u"Progressivo"_s, normale_}},
-             {{u"PropPrezzo1"_s, QVariant::fromValue(euro("120"))}, {u"Prezzo"_s, QVariant::fromValue(euro("1"))}});
+    s.update({{u"Progressivo"_s, normale_}}, {{u"PropPrezzo1"_s, QVariant::fromValue(euro("120"))},
+                                              {u"Prezzo"_s, QVariant::fromValue(euro("1"))}});
     EXPECT_EQ(colonna(normale_, u"PropPrezzo1"_s), euro("120"));
     EXPECT_EQ(colonna(normale_, u"Prezzo"_s), euro("100"));  // not a column the grid changes
     EXPECT_EQ(colonna(escluso_, u"PropPrezzo1"_s), Amount());

@@ -15,13 +15,13 @@ using Interna::ImportazioneSolleciti;
 namespace {
 
 TEST(SollecitiRegole, CustomerCodeAndInvoiceNumber) {
-    const std::vector<std::pair<const char*, int>> clienti = {
-        {"91234", 1234}, {"01234", 1234}, {" 5 ", 5}, {"", 0}, {"ABC", 0}, {"0", 0}};
+    const std::vector<std::pair<const char*, int>> clienti = {{"91234", 1234}, {"01234", 1234}, {" 5 ", 5},
+                                                              {"", 0},         {"ABC", 0},      {"0", 0}};
     for (const auto& [testo, codice] : clienti)
         EXPECT_EQ(ImportazioneSolleciti::CodiceCliente(QString::fromUtf8(testo)), codice) << testo;
     const std::vector<std::pair<const char*, std::optional<int>>> numeri = {
-        {"Fattura NR. 2018/123", 123}, {"FT N.1900045", 45},   {"fattura n. 5", std::nullopt},
-        {"Fattura NR.77 del 2019", 77}, {"FT N. abc", 0},      {"nessun numero", std::nullopt}};
+        {"Fattura NR. 2018/123", 123},  {"FT N.1900045", 45}, {"fattura n. 5", std::nullopt},
+        {"Fattura NR.77 del 2019", 77}, {"FT N. abc", 0},     {"nessun numero", std::nullopt}};
     for (const auto& [testo, numero] : numeri)
         EXPECT_EQ(ImportazioneSolleciti::NumeroFattura(QString::fromUtf8(testo)), numero) << testo;
 }
@@ -58,11 +58,15 @@ class SollecitiExcel : public InternaKinds {
         if (!q.next() || q.isNull(u"SollecitoDaInviare"_s)) return std::nullopt;
         return q.amount(u"SollecitoImporto"_s);
     }
-    QString foglio(const QString& nome, const QString& data, const std::vector<std::vector<prova::Cella>>& righe) {
+    QString foglio(const QString& nome, const QString& data,
+                   const std::vector<std::vector<prova::Cella>>& righe) {
         return prova::foglio(dir_.filePath(nome),
-                             {u"Ragione Sociale"_s, u"Testo posizione"_s, u"Cliente"_s, data, u"Importo"_s}, righe);
+                             {u"Ragione Sociale"_s, u"Testo posizione"_s, u"Cliente"_s, data, u"Importo"_s},
+                             righe);
     }
-    void scegli(std::optional<QString> file) { Seams::setFiles(std::make_unique<testing_file::FileScelto>(file)); }
+    void scegli(std::optional<QString> file) {
+        Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    }
     int importa() {
         testo_.clear();
         return ImportazioneSolleciti(c()).ImportaSolleciti([this](const QString& t) { testo_ = t; });
@@ -89,8 +93,9 @@ TEST_P(SollecitiExcel, MarksEachInvoiceOnceWithTheAmountOfItsLastRow) {
     EXPECT_EQ(marca(1234, 123), euro("12.5"));
     EXPECT_EQ(marca(1234, 45), euro("7.25"));
     EXPECT_EQ(marca(77, 123), std::nullopt);
-    EXPECT_EQ(testo_, u"ATTENZIONE: sono stati riscrontrati errori durante l'elaborazione del file:\r\n"
-                      "Riga 5: Codice cliente mancante\r\nRiga 6: Numero fattura mancante\r\n\r\n"_s);
+    EXPECT_EQ(testo_,
+              u"ATTENZIONE: sono stati riscrontrati errori durante l'elaborazione del file:\r\n"
+              "Riga 5: Codice cliente mancante\r\nRiga 6: Numero fattura mancante\r\n\r\n"_s);
     EXPECT_EQ(prompt_->last(), u"3 solleciti inseriti"_s);
 }
 
