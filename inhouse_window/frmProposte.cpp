@@ -13,6 +13,7 @@
 #include "ui_frmProposte.h"
 
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTreeView>
 
 using namespace Qt::StringLiterals;
@@ -120,13 +121,15 @@ QString frmProposte::Didascalia() {
     if (!c) return {};
     const Dialect& d = c->dialect();
     auto somma = [&](const QString& tipi, const QString& valore, const QString& nome) {
-        return u", "_s + d.sumExact(u"CASE WHEN TabPrestazioni.TipoPrestazione IN ("_s + tipi + u") THEN "_s +
-                                    valore + u" ELSE 0 END"_s) +
+        return u", "_s +
+               d.sumExact(u"CASE WHEN TabPrestazioni.TipoPrestazione IN ("_s + tipi + u") THEN "_s + valore +
+                          u" ELSE 0 END"_s) +
                u" AS "_s + nome;
     };
     QString sql = u"SELECT COUNT(*) AS NrContratti, COUNT(DISTINCT CliFor.Codice) AS NrCliFor"_s +
                   somma(u"'M','E','R','2'"_s, u"Prezzo"_s, u"TotPrezzo"_s) +
-                  somma(u"'M'"_s, u"Prezzo"_s, u"TotPrezzoM"_s) + somma(u"'E'"_s, u"Prezzo"_s, u"TotPrezzoE"_s) +
+                  somma(u"'M'"_s, u"Prezzo"_s, u"TotPrezzoM"_s) +
+                  somma(u"'E'"_s, u"Prezzo"_s, u"TotPrezzoE"_s) +
                   somma(u"'R'"_s, u"Prezzo"_s, u"TotPrezzoR"_s);
     for (const QString& t : {u"M"_s, u"E"_s, u"R"_s, u"F"_s, u"G"_s})
         sql += somma(u"'"_s + t + u"'"_s, u"1"_s, u"Conta"_s + t);
@@ -165,12 +168,15 @@ void frmProposte::InviaProposte(bool flPec, Grid& griglia) {
     p.flPec = flPec;
     QVector<RigaProposta> righe;
     GridModel& m = griglia.model();
-    QItemSelectionModel* sel = griglia.view()->selectionModel();
+    // A row is chosen when any of its cells is selected, as the grid's own commands count them.
+    QSet<int> scelte;
+    if (QItemSelectionModel* sel = griglia.view()->selectionModel())
+        for (const QModelIndex& i : sel->selectedIndexes())
+            if (!i.parent().isValid()) scelte.insert(i.row());
     for (int i = 0; i < m.rowCount(); ++i) {
-        const QModelIndex indice = m.index(i, 0);
-        const GridRow r = m.rowAt(indice);
+        const GridRow r = m.rowAt(m.index(i, 0));
         if (!r.isValid()) continue;
-        righe.push_back({r.value(u"Progressivo"_s).toLongLong(), sel && sel->isRowSelected(i, QModelIndex())});
+        righe.push_back({r.value(u"Progressivo"_s).toLongLong(), scelte.contains(i)});
     }
     ProposteFendri f(*c);
     f.Anteprima = [](const QString& testo) { FinestraTesto::mostra(testo, true); };

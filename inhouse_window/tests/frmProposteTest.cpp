@@ -34,7 +34,8 @@ class Proposte : public InternaKinds {
         primo_ = contratto(2, 1, u"MAN"_s, euro("200"), inizio, fine);
         secondo_ = contratto(1, 1, u"MAN"_s, euro("100"), inizio, fine);
         annuale_ = contratto(1, 2, u"MAN"_s, euro("50"), inizio, fine);
-        c().exec(u"UPDATE Contratti SET Note = '<NoPropostaAnno>2025</NoPropostaAnno>' WHERE Id = ?"_s, {annuale_});
+        c().exec(u"UPDATE Contratti SET Note = '<NoPropostaAnno>2025</NoPropostaAnno>' WHERE Id = ?"_s,
+                 {annuale_});
         griglia_ = std::make_unique<GrigliaContratti>();
         griglia_->resize(1300, 800);
         griglia_->show();
@@ -86,8 +87,9 @@ TEST_P(Proposte, KindsTextsAndTheGridOfTheQuery) {
     EXPECT_TRUE(testo()->toPlainText().contains(u"<Punto1>"_s));
     pulsante(u"Trova"_s);
     EXPECT_EQ(righe(), (QVector<qint64>{secondo_, primo_}));  // by name; the yearly marker left out
-    EXPECT_TRUE(griglia_->griglia()->caption().startsWith(u"NroClienti:  2 - NroContratti: 2 - TotalePrezzo: € "
-                                                          "300,00  -  [Man= € 300,00 - N° 2]"_s))
+    EXPECT_TRUE(
+        griglia_->griglia()->caption().startsWith(u"NroClienti:  2 - NroContratti: 2 - TotalePrezzo: € "
+                                                  "300,00  -  [Man= € 300,00 - N° 2]"_s))
         << griglia_->griglia()->caption().toStdString();
     EXPECT_TRUE(figlio<ucoToolbar>(u"ucoTbFendriContratti"_s)->pulsante(u"Posta"_s)->isEnabled());
 
