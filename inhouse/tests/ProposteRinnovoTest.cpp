@@ -124,10 +124,13 @@ TEST_P(ProposteRinnovo, TheLetterHoldsBothTablesInOrder) {
         lettere << oggetto + u"|"_s + html;
         return true;
     };
-    (void)f.InviaPropostaMultiplaFendri(griglia(), parametri());
+    ParametriProposta p = parametri();
+    p.ParamTag += u"<ErrataCorrige></ErrataCorrige>"_s;  // present, even empty
+    (void)f.InviaPropostaMultiplaFendri(griglia(), p);
     ASSERT_EQ(lettere.size(), 2);
     const QString& h = lettere[0];
-    EXPECT_TRUE(h.startsWith(u"PROPOSTA DI RINNOVO CANONE MANUTENZIONE E ASSISTENZA TECNICA SOFTWARE|"_s));
+    EXPECT_TRUE(h.startsWith(
+        u"PROPOSTA DI RINNOVO CANONE MANUTENZIONE E ASSISTENZA TECNICA SOFTWARE - ERRATA CORRIGE|"_s));
     EXPECT_TRUE(h.contains(u"Con riferimento alla scadenza del 30/06/2025"_s));
     const qsizetype software = h.indexOf(u"TABELLA SOFTWARE IN SCADENZA DA RINNOVARE"_s);
     const qsizetype consumo = h.indexOf(u"TABELLA SERVIZI A CONSUMO E COSTI CORRELATI*"_s);
@@ -146,15 +149,21 @@ TEST_P(ProposteRinnovo, TheLetterHoldsBothTablesInOrder) {
 
 TEST_P(ProposteRinnovo, TestModeGoesToTheTestAddressAndWritesNothing) {
     Impostazioni::scrivi(u"ProposteRinnovo"_s, u"EmailTest"_s, u"prove@example.it"_s);
+    // The drop folder as set, without its final separator and not made yet.
+    const QString cartella = run_.dir.filePath(u"protocollo"_s);
+    Impostazioni::scrivi(u"ProposteRinnovo"_s, u"CartellaProtocollo"_s, cartella);
     prompt_->answer(Answer::Ok).answer(Answer::Yes);
     ParametriProposta p = parametri();
-    p.TestEmail = u"X"_s;  // no "@": the default test recipient
+    p.TestEmail = u"X"_s;      // no "@": the default test recipient
+    p.EmailPathName = u"X"_s;  // no folder separator: the default drop folder
     ProposteFendri f(c());
     EXPECT_EQ(f.InviaPropostaMultiplaFendri(griglia(), p), 2);
     const auto m = smtp_.messaggi();
     ASSERT_EQ(m.size(), 2u);
     for (const auto& x : m) EXPECT_EQ(x.destinatari, QStringList{u"prove@example.it"_s});
     for (qint64 id : {sw10_, uso10_, sw20_}) EXPECT_EQ(log(id), u"vecchia"_s);
+    EXPECT_TRUE(QFile::exists(cartella + u"/2025__Cliente 10_00010_250314_0930.eml"_s));
+    EXPECT_TRUE(QFile::exists(cartella + u"/2025__Cliente 20_00020_250314_0930.eml"_s));
     bool titolo = false;
     for (const auto& s : prompt_->shown())
         titolo |= s.title == u"*** TEST invio proposte di rinnovo all'indirizzo: [prove@example.it] ***";
@@ -178,6 +187,31 @@ TEST_P(ProposteRinnovo, UsageOnlyCustomerAndOpenEndedContract) {
     EXPECT_TRUE(lettera.contains(u"scadenza del 31/12/2025"_s));
     EXPECT_FALSE(lettera.contains(u"TABELLA SOFTWARE"_s));
     EXPECT_TRUE(lettera.contains(u"TABELLA SERVIZI A CONSUMO E COSTI CORRELATI</b>"_s));
+}
+
+TEST_P(ProposteRinnovo, TheFiveYearPriceIsAskedForOnlyWithItsSwitch) {
+    c().exec(u"UPDATE Contratti SET PropPrezzo2 = 0 WHERE Id = ?"_s, {sw10_});
+    for (bool cinque : {false, true}) {
+        SCOPED_TRACE(cinque);
+        prompt_->clear();
+        prompt_->answer(Answer::Ok).answer(Answer::Yes);
+        if (cinque) prompt_->answer(Answer::Yes);  // cancel that contract's sending
+        ParametriProposta p = parametri();
+        p.Fl5Anni = cinque;
+        ProposteFendri f(c());
+        QStringList html;
+        f.Invia = [&](int, const QString&, const QString& h, const QString&, QString&) {
+            html << h;
+            return true;
+        };
+        (void)f.InviaPropostaMultiplaFendri({{sw10_, true}}, p);
+        bool domanda = false;
+        for (const QString& t : prompt_->texts())
+            domanda |= t.startsWith(
+                u"Attenzione! Manca Proposta di Rinnovo quinquennale per il Cliente Cliente 10 (Alfa)"_s);
+        EXPECT_EQ(domanda, cinque);
+        EXPECT_EQ(html.size(), cinque ? 0 : 1);
+    }
 }
 
 TEST_P(ProposteRinnovo, RunsStoppedBeforeAnyMail) {
