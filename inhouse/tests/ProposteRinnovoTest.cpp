@@ -214,6 +214,36 @@ TEST_P(ProposteRinnovo, TheFiveYearPriceIsAskedForOnlyWithItsSwitch) {
     }
 }
 
+TEST_P(ProposteRinnovo, TheTenderSheetInItsReminderWording) {
+    c().exec(u"UPDATE Contratti SET FlISTAT = 1 WHERE Id = ?"_s, {sw20_});
+    // The reminder switch asked for and confirmed, the notice, the confirmation.
+    prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Yes);
+    ParametriProposta p = parametri();
+    p.Tipo = u"C"_s;
+    p.ParamTag += u"<Personalizza>S</Personalizza><Sollecito>S</Sollecito>"_s;
+    ProposteFendri f(c());
+    QStringList lettere;
+    f.Invia = [&](int, const QString& oggetto, const QString& html, const QString&, QString&) {
+        lettere << oggetto + u"|"_s + html;
+        return true;
+    };
+    EXPECT_EQ(f.InviaPropostaMultiplaFendri({{sw20_, true}}, p), 1);
+    ASSERT_EQ(lettere.size(), 1);
+    const QString& h = lettere[0];
+    EXPECT_TRUE(h.startsWith(u"RICHIESTA COMUNICAZIONE CIG ANNO 2025|"_s));
+    EXPECT_TRUE(h.contains(u"entro e non oltre <b>Venerdì 7 Febbraio</b> c.a.<br><br>"_s));
+    EXPECT_TRUE(
+        h.contains(u"<tr><td>MAN 1</td><td align = \"center\">30/06/2025</td><td align = \"center\">"
+                   "€ 800,00 + %Istat</td><td align = \"center\"></td><td align = \"center\"> </td>"
+                   "<td align = \"center\"> </td><td align = \"center\"> </td></tr>"_s));
+    EXPECT_TRUE(
+        prompt_->texts().at(2).startsWith(u"Confermi invio SOLLECITO proposta (tramite Email) delle Scheda "
+                                          "CIG per tutti i contratti selezionati (1)?"_s))
+        << prompt_->texts().at(2).toStdString();
+    const QString riga = u"2025/03/14 09:30:15-CIG-Email-"_s + DllCalls::GetNomeComputer(255);
+    EXPECT_EQ(log(sw20_), riga + u"\r\nvecchia"_s);
+}
+
 TEST_P(ProposteRinnovo, RunsStoppedBeforeAnyMail) {
     struct Caso {
         const char* nome;
