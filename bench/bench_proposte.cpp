@@ -28,8 +28,10 @@ constexpr int kFatture = 5000;
 
 void riempi(db::Connection& c) {
     db::Transaction t(c);
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('MAN', 'Canone', 'M')"_s);
-    c.exec(u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('FPA', 'FattPA', 'F')"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('MAN', 'Canone', 'M')"_s);
+    c.exec(
+        u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES ('FPA', 'FattPA', 'F')"_s);
     db::RecordWriter cli(c, u"CliFor"_s), con(c, u"Contratti"_s), ric(c, u"Ricevute"_s);
     int progressivo = 0;
     for (int i = 1; i <= kClienti; ++i) {
@@ -121,9 +123,9 @@ QString foglio(const QString& cartella, int n) {
                          prova::Cella(cliente.toUtf8().constData()),
                          prova::Cella(QDate(2025, 1, 1).addDays(k % 300)), prova::Cella(12.5)});
     }
-    return prova::foglio(cartella + u"/solleciti%1.xlsx"_s.arg(n),
-                         {u"Ragione Sociale"_s, u"Testo posizione"_s, u"Cliente"_s, u"Dt.Doc."_s, u"Importo"_s},
-                         righe);
+    return prova::foglio(
+        cartella + u"/solleciti%1.xlsx"_s.arg(n),
+        {u"Ragione Sociale"_s, u"Testo posizione"_s, u"Cliente"_s, u"Dt.Doc."_s, u"Importo"_s}, righe);
 }
 
 void azzera(db::Connection& c) {
@@ -151,10 +153,11 @@ double aMano(db::Connection& c, const QString& file) {
     const FoglioExcel& f = l->fogli().first();
     db::Transaction tr(c);
     for (int r = 1; r < f.righe; ++r)
-        c.exec(u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ? WHERE Anno = ? AND Tipo = 'F' "
-               "AND IvaReg = ? AND NumReg = ?"_s,
-               {QDateTime(QDate(2025, 6, 2), QTime(9, 0)), QVariant::fromValue(Amount::fromCents(1250)), 2025, 3,
-                f.cella(r, 1).testo.right(5).toInt()});
+        c.exec(
+            u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ? WHERE Anno = ? AND Tipo = 'F' "
+            "AND IvaReg = ? AND NumReg = ?"_s,
+            {QDateTime(QDate(2025, 6, 2), QTime(9, 0)), QVariant::fromValue(Amount::fromCents(1250)), 2025, 3,
+             f.cella(r, 1).testo.right(5).toInt()});
     tr.commit();
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -173,7 +176,8 @@ void BM_ImportaSolleciti(benchmark::State& state) {
         for (int giro = 0; giro < 3; ++giro) {
             const double piccolo = importa(c, a->fogli[0], kFatture / 10);
             const double grande = importa(c, a->fogli[1], kFatture);
-            if (piccolo < 0 || grande < 0) return state.SkipWithError("not every invoice of the sheet marked");
+            if (piccolo < 0 || grande < 0)
+                return state.SkipWithError("not every invoice of the sheet marked");
             crescita.push_back(grande / piccolo);
             mano.push_back(grande / aMano(c, a->fogli[1]));
             ms = grande;
