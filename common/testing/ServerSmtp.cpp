@@ -22,6 +22,14 @@ contesto.load_cert_chain(cert, chiave)
 numero = [0]
 
 class Gestore:
+    # A recipient whose name starts with "rifiuta" is refused, as a server
+    # refuses an address it does not serve.
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("rifiuta"):
+            return "550 Destinatario rifiutato"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         numero[0] += 1
         base = os.path.join(cartella, "messaggio-%04d" % numero[0])

@@ -14,6 +14,7 @@
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RigaContratti.h"
 #include "inhouse/contracts/RoutineInterne.h"
+#include "inhouse_window/frmProposte.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -169,7 +170,7 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     ucoDataCtrl_ = new ucoData;
     ucoDataCtrl_->setObjectName(u"ucoDataCtrl"_s);
     frmProposte_ = new QGroupBox;
-    frmProposte_->setObjectName(u"frmProposte"_s);
+    frmProposte_->setObjectName(u"fraPercProposte"_s);
     auto* lp = new QHBoxLayout(frmProposte_);
     lp->addWidget(txtPerc1_);
     lp->addWidget(txtPerc2_);
@@ -210,6 +211,10 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     for (const QString& k : kColonneModificabili) filtri.insert(k, {u"NVNP"_s, 12, 2});
     Globale::FiltraTasti(*dbgContratti_, filtri);
 
+    proposte_ = new frmProposte;
+    proposte_->DataCtrl = [this] { return ucoDataCtrl_->Value(); };
+    proposte_->TipoScelto = [this](int i) { TipoLettera(i); };
+
     auto* riquadri = new QHBoxLayout;
     riquadri->addWidget(fraIstat_);
     riquadri->addWidget(frmProposte_);
@@ -218,6 +223,7 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(ucoTbFendriContratti_);
     l->addLayout(riquadri);
+    l->addWidget(proposte_);
     l->addWidget(dbgContratti_, 1);
 
     connect(ucoTbFendriContratti_, &ucoToolbar::ButtonClick, this, [this](const QString& chiave) {
@@ -239,6 +245,10 @@ bool GrigliaContratti::eventFilter(QObject* o, QEvent* e) {
 }
 
 void GrigliaContratti::CaricaGrigliaContratti() {
+    if (proposte_->Tipo() >= 0) {
+        CaricaProposte();
+        return;
+    }
     Clessidra clessidra;
     GridBand b;
     b.key = u"Contratti"_s;
@@ -264,6 +274,36 @@ void GrigliaContratti::CaricaGrigliaContratti() {
         ucoTbFendriContratti_->ButtonEnable(u"Excel"_s);
     else
         ucoTbFendriContratti_->ButtonDisable(u"Excel"_s);
+    Modifica(false);
+}
+
+void GrigliaContratti::CaricaProposte() {
+    dbgContratti_->setBands({});
+    dbgContratti_->setCaption({});
+    std::optional<Interna::RigheQuery> r = proposte_->LeggiContratti();
+    if (r) {
+        GridBand b;
+        b.key = u"Contratti"_s;
+        b.table = u"Contratti"_s;
+        b.keyColumns = {u"Progressivo"_s};
+        b.allowAdd = b.allowDelete = false;
+        b.source = std::make_shared<Interna::ContrattiGridSource>(*Globale::Run().cnAzienda, r->colonne,
+                                                                  std::move(r->righe));
+        b.columns = colonne();
+        b.hideUnlisted = false;
+        dbgContratti_->setBands({b});
+        Globale::ImpostaGriglia(*dbgContratti_, false);
+        dbgContratti_->load(*Globale::Run().cnAzienda);
+        ColonneProposta();
+    }
+    const bool righe = r && dbgContratti_->model().bandCount() > 0 && dbgContratti_->model().rowCount() > 0;
+    if (righe) dbgContratti_->setCaption(proposte_->Didascalia());
+    for (const QString& p : {u"Excel"_s, u"Posta"_s, u"Pec"_s}) {
+        if (righe)
+            ucoTbFendriContratti_->ButtonEnable(p);
+        else
+            ucoTbFendriContratti_->ButtonDisable(p);
+    }
     Modifica(false);
 }
 
@@ -366,6 +406,9 @@ void GrigliaContratti::Pulsante(const QString& chiave) {
     } else if (chiave == u"Excel") {
         Globale::EsportaGriglia(dbgContratti_->model(), 0, this);
     } else if (chiave == u"Trova") {
+        CaricaGrigliaContratti();
+    } else if ((chiave == u"Posta" || chiave == u"Pec") && proposte_->Tipo() >= 0) {
+        proposte_->InviaProposte(chiave == u"Pec", *dbgContratti_);
         CaricaGrigliaContratti();
     } else if (chiave == u"Modifica") {
         if (dbgContratti_->activeRow().isValid()) Modifica(true);

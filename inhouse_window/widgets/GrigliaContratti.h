@@ -12,6 +12,7 @@ class GridRow;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
+class frmProposte;
 class ucoData;
 class ucoToolbar;
 
@@ -21,8 +22,10 @@ class GrigliaContratti : public QWidget {
     explicit GrigliaContratti(QWidget* parent = nullptr);
 
     // Reads the contract lines again; the active row is kept when it is still there.
+    // With a letter kind chosen, the rows are those of the proposals frame's query.
     void CaricaGrigliaContratti();
     Grid* griglia() const { return dbgContratti_; }
+    frmProposte* proposte() const { return proposte_; }
     // The letter type chosen (0 "Proposta", 1 "Scheda CIG", 2 "Testo libero";
     // -1 none): the proposal columns are shown for "Proposta" only, the ISTAT
     // frame is closed for every letter, and "Elabora" recalculates the renewal
@@ -35,6 +38,7 @@ class GrigliaContratti : public QWidget {
   private:
     void Pulsante(const QString& chiave);
     void Elabora();
+    void CaricaProposte();
     void Modifica(bool attiva);
     void InizializzaRiga(GridRow& r);
     void ColonneProposta();
@@ -45,5 +49,6 @@ class GrigliaContratti : public QWidget {
     QLineEdit *txtAnnoISTAT_, *txtISTAT_, *txtPerc1_, *txtPerc2_;
     QCheckBox* chkAggISTAT_;
     ucoData* ucoDataCtrl_;
+    frmProposte* proposte_;
     int tipoLettera_ = -1;
 };

@@ -3,17 +3,22 @@
 #include "common/db/Db.h"
 #include "common/excel/frmExport.h"
 #include "common/run/Errors.h"
+#include "common/run/FinestraTesto.h"
 #include "common/run/FinestraUtilitaInterne.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/security/claAutorizzazione.h"
+#include "inhouse/billing/SollecitiExcel.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "inhouse_window/frmProposte.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -96,6 +101,28 @@ void ServiziInternaFinestre::EsportaQuery(QWidget* finestra, const QString& chia
         QApplication::restoreOverrideCursor();
         Errori::Confine(e, u"frmFatture.EsportaQuery"_s);
     }
+}
+
+void ServiziInternaFinestre::ImportaSolleciti(QWidget* finestra) {
+    db::Connection* c = Globale::Run().cnAzienda.get();
+    if (!c || !finestra) return;
+    int marcati = 0;
+    try {
+        marcati = Interna::ImportazioneSolleciti(*c).ImportaSolleciti(
+            [](const QString& testo) { FinestraTesto::mostra(testo, true); });
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (marcati == 0) return;
+    auto* box = finestra->findChild<QCheckBox*>(u"chkSollecitiDaInviare"_s);
+    if (box && !box->isChecked()) box->click();
+    if (auto* trova = finestra->findChild<QAction*>(u"Trova"_s)) trova->trigger();
+}
+
+void ServiziInternaFinestre::ImpostaTestoProposta(QWidget* finestra) {
+    if (!finestra) return;
+    for (frmProposte* p : finestra->findChildren<frmProposte*>()) p->ImpostaTestoProposta();
 }
 
 void RegistraServiziInternaFinestre() {

@@ -16,6 +16,11 @@ class ServiziInternaFinestre : public ServiziInternaRegistrati {
     void EseguiUtilita(QWidget* finestra, const QString& comando) override;
     // The rows of the window's export statement in the export window.
     void EsportaQuery(QWidget* finestra, const QString& chiave) override;
+    // The unpaid invoices of the ERP's workbook marked as reminders to send; the
+    // window's list then shows the pending reminders.
+    void ImportaSolleciti(QWidget* finestra) override;
+    // The default tagged text of the letter kind chosen in the contracts tab.
+    void ImpostaTestoProposta(QWidget* finestra) override;
 };
 
 void RegistraServiziInternaFinestre();

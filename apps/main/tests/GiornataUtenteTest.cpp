@@ -15,6 +15,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
+#include "common/security/Segreti.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/ServerSmtp.h"
 #include "common/testing/TestDb.h"
@@ -61,6 +62,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
@@ -248,6 +250,7 @@ const QStringList kPassi = {
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
+    QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -529,6 +532,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contabilizzaRiscossione();
     void movimentiAlboLumo();
     void utilitaInterne();
+    void proposteESolleciti();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5900,7 +5904,184 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riportoResidui();
         iscrittiDaFoglio();
         utilitaInterne();
+        proposteESolleciti();
     });
+}
+
+// In the in-house mode: the renewal proposal of one contract mailed in test mode
+// from the contracts tab to a real mail server (the kind chosen with the mouse,
+// the test address typed, the row chosen, "Posta" confirmed), then the unpaid
+// invoices of the ERP's workbook imported from the "Solleciti" menu, the row in
+// error read in the text window and the rest confirmed.
+void GiornataUtente::proposteESolleciti() {
+    passo(QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"));
+    Globale::Ente().FlGestFendri = true;
+    const QString password = QStringLiteral("Proposte segrete 1!");
+    loopback::CertificatiDiProva ca;
+    ServerSmtpReale smtp(ca, QStringLiteral("vendite"), password);
+    richiedi(smtp.avviato(), QStringLiteral("server di posta non avviato: ") + smtp.errore());
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    // The body's mail account pointed at this server.
+    ente().exec(
+        QStringLiteral("UPDATE Ente SET SmtpServer = 'localhost', SmtpPorta = ?, SmtpUser = 'vendite', "
+                       "SmtpPassword = ?, SmtpMittente = 'vendite@example.it', SmtpSSL = 0"),
+        {smtp.porta(), Segreti::CifraInstallazione(password)});
+    claEnte& e = Globale::Ente();
+    e.SmtpServer = QStringLiteral("localhost");
+    e.SmtpPorta = smtp.porta();
+    e.SmtpUser = QStringLiteral("vendite");
+    e.SmtpMittente = QStringLiteral("vendite@example.it");
+    e.SmtpSSL = false;
+    // The reminders' menu is offered where the body mails by both channels.
+    if (e.PecServer.isEmpty()) {
+        e.PecServer = QStringLiteral("localhost");
+        ente().exec(QStringLiteral("UPDATE Ente SET PecServer = 'localhost'"));
+    }
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "
+                       "('PRRN', 'Canone gestionale', 'M')"));
+    // The online-shipments service that the default text names.
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabPrestazioni WHERE Codice = 'S227'")) == 0)
+        ente().exec(
+            QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "
+                           "('S227', 'Spedizioni on line', '1')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Email) VALUES (8301, 'Unione dei "
+                       "Comuni', 'Valle', 'unione@example.it')"));
+    qint64 contratto = 0;
+    {
+        db::Transaction t(ente());
+        contratto = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                        .set(QStringLiteral("CliFor"), 8301)
+                        .set(QStringLiteral("Contratto"), 1)
+                        .set(QStringLiteral("Prestazione"), QStringLiteral("PRRN"))
+                        .set(QStringLiteral("Descrizione"), QStringLiteral("Canone gestionale annuo"))
+                        .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(1000)))
+                        .set(QStringLiteral("PropPrezzo1"), QVariant::fromValue(Amount::fromUnits(1030)))
+                        .set(QStringLiteral("PropPrezzo2"), QVariant::fromValue(Amount::fromUnits(1010)))
+                        .set(QStringLiteral("DataInizio"), kOggi.addDays(-300))
+                        .set(QStringLiteral("DataFine"), kOggi.addDays(60))
+                        .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {contratto});
+        t.commit();
+    }
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w),
+           QStringLiteral("Contratti (Agg ISTAT)"));
+    QWidget* contratti = Utente::trova(QStringLiteral("pnlContratti"), w);
+    auto* proposta = Utente::trova<QRadioButton>(QStringLiteral("optTipo_0"), contratti);
+    Utente::clicca(proposta, QPoint(6, proposta->height() / 2));
+    richiedi(Utente::trova<QPlainTextEdit>(QStringLiteral("txtParamTag"), contratti)
+                 ->toPlainText()
+                 .contains(QStringLiteral("<QuerySelect>")),
+             QStringLiteral("\"Proposta\" non scrive il testo della proposta"));
+    Utente::clicca(QStringLiteral("txtTestEmail"), contratti);
+    Utente::scrivi(QStringLiteral("prove@example.it"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), contratti));
+    Grid* griglia = Utente::trova<Grid>(QStringLiteral("dbgContratti"), contratti);
+    richiedi(Utente::aspetta([&] { return Utente::righe(griglia) >= 1; }),
+             QStringLiteral("la griglia dei contratti è vuota"));
+    EXPECT_TRUE(griglia->caption().startsWith(QStringLiteral("NroClienti: ")))
+        << griglia->caption().toStdString();
+    scegliRiga(griglia, QStringLiteral("Unione dei Comuni"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Posta"), contratti)); },
+        {{QStringLiteral("avviso dei prezzi"),
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(QStringLiteral("ATTENZIONE!!!")))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("conferma dell'invio di prova"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  m->windowTitle(),
+                  QStringLiteral("*** TEST invio proposte di rinnovo all'indirizzo: [prove@example.it] ***"));
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("contratti selezionati (1)")))
+                  << Utente::testoMessaggio(m).toStdString();
+              si(m);
+          }},
+         {QStringLiteral("invio riuscito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Sono state inviate  1 Email"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    const auto messaggi = smtp.messaggi();
+    richiedi(messaggi.size() == 1, QStringLiteral("il server ha ricevuto %1 messaggi").arg(messaggi.size()));
+    EXPECT_EQ(messaggi.front().destinatari, QStringList{QStringLiteral("prove@example.it")});
+    EXPECT_EQ(messaggi.front().utente, QStringLiteral("vendite"));
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT InvioEmail FROM Contratti WHERE Id = ?"), {contratto})
+                    .toString()
+                    .isEmpty());
+
+    // The reminders: one invoice of the customer listed, and a row without its number.
+    ente().exec(QStringLiteral("INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, "
+                               "SollecitoImporto) VALUES (?, 'F', 2, 9301, ?, 8301, 0)"),
+                {kOggi.year(), kOggi});
+    const QString foglio =
+        prova::foglio(cartella_.filePath(QStringLiteral("solleciti.xlsx")),
+                      {QStringLiteral("Ragione Sociale"), QStringLiteral("Testo posizione"),
+                       QStringLiteral("Cliente"), QStringLiteral("Dt.Doc."), QStringLiteral("Importo")},
+                      {{prova::Cella("Unione dei Comuni"), prova::Cella("FT N.2509301"),
+                        prova::Cella("98301"), prova::Cella(kOggi), prova::Cella(250.5)},
+                       {prova::Cella("Unione dei Comuni"), prova::Cella("fattura n. 5"),
+                        prova::Cella("98301"), prova::Cella(kOggi), prova::Cella(10.0)}});
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w), QStringLiteral("Ricerca"));
+    // The toolbar's "Solleciti" serves once a listed document is active.
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) >= 1; }),
+             QStringLiteral("la ricerca non trova documenti"));
+    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    QWidget* b = Utente::pulsanteBarra(QStringLiteral("Solleciti"), w);
+    const qint64 pendenti = ente().scalarInt(
+        QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND SollecitoDaInviare IS NOT NULL"));
+    std::vector<Modale> passi = {
+        {QStringLiteral("menu Solleciti"),
+         [](QWidget* m) { Utente::voceTendina(m, QStringLiteral("Importa dati per solleciti massivi")); },
+         true}};
+    if (pendenti > 0) {
+        passi.push_back({QStringLiteral("solleciti presenti"), [this](QWidget* m) { si(m); }});
+        passi.push_back({QStringLiteral("aggiunti agli esistenti"), [this](QWidget* m) { si(m); }});
+    }
+    const std::vector<Modale> seguito = {
+        {QStringLiteral("scelta del foglio"),
+         [&](QWidget* m) {
+             richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                      QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+             Utente::premi(Qt::Key_A, Qt::ControlModifier);
+             Utente::scrivi(foglio);
+             Utente::premi(Qt::Key_Return);
+         }},
+        {QStringLiteral("errori del foglio"),
+         [](QWidget* m) {
+             // The text window, or the message box that shows long texts.
+             auto* t = m->findChild<QPlainTextEdit*>();
+             const QString testo = t ? t->toPlainText() : Utente::testoMessaggio(m);
+             EXPECT_TRUE(testo.contains(QStringLiteral("Riga 3: Numero fattura mancante")))
+                 << testo.toStdString();
+             if (t)
+                 Utente::chiudiFinestra(m);
+             else
+                 Utente::premi(Qt::Key_Return);
+         }},
+        {QStringLiteral("procedere con le righe corrette"), [this](QWidget* m) { si(m); }},
+        {QStringLiteral("solleciti inseriti"), [](QWidget* m) {
+             EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 solleciti inseriti"));
+             Utente::premi(Qt::Key_Return);
+         }}};
+    passi.insert(passi.end(), seguito.begin(), seguito.end());
+    Utente::conModali([b] { Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2)); }, passi);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT SollecitoImporto FROM Ricevute WHERE NumReg = 9301 AND "
+                                           "SollecitoDaInviare IS NOT NULL")),
+        *Amount::parseC(QStringLiteral("250.5")));
+    EXPECT_TRUE(Utente::trova<QCheckBox>(QStringLiteral("chkSollecitiDaInviare"), w)->isChecked());
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());

@@ -441,6 +441,10 @@ TEST(OgniFinestra, TheInHouseContractsTabPaintsShowsItsGridAndFits) {
     SchedaInterna(3, u"dbgContratti"_s);
 }
 
+TEST(OgniFinestra, TheInHouseContractsTabShowsTheProposalsFrame) {
+    SchedaInterna(3, u"txtParamTag"_s);
+}
+
 TEST(OgniFinestra, TheInHouseUsageTabPaintsShowsItsGridAndFits) {
     SchedaInterna(4, u"dbgFattNamirial"_s);
 }

@@ -1,0 +1,130 @@
+// The contracts the renewal letters go to: the default query of each kind run
+// on both kinds of database, the default texts, and the user's rewritten query
+// accepted only as one SELECT and read without the power to write.
+
+#include "common/values/TestoEtichettato.h"
+#include "inhouse/billing/QueryProposte.h"
+#include "inhouse/tests/InternaProva.h"
+
+using namespace Qt::StringLiterals;
+using namespace Interna;
+
+namespace {
+
+TEST(QueryProposte, OnlyOneSelectIsAccepted) {
+    const std::vector<std::pair<const char*, bool>> casi = {
+        {"SELECT Contratti.Progressivo FROM Contratti", true},
+        {"  select * from Contratti where Note like '%; DELETE FROM x%' order by 1;", true},
+        {"SELECT \"Note\" FROM Contratti -- commento\n WHERE 1=1", true},
+        {"SELECT 1; DELETE FROM Contratti", false},
+        {"SELECT 1 FROM Contratti WHERE 1=1 ; DELETE FROM Contratti", false},
+        {"DELETE FROM Contratti", false},
+        {"UPDATE Contratti SET Prezzo = 0", false},
+        {"SELECT 1 -- '\n; DROP TABLE Contratti", false},
+        {"WITH x AS (DELETE FROM Contratti RETURNING *) SELECT * FROM x", false},
+        {"SELECT * INTO Copia FROM Contratti", false},
+        {"SELECT pg_terminate_backend(1)", false},
+        {"SELECT $$a$$", false},
+        {"SELECT 'aperta", false},
+        {"SELECT 1 /* chiuso mai", false},
+        {"", false},
+    };
+    for (const auto& [sql, ok] : casi) EXPECT_EQ(ControllaQuery(QString::fromUtf8(sql)).isEmpty(), ok) << sql;
+    EXPECT_EQ(ControllaQuery(u"SELECT 1; DELETE FROM Contratti"_s), kQueryNonConsentita);
+}
+
+TEST(QueryProposte, DefaultTextsFollowTheMonth) {
+    struct Caso {
+        QDate oggi;
+        bool chiusura;
+        QString entro, gennaio;
+    };
+    const std::vector<Caso> casi = {
+        {QDate(2025, 6, 30), false, u"entro il 30 settembre 2025"_s, u"gennaio 2025."_s},
+        {QDate(2025, 7, 1), false, u"entro il 30 settembre 2025"_s, u"gennaio 2026."_s},
+        {QDate(2025, 10, 1), false, u"entro il 30 novembre 2025"_s, u"gennaio 2026."_s},
+        {QDate(2025, 12, 1), true, u"entro il 30 novembre 2025"_s, u"gennaio 2026."_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.oggi.toString(Qt::ISODate).toStdString());
+        const QString t =
+            ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"P"_s, 2025, k.oggi, u"https://c"_s);
+        QString punto1, piede2;
+        ASSERT_TRUE(Condivisa::LeggiTag(t, u"Punto1"_s, punto1, true));
+        ASSERT_TRUE(Condivisa::LeggiTag(t, u"Piede2"_s, piede2, true));
+        EXPECT_TRUE(punto1.contains(k.entro));
+        EXPECT_EQ(punto1.contains(u"chiusa per le festività dal giorno 27 al giorno 30 dicembre 2025"_s),
+                  k.chiusura);
+        EXPECT_TRUE(piede2.contains(k.gennaio));
+    }
+    // The free text: the empty subject pairs come first and are what the mailing reads.
+    const QString x =
+        ImpostaTestoProposta({u"SELECT 1"_s, {}, {}, {}, {}}, u"X"_s, 2025, QDate(2025, 6, 1), {});
+    QString oggetto = u"?"_s;
+    ASSERT_TRUE(Condivisa::LeggiTag(x, u"Oggetto"_s, oggetto, true));
+    EXPECT_TRUE(oggetto.isEmpty());
+    EXPECT_FALSE(x.contains(u"<Punto1>"_s));
+}
+
+class QueryContrattiKinds : public InternaKinds {
+  protected:
+    void SetUp() override {
+        InternaKinds::SetUp();
+        if (IsSkipped()) return;
+        cliente(10);
+        prestazione(u"MAN"_s, u"M"_s);
+        const QDate inizio(2025, 1, 1), fine(2025, 9, 30);
+        normale_ = contratto(10, 1, u"MAN"_s, euro("100"), inizio, fine);
+        escluso_ = contratto(10, 2, u"MAN"_s, euro("100"), inizio, fine);
+        disdetto_ = contratto(10, 3, u"MAN"_s, euro("100"), inizio, fine);
+        c().exec(u"UPDATE Contratti SET Note = 'x <NoPropostaAnno>2025</NoPropostaAnno>' WHERE Id = ?"_s,
+                 {escluso_});
+        c().exec(u"UPDATE Contratti SET Note = '<Disdetto>' WHERE Id = ?"_s, {disdetto_});
+    }
+    QVector<qint64> progressivi(const QString& tipo) {
+        FiltriProposta f;
+        f.Tipo = tipo;
+        const QueryContratti q = ComponiQueryContratti(c(), f, 2025, QDate(2025, 6, 2));
+        EXPECT_EQ(ControllaQuery(q.testo()), QString()) << q.testo().toStdString();
+        const RigheQuery r = LeggiSoloLettura(c(), q.testo());
+        qsizetype k = -1;
+        for (qsizetype i = 0; i < r.colonne.size(); ++i)
+            if (r.colonne[i].compare(u"Progressivo"_s, Qt::CaseInsensitive) == 0) k = i;
+        EXPECT_GE(k, 0);
+        QVector<qint64> v;
+        for (const QVariantList& riga : r.righe) v << riga.at(k).toLongLong();
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    qint64 normale_ = 0, escluso_ = 0, disdetto_ = 0;
+};
+
+TEST_P(QueryContrattiKinds, TheYearlyMarkerLeavesTheProposalButNotTheTenderSheet) {
+    EXPECT_EQ(progressivi(u"P"_s), QVector<qint64>{normale_});
+    EXPECT_EQ(progressivi(u"X"_s), QVector<qint64>{normale_});
+    EXPECT_EQ(progressivi(u"C"_s), (QVector<qint64>{normale_, escluso_}));
+    FiltriProposta f;
+    f.Tipo = u"C"_s;
+    (void)ComponiQueryContratti(c(), f, 2025, QDate(2025, 6, 2));
+    EXPECT_TRUE(f.ExcPrezzoNullo);  // the tender sheet leaves zero prices out
+}
+
+TEST_P(QueryContrattiKinds, TheReadingCannotWriteAndTheGridWritesByKey) {
+    // Even a statement that passed no check cannot write through the reading.
+    EXPECT_ANY_THROW(LeggiSoloLettura(c(), u"UPDATE Contratti SET Prezzo = 0"_s));
+    EXPECT_EQ(colonna(normale_, u"Prezzo"_s), euro("100"));
+    c().exec(u"SELECT 1"_s);  // the connection writes again afterwards
+    c().exec(u"UPDATE Contratti SET Rivalutazione = 0"_s);
+
+    ContrattiGridSource s(c(), {u"Progressivo"_s, u"PropPrezzo1"_s, u"Prezzo"_s},
+                          {{normale_, QVariant(), QVariant()}});
+    s.update({{u"Progressivo"_s, normale_}}, {{u"PropPrezzo1"_s, QVariant::fromValue(euro("120"))},
+                                              {u"Prezzo"_s, QVariant::fromValue(euro("1"))}});
+    EXPECT_EQ(colonna(normale_, u"PropPrezzo1"_s), euro("120"));
+    EXPECT_EQ(colonna(normale_, u"Prezzo"_s), euro("100"));  // not a column the grid changes
+    EXPECT_EQ(colonna(escluso_, u"PropPrezzo1"_s), Amount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QueryContrattiKinds, ::testing::Values(DbKind::File, DbKind::Server));
+
+}  // namespace
