@@ -84,8 +84,8 @@ LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
         const qsizetype riga = indice + 1;
         if (fine - inizio > kLunghezzaMassimaCBI) {
             out = LetturaCBI{};
-            out.errore = dove(nome, riga) + u": record più lungo di "_s + QString::number(kLunghezzaMassimaCBI) +
-                         u" caratteri!"_s;
+            out.errore = dove(nome, riga) + u": record più lungo di "_s +
+                         QString::number(kLunghezzaMassimaCBI) + u" caratteri!"_s;
             return out;
         }
         const QString grezzo = QString::fromLatin1(dati.constData() + inizio, fine - inizio);
@@ -120,7 +120,8 @@ LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
             const QString numero = colonne(r, 27, 32).trimmed();
             corrente.NumeroAccertamento = Condivisa::SoloCifre(numero) ? numero.toInt() : 0;
         } else if (tipo == u"70" || tipo == u"EF") {
-            if (tipo == u"70") corrente.DataAccredito = data(colonne(r, 52, 59), true, nome, riga, out.avvisi);
+            if (tipo == u"70")
+                corrente.DataAccredito = data(colonne(r, 52, 59), true, nome, riga, out.avvisi);
             if (aperto || tipo == u"70") {
                 corrente.MAV = supporto;
                 corrente.RecordSeguente = int(questo + 1);

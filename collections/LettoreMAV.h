@@ -28,10 +28,10 @@
 namespace Riscossioni {
 
 struct PagamentoCBI {
-    QString MAV;             // the support name of the IM record before it
-    QDate DataPagamento;     // record 14 (invalid: none)
-    Amount Importo;          // record 14
-    QString CodiceDebitore;  // record 14
+    QString MAV;                  // the support name of the IM record before it
+    QDate DataPagamento;          // record 14 (invalid: none)
+    Amount Importo;               // record 14
+    QString CodiceDebitore;       // record 14
     QString Nome, CodiceFiscale;  // record 30
     QString Descrizione;          // record 50
     QDate DataAccertamento;       // record 51 (invalid: none)

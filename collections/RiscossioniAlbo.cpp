@@ -68,7 +68,8 @@ Pagatore pagatore(const Anagrafiche& a, const claAlbo::PagamentoMAV& p) {
     const Soggetto& s = trovati.front();
     const QString confronto = a.larghezzaRagSoc > 0 ? nome.left(a.larghezzaRagSoc) : nome;
     if (confronto != s.RagSoc)
-        return {s.Codice, u"Anagrafica non corrispondente: Sorvane ["_s + s.RagSoc + u"]  Albo ["_s + nome + u']'};
+        return {s.Codice,
+                u"Anagrafica non corrispondente: Sorvane ["_s + s.RagSoc + u"]  Albo ["_s + nome + u']'};
     return {s.Codice, {}};
 }
 
@@ -146,9 +147,7 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
         const Pagatore pag = pagatore(anagrafiche, p);
         const Amount A = p.ip_incassatoEuro;
         const QString mav = p.ds_supporto_mav.left(50);
-        const auto testa = [&] {
-            ins.integer(++id).text(mav).integer(p.Progressivo);
-        };
+        const auto testa = [&] { ins.integer(++id).text(mav).integer(p.Progressivo); };
         // One row without assessment, with the note that says why.
         const auto senzaAccertamento = [&](const QString& motivo) {
             testa();
@@ -158,7 +157,8 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
             ins.flag(false).amount(A).null().integer(pag.codice);
             ins.text(p.Denominazione + u" - "_s + p.Categoria + motivo + kCR + u"Importo="_s +
                      Globale::TestoEuro(A) + kCR + u"cd_matr="_s + p.cd_matr + kCR + u"Progressivo="_s +
-                     QString::number(p.Progressivo) + kCR + u"CodMAV="_s + p.ds_supporto_mav + kCR + pag.nota);
+                     QString::number(p.Progressivo) + kCR + u"CodMAV="_s + p.ds_supporto_mav + kCR +
+                     pag.nota);
             ins.endRow();
         };
         if (contabilizzati.contains(RiferimentoMAV(p.Progressivo))) {
@@ -184,9 +184,10 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
             } else if (T.isZero()) {
                 nota = u"L'accertamento risulta già incassato!"_s + kCR;
             } else if (T > A) {
-                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s + Globale::TestoEuro(A) +
-                       u')' + kCR;
-                Amount parte = Globale::ArrotondaCentesimi(r.DaRiscuotere.mulDiv(A, T, Rounding::HalfAwayFromZero));
+                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s +
+                       Globale::TestoEuro(A) + u')' + kCR;
+                Amount parte =
+                    Globale::ArrotondaCentesimi(r.DaRiscuotere.mulDiv(A, T, Rounding::HalfAwayFromZero));
                 S += parte;
                 const Amount resto = A - S;
                 if (!resto.isZero() && resto.abs() <= Amount::fromCents(1)) {
@@ -195,8 +196,8 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
                 }
                 quota = parte;
             } else if (T < A) {
-                nota = u"L'importo da riscuotere è minore dell'importo incassato ("_s + Globale::TestoEuro(A) +
-                       u')' + kCR;
+                nota = u"L'importo da riscuotere è minore dell'importo incassato ("_s +
+                       Globale::TestoEuro(A) + u')' + kCR;
             } else {
                 quota = r.DaRiscuotere;
             }
@@ -224,23 +225,25 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
 
 void RegistraRiscossioniAlbo() {
     // Harmless to repeat: it sets a flag.
-    Chiamate::RegistraTipo({kAlboMavTravasato, u"Riscossione MAV contabilizzata su Albo"_s, true,
-                            [](db::Connection&, const Chiamate::Riga& r) {
-                                claAlbo registro;
-                                const QString fatto = registro.AggiornaQuotaPagataTravasata(
-                                    r.dati.value(u"travaso"_s).toString());
-                                if (!fatto.isEmpty()) return Chiamate::Fatto(fatto);
-                                return Chiamate::Rifiutato(registro.MsgErr.isEmpty()
-                                                               ? u"Aggiornamento su Albo non riuscito"_s
-                                                               : registro.MsgErr);
-                            },
-                            {}});
+    Chiamate::RegistraTipo(
+        {kAlboMavTravasato,
+         u"Riscossione MAV contabilizzata su Albo"_s,
+         true,
+         [](db::Connection&, const Chiamate::Riga& r) {
+             claAlbo registro;
+             const QString fatto =
+                 registro.AggiornaQuotaPagataTravasata(r.dati.value(u"travaso"_s).toString());
+             if (!fatto.isEmpty()) return Chiamate::Fatto(fatto);
+             return Chiamate::Rifiutato(registro.MsgErr.isEmpty() ? u"Aggiornamento su Albo non riuscito"_s
+                                                                  : registro.MsgErr);
+         },
+         {}});
     RegistraMarcaSorgente(9, [](db::Connection& c, const QVariantMap& r) -> qint64 {
         if (r.value(u"ProgQP"_s).isNull()) return 0;
-        return Chiamate::Accoda(c, kAlboMavTravasato,
-                                QJsonObject{{u"travaso"_s, RiferimentoMAV(r.value(u"ProgQP"_s).toLongLong())}},
-                                DocumentoChiamata{u"PN"_s, r.value(u"AnnoPN"_s).toInt(), 0,
-                                                  r.value(u"NumRegPN"_s).toInt()});
+        return Chiamate::Accoda(
+            c, kAlboMavTravasato,
+            QJsonObject{{u"travaso"_s, RiferimentoMAV(r.value(u"ProgQP"_s).toLongLong())}},
+            DocumentoChiamata{u"PN"_s, r.value(u"AnnoPN"_s).toInt(), 0, r.value(u"NumRegPN"_s).toInt()});
     });
 }
 

@@ -23,8 +23,8 @@ Pagatore pagatore(db::Connection& c, const PagamentoCBI& p, bool perCodiceIscriz
     claCliFor cf;
     if (perCodiceIscrizione && !p.CodiceDebitore.isEmpty()) {
         cf.Clear();
-        const claCliFor::EsitoCercaMulti e =
-            cf.CercaMulti({}, {}, {}, CondizioneCliFor{u" AND CodiceIscrizione = ?"_s, {p.CodiceDebitore}}, false, &c);
+        const claCliFor::EsitoCercaMulti e = cf.CercaMulti(
+            {}, {}, {}, CondizioneCliFor{u" AND CodiceIscrizione = ?"_s, {p.CodiceDebitore}}, false, &c);
         if (e.trovato())
             out.codice = cf.Codice;
         else if (e.Risultato < 0)
@@ -64,16 +64,19 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
     for (const PagamentoCBI& p : lettura.pagamenti) {
         if (p.Importo.isZero() || p.CodiceFiscale.isEmpty()) {
             if (!p.Nome.isEmpty())
-                esito.scartati += u"MAV non importato per mancanza di importo o codice fiscale: "_s + p.Nome + kCR;
+                esito.scartati +=
+                    u"MAV non importato per mancanza di importo o codice fiscale: "_s + p.Nome + kCR;
             continue;
         }
         Pagatore pag = pagatore(c, p, f.perCodiceIscrizione);
 
         QString sql =
             u"SELECT a.Anno, a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, "
-            u"r.Travaso, r.Progressivo, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB, "
+            u"r.Travaso, r.Progressivo, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, "
+            u"r.CodUPB, "
             u"COALESCE(r.Registrato, 0) - COALESCE(r.Riscosso, 0) AS DaRiscuotere "
-            u"FROM (Accertamenti a INNER JOIN AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg = a.NumReg) "
+            u"FROM (Accertamenti a INNER JOIN AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg = "
+            u"a.NumReg) "
             u"INNER JOIN CliFor cf ON cf.Codice = a.CliFor "
             u"WHERE a.CliFor IS NOT NULL AND a.Anno = ? "
             u"AND COALESCE(r.Registrato, 0) - COALESCE(r.Riscosso, 0) <> 0"_s;
@@ -110,12 +113,22 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
             db::Query q = c.query(sql, b);
             while (q.next()) {
                 Riga r;
-                r.valori = {q.value(u"Anno"_s),      q.value(u"NumReg"_s),      q.value(u"NumRegRes"_s),
-                            q.value(u"DataReg"_s),   p.DataAccredito.isValid() ? QVariant(p.DataAccredito) : QVariant(),
-                            q.value(u"Descrizione"_s), q.value(u"FlResiduo"_s), q.value(u"Travaso"_s),
-                            q.value(u"Progressivo"_s), q.value(u"Tipo"_s),      q.value(u"Titolo"_s),
-                            q.value(u"Categoria"_s), q.value(u"Capitolo"_s),    q.value(u"Voce"_s),
-                            q.value(u"CodCdR"_s),    q.value(u"CodUPB"_s)};
+                r.valori = {q.value(u"Anno"_s),
+                            q.value(u"NumReg"_s),
+                            q.value(u"NumRegRes"_s),
+                            q.value(u"DataReg"_s),
+                            p.DataAccredito.isValid() ? QVariant(p.DataAccredito) : QVariant(),
+                            q.value(u"Descrizione"_s),
+                            q.value(u"FlResiduo"_s),
+                            q.value(u"Travaso"_s),
+                            q.value(u"Progressivo"_s),
+                            q.value(u"Tipo"_s),
+                            q.value(u"Titolo"_s),
+                            q.value(u"Categoria"_s),
+                            q.value(u"Capitolo"_s),
+                            q.value(u"Voce"_s),
+                            q.value(u"CodCdR"_s),
+                            q.value(u"CodUPB"_s)};
                 r.CliFor = q.toInt(u"CliFor"_s);
                 r.DaRiscuotere = q.amount(u"DaRiscuotere"_s);
                 trovate.push_back(std::move(r));
@@ -126,10 +139,29 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
         if (trovate.empty()) {
             const QDate vers = p.DataAccredito.isValid() ? p.DataAccredito : p.DataPagamento;
             const QVariant dv = vers.isValid() ? QVariant(vers) : QVariant();
-            righe.push_back({qint64(righe.size() + 1), mav, QVariant(), QVariant(), QVariant(), QVariant(), dv, dv,
-                             QVariant(), false, QVariant(), -qint64(p.RecordSeguente), QVariant(), QVariant(),
-                             QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), false, importo(A),
-                             importo(A), pag.codice,
+            righe.push_back({qint64(righe.size() + 1),
+                             mav,
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             dv,
+                             dv,
+                             QVariant(),
+                             false,
+                             QVariant(),
+                             -qint64(p.RecordSeguente),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             QVariant(),
+                             false,
+                             importo(A),
+                             importo(A),
+                             pag.codice,
                              p.Nome + u" - Accertamento non trovato!"_s + kCR + u"Importo="_s +
                                  Globale::TestoEuro(A) + kCR + pag.nota});
             continue;
@@ -154,11 +186,11 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
                 nota = u"L'accertamento risulta già incassato!"_s + kCR;
                 daRiscuotere = QVariant();
             } else if (A < T) {
-                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s + Globale::TestoEuro(A) +
-                       u") "_s + p.Descrizione + kCR;
+                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s +
+                       Globale::TestoEuro(A) + u") "_s + p.Descrizione + kCR;
             } else if (A > T) {
-                nota = u"L'importo da riscuotere è minore dell'importo incassato ("_s + Globale::TestoEuro(A) +
-                       u')' + p.Descrizione + kCR;
+                nota = u"L'importo da riscuotere è minore dell'importo incassato ("_s +
+                       Globale::TestoEuro(A) + u')' + p.Descrizione + kCR;
             }
             nota += notaCF + pag.nota;
             QVariantList v{qint64(righe.size() + 1), mav, QVariant()};

@@ -36,6 +36,7 @@ struct EsitoMAV {
 // reference (record 51: by its date and number, or by its residue number when
 // the date is of an earlier year, whatever the payer), else the payer's in the
 // period; each is read by one bound statement.
-EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& lettura, const FiltriMAV& filtri);
+EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& lettura,
+                               const FiltriMAV& filtri);
 
 }  // namespace Riscossioni

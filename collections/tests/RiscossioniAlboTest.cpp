@@ -34,22 +34,29 @@ class Registro {
         c->exec(
             u"CREATE TABLE associati (cd_gruppo INTEGER PRIMARY KEY, cd_fiscale VARCHAR(16), "
             u"ds_descrizione VARCHAR(80), fl_web BOOLEAN DEFAULT 0)"_s);
-        c->exec(u"INSERT INTO ragioniere (cd_matr, cd_fiscale, ds_cognome, ds_nome) VALUES (77, ?, 'Rossi', 'Mario')"_s,
-                {prova::kCfRossi});
-        c->exec(u"INSERT INTO praticante (cd_matr, cd_fiscale, ds_cognome, ds_nome) VALUES (78, '', 'Verdi', 'Ugo')"_s);
-        c->exec(u"INSERT INTO associati (cd_gruppo, cd_fiscale, ds_descrizione) VALUES (90, ?, 'Bianchi Srl')"_s,
-                {prova::kCfBianchi});
+        c->exec(
+            u"INSERT INTO ragioniere (cd_matr, cd_fiscale, ds_cognome, ds_nome) VALUES (77, ?, 'Rossi', 'Mario')"_s,
+            {prova::kCfRossi});
+        c->exec(
+            u"INSERT INTO praticante (cd_matr, cd_fiscale, ds_cognome, ds_nome) VALUES (78, '', 'Verdi', 'Ugo')"_s);
+        c->exec(
+            u"INSERT INTO associati (cd_gruppo, cd_fiscale, ds_descrizione) VALUES (90, ?, 'Bianchi Srl')"_s,
+            {prova::kCfBianchi});
     }
     // A payment of the member `matr` of kind `tipo`.
     void pagamento(int n, const QString& tipo, int matr, Amount importo, QVariant linkDovuto,
-                   QDate versamento = QDate(2024, 3, 5), QString mav = u"MAV-0324"_s, bool travasato = false) {
+                   QDate versamento = QDate(2024, 3, 5), QString mav = u"MAV-0324"_s,
+                   bool travasato = false) {
         auto c = apri();
         c->exec(
-            u"INSERT INTO quote_pagate (progressivo, cd_tip_collegio, cd_matr, ds_supporto_mav, dt_versamento, "
+            u"INSERT INTO quote_pagate (progressivo, cd_tip_collegio, cd_matr, ds_supporto_mav, "
+            u"dt_versamento, "
             u"ip_incassatoEuro, fl_travaso, link_dovuto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
             {n, tipo, matr, mav, versamento, QVariant::fromValue(importo), travasato, linkDovuto});
     }
-    std::unique_ptr<db::Connection> apri() { return db::Connection::open(db::ConnectionOptions::sqlite(percorso_)); }
+    std::unique_ptr<db::Connection> apri() {
+        return db::Connection::open(db::ConnectionOptions::sqlite(percorso_));
+    }
     bool travasato(int n) {
         return apri()->scalarInt(u"SELECT fl_travaso FROM quote_pagate WHERE progressivo = ?"_s, {n}) != 0;
     }
@@ -78,7 +85,8 @@ class RiscossioniAlbo : public prova::RiscossioniMAVProva {
         claAlbo a(registro_.percorso());
         const auto pagamenti = a.LeggiPagamentiMAV(QDate(2024, 1, 1), {});
         EXPECT_TRUE(pagamenti) << a.MsgErr.toStdString();
-        return Riscossioni::CalcolaRiscossioniAlbo(c(), 2024, pagamenti.value_or(std::vector<claAlbo::PagamentoMAV>{}));
+        return Riscossioni::CalcolaRiscossioniAlbo(c(), 2024,
+                                                   pagamenti.value_or(std::vector<claAlbo::PagamentoMAV>{}));
     }
     Registro registro_;
 };
@@ -106,22 +114,26 @@ TEST_P(RiscossioniAlbo, PaymentsAreSharedOverTheRowsOfTheirFee) {
 
     EXPECT_EQ(calcola(), 8);
     EXPECT_EQ(righe(), (QStringList{u"1 40.00 100.00 1"_s, u"2 60.00 100.00 1"_s, u"1 3.33 10.00 1"_s,
-                                    u"2 3.33 10.00 1"_s, u"3 3.34 10.00 1"_s, u"-3 - 25.00 1"_s, u"-4 - 15.00 2"_s,
-                                    u"1 - 40.00 1"_s}));
+                                    u"2 3.33 10.00 1"_s, u"3 3.34 10.00 1"_s, u"-3 - 25.00 1"_s,
+                                    u"-4 - 15.00 2"_s, u"1 - 40.00 1"_s}));
     const QStringList n = note();
     const QString maggiore = u"L'importo da riscuotere è maggiore dell'importo incassato (€ 100,00)\r\n"_s;
     EXPECT_EQ(n[0], maggiore);
     EXPECT_EQ(n[1], maggiore);
-    EXPECT_TRUE(n[5].startsWith(u"Rossi Mario - Professionista - Accertamento non trovato!\r\nImporto=€ 25,00\r\n"
-                                u"cd_matr=77\r\nProgressivo=3\r\nCodMAV=MAV-0324\r\n"_s))
+    EXPECT_TRUE(
+        n[5].startsWith(u"Rossi Mario - Professionista - Accertamento non trovato!\r\nImporto=€ 25,00\r\n"
+                        u"cd_matr=77\r\nProgressivo=3\r\nCodMAV=MAV-0324\r\n"_s))
         << n[5].toStdString();
-    EXPECT_TRUE(n[6].startsWith(u"Bianchi Srl - Società - La quota pagata non ha un corrispondente 'link_dovuto'"_s));
+    EXPECT_TRUE(
+        n[6].startsWith(u"Bianchi Srl - Società - La quota pagata non ha un corrispondente 'link_dovuto'"_s));
     // The trainee's payment: unknown payer, so the row is not the payer's either.
-    EXPECT_EQ(n[7], u"L'anagrafica dell'accertamento non corrisponde a quella della riscossione!\r\n"
-                    u"Codice fiscale errato o non inserito su Albo (Verdi Ugo)"_s);
+    EXPECT_EQ(n[7],
+              u"L'anagrafica dell'accertamento non corrisponde a quella della riscossione!\r\n"
+              u"Codice fiscale errato o non inserito su Albo (Verdi Ugo)"_s);
     // The payment's rows share its support and credit date (dt_versamento when dt_accredito is empty).
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(DISTINCT ProgQP) FROM TmpAccRiscMAV WHERE MAV = 'MAV-0324'"_s), 5);
-    EXPECT_EQ(c().scalar(u"SELECT DataVers FROM TmpAccRiscMAV WHERE ProgQP = 1"_s).toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(c().scalar(u"SELECT DataVers FROM TmpAccRiscMAV WHERE ProgQP = 1"_s).toDate(),
+              QDate(2024, 3, 5));
     // Reading wrote nothing to the register.
     EXPECT_EQ(registro_.impronta(), prima);
 }
@@ -176,7 +188,8 @@ TEST_P(RiscossioniAlbo, PostingMarksThePaymentOnlyAfterTheCommit) {
     scegliTutto();
     prompt_->answer(Answer::Yes);
     Riscossioni::EsitoElaborazione esito;
-    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(9, eur(200)), &esito)) << prompt_->last().toStdString();
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(9, eur(200)), &esito))
+        << prompt_->last().toStdString();
     EXPECT_EQ(aperte, 0);
     EXPECT_EQ(scritte, 2);
     EXPECT_TRUE(registro_.travasato(1));
@@ -202,7 +215,8 @@ TEST_P(RiscossioniAlbo, AFailedMarkIsPendingAndThePaymentIsNotOfferedAgain) {
     registro_.apri()->exec(u"UPDATE quote_pagate SET progressivo = 11 WHERE progressivo = 1"_s);
     prompt_->answer(Answer::Yes);
     Riscossioni::EsitoElaborazione esito;
-    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(9, eur(100)), &esito)) << prompt_->last().toStdString();
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(9, eur(100)), &esito))
+        << prompt_->last().toStdString();
     const std::vector<Chiamate::Voce> sospese = Chiamate::InSospeso(c());
     ASSERT_EQ(sospese.size(), 1u);
     EXPECT_EQ(sospese[0].stato, Chiamate::Stato::Fallita);
@@ -212,13 +226,15 @@ TEST_P(RiscossioniAlbo, AFailedMarkIsPendingAndThePaymentIsNotOfferedAgain) {
     prompt_->clear();
     prompt_->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::No);
     Riscossioni::DopoElaborazione(dati(9, eur(100)), esito, {});
-    EXPECT_TRUE(prompt_->texts().join(u'\n').contains(u"(Mav1)"_s)) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompt_->texts().join(u'\n').contains(u"(Mav1)"_s))
+        << prompt_->texts().join(u'\n').toStdString();
 
     // Back with its number and still unmarked: offered, not to be chosen.
     registro_.apri()->exec(u"UPDATE quote_pagate SET progressivo = 1 WHERE progressivo = 11"_s);
     EXPECT_EQ(calcola(), 1);
     EXPECT_EQ(righe(), QStringList{u"-1 - 100.00 1"_s});
-    EXPECT_TRUE(note().front().startsWith(u"Rossi Mario - Professionista - Incasso già contabilizzato!\r\n"_s))
+    EXPECT_TRUE(
+        note().front().startsWith(u"Rossi Mario - Professionista - Incasso già contabilizzato!\r\n"_s))
         << note().front().toStdString();
     EXPECT_TRUE(c().scalar(u"SELECT NumReg FROM TmpAccRiscMAV"_s).isNull());
 }

@@ -51,6 +51,11 @@ class RiscossioniMAVProva : public RiscossioniProva {
                  {u"Albo"_s + QString::number(quota), numReg});
         const int cliFor = c().scalarInt(u"SELECT CliFor FROM Accertamenti WHERE NumReg = ?"_s, {numReg});
         registrazione(numRegPN, numReg, 1, cliFor, 1);
+        // The entry records what the assessment holds.
+        const QVariant registrato = QVariant::fromValue(
+            c().scalarAmount(u"SELECT SUM(Registrato) FROM AccertamentiRighe WHERE NumReg = ?"_s, {numReg}));
+        c().exec(u"UPDATE PrimaNotaRighe SET Importo = ? WHERE NumReg = ?"_s, {registrato, numRegPN});
+        c().exec(u"UPDATE PrimaNotaFin SET Importo = ? WHERE NumReg = ?"_s, {registrato, numRegPN});
     }
     // The work rows as "Progressivo DaRiscuotere Incassato CliFor".
     QStringList righe(const QString& ordine = u"ID"_s) {
