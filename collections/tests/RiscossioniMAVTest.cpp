@@ -24,9 +24,12 @@ QByteArray record(const char* tipo, std::initializer_list<std::pair<int, QString
 // One payment: amount in cents, debtor code, name, fiscal code, description,
 // and the assessment's reference (date DDMMYY and number) when given.
 QList<QByteArray> pagamento(qint64 centesimi, const QString& codice, const QString& nome, const QString& cf,
-                            const QString& descrizione, const QString& dataAcc = {}, const QString& numAcc = {}) {
+                            const QString& descrizione, const QString& dataAcc = {},
+                            const QString& numAcc = {}) {
     QList<QByteArray> r{
-        record("14", {{11, u"050324"_s}, {34, QStringLiteral("%1").arg(centesimi, 13, 10, QChar(u'0'))}, {98, codice}}),
+        record("14", {{11, u"050324"_s},
+                      {34, QStringLiteral("%1").arg(centesimi, 13, 10, QChar(u'0'))},
+                      {98, codice}}),
         record("20", {}),
         record("30", {{11, nome}, {71, cf}}),
         record("50", {{11, descrizione}}),
@@ -44,7 +47,8 @@ QByteArray file(const QList<QList<QByteArray>>& pagamenti, const QByteArray& fin
 }
 
 TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
-    const QByteArray crlf = file({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s, u"010324"_s, u"10"_s)});
+    const QByteArray crlf =
+        file({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s, u"010324"_s, u"10"_s)});
     const Riscossioni::LetturaCBI a = Riscossioni::LeggiDatiCBI(crlf, u"a.txt"_s);
     ASSERT_TRUE(a.ok()) << a.errore.toStdString();
     ASSERT_EQ(a.pagamenti.size(), 1u);
@@ -59,7 +63,8 @@ TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
     EXPECT_EQ(p.NumeroAccertamento, 10);
     EXPECT_EQ(p.DataAccredito, QDate(2024, 3, 7));
     for (const char* fine : {"\n", "\r"}) {
-        const Riscossioni::LetturaCBI b = Riscossioni::LeggiDatiCBI(QByteArray(crlf).replace("\r\n", fine), u"b.txt"_s);
+        const Riscossioni::LetturaCBI b =
+            Riscossioni::LeggiDatiCBI(QByteArray(crlf).replace("\r\n", fine), u"b.txt"_s);
         ASSERT_TRUE(b.ok());
         ASSERT_EQ(b.pagamenti.size(), 1u);
         EXPECT_EQ(b.pagamenti.front().Importo, p.Importo);
@@ -128,7 +133,8 @@ TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
     EXPECT_EQ(e.scartati, u"MAV non importato per mancanza di importo o codice fiscale: Senza Codice\r\n"_s);
     EXPECT_EQ(righe(), (QStringList{u"1 30.00 50.00 1"_s, u"2 40.00 0.00 1"_s, u"1 80.00 80.00 2"_s}));
     const QStringList n = note();
-    const QString maggiore = u"L'importo da riscuotere è maggiore dell'importo incassato (€ 50,00) Quota 2024\r\n"_s;
+    const QString maggiore =
+        u"L'importo da riscuotere è maggiore dell'importo incassato (€ 50,00) Quota 2024\r\n"_s;
     EXPECT_EQ(n[0], maggiore);
     EXPECT_EQ(n[1], maggiore);
     // The residue is Bianchi's whatever the payer: found, with both notes of the payer.
@@ -174,15 +180,19 @@ TEST_P(RiscossioniMAVFile, PostingComparesTheFileTotalAndDatesByTheCreditDate) {
     EXPECT_EQ(prompt_->last(), u"Attenzione, il totale incassato è maggiore del totale da riscuotere!"_s);
     prompt_->answer(Answer::No);
     EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(100))));
-    EXPECT_EQ(prompt_->last(), u"Attenzione, il totale incassato è inferiore al totale da riscuotere; continuo?"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, il totale incassato è inferiore al totale da riscuotere; continuo?"_s);
     // No date typed: the credit date of the file, once confirmed.
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
-    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(120), QDate()))) << prompt_->last().toStdString();
-    EXPECT_EQ(prompt_->texts().first(),
-              u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; confermi?"_s);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(120), QDate())))
+        << prompt_->last().toStdString();
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; confermi?"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 2"_s), 2);
-    EXPECT_EQ(c().scalar(u"SELECT MIN(DataReg) FROM PrimaNotaTesta WHERE NumReg > 2"_s).toDate(), QDate(2024, 3, 7));
+    EXPECT_EQ(c().scalar(u"SELECT MIN(DataReg) FROM PrimaNotaTesta WHERE NumReg > 2"_s).toDate(),
+              QDate(2024, 3, 7));
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(20));
 }
 
