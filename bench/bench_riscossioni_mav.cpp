@@ -47,7 +47,13 @@ EnteMAV* ente(DbKind kind) {
             db::BulkInsert b(c, u"CliFor"_s,
                              {u"Codice"_s, u"RagSoc"_s, u"CodFisc"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s});
             for (int i = 1; i <= kAssessments; ++i)
-                b.integer(i).text(u"Iscritto %1"_s.arg(i)).text(bench::partitaIva(i)).integer(2).integer(1).integer(1).endRow();
+                b.integer(i)
+                    .text(u"Iscritto %1"_s.arg(i))
+                    .text(bench::partitaIva(i))
+                    .integer(2)
+                    .integer(1)
+                    .integer(1)
+                    .endRow();
             b.finish();
         }
         c.exec(
@@ -59,6 +65,8 @@ EnteMAV* ente(DbKind kind) {
             u"'Albo' || CAST(i + 1 AS VARCHAR(10)) FROM Numeri"_s);
         c.exec(u"DROP TABLE Numeri"_s);
         t.commit();
+        // The statistics a database in use has (the server plans its joins by them).
+        if (c.kind() == DbKind::Server) c.exec(u"ANALYZE"_s);
     });
 }
 
@@ -95,7 +103,8 @@ QByteArray fileCBI(int n) {
 template <int N>
 void BM_LetturaCBI(benchmark::State& state) {
     const QByteArray dati = fileCBI(N);
-    for (auto _ : state) benchmark::DoNotOptimize(Riscossioni::LeggiDatiCBI(dati, u"mav.txt"_s).pagamenti.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Riscossioni::LeggiDatiCBI(dati, u"mav.txt"_s).pagamenti.size());
 }
 
 template <int N>
@@ -104,7 +113,8 @@ void BM_CalcolaMAV(benchmark::State& state) {
     if (!c) return;
     const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(fileCBI(N), u"mav.txt"_s);
     UseScriptedPrompt prompt;
-    for (auto _ : state) benchmark::DoNotOptimize(Riscossioni::CalcolaRiscossioniMAV(*c, 2024, l, {{}, {}, false}).righe);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Riscossioni::CalcolaRiscossioniMAV(*c, 2024, l, {{}, {}, false}).righe);
 }
 
 // The same look-ups by hand: the payer by fiscal code and the assessment rows
@@ -116,7 +126,8 @@ void BM_CercaMAVAMano(benchmark::State& state) {
     const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(fileCBI(N), u"mav.txt"_s);
     for (auto _ : state)
         for (const Riscossioni::PagamentoCBI& p : l.pagamenti) {
-            benchmark::DoNotOptimize(c->scalarInt(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s, {p.CodiceFiscale}));
+            benchmark::DoNotOptimize(
+                c->scalarInt(u"SELECT Codice FROM CliFor WHERE CodFisc = ?"_s, {p.CodiceFiscale}));
             db::Query q = c->query(
                 u"SELECT a.NumReg, r.Progressivo, r.Registrato - r.Riscosso FROM Accertamenti a INNER JOIN "
                 u"AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg = a.NumReg WHERE a.Anno = ? AND "
@@ -142,8 +153,9 @@ struct RegistroMAV {
             c->exec(u"CREATE TABLE "_s + QString::fromLatin1(t) +
                     u" (cd_matr INTEGER PRIMARY KEY, cd_fiscale VARCHAR(16), ds_cognome VARCHAR(50), "
                     u"ds_nome VARCHAR(50))"_s);
-        c->exec(u"CREATE TABLE associati (cd_gruppo INTEGER PRIMARY KEY, cd_fiscale VARCHAR(16), "
-                u"ds_descrizione VARCHAR(80))"_s);
+        c->exec(
+            u"CREATE TABLE associati (cd_gruppo INTEGER PRIMARY KEY, cd_fiscale VARCHAR(16), "
+            u"ds_descrizione VARCHAR(80))"_s);
         db::Transaction t(*c);
         for (int i = 1; i <= N; ++i) {
             const int m = (i - 1) % kAssessments + 1;
@@ -177,13 +189,25 @@ void BM_CalcolaAlbo(benchmark::State& state) {
 }
 
 void Tipi(benchmark::internal::Benchmark* b) {
-    b->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+    b->Arg(int(DbKind::File))
+        ->Arg(int(DbKind::Server))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(3);
 }
 
 }  // namespace
 
-BENCHMARK(BM_LetturaCBI<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->Name("BM_LetturaCBI/10000");
-BENCHMARK(BM_LetturaCBI<100000>)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->Name("BM_LetturaCBI/100000");
+BENCHMARK(BM_LetturaCBI<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Name("BM_LetturaCBI/10000");
+BENCHMARK(BM_LetturaCBI<100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Name("BM_LetturaCBI/100000");
 BENCHMARK(BM_CalcolaMAV<1000>)->Apply(Tipi)->Name("BM_CalcolaRiscossioniMAV/1000");
 BENCHMARK(BM_CalcolaMAV<10000>)->Apply(Tipi)->Name("BM_CalcolaRiscossioniMAV/10000");
 BENCHMARK(BM_CercaMAVAMano<1000>)->Apply(Tipi)->Name("BM_CercaRiscossioniMAVAMano/1000");

@@ -3,7 +3,6 @@
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/values/TestoEuro.h"
-#include "parties/claCliFor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,28 +16,51 @@ const QString kCR = u"\r\n"_s;
 struct Pagatore {
     int codice = 0;
     QString nota;
+    QString codFisc;  // the payer's, as the registry has it
 };
+// The subjects whose column equals the value: none, one (its code and fiscal
+// code) or several (how many).
+struct Trovati {
+    int quanti = 0;
+    int codice = 0;
+    QString codFisc;
+};
+Trovati cerca(db::Connection& c, const QString& colonna, const QString& valore) {
+    Trovati t;
+    db::Query q = c.query(
+        u"SELECT Codice, CodFisc FROM CliFor WHERE "_s + colonna + u" = ? ORDER BY Codice"_s, {valore});
+    while (q.next()) {
+        if (++t.quanti > 1) break;
+        t.codice = q.toInt(u"Codice"_s);
+        t.codFisc = q.text(u"CodFisc"_s);
+    }
+    return t;
+}
+
+// The payer of a payment: by the member's code (the body coded KUVAS), else by
+// fiscal code (one of 11 or 16 characters, as the registry's searches take it).
 Pagatore pagatore(db::Connection& c, const PagamentoCBI& p, bool perCodiceIscrizione) {
     Pagatore out;
-    claCliFor cf;
     if (perCodiceIscrizione && !p.CodiceDebitore.isEmpty()) {
-        cf.Clear();
-        const claCliFor::EsitoCercaMulti e = cf.CercaMulti(
-            {}, {}, {}, CondizioneCliFor{u" AND CodiceIscrizione = ?"_s, {p.CodiceDebitore}}, false, &c);
-        if (e.trovato())
-            out.codice = cf.Codice;
-        else if (e.Risultato < 0)
+        const Trovati t = cerca(c, u"CodiceIscrizione"_s, p.CodiceDebitore);
+        if (t.quanti == 1) {
+            out.codice = t.codice;
+            out.codFisc = t.codFisc;
+        } else if (t.quanti == 0) {
             out.nota = u"Anagrafica non trovata su Sorvane ("_s + p.CodiceDebitore + u')' + kCR;
+        }
     }
     if (out.codice == 0) {
-        cf.Clear();
-        const claCliFor::EsitoCercaMulti e = cf.CercaMulti(p.CodiceFiscale, {}, {}, {}, false, &c);
-        if (e.trovato())
-            out.codice = cf.Codice;
-        else if (e.Risultato < 0)
+        const qsizetype n = p.CodiceFiscale.size();
+        const Trovati t = n == 11 || n == 16 ? cerca(c, u"CodFisc"_s, p.CodiceFiscale) : Trovati{};
+        if (t.quanti == 1) {
+            out.codice = t.codice;
+            out.codFisc = t.codFisc;
+        } else if (t.quanti == 0) {
             out.nota = u"Anagrafica non trovata su Sorvane ("_s + p.CodiceFiscale + u')' + kCR;
-        else
+        } else {
             out.nota = u"Troppe anagrafiche trovate su Sorvane ("_s + p.CodiceFiscale + u')' + kCR;
+        }
     }
     return out;
 }
@@ -166,10 +188,13 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
                                  Globale::TestoEuro(A) + kCR + pag.nota});
             continue;
         }
-        if (pag.codice == 0) pag.codice = trovate.front().CliFor;
+        if (pag.codice == 0) {
+            // The subject of the first row pays.
+            pag.codice = trovate.front().CliFor;
+            pag.codFisc = c.scalar(u"SELECT CodFisc FROM CliFor WHERE Codice = ?"_s, {pag.codice}).toString();
+        }
         QString notaCF;
-        const QString cfPagatore =
-            c.scalar(u"SELECT CodFisc FROM CliFor WHERE Codice = ?"_s, {pag.codice}).toString().trimmed();
+        const QString cfPagatore = pag.codFisc.trimmed();
         if (!cfPagatore.isEmpty() && cfPagatore.compare(p.CodiceFiscale, Qt::CaseInsensitive) != 0)
             notaCF = u"Il codice fiscale dell'incasso ("_s + p.CodiceFiscale +
                      u") non corrisponde a quello dell'accertamento ("_s + cfPagatore + u')' + kCR;
