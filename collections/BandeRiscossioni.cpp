@@ -83,8 +83,11 @@ QVector<GridColumn> colonneRighe(int modo, const GestioniEsercizio& g, bool abbu
     if (const Catalogo::Tabella* t = Catalogo::table(TabellaLavoro(modo)))
         for (GridColumn& k : c)
             if (!k.key.startsWith(u"Des"_s) && k.key != u"Filler"_s && !t->column(k.key)) k.hide();
+    // The key of the tables numbered by their reading: kept, not shown.
+    if (const Catalogo::Colonna* id = Catalogo::column(TabellaLavoro(modo), u"ID"_s); id && id->key)
+        c.push_back(GridColumn(u"ID"_s, u"ID"_s, 10).readOnly().hide());
     // TmpAccRisc has no Incassato: the column is left out there.
-    if (modo == 8) c.removeLast();
+    if (modo == 8) c.removeIf([](const GridColumn& k) { return k.key == u"Incassato"_s; });
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "common/run/CodaChiamate.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
+#include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
@@ -119,7 +120,8 @@ class Elaborazione {
   private:
     std::optional<Errore> controlli();
     std::optional<Errore> costruisci();
-    void nuovaRiga(Voce& v, const QVariantMap& r);
+    std::optional<Errore> totaliFlusso();
+    std::optional<Errore> nuovaRiga(Voce& v, const QVariantMap& r);
     bool dataNellEsercizio(const QDate& data) const { return data.isValid() && data.year() == anno_; }
 
     db::Connection& c_;
@@ -137,8 +139,20 @@ std::optional<Errore> Elaborazione::controlli() {
         return Errore{
             u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
             u"contabilizzazione!"_s};
+    if (std::optional<Errore> e = totaliFlusso()) return e;
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
-    if (!d_.DataRisc.isValid()) return Errore{u"Attenzione, manca la data di registrazione!"_s};
+    if (!d_.DataRisc.isValid()) {
+        if (d_.modo != 10) return Errore{u"Attenzione, manca la data di registrazione!"_s};
+        // The bank file's credit dates date the entries.
+        if (c_.scalar(u"SELECT MIN(DataVers) FROM TmpAccRiscMAV"_s).isNull())
+            return Errore{
+                u"Attenzione, manca la data di registrazione per i movimenti sprovvisti della data di "
+                u"accredito!"_s};
+        if (p.message(u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; "
+                      u"confermi?"_s,
+                      Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return Errore{};
+    }
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
     if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
 
@@ -173,7 +187,21 @@ std::optional<Errore> Elaborazione::controlli() {
     return std::nullopt;
 }
 
-void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
+// Mode 10: the amounts to post against what the file paid.
+std::optional<Errore> Elaborazione::totaliFlusso() {
+    if (d_.modo != 10) return std::nullopt;
+    const Amount pagato = c_.scalarAmount(u"SELECT SUM(Incassato) FROM TmpAccRiscMAV"_s);
+    if (d_.Riscosso > pagato)
+        return Errore{u"Attenzione, il totale incassato è maggiore del totale da riscuotere!"_s};
+    if (d_.Riscosso < pagato &&
+        Seams::prompt().message(
+            u"Attenzione, il totale incassato è inferiore al totale da riscuotere; continuo?"_s,
+            Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return Errore{};
+    return std::nullopt;
+}
+
+std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     claPN& pn = *v.pn;
     const claEsercizio& es = Globale::Esercizio();
     const Amount riscosso = importo(r, u"Riscosso"_s);
@@ -194,6 +222,19 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         t.flNew = true;
         t.NumReg = 0;
         t.DataReg = d_.DataRisc;
+        if (d_.modo == 10 && !t.DataReg.isValid()) {
+            // The credit date of the payment that opens the entry.
+            const QDate versamento = r.value(u"DataVers"_s).toDate();
+            if (!versamento.isValid())
+                return Errore{
+                    u"Occorre indicare la data di registrazione per i movimenti sprovvisti di data accredito!"_s};
+            if (!dataNellEsercizio(versamento))
+                return Errore{u"Attenzione, la data del versamento "_s +
+                              versamento.toString(u"dd/MM/yyyy"_s) + u" non appartiene all'esercizio!"_s};
+            t.DataReg = versamento;
+        }
+        if (!dataNellEsercizio(t.DataReg))
+            return Errore{u"Attenzione, la data di registrazione non è valorizzata correttamente!"_s};
         t.Causale.clear();
         t.Descrizione = descrizione;
         if (v.rigaCassa.isEmpty()) {
@@ -266,13 +307,16 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         l.Note = causale_;
         l.Provvisorio = d_.Provvisorio;
     }
-    l.Travaso = testo(r, u"Travaso"_s);
+    // Mode 9: the register payment the collection comes from.
+    l.Travaso =
+        d_.modo == 9 ? u"Mav"_s + QString::number(r.value(u"ProgQP"_s).toLongLong()) : testo(r, u"Travaso"_s);
     if (reg.saldo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
         l.ImportoSaldato = riscosso;
     }
     v.righe.push_back(r);
+    return std::nullopt;
 }
 
 std::optional<Errore> Elaborazione::costruisci() {
@@ -282,9 +326,10 @@ std::optional<Errore> Elaborazione::costruisci() {
     while (q.next()) {
         letta = true;
         QVariantMap r;
-        for (const QString& k : {u"CliFor"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"Anno"_s, u"NumReg"_s,
-                                 u"NumRegRes"_s, u"FlResiduo"_s, u"Progressivo"_s, u"Descrizione"_s,
-                                 u"DescrizioneR"_s, u"Travaso"_s, u"FlContabilizza"_s})
+        for (const QString& k :
+             {u"CliFor"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"Anno"_s, u"NumReg"_s, u"NumRegRes"_s,
+              u"FlResiduo"_s, u"Progressivo"_s, u"Descrizione"_s, u"DescrizioneR"_s, u"Travaso"_s,
+              u"FlContabilizza"_s, u"ProgQP"_s, u"DataVers"_s, u"FlNuovo"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
@@ -293,9 +338,14 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
         if (intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
+        // A row that would make its assessment: not in this version.
+        if (d_.modo == 10 && r.value(u"FlNuovo"_s).toBool())
+            return Errore{
+                u"Attenzione, la creazione dell'accertamento dalla riscossione non è disponibile in "
+                u"questa versione!"_s};
         const int cliFor = intero(r, u"CliFor"_s);
         if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
-        nuovaRiga(voci_.back(), r);
+        if (std::optional<Errore> e = nuovaRiga(voci_.back(), r)) return e;
     }
     if (!letta || voci_.empty()) return Errore{u"Nessun movimento da elaborare!"_s, Icon::Information};
     // The questions of every save, before the run's transaction opens.
@@ -315,7 +365,8 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo != 8) return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
+    if (d_.modo < 8 || d_.modo > 10)
+        return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
         if (std::optional<Errore> e = costruisci()) return mostra(*e);
@@ -348,8 +399,12 @@ bool Elaborazione::esegui() {
                 esito_.ultimaReversale = l.Reversale.Numero;
             }
             if (marca)
-                for (const QVariantMap& r : v.righe)
+                for (QVariantMap r : v.righe) {
+                    // The entry the row was posted with, which the mark belongs to.
+                    r.insert(u"AnnoPN"_s, anno_);
+                    r.insert(u"NumRegPN"_s, v.pn->Testa().NumReg);
                     if (const qint64 id = marca(c_, r); id != 0) esito_.chiamate.push_back(id);
+                }
         }
         if (!stop) tr.commit();
     } catch (const std::exception& e) {
@@ -364,7 +419,13 @@ bool Elaborazione::esegui() {
         return mostra(*stop);
     }
     esito_.fatto = true;
-    if (!esito_.chiamate.empty()) (void)EseguiCodaChiamate(c_, esito_.chiamate);
+    if (!esito_.chiamate.empty()) {
+        esito_.esitiChiamate = EseguiCodaChiamate(c_, esito_.chiamate);
+        for (const Chiamate::Esito& e : esito_.esitiChiamate)
+            if (e.stato != Chiamate::Stato::Eseguita)
+                Globale::ScriviLog(6, Chiamate::DescriviTipo(e.tipo) + u" ("_s +
+                                          Chiamate::DescriviDocumento(e.doc) + u"): "_s + e.errore);
+    }
     return true;
 }
 
@@ -387,6 +448,8 @@ LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima) {
 void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& esito,
                       const StampaReversali& stampa) {
     if (!esito.messaggi.isEmpty()) FinestraTesto::mostra(esito.messaggi, false);
+    // A source mark that failed stays among the calls in suspense.
+    Chiamate::AvvisaFallite(esito.esitiChiamate);
     if (esito.primaReversale <= 0) return;
     Prompt& p = Seams::prompt();
     const int anno = Globale::Run().AnnoCorrente;

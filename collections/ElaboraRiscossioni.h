@@ -13,6 +13,7 @@
 
 #include "collections/Riscossioni.h"
 #include "common/report/LavoroStampa.h"
+#include "common/run/CodaChiamate.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -26,11 +27,12 @@ namespace Riscossioni {
 
 // The outcome of a posting.
 struct EsitoElaborazione {
-    bool fatto = false;            // the entries were saved and committed
-    int primaReversale = 0;        // the first and last collection order numbers
-    int ultimaReversale = 0;       // generated (0: none)
-    QString messaggi;              // what the journal save said of every entry
-    std::vector<qint64> chiamate;  // the source marks queued in the outbox
+    bool fatto = false;                          // the entries were saved and committed
+    int primaReversale = 0;                      // the first and last collection order numbers
+    int ultimaReversale = 0;                     // generated (0: none)
+    QString messaggi;                            // what the journal save said of every entry
+    std::vector<qint64> chiamate;                // the source marks queued in the outbox
+    std::vector<Chiamate::Esito> esitiChiamate;  // what their calls after the commit gave
 };
 
 // A reader's mark of one posted row of its source: a row of the outbox written

@@ -622,11 +622,16 @@ void ucoRiscossioni::ElaboraRiscossioni() {
         CaricaGriglia();
         return;
     }
-    if (modo_ == 8) {
-        ui->dbgRisc->setBands({});
-        if (frmElabora* f = finestra())
-            if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
-        CalcolaRiscossioniAccertamenti();
+    // The source is read again: what was posted is no longer there.
+    if (modo_ < 8 || modo_ > 10) return;
+    ui->dbgRisc->setBands({});
+    if (frmElabora* f = finestra())
+        if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
+    if (modo_ == 8) CalcolaRiscossioniAccertamenti();
+    if (modo_ == 9) CalcolaRiscossioniAlbo();
+    if (modo_ == 10) {
+        ui->ucoDataRisc->Text(QString());
+        CalcolaRiscossioniMAV();
     }
 }
 

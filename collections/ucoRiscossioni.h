@@ -47,6 +47,12 @@ class ucoRiscossioni : public QWidget {
     // Mode 8's "Calcola": the year's open assessment rows into TmpAccRisc and
     // the grid. True when the reading ran (also when it found nothing).
     bool CalcolaRiscossioniAccertamenti();
+    // Mode 9's "Calcola": the member register's MAV payments not yet posted
+    // into TmpAccRiscMAV and the grid (ucoRiscossioniMAV.cpp).
+    bool CalcolaRiscossioniAlbo();
+    // Mode 10's "Calcola": a CBI MAV file chosen by the user into TmpAccRiscMAV
+    // and the grid; false when the choice is cancelled or the file refused.
+    bool CalcolaRiscossioniMAV();
     // Binds the grid again to the mode's work table as it stands (after a
     // reading, and after a failed posting): its first page is read.
     void CaricaGriglia();
@@ -105,6 +111,7 @@ class ucoRiscossioni : public QWidget {
     void mostraTotale();
     void azzeraTotale();
     void abilitaDopoLettura(bool trovate);
+    void nessunaRiga(const QString& avviso);
     frmElabora* finestra() const;
 
     std::unique_ptr<Ui::ucoRiscossioni> ui;

@@ -269,3 +269,122 @@ std::optional<bool> claAlbo::QuotaDovutaPagata(const QString& Travaso) {
     });
     return pagata;
 }
+
+QString claAlbo::AggiornaQuotaPagataTravasata(const QString& Travaso) {
+    return esegui([&]() -> QString {
+        const qint64 n = numero(Travaso, 3);
+        db::Transaction t(*db_);
+        if (db_->exec(u"UPDATE quote_pagate SET fl_travaso = ? WHERE progressivo = ?"_s, {true, n}) == 0) {
+            t.rollback();
+            MsgErr = u"Attenzione, pagamento MAV non trovato su Albo! ("_s + Travaso + u')';
+            return {};
+        }
+        t.commit();
+        return u"Mav"_s + QString::number(n);
+    });
+}
+
+namespace {
+
+// The columns of a table of the register database, lowercase; empty when the
+// database has no such table.
+QStringList colonneDi(db::Connection& c, const QString& tabella) {
+    QStringList out;
+    db::Query q = c.query(u"PRAGMA table_info("_s + Dialect::identifier(tabella) + u')');
+    while (q.next()) out << q.text(u"name"_s).toLower();
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<claAlbo::PagamentoMAV>> claAlbo::LeggiPagamentiMAV(const QDate& dal,
+                                                                             const QDate& al) {
+    MsgErr.clear();
+    if (!db_) {
+        MsgErr = kNonAperto;
+        return std::nullopt;
+    }
+    try {
+        // What the reading needs of the register, named when missing.
+        const std::vector<std::pair<QString, QStringList>> richieste{
+            {u"quote_pagate"_s,
+             {u"progressivo"_s, u"cd_matr"_s, u"cd_tip_collegio"_s, u"ds_supporto_mav"_s, u"dt_versamento"_s,
+              u"ip_incassatoeuro"_s, u"link_dovuto"_s, u"fl_travaso"_s}},
+            {u"praticante"_s, {u"cd_matr"_s, u"cd_fiscale"_s, u"ds_cognome"_s, u"ds_nome"_s}},
+            {u"ragioniere"_s, {u"cd_matr"_s, u"cd_fiscale"_s, u"ds_cognome"_s, u"ds_nome"_s}},
+            {u"associati"_s, {u"cd_gruppo"_s, u"cd_fiscale"_s, u"ds_descrizione"_s}},
+        };
+        bool accredito = false;
+        for (const auto& [tabella, colonne] : richieste) {
+            const QStringList presenti = colonneDi(*db_, tabella);
+            if (presenti.isEmpty()) {
+                MsgErr = u"Attenzione, nel database dell'Albo manca la tabella "_s + tabella + u'!';
+                return std::nullopt;
+            }
+            for (const QString& k : colonne)
+                if (!presenti.contains(k)) {
+                    MsgErr =
+                        u"Attenzione, nel database dell'Albo manca la colonna "_s + tabella + u'.' + k + u'!';
+                    return std::nullopt;
+                }
+            if (tabella == u"quote_pagate"_s) accredito = presenti.contains(u"dt_accredito"_s);
+        }
+        QString sql =
+            u"SELECT q.progressivo, q.cd_matr, q.cd_tip_collegio, q.ds_supporto_mav, q.dt_versamento, "_s +
+            (accredito ? u"q.dt_accredito"_s : u"NULL"_s) +
+            u" AS dt_accredito, q.ip_incassatoEuro, q.link_dovuto, "
+            u"p.cd_fiscale AS cfP, p.ds_cognome AS cognomeP, p.ds_nome AS nomeP, "
+            u"r.cd_fiscale AS cfC, r.ds_cognome AS cognomeC, r.ds_nome AS nomeC, "
+            u"a.cd_fiscale AS cfA, a.ds_descrizione AS descrizioneA "
+            u"FROM ((quote_pagate q LEFT JOIN ragioniere r ON r.cd_matr = q.cd_matr) "
+            u"LEFT JOIN praticante p ON p.cd_matr = q.cd_matr) "
+            u"LEFT JOIN associati a ON a.cd_gruppo = q.cd_matr "
+            u"WHERE COALESCE(q.fl_travaso, 0) = 0 AND q.ds_supporto_mav IS NOT NULL "
+            u"AND TRIM(q.ds_supporto_mav) <> ''"_s;
+        QVariantList b;
+        if (dal.isValid()) {
+            sql += u" AND q.dt_versamento >= ?"_s;
+            b << dal;
+        }
+        if (al.isValid()) {
+            // The whole last day, whatever time a payment carries.
+            sql += u" AND q.dt_versamento < ?"_s;
+            b << al.addDays(1);
+        }
+        sql += u" ORDER BY q.dt_versamento, q.progressivo"_s;
+        std::vector<PagamentoMAV> out;
+        db::Query q = db_->query(sql, b);
+        while (q.next()) {
+            PagamentoMAV p;
+            p.Progressivo = q.integer(q.indexOf(u"progressivo"_s));
+            p.cd_matr = q.text(u"cd_matr"_s);
+            p.cd_tip_collegio = q.text(u"cd_tip_collegio"_s).trimmed();
+            p.ds_supporto_mav = q.text(u"ds_supporto_mav"_s);
+            p.dt_versamento = q.value(u"dt_versamento"_s).toDate();
+            const QVariant accreditata = q.value(u"dt_accredito"_s);
+            p.DataAccredito = accreditata.isNull() ? p.dt_versamento : accreditata.toDate();
+            p.ip_incassatoEuro = q.amount(u"ip_incassatoEuro"_s);
+            p.link_dovuto = q.isNull(u"link_dovuto"_s) ? 0 : q.integer(q.indexOf(u"link_dovuto"_s));
+            if (p.cd_tip_collegio == u"P") {
+                p.CodiceFiscale = q.text(u"cfP"_s);
+                p.Denominazione = q.text(u"cognomeP"_s) + u' ' + q.text(u"nomeP"_s);
+                p.Categoria = u"Praticante"_s;
+            } else if (p.cd_tip_collegio == u"C") {
+                p.CodiceFiscale = q.text(u"cfC"_s);
+                p.Denominazione = q.text(u"cognomeC"_s) + u' ' + q.text(u"nomeC"_s);
+                p.Categoria = u"Professionista"_s;
+            } else if (p.cd_tip_collegio == u"A") {
+                p.CodiceFiscale = q.text(u"cfA"_s);
+                p.Denominazione = q.text(u"descrizioneA"_s);
+                p.Categoria = u"Società"_s;
+            }
+            out.push_back(std::move(p));
+        }
+        return out;
+    } catch (const std::exception& e) {
+        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+        MsgErr = inf ? inf->text() : QString::fromLocal8Bit(e.what());
+        Errori::Registra(e, u"claAlbo.LeggiPagamentiMAV"_s);
+        return std::nullopt;
+    }
+}

@@ -27,6 +27,11 @@
 //                 ip_versatoEuro (amounts), Causale (text), fl_travaso (yes/no),
 //                 link_dovuto (number)
 //   ragioniere (cd_matr), associati (cd_gruppo), praticante (cd_matr): fl_web (yes/no)
+// The import of MAV payments (LeggiPagamentiMAV) reads besides:
+//   quote_pagate  ds_supporto_mav (text: the MAV support the payment came in),
+//                 dt_accredito (date, absent from older files)
+//   ragioniere, praticante  cd_matr, cd_fiscale, ds_cognome, ds_nome
+//   associati     cd_gruppo, cd_fiscale, ds_descrizione
 // The register imports (fees/ImportaAlbo.h) read besides, through a connection
 // of their own on the same file:
 //   quote_dovute  also tipo, dt_scadenza (date), Causale (text)
@@ -58,6 +63,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class claAlbo {
   public:
@@ -108,6 +114,29 @@ class claAlbo {
     // Gives "Albo" + n, or the empty text (MsgErr set) when the register has no
     // such fee or refuses the change.
     QString AggiornaQuotaTravasata(const QString& Travaso);
+    // Marks the MAV payment "Mav" + n as posted in the accounting (fl_travaso
+    // on), so that the collections import no longer reads it. Gives "Mav" + n,
+    // or the empty text (MsgErr set) when the register has no such payment.
+    QString AggiornaQuotaPagataTravasata(const QString& Travaso);
+
+    // A MAV payment of the register not yet posted in the accounting, with the
+    // member it came from (by cd_tip_collegio: "P" a trainee, "C" a member, "A"
+    // a company or association).
+    struct PagamentoMAV {
+        qint64 Progressivo = 0;
+        QString cd_matr, cd_tip_collegio, ds_supporto_mav;
+        QDate dt_versamento;
+        QDate DataAccredito;  // dt_accredito when the file has it and it is set, else dt_versamento
+        Amount ip_incassatoEuro;
+        qint64 link_dovuto = 0;
+        QString CodiceFiscale, Denominazione, Categoria;
+    };
+    // The payments with fl_travaso off and a MAV support name, paid from `dal`
+    // to `al` (each bound only when valid), by payment date. Only reads. Nothing
+    // when the database is not open, lacks a table or column it reads (MsgErr
+    // names it) or cannot be read (MsgErr set); no message is shown.
+    std::optional<std::vector<PagamentoMAV>> LeggiPagamentiMAV(const QDate& dal, const QDate& al);
+
     // Deletes the fee due "Albo" + n unless a payment is linked to it; closes the
     // database at its end (the object is not used again).
     QString CancellaQuoteDovuteAlbo(const QString& Travaso);

@@ -12,11 +12,15 @@ command -v ninja >/dev/null && GEN=(-G Ninja)
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S common/fuzz -B build-fuzz "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+if [ ! -f build-fuzz/collections/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S collections/fuzz -B build-fuzz/collections "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 if [ ! -f build-fuzz/comms/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S comms/fuzz -B build-fuzz/comms "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 cmake --build build-fuzz/comms --parallel "$(nproc)" >/dev/null
+cmake --build build-fuzz/collections --parallel "$(nproc)" >/dev/null
 for t in FuzzXlsx FuzzXls; do
   corpus="build-fuzz/corpus-$t"
   mkdir -p "$corpus"
@@ -55,3 +59,12 @@ echo "Fuzzing FuzzEcommerce for ${SECONDS_EACH}s"
   ./comms/FuzzEcommerce -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
   -print_final_stats=0 corpus-FuzzEcommerce 2>FuzzEcommerce.log) || { tail -n 60 build-fuzz/FuzzEcommerce.log; exit 1; }
 tail -n 1 build-fuzz/FuzzEcommerce.log
+# The bank's MAV file reader starts from a small file of its own.
+corpus=build-fuzz/corpus-FuzzMAV
+mkdir -p "$corpus"
+printf ' IM                FLUSSO\r\n 14       050324                 0000000005000\r\n 30       Rossi\r\n 51                 010324000010\n 70                                                 20240307\r EF\r\n' >"$corpus/mav.txt"
+echo "Fuzzing FuzzMAV for ${SECONDS_EACH}s"
+(cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+  ./collections/FuzzMAV -max_total_time="$SECONDS_EACH" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=0 corpus-FuzzMAV 2>FuzzMAV.log) || { tail -n 60 build-fuzz/FuzzMAV.log; exit 1; }
+tail -n 1 build-fuzz/FuzzMAV.log

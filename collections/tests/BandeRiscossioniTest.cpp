@@ -13,20 +13,14 @@ namespace {
 
 class GrigliaRiscossioniBande : public prova::RiscossioniProva {
   protected:
-    // TmpAccRiscMAV with the common row model and the MAV columns.
-    void tabellaMAV() {
-        db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscMAV"_s);
-        const bool server = c().kind() == DbKind::Server;
-        for (const QString& col : {u"MAV VARCHAR(50)"_s, u"ProgQP INTEGER"_s, u"Incassato BIGINT"_s,
-                                   server ? u"DataVers TIMESTAMP"_s : u"DataVers DATETIME"_s})
-            c().exec(u"ALTER TABLE TmpAccRiscMAV ADD COLUMN "_s + col);
-    }
+    // TmpAccRiscMAV as the MAV readings make it.
+    void tabellaMAV() { db::creaTabellaLavoro(c(), u"TmpAccRiscMAV"_s); }
     void riga(const QString& mav, int progQP, int numReg, int progressivo, qint64 incassato, QDate vers) {
         c().exec(
-            u"INSERT INTO TmpAccRiscMAV (CliFor, Anno, NumReg, Progressivo, MAV, ProgQP, Incassato, "
+            u"INSERT INTO TmpAccRiscMAV (ID, CliFor, Anno, NumReg, Progressivo, MAV, ProgQP, Incassato, "
             u"DataVers) "
-            u"VALUES (1, 2024, ?, ?, ?, ?, ?, ?)"_s,
-            {numReg, progressivo, mav, progQP, QVariant::fromValue(prova::eur(incassato)), vers});
+            u"VALUES (?, 1, 2024, ?, ?, ?, ?, ?, ?)"_s,
+            {++id_, numReg, progressivo, mav, progQP, QVariant::fromValue(prova::eur(incassato)), vers});
     }
     QStringList flussi(int modo) {
         GridBuffer b;
@@ -41,6 +35,7 @@ class GrigliaRiscossioniBande : public prova::RiscossioniProva {
                      .arg(p.children(1).size());
         return r;
     }
+    int id_ = 0;
 };
 
 TEST_P(GrigliaRiscossioniBande, MavFlowsCountEachPaymentOnceInMode9) {

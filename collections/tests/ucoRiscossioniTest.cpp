@@ -3,6 +3,7 @@
 // search; the grid's rules of a row chosen or released, the amount typed, the
 // running total and the row check.
 
+#include "body/claEnte.h"
 #include "collections/tests/RiscossioniProva.h"
 #include "collections/ucoRiscossioni.h"
 #include "collections/widgets/RegistraRiscossioni.h"
@@ -11,6 +12,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,7 +163,7 @@ TEST_P(PaginaRiscossioni, TreasuryItemsAndTheProvisionalNumber) {
 }
 
 TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
-    for (int modo : {9, 12, 15, 16}) {
+    for (int modo : {12, 15, 16}) {
         prompt_->clear();
         ::frmElabora f;
         apri(f, modo);
@@ -421,6 +424,59 @@ TEST_P(GrigliaRiscossioni, PagoPaRowsNeedAPaymentDateOfTheYear) {
     EXPECT_FALSE(b.updateRow(r));
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, la data del versamento non è coerente con l'esercizio di gestione! Confermi?"_s);
+}
+
+TEST_P(PaginaRiscossioni, Mode10ReadsTheChosenFileAndKeepsNothingOfAFileOfAnotherLayout) {
+    c().exec(u"UPDATE CliFor SET CodFisc = 'RSSMRA85T10A562S' WHERE Codice = 1"_s);
+    accertamento(10, 1, {{50, 0}});
+    const auto record = [](const char* tipo, std::initializer_list<std::pair<int, QByteArray>> campi) {
+        QByteArray r(120, ' ');
+        r.replace(1, 2, tipo);
+        for (const auto& [colonna, testo] : campi) r.replace(colonna - 1, testo.size(), testo);
+        return r + "\r\n";
+    };
+    const QByteArray pagamento = record("14", {{11, "050324"}, {34, "0000000005000"}}) +
+                                 record("30", {{11, "Rossi Mario"}, {71, "RSSMRA85T10A562S"}}) +
+                                 record("70", {{52, "20240307"}});
+    const auto scrivi = [this](const QString& nome, const QByteArray& dati) {
+        QFile f(dir_.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        return f.fileName();
+    };
+    const QString buono =
+        scrivi(u"buono.txt"_s, record("IM", {{20, "FLUSSO"}}) + pagamento + record("EF", {}));
+    const QString altro =
+        scrivi(u"altro.txt"_s, record("IM", {{20, "FLUSSO"}}) + pagamento + record("99", {}));
+    ::frmElabora f;
+    apri(f, 10);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(buono));
+    pulsante(f, u"Calcola"_s)->trigger();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRiscMAV"_s), 1);
+    EXPECT_EQ(righe(f).topRows().size(), 1);
+    EXPECT_TRUE(pulsante(f, u"Elabora"_s)->isEnabled());
+
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(altro));
+    prompt_->clear();
+    pulsante(f, u"Calcola"_s)->trigger();
+    Seams::setFiles(nullptr);
+    EXPECT_EQ(prompt_->last(), u"Il file selezionato non sembra compatibile col tracciato MAV!\r\nFile "_s +
+                                   altro + u", riga 5"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRiscMAV"_s), 0);
+    EXPECT_TRUE(righe(f).topRows().isEmpty());
+}
+
+TEST_P(PaginaRiscossioni, Mode9WithoutTheRegistersFileSaysSo) {
+    for (const QString& percorso : {QString(), dir_.filePath(u"manca.db"_s)}) {
+        Globale::Ente().DbAlboPath = percorso;
+        ::frmElabora f;
+        apri(f, 9);
+        prompt_->clear();
+        pulsante(f, u"Calcola"_s)->trigger();
+        EXPECT_EQ(prompt_->last(), u"Attenzione, percorso dell'Albo non definito o inesistente!"_s);
+        EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isEnabled());
+    }
+    Globale::Ente().DbAlboPath.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PaginaRiscossioni, SORVANE_BOTH_KINDS, KindName());

@@ -1,6 +1,7 @@
 #include "collections/widgets/RegistraRiscossioni.h"
 
 #include "collections/ElaboraRiscossioni.h"
+#include "collections/RiscossioniAlbo.h"
 #include "collections/ucoRiscossioni.h"
 #include "common/run/RunState.h"
 #include "common/widgets/EseguiStampa.h"
@@ -28,4 +29,25 @@ void RegistraRiscossioni() {
     RegistroModi::registra(8, std::move(g));
     RegistroModi::registraPulsanti(
         8, {{}, [](frmElabora& f, bool espandi) { ucoRiscossioni::Di(f).Espandi(espandi); }});
+
+    // The MAV payments: mode 9 from the member register's database, mode 10
+    // from a bank's CBI file.
+    Riscossioni::RegistraRiscossioniAlbo();
+    for (const int modo : {9, 10}) {
+        GestoreModo m;
+        m.imposta = [modo](frmElabora& f) {
+            ucoRiscossioni::Di(f).Imposta(modo);
+            return true;
+        };
+        if (modo == 9)
+            m.calcola = [](frmElabora& f) { ucoRiscossioni::Di(f).CalcolaRiscossioniAlbo(); };
+        else
+            m.calcola = [](frmElabora& f) { ucoRiscossioni::Di(f).CalcolaRiscossioniMAV(); };
+        m.elabora = [](frmElabora& f) { ucoRiscossioni::Di(f).ElaboraRiscossioni(); };
+        RegistroModi::registra(modo, std::move(m));
+        PulsantiModo p;
+        if (modo == 10) p.dividi = [](frmElabora& f) { ucoRiscossioni::Di(f).DividiRiga(); };
+        p.espandi = [](frmElabora& f, bool espandi) { ucoRiscossioni::Di(f).Espandi(espandi); };
+        RegistroModi::registraPulsanti(modo, std::move(p));
+    }
 }

@@ -82,6 +82,7 @@
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
+#include "shell/RegoleMenu.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -251,6 +252,7 @@ const QStringList kPassi = {
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
     QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
+    QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -533,6 +535,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void movimentiAlboLumo();
     void utilitaInterne();
     void proposteESolleciti();
+    void mavDaFileCBI();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5822,6 +5825,156 @@ void GiornataUtente::utilitaInterne() {
     Globale::Ente().FlGestFendri = false;
 }
 
+// A bank's CBI MAV file: the menu item the body's setting shows opens the
+// collections page in mode 10; "Calcola" asks for the file through the dialog,
+// the payment of a member found by fiscal code matches the member's open fee;
+// the flow's button chooses it, and "Elabora" posts it dated by the file's
+// credit date (no date typed) with its collection order; the page then asks for
+// the next file, which the user leaves.
+void GiornataUtente::mavDaFileCBI() {
+    passo(QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"));
+    const int anno = kOggi.year() + 17;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (89, 1, 1, 'Crediti verso iscritti MAV', 'P', 'C')"));
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 3 "
+                                        "AND Categoria = 1 AND Capitolo = 1 AND Voce = 0")) == 0)
+        ente().exec(QStringLiteral(
+            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
+    const QString cf = QStringLiteral("RSSMRA85T10A562S");
+    const int cliente = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) "
+                               "VALUES (?, 'Iscritto MAV', ?, 89, 1, 1)"),
+                {cliente, cf});
+    const QVariant cinquanta = QVariant::fromValue(Amount::fromUnits(50));
+    ente().exec(QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
+                               "VALUES (?, 1, ?, 'Quota MAV', ?)"),
+                {anno, QDate(anno, 2, 1), cliente});
+    ente().exec(QStringLiteral(
+                    "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                    "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, "
+                    "?, 0)"),
+                {anno, cinquanta, cinquanta});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Quota MAV', ?)"),
+                {anno, QDate(anno, 2, 1), cinquanta});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, ?, ?, 1, ?)"),
+                {anno, cliente, anno, cinquanta});
+    // The body reads its bank's MAV files.
+    // The body reads its bank's MAV files: the menu shows its item once the
+    // switches are read again (as after the settings are saved).
+    ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('ImportaMavCBI', '1')"));
+    Globale::ImpostaMenu();
+
+    // The bank's file: one payment of 50,00 by the member, credited on 7 March.
+    const auto record = [](const char* tipo, std::initializer_list<std::pair<int, QString>> campi) {
+        QByteArray r(120, ' ');
+        r.replace(1, 2, tipo);
+        for (const auto& [colonna, testo] : campi) r.replace(colonna - 1, testo.size(), testo.toLatin1());
+        return r;
+    };
+    const QString data = QDate(anno, 3, 5).toString(QStringLiteral("ddMMyy"));
+    const QByteArray testo =
+        QList<QByteArray>{record("IM", {{20, QStringLiteral("FLUSSO-MAV")}}),
+                          record("14", {{11, data}, {34, QStringLiteral("0000000005000")}}),
+                          record("30", {{11, QStringLiteral("Iscritto MAV")}, {71, cf}}),
+                          record("50", {{11, QStringLiteral("Quota annuale")}}),
+                          record("70", {{52, QDate(anno, 3, 7).toString(QStringLiteral("yyyyMMdd"))}}),
+                          record("EF", {})}
+            .join("\r\n") +
+        "\r\n";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("mav.txt"));
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("il file CBI non si scrive"));
+        f.write(testo);
+    }
+    cambiaEsercizio(anno);
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Importo Riscossioni MAV da file CBI")},
+                      QStringLiteral("frmElabora"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa MAV da file CBI"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)); },
+                      {{QStringLiteral("scelta del file CBI"), [file](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(file);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Grid* g = w->findChild<Grid*>(QStringLiteral("dbgRisc"));
+    richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+             QStringLiteral("\"Calcola\" non mostra il flusso MAV"));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Importo Totale")), QStringLiteral("50,00"));
+    // The flow's button chooses its payment.
+    Utente::cliccaCella(g, 0, QStringLiteral("Cod. MAV"));
+    Utente::pulsanteCellaAttiva(g, QStringLiteral("Contabilizza"));
+    auto* totale = w->findChild<QLabel*>(QStringLiteral("lblRiscosso"));
+    richiedi(Utente::aspetta([totale] { return totale->text() == QStringLiteral("€ 50,00"); }),
+             QStringLiteral("il flusso non è scelto: ") + totale->text());
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("ucoSerie"), w)->findChild<QComboBox*>(),
+                          QStringLiteral("Ordinaria"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Banca tesoriere"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbBollo"), w), QStringLiteral("A carico Ente"));
+    const QString tipo =
+        ente()
+            .scalar(QStringLiteral("SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL "
+                                   "AND FlagOI NOT IN ('', 'RE', 'PR') AND CodMR IN ('T', 'R') "
+                                   "ORDER BY Codice"))
+            .toString();
+    richiedi(!tipo.isEmpty(), QStringLiteral("nessun tipo di pagamento delle reversali"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), w), tipo);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("data di accredito"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("I movimenti saranno registrati con la data di accredito contenuta nel "
+                                 "flusso dati; confermi?"));
+              si(m);
+          }},
+         {QStringLiteral("conferma"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
+              si(m);
+          }},
+         {QStringLiteral("messaggi della prima nota"), [](QWidget*) { Utente::premi(Qt::Key_Return); }},
+         {QStringLiteral("stampa delle reversali"),
+          [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi stampare le reversali generate?"));
+              Utente::rispondi(m, QStringLiteral("No"));
+          }},
+         // The page asks for the next file: left.
+         {QStringLiteral("scelta del file seguente"), [](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+              Utente::premi(Qt::Key_Escape);
+          }}});
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT DataReg FROM PrimaNotaTesta WHERE Anno = ? AND NumReg > 1"),
+                          {anno})
+                  .toDate(),
+              QDate(anno, 3, 7));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Reversali WHERE Anno = ?"), {anno}), 1);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Riscosso FROM AccertamentiRighe WHERE Anno = ?"), {anno}),
+        Amount::fromUnits(50));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5905,6 +6058,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         iscrittiDaFoglio();
         utilitaInterne();
         proposteESolleciti();
+        mavDaFileCBI();
     });
 }
 

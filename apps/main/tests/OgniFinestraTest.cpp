@@ -487,3 +487,24 @@ TEST(OgniFinestra, TheContinuingEducationPublication) {
 }
 
 }  // namespace
+
+// The collections page of the elaboration window in its MAV modes (9 the member
+// register's payments, 10 a bank's CBI file), as the menu items open it.
+TEST(OgniFinestra, TheCollectionsPageInItsMavModes) {
+    finestre_prova::Finestre p;
+    for (int modo : {9, 10}) {
+        SCOPED_TRACE(modo);
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        EXPECT_NE(w->findChild<QWidget*>(u"dbgRisc"_s), nullptr);
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}

@@ -1,0 +1,201 @@
+// The collections of a bank's CBI MAV file: the reader of the file (hostile
+// files included) and the payments matched with the year's open assessments.
+
+#include "collections/LettoreMAV.h"
+#include "collections/RiscossioniMAV.h"
+#include "collections/tests/RiscossioniMAVProva.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using prova::eur;
+
+namespace {
+
+// A record of 120 characters: the type in columns 2-3, each field at its column.
+QByteArray record(const char* tipo, std::initializer_list<std::pair<int, QString>> campi) {
+    QByteArray r(120, ' ');
+    r.replace(1, 2, tipo);
+    for (const auto& [colonna, testo] : campi) r.replace(colonna - 1, testo.size(), testo.toLatin1());
+    return r;
+}
+
+// One payment: amount in cents, debtor code, name, fiscal code, description,
+// and the assessment's reference (date DDMMYY and number) when given.
+QList<QByteArray> pagamento(qint64 centesimi, const QString& codice, const QString& nome, const QString& cf,
+                            const QString& descrizione, const QString& dataAcc = {},
+                            const QString& numAcc = {}) {
+    QList<QByteArray> r{
+        record("14", {{11, u"050324"_s},
+                      {34, QStringLiteral("%1").arg(centesimi, 13, 10, QChar(u'0'))},
+                      {98, codice}}),
+        record("20", {}),
+        record("30", {{11, nome}, {71, cf}}),
+        record("50", {{11, descrizione}}),
+    };
+    if (!dataAcc.isEmpty()) r << record("51", {{21, dataAcc}, {27, numAcc}});
+    r << record("70", {{52, u"20240307"_s}});
+    return r;
+}
+
+QByteArray file(const QList<QList<QByteArray>>& pagamenti, const QByteArray& fineRiga = "\r\n") {
+    QList<QByteArray> r{record("IM", {{20, u"FLUSSO-0324"_s}})};
+    for (const auto& p : pagamenti) r << p;
+    r << record("EF", {});
+    return r.join(fineRiga) + fineRiga;
+}
+
+TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
+    const QByteArray crlf =
+        file({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s, u"010324"_s, u"10"_s)});
+    const Riscossioni::LetturaCBI a = Riscossioni::LeggiDatiCBI(crlf, u"a.txt"_s);
+    ASSERT_TRUE(a.ok()) << a.errore.toStdString();
+    ASSERT_EQ(a.pagamenti.size(), 1u);
+    const Riscossioni::PagamentoCBI& p = a.pagamenti.front();
+    EXPECT_EQ(p.MAV.trimmed(), u"FLUSSO-0324"_s);
+    EXPECT_EQ(p.Importo, eur(50));
+    EXPECT_EQ(p.Nome, u"Rossi Mario"_s);
+    EXPECT_EQ(p.CodiceFiscale, prova::kCfRossi);
+    EXPECT_EQ(p.Descrizione, u"Quota 2024"_s);
+    EXPECT_EQ(p.DataPagamento, QDate(2024, 3, 5));
+    EXPECT_EQ(p.DataAccertamento, QDate(2024, 3, 1));
+    EXPECT_EQ(p.NumeroAccertamento, 10);
+    EXPECT_EQ(p.DataAccredito, QDate(2024, 3, 7));
+    for (const char* fine : {"\n", "\r"}) {
+        const Riscossioni::LetturaCBI b =
+            Riscossioni::LeggiDatiCBI(QByteArray(crlf).replace("\r\n", fine), u"b.txt"_s);
+        ASSERT_TRUE(b.ok());
+        ASSERT_EQ(b.pagamenti.size(), 1u);
+        EXPECT_EQ(b.pagamenti.front().Importo, p.Importo);
+        EXPECT_EQ(b.pagamenti.front().DataAccredito, p.DataAccredito);
+        EXPECT_EQ(b.pagamenti.front().RecordSeguente, p.RecordSeguente);
+    }
+
+    struct Caso {
+        const char* nome;
+        QByteArray dati;
+        QString errore;
+    };
+    QByteArray straniero = crlf;
+    straniero.insert(crlf.indexOf("\r\n") + 2, record("99", {}) + "\r\n");
+    QByteArray lungo = crlf;
+    lungo.insert(crlf.indexOf("\r\n") + 2, record("20", {}) + QByteArray(1000, 'x') + "\r\n");
+    const std::vector<Caso> casi{
+        {"type 99", straniero, Riscossioni::TracciatoNonCompatibile() + u"\r\nFile f.txt, riga 2"_s},
+        {"long record", lungo, u"File f.txt, riga 2: record più lungo di 1024 caratteri!"_s},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(k.dati, u"f.txt"_s);
+        EXPECT_EQ(l.errore, k.errore);
+        EXPECT_TRUE(l.pagamenti.empty());
+    }
+    // An amount that is not digits: a warning naming the line, the payment without amount.
+    QByteArray importo = crlf;
+    importo.replace(crlf.indexOf("0000000005000"), 13, "00000000050AB");
+    const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(importo, u"f.txt"_s);
+    ASSERT_TRUE(l.ok());
+    EXPECT_EQ(l.avvisi, QStringList{u"File f.txt, riga 2: importo non valorizzato correttamente!"_s});
+    EXPECT_TRUE(l.pagamenti.front().Importo.isZero());
+    // A file above the limit is refused before it is read.
+    QTemporaryDir dir;
+    QFile grande(dir.filePath(u"grande.txt"_s));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grande.resize(Riscossioni::kDimensioneMassimaCBI + 1));
+    grande.close();
+    EXPECT_TRUE(Riscossioni::LeggiFileCBI(grande.fileName()).errore.contains(u"256 MB"_s));
+}
+
+class RiscossioniMAVFile : public prova::RiscossioniMAVProva {
+  protected:
+    Riscossioni::EsitoMAV calcola(const QList<QList<QByteArray>>& pagamenti, bool kuvas = false) {
+        const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(file(pagamenti), u"f.txt"_s);
+        EXPECT_TRUE(l.ok()) << l.errore.toStdString();
+        Riscossioni::FiltriMAV f;
+        f.Dal = QDate(2024, 1, 1);
+        f.perCodiceIscrizione = kuvas;
+        return Riscossioni::CalcolaRiscossioniMAV(c(), 2024, l, f);
+    }
+};
+
+TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
+    // Rossi: two open rows (30 + 40) against 50 paid, found by the payer.
+    accertamento(10, 1, {{30, 0}, {40, 0}});
+    // Bianchi: a residue of 2023 (its number there 7), found by record 51.
+    accertamento(11, 2, {{80, 0}}, QDate(2023, 11, 20), 7, true);
+    // Rossi's assessments before the period of a payment without record 51: none found.
+    const Riscossioni::EsitoMAV e = calcola({
+        pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s),
+        pagamento(8000, {}, u"Verdi Ugo"_s, prova::kCfNessuno, u"Residuo"_s, u"201123"_s, u"7"_s),
+        pagamento(1200, {}, u"Senza Codice"_s, {}, u"Diritti"_s),
+    });
+    EXPECT_EQ(e.scartati, u"MAV non importato per mancanza di importo o codice fiscale: Senza Codice\r\n"_s);
+    EXPECT_EQ(righe(), (QStringList{u"1 30.00 50.00 1"_s, u"2 40.00 0.00 1"_s, u"1 80.00 80.00 2"_s}));
+    const QStringList n = note();
+    const QString maggiore =
+        u"L'importo da riscuotere è maggiore dell'importo incassato (€ 50,00) Quota 2024\r\n"_s;
+    EXPECT_EQ(n[0], maggiore);
+    EXPECT_EQ(n[1], maggiore);
+    // The residue is Bianchi's whatever the payer: found, with both notes of the payer.
+    EXPECT_EQ(n[2], u"Il codice fiscale dell'incasso ("_s + prova::kCfNessuno +
+                        u") non corrisponde a quello dell'accertamento ("_s + prova::kCfBianchi + u")\r\n"_s +
+                        u"Anagrafica non trovata su Sorvane ("_s + prova::kCfNessuno + u")\r\n"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT NumReg FROM TmpAccRiscMAV WHERE ID = 3"_s), 11);
+
+    // Outside the period: one row offering the amount.
+    c().exec(u"UPDATE Accertamenti SET DataReg = ? WHERE NumReg = 10"_s, {QDate(2023, 12, 30)});
+    calcola({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s)});
+    const QStringList r = righe();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].endsWith(u" 50.00 50.00 1"_s)) << r[0].toStdString();
+    EXPECT_TRUE(r[0].startsWith(u"-"_s));
+    EXPECT_EQ(note().front(), u"Rossi Mario - Accertamento non trovato!\r\nImporto=€ 50,00\r\n"_s);
+}
+
+TEST_P(RiscossioniMAVFile, TheMembersCodeFindsThePayerAndFallsBackToTheFiscalCode) {
+    c().exec(u"UPDATE CliFor SET CodiceIscrizione = 'M-1' WHERE Codice = 1"_s);
+    accertamento(10, 1, {{50, 0}});
+    accertamento(11, 2, {{20, 0}});
+    calcola({pagamento(5000, u"M-1"_s, u"Rossi Mario"_s, prova::kCfNessuno, u"Quota"_s),
+             pagamento(2000, u"M-9"_s, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)},
+            true);
+    EXPECT_EQ(righe(), (QStringList{u"1 50.00 50.00 1"_s, u"1 20.00 20.00 2"_s}));
+    const QStringList n = note();
+    EXPECT_EQ(n[0], u"Il codice fiscale dell'incasso ("_s + prova::kCfNessuno +
+                        u") non corrisponde a quello dell'accertamento ("_s + prova::kCfRossi + u")\r\n"_s);
+    EXPECT_EQ(n[1], u"Anagrafica non trovata su Sorvane (M-9)\r\n"_s);
+}
+
+TEST_P(RiscossioniMAVFile, PostingComparesTheFileTotalAndDatesByTheCreditDate) {
+    accertamento(10, 1, {{100, 0}});
+    dellaQuota(10, 5, 1);
+    accertamento(11, 2, {{20, 0}});
+    dellaQuota(11, 6, 2);
+    calcola({pagamento(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
+             pagamento(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)});
+    scegliTutto();
+    // Above the file's 120: refused; below: asked (No ends it).
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(130))));
+    EXPECT_EQ(prompt_->last(), u"Attenzione, il totale incassato è maggiore del totale da riscuotere!"_s);
+    prompt_->answer(Answer::No);
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(100))));
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, il totale incassato è inferiore al totale da riscuotere; continuo?"_s);
+    // No date typed: the credit date of the file, once confirmed.
+    prompt_->clear();
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(120), QDate())))
+        << prompt_->last().toStdString();
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; confermi?"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE NumReg > 2"_s), 2);
+    EXPECT_EQ(c().scalar(u"SELECT MIN(DataReg) FROM PrimaNotaTesta WHERE NumReg > 2"_s).toDate(),
+              QDate(2024, 3, 7));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
