@@ -47,6 +47,9 @@ class ucoRiscossioni : public QWidget {
     // Mode 8's "Calcola": the year's open assessment rows into TmpAccRisc and
     // the grid. True when the reading ran (also when it found nothing).
     bool CalcolaRiscossioniAccertamenti();
+    // "Calcola" of modes 11 (the F24 flows of the member register) and 16 (the
+    // correction of the payment typed in txtF24ID, also on Enter there).
+    bool CalcolaRiscossioniF24();
     // Binds the grid again to the mode's work table as it stands (after a
     // reading, and after a failed posting): its first page is read.
     void CaricaGriglia();
@@ -105,6 +108,7 @@ class ucoRiscossioni : public QWidget {
     void mostraTotale();
     void azzeraTotale();
     void abilitaDopoLettura(bool trovate);
+    void scegliRigheF24();
     frmElabora* finestra() const;
 
     std::unique_ptr<Ui::ucoRiscossioni> ui;
