@@ -43,10 +43,10 @@ Risultato flussoElaborato(db::Connection&, const Riga& r) {
 Risultato associaAnagrafica(db::Connection&, const Riga& r) {
     const qint64 dettaglio = r.dati.value(u"dettaglio"_s).toString().toLongLong();
     const qint64 anagrafica = r.dati.value(u"anagrafica"_s).toString().toLongLong();
-    return aggiorna(u"UPDATE F24Dettaglio SET IDAnagrafica = ? WHERE IDDettaglio = ?"_s, {anagrafica, dettaglio},
-                    u"ID "_s + QString::number(dettaglio) + u" associato all'anagrafica "_s +
-                        QString::number(anagrafica),
-                    u"ID "_s + QString::number(dettaglio) + u" non trovato sul dettaglio F24"_s);
+    return aggiorna(
+        u"UPDATE F24Dettaglio SET IDAnagrafica = ? WHERE IDDettaglio = ?"_s, {anagrafica, dettaglio},
+        u"ID "_s + QString::number(dettaglio) + u" associato all'anagrafica "_s + QString::number(anagrafica),
+        u"ID "_s + QString::number(dettaglio) + u" non trovato sul dettaglio F24"_s);
 }
 
 }  // namespace
@@ -55,7 +55,11 @@ Risultato associaAnagrafica(db::Connection&, const Riga& r) {
 
 void RegistraChiamateF24() {
     using namespace Chiamate;
-    RegistraTipo({kF24FlussoElaborato, u"Flusso F24 contabilizzato su Trelisco"_s, true, flussoElaborato, {}});
-    RegistraTipo({kF24AssociaAnagrafica, u"Versamento F24 associato all'anagrafica su Trelisco"_s, true,
-                  associaAnagrafica, {}});
+    RegistraTipo(
+        {kF24FlussoElaborato, u"Flusso F24 contabilizzato su Trelisco"_s, true, flussoElaborato, {}});
+    RegistraTipo({kF24AssociaAnagrafica,
+                  u"Versamento F24 associato all'anagrafica su Trelisco"_s,
+                  true,
+                  associaAnagrafica,
+                  {}});
 }

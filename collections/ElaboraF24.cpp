@@ -70,10 +70,11 @@ std::optional<Errore> controlliPagina(const DatiContabilizzazione& d, bool total
     if (d.Flusso.isEmpty())
         return Errore{u"Attenzione, occorre selezionare la riga del flusso da contabilizzare!"_s};
     if (totaleFlusso) {
-        db::Query t = c.query(u"SELECT SUM(SaldoF24) AS Saldo, SUM(COALESCE(Riscosso, 0) + "
-                              u"COALESCE(Interessi, 0)) AS Ripartito FROM "_s +
-                                  kTabella + u" WHERE CodFlusso = ?"_s,
-                              {d.Flusso});
+        db::Query t = c.query(
+            u"SELECT SUM(SaldoF24) AS Saldo, SUM(COALESCE(Riscosso, 0) + "
+            u"COALESCE(Interessi, 0)) AS Ripartito FROM "_s +
+                kTabella + u" WHERE CodFlusso = ?"_s,
+            {d.Flusso});
         if (t.next() && t.amount(u"Saldo"_s) != t.amount(u"Ripartito"_s))
             return Errore{u"Attenzione, occorre contabilizzare per l'importo complessivo del flusso!"_s};
     }
@@ -248,7 +249,8 @@ std::optional<Errore> Scritture::salva(const std::function<void(db::Connection&)
         for (Voce& v : voci_) {
             QString msg;
             if (v.pn->Salva(msg, true) == EsitoPN::Fallito) {
-                stop = Errore{msg.isEmpty() ? QString() : AggiornamentoInterrotto() + kCR + msg, Icon::Critical};
+                stop =
+                    Errore{msg.isEmpty() ? QString() : AggiornamentoInterrotto() + kCR + msg, Icon::Critical};
                 break;
             }
             esito_.messaggi += msg;
@@ -303,7 +305,8 @@ class PostingFlusso : public Scritture {
 };
 
 qint64 PostingFlusso::marca(db::Connection& c, const DocumentoChiamata& doc) {
-    const qint64 id = Chiamate::Accoda(c, Chiamate::kF24FlussoElaborato, Chiamate::DatiFlussoF24(d_.Flusso), doc);
+    const qint64 id =
+        Chiamate::Accoda(c, Chiamate::kF24FlussoElaborato, Chiamate::DatiFlussoF24(d_.Flusso), doc);
     esito_.chiamate.push_back(id);
     return id;
 }
@@ -329,8 +332,8 @@ std::optional<Errore> PostingFlusso::aggiungi(const QVariantMap& r) {
         k.Conto = d_.Conto;
         k.Partita = d_.Partita;
         k.Segno = u"D"_s;
-        claPNRiga& a =
-            conto(v, intero(r, u"Mastro"_s), intero(r, u"Conto"_s), intero(r, u"Partita"_s), cliFor, u"A"_s, {});
+        claPNRiga& a = conto(v, intero(r, u"Mastro"_s), intero(r, u"Conto"_s), intero(r, u"Partita"_s),
+                             cliFor, u"A"_s, {});
         v.riga2 = a.ID();
         if (es_.GestEC) {
             const int numReg = intero(r, u"NumReg"_s);
@@ -356,7 +359,8 @@ std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
                             intero(r, u"Capitolo"_s), intero(r, u"Voce"_s));
     if (const Errore* e = std::get_if<Errore>(&c)) return *e;
     const claPdcF& cap = *std::get<const claPdcF*>(c);
-    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s), partita = intero(r, u"Partita"_s);
+    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
 
     contoCapitolo(v, cap, u"A"_s, riscosso);
     conto(v, mastro, contoP, partita, v.CliFor, u"D"_s, riscosso);
@@ -425,7 +429,8 @@ std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
         claCliFor cf;
         (void)cf.Cerca(v.CliFor, &c_);
         claTabPag tp;
-        if (tp.CalcolaRate(cf.CodPag, d_.DataRisc, riscosso, Amount(), &c_) == claTabPag::EsitoCalcolo::Errore)
+        if (tp.CalcolaRate(cf.CodPag, d_.DataRisc, riscosso, Amount(), &c_) ==
+            claTabPag::EsitoCalcolo::Errore)
             return Errore{};
         for (int n = 1; n <= tp.Count(); ++n)
             partitaEC(v, v.CliFor, d_.DataRisc.month(), tp.Item(n).Scadenza, tp.Item(n).Importo, u"D"_s,
@@ -436,7 +441,8 @@ std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
 
 std::optional<Errore> PostingFlusso::abbinato(Voce& v, const QVariantMap& r) {
     const Amount riscosso = importo(r, u"Riscosso"_s), interessi = importo(r, u"Interessi"_s);
-    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s), partita = intero(r, u"Partita"_s);
+    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
     QString etichetta;
     if (interessi > Amount()) {
         const auto c = capitolo(u"E"_s, 1, 4, 6, 0);
@@ -487,8 +493,9 @@ bool PostingFlusso::esegui() {
     try {
         if (std::optional<Errore> e = controlliPagina(d_, true, c_)) return mostra(*e);
         // A flow whose orders are in the year was posted already: only its mark is missing.
-        db::Query gia = c_.query(u"SELECT Serie, NumReg FROM Reversali WHERE Anno = ? AND Note = ? ORDER BY NumReg"_s,
-                                 {anno_, d_.Flusso});
+        db::Query gia =
+            c_.query(u"SELECT Serie, NumReg FROM Reversali WHERE Anno = ? AND Note = ? ORDER BY NumReg"_s,
+                     {anno_, d_.Flusso});
         if (gia.next()) {
             const DocumentoChiamata doc{u"R"_s, anno_, gia.toInt(u"Serie"_s), gia.toInt(u"NumReg"_s)};
             gia = db::Query();

@@ -28,7 +28,9 @@ class Connection;
 
 namespace Riscossioni {
 
-bool ElaboraRiscossioniF24(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione* esito = nullptr);
-bool ElaboraCorrezioneF24(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione* esito = nullptr);
+bool ElaboraRiscossioniF24(db::Connection& c, const DatiContabilizzazione& d,
+                           EsitoElaborazione* esito = nullptr);
+bool ElaboraCorrezioneF24(db::Connection& c, const DatiContabilizzazione& d,
+                          EsitoElaborazione* esito = nullptr);
 
 }  // namespace Riscossioni

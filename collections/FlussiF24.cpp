@@ -208,9 +208,8 @@ class Lettura {
 
 std::optional<int> Lettura::parte(const QString& ordine) {
     const QString provincia = ordine.trimmed().right(2);
-    db::Query q =
-        ente_.query(u"SELECT Codice FROM CliFor WHERE Categoria = '1' AND Provincia = ? ORDER BY Codice"_s,
-                    {provincia});
+    db::Query q = ente_.query(
+        u"SELECT Codice FROM CliFor WHERE Categoria = '1' AND Provincia = ? ORDER BY Codice"_s, {provincia});
     if (!q.next()) {
         errore(u"Anagrafica non trovata per la provincia di "_s + provincia);
         return std::nullopt;
@@ -269,11 +268,11 @@ void Lettura::sospesa(const Riga& r, const QString& nota) {
     const QString descrizione =
         u"Flusso "_s + flusso + u" - CF "_s + r.CodiceFiscale + u" - ID "_s + id + u" - "_s + nota;
     w[u"Descrizione"_s] = descrizione.left(255);
-    w[u"DescrizioneR"_s] = (u"Contabilizzazione Flusso F24 '"_s + flusso + u"' - "_s +
-                            QString::number(r.Anno) + u" - "_s + r.CodOrdine.trimmed() + u" - CF "_s +
-                            r.CodiceFiscale + u" - ID "_s + id + u" - Importo di "_s +
-                            Globale::TestoEuro(importo_))
-                               .left(255);
+    w[u"DescrizioneR"_s] =
+        (u"Contabilizzazione Flusso F24 '"_s + flusso + u"' - "_s + QString::number(r.Anno) + u" - "_s +
+         r.CodOrdine.trimmed() + u" - CF "_s + r.CodiceFiscale + u" - ID "_s + id + u" - Importo di "_s +
+         Globale::TestoEuro(importo_))
+            .left(255);
     capitoloSospesi(w);
     w[u"SaldoF24"_s] = v(netto);
     w[u"Riscosso"_s] = v(netto);
@@ -294,8 +293,8 @@ void Lettura::fineGruppo(const Riga& r) {
     const QString flusso = r.CodFlusso.trimmed(), ordine = r.CodOrdine.trimmed();
     // The payment date: the flow's latest credit; a flow credited in a later
     // year belongs to that year.
-    db::Query accredito =
-        reg_.query(u"SELECT MAX(DataFinalizzazione) AS D FROM F24Accredito WHERE CodFlusso = ?"_s, {r.CodFlusso});
+    db::Query accredito = reg_.query(
+        u"SELECT MAX(DataFinalizzazione) AS D FROM F24Accredito WHERE CodFlusso = ?"_s, {r.CodFlusso});
     const QDate d = accredito.next() ? accredito.date(0) : QDate();
     accredito = db::Query();
     if (d.isValid() && d.year() > anno_) return;
@@ -331,8 +330,8 @@ void Lettura::fineGruppo(const Riga& r) {
         // Not enough to spread: the flow cannot be posted until the rows add up.
         w[u"Progressivo"_s] = --progressivo_;
         w[u"Nota"_s] = u"ORDINE DI "_s + ordine +
-                       u" - Accertamento non trovato o non sufficiente a coprire l'importo riscosso!"_s + kCR +
-                       u"Importo="_s + Globale::TestoEuro(a) + kCR + u"CodFlusso="_s + r.CodFlusso;
+                       u" - Accertamento non trovato o non sufficiente a coprire l'importo riscosso!"_s +
+                       kCR + u"Importo="_s + Globale::TestoEuro(a) + kCR + u"CodFlusso="_s + r.CodFlusso;
         w[u"SaldoF24"_s] = v(a - i);
         w[u"Riscosso"_s] = v(Amount());
         w[u"Interessi"_s] = v(Amount());
@@ -355,8 +354,8 @@ void Lettura::fineGruppo(const Riga& r) {
         m[u"Voce"_s] = x.Voce;
         m[u"CodCdR"_s] = x.CodCdR;
         m[u"CodUPB"_s] = x.CodUPB;
-        QString testo = u"Contabilizzazione Flusso F24 '"_s + flusso + u"' - "_s + ordine + u" - Importo di "_s +
-                        Globale::TestoEuro(resto + interessi);
+        QString testo = u"Contabilizzazione Flusso F24 '"_s + flusso + u"' - "_s + ordine +
+                        u" - Importo di "_s + Globale::TestoEuro(resto + interessi);
         if (!interessi.isZero()) testo += u" (di cui interessi "_s + Globale::TestoEuro(interessi) + u")"_s;
         m[u"DescrizioneR"_s] = testo.left(255);
         m[u"Riscosso"_s] = v(riscosso);
@@ -487,7 +486,8 @@ QString MancanteRegistroF24(db::Connection& registro, bool correzione) {
         for (const QString& c : registro.query(u"SELECT * FROM "_s + t + u" WHERE 1 = 0"_s).columnNames())
             presenti << c.toLower();
         for (const char* c : r.colonne)
-            if (!presenti.contains(QString::fromLatin1(c).toLower())) return t + u'.' + QString::fromLatin1(c);
+            if (!presenti.contains(QString::fromLatin1(c).toLower()))
+                return t + u'.' + QString::fromLatin1(c);
         return {};
     };
     if (correzione) {
@@ -507,8 +507,8 @@ std::unique_ptr<db::Connection> registroControllato(bool correzione) {
     std::unique_ptr<db::Connection> reg;
     ApriRegistroF24(reg);
     if (const QString m = MancanteRegistroF24(*reg, correzione); !m.isEmpty()) {
-        errore(u"Il database Trelisco non ha "_s + (m.contains(u'.') ? u"la colonna "_s : u"la tabella "_s) + m +
-               u"!"_s);
+        errore(u"Il database Trelisco non ha "_s + (m.contains(u'.') ? u"la colonna "_s : u"la tabella "_s) +
+               m + u"!"_s);
         return nullptr;
     }
     return reg;
@@ -547,11 +547,12 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
             if (c.compare(u"Denominazione"_s, Qt::CaseInsensitive) == 0) denominazione = true;
 
         // The payment and its member.
-        const QString sql = u"SELECT d.IDDettaglio, d.Anno, d.DataBonifico, d.IDAnagrafica, d.CodiceFiscale, "
-                            u"d.CodOrdine, a.Cognome, a.Nome, a.NumIscrizione"_s +
-                            (denominazione ? u", a.Denominazione"_s : QString()) +
-                            u" FROM F24Dettaglio d LEFT JOIN Anagrafica a ON a.IDAnagrafica = d.IDAnagrafica "
-                            u"WHERE d.CodiceCausale = 'QRTN' AND d.IDDettaglio = ?"_s;
+        const QString sql =
+            u"SELECT d.IDDettaglio, d.Anno, d.DataBonifico, d.IDAnagrafica, d.CodiceFiscale, "
+            u"d.CodOrdine, a.Cognome, a.Nome, a.NumIscrizione"_s +
+            (denominazione ? u", a.Denominazione"_s : QString()) +
+            u" FROM F24Dettaglio d LEFT JOIN Anagrafica a ON a.IDAnagrafica = d.IDAnagrafica "
+            u"WHERE d.CodiceCausale = 'QRTN' AND d.IDDettaglio = ?"_s;
         db::Query d = reg->query(sql, {id});
         if (!d.next()) {
             p.error(u"ID non trovato sul dettaglio F24!"_s);
@@ -603,9 +604,9 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
             if (prima.next()) {
                 const int numReg = prima.toInt(u"NumReg"_s);
                 if (!prima.next()) {
-                    imp = ente.query(impegni +
-                                         u"r.Anno = ? AND i.NumRegRes = ? AND r.DataImp >= ? AND r.DataImp < ?"_s,
-                                     {anno, numReg, QDate(annoDettaglio, 1, 1), QDate(annoDettaglio + 1, 1, 1)});
+                    imp = ente.query(
+                        impegni + u"r.Anno = ? AND i.NumRegRes = ? AND r.DataImp >= ? AND r.DataImp < ?"_s,
+                        {anno, numReg, QDate(annoDettaglio, 1, 1), QDate(annoDettaglio + 1, 1, 1)});
                     trovato = imp.next();
                 }
             }
@@ -637,7 +638,8 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
         Amount z;
         for (const Aperto& x : aperti) z += x.DaRiscuotere;
         if (z < s) {
-            p.error(cpo + u" - Accertamento non trovato o non sufficiente a coprire l'importo riscosso!"_s + coda);
+            p.error(cpo + u" - Accertamento non trovato o non sufficiente a coprire l'importo riscosso!"_s +
+                    coda);
             return false;
         }
         Amount resto = s;
@@ -650,8 +652,8 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
             w[u"CodFlusso"_s] = imp.text(u"Travaso"_s).left(24);
             if (dataReg.isValid()) w[u"DataVers"_s] = dataReg;
             w[u"DescrizioneR"_s] = (cpo + u" - Correzione Flusso F24 per: '"_s + membro.Nome + u"' - n. "_s +
-                                    membro.NumIscrizione + u" per l'anno "_s + QString::number(annoDettaglio) +
-                                    u" - ID "_s + idTesto)
+                                    membro.NumIscrizione + u" per l'anno "_s +
+                                    QString::number(annoDettaglio) + u" - ID "_s + idTesto)
                                        .left(255);
             for (const char* k : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce", "CodCdR", "CodUPB"})
                 w[QString::fromLatin1(k)] = imp.value(QString::fromLatin1(k));

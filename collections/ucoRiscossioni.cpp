@@ -475,9 +475,12 @@ void ucoRiscossioni::scegli(GridRow& r) {
         db::Connection& cn = *Globale::Run().cnAzienda;
         const int cliFor = intero(r.value(u"CliFor"_s));
         const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
-        r.setValue(u"DescrizioneR"_s,
-                   (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
-        impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        // An F24 reading has written the text and the share of each row already.
+        if (modo_ != 11 && modo_ != 16) {
+            r.setValue(u"DescrizioneR"_s,
+                       (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
+            impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        }
         Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};
         if (!r.value(u"NumReg"_s).isNull()) {
             Riscossioni::ChiaveAccertamento k;

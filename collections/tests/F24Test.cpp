@@ -4,21 +4,36 @@
 // payment. The register is a database file beside the entity's.
 
 #include "body/claEsercizio.h"
+#include "charts/ucoPdcEP.h"
 #include "collections/ChiamateF24.h"
 #include "collections/ElaboraF24.h"
 #include "collections/FlussiF24.h"
 #include "collections/tests/RiscossioniProva.h"
+#include "collections/ucoRiscossioni.h"
+#include "collections/widgets/RegistraRiscossioni.h"
 #include "common/report/LavoroStampa.h"
 #include "common/run/CodaChiamate.h"
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/TestoStampa.h"
+#include "common/widgets/Aspetto.h"
+#include "common/widgets/Grid.h"
+#include "elaborations_window/frmElabora.h"
+#include "invoices_window/tests/CatalogoDiProva.h"
+#include "lookups/widgets/RegistraTabelle.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 using prova::eur;
@@ -55,14 +70,17 @@ class F24Prova : public prova::RiscossioniProva {
         capitolo(u"U"_s, 7, 1, 1, u"Restituzione partite sospese"_s, 1, {}, 4);
         registro_ = db::Connection::open(db::ConnectionOptions::sqlite(Riscossioni::FileRegistroF24(), true));
         for (const char* t : {
-                 "CREATE TABLE F24Flusso (CodFlusso TEXT PRIMARY KEY, FlElaborato INTEGER, DataFornitura TEXT)",
+                 "CREATE TABLE F24Flusso (CodFlusso TEXT PRIMARY KEY, FlElaborato INTEGER, DataFornitura "
+                 "TEXT)",
                  "CREATE TABLE F24Dettaglio (IDDettaglio INTEGER PRIMARY KEY, CodFlusso TEXT, CodiceCausale "
-                 "TEXT, CodOrdine TEXT, Anno INTEGER, CodiceFiscale TEXT, IDAnagrafica INTEGER, ImportoDebito "
+                 "TEXT, CodOrdine TEXT, Anno INTEGER, CodiceFiscale TEXT, IDAnagrafica INTEGER, "
+                 "ImportoDebito "
                  "NUMERIC, ImportoCredito NUMERIC, Note TEXT, DataBonifico TEXT)",
                  "CREATE TABLE F24Accredito (CodFlusso TEXT, DataFinalizzazione TEXT)",
                  "CREATE TABLE Contributi (Anno INTEGER, Quota NUMERIC)",
                  "CREATE TABLE Anagrafica (IDAnagrafica INTEGER PRIMARY KEY, Cognome TEXT, Nome TEXT, "
-                 "Denominazione TEXT, NumIscrizione TEXT, CodiceFiscale TEXT, CodOrdine TEXT, flEsterno INTEGER "
+                 "Denominazione TEXT, NumIscrizione TEXT, CodiceFiscale TEXT, CodOrdine TEXT, flEsterno "
+                 "INTEGER "
                  "DEFAULT 0, flPraticante INTEGER DEFAULT 0)",
              })
             registro_->exec(QString::fromLatin1(t));
@@ -80,7 +98,8 @@ class F24Prova : public prova::RiscossioniProva {
     void capitolo(const QString& tipo, int titolo, int categoria, int cap, const QString& descrizione,
                   int partita, const QString& pdg, int mastro = 3) {
         c().exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, "
+            u"Mastro, "
             u"Conto, Partita, CFMastro, CFConto, CFPartita, PdGTipo, PdGTitolo, PdGCategoria, PdGCapitolo, "
             u"PdGVoce) VALUES (?, ?, ?, ?, 0, ?, 'A', ?, 1, ?, 5, 1, 1, ?, ?, ?, ?, ?)"_s,
             {tipo, titolo, categoria, cap, descrizione, mastro, partita, pdg.isEmpty() ? QVariant() : pdg,
@@ -89,7 +108,8 @@ class F24Prova : public prova::RiscossioniProva {
         c().exec(
             u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
             u"VALUES (2024, ?, ?, ?, ?, 0, ?, ?)"_s,
-            {tipo, titolo, categoria, cap, QVariant::fromValue(eur(100000)), QVariant::fromValue(eur(100000))});
+            {tipo, titolo, categoria, cap, QVariant::fromValue(eur(100000)),
+             QVariant::fromValue(eur(100000))});
     }
     void contributo(int anno, qint64 centesimi) {
         registro_->exec(u"INSERT INTO Contributi (Anno, Quota) VALUES (?, ?)"_s, {anno, centesimi / 100.0});
@@ -104,8 +124,10 @@ class F24Prova : public prova::RiscossioniProva {
     void pagamento(qint64 id, const QString& flusso, qint64 centesimi, QVariant iscritto, int anno = 2024,
                    const QString& ordine = u"ORDMI"_s) {
         registro_->exec(
-            u"INSERT INTO F24Dettaglio (IDDettaglio, CodFlusso, CodiceCausale, CodOrdine, Anno, CodiceFiscale, "
-            u"IDAnagrafica, ImportoDebito, ImportoCredito, DataBonifico) VALUES (?, ?, 'QRTN', ?, ?, ?, ?, ?, 0, "
+            u"INSERT INTO F24Dettaglio (IDDettaglio, CodFlusso, CodiceCausale, CodOrdine, Anno, "
+            u"CodiceFiscale, "
+            u"IDAnagrafica, ImportoDebito, ImportoCredito, DataBonifico) VALUES (?, ?, 'QRTN', ?, ?, ?, ?, "
+            u"?, 0, "
             u"?)"_s,
             {id, flusso, ordine, anno, QStringLiteral("CF%1").arg(id), iscritto, centesimi / 100.0,
              QDate(2024, 5, 15)});
@@ -125,11 +147,14 @@ class F24Prova : public prova::RiscossioniProva {
         for (const qint64 e : righe) {
             ++progressivo;
             c().exec(
-                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                u"Capitolo, "
                 u"Voce, Registrato, Accertato, Riscosso) VALUES (2024, ?, ?, 'E', 1, 1, 1, 0, ?, ?, 0)"_s,
-                {numReg, numReg * 10 + progressivo, QVariant::fromValue(eur(e)), QVariant::fromValue(eur(e))});
+                {numReg, numReg * 10 + progressivo, QVariant::fromValue(eur(e)),
+                 QVariant::fromValue(eur(e))});
             c().exec(
-                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor) "
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+                u"CliFor) "
                 u"VALUES (2024, ?, ?, 2, 1, 1, 'D', ?, 3)"_s,
                 {entry, progressivo, QVariant::fromValue(eur(e))});
             c().exec(
@@ -145,10 +170,10 @@ class F24Prova : public prova::RiscossioniProva {
     // The work rows, one line each: Progressivo > 0 as "A<NumReg>", else "S"; amounts.
     QStringList lavoro(const QString& flusso = {}) {
         QStringList out;
-        db::Query q = c().query(
-            u"SELECT * FROM TmpAccRiscF24 "_s + (flusso.isEmpty() ? QString() : u"WHERE CodFlusso = ? "_s) +
-                u"ORDER BY CodFlusso, Progressivo DESC"_s,
-            flusso.isEmpty() ? QVariantList{} : QVariantList{flusso});
+        db::Query q = c().query(u"SELECT * FROM TmpAccRiscF24 "_s +
+                                    (flusso.isEmpty() ? QString() : u"WHERE CodFlusso = ? "_s) +
+                                    u"ORDER BY CodFlusso, Progressivo DESC"_s,
+                                flusso.isEmpty() ? QVariantList{} : QVariantList{flusso});
         while (q.next())
             out << QStringLiteral("%1 %2 R%3 I%4 S%5%6")
                        .arg(q.text(u"CodFlusso"_s),
@@ -159,7 +184,9 @@ class F24Prova : public prova::RiscossioniProva {
         return out;
     }
     // Every row of the flow chosen on the payer's account, as the page's grid does.
-    void scegliTutto() { c().exec(u"UPDATE TmpAccRiscF24 SET FlContabilizza = 1, Mastro = 2, Conto = 1, Partita = 1"_s); }
+    void scegliTutto() {
+        c().exec(u"UPDATE TmpAccRiscF24 SET FlContabilizza = 1, Mastro = 2, Conto = 1, Partita = 1"_s);
+    }
     Riscossioni::DatiContabilizzazione dati(const QString& flusso, int modo = 11) {
         Riscossioni::DatiContabilizzazione d;
         d.modo = modo;
@@ -171,7 +198,8 @@ class F24Prova : public prova::RiscossioniProva {
         return d;
     }
     int elaborato(const QString& flusso) {
-        return int(registro_->scalarInt(u"SELECT FlElaborato FROM F24Flusso WHERE CodFlusso = ?"_s, {flusso}));
+        return int(
+            registro_->scalarInt(u"SELECT FlElaborato FROM F24Flusso WHERE CodFlusso = ?"_s, {flusso}));
     }
     qint64 conta(const QString& sql) { return c().scalarInt(sql); }
 
@@ -201,24 +229,27 @@ TEST_P(FlussiF24, TheToleranceAndTheDuplicatesOfAMember) {
     flusso(u"F6"_s);
     pagamento(60, u"F6"_s, 10000, {});  // no member
     ASSERT_TRUE(leggi()) << prompt_->texts().join(u'\n').toStdString();
-    EXPECT_EQ(lavoro(),
-              (QStringList{
-                  u"F1 A1 R100.00 I11.00 S111.00"_s,
-                  u"F2 S R111.01 I0.00 S111.01 sospeso: Flusso F2 - CF CF2 - ID 2 - Importo riscosso diverso da "
-                  u"€ 100,00"_s,
-                  u"F3 S R100.00 I0.00 S100.00 sospeso: Flusso F3 - CF CF3 - ID 3 - Quota già riscossa per lo "
-                  u"stesso periodo"_s,
-                  u"F3 S R100.00 I0.00 S100.00 sospeso: Flusso F3 - CF CF4 - ID 4 - Quota già riscossa per lo "
-                  u"stesso periodo"_s,
-                  u"F4 A1 R100.00 I0.00 S100.00"_s,
-                  u"F5 S R100.00 I0.00 S100.00 sospeso: Flusso F5 - CF CF50 - ID 50 - Quota già riscossa per lo "
-                  u"stesso periodo"_s,
-                  u"F6 S R100.00 I0.00 S100.00 sospeso: Flusso F6 - CF CF60 - ID 60 - Anagrafica non trovata su "
-                  u"Trelisco"_s,
-              }));
-    EXPECT_EQ(c().scalar(u"SELECT DescrizioneR FROM TmpAccRiscF24 WHERE CodFlusso = 'F1'"_s).toString(),
-              u"Contabilizzazione Flusso F24 'F1' - ORDMI - Importo di € 111,00 (di cui interessi € 11,00)"_s);
-    EXPECT_EQ(c().scalar(u"SELECT Travaso FROM TmpAccRiscF24 WHERE CodFlusso = 'F2'"_s).toString(), u"F24/2"_s);
+    EXPECT_EQ(
+        lavoro(),
+        (QStringList{
+            u"F1 A1 R100.00 I11.00 S111.00"_s,
+            u"F2 S R111.01 I0.00 S111.01 sospeso: Flusso F2 - CF CF2 - ID 2 - Importo riscosso diverso da "
+            u"€ 100,00"_s,
+            u"F3 S R100.00 I0.00 S100.00 sospeso: Flusso F3 - CF CF3 - ID 3 - Quota già riscossa per lo "
+            u"stesso periodo"_s,
+            u"F3 S R100.00 I0.00 S100.00 sospeso: Flusso F3 - CF CF4 - ID 4 - Quota già riscossa per lo "
+            u"stesso periodo"_s,
+            u"F4 A1 R100.00 I0.00 S100.00"_s,
+            u"F5 S R100.00 I0.00 S100.00 sospeso: Flusso F5 - CF CF50 - ID 50 - Quota già riscossa per lo "
+            u"stesso periodo"_s,
+            u"F6 S R100.00 I0.00 S100.00 sospeso: Flusso F6 - CF CF60 - ID 60 - Anagrafica non trovata su "
+            u"Trelisco"_s,
+        }));
+    EXPECT_EQ(
+        c().scalar(u"SELECT DescrizioneR FROM TmpAccRiscF24 WHERE CodFlusso = 'F1'"_s).toString(),
+        u"Contabilizzazione Flusso F24 'F1' - ORDMI - Importo di € 111,00 (di cui interessi € 11,00)"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Travaso FROM TmpAccRiscF24 WHERE CodFlusso = 'F2'"_s).toString(),
+              u"F24/2"_s);
     EXPECT_EQ(c().scalar(u"SELECT Capitolo FROM TmpAccRiscF24 WHERE CodFlusso = 'F2'"_s).toInt(), 1);
     EXPECT_EQ(c().scalar(u"SELECT Titolo FROM TmpAccRiscF24 WHERE CodFlusso = 'F2'"_s).toInt(), 4);
 }
@@ -242,7 +273,8 @@ TEST_P(FlussiF24, AGroupIsSpreadInDateOrderWithTheInterestOnTheFirstRow) {
                             u"F2 S R90.00 I0.00 S90.00 sospeso: Flusso F2 - CF CF4 - ID 4 - Importo riscosso "
                             u"diverso da € 60,00"_s,
                         }));
-    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(SaldoF24) FROM TmpAccRiscF24 WHERE CodFlusso = 'F1'"_s), eur(125));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(SaldoF24) FROM TmpAccRiscF24 WHERE CodFlusso = 'F1'"_s),
+              eur(125));
 }
 
 TEST_P(FlussiF24, ShortAndUnmatchedGroupsAndTheErrorsThatStopTheReading) {
@@ -259,8 +291,9 @@ TEST_P(FlussiF24, ShortAndUnmatchedGroupsAndTheErrorsThatStopTheReading) {
 
     c().exec(u"DELETE FROM AccertamentiRighe"_s);
     ASSERT_TRUE(leggi());
-    EXPECT_EQ(lavoro(), QStringList{u"F1 S R100.00 I0.00 S100.00 sospeso: Flusso F24 'F1' - ORDMI - Importo di "
-                                    u"€ 100,00 - Accertamento non trovato!"_s});
+    EXPECT_EQ(lavoro(),
+              QStringList{u"F1 S R100.00 I0.00 S100.00 sospeso: Flusso F24 'F1' - ORDMI - Importo di "
+                          u"€ 100,00 - Accertamento non trovato!"_s});
 
     struct Caso {
         const char* nome;
@@ -273,7 +306,8 @@ TEST_P(FlussiF24, ShortAndUnmatchedGroupsAndTheErrorsThatStopTheReading) {
         {"two parties",
          [&] {
              registro_->exec(u"DELETE FROM F24Dettaglio WHERE IDDettaglio = 2"_s);
-             c().exec(u"INSERT INTO CliFor (Codice, RagSoc, Categoria, Provincia) VALUES (4, 'Altro', '1', 'MI')"_s);
+             c().exec(
+                 u"INSERT INTO CliFor (Codice, RagSoc, Categoria, Provincia) VALUES (4, 'Altro', '1', 'MI')"_s);
          },
          u"Anagrafica ambigua (multipla) per la provincia di MI"_s},
         {"quota",
@@ -327,23 +361,26 @@ TEST_P(ElaboraF24, AFlowIsPostedWholeAndMarkedAfterTheCommit) {
 
     // One entry for the party, one collection order: the fee, the interest, the clearing money.
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione <> 'Acc.'"_s), 1);
-    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PrimaNotaRighe WHERE Riga = 1 AND Mastro = 1"_s), cent(20100));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PrimaNotaRighe WHERE Riga = 1 AND Mastro = 1"_s),
+              cent(20100));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
     EXPECT_EQ(c().scalar(u"SELECT Note FROM Reversali"_s).toString(), u"F1"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe"_s), 3);
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 1"_s), eur(100));
     // The interest as a new assessment on E 1.4.6.0, collected at once.
-    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Titolo = 1 AND Categoria = 4 "
-                               u"AND Capitolo = 6"_s),
-              eur(11));
+    EXPECT_EQ(
+        c().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Titolo = 1 AND Categoria = 4 "
+                         u"AND Capitolo = 6"_s),
+        eur(11));
     // The clearing money on E 4.4.1.0 paired with a commitment on its twin.
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Titolo = 4"_s), eur(90));
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Tipo = 'U' AND Titolo = 7 "
                                u"AND Travaso = 'F24/2'"_s),
               eur(90));
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ImpegniRighe i INNER JOIN AccertamentiRighe a ON a.Anno = i.PdGAnno "
-                    u"AND a.NumReg = i.PdGNumReg AND a.Progressivo = i.PdGProgressivo WHERE a.Titolo = 4"_s),
-              1);
+    EXPECT_EQ(
+        conta(u"SELECT COUNT(*) FROM ImpegniRighe i INNER JOIN AccertamentiRighe a ON a.Anno = i.PdGAnno "
+              u"AND a.NumReg = i.PdGNumReg AND a.Progressivo = i.PdGProgressivo WHERE a.Titolo = 4"_s),
+        1);
 
     // The print of the flow's collection order.
     static int argc = 1;
@@ -351,9 +388,8 @@ TEST_P(ElaboraF24, AFlowIsPostedWholeAndMarkedAfterTheCommit) {
     static char* argv[] = {nome, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
     QString motivo;
-    const std::unique_ptr<report::Report> r =
-        Stampe::PreparaLavoro(Riscossioni::LavoroReversali(2024, 3, esito.primaReversale, esito.ultimaReversale),
-                              motivo);
+    const std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(
+        Riscossioni::LavoroReversali(2024, 3, esito.primaReversale, esito.ultimaReversale), motivo);
     ASSERT_TRUE(r) << motivo.toStdString();
     prova::ConfrontaStampaConAtteso(*r, u"collections/tests/attesi/ReversaleF24.txt"_s);
 
@@ -435,8 +471,9 @@ class CorrezioneF24 : public F24Prova {
             << prompt_->texts().join(u'\n').toStdString();
         quota(11, {80});
         quota(12, {50});
-        registro_->exec(u"INSERT INTO Anagrafica (IDAnagrafica, Cognome, Nome, NumIscrizione, CodiceFiscale, "
-                        u"CodOrdine) VALUES (7, 'Rossi', 'Anna', '123', 'CF2', 'ORDMI')"_s);
+        registro_->exec(
+            u"INSERT INTO Anagrafica (IDAnagrafica, Cognome, Nome, NumIscrizione, CodiceFiscale, "
+            u"CodOrdine) VALUES (7, 'Rossi', 'Anna', '123', 'CF2', 'ORDMI')"_s);
         prompt_->clear();
     }
 };
@@ -461,8 +498,9 @@ TEST_P(CorrezioneF24, ASuspendedPaymentIsMovedOntoEveryOpenFee) {
     ASSERT_TRUE(Riscossioni::CalcolaCorrezioneF24(c(), 2024, u"2"_s, QDate(2024, 6, 1)))
         << prompt_->texts().join(u'\n').toStdString();
     EXPECT_EQ(registro_->scalarInt(u"SELECT IDAnagrafica FROM F24Dettaglio WHERE IDDettaglio = 2"_s), 7);
-    EXPECT_EQ(c().scalar(u"SELECT DescrizioneR FROM TmpAccRiscF24 ORDER BY NumReg"_s).toString(),
-              u"CPO DI Ordine di Milano - Correzione Flusso F24 per: 'Rossi Anna' - n. 123 per l'anno 2024 - ID 2"_s);
+    EXPECT_EQ(
+        c().scalar(u"SELECT DescrizioneR FROM TmpAccRiscF24 ORDER BY NumReg"_s).toString(),
+        u"CPO DI Ordine di Milano - Correzione Flusso F24 per: 'Rossi Anna' - n. 123 per l'anno 2024 - ID 2"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRiscF24"_s), 2);
 
     scegliTutto();
@@ -472,8 +510,11 @@ TEST_P(CorrezioneF24, ASuspendedPaymentIsMovedOntoEveryOpenFee) {
     ASSERT_TRUE(Riscossioni::ElaboraCorrezioneF24(c(), d)) << prompt_->texts().join(u'\n').toStdString();
     EXPECT_EQ(prompt_->last(), u"Elaborazione terminata"_s);
     // No cash: the counter-account row is 0; both fees collected, the commitment for their total.
-    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PrimaNotaRighe WHERE Mastro = 1 AND NumReg = (SELECT MAX(NumReg) FROM "
-                               u"PrimaNotaTesta)"_s), Amount());
+    EXPECT_EQ(
+        c().scalarAmount(
+            u"SELECT Importo FROM PrimaNotaRighe WHERE Mastro = 1 AND NumReg = (SELECT MAX(NumReg) FROM "
+            u"PrimaNotaTesta)"_s),
+        Amount());
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(80));
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 12"_s), eur(40));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe WHERE NumReg = 2"_s), 3);
@@ -485,6 +526,80 @@ TEST_P(CorrezioneF24, ASuspendedPaymentIsMovedOntoEveryOpenFee) {
     EXPECT_EQ(prompt_->last(), u"L'impegno n. 1 risulta già pagato!"_s);
 }
 
+// --- the page ------------------------------------------------------------------------------
+
+class PaginaF24 : public F24Prova {
+  protected:
+    void SetUp() override {
+        testing_app::assicuraApplicazione();
+        F24Prova::SetUp();
+        if (IsSkipped()) return;
+        prova::CatalogoConDiritti(dir_, {{"mnuRiscossioni", 1, 1}});
+        RegistraRiscossioni();
+        RegistraContiTabelle();
+        c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (3, 'Riscossioni F24')"_s);
+    }
+    static QAction* pulsante(::frmElabora& f, const QString& k) {
+        return Globale::Pulsante(f.findChild<QToolBar*>(u"Toolbar"_s), k);
+    }
+    static void premi(::frmElabora& f, const QString& k) {
+        utente::clicca(f.findChild<QToolBar*>(u"Toolbar"_s)->widgetForAction(pulsante(f, k)));
+    }
+    QTemporaryDir dir_;
+};
+
+// Mode 11 at the page: the reading chooses the rows with the party's account,
+// the flow's row gives the page its date, series and amount, and the posting
+// reads the flows again.
+TEST_P(PaginaF24, AFlowReadAndPostedFromThePage) {
+    quota(1, {1000});
+    flusso(u"F1"_s);
+    pagamento(1, u"F1"_s, 11100, 1);
+    pagamento(2, u"F1"_s, 9000, 2);
+    ::frmElabora f;
+    f.setElaborazione(11);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowTitle(), u"Importa Flussi F24 da Trelisco"_s);
+    ASSERT_TRUE(pulsante(f, u"Calcola"_s)->isVisible());
+    ASSERT_TRUE(pulsante(f, u"Calcola"_s)->isEnabled());
+    premi(f, u"Calcola"_s);
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRiscF24 WHERE FlContabilizza = 1 AND Partita = 1"_s), 2);
+    Grid& g = ucoRiscossioni::Di(f).Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    g.setActiveCell(b.topRow(0));
+    EXPECT_EQ(f.findChild<QLabel*>(u"lblRiscosso"_s)->text(), u"€ 201,00"_s) << g.activeRow().band();
+    auto* conto = f.findChild<::ucoPdcEP*>(u"ucoPdcEP"_s);
+    conto->Mastro = conto->Conto = conto->Partita = 1;
+    const Riscossioni::DatiContabilizzazione d = ucoRiscossioni::Di(f).Dati();
+    EXPECT_EQ(d.Flusso, u"F1"_s);
+    EXPECT_EQ(d.DataRisc, QDate(2024, 5, 20));
+    EXPECT_EQ(d.Serie, 3);
+
+    prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No).answer(Answer::Ok);
+    premi(f, u"Elabora"_s);
+    EXPECT_EQ(prompt_->last(), u"Non esistono FlussiF24 da importare!"_s)
+        << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(elaborato(u"F1"_s), -1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 1);
+
+    // Mode 16: Enter in the ID box reads the correction; an ID of 0 is refused there.
+    ::frmElabora k;
+    k.setElaborazione(16);
+    k.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&k));
+    auto* id = k.findChild<QLineEdit*>(u"txtF24ID"_s);
+    ASSERT_TRUE(id->isVisible());
+    prompt_->clear();
+    id->setFocus();
+    QTest::keyClicks(id, u"0"_s);
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_EQ(prompt_->texts(), QStringList{u"Occorre indicare un ID da correggere!"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PaginaF24, ::testing::Values(DbKind::File, DbKind::Server));
 INSTANTIATE_TEST_SUITE_P(Kinds, FlussiF24, ::testing::Values(DbKind::File, DbKind::Server));
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraF24, ::testing::Values(DbKind::File, DbKind::Server));
 INSTANTIATE_TEST_SUITE_P(Kinds, CorrezioneF24, ::testing::Values(DbKind::File, DbKind::Server));
