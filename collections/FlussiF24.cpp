@@ -3,6 +3,7 @@
 #include "body/claEsercizio.h"
 #include "collections/ChiamateF24.h"
 #include "collections/ElaboraRiscossioni.h"
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/CodaChiamate.h"
@@ -72,19 +73,29 @@ void errore(const QString& testo) {
     Seams::prompt().error(testo);
 }
 
-// Writes one row of the work table from its named values.
-void scrivi(db::Connection& c, const QVariantMap& riga) {
-    QStringList colonne, segni;
-    QVariantList valori;
-    for (auto i = riga.cbegin(); i != riga.cend(); ++i) {
-        colonne << i.key();
-        segni << u"?"_s;
-        valori << i.value();
+// The rows of a reading, written to the work table together at its end (also
+// when an error ends it), in one statement's worth of round trips and with no
+// question asked while they are written.
+class RigheLavoro {
+  public:
+    void aggiungi(QVariantMap riga) { righe_.push_back(std::move(riga)); }
+    int count() const { return int(righe_.size()); }
+    void scrivi(db::Connection& c) {
+        if (righe_.empty()) return;
+        QStringList colonne;
+        for (const Catalogo::Colonna& k : Catalogo::table(kTabella)->columns) colonne << k.name;
+        db::BulkInsert b(c, kTabella, colonne);
+        for (const QVariantMap& r : righe_) {
+            for (const QString& k : colonne) b.value(r.value(k));
+            b.endRow();
+        }
+        b.finish();
+        righe_.clear();
     }
-    c.exec(u"INSERT INTO "_s + kTabella + u" ("_s + colonne.join(u", "_s) + u") VALUES ("_s +
-               segni.join(u", "_s) + u")"_s,
-           valori);
-}
+
+  private:
+    std::vector<QVariantMap> righe_;
+};
 
 // The fixed chapter of a suspended row, with the centre and unit the year manages.
 void capitoloSospesi(QVariantMap& r) {
@@ -174,6 +185,7 @@ void daAccertamento(QVariantMap& r, const Aperto& a) {
 // One line of a flow as read.
 struct Riga {
     qint64 ID = 0;
+    bool altre = false;  // the register holds another payment of the member for the year
     QString CodFlusso, CodOrdine, CodiceFiscale, Note;
     int Anno = 0;
     qint64 IDAnagrafica = 0;
@@ -185,15 +197,26 @@ class Lettura {
     Lettura(db::Connection& ente, db::Connection& registro, int anno)
         : ente_(ente), reg_(registro), anno_(anno) {}
 
-    // False on an error (shown); the rows written so far stay.
-    bool esegui(const FiltriF24& f, int* righe);
+    // False on an error (shown); the rows made until then are written all the same.
+    bool esegui(const FiltriF24& f, int* righe) {
+        const bool fatto = scorri(f);
+        if (righe) *righe = righe_.count();
+        righe_.scrivi(ente_);
+        return fatto;
+    }
 
   private:
+    bool scorri(const FiltriF24& f);
     std::optional<int> parte(const QString& ordine);
     std::optional<Amount> quota(int annoLinea);
     QString controllaIscritto(const Riga& r, const Amount& q, const Amount& t);
     void sospesa(const Riga& r, const QString& nota);
     void fineGruppo(const Riga& r);
+    // The flow's payment date (its latest credit), read once per flow.
+    QDate accredito(const QString& flusso);
+    // The open fees of a party for a group's year, read once each: every group
+    // is matched against them as the database holds them.
+    const std::vector<Aperto>& apertiDi(int cliFor, int annoGruppo);
 
     db::Connection& ente_;
     db::Connection& reg_;
@@ -203,11 +226,15 @@ class Lettura {
     QString ordine_;       // the order whose party is cliFor_
     Amount importo_, interessi_;
     std::map<int, std::optional<Amount>> quote_;
-    int scritte_ = 0;
+    std::map<QString, QDate> accrediti_;
+    std::map<QString, int> parti_;  // the party of each province met
+    std::map<std::pair<int, int>, std::vector<Aperto>> aperti_;
+    RigheLavoro righe_;
 };
 
 std::optional<int> Lettura::parte(const QString& ordine) {
     const QString provincia = ordine.trimmed().right(2);
+    if (auto i = parti_.find(provincia); i != parti_.end()) return i->second;
     db::Query q = ente_.query(
         u"SELECT Codice FROM CliFor WHERE Categoria = '1' AND Provincia = ? ORDER BY Codice"_s, {provincia});
     if (!q.next()) {
@@ -219,6 +246,7 @@ std::optional<int> Lettura::parte(const QString& ordine) {
         errore(u"Anagrafica ambigua (multipla) per la provincia di "_s + provincia);
         return std::nullopt;
     }
+    parti_.emplace(provincia, codice);
     return codice;
 }
 
@@ -243,6 +271,7 @@ std::optional<Amount> Lettura::quota(int annoLinea) {
 // refused, in two flows the later one (the higher detail identifier).
 QString Lettura::controllaIscritto(const Riga& r, const Amount& q, const Amount& t) {
     if (r.IDAnagrafica == 0) return u"Anagrafica non trovata su Trelisco"_s;
+    if (!r.altre) return {};
     db::Query o = reg_.query(
         u"SELECT IDDettaglio, CodFlusso, Anno, ImportoDebito FROM F24Dettaglio "
         u"WHERE CodiceCausale = 'QRTN' AND IDAnagrafica = ? AND IDDettaglio <> ? AND Anno = ?"_s,
@@ -282,8 +311,25 @@ void Lettura::sospesa(const Riga& r, const QString& nota) {
     w[u"FLSospesi"_s] = true;
     w[u"Nota"_s] = r.Note.trimmed().isEmpty() ? descrizione : r.Note;
     w[u"Travaso"_s] = u"F24/"_s + id;
-    scrivi(ente_, w);
-    ++scritte_;
+    righe_.aggiungi(w);
+}
+
+QDate Lettura::accredito(const QString& flusso) {
+    auto i = accrediti_.find(flusso);
+    if (i == accrediti_.end()) {
+        db::Query q = reg_.query(
+            u"SELECT MAX(DataFinalizzazione) AS D FROM F24Accredito WHERE CodFlusso = ?"_s, {flusso});
+        i = accrediti_.emplace(flusso, q.next() ? q.date(0) : QDate()).first;
+    }
+    return i->second;
+}
+
+const std::vector<Aperto>& Lettura::apertiDi(int cliFor, int annoGruppo) {
+    const std::pair<int, int> k{cliFor, annoGruppo};
+    auto i = aperti_.find(k);
+    if (i == aperti_.end())
+        i = aperti_.emplace(k, AccertamentiAperti(ente_, anno_, cliFor, annoGruppo)).first;
+    return i->second;
 }
 
 void Lettura::fineGruppo(const Riga& r) {
@@ -293,13 +339,10 @@ void Lettura::fineGruppo(const Riga& r) {
     const QString flusso = r.CodFlusso.trimmed(), ordine = r.CodOrdine.trimmed();
     // The payment date: the flow's latest credit; a flow credited in a later
     // year belongs to that year.
-    db::Query accredito = reg_.query(
-        u"SELECT MAX(DataFinalizzazione) AS D FROM F24Accredito WHERE CodFlusso = ?"_s, {r.CodFlusso});
-    const QDate d = accredito.next() ? accredito.date(0) : QDate();
-    accredito = db::Query();
+    const QDate d = accredito(r.CodFlusso);
     if (d.isValid() && d.year() > anno_) return;
 
-    const std::vector<Aperto> aperti = AccertamentiAperti(ente_, anno_, cliFor_, r.Anno);
+    const std::vector<Aperto>& aperti = apertiDi(cliFor_, r.Anno);
     QVariantMap w;
     w[u"CodFlusso"_s] = r.CodFlusso;
     w[u"CliFor"_s] = cliFor_;
@@ -319,8 +362,7 @@ void Lettura::fineGruppo(const Riga& r) {
         w[u"FlContabilizza"_s] = false;
         w[u"FLSospesi"_s] = true;
         w[u"Nota"_s] = t;
-        scrivi(ente_, w);
-        ++scritte_;
+        righe_.aggiungi(w);
         return;
     }
     Amount z;
@@ -335,8 +377,7 @@ void Lettura::fineGruppo(const Riga& r) {
         w[u"SaldoF24"_s] = v(a - i);
         w[u"Riscosso"_s] = v(Amount());
         w[u"Interessi"_s] = v(Amount());
-        scrivi(ente_, w);
-        ++scritte_;
+        righe_.aggiungi(w);
         return;
     }
     bool primo = true;
@@ -362,17 +403,20 @@ void Lettura::fineGruppo(const Riga& r) {
         m[u"Interessi"_s] = v(interessi);
         m[u"SaldoF24"_s] = v(riscosso + interessi);
         m[u"FlContabilizza"_s] = false;
-        scrivi(ente_, m);
-        ++scritte_;
+        righe_.aggiungi(m);
         resto -= riscosso;
         primo = false;
     }
 }
 
-bool Lettura::esegui(const FiltriF24& f, int* righe) {
+bool Lettura::scorri(const FiltriF24& f) {
     QString sql =
         u"SELECT d.IDDettaglio, d.CodFlusso, d.CodOrdine, d.Anno, d.CodiceFiscale, d.IDAnagrafica, "
-        u"d.ImportoDebito, d.ImportoCredito, d.Note "
+        u"d.ImportoDebito, d.ImportoCredito, d.Note, "
+        // Whether the member paid another time for the year: only then are the
+        // other payments read one by one.
+        u"(SELECT COUNT(*) FROM F24Dettaglio o WHERE o.IDAnagrafica = d.IDAnagrafica AND o.Anno = d.Anno "
+        u"AND o.IDDettaglio <> d.IDDettaglio AND o.CodiceCausale = 'QRTN') AS Altre "
         u"FROM F24Flusso f INNER JOIN F24Dettaglio d ON d.CodFlusso = f.CodFlusso "
         u"WHERE d.CodiceCausale = 'QRTN' AND f.FlElaborato = 0"_s;
     QVariantList b;
@@ -391,6 +435,7 @@ bool Lettura::esegui(const FiltriF24& f, int* righe) {
         while (q.next()) {
             Riga r;
             r.ID = q.integer(u"IDDettaglio"_s);
+            r.altre = q.integer(u"Altre"_s) > 0;
             r.CodFlusso = q.text(u"CodFlusso"_s);
             r.CodOrdine = q.text(u"CodOrdine"_s);
             r.Anno = q.toInt(u"Anno"_s);
@@ -402,13 +447,12 @@ bool Lettura::esegui(const FiltriF24& f, int* righe) {
             linee.push_back(std::move(r));
         }
     }
-    if (righe) *righe = 0;
     if (linee.empty()) {
         Seams::prompt().warning(u"Non esistono FlussiF24 da importare!"_s);
         return true;
     }
     for (std::size_t n = 0; n < linee.size(); ++n) {
-        QCoreApplication::processEvents();
+        if (n % 64 == 0) QCoreApplication::processEvents();
         const Riga& r = linee[n];
         if (n == 0 || r.CodOrdine != ordine_) {
             const std::optional<int> p = parte(r.CodOrdine);
@@ -436,7 +480,6 @@ bool Lettura::esegui(const FiltriF24& f, int* righe) {
             linee[n + 1].Anno != r.Anno)
             fineGruppo(r);
     }
-    if (righe) *righe = scritte_;
     return true;
 }
 
@@ -643,6 +686,7 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
             return false;
         }
         Amount resto = s;
+        RigheLavoro righe;
         for (const Aperto& x : aperti) {
             if (resto.isZero()) break;
             if (x.DaRiscuotere <= Amount()) continue;
@@ -663,9 +707,10 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
             w[u"FlContabilizza"_s] = false;
             w[u"NumRegI"_s] = imp.toInt(u"NumReg"_s);
             w[u"ProgressivoI"_s] = imp.toInt(u"Progressivo"_s);
-            scrivi(ente, w);
+            righe.aggiungi(w);
             resto -= riscosso;
         }
+        righe.scrivi(ente);
         return true;
     } catch (const std::exception& e) {
         p.error(TestoErrore(e));
