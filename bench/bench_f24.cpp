@@ -46,16 +46,20 @@ EnteF24* ente(DbKind kind) {
     return bench::entePerTipo<EnteF24>(kind, u"SorvaneBenchF24"_s, [](db::Connection& c) {
         db::Transaction t(c);
         c.exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2024, 'A')"_s);
-        c.exec(u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlCassa) VALUES "
-               u"(1, 1, 1, 'Cassa', 'C', NULL, 1), (2, 1, 1, 'Crediti verso ordini', 'P', 'C', 0), "
-               u"(3, 1, 1, 'Quote', 'R', NULL, 0)"_s);
         c.exec(
-            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, Mastro, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlCassa) "
+            u"VALUES "
+            u"(1, 1, 1, 'Cassa', 'C', NULL, 1), (2, 1, 1, 'Crediti verso ordini', 'P', 'C', 0), "
+            u"(3, 1, 1, 'Quote', 'R', NULL, 0)"_s);
+        c.exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, "
+            u"Mastro, "
             u"Conto, Partita) VALUES ('E', 1, 1, 1, 0, 'Quote', 'A', 3, 1, 1)"_s);
         c.exec(
             u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
             u"VALUES (2024, 'E', 1, 1, 1, 0, ?, ?)"_s,
-            {QVariant::fromValue(Amount::fromUnits(100000000)), QVariant::fromValue(Amount::fromUnits(100000000))});
+            {QVariant::fromValue(Amount::fromUnits(100000000)),
+             QVariant::fromValue(Amount::fromUnits(100000000))});
         const QVariant fee = QVariant::fromValue(Amount::fromUnits(10000000));
         for (int i = 0; i < kOrdini; ++i) {
             c.exec(
@@ -67,11 +71,13 @@ EnteF24* ente(DbKind kind) {
                 u"VALUES (2024, ?, 0, ?, 'Quote', ?)"_s,
                 {i + 1, QDate(2024, 2, 1), i + 1});
             c.exec(
-                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                u"Capitolo, "
                 u"Voce, Registrato, Accertato, Riscosso) VALUES (2024, ?, ?, 'E', 1, 1, 1, 0, ?, ?, 0)"_s,
                 {i + 1, i + 1, fee, fee});
-            c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
-                   {i + 1, QDate(2024, 2, 1)});
+            c.exec(
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
+                {i + 1, QDate(2024, 2, 1)});
             c.exec(
                 u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, "
                 u"Importo) VALUES (2024, ?, 1, ?, ?, 2024, ?, ?)"_s,
@@ -90,7 +96,8 @@ void registro(const QString& file, int linee, int ordini = kOrdini, int flussi =
     db::Transaction t(*r);
     for (const char* s : {
              "CREATE TABLE F24Flusso (CodFlusso TEXT PRIMARY KEY, FlElaborato INTEGER, DataFornitura TEXT)",
-             "CREATE TABLE F24Dettaglio (IDDettaglio INTEGER PRIMARY KEY, CodFlusso TEXT, CodiceCausale TEXT, "
+             "CREATE TABLE F24Dettaglio (IDDettaglio INTEGER PRIMARY KEY, CodFlusso TEXT, CodiceCausale "
+             "TEXT, "
              "CodOrdine TEXT, Anno INTEGER, CodiceFiscale TEXT, IDAnagrafica INTEGER, ImportoDebito NUMERIC, "
              "ImportoCredito NUMERIC, Note TEXT, DataBonifico TEXT)",
              "CREATE INDEX F24DettaglioIscritto ON F24Dettaglio (IDAnagrafica)",
@@ -107,7 +114,8 @@ void registro(const QString& file, int linee, int ordini = kOrdini, int flussi =
     }
     for (int i = 0; i < linee; ++i)
         r->exec(
-            u"INSERT INTO F24Dettaglio (IDDettaglio, CodFlusso, CodiceCausale, CodOrdine, Anno, CodiceFiscale, "
+            u"INSERT INTO F24Dettaglio (IDDettaglio, CodFlusso, CodiceCausale, CodOrdine, Anno, "
+            u"CodiceFiscale, "
             u"IDAnagrafica, ImportoDebito, ImportoCredito) VALUES (?, ?, 'QRTN', ?, 2024, ?, ?, 100, 0)"_s,
             {i + 1, u"F"_s + QString::number(i % flussi), u"ORD"_s + provincia(i / flussi % ordini),
              u"CF"_s + QString::number(i), i + 1});
