@@ -72,44 +72,6 @@ struct Voce {
     std::vector<QVariantMap> righe;  // the rows posted by it, for the source marks
 };
 
-// What the entries that recorded an assessment row give its collection: the
-// open journal row it settles (the oldest first, so that a run settles the rows
-// in the order they were made) and the open item of the payer they opened, which
-// the payment closes (so that a fee collected is no longer owed, also for the
-// interest on late fees). One read per row.
-struct Registrazione {
-    std::optional<std::pair<int, int>> saldo;  // Anno, NumReg of the open row
-    int partita = 0;                           // the open item (0: none)
-};
-Registrazione registrazione(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
-    const int numReg = intero(r, u"NumReg"_s);
-    const bool residuo = r.value(u"FlResiduo"_s).toBool();
-    const int numRegRes = intero(r, u"NumRegRes"_s);
-    QString sql =
-        u"SELECT f.Anno, f.NumReg, COALESCE(f.Importo, 0) - COALESCE(f.ImportoSaldato, 0) AS DaSaldare, "
-        u"(SELECT MIN(s.Partita) FROM PrimaNotaScad s WHERE s.Anno = f.Anno AND s.NumReg = f.NumReg "
-        u"AND s.CliFor = f.CliFor AND s.Segno = 'D') AS PartitaEC "
-        u"FROM PrimaNotaFin f INNER JOIN PrimaNotaTesta t ON t.Anno = f.Anno AND t.NumReg = f.NumReg "
-        u"WHERE f.CliFor = ? AND "_s;
-    QVariantList b{cliFor};
-    if (residuo) {
-        sql += u"f.AnnoA < ? AND f.Accertamento = ?"_s;
-        b << anno << (numRegRes != 0 ? numRegRes : numReg);
-    } else {
-        sql += u"f.AnnoA = ? AND f.Accertamento = ? AND f.ProgressivoA = ?"_s;
-        b << anno << numReg << intero(r, u"Progressivo"_s);
-    }
-    sql += u" ORDER BY t.DataReg, f.NumReg, f.Riga"_s;
-    Registrazione out;
-    db::Query q = c.query(sql, b);
-    while (q.next()) {
-        if (!out.saldo && q.amount(u"DaSaldare"_s) > Amount())
-            out.saldo = std::pair{q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s)};
-        if (out.partita == 0 && !q.isNull(u"PartitaEC"_s)) out.partita = q.toInt(u"PartitaEC"_s);
-    }
-    return out;
-}
-
 class Elaborazione {
   public:
     Elaborazione(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione& e)
@@ -264,7 +226,7 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     a.Segno = u"A"_s;
     a.Importo = riscosso;
 
-    const Registrazione reg = registrazione(c_, anno_, cliFor, r);
+    const Registrazione reg = RegistrazioneAccertamento(c_, anno_, cliFor, r);
     // The open item it pays.
     if (es.GestEC) {
         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
@@ -371,10 +333,7 @@ bool Elaborazione::esegui() {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
         if (std::optional<Errore> e = costruisci()) return mostra(*e);
     } catch (const std::exception& e) {
-        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-        return mostra(
-            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
-                   Icon::Critical});
+        return mostra(Errore{TestoErrore(e), Icon::Critical});
     }
 
     const MarcaSorgente marca = marche().count(d_.modo) ? marche().at(d_.modo) : MarcaSorgente();
@@ -408,10 +367,7 @@ bool Elaborazione::esegui() {
         }
         if (!stop) tr.commit();
     } catch (const std::exception& e) {
-        const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-        stop =
-            Errore{u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),
-                   Icon::Critical};
+        stop = Errore{TestoErrore(e), Icon::Critical};
     }
     if (stop) {
         esito_.chiamate.clear();
@@ -419,17 +375,54 @@ bool Elaborazione::esegui() {
         return mostra(*stop);
     }
     esito_.fatto = true;
-    if (!esito_.chiamate.empty()) {
-        esito_.esitiChiamate = EseguiCodaChiamate(c_, esito_.chiamate);
-        for (const Chiamate::Esito& e : esito_.esitiChiamate)
-            if (e.stato != Chiamate::Stato::Eseguita)
-                Globale::ScriviLog(6, Chiamate::DescriviTipo(e.tipo) + u" ("_s +
-                                          Chiamate::DescriviDocumento(e.doc) + u"): "_s + e.errore);
-    }
+    EseguiMarche(c_, esito_);
     return true;
 }
 
 }  // namespace
+
+Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
+    const int numReg = intero(r, u"NumReg"_s);
+    const bool residuo = r.value(u"FlResiduo"_s).toBool();
+    const int numRegRes = intero(r, u"NumRegRes"_s);
+    QString sql =
+        u"SELECT f.Anno, f.NumReg, COALESCE(f.Importo, 0) - COALESCE(f.ImportoSaldato, 0) AS DaSaldare, "
+        u"(SELECT MIN(s.Partita) FROM PrimaNotaScad s WHERE s.Anno = f.Anno AND s.NumReg = f.NumReg "
+        u"AND s.CliFor = f.CliFor AND s.Segno = 'D') AS PartitaEC "
+        u"FROM PrimaNotaFin f INNER JOIN PrimaNotaTesta t ON t.Anno = f.Anno AND t.NumReg = f.NumReg "
+        u"WHERE f.CliFor = ? AND "_s;
+    QVariantList b{cliFor};
+    if (residuo) {
+        sql += u"f.AnnoA < ? AND f.Accertamento = ?"_s;
+        b << anno << (numRegRes != 0 ? numRegRes : numReg);
+    } else {
+        sql += u"f.AnnoA = ? AND f.Accertamento = ? AND f.ProgressivoA = ?"_s;
+        b << anno << numReg << intero(r, u"Progressivo"_s);
+    }
+    sql += u" ORDER BY t.DataReg, f.NumReg, f.Riga"_s;
+    Registrazione out;
+    db::Query q = c.query(sql, b);
+    while (q.next()) {
+        if (!out.saldo && q.amount(u"DaSaldare"_s) > Amount())
+            out.saldo = std::pair{q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s)};
+        if (out.partita == 0 && !q.isNull(u"PartitaEC"_s)) out.partita = q.toInt(u"PartitaEC"_s);
+    }
+    return out;
+}
+
+void EseguiMarche(db::Connection& c, EsitoElaborazione& esito) {
+    if (esito.chiamate.empty()) return;
+    esito.esitiChiamate = EseguiCodaChiamate(c, esito.chiamate);
+    for (const Chiamate::Esito& e : esito.esitiChiamate)
+        if (e.stato != Chiamate::Stato::Eseguita)
+            Globale::ScriviLog(6, Chiamate::DescriviTipo(e.tipo) + u" ("_s +
+                                      Chiamate::DescriviDocumento(e.doc) + u"): "_s + e.errore);
+}
+
+QString TestoErrore(const std::exception& e) {
+    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+    return u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what()));
+}
 
 LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima) {
     using C = FiltroStampa::Confronto;
@@ -450,12 +443,15 @@ void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& e
     if (!esito.messaggi.isEmpty()) FinestraTesto::mostra(esito.messaggi, false);
     // A source mark that failed stays among the calls in suspense.
     Chiamate::AvvisaFallite(esito.esitiChiamate);
-    if (esito.primaReversale <= 0) return;
+    // A correction of an F24 payment prints nothing.
+    if (esito.primaReversale <= 0 || d.modo == 16) return;
     Prompt& p = Seams::prompt();
     const int anno = Globale::Run().AnnoCorrente;
     if (p.message(u"Vuoi stampare le reversali generate?"_s, Buttons::YesNo, Icon::Question) == Answer::Yes &&
         stampa)
         stampa(LavoroReversali(anno, d.Serie, esito.primaReversale, esito.ultimaReversale), d.modo == 12);
+    // The orders of an F24 flow go to no treasury file.
+    if (d.modo == 11) return;
     claAbilitazioni& abil = Globale::Abilitazioni();
     const QString conto =
         QString::number(d.Mastro) + u'.' + QString::number(d.Conto) + u'.' + QString::number(d.Partita);

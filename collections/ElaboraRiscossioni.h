@@ -18,6 +18,8 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -57,7 +59,25 @@ void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& e
 // The print of the collection orders `prima`..`ultima` of a series.
 LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima);
 
+// What the entries that recorded an assessment row give its collection: the
+// open journal row it settles (the oldest first, so that a run settles the rows
+// in the order they were made) and the open item of the payer they opened, which
+// the payment closes (so that a fee collected is no longer owed, also for the
+// interest on late fees). One read per row; `riga` is a work row (NumReg,
+// NumRegRes, FlResiduo, Progressivo).
+struct Registrazione {
+    std::optional<std::pair<int, int>> saldo;  // Anno, NumReg of the open row
+    int partita = 0;                           // the open item (0: none)
+};
+Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor, const QVariantMap& riga);
+
+// The source marks of a committed posting made (its outbox rows), what they
+// gave kept in the outcome for DopoElaborazione to tell, a failed one logged.
+void EseguiMarche(db::Connection& c, EsitoElaborazione& esito);
+
 // The texts of the posting.
 QString AggiornamentoInterrotto();
+// "Si è verificato un errore: " and what the error says.
+QString TestoErrore(const std::exception& e);
 
 }  // namespace Riscossioni

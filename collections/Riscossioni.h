@@ -71,6 +71,7 @@ struct DatiContabilizzazione {
     QString CausaleEsenzione;                // exemption causal of the order flow
     Amount Riscosso;                         // the running total of the page
     bool Abbuoni = false;                    // mode 14's write-off switch
+    QString Flusso;                          // the active flow of modes 11 and 16 ("" none)
     // The text of the last row check of the grid: not empty stops the posting.
     QString UltimoControllo;
 };

@@ -2,6 +2,7 @@
 
 #include "body/claEsercizio.h"
 #include "collections/BandeRiscossioni.h"
+#include "collections/FlussiF24.h"
 #include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
 #include "common/db/Db.h"
@@ -97,6 +98,9 @@ ucoRiscossioni::ucoRiscossioni(QWidget* parent)
     };
 
     connect(ui->cmdRicercaCF, &QPushButton::clicked, this, &ucoRiscossioni::RicercaAnagrafica);
+    connect(ui->txtF24ID, &QLineEdit::returnPressed, this, [this] {
+        if (modo_ == 16) CalcolaRiscossioniF24();
+    });
     // Mode 14's write-off switch: write-offs post no collection.
     connect(ui->chkImportaAbbuoni, &QCheckBox::toggled, this, [this](bool abbuoni) {
         ui->chkContabilizzati->setEnabled(!abbuoni);
@@ -276,6 +280,50 @@ bool ucoRiscossioni::CalcolaRiscossioniAccertamenti() {
     }
 }
 
+bool ucoRiscossioni::CalcolaRiscossioniF24() {
+    azzeraTotale();
+    ui->dbgRisc->setBands({});
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    const int anno = Globale::Run().AnnoCorrente;
+    if (modo_ == 16) {
+        if (!Riscossioni::CalcolaCorrezioneF24(cn, anno, ui->txtF24ID->text(),
+                                               ui->ucoDataRisc->Value().toDate())) {
+            ui->txtF24ID->setFocus();
+            return false;
+        }
+    } else {
+        int righe = 0;
+        const Riscossioni::FiltriF24 f{ui->ucoDataRicIni->Value().toDate(),
+                                       ui->ucoDataRicFin->Value().toDate()};
+        // On an error the grid stays unbound; with nothing to import, empty.
+        if (!Riscossioni::CalcolaRiscossioniF24(cn, anno, f, &righe)) return false;
+        if (righe == 0) return true;
+    }
+    try {
+        Clessidra c;
+        CaricaGriglia();
+        abilitaDopoLettura(true);
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"CalcolaRiscossioniF24"_s);
+        return false;
+    }
+}
+
+// The rows of an F24 reading that collect an assessment or go to the clearing
+// chapter are chosen as they are shown, each with its payer's account.
+void ucoRiscossioni::scegliRigheF24() {
+    GridBuffer& b = ui->dbgRisc->model().buffer();
+    const int banda = Riscossioni::BandaRighe(modo_);
+    for (GridRow padre : b.topRows())
+        for (GridRow r : padre.children(banda)) {
+            if (r.value(u"FlContabilizza"_s).toBool()) continue;
+            if (intero(r.value(u"NumReg"_s)) == 0 && !r.value(u"FLSospesi"_s).toBool()) continue;
+            if (r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents) == GridWriteResult::Stored)
+                b.updateRow(r);
+        }
+}
+
 void ucoRiscossioni::abilitaDopoLettura(bool trovate) {
     if (frmElabora* f = finestra()) {
         if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(!trovate);
@@ -317,6 +365,7 @@ void ucoRiscossioni::CaricaGriglia() {
     g.load(*Globale::Run().cnAzienda);
     for (int b = 0; b < int(bande.size()); ++b) Globale::OrdinaColonne(g, b);
     g.applyColumns();
+    if (modo_ == 11 || modo_ == 16) scegliRigheF24();
 }
 
 // --- the rows ------------------------------------------------------------------------------
@@ -348,7 +397,9 @@ void ucoRiscossioni::activeRowChanged(GridRow& r) {
         const QDate ultimo = r.value(u"MaxDataVers"_s).toDate();
         if (modo_ == 11 && ultimo.isValid()) ui->ucoDataRisc->Text(ultimo.toString(u"dd/MM/yyyy"_s));
         ui->ucoSerie->Codice(modo_ == 11 ? 3 : 4);
-        ui->lblRiscosso->setText(Globale::TestoEuro(GridBuffer::amountOf(r.value(u"TotRiscosso"_s))));
+        // The flow is posted whole: its amount is the page's.
+        totale_ = GridBuffer::amountOf(r.value(u"TotRiscosso"_s));
+        mostraTotale();
     }
     if (r.band() == 0 && modo_ == 12) {
         const QDate contabile = r.value(u"DataCon"_s).toDate();
@@ -424,9 +475,12 @@ void ucoRiscossioni::scegli(GridRow& r) {
         db::Connection& cn = *Globale::Run().cnAzienda;
         const int cliFor = intero(r.value(u"CliFor"_s));
         const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
-        r.setValue(u"DescrizioneR"_s,
-                   (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
-        impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        // An F24 reading has written the text and the share of each row already.
+        if (modo_ != 11 && modo_ != 16) {
+            r.setValue(u"DescrizioneR"_s,
+                       (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
+            impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        }
         Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};
         if (!r.value(u"NumReg"_s).isNull()) {
             Riscossioni::ChiaveAccertamento k;
@@ -622,13 +676,23 @@ void ucoRiscossioni::ElaboraRiscossioni() {
         CaricaGriglia();
         return;
     }
+    if (modo_ == 16) {
+        // The posted proposal stays shown; another ID needs another reading.
+        CaricaGriglia();
+        if (frmElabora* f = finestra()) {
+            if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
+            if (QAction* a = f->Pulsante(u"Elabora"_s)) a->setEnabled(false);
+        }
+        return;
+    }
     // The source is read again: what was posted is no longer there.
-    if (modo_ < 8 || modo_ > 10) return;
+    if (modo_ < 8 || modo_ > 11) return;
     ui->dbgRisc->setBands({});
     if (frmElabora* f = finestra())
         if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(true);
     if (modo_ == 8) CalcolaRiscossioniAccertamenti();
     if (modo_ == 9) CalcolaRiscossioniAlbo();
+    if (modo_ == 11) CalcolaRiscossioniF24();
     if (modo_ == 10) {
         ui->ucoDataRisc->Text(QString());
         CalcolaRiscossioniMAV();
@@ -746,6 +810,10 @@ Riscossioni::DatiContabilizzazione ucoRiscossioni::Dati() const {
     d.CausaleEsenzione = causaleEsenzione_;
     d.Riscosso = totale_;
     d.Abbuoni = ui->chkImportaAbbuoni->isChecked();
+    if (modo_ == 11 || modo_ == 16) {
+        const GridRow r = ui->dbgRisc->activeRow();
+        if (r.isValid() && r.band() == 0) d.Flusso = r.value(u"CodFlusso"_s).toString();
+    }
     d.UltimoControllo = ultimoControllo_;
     return d;
 }

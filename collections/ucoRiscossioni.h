@@ -53,6 +53,9 @@ class ucoRiscossioni : public QWidget {
     // Mode 10's "Calcola": a CBI MAV file chosen by the user into TmpAccRiscMAV
     // and the grid; false when the choice is cancelled or the file refused.
     bool CalcolaRiscossioniMAV();
+    // "Calcola" of modes 11 (the F24 flows of the member register) and 16 (the
+    // correction of the payment typed in txtF24ID, also on Enter there).
+    bool CalcolaRiscossioniF24();
     // Binds the grid again to the mode's work table as it stands (after a
     // reading, and after a failed posting): its first page is read.
     void CaricaGriglia();
@@ -112,6 +115,7 @@ class ucoRiscossioni : public QWidget {
     void azzeraTotale();
     void abilitaDopoLettura(bool trovate);
     void nessunaRiga(const QString& avviso);
+    void scegliRigheF24();
     frmElabora* finestra() const;
 
     std::unique_ptr<Ui::ucoRiscossioni> ui;

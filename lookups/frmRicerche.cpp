@@ -686,6 +686,11 @@ void imposta(frmRicerche& f, const QVariantMap& argomenti) {
     f.ClearAll();
     for (auto it = argomenti.cbegin(); it != argomenti.cend(); ++it) {
         if (it.key() == u"HelpTipo") continue;
+        if (it.key() == u"Cnn") {
+            // The connection of a kind that reads another database than the entity's.
+            f.Cnn = reinterpret_cast<db::Connection*>(it.value().value<quintptr>());
+            continue;
+        }
         if (it.key() == u"ImpAccs") {
             // The rows the calling document holds: ImpAcc, Anno, NumReg, Progressivo,
             // AnnoPN, NumRegPN of each.

@@ -163,7 +163,7 @@ TEST_P(PaginaRiscossioni, TreasuryItemsAndTheProvisionalNumber) {
 }
 
 TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
-    for (int modo : {12, 15, 16}) {
+    for (int modo : {12, 15}) {
         prompt_->clear();
         ::frmElabora f;
         apri(f, modo);

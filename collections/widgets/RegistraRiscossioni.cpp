@@ -1,5 +1,7 @@
 #include "collections/widgets/RegistraRiscossioni.h"
 
+#include "collections/ChiamateF24.h"
+#include "collections/ElaboraF24.h"
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioniAlbo.h"
 #include "collections/ucoRiscossioni.h"
@@ -10,9 +12,14 @@
 #include "shell/frmMain.h"
 
 void RegistraRiscossioni() {
+    RegistraChiamateF24();
     Riscossioni::RegistraContabilizzazione([](const Riscossioni::DatiContabilizzazione& d) {
         Riscossioni::EsitoElaborazione esito;
-        if (!Riscossioni::ElaboraRiscossioni(*Globale::Run().cnAzienda, d, &esito)) return false;
+        db::Connection& c = *Globale::Run().cnAzienda;
+        const bool fatto = d.modo == 11   ? Riscossioni::ElaboraRiscossioniF24(c, d, &esito)
+                           : d.modo == 16 ? Riscossioni::ElaboraCorrezioneF24(c, d, &esito)
+                                          : Riscossioni::ElaboraRiscossioni(c, d, &esito);
+        if (!fatto) return false;
         Riscossioni::DopoElaborazione(d, esito, [](const LavoroStampa& lavoro, bool) {
             (void)Stampe::EseguiStampa(lavoro, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(),
                                        false);
@@ -49,5 +56,18 @@ void RegistraRiscossioni() {
         if (modo == 10) p.dividi = [](frmElabora& f) { ucoRiscossioni::Di(f).DividiRiga(); };
         p.espandi = [](frmElabora& f, bool espandi) { ucoRiscossioni::Di(f).Espandi(espandi); };
         RegistroModi::registraPulsanti(modo, std::move(p));
+    }
+    // The F24 flows of the member register and the correction of a suspended payment.
+    for (const int modo : {11, 16}) {
+        GestoreModo f24;
+        f24.imposta = [modo](frmElabora& f) {
+            ucoRiscossioni::Di(f).Imposta(modo);
+            return true;
+        };
+        f24.calcola = [](frmElabora& f) { ucoRiscossioni::Di(f).CalcolaRiscossioniF24(); };
+        f24.elabora = [](frmElabora& f) { ucoRiscossioni::Di(f).ElaboraRiscossioni(); };
+        RegistroModi::registra(modo, std::move(f24));
+        RegistroModi::registraPulsanti(
+            modo, {{}, [](frmElabora& f, bool espandi) { ucoRiscossioni::Di(f).Espandi(espandi); }});
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Registers the collections modes of the elaboration window whose readings are
-// built (mode 8, the quick collection of assessments): each mode's page set-up
-// and its Calcola and Elabora.
+// built (mode 8, the quick collection of assessments; modes 11 and 16, the F24
+// flows and their corrections): each mode's page set-up and its Calcola and
+// Elabora, and the outbox kinds of their marks.
 void RegistraRiscossioni();

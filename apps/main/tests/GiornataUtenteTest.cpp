@@ -77,6 +77,7 @@
 #include <iostream>
 #include <span>
 #include "body/claEnte.h"
+#include "collections/FlussiF24.h"
 #include "common/values/TestoEuro.h"
 #include "fees/tests/RegistroAlboProva.h"
 #include "fpc/tests/FpcProva.h"
@@ -253,6 +254,7 @@ const QStringList kPassi = {
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
     QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
     QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"),
+    QStringLiteral("Flusso F24 letto da Trelisco e contabilizzato con la stampa della reversale"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -518,6 +520,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void dataSetAppalti();
     void quoteIscritti();
     void interessiQuote();
+    void impostaEnte(const std::vector<std::pair<const char*, QString>>& caselle);
     void certificazioneCrediti();
     void fatturazioneCanoni();
     void iscrittiDaAlbo();
@@ -536,6 +539,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void utilitaInterne();
     void proposteESolleciti();
     void mavDaFileCBI();
+    void flussoF24();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -4624,21 +4628,16 @@ void GiornataUtente::iscrittiDaAlbo() {
     chiudi(w);
 }
 
-// The interest on the fee paid late: the body's code and legal rate typed in
-// "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
-// the body opened again for its menus; the member's payment of 30/04 collected
-// on the fee's open item. "Calcolo Interessi sulle Quote" computes 30 days on
-// 50,00 at 5 % for the year typed, and previews its print.
-void GiornataUtente::interessiQuote() {
-    passo(QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"));
+// Boxes of the "Opzioni" page of "Anagrafica Ente" typed and saved, then the body
+// opened again in the current year, so that its menus follow its code.
+void GiornataUtente::impostaEnte(const std::vector<std::pair<const char*, QString>>& caselle) {
     Utente::conModali(
         [&] {
             Utente::menu(&main(), {QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Ente")});
         },
         {{QStringLiteral("Anagrafica Ente"), [&](QWidget* e) {
               scheda(Utente::trova<QTabWidget>(QStringLiteral("tabEnte"), e), QStringLiteral("Opzioni"));
-              for (const auto& [casella, testo] : {std::pair{"txtCodCliente", QStringLiteral("PEW")},
-                                                   std::pair{"txtInteresseLegale", QStringLiteral("5")}}) {
+              for (const auto& [casella, testo] : caselle) {
                   scorriFinoA(Utente::trova(QString::fromLatin1(casella), e));
                   Utente::clicca(QString::fromLatin1(casella), e);
                   Utente::premi(Qt::Key_A, Qt::ControlModifier);
@@ -4671,6 +4670,16 @@ void GiornataUtente::interessiQuote() {
           false, true}});
     richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == kOggi.year(); }),
              QStringLiteral("l'esercizio %1 non è riaperto").arg(kOggi.year()));
+}
+
+// The interest on the fee paid late: the body's code and legal rate typed in
+// "Anagrafica Ente" (the interest window is the menu of the bodies coded PEW),
+// the body opened again for its menus; the member's payment of 30/04 collected
+// on the fee's open item. "Calcolo Interessi sulle Quote" computes 30 days on
+// 50,00 at 5 % for the year typed, and previews its print.
+void GiornataUtente::interessiQuote() {
+    passo(QStringLiteral("Interessi sulle quote pagate in ritardo e loro stampa"));
+    impostaEnte({{"txtCodCliente", QStringLiteral("PEW")}, {"txtInteresseLegale", QStringLiteral("5")}});
     const int socio =
         ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE RagSoc = 'Studio Bianchi'"));
     const QVariant partita = ente().scalar(
@@ -5975,6 +5984,145 @@ void GiornataUtente::mavDaFileCBI() {
     cambiaEsercizio(kOggi.year());
 }
 
+// An F24 flow of the member register: the body coded HOSEP (its menus hold the F24
+// items), the register beside the entity's database with one member's payment of
+// the year's quota and 5,00 of interest, the provincial order's fee recorded on
+// its account. "Calcola" reads the flow with its rows chosen, the flow's row gives
+// the date, series and amount, "Elabora" posts it with its collection order
+// printed, and the flow is no longer offered.
+void GiornataUtente::flussoF24() {
+    passo(QStringLiteral("Flusso F24 letto da Trelisco e contabilizzato con la stampa della reversale"));
+    const int anno = kOggi.year() + 19;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (95, 1, 1, 'Crediti verso ordini', 'P', 'C'), "
+                       "(95, 1, 2, 'Interessi di mora', 'R', NULL)"));
+    for (const auto& [capitolo, descrizione] : {std::pair{1, QStringLiteral("Quote degli ordini")},
+                                                std::pair{6, QStringLiteral("Interessi di mora")}}) {
+        const int categoria = capitolo == 1 ? 1 : 4;
+        ente().exec(
+            QStringLiteral("DELETE FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 1 AND Categoria = ? "
+                           "AND Capitolo = ? AND Voce = 0"),
+            {categoria, capitolo});
+        ente().exec(
+            QStringLiteral("INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, "
+                           "Descrizione, Natura, Mastro, Conto, Partita) VALUES ('E', 1, ?, ?, 0, ?, 'A', "
+                           "95, 1, 2)"),
+            {categoria, capitolo, descrizione});
+        ente().exec(
+            QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                           "ImpCassa) VALUES (?, 'E', 1, ?, ?, 0, ?, ?)"),
+            {anno, categoria, capitolo, QVariant::fromValue(Amount::fromUnits(1000)),
+             QVariant::fromValue(Amount::fromUnits(1000))});
+    }
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabSerie WHERE Codice = 3")) == 0)
+        ente().exec(
+            QStringLiteral("INSERT INTO TabSerie (Codice, Descrizione) VALUES (3, 'Riscossioni F24')"));
+    const int ordine = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Categoria, Provincia, Mastro, Conto, Partita) "
+                       "VALUES (?, 'Ordine Provinciale ZZ', '1', 'ZZ', 95, 1, 1)"),
+        {ordine});
+    const QVariant cento = QVariant::fromValue(Amount::fromUnits(100));
+    ente().exec(QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor) "
+                               "VALUES (?, 1, ?, 'Contributi degli iscritti', ?)"),
+                {anno, QDate(anno, 2, 1), ordine});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+            "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 1, 1, 1, 0, ?, ?, 0)"),
+        {anno, cento, cento});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Contributi', ?)"),
+                {anno, QDate(anno, 2, 1), cento});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, ?, ?, 1, ?)"),
+                {anno, ordine, anno, cento});
+    {
+        auto registro =
+            db::Connection::open(db::ConnectionOptions::sqlite(Riscossioni::FileRegistroF24(), true));
+        for (const char* t : {
+                 "CREATE TABLE F24Flusso (CodFlusso TEXT PRIMARY KEY, FlElaborato INTEGER, DataFornitura "
+                 "TEXT)",
+                 "CREATE TABLE F24Dettaglio (IDDettaglio INTEGER PRIMARY KEY, CodFlusso TEXT, CodiceCausale "
+                 "TEXT, "
+                 "CodOrdine TEXT, Anno INTEGER, CodiceFiscale TEXT, IDAnagrafica INTEGER, ImportoDebito "
+                 "NUMERIC, "
+                 "ImportoCredito NUMERIC, Note TEXT, DataBonifico TEXT)",
+                 "CREATE TABLE F24Accredito (CodFlusso TEXT, DataFinalizzazione TEXT)",
+                 "CREATE TABLE Contributi (Anno INTEGER, Quota NUMERIC)",
+             })
+            registro->exec(QString::fromLatin1(t));
+        registro->exec(QStringLiteral("INSERT INTO Contributi (Anno, Quota) VALUES (?, 100)"), {anno});
+        registro->exec(QStringLiteral("INSERT INTO F24Flusso VALUES ('FLUSSO-ZZ', 0, ?)"),
+                       {QDate(anno, 5, 10)});
+        registro->exec(QStringLiteral("INSERT INTO F24Accredito VALUES ('FLUSSO-ZZ', ?)"),
+                       {QDate(anno, 5, 20)});
+        registro->exec(
+            QStringLiteral("INSERT INTO F24Dettaglio (IDDettaglio, CodFlusso, CodiceCausale, CodOrdine, "
+                           "Anno, CodiceFiscale, IDAnagrafica, ImportoDebito, ImportoCredito) VALUES "
+                           "(1, 'FLUSSO-ZZ', 'QRTN', 'ORDZZ', ?, 'RSSMRA80A01H501U', 7, 105, 0)"),
+            {anno});
+    }
+    impostaEnte({{"txtCodCliente", QStringLiteral("HOSEP")}});
+    cambiaEsercizio(anno);
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Importa Riscossioni F24 da Trelisco")},
+                      QStringLiteral("frmElabora"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    Grid* g = w->findChild<Grid*>(QStringLiteral("dbgRisc"));
+    richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+             QStringLiteral("\"Calcola\" non elenca il flusso F24"));
+    // The flow's row: its latest credit, series 3 and its amount come to the page.
+    Utente::cliccaCella(g, 0, QStringLiteral("Flusso F24"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblRiscosso"))->text(), QStringLiteral("€ 105,00"));
+    contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Banca tesoriere"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("conferma"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
+              si(m);
+          }},
+         {QStringLiteral("messaggi della prima nota"),
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("Generato Reversale nr.")))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("stampa delle reversali"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi stampare le reversali generate?"));
+              si(m);
+          }},
+         // The flows are read again: the posted one is no longer offered.
+         {QStringLiteral("nessun flusso rimasto"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Non esistono FlussiF24 da importare!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("la stampa delle reversali non si apre"),
+                                         QStringLiteral("Stampa Reversali"));
+    Utente::chiudiFinestra(anteprima);
+    // The fee collected, the interest a new assessment, the flow marked in the register.
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Riscosso FROM AccertamentiRighe WHERE Anno = ? AND "
+                                                 "NumReg = 1"),
+                                  {anno}),
+              Amount::fromUnits(100));
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Anno = ? "
+                                                 "AND Categoria = 4 AND Capitolo = 6"),
+                                  {anno}),
+              Amount::fromUnits(5));
+    EXPECT_EQ(db::Connection::open(db::ConnectionOptions::sqlite(Riscossioni::FileRegistroF24()))
+                  ->scalarInt(QStringLiteral("SELECT FlElaborato FROM F24Flusso")),
+              -1);
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6059,6 +6207,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         utilitaInterne();
         proposteESolleciti();
         mavDaFileCBI();
+        flussoF24();
     });
 }
 

@@ -222,6 +222,30 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The collections page of the elaboration window in the F24 modes, whose menu
+// items only the bodies coded HOSEP have: it paints, shows its inputs and fits.
+TEST(OgniFinestra, TheCollectionsPageInTheF24Modes) {
+    finestre_prova::Finestre p;
+    for (const int modo : {11, 16}) {
+        SCOPED_TRACE(modo);
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
+        ASSERT_NE(schede, nullptr);
+        EXPECT_EQ(schede->tabText(schede->currentIndex()),
+                  modo == 11 ? u"Flussi F24"_s : u"Correzione flussi F24"_s);
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The second print window as the withholding window opens it, on the
 // certificates of the withholding agents (Nome 75): it paints its options,
 // shows its inputs and fits.
