@@ -10,7 +10,8 @@ int ChiamateCliFor(db::Connection& c, qint32 CliFor) {
     return int(c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = ?"_s, {CliFor}));
 }
 
-EsitoAggiornaTelefonate AggiornaTelefonate(db::Connection& c, qint32 vecchio, qint32 nuovo, bool conChiamate) {
+EsitoAggiornaTelefonate AggiornaTelefonate(db::Connection& c, qint32 vecchio, qint32 nuovo,
+                                           bool conChiamate) {
     EsitoAggiornaTelefonate r;
     try {
         db::Transaction t(c);
@@ -41,8 +42,8 @@ EsitoAggiornaTelefonate AggiornaTelefonate(db::Connection& c, qint32 vecchio, qi
         if (conChiamate) {
             QVector<qint32> chiamate;
             {
-                db::Query q = c.query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ? ORDER BY Chiamata"_s,
-                                      {vecchio});
+                db::Query q = c.query(
+                    u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ? ORDER BY Chiamata"_s, {vecchio});
                 while (q.next()) chiamate << qint32(q.integer(0));
             }
             for (qint32 n : std::as_const(chiamate))

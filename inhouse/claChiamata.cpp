@@ -41,8 +41,9 @@ db::Istruzione Condizioni(const db::Connection& c, const Filtro& f) {
         r.binds << f.CliFor;
     }
     if (!f.Categoria.isEmpty()) {
-        r.sql += u" AND Chiamata IN (SELECT Chiamata FROM ChiamateCliFor INNER JOIN CliFor ON "
-                 u"ChiamateCliFor.CliFor = CliFor.Codice WHERE Categoria = ?)"_s;
+        r.sql +=
+            u" AND Chiamata IN (SELECT Chiamata FROM ChiamateCliFor INNER JOIN CliFor ON "
+            u"ChiamateCliFor.CliFor = CliFor.Codice WHERE Categoria = ?)"_s;
         r.binds << f.Categoria;
     }
     if (!f.Stato.isEmpty()) {
@@ -63,17 +64,77 @@ db::Istruzione Condizioni(const db::Connection& c, const Filtro& f) {
     return r;
 }
 
+QString Ordine(const Filtro& f) {
+    return f.CliFor > 0 ? u"DataOraReg DESC, Chiamata"_s : u"DataOraReg, Chiamata"_s;
+}
+
 db::Istruzione Elenco(const db::Connection& c, const Filtro& f) {
     db::Istruzione r = Condizioni(c, f);
-    r.sql = u"SELECT * FROM Chiamate"_s + r.sql + u" ORDER BY DataOraReg "_s + (f.CliFor > 0 ? u"DESC"_s : QString()) +
-            u", Chiamata"_s;
+    r.sql = u"SELECT * FROM Chiamate"_s + r.sql + u" ORDER BY "_s + Ordine(f);
     return r;
+}
+
+LavoroStampa Stampa(const Filtro& f, const TestiFiltro& testi, const QString& titolo) {
+    using C = FiltroStampa::Confronto;
+    LavoroStampa l;
+    l.layout = u"Chiamate"_s;
+    l.titolo = titolo;
+    QString testa;
+    const auto filtro = [&l](const QString& campo, const QVariant& valore, C confronto = C::Uguale,
+                             int gruppo = 0) {
+        l.filtri.push_back({campo, valore, confronto, gruppo});
+    };
+    if (f.CliFor > 0) {
+        filtro(u"ChiamateCliFor.CliFor"_s, f.CliFor);
+        l.formule[u"DesCliFor"_s] = u"\"\""_s;
+        testa += testi.CliFor + u" | "_s;
+    }
+    if (!f.Categoria.isEmpty()) {
+        filtro(u"CliFor.Categoria"_s, f.Categoria);
+        testa += testi.Categoria + u" | "_s;
+    }
+    if (f.Dal.isValid()) {
+        filtro(u"Chiamate.DataOraReg"_s, f.Dal, C::DaIn);
+        testa += u"Dal "_s + f.Dal.toString(u"dd/MM/yyyy"_s) + u" | "_s;
+    }
+    if (f.Al.isValid()) {
+        // The whole day, as the list shows it: the call's day, not its time.
+        filtro(u"@Giorno"_s, f.Al, C::FinoA);
+        testa += u"Al "_s + f.Al.toString(u"dd/MM/yyyy"_s) + u" | "_s;
+    }
+    if (f.Operatore >= 0) {
+        filtro(u"Chiamate.Operatore"_s, f.Operatore);
+        testa += u"Operatore: "_s + testi.Operatore + u" | "_s;
+    }
+    if (f.Interno >= 0) {
+        filtro(u"Chiamate.Interno"_s, f.Interno);
+        testa += u"Interno: "_s + testi.Interno + u" | "_s;
+    }
+    if (!f.Stato.isEmpty()) {
+        filtro(u"Chiamate.Stato"_s, f.Stato);
+        testa += u"Stato: "_s + testi.Stato + u" | "_s;
+    }
+    if (!f.Motivo.isEmpty()) {
+        filtro(u"Chiamate.Motivo"_s, u'*' + f.Motivo + u'*', C::Come);
+        testa += u"Motivo: "_s + f.Motivo + u" | "_s;
+    }
+    if (!f.Telefono.isEmpty()) {
+        filtro(u"Chiamate.Telefono"_s, u'*' + f.Telefono + u'*', C::Come);
+        testa += u"Telefono: "_s + f.Telefono + u" | "_s;
+    }
+    if (!f.IncludiInterni) {
+        filtro(u"Chiamate.LineaEsterna"_s, 0, C::Diverso, 1);
+        filtro(u"Chiamate.Direzione"_s, u"R"_s, C::Uguale, 1);
+    }
+    if (!f.IncludiRapportini) filtro(u"Chiamate.Direzione"_s, u"R"_s, C::Diverso);
+    l.formule[u"Head"_s] = u'"' + Stampe::Letterale(testa) + u'"';
+    return l;
 }
 
 qint64 TotaleDurata(db::Connection& c, const Filtro& f) {
     const db::Istruzione w = Condizioni(c, f);
-    return c.scalarInt(u"SELECT "_s + c.dialect().sumExact(u"Durata"_s) + u" AS TotDurata FROM Chiamate"_s + w.sql,
-                       w.binds);
+    return c.scalarInt(
+        u"SELECT "_s + c.dialect().sumExact(u"Durata"_s) + u" AS TotDurata FROM Chiamate"_s + w.sql, w.binds);
 }
 
 QString Didascalia(int righe, qint64 totale) {
@@ -128,11 +189,13 @@ claChiamata::EsitoCerca claChiamata::Cerca(db::Connection& c, qint32 numero) {
     Motivo = q.text(u"Motivo"_s);
     Esito = q.text(u"Esito"_s);
     Interno = q.isNull(u"Interno"_s) ? QVariant() : QVariant(q.toInt(u"Interno"_s));
-    db::Query l = c.query(u"SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = ? "
-                          u"ORDER BY COALESCE(Ordine, 2147483647), CliFor"_s,
-                          {numero});
+    db::Query l = c.query(
+        u"SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = ? "
+        u"ORDER BY COALESCE(Ordine, 2147483647), CliFor"_s,
+        {numero});
     while (l.next()) CliFor << qint32(l.integer(0));
-    db::Query k = c.query(u"SELECT contenuto FROM ChiamateContenuti WHERE Chiamata = ? ORDER BY Id"_s, {numero});
+    db::Query k =
+        c.query(u"SELECT contenuto FROM ChiamateContenuti WHERE Chiamata = ? ORDER BY Id"_s, {numero});
     while (k.next()) Contenuti << k.text(0);
     return EsitoCerca::Trovato;
 }
@@ -203,7 +266,8 @@ void claChiamata::Salva(db::Connection& c) {
     restano.removeDuplicates();
     {
         QList<QPair<qint64, QString>> righe;
-        db::Query q = c.query(u"SELECT Id, contenuto FROM ChiamateContenuti WHERE Chiamata = ? ORDER BY Id"_s, {numero});
+        db::Query q = c.query(u"SELECT Id, contenuto FROM ChiamateContenuti WHERE Chiamata = ? ORDER BY Id"_s,
+                              {numero});
         while (q.next()) righe.append({q.integer(0), q.text(1)});
         QStringList giaScritti;
         for (const auto& [id, k] : std::as_const(righe)) {

@@ -7,6 +7,7 @@
 // duration text live here too, so the window only shows and forwards.
 
 #include "common/db/Db.h"
+#include "common/report/LavoroStampa.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,6 +38,8 @@ struct Filtro {
 
 // " WHERE ..." with its bound values: "alla Data" takes its whole day.
 db::Istruzione Condizioni(const db::Connection& c, const Filtro& f);
+// The list's order: by date (newest first when a customer is chosen), then number.
+QString Ordine(const Filtro& f);
 // The list of the search: every column of Chiamate, by date (newest first when a
 // customer is chosen), then by number.
 db::Istruzione Elenco(const db::Connection& c, const Filtro& f);
@@ -44,6 +47,14 @@ db::Istruzione Elenco(const db::Connection& c, const Filtro& f);
 qint64 TotaleDurata(db::Connection& c, const Filtro& f);
 // "Trovate N registrazioni", with " - Durata: H:MM:SS" when the total is above 0.
 QString Didascalia(int righe, qint64 totale);
+
+// The texts the print's heading shows for the chosen filters.
+struct TestiFiltro {
+    QString CliFor, Categoria, Operatore, Interno, Stato;
+};
+// The print "Chiamate" of the search: its selection as typed filters, the heading
+// ("Head") naming each filter, and no customer column when a customer is chosen.
+LavoroStampa Stampa(const Filtro& f, const TestiFiltro& testi, const QString& titolo);
 
 // The operator whose name contains the user name's part after its first "." (the
 // whole name when it has none); none when no operator matches.
@@ -55,7 +66,7 @@ class claChiamata {
   public:
     qint32 Chiamata = 0;  // 0: a new work report, numbered by Salva
     qint32 Progressivo = 0;
-    QString Direzione;    // "I", "U", "R"
+    QString Direzione;     // "I", "U", "R"
     QDateTime DataOraReg;  // a report: its date at 00:00
     qint32 Durata = 0;     // seconds
     QVariant Operatore;    // byte code or null

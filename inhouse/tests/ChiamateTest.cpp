@@ -28,10 +28,12 @@ class Registro : public InternaKinds {
         InternaKinds::SetUp();
         if (IsSkipped()) return;
         for (int cf : {10, 20, 30, 40}) cliente(cf);
-        c().exec(u"INSERT INTO TabChOperatori (Operatore, Descrizione) VALUES (1, 'Mario Rossi'), "
-                 u"(2, 'Anna Bianchi')"_s);
-        c().exec(u"INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('A', 'Assistenza'), "
-                 u"('B', 'Bilancio')"_s);
+        c().exec(
+            u"INSERT INTO TabChOperatori (Operatore, Descrizione) VALUES (1, 'Mario Rossi'), "
+            u"(2, 'Anna Bianchi')"_s);
+        c().exec(
+            u"INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('A', 'Assistenza'), "
+            u"('B', 'Bilancio')"_s);
     }
     // A logged call (or report), linked to the customers given, without an order.
     void chiamata(int n, const QString& quando, const QString& dir, int lineaEst, int durata,
@@ -210,13 +212,16 @@ TEST_P(Registro, FailedSaveWritesNothing) {
     k.Contenuti = {u"A"_s};
     // The contents are written last: a refusal there must undo the rest.
     if (GetParam() == DbKind::File) {
-        c().exec(u"CREATE TRIGGER rifiuta_contenuti BEFORE INSERT ON ChiamateContenuti "
-                 u"BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"_s);
+        c().exec(
+            u"CREATE TRIGGER rifiuta_contenuti BEFORE INSERT ON ChiamateContenuti "
+            u"BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"_s);
     } else {
-        c().exec(u"CREATE FUNCTION rifiuta_contenuti() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                 u"'rifiutato'; END $$ LANGUAGE plpgsql"_s);
-        c().exec(u"CREATE TRIGGER rifiuta_contenuti BEFORE INSERT ON ChiamateContenuti FOR EACH ROW "
-                 u"EXECUTE FUNCTION rifiuta_contenuti()"_s);
+        c().exec(
+            u"CREATE FUNCTION rifiuta_contenuti() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+            u"'rifiutato'; END $$ LANGUAGE plpgsql"_s);
+        c().exec(
+            u"CREATE TRIGGER rifiuta_contenuti BEFORE INSERT ON ChiamateContenuti FOR EACH ROW "
+            u"EXECUTE FUNCTION rifiuta_contenuti()"_s);
     }
     EXPECT_ANY_THROW(k.Salva(c()));
     EXPECT_EQ(tabelle(), prima) << "links, contents and the call in one transaction";
@@ -233,11 +238,13 @@ TEST_P(Registro, MovesContactsAndCallsWithoutDuplicates) {
     };
     const auto righe = [this](int cf) {
         QStringList r;
-        db::Query q = c().query(u"SELECT Tipo, Contatto, Descrizione FROM CliForContatti WHERE CliFor = ? "
-                                u"ORDER BY Progressivo"_s,
-                                {cf});
+        db::Query q = c().query(
+            u"SELECT Tipo, Contatto, Descrizione FROM CliForContatti WHERE CliFor = ? "
+            u"ORDER BY Progressivo"_s,
+            {cf});
         while (q.next()) r << q.text(0) + u'|' + q.text(1) + u'|' + q.text(2);
-        db::Query k = c().query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ? ORDER BY Chiamata"_s, {cf});
+        db::Query k =
+            c().query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ? ORDER BY Chiamata"_s, {cf});
         while (k.next()) r << u"#"_s + k.text(0);
         return r;
     };
@@ -259,8 +266,8 @@ TEST_P(Registro, MovesContactsAndCallsWithoutDuplicates) {
     ASSERT_TRUE(e.Riuscito);
     EXPECT_EQ(e.Contatti, 1) << "a contact already present is neither copied nor counted";
     EXPECT_EQ(e.Chiamate, 2);
-    EXPECT_EQ(righe(20), (QStringList{u"E|a@b.it|gia presente"_s, u"T|0461 1|-->> Centralino"_s, u"#1"_s,
-                                      u"#2"_s}));
+    EXPECT_EQ(righe(20),
+              (QStringList{u"E|a@b.it|gia presente"_s, u"T|0461 1|-->> Centralino"_s, u"#1"_s, u"#2"_s}));
     EXPECT_EQ(righe(10), vecchio) << "the source keeps all its contacts and calls";
 
     // A call already linked to the destination fails after the contacts: nothing stays.

@@ -9,6 +9,8 @@
 #include "common/run/Servizi.h"
 #include "common/security/claAutorizzazione.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "inhouse_window/frmFendri.h"
+#include "inhouse_window/frmPartiTel.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
@@ -98,6 +100,15 @@ void ServiziInternaFinestre::EsportaQuery(QWidget* finestra, const QString& chia
     }
 }
 
+void ServiziInternaFinestre::ApriPartiTel(qint32 CliFor) {
+    try {
+        ApriPartitarioTelefonate(CliFor);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartiTel"_s);
+    }
+}
+
 void RegistraServiziInternaFinestre() {
     Servizi::registra<ServiziInterna>(std::make_shared<ServiziInternaFinestre>());
+    RegistraFinestraFendri();
 }

@@ -16,6 +16,8 @@ class ServiziInternaFinestre : public ServiziInternaRegistrati {
     void EseguiUtilita(QWidget* finestra, const QString& comando) override;
     // The rows of the window's export statement in the export window.
     void EsportaQuery(QWidget* finestra, const QString& chiave) override;
+    // The help-desk call ledger on the customer.
+    void ApriPartiTel(qint32 CliFor) override;
 };
 
 void RegistraServiziInternaFinestre();
