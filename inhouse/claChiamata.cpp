@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Chiamate {
+namespace Telefonate {
 
 QString FormattaDurata(qint64 secondi, const QString& separatore) {
     if (secondi <= 0) return {};
@@ -94,11 +94,11 @@ LavoroStampa Stampa(const Filtro& f, const TestiFiltro& testi, const QString& ti
         testa += testi.Categoria + u" | "_s;
     }
     if (f.Dal.isValid()) {
-        filtro(u"Chiamate.DataOraReg"_s, f.Dal, C::DaIn);
+        filtro(u"@Giorno"_s, f.Dal, C::DaIn);
         testa += u"Dal "_s + f.Dal.toString(u"dd/MM/yyyy"_s) + u" | "_s;
     }
     if (f.Al.isValid()) {
-        // The whole day, as the list shows it: the call's day, not its time.
+        // The whole day, as the list shows it: the day of the call, not its time.
         filtro(u"@Giorno"_s, f.Al, C::FinoA);
         testa += u"Al "_s + f.Al.toString(u"dd/MM/yyyy"_s) + u" | "_s;
     }
@@ -127,7 +127,7 @@ LavoroStampa Stampa(const Filtro& f, const TestiFiltro& testi, const QString& ti
         filtro(u"Chiamate.Direzione"_s, u"R"_s, C::Uguale, 1);
     }
     if (!f.IncludiRapportini) filtro(u"Chiamate.Direzione"_s, u"R"_s, C::Diverso);
-    l.formule[u"Head"_s] = u'"' + Stampe::Letterale(testa) + u'"';
+    l.formule[u"Head"_s] = Stampe::Letterale(testa);
     return l;
 }
 
@@ -154,7 +154,7 @@ std::optional<int> OperatoreUtente(db::Connection& c, const QString& nomeUtente)
     return q.toInt(u"Operatore"_s);
 }
 
-}  // namespace Chiamate
+}  // namespace Telefonate
 
 namespace {
 QVariant nulloSeVuoto(const QString& t) {

@@ -16,7 +16,7 @@
 #include <QVector>
 #include <optional>
 
-namespace Chiamate {
+namespace Telefonate {
 
 // Seconds as " H:MM:SS" with the separator given; empty for 0 or less
 // (3725 -> " 1:02:05").
@@ -60,7 +60,7 @@ LavoroStampa Stampa(const Filtro& f, const TestiFiltro& testi, const QString& ti
 // whole name when it has none); none when no operator matches.
 std::optional<int> OperatoreUtente(db::Connection& c, const QString& nomeUtente);
 
-}  // namespace Chiamate
+}  // namespace Telefonate
 
 class claChiamata {
   public:

@@ -52,10 +52,11 @@ void frmFendri::AggiornaTelefonate() {
         const qint32 nuovo = ui_->ucoCliForNew->Codice;
         // The question comes before the transaction: no row stays locked while it waits.
         const int n = Interna::ChiamateCliFor(c, vecchio);
-        if (n > 0 && Seams::prompt().message(u"Attenzione, Anagrafica movimentata su "_s + QString::number(n) +
-                                                 u" chiamate!\nConfermi l'inserimento delle chiamate anche per la "
-                                                 u"nuova anagrafica?"_s,
-                                             Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes) {
+        if (n > 0 &&
+            Seams::prompt().message(u"Attenzione, Anagrafica movimentata su "_s + QString::number(n) +
+                                        u" chiamate!\nConfermi l'inserimento delle chiamate anche per la "
+                                        u"nuova anagrafica?"_s,
+                                    Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes) {
             Seams::prompt().error(fallito);
             return;
         }
@@ -66,10 +67,10 @@ void frmFendri::AggiornaTelefonate() {
         }
         if (e.Contatti != 0)
             Seams::prompt().info(u"Sono stati inseriti "_s + QString::number(e.Contatti) +
-                                        u" records su rubrica!"_s);
+                                 u" records su rubrica!"_s);
         if (n > 0)
             Seams::prompt().info(u"Sono state inserite "_s + QString::number(e.Chiamate) +
-                                        u" telefonate per la nuova anagrafica (controllare)!"_s);
+                                 u" telefonate per la nuova anagrafica (controllare)!"_s);
     } catch (const std::exception& ex) {
         Errori::Registra(ex, u"frmFendri.AggiornaTelefonate"_s);
         Seams::prompt().error(fallito);

@@ -41,9 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The operator of the signed-in user, found by the day search; presets a new report.
-std::optional<int> operatoreCorrente;
-
 struct VoceModo {
     int modo;
     const char16_t* chiave;
@@ -65,7 +62,9 @@ QString testoErrore(const std::exception& e) {
 }  // namespace
 
 frmPartiTel::frmPartiTel(QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::frmPartiTel>()), autorizzazione_(claAutorizzazione::Crea()) {
+    : QWidget(parent, Qt::Window),
+      ui_(std::make_unique<Ui::frmPartiTel>()),
+      autorizzazione_(claAutorizzazione::Crea()) {
     ui_->setupUi(this);
     try {
         Globale::CentraForm(this);
@@ -97,12 +96,13 @@ void frmPartiTel::ImpostaForm() {
     QToolBar* barra = ui_->Toolbar;
     const bool admin = Globale::Run().UtenteCorrente.FlAdmin;
     const auto premuto = [this](const QString& k) { Toolbar_ButtonClick(k); };
-    Globale::AggiungiPulsanti(barra,
-                              {{u"Trova", u"Trova", u"Visualizza un elenco di Telefonate", 0},
-                               {u"Imposta", u"Imposta",
-                                u"Imposta parametri di ricerca chiamate (1=Data del giorno ed Operatore/2=CliFor)", 0},
-                               {u"Salva", u"Salva", u"Salva le modifiche apportate", 2}},
-                              autorizzazione_, premuto);
+    Globale::AggiungiPulsanti(
+        barra,
+        {{u"Trova", u"Trova", u"Visualizza un elenco di Telefonate", 0},
+         {u"Imposta", u"Imposta",
+          u"Imposta parametri di ricerca chiamate (1=Data del giorno ed Operatore/2=CliFor)", 0},
+         {u"Salva", u"Salva", u"Salva le modifiche apportate", 2}},
+        autorizzazione_, premuto);
     if (admin)
         Globale::AggiungiPulsanti(barra, {{u"Stampa", u"Stampa", u"Stampa un elenco di Telefonate", 4}},
                                   autorizzazione_, premuto);
@@ -173,8 +173,8 @@ void frmPartiTel::ImpostaForm() {
     }
     GridValueList& st = m.valueList(u"Stato"_s);
     st.clear();
-    for (const auto& [k, t] : {std::pair{u"I", u"Inserita"}, {u"S", u"Sospesa"}, {u"R", u"Rinviata"},
-                               {u"C", u"Completata"}})
+    for (const auto& [k, t] :
+         {std::pair{u"I", u"Inserita"}, {u"S", u"Sospesa"}, {u"R", u"Rinviata"}, {u"C", u"Completata"}})
         st.add(QString::fromUtf16(k), QString::fromUtf16(t));
     GridAppearance entrata, uscita, rapportino;
     entrata.back = QColor(255, 224, 192);
@@ -213,9 +213,9 @@ void frmPartiTel::ImpostaParametri(int modo) {
     if ((modo == 1 || modo == 3) && s.Operatore == 0) {
         try {
             const std::optional<int> op =
-                Chiamate::OperatoreUtente(Globale::ConnessioneEnte(), Globale::Run().UtenteCorrente.Nome);
+                Telefonate::OperatoreUtente(Globale::ConnessioneEnte(), Globale::Run().UtenteCorrente.Nome);
             s.Operatore = op.value_or(-1);
-            if (op) operatoreCorrente = op;
+            if (op) operatoreUtente_ = op;
         } catch (const std::exception& e) {
             Seams::prompt().error(u"Si è verificato un errore: "_s + testoErrore(e));
         }
@@ -239,7 +239,7 @@ void frmPartiTel::ImpostaParametri(int modo) {
 void frmPartiTel::MemorizzaParametri() {
     if (modo_ != 1 && modo_ != 2) return;
     Memoria& s = memoria_[modo_];
-    const Chiamate::Filtro f = FiltroCorrente();
+    const Telefonate::Filtro f = FiltroCorrente();
     s.Dal = f.Dal.isValid() ? QVariant(f.Dal) : QVariant();
     s.Al = f.Al.isValid() ? QVariant(f.Al) : QVariant();
     s.Operatore = f.Operatore;
@@ -262,8 +262,8 @@ void frmPartiTel::PulisciRicerca() {
     ui_->txtTelefonoR->clear();
 }
 
-Chiamate::Filtro frmPartiTel::FiltroCorrente() const {
-    Chiamate::Filtro f;
+Telefonate::Filtro frmPartiTel::FiltroCorrente() const {
+    Telefonate::Filtro f;
     const QVariant dal = ui_->ucoDataDal->Value(), al = ui_->ucoDataAl->Value();
     if (dal.isValid()) f.Dal = dal.toDate();
     if (al.isValid()) f.Al = al.toDate();
@@ -287,14 +287,14 @@ void frmPartiTel::CercaChiamate() {
     g.setCaption({});
     try {
         db::Connection& c = Globale::ConnessioneEnte();
-        const Chiamate::Filtro f = FiltroCorrente();
-        const qint64 totale = Chiamate::TotaleDurata(c, f);
-        const db::Istruzione w = Chiamate::Condizioni(c, f);
+        const Telefonate::Filtro f = FiltroCorrente();
+        const qint64 totale = Telefonate::TotaleDurata(c, f);
+        const db::Istruzione w = Telefonate::Condizioni(c, f);
         GridBand b;
         b.key = u"Chiamate"_s;
         b.select = u"SELECT * FROM Chiamate"_s + w.sql;
         b.binds = w.binds;
-        b.orderBy = Chiamate::Ordine(f);
+        b.orderBy = Telefonate::Ordine(f);
         b.keyColumns = {u"Chiamata"_s};
         b.allowAdd = b.allowDelete = b.allowUpdate = false;
         GridColumn data(u"DataOraReg"_s, u"Data e Ora"_s, 15);
@@ -329,7 +329,8 @@ void frmPartiTel::CercaChiamate() {
         g.load(c);
         Globale::OrdinaColonne(g, 0);
         g.whenCounted([this, totale] {
-            ui_->dbgChiamate->setCaption(Chiamate::Didascalia(ui_->dbgChiamate->model().topRowCount(), totale));
+            ui_->dbgChiamate->setCaption(
+                Telefonate::Didascalia(ui_->dbgChiamate->model().topRowCount(), totale));
         });
         MemorizzaParametri();
         g.setFocus();
@@ -344,12 +345,13 @@ void frmPartiTel::dbgChiamate_InitializeRow(GridRow& r) {
         const QString dir = r.value(u"Direzione"_s).toString();
         r.setAppearance(dir == u"I"_s || dir == u"U"_s || dir == u"R"_s ? dir : QString());
         const qint64 durata = r.value(u"Durata"_s).toLongLong();
-        r.setValue(u"Tempo"_s, Chiamate::FormattaDurata(durata, u":"_s));
+        r.setValue(u"Tempo"_s, Telefonate::FormattaDurata(durata, u":"_s));
         const qint32 numero = r.value(u"Chiamata"_s).toInt();
         db::Connection& c = Globale::ConnessioneEnte();
-        const QVariant cf = c.scalar(u"SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = ? "
-                                     u"ORDER BY COALESCE(Ordine, 2147483647), CliFor"_s,
-                                     {numero});
+        const QVariant cf = c.scalar(
+            u"SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = ? "
+            u"ORDER BY COALESCE(Ordine, 2147483647), CliFor"_s,
+            {numero});
         QString nome;
         if (!cf.isNull()) {
             const qint32 k = cf.toInt();
@@ -431,8 +433,9 @@ void frmPartiTel::MostraDettaglio() {
         if (corrente_.Rapportino()) {
             ui_->ucoDataRapportino->Text(corrente_.DataOraReg.date().toString(u"dd/MM/yyyy"_s));
             ui_->txtDurata->setText(QString::number(corrente_.Durata / 60));
-            for (QWidget* w : {static_cast<QWidget*>(ui_->lblData), static_cast<QWidget*>(ui_->ucoDataRapportino),
-                               static_cast<QWidget*>(ui_->lblDurata), static_cast<QWidget*>(ui_->txtDurata)})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(ui_->lblData), static_cast<QWidget*>(ui_->ucoDataRapportino),
+                  static_cast<QWidget*>(ui_->lblDurata), static_cast<QWidget*>(ui_->txtDurata)})
                 w->setVisible(true);
             ui_->fraDettaglio->setTitle(u"Dettaglio Rapportino"_s);
         }
@@ -440,7 +443,8 @@ void frmPartiTel::MostraDettaglio() {
         if (corrente_.CliFor.size() > 1) (void)ui_->ucoCliFor2->Cerca(corrente_.CliFor[1]);
         altriCliFor_ = corrente_.CliFor.mid(2);
         if (!altriCliFor_.isEmpty())
-            ui_->lblAltreCliFor->setText(u"+"_s + QString::number(altriCliFor_.size()) + u" altre anagrafiche"_s);
+            ui_->lblAltreCliFor->setText(u"+"_s + QString::number(altriCliFor_.size()) +
+                                         u" altre anagrafiche"_s);
         bool trovati = true;
         {
             const QSignalBlocker blocco(ui_->lstContenuti);
@@ -480,11 +484,11 @@ void frmPartiTel::NuovoRapportino() {
     try {
         PulisciDettaglio();
         riempimento_ = true;
-        if (!operatoreCorrente) {
-            operatoreCorrente =
-                Chiamate::OperatoreUtente(Globale::ConnessioneEnte(), Globale::Run().UtenteCorrente.Nome);
+        if (!operatoreUtente_) {
+            operatoreUtente_ =
+                Telefonate::OperatoreUtente(Globale::ConnessioneEnte(), Globale::Run().UtenteCorrente.Nome);
         }
-        if (operatoreCorrente) ui_->ucoOperatore->Codice(*operatoreCorrente);
+        if (operatoreUtente_) ui_->ucoOperatore->Codice(*operatoreUtente_);
         ui_->ucoDataRapportino->Text(Seams::clock().today().toString(u"dd/MM/yyyy"_s));
         ui_->ucoStatoChiamata->Codice(u"I"_s);
         for (QWidget* w : {static_cast<QWidget*>(ui_->lblData), static_cast<QWidget*>(ui_->ucoDataRapportino),
@@ -507,9 +511,10 @@ void frmPartiTel::NuovoRapportino() {
 bool frmPartiTel::ConfermaAbbandono() {
     if (!modificato_ && !nuovoRapportino_) return false;
     const bool continua =
-        Seams::prompt().message(u"Attenzione: le modifiche apportate non sono state salvate.\nVuoi completare le "
-                                u"modifiche in corso?"_s,
-                                Buttons::YesNo, Icon::Warning) == Answer::Yes;
+        Seams::prompt().message(
+            u"Attenzione: le modifiche apportate non sono state salvate.\nVuoi completare le "
+            u"modifiche in corso?"_s,
+            Buttons::YesNo, Icon::Warning) == Answer::Yes;
     if (continua) return true;
     nuovoRapportino_ = false;
     modificato_ = false;
@@ -583,13 +588,13 @@ bool frmPartiTel::SalvaChiamata() {
 void frmPartiTel::StampaChiamate() {
     if (!Globale::Run().UtenteCorrente.FlAdmin || !autorizzazione_.FlStampa) return;
     try {
-        Chiamate::TestiFiltro t;
+        Telefonate::TestiFiltro t;
         t.CliFor = ui_->ucoCliForR->Text();
         t.Categoria = ui_->ucoCategoriaR->Text();
         t.Operatore = ui_->ucoOperatoreR->Text();
         t.Interno = ui_->ucoInterniR->Text();
         t.Stato = ui_->ucoStatoR->Text();
-        const LavoroStampa l = Chiamate::Stampa(FiltroCorrente(), t, windowTitle());
+        const LavoroStampa l = Telefonate::Stampa(FiltroCorrente(), t, windowTitle());
         (void)Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente());
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + testoErrore(e));

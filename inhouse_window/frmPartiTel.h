@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class GridRow;
 
@@ -51,7 +52,7 @@ class frmPartiTel : public QWidget {
     bool Modificato() const { return modificato_; }
     bool RapportinoInCorso() const { return nuovoRapportino_; }
     // The search fields as typed.
-    Chiamate::Filtro FiltroCorrente() const;
+    Telefonate::Filtro FiltroCorrente() const;
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -90,6 +91,8 @@ class frmPartiTel : public QWidget {
     int cliForCod_ = 0;
     qint32 chiamataMostrata_ = 0;
     std::array<Memoria, 6> memoria_{};
+    // The operator of the signed-in user, found by the day search; presets a new report.
+    std::optional<int> operatoreUtente_;
     QHash<qint32, QString> nomi_;  // customers' extended names shown in the list
 };
 

@@ -6,6 +6,7 @@
 #include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "inhouse/tests/InternaProva.h"
@@ -67,15 +68,17 @@ class Finestre : public InternaKinds {
         // A catalogue that grants every right.
         ASSERT_TRUE(dir_.isValid());
         const QString ditte = dir_.filePath(u"Ditte.db"_s);
-        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true), u"Prova.2025!"_s);
+        CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(ditte, true),
+                                 u"Prova.2025!"_s);
         Globale::Run().cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(ditte));
         Globale::Run().UtenteCorrente.Nome = u"sede.Rossi"_s;
         Globale::Run().UtenteCorrente.FlAdmin = true;
         for (int cf : {10, 20, 30}) cliente(cf);
         c().exec(u"UPDATE CliFor SET Stato = 'A' WHERE Codice = 20"_s);
         c().exec(u"INSERT INTO TabChOperatori (Operatore, Descrizione) VALUES (1, 'Mario Rossi')"_s);
-        c().exec(u"INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('A', 'Assistenza'), "
-                 u"('B', 'Bilancio')"_s);
+        c().exec(
+            u"INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('A', 'Assistenza'), "
+            u"('B', 'Bilancio')"_s);
         Impostazioni::scrivi(u"Interna"_s, u"ClienteRapportino"_s, 10);
     }
     void TearDown() override {
@@ -199,7 +202,8 @@ TEST_P(Finestre, WarningBannerByState) {
 
 TEST_P(Finestre, MoveAsksBeforeItsTransaction) {
     chiamata(8, u"2025-03-14 10:00"_s, {10});
-    c().exec(u"INSERT INTO CliForContatti (CliFor, Tipo, Contatto, Descrizione) VALUES (10, 'T', '1', 'Uff')"_s);
+    c().exec(
+        u"INSERT INTO CliForContatti (CliFor, Tipo, Contatto, Descrizione) VALUES (10, 'T', '1', 'Uff')"_s);
     frmFendri f;
     f.setTipoOperazione(0);
     EXPECT_EQ(f.windowTitle(), u"Aggiorna Anagrafica su Telefonate"_s);
@@ -229,6 +233,36 @@ TEST_P(Finestre, MoveAsksBeforeItsTransaction) {
                            u"Sono state inserite 1 telefonate per la nuova anagrafica (controllare)!"_s}));
     EXPECT_EQ((*prompt_).shown().front().predefinita, Answer::No);
     EXPECT_EQ(nuovo(), 2);
+}
+
+// The print of one customer's calls up to a day: its selection, the heading that
+// names the filters, the last call of that day in, internal calls and reports out.
+TEST_P(Finestre, CallsPrintOfACustomer) {
+    chiamata(1, u"2025-03-13 09:15"_s, {10});
+    chiamata(2, u"2025-03-14 23:59"_s, {10, 20});
+    chiamata(3, u"2025-03-15 08:00"_s, {10});
+    chiamata(4, u"2025-03-14 11:00"_s, {20});
+    chiamata(5, u"2025-03-14 12:00"_s, {10});
+    c().exec(u"UPDATE Chiamate SET LineaEsterna = 0 WHERE Chiamata = 5"_s);
+    c().exec(
+        u"UPDATE Chiamate SET Direzione = 'U', Telefono = '0461 123456', Esito = 'Risolto', Stato = 'C' "
+        u"WHERE Chiamata = 2"_s);
+    Telefonate::Filtro f;
+    f.CliFor = 10;
+    f.Dal = QDate(2025, 3, 13);
+    f.Al = QDate(2025, 3, 14);
+    f.Operatore = 1;
+    Telefonate::TestiFiltro t;
+    t.CliFor = u"Cliente 10"_s;
+    t.Operatore = u"Mario Rossi"_s;
+    const LavoroStampa l = Telefonate::Stampa(f, t, u"Partitario Telefonate"_s);
+    EXPECT_EQ(l.formule.at(u"Head"_s),
+              u"\"Cliente 10 | Dal 13/03/2025 | Al 14/03/2025 | Operatore: Mario Rossi | \""_s);
+    EXPECT_EQ(l.formule.at(u"DesCliFor"_s), u"\"\""_s) << "the customer is in the heading";
+    QString motivo;
+    std::unique_ptr<report::Report> r = Stampe::PreparaLavoro(l, motivo);
+    ASSERT_TRUE(r) << motivo.toStdString();
+    prova::ConfrontaStampaConAtteso(*r, u"inhouse_window/tests/attesi/Chiamate.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Finestre, SORVANE_BOTH_KINDS, KindName());

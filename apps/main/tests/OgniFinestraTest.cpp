@@ -14,6 +14,8 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "inhouse_window/frmPartiTel.h"
+#include "inhouse_window/frmSegnalazioni.h"
 #include "reports_financial/CostruttoriStampa.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
@@ -479,6 +481,34 @@ TEST(OgniFinestra, TheContinuingEducationPublication) {
     w->close();
     QCoreApplication::processEvents();
     delete w.data();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The help-desk windows of an in-house body: the call ledger, the customer
+// warning window and the window that carries contacts and calls to another
+// customer paint, show their inputs and fit.
+TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
+    finestre_prova::Finestre p;
+    const bool interna = Globale::Ente().FlGestFendri;
+    Globale::Ente().FlGestFendri = true;
+    std::vector<QPointer<QWidget>> finestre;
+    finestre.emplace_back(new frmPartiTel);
+    auto* segnalazioni = new frmSegnalazioni;
+    segnalazioni->Display(1);
+    finestre.emplace_back(segnalazioni);
+    finestre.emplace_back(RegistroFinestre::creaFinestra(u"frmFendri"_s, {{u"TipoOperazione"_s, 0}}));
+    for (QPointer<QWidget>& w : finestre) {
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    Globale::Ente().FlGestFendri = interna;
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 

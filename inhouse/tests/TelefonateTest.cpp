@@ -14,10 +14,10 @@ TEST(FormattaDurata, HoursMinutesSeconds) {
                                           {36000, " 10:00:00"},
                                           {0, ""},
                                           {-5, ""}})
-        EXPECT_EQ(Chiamate::FormattaDurata(secondi), QString::fromLatin1(atteso)) << secondi;
-    EXPECT_EQ(Chiamate::FormattaDurata(3725, u"."_s), u" 1.02.05"_s);
-    EXPECT_EQ(Chiamate::Didascalia(3, 5400), u"Trovate 3 registrazioni - Durata:  1:30:00"_s);
-    EXPECT_EQ(Chiamate::Didascalia(0, 0), u"Trovate 0 registrazioni"_s);
+        EXPECT_EQ(Telefonate::FormattaDurata(secondi), QString::fromLatin1(atteso)) << secondi;
+    EXPECT_EQ(Telefonate::FormattaDurata(3725, u"."_s), u" 1.02.05"_s);
+    EXPECT_EQ(Telefonate::Didascalia(3, 5400), u"Trovate 3 registrazioni - Durata:  1:30:00"_s);
+    EXPECT_EQ(Telefonate::Didascalia(0, 0), u"Trovate 0 registrazioni"_s);
 }
 
 namespace {
@@ -53,8 +53,8 @@ class Registro : public InternaKinds {
         for (int cf : clienti)
             c().exec(u"INSERT INTO ChiamateCliFor (Chiamata, CliFor) VALUES (?, ?)"_s, {n, cf});
     }
-    QList<int> trovate(const Chiamate::Filtro& f) {
-        const db::Istruzione s = Chiamate::Elenco(c(), f);
+    QList<int> trovate(const Telefonate::Filtro& f) {
+        const db::Istruzione s = Telefonate::Elenco(c(), f);
         db::Query q = c().query(s.sql, s.binds);
         QList<int> r;
         while (q.next()) r << q.toInt(u"Chiamata"_s);
@@ -87,7 +87,7 @@ TEST_P(Registro, SearchesByDayOperatorCustomerAndKind) {
     chiamata(5, u"2025-03-14 10:00"_s, u"I"_s, 0, 30, {10});  // between two extensions
     chiamata(6, u"2025-03-14 00:00"_s, u"R"_s, 0, 600, {10}, 2);
 
-    Chiamate::Filtro f;
+    Telefonate::Filtro f;
     f.Al = QDate(2025, 3, 14);
     EXPECT_EQ(trovate(f), (QList<int>{1, 2, 3})) << "the whole day of \"alla Data\", and before";
     f.Dal = QDate(2025, 3, 14);
@@ -100,16 +100,16 @@ TEST_P(Registro, SearchesByDayOperatorCustomerAndKind) {
     EXPECT_EQ(trovate(f), (QList<int>{6, 2, 3})) << "a report is never an internal call";
     f.Operatore = 1;
     EXPECT_EQ(trovate(f), (QList<int>{2, 3}));
-    EXPECT_EQ(Chiamate::TotaleDurata(c(), f), 150);
+    EXPECT_EQ(Telefonate::TotaleDurata(c(), f), 150);
 
-    Chiamate::Filtro cf;
+    Telefonate::Filtro cf;
     cf.CliFor = 10;
     EXPECT_EQ(trovate(cf), (QList<int>{4, 2, 1})) << "a customer's calls run newest first";
     cf.Telefono = u"552"_s;
     EXPECT_EQ(trovate(cf), (QList<int>{2}));
     cf.Telefono = u"55%"_s;
     EXPECT_TRUE(trovate(cf).isEmpty()) << "a typed % is a character, not a wildcard";
-    Chiamate::Filtro m;
+    Telefonate::Filtro m;
     m.Motivo = u"motivo 3"_s;
     EXPECT_EQ(trovate(m), (QList<int>{3}));
     m.Motivo = u"o'3"_s;
@@ -117,10 +117,10 @@ TEST_P(Registro, SearchesByDayOperatorCustomerAndKind) {
 }
 
 TEST_P(Registro, OperatorFromTheUserName) {
-    EXPECT_EQ(Chiamate::OperatoreUtente(c(), u"mario.Rossi"_s), 1) << "the part after the first dot";
-    EXPECT_EQ(Chiamate::OperatoreUtente(c(), u"Bianchi"_s), 2) << "the whole name without a dot";
-    EXPECT_EQ(Chiamate::OperatoreUtente(c(), u"x.Verdi"_s), std::nullopt);
-    EXPECT_EQ(Chiamate::OperatoreUtente(c(), u"x.O'Brien"_s), std::nullopt);
+    EXPECT_EQ(Telefonate::OperatoreUtente(c(), u"mario.Rossi"_s), 1) << "the part after the first dot";
+    EXPECT_EQ(Telefonate::OperatoreUtente(c(), u"Bianchi"_s), 2) << "the whole name without a dot";
+    EXPECT_EQ(Telefonate::OperatoreUtente(c(), u"x.Verdi"_s), std::nullopt);
+    EXPECT_EQ(Telefonate::OperatoreUtente(c(), u"x.O'Brien"_s), std::nullopt);
 }
 
 TEST_P(Registro, CallRoundTripKeepsEveryLinkAndRow) {
@@ -186,7 +186,7 @@ TEST_P(Registro, ReportChecksNumberingAndDuration) {
     claChiamata l;
     ASSERT_EQ(l.Cerca(c(), 42), claChiamata::EsitoCerca::Trovato);
     EXPECT_EQ(l.Durata, 5400);
-    EXPECT_EQ(Chiamate::FormattaDurata(l.Durata), u" 1:30:00"_s);
+    EXPECT_EQ(Telefonate::FormattaDurata(l.Durata), u" 1:30:00"_s);
     EXPECT_EQ(l.Direzione, u"R"_s);
     EXPECT_EQ(l.Progressivo, 0);
     EXPECT_EQ(l.Contenuti, QStringList{u"A"_s});
