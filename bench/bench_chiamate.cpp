@@ -19,10 +19,10 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
-#include <vector>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -46,11 +46,12 @@ std::unique_ptr<Registro> registro(DbKind kind, int n) {
     db::Connection& c = *r->c;
     const qint64 secondiInDieciAnni = qint64(3652) * 86400;
     {
-        db::BulkInsert b(c, QStringLiteral("Chiamate"),
-                         {QStringLiteral("Chiamata"), QStringLiteral("Progressivo"), QStringLiteral("Direzione"),
-                          QStringLiteral("DataOraReg"), QStringLiteral("Durata"), QStringLiteral("Operatore"),
-                          QStringLiteral("LineaInterna"), QStringLiteral("LineaEsterna"),
-                          QStringLiteral("Telefono"), QStringLiteral("Stato"), QStringLiteral("Motivo")});
+        db::BulkInsert b(
+            c, QStringLiteral("Chiamate"),
+            {QStringLiteral("Chiamata"), QStringLiteral("Progressivo"), QStringLiteral("Direzione"),
+             QStringLiteral("DataOraReg"), QStringLiteral("Durata"), QStringLiteral("Operatore"),
+             QStringLiteral("LineaInterna"), QStringLiteral("LineaEsterna"), QStringLiteral("Telefono"),
+             QStringLiteral("Stato"), QStringLiteral("Motivo")});
         for (int i = 0; i < n; ++i) {
             const QDateTime quando = QDateTime(kInizio, QTime(0, 0)).addSecs(secondiInDieciAnni * i / n);
             b.integer(i + 1)
@@ -112,7 +113,8 @@ qint64 cerca(db::Connection& c, const Telefonate::Filtro& f) {
 qint64 aMano(db::Connection& c, const Telefonate::Filtro& giorno, const Telefonate::Filtro& cliente) {
     const QString d = c.dialect().sumExact(QStringLiteral("Durata"));
     const QString condGiorno = QStringLiteral(
-        " WHERE DataOraReg >= ? AND DataOraReg < ? AND Operatore = ? AND (LineaEsterna <> 0 OR Direzione = 'R') "
+        " WHERE DataOraReg >= ? AND DataOraReg < ? AND Operatore = ? AND (LineaEsterna <> 0 OR Direzione = "
+        "'R') "
         "AND Direzione <> 'R'");
     const QVariantList vg = {QDateTime(giorno.Dal, QTime(0, 0)), QDateTime(giorno.Al.addDays(1), QTime(0, 0)),
                              giorno.Operatore};
@@ -149,7 +151,8 @@ void BM_CercaChiamate(benchmark::State& state) {
     Registro* grande = registroDi(kind, 1'000'000);
     const auto [giorno, cliente] = filtri();
     const auto ricerche = [giorno, cliente](Registro* r) {
-        return [r, giorno, cliente] { benchmark::DoNotOptimize(cerca(*r->c, giorno) + cerca(*r->c, cliente)); };
+        return
+            [r, giorno, cliente] { benchmark::DoNotOptimize(cerca(*r->c, giorno) + cerca(*r->c, cliente)); };
     };
     std::vector<double> anni, ratio;
     for (auto _ : state) {
@@ -206,9 +209,10 @@ void BM_SalvaChiamata(benchmark::State& state) {
             db::Transaction t(c);
             c.exec(QStringLiteral("UPDATE Chiamate SET Operatore = ?, Stato = ?, Motivo = ?, Esito = ? WHERE "
                                   "Chiamata = ?"),
-                   {3, giro % 2 ? QStringLiteral("S") : QStringLiteral("C"), QStringLiteral("Motivo %1").arg(giro),
-                    QString(), n});
-            c.exec(QStringLiteral("DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor <> ? AND Ordine <> 1"),
+                   {3, giro % 2 ? QStringLiteral("S") : QStringLiteral("C"),
+                    QStringLiteral("Motivo %1").arg(giro), QString(), n});
+            c.exec(QStringLiteral(
+                       "DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor <> ? AND Ordine <> 1"),
                    {n, 90000 + giro});
             c.exec(QStringLiteral("INSERT INTO ChiamateCliFor (Chiamata, CliFor, Ordine) VALUES (?, ?, 2)"),
                    {n, 90000 + giro});

@@ -33,7 +33,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -88,6 +87,26 @@ frmPartiTel::frmPartiTel(QWidget* parent)
     connect(ui_->txtMotivo, &QLineEdit::textEdited, this, &frmPartiTel::Modifica);
     connect(ui_->txtEsito, &QLineEdit::textEdited, this, &frmPartiTel::Modifica);
     connect(ui_->lstContenuti, &QListWidget::itemChanged, this, &frmPartiTel::Modifica);
+    // The keyboard commands are the window's own, before the main window's menu keys.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool frmPartiTel::TastoRapido(const QKeyEvent* k) {
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+    const int t = k->key();
+    return t == Qt::Key_R || t == Qt::Key_A || t == Qt::Key_P || (t >= Qt::Key_1 && t <= Qt::Key_5);
+}
+
+void frmPartiTel::EseguiTastoRapido(int tasto) {
+    if (tasto == Qt::Key_R)
+        CercaChiamate();
+    else if (tasto == Qt::Key_A)
+        Toolbar_ButtonClick(u"Salva"_s);
+    else if (tasto == Qt::Key_P)
+        Toolbar_ButtonClick(u"Stampa"_s);
+    else if (tasto >= Qt::Key_1 && tasto <= Qt::Key_5)
+        ImpostaParametri(tasto - Qt::Key_0);
 }
 
 frmPartiTel::~frmPartiTel() = default;
@@ -110,9 +129,6 @@ void frmPartiTel::ImpostaForm() {
                               {{u"Excel", u"Excel", u"Esporta in Excel", 0},
                                {u"Rapportino", u"Rapportino", u"Inserisci un rapportino", 1}},
                               autorizzazione_, premuto);
-    Globale::Pulsante(barra, u"Trova"_s)->setText(u"T&rova"_s);
-    Globale::Pulsante(barra, u"Salva"_s)->setText(u"S&alva"_s);
-    if (QAction* s = Globale::Pulsante(barra, u"Stampa"_s)) s->setText(u"Stam&pa"_s);
     auto* menu = new QMenu(this);
     for (const VoceModo& v : kModi) {
         QAction* a = menu->addAction(QString::fromUtf16(v.didascalia));
@@ -124,17 +140,6 @@ void frmPartiTel::ImpostaForm() {
     imposta->setMenu(menu);
     if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(imposta)))
         b->setPopupMode(QToolButton::InstantPopup);
-
-    // The keyboard commands.
-    const auto tasto = [this](QKeyCombination k, auto azione) {
-        auto* s = new QShortcut(QKeySequence(k), this);
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, azione);
-    };
-    tasto(Qt::ALT | Qt::Key_R, [this] { CercaChiamate(); });
-    tasto(Qt::ALT | Qt::Key_A, [this] { Toolbar_ButtonClick(u"Salva"_s); });
-    tasto(Qt::ALT | Qt::Key_P, [this] { Toolbar_ButtonClick(u"Stampa"_s); });
-    for (int m = 1; m <= 5; ++m) tasto(Qt::ALT | Qt::Key(Qt::Key_0 + m), [this, m] { ImpostaParametri(m); });
 
     ui_->ucoOperatoreR->Apri(u"TabChOperatori"_s);
     ui_->ucoOperatore->Apri(u"TabChOperatori"_s);
@@ -650,8 +655,16 @@ void frmPartiTel::ucoCliForR_AfterClick() {
 }
 
 bool frmPartiTel::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && TastoRapido(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (TastoRapido(k)) {
+            EseguiTastoRapido(k->key());
+            return true;
+        }
         if (o == ui_->txtDurata)
             return Globale::FiltraTasto(ui_->txtDurata, k, u"NP"_s, 6, 0) != EsitoTasto::NonCarattere;
         const bool data = o == ui_->ucoDataDal->casella() || o == ui_->ucoDataAl->casella();

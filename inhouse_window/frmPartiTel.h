@@ -17,6 +17,7 @@
 #include <optional>
 
 class GridRow;
+class QKeyEvent;
 
 namespace Ui {
 class frmPartiTel;
@@ -68,6 +69,9 @@ class frmPartiTel : public QWidget {
     };
 
     void ImpostaForm();
+    // Alt+R search, Alt+A save, Alt+P print, Alt+1 to Alt+5 the search modes.
+    static bool TastoRapido(const QKeyEvent* k);
+    void EseguiTastoRapido(int tasto);
     void MemorizzaParametri();
     void PulisciRicerca();
     void PulisciDettaglio();

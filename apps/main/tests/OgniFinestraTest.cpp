@@ -6,6 +6,7 @@
 
 #include "apps/main/tests/FinestreDiProva.h"
 #include "body/claEnte.h"
+#include "common/db/Db.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -493,8 +494,12 @@ TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
     Globale::Ente().FlGestFendri = true;
     std::vector<QPointer<QWidget>> finestre;
     finestre.emplace_back(new frmPartiTel);
+    db::Connection& c = Globale::ConnessioneEnte();
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Stato, NoteHelpDesk) VALUES (99001, 'Comune di Prova', 'B', "
+        u"'Servizio sospeso: chiamare l''amministrazione')"_s);
     auto* segnalazioni = new frmSegnalazioni;
-    segnalazioni->Display(1);
+    segnalazioni->Display(99001);
     finestre.emplace_back(segnalazioni);
     finestre.emplace_back(RegistroFinestre::creaFinestra(u"frmFendri"_s, {{u"TipoOperazione"_s, 0}}));
     for (QPointer<QWidget>& w : finestre) {
@@ -508,6 +513,7 @@ TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
         QCoreApplication::processEvents();
         delete w.data();
     }
+    c.exec(u"DELETE FROM CliFor WHERE Codice = 99001"_s);
     Globale::Ente().FlGestFendri = interna;
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
