@@ -2,9 +2,9 @@
 //
 // BM_CercaChiamate: the ledger's two searches, the day of one operator and one
 // customer's calls (the total duration and the first screen of the list, 128 rows
-// at most, as the window reads them), among 10,000 and 1,000,000 calls (ten
-// years, a customer for every ten calls); against the same two statements
-// written by hand. Targets: "anni" (the cost at 1M / at 10k) at most 1.3;
+// at most, as the window reads them), among 10,000 and 1,000,000 calls (about 270
+// a day, so a month and ten years; a customer for every ten calls); against the
+// same two statements written by hand. Targets: "anni" (the cost at 1M / at 10k) at most 1.3;
 // "ratio" (the searches against the statements, at 1M) within 2. Both kinds.
 //
 // BM_SalvaChiamata: 200 calls saved from the detail pane (claChiamata::Salva,
@@ -34,8 +34,8 @@ struct Registro {
 
 const QDate kInizio(2016, 1, 1);
 
-// `n` calls over ten years, ten operators, a customer for every ten calls and
-// one content per call.
+// `n` calls from the first day on, one every 320 seconds (270 a day), ten
+// operators, a customer for every ten calls and one content per call.
 std::unique_ptr<Registro> registro(DbKind kind, int n) {
     auto r = std::make_unique<Registro>();
     const auto o = bench::nuovoEnte(kind, r->dir.path(), QStringLiteral("SorvaneBenchChiamate%1").arg(n));
@@ -44,7 +44,6 @@ std::unique_ptr<Registro> registro(DbKind kind, int n) {
     r->c = db::Connection::open(*o);
     r->chiamate = n;
     db::Connection& c = *r->c;
-    const qint64 secondiInDieciAnni = qint64(3652) * 86400;
     {
         db::BulkInsert b(
             c, QStringLiteral("Chiamate"),
@@ -53,7 +52,7 @@ std::unique_ptr<Registro> registro(DbKind kind, int n) {
              QStringLiteral("LineaInterna"), QStringLiteral("LineaEsterna"), QStringLiteral("Telefono"),
              QStringLiteral("Stato"), QStringLiteral("Motivo")});
         for (int i = 0; i < n; ++i) {
-            const QDateTime quando = QDateTime(kInizio, QTime(0, 0)).addSecs(secondiInDieciAnni * i / n);
+            const QDateTime quando = QDateTime(kInizio, QTime(0, 0)).addSecs(qint64(320) * i);
             b.integer(i + 1)
                 .integer(i + 1)
                 .text(i % 2 ? QStringLiteral("I") : QStringLiteral("U"))
@@ -91,10 +90,10 @@ double millisecondi(F&& f) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The day search of operator 3 on a day of the seventh year, and the calls of customer 17.
+// The day search of operator 3 on the twentieth day, and the calls of customer 17.
 std::pair<Telefonate::Filtro, Telefonate::Filtro> filtri() {
     Telefonate::Filtro giorno;
-    giorno.Dal = giorno.Al = kInizio.addDays(6 * 365 + 40);
+    giorno.Dal = giorno.Al = kInizio.addDays(20);
     giorno.Operatore = 3;
     Telefonate::Filtro cliente;
     cliente.CliFor = 17;

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +178,23 @@ TEST_P(Finestre, CallWithThreeCustomersKeepsThemAll) {
     EXPECT_EQ(in<ucoCliFor>(f, "ucoCliFor1")->Codice, 10);
     EXPECT_EQ(in<ucoCliFor>(f, "ucoCliFor2")->Codice, 20);
     EXPECT_EQ(in<QLabel>(f, "lblAltreCliFor")->text(), u"+1 altre anagrafiche"_s);
+    // Opened by the customer window: a double click on "Anagrafica" does not open it
+    // again; opened otherwise it asks for the customer window.
+    const auto doppioClic = [g] {
+        g->setActiveCell(g->model().buffer().topRow(0), u"DesCliFor"_s);
+        QTreeView* v = g->view();
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->currentIndex()).center());
+        utente::attendi();
+    };
+    f.flModale = true;
+    (*prompt_).clear();
+    doppioClic();
+    EXPECT_TRUE((*prompt_).texts().isEmpty()) << (*prompt_).texts().join(u'|').toStdString();
+    f.flModale = false;
+    doppioClic();
+    EXPECT_EQ((*prompt_).last(),
+              u"Anagrafica clienti/fornitori: funzione non disponibile in questa versione."_s);
+
     in<ucoStato>(f, "ucoStatoChiamata")->Codice(u"C"_s);
     ASSERT_TRUE(f.Modificato());
     ASSERT_TRUE(f.SalvaChiamata()) << (*prompt_).last().toStdString();
