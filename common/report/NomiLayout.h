@@ -67,6 +67,7 @@ inline const QString ContoDelBilancioCDCFin = QStringLiteral("ContoDelBilancioCD
 inline const QString PartitariCdC = QStringLiteral("PartitariCdC");
 // The table of movable-asset categories (report 48).
 inline const QString BeniMobili = QStringLiteral("BeniMobili");
+inline const QString Chiamate = QStringLiteral("Chiamate");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -222,7 +223,7 @@ inline QStringList Tutti() {
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
-      << BeniMobili;
+      << BeniMobili << Chiamate;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA

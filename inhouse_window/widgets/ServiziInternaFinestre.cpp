@@ -12,6 +12,8 @@
 #include "inhouse/billing/SollecitiExcel.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse_window/frmProposte.h"
+#include "inhouse_window/frmFendri.h"
+#include "inhouse_window/frmPartiTel.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
@@ -125,6 +127,15 @@ void ServiziInternaFinestre::ImpostaTestoProposta(QWidget* finestra) {
     for (frmProposte* p : finestra->findChildren<frmProposte*>()) p->ImpostaTestoProposta();
 }
 
+void ServiziInternaFinestre::ApriPartiTel(qint32 CliFor) {
+    try {
+        ApriPartitarioTelefonate(CliFor);
+    } catch (const std::exception& e) {
+        Errori::Confine(e, u"frmPartiTel"_s);
+    }
+}
+
 void RegistraServiziInternaFinestre() {
     Servizi::registra<ServiziInterna>(std::make_shared<ServiziInternaFinestre>());
+    RegistraFinestraFendri();
 }

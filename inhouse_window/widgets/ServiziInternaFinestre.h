@@ -21,6 +21,8 @@ class ServiziInternaFinestre : public ServiziInternaRegistrati {
     void ImportaSolleciti(QWidget* finestra) override;
     // The default tagged text of the letter kind chosen in the contracts tab.
     void ImpostaTestoProposta(QWidget* finestra) override;
+    // The help-desk call ledger on the customer.
+    void ApriPartiTel(qint32 CliFor) override;
 };
 
 void RegistraServiziInternaFinestre();

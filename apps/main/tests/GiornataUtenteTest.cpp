@@ -84,6 +84,10 @@
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
 #include "shell/RegoleMenu.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
+#include "parties/ucoCliFor.h"
+#include "shell/widgets/RegistroFinestre.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -255,6 +259,7 @@ const QStringList kPassi = {
     QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
     QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"),
     QStringLiteral("Flusso F24 letto da Trelisco e contabilizzato con la stampa della reversale"),
+    QStringLiteral("Telefonate del servizio clienti: chiamata cercata, rapportino inserito e anagrafiche unite"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -540,6 +545,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void proposteESolleciti();
     void mavDaFileCBI();
     void flussoF24();
+    void telefonateHelpDesk();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6123,6 +6129,135 @@ void GiornataUtente::flussoF24() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The help-desk call ledger of an in-house body, opened on a customer as the
+// customer window opens it: the customer's call found and shown, a work report of
+// 45 minutes typed (a letter refused) and saved with Alt+A, then the old
+// customer's contacts and calls carried over to the new one in "Aggiorna
+// Anagrafica su Telefonate".
+void GiornataUtente::telefonateHelpDesk() {
+    passo(QStringLiteral(
+        "Telefonate del servizio clienti: chiamata cercata, rapportino inserito e anagrafiche unite"));
+    richiedi(Globale::Run().UtenteCorrente.FlAdmin, QStringLiteral("l'utente non è amministratore"));
+    Globale::Ente().FlGestFendri = true;
+    ente().exec(QStringLiteral("INSERT INTO TabChOperatori (Operatore, Descrizione) VALUES (7, 'SYSADM')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('ASS', 'Assistenza')"));
+    ente().exec(QStringLiteral(
+        "INSERT INTO CliFor (Codice, RagSoc) VALUES (8301, 'Comune Vecchio'), (8302, 'Comune Nuovo')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliForContatti (CliFor, Tipo, Contatto, Descrizione) VALUES "
+                       "(8301, 'T', '0461 111', 'Centralino')"));
+    db::RecordWriter(ente(), QStringLiteral("Chiamate"))
+        .set(QStringLiteral("Chiamata"), 9001)
+        .set(QStringLiteral("Direzione"), QStringLiteral("I"))
+        .set(QStringLiteral("DataOraReg"), QDateTime(kOggi, QTime(10, 15)))
+        .set(QStringLiteral("Durata"), 300)
+        .set(QStringLiteral("Operatore"), 7)
+        .set(QStringLiteral("LineaInterna"), 12)
+        .set(QStringLiteral("LineaEsterna"), 2)
+        .set(QStringLiteral("Telefono"), QStringLiteral("0461 111"))
+        .set(QStringLiteral("Motivo"), QStringLiteral("Stampa mandati"))
+        .insert();
+    ente().exec(QStringLiteral("INSERT INTO ChiamateCliFor (Chiamata, CliFor) VALUES (9001, 8301)"));
+    Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), 8301);
+
+    ServiziInterna* interna = Servizi::di<ServiziInterna>();
+    richiedi(interna, QStringLiteral("servizi interni non registrati"));
+    interna->ApriPartiTel(8301);
+    richiedi(Utente::aspetta(
+                 [] { return Utente::finestra() && Utente::finestra()->objectName() == u"frmPartiTel"; }),
+             QStringLiteral("il partitario telefonate non si apre"));
+    QWidget* w = Utente::finestra();
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgChiamate"), w);
+    richiedi(Utente::aspetta([g] { return g->model().topRowCount() == 1; }),
+             QStringLiteral("la chiamata del cliente non è elencata"));
+    EXPECT_EQ(g->caption(), QStringLiteral("Trovate 1 registrazioni - Durata:  0:05:00"));
+    Utente::cliccaCella(g, 0, QStringLiteral("Anagrafica"));
+    EXPECT_EQ(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliFor1"), w)->Codice, 8301);
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtMotivo"), w)->text(),
+              QStringLiteral("Stampa mandati"));
+
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Rapportino"), w));
+    Utente::clicca(Utente::trova<QLineEdit>(QStringLiteral("txtDurata"), w));
+    Utente::scrivi(QStringLiteral("4x5"));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtDurata"), w)->text(), QStringLiteral("45"));
+    Utente::clicca(Utente::trova<QLineEdit>(QStringLiteral("txtMotivo"), w));
+    Utente::scrivi(QStringLiteral("Aggiornamento procedura"));
+    auto* contenuti = Utente::trova<QListWidget>(QStringLiteral("lstContenuti"), w);
+    Utente::clicca(contenuti->viewport(), contenuti->visualItemRect(contenuti->item(0)).center());
+    Utente::premi(Qt::Key_Space);
+    richiedi(contenuti->item(0)->checkState() == Qt::Checked, QStringLiteral("il contenuto non si spunta"));
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+        {{QStringLiteral("conferma del rapportino"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Confermi l'inserimento del rapportino?"));
+              si(m);
+          }},
+         {QStringLiteral("rapportino inserito"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Rapportino inserito correttamente!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Durata FROM Chiamate WHERE Chiamata = 9002")), 2700);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Operatore FROM Chiamate WHERE Chiamata = 9002")), 7);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = 9002")),
+              8301);
+    chiudi(w);
+
+    QWidget* f =
+        RegistroFinestre::creaFinestra(QStringLiteral("frmFendri"), {{QStringLiteral("TipoOperazione"), 0}});
+    richiedi(f, QStringLiteral("frmFendri non registrata"));
+    f->show();
+    richiedi(Utente::aspetta([f] { return f->isVisible(); }), QStringLiteral("frmFendri non si mostra"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Aggiorna Anagrafica su Telefonate"));
+    const auto scegli = [f](const QString& casella, const QString& nome) {
+        Utente::clicca(Utente::trova<CampoRicerca>(casella, f)->casella());
+        Utente::scrivi(nome);
+        Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                          {{QStringLiteral("Anagrafica Clienti/Fornitori"), [](QWidget* m) {
+                                auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m);
+                                Utente::cliccaCella(elenco, 0, QStringLiteral("Ragione Sociale"));
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    };
+    scegli(QStringLiteral("ucoCliForOld"), QStringLiteral("Comune Vecchio"));
+    scegli(QStringLiteral("ucoCliForNew"), QStringLiteral("Comune Nuovo"));
+    richiedi(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForOld"), f)->Codice == 8301 &&
+                 Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForNew"), f)->Codice == 8302,
+             QStringLiteral("le anagrafiche OLD e NEW non sono scelte"));
+    Utente::conModali(
+        [f] { Utente::clicca(Utente::trova<QPushButton>(QStringLiteral("cmdAggChiamate"), f)); },
+        {{QStringLiteral("chiamate da portare"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Attenzione, Anagrafica movimentata su 2 chiamate!\nConfermi l'inserimento "
+                                 "delle chiamate anche per la nuova anagrafica?"));
+              si(m);
+          }},
+         {QStringLiteral("contatti copiati"),
+          [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Sono stati inseriti 1 records su rubrica!"));
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("chiamate collegate"), [](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Sono state inserite 2 telefonate per la nuova anagrafica (controllare)!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 8302")), 2);
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Descrizione FROM CliForContatti WHERE CliFor = 8302"))
+                  .toString(),
+              QStringLiteral("-->> Centralino"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 8301")), 2);
+    chiudi(f);
+    Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), QVariant());
+    Globale::Ente().FlGestFendri = false;
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6208,6 +6343,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         proposteESolleciti();
         mavDaFileCBI();
         flussoF24();
+        telefonateHelpDesk();
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "apps/main/tests/FinestreDiProva.h"
 #include "body/claEnte.h"
+#include "common/db/Db.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -14,6 +15,8 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "inhouse_window/frmPartiTel.h"
+#include "inhouse_window/frmSegnalazioni.h"
 #include "reports_financial/CostruttoriStampa.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
@@ -507,6 +510,39 @@ TEST(OgniFinestra, TheContinuingEducationPublication) {
     w->close();
     QCoreApplication::processEvents();
     delete w.data();
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The help-desk windows of an in-house body: the call ledger, the customer
+// warning window and the window that carries contacts and calls to another
+// customer paint, show their inputs and fit.
+TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
+    finestre_prova::Finestre p;
+    const bool interna = Globale::Ente().FlGestFendri;
+    Globale::Ente().FlGestFendri = true;
+    std::vector<QPointer<QWidget>> finestre;
+    finestre.emplace_back(new frmPartiTel);
+    db::Connection& c = Globale::ConnessioneEnte();
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Stato, NoteHelpDesk) VALUES (99001, 'Comune di Prova', 'B', "
+        u"'Servizio sospeso: chiamare l''amministrazione')"_s);
+    auto* segnalazioni = new frmSegnalazioni;
+    segnalazioni->Display(99001);
+    finestre.emplace_back(segnalazioni);
+    finestre.emplace_back(RegistroFinestre::creaFinestra(u"frmFendri"_s, {{u"TipoOperazione"_s, 0}}));
+    for (QPointer<QWidget>& w : finestre) {
+        ASSERT_TRUE(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    c.exec(u"DELETE FROM CliFor WHERE Codice = 99001"_s);
+    Globale::Ente().FlGestFendri = interna;
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
