@@ -1,6 +1,8 @@
 #include "collections/ElaboraRiscossioni.h"
 
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
+#include "collections/RiscossioniVendamo.h"
 #include "common/db/Db.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/CodaChiamate.h"
@@ -55,6 +57,10 @@ QString testo(const QVariantMap& r, const QString& k) {
 Amount importo(const QVariantMap& r, const QString& k) {
     const QVariant v = r.value(k);
     return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
+}
+
+Amount importoRiga(const QVariantMap& r) {
+    return importo(r, u"Riscosso"_s);
 }
 
 struct Errore {
@@ -118,8 +124,12 @@ class Elaborazione {
 
   private:
     std::optional<Errore> controlli();
+    std::optional<Errore> conferma();
     std::optional<Errore> costruisci();
+    std::optional<Errore> dataRiga(QVariantMap& r) const;
     void nuovaRiga(Voce& v, const QVariantMap& r);
+    std::optional<Errore> nuovoAbbuono(Voce& v, const QVariantMap& r);
+    bool abbuoni() const { return d_.modo == 14 && d_.Abbuoni; }
     bool dataNellEsercizio(const QDate& data) const { return data.isValid() && data.year() == anno_; }
 
     db::Connection& c_;
@@ -138,7 +148,23 @@ std::optional<Errore> Elaborazione::controlli() {
             u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
             u"contabilizzazione!"_s};
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
-    if (!d_.DataRisc.isValid()) return Errore{u"Attenzione, manca la data di registrazione!"_s};
+    // Write-offs collect nothing: they reduce the assessments on the date of the
+    // write-off, with no cash row and no collection order.
+    if (abbuoni()) return conferma();
+    if (d_.modo == 14 && !d_.DataRisc.isValid()) {
+        // The entries take the credit date of each payment.
+        const QVariant prima = c_.scalar(u"SELECT MIN(DataVers) FROM "_s + TabellaLavoro(d_.modo) +
+                                         u" WHERE FlContabilizza <> 0"_s);
+        if (prima.isNull() || !prima.isValid())
+            return Errore{
+                u"Attenzione, manca la data di registrazione per i movimenti sprovvisti della data di accredito!"_s};
+        if (p.message(u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; "
+                      u"confermi?"_s,
+                      Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return Errore{};
+    } else if (!d_.DataRisc.isValid()) {
+        return Errore{u"Attenzione, manca la data di registrazione!"_s};
+    }
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
     if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
 
@@ -167,9 +193,112 @@ std::optional<Errore> Elaborazione::controlli() {
         if (d_.FlagOI.trimmed() == u"RE"_s && d_.Provvisorio.trimmed().toLongLong() == 0)
             return Errore{u"OIL: provvisorio non inserito"_s, Icon::Critical};
     }
-    if (p.message(u"Confermi la generazione delle scritture contabili?"_s, Buttons::YesNo, Icon::Question) !=
-        Answer::Yes)
+    return conferma();
+}
+
+std::optional<Errore> Elaborazione::conferma() {
+    if (Seams::prompt().message(u"Confermi la generazione delle scritture contabili?"_s, Buttons::YesNo,
+                                Icon::Question) != Answer::Yes)
         return Errore{};
+    return std::nullopt;
+}
+
+// The entry's date: the page's, or in mode 14 the row's own (the credit date of
+// a payment, the date of a write-off), which must fall in the year.
+std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
+    if (d_.modo != 14) {
+        r.insert(u"DataEntrata"_s, d_.DataRisc);
+        return std::nullopt;
+    }
+    const QDate data = r.value(r.value(u"FlAbbuono"_s).toBool() ? u"DataPag"_s : u"DataVers"_s).toDate();
+    if (!data.isValid())
+        return Errore{
+            u"Occorre indicare la data di registrazione per i movimenti sprovvisti di data accredito!"_s};
+    if (!dataNellEsercizio(data))
+        return Errore{u"Attenzione, la data del versamento "_s + data.toString(u"dd/MM/yyyy"_s) +
+                      u" non appartiene all'esercizio!"_s};
+    r.insert(u"DataEntrata"_s, data);
+    return std::nullopt;
+}
+
+// A write-off of mode 14: the assessment row reduced by the amount written off,
+// in an entry of its own kind (payer and revenue both by the negated amount, so
+// that it balances), its assessment link naming the assessment the journal
+// reduces. No cash row and no collection order.
+std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) {
+    claPN& pn = *v.pn;
+    const Amount importo = Amount() - importoRiga(r);
+    const int cliFor = intero(r, u"CliFor"_s);
+    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
+    const QString tipo = testo(r, u"Tipo"_s);
+    const int titolo = intero(r, u"Titolo"_s), categoria = intero(r, u"Categoria"_s),
+              capitolo = intero(r, u"Capitolo"_s), voce = intero(r, u"Voce"_s);
+    claPdcEP ricavo;
+    if (ricavo.CercaPdcF(tipo, titolo, categoria, capitolo, voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
+        return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
+    QString descrizione = testo(r, u"DescrizioneR"_s);
+    if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
+    claPNTesta& t = pn.Testa();
+    if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
+        v.CliFor = cliFor;
+        v.Mastro = mastro;
+        v.Conto = conto;
+        v.Partita = partita;
+        t.Anno = anno_;
+        t.flNew = true;
+        t.NumReg = 0;
+        t.DataReg = r.value(u"DataEntrata"_s).toDate();
+        t.Causale.clear();
+        t.Descrizione = descrizione;
+    }
+    t.TotDoc += importo;
+    const auto riga = [&](const QString& segno) -> claPNRiga& {
+        ++v.contatore;
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = anno_;
+        x.NumReg = -1;
+        x.Riga = v.contatore;
+        x.Segno = segno;
+        x.Importo = importo;
+        return x;
+    };
+    claPNRiga& d = riga(u"D"_s);
+    d.Mastro = mastro;
+    d.Conto = conto;
+    d.Partita = partita;
+    d.CliFor = cliFor;
+    claPNRiga& a = riga(u"A"_s);
+    a.Mastro = ricavo.Mastro;
+    a.Conto = ricavo.Conto;
+    a.Partita = ricavo.Partita;
+    a.FlMovFin = true;
+    a.Tipo = tipo;
+    a.Titolo = titolo;
+    a.Categoria = categoria;
+    a.Capitolo = capitolo;
+    a.Voce = voce;
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.Anno = anno_;
+    l.Riga = v.contatore;
+    l.DataReg = t.DataReg;
+    l.Importo = importo;
+    l.CliFor = cliFor;
+    l.MastroCF = mastro;
+    l.ContoCF = conto;
+    l.PartitaCF = partita;
+    l.Accertamento.Anno = anno_;
+    l.CodCdR = intero(r, u"CodCdR"_s);
+    l.CodUPB = intero(r, u"CodUPB"_s);
+    l.Tipo = tipo;
+    l.Titolo = titolo;
+    l.Categoria = categoria;
+    l.Capitolo = capitolo;
+    l.Voce = voce;
+    l.Richiesta.NuovoA = QString::number(intero(r, u"NumReg"_s));
+    l.Descrizione = descrizione.trimmed();
+    l.Travaso = RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()));
+    v.righe.push_back(r);
     return std::nullopt;
 }
 
@@ -193,7 +322,7 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         t.Anno = anno_;
         t.flNew = true;
         t.NumReg = 0;
-        t.DataReg = d_.DataRisc;
+        t.DataReg = r.value(u"DataEntrata"_s).toDate();
         t.Causale.clear();
         t.Descrizione = descrizione;
         if (v.rigaCassa.isEmpty()) {
@@ -266,7 +395,8 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         l.Note = causale_;
         l.Provvisorio = d_.Provvisorio;
     }
-    l.Travaso = testo(r, u"Travaso"_s);
+    l.Travaso = d_.modo == 14 ? RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()))
+                              : testo(r, u"Travaso"_s);
     if (reg.saldo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
@@ -282,9 +412,12 @@ std::optional<Errore> Elaborazione::costruisci() {
     while (q.next()) {
         letta = true;
         QVariantMap r;
-        for (const QString& k : {u"CliFor"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"Anno"_s, u"NumReg"_s,
-                                 u"NumRegRes"_s, u"FlResiduo"_s, u"Progressivo"_s, u"Descrizione"_s,
-                                 u"DescrizioneR"_s, u"Travaso"_s, u"FlContabilizza"_s})
+        for (const QString& k :
+             {u"CliFor"_s,       u"Mastro"_s,    u"Conto"_s,          u"Partita"_s,     u"Anno"_s,
+              u"NumReg"_s,       u"NumRegRes"_s, u"FlResiduo"_s,      u"Progressivo"_s, u"Descrizione"_s,
+              u"DescrizioneR"_s, u"Travaso"_s,   u"FlContabilizza"_s, u"ID"_s,          u"FlAbbuono"_s,
+              u"DataVers"_s,     u"DataPag"_s,   u"Tipo"_s,           u"Titolo"_s,      u"Categoria"_s,
+              u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
@@ -293,9 +426,14 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
         if (intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
+        if (std::optional<Errore> e = dataRiga(r)) return e;
         const int cliFor = intero(r, u"CliFor"_s);
         if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
-        nuovaRiga(voci_.back(), r);
+        if (d_.modo == 14 && r.value(u"FlAbbuono"_s).toBool()) {
+            if (std::optional<Errore> e = nuovoAbbuono(voci_.back(), r)) return e;
+        } else {
+            nuovaRiga(voci_.back(), r);
+        }
     }
     if (!letta || voci_.empty()) return Errore{u"Nessun movimento da elaborare!"_s, Icon::Information};
     // The questions of every save, before the run's transaction opens.
@@ -315,7 +453,8 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo != 8) return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
+    if (d_.modo != 8 && d_.modo != 14)
+        return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
         if (std::optional<Errore> e = costruisci()) return mostra(*e);
@@ -364,7 +503,10 @@ bool Elaborazione::esegui() {
         return mostra(*stop);
     }
     esito_.fatto = true;
-    if (!esito_.chiamate.empty()) (void)EseguiCodaChiamate(c_, esito_.chiamate);
+    // A call the other system refused is told with the entries' messages and
+    // stays among the pending calls.
+    if (!esito_.chiamate.empty())
+        esito_.messaggi += Chiamate::MessaggioFallite(EseguiCodaChiamate(c_, esito_.chiamate));
     return true;
 }
 
