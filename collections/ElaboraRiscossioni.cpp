@@ -2,6 +2,7 @@
 
 #include "body/claEsercizio.h"
 #include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
 #include "collections/RiscossioniVendamo.h"
 #include "common/db/Db.h"
 #include "common/report/NomiLayout.h"
@@ -12,6 +13,7 @@
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/run/claUtility.h"
 #include "journal/claPN.h"
 #include "lookups/claTabCods.h"
 #include "shell/claAbilitazioni.h"
@@ -125,6 +127,8 @@ class Elaborazione {
   private:
     std::optional<Errore> controlli();
     std::optional<Errore> conferma();
+    std::optional<Errore> tesoreria();
+    static std::optional<Errore> ricavo(QVariantMap& r);
     std::optional<Errore> costruisci();
     std::optional<Errore> dataRiga(QVariantMap& r) const;
     void nuovaRiga(Voce& v, const QVariantMap& r);
@@ -147,6 +151,24 @@ std::optional<Errore> Elaborazione::controlli() {
         return Errore{
             u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
             u"contabilizzazione!"_s};
+    if (d_.modo == 13) {
+        // Every receipt's own data: payer, payer account, revenue chapter, cash account.
+        QStringList righe;
+        db::Query q = c_.query(
+            u"SELECT Ricevuta, CliFor, Partita, Capitolo, PartitaC FROM TmpAccRiscKUVAS WHERE FlContabilizza "
+            u"<> 0 "
+            u"ORDER BY CliFor"_s);
+        while (q.next()) {
+            const QString r = u"Ricevuta "_s + q.text(u"Ricevuta"_s);
+            if (q.toInt(u"CliFor"_s) == 0) righe << r + u": anagrafica inesistente!"_s;
+            if (q.toInt(u"Partita"_s) == 0) righe << r + u": conto anagrafico non presente!"_s;
+            if (q.toInt(u"Capitolo"_s) == 0) righe << r + u": conto finanziario non presente!"_s;
+            if (q.toInt(u"PartitaC"_s) == 0) righe << r + u": conto di incasso non presente!"_s;
+        }
+        if (!righe.isEmpty())
+            return Errore{righe.join(kCR) + kCR + kCR + u"Attenzione: elaborazione annullata!"_s};
+        return tesoreria();
+    }
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
     // Write-offs collect nothing: they reduce the assessments on the date of the
     // write-off, with no cash row and no collection order.
@@ -167,7 +189,11 @@ std::optional<Errore> Elaborazione::controlli() {
     }
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
     if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
+    return tesoreria();
+}
 
+std::optional<Errore> Elaborazione::tesoreria() {
+    Prompt& p = Seams::prompt();
     // The treasury flows the counter-account takes part in.
     claAbilitazioni& abil = Globale::Abilitazioni();
     const QString conto =
@@ -206,6 +232,31 @@ std::optional<Errore> Elaborazione::conferma() {
 // The entry's date: the page's, or in mode 14 the row's own (the credit date of
 // a payment, the date of a write-off), which must fall in the year.
 std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
+    if (d_.modo == 13) {
+        // A receipt: its own day, its own cash account and that account's series of receipts.
+        r.insert(u"DataEntrata"_s, r.value(u"DataVers"_s).toDateTime().date());
+        const int m = intero(r, u"MastroC"_s), k = intero(r, u"ContoC"_s), pa = intero(r, u"PartitaC"_s);
+        const int serie = claUtility().GetSerieMR(m, k, pa, u"Ricevute"_s);
+        if (serie == 0)
+            return Errore{
+                u"Attenzion: occorre indicare il termine 'Ricevute' all'interno della descrizione della serie!"_s};
+        if (!dataNellEsercizio(r.value(u"DataEntrata"_s).toDate()))
+            return Errore{u"Attenzione, la data di registrazione non è valorizzata correttamente!"_s};
+        r.insert(u"SerieEntrata"_s, serie);
+        r.insert(u"CassaMastro"_s, m);
+        r.insert(u"CassaConto"_s, k);
+        r.insert(u"CassaPartita"_s, pa);
+        // With "Debug" the user says, before the run, whether the receipt leaves the register.
+        if (Globale::Run().FlDebug &&
+            Seams::prompt().message(u"Vuoi eliminare la ricevuta sull'Albo PLOV"_s, Buttons::YesNo,
+                                    Icon::Question, {}, Answer::No) != Answer::Yes)
+            r.insert(u"Conserva"_s, true);
+        return std::nullopt;
+    }
+    r.insert(u"SerieEntrata"_s, d_.Serie);
+    r.insert(u"CassaMastro"_s, d_.Mastro);
+    r.insert(u"CassaConto"_s, d_.Conto);
+    r.insert(u"CassaPartita"_s, d_.Partita);
     if (d_.modo != 14) {
         r.insert(u"DataEntrata"_s, d_.DataRisc);
         return std::nullopt;
@@ -218,6 +269,23 @@ std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
         return Errore{u"Attenzione, la data del versamento "_s + data.toString(u"dd/MM/yyyy"_s) +
                       u" non appartiene all'esercizio!"_s};
     r.insert(u"DataEntrata"_s, data);
+    return std::nullopt;
+}
+
+// The revenue account of an assessment the entry records: the economic account
+// of the row's revenue chapter.
+std::optional<Errore> Elaborazione::ricavo(QVariantMap& r) {
+    claPdcF f;
+    if (f.Cerca(testo(r, u"Tipo"_s), intero(r, u"Titolo"_s), intero(r, u"Categoria"_s),
+                intero(r, u"Capitolo"_s), intero(r, u"Voce"_s)) != claPdcF::EsitoCerca::Trovato)
+        return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
+    claPdcEP e;
+    if (e.CercaPdcF(f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
+        return Errore{u"Attenzione, conto economico non inserito sul conto finanziario "_s + f.DescrizioneExt,
+                      Icon::Critical};
+    r.insert(u"RicavoMastro"_s, e.Mastro);
+    r.insert(u"RicavoConto"_s, e.Conto);
+    r.insert(u"RicavoPartita"_s, e.Partita);
     return std::nullopt;
 }
 
@@ -330,9 +398,9 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
             k.Anno = anno_;
             k.NumReg = -1;
             k.Riga = v.contatore;
-            k.Mastro = d_.Mastro;
-            k.Conto = d_.Conto;
-            k.Partita = d_.Partita;
+            k.Mastro = intero(r, u"CassaMastro"_s);
+            k.Conto = intero(r, u"CassaConto"_s);
+            k.Partita = intero(r, u"CassaPartita"_s);
             k.Segno = u"D"_s;
         }
     }
@@ -352,9 +420,63 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     a.Segno = u"A"_s;
     a.Importo = riscosso;
 
+    // A receipt with no assessment records it in the same entry: the payer's
+    // debit, the revenue, and the link that makes the journal create it.
+    const bool nuovo = r.value(u"FlNuovo"_s).toBool();
+    const QString ricevuta = testo(r, u"Ricevuta"_s).trimmed();
+    if (nuovo) {
+        ++v.contatore;
+        claPNRiga& d = pn.righe().Item(pn.righe().AddNew());
+        d.Anno = anno_;
+        d.NumReg = -1;
+        d.Riga = v.contatore;
+        d.Mastro = mastro;
+        d.Conto = conto;
+        d.Partita = partita;
+        d.CliFor = cliFor;
+        d.Segno = u"D"_s;
+        d.Importo = riscosso;
+        ++v.contatore;
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = anno_;
+        x.NumReg = -1;
+        x.Riga = v.contatore;
+        x.Mastro = intero(r, u"RicavoMastro"_s);
+        x.Conto = intero(r, u"RicavoConto"_s);
+        x.Partita = intero(r, u"RicavoPartita"_s);
+        x.Segno = u"A"_s;
+        x.Importo = riscosso;
+        x.FlMovFin = true;
+        x.Tipo = testo(r, u"Tipo"_s);
+        x.Titolo = intero(r, u"Titolo"_s);
+        x.Categoria = intero(r, u"Categoria"_s);
+        x.Capitolo = intero(r, u"Capitolo"_s);
+        x.Voce = intero(r, u"Voce"_s);
+        claPNRigaF& n = pn.RigheF().Item(pn.RigheF().AddNew());
+        n.Anno = anno_;
+        n.Riga = v.contatore;
+        n.DataReg = t.DataReg;
+        n.Importo = riscosso;
+        n.CliFor = cliFor;
+        n.MastroCF = mastro;
+        n.ContoCF = conto;
+        n.PartitaCF = partita;
+        n.Accertamento.Anno = anno_;
+        n.CodCdR = intero(r, u"CodCdR"_s);
+        n.CodUPB = intero(r, u"CodUPB"_s);
+        n.Tipo = x.Tipo;
+        n.Titolo = x.Titolo;
+        n.Categoria = x.Categoria;
+        n.Capitolo = x.Capitolo;
+        n.Voce = x.Voce;
+        n.Richiesta.NuovoA = ricevuta;
+        n.Descrizione = descrizione.trimmed();
+        ++v.contatore;
+    }
+
     const Registrazione reg = registrazione(c_, anno_, cliFor, r);
     // The open item it pays.
-    if (es.GestEC) {
+    if (es.GestEC && !nuovo) {
         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
         e.CliFor = cliFor;
         e.Anno = anno_;
@@ -376,15 +498,19 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     l.ContoCF = conto;
     l.PartitaCF = partita;
     l.Accertamento.Anno = anno_;
-    l.Accertamento.Numero = intero(r, u"NumReg"_s);
-    l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    if (nuovo) {
+        l.Richiesta.AccMR = ricevuta;
+    } else {
+        l.Accertamento.Numero = intero(r, u"NumReg"_s);
+        l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    }
     l.Descrizione = descrizione;
     l.Reversale.Anno = anno_;
-    l.Reversale.Serie = d_.Serie;
+    l.Reversale.Serie = intero(r, u"SerieEntrata"_s);
     l.Richiesta.NuovoR = u"Multiplo"_s;
-    l.Mastro = d_.Mastro;
-    l.Conto = d_.Conto;
-    l.Partita = d_.Partita;
+    l.Mastro = intero(r, u"CassaMastro"_s);
+    l.Conto = intero(r, u"CassaConto"_s);
+    l.Partita = intero(r, u"CassaPartita"_s);
     if (t2000_) {
         l.CodBollo = d_.Bollo;
         l.CodSpese = d_.Spese;
@@ -395,9 +521,10 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         l.Note = causale_;
         l.Provvisorio = d_.Provvisorio;
     }
-    l.Travaso = d_.modo == 14 ? RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()))
-                              : testo(r, u"Travaso"_s);
-    if (reg.saldo) {
+    l.Travaso = d_.modo == 14   ? RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()))
+                : d_.modo == 13 ? testo(r, u"Ricevuta"_s)
+                                : testo(r, u"Travaso"_s);
+    if (reg.saldo && !nuovo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
         l.ImportoSaldato = riscosso;
@@ -417,7 +544,8 @@ std::optional<Errore> Elaborazione::costruisci() {
               u"NumReg"_s,       u"NumRegRes"_s, u"FlResiduo"_s,      u"Progressivo"_s, u"Descrizione"_s,
               u"DescrizioneR"_s, u"Travaso"_s,   u"FlContabilizza"_s, u"ID"_s,          u"FlAbbuono"_s,
               u"DataVers"_s,     u"DataPag"_s,   u"Tipo"_s,           u"Titolo"_s,      u"Categoria"_s,
-              u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s})
+              u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s,      u"FlNuovo"_s,
+              u"Ricevuta"_s,     u"MastroC"_s,   u"ContoC"_s,         u"PartitaC"_s,    u"DataVers"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
@@ -427,6 +555,8 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
         if (std::optional<Errore> e = dataRiga(r)) return e;
+        if (r.value(u"FlNuovo"_s).toBool())
+            if (std::optional<Errore> e = ricavo(r)) return e;
         const int cliFor = intero(r, u"CliFor"_s);
         if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
         if (d_.modo == 14 && r.value(u"FlAbbuono"_s).toBool()) {
@@ -453,7 +583,7 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo != 8 && d_.modo != 14)
+    if (d_.modo != 8 && d_.modo != 13 && d_.modo != 14)
         return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);

@@ -138,7 +138,8 @@ bool Lettura::quote(const claVendamoPagamento& p) {
     int dettaglio = 0;
     for (const auto& d : p.Dettagli) {
         ++dettaglio;
-        if (!v_.CaricaQuotaWS(d->IdQuota, d->TipoContributo) || !v_.CaricaQuotaJson(d->TipoContributo == 2, -1) ||
+        if (!v_.CaricaQuotaWS(d->IdQuota, d->TipoContributo) ||
+            !v_.CaricaQuotaJson(d->TipoContributo == 2, -1) ||
             !v_.CaricaAnagraficaWS(v_.Quota.IdAnagrafica) || !v_.CaricaAnagraficaJson(1))
             return false;
         QCoreApplication::processEvents();
@@ -159,8 +160,8 @@ bool Lettura::quote(const claVendamoPagamento& p) {
                         {u"FlAbbuono"_s, abbuono},
                         {u"CliFor"_s, pagatore.CliFor},
                         {u"Nota"_s, nome + u" - "_s + v_.GetCategoriaAnagraficaVD(m.Categoria) +
-                                        u" - Accertamento non trovato!"_s + kCR + u"Importo="_s + euro(I) + kCR +
-                                        u"ID="_s + p.ID + kCR + kCR + pagatore.nota}});
+                                        u" - Accertamento non trovato!"_s + kCR + u"Importo="_s + euro(I) +
+                                        kCR + u"ID="_s + p.ID + kCR + kCR + pagatore.nota}});
             ++righe_;
             continue;
         }
@@ -282,15 +283,16 @@ Chiamate::Risultato marcaServizio(db::Connection&, const Chiamate::Riga& r) {
     claVendamo::ImpostaUltimaRisposta({});
     claVendamo v;
     if (!v.flAttivo)
-        return Chiamate::Rifiutato(riferimento + u": "_s +
-                                   (v.MsgErr.isEmpty() ? u"Attenzione, incassi Vendamo non attivati!"_s : v.MsgErr));
+        return Chiamate::Rifiutato(
+            riferimento + u": "_s +
+            (v.MsgErr.isEmpty() ? u"Attenzione, incassi Vendamo non attivati!"_s : v.MsgErr));
     v.CFEnte = Globale::Ente().CodFisc;
     if (v.AggiornaPagamentoContabilizzato(riferimento, abbuono)) return Chiamate::Fatto(riferimento);
     const QString risposta = claVendamo::UltimaRisposta();
-    return Chiamate::Rifiutato(riferimento + u": "_s +
-                               (risposta.isEmpty() ? (v.MsgErr.isEmpty() ? u"non contabilizzato sul servizio Vendamo"_s
-                                                                         : v.MsgErr)
-                                                   : risposta));
+    return Chiamate::Rifiutato(
+        riferimento + u": "_s +
+        (risposta.isEmpty() ? (v.MsgErr.isEmpty() ? u"non contabilizzato sul servizio Vendamo"_s : v.MsgErr)
+                            : risposta));
 }
 
 }  // namespace
@@ -304,7 +306,8 @@ QString RiferimentoVendamo(const QString& id) {
     return u"VendmP<ID>"_s + id;
 }
 
-PagatoreAlbo ControllaPagatore(db::Connection& c, const QString& codiceFiscale, const QString& denominazione) {
+PagatoreAlbo ControllaPagatore(db::Connection& c, const QString& codiceFiscale,
+                               const QString& denominazione) {
     PagatoreAlbo p;
     if (codiceFiscale.isEmpty() || !Globale::ControllaCodiceFiscale(codiceFiscale)) {
         p.nota = u"Codice fiscale errato o non inserito su Albo ("_s + denominazione + u")"_s;
@@ -320,15 +323,15 @@ PagatoreAlbo ControllaPagatore(db::Connection& c, const QString& codiceFiscale, 
         p.CliFor = cf.Codice;
         const QString nome = cf.RagSocLen > 0 ? denominazione.left(cf.RagSocLen) : denominazione;
         if (nome != cf.RagSoc)
-            p.nota = u"Anagrafica non corrispondente: Sorvane ["_s + cf.RagSoc + u"]  Albo ["_s + denominazione +
-                     u"]"_s;
+            p.nota = u"Anagrafica non corrispondente: Sorvane ["_s + cf.RagSoc + u"]  Albo ["_s +
+                     denominazione + u"]"_s;
     }
     return p;
 }
 
 Amount QuotaRiga(const Amount& riga, const Amount& quota, const Amount& totale, Amount& assegnato) {
-    Amount q = Globale::ArrotondaCentesimi(Amount::fromRaw(qint64(double(riga.raw()) * double(quota.raw()) /
-                                                                   double(totale.raw()))));
+    Amount q = Globale::ArrotondaCentesimi(
+        Amount::fromRaw(qint64(double(riga.raw()) * double(quota.raw()) / double(totale.raw()))));
     assegnato += q;
     const Amount resto = quota - assegnato;
     const Amount cent = Amount::fromCents(1);

@@ -65,7 +65,8 @@ void ucoConfigurazioneImportazioni::CaricaConfigurazioneImportazioni() {
     (void)Riscossioni::CaricaConfigurazioneImportazioni(voci);
     // What was read stays in the list, also after a failed read.
     QVector<QVariantList> righe;
-    for (const Riscossioni::VoceConfigurazione& v : voci) righe.push_back({v.Parametro, v.Valore, v.Descrizione});
+    for (const Riscossioni::VoceConfigurazione& v : voci)
+        righe.push_back({v.Parametro, v.Valore, v.Descrizione});
     dbgIACR_->setBands({banda(righe)});
     dbgIACR_->load();
 }
@@ -77,7 +78,8 @@ void ucoConfigurazioneImportazioni::ScegliValore(GridRow& r) {
         if (a.isEmpty()) return;
         const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
         if (s) {
-            if (const std::optional<Riscossioni::VoceConfigurazione> v = Riscossioni::ImpostaConfigurazione(parametro, *s)) {
+            if (const std::optional<Riscossioni::VoceConfigurazione> v =
+                    Riscossioni::ImpostaConfigurazione(parametro, *s)) {
                 r.setValue(u"Valore"_s, v->Valore);
                 r.setValue(u"Descrizione"_s, v->Descrizione);
                 (void)dbgIACR_->updateData();
@@ -86,6 +88,7 @@ void ucoConfigurazioneImportazioni::ScegliValore(GridRow& r) {
         dbgIACR_->setFocus();
     } catch (const std::exception& e) {
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }

@@ -37,19 +37,19 @@ std::string pagamento(int id, const char* metodo, int totale, std::initializer_l
                       bool abbuono = false) {
     std::string q;
     for (const Quota& x : quote)
-        q += std::string(q.empty() ? "" : ",") + R"({"Id":)" + std::to_string(x.id) + R"(,"PaymentContribution":")" +
-             x.tipo + R"(","Amount":)" + std::to_string(x.importo) + "}";
-    return std::string(R"({"Id":)") + std::to_string(id) + (abbuono ? R"(,"ReductionDate":"2024-05-20")"
-                                                                    : R"(,"PaymentDate":"2024-04-02")") +
+        q += std::string(q.empty() ? "" : ",") + R"({"Id":)" + std::to_string(x.id) +
+             R"(,"PaymentContribution":")" + x.tipo + R"(","Amount":)" + std::to_string(x.importo) + "}";
+    return std::string(R"({"Id":)") + std::to_string(id) +
+           (abbuono ? R"(,"ReductionDate":"2024-05-20")" : R"(,"PaymentDate":"2024-04-02")") +
            R"(,"AccountingDate":"2024-04-03","PaymentMethod":")" + metodo +
-           R"(","Description":"Quote Rossi","TotalAmount":)" + std::to_string(totale) + R"(,"SharedItems":[)" + q +
-           "]}";
+           R"(","Description":"Quote Rossi","TotalAmount":)" + std::to_string(totale) +
+           R"(,"SharedItems":[)" + q + "]}";
 }
 std::string pagina(const std::vector<std::string>& voci, bool abbuoni = false) {
     std::string s;
     for (const std::string& v : voci) s += (s.empty() ? "" : ",") + v;
-    return std::string(R"({"Data":{"Pages":1,"Items":{")") + (abbuoni ? "Reductions" : "Payments") + R"(":[)" + s +
-           "]}}}";
+    return std::string(R"({"Data":{"Pages":1,"Items":{")") + (abbuoni ? "Reductions" : "Payments") +
+           R"(":[)" + s + "]}}}";
 }
 
 class RiscossioniVendamo : public prova::RiscossioniProva {
@@ -85,7 +85,8 @@ class RiscossioniVendamo : public prova::RiscossioniProva {
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
         c().exec(u"UPDATE PianoDeiContiEP SET FlCassa = 1 WHERE Mastro = 1"_s);
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, Tipo, Titolo, Categoria, "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, Tipo, Titolo, "
+            u"Categoria, "
             u"Capitolo, Voce, FlMovFin) VALUES (7, 1, 1, 'Ricavi quote', 'R', 'E', 3, 1, 1, 0, 1)"_s);
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
@@ -110,10 +111,12 @@ class RiscossioniVendamo : public prova::RiscossioniProva {
         for (const auto& [registrato, riscosso] : righe) {
             ++pn_;
             ++progressivo;
-            c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
-                     {pn_, QDate(2024, 3, 1)});
             c().exec(
-                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor) "
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
+                {pn_, QDate(2024, 3, 1)});
+            c().exec(
+                u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+                u"CliFor) "
                 u"VALUES (2024, ?, 1, 2, 1, 1, 'D', ?, 1)"_s,
                 {pn_, QVariant::fromValue(eur(registrato))});
             c().exec(
@@ -121,7 +124,8 @@ class RiscossioniVendamo : public prova::RiscossioniProva {
                 u"VALUES (2024, ?, 2, 7, 1, 1, 'A', ?)"_s,
                 {pn_, QVariant::fromValue(eur(registrato))});
             c().exec(
-                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, Importo) "
+                u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, "
+                u"Importo) "
                 u"VALUES (2024, ?, 1, ?, 1, 2024, ?, ?)"_s,
                 {pn_, numReg, progressivo, QVariant::fromValue(eur(registrato))});
         }
@@ -136,14 +140,16 @@ class RiscossioniVendamo : public prova::RiscossioniProva {
     QStringList righe() {
         QStringList out;
         db::Query q = c().query(
-            u"SELECT ID, IdDettaglio, NumReg, Progressivo, Incassato, DaRiscuotere, Riscosso, Nota, FlAbbuono "
+            u"SELECT ID, IdDettaglio, NumReg, Progressivo, Incassato, DaRiscuotere, Riscosso, Nota, "
+            u"FlAbbuono "
             u"FROM TmpAccRiscVD ORDER BY ID, IdDettaglio, Progressivo"_s);
         const auto imp = [&](const char* k) {
             return q.isNull(QString::fromLatin1(k)) ? u"-"_s : q.amount(QString::fromLatin1(k)).toPlain();
         };
         while (q.next())
             out << QStringLiteral("%1/%2 %3.%4 %5 %6 %7%8%9")
-                       .arg(q.text(u"ID"_s), q.text(u"IdDettaglio"_s), q.text(u"NumReg"_s), q.text(u"Progressivo"_s))
+                       .arg(q.text(u"ID"_s), q.text(u"IdDettaglio"_s), q.text(u"NumReg"_s),
+                            q.text(u"Progressivo"_s))
                        .arg(imp("Incassato"), imp("DaRiscuotere"), imp("Riscosso"))
                        .arg(q.value(u"FlAbbuono"_s).toBool() ? u" abbuono"_s : QString())
                        .arg(q.text(u"Nota"_s).isEmpty() ? QString() : u" ["_s + q.text(u"Nota"_s) + u"]"_s);
@@ -151,9 +157,10 @@ class RiscossioniVendamo : public prova::RiscossioniProva {
     }
     // Every row chosen for posting, on the payer's account, for its assigned or written-off amount.
     Riscossioni::DatiContabilizzazione scegliTutto(bool abbuoni = false) {
-        c().exec(abbuoni ? u"UPDATE TmpAccRiscVD SET FlContabilizza = 1, Mastro = 2, Conto = 1, Partita = 1"_s
-                         : u"UPDATE TmpAccRiscVD SET FlContabilizza = 1, Riscosso = DaRiscuotere, Mastro = 2, "
-                           u"Conto = 1, Partita = 1, DescrizioneR = 'Quota'"_s);
+        c().exec(abbuoni
+                     ? u"UPDATE TmpAccRiscVD SET FlContabilizza = 1, Mastro = 2, Conto = 1, Partita = 1"_s
+                     : u"UPDATE TmpAccRiscVD SET FlContabilizza = 1, Riscosso = DaRiscuotere, Mastro = 2, "
+                       u"Conto = 1, Partita = 1, DescrizioneR = 'Quota'"_s);
         Riscossioni::DatiContabilizzazione d;
         d.modo = 14;
         d.Abbuoni = abbuoni;
@@ -183,17 +190,20 @@ TEST_P(RiscossioniVendamo, SharesAreSplitOnTheRowsOfTheirFee) {
     accertamentoDellaQuota(10, 11, {{30, 0}, {70, 0}});  // one fee, two rows: 50 -> 15 + 35
     accertamentoDellaQuota(20, 12, {{100, 0}});          // annual fee
     accertamentoDellaQuota(21, 13, {{10, 0}}, 2);        // late-payment fee
-    peer_.imposta("GET /payments", 200,
-                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
-                          pagamento(502, "BONIFICO BANCARIO", 110,
-                                    {{12, "Contributo annuale", 100}, {13, "Contributo di mora", 10}}),
-                          // a fee the import never wrote: its share alone, the next share still read
-                          pagamento(503, "MAV", 25, {{14, "Contributo annuale", 5}, {11, "Contributo annuale", 20}})}));
-    peer_.imposta("GET /quotes/14", 200,
-                  R"({"Data":{"QuoteInstalment":{"Id":14,"PaymentContribution":"Contributo annuale","RegistryId":101}}})");
+    peer_.imposta(
+        "GET /payments", 200,
+        pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
+                pagamento(502, "BONIFICO BANCARIO", 110,
+                          {{12, "Contributo annuale", 100}, {13, "Contributo di mora", 10}}),
+                // a fee the import never wrote: its share alone, the next share still read
+                pagamento(503, "MAV", 25, {{14, "Contributo annuale", 5}, {11, "Contributo annuale", 20}})}));
+    peer_.imposta(
+        "GET /quotes/14", 200,
+        R"({"Data":{"QuoteInstalment":{"Id":14,"PaymentContribution":"Contributo annuale","RegistryId":101}}})");
     ASSERT_EQ(leggi(), 7) << prompt_->texts().join(u'\n').toStdString();
-    const QString nonTrovato = u"Rossi Mario - Professionisti - Accertamento non trovato!\r\nImporto=€ 5,00\r\nID=503"
-                               u"\r\n\r\n"_s;
+    const QString nonTrovato =
+        u"Rossi Mario - Professionisti - Accertamento non trovato!\r\nImporto=€ 5,00\r\nID=503"
+        u"\r\n\r\n"_s;
     EXPECT_EQ(righe(), (QStringList{u"501/1 10.1 50.00 15.00 -"_s, u"501/1 10.2 50.00 35.00 -"_s,
                                     u"502/1 20.1 100.00 100.00 -"_s, u"502/2 21.1 10.00 10.00 -"_s,
                                     u"503/1 . 5.00 5.00 - ["_s + nonTrovato + u"]"_s,
@@ -220,7 +230,8 @@ TEST_P(RiscossioniVendamo, AnAnswerThatIsNotJsonGivesTheClientsMessageAndNoRows)
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRiscVD"_s), 0);
     // A payment whose member is refused: the client's message, the reading stopped.
     accertamentoDellaQuota(10, 11, {{50, 0}});
-    peer_.imposta("GET /payments", 200, pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
+    peer_.imposta("GET /payments", 200,
+                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
     peer_.imposta("GET /registries/101", 500, R"({"Message":"guasto"})");
     EXPECT_FALSE(leggi());
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRiscVD"_s), 0);
@@ -253,10 +264,13 @@ TEST_P(RiscossioniVendamo, PaymentsArePostedOnceAndMarkedAfterTheCommit) {
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
     Riscossioni::EsitoElaborazione esito;
-    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d, &esito)) << prompt_->texts().join(u'\n').toStdString();
-    EXPECT_EQ(prompt_->texts().first(),
-              u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; confermi?"_s);
-    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE Descrizione <> 'Acc.'"_s).toDate(), QDate(2024, 4, 3));
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d, &esito))
+        << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; confermi?"_s);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE Descrizione <> 'Acc.'"_s).toDate(),
+              QDate(2024, 4, 3));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe WHERE Travaso = 'VendmP<ID>501'"_s), 1);
     const std::vector<std::string> m = marche();
     ASSERT_EQ(m.size(), 2u);
@@ -272,7 +286,8 @@ TEST_P(RiscossioniVendamo, PaymentsArePostedOnceAndMarkedAfterTheCommit) {
 
 TEST_P(RiscossioniVendamo, ARefusedMarkIsToldAndThePaymentIsNotPostedAgain) {
     accertamentoDellaQuota(10, 11, {{50, 0}});
-    peer_.imposta("GET /payments", 200, pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
+    peer_.imposta("GET /payments", 200,
+                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
     peer_.imposta("POST /payments/accounting", 500, R"({"Message":"non disponibile"})");
     ASSERT_EQ(leggi(), 1);
     Riscossioni::DatiContabilizzazione d = scegliTutto();
@@ -303,13 +318,16 @@ TEST_P(RiscossioniVendamo, AWriteOffReducesTheAssessmentOnItsDateAndIsMarkedAsAR
     d.Partita = 0;
     prompt_->answer(Answer::Yes);
     ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d)) << prompt_->texts().join(u'\n').toStdString();
-    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE Descrizione <> 'Acc.'"_s).toDate(), QDate(2024, 5, 20));
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM PrimaNotaTesta WHERE Descrizione <> 'Acc.'"_s).toDate(),
+              QDate(2024, 5, 20));
     EXPECT_EQ(c().scalarAmount(u"SELECT SUM(CASE WHEN Segno = 'D' THEN Importo ELSE -Importo END) "
-                               u"FROM PrimaNotaRighe WHERE NumReg > ?"_s, {pn_}),
+                               u"FROM PrimaNotaRighe WHERE NumReg > ?"_s,
+                               {pn_}),
               Amount());
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Reversali"_s), 0);
     // The assessment row holds 20.00 less.
-    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Registrato) FROM AccertamentiRighe WHERE NumReg = 10"_s), eur(60));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Registrato) FROM AccertamentiRighe WHERE NumReg = 10"_s),
+              eur(60));
     const std::vector<std::string> m = marche();
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NE(m[0].find("\"Id\":601"), std::string::npos) << m[0];
