@@ -90,7 +90,7 @@ std::optional<VoceConfigurazione> ImpostaConfigurazione(const QString& parametro
             e.Cerca(scelta.value(u"Mastro"_s).toInt(), scelta.value(u"Conto"_s).toInt(),
                     scelta.value(u"Partita"_s).toInt()) != claPdcEP::EsitoCerca::Trovato)
             return std::nullopt;
-        if (tipo == kContoAnagrafico ? e.FlagCF != u"C"_s : e.Flag != u"C"_s) return std::nullopt;
+        if (tipo == kContoAnagrafico ? e.FlagCF != u"C"_s : !e.FlCassa) return std::nullopt;
         v.Valore = claPdcEP::CodiceConto(e.Mastro, e.Conto, e.Partita);
         v.Descrizione = e.Descrizione;
     } else {

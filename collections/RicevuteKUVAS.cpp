@@ -43,8 +43,9 @@ QString senzaSegreti(QString testo, const QString& stringa) {
     QString password;
     (void)Condivisa::SenzaPassword(Condivisa::ConPassword(stringa), &password);
     if (!password.isEmpty()) testo.replace(password, u"***"_s);
-    testo.replace(QRegularExpression(u"password\\s*=\\s*[^;\\s]*"_s, QRegularExpression::CaseInsensitiveOption),
-                  u"password=***"_s);
+    testo.replace(
+        QRegularExpression(u"password\\s*=\\s*[^;\\s]*"_s, QRegularExpression::CaseInsensitiveOption),
+        u"password=***"_s);
     return testo;
 }
 
@@ -159,7 +160,8 @@ bool Lettura::carica(Pagatore& p, const CondizioneCliFor& condizione, bool& trov
     // A member of a firm ("X_...") stands for its firm ("XX_..."), when the
     // register has exactly one with its reference.
     if (cf.CodiceIscrizione.mid(1, 1) == u"_"_s && !cf.Travaso.trimmed().isEmpty()) {
-        db::Query q = c_.query(u"SELECT Codice, CodiceIscrizione FROM CliFor WHERE Travaso = ?"_s, {cf.Travaso});
+        db::Query q =
+            c_.query(u"SELECT Codice, CodiceIscrizione FROM CliFor WHERE Travaso = ?"_s, {cf.Travaso});
         QVector<int> studi;
         while (q.next())
             if (q.text(u"CodiceIscrizione"_s).mid(2, 1) == u"_"_s) studi << q.toInt(u"Codice"_s);
@@ -188,12 +190,13 @@ Pagatore Lettura::pagatore(const QString& codice) {
     if (carica(p, {u" AND CodiceIscrizione = ?"_s, {codice}}, trovati)) return p;
     // The register's member of that code, when it is the only one: its identifier.
     {
-        db::Query q =
-            e_.query(u"SELECT ID FROM AngIscritti WHERE CodiceIscrizione = ? OR Codice = ?"_s, {codice, codice});
+        db::Query q = e_.query(u"SELECT ID FROM AngIscritti WHERE CodiceIscrizione = ? OR Codice = ?"_s,
+                               {codice, codice});
         QVariantList ids;
         while (q.next() && ids.size() < 2) ids << q.value(u"ID"_s);
         if (ids.size() == 1 &&
-            carica(p, {u" AND (CodiceIscrizione = ? OR Travaso = ?)"_s, {codice, ids.front().toString()}}, trovati))
+            carica(p, {u" AND (CodiceIscrizione = ? OR Travaso = ?)"_s, {codice, ids.front().toString()}},
+                   trovati))
             return p;
     }
     // The most recently changed member that had the code, also as an earlier one.
@@ -202,9 +205,10 @@ Pagatore Lettura::pagatore(const QString& codice) {
             u"SELECT CodiceIscrizione FROM AngIscritti WHERE CodiceIscrizione = ? OR Codice = ? "
             u"OR CodiceIscrizionePrecedente = ? ORDER BY DataOraUltimoAgg DESC"_s,
             {codice, codice, codice});
-        if (q.next() &&
-            carica(p, {u" AND (CodiceIscrizione = ? OR CodiceIscrizione = ?)"_s, {codice, q.text(u"CodiceIscrizione"_s)}},
-                   trovati))
+        if (q.next() && carica(p,
+                               {u" AND (CodiceIscrizione = ? OR CodiceIscrizione = ?)"_s,
+                                {codice, q.text(u"CodiceIscrizione"_s)}},
+                               trovati))
             return p;
     }
     p.nota = u"Anagrafica non trovata su Sorvane ("_s + codice + u")"_s + kCR;
@@ -219,8 +223,8 @@ void scrivi(db::Connection& c, const QVariantMap& riga) {
         segni << u"?"_s;
         valori << i.value();
     }
-    c.exec(u"INSERT INTO TmpAccRiscKUVAS ("_s + colonne.join(u", "_s) + u") VALUES ("_s + segni.join(u", "_s) +
-               u")"_s,
+    c.exec(u"INSERT INTO TmpAccRiscKUVAS ("_s + colonne.join(u", "_s) + u") VALUES ("_s +
+               segni.join(u", "_s) + u")"_s,
            valori);
 }
 
@@ -239,7 +243,8 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
 
     const QString numeroRicevuta = q.text(u"Ricevuta"_s);
     const QString descrizione = q.text(u"Descrizione"_s);
-    const QString riferimento = q.hasColumn(u"Riferimento"_s) ? q.text(u"Riferimento"_s).trimmed() : QString();
+    const QString riferimento =
+        q.hasColumn(u"Riferimento"_s) ? q.text(u"Riferimento"_s).trimmed() : QString();
     const int annoRif = q.isNull(u"AnnoRiferimento"_s) ? 0 : q.toInt(u"AnnoRiferimento"_s);
     const int anno = annoRif != 0 ? annoRif : anno_;
     const bool residuo = anno < anno_ || q.text(u"CompetenzaResiduo"_s).trimmed() != u"C"_s;
@@ -304,8 +309,9 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
                 Z += a.amount(u"DaRiscuotere"_s);
                 if (primo) continue;
                 primo = QVariantMap{};
-                for (const char* k : {"Anno", "NumReg", "NumRegRes", "DataReg", "CliFor", "Travaso", "Progressivo",
-                                      "Tipo", "Titolo", "Categoria", "Capitolo", "Voce", "CodCdR", "CodUPB"})
+                for (const char* k :
+                     {"Anno", "NumReg", "NumRegRes", "DataReg", "CliFor", "Travaso", "Progressivo", "Tipo",
+                      "Titolo", "Categoria", "Capitolo", "Voce", "CodCdR", "CodUPB"})
                     primo->insert(QString::fromLatin1(k), a.value(QString::fromLatin1(k)));
                 primo->insert(u"DaRiscuotere"_s, QVariant::fromValue(a.amount(u"DaRiscuotere"_s)));
             }
@@ -331,8 +337,8 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
                 Amount assegnato;
                 w.insert(u"DaRiscuotere"_s, QVariant::fromValue(QuotaRiga(daRiscuotere, A, Z, assegnato)));
             } else if (A > Z) {
-                nota += u"L'importo da riscuotere è minore dell'importo incassato ("_s + Globale::TestoEuro(A, false) +
-                        u")"_s + kCR;
+                nota += u"L'importo da riscuotere è minore dell'importo incassato ("_s +
+                        Globale::TestoEuro(A, false) + u")"_s + kCR;
             } else {
                 w.insert(u"DaRiscuotere"_s, QVariant::fromValue(daRiscuotere));
             }
@@ -358,8 +364,8 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
             w.insert(u"CodUPB"_s, 1);
             w.insert(u"FlNuovo"_s, !residuo);
             if (residuo)
-                nota += p.RagSocExt + u" - Residuo non trovato!"_s + kCR + u"Ricevuta="_s + numeroRicevuta + kCR +
-                        p.nota;
+                nota += p.RagSocExt + u" - Residuo non trovato!"_s + kCR + u"Ricevuta="_s + numeroRicevuta +
+                        kCR + p.nota;
             w.insert(u"FlContabilizza"_s, nota.trimmed().isEmpty() && !Globale::Run().FlDebug);
         }
         if (!nota.isEmpty()) w.insert(u"Nota"_s, nota);
@@ -418,7 +424,8 @@ qint64 marca(db::Connection& c, const QVariantMap& riga) {
     if (riga.value(u"Conserva"_s).toBool()) return 0;
     const QJsonObject dati{{u"id"_s, id.toLongLong()}, {u"ricevuta"_s, riga.value(u"Ricevuta"_s).toString()}};
     db::Query gia = c.query(u"SELECT Id FROM CodaChiamate WHERE Tipo = ? AND Stato = 0 AND Dati = ?"_s,
-                            {kAlboEsternoCancellaRicevuta, QString::fromUtf8(QJsonDocument(dati).toJson(QJsonDocument::Compact))});
+                            {kAlboEsternoCancellaRicevuta,
+                             QString::fromUtf8(QJsonDocument(dati).toJson(QJsonDocument::Compact))});
     if (gia.next()) return 0;
     return Chiamate::Accoda(c, kAlboEsternoCancellaRicevuta, dati,
                             DocumentoChiamata{u"PN"_s, Globale::Run().AnnoCorrente, 0, 0});
@@ -477,10 +484,11 @@ bool CancellaRicevuta(db::Connection& c, db::Connection& esterno, const QVector<
         if (!q.next()) continue;
         // What is deleted stays written.
         QStringList campi;
-        for (const char* k : {"ID", "Ricevuta", "Data", "Importo", "Contropartita", "TipoPagamento", "Conto",
-                              "Descrizione"})
+        for (const char* k :
+             {"ID", "Ricevuta", "Data", "Importo", "Contropartita", "TipoPagamento", "Conto", "Descrizione"})
             campi << QString::fromLatin1(k) + u'=' + q.value(QString::fromLatin1(k)).toString();
-        Globale::ScriviLog(Globale::LogAltro, u"Cancellazione ricevuta albo esterno: "_s + campi.join(u"; "_s));
+        Globale::ScriviLog(Globale::LogAltro,
+                           u"Cancellazione ricevuta albo esterno: "_s + campi.join(u"; "_s));
         esterno.exec(u"DELETE FROM MoviCassa WHERE ID = ?"_s, {id});
     }
     te.commit();
@@ -490,8 +498,11 @@ bool CancellaRicevuta(db::Connection& c, db::Connection& esterno, const QVector<
 
 void RegistraMarcheRicevute() {
     // Harmless to repeat: the delete of a receipt already gone deletes nothing.
-    Chiamate::RegistraTipo(
-        {kAlboEsternoCancellaRicevuta, u"Cancellazione ricevuta su albo esterno"_s, true, cancellaRegistro, {}});
+    Chiamate::RegistraTipo({kAlboEsternoCancellaRicevuta,
+                            u"Cancellazione ricevuta su albo esterno"_s,
+                            true,
+                            cancellaRegistro,
+                            {}});
     RegistraMarcaSorgente(13, marca);
 }
 

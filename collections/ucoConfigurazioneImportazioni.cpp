@@ -80,9 +80,9 @@ void ucoConfigurazioneImportazioni::ScegliValore(GridRow& r) {
         if (s) {
             if (const std::optional<Riscossioni::VoceConfigurazione> v =
                     Riscossioni::ImpostaConfigurazione(parametro, *s)) {
-                r.setValue(u"Valore"_s, v->Valore);
-                r.setValue(u"Descrizione"_s, v->Descrizione);
-                (void)dbgIACR_->updateData();
+                // Written already: the row shows it as stored.
+                r.show(u"Valore"_s, v->Valore);
+                r.show(u"Descrizione"_s, v->Descrizione);
             }
         }
         dbgIACR_->setFocus();

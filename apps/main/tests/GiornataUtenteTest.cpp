@@ -248,6 +248,7 @@ const QStringList kPassi = {
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
+    QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -529,6 +530,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contabilizzaRiscossione();
     void movimentiAlboLumo();
     void utilitaInterne();
+    void configurazioneRicevute();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5900,7 +5902,49 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riportoResidui();
         iscrittiDaFoglio();
         utilitaInterne();
+        configurazioneRicevute();
     });
+}
+
+// The mappings of the receipts imported from a body's external register: in a
+// body whose members come from it, "Importa Riscossioni e flussi da Albo" opens
+// the receipts page, whose "Configurazione" lists the mappings; the cash
+// mapping that an import left as "-" gets the bank account through the button
+// of its cell, written at once.
+void GiornataUtente::configurazioneRicevute() {
+    passo(QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"));
+    ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagamentoCON', '-')"));
+    const QString codice = Globale::Ente().CodCliente;
+    Globale::Ente().CodCliente = QStringLiteral("KUVAS");
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Importa Riscossioni e flussi da Albo")},
+                      QStringLiteral("frmElabora"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa ricevute da Albo"));
+    Utente::conModali(
+        [&] { Utente::clicca(QStringLiteral("cmdConfigKUVAS"), w); },
+        {{QStringLiteral("configurazione delle importazioni"), [](QWidget* m) {
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgIACR"), m);
+              richiedi(g && Utente::righe(g) == 1,
+                       QStringLiteral("la configurazione non elenca PagamentoCON"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Valore")), QStringLiteral("-"));
+              Utente::cliccaCella(g, 0, QStringLiteral("Valore"));
+              Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("Valore")); },
+                                {{QStringLiteral("ricerca del conto di incasso"), [](QWidget* r) {
+                                      auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), r);
+                                      scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Descrizione")),
+                        QStringLiteral("Banca tesoriere"));
+              Utente::chiudiFinestra(m);
+          }}});
+    EXPECT_TRUE(
+        ente()
+            .scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = 'PagamentoCON'"))
+            .toString()
+            .startsWith(QStringLiteral("20.")));
+    chiudi(w);
+    Globale::Ente().CodCliente = codice;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());

@@ -222,6 +222,27 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The collections page in the modes of the registers outside the body (their
+// receipts, the member-register web service) and the mappings of their imports,
+// which no menu item opens by itself: each paints, shows its inputs and fits.
+TEST(OgniFinestra, TheCollectionsPageInTheModesOfTheOutsideRegisters) {
+    finestre_prova::Finestre p;
+    for (int modo : {13, 14, 15}) {
+        SCOPED_TRACE(modo);
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The second print window as the withholding window opens it, on the
 // certificates of the withholding agents (Nome 75): it paints its options,
 // shows its inputs and fits.
