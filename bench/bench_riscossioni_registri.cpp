@@ -44,20 +44,24 @@ struct EnteRegistri {
 // fee import for fee i (its reference) and matching receipt i by amount.
 template <int N>
 EnteRegistri<N>* ente(DbKind kind) {
-    return bench::entePerTipo<EnteRegistri<N>>(
-        kind, u"SorvaneBenchRegistri%1"_s.arg(N), [](db::Connection& c) {
-            db::Transaction t(c);
-            bench::tabellaNumeri(c, N);
-            c.exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, CodiceIscrizione) "
-                   u"VALUES (1, 'Rossi Mario', 'RSSMRA80A01H501U', 'A100')"_s);
-            c.exec(u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlResiduo) "
-                   u"SELECT 2024, i + 1, '2024-03-01', 'Quota', 1, 0 FROM Numeri"_s);
-            c.exec(u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
-                   u"Voce, Registrato, Riscosso, Travaso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 500000 + i * 100, 0, "
-                   u"'VendmQ<ID>' || CAST(i + 1 AS VARCHAR(10)) || '<Tipo>1' FROM Numeri"_s);
-            c.exec(u"DROP TABLE Numeri"_s);
-            t.commit();
-        });
+    return bench::entePerTipo<
+        EnteRegistri<N>>(kind, u"SorvaneBenchRegistri%1"_s.arg(N), [](db::Connection& c) {
+        db::Transaction t(c);
+        bench::tabellaNumeri(c, N);
+        c.exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, CodiceIscrizione) "
+            u"VALUES (1, 'Rossi Mario', 'RSSMRA80A01H501U', 'A100')"_s);
+        c.exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlResiduo) "
+            u"SELECT 2024, i + 1, '2024-03-01', 'Quota', 1, 0 FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, Registrato, Riscosso, Travaso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 500000 + i * 100, "
+            u"0, "
+            u"'VendmQ<ID>' || CAST(i + 1 AS VARCHAR(10)) || '<Tipo>1' FROM Numeri"_s);
+        c.exec(u"DROP TABLE Numeri"_s);
+        t.commit();
+    });
 }
 
 std::string pagamenti(int n) {
@@ -160,9 +164,10 @@ struct Registro {
                 u", Contropartita VARCHAR(20), TipoPagamento VARCHAR(20), Conto VARCHAR(20), "
                 u"Descrizione VARCHAR(100), AnnoRiferimento INTEGER, CompetenzaResiduo VARCHAR(1))"_s);
         c->exec(u"CREATE INDEX MoviCassaData ON MoviCassa (Data)"_s);
-        c->exec(u"CREATE TABLE AngIscritti (ID INTEGER, Codice VARCHAR(20), CodiceIscrizione VARCHAR(20), "
-                u"CodiceIscrizionePrecedente VARCHAR(20), DataOraUltimoAgg "_s +
-                d.columnType(FieldType::DateTime) + u')');
+        c->exec(
+            u"CREATE TABLE AngIscritti (ID INTEGER, Codice VARCHAR(20), CodiceIscrizione VARCHAR(20), "
+            u"CodiceIscrizionePrecedente VARCHAR(20), DataOraUltimoAgg "_s +
+            d.columnType(FieldType::DateTime) + u')');
         db::Transaction t(*c);
         for (int i = 0; i < n; ++i)
             c->exec(u"INSERT INTO MoviCassa VALUES (?, ?, ?, ?, 'QA', 'CON', 'A100', 'Quota', NULL, 'C')"_s,
@@ -180,8 +185,9 @@ void BM_RicevuteKUVAS(benchmark::State& state) {
     UseScriptedPrompt prompt;
     Registro r(N);
     db::Connection& c = *Globale::Run().cnAzienda;
-    for (const auto& [p, v] : {std::pair{u"ContropartitaQA"_s, u"E 3.1.1.0"_s},
-                               std::pair{u"ContoAnagraficoQA"_s, u"2.1.1"_s}, std::pair{u"PagamentoCON"_s, u"1.1.1"_s}})
+    for (const auto& [p, v] :
+         {std::pair{u"ContropartitaQA"_s, u"E 3.1.1.0"_s}, std::pair{u"ContoAnagraficoQA"_s, u"2.1.1"_s},
+          std::pair{u"PagamentoCON"_s, u"1.1.1"_s}})
         (void)claAbilitazioni().ScriviParametro(p, v);
     std::vector<double> lettura, rapporti;
     bool ok = true;
@@ -195,12 +201,14 @@ void BM_RicevuteKUVAS(benchmark::State& state) {
             const double a = double(t.nsecsElapsed());
             t.restart();
             db::creaTabellaLavoro(c, u"TmpAccRiscKUVAS"_s);
-            db::Query q = r.c->query(u"SELECT * FROM MoviCassa WHERE Data >= ? AND Data <= ? ORDER BY Data"_s,
-                                     {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59))});
+            db::Query q = r.c->query(
+                u"SELECT * FROM MoviCassa WHERE Data >= ? AND Data <= ? ORDER BY Data"_s,
+                {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 12, 31), QTime(23, 59))});
             while (q.next())
-                c.exec(u"INSERT INTO TmpAccRiscKUVAS (ID, Ricevuta, Incassato, Riscosso) VALUES (?, ?, ?, ?)"_s,
-                       {q.value(u"ID"_s), q.value(u"Ricevuta"_s), QVariant::fromValue(q.amount(u"Importo"_s)),
-                        QVariant::fromValue(q.amount(u"Importo"_s))});
+                c.exec(
+                    u"INSERT INTO TmpAccRiscKUVAS (ID, Ricevuta, Incassato, Riscosso) VALUES (?, ?, ?, ?)"_s,
+                    {q.value(u"ID"_s), q.value(u"Ricevuta"_s), QVariant::fromValue(q.amount(u"Importo"_s)),
+                     QVariant::fromValue(q.amount(u"Importo"_s))});
             const double b = double(t.nsecsElapsed());
             lettura.push_back(a / 1e6);
             rapporti.push_back(a / b);

@@ -155,9 +155,8 @@ std::optional<Errore> Elaborazione::controlli() {
         // Every receipt's own data: payer, payer account, revenue chapter, cash account.
         QStringList righe;
         db::Query q = c_.query(
-            u"SELECT Ricevuta, CliFor, Partita, Capitolo, PartitaC FROM TmpAccRiscKUVAS WHERE FlContabilizza "
-            u"<> 0 "
-            u"ORDER BY CliFor"_s);
+            u"SELECT Ricevuta, CliFor, Partita, Capitolo, PartitaC FROM TmpAccRiscKUVAS "
+            u"WHERE FlContabilizza <> 0 ORDER BY CliFor"_s);
         while (q.next()) {
             const QString r = u"Ricevuta "_s + q.text(u"Ricevuta"_s);
             if (q.toInt(u"CliFor"_s) == 0) righe << r + u": anagrafica inesistente!"_s;
@@ -165,8 +164,7 @@ std::optional<Errore> Elaborazione::controlli() {
             if (q.toInt(u"Capitolo"_s) == 0) righe << r + u": conto finanziario non presente!"_s;
             if (q.toInt(u"PartitaC"_s) == 0) righe << r + u": conto di incasso non presente!"_s;
         }
-        if (!righe.isEmpty())
-            return Errore{righe.join(kCR) + kCR + kCR + u"Attenzione: elaborazione annullata!"_s};
+        if (!righe.isEmpty()) return Errore{righe.join(kCR) + kCR + u"Attenzione: elaborazione annullata!"_s};
         return tesoreria();
     }
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
@@ -545,7 +543,7 @@ std::optional<Errore> Elaborazione::costruisci() {
               u"DescrizioneR"_s, u"Travaso"_s,   u"FlContabilizza"_s, u"ID"_s,          u"FlAbbuono"_s,
               u"DataVers"_s,     u"DataPag"_s,   u"Tipo"_s,           u"Titolo"_s,      u"Categoria"_s,
               u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s,      u"FlNuovo"_s,
-              u"Ricevuta"_s,     u"MastroC"_s,   u"ContoC"_s,         u"PartitaC"_s,    u"DataVers"_s})
+              u"Ricevuta"_s,     u"MastroC"_s,   u"ContoC"_s,         u"PartitaC"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()

@@ -55,8 +55,9 @@ TEST_P(ConfigurazioneImportazioni, TheListShowsEachMappingAndAChoiceIsWrittenAtO
         f.setElaborazione(15);
         EXPECT_TRUE(lista(f).isEmpty());  // a body without mappings
     }
-    for (const auto& [p, v] : {std::pair{u"ContropartitaQA"_s, u"E 3.1.1.0"_s}, std::pair{u"PagamentoCON"_s, u"-"_s},
-                               std::pair{u"ContoAnagraficoQA"_s, u"2.1.1"_s}})
+    for (const auto& [p, v] :
+         {std::pair{u"ContropartitaQA"_s, u"E 3.1.1.0"_s}, std::pair{u"PagamentoCON"_s, u"-"_s},
+          std::pair{u"ContoAnagraficoQA"_s, u"2.1.1"_s}})
         ASSERT_TRUE(claAbilitazioni().ScriviParametro(p, v));
     ::frmElabora f;
     f.setElaborazione(15);
@@ -64,8 +65,9 @@ TEST_P(ConfigurazioneImportazioni, TheListShowsEachMappingAndAChoiceIsWrittenAtO
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     EXPECT_TRUE(f.Pulsante(u"Salva"_s)->isVisible());
     EXPECT_FALSE(f.Pulsante(u"Calcola"_s)->isVisible());
-    EXPECT_EQ(lista(f), (QStringList{u"ContropartitaQA=E 3.1.1.0=Quote"_s,
-                                     u"ContoAnagraficoQA=2.1.1=Crediti verso clienti"_s, u"PagamentoCON=-="_s}));
+    EXPECT_EQ(lista(f),
+              (QStringList{u"ContropartitaQA=E 3.1.1.0=Quote"_s,
+                           u"ContoAnagraficoQA=2.1.1=Crediti verso clienti"_s, u"PagamentoCON=-="_s}));
 
     // The picker of each kind, and what it gives: a customer account offered for
     // a cash mapping is refused, the cash account is written.
@@ -89,7 +91,8 @@ TEST_P(ConfigurazioneImportazioni, TheListShowsEachMappingAndAChoiceIsWrittenAtO
     // A revenue mapping takes revenue chapters only.
     GridRow ricavo = g.model().buffer().topRow(0);
     g.setActiveCell(ricavo, u"Valore"_s);
-    ASSERT_EQ(g.activeRow().value(u"Parametro"_s).toString(), u"ContropartitaQA"_s) << g.activeColumn().toStdString();
+    ASSERT_EQ(g.activeRow().value(u"Parametro"_s).toString(), u"ContropartitaQA"_s)
+        << g.activeColumn().toStdString();
     scelta = {{u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1}, {u"Voce"_s, 0}};
     QTest::keyClick(g.view(), Qt::Key_F9);
     EXPECT_EQ(chiesto, (QVariantMap{{u"HelpTipo"_s, u"PdcF"_s}, {u"Tipo"_s, u"E"_s}}));
