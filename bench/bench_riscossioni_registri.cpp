@@ -5,7 +5,8 @@
 //   within 3 times the client's same calls plus the same inserts by hand
 //   (counter "ratio");
 // - mode 13: the receipts of an external register (a file database), 1,000 and
-//   10,000, each payer and assessment found by bound statements; linear, and
+//   10,000 of as many members, each payer and assessment found by bound,
+//   indexed statements; linear, and
 //   against reading the receipts and inserting one row each by hand.
 // The median of each round's figure.
 
@@ -59,6 +60,34 @@ EnteRegistri<N>* ente(DbKind kind) {
             u"Voce, Registrato, Riscosso, Travaso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 500000 + i * 100, "
             u"0, "
             u"'VendmQ<ID>' || CAST(i + 1 AS VARCHAR(10)) || '<Tipo>1' FROM Numeri"_s);
+        c.exec(u"DROP TABLE Numeri"_s);
+        t.commit();
+    });
+}
+
+// N members A1..AN, each with one assessment of 2024 open for 50.00 + i cents,
+// which receipt i of the member collects by amount.
+template <int N>
+struct EnteRicevute {
+    QTemporaryDir dir;
+    db::ConnectionOptions opzioni;
+};
+template <int N>
+EnteRicevute<N>* enteRicevute(DbKind kind) {
+    return bench::entePerTipo<
+        EnteRicevute<N>>(kind, u"SorvaneBenchRicevute%1"_s.arg(N), [](db::Connection& c) {
+        db::Transaction t(c);
+        bench::tabellaNumeri(c, N);
+        c.exec(
+            u"INSERT INTO CliFor (Codice, RagSoc, CodiceIscrizione) "
+            u"SELECT i + 1, 'Iscritto', 'A' || CAST(i + 1 AS VARCHAR(10)) FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, FlResiduo) "
+            u"SELECT 2024, i + 1, '2024-03-01', 'Quota', i + 1, 0 FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+            u"Voce, Registrato, Riscosso) SELECT 2024, i + 1, 1, 'E', 3, 1, 1, 0, 500000 + i * 100, 0 "
+            u"FROM Numeri"_s);
         c.exec(u"DROP TABLE Numeri"_s);
         t.commit();
     });
@@ -152,7 +181,7 @@ void BM_Vendamo(benchmark::State& state) {
     if (!ok) state.SkipWithError("the reading failed");
 }
 
-// An external register of n receipts of 50.00 (+ i cents) of member A100.
+// An external register of n receipts of 50.00 (+ i cents), receipt i of member Ai.
 struct Registro {
     QTemporaryDir dir;
     std::unique_ptr<db::Connection> c;
@@ -170,9 +199,10 @@ struct Registro {
             d.columnType(FieldType::DateTime) + u')');
         db::Transaction t(*c);
         for (int i = 0; i < n; ++i)
-            c->exec(u"INSERT INTO MoviCassa VALUES (?, ?, ?, ?, 'QA', 'CON', 'A100', 'Quota', NULL, 'C')"_s,
+            c->exec(u"INSERT INTO MoviCassa VALUES (?, ?, ?, ?, 'QA', 'CON', ?, 'Quota', NULL, 'C')"_s,
                     {i + 1, u"R"_s + QString::number(i + 1), QDateTime(QDate(2024, 5, 2), QTime(10, 0)),
-                     QVariant::fromValue(Amount::fromRaw(500000 + qint64(i) * 100))});
+                     QVariant::fromValue(Amount::fromRaw(500000 + qint64(i) * 100)),
+                     u"A"_s + QString::number(i + 1)});
         t.commit();
     }
 };
@@ -180,7 +210,7 @@ struct Registro {
 template <int N>
 void BM_RicevuteKUVAS(benchmark::State& state) {
     const DbKind kind = DbKind(state.range(0));
-    EnteRegistri<N>* e = ente<N>(kind);
+    EnteRicevute<N>* e = enteRicevute<N>(kind);
     if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2024)) return;
     UseScriptedPrompt prompt;
     Registro r(N);

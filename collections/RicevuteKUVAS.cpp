@@ -491,8 +491,9 @@ bool CancellaRicevuta(db::Connection& c, db::Connection& esterno, const QVector<
                            u"Cancellazione ricevuta albo esterno: "_s + campi.join(u"; "_s));
         esterno.exec(u"DELETE FROM MoviCassa WHERE ID = ?"_s, {id});
     }
-    te.commit();
+    // The log first: a receipt is never gone from the register without its record.
     tc.commit();
+    te.commit();
     return true;
 }
 
