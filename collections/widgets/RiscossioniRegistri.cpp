@@ -140,6 +140,11 @@ void calcolaRicevute(frmElabora& f) {
     std::unique_ptr<db::Connection> esterno;
     if (!Riscossioni::ApriRegistroEsterno(esterno, stringa)) return;
     Riscossioni::ImpostaRegistroEsterno(std::move(esterno));
+    // The register stays open for the posting and the grid while the page lives.
+    if (!p.property("registroAperto").toBool()) {
+        p.setProperty("registroAperto", true);
+        QObject::connect(&p, &QObject::destroyed, [] { Riscossioni::ImpostaRegistroEsterno(nullptr); });
+    }
     p.azzeraTotale();
     std::optional<int> righe;
     try {
