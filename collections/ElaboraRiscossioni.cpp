@@ -1,6 +1,9 @@
 #include "collections/ElaboraRiscossioni.h"
 
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
+#include "charts/claPdcF.h"
+#include "collections/RiscossioniVendamo.h"
 #include "common/db/Db.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/CodaChiamate.h"
@@ -11,6 +14,7 @@
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/run/claUtility.h"
 #include "journal/claPN.h"
 #include "lookups/claTabCods.h"
 #include "shell/claAbilitazioni.h"
@@ -58,6 +62,10 @@ Amount importo(const QVariantMap& r, const QString& k) {
     return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
 }
 
+Amount importoRiga(const QVariantMap& r) {
+    return importo(r, u"Riscosso"_s);
+}
+
 struct Errore {
     QString testo;
     Icon icona = Icon::Warning;
@@ -81,9 +89,15 @@ class Elaborazione {
 
   private:
     std::optional<Errore> controlli();
+    std::optional<Errore> conferma();
+    std::optional<Errore> tesoreria();
+    static std::optional<Errore> ricavo(QVariantMap& r);
     std::optional<Errore> costruisci();
     std::optional<Errore> totaliFlusso();
-    std::optional<Errore> nuovaRiga(Voce& v, const QVariantMap& r);
+    std::optional<Errore> dataRiga(QVariantMap& r) const;
+    void nuovaRiga(Voce& v, const QVariantMap& r);
+    std::optional<Errore> nuovoAbbuono(Voce& v, const QVariantMap& r);
+    bool abbuoni() const { return d_.modo == 14 && d_.Abbuoni; }
     bool dataNellEsercizio(const QDate& data) const { return data.isValid() && data.year() == anno_; }
 
     db::Connection& c_;
@@ -102,22 +116,47 @@ std::optional<Errore> Elaborazione::controlli() {
             u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
             u"contabilizzazione!"_s};
     if (std::optional<Errore> e = totaliFlusso()) return e;
+    if (d_.modo == 13) {
+        // Every receipt's own data: payer, payer account, revenue chapter, cash account.
+        QStringList righe;
+        db::Query q = c_.query(
+            u"SELECT Ricevuta, CliFor, Partita, Capitolo, PartitaC FROM TmpAccRiscKUVAS "
+            u"WHERE FlContabilizza <> 0 ORDER BY CliFor"_s);
+        while (q.next()) {
+            const QString r = u"Ricevuta "_s + q.text(u"Ricevuta"_s);
+            if (q.toInt(u"CliFor"_s) == 0) righe << r + u": anagrafica inesistente!"_s;
+            if (q.toInt(u"Partita"_s) == 0) righe << r + u": conto anagrafico non presente!"_s;
+            if (q.toInt(u"Capitolo"_s) == 0) righe << r + u": conto finanziario non presente!"_s;
+            if (q.toInt(u"PartitaC"_s) == 0) righe << r + u": conto di incasso non presente!"_s;
+        }
+        if (!righe.isEmpty()) return Errore{righe.join(kCR) + kCR + u"Attenzione: elaborazione annullata!"_s};
+        return tesoreria();
+    }
     if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
-    if (!d_.DataRisc.isValid()) {
-        if (d_.modo != 10) return Errore{u"Attenzione, manca la data di registrazione!"_s};
-        // The bank file's credit dates date the entries.
-        if (c_.scalar(u"SELECT MIN(DataVers) FROM TmpAccRiscMAV"_s).isNull())
+    // Write-offs collect nothing: they reduce the assessments on the date of the
+    // write-off, with no cash row and no collection order.
+    if (abbuoni()) return conferma();
+    if ((d_.modo == 10 || d_.modo == 14) && !d_.DataRisc.isValid()) {
+        // The entries take the credit date of each payment.
+        const QVariant prima = c_.scalar(u"SELECT MIN(DataVers) FROM "_s + TabellaLavoro(d_.modo) +
+                                         u" WHERE FlContabilizza <> 0"_s);
+        if (prima.isNull() || !prima.isValid())
             return Errore{
-                u"Attenzione, manca la data di registrazione per i movimenti sprovvisti della data di "
-                u"accredito!"_s};
+                u"Attenzione, manca la data di registrazione per i movimenti sprovvisti della data di accredito!"_s};
         if (p.message(u"I movimenti saranno registrati con la data di accredito contenuta nel flusso dati; "
                       u"confermi?"_s,
                       Buttons::YesNo, Icon::Question) != Answer::Yes)
             return Errore{};
+    } else if (!d_.DataRisc.isValid()) {
+        return Errore{u"Attenzione, manca la data di registrazione!"_s};
     }
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
     if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
+    return tesoreria();
+}
 
+std::optional<Errore> Elaborazione::tesoreria() {
+    Prompt& p = Seams::prompt();
     // The treasury flows the counter-account takes part in.
     claAbilitazioni& abil = Globale::Abilitazioni();
     const QString conto =
@@ -143,8 +182,12 @@ std::optional<Errore> Elaborazione::controlli() {
         if (d_.FlagOI.trimmed() == u"RE"_s && d_.Provvisorio.trimmed().toLongLong() == 0)
             return Errore{u"OIL: provvisorio non inserito"_s, Icon::Critical};
     }
-    if (p.message(u"Confermi la generazione delle scritture contabili?"_s, Buttons::YesNo, Icon::Question) !=
-        Answer::Yes)
+    return conferma();
+}
+
+std::optional<Errore> Elaborazione::conferma() {
+    if (Seams::prompt().message(u"Confermi la generazione delle scritture contabili?"_s, Buttons::YesNo,
+                                Icon::Question) != Answer::Yes)
         return Errore{};
     return std::nullopt;
 }
@@ -163,7 +206,151 @@ std::optional<Errore> Elaborazione::totaliFlusso() {
     return std::nullopt;
 }
 
-std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
+// The entry's date, which must fall in the year: the page's, or the row's own
+// in mode 14 (the credit date of a payment, the date of a write-off) and in mode
+// 10 when no date is typed (the bank file's credit date).
+std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
+    if (d_.modo == 13) {
+        // A receipt: its own day, its own cash account and that account's series of receipts.
+        r.insert(u"DataEntrata"_s, r.value(u"DataVers"_s).toDateTime().date());
+        const int m = intero(r, u"MastroC"_s), k = intero(r, u"ContoC"_s), pa = intero(r, u"PartitaC"_s);
+        const int serie = claUtility().GetSerieMR(m, k, pa, u"Ricevute"_s);
+        if (serie == 0)
+            return Errore{
+                u"Attenzion: occorre indicare il termine 'Ricevute' all'interno della descrizione della serie!"_s};
+        if (!dataNellEsercizio(r.value(u"DataEntrata"_s).toDate()))
+            return Errore{u"Attenzione, la data di registrazione non è valorizzata correttamente!"_s};
+        r.insert(u"SerieEntrata"_s, serie);
+        r.insert(u"CassaMastro"_s, m);
+        r.insert(u"CassaConto"_s, k);
+        r.insert(u"CassaPartita"_s, pa);
+        // With "Debug" the user says, before the run, whether the receipt leaves the register.
+        if (Globale::Run().FlDebug &&
+            Seams::prompt().message(u"Vuoi eliminare la ricevuta sull'Albo PLOV"_s, Buttons::YesNo,
+                                    Icon::Question, {}, Answer::No) != Answer::Yes)
+            r.insert(u"Conserva"_s, true);
+        return std::nullopt;
+    }
+    r.insert(u"SerieEntrata"_s, d_.Serie);
+    r.insert(u"CassaMastro"_s, d_.Mastro);
+    r.insert(u"CassaConto"_s, d_.Conto);
+    r.insert(u"CassaPartita"_s, d_.Partita);
+    if (d_.modo != 14 && (d_.modo != 10 || d_.DataRisc.isValid())) {
+        if (!dataNellEsercizio(d_.DataRisc))
+            return Errore{u"Attenzione, la data di registrazione non è valorizzata correttamente!"_s};
+        r.insert(u"DataEntrata"_s, d_.DataRisc);
+        return std::nullopt;
+    }
+    const QDate data = r.value(r.value(u"FlAbbuono"_s).toBool() ? u"DataPag"_s : u"DataVers"_s).toDate();
+    if (!data.isValid())
+        return Errore{
+            u"Occorre indicare la data di registrazione per i movimenti sprovvisti di data accredito!"_s};
+    if (!dataNellEsercizio(data))
+        return Errore{u"Attenzione, la data del versamento "_s + data.toString(u"dd/MM/yyyy"_s) +
+                      u" non appartiene all'esercizio!"_s};
+    r.insert(u"DataEntrata"_s, data);
+    return std::nullopt;
+}
+
+// The revenue account of an assessment the entry records: the economic account
+// of the row's revenue chapter.
+std::optional<Errore> Elaborazione::ricavo(QVariantMap& r) {
+    claPdcF f;
+    if (f.Cerca(testo(r, u"Tipo"_s), intero(r, u"Titolo"_s), intero(r, u"Categoria"_s),
+                intero(r, u"Capitolo"_s), intero(r, u"Voce"_s)) != claPdcF::EsitoCerca::Trovato)
+        return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
+    claPdcEP e;
+    if (e.CercaPdcF(f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
+        return Errore{u"Attenzione, conto economico non inserito sul conto finanziario "_s + f.DescrizioneExt,
+                      Icon::Critical};
+    r.insert(u"RicavoMastro"_s, e.Mastro);
+    r.insert(u"RicavoConto"_s, e.Conto);
+    r.insert(u"RicavoPartita"_s, e.Partita);
+    return std::nullopt;
+}
+
+// A write-off of mode 14: the assessment row reduced by the amount written off,
+// in an entry of its own kind (payer and revenue both by the negated amount, so
+// that it balances), its assessment link naming the assessment the journal
+// reduces. No cash row and no collection order.
+std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) {
+    claPN& pn = *v.pn;
+    const Amount importo = Amount() - importoRiga(r);
+    const int cliFor = intero(r, u"CliFor"_s);
+    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
+              partita = intero(r, u"Partita"_s);
+    const QString tipo = testo(r, u"Tipo"_s);
+    const int titolo = intero(r, u"Titolo"_s), categoria = intero(r, u"Categoria"_s),
+              capitolo = intero(r, u"Capitolo"_s), voce = intero(r, u"Voce"_s);
+    claPdcEP ricavo;
+    if (ricavo.CercaPdcF(tipo, titolo, categoria, capitolo, voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
+        return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
+    QString descrizione = testo(r, u"DescrizioneR"_s);
+    if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
+    claPNTesta& t = pn.Testa();
+    if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
+        v.CliFor = cliFor;
+        v.Mastro = mastro;
+        v.Conto = conto;
+        v.Partita = partita;
+        t.Anno = anno_;
+        t.flNew = true;
+        t.NumReg = 0;
+        t.DataReg = r.value(u"DataEntrata"_s).toDate();
+        t.Causale.clear();
+        t.Descrizione = descrizione;
+    }
+    t.TotDoc += importo;
+    const auto riga = [&](const QString& segno) -> claPNRiga& {
+        ++v.contatore;
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = anno_;
+        x.NumReg = -1;
+        x.Riga = v.contatore;
+        x.Segno = segno;
+        x.Importo = importo;
+        return x;
+    };
+    claPNRiga& d = riga(u"D"_s);
+    d.Mastro = mastro;
+    d.Conto = conto;
+    d.Partita = partita;
+    d.CliFor = cliFor;
+    claPNRiga& a = riga(u"A"_s);
+    a.Mastro = ricavo.Mastro;
+    a.Conto = ricavo.Conto;
+    a.Partita = ricavo.Partita;
+    a.FlMovFin = true;
+    a.Tipo = tipo;
+    a.Titolo = titolo;
+    a.Categoria = categoria;
+    a.Capitolo = capitolo;
+    a.Voce = voce;
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.Anno = anno_;
+    l.Riga = v.contatore;
+    l.DataReg = t.DataReg;
+    l.Importo = importo;
+    l.CliFor = cliFor;
+    l.MastroCF = mastro;
+    l.ContoCF = conto;
+    l.PartitaCF = partita;
+    l.Accertamento.Anno = anno_;
+    l.CodCdR = intero(r, u"CodCdR"_s);
+    l.CodUPB = intero(r, u"CodUPB"_s);
+    l.Tipo = tipo;
+    l.Titolo = titolo;
+    l.Categoria = categoria;
+    l.Capitolo = capitolo;
+    l.Voce = voce;
+    l.Richiesta.NuovoA = QString::number(intero(r, u"NumReg"_s));
+    l.Descrizione = descrizione.trimmed();
+    l.Travaso = RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()));
+    v.righe.push_back(r);
+    return std::nullopt;
+}
+
+void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     claPN& pn = *v.pn;
     const claEsercizio& es = Globale::Esercizio();
     const Amount riscosso = importo(r, u"Riscosso"_s);
@@ -183,20 +370,7 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         t.Anno = anno_;
         t.flNew = true;
         t.NumReg = 0;
-        t.DataReg = d_.DataRisc;
-        if (d_.modo == 10 && !t.DataReg.isValid()) {
-            // The credit date of the payment that opens the entry.
-            const QDate versamento = r.value(u"DataVers"_s).toDate();
-            if (!versamento.isValid())
-                return Errore{
-                    u"Occorre indicare la data di registrazione per i movimenti sprovvisti di data accredito!"_s};
-            if (!dataNellEsercizio(versamento))
-                return Errore{u"Attenzione, la data del versamento "_s +
-                              versamento.toString(u"dd/MM/yyyy"_s) + u" non appartiene all'esercizio!"_s};
-            t.DataReg = versamento;
-        }
-        if (!dataNellEsercizio(t.DataReg))
-            return Errore{u"Attenzione, la data di registrazione non è valorizzata correttamente!"_s};
+        t.DataReg = r.value(u"DataEntrata"_s).toDate();
         t.Causale.clear();
         t.Descrizione = descrizione;
         if (v.rigaCassa.isEmpty()) {
@@ -204,9 +378,9 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
             k.Anno = anno_;
             k.NumReg = -1;
             k.Riga = v.contatore;
-            k.Mastro = d_.Mastro;
-            k.Conto = d_.Conto;
-            k.Partita = d_.Partita;
+            k.Mastro = intero(r, u"CassaMastro"_s);
+            k.Conto = intero(r, u"CassaConto"_s);
+            k.Partita = intero(r, u"CassaPartita"_s);
             k.Segno = u"D"_s;
         }
     }
@@ -226,9 +400,63 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     a.Segno = u"A"_s;
     a.Importo = riscosso;
 
+    // A receipt with no assessment records it in the same entry: the payer's
+    // debit, the revenue, and the link that makes the journal create it.
+    const bool nuovo = r.value(u"FlNuovo"_s).toBool();
+    const QString ricevuta = testo(r, u"Ricevuta"_s).trimmed();
+    if (nuovo) {
+        ++v.contatore;
+        claPNRiga& d = pn.righe().Item(pn.righe().AddNew());
+        d.Anno = anno_;
+        d.NumReg = -1;
+        d.Riga = v.contatore;
+        d.Mastro = mastro;
+        d.Conto = conto;
+        d.Partita = partita;
+        d.CliFor = cliFor;
+        d.Segno = u"D"_s;
+        d.Importo = riscosso;
+        ++v.contatore;
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = anno_;
+        x.NumReg = -1;
+        x.Riga = v.contatore;
+        x.Mastro = intero(r, u"RicavoMastro"_s);
+        x.Conto = intero(r, u"RicavoConto"_s);
+        x.Partita = intero(r, u"RicavoPartita"_s);
+        x.Segno = u"A"_s;
+        x.Importo = riscosso;
+        x.FlMovFin = true;
+        x.Tipo = testo(r, u"Tipo"_s);
+        x.Titolo = intero(r, u"Titolo"_s);
+        x.Categoria = intero(r, u"Categoria"_s);
+        x.Capitolo = intero(r, u"Capitolo"_s);
+        x.Voce = intero(r, u"Voce"_s);
+        claPNRigaF& n = pn.RigheF().Item(pn.RigheF().AddNew());
+        n.Anno = anno_;
+        n.Riga = v.contatore;
+        n.DataReg = t.DataReg;
+        n.Importo = riscosso;
+        n.CliFor = cliFor;
+        n.MastroCF = mastro;
+        n.ContoCF = conto;
+        n.PartitaCF = partita;
+        n.Accertamento.Anno = anno_;
+        n.CodCdR = intero(r, u"CodCdR"_s);
+        n.CodUPB = intero(r, u"CodUPB"_s);
+        n.Tipo = x.Tipo;
+        n.Titolo = x.Titolo;
+        n.Categoria = x.Categoria;
+        n.Capitolo = x.Capitolo;
+        n.Voce = x.Voce;
+        n.Richiesta.NuovoA = ricevuta;
+        n.Descrizione = descrizione.trimmed();
+        ++v.contatore;
+    }
+
     const Registrazione reg = RegistrazioneAccertamento(c_, anno_, cliFor, r);
     // The open item it pays.
-    if (es.GestEC) {
+    if (es.GestEC && !nuovo) {
         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
         e.CliFor = cliFor;
         e.Anno = anno_;
@@ -250,15 +478,19 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     l.ContoCF = conto;
     l.PartitaCF = partita;
     l.Accertamento.Anno = anno_;
-    l.Accertamento.Numero = intero(r, u"NumReg"_s);
-    l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    if (nuovo) {
+        l.Richiesta.AccMR = ricevuta;
+    } else {
+        l.Accertamento.Numero = intero(r, u"NumReg"_s);
+        l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    }
     l.Descrizione = descrizione;
     l.Reversale.Anno = anno_;
-    l.Reversale.Serie = d_.Serie;
+    l.Reversale.Serie = intero(r, u"SerieEntrata"_s);
     l.Richiesta.NuovoR = u"Multiplo"_s;
-    l.Mastro = d_.Mastro;
-    l.Conto = d_.Conto;
-    l.Partita = d_.Partita;
+    l.Mastro = intero(r, u"CassaMastro"_s);
+    l.Conto = intero(r, u"CassaConto"_s);
+    l.Partita = intero(r, u"CassaPartita"_s);
     if (t2000_) {
         l.CodBollo = d_.Bollo;
         l.CodSpese = d_.Spese;
@@ -270,15 +502,16 @@ std::optional<Errore> Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         l.Provvisorio = d_.Provvisorio;
     }
     // Mode 9: the register payment the collection comes from.
-    l.Travaso =
-        d_.modo == 9 ? u"Mav"_s + QString::number(r.value(u"ProgQP"_s).toLongLong()) : testo(r, u"Travaso"_s);
-    if (reg.saldo) {
+    l.Travaso = d_.modo == 14   ? RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()))
+                : d_.modo == 13 ? testo(r, u"Ricevuta"_s)
+                : d_.modo == 9  ? u"Mav"_s + QString::number(r.value(u"ProgQP"_s).toLongLong())
+                                : testo(r, u"Travaso"_s);
+    if (reg.saldo && !nuovo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
         l.ImportoSaldato = riscosso;
     }
     v.righe.push_back(r);
-    return std::nullopt;
 }
 
 std::optional<Errore> Elaborazione::costruisci() {
@@ -289,9 +522,12 @@ std::optional<Errore> Elaborazione::costruisci() {
         letta = true;
         QVariantMap r;
         for (const QString& k :
-             {u"CliFor"_s, u"Mastro"_s, u"Conto"_s, u"Partita"_s, u"Anno"_s, u"NumReg"_s, u"NumRegRes"_s,
-              u"FlResiduo"_s, u"Progressivo"_s, u"Descrizione"_s, u"DescrizioneR"_s, u"Travaso"_s,
-              u"FlContabilizza"_s, u"ProgQP"_s, u"DataVers"_s, u"FlNuovo"_s})
+             {u"CliFor"_s,       u"Mastro"_s,    u"Conto"_s,          u"Partita"_s,     u"Anno"_s,
+              u"NumReg"_s,       u"NumRegRes"_s, u"FlResiduo"_s,      u"Progressivo"_s, u"Descrizione"_s,
+              u"DescrizioneR"_s, u"Travaso"_s,   u"FlContabilizza"_s, u"ID"_s,          u"FlAbbuono"_s,
+              u"DataVers"_s,     u"DataPag"_s,   u"Tipo"_s,           u"Titolo"_s,      u"Categoria"_s,
+              u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s,      u"FlNuovo"_s,
+              u"Ricevuta"_s,     u"MastroC"_s,   u"ContoC"_s,         u"PartitaC"_s,    u"ProgQP"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
@@ -300,14 +536,21 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
         if (intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
-        // A row that would make its assessment: not in this version.
+        // A MAV row that would make its assessment: not in this version.
         if (d_.modo == 10 && r.value(u"FlNuovo"_s).toBool())
             return Errore{
                 u"Attenzione, la creazione dell'accertamento dalla riscossione non è disponibile in "
                 u"questa versione!"_s};
+        if (std::optional<Errore> e = dataRiga(r)) return e;
+        if (r.value(u"FlNuovo"_s).toBool())
+            if (std::optional<Errore> e = ricavo(r)) return e;
         const int cliFor = intero(r, u"CliFor"_s);
         if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
-        if (std::optional<Errore> e = nuovaRiga(voci_.back(), r)) return e;
+        if (d_.modo == 14 && r.value(u"FlAbbuono"_s).toBool()) {
+            if (std::optional<Errore> e = nuovoAbbuono(voci_.back(), r)) return e;
+        } else {
+            nuovaRiga(voci_.back(), r);
+        }
     }
     if (!letta || voci_.empty()) return Errore{u"Nessun movimento da elaborare!"_s, Icon::Information};
     // The questions of every save, before the run's transaction opens.
@@ -327,7 +570,7 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo < 8 || d_.modo > 10)
+    if (d_.modo < 8 || d_.modo > 14 || d_.modo == 11 || d_.modo == 12)
         return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
@@ -413,6 +656,9 @@ Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor,
 void EseguiMarche(db::Connection& c, EsitoElaborazione& esito) {
     if (esito.chiamate.empty()) return;
     esito.esitiChiamate = EseguiCodaChiamate(c, esito.chiamate);
+    // A call the other system refused is told with the entries' messages, logged,
+    // and stays among the pending calls.
+    esito.messaggi += Chiamate::MessaggioFallite(esito.esitiChiamate);
     for (const Chiamate::Esito& e : esito.esitiChiamate)
         if (e.stato != Chiamate::Stato::Eseguita)
             Globale::ScriviLog(6, Chiamate::DescriviTipo(e.tipo) + u" ("_s +
@@ -441,8 +687,6 @@ LavoroStampa LavoroReversali(int anno, int serie, int prima, int ultima) {
 void DopoElaborazione(const DatiContabilizzazione& d, const EsitoElaborazione& esito,
                       const StampaReversali& stampa) {
     if (!esito.messaggi.isEmpty()) FinestraTesto::mostra(esito.messaggi, false);
-    // A source mark that failed stays among the calls in suspense.
-    Chiamate::AvvisaFallite(esito.esitiChiamate);
     // A correction of an F24 payment prints nothing.
     if (esito.primaReversale <= 0 || d.modo == 16) return;
     Prompt& p = Seams::prompt();

@@ -87,6 +87,12 @@ class ucoRiscossioni : public QWidget {
     // Expands or collapses every row of the grid.
     void Espandi(bool espandi);
 
+    // What a reading of a source does to the page: the running total cleared
+    // before it; after it, with rows found, Elabora, the posting frame and the
+    // search enabled, Calcola and the filters disabled.
+    void azzeraTotale();
+    void abilitaDopoLettura(bool trovate);
+
     Amount Riscosso() const { return totale_; }
     const QString& UltimoControllo() const { return ultimoControllo_; }
     // The posting data of the page as the posting reads them.
@@ -112,8 +118,6 @@ class ucoRiscossioni : public QWidget {
     void rilascia(GridRow& r);
     void impostaRiscosso(GridRow& r, const QVariant& valore);
     void mostraTotale();
-    void azzeraTotale();
-    void abilitaDopoLettura(bool trovate);
     void nessunaRiga(const QString& avviso);
     void scegliRigheF24();
     frmElabora* finestra() const;

@@ -5,6 +5,7 @@
 #include "budget/widgets/ComandiBilancio.h"
 #include "charts/widgets/RegistraFinestreConti.h"
 #include "collections/widgets/RegistraRiscossioni.h"
+#include "collections/widgets/RiscossioniRegistri.h"
 #include "commitments/ServiziImpegniAccertamenti.h"
 #include "commitments/frmDeterminazioni.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
@@ -219,6 +220,7 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraElaborazioni();
     // The collections modes of the elaboration window whose readings are built.
     RegistraRiscossioni();
+    RegistraRiscossioniRegistri();
     // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
     RegistraServiziPagoPA();
 }

@@ -78,15 +78,15 @@
 #include <span>
 #include "body/claEnte.h"
 #include "collections/FlussiF24.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/TestoEuro.h"
 #include "fees/tests/RegistroAlboProva.h"
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
-#include "shell/RegoleMenu.h"
-#include "common/run/Servizi.h"
-#include "common/run/ServiziSottosistemi.h"
 #include "parties/ucoCliFor.h"
+#include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 using giornata::interrompi;
@@ -259,7 +259,9 @@ const QStringList kPassi = {
     QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
     QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"),
     QStringLiteral("Flusso F24 letto da Trelisco e contabilizzato con la stampa della reversale"),
-    QStringLiteral("Telefonate del servizio clienti: chiamata cercata, rapportino inserito e anagrafiche unite"),
+    QStringLiteral(
+        "Telefonate del servizio clienti: chiamata cercata, rapportino inserito e anagrafiche unite"),
+    QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -546,6 +548,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void mavDaFileCBI();
     void flussoF24();
     void telefonateHelpDesk();
+    void configurazioneRicevute();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6258,6 +6261,47 @@ void GiornataUtente::telefonateHelpDesk() {
     Globale::Ente().FlGestFendri = false;
 }
 
+// The mappings of the receipts imported from a body's external register: in a
+// body whose members come from it, "Importa Riscossioni e flussi da Albo" opens
+// the receipts page, whose "Configurazione" lists the mappings; the cash
+// mapping that an import left as "-" gets the bank account through the button
+// of its cell, written at once.
+void GiornataUtente::configurazioneRicevute() {
+    passo(QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"));
+    ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagamentoCON', '-')"));
+    const QString codice = Globale::Ente().CodCliente;
+    Globale::Ente().CodCliente = QStringLiteral("KUVAS");
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Quote"),
+                       QStringLiteral("Importa Riscossioni e flussi da Albo")},
+                      QStringLiteral("frmElabora"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Importa ricevute da Albo"));
+    Utente::conModali(
+        [&] { Utente::clicca(QStringLiteral("cmdConfigKUVAS"), w); },
+        {{QStringLiteral("configurazione delle importazioni"), [](QWidget* m) {
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgIACR"), m);
+              richiedi(g && Utente::righe(g) == 1,
+                       QStringLiteral("la configurazione non elenca PagamentoCON"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Valore")), QStringLiteral("-"));
+              Utente::cliccaCella(g, 0, QStringLiteral("Valore"));
+              Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("Valore")); },
+                                {{QStringLiteral("ricerca del conto di incasso"), [](QWidget* r) {
+                                      auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), r);
+                                      scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Descrizione")),
+                        QStringLiteral("Banca tesoriere"));
+              Utente::chiudiFinestra(m);
+          }}});
+    EXPECT_TRUE(
+        ente()
+            .scalar(QStringLiteral("SELECT Valore FROM Abilitazioni WHERE Parametro = 'PagamentoCON'"))
+            .toString()
+            .startsWith(QStringLiteral("20.")));
+    chiudi(w);
+    Globale::Ente().CodCliente = codice;
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6344,6 +6388,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         mavDaFileCBI();
         flussoF24();
         telefonateHelpDesk();
+        configurazioneRicevute();
     });
 }
 

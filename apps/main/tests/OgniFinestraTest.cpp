@@ -225,11 +225,16 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
-// The collections page of the elaboration window in the F24 modes, whose menu
-// items only the bodies coded HOSEP have: it paints, shows its inputs and fits.
-TEST(OgniFinestra, TheCollectionsPageInTheF24Modes) {
+// The collections page of the elaboration window in each mode whose reading has
+// landed (the MAV payments, the F24 flows and their corrections, the registers
+// outside the body and the mappings of their imports; some open from no menu
+// item of the test body): it paints, shows its inputs and fits, on the mode's tab.
+TEST(OgniFinestra, TheCollectionsPageInEachOfItsModes) {
     finestre_prova::Finestre p;
-    for (const int modo : {11, 16}) {
+    for (const auto& [modo, scheda] :
+         {std::pair{9, u"Incassi"_s}, std::pair{10, u"MAV"_s}, std::pair{11, u"Flussi F24"_s},
+          std::pair{13, u"Ricevute"_s}, std::pair{14, u"Incassi/Abbuoni"_s},
+          std::pair{15, u"Configurazione"_s}, std::pair{16, u"Correzione flussi F24"_s}}) {
         SCOPED_TRACE(modo);
         QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
         ASSERT_TRUE(w) << "not registered";
@@ -238,8 +243,7 @@ TEST(OgniFinestra, TheCollectionsPageInTheF24Modes) {
         QCoreApplication::processEvents();
         auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
         ASSERT_NE(schede, nullptr);
-        EXPECT_EQ(schede->tabText(schede->currentIndex()),
-                  modo == 11 ? u"Flussi F24"_s : u"Correzione flussi F24"_s);
+        EXPECT_EQ(schede->tabText(schede->currentIndex()), scheda);
         for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
             ADD_FAILURE() << difetto.toStdString();
         w->close();
@@ -547,24 +551,3 @@ TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
 }
 
 }  // namespace
-
-// The collections page of the elaboration window in its MAV modes (9 the member
-// register's payments, 10 a bank's CBI file), as the menu items open it.
-TEST(OgniFinestra, TheCollectionsPageInItsMavModes) {
-    finestre_prova::Finestre p;
-    for (int modo : {9, 10}) {
-        SCOPED_TRACE(modo);
-        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
-        ASSERT_TRUE(w) << "not registered";
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        QCoreApplication::processEvents();
-        EXPECT_NE(w->findChild<QWidget*>(u"dbgRisc"_s), nullptr);
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
-        w->close();
-        QCoreApplication::processEvents();
-        delete w.data();
-    }
-    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
-}
