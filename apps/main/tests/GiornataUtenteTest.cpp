@@ -6145,11 +6145,12 @@ void GiornataUtente::telefonateHelpDesk() {
     ente().exec(QStringLiteral("INSERT INTO TabChOperatori (Operatore, Descrizione) VALUES (7, 'SYSADM')"));
     ente().exec(
         QStringLiteral("INSERT INTO TabChContenuti (Contenuto, Descrizione) VALUES ('ASS', 'Assistenza')"));
+    // Codes clear of those the earlier steps give their parties (the highest + 1).
     ente().exec(QStringLiteral(
-        "INSERT INTO CliFor (Codice, RagSoc) VALUES (8301, 'Comune Vecchio'), (8302, 'Comune Nuovo')"));
+        "INSERT INTO CliFor (Codice, RagSoc) VALUES (98301, 'Comune Vecchio'), (98302, 'Comune Nuovo')"));
     ente().exec(
         QStringLiteral("INSERT INTO CliForContatti (CliFor, Tipo, Contatto, Descrizione) VALUES "
-                       "(8301, 'T', '0461 111', 'Centralino')"));
+                       "(98301, 'T', '0461 111', 'Centralino')"));
     db::RecordWriter(ente(), QStringLiteral("Chiamate"))
         .set(QStringLiteral("Chiamata"), 9001)
         .set(QStringLiteral("Direzione"), QStringLiteral("I"))
@@ -6161,12 +6162,12 @@ void GiornataUtente::telefonateHelpDesk() {
         .set(QStringLiteral("Telefono"), QStringLiteral("0461 111"))
         .set(QStringLiteral("Motivo"), QStringLiteral("Stampa mandati"))
         .insert();
-    ente().exec(QStringLiteral("INSERT INTO ChiamateCliFor (Chiamata, CliFor) VALUES (9001, 8301)"));
-    Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), 8301);
+    ente().exec(QStringLiteral("INSERT INTO ChiamateCliFor (Chiamata, CliFor) VALUES (9001, 98301)"));
+    Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), 98301);
 
     ServiziInterna* interna = Servizi::di<ServiziInterna>();
     richiedi(interna, QStringLiteral("servizi interni non registrati"));
-    interna->ApriPartiTel(8301);
+    interna->ApriPartiTel(98301);
     richiedi(Utente::aspetta(
                  [] { return Utente::finestra() && Utente::finestra()->objectName() == u"frmPartiTel"; }),
              QStringLiteral("il partitario telefonate non si apre"));
@@ -6176,7 +6177,7 @@ void GiornataUtente::telefonateHelpDesk() {
              QStringLiteral("la chiamata del cliente non è elencata"));
     EXPECT_EQ(g->caption(), QStringLiteral("Trovate 1 registrazioni - Durata:  0:05:00"));
     Utente::cliccaCella(g, 0, QStringLiteral("Anagrafica"));
-    EXPECT_EQ(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliFor1"), w)->Codice, 8301);
+    EXPECT_EQ(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliFor1"), w)->Codice, 98301);
     EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtMotivo"), w)->text(),
               QStringLiteral("Stampa mandati"));
 
@@ -6204,7 +6205,7 @@ void GiornataUtente::telefonateHelpDesk() {
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Durata FROM Chiamate WHERE Chiamata = 9002")), 2700);
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Operatore FROM Chiamate WHERE Chiamata = 9002")), 7);
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT CliFor FROM ChiamateCliFor WHERE Chiamata = 9002")),
-              8301);
+              98301);
     chiudi(w);
 
     QWidget* f =
@@ -6225,8 +6226,8 @@ void GiornataUtente::telefonateHelpDesk() {
     };
     scegli(QStringLiteral("ucoCliForOld"), QStringLiteral("Comune Vecchio"));
     scegli(QStringLiteral("ucoCliForNew"), QStringLiteral("Comune Nuovo"));
-    richiedi(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForOld"), f)->Codice == 8301 &&
-                 Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForNew"), f)->Codice == 8302,
+    richiedi(Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForOld"), f)->Codice == 98301 &&
+                 Utente::trova<ucoCliFor>(QStringLiteral("ucoCliForNew"), f)->Codice == 98302,
              QStringLiteral("le anagrafiche OLD e NEW non sono scelte"));
     Utente::conModali(
         [f] { Utente::clicca(Utente::trova<QPushButton>(QStringLiteral("cmdAggChiamate"), f)); },
@@ -6250,12 +6251,12 @@ void GiornataUtente::telefonateHelpDesk() {
                   QStringLiteral("Sono state inserite 2 telefonate per la nuova anagrafica (controllare)!"));
               Utente::premi(Qt::Key_Return);
           }}});
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 8302")), 2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98302")), 2);
     EXPECT_EQ(ente()
-                  .scalar(QStringLiteral("SELECT Descrizione FROM CliForContatti WHERE CliFor = 8302"))
+                  .scalar(QStringLiteral("SELECT Descrizione FROM CliForContatti WHERE CliFor = 98302"))
                   .toString(),
               QStringLiteral("-->> Centralino"));
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 8301")), 2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98301")), 2);
     chiudi(f);
     Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), QVariant());
     Globale::Ente().FlGestFendri = false;
