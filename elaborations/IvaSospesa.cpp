@@ -1,0 +1,100 @@
+#include "elaborations/IvaSospesa.h"
+
+#include "common/db/Db.h"
+#include "common/db/Dialect.h"
+#include "common/report/LavoroStampa.h"
+#include "common/report/NomiLayout.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Valori.h"
+#include "body/claEnte.h"
+#include "journal/ControlliPN.h"
+
+using namespace Qt::StringLiterals;
+
+namespace IvaSospesa {
+
+std::pair<int, int> MesiPeriodo(const QString& GestIVA, int indice) {
+    if (GestIVA == u"M"_s && indice >= 0 && indice < 12) return {indice + 1, indice + 1};
+    if (GestIVA == u"T"_s && indice >= 0 && indice < 4) return {indice * 3 + 1, indice * 3 + 3};
+    return {0, 0};
+}
+
+Ricerca RicercaIvaSospesa(const FiltriIvaSospesa& f) {
+    const Dialect& d = Globale::ConnessioneEnte().dialect();
+    Ricerca r;
+    r.select =
+        u"SELECT Anno, NumReg, RegIVA, CliFor, DataReg, NumProt, DataProt, TotDoc, TotIVA, DataIvaSospesa "
+        u"FROM PrimaNotaTesta WHERE RegIVA > 0 AND FlIvaSospesa <> 0"_s;
+    if (f.soloDaIncassare) r.select += u" AND DataIvaSospesa IS NULL"_s;
+    if (f.CliFor != 0) {
+        r.select += u" AND CliFor = ?"_s;
+        r.binds << f.CliFor;
+    }
+    if (f.RegIVA != 0) {
+        r.select += u" AND RegIVA = ?"_s;
+        r.binds << f.RegIVA;
+    }
+    const auto periodo = [&](const QString& colonna, int indice) {
+        const auto [primo, ultimo] = MesiPeriodo(f.GestIVA, indice);
+        if (primo == 0) return;
+        r.select += u" AND "_s + d.month(colonna) + u" >= ? AND "_s + d.month(colonna) + u" <= ?"_s;
+        r.binds << primo << ultimo;
+    };
+    periodo(u"DataReg"_s, f.periodoReg);
+    periodo(u"DataIvaSospesa"_s, f.periodoInc);
+    return r;
+}
+
+LavoroStampa LavoroIvaSospesa(const FiltriIvaSospesa& f) {
+    LavoroStampa l;
+    l.layout = NomiLayout::ElencoIvaSospesa;
+    l.titolo = u"Elenco fatture con IVA in sospensione"_s;
+    l.didascalia = l.titolo;
+    l.formule[u"RagSoc"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
+    using C = FiltroStampa::Confronto;
+    l.filtri.push_back({u"PrimaNotaTesta.RegIVA"_s, 0, C::Diverso});
+    l.filtri.push_back({u"PrimaNotaTesta.FlIvaSospesa"_s, true, C::Uguale});
+    l.filtri.push_back({u"PrimaNotaTesta.Anno"_s, Globale::Run().AnnoCorrente, C::Uguale});
+    if (f.soloDaIncassare) l.filtri.push_back({u"PrimaNotaTesta.DataIvaSospesa"_s, {}, C::Vuoto});
+    if (f.CliFor != 0) l.filtri.push_back({u"PrimaNotaTesta.CliFor"_s, f.CliFor, C::Uguale});
+    if (f.RegIVA != 0) l.filtri.push_back({u"PrimaNotaTesta.RegIVA"_s, f.RegIVA, C::Uguale});
+    const auto periodo = [&](const QString& formula, int indice) {
+        const auto [primo, ultimo] = MesiPeriodo(f.GestIVA, indice);
+        if (primo == 0) return;
+        l.filtri.push_back({formula, primo, C::DaIn});
+        l.filtri.push_back({formula, ultimo, C::FinoA});
+    };
+    periodo(u"@MeseReg"_s, f.periodoReg);
+    if (MesiPeriodo(f.GestIVA, f.periodoInc).first != 0)
+        l.filtri.push_back({u"PrimaNotaTesta.DataIvaSospesa"_s, {}, C::NonVuoto});
+    periodo(u"@MeseInc"_s, f.periodoInc);
+    return l;
+}
+
+QString ControllaDataIvaSospesa(const QString& testo, const QDate& DataProt) {
+    if (testo.trimmed().isEmpty()) return {};
+    return Globale::ControllaData(testo.trimmed(), u"la data della esigibilità dell'IVA sospesa"_s, 0,
+                                  DataProt.isValid() ? DataProt.toString(u"dd/MM/yyyy"_s) : QString());
+}
+
+bool ConfermaDataIvaSospesa(const QDate& vecchia, const QDate& nuova) {
+    if (vecchia == nuova) return true;
+    if (!ControlliPN::IvaStampataDefinitiva(vecchia) && !ControlliPN::IvaStampataDefinitiva(nuova)) return true;
+    return Seams::prompt().message(
+               u"Attenzione, il periodo IVA è già stato liquidato in definitivo: confermi la modifica?"_s,
+               Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+}
+
+bool SalvaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta) {
+    const QVariant nuova = data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
+    if (letta.isValid())
+        return c.exec(u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
+                      u"AND DataIvaSospesa = ?"_s,
+                      {nuova, Anno, NumReg, letta}) > 0;
+    return c.exec(u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
+                  u"AND DataIvaSospesa IS NULL"_s,
+                  {nuova, Anno, NumReg}) > 0;
+}
+
+}  // namespace IvaSospesa
