@@ -144,7 +144,8 @@ LavoroStampa LavoroElencoIvaCF(const TotaliElencoIvaCF& t, bool conClientiSenzaP
 }
 
 QString DomandaClientiSenzaPartitaIva() {
-    return u"Vuoi stampare anche i Clienti che non hanno Partita IVA?\r\nAttenzione! I Clienti senza Partita IVA "
+    return u"Vuoi stampare anche i Clienti che non hanno Partita IVA?\r\nAttenzione! I Clienti senza Partita "
+           u"IVA "
            u"saranno esclusi dall'elenco telematico."_s;
 }
 

@@ -1,5 +1,6 @@
 #include "elaborations/IvaSospesa.h"
 
+#include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/report/LavoroStampa.h"
@@ -7,7 +8,6 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
-#include "body/claEnte.h"
 #include "journal/ControlliPN.h"
 
 using namespace Qt::StringLiterals;
@@ -80,7 +80,8 @@ QString ControllaDataIvaSospesa(const QString& testo, const QDate& DataProt) {
 
 bool ConfermaDataIvaSospesa(const QDate& vecchia, const QDate& nuova) {
     if (vecchia == nuova) return true;
-    if (!ControlliPN::IvaStampataDefinitiva(vecchia) && !ControlliPN::IvaStampataDefinitiva(nuova)) return true;
+    if (!ControlliPN::IvaStampataDefinitiva(vecchia) && !ControlliPN::IvaStampataDefinitiva(nuova))
+        return true;
     return Seams::prompt().message(
                u"Attenzione, il periodo IVA è già stato liquidato in definitivo: confermi la modifica?"_s,
                Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
@@ -89,12 +90,14 @@ bool ConfermaDataIvaSospesa(const QDate& vecchia, const QDate& nuova) {
 bool SalvaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta) {
     const QVariant nuova = data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
     if (letta.isValid())
-        return c.exec(u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
-                      u"AND DataIvaSospesa = ?"_s,
-                      {nuova, Anno, NumReg, letta}) > 0;
-    return c.exec(u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
-                  u"AND DataIvaSospesa IS NULL"_s,
-                  {nuova, Anno, NumReg}) > 0;
+        return c.exec(
+                   u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
+                   u"AND DataIvaSospesa = ?"_s,
+                   {nuova, Anno, NumReg, letta}) > 0;
+    return c.exec(
+               u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
+               u"AND DataIvaSospesa IS NULL"_s,
+               {nuova, Anno, NumReg}) > 0;
 }
 
 }  // namespace IvaSospesa

@@ -44,8 +44,9 @@ class ElencoIvaCF : public prova::IvaProva {
     }
     int anno() const override { return 2007; }
     void registro(int codice, const QString& flagCF, bool elenco) {
-        c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (?, ?, ?, 0, ?)"_s,
-                 {codice, u"Registro "_s + QString::number(codice), flagCF, elenco ? 1 : 0});
+        c().exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (?, ?, ?, 0, ?)"_s,
+            {codice, u"Registro "_s + QString::number(codice), flagCF, elenco ? 1 : 0});
     }
     void codiceIva(const QString& codice, const QString& tipo, bool oiine, bool ocia) {
         c().exec(
@@ -53,13 +54,13 @@ class ElencoIvaCF : public prova::IvaProva {
             u"VALUES (?, ?, ?, ?, ?, 0)"_s,
             {codice, codice, tipo, oiine ? 1 : 0, ocia ? 1 : 0});
     }
-    void documento(int anno, int num, int reg, qint32 cliFor, const QDate& dataDoc, std::vector<RigaIva> righe,
-                   int annoRif = 0) {
+    void documento(int anno, int num, int reg, qint32 cliFor, const QDate& dataDoc,
+                   std::vector<RigaIva> righe, int annoRif = 0) {
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
             u"AnnoRif, TipProt, FlStampa, FlProvvis, FlIvaSospesa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'F', 0, 0, 0)"_s,
-            {anno, num, QDate(anno, 1, 15), QDate(anno, 1, 15), dataDoc, reg, reg == 6 ? u"F"_s : u"C"_s, cliFor,
-             annoRif});
+            {anno, num, QDate(anno, 1, 15), QDate(anno, 1, 15), dataDoc, reg, reg == 6 ? u"F"_s : u"C"_s,
+             cliFor, annoRif});
         for (const RigaIva& r : righe)
             c().exec(
                 u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) "
@@ -122,7 +123,8 @@ TEST_P(ElencoIvaCF, DocumentsOfTheYearByDocumentDateOnMarkedRegistersAndTheirTot
     const auto l = ElencoIva::DocumentiElencoIvaCF(2007);
     QStringList chiavi;
     for (const DocumentoElencoIvaCF& d : l)
-        chiavi << QString::number(d.Anno) + u'/' + QString::number(d.NumReg) + (d.flAnniPrecedenti ? u"*"_s : u""_s);
+        chiavi << QString::number(d.Anno) + u'/' + QString::number(d.NumReg) +
+                      (d.flAnniPrecedenti ? u"*"_s : u""_s);
     EXPECT_EQ(chiavi, (QStringList{u"2007/1"_s, u"2007/4*"_s, u"2007/5"_s, u"2008/1"_s}));
 
     claElencoIVA e;

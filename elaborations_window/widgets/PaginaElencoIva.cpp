@@ -56,9 +56,9 @@ PaginaElencoIva::PaginaElencoIva(QWidget* parent) : QWidget(parent) {
     txtCodFisc = new QLineEdit(this);
     txtCodFisc->setObjectName(u"txtCodFisc"_s);
     codiceFiscale(txtCodFisc);
-    g->addWidget(etichetta(u"Codice Fiscale del Soggetto Obbligato (se diverso dal contribuente)"_s, txtCodFisc,
-                           this),
-                 0, 0);
+    g->addWidget(
+        etichetta(u"Codice Fiscale del Soggetto Obbligato (se diverso dal contribuente)"_s, txtCodFisc, this),
+        0, 0);
     g->addWidget(txtCodFisc, 0, 1);
     chkImpegno = new QCheckBox(u"Impegno a trasmettere in via telematica"_s, this);
     chkImpegno->setObjectName(u"chkImpegno"_s);
@@ -81,7 +81,8 @@ PaginaElencoIva::PaginaElencoIva(QWidget* parent) : QWidget(parent) {
     gi->addWidget(ucoDataImpegno, 1, 1);
     optPredisposto_0 = new QRadioButton(u"Comunicazione predisposta dal contribuente"_s, fraIntermediario);
     optPredisposto_0->setObjectName(u"optPredisposto_0"_s);
-    optPredisposto_1 = new QRadioButton(u"Comunicazione predisposta da chi effettua l'invio"_s, fraIntermediario);
+    optPredisposto_1 =
+        new QRadioButton(u"Comunicazione predisposta da chi effettua l'invio"_s, fraIntermediario);
     optPredisposto_1->setObjectName(u"optPredisposto_1"_s);
     optPredisposto_0->setChecked(true);
     gi->addWidget(optPredisposto_0, 2, 0, 1, 2);
@@ -120,8 +121,8 @@ PaginaElencoIva* PaginaElencoIva::DellaFinestra(frmElabora& f) {
 bool PaginaElencoIva::Imposta(frmElabora& f) {
     if (QAction* a = f.Pulsante(u"Elabora"_s)) a->setEnabled(false);
     lblIVA->clear();
-    const QString rifiuto =
-        Iva::RifiutoElenco(2006, u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2006!"_s);
+    const QString rifiuto = Iva::RifiutoElenco(
+        2006, u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2006!"_s);
     if (rifiuto.isEmpty()) return true;
     Seams::prompt().error(rifiuto);
     QTimer::singleShot(0, &f, &QWidget::close);
@@ -163,7 +164,8 @@ bool PaginaElencoIva::GeneraFileElencoIvaCF() {
     const QString obbligato = txtCodFisc->text().trimmed();
     if (!obbligato.isEmpty()) {
         Seams::prompt().warning(
-            u"Attenzione, il Codice Fiscale del Soggetto Obbligato è necessario solo se diverso da quello del "
+            u"Attenzione, il Codice Fiscale del Soggetto Obbligato è necessario solo se diverso da quello "
+            u"del "
             u"contribuente!"_s);
         if (!Globale::ControllaCodiceFiscale(obbligato)) {
             Seams::prompt().message(u"Il Codice Fiscale del Soggetto Obbligato è errato!"_s, Buttons::Ok,
@@ -184,8 +186,8 @@ bool PaginaElencoIva::GeneraFileElencoIvaCF() {
     bool riuscito = false;
     {
         Clessidra c;
-        riuscito = elenco_->Elabora(*scelto, obbligato, txtCodFiscIntermediario->text().trimmed(), impegno->tipo,
-                                    impegno->data);
+        riuscito = elenco_->Elabora(*scelto, obbligato, txtCodFiscIntermediario->text().trimmed(),
+                                    impegno->tipo, impegno->data);
     }
     Iva::EsitoElaborazione(riuscito, elenco_->MsgErr, lblIVA);
     return true;

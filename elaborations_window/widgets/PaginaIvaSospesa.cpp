@@ -41,7 +41,8 @@ class ScritturaDataIvaSospesa : public GridWriter {
     qint64 insert(db::Connection&, const QString&, const QVariantMap&, const QString&) override {
         throw InfrastructureError(u"La banda non è aggiornabile"_s);
     }
-    void update(db::Connection& c, const QString&, const QVariantMap& chiavi, const QVariantMap& valori) override {
+    void update(db::Connection& c, const QString&, const QVariantMap& chiavi,
+                const QVariantMap& valori) override {
         if (!valori.contains(kData)) return;
         const auto valore = [&](const QVariantMap& m, const QString& k) {
             for (auto i = m.cbegin(); i != m.cend(); ++i)
@@ -49,8 +50,8 @@ class ScritturaDataIvaSospesa : public GridWriter {
             return QVariant();
         };
         if (!IvaSospesa::SalvaDataIvaSospesa(c, valore(chiavi, u"Anno"_s).toInt(),
-                                             valore(chiavi, u"NumReg"_s).toInt(), valore(valori, kData).toDate(),
-                                             valore(chiavi, kData).toDate()))
+                                             valore(chiavi, u"NumReg"_s).toInt(),
+                                             valore(valori, kData).toDate(), valore(chiavi, kData).toDate()))
             throw InfrastructureError(GridSource::recordNonPresente());
     }
     void remove(db::Connection&, const QString&, const QVariantMap&) override {
@@ -67,8 +68,16 @@ QVector<GridColumn> colonne() {
         GridColumn(u"DataReg"_s, u"Data Registraz."_s, 10).data().readOnly().position(4),
         GridColumn(u"NumProt"_s, u"Num. Fatt."_s, 8).intero().readOnly().position(5),
         GridColumn(u"DataProt"_s, u"Data Fatt."_s, 10).data().readOnly().position(6),
-        GridColumn(u"TotDoc"_s, u"Importo Doc."_s, 15).importo().readOnly().appearance(u"Grassetto"_s).position(7),
-        GridColumn(u"TotIVA"_s, u"Importo IVA"_s, 15).importo().readOnly().appearance(u"Grassetto"_s).position(8),
+        GridColumn(u"TotDoc"_s, u"Importo Doc."_s, 15)
+            .importo()
+            .readOnly()
+            .appearance(u"Grassetto"_s)
+            .position(7),
+        GridColumn(u"TotIVA"_s, u"Importo IVA"_s, 15)
+            .importo()
+            .readOnly()
+            .appearance(u"Grassetto"_s)
+            .position(8),
         GridColumn(kData, u"Data Inc./Pag."_s, 12).data().position(9),
     };
 }
@@ -97,6 +106,7 @@ PaginaIvaSospesa::PaginaIvaSospesa(QWidget* parent) : QWidget(parent) {
         const QString k = QString::fromUtf16(p.chiave);
         QAction* a = ucoToolbarIvaS->addAction(k);
         a->setObjectName(k);
+        a->setData(k);
         a->setToolTip(QString::fromUtf16(p.tooltip));
         connect(a, &QAction::triggered, this, [this, k] {
             try {
@@ -223,7 +233,8 @@ void PaginaIvaSospesa::CaricaIvaSospesa() {
     } catch (const std::exception& e) {
         Errori::Registra(e, u"CaricaIvaSospesa"_s);
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }
 
@@ -241,7 +252,8 @@ void PaginaIvaSospesa::validaRiga(GridRow& r, bool& annulla) {
     } catch (const std::exception& e) {
         Errori::Registra(e, u"PaginaIvaSospesa"_s);
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+                              (ie ? ie->text() : QString::fromUtf8(e.what())));
         annulla = true;
     }
 }
