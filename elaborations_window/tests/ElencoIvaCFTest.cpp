@@ -29,7 +29,9 @@ class NomeProposto : public FileChooser {
   public:
     explicit NomeProposto(QString cartella) : cartella_(std::move(cartella)) {}
     std::optional<QString> openFile(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> saveFile(const QString&, const QString& proposto, const QString&) override {
         proposti << proposto;
         return cartella_ + u'/' + proposto;
@@ -52,10 +54,11 @@ class ElencoIvaCF : public prova::ElaboraIva {
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, DataDoc, RegIVA, FlagCF, CliFor, "
             u"TipProt, FlStampa, FlProvvis, FlIvaSospesa) VALUES (2007, ?, ?, ?, ?, ?, ?, ?, 'F', 0, 0, 0)"_s,
-            {num, QDate(2007, 3, num), QDate(2007, 3, num), QDate(2007, 3, num), reg, reg == 2 ? u"F"_s : u"C"_s,
-             cliFor});
-        c().exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2007, ?, 'N', ?, ?)"_s,
-                 {num, v(cent(imponibile)), v(cent(imponibile / 5))});
+            {num, QDate(2007, 3, num), QDate(2007, 3, num), QDate(2007, 3, num), reg,
+             reg == 2 ? u"F"_s : u"C"_s, cliFor});
+        c().exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) VALUES (2007, ?, 'N', ?, ?)"_s,
+            {num, v(cent(imponibile)), v(cent(imponibile / 5))});
     }
     int anno_ = 2007;
     QTemporaryDir cartella_;
@@ -157,10 +160,11 @@ TEST_P(ElencoIvaCF, ComputedPrintedAndWrittenAtTheKeyboard) {
     utente::digita(u"RSSMRA85T10A562X"_s);
     prompt_->clear();
     clicca(f, u"Elabora"_s);
-    EXPECT_EQ(prompt_->texts(),
-              (QStringList{u"Attenzione, il Codice Fiscale del Soggetto Obbligato è necessario solo se diverso da "
-                           u"quello del contribuente!"_s,
-                           u"Il Codice Fiscale del Soggetto Obbligato è errato!"_s}));
+    EXPECT_EQ(
+        prompt_->texts(),
+        (QStringList{u"Attenzione, il Codice Fiscale del Soggetto Obbligato è necessario solo se diverso da "
+                     u"quello del contribuente!"_s,
+                     u"Il Codice Fiscale del Soggetto Obbligato è errato!"_s}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElencoIvaCF, SORVANE_BOTH_KINDS, KindName());

@@ -43,15 +43,17 @@ class ScritturaDataIvaSospesa : public GridWriter {
     }
     void update(db::Connection& c, const QString&, const QVariantMap& chiavi,
                 const QVariantMap& valori) override {
-        if (!valori.contains(kData)) return;
-        const auto valore = [&](const QVariantMap& m, const QString& k) {
+        // The names as the database gives them (the server folds them to lower case).
+        const auto valore = [](const QVariantMap& m, const QString& k) -> std::optional<QVariant> {
             for (auto i = m.cbegin(); i != m.cend(); ++i)
                 if (i.key().compare(k, Qt::CaseInsensitive) == 0) return i.value();
-            return QVariant();
+            return std::nullopt;
         };
-        if (!IvaSospesa::SalvaDataIvaSospesa(c, valore(chiavi, u"Anno"_s).toInt(),
-                                             valore(chiavi, u"NumReg"_s).toInt(),
-                                             valore(valori, kData).toDate(), valore(chiavi, kData).toDate()))
+        const std::optional<QVariant> data = valore(valori, kData);
+        if (!data) return;
+        if (!IvaSospesa::SalvaDataIvaSospesa(c, valore(chiavi, u"Anno"_s).value_or(0).toInt(),
+                                             valore(chiavi, u"NumReg"_s).value_or(0).toInt(), data->toDate(),
+                                             valore(chiavi, kData).value_or(QVariant()).toDate()))
             throw InfrastructureError(GridSource::recordNonPresente());
     }
     void remove(db::Connection&, const QString&, const QVariantMap&) override {
