@@ -3,14 +3,72 @@
 #include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
+#include "common/grid/GridSource.h"
 #include "common/report/LavoroStampa.h"
 #include "common/report/NomiLayout.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "journal/ControlliPN.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kData = u"DataIvaSospesa"_s;
+
+// The rows' only write: the chargeability date, by the entry's key, when the
+// stored date is still the one read (the optimistic key gives it).
+class ScritturaDataIvaSospesa : public GridWriter {
+  public:
+    qint64 insert(db::Connection&, const QString&, const QVariantMap&, const QString&) override {
+        throw InfrastructureError(u"La banda non è aggiornabile"_s);
+    }
+    void update(db::Connection& c, const QString&, const QVariantMap& chiavi,
+                const QVariantMap& valori) override {
+        // The names as the database gives them (the server folds them to lower case).
+        const auto valore = [](const QVariantMap& m, const QString& k) -> std::optional<QVariant> {
+            for (auto i = m.cbegin(); i != m.cend(); ++i)
+                if (i.key().compare(k, Qt::CaseInsensitive) == 0) return i.value();
+            return std::nullopt;
+        };
+        const std::optional<QVariant> data = valore(valori, kData);
+        if (!data) return;
+        if (!IvaSospesa::SalvaDataIvaSospesa(c, valore(chiavi, u"Anno"_s).value_or(0).toInt(),
+                                             valore(chiavi, u"NumReg"_s).value_or(0).toInt(), data->toDate(),
+                                             valore(chiavi, kData).value_or(QVariant()).toDate()))
+            throw InfrastructureError(GridSource::recordNonPresente());
+    }
+    void remove(db::Connection&, const QString&, const QVariantMap&) override {
+        throw InfrastructureError(u"La banda non è aggiornabile"_s);
+    }
+};
+
+QVector<GridColumn> colonne() {
+    return {
+        GridColumn(u"Anno"_s, QString(), 6).intero().readOnly().position(0),
+        GridColumn(u"NumReg"_s, u"Num. Reg."_s, 8).intero().readOnly().appearance(u"Grassetto"_s).position(1),
+        GridColumn(u"RegIVA"_s, u"Registro IVA"_s, 20).readOnly().valueList(u"TabIvaReg"_s).position(2),
+        GridColumn(u"CliFor"_s, u"Cliente"_s, 30).readOnly().valueList(u"CliFor"_s).position(3),
+        GridColumn(u"DataReg"_s, u"Data Registraz."_s, 10).data().readOnly().position(4),
+        GridColumn(u"NumProt"_s, u"Num. Fatt."_s, 8).intero().readOnly().position(5),
+        GridColumn(u"DataProt"_s, u"Data Fatt."_s, 10).data().readOnly().position(6),
+        GridColumn(u"TotDoc"_s, u"Importo Doc."_s, 15)
+            .importo()
+            .readOnly()
+            .appearance(u"Grassetto"_s)
+            .position(7),
+        GridColumn(u"TotIVA"_s, u"Importo IVA"_s, 15)
+            .importo()
+            .readOnly()
+            .appearance(u"Grassetto"_s)
+            .position(8),
+        GridColumn(kData, u"Data Inc./Pag."_s, 12).data().position(9),
+    };
+}
+
+}  // namespace
 
 namespace IvaSospesa {
 
@@ -23,9 +81,11 @@ std::pair<int, int> MesiPeriodo(const QString& GestIVA, int indice) {
 Ricerca RicercaIvaSospesa(const FiltriIvaSospesa& f) {
     const Dialect& d = Globale::ConnessioneEnte().dialect();
     Ricerca r;
+    // A flag is stored 0 or 1 (-1 read as yes): the two values of "yes" read
+    // through the index of the flagged entries, however many entries the years hold.
     r.select =
         u"SELECT Anno, NumReg, RegIVA, CliFor, DataReg, NumProt, DataProt, TotDoc, TotIVA, DataIvaSospesa "
-        u"FROM PrimaNotaTesta WHERE RegIVA > 0 AND FlIvaSospesa <> 0"_s;
+        u"FROM PrimaNotaTesta WHERE FlIvaSospesa IN (1, -1) AND RegIVA > 0"_s;
     if (f.soloDaIncassare) r.select += u" AND DataIvaSospesa IS NULL"_s;
     if (f.CliFor != 0) {
         r.select += u" AND CliFor = ?"_s;
@@ -44,6 +104,22 @@ Ricerca RicercaIvaSospesa(const FiltriIvaSospesa& f) {
     periodo(u"DataReg"_s, f.periodoReg);
     periodo(u"DataIvaSospesa"_s, f.periodoInc);
     return r;
+}
+
+GridBand BandaIvaSospesa(const FiltriIvaSospesa& filtri) {
+    const Ricerca r = RicercaIvaSospesa(filtri);
+    GridBand b;
+    b.key = u"PrimaNotaTesta"_s;
+    b.select = r.select;
+    b.binds = r.binds;
+    b.orderBy = u"DataReg, Anno, NumReg"_s;
+    b.table = u"PrimaNotaTesta"_s;
+    b.keyColumns = {u"Anno"_s, u"NumReg"_s};
+    b.columns = colonne();
+    b.allowAdd = b.allowDelete = false;
+    b.optimistic = true;
+    b.writer = std::make_shared<ScritturaDataIvaSospesa>();
+    return b;
 }
 
 LavoroStampa LavoroIvaSospesa(const FiltriIvaSospesa& f) {

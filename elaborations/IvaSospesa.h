@@ -7,6 +7,8 @@
 // A date that moves VAT into or out of a period whose settlement is already
 // printed as final is written only after the user confirmed it.
 
+#include "common/grid/GridBand.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -41,6 +43,12 @@ struct Ricerca {
     QVariantList binds;
 };
 Ricerca RicercaIvaSospesa(const FiltriIvaSospesa& filtri);
+
+// The grid's band of the search: the columns of the page (only the date
+// editable), read in registration order, each changed date written by
+// SalvaDataIvaSospesa on the entry's key and the date read (a row another user
+// changed since is refused).
+GridBand BandaIvaSospesa(const FiltriIvaSospesa& filtri);
 
 // The print "ElencoIvaSospesa" of the current fiscal year with the same filters.
 LavoroStampa LavoroIvaSospesa(const FiltriIvaSospesa& filtri);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 using prova::campo;
@@ -66,13 +67,15 @@ class ElencoIvaCF : public prova::ElaboraIva {
 
 TEST_P(ElencoIvaCF, RefusedBefore2006AndTheWindowCloses) {
     Globale::Run().AnnoCorrente = 2005;
-    ::frmElabora f;
-    f.setElaborazione(17);
-    f.show();
-    QApplication::processEvents();
+    QPointer<::frmElabora> f = new ::frmElabora;
+    f->setElaborazione(17);
+    f->show();
+    // Shown, then closed and gone.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
     EXPECT_EQ(prompt_->texts(),
               QStringList{u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2006!"_s});
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }));
+    delete f.data();
 }
 
 TEST_P(ElencoIvaCF, ComputedPrintedAndWrittenAtTheKeyboard) {

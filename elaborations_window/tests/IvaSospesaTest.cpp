@@ -38,16 +38,18 @@ class IvaSospesa : public prova::ElaboraIva {
         entrata(2024, 6, QDate(2024, 6, 1), 7, QDate(2024, 8, 1), false);
     }
     int anno() const override { return 2024; }
-    void entrata(int anno, int num, const QDate& data, int cliFor, const QDate& incasso, bool sospesa = true) {
+    void entrata(int anno, int num, const QDate& data, int cliFor, const QDate& incasso,
+                 bool sospesa = true) {
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, NumProt, DataDoc, RegIVA, FlagCF, "
             u"CliFor, TipProt, TotDoc, TotIVA, FlStampa, FlProvvis, FlIvaSospesa, DataIvaSospesa) "
             u"VALUES (?, ?, ?, ?, ?, ?, 1, 'C', ?, 'F', ?, ?, 0, 0, ?, ?)"_s,
-            {anno, num, data, data, num, data, cliFor, v(cent(12200 * num)), v(cent(2200 * num)), sospesa ? 1 : 0,
-             incasso.isValid() ? QVariant(incasso) : QVariant(QMetaType(QMetaType::QDate))});
+            {anno, num, data, data, num, data, cliFor, v(cent(12200 * num)), v(cent(2200 * num)),
+             sospesa ? 1 : 0, incasso.isValid() ? QVariant(incasso) : QVariant(QMetaType(QMetaType::QDate))});
     }
     QDate incasso(int anno, int num) {
-        return c().scalar(u"SELECT DataIvaSospesa FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, num})
+        return c()
+            .scalar(u"SELECT DataIvaSospesa FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {anno, num})
             .toDate();
     }
     // The grid's rows as "year/number".

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +47,23 @@ QLabel* etichetta(const QString& testo, QWidget* compagno, QWidget* parent) {
     l->setBuddy(compagno);
     return l;
 }
+
+// Closes its window after the window's first paint.
+class ChiusuraDopoDisegno : public QObject {
+  public:
+    explicit ChiusuraDopoDisegno(QWidget* finestra) : QObject(finestra), finestra_(finestra) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == finestra_ && e->type() == QEvent::Paint && !chiesta_) {
+            chiesta_ = true;
+            QTimer::singleShot(0, finestra_, &QWidget::close);
+        }
+        return false;
+    }
+
+  private:
+    QWidget* finestra_;
+    bool chiesta_ = false;
+};
 
 }  // namespace
 
@@ -125,7 +143,10 @@ bool PaginaElencoIva::Imposta(frmElabora& f) {
         2006, u"Attenzione, l'elenco Clienti e Fornitori è previsto a partire dal 2006!"_s);
     if (rifiuto.isEmpty()) return true;
     Seams::prompt().error(rifiuto);
-    QTimer::singleShot(0, &f, &QWidget::close);
+    // The window goes once it has been put on the screen: closed before, its
+    // opener would wait for it in vain.
+    f.setAttribute(Qt::WA_DeleteOnClose);
+    f.installEventFilter(new ChiusuraDopoDisegno(&f));
     return false;
 }
 

@@ -2,7 +2,6 @@
 
 #include "body/claEnte.h"
 #include "common/db/Db.h"
-#include "common/grid/GridSource.h"
 #include "common/report/LavoroStampa.h"
 #include "common/report/frmCRV.h"
 #include "common/run/Errors.h"
@@ -33,56 +32,6 @@ namespace {
 
 constexpr int kModo = 22;
 const QString kData = u"DataIvaSospesa"_s;
-
-// The rows' only write: the chargeability date, by the entry's key, when the
-// stored date is still the one read (the optimistic key gives it).
-class ScritturaDataIvaSospesa : public GridWriter {
-  public:
-    qint64 insert(db::Connection&, const QString&, const QVariantMap&, const QString&) override {
-        throw InfrastructureError(u"La banda non è aggiornabile"_s);
-    }
-    void update(db::Connection& c, const QString&, const QVariantMap& chiavi,
-                const QVariantMap& valori) override {
-        // The names as the database gives them (the server folds them to lower case).
-        const auto valore = [](const QVariantMap& m, const QString& k) -> std::optional<QVariant> {
-            for (auto i = m.cbegin(); i != m.cend(); ++i)
-                if (i.key().compare(k, Qt::CaseInsensitive) == 0) return i.value();
-            return std::nullopt;
-        };
-        const std::optional<QVariant> data = valore(valori, kData);
-        if (!data) return;
-        if (!IvaSospesa::SalvaDataIvaSospesa(c, valore(chiavi, u"Anno"_s).value_or(0).toInt(),
-                                             valore(chiavi, u"NumReg"_s).value_or(0).toInt(), data->toDate(),
-                                             valore(chiavi, kData).value_or(QVariant()).toDate()))
-            throw InfrastructureError(GridSource::recordNonPresente());
-    }
-    void remove(db::Connection&, const QString&, const QVariantMap&) override {
-        throw InfrastructureError(u"La banda non è aggiornabile"_s);
-    }
-};
-
-QVector<GridColumn> colonne() {
-    return {
-        GridColumn(u"Anno"_s, QString(), 6).intero().readOnly().position(0),
-        GridColumn(u"NumReg"_s, u"Num. Reg."_s, 8).intero().readOnly().appearance(u"Grassetto"_s).position(1),
-        GridColumn(u"RegIVA"_s, u"Registro IVA"_s, 20).readOnly().valueList(u"TabIvaReg"_s).position(2),
-        GridColumn(u"CliFor"_s, u"Cliente"_s, 30).readOnly().valueList(u"CliFor"_s).position(3),
-        GridColumn(u"DataReg"_s, u"Data Registraz."_s, 10).data().readOnly().position(4),
-        GridColumn(u"NumProt"_s, u"Num. Fatt."_s, 8).intero().readOnly().position(5),
-        GridColumn(u"DataProt"_s, u"Data Fatt."_s, 10).data().readOnly().position(6),
-        GridColumn(u"TotDoc"_s, u"Importo Doc."_s, 15)
-            .importo()
-            .readOnly()
-            .appearance(u"Grassetto"_s)
-            .position(7),
-        GridColumn(u"TotIVA"_s, u"Importo IVA"_s, 15)
-            .importo()
-            .readOnly()
-            .appearance(u"Grassetto"_s)
-            .position(8),
-        GridColumn(kData, u"Data Inc./Pag."_s, 12).data().position(9),
-    };
-}
 
 QLabel* etichetta(const QString& testo, QWidget* compagno, QWidget* parent) {
     auto* l = new QLabel(testo, parent);
@@ -210,20 +159,8 @@ FiltriIvaSospesa PaginaIvaSospesa::Filtri() const {
 
 void PaginaIvaSospesa::CaricaIvaSospesa() {
     try {
-        const IvaSospesa::Ricerca r = IvaSospesa::RicercaIvaSospesa(Filtri());
-        GridBand b;
-        b.key = u"PrimaNotaTesta"_s;
-        b.select = r.select;
-        b.binds = r.binds;
-        b.orderBy = u"DataReg, Anno, NumReg"_s;
-        b.table = u"PrimaNotaTesta"_s;
-        b.keyColumns = {u"Anno"_s, u"NumReg"_s};
-        b.columns = colonne();
-        b.allowAdd = b.allowDelete = false;
-        b.optimistic = true;
-        b.writer = std::make_shared<ScritturaDataIvaSospesa>();
         const bool prima = righe_.bandCount() == 0;
-        righe_.setBands({b});
+        righe_.setBands({IvaSospesa::BandaIvaSospesa(Filtri())});
         righe_.load(&Globale::ConnessioneEnte());
         if (prima) {
             dbgIvaS->present(righe_);
