@@ -72,22 +72,29 @@ void movimenti(db::Connection& c, int anno, int n, int ogniSospesa) {
         u"2200000, 0, 0, CASE WHEN i % "_s +
         QString::number(ogniSospesa) + u" = 0 THEN 1 ELSE 0 END FROM Numeri"_s);
     for (const char16_t* cod : {u"22", u"E1"})
-        c.exec(u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT "_s +
-                   QString::number(anno) + u", i + 1, '"_s + QString::fromUtf16(cod) +
-                   u"', 50000000, 11000000, 0 FROM Numeri"_s);
+        c.exec(
+            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT "_s +
+            QString::number(anno) + u", i + 1, '"_s + QString::fromUtf16(cod) +
+            u"', 50000000, 11000000, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
 }
 
 void tabelle(db::Connection& c) {
-    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota', 'N', 0)"_s);
-    c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('E1', 'Esente', 'E', 0)"_s);
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('22', 'Aliquota', 'N', 0)"_s);
+    c.exec(
+        u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, CodEsclusione) VALUES ('E1', 'Esente', 'E', 0)"_s);
     for (const auto& [cod, lato] : {std::pair{1, u"C"_s}, std::pair{2, u"F"_s}})
-        c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (?, 'R', ?, 0, 1)"_s,
-               {cod, lato});
+        c.exec(
+            u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) VALUES (?, 'R', ?, 0, 1)"_s,
+            {cod, lato});
     db::RecordWriter w(c, u"CliFor"_s);
     for (int i = 1; i <= 1000; ++i) {
         const QString p = prova::partitaIva(i);
-        w.set(u"Codice"_s, i).set(u"RagSoc"_s, u"Parte "_s + QString::number(i)).set(u"CodFisc"_s, p).set(u"PIVA"_s, p);
+        w.set(u"Codice"_s, i)
+            .set(u"RagSoc"_s, u"Parte "_s + QString::number(i))
+            .set(u"CodFisc"_s, p)
+            .set(u"PIVA"_s, p);
         w.insert();
     }
 }
@@ -242,7 +249,8 @@ Tempi giro(int round) {
     }
     for (std::size_t i = 0; i < std::min<std::size_t>(chiavi.size(), 40); ++i) {
         db::Query q = c.query(
-            u"SELECT Anno, NumReg, RegIVA, CliFor, DataReg, NumProt, DataProt, TotDoc, TotIVA, DataIvaSospesa "
+            u"SELECT Anno, NumReg, RegIVA, CliFor, DataReg, NumProt, DataProt, TotDoc, TotIVA, "
+            u"DataIvaSospesa "
             u"FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
             {chiavi[i].first, chiavi[i].second});
         if (q.next()) benchmark::DoNotOptimize(q.value(4));
@@ -250,15 +258,16 @@ Tempi giro(int round) {
     r.caricaAMano = double(t.nsecsElapsed());
     t.restart();
     for (int p : {data.month(), data.month()})
-        benchmark::DoNotOptimize(c.scalarInt(
-            u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? "
-            u"AND (CodSep = 0 OR CodSep IS NULL) AND FlStampa <> 0"_s,
-            {data.year(), u"M"_s, p}));
+        benchmark::DoNotOptimize(
+            c.scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? "
+                        u"AND (CodSep = 0 OR CodSep IS NULL) AND FlStampa <> 0"_s,
+                        {data.year(), u"M"_s, p}));
     {
         db::Transaction tr(c);
-        c.exec(u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? AND "
-               u"DataIvaSospesa = ?"_s,
-               {data.addDays(1), riga.value(u"Anno"_s), riga.value(u"NumReg"_s), data});
+        c.exec(
+            u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? AND "
+            u"DataIvaSospesa = ?"_s,
+            {data.addDays(1), riga.value(u"Anno"_s), riga.value(u"NumReg"_s), data});
         tr.commit();
     }
     r.salvaAMano = double(t.nsecsElapsed());
@@ -310,4 +319,8 @@ BENCHMARK(BM_FileElencoIvaCF)
     ->Arg(int(DbKind::Server))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_IvaSospesa)->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IvaSospesa)
+    ->Arg(int(DbKind::File))
+    ->Arg(int(DbKind::Server))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -6,6 +6,8 @@
 // confirmed, and the print of the current year.
 
 #include "common/report/frmCRV.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/TestoStampa.h"
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/Grid.h"
@@ -78,6 +80,17 @@ class IvaSospesa : public prova::ElaboraIva {
         utente::attendi();
     }
 };
+
+TEST_P(IvaSospesa, TheJournalsServiceOpensThePageOnTheParty) {
+    RegistraElaborazioni();
+    QStringList elencate;
+    utente::quandoModale([&](QWidget* m) {
+        if (auto* p = m->findChild<PaginaIvaSospesa*>()) elencate = elenco(*p);
+        m->close();
+    });
+    Servizi::di<ServiziElaborazioni>()->ElaborazioneIvaSospesa(nullptr, 8);
+    EXPECT_EQ(elencate, QStringList{u"2024/2"_s});
+}
 
 TEST_P(IvaSospesa, OpenedOnAPartyThenNarrowedByTheQuarterOfCollection) {
     ::frmElabora f;
