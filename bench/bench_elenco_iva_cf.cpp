@@ -59,8 +59,9 @@ void ente() {
 }
 
 // n entries of year `anno` on the registers 1 (customers) and 2 (suppliers),
-// every `ogniSospesa`-th flagged with suspended VAT, each with two VAT rows.
-void movimenti(db::Connection& c, int anno, int n, int ogniSospesa) {
+// every `ogniSospesa`-th flagged with suspended VAT, each with two VAT rows
+// (the suspended-VAT page reads none).
+void movimenti(db::Connection& c, int anno, int n, int ogniSospesa, bool righeIva = true) {
     const Dialect& d = c.dialect();
     bench::tabellaNumeri(c, n);
     const QString data = d.addDays(d.dateLiteral(QDate(anno, 1, 1)), u"i % 365"_s);
@@ -72,10 +73,11 @@ void movimenti(db::Connection& c, int anno, int n, int ogniSospesa) {
         u"2200000, 0, 0, CASE WHEN i % "_s +
         QString::number(ogniSospesa) + u" = 0 THEN 1 ELSE 0 END FROM Numeri"_s);
     for (const char16_t* cod : {u"22", u"E1"})
-        c.exec(
-            u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT "_s +
-            QString::number(anno) + u", i + 1, '"_s + QString::fromUtf16(cod) +
-            u"', 50000000, 11000000, 0 FROM Numeri"_s);
+        if (righeIva)
+            c.exec(
+                u"INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta, Indetraibile) SELECT "_s +
+                QString::number(anno) + u", i + 1, '"_s + QString::fromUtf16(cod) +
+                u"', 50000000, 11000000, 0 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
 }
 
@@ -99,6 +101,13 @@ void tabelle(db::Connection& c) {
     }
 }
 
+// The statistics a database in use has: the server's, which the data layer takes
+// after a bulk write (its planner picks its joins by them); the file kind is never
+// analysed by the program, so neither is it here.
+void statistiche(db::Connection& c) {
+    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE"_s);
+}
+
 // The list's years: 2011 of 20,000 entries, 2021 of 200,000.
 void riempiElenco(db::Connection& c) {
     db::Transaction t(c);
@@ -106,7 +115,7 @@ void riempiElenco(db::Connection& c) {
     movimenti(c, 2011, kPiccolo, 1'000'000'000);
     movimenti(c, 2021, kGrande, 1'000'000'000);
     t.commit();
-    c.exec(u"ANALYZE"_s);
+    statistiche(c);
 }
 
 // N entries over ten years, kSospese of them flagged.
@@ -114,9 +123,9 @@ template <int N>
 void riempiSospese(db::Connection& c) {
     db::Transaction t(c);
     tabelle(c);
-    for (int a = 0; a < 10; ++a) movimenti(c, 2015 + a, N / 10, N / kSospese);
+    for (int a = 0; a < 10; ++a) movimenti(c, 2015 + a, N / 10, N / kSospese, false);
     t.commit();
-    c.exec(u"ANALYZE"_s);
+    statistiche(c);
 }
 
 bool apri(benchmark::State& state, const db::ConnectionOptions* o, int anno) {
@@ -243,7 +252,8 @@ Tempi giro(int round) {
     std::vector<std::pair<qint64, qint64>> chiavi;
     {
         db::Query q = c.query(
-            u"SELECT Anno, NumReg FROM PrimaNotaTesta WHERE FlIvaSospesa IN (1, -1) AND RegIVA > 0 "
+            u"SELECT Anno, NumReg FROM PrimaNotaTesta WHERE FlIvaSospesa IN (1, -1) AND COALESCE(RegIVA, 0) "
+            u"> 0 "
             u"ORDER BY DataReg, Anno, NumReg"_s);
         while (q.next()) chiavi.emplace_back(q.integer(0), q.integer(1));
     }

@@ -82,10 +82,11 @@ Ricerca RicercaIvaSospesa(const FiltriIvaSospesa& f) {
     const Dialect& d = Globale::ConnessioneEnte().dialect();
     Ricerca r;
     // A flag is stored 0 or 1 (-1 read as yes): the two values of "yes" read
-    // through the index of the flagged entries, however many entries the years hold.
+    // through the index of the flagged entries, however many entries the years
+    // hold; the register's test is not one an index of the years could take.
     r.select =
         u"SELECT Anno, NumReg, RegIVA, CliFor, DataReg, NumProt, DataProt, TotDoc, TotIVA, DataIvaSospesa "
-        u"FROM PrimaNotaTesta WHERE FlIvaSospesa IN (1, -1) AND RegIVA > 0"_s;
+        u"FROM PrimaNotaTesta WHERE FlIvaSospesa IN (1, -1) AND COALESCE(RegIVA, 0) > 0"_s;
     if (f.soloDaIncassare) r.select += u" AND DataIvaSospesa IS NULL"_s;
     if (f.CliFor != 0) {
         r.select += u" AND CliFor = ?"_s;
