@@ -124,22 +124,27 @@ QString ControllaIDFatturaPA(claFPA& FPA) {
     return elenco;
 }
 
-bool ControllaIvaStampata(const QDate& Data) {
+bool IvaStampataDefinitiva(const QDate& Data) {
     const QString tipo = Globale::Ente().GestIVA;
     int periodo = 0;
+    if (!Data.isValid()) return false;
     if (tipo == u"M"_s)
         periodo = Data.month();
     else if (tipo == u"T"_s)
         periodo = (Data.month() - 1) / 3 + 1;
     else
         return false;
+    // Printed when the body's row of the period says so.
+    return Globale::ConnessioneEnte().scalarInt(
+               u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? "
+               u"AND (CodSep = 0 OR CodSep IS NULL) AND FlStampa <> 0"_s,
+               {Data.year(), tipo, periodo}) > 0;
+}
+
+bool ControllaIvaStampata(const QDate& Data) {
     bool stampata = false;
     try {
-        // Printed when the body's row of the period says so.
-        stampata = Globale::ConnessioneEnte().scalarInt(
-                       u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = ? AND Tipo = ? AND Periodo = ? "
-                       u"AND (CodSep = 0 OR CodSep IS NULL) AND FlStampa <> 0"_s,
-                       {Globale::Run().AnnoCorrente, tipo, periodo}) > 0;
+        stampata = IvaStampataDefinitiva(Data);
     } catch (const std::exception& e) {
         const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
         Seams::prompt().message(u"Errore : "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what())),

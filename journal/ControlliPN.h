@@ -28,9 +28,12 @@ int MaxNumDoc(int CliFor, int Anno);
 // holds the identifier in another letter case for another document.
 QString ControllaIDFatturaPA(claFPA& FPA);
 
-// Whether the VAT settlement of the period of Data was printed as final (with
-// the warning when it was).
+// Whether the VAT settlement of the period of Data (of the date's own year) was
+// printed as final (with the warning when it was).
 bool ControllaIvaStampata(const QDate& Data);
+// The same answer without a word: false for a body without VAT management or a
+// date that is not one. A database error is thrown.
+bool IvaStampataDefinitiva(const QDate& Data);
 
 // flAggiorna false: the problems of the year's invoice-register numbers, each
 // line ending with CR LF; true: renumbers them 1, 2, 3... in one transaction,

@@ -38,6 +38,8 @@ inline const QString ElencoIva2017 = QStringLiteral("ElencoIva2017");
 inline const QString ElencoIvaCF = QStringLiteral("ElencoIvaCF");
 inline const QString ElencoIvaDL78 = QStringLiteral("ElencoIvaDL78");
 inline const QString ElencoIva2013 = QStringLiteral("ElencoIva2013");
+// The invoices with suspended VAT of the year.
+inline const QString ElencoIvaSospesa = QStringLiteral("ElencoIvaSospesa");
 inline const QString FatturaPA = QStringLiteral("FatturaPA");
 // The due-date register of customers and suppliers.
 inline const QString Scadenzario = QStringLiteral("Scadenzario");
@@ -194,6 +196,7 @@ inline QStringList Tutti() {
                      ElencoIvaCF,
                      ElencoIvaDL78,
                      ElencoIva2013,
+                     ElencoIvaSospesa,
                      FatturaPA,
                      CU2015,
                      CU2016,

@@ -7,6 +7,8 @@
 #include "elaborations/ChiusuraApertura.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "elaborations_window/widgets/PaginaElencoIva.h"
+#include "elaborations_window/widgets/PaginaIvaSospesa.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -102,9 +104,15 @@ void RegistraModiResidui() {
                                       }});
 }
 
+void RegistraModiIva() {
+    PaginaElencoIva::RegistraModo();
+    PaginaIvaSospesa::RegistraModo();
+}
+
 void RegistraElaborazioni() {
     RegistraModiChiusuraApertura();
     RegistraModiResidui();
+    RegistraModiIva();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {

@@ -11,3 +11,6 @@ void RegistraElaborazioni();
 void RegistraModiChiusuraApertura();
 // The handlers of modes 2 and 20, the carry-forward of residues.
 void RegistraModiResidui();
+// The handlers of mode 17 (the yearly customer/supplier VAT list) and mode 22
+// (the invoices with suspended VAT).
+void RegistraModiIva();

@@ -262,6 +262,8 @@ const QStringList kPassi = {
     QStringLiteral(
         "Telefonate del servizio clienti: chiamata cercata, rapportino inserito e anagrafiche unite"),
     QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"),
+    QStringLiteral("Elenco IVA Clienti e Fornitori dal giornale calcolato, stampato e scritto"),
+    QStringLiteral("Data di incasso di una fattura con IVA in sospensione"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -549,6 +551,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void flussoF24();
     void telefonateHelpDesk();
     void configurazioneRicevute();
+    void elencoIvaClientiFornitori();
+    void dataIvaSospesa();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6303,6 +6307,123 @@ void GiornataUtente::configurazioneRicevute() {
     Globale::Ente().CodCliente = codice;
 }
 
+// The yearly customer/supplier list of a year of its own from the journal: an
+// invoice on a register marked for the list, the (hidden) menu item's command
+// opens the elaboration window; "Calcola" prints the list, "Elabora" asks the
+// commitment date of the next year and writes the file under the proposed name.
+void GiornataUtente::elencoIvaClientiFornitori() {
+    passo(QStringLiteral("Elenco IVA Clienti e Fornitori dal giornale calcolato, stampato e scritto"));
+    const int anno = kOggi.year() + 16;
+    ente().exec(
+        QStringLiteral("INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodSep, FlElencoCF) "
+                       "VALUES (41, 'Vendite in elenco', 'C', 0, 1)"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota, CodEsclusione) "
+                       "VALUES ('Q1', 'Imponibile in elenco', 'N', 220000, 0)"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, PIVA, Localita, Provincia) "
+                       "VALUES (9041, 'Cliente in elenco S.r.l.', '01234567897', '01234567897', "
+                       "'Roma', 'RM')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, DataProt, NumProt, DataDoc, "
+                       "RegIVA, FlagCF, CliFor, TipProt, TotDoc, TotIVA, FlStampa, FlProvvis, "
+                       "FlIvaSospesa) VALUES (?, 1, ?, ?, 1, ?, 41, 'C', 9041, 'F', 12200000, 2200000, "
+                       "0, 0, 1)"),
+        {anno, QDate(anno, 4, 10), QDate(anno, 4, 10), QDate(anno, 4, 10)});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaIVA (Anno, NumReg, CodIVA, Imponibile, Imposta) "
+                               "VALUES (?, 1, 'Q1', 10000000, 2200000)"),
+                {anno});
+    cambiaEsercizio(anno);
+    main().Esegui(QStringLiteral("mnuElencoIva2007"));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->windowTitle() == QStringLiteral("Elenco IVA Clienti e Fornitori");
+             }),
+             QStringLiteral("\"Elenco IVA Clienti e Fornitori (2007)\" non apre l'elaborazione"));
+    QWidget* w = Utente::finestra();
+    EXPECT_FALSE(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isEnabled());
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("\"Calcola\" non stampa l'elenco"),
+                                         QStringLiteral("Stampa Elenco IVA Clienti e Fornitori"));
+    const QString testo = testoPdf(anteprima, cartella_.filePath(QStringLiteral("elencocf.pdf")),
+                                   QStringLiteral("il PDF dell'elenco non è scritto"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("01234567897")) && testo.contains(QStringLiteral("1.000,00")))
+        << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    richiedi(
+        Utente::aspetta([w] { return Utente::pulsanteBarra(QStringLiteral("Elabora"), w)->isEnabled(); }),
+        QStringLiteral("\"Calcola\" non abilita \"Elabora\""));
+    Utente::clicca(QStringLiteral("chkImpegno"), w);
+    EXPECT_TRUE(Utente::trova(QStringLiteral("fraIntermediario"), w)->isEnabled());
+    auto* data = Utente::trova(QStringLiteral("ucoDataImpegno"), w)->findChild<QLineEdit*>();
+    richiedi(data != nullptr, QStringLiteral("la data dell'impegno non ha una casella"));
+    Utente::clicca(data);
+    Utente::scrivi(QStringLiteral("15/02/%1").arg(anno + 1));
+    QString proposto;
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+        {{QStringLiteral("Salva con nome"),
+          [&](QWidget* d) {
+              if (auto* e = d->findChild<QLineEdit*>()) proposto = e->text();
+              salvaCome(d, cartella_.filePath(QStringLiteral("elencocf.ecf")));
+          }},
+         {QStringLiteral("esito dell'elaborazione"), [&](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Elaborazione terminata correttamente"))
+                  << Utente::trova<QPlainTextEdit>(QStringLiteral("lblIVA"), w)->toPlainText().toStdString();
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_TRUE(proposto.endsWith(QStringLiteral("80012345676_%1.ecf").arg(anno))) << proposto.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(cartella_.filePath(QStringLiteral("elencocf.ecf"))));
+    chiudi(w);
+    cambiaEsercizio(kOggi.year());
+}
+
+// The invoice of the list's year with suspended VAT: "Fatture in Sospensione"
+// lists it among the invoices to be collected; a date before the invoice's is
+// refused, the right one is saved to the entry.
+void GiornataUtente::dataIvaSospesa() {
+    passo(QStringLiteral("Data di incasso di una fattura con IVA in sospensione"));
+    const int anno = kOggi.year() + 16;
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("IVA"),
+                                   QStringLiteral("Fatture in Sospensione")});
+        },
+        {{QStringLiteral("Registrazioni IVA in sospensione"), [&](QWidget* w) {
+              Utente::clicca(QStringLiteral("chkIvaDaIncassare"), w);
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Trova"), w));
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgIvaS"), w);
+              richiedi(Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("la fattura in sospensione non è nell'elenco"));
+              Utente::cliccaCella(g, 0, QStringLiteral("Data Inc./Pag."));
+              cella(g, QStringLiteral("DataIvaSospesa"), QStringLiteral("05/04/%1").arg(anno));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); },
+                                {{QStringLiteral("data rifiutata"), [&](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                          QStringLiteral("la data della esigibilità dell'IVA sospesa è "
+                                                         "inferiore al 10/04/%1")
+                                              .arg(anno)))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              EXPECT_TRUE(
+                  ente()
+                      .scalar(QStringLiteral("SELECT DataIvaSospesa FROM PrimaNotaTesta WHERE Anno = ? "
+                                             "AND NumReg = 1"),
+                              {anno})
+                      .isNull());
+              cella(g, QStringLiteral("DataIvaSospesa"), QStringLiteral("20/05/%1").arg(anno));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+              Utente::chiudiFinestra(w);
+          }}});
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT DataIvaSospesa FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = 1"),
+                    {anno})
+            .toDate(),
+        QDate(anno, 5, 20));
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6390,6 +6511,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         flussoF24();
         telefonateHelpDesk();
         configurazioneRicevute();
+        elencoIvaClientiFornitori();
+        dataIvaSospesa();
     });
 }
 

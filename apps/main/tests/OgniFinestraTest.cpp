@@ -550,4 +550,35 @@ TEST(OgniFinestra, TheHelpDeskWindowsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The elaboration window on its VAT pages, for a body with monthly VAT: the
+// customer/supplier list's extra data (mode 17, in 2007) and the suspended-VAT
+// page (mode 22), each painted with its inputs shown and fitting the screen.
+TEST(OgniFinestra, TheElaborationWindowsVatPagesPaintShowTheirInputsAndFit) {
+    finestre_prova::Finestre p;
+    const QString gestione = Globale::Ente().GestIVA;
+    const int anno = Globale::Run().AnnoCorrente;
+    Globale::Ente().GestIVA = u"M"_s;
+    for (const auto& [modo, pagina] : {std::pair{17, u"tabElencoIva"_s}, std::pair{22, u"tabIvaSospesa"_s}}) {
+        SCOPED_TRACE(modo);
+        Globale::Run().AnnoCorrente = modo == 17 ? 2007 : anno;
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w);
+        auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
+        ASSERT_NE(schede, nullptr);
+        EXPECT_EQ(schede->currentWidget()->objectName(), pagina);
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    Globale::Ente().GestIVA = gestione;
+    Globale::Run().AnnoCorrente = anno;
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 }  // namespace
