@@ -86,9 +86,9 @@ Amount claBeniMobili::ValoreAnno(Amount importoAcq, qint64 quantita, const QDate
 
 bool claBeniMobili::CalcolaAmmortamenti() {
     const int y = Globale::Run().AnnoCorrente;
-    if (Seams::prompt().message(u"Confermi la generazione degli ammortamenti per l'anno "_s +
-                                    QString::number(y) + u"?"_s,
-                                Buttons::YesNo, Icon::Question) != Answer::Yes)
+    if (Seams::prompt().message(
+            u"Confermi la generazione degli ammortamenti per l'anno "_s + QString::number(y) + u"?"_s,
+            Buttons::YesNo, Icon::Question) != Answer::Yes)
         return false;
     const bool ricalcola = Seams::prompt().message(u"Vuoi ricalcolare gli ammortamenti già inseriti?"_s,
                                                    Buttons::YesNo, Icon::Question) == Answer::Yes;
@@ -126,7 +126,8 @@ bool claBeniMobili::CalcolaAmmortamenti() {
             Riga n = leggiRiga(q, y);
             if (haRiga && (n.Anno != r.Anno || n.Codice != r.Codice)) ultima(r);
             if (ricalcola && n.AmmAnno == y) {
-                const Quote k = RegolaQuote(n.Valore, n.AmmFondo - n.AmmDetrazione, n.AmmPercento, n.AmmPercentoAnt);
+                const Quote k =
+                    RegolaQuote(n.Valore, n.AmmFondo - n.AmmDetrazione, n.AmmPercento, n.AmmPercentoAnt);
                 n.AmmQuota = k.AmmQuota;
                 n.AmmQuotaAnt = k.AmmQuotaAnt;
                 ricalcolate.push_back(n);
@@ -138,9 +139,10 @@ bool claBeniMobili::CalcolaAmmortamenti() {
         q = db::Query();
 
         for (const Riga& n : ricalcolate)
-            c.exec(u"UPDATE BeniMobiliAmmortamenti SET AmmQuota = ?, AmmQuotaAnt = ? "
-                   u"WHERE Anno = ? AND Codice = ? AND AmmAnno = ?"_s,
-                   {n.AmmQuota, n.AmmQuotaAnt, n.Anno, n.Codice, n.AmmAnno});
+            c.exec(
+                u"UPDATE BeniMobiliAmmortamenti SET AmmQuota = ?, AmmQuotaAnt = ? "
+                u"WHERE Anno = ? AND Codice = ? AND AmmAnno = ?"_s,
+                {n.AmmQuota, n.AmmQuotaAnt, n.Anno, n.Codice, n.AmmAnno});
         if (!nuove.isEmpty()) {
             db::BulkInsert b(c, u"BeniMobiliAmmortamenti"_s,
                              {u"Anno"_s, u"Codice"_s, u"AmmAnno"_s, u"AmmFondo"_s, u"AmmDetrazione"_s,
@@ -180,11 +182,13 @@ bool claBeniMobili::ControllaAmmortamenti(int Anno, const QString& Codice) {
             const Riga r = leggiRiga(q, y);
             if (prima) valore = r.Valore;
             prima = false;
-            if (annoPrec > 0 && r.AmmAnno != annoPrec + 1) testo += u"La sequenza degli anni non è corretta"_s + kCRLF;
+            if (annoPrec > 0 && r.AmmAnno != annoPrec + 1)
+                testo += u"La sequenza degli anni non è corretta"_s + kCRLF;
             if (fondoPrec > Amount() && fondoPrec != r.AmmFondo)
-                testo += u"Il valore complessivo ammortizzato non corrisponde al riporto del fondo del bene per "
-                         u"l'anno "_s +
-                         QString::number(r.AmmAnno) + kCRLF;
+                testo +=
+                    u"Il valore complessivo ammortizzato non corrisponde al riporto del fondo del bene per "
+                    u"l'anno "_s +
+                    QString::number(r.AmmAnno) + kCRLF;
             if (r.fondoFinale() > valore)
                 testo += u"Il valore complessivo ammortizzato supera l'importo del bene per l'anno "_s +
                          QString::number(r.AmmAnno) + kCRLF;
@@ -223,10 +227,10 @@ bool claBeniMobili::ElaboraAmmortamenti(int Anno) {
         if (haRiga) righe.push_back(r);
         q = db::Query();
 
-        db::BulkInsert b(c, u"TmpAmmortamenti"_s,
-                         {u"Anno"_s, u"Codice"_s, u"Valore"_s, u"AmmAnno"_s, u"AmmPercento"_s, u"AmmQuota"_s,
-                          u"AmmPercentoAnt"_s, u"AmmQuotaAnt"_s, u"AmmFondo"_s, u"AmmDetrazione"_s,
-                          u"AmmPercentoND"_s});
+        db::BulkInsert b(
+            c, u"TmpAmmortamenti"_s,
+            {u"Anno"_s, u"Codice"_s, u"Valore"_s, u"AmmAnno"_s, u"AmmPercento"_s, u"AmmQuota"_s,
+             u"AmmPercentoAnt"_s, u"AmmQuotaAnt"_s, u"AmmFondo"_s, u"AmmDetrazione"_s, u"AmmPercentoND"_s});
         for (const Riga& u : righe) {
             b.integer(u.Anno).text(u.Codice).amount(u.Valore).integer(u.AmmAnno);
             if (u.AmmAnno == y) {

@@ -5,8 +5,8 @@
 
 #include "common/report/LavoroStampa.h"
 #include "common/run/RunState.h"
-#include "common/testing/AppDiProva.h"
 #include "common/run/Servizi.h"
+#include "common/testing/AppDiProva.h"
 #include "common/testing/TestoStampa.h"
 #include "registers/ServiziContrattiRegistrati.h"
 #include "registers/claBeniMobili.h"
@@ -22,10 +22,12 @@ namespace {
 class claBeniMobili : public prova::ContrattiProva {
   public:
     claBeniMobili() { testing_app::assicuraApplicazione(); }
+
   protected:
     // An asset of registration year 2020 with a unit value and a quantity.
-    void bene(const QString& codice, const char* valore, int quantita = 1, const QString& categoria = u"ARR"_s,
-              const QDate& dataSca = {}, int scarico = 0, const QDate& dataCar = {}, int carico = 0) {
+    void bene(const QString& codice, const char* valore, int quantita = 1,
+              const QString& categoria = u"ARR"_s, const QDate& dataSca = {}, int scarico = 0,
+              const QDate& dataCar = {}, int carico = 0) {
         db::RecordWriter w(c(), u"BeniMobili"_s);
         w.set(u"Anno"_s, 2020).set(u"Codice"_s, codice).set(u"Categoria"_s, categoria);
         w.set(u"Denominazione"_s, u"Bene "_s + codice).set(u"Descrizione"_s, u"Descr. "_s + codice);
@@ -37,18 +39,20 @@ class claBeniMobili : public prova::ContrattiProva {
     }
     void riga(const QString& codice, int anno, const char* fondo, const char* perc, const char* quota,
               const char* percAnt = "0", const char* quotaAnt = "0", const char* detrazione = "0") {
-        c().exec(u"INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmFondo, AmmDetrazione, "
-                 u"AmmPercento, AmmQuota, AmmPercentoAnt, AmmQuotaAnt) VALUES (2020, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                 {codice, anno, QVariant::fromValue(euro(fondo)), QVariant::fromValue(euro(detrazione)),
-                  QVariant::fromValue(euro(perc)), QVariant::fromValue(euro(quota)),
-                  QVariant::fromValue(euro(percAnt)), QVariant::fromValue(euro(quotaAnt))});
+        c().exec(
+            u"INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmFondo, AmmDetrazione, "
+            u"AmmPercento, AmmQuota, AmmPercentoAnt, AmmQuotaAnt) VALUES (2020, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {codice, anno, QVariant::fromValue(euro(fondo)), QVariant::fromValue(euro(detrazione)),
+             QVariant::fromValue(euro(perc)), QVariant::fromValue(euro(quota)),
+             QVariant::fromValue(euro(percAnt)), QVariant::fromValue(euro(quotaAnt))});
     }
     // "AmmAnno fondo quota quotaAnt" of the asset's rows.
     QStringList righe(const QString& codice) {
         QStringList t;
-        db::Query q = c().query(u"SELECT AmmAnno, AmmFondo, AmmQuota, AmmQuotaAnt FROM BeniMobiliAmmortamenti "
-                                u"WHERE Codice = ? ORDER BY AmmAnno"_s,
-                                {codice});
+        db::Query q = c().query(
+            u"SELECT AmmAnno, AmmFondo, AmmQuota, AmmQuotaAnt FROM BeniMobiliAmmortamenti "
+            u"WHERE Codice = ? ORDER BY AmmAnno"_s,
+            {codice});
         while (q.next())
             t << QString::number(q.integer(0)) + u' ' + q.amount(1).toPlain() + u' ' + q.amount(2).toPlain() +
                      u' ' + q.amount(3).toPlain();
@@ -61,15 +65,16 @@ TEST_P(claBeniMobili, TheQuotaRuleTakesTheOrdinaryQuotaFirst) {
     const struct {
         const char *valore, *fondo, *perc, *percAnt, *quota, *quotaAnt;
     } casi[] = {
-        {"1000", "950", "20", "10", "50.00", "0.00"},    // the ordinary quota capped at the value
-        {"1000", "700", "20", "20", "200.00", "100.00"}, // the accelerated one takes what is left
-        {"1000", "0", "20", "10", "200.00", "100.00"},   // both whole
-        {"333.33", "0", "12.5", "0", "41.67", "0.00"},   // 41.66625: the half away from zero
-        {"1000", "1000", "20", "0", "0.00", "0.00"},     // fully depreciated
+        {"1000", "950", "20", "10", "50.00", "0.00"},     // the ordinary quota capped at the value
+        {"1000", "700", "20", "20", "200.00", "100.00"},  // the accelerated one takes what is left
+        {"1000", "0", "20", "10", "200.00", "100.00"},    // both whole
+        {"333.33", "0", "12.5", "0", "41.67", "0.00"},    // 41.66625: the half away from zero
+        {"1000", "1000", "20", "0", "0.00", "0.00"},      // fully depreciated
     };
     for (const auto& k : casi) {
         SCOPED_TRACE(k.valore + std::string(" ") + k.fondo);
-        const auto q = ::claBeniMobili::RegolaQuote(euro(k.valore), euro(k.fondo), euro(k.perc), euro(k.percAnt));
+        const auto q =
+            ::claBeniMobili::RegolaQuote(euro(k.valore), euro(k.fondo), euro(k.perc), euro(k.percAnt));
         EXPECT_EQ(q.AmmQuota, euro(k.quota));
         EXPECT_EQ(q.AmmQuotaAnt, euro(k.quotaAnt));
     }
@@ -118,7 +123,8 @@ TEST_P(claBeniMobili, AMissingYearIsListedAndNothingIsMadeForIt) {
     c().exec(u"UPDATE BeniMobiliAmmortamenti SET AmmFondo = NULL"_s);  // read as 0, written back as 0
     prompt_->answer(Answer::Yes).answer(Answer::No);
     EXPECT_FALSE(::claBeniMobili().CalcolaAmmortamenti());
-    EXPECT_EQ(prompt_->last(), u"Manca l'ammortamento relativo all'anno 2023 per il Bene B1 - Descr. B1\r\n"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Manca l'ammortamento relativo all'anno 2023 per il Bene B1 - Descr. B1\r\n"_s);
     EXPECT_EQ(righe(u"B1"_s), QStringList{u"2021 0.00 100.00 0.00"_s});
 }
 
@@ -128,8 +134,9 @@ TEST_P(claBeniMobili, AFailureLeavesNoNewRow) {
     bene(u"C2"_s, "1000");
     riga(u"C2"_s, 2023, "0", "10", "100");
     // The year's row of C2 cannot be written: the whole year is undone.
-    c().exec(u"ALTER TABLE BeniMobiliAmmortamenti ADD COLUMN Vincolo INTEGER DEFAULT 0 "
-             u"CHECK (Codice <> 'C2' OR AmmAnno <> 2024)"_s);
+    c().exec(
+        u"ALTER TABLE BeniMobiliAmmortamenti ADD COLUMN Vincolo INTEGER DEFAULT 0 "
+        u"CHECK (Codice <> 'C2' OR AmmAnno <> 2024)"_s);
     prompt_->answer(Answer::Yes).answer(Answer::No);
     EXPECT_FALSE(::claBeniMobili().CalcolaAmmortamenti());
     EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s));
@@ -143,11 +150,13 @@ TEST_P(claBeniMobili, TheRowsOfAnAssetAreChecked) {
     riga(u"D1"_s, 2022, "0", "20", "200");
     riga(u"D1"_s, 2024, "150", "20", "200");
     EXPECT_FALSE(::claBeniMobili().ControllaAmmortamenti(2020, u"D1"_s));
-    EXPECT_EQ(prompt_->last(),
-              u"La sequenza degli anni non è corretta\r\nIl valore complessivo ammortizzato non corrisponde al "
-              u"riporto del fondo del bene per l'anno 2024\r\n"_s);
-    c().exec(u"UPDATE BeniMobiliAmmortamenti SET AmmAnno = 2023, AmmFondo = ?, AmmQuota = ? WHERE AmmAnno = 2024"_s,
-             {QVariant::fromValue(euro("200")), QVariant::fromValue(euro("900"))});
+    EXPECT_EQ(
+        prompt_->last(),
+        u"La sequenza degli anni non è corretta\r\nIl valore complessivo ammortizzato non corrisponde al "
+        u"riporto del fondo del bene per l'anno 2024\r\n"_s);
+    c().exec(
+        u"UPDATE BeniMobiliAmmortamenti SET AmmAnno = 2023, AmmFondo = ?, AmmQuota = ? WHERE AmmAnno = 2024"_s,
+        {QVariant::fromValue(euro("200")), QVariant::fromValue(euro("900"))});
     EXPECT_FALSE(::claBeniMobili().ControllaAmmortamenti(2020, u"D1"_s));
     EXPECT_EQ(prompt_->last(),
               u"Il valore complessivo ammortizzato supera l'importo del bene per l'anno 2023\r\n"_s);
@@ -169,8 +178,9 @@ TEST_P(claBeniMobili, TheDepreciationListPrintsFromItsWorkTable) {
     Servizi::InUso<ServiziContratti> servizi(std::make_shared<ServiziContrattiRegistrati>());
     ASSERT_TRUE(Servizi::di<ServiziContratti>()->ElaboraAmmortamenti(2024));
     QStringList t;
-    db::Query q = c().query(u"SELECT Codice, Valore, AmmAnno, AmmFondo, AmmQuota, AmmQuotaAnt FROM "
-                            u"TmpAmmortamenti ORDER BY Codice"_s);
+    db::Query q = c().query(
+        u"SELECT Codice, Valore, AmmAnno, AmmFondo, AmmQuota, AmmQuotaAnt FROM "
+        u"TmpAmmortamenti ORDER BY Codice"_s);
     while (q.next())
         t << q.text(0) + u' ' + q.amount(1).toPlain() + u' ' + QString::number(q.integer(2)) + u' ' +
                  q.amount(3).toPlain() + u' ' + q.amount(4).toPlain() + u' ' + q.amount(5).toPlain();
