@@ -226,7 +226,8 @@ void frmBudgetCorsi::dbgCorsi_AfterCellUpdate(GridRow& r, const QString& chiave)
 void frmBudgetCorsi::aggiornaTotale(GridRow& r, bool calcola) {
     const Amount ore = importo(r, u"Ore"_s), unitario = importo(r, u"ImportoUnitario"_s);
     const bool prodotto = !ore.isZero() && !unitario.isZero();
-    if (prodotto && calcola) r.setValue(u"ImportoTotale"_s, QVariant::fromValue(ore.times(unitario, Rounding::HalfEven)));
+    if (prodotto && calcola)
+        r.setValue(u"ImportoTotale"_s, QVariant::fromValue(ore.times(unitario, Rounding::HalfEven)));
     r.setCellLocked(u"ImportoTotale"_s, prodotto);
 }
 
@@ -254,7 +255,8 @@ void frmBudgetCorsi::ScegliFornitore() {
         GridRow r = g.activeRow();
         if (!r.isValid() || g.activeColumn().compare(u"DesCliFor"_s, Qt::CaseInsensitive) != 0) return;
         QString cerca;
-        if (r.value(u"CliFor"_s).toInt() == 0) cerca = g.isEditing() ? g.editorText() : r.value(u"DesCliFor"_s).toString();
+        if (r.value(u"CliFor"_s).toInt() == 0)
+            cerca = g.isEditing() ? g.editorText() : r.value(u"DesCliFor"_s).toString();
         if (g.isEditing()) g.discardEditor();
         QVariantMap argomenti{{u"HelpTipo"_s, u"Help"_s}};
         if (!cerca.trimmed().isEmpty()) argomenti[u"Ricerca"_s] = cerca.trimmed();
@@ -271,7 +273,8 @@ void frmBudgetCorsi::ScegliFornitore() {
 
 void frmBudgetCorsi::StampaCorso() {
     const ucoCdC& cdc = *ui_->ucoCdC;
-    LavoroStampa l = BudgetCorsi::LavoroCorso(anno(), cdc.Livello1, cdc.Livello2, cdc.Livello3, Globale::Ente().RagSoc);
+    LavoroStampa l =
+        BudgetCorsi::LavoroCorso(anno(), cdc.Livello1, cdc.Livello2, cdc.Livello3, Globale::Ente().RagSoc);
     Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, window()->parentWidget());
 }
 

@@ -39,7 +39,8 @@ class frmBudgetCorsi : public prova::ContrattiProva {
                                  u"Prova.2025!"_s);
         run.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(run.DbPath));
         run.UtenteCorrente.Nome = u"ROSSI"_s;
-        c().exec(u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (1, 2, 3, 'Corso di contabilita')"_s);
+        c().exec(
+            u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (1, 2, 3, 'Corso di contabilita')"_s);
         db::RecordWriter(c(), u"CliFor"_s).set(u"Codice"_s, 10).set(u"RagSoc"_s, u"Docenti Srl"_s).insert();
     }
     void TearDown() override {
@@ -86,7 +87,8 @@ TEST_P(frmBudgetCorsi, ARowTakesTheCourseAndYearAndItsTotalFollowsTheHours) {
     r.setValue(u"CliFor"_s, 10);
 
     f.Toolbar_ButtonClick(u"Salva"_s);
-    db::Query q = c().query(u"SELECT CdC1, CdC2, CdC3, Anno, Tipo, ImportoTotale, CliFor, FlFattura FROM BudgetCorsi"_s);
+    db::Query q = c().query(
+        u"SELECT CdC1, CdC2, CdC3, Anno, Tipo, ImportoTotale, CliFor, FlFattura FROM BudgetCorsi"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.integer(0), 1);
     EXPECT_EQ(q.integer(1), 2);
@@ -119,9 +121,10 @@ TEST_P(frmBudgetCorsi, ARowTakesTheCourseAndYearAndItsTotalFollowsTheHours) {
 TEST_P(frmBudgetCorsi, TheJournalOpensItOnTheRowsCentre) {
     Servizi::InUso<ServiziBudgetCorsi> ripristino(nullptr);
     RegistraFinestraBudgetCorsi();
-    c().exec(u"INSERT INTO BudgetCorsi (CdC1, CdC2, CdC3, Anno, Tipo, Descrizione, ImportoTotale, FlFattura) "
-             u"VALUES (1, 2, 3, 2024, 'L', 'Aula magna', ?, 0)"_s,
-             {QVariant::fromValue(euro("300"))});
+    c().exec(
+        u"INSERT INTO BudgetCorsi (CdC1, CdC2, CdC3, Anno, Tipo, Descrizione, ImportoTotale, FlFattura) "
+        u"VALUES (1, 2, 3, 2024, 'L', 'Aula magna', ?, 0)"_s,
+        {QVariant::fromValue(euro("300"))});
     int righe = -1;
     QString corso;
     utente::quandoModale([&](QWidget* w) {
@@ -139,13 +142,14 @@ TEST_P(frmBudgetCorsi, TheJournalOpensItOnTheRowsCentre) {
 
 TEST_P(frmBudgetCorsi, TheCourseSheetPrintsTheYearInTheBox) {
     c().exec(u"INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (1, 2, 4, 'Altro corso')"_s);
-    const char* ins = "INSERT INTO BudgetCorsi (CdC1, CdC2, CdC3, Anno, Tipo, Descrizione, CliFor, DataRif, Ore, "
-                      "ImportoUnitario, ImportoTotale, FlFattura) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+    const char* ins =
+        "INSERT INTO BudgetCorsi (CdC1, CdC2, CdC3, Anno, Tipo, Descrizione, CliFor, DataRif, Ore, "
+        "ImportoUnitario, ImportoTotale, FlFattura) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
     const auto riga = [&](int cdc3, int anno, const char* tipo, const char* des, const char* ore,
                           const char* unitario, const char* totale) {
         c().exec(QString::fromLatin1(ins),
-                 {1, 2, cdc3, anno, QString::fromLatin1(tipo), QString::fromLatin1(des), 10, QDate(anno, 3, 5),
-                  QVariant::fromValue(euro(ore)), QVariant::fromValue(euro(unitario)),
+                 {1, 2, cdc3, anno, QString::fromLatin1(tipo), QString::fromLatin1(des), 10,
+                  QDate(anno, 3, 5), QVariant::fromValue(euro(ore)), QVariant::fromValue(euro(unitario)),
                   QVariant::fromValue(euro(totale))});
     };
     riga(3, 2023, "D", "Lezioni 2023", "10", "40", "400");
