@@ -121,7 +121,7 @@ QString claBeneMobile::ControllaRiga(const RigaAmmortamento& r, Amount valoreTot
 }
 
 std::optional<claBeneMobile::RigaAmmortamento> claBeneMobile::RicalcolaQuote(RigaAmmortamento r,
-                                                                              int annoLavoro) const {
+                                                                             int annoLavoro) const {
     if (r.AmmPercento <= Amount()) return std::nullopt;
     const auto q = claBeniMobili::RegolaQuote(Valore(annoLavoro), r.AmmFondo - r.AmmDetrazione, r.AmmPercento,
                                               r.AmmPercentoAnt);

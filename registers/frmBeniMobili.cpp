@@ -72,18 +72,19 @@ qint64 quantita(const QLineEdit* e) {
 }
 
 QVector<GridColumn> colonneAmmortamenti() {
-    return {GridColumn(u"AmmAnno"_s, u"Anno"_s, 8).intero().position(0),
-            GridColumn(u"AmmFondo"_s, u"Importo Ammortizzato"_s, 15).importo().valuta().position(1),
-            GridColumn(u"AmmDetrazione"_s, u"Detrazione Ammortamento"_s, 15).importo().valuta().position(2),
-            GridColumn(u"AmmPercento"_s, u"% Ammortamento Ordinario"_s, 15).percentuale().position(3),
-            GridColumn(u"AmmQuota"_s, u"Quota Ammortamento dell'Anno"_s, 15).importo().valuta().position(4),
-            GridColumn(u"AmmPercentoAnt"_s, u"% Anticipato"_s, 15).percentuale().position(5),
-            GridColumn(u"AmmQuotaAnt"_s, u"Quota Anticipata dell'Anno"_s, 15).importo().valuta().position(6),
-            GridColumn(u"AmmTotale"_s, u"Totale Ammortizzato"_s, 15).importo().valuta().readOnly().position(7),
-            GridColumn(u"AmmPercentoND"_s, u"% Non Deducibile"_s, 15)
-                .percentuale()
-                .hide(!Globale::Run().FlCoGe)
-                .position(8)};
+    return {
+        GridColumn(u"AmmAnno"_s, u"Anno"_s, 8).intero().position(0),
+        GridColumn(u"AmmFondo"_s, u"Importo Ammortizzato"_s, 15).importo().valuta().position(1),
+        GridColumn(u"AmmDetrazione"_s, u"Detrazione Ammortamento"_s, 15).importo().valuta().position(2),
+        GridColumn(u"AmmPercento"_s, u"% Ammortamento Ordinario"_s, 15).percentuale().position(3),
+        GridColumn(u"AmmQuota"_s, u"Quota Ammortamento dell'Anno"_s, 15).importo().valuta().position(4),
+        GridColumn(u"AmmPercentoAnt"_s, u"% Anticipato"_s, 15).percentuale().position(5),
+        GridColumn(u"AmmQuotaAnt"_s, u"Quota Anticipata dell'Anno"_s, 15).importo().valuta().position(6),
+        GridColumn(u"AmmTotale"_s, u"Totale Ammortizzato"_s, 15).importo().valuta().readOnly().position(7),
+        GridColumn(u"AmmPercentoND"_s, u"% Non Deducibile"_s, 15)
+            .percentuale()
+            .hide(!Globale::Run().FlCoGe)
+            .position(8)};
 }
 
 const QStringList& aliquote() {
@@ -180,7 +181,8 @@ void frmBeniMobili::Form_Load() {
     try {
         const RunState& run = Globale::Run();
         autorizzazione_ = claAutorizzazione::Crea();
-        autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, u"mnuBeniMobili"_s, run.UtenteCorrente.Gruppo);
+        autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, u"mnuBeniMobili"_s,
+                                       run.UtenteCorrente.Gruppo);
         const struct {
             const char *chiave, *tooltip;
             int diritto;
@@ -204,7 +206,8 @@ void frmBeniMobili::Form_Load() {
 
         QComboBox& c = *ui_->cmbCategoria;
         c.clear();
-        db::Query q = Globale::ConnessioneEnte().query(u"SELECT Codice, Descrizione FROM TabCategorie ORDER BY Codice"_s);
+        db::Query q = Globale::ConnessioneEnte().query(
+            u"SELECT Codice, Descrizione FROM TabCategorie ORDER BY Codice"_s);
         while (q.next()) c.addItem(q.text(0).trimmed() + u' ' + q.text(1), q.text(0));
         c.setCurrentIndex(-1);
         q = db::Query();
@@ -285,7 +288,8 @@ void frmBeniMobili::CaricaElenco() {
         if (!cerca.isEmpty()) {
             QString modello = cerca;
             modello.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
-            beni.select += u" WHERE "_s + Globale::ConnessioneEnte().dialect().likeNoCase(u"Denominazione"_s, u"?"_s) +
+            beni.select += u" WHERE "_s +
+                           Globale::ConnessioneEnte().dialect().likeNoCase(u"Denominazione"_s, u"?"_s) +
                            Dialect::likeEscape();
             beni.binds = {u"%"_s + modello + u"%"_s};
         }
@@ -403,7 +407,8 @@ void frmBeniMobili::Toolbar_ButtonClick(const QString& chiave) {
             stampa();
         else if (chiave == u"Espandi" || chiave == u"Raggruppa") {
             Grid& g = *ui_->dbgElenco;
-            for (int i = 0; i < g.model().topRowCount(); ++i) g.expand(g.model().topRow(i), chiave == u"Espandi");
+            for (int i = 0; i < g.model().topRowCount(); ++i)
+                g.expand(g.model().topRow(i), chiave == u"Espandi");
         }
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -449,10 +454,10 @@ void frmBeniMobili::annulla() {
 }
 
 void frmBeniMobili::salva() {
-    const claBeneMobile::Scheda s{ui_->txtCodice->text(),      ui_->txtDenominazione->text(),
+    const claBeneMobile::Scheda s{ui_->txtCodice->text(),           ui_->txtDenominazione->text(),
                                   ui_->cmbCategoria->currentText(), ui_->txtQuantita->text(),
-                                  ui_->txtDataAcq->Text(),      ui_->txtImportoAcq->text(),
-                                  ui_->txtDataCar->Text(),      ui_->txtDataSca->Text()};
+                                  ui_->txtDataAcq->Text(),          ui_->txtImportoAcq->text(),
+                                  ui_->txtDataCar->Text(),          ui_->txtDataSca->Text()};
     const QString messaggi = claBeneMobile::ControllaScheda(s, Globale::Run().AnnoCorrente);
     if (!messaggi.isEmpty()) {
         Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + messaggi);
@@ -584,9 +589,11 @@ void frmBeniMobili::CaricaAmmortamenti() {
         const int y = Globale::Run().AnnoCorrente;
         if (importo(ultima, u"AmmDetrazione"_s).isZero() && bene.DataSca.isValid() && bene.Scarico > 0 &&
             bene.DataSca.year() == ultimoAnno_ && ultimoAnno_ == y &&
-            Seams::prompt().message(u"Si vuole adeguare la detrazione del fondo ammortamento allo scarico del bene?"_s,
-                                    Buttons::YesNo, Icon::Question) == Answer::Yes) {
-            ultima.setValue(u"AmmDetrazione"_s, valore(bene.DetrazioneScarico(importo(ultima, u"AmmFondo"_s))));
+            Seams::prompt().message(
+                u"Si vuole adeguare la detrazione del fondo ammortamento allo scarico del bene?"_s,
+                Buttons::YesNo, Icon::Question) == Answer::Yes) {
+            ultima.setValue(u"AmmDetrazione"_s,
+                            valore(bene.DetrazioneScarico(importo(ultima, u"AmmFondo"_s))));
             RicalcolaQuote(ultima);
             g.setActiveCell(ultima);
             // Stored only once the row passes its checks.
@@ -613,7 +620,8 @@ void frmBeniMobili::dbgAmmortamenti_InitializeRow(GridRow& r) {
     const auto a = rigaDi(r);
     r.show(u"AmmTotale"_s, valore(fondoFinale(a)));
     const bool vecchia = !r.isNew() && a.AmmAnno < ultimoAnno_;
-    for (const QString& k : {u"AmmAnno"_s, u"AmmFondo"_s, u"AmmDetrazione"_s, u"AmmQuota"_s, u"AmmQuotaAnt"_s})
+    for (const QString& k :
+         {u"AmmAnno"_s, u"AmmFondo"_s, u"AmmDetrazione"_s, u"AmmQuota"_s, u"AmmQuotaAnt"_s})
         r.setCellLocked(k, vecchia);
     for (const QString& k : aliquote()) r.setCellLocked(k, vecchia);
     // With two rows or more the last one's fund is carried, not typed.
@@ -695,7 +703,8 @@ void frmBeniMobili::dbgAmmortamenti_BeforeRowUpdate(GridRow& r, bool& annulla) {
         r.setValue(u"Anno"_s, annoBene_);
         r.setValue(u"Codice"_s, codiceBene_);
     }
-    const QString m = claBeneMobile::ControllaRiga(rigaDi(r), scheda().ValoreTotale(), Globale::Run().AnnoCorrente);
+    const QString m =
+        claBeneMobile::ControllaRiga(rigaDi(r), scheda().ValoreTotale(), Globale::Run().AnnoCorrente);
     for (const QString& k : {u"AmmFondo"_s, u"AmmDetrazione"_s, u"AmmPercentoAnt"_s, u"AmmQuota"_s,
                              u"AmmQuotaAnt"_s, u"AmmPercentoND"_s})
         if (r.value(k).isNull()) r.setValue(k, valore(Amount()));
@@ -725,7 +734,8 @@ void frmBeniMobili::dbgAmmortamenti_AfterRowsDeleted() {
 }
 
 void RegistraFinestraBeniMobili() {
-    RegistroFinestre::registraFinestra(u"frmBeniMobili"_s, [] { return static_cast<QWidget*>(new frmBeniMobili); });
+    RegistroFinestre::registraFinestra(u"frmBeniMobili"_s,
+                                       [] { return static_cast<QWidget*>(new frmBeniMobili); });
     RegistroFinestre::registraComando(u"mnuCalcAmmortamenti"_s,
                                       [](const VoceMenu&) { claBeniMobili().CalcolaAmmortamenti(); });
 }

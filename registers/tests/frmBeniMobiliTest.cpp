@@ -48,7 +48,8 @@ class frmBeniMobili : public prova::ContrattiProva {
                                  u"Prova.2025!"_s);
         run.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(run.DbPath));
         run.UtenteCorrente.Nome = u"ROSSI"_s;
-        c().exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', 'Informatica')"_s);
+        c().exec(
+            u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', 'Informatica')"_s);
     }
     void TearDown() override {
         ente_.reset();
@@ -146,15 +147,32 @@ TEST_P(frmBeniMobili, TheCardIsChecked) {
         QString atteso;
     } casi[] = {
         {"a good card", buona, {}},
-        {"everything missing", S{}, u" Manca il Codice\r\n Manca la Denominazione\r\n Manca la Categoria\r\n Manca la "
-                                    u"Quantità Iniziale\r\n Manca la Data di Acquisto\r\n Manca l'Importo Unitario di "
-                                    u"Acquisto\r\n"_s},
-        {"a load of another year", [&] { S s = buona; s.DataCar = u"05/01/2025"_s; return s; }(),
+        {"everything missing", S{},
+         u" Manca il Codice\r\n Manca la Denominazione\r\n Manca la Categoria\r\n Manca la "
+         u"Quantità Iniziale\r\n Manca la Data di Acquisto\r\n Manca l'Importo Unitario di "
+         u"Acquisto\r\n"_s},
+        {"a load of another year",
+         [&] {
+             S s = buona;
+             s.DataCar = u"05/01/2025"_s;
+             return s;
+         }(),
          u"La data di Carico non è dell'anno di competenza\r\n"_s},
-        {"a load before the purchase", [&] { S s = buona; s.DataCar = u"05/01/2024"_s; return s; }(),
+        {"a load before the purchase",
+         [&] {
+             S s = buona;
+             s.DataCar = u"05/01/2024"_s;
+             return s;
+         }(),
          u"La data di carico non può essere inferiore alla data di acquisto\r\n"_s},
-        {"a discharge of another year", [&] { S s = buona; s.DataSca = u"05/01/2023"_s; return s; }(),
-         u"La data di Scarico non può essere inferiore alla data di acquisto\r\nLa data di Scarico non è dell'anno "
+        {"a discharge of another year",
+         [&] {
+             S s = buona;
+             s.DataSca = u"05/01/2023"_s;
+             return s;
+         }(),
+         u"La data di Scarico non può essere inferiore alla data di acquisto\r\nLa data di Scarico non è "
+         u"dell'anno "
          u"di competenza\r\n"_s},
     };
     for (const auto& k : casi) EXPECT_EQ(claBeneMobile::ControllaScheda(k.s, 2024), k.atteso) << k.caso;
@@ -186,8 +204,9 @@ TEST_P(frmBeniMobili, AnAssetIsEnteredOpenedAndItsCategoryKept) {
     w<ucoData>(f, "txtDataCar")->Text(u"01/03/2025"_s);
     w<QLineEdit>(f, "txtCarico")->setText(u"1"_s);
     premi(f, u"Salva"_s);
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, la riga contiene errori:\r\nLa data di Carico non è dell'anno di competenza\r\n"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, la riga contiene errori:\r\nLa data di Carico non è dell'anno di competenza\r\n"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BeniMobili WHERE Codice = 'N1'"_s), 0);
     w<ucoData>(f, "txtDataCar")->Clear();
     w<QLineEdit>(f, "txtCarico")->clear();
@@ -256,8 +275,9 @@ TEST_P(frmBeniMobili, DepreciationRowsAreCheckedBeforeTheyAreStored) {
     GridRow r = a.addRow();
     ASSERT_TRUE(r.isValid());
     const auto scrivi = [&](const QString& k, const char* v) {
-        return r.write(k, k == u"AmmAnno" ? QVariant(QString::fromLatin1(v).toInt()) : QVariant::fromValue(euro(v)),
-                       GridWrite::WithEvents);
+        return r.write(
+            k, k == u"AmmAnno" ? QVariant(QString::fromLatin1(v).toInt()) : QVariant::fromValue(euro(v)),
+            GridWrite::WithEvents);
     };
     EXPECT_EQ(scrivi(u"AmmAnno"_s, "2024"), GridWriteResult::Stored);
     EXPECT_EQ(scrivi(u"AmmFondo"_s, "100"), GridWriteResult::Stored);
