@@ -46,7 +46,8 @@ QString codice(int i) {
 // before kAnno.
 Registro* registro(DbKind kind, int beni, int righe) {
     auto* r = new Registro;
-    const auto o = bench::nuovoEnte(kind, r->dir.path(), QStringLiteral("SorvaneBenchBeni%1x%2").arg(beni).arg(righe));
+    const auto o =
+        bench::nuovoEnte(kind, r->dir.path(), QStringLiteral("SorvaneBenchBeni%1x%2").arg(beni).arg(righe));
     if (!o) {
         delete r;
         return nullptr;
@@ -55,10 +56,11 @@ Registro* registro(DbKind kind, int beni, int righe) {
     CreazioneDatabase().Crea(TipoDatabase::Azienda, *o);
     auto c = db::Connection::open(*o);
     {
-        db::BulkInsert b(*c, QStringLiteral("BeniMobili"),
-                         {QStringLiteral("Anno"), QStringLiteral("Codice"), QStringLiteral("Categoria"),
-                          QStringLiteral("Denominazione"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
-                          QStringLiteral("ImportoAcq"), QStringLiteral("FlComodato")});
+        db::BulkInsert b(
+            *c, QStringLiteral("BeniMobili"),
+            {QStringLiteral("Anno"), QStringLiteral("Codice"), QStringLiteral("Categoria"),
+             QStringLiteral("Denominazione"), QStringLiteral("Descrizione"), QStringLiteral("Quantita"),
+             QStringLiteral("ImportoAcq"), QStringLiteral("FlComodato")});
         for (int i = 0; i < beni; ++i)
             b.integer(2015)
                 .text(codice(i))
@@ -72,10 +74,11 @@ Registro* registro(DbKind kind, int beni, int righe) {
         b.finish();
     }
     {
-        db::BulkInsert b(*c, QStringLiteral("BeniMobiliAmmortamenti"),
-                         {QStringLiteral("Anno"), QStringLiteral("Codice"), QStringLiteral("AmmAnno"),
-                          QStringLiteral("AmmFondo"), QStringLiteral("AmmDetrazione"), QStringLiteral("AmmPercento"),
-                          QStringLiteral("AmmQuota"), QStringLiteral("AmmPercentoAnt"), QStringLiteral("AmmQuotaAnt")});
+        db::BulkInsert b(
+            *c, QStringLiteral("BeniMobiliAmmortamenti"),
+            {QStringLiteral("Anno"), QStringLiteral("Codice"), QStringLiteral("AmmAnno"),
+             QStringLiteral("AmmFondo"), QStringLiteral("AmmDetrazione"), QStringLiteral("AmmPercento"),
+             QStringLiteral("AmmQuota"), QStringLiteral("AmmPercentoAnt"), QStringLiteral("AmmQuotaAnt")});
         for (int i = 0; i < beni; ++i)
             for (int k = 0; k < righe; ++k)
                 b.integer(2015)
@@ -122,10 +125,14 @@ void togliAnno() {
 void calcolaAMano() {
     db::Transaction t(c());
     c().exec(QStringLiteral(
-                 "INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmFondo, AmmDetrazione, AmmPercento, "
-                 "AmmQuota, AmmPercentoAnt, AmmQuotaAnt) SELECT a.Anno, a.Codice, ?, a.AmmFondo - a.AmmDetrazione + "
-                 "a.AmmQuota + a.AmmQuotaAnt, 0, a.AmmPercento, b.ImportoAcq * b.Quantita * a.AmmPercento / 1000000, "
-                 "a.AmmPercentoAnt, 0 FROM BeniMobiliAmmortamenti a INNER JOIN BeniMobili b ON a.Anno = b.Anno AND "
+                 "INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmFondo, AmmDetrazione, "
+                 "AmmPercento, "
+                 "AmmQuota, AmmPercentoAnt, AmmQuotaAnt) SELECT a.Anno, a.Codice, ?, a.AmmFondo - "
+                 "a.AmmDetrazione + "
+                 "a.AmmQuota + a.AmmQuotaAnt, 0, a.AmmPercento, b.ImportoAcq * b.Quantita * a.AmmPercento / "
+                 "1000000, "
+                 "a.AmmPercentoAnt, 0 FROM BeniMobiliAmmortamenti a INNER JOIN BeniMobili b ON a.Anno = "
+                 "b.Anno AND "
                  "a.Codice = b.Codice WHERE a.AmmAnno = ? AND a.AmmFondo - a.AmmDetrazione + a.AmmQuota + "
                  "a.AmmQuotaAnt < b.ImportoAcq * b.Quantita"),
              {kAnno, kAnno - 1});
@@ -134,14 +141,17 @@ void calcolaAMano() {
 
 void elaboraAMano() {
     db::creaTabellaLavoro(c(), QStringLiteral("TmpAmmortamenti"));
-    c().exec(QStringLiteral(
-                 "INSERT INTO TmpAmmortamenti (Anno, Codice, Valore, AmmAnno, AmmPercento, AmmQuota, AmmPercentoAnt, "
-                 "AmmQuotaAnt, AmmFondo, AmmDetrazione, AmmPercentoND) SELECT a.Anno, a.Codice, b.ImportoAcq * "
-                 "b.Quantita, a.AmmAnno, a.AmmPercento, a.AmmQuota, a.AmmPercentoAnt, a.AmmQuotaAnt, a.AmmFondo, "
-                 "a.AmmDetrazione, a.AmmPercentoND FROM BeniMobiliAmmortamenti a INNER JOIN BeniMobili b ON a.Anno = "
-                 "b.Anno AND a.Codice = b.Codice WHERE a.AmmAnno = (SELECT MAX(x.AmmAnno) FROM "
-                 "BeniMobiliAmmortamenti x WHERE x.Anno = a.Anno AND x.Codice = a.Codice AND x.AmmAnno <= ?)"),
-             {kAnno});
+    c().exec(
+        QStringLiteral(
+            "INSERT INTO TmpAmmortamenti (Anno, Codice, Valore, AmmAnno, AmmPercento, AmmQuota, "
+            "AmmPercentoAnt, "
+            "AmmQuotaAnt, AmmFondo, AmmDetrazione, AmmPercentoND) SELECT a.Anno, a.Codice, b.ImportoAcq * "
+            "b.Quantita, a.AmmAnno, a.AmmPercento, a.AmmQuota, a.AmmPercentoAnt, a.AmmQuotaAnt, a.AmmFondo, "
+            "a.AmmDetrazione, a.AmmPercentoND FROM BeniMobiliAmmortamenti a INNER JOIN BeniMobili b ON "
+            "a.Anno = "
+            "b.Anno AND a.Codice = b.Codice WHERE a.AmmAnno = (SELECT MAX(x.AmmAnno) FROM "
+            "BeniMobiliAmmortamenti x WHERE x.Anno = a.Anno AND x.Codice = a.Codice AND x.AmmAnno <= ?)"),
+        {kAnno});
 }
 
 Registro*& registroDi(int kind, int n) {
@@ -188,7 +198,12 @@ void BM_CalcolaAmmortamenti(benchmark::State& state) {
     state.counters["lineare"] = bench::mediana(lineare);
     state.counters["ratio"] = bench::mediana(ratio);
 }
-BENCHMARK(BM_CalcolaAmmortamenti)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcolaAmmortamenti)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ElaboraAmmortamenti(benchmark::State& state) {
     if (!registri(state)) return;
@@ -212,17 +227,22 @@ void BM_ElaboraAmmortamenti(benchmark::State& state) {
     state.counters["lineare"] = bench::mediana(lineare);
     state.counters["ratio"] = bench::mediana(ratio);
 }
-BENCHMARK(BM_ElaboraAmmortamenti)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElaboraAmmortamenti)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SchedaBene(benchmark::State& state) {
-    static Registro* piccoli[2] = {}, *grandi[2] = {};
+    static Registro *piccoli[2] = {}, *grandi[2] = {};
     Registro*& piccolo = piccoli[state.range(0)];
     Registro*& grande = grandi[state.range(0)];
     if (!piccolo) piccolo = registro(DbKind(state.range(0)), 1'000, 10);
     if (!piccolo) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
     if (!grande) grande = registro(DbKind(state.range(0)), 100'000, 10);
-    const QString righe = QStringLiteral(
-        "SELECT * FROM BeniMobiliAmmortamenti WHERE Anno = ? AND Codice = ? ORDER BY AmmAnno");
+    const QString righe =
+        QStringLiteral("SELECT * FROM BeniMobiliAmmortamenti WHERE Anno = ? AND Codice = ? ORDER BY AmmAnno");
     // 200 cards of the register, each read with its rows and saved.
     const auto motore = [&righe](const Registro& r) {
         apri(r);
@@ -241,8 +261,9 @@ void BM_SchedaBene(benchmark::State& state) {
     const auto aMano = [&righe] {
         return millisecondi([&righe] {
             for (int i = 0; i < 200; ++i) {
-                db::Query b = c().query(QStringLiteral("SELECT * FROM BeniMobili WHERE Anno = ? AND Codice = ?"),
-                                        {2015, codice(i * 5)});
+                db::Query b =
+                    c().query(QStringLiteral("SELECT * FROM BeniMobili WHERE Anno = ? AND Codice = ?"),
+                              {2015, codice(i * 5)});
                 benchmark::DoNotOptimize(b.next());
                 b = db::Query();
                 db::Query q = c().query(righe, {2015, codice(i * 5)});
@@ -253,10 +274,11 @@ void BM_SchedaBene(benchmark::State& state) {
                 db::Transaction t(c());
                 c().scalarInt(QStringLiteral("SELECT COUNT(*) FROM BeniMobili WHERE Anno = ? AND Codice = ?"),
                               {2015, codice(i * 5)});
-                c().exec(QStringLiteral("UPDATE BeniMobili SET Denominazione = ?, Quantita = ?, ImportoAcq = ? "
-                                        "WHERE Anno = ? AND Codice = ?"),
-                         {QStringLiteral("Bene %1").arg(i * 5), 1, QVariant::fromValue(Amount::fromUnits(100'000)),
-                          2015, codice(i * 5)});
+                c().exec(
+                    QStringLiteral("UPDATE BeniMobili SET Denominazione = ?, Quantita = ?, ImportoAcq = ? "
+                                   "WHERE Anno = ? AND Codice = ?"),
+                    {QStringLiteral("Bene %1").arg(i * 5), 1, QVariant::fromValue(Amount::fromUnits(100'000)),
+                     2015, codice(i * 5)});
                 t.commit();
             }
         });

@@ -186,7 +186,8 @@ TEST(OgniFinestra, EveryMenuWindowOpensInsideTheWorkAreaWithItsInputs) {
 
 // Windows that a menu item opens through a command of its own (the invoices
 // window) and document windows, on each of their tabs that a user reaches at once
-// (the contracts window on its dataset tab too).
+// (the contracts window on its dataset tab too, the movable-asset window on its
+// three pages).
 TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
     for (const auto& [nome, tab] :
