@@ -1,9 +1,11 @@
 // The course budgets window: a course and year chosen load its rows; a new row
 // takes the course and the year; the total follows hours times unit amount and
 // is locked while both are given; a wrong year empties the grid; the journal's
-// service opens the window on a cost centre; the course sheet prints.
+// service opens the window on a cost centre; a body without the table gets it;
+// the course sheet prints.
 
 #include "charts/ucoCdC.h"
+#include "common/db/ApriDb.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -116,6 +118,21 @@ TEST_P(frmBudgetCorsi, ARowTakesTheCourseAndYearAndItsTotalFollowsTheHours) {
         EXPECT_EQ(f.findChild<QToolBar*>(u"Toolbar"_s)->isEnabled(), !avviso);
         EXPECT_EQ(prompt_->last(), avviso ? u"Attenzione, anno non corretto!"_s : QString());
     }
+}
+
+TEST_P(frmBudgetCorsi, ABodyWithoutTheTableGetsItAtTheFirstOpening) {
+    c().exec(u"DROP TABLE BudgetCorsi"_s);
+    ASSERT_FALSE(Globale::EsisteTabella(c(), u"BudgetCorsi"_s));
+    ::frmBudgetCorsi f;
+    ASSERT_TRUE(Globale::EsisteTabella(c(), u"BudgetCorsi"_s));
+    f.ApriCdC(1, 2, 3, u"1.2.3 Corso di contabilita"_s);
+    f.Toolbar_ButtonClick(u"Nuovo"_s);
+    GridRow r = griglia(f).activeRow();
+    ASSERT_TRUE(r.isValid());
+    scrivi(r, u"Tipo"_s, u"X"_s);
+    scrivi(r, u"ImportoTotale"_s, QVariant::fromValue(euro("10")));
+    f.Toolbar_ButtonClick(u"Salva"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BudgetCorsi WHERE CdC3 = 3 AND Anno = 2024"_s), 1);
 }
 
 TEST_P(frmBudgetCorsi, TheJournalOpensItOnTheRowsCentre) {
