@@ -60,7 +60,9 @@ claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection*
         c.scalarInt(u"SELECT COUNT(*) FROM BeniMobili WHERE Anno = ? AND Codice = ?"_s, {Anno, Codice}) > 0;
     if (esiste && inserimento) return EsitoSalva::Duplicato;
     db::RecordWriter w(c, u"BeniMobili"_s);
-    w.set(u"Anno"_s, Anno).set(u"Codice"_s, Codice).set(u"Denominazione"_s, Denominazione);
+    // The key is written only with a new row.
+    if (!esiste) w.set(u"Anno"_s, Anno).set(u"Codice"_s, Codice);
+    w.set(u"Denominazione"_s, Denominazione);
     w.set(u"Categoria"_s, Categoria).set(u"Descrizione"_s, Descrizione).set(u"Ubicazione"_s, Ubicazione);
     w.set(u"Stato"_s, Stato).set(u"Quantita"_s, Quantita).set(u"DataAcq"_s, data(DataAcq));
     w.set(u"ImportoAcq"_s, QVariant::fromValue(ImportoAcq)).set(u"DataCar"_s, data(DataCar));
