@@ -1,6 +1,9 @@
 #include "reports_general/StampaBeniMobili.h"
 
 #include "common/report/NomiLayout.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Amount.h"
 
 using namespace Qt::StringLiterals;
@@ -10,7 +13,7 @@ namespace StampeGenerali {
 LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti) {
     using C = FiltroStampa::Confronto;
     LavoroStampa l;
-    l.layout = ammortamenti ? u"Ammortamenti"_s : u"InvBeniMobili"_s;
+    l.layout = ammortamenti ? NomiLayout::Ammortamenti : u"InvBeniMobili"_s;
     l.filtri.push_back({u"BeniMobili.DataAcq"_s, QDate(o.Anno, 12, 31), C::FinoA});
     const QString categoria = o.scelta(u"cmbBeniMobili"_s).toString();
     if (!categoria.isEmpty()) {
@@ -34,6 +37,19 @@ LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti) {
     if (!ubicazione.isEmpty()) titolo += u" - Ubicazione: "_s + ubicazione;
     l.formule[u"Intestazione"_s] = Stampe::Letterale(titolo);
     return l;
+}
+
+EsitoCostruttore StampaAmmortamenti(const OpzioniStampa& o, ModoCostruttore) {
+    ServiziContratti* contratti = Servizi::di<ServiziContratti>();
+    if (!contratti) {
+        Seams::prompt().warning(u"Stampa Ammortamenti: funzione non disponibile in questa versione."_s);
+        return EsitoCostruttore::Rifiutato();
+    }
+    if (!contratti->ElaboraAmmortamenti(o.Anno)) return EsitoCostruttore::Rifiutato();
+    LavoroStampa l = LavoroBeniMobili(o, true);
+    l.formule[u"AnnoStampa"_s] = QString::number(o.Anno);
+    l.tabelle = kAmmortamenti;
+    return EsitoCostruttore::Stampa(std::move(l));
 }
 
 LavoroStampa LavoroCategorieBeniMobili() {

@@ -2,10 +2,9 @@
 // The movable-asset prints of the second print window: the inventory of the
 // assets held in the working year (report 31), the year's depreciation list
 // (report 32) and the table of asset categories (report 48). Their jobs are
-// made here; the window offers them once the asset register keeps the columns
-// they read (purchase and discharge dates, location, free loan) and the
-// depreciation engine fills TmpAmmortamenti: until then the window says that
-// the function is not available and prints nothing.
+// made here. The depreciation list prints once the register's services have
+// made TmpAmmortamenti for the year; the inventory and the table are not
+// offered yet (the window says the function is not available).
 
 #include "reports_financial/CostruttoriStampa.h"
 
@@ -23,6 +22,9 @@ inline constexpr int kBeniMobili = 48;
 // year when asked. Report 31 with a category drops its grand total ("RF").
 // The heading carries " - Ubicazione: " and the location when one is given.
 LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti);
+// Report 32: TmpAmmortamenti made for the year by the register's services,
+// then the depreciation list over it with the job above.
+EsitoCostruttore StampaAmmortamenti(const OpzioniStampa& o, ModoCostruttore modo);
 // Report 48: the categories table as it is.
 LavoroStampa LavoroCategorieBeniMobili();
 

@@ -1,6 +1,7 @@
 #include "reports_general/StampaScadenzario.h"
 
 #include "reports_general/EsportaImpegniRA.h"
+#include "reports_general/StampaBeniMobili.h"
 #include "reports_general/StampaBilancio.h"
 #include "reports_general/StampaBilancioCEE.h"
 #include "reports_general/StampaCIGDettaglio.h"
@@ -67,6 +68,7 @@ EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
 
 void RegistraCostruttori() {
     CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
+    CostruttoriStampa::Registra(kAmmortamenti, StampaAmmortamenti);
     CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
     CostruttoriStampa::Registra(kBilVer, StampaBilVer);
     CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);

@@ -59,6 +59,8 @@
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
 #include "registers/ServiziContrattiRegistrati.h"
+#include "registers/frmBeniMobili.h"
+#include "registers/frmBudgetCorsi.h"
 #include "registers/frmContrattiCIG.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 #include "reports_general/widgets/RegistraElaborazioniBis.h"
@@ -135,6 +137,8 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraServiziContratti();
     // The contracts window, for its menu item.
     RegistraFinestraContrattiCIG();
+    RegistraFinestraBudgetCorsi();
+    RegistraFinestraBeniMobili();
     // The document import window, for the import items of the menus.
     RegistraFinestraImporta();
     RegistraFinestraFPC();

@@ -70,6 +70,9 @@ inline const QString PartitariCdC = QStringLiteral("PartitariCdC");
 // The table of movable-asset categories (report 48).
 inline const QString BeniMobili = QStringLiteral("BeniMobili");
 inline const QString Chiamate = QStringLiteral("Chiamate");
+// The depreciation list of the year (report 32) and one asset's card.
+inline const QString Ammortamenti = QStringLiteral("Ammortamenti");
+inline const QString BeniMobiliSingolo = QStringLiteral("BeniMobiliSingolo");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -226,7 +229,7 @@ inline QStringList Tutti() {
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
-      << BeniMobili << Chiamate;
+      << BeniMobili << Chiamate << Ammortamenti << BeniMobiliSingolo;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA

@@ -344,6 +344,10 @@ class ServiziContratti {
     // The warning on a CIG used for a party (another party's contract, a closed
     // contract...); empty when there is nothing to say.
     virtual QString ControllaCIG(const QString& CIG, int CliFor) = 0;
+    // TmpAmmortamenti made again for the depreciation list of the year: one row
+    // per movable asset with its latest depreciation row up to the year. False
+    // after the error was shown.
+    virtual bool ElaboraAmmortamenti(int Anno) = 0;
 };
 
 // The financial account an elaboration created: kind, title, category, chapter,

@@ -319,10 +319,12 @@ TEST_P(StampeFinanziarieVarie, esportazioneDelleDetermineRifiutata) {
     EXPECT_EQ(vecchio.readAll(), QByteArray("vecchio"));
 }
 
-TEST_P(StampeFinanziarieVarie, budgetCorsiNonDisponibile) {
+TEST_P(StampeFinanziarieVarie, budgetCorsiStampaDallaTabella) {
     const EsitoCostruttore e = V::StampaBudgetCorsi(opzioni(V::kBudgetCorsi), ModoCostruttore::Anteprima);
-    EXPECT_EQ(e.tipo, EsitoCostruttore::Tipo::Rifiuto);
-    EXPECT_EQ(prompt_->last(), u"Stampa Budget Corsi: funzione non disponibile in questa versione."_s);
+    ASSERT_EQ(e.tipo, EsitoCostruttore::Tipo::Lavoro);
+    EXPECT_EQ(e.lavoro.layout, u"BudgetCorsi"_s);
+    QString motivo;
+    EXPECT_TRUE(Stampe::PreparaLavoro(e.lavoro, motivo)) << motivo.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StampeFinanziarieVarie, SORVANE_BOTH_KINDS, KindName());

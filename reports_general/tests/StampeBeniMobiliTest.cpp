@@ -1,6 +1,6 @@
-// The movable-asset prints: the window says they are not available yet, and
-// the jobs they will run select by year, category, location pattern, free loan
-// and discharge, with their headings.
+// The movable-asset prints: the window says the inventory and the categories
+// table are not available yet, and the jobs select by year, category, location
+// pattern, free loan and discharge, with their headings.
 
 #include "charts/tests/EnteProva.h"
 #include "common/report/LavoroStampa.h"
@@ -62,7 +62,6 @@ class StampeBeniMobili : public ::testing::TestWithParam<DbKind> {
 TEST_P(StampeBeniMobili, TheWindowSaysTheyAreNotAvailableYet) {
     StampeGenerali::RegistraCostruttori();
     for (const auto& [nome, didascalia] : {std::pair{31, u"Stampa Inventario Beni Mobili"_s},
-                                           {32, u"Stampa Ammortamenti"_s},
                                            {48, u"Stampa Tabella Categorie Beni Mobili"_s}}) {
         SCOPED_TRACE(nome);
         frmStampeZ f;

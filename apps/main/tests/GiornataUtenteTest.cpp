@@ -264,6 +264,8 @@ const QStringList kPassi = {
     QStringLiteral("Conto di incasso delle ricevute dell'albo esterno scelto nella configurazione"),
     QStringLiteral("Elenco IVA Clienti e Fornitori dal giornale calcolato, stampato e scritto"),
     QStringLiteral("Data di incasso di una fattura con IVA in sospensione"),
+    QStringLiteral("Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"),
+    QStringLiteral("Budget di un corso formativo con la docenza a ore"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -553,6 +555,8 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void configurazioneRicevute();
     void elencoIvaClientiFornitori();
     void dataIvaSospesa();
+    void beniMobili();
+    void budgetCorsi();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6424,6 +6428,127 @@ void GiornataUtente::dataIvaSospesa() {
         QDate(anno, 5, 20));
 }
 
+void GiornataUtente::beniMobili() {
+    passo(QStringLiteral(
+        "Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"));
+    const int anno = Globale::Run().AnnoCorrente;
+    ente().exec(
+        QStringLiteral("INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('MOB', 'Mobili d''ufficio')"));
+    QWidget* w = apri(
+        {QStringLiteral("Gestione"), QStringLiteral("Beni Mobili"), QStringLiteral("Gestione Beni Mobili")},
+        QStringLiteral("frmBeniMobili"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    campo(w, QStringLiteral("txtCodice"), QStringLiteral("SCR01"));
+    campo(w, QStringLiteral("txtDenominazione"), QStringLiteral("Scrivania direzionale"));
+    Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbCategoria"), w),
+                          QStringLiteral("MOB Mobili d'ufficio"));
+    campo(w, QStringLiteral("txtQuantita"), QStringLiteral("2"));
+    campo(w, QStringLiteral("txtDataAcq"), QStringLiteral("15/03/%1").arg(anno - 1));
+    campo(w, QStringLiteral("txtImportoAcq"), QStringLiteral("500"));
+    Utente::premi(Qt::Key_Tab);
+    EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblValoreTotale"), w)->text(),
+              QStringLiteral("€ 1.000,00"));
+    salva(w);
+    richiedi(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM BeniMobili WHERE Codice = 'SCR01'")) == 1,
+             QStringLiteral("il bene non è registrato"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT Anno FROM BeniMobili WHERE Codice = 'SCR01'")), anno);
+
+    // The asset opened from the list, its first depreciation row typed for the year before.
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabBeniMobili"), w);
+    scheda(schede, QStringLiteral("Ricerca"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    Utente::doppioClicCellaAttiva(elenco, QStringLiteral("Codice"));
+    richiedi(schede->currentIndex() == 1, QStringLiteral("il doppio clic non apre la scheda del bene"));
+    scheda(schede, QStringLiteral("Ammortamento"));
+    auto* amm = Utente::trova<Grid>(QStringLiteral("dbgAmmortamenti"), w);
+    QWidget* barraAmm = Utente::trova(QStringLiteral("ucoToolbarAmm"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), barraAmm));
+    richiedi(Utente::aspetta([&] { return Utente::righe(amm) == 1; }),
+             QStringLiteral("Nuovo non aggiunge la riga"));
+    cella(amm, QStringLiteral("AmmAnno"), QString::number(anno - 1));
+    cella(amm, QStringLiteral("AmmPercento"), QStringLiteral("20"), QStringLiteral("20,00%"));
+    EXPECT_EQ(Utente::testoCellaAttiva(amm, QStringLiteral("AmmQuota")), QStringLiteral("€ 200,00"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barraAmm));
+    richiedi(Utente::aspetta([&] {
+                 return ente().scalarInt(
+                            QStringLiteral("SELECT COUNT(*) FROM BeniMobiliAmmortamenti WHERE Codice = "
+                                           "'SCR01'")) == 1;
+             }),
+             QStringLiteral("la riga di ammortamento non è salvata"));
+    EXPECT_EQ(ente().scalarAmount(
+                  QStringLiteral("SELECT AmmQuota FROM BeniMobiliAmmortamenti WHERE Codice = 'SCR01'")),
+              Amount::fromUnits(200));
+    chiudi(w);
+
+    // The yearly run carries the fund into the working year.
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Beni Mobili"),
+                                   QStringLiteral("Calcolo Ammortamenti")});
+        },
+        {{QStringLiteral("conferma della generazione"),
+          [this, anno](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Confermi la generazione degli ammortamenti per l'anno %1?").arg(anno));
+              si(m);
+          }},
+         {QStringLiteral("ricalcolo"), [this](QWidget* m) { no(m); }},
+         {QStringLiteral("ammortamenti calcolati"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Ammortamenti calcolati correttamente"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    db::Query q = ente().query(
+        QStringLiteral(
+            "SELECT AmmFondo, AmmQuota FROM BeniMobiliAmmortamenti WHERE Codice = 'SCR01' AND AmmAnno = ?"),
+        {anno});
+    richiedi(q.next(), QStringLiteral("il calcolo non crea la riga dell'anno"));
+    EXPECT_EQ(q.amount(0), Amount::fromUnits(200));
+    EXPECT_EQ(q.amount(1), Amount::fromUnits(200));
+}
+
+void GiornataUtente::budgetCorsi() {
+    passo(QStringLiteral("Budget di un corso formativo con la docenza a ore"));
+    abilitazioni({{QStringLiteral("BudgetCorsi"), QStringLiteral("1")}});
+    ente().exec(
+        QStringLiteral("INSERT INTO TabCdC (CdC1, CdC2, CdC3, Descrizione) VALUES (71, 0, 0, 'Formazione'), "
+                       "(71, 1, 0, 'Corsi'), (71, 1, 1, 'Corso di contabilità pubblica')"));
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Budget Corsi Formativi")},
+                      QStringLiteral("frmBudgetCorsi"));
+    Utente::clicca(QStringLiteral("txtCdC"), w);
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del centro"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            int riga = -1;
+                            for (int r = 0; r < Utente::righe(elenco) && riga < 0; ++r)
+                                if (Utente::testoCella(elenco, r, QStringLiteral("Descrizione"))
+                                        .contains(QStringLiteral("contabilità")))
+                                    riga = r;
+                            richiedi(riga >= 0, QStringLiteral("la ricerca non mostra il corso"));
+                            Utente::cliccaCella(elenco, riga, QStringLiteral("Descrizione"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgCorsi"), w);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             QStringLiteral("Nuovo non aggiunge la riga"));
+    cella(g, QStringLiteral("Descrizione"), QStringLiteral("Lezioni di contabilità"));
+    cella(g, QStringLiteral("Ore"), QStringLiteral("12"), QStringLiteral("12,00"));
+    cella(g, QStringLiteral("ImportoUnitario"), QStringLiteral("50"), QStringLiteral("€ 50,00"));
+    EXPECT_EQ(Utente::testoCellaAttiva(g, QStringLiteral("ImportoTotale")), QStringLiteral("€ 600,00"));
+    salva(w);
+    db::Query q = ente().query(
+        QStringLiteral("SELECT CdC1, CdC2, CdC3, Anno, ImportoTotale FROM BudgetCorsi WHERE Descrizione = ?"),
+        {QStringLiteral("Lezioni di contabilità")});
+    richiedi(q.next(), QStringLiteral("la riga del budget non è salvata"));
+    EXPECT_EQ(q.integer(0), 71);
+    EXPECT_EQ(q.integer(1), 1);
+    EXPECT_EQ(q.integer(2), 1);
+    EXPECT_EQ(q.integer(3), Globale::Run().AnnoCorrente);
+    EXPECT_EQ(q.amount(4), Amount::fromUnits(600));
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6513,6 +6638,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         configurazioneRicevute();
         elencoIvaClientiFornitori();
         dataIvaSospesa();
+        beniMobili();
+        budgetCorsi();
     });
 }
 

@@ -189,14 +189,15 @@ TEST(OgniFinestra, EveryMenuWindowOpensInsideTheWorkAreaWithItsInputs) {
 
 // Windows that a menu item opens through a command of its own (the invoices
 // window) and document windows, on each of their tabs that a user reaches at once
-// (the contracts window on its dataset tab too).
+// (the contracts window on its dataset tab too, the movable-asset window on its
+// three pages).
 TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     finestre_prova::Finestre p;
     for (const auto& [nome, tab] :
          {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
           std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s},
           std::pair{u"frmQuote"_s, u"tabQuote"_s}, std::pair{u"frmElaboraBis"_s, u"tabElabora"_s},
-          std::pair{u"frmImpAlboLumo"_s, u"TabAS"_s}}) {
+          std::pair{u"frmImpAlboLumo"_s, u"TabAS"_s}, std::pair{u"frmBeniMobili"_s, u"tabBeniMobili"_s}}) {
         SCOPED_TRACE(nome.toStdString());
         // The elaborations window in the mode the body settings window opens it in.
         const QVariantMap proprieta =
@@ -208,7 +209,9 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
         auto* schede = w->findChild<QTabWidget*>(tab);
         ASSERT_NE(schede, nullptr);
         // The fee window and the register import window on each of their four pages.
-        const int pagine = nome == u"frmQuote"_s || nome == u"frmImpAlboLumo"_s ? 4 : 2;
+        const int pagine = nome == u"frmQuote"_s || nome == u"frmImpAlboLumo"_s ? 4
+                           : nome == u"frmBeniMobili"_s                         ? 3
+                                                                                : 2;
         for (int t = 0; t < pagine; ++t) {
             SCOPED_TRACE(schede->tabText(t).toStdString());
             schede->setTabEnabled(t, true);
