@@ -57,8 +57,8 @@ class MotorePagoPA {
     int Anno = 0;
     QString CodAzienda;
     QString DbAlboPath;
-    QString EnteDenominazione, EnteCodiceFiscale, EnteTelefono, EnteFax, EnteEmail, EntePec, EnteCodiceCliente,
-        EnteIndirizzo, EnteLocalita;
+    QString EnteDenominazione, EnteCodiceFiscale, EnteTelefono, EnteFax, EnteEmail, EntePec,
+        EnteCodiceCliente, EnteIndirizzo, EnteLocalita;
     bool flSep = false, flCdC = false, flCdR = false, flUPB = false;
 
     // Option words of parameter PagoPA (read by the window's set-up).

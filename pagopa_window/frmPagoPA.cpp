@@ -20,11 +20,11 @@
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/widgets/ApriAnagraficaEnte.h"
-#include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
 #include "pagopa_window/ucoChiaviSpontanee.h"
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
 #include "shell/Avvio.h"
 #include "shell/Connessioni.h"
 #include "shell/PasswordServizio.h"
@@ -177,12 +177,14 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
-    connect(ui->cmdSalvaConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdSalvaConfigurazione_Click);
+    connect(ui->cmdSalvaConfigurazione, &QPushButton::clicked, this,
+            &frmPagoPA::cmdSalvaConfigurazione_Click);
     connect(ui->chkPosizioniSpontanee, &QCheckBox::clicked, this, &frmPagoPA::chkPosizioniSpontanee_Click);
     connect(ui->cmdAltriServizi, &QPushButton::clicked, this, &frmPagoPA::cmdAltriServizi_Click);
     connect(ui->cmdSpontanee, &QPushButton::clicked, this, &frmPagoPA::cmdSpontanee_Click);
     connect(ui->cmdVisualizzaHTML, &QPushButton::clicked, this, &frmPagoPA::cmdVisualizzaHTML_Click);
-    connect(ui->txtPagoPaCorpoEmail, &QPlainTextEdit::textChanged, this, &frmPagoPA::txtPagoPaCorpoEmail_Change);
+    connect(ui->txtPagoPaCorpoEmail, &QPlainTextEdit::textChanged, this,
+            &frmPagoPA::txtPagoPaCorpoEmail_Change);
     connect(ui->chkFendri4k, &QCheckBox::clicked, this, &frmPagoPA::chkFendri4k_Click);
     connect(ui->ucoServizio3, &ucoServizioPagoPA::CodServizioLasciato, this, [this] {
         if (!ui->ucoServizio3->CodiceServizo().trimmed().isEmpty()) ui->cmdAltriServizi->setVisible(true);
@@ -190,7 +192,8 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     // After the frame's own handler: the marked "Conferma" saves everything.
     if (auto* conferma = ui->ucoChiaviSpontanee->findChild<QPushButton*>(u"cmdConferma"_s))
         connect(conferma, &QPushButton::clicked, this, &frmPagoPA::cmdConfermaChiavi_Click);
-    connect(ui->tabPagoPA, &QTabWidget::currentChanged, this, [this](int) { tabPagoPA_Click(schedaCorrente_); });
+    connect(ui->tabPagoPA, &QTabWidget::currentChanged, this,
+            [this](int) { tabPagoPA_Click(schedaCorrente_); });
     for (QAction* a : {ui->ucoGeneraPosizioni->actRateizza, ui->ucoGeneraPosizioni->actGenera})
         connect(a, &QAction::changed, this, [this] {
             if (ui->tabPagoPA->currentIndex() == Genera) ImpostaToolbar();
@@ -298,8 +301,9 @@ void frmPagoPA::creaToolbar() {
         const QString k = QString::fromUtf16(p.chiave);
         QString tooltip = QString::fromUtf16(p.tooltip);
         if (k == u"LinkPD"_s) tooltip += kSitoPortale;
-        QAction* a = Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(QString::fromUtf16(p.didascalia)),
-                                               QString::fromUtf16(p.immagine), tooltip, autorizzazione_, p.diritto);
+        QAction* a =
+            Globale::AggiungiPulsante(ui->Toolbar, k, Globale::Didascalia14(QString::fromUtf16(p.didascalia)),
+                                      QString::fromUtf16(p.immagine), tooltip, autorizzazione_, p.diritto);
         connect(a, &QAction::triggered, this, [this, k] { Toolbar_ButtonClick(k); });
     }
 }
@@ -332,10 +336,13 @@ void frmPagoPA::ImpostazioniIniziali() {
                        u" - "_s + motore_.EnteDenominazione);
         mnuTabelle_->menuAction()->setVisible(true);
         ui->lblImportaPosizioniDebitorie->setText(
-            u"Per generare nuove posizioni debitorie occorre preparare un foglio Excel (vers. 97-2003 - xls) con "
+            u"Per generare nuove posizioni debitorie occorre preparare un foglio Excel (vers. 97-2003 - xls) "
+            u"con "
             u"le seguenti colonne:\nTipoDebitore (*), CodiceFiscale (*), Denominazione (*), Indirizzo, CAP, "
-            u"Localita, Provincia, Nazione, Telefono, Email, PEC, CodiceRiferimento, DataScadenza, Importo (*), "
-            u"Causale (*)\nLa prima riga dovrà riportare le intestazioni di colonna esattamente come riportate "
+            u"Localita, Provincia, Nazione, Telefono, Email, PEC, CodiceRiferimento, DataScadenza, Importo "
+            u"(*), "
+            u"Causale (*)\nLa prima riga dovrà riportare le intestazioni di colonna esattamente come "
+            u"riportate "
             u"sopra.\n\n(*) Campi obbligatori"_s);
         ui->lblImportaPosizioniDebitorie->setVisible(true);
         ui->ucoGeneraPosizioni->ImpostaEdizione(true);
@@ -414,8 +421,8 @@ void frmPagoPA::ImpostaControlli() {
     const claPagoPaCfg& cfg = motore_.PagoPaCfg;
     ui->chkAvvisiDaPubblicare->setVisible(!cfg.PagoPaFtpServerAvv.trimmed().isEmpty() || treliscoA);
     // 14-15.
-    voci_.value(u"mnuEliminaAvvisi"_s)->setVisible(cfg.TipoServerAvv == 1 ||
-                                                   cfg.PagoPaFtpServerAvv.trimmed().toUpper() == u"VELBRINO"_s);
+    voci_.value(u"mnuEliminaAvvisi"_s)
+        ->setVisible(cfg.TipoServerAvv == 1 || cfg.PagoPaFtpServerAvv.trimmed().toUpper() == u"VELBRINO"_s);
     voci_.value(u"mnuAggPwdSMTP"_s)->setVisible(!cfg.PagoPaAccountEmail.trimmed().isEmpty());
     // 16-17.
     const bool ws = !cfg.PagoPaFlagWS.trimmed().isEmpty();
@@ -475,7 +482,8 @@ void frmPagoPA::ImpostaToolbar() {
             }
             case Genera: {
                 mostraPulsante(r.FlSoloPagoPA ? u"Elabora"_s : u"Calcola"_s, d.flInserisci);
-                mostraPulsante(u"Rateizza"_s, flRateizzazione || ui->ucoGeneraPosizioni->actRateizza->isVisible());
+                mostraPulsante(u"Rateizza"_s,
+                               flRateizzazione || ui->ucoGeneraPosizioni->actRateizza->isVisible());
                 mostraPulsante(u"Annulla"_s, d.FlVisualizza);
                 if (ui->ucoGeneraPosizioni->actGenera->isVisible()) {
                     mostraPulsante(u"Genera"_s, d.flInserisci);
@@ -637,7 +645,8 @@ void frmPagoPA::Toolbar_ButtonClick(const QString& chiave) {
             // Notices, mailings, links and the other exports come with their own code.
             QString didascalia = chiave;
             if (QAction* a = pulsante(chiave)) didascalia = a->text().trimmed();
-            Seams::prompt().info(u"Funzione non ancora disponibile in questa versione: "_s + didascalia + u'.');
+            Seams::prompt().info(u"Funzione non ancora disponibile in questa versione: "_s + didascalia +
+                                 u'.');
         }
     } catch (const std::exception& e) {
         Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
@@ -681,8 +690,8 @@ void frmPagoPA::ContabilizzaSelezione() {
         Comandi.value(u"ContabilizzaSelezione"_s)();
         return;
     }
-    (void)PagoPA::ContabilizzaSelezione(Globale::ConnessioneEnte(), motore_.Log, PagoPA::RigaVersamentiAttiva{},
-                                        {}, {});
+    (void)PagoPA::ContabilizzaSelezione(Globale::ConnessioneEnte(), motore_.Log,
+                                        PagoPA::RigaVersamentiAttiva{}, {}, {});
 }
 
 void frmPagoPA::PubblicaWS() {
@@ -911,7 +920,8 @@ bool frmPagoPA::SalvaSchedaConfigurazione() {
             if (n > 0 && u->CodiceServizo().trimmed().isEmpty()) continue;
             QString msg;
             if (!u->Controlli(msg)) {
-                Seams::prompt().warning((n == 0 ? u"Servizio Base"_s : u"Servizio %1"_s.arg(n)) + u"\r\n"_s + msg);
+                Seams::prompt().warning((n == 0 ? u"Servizio Base"_s : u"Servizio %1"_s.arg(n)) + u"\r\n"_s +
+                                        msg);
                 return false;
             }
         }
@@ -996,7 +1006,8 @@ void frmPagoPA::cmdSalvaConfigurazione_Click() {
 
 void frmPagoPA::CaricaServizi() {
     const PagoPA::ScelteServizi s = PagoPA::CaricaServizi(motore_.PagoPaCfg);
-    auto riempi = [](QComboBox* c, const QVector<PagoPA::VoceServizio>& voci, bool abilitata, bool seleziona) {
+    auto riempi = [](QComboBox* c, const QVector<PagoPA::VoceServizio>& voci, bool abilitata,
+                     bool seleziona) {
         c->clear();
         for (const PagoPA::VoceServizio& v : voci) c->addItem(v.testo, v.dato);
         c->setCurrentIndex(seleziona ? 0 : -1);

@@ -54,7 +54,8 @@ ucoServizioPagoPA::ucoServizioPagoPA(QWidget* parent)
     const struct {
         QLineEdit* casella;
         int cifre;
-    } cifre[] = {{ui->txtCodServizio, 7}, {ui->txtIdGestionale, 2}, {ui->txtApplicationCode, 2}, {ui->txtAuxDigit, 1}};
+    } cifre[] = {
+        {ui->txtCodServizio, 7}, {ui->txtIdGestionale, 2}, {ui->txtApplicationCode, 2}, {ui->txtAuxDigit, 1}};
     for (const auto& c : cifre)
         c.casella->setValidator(
             new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,%1}"_s.arg(c.cifre)), c.casella));
@@ -165,5 +166,6 @@ void ucoServizioPagoPA::AbilitaTipo(bool Valore) {
 }
 
 bool ucoServizioPagoPA::Controlli(QString& MsgErr) const {
-    return claPagoPaCfg::ControllaServizio(CodiceServizo(), IdGestionale(), ApplicationCode(), AuxDigit(), MsgErr);
+    return claPagoPaCfg::ControllaServizio(CodiceServizo(), IdGestionale(), ApplicationCode(), AuxDigit(),
+                                           MsgErr);
 }

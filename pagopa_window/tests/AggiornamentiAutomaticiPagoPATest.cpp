@@ -97,7 +97,8 @@ class AggiornamentiAutomaticiPagoPA : public prova::PosizioniProva {
         PosizioniProva::TearDown();
     }
     static void parametro(db::Connection& cn, const QString& valore) {
-        cn.exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('AggiornamentiAutomatici', ?)"_s, {valore});
+        cn.exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('AggiornamentiAutomatici', ?)"_s,
+                {valore});
     }
     void scrivi(const QString& percorso, const QByteArray& dati) {
         const QString file = area_->radice() + percorso;
@@ -169,7 +170,8 @@ TEST_P(AggiornamentiAutomaticiPagoPA, AFailingReportingCheckSkipsTheTransfersAnd
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRicevute"_s), 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kRiv}), 0);
-    EXPECT_TRUE(logRun().contains(u"Lunghezza del record errata sulla riga n. 3!"_s)) << logRun().toStdString();
+    EXPECT_TRUE(logRun().contains(u"Lunghezza del record errata sulla riga n. 3!"_s))
+        << logRun().toStdString();
     ASSERT_FALSE(smtp_.messages().empty());
     bool trovata = false;
     QStringList corpi;

@@ -126,7 +126,8 @@ class FinestraPagoPA : public ::testing::TestWithParam<DbKind> {
         utente::digita(testo);
     }
     ucoServizioPagoPA* riga(int n) {
-        return finestra_->findChild<ucoServizioPagoPA*>(n == 0 ? u"ucoServizioBase"_s : u"ucoServizio%1"_s.arg(n));
+        return finestra_->findChild<ucoServizioPagoPA*>(n == 0 ? u"ucoServizioBase"_s
+                                                               : u"ucoServizio%1"_s.arg(n));
     }
     QLineEdit* casella(ucoServizioPagoPA* r, const char* nome) {
         return r->findChild<QLineEdit*>(QString::fromLatin1(nome));
@@ -145,7 +146,9 @@ class FinestraPagoPA : public ::testing::TestWithParam<DbKind> {
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
         return out;
     }
-    QString salvato(const QString& campo) { return c().scalar(u"SELECT "_s + campo + u" FROM PagoPaCfg"_s).toString(); }
+    QString salvato(const QString& campo) {
+        return c().scalar(u"SELECT "_s + campo + u" FROM PagoPaCfg"_s).toString();
+    }
 
     testing_run::RunDiProva run_;
     std::unique_ptr<prova::EnteProva> ente_;
@@ -189,8 +192,7 @@ TEST_P(ucoServizioPagoPA_, ChecksKindsAndTheCounterAccount) {
     EXPECT_EQ(r.CodiceServizo(), u"1234567"_s);
 
     r.Tipo(u"XYZ"_s);
-    EXPECT_EQ(prompt_->last(),
-              u"Tipo servizio non corrispondente all'elenco dei valori disponibili! XYZ"_s);
+    EXPECT_EQ(prompt_->last(), u"Tipo servizio non corrispondente all'elenco dei valori disponibili! XYZ"_s);
     EXPECT_TRUE(r.Tipo().isEmpty());
     prompt_->clear();
     r.Tipo(QString());
@@ -242,7 +244,8 @@ TEST_P(ConfigurazionePagoPA, OpenedBehindThePasswordAndSavedWithItsChecks) {
     servizio(3, u"1234567"_s, u"05"_s, u"AGG"_s);
     servizio(1, u"2345678"_s, u"04"_s, u"SPO"_s);
     utente::clicca(salva);
-    EXPECT_FALSE(schede()->isTabVisible(frmPagoPA::Configurazione)) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_FALSE(schede()->isTabVisible(frmPagoPA::Configurazione))
+        << prompt_->texts().join(u'|').toStdString();
     QString abilita;
     ASSERT_TRUE(Condivisa::LeggiTag(salvato(u"PagoPaPosizioniSpontanee"_s), u"Abilita"_s, abilita));
     EXPECT_EQ(abilita, u"1"_s);
@@ -271,7 +274,8 @@ TEST_P(ConfigurazionePagoPA, OpenedBehindThePasswordAndSavedWithItsChecks) {
     w<QLineEdit>("txtPagoPaEmailCC")->clear();
     w<QLineEdit>("txtPagoPaAccount")->setText(QString(101, u'a'));
     utente::clicca(salva);
-    EXPECT_EQ(prompt_->last(), u"Il testo del campo PagoPaAccount supera la lunghezza massima di 100 caratteri!"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Il testo del campo PagoPaAccount supera la lunghezza massima di 100 caratteri!"_s);
     EXPECT_TRUE(salvato(u"PagoPaAccount"_s).isEmpty());
     EXPECT_TRUE(schede()->isTabVisible(frmPagoPA::Configurazione));
 
@@ -290,7 +294,8 @@ TEST_P(ConfigurazionePagoPA, TheSmtpPasswordChange) {
     frmPagoPA& f = apri();
     QAction* voce = f.voce(u"mnuAggPwdSMTP"_s);
     ASSERT_TRUE(voce->isVisible());
-    for (const auto& [password, accettata] : {std::pair{u"1234567"_s, false}, std::pair{u"12345678"_s, true}}) {
+    for (const auto& [password, accettata] :
+         {std::pair{u"1234567"_s, false}, std::pair{u"12345678"_s, true}}) {
         SCOPED_TRACE(password.toStdString());
         prompt_->answer(Answer::Yes).type(password);
         prompt_->clear();
@@ -300,7 +305,8 @@ TEST_P(ConfigurazionePagoPA, TheSmtpPasswordChange) {
         EXPECT_EQ(k.PagoPaSmtpPassword == password, accettata);
         EXPECT_EQ(prompt_->texts().contains(u"Password non valida!"_s), !accettata);
     }
-    EXPECT_TRUE(prompt_->texts().first().startsWith(u"Vuoi aggiornare la password dell'account SMTP avvisi@ente.it"_s));
+    EXPECT_TRUE(prompt_->texts().first().startsWith(
+        u"Vuoi aggiornare la password dell'account SMTP avvisi@ente.it"_s));
 }
 
 // The load: the node test mode by FTP on 21, the excluded IUVs, the options off
@@ -343,7 +349,8 @@ TEST_P(frmPagoPA_, ThePagoPAOnlyEditionIsSetUpWhenTheShellAsks) {
     Globale::PreparaFinestraPagoPA(f.motore());
     f.ImpostazioniIniziali();
     EXPECT_TRUE(f.impostata());
-    EXPECT_TRUE(f.windowTitle().startsWith(u"Versamo - Anno 2025 - versione "_s)) << f.windowTitle().toStdString();
+    EXPECT_TRUE(f.windowTitle().startsWith(u"Versamo - Anno 2025 - versione "_s))
+        << f.windowTitle().toStdString();
     EXPECT_TRUE(f.windowTitle().endsWith(u" - Ordine di Vetrana"_s));
     EXPECT_TRUE(f.voce(u"mnuTabelle"_s)->isVisible());
     EXPECT_FALSE(f.voce(u"mnuCfgSpontanee"_s)->isVisible());
@@ -387,10 +394,14 @@ TEST_P(frmPagoPA_, TheToolbarByRightsAndOptions) {
         QStringList visibili;
         QStringList nascosti;
     } casi[] = {
-        {true, "", {u"Trova"_s, u"Excel"_s, u"LinkPD"_s, u"Invia"_s, u"TestInvia"_s, u"Avviso"_s, u"EsportaPT"_s,
-                    u"Pubblica"_s},
+        {true,
+         "",
+         {u"Trova"_s, u"Excel"_s, u"LinkPD"_s, u"Invia"_s, u"TestInvia"_s, u"Avviso"_s, u"EsportaPT"_s,
+          u"Pubblica"_s},
          {u"Bollettino"_s, u"Genera"_s}},
-        {false, "", {u"Trova"_s, u"Pubblica"_s},
+        {false,
+         "",
+         {u"Trova"_s, u"Pubblica"_s},
          {u"Avviso"_s, u"Excel"_s, u"LinkPD"_s, u"EsportaPT"_s, u"Invia"_s, u"TestInvia"_s}},
         {true, "NoTastoInvia", {u"TestInvia"_s, u"Avviso"_s}, {u"Invia"_s}},
     };
@@ -411,7 +422,8 @@ TEST_P(frmPagoPA_, TheToolbarByRightsAndOptions) {
     EXPECT_TRUE(visibile(u"Contabilizza"_s));
     EXPECT_FALSE(visibile(u"EsportaExtAlbo"_s));
     finestra_->MostraScheda(frmPagoPA::Monitor);
-    for (QAction* a : finestra_->barra()->actions()) EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+    for (QAction* a : finestra_->barra()->actions())
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
 }
 
 TEST_P(frmPagoPA_, MissingNodeParametersDisableEveryMenuItemButTheImport) {

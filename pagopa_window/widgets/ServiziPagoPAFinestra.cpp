@@ -67,8 +67,8 @@ void CicloAutomatico::Esegui(const QStringList& argomenti) {
     r.AnnoCorrenteTesto = QString::number(r.AnnoCorrente);
     const bool fendri = riga.contains(u"FENDRI"_s);
     // 3-4.
-    QString testo = u"Aggiornamenti automatici del "_s + Seams::now().toString(u"dd/MM/yyyy hh:mm:ss"_s) +
-                    u"\r\n\r\n"_s;
+    QString testo =
+        u"Aggiornamenti automatici del "_s + Seams::now().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u"\r\n\r\n"_s;
     if (!Enti && !Globale::CreaTmpZRV()) return;
     const QVector<EnteCatalogo> enti = Enti ? Enti() : entiDelCatalogo();
     // 5.
@@ -96,8 +96,9 @@ void CicloAutomatico::Esegui(const QStringList& argomenti) {
                 ente.SmtpPorta = 465;
                 ente.SmtpSSL = true;
             }
-            testo += Seams::now().toString(u"dd/MM/yy hh:mm"_s) + u" - Aggiornamenti automatici per l'ente "_s +
-                     codice + u" - "_s + e.Descrizione + u"\r\n"_s;
+            testo += Seams::now().toString(u"dd/MM/yy hh:mm"_s) +
+                     u" - Aggiornamenti automatici per l'ente "_s + codice + u" - "_s + e.Descrizione +
+                     u"\r\n"_s;
             ScriviLogAutomatici(testo);
             if (!claAbilitazioni().AggiornamentiAutomatici().contains(u"Versamo"_s)) {
                 ScriviLogAutomatici(testo);
