@@ -1,8 +1,9 @@
 #pragma once
 // The PagoPA services the accounting calls (ServiziPagoPA), over claPagoPA: one
 // instance per call, inside the caller's transaction. The window's own entries
-// (the PagoPA window and the unattended run) say that the window is not in this
-// version yet.
+// (the PagoPA window and the unattended run) are the window tier's
+// (pagopa_window/widgets/ServiziPagoPAFinestra.h, which replaces this
+// registration); without it they say that the window is not in this build.
 
 #include "common/run/ServiziSottosistemi.h"
 

@@ -163,6 +163,19 @@ void claPagoPaCfg::TagliaTesti() {
     kMappa.assegna(*this, v);
 }
 
+QString claPagoPaCfg::CampoTroppoLungo() const {
+    const QVariantMap v = kMappa.valori(*this);
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->typeId() != QMetaType::QString) continue;
+        const Catalogo::Colonna* col = Catalogo::column(kMappa.tabella(), it.key());
+        const int n = col && col->type == FieldType::Text ? col->size : 0;
+        if (n > 0 && it->toString().size() > n)
+            return u"Il testo del campo "_s + it.key() + u" supera la lunghezza massima di "_s +
+                   QString::number(n) + u" caratteri!"_s;
+    }
+    return {};
+}
+
 void claPagoPaCfg::Clear() {
     const bool errParam = flErrParam;
     *this = claPagoPaCfg();

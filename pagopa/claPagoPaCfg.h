@@ -129,6 +129,10 @@ class claPagoPaCfg {
     static bool ControllaServizio(const QString& CodServizio, const QString& IdGestionale,
                                   const QString& ApplicationCode, const QString& AuxDigit, QString& MsgErr);
 
+    // The refusal of a text longer than its column, naming the first such
+    // field; empty when every text fits.
+    QString CampoTroppoLungo() const;
+
     // The message of an incomplete node configuration.
     static const QString kMsgParametri;
 

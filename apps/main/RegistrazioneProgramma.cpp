@@ -55,6 +55,7 @@
 #include "orders/frmCancManRev.h"
 #include "orders/frmOrdini.h"
 #include "pagopa/ServiziPagoPARegistrati.h"
+#include "pagopa_window/frmPagoPA.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "parties/widgets/ServiziAnagrafiche.h"
 #include "quick_entry/frmPNFatt.h"
@@ -227,6 +228,9 @@ void RegistraSuFinestra(frmMain& main, bool verifica) {
     RegistraRiscossioniRegistri();
     // The PagoPA bookkeeping the journal, the assessments and the sales postings call.
     RegistraServiziPagoPA();
+    // The PagoPA window, its command and the window tier's PagoPA services
+    // (the window after the entity choice, the unattended run).
+    RegistraFinestraPagoPA();
 }
 
 bool Avvia(frmMain& main, const QStringList& argomenti) {

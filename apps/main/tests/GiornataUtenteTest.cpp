@@ -88,6 +88,10 @@
 #include "parties/ucoCliFor.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "common/testing/ServerFtp.h"
+#include "pagopa/LetturaFlussi.h"
+#include "pagopa/claPagoPaCfg.h"
+#include "pagopa_window/frmPagoPA.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -266,6 +270,7 @@ const QStringList kPassi = {
     QStringLiteral("Data di incasso di una fattura con IVA in sospensione"),
     QStringLiteral("Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"),
     QStringLiteral("Budget di un corso formativo con la docenza a ore"),
+    QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -557,6 +562,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void dataIvaSospesa();
     void beniMobili();
     void budgetCorsi();
+    void finestraPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6549,6 +6555,176 @@ void GiornataUtente::budgetCorsi() {
     chiudi(w);
 }
 
+// The PagoPA window from the main toolbar's "PagoPA": the configuration tab
+// behind the service password (Alt+X), a further service typed with its
+// counter-account found by F9 and saved; the generation page and the
+// bank-statement page from the menu; "Controlla versamenti" against the node's
+// exchange area (FTP over TLS on loopback) reads a reporting file; the
+// toolbar's "Contabilizza" without a chosen flow says so.
+void GiornataUtente::finestraPagoPA() {
+    passo(QStringLiteral(
+        "Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");
+    PasswordServizio::Imposta(passwordServizio);
+    PasswordServizio::AzzeraTentativi();
+    // The body's PagoPA: enabled, its node account, a published position.
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    const QString radice = QString::fromStdString(area.cartella());
+    // With the further services each service has its folders.
+    for (const char* d :
+         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
+          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
+                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    ente().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"));
+    ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagoPA', '1')"));
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.PagoPaCodEnte = QStringLiteral("1234567");
+        k.PagoPaCodServizio = QStringLiteral("7654321");
+        k.PagoPaIdGestionale = QStringLiteral("01");
+        k.PagoPaApplicationCode = QStringLiteral("01");
+        k.PagoPaAuxDigit = QStringLiteral("3");
+        k.PagoPaFtpServer = QStringLiteral("localhost");
+        k.PagoPaFtpUser = QStringLiteral("ente");
+        k.PagoPaFtpPassword = QStringLiteral("pw");
+        k.PagoPaSFtpKey = QStringLiteral("chiave");
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
+    const QString iuv = QStringLiteral("01") + yy + QStringLiteral("0000000000010");
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, "
+                       "NomeFile, flWS) VALUES (1, 'I', 'P', ?, 1, 'Quote', 'F1.INS.N001', 0)"),
+        {kOggi.startOfDay()});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+            "TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, CodiceFiscale, "
+            "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+            "flInviato) VALUES (10, 1, ?, ?, 'RIF-10', 'QUOTA', ?, 0, ?, 'Quota', 'RSSMRA80A01H501U', "
+            "'Rossi Mario', 0, 0, 0, 0, 1, 1)"),
+        {iuv, QStringLiteral("3") + iuv, qint64(Amount::fromUnits(10).raw()),
+         kOggi.addDays(30).startOfDay()});
+    // The button shows with the rules of the entity read again.
+    Globale::ImpostaMenu();
+    Utente::lascia(50);
+
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w);
+    EXPECT_FALSE(schede->isTabVisible(frmPagoPA::Configurazione));
+
+    // The configuration behind the service password.
+    Utente::conModali([] { Utente::premi(Qt::Key_X, Qt::AltModifier); },
+                      {{QStringLiteral("password di servizio"), [&](QWidget*) {
+                            Utente::scrivi(passwordServizio);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    richiedi(schede->currentIndex() == frmPagoPA::Configurazione,
+             QStringLiteral("Alt+X non apre la scheda di configurazione"));
+    // The tab's page scrolls to what the user works on.
+    const auto inVista = [](QWidget* c) {
+        scorriFinoA(c);
+        return c;
+    };
+    Utente::clicca(inVista(Utente::trova(QStringLiteral("chkPosizioniSpontanee"), w)));
+    QWidget* servizio = Utente::trova(QStringLiteral("ucoServizio1"), w);
+    const auto scriviIn = [&](const char* nome, const QString& testo) {
+        Utente::clicca(inVista(Utente::trova(QString::fromLatin1(nome), servizio)));
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    };
+    scriviIn("txtCodServizio", QStringLiteral("2345678"));
+    scriviIn("txtIdGestionale", QStringLiteral("04"));
+    scriviIn("txtApplicationCode", QStringLiteral("01"));
+    scriviIn("txtAuxDigit", QStringLiteral("0"));
+    Utente::clicca(inVista(Utente::trova(QStringLiteral("txtPdc"), servizio)));
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto d'incasso"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Banca tesoriere"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(Utente::trova<QLineEdit>(QStringLiteral("txtPdc"), servizio)
+                    ->text()
+                    .contains(QStringLiteral(" - Banca tesoriere")));
+    Utente::clicca(inVista(Utente::trova(QStringLiteral("cmdSalvaConfigurazione"), w)));
+    richiedi(!schede->isTabVisible(frmPagoPA::Configurazione),
+             QStringLiteral("la configurazione non si salva"));
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        EXPECT_EQ(k.Servizi[0].CodServizio, QStringLiteral("2345678"));
+        EXPECT_EQ(k.Servizi[0].Pdc, QStringLiteral("20.1.1"));
+        EXPECT_TRUE(k.flPosizioniSpontanee);
+    }
+
+    // The generation page and the bank-statement page from the menu.
+    Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Genera nuove posizioni debitorie")});
+    EXPECT_EQ(schede->currentIndex(), int(frmPagoPA::Genera));
+    EXPECT_TRUE(Utente::pulsanteBarra(QStringLiteral("Calcola"), w)->isVisible());
+    Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Controlla versamenti con estratto conto")});
+    EXPECT_EQ(schede->currentIndex(), int(frmPagoPA::Rendicontazione));
+    EXPECT_TRUE(Utente::trova(QStringLiteral("fraControllaEC"), w)->isVisible());
+
+    // The node has reported the position paid.
+    {
+        QByteArray r(PagoPA::kLunghezzaRecord, ' ');
+        auto metti = [&](int inizio, const QString& v) { r.replace(inizio - 1, v.size(), v.toLatin1()); };
+        const QString giorno = kOggi.toString(QStringLiteral("yyyyMMdd"));
+        metti(1, QStringLiteral("0000000001"));
+        metti(81, QStringLiteral("3") + iuv);
+        metti(116, iuv);
+        metti(361, giorno);
+        metti(369, giorno);
+        metti(377, QStringLiteral("1000").rightJustified(12, u'0'));
+        metti(529, QStringLiteral("CF"));
+        metti(531, QStringLiteral("RSSMRA80A01H501U"));
+        QFile f(radice + QStringLiteral("/7654321/Rendicontazioni/REND.1234567.7654321.") + giorno +
+                QStringLiteral(".1.N001"));
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("area del nodo non scrivibile"));
+        f.write(r + "\r\n");
+    }
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Controlla versamenti")});
+        },
+        {{QStringLiteral("messaggi del controllo"),
+          [](QWidget* m) {
+              Utente::premi(Qt::Key_Return);
+              (void)m;
+          },
+          false, true}});
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiga = 10")), 1);
+    // The check ends on the activity log; the payments tab has the posting.
+    EXPECT_EQ(schede->currentIndex(), int(frmPagoPA::Monitor));
+    scheda(schede, QStringLiteral("Rendicontazione Riscossioni"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Contabilizza"), w)); },
+                      {{QStringLiteral("nessun flusso scelto"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Nessun flusso selezionato!"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6640,6 +6816,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         dataIvaSospesa();
         beniMobili();
         budgetCorsi();
+        finestraPagoPA();
     });
 }
 

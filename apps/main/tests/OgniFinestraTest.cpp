@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -197,7 +198,8 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
          {std::pair{u"frmFatture"_s, u"TabRicFatt"_s}, std::pair{u"frmRicevute"_s, u"TabRicevute"_s},
           std::pair{u"frmContrattiCIG"_s, u"tabCIG"_s}, std::pair{u"frmRA"_s, u"TabRA"_s},
           std::pair{u"frmQuote"_s, u"tabQuote"_s}, std::pair{u"frmElaboraBis"_s, u"tabElabora"_s},
-          std::pair{u"frmImpAlboLumo"_s, u"TabAS"_s}, std::pair{u"frmBeniMobili"_s, u"tabBeniMobili"_s}}) {
+          std::pair{u"frmImpAlboLumo"_s, u"TabAS"_s}, std::pair{u"frmBeniMobili"_s, u"tabBeniMobili"_s},
+          std::pair{u"frmPagoPA"_s, u"tabPagoPA"_s}}) {
         SCOPED_TRACE(nome.toStdString());
         // The elaborations window in the mode the body settings window opens it in.
         const QVariantMap proprieta =
@@ -209,9 +211,11 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
         auto* schede = w->findChild<QTabWidget*>(tab);
         ASSERT_NE(schede, nullptr);
         // The fee window and the register import window on each of their four pages.
-        const int pagine = nome == u"frmQuote"_s || nome == u"frmImpAlboLumo"_s ? 4
-                           : nome == u"frmBeniMobili"_s                         ? 3
-                                                                                : 2;
+        // The PagoPA window on its six, the movable assets window on its three.
+        const int pagine = nome == u"frmPagoPA"_s                                 ? 6
+                           : nome == u"frmQuote"_s || nome == u"frmImpAlboLumo"_s ? 4
+                           : nome == u"frmBeniMobili"_s                           ? 3
+                                                                                  : 2;
         for (int t = 0; t < pagine; ++t) {
             SCOPED_TRACE(schede->tabText(t).toStdString());
             schede->setTabEnabled(t, true);
@@ -224,6 +228,34 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
         w->close();
         QCoreApplication::processEvents();
         delete w.data();
+    }
+    // The PagoPA window of the PagoPA-only edition, as the shell shows it after
+    // the entity choice, on its six tabs.
+    {
+        SCOPED_TRACE("frmPagoPA, PagoPA-only edition");
+        RunState& r = Globale::Run();
+        r.FlSoloPagoPA = true;
+        if (Globale::Ente().CodFisc.trimmed().isEmpty()) Globale::Ente().CodFisc = u"80000000000"_s;
+        ServiziPagoPA* s = Servizi::di<ServiziPagoPA>();
+        ASSERT_NE(s, nullptr);
+        s->ImpostaPagoPA();
+        QWidget* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == u"frmPagoPA"_s && t->isVisible()) w = t;
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        auto* schede = w->findChild<QTabWidget*>(u"tabPagoPA"_s);
+        ASSERT_NE(schede, nullptr);
+        for (int t = 0; t < 6; ++t) {
+            SCOPED_TRACE(schede->tabText(t).toStdString());
+            schede->setTabVisible(t, true);
+            schede->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+                ADD_FAILURE() << difetto.toStdString();
+        }
+        r.FlSoloPagoPA = false;
+        delete w;
     }
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
