@@ -31,14 +31,17 @@ struct EntePosizioni {
 };
 
 void riempi(db::Connection& c, int n) {
-    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, flWS) "
-           u"VALUES (1, 'I', 'P', ?, 1, 'Quote', 'F1.INS.N001', 0)"_s,
-           {QDate(2025, 2, 1).startOfDay()});
+    c.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+        u"flWS) "
+        u"VALUES (1, 'I', 'P', ?, 1, 'Quote', 'F1.INS.N001', 0)"_s,
+        {QDate(2025, 2, 1).startOfDay()});
     bench::tabellaNumeri(c, n);
-    c.exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, Importo, ImportoRiscosso, "
-           u"Causale, CodiceFiscale, Denominazione, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
-           u"flInviato) SELECT i + 1, 1, '0125' || i, '30125' || i, 1000, 0, 'Quota', 'RSSMRA80A01H501U', "
-           u"'Rossi Mario', 0, 0, 0, 1, 1 FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, Importo, ImportoRiscosso, "
+        u"Causale, CodiceFiscale, Denominazione, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+        u"flInviato) SELECT i + 1, 1, '0125' || i, '30125' || i, 1000, 0, 'Quota', 'RSSMRA80A01H501U', "
+        u"'Rossi Mario', 0, 0, 0, 1, 1 FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
 }
 
@@ -73,12 +76,12 @@ std::pair<double, double> primaSchermata(const db::ConnectionOptions& o) {
 void BM_FinestraPagoPA(benchmark::State& state) {
     const DbKind kind = DbKind(state.range(0));
     // The window's set-up asks nothing of anybody here.
-    Seams::setPrompt(std::make_unique<UnattendedPrompt>(UnattendedPrompt::Policy::DefaultButton,
-                                                        [](const QString&) {}));
+    Seams::setPrompt(
+        std::make_unique<UnattendedPrompt>(UnattendedPrompt::Policy::DefaultButton, [](const QString&) {}));
     auto* piccolo = bench::entePerTipo<EntePosizioni<10'000>>(kind, u"SorvaneBenchPagoPA10k"_s,
                                                               [](db::Connection& c) { riempi(c, 10'000); });
-    auto* grande = bench::entePerTipo<EntePosizioni<1'000'000>>(kind, u"SorvaneBenchPagoPA1M"_s,
-                                                                [](db::Connection& c) { riempi(c, 1'000'000); });
+    auto* grande = bench::entePerTipo<EntePosizioni<1'000'000>>(
+        kind, u"SorvaneBenchPagoPA1M"_s, [](db::Connection& c) { riempi(c, 1'000'000); });
     if (!piccolo || !grande) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
     for (auto _ : state) {
         const auto [diecimila, manoPiccolo] = primaSchermata(piccolo->opzioni);

@@ -80,18 +80,18 @@
 #include "collections/FlussiF24.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/testing/ServerFtp.h"
 #include "common/values/TestoEuro.h"
 #include "fees/tests/RegistroAlboProva.h"
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
-#include "parties/ucoCliFor.h"
-#include "shell/RegoleMenu.h"
-#include "shell/widgets/RegistroFinestre.h"
-#include "common/testing/ServerFtp.h"
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
+#include "parties/ucoCliFor.h"
+#include "shell/RegoleMenu.h"
+#include "shell/widgets/RegistroFinestre.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -6265,12 +6265,14 @@ void GiornataUtente::telefonateHelpDesk() {
                   QStringLiteral("Sono state inserite 2 telefonate per la nuova anagrafica (controllare)!"));
               Utente::premi(Qt::Key_Return);
           }}});
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98302")), 2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98302")),
+              2);
     EXPECT_EQ(ente()
                   .scalar(QStringLiteral("SELECT Descrizione FROM CliForContatti WHERE CliFor = 98302"))
                   .toString(),
               QStringLiteral("-->> Centralino"));
-    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98301")), 2);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ChiamateCliFor WHERE CliFor = 98301")),
+              2);
     chiudi(f);
     Impostazioni::scrivi(QStringLiteral("Interna"), QStringLiteral("ClienteRapportino"), QVariant());
     Globale::Ente().FlGestFendri = false;
