@@ -109,9 +109,10 @@ bool ControllaProposta(const DettaglioContratto& d, const db::Query& memorizzata
         return false;
     }
     if (!chiusa)
-        chiusa = si(
-            u"Confermi la chiusura della proposta di rinnovo sul contratto selezionato (con parametri diversi "
-            "da quelli proposti)?"_s);
+        chiusa =
+            si(u"Confermi la chiusura della proposta di rinnovo sul contratto selezionato (con parametri "
+               u"diversi "
+               "da quelli proposti)?"_s);
     azzera = chiusa;
     return true;
 }
@@ -218,8 +219,9 @@ QString DescrizioneProposta(const QString& prestazione, const QStringList& nomi)
 
 std::optional<qint32> RiferimentoContratto(db::Connection& c, qint32 CliFor, const QString& testo) {
     if (testo.isEmpty()) return std::nullopt;
-    const QVariant id = c.scalar(
-        u"SELECT ID_Riferimento FROM ContrattiRiferimenti WHERE CliFor = ? AND Descrizione = ?"_s, {CliFor, testo});
+    const QVariant id =
+        c.scalar(u"SELECT ID_Riferimento FROM ContrattiRiferimenti WHERE CliFor = ? AND Descrizione = ?"_s,
+                 {CliFor, testo});
     if (id.isValid() && !id.isNull()) return qint32(id.toLongLong());
     const qint32 nuovo =
         qint32(c.scalarInt(
@@ -235,16 +237,18 @@ std::optional<qint32> RiferimentoContratto(db::Connection& c, qint32 CliFor, con
 }
 
 int ProssimoNumeroContratto(db::Connection& c, qint32 CliFor) {
-    return int(c.scalarInt(u"SELECT MAX(Contratto) As MaxContratto FROM Contratti WHERE CliFor = ?"_s, {CliFor})) +
+    return int(c.scalarInt(u"SELECT MAX(Contratto) As MaxContratto FROM Contratti WHERE CliFor = ?"_s,
+                           {CliFor})) +
            1;
 }
 
 std::optional<ContrattoEsistente> CercaNumeroContratto(db::Connection& c, qint32 CliFor, int numero) {
     if (numero <= 0) return std::nullopt;
-    db::Query q = c.query(u"SELECT Contratti.*, ContrattiRiferimenti.Descrizione AS Riferimento FROM Contratti"_s +
-                              claContratto::JoinContrattiToContrattiRiferimenti() +
-                              u" WHERE Contratti.CliFor = ? AND Contratti.Contratto = ? ORDER BY Contratti.Progressivo"_s,
-                          {CliFor, numero});
+    db::Query q = c.query(
+        u"SELECT Contratti.*, ContrattiRiferimenti.Descrizione AS Riferimento FROM Contratti"_s +
+            claContratto::JoinContrattiToContrattiRiferimenti() +
+            u" WHERE Contratti.CliFor = ? AND Contratti.Contratto = ? ORDER BY Contratti.Progressivo"_s,
+        {CliFor, numero});
     if (!q.next()) return std::nullopt;
     ContrattoEsistente e;
     e.DataContratto = q.date(u"DataContratto"_s);
@@ -266,7 +270,8 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
             return rifiuto(CampoContratto::Prestazione);
         }
         claTabPrestazione prestazione(&c);
-        if (d.Prestazione.isEmpty() || prestazione.Cerca(d.Prestazione) != claTabPrestazione::EsitoCerca::Trovato) {
+        if (d.Prestazione.isEmpty() ||
+            prestazione.Cerca(d.Prestazione) != claTabPrestazione::EsitoCerca::Trovato) {
             p.warning(u"Prestazione mancante o non codificata"_s);
             return rifiuto(CampoContratto::Prestazione);
         }
@@ -326,7 +331,8 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
         db::RecordWriter w(c, u"Contratti"_s);
         scriviRiga(c, w, d, tipo, numero);
         if (azzeraProposte)
-            w.set(u"PropPrezzo1"_s, QVariant::fromValue(Amount())).set(u"PropPrezzo2"_s, QVariant::fromValue(Amount()));
+            w.set(u"PropPrezzo1"_s, QVariant::fromValue(Amount()))
+                .set(u"PropPrezzo2"_s, QVariant::fromValue(Amount()));
         qint32 salvato = progressivo;
         if (progressivo == 0) {
             salvato = qint32(w.insert(u"Id"_s));
@@ -354,15 +360,16 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
 
 bool EliminaContratto(db::Connection& c, qint32 progressivo, bool amministratore, int annoLavoro) {
     try {
-        db::Query riga = c.query(u"SELECT CliFor, DataFine, ID_Riferimento FROM Contratti WHERE Progressivo = ?"_s,
-                                 {progressivo});
+        db::Query riga = c.query(
+            u"SELECT CliFor, DataFine, ID_Riferimento FROM Contratti WHERE Progressivo = ?"_s, {progressivo});
         if (!riga.next()) return false;
         const qint32 cliFor = qint32(riga.integer(u"CliFor"_s));
         const QDate fine = riga.date(u"DataFine"_s);
         const bool conRiferimento = !riga.isNull(u"ID_Riferimento"_s);
         const qint64 riferimento = riga.integer(u"ID_Riferimento"_s);
         const bool fatture =
-            c.scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto = ?"_s, {progressivo}) > 0;
+            c.scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto = ?"_s,
+                        {progressivo}) > 0;
         if (fatture) {
             if (!amministratore) {
                 Seams::prompt().warning(
@@ -406,8 +413,9 @@ void ProponiDateRinnovo(RinnovoHD& r, const QDate& inizioContratto, int annoLavo
     const int anni = r.Anni.trimmed().toInt(&numero);
     if (!numero || anni < 1 || anni > 5) return;
     if (!r.DataScadenza.isValid()) {
-        const int anno = inizioContratto.isValid() && inizioContratto.year() == annoLavoro ? annoLavoro + anni - 1
-                                                                                            : annoLavoro + anni;
+        const int anno = inizioContratto.isValid() && inizioContratto.year() == annoLavoro
+                             ? annoLavoro + anni - 1
+                             : annoLavoro + anni;
         r.DataScadenza = QDate(anno, 12, 31);
     }
     if (!r.DataComunicazioneInterna.isValid()) r.DataComunicazioneInterna = oggi;

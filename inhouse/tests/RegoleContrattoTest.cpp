@@ -31,7 +31,8 @@ class RegoleContratto : public InternaKinds {
                 .set(u"Descrizione"_s, u"Servizio "_s + codice)
                 .set(u"TipoPrestazione"_s, tipo)
                 .insert();
-        for (const auto& [codice, nome] : {std::pair{u"CONT"_s, u"Contabilità"_s}, {u"PROT"_s, u"Protocollo"_s}})
+        for (const auto& [codice, nome] :
+             {std::pair{u"CONT"_s, u"Contabilità"_s}, {u"PROT"_s, u"Protocollo"_s}})
             db::RecordWriter(c(), u"TabCoContenuti"_s)
                 .set(u"Contenuto"_s, codice)
                 .set(u"Descrizione"_s, nome)
@@ -76,35 +77,53 @@ TEST_P(RegoleContratto, RefusesInTheCheckOrderWithNothingWritten) {
              d.TestoPrestazione.clear();
              d.Numero.clear();
          },
-         u"Occorre inserire la Prestazione"_s, CampoContratto::Prestazione, {}},
+         u"Occorre inserire la Prestazione"_s,
+         CampoContratto::Prestazione,
+         {}},
         {"prestazione ignota",
          [](auto& d) {
              d.Prestazione = u"XXX"_s;
              d.Numero.clear();
          },
-         u"Prestazione mancante o non codificata"_s, CampoContratto::Prestazione, {}},
-        {"numero zero", [](auto& d) { d.Numero = u"0"_s; }, u"Occorre inserire il numero del Contratto"_s,
-         CampoContratto::Numero, {}},
+         u"Prestazione mancante o non codificata"_s,
+         CampoContratto::Prestazione,
+         {}},
+        {"numero zero",
+         [](auto& d) { d.Numero = u"0"_s; },
+         u"Occorre inserire il numero del Contratto"_s,
+         CampoContratto::Numero,
+         {}},
         {"numero non numerico",
          [](auto& d) {
              d.Numero = u"a1"_s;
              d.DataContratto = {};
          },
-         u"Occorre inserire il numero del Contratto"_s, CampoContratto::Numero, {}},
+         u"Occorre inserire il numero del Contratto"_s,
+         CampoContratto::Numero,
+         {}},
         {"data contratto",
          [](auto& d) {
              d.DataContratto = {};
              d.Descrizione.clear();
          },
-         u"Occorre inserire la data del Contratto"_s, CampoContratto::DataContratto, {}},
-        {"descrizione", [](auto& d) { d.Descrizione = u"  "_s; }, u"Occorre inserire la descrizione!"_s,
-         CampoContratto::Descrizione, {}},
-        {"inizio mancante", [](auto& d) { d.DataInizio = {}; }, u"Occorre inserire la data di inizio contratto"_s,
-         CampoContratto::DataInizio, {}},
+         u"Occorre inserire la data del Contratto"_s,
+         CampoContratto::DataContratto,
+         {}},
+        {"descrizione",
+         [](auto& d) { d.Descrizione = u"  "_s; },
+         u"Occorre inserire la descrizione!"_s,
+         CampoContratto::Descrizione,
+         {}},
+        {"inizio mancante",
+         [](auto& d) { d.DataInizio = {}; },
+         u"Occorre inserire la data di inizio contratto"_s,
+         CampoContratto::DataInizio,
+         {}},
         {"fine oltre cinque anni", [](auto& d) { d.DataFine = QDate(2031, 12, 31); },
          u"La data fine contratto comprende 6!"_s, CampoContratto::DataFine, Answer::Cancel},
         {"fine prima dell'esercizio", [](auto& d) { d.DataFine = QDate(2024, 12, 31); },
-         u"La data fine contratto è inferiore all'esercizio in corso!"_s, CampoContratto::DataFine, Answer::Cancel},
+         u"La data fine contratto è inferiore all'esercizio in corso!"_s, CampoContratto::DataFine,
+         Answer::Cancel},
         {"installazione prima del contratto", [](auto& d) { d.DataInstallazione = QDate(2019, 5, 1); },
          u"Attenzione, la data installazione è antecedente alla data contratto, confermi?"_s,
          CampoContratto::DataInstallazione, Answer::No},
@@ -113,7 +132,9 @@ TEST_P(RegoleContratto, RefusesInTheCheckOrderWithNothingWritten) {
              d.FlISTAT = true;
              d.AnnoIstat = u"2026"_s;
          },
-         u"Anno ISTAT non valorizzato correttamente!"_s, CampoContratto::AnnoIstat, {}},
+         u"Anno ISTAT non valorizzato correttamente!"_s,
+         CampoContratto::AnnoIstat,
+         {}},
         {"prezzo sotto 50", [](auto& d) { d.Prezzo = euro("49"); },
          u"Attenzione, confermi il prezzo inferiore a 50€?"_s, CampoContratto::Prezzo, Answer::No},
         {"CIG chiuso", [](auto& d) { d.CigChiuso = true; }, u"Attenzione, confermi il CIG chiuso?"_s,
@@ -160,7 +181,8 @@ TEST_P(RegoleContratto, SavesTheLineWithItsLogContentsAndReferenceAndReadsItBack
                          {r.Progressivo})
                   .toString(),
               u"CONT"_s);
-    EXPECT_EQ(c().scalar(u"SELECT Operazione FROM LogModifiche WHERE Procedura = 'Contratti'"_s).toString(), u"I"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Operazione FROM LogModifiche WHERE Procedura = 'Contratti'"_s).toString(),
+              u"I"_s);
 
     // A second line of contract 1: the same reference text re-used, a new text
     // numbered after the highest; contents replaced as a whole.
@@ -175,8 +197,9 @@ TEST_P(RegoleContratto, SavesTheLineWithItsLogContentsAndReferenceAndReadsItBack
     altra.Contenuti.clear();
     altra.NomiContenuti.clear();
     ASSERT_TRUE(salva(altra, seconda.Progressivo).Salvato);
-    EXPECT_EQ(c().scalarInt(u"SELECT ID_Riferimento FROM Contratti WHERE Progressivo = ?"_s, {seconda.Progressivo}),
-              2);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT ID_Riferimento FROM Contratti WHERE Progressivo = ?"_s, {seconda.Progressivo}),
+        2);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiContenuti WHERE ProgressivoContratti = ?"_s,
                             {seconda.Progressivo}),
               0);
@@ -207,18 +230,23 @@ TEST_P(RegoleContratto, PriceUnderFiftyIsAskedOnlyForAYearlyFee) {
 
 TEST_P(RegoleContratto, AFailureAfterTheLineIsWrittenLeavesNothing) {
     if (GetParam() == DbKind::File) {
-        c().exec(u"CREATE TRIGGER guasto BEFORE INSERT ON ContrattiContenuti "
-                 "BEGIN SELECT RAISE(ABORT, 'contenuto bloccato'); END"_s);
+        c().exec(
+            u"CREATE TRIGGER guasto BEFORE INSERT ON ContrattiContenuti "
+            "BEGIN SELECT RAISE(ABORT, 'contenuto bloccato'); END"_s);
     } else {
-        c().exec(u"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN "
-                 "RAISE EXCEPTION 'contenuto bloccato'; END $$ LANGUAGE plpgsql"_s);
-        c().exec(u"CREATE TRIGGER guasto BEFORE INSERT ON ContrattiContenuti FOR EACH ROW EXECUTE FUNCTION guasto()"_s);
+        c().exec(
+            u"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN "
+            "RAISE EXCEPTION 'contenuto bloccato'; END $$ LANGUAGE plpgsql"_s);
+        c().exec(
+            u"CREATE TRIGGER guasto BEFORE INSERT ON ContrattiContenuti FOR EACH ROW EXECUTE FUNCTION guasto()"_s);
     }
     EXPECT_FALSE(salva(dettaglio()).Salvato);
     ASSERT_EQ(prompt_->texts().size(), 1);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Si è verificato un errore: "_s))
+        << prompt_->last().toStdString();
     EXPECT_TRUE(prompt_->last().contains(u"contenuto bloccato"_s));
-    for (const QString& t : {u"Contratti"_s, u"ContrattiContenuti"_s, u"ContrattiRiferimenti"_s, u"LogModifiche"_s})
+    for (const QString& t :
+         {u"Contratti"_s, u"ContrattiContenuti"_s, u"ContrattiRiferimenti"_s, u"LogModifiche"_s})
         EXPECT_EQ(conta(t), 0) << t.toStdString();
 }
 
@@ -286,12 +314,15 @@ TEST_P(RegoleContratto, ComparesWithAProposalByPriceAndEnd) {
         const char* proposta;
         int anni;
         QString esito;
-    } casi[] = {{"100", QDate(2028, 3, 31), "100", 3, u"OK"_s}, {"100", QDate(2029, 3, 31), "100", 3, u"DS"_s},
-                {"90", QDate(2030, 3, 31), "100", 5, u"PZ"_s},  {"90", QDate(2029, 3, 31), "100", 3, u"KO"_s},
+    } casi[] = {{"100", QDate(2028, 3, 31), "100", 3, u"OK"_s},
+                {"100", QDate(2029, 3, 31), "100", 3, u"DS"_s},
+                {"90", QDate(2030, 3, 31), "100", 5, u"PZ"_s},
+                {"90", QDate(2029, 3, 31), "100", 3, u"KO"_s},
                 {"90", QDate(2029, 3, 31), "0", 3, QString()}};
     for (const Caso& k : casi)
-        EXPECT_EQ(Interna::ConfrontaProposta(euro(k.prezzo), fine, k.fineNuova, euro(k.proposta), k.anni, kOggi),
-                  k.esito)
+        EXPECT_EQ(
+            Interna::ConfrontaProposta(euro(k.prezzo), fine, k.fineNuova, euro(k.proposta), k.anni, kOggi),
+            k.esito)
             << k.prezzo << " " << k.anni;
     // 29 February in a common year is the 28th.
     EXPECT_EQ(Interna::Anniversario(QDate(2024, 2, 29), 2025), QDate(2025, 2, 28));
@@ -309,17 +340,20 @@ TEST_P(RegoleContratto, DeletionOfALineWithInvoicesNeedsAnAdministrator) {
             .insert();
     prompt_->clear();
     EXPECT_FALSE(Interna::EliminaContratto(c(), p, false, 2025));
-    EXPECT_EQ(prompt_->texts(),
-              QStringList{u"Impossibile annullare il Contratto selezionato perchè ha generato delle Fatture!"_s});
+    EXPECT_EQ(
+        prompt_->texts(),
+        QStringList{u"Impossibile annullare il Contratto selezionato perchè ha generato delle Fatture!"_s});
     EXPECT_EQ(conta(u"Contratti"_s), 1);
 
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Yes);
     ASSERT_TRUE(Interna::EliminaContratto(c(), p, true, 2025));
     ASSERT_EQ(prompt_->texts().size(), 2);
-    EXPECT_TRUE(prompt_->texts()[0].startsWith(u"Atttenzione, il Contratto selezionato ha generato delle Fatture!"_s));
-    EXPECT_EQ(prompt_->texts()[1], u"Attenzione, il Contratto è attivo nell'anno in corso!\n\n"
-                                   "Confermi la cancellazione del Contratto selezionato?"_s);
+    EXPECT_TRUE(prompt_->texts()[0].startsWith(
+        u"Atttenzione, il Contratto selezionato ha generato delle Fatture!"_s));
+    EXPECT_EQ(prompt_->texts()[1],
+              u"Attenzione, il Contratto è attivo nell'anno in corso!\n\n"
+              "Confermi la cancellazione del Contratto selezionato?"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto IS NULL"_s), 2);
     for (const QString& t : {u"Contratti"_s, u"ContrattiContenuti"_s, u"ContrattiRiferimenti"_s})
         EXPECT_EQ(conta(t), 0) << t.toStdString();
@@ -340,8 +374,9 @@ TEST_P(RegoleContratto, DeletionKeepsAReferenceAnotherLineUses) {
 }
 
 TEST_P(RegoleContratto, TheRenewalRowIsUpdatedNeverAdded) {
-    c().exec(u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, ElencoProcedure VARCHAR(255), Anni SMALLINT, "
-             "DataScadenza DATE, DataComunicazioneInterna DATE, Localita VARCHAR(255), Note TEXT)"_s);
+    c().exec(
+        u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, ElencoProcedure VARCHAR(255), Anni SMALLINT, "
+        "DataScadenza DATE, DataComunicazioneInterna DATE, Localita VARCHAR(255), Note TEXT)"_s);
     c().exec(u"INSERT INTO Rinnovi2025 (CliFor) VALUES (1)"_s);
     Interna::RinnovoHD r;
     r.ElencoProcedure = u"Contabilità, Protocollo"_s;
