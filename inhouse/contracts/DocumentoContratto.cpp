@@ -71,16 +71,18 @@ class RichiestaLocale : public RichiestaProtocollo {
         } pulizia{fileRichiesta, this, mostrata};
         // The program takes the name in a buffer of 255 bytes.
         if (fileRichiesta.toLocal8Bit().size() > 254) {
-            Seams::prompt().warning(u"Attenzione, il nome del file di richiesta supera i 254 caratteri: "
-                                    "protocollazione non eseguita ("_s +
-                                    fileRichiesta + u")"_s);
+            Seams::prompt().warning(
+                u"Attenzione, il nome del file di richiesta supera i 254 caratteri: "
+                "protocollazione non eseguita ("_s +
+                fileRichiesta + u")"_s);
             return std::nullopt;
         }
         QLocalSocket s;
         s.connectToServer(Interna::NomeServerProtocollo(titolo));
         if (!s.waitForConnected(1000)) {
-            Seams::prompt().warning(u"Per attivare la protocollazione automatica occorre aprire la finestra '"_s +
-                                    titolo + u"'"_s);
+            Seams::prompt().warning(
+                u"Per attivare la protocollazione automatica occorre aprire la finestra '"_s + titolo +
+                u"'"_s);
             return std::nullopt;
         }
         // Only the answer to this request counts: one left over goes first,
@@ -155,19 +157,23 @@ QString convertiPdf(const QString& docx) {
     const QString cartella = info.absolutePath();
     const QString pdf = cartella + u"/"_s + info.completeBaseName() + u".pdf"_s;
     const QString programma =
-        Impostazioni::leggi(u"Options"_s, QString::fromLatin1(Interna::kChiaveConvertitore), u"soffice"_s).toString();
+        Impostazioni::leggi(u"Options"_s, QString::fromLatin1(Interna::kChiaveConvertitore), u"soffice"_s)
+            .toString();
     const int secondi =
-        Impostazioni::leggi(u"Options"_s, QString::fromLatin1(Interna::kChiaveTempoConvertitore), 120).toInt();
+        Impostazioni::leggi(u"Options"_s, QString::fromLatin1(Interna::kChiaveTempoConvertitore), 120)
+            .toInt();
     QFile::remove(pdf);
     QProcess p;
     p.setProgram(programma);
-    p.setArguments({u"--headless"_s, u"--norestore"_s,
-                    u"-env:UserInstallation="_s + QUrl::fromLocalFile(cartella + u"/profilo-office"_s).toString(),
-                    u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, cartella, docx});
+    p.setArguments(
+        {u"--headless"_s, u"--norestore"_s,
+         u"-env:UserInstallation="_s + QUrl::fromLocalFile(cartella + u"/profilo-office"_s).toString(),
+         u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, cartella, docx});
     p.start();
     if (!p.waitForStarted()) {
         Seams::prompt().warning(
-            u"Attenzione: conversione in PDF non disponibile, installare il pacchetto libreoffice-writer-nogui "
+            u"Attenzione: conversione in PDF non disponibile, installare il pacchetto "
+            u"libreoffice-writer-nogui "
             "(comando soffice). Il contratto compilato è in "_s +
             docx);
         return {};
@@ -214,15 +220,22 @@ QString ArticoloRagSoc(const QString& ragSoc, const QString& codiceFiscale) {
     return u"La "_s;
 }
 
-QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavoro, RichiestaProtocollo* protocollo) {
+QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavoro,
+                        RichiestaProtocollo* protocollo) {
     Prompt& p = Seams::prompt();
     try {
         db::Query cli = c.query(u"SELECT * FROM CliFor WHERE Codice = ?"_s, {CliFor});
         if (!cli.next()) return {};
         auto campo = [&](const char* n) { return cli.text(QString::fromLatin1(n)); };
         const QString ragSoc = campo("RagSoc"), codFisc = campo("CodFisc"), piva = campo("Piva");
-        const QStringList valori = {campo("Indirizzo"), campo("Cap"), campo("Localita"),        campo("Provincia"),
-                                    campo("CodiceUfficioFPA"), campo("Rappresentante"), campo("email"), campo("PEC")};
+        const QStringList valori = {campo("Indirizzo"),
+                                    campo("Cap"),
+                                    campo("Localita"),
+                                    campo("Provincia"),
+                                    campo("CodiceUfficioFPA"),
+                                    campo("Rappresentante"),
+                                    campo("email"),
+                                    campo("PEC")};
         if (cli.next()) return {};
         if (valori[3].trimmed() != u"EE" &&
             (codFisc.trimmed().isEmpty() || !Globale::ControllaCodiceFiscale(codFisc.trimmed()))) {
@@ -233,7 +246,8 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
         std::vector<RigaDocumento> righe;
         {
             db::Query q = c.query(
-                u"SELECT Contratti.*, TabPrestazioni.TipoPrestazione AS TipoServizio, ContrattiCIG.CIG AS CodiceCIG "
+                u"SELECT Contratti.*, TabPrestazioni.TipoPrestazione AS TipoServizio, ContrattiCIG.CIG AS "
+                u"CodiceCIG "
                 "FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice "
                 "LEFT JOIN ContrattiCIG ON ContrattiCIG.IdCIG = Contratti.IdCIG "
                 "WHERE Contratti.CliFor = ? AND Contratti.DataFine >= ? ORDER BY Contratti.Contratto, "
@@ -261,13 +275,15 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
         claTabPrestazione servizio(&c);
         for (RigaDocumento& r : righe) {
             if (servizio.Cerca(r.Prestazione) != claTabPrestazione::EsitoCerca::Trovato) {
-                p.warning(u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + r.Prestazione + u"]!"_s);
+                p.warning(u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s +
+                          r.Prestazione + u"]!"_s);
                 return {};
             }
             r.Tipo = servizio.TipoPrestazione.trimmed();
             db::Query q = c.query(
                 u"SELECT TabCoContenuti.Descrizione FROM TabCoContenuti INNER JOIN ContrattiContenuti ON "
-                "TabCoContenuti.Contenuto = ContrattiContenuti.Contenuto WHERE ContrattiContenuti.ProgressivoContratti "
+                "TabCoContenuti.Contenuto = ContrattiContenuti.Contenuto WHERE "
+                "ContrattiContenuti.ProgressivoContratti "
                 "= ? ORDER BY TabCoContenuti.Descrizione"_s,
                 {r.Progressivo});
             while (q.next())
@@ -298,20 +314,23 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
         if (p.message(u"Vuoi inserire un nuovo protocollo da assegnare al contratto?"_s, Buttons::YesNo,
                       Icon::Question) == Answer::Yes) {
             if (!protocollo) return {};
-            const QString richiesta = FilePrivati::CartellaDellaRun() + u"/Contratto"_s + QString::number(CliFor) +
-                                      u".txt"_s;
+            const QString richiesta =
+                FilePrivati::CartellaDellaRun() + u"/Contratto"_s + QString::number(CliFor) + u".txt"_s;
             scriviRichiesta(richiesta, codFisc, piva);
             const std::optional<RichiestaProtocollo::Risposta> r =
                 protocollo->Richiedi(QString::fromLatin1(kTitoloProtocollo), richiesta);
             if (!r) return {};
             const QDate data = dataRisposta(r->Data);
             if (r->Numero.toInt() <= 0 || !data.isValid()) {
-                p.warning(u"Attenzione, risposta del protocollo non valida ("_s + r->Numero + u" "_s + r->Data + u")"_s);
+                p.warning(u"Attenzione, risposta del protocollo non valida ("_s + r->Numero + u" "_s +
+                          r->Data + u")"_s);
                 return {};
             }
-            numero = QString::number(r->Numero.toInt()) + u"/"_s + QString::number(data.year()).rightJustified(4, u'0');
+            numero = QString::number(r->Numero.toInt()) + u"/"_s +
+                     QString::number(data.year()).rightJustified(4, u'0');
         } else {
-            const std::optional<QString> t = p.input(u"Inserisci il numero del contratto: "_s, u"Stampa contratto"_s, proposto);
+            const std::optional<QString> t =
+                p.input(u"Inserisci il numero del contratto: "_s, u"Stampa contratto"_s, proposto);
             numero = t ? t->trimmed() : QString();
         }
         if (numero.isEmpty()) return {};
@@ -339,11 +358,12 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
             const int s = conCig ? 1 : 0;
             int riga = 2;
             for (const RigaDocumento& r : righe) {
-                documento->ScriviCella(riga, 1, r.Contenuti.isEmpty() ? r.Descrizione.toUpper()
-                                                                      : r.Contenuti.join(u" - "_s));
+                documento->ScriviCella(
+                    riga, 1, r.Contenuti.isEmpty() ? r.Descrizione.toUpper() : r.Contenuti.join(u" - "_s));
                 if (conCig) documento->ScriviCella(riga, 2, r.CIG.toUpper());
                 const bool consumo = QStringList{u"G"_s, u"F"_s, u"1"_s}.contains(r.Tipo);
-                documento->ScriviCella(riga, (consumo ? 3 : 2) + s, Globale::TestoEuro(r.PrezzoLicenza, true));
+                documento->ScriviCella(riga, (consumo ? 3 : 2) + s,
+                                       Globale::TestoEuro(r.PrezzoLicenza, true));
                 documento->ScriviCella(riga, (consumo ? 4 : 3) + s, Globale::TestoEuro(r.Prezzo, true));
                 if (r.Inizio.isValid() && r.Fine.isValid())
                     documento->ScriviCella(riga, 5 + s,
@@ -364,7 +384,8 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
         if (tabella) {
             db::Transaction t(c);
             for (const RigaDocumento& r : righe)
-                c.exec(u"UPDATE Contratti SET Protocollo = ? WHERE Progressivo = ?"_s, {numero, r.Progressivo});
+                c.exec(u"UPDATE Contratti SET Protocollo = ? WHERE Progressivo = ?"_s,
+                       {numero, r.Progressivo});
             t.commit();
         }
         if (!pdf) {

@@ -1,7 +1,7 @@
 #include "inhouse/contracts/ModuloWord.h"
 
-#include <QFile>
 #include <zip.h>
+#include <QFile>
 
 #include <vector>
 
@@ -126,7 +126,8 @@ std::unique_ptr<ModuloWord> ModuloWord::Apri(const QString& modello, QString* er
     m->modello_ = f.readAll();
     zip_error_t e;
     zip_error_init(&e);
-    zip_source_t* s = zip_source_buffer_create(m->modello_.constData(), zip_uint64_t(m->modello_.size()), 0, &e);
+    zip_source_t* s =
+        zip_source_buffer_create(m->modello_.constData(), zip_uint64_t(m->modello_.size()), 0, &e);
     zip_t* z = s ? zip_open_from_source(s, ZIP_RDONLY, &e) : nullptr;
     if (!z) {
         if (s) zip_source_free(s);
@@ -160,7 +161,8 @@ bool ModuloWord::ImpostaCampo(const QString& nome, const QString& valore) {
     xmlNode* fine = corsa(c->fine);
     xmlNs* ns = fine->ns;
     const std::vector<xmlNode*> vecchie = risultato(*c);
-    const xmlNode* proprieta = figlio(vecchie.empty() ? (c->separa ? corsa(c->separa) : fine) : vecchie.front(), "rPr");
+    const xmlNode* proprieta =
+        figlio(vecchie.empty() ? (c->separa ? corsa(c->separa) : fine) : vecchie.front(), "rPr");
     xmlNode* nuova = nuovaCorsa(ns, proprieta, valore);
     xmlAddPrevSibling(fine, nuova);
     if (!c->separa) {
@@ -293,7 +295,8 @@ bool ModuloWord::Salva(const QString& destinazione, QString* errore) {
     {
         QFile::remove(destinazione);
         QFile f(destinazione);
-        if (!f.open(QIODevice::WriteOnly) || f.write(modello_) != modello_.size()) return fallito(f.errorString());
+        if (!f.open(QIODevice::WriteOnly) || f.write(modello_) != modello_.size())
+            return fallito(f.errorString());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     const QByteArray xml = ZipXml::Serializza(doc_.get());

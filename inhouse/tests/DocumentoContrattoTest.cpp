@@ -11,16 +11,16 @@
 #include "inhouse/contracts/ModuloWord.h"
 #include "inhouse/tests/InternaProva.h"
 
-#include <QGuiApplication>
+#include <zip.h>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +41,8 @@ QString cella(const QString& t) {
 // whose result is two runs and one whose result is missing.
 QByteArray documentoProva() {
     const QString righe = u"<w:tr>"_s + cella(u"Applicativi"_s) + cella(u"Licenza"_s) + cella(u"Canone"_s) +
-                          cella(u"Consumo"_s) + cella(u"Periodo"_s) + u"</w:tr><w:tr>"_s + cella({}) + cella({}) +
-                          cella({}) + cella({}) + cella({}) + u"</w:tr>"_s;
+                          cella(u"Consumo"_s) + cella(u"Periodo"_s) + u"</w:tr><w:tr>"_s + cella({}) +
+                          cella({}) + cella({}) + cella({}) + cella({}) + u"</w:tr>"_s;
     const QString corpo =
         u"<w:tbl><w:tr>"_s + cella(u"Intestazione"_s) + u"</w:tr></w:tbl><w:p>"_s +
         campoModulo(u"Contratto1"_s, u"<w:r><w:t>vecchio</w:t></w:r><w:r><w:t> testo</w:t></w:r>"_s) +
@@ -64,7 +64,8 @@ void scriviDocx(const QString& file, const QByteArray& documento) {
     static const QByteArray tipi =
         "<?xml version=\"1.0\"?><Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"></Types>";
-    for (const auto& [nome, dati] : {std::pair{"[Content_Types].xml", &tipi}, {"word/document.xml", &documento}}) {
+    for (const auto& [nome, dati] :
+         {std::pair{"[Content_Types].xml", &tipi}, {"word/document.xml", &documento}}) {
         zip_source_t* s = zip_source_buffer(z, dati->constData(), zip_uint64_t(dati->size()), 0);
         ASSERT_GE(zip_file_add(z, nome, s, ZIP_FL_OVERWRITE), 0);
     }
@@ -88,7 +89,8 @@ class ProtocolloDiProva : public QObject {
                 QFile r(file);
                 if (r.open(QIODevice::ReadOnly)) richiesta = r.readAll();
                 QFile a(file + u".prot"_s);
-                if (a.open(QIODevice::WriteOnly)) a.write((numero_ + u"\r\n"_s + data_ + u"\r\n"_s).toLatin1());
+                if (a.open(QIODevice::WriteOnly))
+                    a.write((numero_ + u"\r\n"_s + data_ + u"\r\n"_s).toLatin1());
             });
         });
     }
@@ -134,7 +136,8 @@ class Documento : public InternaKinds {
         primo_ = contratto(1, 1, u"MAN"_s, euro("1200"), QDate(2020, 1, 1), QDate(9999, 12, 31));
         c().exec(u"UPDATE Contratti SET PrezzoLicenza = ?, Protocollo = '3/2020' WHERE Id = ?"_s,
                  {QVariant::fromValue(euro("500")), primo_});
-        c().exec(u"INSERT INTO ContrattiContenuti (ProgressivoContratti, Contenuto) VALUES (?, 'PROT')"_s, {primo_});
+        c().exec(u"INSERT INTO ContrattiContenuti (ProgressivoContratti, Contenuto) VALUES (?, 'PROT')"_s,
+                 {primo_});
         secondo_ = contratto(1, 2, u"CON"_s, euro("80.5"), QDate(2025, 1, 1), QDate(2025, 12, 31));
         // Ended before the working year: not listed.
         vecchio_ = contratto(1, 3, u"MAN"_s, euro("10"), QDate(2010, 1, 1), QDate(2020, 12, 31));
@@ -164,9 +167,10 @@ TEST_P(Documento, NumbersEveryListedLineFromTheProtocolProgramAndFillsTheTemplat
     prompt_->answer(Answer::Yes);
     const QString copia = stampa();
     ASSERT_FALSE(copia.isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
-    EXPECT_EQ(prompt_->texts(), QStringList{u"Vuoi inserire un nuovo protocollo da assegnare al contratto?"_s});
-    EXPECT_EQ(programma.richiesta,
-              QByteArray("<CodiceFiscale>80012345676\r\n<Oggetto>CONTRATTO DI FORNITURA\r\n<Argomento>CLI Contratti*\r\n"));
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Vuoi inserire un nuovo protocollo da assegnare al contratto?"_s});
+    EXPECT_EQ(programma.richiesta, QByteArray("<CodiceFiscale>80012345676\r\n<Oggetto>CONTRATTO DI "
+                                              "FORNITURA\r\n<Argomento>CLI Contratti*\r\n"));
     EXPECT_FALSE(QFile::exists(richiesta));
     EXPECT_FALSE(QFile::exists(richiesta + u".prot"_s));
     EXPECT_EQ(protocollo(primo_), u"57/2025"_s);
@@ -201,8 +205,9 @@ TEST_P(Documento, WithoutTheProtocolProgramNothingIsWritten) {
     QFile::remove(copia);
     prompt_->answer(Answer::Yes);
     EXPECT_TRUE(stampa().isEmpty());
-    EXPECT_EQ(prompt_->last(),
-              u"Per attivare la protocollazione automatica occorre aprire la finestra 'protocollo interno'"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Per attivare la protocollazione automatica occorre aprire la finestra 'protocollo interno'"_s);
     EXPECT_EQ(protocollo(primo_), u"3/2020"_s);
     EXPECT_FALSE(QFile::exists(copia));
     EXPECT_FALSE(QFile::exists(FilePrivati::CartellaDellaRun() + u"/Contratto1.txt"_s));
@@ -241,8 +246,9 @@ TEST_P(Documento, ThePdfComesFromTheConverterOrTheFilledCopyStays) {
         // Writes <outdir>/<name>.pdf as the office suite does.
         QFile s(convertitore);
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("#!/bin/sh\nwhile [ \"$1\" != \"--outdir\" ]; do shift; done\nout=\"$2\"; f=\"$3\"\n"
-                "b=$(basename \"$f\" .docx)\nprintf '%%PDF-1.4\\n' > \"$out/$b.pdf\"\n");
+        s.write(
+            "#!/bin/sh\nwhile [ \"$1\" != \"--outdir\" ]; do shift; done\nout=\"$2\"; f=\"$3\"\n"
+            "b=$(basename \"$f\" .docx)\nprintf '%%PDF-1.4\\n' > \"$out/$b.pdf\"\n");
         s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     Impostazioni::scrivi(u"Options"_s, QString::fromLatin1(Interna::kChiaveConvertitore), convertitore);
@@ -250,7 +256,8 @@ TEST_P(Documento, ThePdfComesFromTheConverterOrTheFilledCopyStays) {
     const QString copia = stampa(true);
     ASSERT_FALSE(copia.isEmpty());
     const QString pdf = QFileInfo(copia).absolutePath() + u"/Contratto_OrdinedegliArchitetti.pdf"_s;
-    EXPECT_EQ(prompt_->last(), u"Contratto esportato in formato PDF ["_s + pdf + u"] e copiato negli appunti"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Contratto esportato in formato PDF ["_s + pdf + u"] e copiato negli appunti"_s);
     EXPECT_TRUE(QFile::exists(pdf));
     if (QGuiApplication::clipboard()->mimeData()) {
         EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().value(0).toLocalFile(), pdf);
@@ -261,10 +268,11 @@ TEST_P(Documento, ThePdfComesFromTheConverterOrTheFilledCopyStays) {
     prompt_->clear();
     prompt_->answer(Answer::No).type(u"9/2025"_s);
     EXPECT_FALSE(stampa(true).isEmpty());
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione: conversione in PDF non disponibile, installare il pacchetto libreoffice-writer-nogui "
-              "(comando soffice). Il contratto compilato è in "_s +
-                  copia);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione: conversione in PDF non disponibile, installare il pacchetto libreoffice-writer-nogui "
+        "(comando soffice). Il contratto compilato è in "_s +
+            copia);
     EXPECT_TRUE(QFile::exists(copia));
 
     {
@@ -276,8 +284,10 @@ TEST_P(Documento, ThePdfComesFromTheConverterOrTheFilledCopyStays) {
     prompt_->clear();
     prompt_->answer(Answer::No).type(u"9/2025"_s);
     EXPECT_FALSE(stampa(true).isEmpty());
-    EXPECT_EQ(prompt_->last(), u"Attenzione: conversione in PDF non riuscita (profilo bloccato). Il contratto "
-                               "compilato è in "_s + copia);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione: conversione in PDF non riuscita (profilo bloccato). Il contratto "
+              "compilato è in "_s +
+                  copia);
 }
 
 TEST_P(Documento, TheArticleFollowsTheNameOrThePersonsFiscalCode) {
@@ -291,7 +301,8 @@ TEST_P(Documento, TheArticleFollowsTheNameOrThePersonsFiscalCode) {
                 {"Rossi Mario", "RSSMRA80A01H501U", u"Il signor "_s},
                 {"Federazione regionale", "80012345676", u"La "_s}};
     for (const auto& k : casi)
-        EXPECT_EQ(Interna::ArticoloRagSoc(QString::fromUtf8(k.nome), QString::fromLatin1(k.cf)), k.articolo) << k.nome;
+        EXPECT_EQ(Interna::ArticoloRagSoc(QString::fromUtf8(k.nome), QString::fromLatin1(k.cf)), k.articolo)
+            << k.nome;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, Documento, SORVANE_BOTH_KINDS, KindName());

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -118,7 +119,8 @@ void SchedaContratti::Costruisci() {
     ucoTbContratti_->ButtonConferma(true);
     if (diritti_.FlElimina) ucoTbContratti_->ButtonElimina(true);
     ucoTbContratti_->ButtonAnnulla(true);
-    if (diritti_.FlModifica) ucoTbContratti_->ButtonCustomAdd(u"Modifica"_s, u"Modifica"_s, u"Modifica la riga"_s);
+    if (diritti_.FlModifica)
+        ucoTbContratti_->ButtonCustomAdd(u"Modifica"_s, u"Modifica"_s, u"Modifica la riga"_s);
     if (diritti_.FlStampa) {
         ucoTbContratti_->ButtonCustomAdd(u"Stampa"_s, u"Stampa"_s, u"Stampa il contratto"_s);
         ucoTbContratti_->ButtonCustomAdd(u"PDF"_s, u"PDF"_s, u"Genera il contratto in formato PDF"_s);
@@ -132,6 +134,7 @@ void SchedaContratti::Costruisci() {
     });
 
     dbgContratti_ = nominato(new Grid, u"dbgContratti"_s);
+    dbgContratti_->setMinimumHeight(110);
     Globale::ImpostaGriglia(*dbgContratti_, false);
     GridEvents& ev = dbgContratti_->events();
     ev.initializeRow = [this](GridRow& r, bool) { ColoraRiga(r); };
@@ -144,7 +147,6 @@ void SchedaContratti::Costruisci() {
     };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
 
-
     // The detail.
     fraContratto_ = riquadro(u"Informazioni Contrattuali"_s, u"fraContratto"_s);
     txtNumero_ = nominato(new QLineEdit, u"txtNumero"_s);
@@ -153,10 +155,11 @@ void SchedaContratti::Costruisci() {
     connect(txtNumero_, &QLineEdit::editingFinished, this, [this] { NumeroUscito(); });
     ucoDataContratto_ = nominato(new ucoData, u"ucoDataContratto"_s);
     cmbPrestazione_ = nominato(new ComboColonne, u"cmbPrestazione"_s);
-    cmbPrestazione_->setMinimumWidth(320);
+    cmbPrestazione_->setMinimumWidth(240);
     lblPrestazione_ = nominato(etichetta(u"Prestazione"_s, cmbPrestazione_), u"lblPrestazione"_s);
     connect(cmbPrestazione_, &QComboBox::currentIndexChanged, this, [this] {
-        MostraRiquadriPrestazione(Globale::ValoreColonnaCombo(cmbPrestazione_, u"TipoPrestazione"_s).toString());
+        MostraRiquadriPrestazione(
+            Globale::ValoreColonnaCombo(cmbPrestazione_, u"TipoPrestazione"_s).toString());
         EtichettaPrestazione();
     });
     txtDescrizione_ = nominato(new QLineEdit, u"txtDescrizione"_s);
@@ -172,9 +175,10 @@ void SchedaContratti::Costruisci() {
     txtProtocollo_->setMaxLength(12);
     txtNoteC_ = nominato(new QTextEdit, u"txtNoteC"_s);
     txtNoteC_->setTabChangesFocus(true);
-    txtNoteC_->setMaximumHeight(60);
+    txtNoteC_->setMaximumHeight(44);
     lstContenuti_ = nominato(new QListWidget, u"lstContenuti"_s);
     lstContenuti_->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstContenuti_->setMaximumHeight(110);
     ChkContenuti_ = nominato(new QCheckBox(u"Tutti i Contenuti"_s), u"ChkContenuti"_s);
     connect(ChkContenuti_, &QCheckBox::clicked, this, [this] { CaricaContenuti(); });
 
@@ -186,7 +190,7 @@ void SchedaContratti::Costruisci() {
         linea->addWidget(optFendriLumo_[i]);
     }
     fraTipoPrestazione_ = riquadro({}, u"fraTipoPrestazione"_s);
-    auto* tipi = new QVBoxLayout(fraTipoPrestazione_);
+    auto* tipi = new QHBoxLayout(fraTipoPrestazione_);
     const QStringList suggerimenti = {u"Canone manutenzione"_s, u"Centro servizi"_s, u"Conservazione RGP"_s,
                                       u"Conservazione FatturaPA"_s, u"Transazioni Versamo"_s};
     for (int i = 0; i < 5; ++i) {
@@ -331,10 +335,10 @@ void SchedaContratti::Costruisci() {
              txtTempoTrasferta_, txtResoDescrizione_, txtElaboratoreSito_, txtElaboratoreMarca_,
              txtElaboratoreModello_, txtNoteC_})
         w->setProperty("tag", u"BL"_s);
-    for (QWidget* w : std::initializer_list<QWidget*>{ucoDataContratto_, ucoDataInizioContratto_, ucoDataFineContratto_,
-                                                      ucoDataInstallazione_, ucoPrezzoLicenza_, ucoRivalutazione_,
-                                                      ucoPropPrezzo_[0], ucoPropPrezzo_[1], ucoCostoTrasferta_,
-                                                      ucoResoData_})
+    for (QWidget* w : std::initializer_list<QWidget*>{ucoDataContratto_, ucoDataInizioContratto_,
+                                                      ucoDataFineContratto_, ucoDataInstallazione_,
+                                                      ucoPrezzoLicenza_, ucoRivalutazione_, ucoPropPrezzo_[0],
+                                                      ucoPropPrezzo_[1], ucoCostoTrasferta_, ucoResoData_})
         w->setProperty("tag", u"UCO"_s);
     for (QWidget* w : std::initializer_list<QWidget*>{chkRaggruppa_, chkIstat_, chkNoArrotIstat_})
         w->setProperty("tag", u"CHK"_s);
@@ -354,26 +358,27 @@ void SchedaContratti::Costruisci() {
     lc->addWidget(txtDescrizione_, 2, 1, 1, 3);
     lc->addWidget(cmdDescrizione_, 2, 4);
     lc->addWidget(etichetta(u"Riferimenti Conferme d'Ordine"_s, txtRiferimento_), 3, 0);
-    lc->addWidget(txtRiferimento_, 3, 1, 1, 2);
-    lc->addWidget(lblCIG_, 3, 3);
-    lc->addWidget(ucoCIG_, 3, 4);
+    lc->addWidget(txtRiferimento_, 3, 1);
+    lc->addWidget(lblCIG_, 3, 2);
+    lc->addWidget(ucoCIG_, 3, 3, 1, 2);
     lc->addWidget(etichetta(u"Protocollo"_s, txtProtocollo_), 4, 0);
     lc->addWidget(txtProtocollo_, 4, 1);
     lc->addWidget(txtNoteC_, 4, 2, 1, 3);
-    auto* riquadri = new QHBoxLayout;
-    riquadri->addWidget(frmDateContrattuali_);
-    riquadri->addWidget(frmPrezzo_);
-    riquadri->addWidget(frmISTAT_);
-    riquadri->addWidget(frmProp_);
-    riquadri->addWidget(frmTrasferte_);
-    riquadri->addWidget(frmReso_);
-    riquadri->addWidget(frmElaboratore_);
-    lc->addLayout(riquadri, 5, 0, 1, 5);
+    auto* riquadri = new QGridLayout;
+    riquadri->addWidget(frmDateContrattuali_, 0, 0);
+    riquadri->addWidget(frmPrezzo_, 0, 1);
+    riquadri->addWidget(frmISTAT_, 1, 0, 1, 2);
+    riquadri->addWidget(frmProp_, 2, 0);
+    riquadri->addWidget(frmTrasferte_, 2, 1);
+    riquadri->addWidget(frmReso_, 3, 0);
+    riquadri->addWidget(frmElaboratore_, 3, 1);
+    lc->addLayout(riquadri, 5, 0, 1, 6);
+    lc->addWidget(fraTipoPrestazione_, 6, 0, 1, 6);
     auto* contenuti = new QVBoxLayout;
     contenuti->addWidget(ChkContenuti_);
     contenuti->addWidget(lstContenuti_);
     lc->addLayout(contenuti, 0, 5, 5, 1);
-    lc->addWidget(fraTipoPrestazione_, 0, 6, 5, 1);
+    lstContenuti_->setMaximumWidth(200);
 
     auto* testa = new QHBoxLayout;
     testa->addWidget(ucoTbContratti_);
@@ -424,32 +429,41 @@ void SchedaContratti::CaricaContratti(qint32 CliFor) {
         const QString categoria = Globale::SqlCategoriaFPA(d);
         const QString canone = u"TabPrestazioni.TipoPrestazione IN ('M', '2', 'E', 'R')"_s;
         const QString tabella = Interna::TabellaRinnovi(*c, Seams::today());
-        const QString rinnovo =
-            tabella.isEmpty()
-                ? u", NULL AS ElencoProcedure, NULL AS Anni, NULL AS DataScadenza, NULL AS DataComunicazioneInterna, "
-                  "NULL AS LocalitaHD, NULL AS NoteHD"_s
-                : u", Rinnovi.ElencoProcedure, Rinnovi.Anni, Rinnovi.DataScadenza, Rinnovi.DataComunicazioneInterna, "
-                  "Rinnovi.Localita AS LocalitaHD, Rinnovi.Note AS NoteHD"_s;
+        // The group label as a select item of either kind ("expr AS name").
+        const QString gruppi = Globale::SqlTipoPrestazioneDesc();
+        const QString gruppo = u", "_s + gruppi.mid(gruppi.indexOf(u"CASE"_s)) + u" AS TipoPrestazioneDesc"_s;
+        const QString rinnovo = tabella.isEmpty()
+                                    ? u", NULL AS ElencoProcedure, NULL AS Anni, NULL AS DataScadenza, NULL "
+                                      u"AS DataComunicazioneInterna, "
+                                      "NULL AS LocalitaHD, NULL AS NoteHD"_s
+                                    : u", Rinnovi.ElencoProcedure, Rinnovi.Anni, Rinnovi.DataScadenza, "
+                                      u"Rinnovi.DataComunicazioneInterna, "
+                                      "Rinnovi.Localita AS LocalitaHD, Rinnovi.Note AS NoteHD"_s;
         GridBand b;
         b.key = u"Contratti"_s;
         b.select =
             u"SELECT Contratti.*, ContrattiCIG.CIG, ContrattiCIG.CodiceAppalto, ContrattiCIG.CUP, "
             "ContrattiRiferimenti.Descrizione AS Riferimento, DataFatt, NumFatt, ImpoFatt, "
             "TabPrestazioni.TipoPrestazione AS TipoPrestazioneServizio"_s +
-            Globale::SqlTipoPrestazioneDesc() + rinnovo + u", "_s + categoria + u" AS CategoriaFPA"_s +
+            gruppo + rinnovo + u", "_s + categoria + u" AS CategoriaFPA"_s +
             u", CASE WHEN Contratti.Prezzo > COALESCE(ImpoFatt, 0) AND "_s + canone + u" THEN '>>'"_s +
-            u" WHEN Contratti.Prezzo < COALESCE(ImpoFatt, 0) AND "_s + canone + u" THEN '<<' ELSE '' END AS FlagFatt"_s +
+            u" WHEN Contratti.Prezzo < COALESCE(ImpoFatt, 0) AND "_s + canone +
+            u" THEN '<<' ELSE '' END AS FlagFatt"_s +
             u" FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice"
             " LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG"
             " LEFT JOIN ContrattiRiferimenti ON Contratti.CliFor = ContrattiRiferimenti.CliFor AND "
             "Contratti.ID_Riferimento = ContrattiRiferimenti.ID_Riferimento"
             " LEFT JOIN (SELECT RicevuteRighe.ProgressivoContratto, MAX(Ricevute.NumReg) AS NumFatt, "
             "MAX(Ricevute.DataReg) AS DataFatt, SUM(RicevuteRighe.Importo) AS ImpoFatt"
-            " FROM RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND RicevuteRighe.Tipo = "
-            "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg"
+            " FROM RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
+            "RicevuteRighe.Tipo = "
+            "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = "
+            "Ricevute.NumReg"
             " WHERE RicevuteRighe.Anno = ? GROUP BY RicevuteRighe.ProgressivoContratto) AS Fattura"
             " ON Contratti.Progressivo = Fattura.ProgressivoContratto"_s +
-            (tabella.isEmpty() ? QString() : u" LEFT JOIN "_s + tabella + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s) +
+            (tabella.isEmpty()
+                 ? QString()
+                 : u" LEFT JOIN "_s + tabella + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s) +
             u" WHERE Contratti.CliFor = ?"_s;
         b.binds = {Globale::Run().AnnoCorrente, CliFor};
         b.orderBy = u"CliFor, Contratto, Progressivo"_s;
@@ -497,24 +511,32 @@ void SchedaContratti::CaricaContratti(qint32 CliFor) {
         dbgContratti_->load(*c);
         dbgContratti_->clearActive();
 
-        db::Query cli = c->query(u"SELECT RagSoc, Localita, Provincia FROM CliFor WHERE Codice = ?"_s, {CliFor});
+        db::Query cli =
+            c->query(u"SELECT RagSoc, Localita, Provincia FROM CliFor WHERE Codice = ?"_s, {CliFor});
         QString titolo;
         if (cli.next())
-            titolo = cli.text(u"RagSoc"_s) + u" - "_s + cli.text(u"Localita"_s) + u" ("_s + cli.text(u"Provincia"_s) +
-                     u")"_s;
+            titolo = cli.text(u"RagSoc"_s) + u" - "_s + cli.text(u"Localita"_s) + u" ("_s +
+                     cli.text(u"Provincia"_s) + u")"_s;
         if (dbgContratti_->model().rowCount() > 0) {
             db::Query t = c->query(
-                u"SELECT SUM(Contratti.Prezzo) AS TotCanone, SUM(CASE WHEN TabPrestazioni.TipoPrestazione = 'R' "
+                u"SELECT SUM(Contratti.Prezzo) AS TotCanone, SUM(CASE WHEN TabPrestazioni.TipoPrestazione = "
+                u"'R' "
                 "THEN Contratti.Prezzo ELSE 0 END) AS CanoneProt FROM Contratti LEFT JOIN TabPrestazioni ON "
                 "Contratti.Prestazione = TabPrestazioni.Codice WHERE "_s +
                     canone + u" AND Contratti.CliFor = ? AND Contratti.DataFine >= ?"_s,
                 {CliFor, Seams::today()});
             if (t.next())
-                titolo += u" - Canone: "_s + Globale::TestoEuro(t.amount(u"TotCanone"_s)) + u" CanoneProt "_s +
-                          Globale::TestoEuro(t.amount(u"CanoneProt"_s));
+                titolo += u" - Canone: "_s + Globale::TestoEuro(t.amount(u"TotCanone"_s)) +
+                          u" CanoneProt "_s + Globale::TestoEuro(t.amount(u"CanoneProt"_s));
         }
         dbgContratti_->setCaption(titolo);
-        if (QWidget* p = parentWidget()) p->setEnabled(true);
+        // The window's tab of this page, enabled by the first load.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* t = qobject_cast<QTabWidget*>(w)) {
+                for (int i = 0; i < t->count(); ++i)
+                    if (t->widget(i)->isAncestorOf(this)) t->setTabEnabled(i, true);
+                break;
+            }
     } catch (const std::exception& e) {
         dbgContratti_->setBands({});
         Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
@@ -541,8 +563,8 @@ qint32 SchedaContratti::ProgressivoAttivo() const {
 void SchedaContratti::PulisciContratto() {
     nuovo_ = rinnovo_ = inModifica_ = false;
     lblPrestazione_->setText(u"Prestazione"_s);
-    for (QGroupBox* f : {fraContratto_, frmDateContrattuali_, frmTrasferte_, frmElaboratore_, frmReso_, frmISTAT_,
-                         frmPrezzo_, fraTipoPrestazione_, frmProp_}) {
+    for (QGroupBox* f : {fraContratto_, frmDateContrattuali_, frmTrasferte_, frmElaboratore_, frmReso_,
+                         frmISTAT_, frmPrezzo_, fraTipoPrestazione_, frmProp_}) {
         for (QWidget* w : f->findChildren<QWidget*>()) {
             const QString tag = w->property("tag").toString();
             if (tag == u"BL") {
@@ -564,7 +586,8 @@ void SchedaContratti::PulisciContratto() {
     txtPrezzo_->setStyleSheet({});
     MostraRiquadriPrestazione({});
     StatoVista();
-    for (const char* k : {"Modifica", "Elimina", "Stampa"}) ucoTbContratti_->ButtonDisable(QString::fromLatin1(k));
+    for (const char* k : {"Modifica", "Elimina", "Stampa"})
+        ucoTbContratti_->ButtonDisable(QString::fromLatin1(k));
     fraContratto_->setEnabled(false);
     fraRinnovoHD_->setVisible(false);
     fraRinnovoHD_->setEnabled(false);
@@ -590,7 +613,8 @@ void SchedaContratti::MostraContratto() {
         optFendriLumo_[1]->setChecked(!fendri);
         ImpostaLinea(fendri);
         for (QRadioButton* o : optTipoPrestazione_)
-            o->setChecked(o->property("tag").toString().contains(u"<TipoPrestazione>"_s + p.TipoPrestazione + u"<"_s));
+            o->setChecked(
+                o->property("tag").toString().contains(u"<TipoPrestazione>"_s + p.TipoPrestazione + u"<"_s));
         CaricaComboPrestazioni({});
         (void)Globale::SelezionaCombo(cmbPrestazione_, u"Codice"_s, p.Codice);
         EtichettaPrestazione();
@@ -607,11 +631,12 @@ void SchedaContratti::MostraContratto() {
         txtPrezzo_->setText(testoPrezzo(prezzo));
         ucoPrezzoLicenza_->Value(GridBuffer::amountOf(r.value(u"PrezzoLicenza"_s)));
         chkIstat_->setChecked(r.value(u"FlISTAT"_s).toInt() != 0);
-        txtAnnoISTAT_->setText(r.value(u"AnnoIstat"_s).isNull() ? QString() : r.value(u"AnnoIstat"_s).toString());
+        txtAnnoISTAT_->setText(r.value(u"AnnoIstat"_s).isNull() ? QString()
+                                                                : r.value(u"AnnoIstat"_s).toString());
         ucoRivalutazione_->Value(GridBuffer::amountOf(r.value(u"Rivalutazione"_s)));
         chkNoArrotIstat_->setChecked(r.value(u"FlNoArrotIstat"_s).toInt() != 0);
-        txtTempoTrasferta_->setText(r.value(u"TempoTrasferta"_s).isNull() ? QString()
-                                                                         : r.value(u"TempoTrasferta"_s).toString());
+        txtTempoTrasferta_->setText(
+            r.value(u"TempoTrasferta"_s).isNull() ? QString() : r.value(u"TempoTrasferta"_s).toString());
         ucoCostoTrasferta_->Value(GridBuffer::amountOf(r.value(u"CostoTrasferta"_s)));
         mostraData(ucoResoData_, r.value(u"ResoData"_s));
         txtResoDescrizione_->setText(r.value(u"ResoDescrizione"_s).toString());
@@ -673,8 +698,9 @@ void SchedaContratti::MostraContratto() {
 void SchedaContratti::ImpostaLinea(bool fendri) {
     optFendriLumo_[0]->setChecked(fendri);
     optFendriLumo_[1]->setChecked(!fendri);
-    const QStringList didascalie = fendri ? QStringList{u"Man"_s, u"CS"_s, u"RGP"_s, u"FPA"_s, u"VersaD"_s}
-                                          : QStringList{u"Man"_s, u"Consumi"_s, u"-----"_s, u"FPA"_s, u"VersaD"_s};
+    const QStringList didascalie =
+        fendri ? QStringList{u"Man"_s, u"CS"_s, u"RGP"_s, u"FPA"_s, u"VersaD"_s}
+               : QStringList{u"Man"_s, u"Consumi"_s, u"-----"_s, u"FPA"_s, u"VersaD"_s};
     const QStringList tipi = fendri ? QStringList{u"M"_s, u"E"_s, u"R"_s, u"F"_s, u"G"_s}
                                     : QStringList{u"2"_s, u"1"_s, u"3"_s, u"F"_s, u"G"_s};
     for (int i = 0; i < 5; ++i) {
@@ -711,21 +737,23 @@ void SchedaContratti::CaricaComboPrestazioni(const QStringList& tipiDati) {
             segnaposto << u"?"_s;
             binds << t;
         }
-        db::Query q = c->query(u"SELECT Descrizione, "_s + categoria +
-                                   u" AS CategoriaFPA, CodIVA, Codice, TipoPrestazione FROM TabPrestazioni"
-                                   " WHERE Descrizione NOT LIKE '%<NonUsare>%' AND DatiFPA NOT LIKE '%<NotInContratti>%'"
-                                   " AND "_s +
-                                   categoria + (optFendriLumo_[0]->isChecked() ? u" = "_s : u" <> "_s) +
-                                   u"'Fendri' AND TabPrestazioni.TipoPrestazione IN ("_s + segnaposto.join(u", "_s) +
-                                   u") ORDER BY Descrizione"_s,
-                               binds);
+        db::Query q = c->query(
+            u"SELECT Descrizione, "_s + categoria +
+                u" AS CategoriaFPA, CodIVA, Codice, TipoPrestazione FROM TabPrestazioni"
+                " WHERE Descrizione NOT LIKE '%<NonUsare>%' AND DatiFPA NOT LIKE '%<NotInContratti>%'"
+                " AND "_s +
+                categoria + (optFendriLumo_[0]->isChecked() ? u" = "_s : u" <> "_s) +
+                u"'Fendri' AND TabPrestazioni.TipoPrestazione IN ("_s + segnaposto.join(u", "_s) +
+                u") ORDER BY Descrizione"_s,
+            binds);
         const QSignalBlocker blocco(cmbPrestazione_);
-        cmbPrestazione_->setColonne({u"Descrizione"_s, u"CategoriaFPA"_s, u"CodIVA"_s, u"Codice"_s,
-                                     u"TipoPrestazione"_s});
+        cmbPrestazione_->setColonne(
+            {u"Descrizione"_s, u"CategoriaFPA"_s, u"CodIVA"_s, u"Codice"_s, u"TipoPrestazione"_s});
         Globale::ImpostaCombo(cmbPrestazione_, false, true);
         while (q.next())
-            cmbPrestazione_->aggiungiRiga({q.text(u"Descrizione"_s), q.text(u"CategoriaFPA"_s), q.text(u"CodIVA"_s),
-                                           q.text(u"Codice"_s), q.text(u"TipoPrestazione"_s)});
+            cmbPrestazione_->aggiungiRiga({q.text(u"Descrizione"_s), q.text(u"CategoriaFPA"_s),
+                                           q.text(u"CodIVA"_s), q.text(u"Codice"_s),
+                                           q.text(u"TipoPrestazione"_s)});
         for (int col : {3, 4}) cmbPrestazione_->tabella()->setColumnHidden(col, true);
         cmbPrestazione_->setCurrentIndex(cmbPrestazione_->righe() == 1 ? 0 : -1);
     } catch (const std::exception& e) {
@@ -751,9 +779,11 @@ void SchedaContratti::CaricaContenuti() {
         db::Query q = c->query(
             u"SELECT TabCoContenuti.Contenuto, TabCoContenuti.Descrizione, TabCoContenuti.Categoria, "
             "CASE WHEN ContrattiCo.Contenuto IS NULL THEN 0 ELSE 1 END AS FlContrattoCo FROM TabCoContenuti "
-            "LEFT JOIN (SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?) AS ContrattiCo "
+            "LEFT JOIN (SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?) AS "
+            "ContrattiCo "
             "ON TabCoContenuti.Contenuto = ContrattiCo.Contenuto WHERE COALESCE(TabCoContenuti.TipoFendriLumo, '') "_s +
-                (optFendriLumo_[0]->isChecked() ? u"<>"_s : u"="_s) + u" 'S' ORDER BY TabCoContenuti.Descrizione"_s,
+                (optFendriLumo_[0]->isChecked() ? u"<>"_s : u"="_s) +
+                u" 'S' ORDER BY TabCoContenuti.Descrizione"_s,
             {progressivo});
         while (q.next()) {
             const QString cat = q.text(u"Categoria"_s).trimmed();
@@ -768,7 +798,8 @@ void SchedaContratti::CaricaContenuti() {
 }
 
 void SchedaContratti::MostraRiquadriPrestazione(const QString& tipo) {
-    const bool datato = tipo.isEmpty() || QStringList{u"M"_s, u"2"_s, u"1"_s, u"E"_s, u"R"_s, u"F"_s, u"G"_s}.contains(tipo);
+    const bool datato =
+        tipo.isEmpty() || QStringList{u"M"_s, u"2"_s, u"1"_s, u"E"_s, u"R"_s, u"F"_s, u"G"_s}.contains(tipo);
     frmDateContrattuali_->setVisible(datato);
     frmISTAT_->setVisible(datato);
     frmTrasferte_->setVisible(tipo == u"T");
@@ -787,7 +818,8 @@ void SchedaContratti::DescrizioneAutomatica() {
 }
 
 void SchedaContratti::ImpostaIstat(bool attivo) {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblAnnoIstat_, lblRivalutazione_, txtAnnoISTAT_, ucoRivalutazione_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblAnnoIstat_, lblRivalutazione_, txtAnnoISTAT_, ucoRivalutazione_})
         w->setEnabled(attivo);
     if (attivo && nuovo_) txtAnnoISTAT_->setText(QString::number(Globale::Run().AnnoCorrente));
 }
@@ -815,9 +847,12 @@ void SchedaContratti::Nuovo() {
     dbgContratti_->clearActive();
     nuovo_ = false;
     db::Query q = c->query(
-        u"SELECT SUM(CASE WHEN TabPrestazioni.DatiFPA LIKE '%<Categoria>%' THEN 0 ELSE 1 END) AS ContaFendri, "
-        "SUM(CASE WHEN TabPrestazioni.DatiFPA LIKE '%<Categoria>%' THEN 1 ELSE 0 END) AS ContaLumo FROM Contratti "
-        "LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice WHERE Contratti.CliFor = ? AND "
+        u"SELECT SUM(CASE WHEN TabPrestazioni.DatiFPA LIKE '%<Categoria>%' THEN 0 ELSE 1 END) AS "
+        u"ContaFendri, "
+        "SUM(CASE WHEN TabPrestazioni.DatiFPA LIKE '%<Categoria>%' THEN 1 ELSE 0 END) AS ContaLumo FROM "
+        "Contratti "
+        "LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice WHERE Contratti.CliFor = "
+        "? AND "
         "Contratti.DataFine >= ?"_s,
         {cliFor_, QDate(Globale::Run().AnnoCorrente, 1, 1)});
     bool lumo = false;
@@ -851,7 +886,8 @@ void SchedaContratti::Crea() {
         txtAnnoISTAT_->clear();
         chkNoArrotIstat_->setChecked(false);
         ucoRivalutazione_->Value(Amount());
-        for (QLineEdit* e : {txtElaboratoreSito_, txtElaboratoreMarca_, txtElaboratoreModello_, txtRiferimento_})
+        for (QLineEdit* e :
+             {txtElaboratoreSito_, txtElaboratoreMarca_, txtElaboratoreModello_, txtRiferimento_})
             e->clear();
     } else {
         dbgContratti_->clearActive();
@@ -902,7 +938,8 @@ void SchedaContratti::AnniUscito() {
     r.Anni = txtAnni_->text();
     r.DataScadenza = dataDi(ucoDataScadenza_);
     r.DataComunicazioneInterna = dataDi(ucoDataComunicazioneInterna_);
-    Interna::ProponiDateRinnovo(r, dataDi(ucoDataInizioContratto_), Globale::Run().AnnoCorrente, Seams::today());
+    Interna::ProponiDateRinnovo(r, dataDi(ucoDataInizioContratto_), Globale::Run().AnnoCorrente,
+                                Seams::today());
     ucoDataScadenza_->Text(testoData(r.DataScadenza));
     ucoDataComunicazioneInterna_->Text(testoData(r.DataComunicazioneInterna));
 }
@@ -980,17 +1017,38 @@ void SchedaContratti::Focalizza(Interna::CampoContratto campo) {
     using C = Interna::CampoContratto;
     QWidget* w = nullptr;
     switch (campo) {
-        case C::Prestazione: w = cmbPrestazione_; break;
-        case C::Numero: w = txtNumero_; break;
-        case C::DataContratto: w = ucoDataContratto_->casella(); break;
-        case C::Descrizione: w = txtDescrizione_; break;
-        case C::DataInizio: w = ucoDataInizioContratto_->casella(); break;
-        case C::DataFine: w = ucoDataFineContratto_->casella(); break;
-        case C::DataInstallazione: w = ucoDataInstallazione_->casella(); break;
-        case C::AnnoIstat: w = txtAnnoISTAT_; break;
-        case C::Prezzo: w = txtPrezzo_; break;
-        case C::CIG: w = ucoCIG_; break;
-        case C::Nessuno: break;
+        case C::Prestazione:
+            w = cmbPrestazione_;
+            break;
+        case C::Numero:
+            w = txtNumero_;
+            break;
+        case C::DataContratto:
+            w = ucoDataContratto_->casella();
+            break;
+        case C::Descrizione:
+            w = txtDescrizione_;
+            break;
+        case C::DataInizio:
+            w = ucoDataInizioContratto_->casella();
+            break;
+        case C::DataFine:
+            w = ucoDataFineContratto_->casella();
+            break;
+        case C::DataInstallazione:
+            w = ucoDataInstallazione_->casella();
+            break;
+        case C::AnnoIstat:
+            w = txtAnnoISTAT_;
+            break;
+        case C::Prezzo:
+            w = txtPrezzo_;
+            break;
+        case C::CIG:
+            w = ucoCIG_;
+            break;
+        case C::Nessuno:
+            break;
     }
     if (w && w->isEnabled() && w->isVisible()) w->setFocus();
 }
@@ -1003,9 +1061,8 @@ bool SchedaContratti::SalvaContratto(bool conferma) {
             u"Attenzione, la riga contratto non è più selezionata, non è stato possibile aggiornarla"_s);
         return false;
     }
-    const Interna::EsitoSalvataggio r =
-        Interna::SalvaContratto(*c, Dettaglio(), nuovo_ ? 0 : ProgressivoAttivo(), Globale::Run().AnnoCorrente,
-                                Seams::today());
+    const Interna::EsitoSalvataggio r = Interna::SalvaContratto(
+        *c, Dettaglio(), nuovo_ ? 0 : ProgressivoAttivo(), Globale::Run().AnnoCorrente, Seams::today());
     if (!r.Salvato) {
         if (!conferma) Focalizza(r.Campo);
         return false;
@@ -1028,7 +1085,8 @@ void SchedaContratti::Elimina() {
     db::Connection* c = Globale::Run().cnAzienda.get();
     if (!p || !c) return;
     MostraContratto();
-    if (Interna::EliminaContratto(*c, p, Globale::Run().UtenteCorrente.FlAdmin, Globale::Run().AnnoCorrente)) {
+    if (Interna::EliminaContratto(*c, p, Globale::Run().UtenteCorrente.FlAdmin,
+                                  Globale::Run().AnnoCorrente)) {
         lstContenuti_->clear();
         CaricaContratti(cliFor_);
     }

@@ -56,6 +56,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,6 +82,7 @@
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
+#include "inhouse/contracts/DocumentoContratto.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -248,6 +251,8 @@ const QStringList kPassi = {
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
+    QStringLiteral(
+        "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -529,6 +534,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contabilizzaRiscossione();
     void movimentiAlboLumo();
     void utilitaInterne();
+    void contrattoCliente();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -5818,6 +5824,137 @@ void GiornataUtente::utilitaInterne() {
     Globale::Ente().FlGestFendri = false;
 }
 
+// The protocol program of the user's desktop: it takes the request's name on
+// its local socket and answers beside it with a number and a date.
+class ProtocolloInterno : public QObject {
+  public:
+    ProtocolloInterno(const QString& numero, const QDate& data) {
+        const QString nome = Interna::NomeServerProtocollo(QString::fromLatin1(Interna::kTitoloProtocollo));
+        QLocalServer::removeServer(nome);
+        server_.listen(nome);
+        QObject::connect(&server_, &QLocalServer::newConnection, this, [this, numero, data] {
+            QLocalSocket* s = server_.nextPendingConnection();
+            QObject::connect(s, &QLocalSocket::readyRead, this, [s, numero, data] {
+                if (!s->canReadLine()) return;
+                QFile a(QString::fromUtf8(s->readLine()).trimmed() + QStringLiteral(".prot"));
+                if (a.open(QIODevice::WriteOnly))
+                    a.write((numero + QStringLiteral("\r\n") + data.toString(QStringLiteral("dd/MM/yyyy")) +
+                             QStringLiteral("\r\n"))
+                                .toLatin1());
+            });
+        });
+    }
+    bool attivo() const { return server_.isListening(); }
+
+  private:
+    QLocalServer server_;
+};
+
+// The contract tab of a customer in the in-house mode: "Crea" presets a yearly
+// maintenance line, the price is typed, a content chosen and the description
+// proposed from it, "Conferma" saves the line; "Stampa" takes the protocol
+// number from the protocol program and writes it on the line.
+void GiornataUtente::contrattoCliente() {
+    passo(QStringLiteral(
+        "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"));
+    Globale::Ente().FlGestFendri = true;
+    struct Ripristina {
+        ~Ripristina() {
+            Globale::Ente().FlGestFendri = false;
+            Seams::setDesktop(std::make_unique<DesktopServicesOpener>());
+        }
+    } ripristina;
+    QStringList aperte;
+    Seams::setDesktop(std::make_unique<SchedeAperte>(&aperte));
+    ente().exec(QStringLiteral("UPDATE TabPrestazioni SET DatiFPA = '' WHERE Codice = 'MAN'"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Provincia, CodFisc) VALUES "
+                       "(8301, 'Ordine degli Ingegneri', 'Trento', 'TN', '80012345676')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabCoContenuti (Contenuto, Descrizione) VALUES ('CONT', 'Contabilità')"));
+    // A running line, so that the list (on the active contracts) shows the customer.
+    {
+        db::Transaction t(ente());
+        const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                              .set(QStringLiteral("CliFor"), 8301)
+                              .set(QStringLiteral("Contratto"), 1)
+                              .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
+                              .set(QStringLiteral("Descrizione"), QStringLiteral("Assistenza"))
+                              .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(800)))
+                              .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
+                              .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
+                              .set(QStringLiteral("DataFine"), QDate(9999, 12, 31))
+                              .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    ProtocolloInterno protocollo(QStringLiteral("57"), kOggi);
+    richiedi(protocollo.attivo(), QStringLiteral("il programma di protocollo di prova non si avvia"));
+
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                      QStringLiteral("frmCliFor"));
+    scegliRiga(Utente::trova<Grid>(QStringLiteral("dbgCliFor"), w), QStringLiteral("Ordine degli Ingegneri"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabCliFor"), w), QStringLiteral("Contratti"));
+    QWidget* tab = Utente::trova(QStringLiteral("SchedaContratti"), w);
+    QWidget* barra = Utente::trova(QStringLiteral("ucoTbContratti"), tab);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), barra));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNumero"), tab)->text(), QStringLiteral("2"));
+    EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbPrestazione"), tab)->currentText(),
+              QStringLiteral("Canone di manutenzione"));
+    campo(tab, QStringLiteral("txtPrezzo"), QStringLiteral("1200,5"));
+    auto* contenuti = Utente::trova<QListWidget>(QStringLiteral("lstContenuti"), tab);
+    richiedi(contenuti->count() == 1, QStringLiteral("la lista dei contenuti non mostra Contabilità"));
+    scorriFinoA(contenuti);
+    Utente::clicca(contenuti->viewport(), contenuti->visualItemRect(contenuti->item(0)).center());
+    Utente::conModali(
+        [&] { Utente::clicca(QStringLiteral("SET -->>"), tab); },
+        {{QStringLiteral("descrizione proposta"), [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'assegnazione automatica della descrizione contratto?"));
+              si(m);
+          }}});
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), tab)->text(),
+              QStringLiteral("Canone di manutenzione: Contabilità"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra));
+    db::Query q =
+        ente().query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = 8301 AND Contratto = 2"));
+    richiedi(q.next(), QStringLiteral("la riga di contratto non è salvata"));
+    const qint64 progressivo = q.integer(QStringLiteral("Progressivo"));
+    EXPECT_EQ(q.amount(QStringLiteral("Prezzo")), *Amount::parseC(QStringLiteral("1200.5")));
+    EXPECT_EQ(q.date(QStringLiteral("DataFine")), QDate(9999, 12, 31));
+    EXPECT_EQ(q.text(QStringLiteral("Prestazione")), QStringLiteral("MAN"));
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?"),
+                    {progressivo})
+            .toString(),
+        QStringLiteral("CONT"));
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgContratti"), tab);
+    EXPECT_EQ(Utente::righe(griglia), 2);
+    EXPECT_EQ(griglia->caption(),
+              QStringLiteral("Ordine degli Ingegneri - Trento (TN) - Canone: € 2.000,50 CanoneProt € 0,00"))
+        << griglia->caption().toStdString();
+
+    // The document: the protocol program's number on the line, the filled copy opened.
+    scegliRiga(griglia, QStringLiteral("Canone di manutenzione: Contabilità"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), barra)); },
+        {{QStringLiteral("nuovo protocollo"), [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Vuoi inserire un nuovo protocollo da assegnare al contratto?"));
+              si(m);
+          }}});
+    richiedi(Utente::aspetta([&] { return !aperte.isEmpty(); }, 10000),
+             QStringLiteral("il contratto compilato non si apre"));
+    EXPECT_TRUE(aperte.value(0).endsWith(QStringLiteral("/Contratto_OrdinedegliIngegneri.docx")))
+        << aperte.value(0).toStdString();
+    EXPECT_EQ(ente().scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM Contratti WHERE CliFor = 8301 AND Protocollo = ?"),
+                  {QStringLiteral("57/%1").arg(kOggi.year())}),
+              2);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -5900,6 +6037,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riportoResidui();
         iscrittiDaFoglio();
         utilitaInterne();
+        contrattoCliente();
     });
 }
 
