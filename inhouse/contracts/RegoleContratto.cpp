@@ -2,6 +2,7 @@
 
 #include "body/claTabPrestazione.h"
 #include "common/db/Db.h"
+#include "common/db/Dialect.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
 #include "common/values/TestoEuro.h"
@@ -419,6 +420,46 @@ void ProponiDateRinnovo(RinnovoHD& r, const QDate& inizioContratto, int annoLavo
         r.DataScadenza = QDate(anno, 12, 31);
     }
     if (!r.DataComunicazioneInterna.isValid()) r.DataComunicazioneInterna = oggi;
+}
+
+QString SelectContrattiCliente(db::Connection& c, const QDate& oggi) {
+    const QString categoria = Globale::SqlCategoriaFPA(c.dialect());
+    const QString canone = u"TabPrestazioni.TipoPrestazione IN ('M', '2', 'E', 'R')"_s;
+    const QString tabella = TabellaRinnovi(c, oggi);
+    // The group label as a select item of either kind ("expr AS name").
+    const QString gruppi = Globale::SqlTipoPrestazioneDesc();
+    const QString gruppo = u", "_s + gruppi.mid(gruppi.indexOf(u"CASE"_s)) + u" AS TipoPrestazioneDesc"_s;
+    const QString rinnovo = tabella.isEmpty()
+                                ? u", NULL AS ElencoProcedure, NULL AS Anni, NULL AS DataScadenza, "
+                                  "NULL AS DataComunicazioneInterna, NULL AS LocalitaHD, NULL AS NoteHD"_s
+                                : u", Rinnovi.ElencoProcedure, Rinnovi.Anni, Rinnovi.DataScadenza, "
+                                  "Rinnovi.DataComunicazioneInterna, Rinnovi.Localita AS LocalitaHD, "
+                                  "Rinnovi.Note AS NoteHD"_s;
+    // What was invoiced is summed over the customer's own lines only, so that
+    // the cost follows the customer, not the year's invoices.
+    return u"SELECT Contratti.*, ContrattiCIG.CIG, ContrattiCIG.CodiceAppalto, ContrattiCIG.CUP, "
+           "ContrattiRiferimenti.Descrizione AS Riferimento, DataFatt, NumFatt, ImpoFatt, "
+           "TabPrestazioni.TipoPrestazione AS TipoPrestazioneServizio"_s +
+           gruppo + rinnovo + u", "_s + categoria + u" AS CategoriaFPA"_s +
+           u", CASE WHEN Contratti.Prezzo > COALESCE(ImpoFatt, 0) AND "_s + canone +
+           u" THEN '>>' WHEN Contratti.Prezzo < COALESCE(ImpoFatt, 0) AND "_s + canone +
+           u" THEN '<<' ELSE '' END AS FlagFatt"
+           " FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice"
+           " LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG"_s +
+           claContratto::JoinContrattiToContrattiRiferimenti() +
+           u" LEFT JOIN (SELECT RicevuteRighe.ProgressivoContratto, MAX(Ricevute.NumReg) AS NumFatt, "
+           "MAX(Ricevute.DataReg) AS DataFatt, SUM(RicevuteRighe.Importo) AS ImpoFatt"
+           " FROM RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
+           "RicevuteRighe.Tipo = "
+           "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = "
+           "Ricevute.NumReg"
+           " WHERE RicevuteRighe.Anno = ? AND RicevuteRighe.ProgressivoContratto IN (SELECT Progressivo FROM "
+           "Contratti WHERE CliFor = ?) GROUP BY RicevuteRighe.ProgressivoContratto) AS Fattura"
+           " ON Contratti.Progressivo = Fattura.ProgressivoContratto"_s +
+           (tabella.isEmpty()
+                ? QString()
+                : u" LEFT JOIN "_s + tabella + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s) +
+           u" WHERE Contratti.CliFor = ?"_s;
 }
 
 QString TabellaRinnovi(db::Connection& c, const QDate& oggi) {

@@ -140,6 +140,13 @@ void ProponiDateRinnovo(RinnovoHD& r, const QDate& inizioContratto, int annoLavo
 // (none is ever added). True when the renewal mode ends (the user said yes).
 bool ConfermaRinnovo(db::Connection& c, qint32 CliFor, const RinnovoHD& r, const QDate& oggi);
 
+// The customer's lines as the contract tab lists them, with the last invoice
+// of the working year on each, what was invoiced on it in that year
+// (ImpoFatt), the mark ">>" / "<<" of a yearly fee invoiced less / more, the
+// service's group and category and the customer's renewal row of the table in
+// use on the day. Binds: the working year, the customer twice.
+QString SelectContrattiCliente(db::Connection& c, const QDate& oggi);
+
 // The renewal table in use on a day ("Rinnovi<yyyy>"); empty when none exists.
 QString TabellaRinnovi(db::Connection& c, const QDate& oggi);
 

@@ -408,6 +408,61 @@ TEST_P(RegoleContratto, TheRenewalRowIsUpdatedNeverAdded) {
     EXPECT_EQ(conta(u"Rinnovi2025"_s), 1);
 }
 
+TEST_P(RegoleContratto, TheTabListsWhatWasInvoicedThisYearOnEachLine) {
+    // Without a renewal table of this year or the last the lines still load.
+    DettaglioContratto d = dettaglio();
+    d.Contenuti.clear();
+    d.NomiContenuti.clear();
+    d.Descrizione = u"Manutenzione"_s;
+    const qint32 meno = salva(d).Progressivo;  // 1200,1234 invoiced 1000 this year
+    d.Numero = u"2"_s;
+    d.Prezzo = euro("100");
+    const qint32 piu = salva(d).Progressivo;  // 100 invoiced 150
+    d.Numero = u"3"_s;
+    d.Prestazione = u"PRO"_s;
+    const qint32 altro = salva(d).Progressivo;  // not a yearly fee
+    ASSERT_GT(altro, 0);
+    int riga = 0;
+    auto fattura = [&](qint32 progressivo, int anno, const char* importo) {
+        ++riga;
+        db::RecordWriter(c(), u"Ricevute"_s)
+            .set(u"Anno"_s, anno)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
+            .set(u"NumReg"_s, riga)
+            .set(u"DataReg"_s, QDate(anno, 2, 1))
+            .set(u"CliFor"_s, 1)
+            .insert();
+        db::RecordWriter(c(), u"RicevuteRighe"_s)
+            .set(u"Anno"_s, anno)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
+            .set(u"NumReg"_s, riga)
+            .set(u"Importo"_s, QVariant::fromValue(euro(importo)))
+            .set(u"ProgressivoContratto"_s, progressivo)
+            .insert();
+    };
+    fattura(meno, 2025, "1000");
+    fattura(meno, 2024, "5000");  // another year: not counted
+    fattura(piu, 2025, "150");
+    fattura(altro, 2025, "10");
+    db::Query q =
+        c().query(Interna::SelectContrattiCliente(c(), kOggi) + u" ORDER BY Contratto"_s, {2025, 1, 1});
+    const struct {
+        const char* impo;
+        QString flag;
+        int numero;
+    } attesi[] = {{"1000", u">>"_s, 1}, {"150", u"<<"_s, 3}, {"10", QString(), 4}};
+    for (const auto& a : attesi) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.amount(u"ImpoFatt"_s), euro(a.impo));
+        EXPECT_EQ(q.text(u"FlagFatt"_s), a.flag);
+        EXPECT_EQ(q.integer(u"NumFatt"_s), a.numero);
+        EXPECT_EQ(q.text(u"CategoriaFPA"_s), u"Fendri"_s);
+    }
+    EXPECT_FALSE(q.next());
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, RegoleContratto, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -425,47 +425,10 @@ void SchedaContratti::CaricaContratti(qint32 CliFor) {
     if (!c) return;
     try {
         Clessidra clessidra;
-        const Dialect& d = c->dialect();
-        const QString categoria = Globale::SqlCategoriaFPA(d);
-        const QString canone = u"TabPrestazioni.TipoPrestazione IN ('M', '2', 'E', 'R')"_s;
-        const QString tabella = Interna::TabellaRinnovi(*c, Seams::today());
-        // The group label as a select item of either kind ("expr AS name").
-        const QString gruppi = Globale::SqlTipoPrestazioneDesc();
-        const QString gruppo = u", "_s + gruppi.mid(gruppi.indexOf(u"CASE"_s)) + u" AS TipoPrestazioneDesc"_s;
-        const QString rinnovo = tabella.isEmpty()
-                                    ? u", NULL AS ElencoProcedure, NULL AS Anni, NULL AS DataScadenza, NULL "
-                                      u"AS DataComunicazioneInterna, "
-                                      "NULL AS LocalitaHD, NULL AS NoteHD"_s
-                                    : u", Rinnovi.ElencoProcedure, Rinnovi.Anni, Rinnovi.DataScadenza, "
-                                      u"Rinnovi.DataComunicazioneInterna, "
-                                      "Rinnovi.Localita AS LocalitaHD, Rinnovi.Note AS NoteHD"_s;
         GridBand b;
         b.key = u"Contratti"_s;
-        b.select =
-            u"SELECT Contratti.*, ContrattiCIG.CIG, ContrattiCIG.CodiceAppalto, ContrattiCIG.CUP, "
-            "ContrattiRiferimenti.Descrizione AS Riferimento, DataFatt, NumFatt, ImpoFatt, "
-            "TabPrestazioni.TipoPrestazione AS TipoPrestazioneServizio"_s +
-            gruppo + rinnovo + u", "_s + categoria + u" AS CategoriaFPA"_s +
-            u", CASE WHEN Contratti.Prezzo > COALESCE(ImpoFatt, 0) AND "_s + canone + u" THEN '>>'"_s +
-            u" WHEN Contratti.Prezzo < COALESCE(ImpoFatt, 0) AND "_s + canone +
-            u" THEN '<<' ELSE '' END AS FlagFatt"_s +
-            u" FROM Contratti LEFT JOIN TabPrestazioni ON Contratti.Prestazione = TabPrestazioni.Codice"
-            " LEFT JOIN ContrattiCIG ON Contratti.IdCIG = ContrattiCIG.IdCIG"
-            " LEFT JOIN ContrattiRiferimenti ON Contratti.CliFor = ContrattiRiferimenti.CliFor AND "
-            "Contratti.ID_Riferimento = ContrattiRiferimenti.ID_Riferimento"
-            " LEFT JOIN (SELECT RicevuteRighe.ProgressivoContratto, MAX(Ricevute.NumReg) AS NumFatt, "
-            "MAX(Ricevute.DataReg) AS DataFatt, SUM(RicevuteRighe.Importo) AS ImpoFatt"
-            " FROM RicevuteRighe LEFT JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
-            "RicevuteRighe.Tipo = "
-            "Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND RicevuteRighe.NumReg = "
-            "Ricevute.NumReg"
-            " WHERE RicevuteRighe.Anno = ? GROUP BY RicevuteRighe.ProgressivoContratto) AS Fattura"
-            " ON Contratti.Progressivo = Fattura.ProgressivoContratto"_s +
-            (tabella.isEmpty()
-                 ? QString()
-                 : u" LEFT JOIN "_s + tabella + u" AS Rinnovi ON Contratti.CliFor = Rinnovi.CliFor"_s) +
-            u" WHERE Contratti.CliFor = ?"_s;
-        b.binds = {Globale::Run().AnnoCorrente, CliFor};
+        b.select = Interna::SelectContrattiCliente(*c, Seams::today());
+        b.binds = {Globale::Run().AnnoCorrente, CliFor, CliFor};
         b.orderBy = u"CliFor, Contratto, Progressivo"_s;
         b.keyColumns = {u"Progressivo"_s};
         auto euro = [](const QString& k, const QString& cap, int w, int dec = 2) {
@@ -522,8 +485,9 @@ void SchedaContratti::CaricaContratti(qint32 CliFor) {
                 u"SELECT SUM(Contratti.Prezzo) AS TotCanone, SUM(CASE WHEN TabPrestazioni.TipoPrestazione = "
                 u"'R' "
                 "THEN Contratti.Prezzo ELSE 0 END) AS CanoneProt FROM Contratti LEFT JOIN TabPrestazioni ON "
-                "Contratti.Prestazione = TabPrestazioni.Codice WHERE "_s +
-                    canone + u" AND Contratti.CliFor = ? AND Contratti.DataFine >= ?"_s,
+                "Contratti.Prestazione = TabPrestazioni.Codice WHERE TabPrestazioni.TipoPrestazione IN ('M', "
+                "'2', "
+                "'E', 'R') AND Contratti.CliFor = ? AND Contratti.DataFine >= ?"_s,
                 {CliFor, Seams::today()});
             if (t.next())
                 titolo += u" - Canone: "_s + Globale::TestoEuro(t.amount(u"TotCanone"_s)) +
