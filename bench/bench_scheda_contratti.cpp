@@ -47,18 +47,20 @@ std::unique_ptr<Ente> archivio(DbKind kind, int righe) {
     CreazioneDatabase().Crea(TipoDatabase::Azienda, *o);
     e->c = db::Connection::open(*o);
     db::Connection& c = *e->c;
-    c.exec(QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, DatiFPA) VALUES "
-                          "('MAN', 'Canone di manutenzione', 'M', '')"));
+    c.exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, DatiFPA) VALUES "
+                       "('MAN', 'Canone di manutenzione', 'M', '')"));
     {
         db::BulkInsert k(c, QStringLiteral("CliFor"),
                          {QStringLiteral("Codice"), QStringLiteral("RagSoc"), QStringLiteral("Localita")});
         for (int i = 1; i <= kClienti; ++i)
             k.integer(i).text(QStringLiteral("Cliente %1").arg(i)).text(QStringLiteral("Trento")).endRow();
         k.finish();
-        db::BulkInsert l(c, QStringLiteral("Contratti"),
-                         {QStringLiteral("CliFor"), QStringLiteral("Contratto"), QStringLiteral("Prestazione"), QStringLiteral("Descrizione"),
-                          QStringLiteral("Prezzo"), QStringLiteral("DataContratto"), QStringLiteral("DataInizio"),
-                          QStringLiteral("DataFine")});
+        db::BulkInsert l(
+            c, QStringLiteral("Contratti"),
+            {QStringLiteral("CliFor"), QStringLiteral("Contratto"), QStringLiteral("Prestazione"),
+             QStringLiteral("Descrizione"), QStringLiteral("Prezzo"), QStringLiteral("DataContratto"),
+             QStringLiteral("DataInizio"), QStringLiteral("DataFine")});
         for (int i = 1; i <= kClienti; ++i)
             for (int n = 1; n <= kRighePerCliente; ++n) {
                 l.integer(i)
@@ -87,9 +89,10 @@ std::unique_ptr<Ente> archivio(DbKind kind, int righe) {
                 .value(QDate(2000 + h % 25, 3, 1))
                 .endRow();
         t.finish();
-        db::BulkInsert b(c, QStringLiteral("RicevuteRighe"),
-                         {QStringLiteral("Anno"), QStringLiteral("Tipo"), QStringLiteral("IvaReg"),
-                          QStringLiteral("NumReg"), QStringLiteral("Importo"), QStringLiteral("ProgressivoContratto")});
+        db::BulkInsert b(
+            c, QStringLiteral("RicevuteRighe"),
+            {QStringLiteral("Anno"), QStringLiteral("Tipo"), QStringLiteral("IvaReg"),
+             QStringLiteral("NumReg"), QStringLiteral("Importo"), QStringLiteral("ProgressivoContratto")});
         for (int i = 0; i < righe; ++i) {
             const int h = i / 4;
             const int cliente = 1 + (h / 25) % kClienti;
@@ -135,40 +138,50 @@ double aMano(Ente& e) {
     const QString select = Interna::SelectContrattiCliente(c, QDate(kAnno, 6, 1));
     return millisecondi([&] {
         for (int giro = 0; giro < 20; ++giro) {
-            db::Query q = c.query(select + QStringLiteral(" ORDER BY CliFor, Contratto, Progressivo"), {kAnno, 1, 1});
+            db::Query q =
+                c.query(select + QStringLiteral(" ORDER BY CliFor, Contratto, Progressivo"), {kAnno, 1, 1});
             int n = 0;
             while (q.next())
                 for (int i = 0; i < q.columnCount(); ++i) n += q.value(i).isNull() ? 0 : 1;
             benchmark::DoNotOptimize(n);
+            benchmark::DoNotOptimize(c.scalarAmount(
+                QStringLiteral("SELECT SUM(Contratti.Prezzo) FROM Contratti LEFT JOIN TabPrestazioni ON "
+                               "Contratti.Prestazione = TabPrestazioni.Codice WHERE "
+                               "TabPrestazioni.TipoPrestazione IN ('M', '2', 'E', 'R') AND "
+                               "Contratti.CliFor = ? AND Contratti.DataFine >= ?"),
+                {1, QDate(kAnno, 6, 1)}));
             benchmark::DoNotOptimize(
-                c.scalarAmount(QStringLiteral("SELECT SUM(Contratti.Prezzo) FROM Contratti LEFT JOIN TabPrestazioni ON "
-                                              "Contratti.Prestazione = TabPrestazioni.Codice WHERE "
-                                              "TabPrestazioni.TipoPrestazione IN ('M', '2', 'E', 'R') AND "
-                                              "Contratti.CliFor = ? AND Contratti.DataFine >= ?"),
-                               {1, QDate(kAnno, 6, 1)}));
-            benchmark::DoNotOptimize(
-                c.scalar(QStringLiteral("SELECT RagSoc FROM CliFor WHERE Codice = ?"), {1}).toString().size());
+                c.scalar(QStringLiteral("SELECT RagSoc FROM CliFor WHERE Codice = ?"), {1})
+                    .toString()
+                    .size());
             for (int volta = 0; volta < 2; ++volta) {
                 db::Query k = c.query(
-                    QStringLiteral("SELECT TabCoContenuti.Contenuto, TabCoContenuti.Descrizione FROM TabCoContenuti "
-                                   "LEFT JOIN (SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?) "
-                                   "AS ContrattiCo ON TabCoContenuti.Contenuto = ContrattiCo.Contenuto"),
+                    QStringLiteral(
+                        "SELECT TabCoContenuti.Contenuto, TabCoContenuti.Descrizione FROM TabCoContenuti "
+                        "LEFT JOIN (SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?) "
+                        "AS ContrattiCo ON TabCoContenuti.Contenuto = ContrattiCo.Contenuto"),
                     {1});
                 benchmark::DoNotOptimize(k.next());
             }
-            db::Query servizio = c.query(QStringLiteral("SELECT * FROM TabPrestazioni WHERE Codice = ?"), {QStringLiteral("MAN")});
+            db::Query servizio = c.query(QStringLiteral("SELECT * FROM TabPrestazioni WHERE Codice = ?"),
+                                         {QStringLiteral("MAN")});
             benchmark::DoNotOptimize(servizio.next());
             for (int volta = 0; volta < 2; ++volta) {
-                db::Query prima =
-                    c.query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = ? AND Progressivo = ?"), {1, 1});
+                db::Query prima = c.query(
+                    QStringLiteral("SELECT * FROM Contratti WHERE CliFor = ? AND Progressivo = ?"), {1, 1});
                 benchmark::DoNotOptimize(prima.next());
             }
             db::Transaction t(c);
-            c.exec(QStringLiteral("UPDATE Contratti SET Descrizione = ?, Prezzo = ? WHERE CliFor = ? AND Progressivo = ?"),
-                   {QStringLiteral("Manutenzione %1").arg(giro), QVariant::fromValue(Amount::fromUnits(1200 + giro % 2)), 1, 1});
-            db::Query dopo = c.query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = ? AND Progressivo = ?"), {1, 1});
+            c.exec(
+                QStringLiteral(
+                    "UPDATE Contratti SET Descrizione = ?, Prezzo = ? WHERE CliFor = ? AND Progressivo = ?"),
+                {QStringLiteral("Manutenzione %1").arg(giro),
+                 QVariant::fromValue(Amount::fromUnits(1200 + giro % 2)), 1, 1});
+            db::Query dopo = c.query(
+                QStringLiteral("SELECT * FROM Contratti WHERE CliFor = ? AND Progressivo = ?"), {1, 1});
             benchmark::DoNotOptimize(dopo.next());
-            c.exec(QStringLiteral("INSERT INTO LogModifiche (Procedura, Operazione, Variazioni) VALUES ('Contratti', 'M', ?)"),
+            c.exec(QStringLiteral("INSERT INTO LogModifiche (Procedura, Operazione, Variazioni) VALUES "
+                                  "('Contratti', 'M', ?)"),
                    {QStringLiteral("<Descrizione>x</Descrizione>")});
             c.exec(QStringLiteral("DELETE FROM ContrattiContenuti WHERE ProgressivoContratti = ?"), {1});
             t.commit();

@@ -932,9 +932,7 @@ void SchedaContratti::ConfermaRinnovo() {
     r.Note = txtNoteHD_->text();
     if (Interna::ConfermaRinnovo(*c, cliFor_, r, Seams::today())) {
         ImpostaModoRinnovo(false);
-        const qint32 p = ProgressivoAttivo();
         CaricaContratti(cliFor_);
-        (void)p;
     }
 }
 
