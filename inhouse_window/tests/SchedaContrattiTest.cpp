@@ -47,9 +47,11 @@ class SchedaCliente : public InternaKinds {
                 .insert();
         c().exec(u"INSERT INTO TabCoContenuti (Contenuto, Descrizione) VALUES ('CONT', 'Contabilità')"_s);
         man_ = contratto(1, 1, u"MAN"_s, euro("900"), QDate(2020, 1, 1), QDate(9999, 12, 31));
-        c().exec(u"UPDATE Contratti SET DataContratto = ?, Descrizione = 'Manutenzione: Contabilità' WHERE Id = ?"_s,
-                 {QDate(2020, 1, 1), man_});
-        c().exec(u"INSERT INTO ContrattiContenuti (ProgressivoContratti, Contenuto) VALUES (?, 'CONT')"_s, {man_});
+        c().exec(
+            u"UPDATE Contratti SET DataContratto = ?, Descrizione = 'Manutenzione: Contabilità' WHERE Id = ?"_s,
+            {QDate(2020, 1, 1), man_});
+        c().exec(u"INSERT INTO ContrattiContenuti (ProgressivoContratti, Contenuto) VALUES (?, 'CONT')"_s,
+                 {man_});
         for (int n : {2, 3}) contratto(1, n, u"LUM"_s, euro("300"), QDate(2021, 1, 1), QDate(2026, 12, 31));
         scheda_ = std::make_unique<SchedaContratti>(claAutorizzazione{});
         scheda_->resize(1000, 700);
@@ -138,8 +140,9 @@ TEST_P(SchedaCliente, CreaOnAShownLineCopiesItWithoutItsContents) {
 }
 
 TEST_P(SchedaCliente, TheRenewalRowIsProposedFromTheYearsAndConfirmedThenALineDeleted) {
-    c().exec(u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, ElencoProcedure VARCHAR(255), Anni SMALLINT, "
-             "DataScadenza DATE, DataComunicazioneInterna DATE, Localita VARCHAR(255), Note TEXT)"_s);
+    c().exec(
+        u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, ElencoProcedure VARCHAR(255), Anni SMALLINT, "
+        "DataScadenza DATE, DataComunicazioneInterna DATE, Localita VARCHAR(255), Note TEXT)"_s);
     c().exec(u"INSERT INTO Rinnovi2025 (CliFor, ElencoProcedure) VALUES (1, 'Contabilità')"_s);
     scheda_->CaricaContratti(1);
     utente::attendi();
