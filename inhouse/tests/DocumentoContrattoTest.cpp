@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -288,6 +290,36 @@ TEST_P(Documento, ThePdfComesFromTheConverterOrTheFilledCopyStays) {
               u"Attenzione: conversione in PDF non riuscita (profilo bloccato). Il contratto "
               "compilato è in "_s +
                   copia);
+}
+
+TEST_P(Documento, TheHandOffStopsOnEscAndRefusesANameTooLongForTheProgram) {
+    // A program that takes the request and never answers: Esc ends the wait,
+    // the wait notice shown and hidden again, the request removed.
+    const QString nome = Interna::NomeServerProtocollo(QString::fromLatin1(Interna::kTitoloProtocollo));
+    QLocalServer::removeServer(nome);
+    QLocalServer muto;
+    ASSERT_TRUE(muto.listen(nome));
+    const QString richiesta = report_.filePath(u"Contratto1.txt"_s);
+    FilePrivati::ScriviSuDisco(richiesta, "<Oggetto>CONTRATTO DI FORNITURA\r\n");
+    auto r = Interna::RichiestaProtocolloPredefinita();
+    QStringList notizie;
+    r->attesa = [&](bool mostra) { notizie << (mostra ? u"mostrata"_s : u"nascosta"_s); };
+    QObject bersaglio;
+    QTimer::singleShot(300, &bersaglio, [&] {
+        QCoreApplication::postEvent(&bersaglio,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    EXPECT_FALSE(r->Richiedi(QString::fromLatin1(Interna::kTitoloProtocollo), richiesta).has_value());
+    EXPECT_EQ(notizie, (QStringList{u"mostrata"_s, u"nascosta"_s}));
+    EXPECT_FALSE(QFile::exists(richiesta));
+    EXPECT_TRUE(prompt_->texts().isEmpty());
+
+    // The program takes a name of at most 254 characters.
+    const QString lungo = report_.filePath(QString(260, u'x') + u".txt"_s);
+    EXPECT_FALSE(r->Richiedi(QString::fromLatin1(Interna::kTitoloProtocollo), lungo).has_value());
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Attenzione, il nome del file di richiesta supera i 254 caratteri"_s))
+        << prompt_->last().toStdString();
 }
 
 TEST_P(Documento, TheArticleFollowsTheNameOrThePersonsFiscalCode) {
