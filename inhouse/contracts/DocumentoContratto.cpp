@@ -202,6 +202,9 @@ QString convertiPdf(const QString& docx) {
 namespace Interna {
 
 QString NomeServerProtocollo(const QString& titolo) {
+    const QString impostato =
+        Impostazioni::leggi(u"Options"_s, QString::fromLatin1(kChiaveServerProtocollo)).toString().trimmed();
+    if (!impostato.isEmpty()) return impostato;
     QString utente = qEnvironmentVariable("USER");
     if (utente.isEmpty()) utente = qEnvironmentVariable("USERNAME");
     return titolo + u"-"_s + utente;

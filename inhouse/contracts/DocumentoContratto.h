@@ -35,9 +35,10 @@ class RichiestaProtocollo {
 
 namespace Interna {
 
-// The local server a protocol program of that title listens on for this
-// desktop login.
+// The local server a protocol program of that title listens on: the title and
+// the desktop login, unless the setting below (section "Options") names another.
 QString NomeServerProtocollo(const QString& titolo);
+inline constexpr const char* kChiaveServerProtocollo = "ServerProtocollo";
 // The program's window title.
 inline constexpr const char* kTitoloProtocollo = "protocollo interno";
 

@@ -111,7 +111,9 @@ void applicazione() {
     static char nome[] = "sorvane_inhouse_tests";
     static char* argv[] = {nome, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
+    // Left to the end of the process: destroying it among the static objects crashes.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
 }
 
 class Documento : public InternaKinds {
@@ -120,6 +122,9 @@ class Documento : public InternaKinds {
         applicazione();
         InternaKinds::SetUp();
         if (IsSkipped()) return;
+        // A server name of this process: test programs run side by side.
+        Impostazioni::scrivi(u"Options"_s, QString::fromLatin1(Interna::kChiaveServerProtocollo),
+                             u"protocollo-prova-%1"_s.arg(QCoreApplication::applicationPid()));
         QDir().mkpath(report_.path());
         Globale::Run().CartellaReport = report_.path();
         scriviDocx(report_.filePath(u"CONTRATTO_LICENZADUSO.docx"_s), documentoProva());

@@ -5888,6 +5888,9 @@ void GiornataUtente::contrattoCliente() {
         ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
         t.commit();
     }
+    // A server name of this run: the two kinds run side by side.
+    Impostazioni::scrivi(QStringLiteral("Options"), QString::fromLatin1(Interna::kChiaveServerProtocollo),
+                         QStringLiteral("protocollo-giornata-%1").arg(QCoreApplication::applicationPid()));
     ProtocolloInterno protocollo(QStringLiteral("57"), kOggi);
     richiedi(protocollo.attivo(), QStringLiteral("il programma di protocollo di prova non si avvia"));
 
