@@ -3,6 +3,8 @@
 // The controls and their rules are DettagliCliFor's; the checks and the write,
 // claDettaglioCliFor's.
 
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/widgets/Grid.h"
 #include "parties/claDettaglioCliFor.h"
 #include "parties/frmCliFor.h"
@@ -48,7 +50,11 @@ void frmCliFor::MostraAnagrafica(int codice) {
                          std::pair{"txtInternet", "txtInternetR"}})
         if (auto* r = findChild<QLineEdit*>(QString::fromLatin1(a)))
             r->setText(findChild<QLineEdit*>(QString::fromLatin1(da))->text());
-    if (ModoInterno()) CaricaContatti();
+    if (ModoInterno()) {
+        CaricaContatti();
+        if (ServiziInterna* i = Servizi::di<ServiziInterna>(); i && tabCliFor->isTabVisible(3))
+            i->CaricaContratti(frmContratti, codice);
+    }
     CaricaCIG();
     CaricaDURC();
     if (gestioneSoci()) CaricaContributi();

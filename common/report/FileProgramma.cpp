@@ -37,6 +37,13 @@ QStringList Verifica(const QString& cartella) {
             if (!file.open(QIODevice::ReadOnly) || !ZipXml::Analizza(file.readAll(), &errore))
                 problemi << QStringLiteral("%1: %2").arg(percorso,
                                                          errore.isEmpty() ? file.errorString() : errore);
+        } else if (estensione == u"docx") {
+            // Word-processing templates: a package whose document part is well-formed.
+            QString errore;
+            const auto zip = ZipXml::Archivio::Apri(percorso, &errore);
+            const auto parte = zip ? zip->leggi(QStringLiteral("word/document.xml"), &errore) : std::nullopt;
+            if (!parte || !ZipXml::Analizza(*parte, &errore))
+                problemi << QStringLiteral("%1: %2").arg(percorso, errore);
         } else if (estensione == u"txt") {
             // Tables of configuration kept as text: readable, and UTF-8 throughout.
             QFile file(percorso);

@@ -17,6 +17,7 @@
 #include "inhouse_window/widgets/GrigliaContratti.h"
 #include "inhouse_window/widgets/PannelloFatturazione.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
+#include "inhouse_window/widgets/SchedaContratti.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,29 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+bool ServiziInternaFinestre::PreparaContratti(QWidget* pagina, const claAutorizzazione& diritti) {
+    if (!pagina) return false;
+    if (SchedaContratti::di(pagina)) return true;
+    auto* l = qobject_cast<QVBoxLayout*>(pagina->layout());
+    if (!l) l = new QVBoxLayout(pagina);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new SchedaContratti(diritti, pagina));
+    return true;
+}
+
+void ServiziInternaFinestre::CaricaContratti(QWidget* pagina, qint32 CliFor) {
+    if (SchedaContratti* s = SchedaContratti::di(pagina)) s->CaricaContratti(CliFor);
+}
+
+bool ServiziInternaFinestre::SalvaContratto(QWidget* pagina) {
+    SchedaContratti* s = SchedaContratti::di(pagina);
+    return s ? s->SalvaContratto(false) : true;
+}
+
+void ServiziInternaFinestre::RinnovoHD(qint32) {
+    if (SchedaContratti* s = SchedaContratti::aperta()) s->ImpostaModoRinnovo(!s->ModoRinnovo());
+}
 
 bool ServiziInternaFinestre::PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) {
     if ((tab < 2 || tab > 4) || !pagina)

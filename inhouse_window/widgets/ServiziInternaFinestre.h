@@ -7,6 +7,12 @@
 
 class ServiziInternaFinestre : public ServiziInternaRegistrati {
   public:
+    // The contract tab of the customer window.
+    bool PreparaContratti(QWidget* pagina, const claAutorizzazione& diritti) override;
+    void CaricaContratti(QWidget* pagina, qint32 CliFor) override;
+    bool SalvaContratto(QWidget* pagina) override;
+    // Switches the help-desk renewal mode of the contract tab open.
+    void RinnovoHD(qint32 CliFor) override;
     bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) override;
     // The usage rows of FattPA still to invoice, by customer, year and month.
     void EsportaFattureDaEmettere(QWidget* finestra) override;

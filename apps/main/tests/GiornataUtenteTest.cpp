@@ -92,6 +92,9 @@
 #include "parties/ucoCliFor.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include <QLocalServer>
+#include <QLocalSocket>
+#include "inhouse/contracts/DocumentoContratto.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -271,6 +274,7 @@ const QStringList kPassi = {
     QStringLiteral("Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"),
     QStringLiteral("Budget di un corso formativo con la docenza a ore"),
     QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
+    QStringLiteral("Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -563,6 +567,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void beniMobili();
     void budgetCorsi();
     void finestraPagoPA();
+    void contrattoCliente();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6727,6 +6732,114 @@ void GiornataUtente::finestraPagoPA() {
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
+// The contract tab of a customer in the in-house mode: "Crea" presets a yearly
+// maintenance line, the price is typed, a content chosen and the description
+// proposed from it, "Conferma" saves the line; "Stampa" takes the protocol
+// number from the protocol program and writes it on the line.
+void GiornataUtente::contrattoCliente() {
+    passo(QStringLiteral(
+        "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"));
+    Globale::Ente().FlGestFendri = true;
+    struct Ripristina {
+        ~Ripristina() {
+            Globale::Ente().FlGestFendri = false;
+            Seams::setDesktop(std::make_unique<DesktopServicesOpener>());
+        }
+    } ripristina;
+    QStringList aperte;
+    Seams::setDesktop(std::make_unique<SchedeAperte>(&aperte));
+    ente().exec(QStringLiteral("UPDATE TabPrestazioni SET DatiFPA = '' WHERE Codice = 'MAN'"));
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Provincia, CodFisc) VALUES "
+                       "(8301, 'Ordine degli Ingegneri', 'Trento', 'TN', '80012345676')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO TabCoContenuti (Contenuto, Descrizione) VALUES ('CONT', 'Contabilità')"));
+    // A running line, so that the list (on the active contracts) shows the customer.
+    {
+        db::Transaction t(ente());
+        const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                              .set(QStringLiteral("CliFor"), 8301)
+                              .set(QStringLiteral("Contratto"), 1)
+                              .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
+                              .set(QStringLiteral("Descrizione"), QStringLiteral("Assistenza"))
+                              .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(800)))
+                              .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
+                              .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
+                              .set(QStringLiteral("DataFine"), QDate(9999, 12, 31))
+                              .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    // A server name of this run: the two kinds run side by side.
+    Impostazioni::scrivi(QStringLiteral("Options"), QString::fromLatin1(Interna::kChiaveServerProtocollo),
+                         QStringLiteral("protocollo-giornata-%1").arg(QCoreApplication::applicationPid()));
+    ProtocolloInterno protocollo(QStringLiteral("57"), kOggi);
+    richiedi(protocollo.attivo(), QStringLiteral("il programma di protocollo di prova non si avvia"));
+
+    QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Anagrafica Clienti e Fornitori")},
+                      QStringLiteral("frmCliFor"));
+    scegliRiga(Utente::trova<Grid>(QStringLiteral("dbgCliFor"), w), QStringLiteral("Ordine degli Ingegneri"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabCliFor"), w), QStringLiteral("Contratti"));
+    QWidget* tab = Utente::trova(QStringLiteral("SchedaContratti"), w);
+    QWidget* barra = Utente::trova(QStringLiteral("ucoTbContratti"), tab);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Crea"), barra));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtNumero"), tab)->text(), QStringLiteral("2"));
+    EXPECT_EQ(Utente::trova<QComboBox>(QStringLiteral("cmbPrestazione"), tab)->currentText(),
+              QStringLiteral("Canone di manutenzione"));
+    campo(tab, QStringLiteral("txtPrezzo"), QStringLiteral("1200,5"));
+    auto* contenuti = Utente::trova<QListWidget>(QStringLiteral("lstContenuti"), tab);
+    richiedi(contenuti->count() == 1, QStringLiteral("la lista dei contenuti non mostra Contabilità"));
+    scorriFinoA(contenuti);
+    Utente::clicca(contenuti->viewport(), contenuti->visualItemRect(contenuti->item(0)).center());
+    Utente::conModali(
+        [&] { Utente::clicca(QStringLiteral("SET -->>"), tab); },
+        {{QStringLiteral("descrizione proposta"), [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'assegnazione automatica della descrizione contratto?"));
+              si(m);
+          }}});
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtDescrizione"), tab)->text(),
+              QStringLiteral("Canone di manutenzione: Contabilità"));
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra));
+    db::Query q =
+        ente().query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = 8301 AND Contratto = 2"));
+    richiedi(q.next(), QStringLiteral("la riga di contratto non è salvata"));
+    const qint64 progressivo = q.integer(QStringLiteral("Progressivo"));
+    EXPECT_EQ(q.amount(QStringLiteral("Prezzo")), *Amount::parseC(QStringLiteral("1200.5")));
+    EXPECT_EQ(q.date(QStringLiteral("DataFine")), QDate(9999, 12, 31));
+    EXPECT_EQ(q.text(QStringLiteral("Prestazione")), QStringLiteral("MAN"));
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Contenuto FROM ContrattiContenuti WHERE ProgressivoContratti = ?"),
+                    {progressivo})
+            .toString(),
+        QStringLiteral("CONT"));
+    auto* griglia = Utente::trova<Grid>(QStringLiteral("dbgContratti"), tab);
+    EXPECT_EQ(Utente::righe(griglia), 2);
+    EXPECT_EQ(griglia->caption(),
+              QStringLiteral("Ordine degli Ingegneri - Trento (TN) - Canone: € 2.000,50 CanoneProt € 0,00"))
+        << griglia->caption().toStdString();
+
+    // The document: the protocol program's number on the line, the filled copy opened.
+    scegliRiga(griglia, QStringLiteral("Canone di manutenzione: Contabilità"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Stampa"), barra)); },
+        {{QStringLiteral("nuovo protocollo"), [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Vuoi inserire un nuovo protocollo da assegnare al contratto?"));
+              si(m);
+          }}});
+    richiedi(Utente::aspetta([&] { return !aperte.isEmpty(); }, 10000),
+             QStringLiteral("il contratto compilato non si apre"));
+    EXPECT_TRUE(aperte.value(0).endsWith(QStringLiteral("/Contratto_OrdinedegliIngegneri.docx")))
+        << aperte.value(0).toStdString();
+    EXPECT_EQ(ente().scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM Contratti WHERE CliFor = 8301 AND Protocollo = ?"),
+                  {QStringLiteral("57/%1").arg(kOggi.year())}),
+              2);
+    chiudi(w);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6819,6 +6932,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         beniMobili();
         budgetCorsi();
         finestraPagoPA();
+        contrattoCliente();
     });
 }
 

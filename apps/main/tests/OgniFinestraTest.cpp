@@ -515,6 +515,33 @@ TEST(OgniFinestra, TheInHouseUsageTabPaintsShowsItsGridAndFits) {
     SchedaInterna(4, u"dbgFattNamirial"_s);
 }
 
+// The customer window of an in-house body on its contract tab: the tab is
+// there with its grid and detail, paints and fits.
+TEST(OgniFinestra, TheContractTabOfTheCustomerWindowPaintsAndFits) {
+    finestre_prova::Finestre p;
+    const bool interna = Globale::Ente().FlGestFendri;
+    Globale::Ente().FlGestFendri = true;
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmCliFor"_s, {});
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* schede = w->findChild<QTabWidget*>(u"tabCliFor"_s);
+    ASSERT_NE(schede, nullptr);
+    EXPECT_TRUE(schede->isTabVisible(3));
+    schede->setTabEnabled(3, true);
+    schede->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    for (const char* pezzo : {"dbgContratti", "fraContratto", "ucoTbContratti", "lstContenuti"})
+        EXPECT_NE(w->findChild<QWidget*>(QString::fromLatin1(pezzo)), nullptr) << pezzo;
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    Globale::Ente().FlGestFendri = interna;
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 // The second print window on the yearly summary by party, the members book, the contracts by CIG and the
 // export of the open commitments with withholding, each from its own menu item: it paints the report's
 // options, shows its inputs and fits, and the report has its builder.
