@@ -7,6 +7,8 @@
 #include "elaborations/ChiusuraApertura.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "elaborations_window/widgets/PaginaCostiRicavi.h"
+#include "elaborations_window/widgets/PaginaModificaMovimenti.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -105,6 +107,8 @@ void RegistraModiResidui() {
 void RegistraElaborazioni() {
     RegistraModiChiusuraApertura();
     RegistraModiResidui();
+    RegistraModiModificaMovimenti();
+    RegistraModiCostiRicavi();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {
