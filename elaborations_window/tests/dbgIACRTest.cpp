@@ -5,15 +5,16 @@
 // "RT" entry; a party replaced on the movements (mode 4) with its pickers, and
 // the account pages of modes 5 and 18.
 
+#include "body/claEsercizio.h"
+#include "charts/ucoPdcEP.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/Ricerche.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/InputUtente.h"
+#include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
-#include "body/claEsercizio.h"
-#include "charts/ucoPdcEP.h"
 #include "elaborations/ModificaMovimenti.h"
 #include "elaborations/tests/BilancioProva.h"
 #include "elaborations_window/frmElabora.h"
@@ -58,9 +59,10 @@ class dbgIACR : public prova::BilancioProva {
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Mastro, "
             u"Conto, Partita) VALUES ('U', 1, 1, 1, 1, 'Spese', 3, 1, 1)"_s);
-        c().exec(u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, Descrizione) "
-                 u"VALUES (2024, 1, 0, ?, 'Fornitura')"_s,
-                 {QDate(2024, 3, 1)});
+        c().exec(
+            u"INSERT INTO Impegni (Anno, NumReg, FlResiduo, DataReg, Descrizione) "
+            u"VALUES (2024, 1, 0, ?, 'Fornitura')"_s,
+            {QDate(2024, 3, 1)});
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
             u"Impegnato, Liquidato) VALUES (2024, 1, 1, 'U', 1, 1, 1, 1, ?, ?)"_s,
@@ -86,7 +88,9 @@ class dbgIACR : public prova::BilancioProva {
     void scegliConto(int mastro, QVariantMap* cercato = nullptr) {
         Seams::pickers().add(Conti::Ricerche, [=](const QVariantMap& a) -> std::optional<QVariantMap> {
             if (cercato) *cercato = a;
-            return QVariantMap{{u"Mastro"_s, mastro}, {u"Conto"_s, 1}, {u"Partita"_s, 1},
+            return QVariantMap{{u"Mastro"_s, mastro},
+                               {u"Conto"_s, 1},
+                               {u"Partita"_s, 1},
                                {u"Descrizione"_s, u"Conto %1"_s.arg(mastro)}};
         });
     }
@@ -197,7 +201,8 @@ TEST_P(dbgIACR, PartyReplacedFromItsPageThenNothingLeft) {
         prompt_->answer(Answer::Yes);
         utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, u"Elabora"_s)));
         if (giro == 0) {
-            EXPECT_EQ(prompt_->last(), u"Modifica Anagrafica completata correttamente (1 record aggiornati)"_s);
+            EXPECT_EQ(prompt_->last(),
+                      u"Modifica Anagrafica completata correttamente (1 record aggiornati)"_s);
             EXPECT_FALSE(f.isVisible());
         } else {
             EXPECT_EQ(prompt_->last(), u"Nessun movimento trovato!"_s);
@@ -235,6 +240,44 @@ TEST_P(dbgIACR, AccountPagesOfModesFiveAndEighteen) {
                                                u"Conto Patrimoniale Corretto non selezionato.\r\n"_s
                                              : u"Attenzione:\r\nconto Patrimoniale-Economico Corretto non "
                                                u"selezionato.\r\n"_s);
+    }
+}
+
+TEST_P(dbgIACR, PrintsOfCostsAndRevenuesHoldTheRowsAndTotals) {
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Mastro, "
+        u"Conto, Partita) VALUES ('E', 1, 1, 1, 1, 'Entrate', 4, 1, 1)"_s);
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor) "
+        u"VALUES (2024, 7, 0, ?, 'Contributo', 12)"_s,
+        {QDate(2024, 5, 2)});
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"Accertato, Registrato) VALUES (2024, 7, 1, 'E', 1, 1, 1, 1, ?, ?)"_s,
+        {QVariant::fromValue(eur(250)), QVariant::fromValue(eur(50))});
+    for (const auto& [codIA, layout, altro] : {std::tuple{u"I"_s, u"ImpCosti"_s, u"MastroA"_s},
+                                               std::tuple{u"A"_s, u"AccRicavi"_s, u"MastroD"_s}}) {
+        SCOPED_TRACE(layout.toStdString());
+        CostiRicavi x;
+        x.CodIA = codIA;
+        ASSERT_TRUE(x.CalcolaCostiRicavi()) << spiega().toStdString();
+        // Completed and ticked, then a second, unticked row of the same source.
+        c().exec(u"UPDATE ImpAccCostiRicavi SET "_s + altro +
+                     u" = 6, ContoD = 1, PartitaD = 1, ContoA = 1, PartitaA = 1, FlContabilizza = 1 "
+                     u"WHERE CodIA = ?"_s,
+                 {codIA});
+        prompt_->answer(Answer::Yes);
+        ASSERT_TRUE(x.ElaboraCostiRicavi()) << spiega().toStdString();
+        ASSERT_TRUE(x.CalcolaCostiRicavi());
+        RigaCostoRicavo r = x.NuovaRiga(x.Origini.at(0));
+        r.Importo = eur(30);
+        ASSERT_TRUE(x.SalvaRiga(r));
+        const LavoroStampa l = x.Stampa();
+        EXPECT_EQ(l.layout, layout);
+        QString motivo;
+        const std::unique_ptr<report::Report> rep = Stampe::PreparaLavoro(l, motivo);
+        ASSERT_TRUE(rep) << motivo.toStdString();
+        prova::ConfrontaStampaConAtteso(*rep, u"elaborations/tests/attesi/"_s + layout + u".txt"_s);
     }
 }
 

@@ -8,10 +8,12 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "shell/frmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +32,34 @@ const QString kIdO = u"IdO"_s;  // the source row's index in the engine's list
 const QString kGrigio = QColor(192, 192, 192).name();
 
 const QStringList& chiaviOrigini() {
-    static const QStringList k = {kIdO,         u"NumReg"_s,  u"Determinazione"_s, u"DataReg"_s, u"Descrizione"_s,
-                                  u"CliFor"_s,  u"AnnoC"_s,   u"Stato"_s,          u"DesPdcF"_s, u"CodCdR"_s,
-                                  u"CodUPB"_s,  u"DaLiquidare"_s, u"DaRegistrare"_s, u"Tipo"_s,  u"Titolo"_s,
-                                  u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
+    static const QStringList k = {kIdO,
+                                  u"NumReg"_s,
+                                  u"Determinazione"_s,
+                                  u"DataReg"_s,
+                                  u"Descrizione"_s,
+                                  u"CliFor"_s,
+                                  u"AnnoC"_s,
+                                  u"Stato"_s,
+                                  u"DesPdcF"_s,
+                                  u"CodCdR"_s,
+                                  u"CodUPB"_s,
+                                  u"DaLiquidare"_s,
+                                  u"DaRegistrare"_s,
+                                  u"Tipo"_s,
+                                  u"Titolo"_s,
+                                  u"Categoria"_s,
+                                  u"Capitolo"_s,
+                                  u"Voce"_s};
     return k;
 }
 
 const QStringList& chiaviRighe() {
-    static const QStringList k = {kIdO,          u"Id"_s,       u"NumReg"_s,   u"DesPdcEPD"_s, u"DesPdcEPA"_s,
-                                  u"DesCdC"_s,   u"CodSep"_s,   u"Importo"_s,  u"FlContabilizza"_s,
-                                  u"NumRegPN"_s, u"InsData"_s,  u"InsUtente"_s, u"InsComputer"_s,
-                                  u"MastroD"_s,  u"ContoD"_s,   u"PartitaD"_s, u"MastroA"_s,   u"ContoA"_s,
-                                  u"PartitaA"_s, u"CodCdC1"_s,  u"CodCdC2"_s,  u"CodCdC3"_s,   u"FlMovCdC"_s};
+    static const QStringList k = {
+        kIdO,          u"Id"_s,        u"NumReg"_s,      u"DesPdcEPD"_s,      u"DesPdcEPA"_s,
+        u"DesCdC"_s,   u"CodSep"_s,    u"Importo"_s,     u"FlContabilizza"_s, u"NumRegPN"_s,
+        u"InsData"_s,  u"InsUtente"_s, u"InsComputer"_s, u"MastroD"_s,        u"ContoD"_s,
+        u"PartitaD"_s, u"MastroA"_s,   u"ContoA"_s,      u"PartitaA"_s,       u"CodCdC1"_s,
+        u"CodCdC2"_s,  u"CodCdC3"_s,   u"FlMovCdC"_s};
     return k;
 }
 
@@ -95,9 +112,12 @@ PaginaCostiRicavi::PaginaCostiRicavi(int modo, QWidget* parent) : QWidget(parent
     ucoToolbarIACR = new QToolBar(this);
     ucoToolbarIACR->setObjectName(u"ucoToolbarIACR"_s);
     const std::pair<const char16_t*, const char16_t*> pulsanti[] = {
-        {u"Nuovo", u"Inserisci un nuovo dettaglio"},  {u"Salva", u"Salva tutti i dettagli"},
-        {u"Annulla", u"Annulla la modifica in corso"}, {u"Elimina", u"Elimina la riga selezionata"},
-        {u"Espandi", u""},                             {u"Raggruppa", u""},
+        {u"Nuovo", u"Inserisci un nuovo dettaglio"},
+        {u"Salva", u"Salva tutti i dettagli"},
+        {u"Annulla", u"Annulla la modifica in corso"},
+        {u"Elimina", u"Elimina la riga selezionata"},
+        {u"Espandi", u""},
+        {u"Raggruppa", u""},
         {u"Stampa", u""}};
     for (const auto& [k, tip] : pulsanti) {
         const QString chiave = QString::fromUtf16(k);
@@ -300,8 +320,7 @@ void PaginaCostiRicavi::mostraElenco() {
         db::Query q = Globale::ConnessioneEnte().query(
             u"SELECT Id, InsData, InsUtente, InsComputer FROM ImpAccCostiRicavi WHERE Anno = ? AND CodIA = ?"_s,
             {Globale::Run().AnnoCorrente, motore_.CodIA});
-        while (q.next())
-            timbri.insert(q.value(0).toLongLong(), {q.value(1), q.value(2), q.value(3)});
+        while (q.next()) timbri.insert(q.value(0).toLongLong(), {q.value(1), q.value(2), q.value(3)});
     } catch (const std::exception& e) {
         // The stamps left empty: the rows are shown all the same.
         Errori::Registra(e, u"PaginaCostiRicavi"_s);
@@ -374,7 +393,10 @@ void PaginaCostiRicavi::mostraElenco() {
         GridColumn(u"DesPdcEPD"_s, u"Conto DARE"_s, 28).button().position(1),
         GridColumn(u"DesPdcEPA"_s, u"Conto AVERE"_s, 30).button().position(2),
         GridColumn(u"DesCdC"_s, u"Centro di Costo"_s, 25).button().hide(!es.GestCdC).position(3),
-        GridColumn(u"CodSep"_s, u"Attività Separata"_s, 20).valueList(u"TabSep"_s).hide(!es.GestSep).position(4),
+        GridColumn(u"CodSep"_s, u"Attività Separata"_s, 20)
+            .valueList(u"TabSep"_s)
+            .hide(!es.GestSep)
+            .position(4),
         GridColumn(u"Importo"_s, u"Importo"_s, 15).importo().position(5),
         GridColumn(u"FlContabilizza"_s, u"Contabilizza"_s, 12).flag().position(6),
         GridColumn(u"NumRegPN"_s, u"N.PrimaNota"_s, 12).intero().readOnly().position(7),
@@ -481,7 +503,8 @@ void PaginaCostiRicavi::ApriRicercaCella() {
             if (const OrigineCostoRicavo* o = origine(r); o && o->CodUPB != 0) a[u"CodUPB"_s] = o->CodUPB;
             const auto s = Seams::pickers().pick(Conti::Ricerche, a);
             if (s && s->value(u"CodCdC3"_s).toInt() != 0) {
-                for (const QString& c : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s}) r.setValue(c, s->value(c));
+                for (const QString& c : {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s})
+                    r.setValue(c, s->value(c));
                 inizializzaRiga(r);
             }
         }
@@ -491,7 +514,14 @@ void PaginaCostiRicavi::ApriRicercaCella() {
     dbgIACR->setFocus();
 }
 
-void PaginaCostiRicavi::StampaCostiRicavi() {}
+void PaginaCostiRicavi::StampaCostiRicavi() {
+    try {
+        (void)Stampe::EseguiStampa(motore_.Stampa(), Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(),
+                                   false);
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"StampaCostiRicavi"_s);
+    }
+}
 
 void RegistraModiCostiRicavi() {
     for (const int modo : {6, 7})

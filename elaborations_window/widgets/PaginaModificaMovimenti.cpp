@@ -133,6 +133,7 @@ void RegistraModiModificaMovimenti() {
                                       },
                                       {},
                                       [](frmElabora& f) {
-                                          if (auto* p = PaginaModificaMovimenti::DellaFinestra(f)) p->Elabora(f);
+                                          if (auto* p = PaginaModificaMovimenti::DellaFinestra(f))
+                                              p->Elabora(f);
                                       }});
 }
