@@ -196,6 +196,13 @@ PaginaCostiRicavi::PaginaCostiRicavi(int modo, QWidget* parent) : QWidget(parent
         if (k == u"DesPdcEPD"_s && r.value(u"PartitaD"_s).toInt() > 0) cancel = true;
         if (k == u"DesPdcEPA"_s && r.value(u"PartitaA"_s).toInt() > 0) cancel = true;
     };
+    // A typed account text only serves as the pick's search text (F9).
+    e.beforeCellUpdate = [](GridCellUpdate& u) {
+        for (const auto& [k, partita] :
+             {std::pair{u"DesPdcEPD"_s, u"PartitaD"_s}, std::pair{u"DesPdcEPA"_s, u"PartitaA"_s}})
+            if (u.key == k && u.row.value(partita).toInt() == 0 && !u.newValue.toString().trimmed().isEmpty())
+                u.cancel = true;
+    };
     e.clickCellButton = [this](GridRow&, const QString&) { ApriRicercaCella(); };
     e.keyDown = [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F9) {
