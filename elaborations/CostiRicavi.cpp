@@ -2,6 +2,7 @@
 
 #include "body/claEsercizio.h"
 #include "common/db/Db.h"
+#include "common/report/NomiLayout.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -608,4 +609,18 @@ bool CostiRicavi::EliminaRiga(const RigaCostoRicavo& r) {
         mostraErrore(e, u"EliminaRiga"_s);
         return false;
     }
+}
+
+LavoroStampa CostiRicavi::Stampa() const {
+    const bool ricavi = CodIA == u"A"_s;
+    const int anno = Globale::Run().AnnoCorrente;
+    LavoroStampa l;
+    l.layout = ricavi ? NomiLayout::AccRicavi : NomiLayout::ImpCosti;
+    l.titolo = ricavi ? u"Rilevazione Proventi su Accertamenti da Registrare"_s
+                      : u"Rilevazione Costi su Impegni da Liquidare"_s;
+    l.didascalia = l.titolo;
+    l.filtri.push_back({u"ImpAccCostiRicavi.CodIA"_s, CodIA});
+    l.filtri.push_back({u"ImpAccCostiRicavi.Anno"_s, anno});
+    l.formule[u"Anno"_s] = QString::number(anno);
+    return l;
 }

@@ -16,6 +16,7 @@
 // "RT" entry of 31 December under the same number (a new number the first
 // time); unticked rows lose their number, stale rows are deleted.
 
+#include "common/report/LavoroStampa.h"
 #include "common/values/Amount.h"
 
 #include <QDateTime>
@@ -98,6 +99,10 @@ class CostiRicavi {
     bool SalvaRiga(RigaCostoRicavo& r);
     // Deletes a row not posted; a posted one is refused with its message.
     bool EliminaRiga(const RigaCostoRicavo& r);
+
+    // The print of the year's rows of the kind: "ImpCosti" (costs) or
+    // "AccRicavi" (revenues), titled with the mode's caption.
+    LavoroStampa Stampa() const;
 
     // Whether an accrual row belongs to a source row (the year's switches decide
     // whether the centre and the budget unit count).

@@ -96,6 +96,9 @@ inline const QString SchedeContabiliRes = QStringLiteral("SchedeContabiliRes");
 inline const QString RiepilogoUscite = QStringLiteral("RiepilogoUscite");
 inline const QString SchedeContabiliStanziamento = QStringLiteral("SchedeContabiliStanziamento");
 inline const QString BudgetCorsi = QStringLiteral("BudgetCorsi");
+// The year-end accruals on commitments (costs) and on assessments (revenues).
+inline const QString ImpCosti = QStringLiteral("ImpCosti");
+inline const QString AccRicavi = QStringLiteral("AccRicavi");
 // The withholding register's period print and its certificates.
 inline const QString RAPeriodo = QStringLiteral("RAPeriodo");
 inline const QString Certificati = QStringLiteral("Certificati");
@@ -231,6 +234,7 @@ inline QStringList Tutti() {
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
       << BeniMobili << Chiamate << Ammortamenti << BeniMobiliSingolo;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
+    t << ImpCosti << AccRicavi;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA
       << CertificatiSP;

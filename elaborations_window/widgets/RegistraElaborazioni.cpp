@@ -9,6 +9,8 @@
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "elaborations_window/widgets/PaginaElencoIva.h"
 #include "elaborations_window/widgets/PaginaIvaSospesa.h"
+#include "elaborations_window/widgets/PaginaCostiRicavi.h"
+#include "elaborations_window/widgets/PaginaModificaMovimenti.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -113,6 +115,8 @@ void RegistraElaborazioni() {
     RegistraModiChiusuraApertura();
     RegistraModiResidui();
     RegistraModiIva();
+    RegistraModiModificaMovimenti();
+    RegistraModiCostiRicavi();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {

@@ -275,6 +275,7 @@ const QStringList kPassi = {
     QStringLiteral("Budget di un corso formativo con la docenza a ore"),
     QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
     QStringLiteral("Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
+    QStringLiteral("Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -568,6 +569,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void budgetCorsi();
     void finestraPagoPA();
     void contrattoCliente();
+    void costiRicaviEAnagrafiche();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -6840,6 +6842,137 @@ void GiornataUtente::contrattoCliente() {
     chiudi(w);
 }
 
+// Year-end costs: a commitment of 1000,00 with 400,00 liquidated, computed in
+// "Rilevazione Costi su Impegni da Liquidare"; its accrual row of 600,00 gets its
+// credit account with F9 in the search, is ticked with the space bar, saved from
+// the page's toolbar and posted by "Elabora" as an "RT" entry. Then "Modifica
+// Anagrafica su Movimenti" moves the commitment and the journal row of the wrong
+// supplier, both chosen with F9 in the registry, to the right one.
+void GiornataUtente::costiRicaviEAnagrafiche() {
+    passo(QStringLiteral(
+        "Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"));
+    const int anno = kOggi.year() + 20;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    // Two accounts of their own, after those of the chart: a cost and a liability.
+    const int costo = ente().scalarInt(QStringLiteral("SELECT MAX(Mastro) FROM PianoDeiContiEP")) + 1;
+    for (const auto& [mastro, flag, descrizione] :
+         {std::tuple{costo, "C", "Costi da rilevare"}, std::tuple{costo + 1, "P", "Debiti da rilevare"}})
+        ente().exec(QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+                                   "VALUES (?, 1, 1, ?, ?)"),
+                    {mastro, QString::fromLatin1(descrizione), QString::fromLatin1(flag)});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Mastro, "
+            "Conto, Partita) VALUES ('U', 9, 9, 7, 0, 'Spese da rilevare', ?, 1, 1)"),
+        {costo});
+    const int errato = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    for (const auto& [codice, nome] :
+         {std::pair{errato, "Fornitore Sbagliato"}, std::pair{errato + 1, "Fornitore Corretto"}})
+        ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (?, ?)"),
+                    {codice, QString::fromLatin1(nome)});
+    ente().exec(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, Stato, CliFor) "
+                               "VALUES (?, 1, ?, 'Manutenzione', 'P', ?)"),
+                {anno, QDate(anno, 3, 1), errato});
+    ente().exec(QStringLiteral(
+                    "INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                    "Voce, DataImp, Impegnato, Liquidato) VALUES (?, 1, 1, 'U', 9, 9, 7, 0, ?, ?, ?)"),
+                {anno, QDate(anno, 3, 1), QVariant::fromValue(Amount::fromUnits(1000)),
+                 QVariant::fromValue(Amount::fromUnits(400))});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) "
+                               "VALUES (?, 1, ?, 'Acconto manutenzione')"),
+                {anno, QDate(anno, 4, 1)});
+    ente().exec(
+        QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, "
+                       "Importo, CliFor) VALUES (?, 1, 1, 97, 1, 1, 'D', ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(400)), errato});
+    cambiaEsercizio(anno);
+
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Chiusura/Apertura"),
+                       QStringLiteral("Rilevazione Costi su Impegni da Liquidare")},
+                      QStringLiteral("frmElabora"));
+    auto* barra = Utente::trova<QToolBar>(QStringLiteral("ucoToolbarIACR"), w);
+    const auto pagina = [barra](const QString& chiave) {
+        for (QAction* a : barra->actions())
+            if (a->objectName() == chiave) return Utente::clicca(barra->widgetForAction(a));
+        interrompi(QStringLiteral("nessun pulsante \"%1\" sulla barra della griglia").arg(chiave));
+    };
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgIACR"), w);
+    richiedi(Utente::aspetta([g] { return g->model().buffer().topRowCount() == 1; }),
+             QStringLiteral("\"Calcola\" non elenca l'impegno da liquidare"));
+    pagina(QStringLiteral("Espandi"));
+    GridRow r = g->model().buffer().topRow(0).children(1).value(0);
+    richiedi(r.isValid(), QStringLiteral("l'impegno non ha la riga di rilevazione"));
+    EXPECT_EQ(GridBuffer::amountOf(r.value(QStringLiteral("Importo"))), Amount::fromUnits(600));
+    g->setActiveCell(r, QStringLiteral("DesPdcEPA"));
+    g->view()->setFocus();
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{QStringLiteral("ricerca del conto avere"), [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                            scegliRiga(elenco, QStringLiteral("Debiti da rilevare"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(r.value(QStringLiteral("MastroA")).toInt(), costo + 1);
+    g->setActiveCell(r, QStringLiteral("FlContabilizza"));
+    g->view()->setFocus();
+    Utente::premi(Qt::Key_Space);
+    pagina(QStringLiteral("Salva"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM ImpAccCostiRicavi WHERE Anno = ? AND "
+                                              "FlContabilizza <> 0 AND MastroA = ?"),
+                               {anno, costo + 1}),
+              1);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                      {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("esito"), [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Prima Nota aggiornata correttamente"));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(
+        ente().scalarInt(
+            QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ? AND Causale = 'RT'"), {anno}),
+        1);
+    chiudi(w);
+
+    const QString titolo = QStringLiteral("Modifica Anagrafica Clienti/Fornitori su Movimenti");
+    const auto parte = [](QWidget* f, const QString& casella, const QString& nome) {
+        Utente::clicca(Utente::trova<CampoRicerca>(casella, f)->casella());
+        Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                          {{QStringLiteral("Anagrafica Clienti/Fornitori"), [nome](QWidget* m) {
+                                scegliRiga(Utente::trova<Grid>(QStringLiteral("dbgCliFor"), m), nome);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    };
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("PrimaNota"),
+                                   QStringLiteral("Modifica Anagrafica su Movimenti")});
+        },
+        {{titolo, [&](QWidget* f) {
+              parte(f, QStringLiteral("ucoCliForDa"), QStringLiteral("Fornitore Sbagliato"));
+              parte(f, QStringLiteral("ucoCliForA"), QStringLiteral("Fornitore Corretto"));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), f)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("esito"), [](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                          QStringLiteral("Modifica Anagrafica completata correttamente")))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([f] { return !f->isVisible(); }),
+                       QStringLiteral("la finestra \"%1\" non si chiude").arg(titolo));
+          }}});
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT CliFor FROM Impegni WHERE Anno = ? AND NumReg = 1"), {anno}),
+        errato + 1);
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe WHERE CliFor = ?"), {errato}),
+        0);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -6933,6 +7066,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         budgetCorsi();
         finestraPagoPA();
         contrattoCliente();
+        costiRicaviEAnagrafiche();
     });
 }
 
