@@ -30,17 +30,6 @@ struct Errore {
     Icon icona = Icon::Warning;
 };
 
-int intero(const QVariantMap& r, const QString& k) {
-    return r.value(k).toInt();
-}
-QString testo(const QVariantMap& r, const QString& k) {
-    return r.value(k).toString();
-}
-Amount importo(const QVariantMap& r, const QString& k) {
-    const QVariant v = r.value(k);
-    return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
-}
-
 // The rows of the work table, with the amounts as amounts.
 std::vector<QVariantMap> righeLavoro(db::Connection& c, const QString& dove, const QVariantList& valori) {
     std::vector<QVariantMap> out;
@@ -93,7 +82,7 @@ std::optional<Errore> controllaRighe(const std::vector<QVariantMap>& righe) {
         if (!r.value(u"FlContabilizza"_s).toBool())
             return Errore{u"Attenzione, è obbligatorio contabilizzare tutto il flusso contemporaneamente!"_s};
     for (const QVariantMap& r : righe)
-        if (intero(r, u"Partita"_s) == 0)
+        if (Intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
     return std::nullopt;
 }
@@ -125,6 +114,11 @@ class Scritture {
     // A collection link on the page's counter-account and series.
     claPNRigaF& riscossione(Voce& v, const QVariantMap& r, const Amount& importo);
     void centri(claPNRigaF& l, const QVariantMap& r) const;
+    // A link at the current number that makes the save create an assessment of
+    // `importo` on the chapter for the party (labelled "NuovoA" + the number,
+    // paired by that number), the party's debit on the row's payer account.
+    claPNRigaF& nuovoAccertamento(Voce& v, const QVariantMap& r, const claPdcF& cap, const Amount& importo,
+                                  const QString& descrizione);
     void saldo(claPNRigaF& l, int cliFor, const QVariantMap& r);
     void partitaEC(Voce& v, int cliFor, int partita, const QDate& scadenza, const Amount& importo,
                    const QString& segno, const QString& codPag = {});
@@ -198,11 +192,11 @@ claPNRigaF& Scritture::riscossione(Voce& v, const QVariantMap& r, const Amount& 
     l.Reversale.Anno = anno_;
     l.Reversale.Serie = d_.Serie;
     l.Richiesta.NuovoR = u"Multiplo"_s;
-    l.Descrizione = testo(r, u"DescrizioneR"_s);
+    l.Descrizione = Testo(r, u"DescrizioneR"_s);
     l.CliFor = v.CliFor;
-    l.MastroCF = intero(r, u"Mastro"_s);
-    l.ContoCF = intero(r, u"Conto"_s);
-    l.PartitaCF = intero(r, u"Partita"_s);
+    l.MastroCF = Intero(r, u"Mastro"_s);
+    l.ContoCF = Intero(r, u"Conto"_s);
+    l.PartitaCF = Intero(r, u"Partita"_s);
     l.Mastro = d_.Mastro;
     l.Conto = d_.Conto;
     l.Partita = d_.Partita;
@@ -211,8 +205,41 @@ claPNRigaF& Scritture::riscossione(Voce& v, const QVariantMap& r, const Amount& 
 }
 
 void Scritture::centri(claPNRigaF& l, const QVariantMap& r) const {
-    if (es_.GestCdR) l.CodCdR = intero(r, u"CodCdR"_s);
-    if (es_.GestUPB) l.CodUPB = intero(r, u"CodUPB"_s);
+    if (es_.GestCdR) l.CodCdR = Intero(r, u"CodCdR"_s);
+    if (es_.GestUPB) l.CodUPB = Intero(r, u"CodUPB"_s);
+}
+
+// The chapter's fields on a link.
+void capitoloDi(claPNRigaF& l, const claPdcF& p) {
+    l.Tipo = p.Tipo;
+    l.Titolo = p.Titolo;
+    l.Categoria = p.Categoria;
+    l.Capitolo = p.Capitolo;
+    l.Voce = p.Voce;
+}
+
+claPNRigaF& Scritture::nuovoAccertamento(Voce& v, const QVariantMap& r, const claPdcF& cap,
+                                         const Amount& importo, const QString& descrizione) {
+    claPNRigaF& a = legame(v);
+    a.Importo = importo;
+    a.ImpegnatoAccertato = importo;
+    a.Accertamento.Anno = anno_;
+    a.Richiesta.NuovoA = u"NuovoA"_s + QString::number(v.contatore);
+    a.FlResiduo = false;
+    a.CliFor = v.CliFor;
+    a.MastroCF = Intero(r, u"Mastro"_s);
+    a.ContoCF = Intero(r, u"Conto"_s);
+    a.PartitaCF = Intero(r, u"Partita"_s);
+    a.Mastro = cap.Mastro;
+    a.Conto = cap.Conto;
+    a.Partita = cap.Partita;
+    capitoloDi(a, cap);
+    centri(a, r);
+    a.Descrizione = a.DescrizioneRiga = descrizione;
+    a.Note = Testo(r, u"Nota"_s);
+    a.Travaso = Testo(r, u"Travaso"_s);
+    a.PdGKey = v.contatore;
+    return a;
 }
 
 void Scritture::saldo(claPNRigaF& l, int cliFor, const QVariantMap& r) {
@@ -220,7 +247,7 @@ void Scritture::saldo(claPNRigaF& l, int cliFor, const QVariantMap& r) {
     if (!reg.saldo) return;
     l.AnnoPN = reg.saldo->first;
     l.NumRegPN = reg.saldo->second;
-    l.ImportoSaldato = importo(r, u"Riscosso"_s);
+    l.ImportoSaldato = Importo(r, u"Riscosso"_s);
 }
 
 void Scritture::partitaEC(Voce& v, int cliFor, int partita, const QDate& scadenza, const Amount& importo,
@@ -312,7 +339,7 @@ qint64 PostingFlusso::marca(db::Connection& c, const DocumentoChiamata& doc) {
 }
 
 std::optional<Errore> PostingFlusso::aggiungi(const QVariantMap& r) {
-    const int cliFor = intero(r, u"CliFor"_s);
+    const int cliFor = Intero(r, u"CliFor"_s);
     if (voci_.empty() || voci_.back().CliFor != cliFor) {
         Voce& v = voci_.emplace_back();
         v.CliFor = cliFor;
@@ -322,7 +349,7 @@ std::optional<Errore> PostingFlusso::aggiungi(const QVariantMap& r) {
         t.NumReg = 0;
         t.DataReg = d_.DataRisc;
         t.Causale.clear();
-        t.Descrizione = testo(r, u"DescrizioneR"_s);
+        t.Descrizione = Testo(r, u"DescrizioneR"_s);
         v.riga1 = v.pn->righe().AddNew();
         claPNRiga& k = v.pn->righe().Item(v.riga1);
         k.Anno = anno_;
@@ -332,17 +359,17 @@ std::optional<Errore> PostingFlusso::aggiungi(const QVariantMap& r) {
         k.Conto = d_.Conto;
         k.Partita = d_.Partita;
         k.Segno = u"D"_s;
-        claPNRiga& a = conto(v, intero(r, u"Mastro"_s), intero(r, u"Conto"_s), intero(r, u"Partita"_s),
+        claPNRiga& a = conto(v, Intero(r, u"Mastro"_s), Intero(r, u"Conto"_s), Intero(r, u"Partita"_s),
                              cliFor, u"A"_s, {});
         v.riga2 = a.ID();
         if (es_.GestEC) {
-            const int numReg = intero(r, u"NumReg"_s);
+            const int numReg = Intero(r, u"NumReg"_s);
             partitaEC(v, cliFor, numReg != 0 ? numReg : 1, d_.DataRisc, {}, u"A"_s);
         }
     }
     Voce& v = voci_.back();
     claPNTesta& t = v.pn->Testa();
-    t.TotDoc += importo(r, u"Riscosso"_s) + importo(r, u"Interessi"_s);
+    t.TotDoc += Importo(r, u"Riscosso"_s) + Importo(r, u"Interessi"_s);
     v.pn->righe().Item(v.riga1).Importo = t.TotDoc;
     v.pn->righe().Item(v.riga2).Importo = t.TotDoc;
     const QString partita = v.partita;
@@ -354,41 +381,19 @@ std::optional<Errore> PostingFlusso::aggiungi(const QVariantMap& r) {
 }
 
 std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
-    const Amount riscosso = importo(r, u"Riscosso"_s);
-    const auto c = capitolo(testo(r, u"Tipo"_s), intero(r, u"Titolo"_s), intero(r, u"Categoria"_s),
-                            intero(r, u"Capitolo"_s), intero(r, u"Voce"_s));
+    const Amount riscosso = Importo(r, u"Riscosso"_s);
+    const auto c = capitolo(Testo(r, u"Tipo"_s), Intero(r, u"Titolo"_s), Intero(r, u"Categoria"_s),
+                            Intero(r, u"Capitolo"_s), Intero(r, u"Voce"_s));
     if (const Errore* e = std::get_if<Errore>(&c)) return *e;
     const claPdcF& cap = *std::get<const claPdcF*>(c);
-    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s),
-              partita = intero(r, u"Partita"_s);
+    const int mastro = Intero(r, u"Mastro"_s), contoP = Intero(r, u"Conto"_s),
+              partita = Intero(r, u"Partita"_s);
 
     contoCapitolo(v, cap, u"A"_s, riscosso);
     conto(v, mastro, contoP, partita, v.CliFor, u"D"_s, riscosso);
     const int k = v.contatore;
-    const QString etichetta = u"NuovoA"_s + QString::number(k);
-    claPNRigaF& a = legame(v);
-    a.Importo = riscosso;
-    a.ImpegnatoAccertato = riscosso;
-    a.Accertamento.Anno = anno_;
-    a.Richiesta.NuovoA = etichetta;
-    a.FlResiduo = false;
-    a.CliFor = v.CliFor;
-    a.MastroCF = mastro;
-    a.ContoCF = contoP;
-    a.PartitaCF = partita;
-    a.Mastro = cap.Mastro;
-    a.Conto = cap.Conto;
-    a.Partita = cap.Partita;
-    a.Tipo = cap.Tipo;
-    a.Titolo = cap.Titolo;
-    a.Categoria = cap.Categoria;
-    a.Capitolo = cap.Capitolo;
-    a.Voce = cap.Voce;
-    centri(a, r);
-    a.Descrizione = a.DescrizioneRiga = testo(r, u"Descrizione"_s);
-    a.Note = testo(r, u"Nota"_s);
-    a.Travaso = testo(r, u"Travaso"_s);
-    a.PdGKey = k;
+    const QString etichetta =
+        nuovoAccertamento(v, r, cap, riscosso, Testo(r, u"Descrizione"_s)).Richiesta.NuovoA;
 
     ++v.contatore;
     claPNRigaF& incasso = riscossione(v, r, riscosso);
@@ -414,15 +419,11 @@ std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
     i.MastroCF = gemello.CFMastro;
     i.ContoCF = gemello.CFConto;
     i.PartitaCF = gemello.CFPartita;
-    i.Tipo = gemello.Tipo;
-    i.Titolo = gemello.Titolo;
-    i.Categoria = gemello.Categoria;
-    i.Capitolo = gemello.Capitolo;
-    i.Voce = gemello.Voce;
+    capitoloDi(i, gemello);
     centri(i, r);
-    i.Descrizione = i.DescrizioneRiga = testo(r, u"Descrizione"_s);
+    i.Descrizione = i.DescrizioneRiga = Testo(r, u"Descrizione"_s);
     i.PdGKey = k;
-    i.Travaso = testo(r, u"Travaso"_s);
+    i.Travaso = Testo(r, u"Travaso"_s);
 
     if (es_.GestEC) {
         // The money owed back to the party, by its payment terms.
@@ -440,9 +441,9 @@ std::optional<Errore> PostingFlusso::sospeso(Voce& v, const QVariantMap& r) {
 }
 
 std::optional<Errore> PostingFlusso::abbinato(Voce& v, const QVariantMap& r) {
-    const Amount riscosso = importo(r, u"Riscosso"_s), interessi = importo(r, u"Interessi"_s);
-    const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s),
-              partita = intero(r, u"Partita"_s);
+    const Amount riscosso = Importo(r, u"Riscosso"_s), interessi = Importo(r, u"Interessi"_s);
+    const int mastro = Intero(r, u"Mastro"_s), contoP = Intero(r, u"Conto"_s),
+              partita = Intero(r, u"Partita"_s);
     QString etichetta;
     if (interessi > Amount()) {
         const auto c = capitolo(u"E"_s, 1, 4, 6, 0);
@@ -450,34 +451,12 @@ std::optional<Errore> PostingFlusso::abbinato(Voce& v, const QVariantMap& r) {
         const claPdcF& cap = *std::get<const claPdcF*>(c);
         contoCapitolo(v, cap, u"A"_s, interessi);
         conto(v, mastro, contoP, partita, v.CliFor, u"D"_s, interessi);
-        etichetta = u"NuovoA"_s + QString::number(v.contatore);
-        claPNRigaF& a = legame(v);
-        a.Importo = interessi;
-        a.ImpegnatoAccertato = interessi;
-        a.Accertamento.Anno = anno_;
-        a.Richiesta.NuovoA = etichetta;
-        a.FlResiduo = false;
-        a.CliFor = v.CliFor;
-        a.MastroCF = mastro;
-        a.ContoCF = contoP;
-        a.PartitaCF = partita;
-        a.Mastro = cap.Mastro;
-        a.Conto = cap.Conto;
-        a.Partita = cap.Partita;
-        a.Tipo = cap.Tipo;
-        a.Titolo = cap.Titolo;
-        a.Categoria = cap.Categoria;
-        a.Capitolo = cap.Capitolo;
-        a.Voce = cap.Voce;
-        centri(a, r);
-        a.Descrizione = a.DescrizioneRiga = testo(r, u"Descrizione"_s) + u" (Interessi)"_s;
-        a.Note = testo(r, u"Nota"_s);
-        a.Travaso = testo(r, u"Travaso"_s);
-        a.PdGKey = v.contatore;
+        etichetta = nuovoAccertamento(v, r, cap, interessi, Testo(r, u"Descrizione"_s) + u" (Interessi)"_s)
+                        .Richiesta.NuovoA;
     }
     claPNRigaF& l = riscossione(v, r, riscosso);
-    l.Accertamento.Numero = intero(r, u"NumReg"_s);
-    l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+    l.Accertamento.Numero = Intero(r, u"NumReg"_s);
+    l.Accertamento.Progressivo = Intero(r, u"Progressivo"_s);
     l.Note = d_.Flusso;
     saldo(l, v.CliFor, r);
     if (!etichetta.isEmpty()) {
@@ -534,31 +513,31 @@ class PostingCorrezione : public Scritture {
 std::optional<Errore> PostingCorrezione::costruisci(const std::vector<QVariantMap>& righe) {
     const QVariantMap& primo = righe.front();
     Voce& v = voci_.emplace_back();
-    v.CliFor = intero(primo, u"CliFor"_s);
+    v.CliFor = Intero(primo, u"CliFor"_s);
     claPNTesta& t = v.pn->Testa();
     t.Anno = anno_;
     t.flNew = true;
     t.NumReg = 0;
     t.DataReg = d_.DataRisc;
     t.Causale.clear();
-    t.Descrizione = testo(primo, u"DescrizioneR"_s);
+    t.Descrizione = Testo(primo, u"DescrizioneR"_s);
     // No cash moves: the counter-account row is 0.
     conto(v, d_.Mastro, d_.Conto, d_.Partita, 0, u"D"_s, Amount());
     Amount totale;
     const claPdcF* cap = nullptr;
     for (const QVariantMap& r : righe) {
-        const Amount riscosso = importo(r, u"Riscosso"_s);
-        const auto c = capitolo(testo(r, u"Tipo"_s), intero(r, u"Titolo"_s), intero(r, u"Categoria"_s),
-                                intero(r, u"Capitolo"_s), intero(r, u"Voce"_s));
+        const Amount riscosso = Importo(r, u"Riscosso"_s);
+        const auto c = capitolo(Testo(r, u"Tipo"_s), Intero(r, u"Titolo"_s), Intero(r, u"Categoria"_s),
+                                Intero(r, u"Capitolo"_s), Intero(r, u"Voce"_s));
         if (const Errore* e = std::get_if<Errore>(&c)) return *e;
         cap = std::get<const claPdcF*>(c);
-        const int mastro = intero(r, u"Mastro"_s), contoP = intero(r, u"Conto"_s),
-                  partita = intero(r, u"Partita"_s);
+        const int mastro = Intero(r, u"Mastro"_s), contoP = Intero(r, u"Conto"_s),
+                  partita = Intero(r, u"Partita"_s);
         conto(v, mastro, contoP, partita, v.CliFor, u"A"_s, riscosso);
         const int rigaPagatore = v.contatore;
         conto(v, cap->CFMastro, cap->CFConto, cap->CFPartita, v.CliFor, u"D"_s, riscosso);
         if (es_.GestEC) {
-            const int numReg = intero(r, u"NumReg"_s);
+            const int numReg = Intero(r, u"NumReg"_s);
             partitaEC(v, v.CliFor, numReg != 0 ? numReg : 1, d_.DataRisc, riscosso, u"A"_s);
             partitaEC(v, v.CliFor, numReg != 0 ? numReg : 1, d_.DataRisc, riscosso, u"D"_s);
         }
@@ -566,8 +545,8 @@ std::optional<Errore> PostingCorrezione::costruisci(const std::vector<QVariantMa
         v.contatore = rigaPagatore;
         claPNRigaF& l = riscossione(v, r, riscosso);
         v.contatore = corrente;
-        l.Accertamento.Numero = intero(r, u"NumReg"_s);
-        l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+        l.Accertamento.Numero = Intero(r, u"NumReg"_s);
+        l.Accertamento.Progressivo = Intero(r, u"Progressivo"_s);
         saldo(l, v.CliFor, r);
         totale += riscosso;
     }
@@ -578,8 +557,8 @@ std::optional<Errore> PostingCorrezione::costruisci(const std::vector<QVariantMa
     i.ContoCF = cap->Conto;
     i.PartitaCF = cap->Partita;
     i.Impegno.Anno = anno_;
-    i.Impegno.Numero = intero(primo, u"NumRegI"_s);
-    i.Impegno.Progressivo = intero(primo, u"ProgressivoI"_s);
+    i.Impegno.Numero = Intero(primo, u"NumRegI"_s);
+    i.Impegno.Progressivo = Intero(primo, u"ProgressivoI"_s);
     return std::nullopt;
 }
 

@@ -51,19 +51,8 @@ QString ordine(int modo) {
     }
 }
 
-int intero(const QVariantMap& r, const QString& k) {
-    return r.value(k).toInt();
-}
-QString testo(const QVariantMap& r, const QString& k) {
-    return r.value(k).toString();
-}
-Amount importo(const QVariantMap& r, const QString& k) {
-    const QVariant v = r.value(k);
-    return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
-}
-
 Amount importoRiga(const QVariantMap& r) {
-    return importo(r, u"Riscosso"_s);
+    return Importo(r, u"Riscosso"_s);
 }
 
 struct Errore {
@@ -213,7 +202,7 @@ std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
     if (d_.modo == 13) {
         // A receipt: its own day, its own cash account and that account's series of receipts.
         r.insert(u"DataEntrata"_s, r.value(u"DataVers"_s).toDateTime().date());
-        const int m = intero(r, u"MastroC"_s), k = intero(r, u"ContoC"_s), pa = intero(r, u"PartitaC"_s);
+        const int m = Intero(r, u"MastroC"_s), k = Intero(r, u"ContoC"_s), pa = Intero(r, u"PartitaC"_s);
         const int serie = claUtility().GetSerieMR(m, k, pa, u"Ricevute"_s);
         if (serie == 0)
             return Errore{
@@ -256,8 +245,8 @@ std::optional<Errore> Elaborazione::dataRiga(QVariantMap& r) const {
 // of the row's revenue chapter.
 std::optional<Errore> Elaborazione::ricavo(QVariantMap& r) {
     claPdcF f;
-    if (f.Cerca(testo(r, u"Tipo"_s), intero(r, u"Titolo"_s), intero(r, u"Categoria"_s),
-                intero(r, u"Capitolo"_s), intero(r, u"Voce"_s)) != claPdcF::EsitoCerca::Trovato)
+    if (f.Cerca(Testo(r, u"Tipo"_s), Intero(r, u"Titolo"_s), Intero(r, u"Categoria"_s),
+                Intero(r, u"Capitolo"_s), Intero(r, u"Voce"_s)) != claPdcF::EsitoCerca::Trovato)
         return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
     claPdcEP e;
     if (e.CercaPdcF(f.Tipo, f.Titolo, f.Categoria, f.Capitolo, f.Voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
@@ -276,17 +265,17 @@ std::optional<Errore> Elaborazione::ricavo(QVariantMap& r) {
 std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) {
     claPN& pn = *v.pn;
     const Amount importo = Amount() - importoRiga(r);
-    const int cliFor = intero(r, u"CliFor"_s);
-    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
-              partita = intero(r, u"Partita"_s);
-    const QString tipo = testo(r, u"Tipo"_s);
-    const int titolo = intero(r, u"Titolo"_s), categoria = intero(r, u"Categoria"_s),
-              capitolo = intero(r, u"Capitolo"_s), voce = intero(r, u"Voce"_s);
+    const int cliFor = Intero(r, u"CliFor"_s);
+    const int mastro = Intero(r, u"Mastro"_s), conto = Intero(r, u"Conto"_s),
+              partita = Intero(r, u"Partita"_s);
+    const QString tipo = Testo(r, u"Tipo"_s);
+    const int titolo = Intero(r, u"Titolo"_s), categoria = Intero(r, u"Categoria"_s),
+              capitolo = Intero(r, u"Capitolo"_s), voce = Intero(r, u"Voce"_s);
     claPdcEP ricavo;
     if (ricavo.CercaPdcF(tipo, titolo, categoria, capitolo, voce) == claPdcEP::EsitoCercaPdcF::Nessuno)
         return Errore{u"Attenzione, conto finanziario non trovato!"_s, Icon::Critical};
-    QString descrizione = testo(r, u"DescrizioneR"_s);
-    if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
+    QString descrizione = Testo(r, u"DescrizioneR"_s);
+    if (descrizione.trimmed().isEmpty()) descrizione = Testo(r, u"Descrizione"_s);
     claPNTesta& t = pn.Testa();
     if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
         v.CliFor = cliFor;
@@ -336,14 +325,14 @@ std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) 
     l.ContoCF = conto;
     l.PartitaCF = partita;
     l.Accertamento.Anno = anno_;
-    l.CodCdR = intero(r, u"CodCdR"_s);
-    l.CodUPB = intero(r, u"CodUPB"_s);
+    l.CodCdR = Intero(r, u"CodCdR"_s);
+    l.CodUPB = Intero(r, u"CodUPB"_s);
     l.Tipo = tipo;
     l.Titolo = titolo;
     l.Categoria = categoria;
     l.Capitolo = capitolo;
     l.Voce = voce;
-    l.Richiesta.NuovoA = QString::number(intero(r, u"NumReg"_s));
+    l.Richiesta.NuovoA = QString::number(Intero(r, u"NumReg"_s));
     l.Descrizione = descrizione.trimmed();
     l.Travaso = RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()));
     v.righe.push_back(r);
@@ -353,12 +342,12 @@ std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) 
 void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     claPN& pn = *v.pn;
     const claEsercizio& es = Globale::Esercizio();
-    const Amount riscosso = importo(r, u"Riscosso"_s);
-    QString descrizione = testo(r, u"DescrizioneR"_s);
-    if (descrizione.trimmed().isEmpty()) descrizione = testo(r, u"Descrizione"_s);
-    const int cliFor = intero(r, u"CliFor"_s);
-    const int mastro = intero(r, u"Mastro"_s), conto = intero(r, u"Conto"_s),
-              partita = intero(r, u"Partita"_s);
+    const Amount riscosso = Importo(r, u"Riscosso"_s);
+    QString descrizione = Testo(r, u"DescrizioneR"_s);
+    if (descrizione.trimmed().isEmpty()) descrizione = Testo(r, u"Descrizione"_s);
+    const int cliFor = Intero(r, u"CliFor"_s);
+    const int mastro = Intero(r, u"Mastro"_s), conto = Intero(r, u"Conto"_s),
+              partita = Intero(r, u"Partita"_s);
 
     claPNTesta& t = pn.Testa();
     if (v.CliFor != cliFor || v.Mastro != mastro || v.Conto != conto || v.Partita != partita) {
@@ -378,9 +367,9 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
             k.Anno = anno_;
             k.NumReg = -1;
             k.Riga = v.contatore;
-            k.Mastro = intero(r, u"CassaMastro"_s);
-            k.Conto = intero(r, u"CassaConto"_s);
-            k.Partita = intero(r, u"CassaPartita"_s);
+            k.Mastro = Intero(r, u"CassaMastro"_s);
+            k.Conto = Intero(r, u"CassaConto"_s);
+            k.Partita = Intero(r, u"CassaPartita"_s);
             k.Segno = u"D"_s;
         }
     }
@@ -403,7 +392,7 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     // A receipt with no assessment records it in the same entry: the payer's
     // debit, the revenue, and the link that makes the journal create it.
     const bool nuovo = r.value(u"FlNuovo"_s).toBool();
-    const QString ricevuta = testo(r, u"Ricevuta"_s).trimmed();
+    const QString ricevuta = Testo(r, u"Ricevuta"_s).trimmed();
     if (nuovo) {
         ++v.contatore;
         claPNRiga& d = pn.righe().Item(pn.righe().AddNew());
@@ -421,17 +410,17 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         x.Anno = anno_;
         x.NumReg = -1;
         x.Riga = v.contatore;
-        x.Mastro = intero(r, u"RicavoMastro"_s);
-        x.Conto = intero(r, u"RicavoConto"_s);
-        x.Partita = intero(r, u"RicavoPartita"_s);
+        x.Mastro = Intero(r, u"RicavoMastro"_s);
+        x.Conto = Intero(r, u"RicavoConto"_s);
+        x.Partita = Intero(r, u"RicavoPartita"_s);
         x.Segno = u"A"_s;
         x.Importo = riscosso;
         x.FlMovFin = true;
-        x.Tipo = testo(r, u"Tipo"_s);
-        x.Titolo = intero(r, u"Titolo"_s);
-        x.Categoria = intero(r, u"Categoria"_s);
-        x.Capitolo = intero(r, u"Capitolo"_s);
-        x.Voce = intero(r, u"Voce"_s);
+        x.Tipo = Testo(r, u"Tipo"_s);
+        x.Titolo = Intero(r, u"Titolo"_s);
+        x.Categoria = Intero(r, u"Categoria"_s);
+        x.Capitolo = Intero(r, u"Capitolo"_s);
+        x.Voce = Intero(r, u"Voce"_s);
         claPNRigaF& n = pn.RigheF().Item(pn.RigheF().AddNew());
         n.Anno = anno_;
         n.Riga = v.contatore;
@@ -442,8 +431,8 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         n.ContoCF = conto;
         n.PartitaCF = partita;
         n.Accertamento.Anno = anno_;
-        n.CodCdR = intero(r, u"CodCdR"_s);
-        n.CodUPB = intero(r, u"CodUPB"_s);
+        n.CodCdR = Intero(r, u"CodCdR"_s);
+        n.CodUPB = Intero(r, u"CodUPB"_s);
         n.Tipo = x.Tipo;
         n.Titolo = x.Titolo;
         n.Categoria = x.Categoria;
@@ -460,7 +449,7 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
         claPNRigaEC& e = pn.RigheEC().Item(pn.RigheEC().AddNew());
         e.CliFor = cliFor;
         e.Anno = anno_;
-        const int numReg = intero(r, u"NumReg"_s);
+        const int numReg = Intero(r, u"NumReg"_s);
         e.Partita = reg.partita != 0 ? reg.partita : numReg != 0 ? numReg : 1;
         e.DataSca = t.DataReg;
         e.Importo = riscosso;
@@ -481,16 +470,16 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     if (nuovo) {
         l.Richiesta.AccMR = ricevuta;
     } else {
-        l.Accertamento.Numero = intero(r, u"NumReg"_s);
-        l.Accertamento.Progressivo = intero(r, u"Progressivo"_s);
+        l.Accertamento.Numero = Intero(r, u"NumReg"_s);
+        l.Accertamento.Progressivo = Intero(r, u"Progressivo"_s);
     }
     l.Descrizione = descrizione;
     l.Reversale.Anno = anno_;
-    l.Reversale.Serie = intero(r, u"SerieEntrata"_s);
+    l.Reversale.Serie = Intero(r, u"SerieEntrata"_s);
     l.Richiesta.NuovoR = u"Multiplo"_s;
-    l.Mastro = intero(r, u"CassaMastro"_s);
-    l.Conto = intero(r, u"CassaConto"_s);
-    l.Partita = intero(r, u"CassaPartita"_s);
+    l.Mastro = Intero(r, u"CassaMastro"_s);
+    l.Conto = Intero(r, u"CassaConto"_s);
+    l.Partita = Intero(r, u"CassaPartita"_s);
     if (t2000_) {
         l.CodBollo = d_.Bollo;
         l.CodSpese = d_.Spese;
@@ -503,9 +492,9 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     }
     // Mode 9: the register payment the collection comes from.
     l.Travaso = d_.modo == 14   ? RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()))
-                : d_.modo == 13 ? testo(r, u"Ricevuta"_s)
+                : d_.modo == 13 ? Testo(r, u"Ricevuta"_s)
                 : d_.modo == 9  ? u"Mav"_s + QString::number(r.value(u"ProgQP"_s).toLongLong())
-                                : testo(r, u"Travaso"_s);
+                                : Testo(r, u"Travaso"_s);
     if (reg.saldo && !nuovo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
@@ -534,7 +523,7 @@ std::optional<Errore> Elaborazione::costruisci() {
                                         ? QVariant()
                                         : QVariant::fromValue(q.amount(u"Riscosso"_s)));
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
-        if (intero(r, u"Partita"_s) == 0)
+        if (Intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
         // A MAV row that would make its assessment: not in this version.
         if (d_.modo == 10 && r.value(u"FlNuovo"_s).toBool())
@@ -544,7 +533,7 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (std::optional<Errore> e = dataRiga(r)) return e;
         if (r.value(u"FlNuovo"_s).toBool())
             if (std::optional<Errore> e = ricavo(r)) return e;
-        const int cliFor = intero(r, u"CliFor"_s);
+        const int cliFor = Intero(r, u"CliFor"_s);
         if (voci_.empty() || voci_.back().CliFor != cliFor) voci_.emplace_back();
         if (d_.modo == 14 && r.value(u"FlAbbuono"_s).toBool()) {
             if (std::optional<Errore> e = nuovoAbbuono(voci_.back(), r)) return e;
@@ -625,9 +614,9 @@ bool Elaborazione::esegui() {
 }  // namespace
 
 Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor, const QVariantMap& r) {
-    const int numReg = intero(r, u"NumReg"_s);
+    const int numReg = Intero(r, u"NumReg"_s);
     const bool residuo = r.value(u"FlResiduo"_s).toBool();
-    const int numRegRes = intero(r, u"NumRegRes"_s);
+    const int numRegRes = Intero(r, u"NumRegRes"_s);
     QString sql =
         u"SELECT f.Anno, f.NumReg, COALESCE(f.Importo, 0) - COALESCE(f.ImportoSaldato, 0) AS DaSaldare, "
         u"(SELECT MIN(s.Partita) FROM PrimaNotaScad s WHERE s.Anno = f.Anno AND s.NumReg = f.NumReg "
@@ -640,7 +629,7 @@ Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor,
         b << anno << (numRegRes != 0 ? numRegRes : numReg);
     } else {
         sql += u"f.AnnoA = ? AND f.Accertamento = ? AND f.ProgressivoA = ?"_s;
-        b << anno << numReg << intero(r, u"Progressivo"_s);
+        b << anno << numReg << Intero(r, u"Progressivo"_s);
     }
     sql += u" ORDER BY t.DataReg, f.NumReg, f.Riga"_s;
     Registrazione out;

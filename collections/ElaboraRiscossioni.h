@@ -75,6 +75,19 @@ Registrazione RegistrazioneAccertamento(db::Connection& c, int anno, int cliFor,
 // gave kept in the outcome for DopoElaborazione to tell, a failed one logged.
 void EseguiMarche(db::Connection& c, EsitoElaborazione& esito);
 
+// A work row's values by column as the postings read them: a number (0 when
+// empty), a text, an amount (0 when empty).
+inline int Intero(const QVariantMap& riga, const QString& colonna) {
+    return riga.value(colonna).toInt();
+}
+inline QString Testo(const QVariantMap& riga, const QString& colonna) {
+    return riga.value(colonna).toString();
+}
+inline Amount Importo(const QVariantMap& riga, const QString& colonna) {
+    const QVariant v = riga.value(colonna);
+    return v.isNull() || !v.isValid() ? Amount() : v.value<Amount>();
+}
+
 // The texts of the posting.
 QString AggiornamentoInterrotto();
 // "Si è verificato un errore: " and what the error says.

@@ -57,6 +57,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -86,15 +88,13 @@
 #include "fpc/tests/FpcProva.h"
 #include "imports/tests/FattureXmlProva.h"
 #include "imports/tests/FoglioProva.h"
+#include "inhouse/contracts/DocumentoContratto.h"
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "parties/ucoCliFor.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
-#include <QLocalServer>
-#include <QLocalSocket>
-#include "inhouse/contracts/DocumentoContratto.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -274,8 +274,10 @@ const QStringList kPassi = {
     QStringLiteral("Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"),
     QStringLiteral("Budget di un corso formativo con la docenza a ore"),
     QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
-    QStringLiteral("Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
-    QStringLiteral("Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
+    QStringLiteral(
+        "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
+    QStringLiteral(
+        "Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -6733,6 +6735,32 @@ void GiornataUtente::finestraPagoPA() {
     chiudi(w);
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
+
+// The protocol program of the user's desktop: it takes the request's name on
+// its local socket and answers beside it with a number and a date.
+class ProtocolloInterno : public QObject {
+  public:
+    ProtocolloInterno(const QString& numero, const QDate& data) {
+        const QString nome = Interna::NomeServerProtocollo(QString::fromLatin1(Interna::kTitoloProtocollo));
+        QLocalServer::removeServer(nome);
+        server_.listen(nome);
+        QObject::connect(&server_, &QLocalServer::newConnection, this, [this, numero, data] {
+            QLocalSocket* s = server_.nextPendingConnection();
+            QObject::connect(s, &QLocalSocket::readyRead, this, [s, numero, data] {
+                if (!s->canReadLine()) return;
+                QFile a(QString::fromUtf8(s->readLine()).trimmed() + QStringLiteral(".prot"));
+                if (a.open(QIODevice::WriteOnly))
+                    a.write((numero + QStringLiteral("\r\n") + data.toString(QStringLiteral("dd/MM/yyyy")) +
+                             QStringLiteral("\r\n"))
+                                .toLatin1());
+            });
+        });
+    }
+    bool attivo() const { return server_.isListening(); }
+
+  private:
+    QLocalServer server_;
+};
 
 // The contract tab of a customer in the in-house mode: "Crea" presets a yearly
 // maintenance line, the price is typed, a content chosen and the description
