@@ -263,6 +263,7 @@ const QStringList kPassi = {
     QStringLiteral("Residui calcolati, spuntati, rifiutati una volta e riportati"),
     QStringLiteral("Iscritti e quote importati da un foglio Excel"),
     QStringLiteral("Utilità interne: statistica contratti esportata e avviso prima dell'invio a Sap4H"),
+    QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
     QStringLiteral("Proposte di rinnovo inviate in test e solleciti di pagamento importati da Excel"),
     QStringLiteral("MAV di un file CBI della banca letti e contabilizzati"),
     QStringLiteral("Flusso F24 letto da Trelisco e contabilizzato con la stampa della reversale"),
@@ -273,7 +274,6 @@ const QStringList kPassi = {
     QStringLiteral("Data di incasso di una fattura con IVA in sospensione"),
     QStringLiteral("Bene mobile inserito, ammortizzato e riportato all'anno dal calcolo degli ammortamenti"),
     QStringLiteral("Budget di un corso formativo con la docenza a ore"),
-    QStringLiteral("Finestra PagoPA: configurazione, generazione, estratto conto e controllo dei versamenti"),
     QStringLiteral(
         "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
     QStringLiteral(
@@ -6629,7 +6629,6 @@ void GiornataUtente::finestraPagoPA() {
     // The button shows with the rules of the entity read again.
     Globale::ImpostaMenu();
     Utente::lascia(50);
-
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
     richiedi(Utente::aspetta([] {
                  QWidget* w = Utente::finestra();
@@ -6781,14 +6780,14 @@ void GiornataUtente::contrattoCliente() {
     ente().exec(QStringLiteral("UPDATE TabPrestazioni SET DatiFPA = '' WHERE Codice = 'MAN'"));
     ente().exec(
         QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Localita, Provincia, CodFisc) VALUES "
-                       "(8301, 'Ordine degli Ingegneri', 'Trento', 'TN', '80012345676')"));
+                       "(97301, 'Ordine degli Ingegneri', 'Trento', 'TN', '80012345676')"));
     ente().exec(
         QStringLiteral("INSERT INTO TabCoContenuti (Contenuto, Descrizione) VALUES ('CONT', 'Contabilità')"));
     // A running line, so that the list (on the active contracts) shows the customer.
     {
         db::Transaction t(ente());
         const qint64 id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
-                              .set(QStringLiteral("CliFor"), 8301)
+                              .set(QStringLiteral("CliFor"), 97301)
                               .set(QStringLiteral("Contratto"), 1)
                               .set(QStringLiteral("Prestazione"), QStringLiteral("MAN"))
                               .set(QStringLiteral("Descrizione"), QStringLiteral("Assistenza"))
@@ -6832,7 +6831,7 @@ void GiornataUtente::contrattoCliente() {
               QStringLiteral("Canone di manutenzione: Contabilità"));
     Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), barra));
     db::Query q =
-        ente().query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = 8301 AND Contratto = 2"));
+        ente().query(QStringLiteral("SELECT * FROM Contratti WHERE CliFor = 97301 AND Contratto = 2"));
     richiedi(q.next(), QStringLiteral("la riga di contratto non è salvata"));
     const qint64 progressivo = q.integer(QStringLiteral("Progressivo"));
     EXPECT_EQ(q.amount(QStringLiteral("Prezzo")), *Amount::parseC(QStringLiteral("1200.5")));
@@ -6864,7 +6863,7 @@ void GiornataUtente::contrattoCliente() {
     EXPECT_TRUE(aperte.value(0).endsWith(QStringLiteral("/Contratto_OrdinedegliIngegneri.docx")))
         << aperte.value(0).toStdString();
     EXPECT_EQ(ente().scalarInt(
-                  QStringLiteral("SELECT COUNT(*) FROM Contratti WHERE CliFor = 8301 AND Protocollo = ?"),
+                  QStringLiteral("SELECT COUNT(*) FROM Contratti WHERE CliFor = 97301 AND Protocollo = ?"),
                   {QStringLiteral("57/%1").arg(kOggi.year())}),
               2);
     chiudi(w);
@@ -7083,6 +7082,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         riportoResidui();
         iscrittiDaFoglio();
         utilitaInterne();
+        finestraPagoPA();
         proposteESolleciti();
         mavDaFileCBI();
         flussoF24();
@@ -7092,7 +7092,6 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         dataIvaSospesa();
         beniMobili();
         budgetCorsi();
-        finestraPagoPA();
         contrattoCliente();
         costiRicaviEAnagrafiche();
     });
