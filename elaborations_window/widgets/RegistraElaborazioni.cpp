@@ -8,6 +8,7 @@
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
+#include "elaborations_window/widgets/PagineEnte.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -105,6 +106,7 @@ void RegistraModiResidui() {
 void RegistraElaborazioni() {
     RegistraModiChiusuraApertura();
     RegistraModiResidui();
+    RegistraModiEnte();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {
