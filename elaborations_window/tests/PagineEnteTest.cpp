@@ -44,7 +44,8 @@ class PagineEnte : public prova::BilancioProva {
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
         RegistraModiEnte();
         Globale::Run().AnnoCorrente = 2025;
-        Globale::Run().cnDitte->exec(u"INSERT INTO Aziende (Codice, Descrizione) VALUES (5, 'Ente Vecchio')"_s);
+        Globale::Run().cnDitte->exec(
+            u"INSERT INTO Aziende (Codice, Descrizione) VALUES (5, 'Ente Vecchio')"_s);
     }
     void TearDown() override {
         origine_.reset();
@@ -122,7 +123,9 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     EXPECT_FALSE(pulsante(*f, u"Elabora"_s)->isEnabled());
     EXPECT_FALSE(f->findChild<QCheckBox*>(u"chkImportaPdc"_s)->isVisible());
     PaginaAperturaEnte* p = PaginaAperturaEnte::DellaFinestra(*f);
-    p->Motore().ApriOrigine = [this](int k, std::unique_ptr<db::Connection>& cn) { return apriOrigine(k, cn); };
+    p->Motore().ApriOrigine = [this](int k, std::unique_ptr<db::Connection>& cn) {
+        return apriOrigine(k, cn);
+    };
 
     // No entity chosen yet.
     clicca(*f, u"Calcola"_s);
@@ -165,7 +168,8 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     clicca(*f, u"Salva"_s);
     prompt_->answer(Answer::Yes);
     clicca(*f, u"Elabora"_s);
-    EXPECT_TRUE(prompt_->last().startsWith(u"Prima Nota aggiornata correttamente"_s)) << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Prima Nota aggiornata correttamente"_s))
+        << prompt_->last().toStdString();
     EXPECT_FALSE(f->isVisible());
     const QStringList r = righe(u"BA"_s, 2025);
     ASSERT_EQ(r.size(), 2);
@@ -181,7 +185,8 @@ TEST_P(PagineEnte, AnOpeningAlreadyThereAsksFirst) {
     prompt_->answer(Answer::No);
     ::frmElabora f;
     mostra(f, 21);
-    EXPECT_EQ(prompt_->last(), u"Attenzione, esiste già una scrittura di Apertura in questo esercizio! Continuo?"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, esiste già una scrittura di Apertura in questo esercizio! Continuo?"_s);
     EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isVisible());
     EXPECT_FALSE(f.findChild<QWidget*>(u"fraOpzioni"_s)->isEnabled());
 }
@@ -206,7 +211,8 @@ TEST_P(PagineEnte, PartiesOfAnotherEntityTakenOverFromTheFrame) {
     prompt_->answer(Answer::Yes).answer(Answer::No);
     clicca(f, u"Elabora"_s);
     EXPECT_EQ(prompt_->last(), u"Importazione completata"_s);
-    EXPECT_EQ(c().scalar(u"SELECT RagSoc FROM CliFor WHERE Codice = 77"_s).toString(), u"Fornitore Vecchio"_s);
+    EXPECT_EQ(c().scalar(u"SELECT RagSoc FROM CliFor WHERE Codice = 77"_s).toString(),
+              u"Fornitore Vecchio"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor WHERE Codice IN (12, 13)"_s), 2);
     EXPECT_TRUE(f.isVisible());
 }
@@ -221,7 +227,8 @@ TEST_P(PagineEnte, SiblingPartiesFoundWithCercaAndImported) {
             u"Prov TEXT, Tel TEXT, Fax TEXT, CodFisc TEXT, email TEXT, PEC TEXT, Piva TEXT, FlRA INTEGER, "
             u"DataNascita TEXT, ComuneNascita TEXT, CodStatoNascita TEXT, Cognome TEXT, Nome TEXT, "
             u"SoggettoFPA INTEGER, CodiceUfficioFPA TEXT, Pag TEXT, Note TEXT)"_s);
-        s->exec(u"INSERT INTO CliFor (Cod, RagSoc, CodFisc) VALUES (41, 'Studio Neri', 'NRELCU70A01H501X')"_s);
+        s->exec(
+            u"INSERT INTO CliFor (Cod, RagSoc, CodFisc) VALUES (41, 'Studio Neri', 'NRELCU70A01H501X')"_s);
     }
     ::frmElabora f;
     mostra(f, 23);

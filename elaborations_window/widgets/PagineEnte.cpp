@@ -144,7 +144,8 @@ PaginaAperturaEnte* PaginaAperturaEnte::DellaFinestra(frmElabora& f) {
     // The grid takes the page's room below the frames.
     if (QLayout* l = g->parentWidget()->layout())
         for (int i = 0; i < l->count(); ++i)
-            if (QSpacerItem* s = l->itemAt(i)->spacerItem()) s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+            if (QSpacerItem* s = l->itemAt(i)->spacerItem())
+                s->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
     (void)EntiDellaFinestra(f);
     // Salva and Annulla of the window's toolbar act on this page's rows.
     if (QAction* a = f.Pulsante(u"Salva"_s)) connect(a, &QAction::triggered, p, &PaginaAperturaEnte::Salva);
@@ -179,8 +180,7 @@ void PaginaAperturaEnte::Calcola() {
     if (QAction* a = f_.Pulsante(u"Elabora"_s)) a->setEnabled(true);
     f_.MostraPulsante(u"Salva"_s, true);
     Grid* g = dbgBilancio(f_);
-    if (g->model().buffer().topRowCount() > 0)
-        g->setActiveCell(g->model().buffer().topRow(0), u"DesPdcEP"_s);
+    if (g->model().buffer().topRowCount() > 0) g->setActiveCell(g->model().buffer().topRow(0), u"DesPdcEP"_s);
     g->setFocus();
 }
 
@@ -249,7 +249,8 @@ void PaginaAperturaEnte::mostraRighe() {
     for (size_t i = 0; i < motore_.Righe.size(); ++i) {
         const RigaApertura& r = motore_.Righe[i];
         rows.push_back({r.OldPdcEP, r.DesPdcEP, r.Segno, QVariant::fromValue(r.Apertura), r.OldCliFor,
-                        codiceOVuoto(r.CliFor), r.flVerifica, r.Mastro, r.Conto, r.Partita, r.FlagCF, int(i)});
+                        codiceOVuoto(r.CliFor), r.flVerifica, r.Mastro, r.Conto, r.Partita, r.FlagCF,
+                        int(i)});
     }
     Grid* g = dbgBilancio(f_);
     if (righe_.replaceRows(rows)) return;
@@ -430,30 +431,31 @@ void PaginaAnagraficheZBK::Importa() {
 // --- registration ----------------------------------------------------------------------
 
 void RegistraModiEnte() {
-    RegistroModi::registra(
-        21, {[](frmElabora& f) { return PaginaAperturaEnte::DellaFinestra(f)->Imposta(); },
-             [](frmElabora& f) { PaginaAperturaEnte::DellaFinestra(f)->Calcola(); },
-             [](frmElabora& f) { PaginaAperturaEnte::DellaFinestra(f)->Elabora(); }});
+    RegistroModi::registra(21, {[](frmElabora& f) { return PaginaAperturaEnte::DellaFinestra(f)->Imposta(); },
+                                [](frmElabora& f) { PaginaAperturaEnte::DellaFinestra(f)->Calcola(); },
+                                [](frmElabora& f) { PaginaAperturaEnte::DellaFinestra(f)->Elabora(); }});
     RegistroModi::registra(19, {[](frmElabora& f) {
                                     (void)PaginaImportaTabelle::DellaFinestra(f);
                                     return true;
                                 },
                                 {},
                                 [](frmElabora& f) { PaginaImportaTabelle::DellaFinestra(f)->Elabora(); }});
-    RegistroModi::registra(23, {[](frmElabora& f) {
-                                    PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
-                                    return true;
-                                },
-                                {},
-                                {}});
+    RegistroModi::registra(23,
+                           {[](frmElabora& f) {
+                                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
+                                return true;
+                            },
+                            {},
+                            {}});
     // Mode 3: the parties first; the residue page opens once the sibling
     // database is found. Its computation from the sibling is not offered yet.
-    RegistroModi::registra(3, {[](frmElabora& f) {
-                                   (void)PaginaResidui::DellaFinestra(f);
-                                   controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
-                                   PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
-                                   return true;
-                               },
-                               {},
-                               {}});
+    RegistroModi::registra(3,
+                           {[](frmElabora& f) {
+                                (void)PaginaResidui::DellaFinestra(f);
+                                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
+                                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
+                                return true;
+                            },
+                            {},
+                            {}});
 }
