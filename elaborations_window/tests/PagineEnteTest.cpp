@@ -4,6 +4,7 @@
 // parties of another entity taken over from the frame "Ente"; the parties of
 // the sibling product found with "Cerca" and imported from ucoToolbarZBK.
 
+#include "common/run/Ricerche.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/FileDiProva.h"
@@ -157,6 +158,24 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     clicca(*f, u"Elabora"_s);
     EXPECT_EQ(prompt_->last(), u"Questo movimento richiede la correzione dei dati da elaborare!"_s);
 
+    // F9 on the account: the search on asset and liability accounts; the account
+    // chosen comes to the row, which stays to be checked.
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (1, 1, 2, 'Banca', 'A')"_s);
+    QVariantMap cercato;
+    Seams::pickers().add(Conti::Ricerche, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        cercato = a;
+        return QVariantMap{{u"Mastro"_s, 1}, {u"Conto"_s, 1}, {u"Partita"_s, 2}};
+    });
+    g->setActiveCell(banca, u"DesPdcEP"_s);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_F9);
+    EXPECT_EQ(cercato.value(u"HelpTipo"_s).toString(), u"PdcEP"_s);
+    EXPECT_EQ(cercato.value(u"Tipo"_s).toString(), u"P"_s);
+    banca = b.topRow(0);
+    EXPECT_EQ(banca.value(u"DesPdcEP"_s).toString(), u"1.1.2 - Banca"_s);
+    EXPECT_TRUE(banca.value(u"flVerifica"_s).toBool());
+
     // Unticked at the keyboard: the row closes; only a saved grid is posted.
     g->setActiveCell(banca, u"flVerifica"_s);
     g->view()->setFocus();
@@ -175,6 +194,7 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     ASSERT_EQ(r.size(), 2);
     EXPECT_TRUE(r[0].endsWith(u" 1 1 A 300 0"_s)) << r[0].toStdString();
     EXPECT_TRUE(r[1].endsWith(u" 2 6 D 300 0"_s)) << r[1].toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT Partita FROM PrimaNotaRighe WHERE Anno = 2025 AND Mastro = 1"_s), 2);
     EXPECT_EQ(descrizioni(u"BA"_s, 2025), QStringList{u"Apertura Stato Patrimoniale Ente Vecchio 2025"_s});
     delete f;
 }
