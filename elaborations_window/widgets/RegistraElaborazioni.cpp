@@ -12,6 +12,7 @@
 #include "elaborations_window/widgets/PaginaIvaSospesa.h"
 #include "elaborations_window/widgets/PaginaModificaMovimenti.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
+#include "elaborations_window/widgets/PagineEnte.h"
 #include "reports_general/frmElaboraBis.h"
 #include "shell/widgets/RegistroFinestre.h"
 
@@ -117,6 +118,7 @@ void RegistraElaborazioni() {
     RegistraModiIva();
     RegistraModiModificaMovimenti();
     RegistraModiCostiRicavi();
+    RegistraModiEnte();
     FabbricaFinestra f;
     f.crea = [](const QVariantMap&) -> QWidget* { return new frmElabora(); };
     f.imposta = [](QWidget* w, const QVariantMap& p) {

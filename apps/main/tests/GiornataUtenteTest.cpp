@@ -95,6 +95,8 @@
 #include "parties/ucoCliFor.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
+#include "shell/Connessioni.h"
+#include "updater/CreazioneDatabase.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -278,6 +280,7 @@ const QStringList kPassi = {
         "Riga di contratto creata nella scheda del cliente e contratto compilato con il protocollo"),
     QStringLiteral(
         "Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
+    QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -572,6 +575,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void finestraPagoPA();
     void contrattoCliente();
     void costiRicaviEAnagrafiche();
+    void datiDaAltroEnte();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7000,6 +7004,142 @@ void GiornataUtente::costiRicaviEAnagrafiche() {
     cambiaEsercizio(kOggi.year());
 }
 
+// Data from another entity of the catalogue, made here as the program makes an
+// entity: its parties taken over from "Importa Tabelle da altro Ente o Azienda"
+// (the box ticked with the space bar, the entity chosen with the arrow key, the
+// tables here kept), then its closing of the previous year opened here: the bank
+// row, whose account here is the cash, is flagged and refused, unticked with
+// the space bar, saved and posted as the opening entry.
+void GiornataUtente::datiDaAltroEnte() {
+    passo(QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"));
+    const int anno = kOggi.year() + 21;
+    for (int a : {anno - 1, anno})
+        ente().exec(
+            QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+            {a, kOggi.year()});
+    const db::ConnectionOptions o = Globale::OpzioniAzienda(2);
+    if (tipo() == DbKind::Server) testing_db::dropServerDatabase(o.database);
+    CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+    Globale::Run().cnDitte->exec(
+        QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (2, 'Ente di provenienza')"));
+    {
+        auto altro = db::Connection::open(o);
+        for (const auto& [m, d, fl] : {std::tuple{1, "Banca", "A"}, std::tuple{2, "Fondo di dotazione", "P"}})
+            altro->exec(
+                QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+                               "VALUES (97, 7, ?, ?, ?)"),
+                {m, QString::fromUtf8(d), QString::fromUtf8(fl)});
+        altro->exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, Descrizione) "
+                                   "VALUES (?, 1, ?, 'BC', 'Chiusura')"),
+                    {anno - 1, QDate(anno - 1, 12, 31)});
+        int n = 0;
+        for (const auto& [m, segno] : {std::pair{1, "D"}, std::pair{2, "A"}})
+            altro->exec(
+                QStringLiteral("INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, "
+                               "Segno, Importo) VALUES (?, 1, ?, 97, 7, ?, ?, ?)"),
+                {anno - 1, ++n, m, QString::fromUtf8(segno), QVariant::fromValue(Amount::fromUnits(300))});
+        altro->exec(
+            QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (8801, 'Fornitore di provenienza')"));
+    }
+    for (const auto& [m, d, fl] :
+         {std::tuple{1, "Cassa economale", "A"}, std::tuple{2, "Fondo di dotazione", "P"}})
+        ente().exec(QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) "
+                                   "VALUES (97, 7, ?, ?, ?)"),
+                    {m, QString::fromUtf8(d), QString::fromUtf8(fl)});
+    cambiaEsercizio(anno);
+    const auto scegliEnte = [](QWidget* w) {
+        auto* enti = Utente::trova<QWidget>(QStringLiteral("ucoEnti"), w);
+        QComboBox* c = enti->findChild<QComboBox*>();
+        richiedi(c, QStringLiteral("la scelta dell'ente non ha una lista"));
+        c->setFocus();
+        Utente::premi(Qt::Key_Down);
+        richiedi(c->currentText().contains(QStringLiteral("Ente di provenienza")),
+                 QStringLiteral("l'ente di provenienza non è scelto"));
+    };
+
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("Utility"),
+                                   QStringLiteral("Importa Tabelle da altro Ente o Azienda")});
+        },
+        {{QStringLiteral("Importa Tabelle da altro Ente"), [&](QWidget* w) {
+              EXPECT_EQ(pulsantiMostrati(w), "Annulla, Elabora");
+              Utente::trova<QCheckBox>(QStringLiteral("chkImportaCliFor"), w)->setFocus();
+              Utente::premi(Qt::Key_Space);
+              scegliEnte(w);
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("tabelle esistenti tenute"),
+                                  [this](QWidget* m) {
+                                      EXPECT_EQ(Utente::testoMessaggio(m),
+                                                QStringLiteral("Vuoi eliminare le tabelle esistenti?"));
+                                      no(m);
+                                  }},
+                                 {QStringLiteral("completata"), [](QWidget* m) {
+                                      EXPECT_EQ(Utente::testoMessaggio(m),
+                                                QStringLiteral("Importazione completata"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              Utente::chiudiFinestra(w);
+          }}});
+    EXPECT_EQ(ente().scalar(QStringLiteral("SELECT RagSoc FROM CliFor WHERE Codice = 8801")).toString(),
+              QStringLiteral("Fornitore di provenienza"));
+
+    const QString titolo =
+        QStringLiteral("Crea le scritture di apertura del Bilancio Patrimoniale da altro Ente");
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("Utility"),
+                                   QStringLiteral("Importa Bilancio di Apertura da altro Ente")});
+        },
+        {{titolo, [&](QWidget* w) {
+              scegliEnte(w);
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+              Grid* g = w->findChild<Grid*>(QStringLiteral("dbgBilancio"));
+              richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 2; }),
+                       QStringLiteral("\"Calcola\" non elenca le righe della chiusura"));
+              GridRow banca = g->model().buffer().topRow(0);
+              EXPECT_EQ(banca.value(QStringLiteral("Segno")).toString(), QStringLiteral("A"));
+              EXPECT_TRUE(banca.value(QStringLiteral("flVerifica")).toBool());
+              auto* d = Utente::trova<ucoData>(QStringLiteral("ucoDataReg"), w);
+              QLineEdit* e = d->findChild<QLineEdit*>();
+              Utente::clicca(e ? static_cast<QWidget*>(e) : d);
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::premi(Qt::Key_Delete);
+              Utente::scrivi(QStringLiteral("01/01/%1").arg(anno));
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                  {{QStringLiteral("riga da verificare"), [](QWidget* m) {
+                        EXPECT_EQ(
+                            Utente::testoMessaggio(m),
+                            QStringLiteral("Questo movimento richiede la correzione dei dati da elaborare!"));
+                        Utente::premi(Qt::Key_Return);
+                    }}});
+              g->setActiveCell(banca, QStringLiteral("flVerifica"));
+              g->view()->setFocus();
+              Utente::premi(Qt::Key_Space);
+              EXPECT_FALSE(g->model().buffer().topRow(0).value(QStringLiteral("flVerifica")).toBool());
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("esito"), [](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                          QStringLiteral("Prima Nota aggiornata correttamente")))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([w] { return !w->isVisible(); }),
+                       QStringLiteral("la finestra \"%1\" non si chiude").arg(titolo));
+          }}});
+    EXPECT_EQ(ente().scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T "
+                                 "ON T.Anno = R.Anno AND T.NumReg = R.NumReg WHERE T.Causale = 'BA' "
+                                 "AND T.Anno = ? AND R.Mastro = 97 AND R.Partita = 1 AND R.Segno = 'A'"),
+                  {anno}),
+              1);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7094,6 +7234,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         budgetCorsi();
         contrattoCliente();
         costiRicaviEAnagrafiche();
+        datiDaAltroEnte();
     });
 }
 

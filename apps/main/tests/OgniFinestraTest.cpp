@@ -643,4 +643,33 @@ TEST(OgniFinestra, TheElaborationWindowsVatPagesPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The elaboration window's pages that take data from elsewhere: page 0 in the
+// opening from another entity (21) and the master-table import (19), page 1 of
+// the sibling product's parties (23, and 3 with its residue page): each paints,
+// shows its inputs and fits.
+TEST(OgniFinestra, ThePagesOfDataFromAnotherEntityOrTheSibling) {
+    finestre_prova::Finestre p;
+    for (const auto& [modo, pagina] :
+         {std::pair{21, u"Bilancio di Apertura"_s}, std::pair{19, u"Importa Tabelle"_s},
+          std::pair{23, u"Importa Anagrafiche"_s}, std::pair{3, u"Importa Anagrafiche"_s}}) {
+        SCOPED_TRACE(modo);
+        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+        ASSERT_TRUE(w) << "not registered";
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
+        ASSERT_NE(schede, nullptr);
+        EXPECT_EQ(schede->tabText(schede->currentIndex()), pagina);
+        EXPECT_NE(w->findChild<QWidget*>(modo == 21 || modo == 19 ? u"ucoEnti"_s : u"ucoToolbarZBK"_s),
+                  nullptr);
+        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+            ADD_FAILURE() << difetto.toStdString();
+        w->close();
+        QCoreApplication::processEvents();
+        delete w.data();
+    }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
 }  // namespace
