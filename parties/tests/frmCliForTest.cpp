@@ -670,7 +670,16 @@ struct InternaDiProva : ServiziInterna {
         giorni[stato] << g.value_or(-9999);
         return stato == u"T" ? QColor(128, 255, 255) : QColor();
     }
-    void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
+    // The view of the last list handed to the workbook export, and the text of
+    // its first row under the fee's caption.
+    int vistaEsportata = -1;
+    QString canoneEsportato;
+    void EsportaStatisticaExcel(const QAbstractItemModel& m, int vista) override {
+        vistaEsportata = vista;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString().startsWith(u"Canone="_s))
+                canoneEsportato = m.index(0, c).data().toString();
+    }
     void RinnovoHD(qint32) override {}
     void ApriPartiTel(qint32) override {}
     void EseguiUtilita(QWidget*, const QString&) override {}
@@ -870,6 +879,22 @@ TEST_P(frmCliForStatistica, HeaderTotalsCaptionAndViews) {
     EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"FatTotAA"_s));
     EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"CanoneAA"_s));
     Globale::Run().FlInterna = false;
+}
+
+// The Excel command hands the list of the view shown to the statistics workbook;
+// the amounts of a totalled header show after the euro sign, as it reads them.
+TEST_P(frmCliForStatistica, ExcelHandsTheViewShownWithEuroAmounts) {
+    soggetto(1, u"Rossi Mario"_s);
+    contratto(1, 30, u"MAN"_s, 100);
+    frmCliFor f;
+    f.show();
+    f.chkStatistica[1]->click();
+    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    EXPECT_EQ(interna_->vistaEsportata, 1);
+    EXPECT_EQ(interna_->canoneEsportato, u"€ 100,00"_s);
+    f.chkStatistica[0]->click();
+    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    EXPECT_EQ(interna_->vistaEsportata, 2);
 }
 
 TEST_P(frmCliForStatistica, PercentChangeAndNamePlaceFilter) {
