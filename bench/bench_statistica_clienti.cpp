@@ -37,7 +37,8 @@ std::unique_ptr<QStandardItemModel> elenco(int righe) {
 }
 
 void BM_StatisticaClienti(benchmark::State& state) {
-    const QString modello = QString::fromLatin1(Globale::kCartellaFileProgramma) + u"StatisticaAnalitica.xlt"_s;
+    const QString modello =
+        QString::fromLatin1(Globale::kCartellaFileProgramma) + u"StatisticaAnalitica.xlt"_s;
     QTemporaryDir dir;
     const auto piccolo = elenco(2000), grande = elenco(20000);
     auto scrivi = [&](const QStandardItemModel& m) {

@@ -39,12 +39,11 @@ QString ScriviStatisticaClienti(const QAbstractItemModel& elenco, int vista, int
     if (vista == 0 || vista == 1) {
         const QString aa = QString::number(anno), ap = QString::number(anno - 1);
         const QString chiamate = u"CHIAMATE \n"_s, fatturato = u"FATTURATO \n"_s;
-        for (const auto& [nome, testo] : {std::pair{u"HeadChiamateAA"_s, chiamate + aa},
-                                          std::pair{u"HeadChiamateAP"_s, chiamate + ap},
-                                          std::pair{u"HeadFatturatoAA"_s, fatturato + aa},
-                                          std::pair{u"HeadFatturatoAP"_s, fatturato + ap}})
-            if (!libro.Imposta(nome, testo))
-                return u"Il modello "_s + modello + u" non ha la voce "_s + nome;
+        for (const auto& [nome, testo] :
+             {std::pair{u"HeadChiamateAA"_s, chiamate + aa}, std::pair{u"HeadChiamateAP"_s, chiamate + ap},
+              std::pair{u"HeadFatturatoAA"_s, fatturato + aa},
+              std::pair{u"HeadFatturatoAP"_s, fatturato + ap}})
+            if (!libro.Imposta(nome, testo)) return u"Il modello "_s + modello + u" non ha la voce "_s + nome;
     }
     // The shown columns: those with a header, in the order of the model's columns.
     QVector<int> colonne;

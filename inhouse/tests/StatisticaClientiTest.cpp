@@ -58,8 +58,8 @@ class StatisticaClienti : public ::testing::Test {
         totale.importo().euro = true;
         GridColumn note(u"Note_"_s, u"Note"_s);
         note.hidden = true;
-        b.columns = {GridColumn(u"RagSoc_"_s, u" Ragione Sociale "_s), GridColumn(u"Localita_"_s, u"Localita"_s),
-                     note, totale, prodotto};
+        b.columns = {GridColumn(u"RagSoc_"_s, u" Ragione Sociale "_s),
+                     GridColumn(u"Localita_"_s, u"Localita"_s), note, totale, prodotto};
         elenco_.setBands({b});
         elenco_.load();
         // The user put the place after the flag.
