@@ -888,12 +888,18 @@ TEST_P(frmCliForStatistica, ExcelHandsTheViewShownWithEuroAmounts) {
     contratto(1, 30, u"MAN"_s, 100);
     frmCliFor f;
     f.show();
-    f.chkStatistica[1]->click();
-    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QWidget* excel = f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Excel"_s));
+    ASSERT_TRUE(excel);
+    // On the box, whatever the width of its caption.
+    auto spunta = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); };
+    spunta(f.chkStatistica[1]);
+    QTest::mouseClick(excel, Qt::LeftButton);
     EXPECT_EQ(interna_->vistaEsportata, 1);
     EXPECT_EQ(interna_->canoneEsportato, u"€ 100,00"_s);
-    f.chkStatistica[0]->click();
-    ASSERT_TRUE(f.Toolbar_ButtonClick(u"Excel"_s));
+    spunta(f.chkStatistica[0]);
+    EXPECT_EQ(f.ModoVista(), 2);
+    QTest::mouseClick(excel, Qt::LeftButton);
     EXPECT_EQ(interna_->vistaEsportata, 2);
 }
 
