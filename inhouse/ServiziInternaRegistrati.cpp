@@ -1,13 +1,19 @@
 #include "inhouse/ServiziInternaRegistrati.h"
 
 #include "common/db/Db.h"
+#include "common/report/Report.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "inhouse/billing/ChiamateSap4H.h"
+#include "inhouse/billing/StatisticaClienti.h"
 #include "inhouse/contracts/CampiFendri.h"
 #include "inhouse/contracts/RoutineInterne.h"
 
 #include <QColor>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -64,8 +70,28 @@ QColor ServiziInternaRegistrati::ColoreStatoContratto(const QString& stato, std:
     return Globale::ColoreStatoContratto(stato, giorni);
 }
 
-void ServiziInternaRegistrati::EsportaStatisticaExcel(const QAbstractItemModel&, bool) {
-    nonDisponibile(u"Statistica clienti"_s);
+// The list into a new workbook from the view's template, in a private temporary
+// folder, handed to the desktop's spreadsheet program unsaved by it.
+void ServiziInternaRegistrati::EsportaStatisticaExcel(const QAbstractItemModel& elenco, int vista) {
+    const bool schermo = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (schermo) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const QString nome = Interna::ModelloStatisticaClienti(vista);
+    QString file, errore;
+    try {
+        file = FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"Sorvane-statistica-"_s) + u'/' + nome +
+               u".xlsx"_s;
+        errore = Interna::ScriviStatisticaClienti(elenco, vista, Globale::Run().AnnoCorrente,
+                                                  Globale::PercorsoModelloExcel(nome), file);
+    } catch (const std::exception& e) {
+        errore = QString::fromUtf8(e.what());
+    }
+    if (schermo) QGuiApplication::restoreOverrideCursor();
+    if (!errore.isEmpty()) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + errore);
+        return;
+    }
+    (void)FilePrivati::RendiPrivato(file);
+    if (!Seams::desktop().open(file)) Seams::prompt().error(u"Impossibile aprire il file "_s + file);
 }
 
 void ServiziInternaRegistrati::RinnovoHD(qint32) {

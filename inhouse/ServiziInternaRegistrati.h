@@ -18,7 +18,7 @@ class ServiziInternaRegistrati : public ServiziInterna {
     bool SalvaContratto(QWidget* pagina) override;
     void MostraContratti(qint32 CliFor, QString& attivi, QString& scaduti) override;
     QColor ColoreStatoContratto(const QString& stato, std::optional<int> giorniScadenza) override;
-    void EsportaStatisticaExcel(const QAbstractItemModel& elenco, bool analitica) override;
+    void EsportaStatisticaExcel(const QAbstractItemModel& elenco, int vista) override;
     void RinnovoHD(qint32 CliFor) override;
     void ApriPartiTel(qint32 CliFor) override;
 

@@ -255,7 +255,7 @@ void frmCliFor::EsportaElenco() {
             Seams::prompt().warning(u"Excel: funzione non disponibile in questa versione."_s);
             return;
         }
-        i->EsportaStatisticaExcel(dbgCliFor->model(), modoVista_ == 1);
+        i->EsportaStatisticaExcel(dbgCliFor->model(), modoVista_);
         return;
     }
     try {

@@ -481,6 +481,9 @@ QVector<GridColumn> frmCliFor::ColonneGrigliaCliFor() const {
             if (didascalia.endsWith(m)) didascalia.chop(1);
         GridColumn c(k.chiave, didascalia, k.larghezza);
         c.format = k.formato;
+        // Amounts of a totalled header show after the euro sign, and so reach the
+        // statistics workbook as numbers.
+        c.euro = k.intestazione.endsWith(kImporto);
         c.appearanceName = k.aspetto;
         c.hidden = k.nascosta || (k.soloElenco && modoVista_ != 0) || (k.nascostaInterna && build);
         if (k.centrata) c.align = Qt::AlignCenter;

@@ -49,40 +49,46 @@ xmlNode* nuovoElemento(xmlNode* modello, const char* nome) {
     return xmlNewNode(modello ? modello->ns : nullptr, BAD_CAST nome);
 }
 
-// The <row> of a row number in sheetData, made in order when missing.
-xmlNode* rigaFoglio(xmlNode* dati, int riga) {
-    for (xmlNode* r : figli(dati, "row")) {
+// The <row> of a row number in sheetData, made in order when missing. Cells are
+// filled in row and column order, so the search goes on from the row found last
+// (`da`, null at first): filling many rows stays linear.
+xmlNode* rigaFoglio(xmlNode* dati, int riga, xmlNode*& da) {
+    xmlNode* nuova = nullptr;
+    for (xmlNode* r = da ? da : dati->children; r; r = r->next) {
+        if (r->type != XML_ELEMENT_NODE || xmlStrcmp(r->name, BAD_CAST "row") != 0) continue;
         const int n = attributo(r, "r").toInt() - 1;
-        if (n == riga) return r;
+        if (n == riga) return da = r;
         if (n > riga) {
-            xmlNode* nuova = nuovoElemento(dati, "row");
+            nuova = nuovoElemento(dati, "row");
             xmlSetProp(nuova, BAD_CAST "r", BAD_CAST QByteArray::number(riga + 1).constData());
-            return xmlAddPrevSibling(r, nuova);
+            return da = xmlAddPrevSibling(r, nuova);
         }
     }
-    xmlNode* nuova = xmlNewChild(dati, dati->ns, BAD_CAST "row", nullptr);
+    nuova = xmlNewChild(dati, dati->ns, BAD_CAST "row", nullptr);
     xmlSetProp(nuova, BAD_CAST "r", BAD_CAST QByteArray::number(riga + 1).constData());
-    return nuova;
+    return da = nuova;
 }
 
-// The <c> of a cell in its row, made in column order when missing.
-xmlNode* cellaFoglio(xmlNode* riga, int r, int colonna) {
+// The <c> of a cell in its row, made in column order when missing; the search
+// goes on from the cell found last in the same row (`da`, null at first).
+xmlNode* cellaFoglio(xmlNode* riga, int r, int colonna, xmlNode*& da) {
     const QByteArray rif = rifCella(r, colonna).toUtf8();
-    for (xmlNode* c : figli(riga, "c")) {
+    for (xmlNode* c = da ? da : riga->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, BAD_CAST "c") != 0) continue;
         int rr = 0, cc = 0;
         if (!LettoreExcel::RiferimentoCella(attributo(c, "r"), rr, cc)) continue;
-        if (cc == colonna) return c;
+        if (cc == colonna) return da = c;
         if (cc > colonna) {
             xmlNode* nuova = nuovoElemento(riga, "c");
             xmlSetProp(nuova, BAD_CAST "r", BAD_CAST rif.constData());
-            return xmlAddPrevSibling(c, nuova);
+            return da = xmlAddPrevSibling(c, nuova);
         }
     }
     xmlNode* nuova = xmlNewChild(riga, riga->ns, BAD_CAST "c", nullptr);
     xmlSetProp(nuova, BAD_CAST "r", BAD_CAST rif.constData());
     // A new row's cell count hint no longer holds.
     xmlUnsetProp(riga, BAD_CAST "spans");
-    return nuova;
+    return da = nuova;
 }
 
 void scriviValore(xmlNode* c, const QVariant& valore) {
@@ -144,7 +150,7 @@ struct ModelloExcel::Dati {
     QByteArray xmlLibro;
     QHash<QString, QString> partiFogli;             // sheet name (lower case) -> part
     QMap<QString, NomeDefinito> nomi;               // defined names
-    QMap<QString, QMap<QString, QVariant>> valori;  // part -> cell reference -> value
+    QMap<QString, QMap<quint64, QVariant>> valori;  // part -> cell (row, column) -> value
     std::unique_ptr<Archivio> zip;
 };
 
@@ -212,7 +218,16 @@ bool ModelloExcel::Imposta(const QString& nome, const QVariant& valore) {
     if (it == d_->nomi.cend()) return false;
     const QString parte = d_->partiFogli.value(it->foglio.toLower());
     if (parte.isEmpty()) return false;
-    d_->valori[parte][rifCella(it->riga, it->colonna)] = valore;
+    d_->valori[parte][FoglioExcel::chiave(it->riga, it->colonna)] = valore;
+    return true;
+}
+
+bool ModelloExcel::ImpostaCella(const QString& foglio, int riga, int colonna, const QVariant& valore) {
+    const QString parte = d_->partiFogli.value(foglio.toLower());
+    if (parte.isEmpty() || riga < 0 || colonna < 0 || riga >= LettoreExcel::RigheMax ||
+        colonna >= LettoreExcel::ColonneMax)
+        return false;
+    d_->valori[parte][FoglioExcel::chiave(riga, colonna)] = valore;
     return true;
 }
 
@@ -241,10 +256,16 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
         if (!doc) return fallito(it.key() + QStringLiteral(": ") + motivo);
         xmlNode* dati = figlio(xmlDocGetRootElement(doc.get()), "sheetData");
         if (!dati) return fallito(it.key());
+        xmlNode* ultimaRiga = nullptr;
+        xmlNode* ultimaCella = nullptr;
+        int rigaCorrente = -1;
         for (auto v = it->cbegin(); v != it->cend(); ++v) {
-            int riga = 0, colonna = 0;
-            LettoreExcel::RiferimentoCella(v.key(), riga, colonna);
-            scriviValore(cellaFoglio(rigaFoglio(dati, riga), riga, colonna), v.value());
+            const int riga = static_cast<int>(v.key() >> 32);
+            const int colonna = static_cast<int>(v.key() & 0xffffffffu);
+            xmlNode* r = rigaFoglio(dati, riga, ultimaRiga);
+            if (riga != rigaCorrente) ultimaCella = nullptr;
+            rigaCorrente = riga;
+            scriviValore(cellaFoglio(r, riga, colonna, ultimaCella), v.value());
         }
         parti.insert(it.key(), Serializza(doc.get()));
     }

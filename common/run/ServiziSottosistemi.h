@@ -397,8 +397,8 @@ class ServiziInterna {
     // the subject has no contract end: a Null is not "expires today").
     virtual QColor ColoreStatoContratto(const QString& stato, std::optional<int> giorniScadenza) = 0;
     // The visible columns and rows of the subject list into the statistics
-    // workbook (the analytic one for the analytic view).
-    virtual void EsportaStatisticaExcel(const QAbstractItemModel& elenco, bool analitica) = 0;
+    // workbook of the list's view (0 the list, 1 analytic, 2 statistics).
+    virtual void EsportaStatisticaExcel(const QAbstractItemModel& elenco, int vista) = 0;
     // The renewal command and the help-desk call ledger of one subject.
     virtual void RinnovoHD(qint32 CliFor) = 0;
     virtual void ApriPartiTel(qint32 CliFor) = 0;

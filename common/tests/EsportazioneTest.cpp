@@ -3,6 +3,7 @@
 #include "common/excel/Esportazione.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/excel/ModelloExcel.h"
+#include "common/excel/ZipXml.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/Biff8Prova.h"
@@ -17,6 +18,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -292,6 +294,62 @@ TEST(ModelloExcel, ValoriNeiNomiDefiniti) {
     auto originale = LettoreExcel::Apri(modello, &errore);
     ASSERT_TRUE(originale);
     EXPECT_DOUBLE_EQ(originale->valoreNome(QStringLiteral("Totale")).numero, 0.0);
+}
+
+// Cells by row and column among the template's own: written in row and column
+// order between the rows and cells already there, an existing cell replaced, a
+// defined name's cell written with them, a sheet the template lacks refused.
+TEST(ModelloExcel, CelleTraQuelleDelModello) {
+    QTemporaryDir dir;
+    const QString modello = dir.filePath(QStringLiteral("modello.xlsx"));
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(modello).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Foglio1");
+        worksheet_write_string(ws, 0, 1, "B1", nullptr);
+        worksheet_write_string(ws, 0, 3, "D1", nullptr);
+        worksheet_write_string(ws, 2, 1, "B3", nullptr);
+        workbook_define_name(wb, "Titolo", "=Foglio1!$F$1");
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    ModelloExcel m;
+    QString errore;
+    ASSERT_TRUE(m.Apri(modello, &errore)) << errore.toStdString();
+    EXPECT_FALSE(m.ImpostaCella(QStringLiteral("Altro"), 0, 0, 1));
+    // Given out of order: the workbook holds them in order all the same.
+    for (const auto& [riga, colonna, valore] :
+         {std::tuple{9, 0, QVariant(10)}, std::tuple{0, 4, QVariant(QStringLiteral("E1"))},
+          std::tuple{0, 0, QVariant(QStringLiteral("A1"))}, std::tuple{1, 2, QVariant(2.5)},
+          std::tuple{2, 1, QVariant(QStringLiteral("nuovo"))}, std::tuple{0, 2, QVariant(3)}})
+        EXPECT_TRUE(m.ImpostaCella(QStringLiteral("foglio1"), riga, colonna, valore));
+    EXPECT_TRUE(m.Imposta(QStringLiteral("Titolo"), QStringLiteral("F1")));
+    const QString uscita = dir.filePath(QStringLiteral("compilato.xlsx"));
+    ASSERT_TRUE(m.Salva(uscita, &errore)) << errore.toStdString();
+
+    auto libro = LettoreExcel::Apri(uscita, &errore);
+    ASSERT_TRUE(libro) << errore.toStdString();
+    const FoglioExcel* f = libro->foglio(QStringLiteral("Foglio1"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cella(0, 0).testo, QStringLiteral("A1"));
+    EXPECT_EQ(f->cella(0, 1).testo, QStringLiteral("B1"));
+    EXPECT_DOUBLE_EQ(f->cella(0, 2).numero, 3);
+    EXPECT_EQ(f->cella(0, 3).testo, QStringLiteral("D1"));
+    EXPECT_EQ(f->cella(0, 4).testo, QStringLiteral("E1"));
+    EXPECT_EQ(f->cella(0, 5).testo, QStringLiteral("F1"));
+    EXPECT_DOUBLE_EQ(f->cella(1, 2).numero, 2.5);
+    EXPECT_EQ(f->cella(2, 1).testo, QStringLiteral("nuovo"));
+    EXPECT_DOUBLE_EQ(f->cella(9, 0).numero, 10);
+
+    // The order of the rows and cells in the sheet's part.
+    QString motivo;
+    auto zip = ZipXml::Archivio::Apri(uscita, &motivo);
+    ASSERT_TRUE(zip) << motivo.toStdString();
+    const auto foglio = zip->leggi(QStringLiteral("xl/worksheets/sheet1.xml"), &motivo);
+    ASSERT_TRUE(foglio) << motivo.toStdString();
+    QStringList riferimenti;
+    static const QRegularExpression rif(QStringLiteral("<(?:\\w+:)?c r=\"([A-Z]+[0-9]+)\""));
+    for (auto it = rif.globalMatch(QString::fromUtf8(*foglio)); it.hasNext();)
+        riferimenti << it.next().captured(1);
+    EXPECT_EQ(riferimenti.join(u' '), QStringLiteral("A1 B1 C1 D1 E1 F1 C2 B3 A10"));
 }
 
 // --- the older .xls -------------------------------------------------------------------

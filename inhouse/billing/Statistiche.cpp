@@ -311,38 +311,41 @@ QString claFendriFatt::StatisticaFatture(const QVariant& DataInizio, const QVari
     const QString mer = u"COALESCE(TabPrestazioni.TipoPrestazione, '') IN ('M', 'E', 'R')"_s;
     const QVariantList v = {da, al}, vc = {da, al, dal};
 
-    // 1. The stops: a line's service or a document's customer unknown.
-    {
+    // 1. One pass over the lines for the stops (a line's service or a counted
+    // document's customer unknown) and the counts and totals; the stops' details
+    // are read only when there is one.
+    const QString importoDi = u"RicevuteRighe.Importo"_s;
+    const QString conta = u"(Ricevute.DataReg >= ? OR COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F')"_s;
+    const QString documento = u"Ricevute.Tipo || '/' || Ricevute.NumReg || '/' || Ricevute.IvaReg"_s;
+    db::Query t = c.query(
+        u"SELECT SUM(CASE WHEN TabPrestazioni.Codice IS NULL THEN 1 ELSE 0 END), SUM(CASE WHEN "_s + conta +
+            u" AND CliFor.Codice IS NULL THEN 1 ELSE 0 END), SUM(CASE WHEN "_s + conta +
+            u" THEN 1 ELSE 0 END), COUNT(DISTINCT CASE WHEN "_s + conta +
+            u" THEN Ricevute.CliFor END), COUNT(DISTINCT CASE WHEN "_s + conta + u" THEN "_s + documento +
+            u" END), SUM(CASE WHEN Ricevute.DataReg >= ? AND "_s + mer + u" THEN "_s + importoDi +
+            u" END), SUM(CASE WHEN Ricevute.DataReg >= ? AND NOT "_s + mer + u" THEN "_s + importoDi +
+            u" END), SUM(CASE WHEN Ricevute.DataReg < ? AND "
+            "COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F' THEN "_s +
+            importoDi + u" END)"_s + righeBase,
+        {dal, dal, dal, dal, dal, dal, dal, da, al});
+    t.next();
+    if (t.integer(0) > 0) {
         db::Query q = c.query(
             u"SELECT RicevuteRighe.Codice"_s + righeBase + u" AND TabPrestazioni.Codice IS NULL"_s, v);
-        if (q.next())
-            return u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + q.text(0) + u"]!"_s;
-        db::Query k = c.query(u"SELECT Ricevute.CliFor, Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s +
-                                  righe + contano + u" AND CliFor.Codice IS NULL"_s,
-                              vc);
-        if (k.next())
-            return u"Attenzione, elaborazione interrotta: anagrafica non trovata! ("_s +
-                   QString::number(k.integer(0)) + u") su "_s + k.text(1) + u'/' +
-                   QString::number(k.integer(2)) + u'/' + QString::number(k.integer(3));
+        q.next();
+        return u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + q.text(0) + u"]!"_s;
     }
-    // 2. The counts and totals
-    // (one pass over the lines for the counts and totals but the documents').
-    const QString importoDi = u"RicevuteRighe.Importo"_s;
-    db::Query t =
-        c.query(u"SELECT COUNT(*), COUNT(DISTINCT Ricevute.CliFor), SUM(CASE WHEN "_s + mer + u" THEN "_s +
-                    importoDi + u" END), SUM(CASE WHEN Ricevute.DataReg >= ? AND NOT "_s + mer + u" THEN "_s +
-                    importoDi +
-                    u" END), SUM(CASE WHEN Ricevute.DataReg < ? AND "
-                    "COALESCE(TabPrestazioni.TipoPrestazione, '') = 'F' THEN "_s +
-                    importoDi + u" END)"_s + righeBase + contano,
-                {dal, dal, da, al, dal});
-    t.next();
-    const qint64 nRighe = t.integer(0), nClienti = t.integer(1);
-    const Amount nonEsportato = t.amount(2), esportato = t.amount(3), precedente = t.amount(4);
-    const qint64 nDocumenti = c.scalarInt(
-        u"SELECT COUNT(*) FROM (SELECT DISTINCT Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s +
-            righeBase + contano + u") documenti"_s,
-        vc);
+    if (t.integer(1) > 0) {
+        db::Query k = c.query(u"SELECT Ricevute.CliFor, Ricevute.Tipo, Ricevute.NumReg, Ricevute.IvaReg"_s +
+                                  righeBase + contano + u" AND CliFor.Codice IS NULL"_s,
+                              vc);
+        k.next();
+        return u"Attenzione, elaborazione interrotta: anagrafica non trovata! ("_s +
+               QString::number(k.integer(0)) + u") su "_s + k.text(1) + u'/' + QString::number(k.integer(2)) +
+               u'/' + QString::number(k.integer(3));
+    }
+    const qint64 nRighe = t.integer(2), nClienti = t.integer(3), nDocumenti = t.integer(4);
+    const Amount nonEsportato = t.amount(5), esportato = t.amount(6), precedente = t.amount(7);
 
     // 3. The rows of the period's other lines, in one statement: the line's
     // amount in the period, the year's total and its month's column.

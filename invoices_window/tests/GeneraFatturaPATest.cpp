@@ -62,7 +62,7 @@ struct InternaPerPeriodo : ServiziInterna {
     bool SalvaContratto(QWidget*) override { return true; }
     void MostraContratti(qint32, QString&, QString&) override {}
     QColor ColoreStatoContratto(const QString&, std::optional<int>) override { return {}; }
-    void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
+    void EsportaStatisticaExcel(const QAbstractItemModel&, int) override {}
     void RinnovoHD(qint32) override {}
     void ApriPartiTel(qint32) override {}
     void EseguiUtilita(QWidget*, const QString&) override {}

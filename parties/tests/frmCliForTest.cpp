@@ -670,7 +670,16 @@ struct InternaDiProva : ServiziInterna {
         giorni[stato] << g.value_or(-9999);
         return stato == u"T" ? QColor(128, 255, 255) : QColor();
     }
-    void EsportaStatisticaExcel(const QAbstractItemModel&, bool) override {}
+    // The view of the last list handed to the workbook export, and the text of
+    // its first row under the fee's caption.
+    int vistaEsportata = -1;
+    QString canoneEsportato;
+    void EsportaStatisticaExcel(const QAbstractItemModel& m, int vista) override {
+        vistaEsportata = vista;
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString().startsWith(u"Canone="_s))
+                canoneEsportato = m.index(0, c).data().toString();
+    }
     void RinnovoHD(qint32) override {}
     void ApriPartiTel(qint32) override {}
     void EseguiUtilita(QWidget*, const QString&) override {}
@@ -870,6 +879,28 @@ TEST_P(frmCliForStatistica, HeaderTotalsCaptionAndViews) {
     EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"FatTotAA"_s));
     EXPECT_TRUE(g.dbgCliFor->model().columnHidden(0, u"CanoneAA"_s));
     Globale::Run().FlInterna = false;
+}
+
+// The Excel command hands the list of the view shown to the statistics workbook;
+// the amounts of a totalled header show after the euro sign, as it reads them.
+TEST_P(frmCliForStatistica, ExcelHandsTheViewShownWithEuroAmounts) {
+    soggetto(1, u"Rossi Mario"_s);
+    contratto(1, 30, u"MAN"_s, 100);
+    frmCliFor f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QWidget* excel = f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Excel"_s));
+    ASSERT_TRUE(excel);
+    // On the box, whatever the width of its caption.
+    auto spunta = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2)); };
+    spunta(f.chkStatistica[1]);
+    QTest::mouseClick(excel, Qt::LeftButton);
+    EXPECT_EQ(interna_->vistaEsportata, 1);
+    EXPECT_EQ(interna_->canoneEsportato, u"€ 100,00"_s);
+    spunta(f.chkStatistica[0]);
+    EXPECT_EQ(f.ModoVista(), 2);
+    QTest::mouseClick(excel, Qt::LeftButton);
+    EXPECT_EQ(interna_->vistaEsportata, 2);
 }
 
 TEST_P(frmCliForStatistica, PercentChangeAndNamePlaceFilter) {
