@@ -10,6 +10,7 @@
 #include "common/run/Settings.h"
 #include "common/security/Segreti.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "comms/claEmail.h"
 #include "comms/claFTP.h"
@@ -17,6 +18,7 @@
 #include "pagopa/ContabilizzaVersamenti.h"
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/EsportazioniAlbo.h"
+#include "pagopa/ManutenzioneVersamenti.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/widgets/ApriAnagraficaEnte.h"
@@ -177,6 +179,13 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
+    connect(ui->cmdEliminaDoppiVersamenti, &QPushButton::clicked, this, [this] {
+        try {
+            EliminaDoppiVersamenti();
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"EliminaDoppiVersamenti"_s);
+        }
+    });
     connect(ui->cmdSalvaConfigurazione, &QPushButton::clicked, this,
             &frmPagoPA::cmdSalvaConfigurazione_Click);
     connect(ui->chkPosizioniSpontanee, &QCheckBox::clicked, this, &frmPagoPA::chkPosizioniSpontanee_Click);
@@ -1093,4 +1102,26 @@ void frmPagoPA::chkFendri4k_Click() {
 void RegistraFinestraPagoPA() {
     RegistraServiziPagoPAFinestra();
     RegistroFinestre::registraFinestra(u"frmPagoPA"_s, [] { return static_cast<QWidget*>(new frmPagoPA); });
+}
+
+void frmPagoPA::EliminaDoppiVersamenti() {
+    // The password and the question come before anything is read or removed.
+    if (!PasswordServizio::Chiedi()) return;
+    flServizio = true;
+    if (!Seams::prompt().yes(u"Confermi l'eliminazione dei versamenti doppi?"_s)) return;
+    PagoPA::ManutenzioneVersamenti m(Globale::ConnessioneEnte());
+    int eliminati = 0;
+    {
+        Clessidra attesa;
+        eliminati = m.EliminaDoppiVersamenti(motore_.Anno, QDate());
+    }
+    if (eliminati < 0) {
+        Seams::prompt().error(kErrore + m.MsgErr);
+        return;
+    }
+    for (const QString& iuv : m.IUVDoppiIncassati)
+        Seams::prompt().error(u"Attenzione, eliminazione non consentita: IUV "_s + iuv +
+                              u" già incassato!"_s);
+    Seams::prompt().info(QString::number(eliminati) + u" versamenti doppi eliminati!"_s);
+    if (CercaVersamenti) CercaVersamenti();
 }

@@ -454,8 +454,63 @@ TEST_P(frmPagoPA_, ClosingDuringABulkSendingAsksFirst) {
     EXPECT_FALSE(f.isVisible());
 }
 
+using ManutenzionePagoPAFinestra = FinestraPagoPA;
+
+// Alt+Y on the payments tab: the service password every time, the question,
+// one duplicate of the working year removed and the count said.
+TEST_P(ManutenzionePagoPAFinestra, DuplicatesRemovedBehindThePassword) {
+    configura();
+    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'R', 'E', ?, 0)"_s,
+             {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
+    c().exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"flRiscosso, "
+        u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (10, NULL, ?, 0, 0, 'IUV10', 0, 0, 0, 0, 0)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50))});
+    for (int id : {1, 2})
+        c().exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+            u"ImportoPN, "
+            u"IUV, NumeroAvviso, DataPagamento, IdRiscossione, Stato, flChiuso) VALUES (?, 1, 10, ?, 0, "
+            u"'IUV10', "
+            u"'AV', ?, 'RIS1', 'E', 0)"_s,
+            {id, QVariant::fromValue(Amount::fromUnits(50)), QDateTime(QDate(2025, 2, 5), QTime(0, 0))});
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Rendicontazione);
+    prompt_->clear();
+    const auto altY = [&] {
+        f.activateWindow();
+        utente::premi(Qt::Key_Y, Qt::AltModifier);
+        utente::attendi();
+    };
+    // A wrong password: nothing asked, nothing removed.
+    prompt_->type(u"sbagliata"_s);
+    altY();
+    const QString password = u"Inserire la password"_s;
+    EXPECT_EQ(prompt_->texts(), QStringList{password});
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s).toInt(), 2);
+
+    prompt_->clear();
+
+    prompt_->type(u"servizio1"_s);
+    prompt_->answer(Answer::Yes);
+    altY();
+    EXPECT_EQ(prompt_->texts(), (QStringList{password, u"Confermi l'eliminazione dei versamenti doppi?"_s,
+                                             u"1 versamenti doppi eliminati!"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s).toInt(), 1);
+    EXPECT_TRUE(f.flServizio);
+
+    // The duplicates always ask the password again.
+    prompt_->clear();
+    prompt_->type(u"servizio1"_s);
+    prompt_->answer(Answer::No);
+    altY();
+    EXPECT_EQ(prompt_->texts(), (QStringList{password, u"Confermi l'eliminazione dei versamenti doppi?"_s}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ucoServizioPagoPA_, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurazionePagoPA, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPagoPA_, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ManutenzionePagoPAFinestra, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
