@@ -66,15 +66,16 @@ int ManutenzioneVersamenti::EliminaDoppiVersamenti(int Anno, const QDate& dallaD
         db::Transaction t(c_);
         QList<int> righe;
         {
-            db::Query q = c_.query(u"SELECT DISTINCT IdPagoPaRiga FROM PagoPaVersamenti WHERE "_s + doppio, binds);
+            db::Query q =
+                c_.query(u"SELECT DISTINCT IdPagoPaRiga FROM PagoPaVersamenti WHERE "_s + doppio, binds);
             while (q.next()) righe << q.value(0).toInt();
         }
         const int eliminati = c_.exec(u"DELETE FROM PagoPaVersamenti WHERE "_s + doppio, binds);
         if (!ricalcolaPosizioni(righe)) return -1;
         t.commit();
         // What stays: duplicates that are all posted.
-        db::Query q = c_.query(u"SELECT DISTINCT PagoPaVersamenti.IUV FROM PagoPaVersamenti WHERE "_s + periodo +
-                                   u" AND "_s + postato(u"PagoPaVersamenti"_s) +
+        db::Query q = c_.query(u"SELECT DISTINCT PagoPaVersamenti.IUV FROM PagoPaVersamenti WHERE "_s +
+                                   periodo + u" AND "_s + postato(u"PagoPaVersamenti"_s) +
                                    u" AND EXISTS (SELECT 1 FROM PagoPaVersamenti w WHERE "_s +
                                    stessoPagamento(u"PagoPaVersamenti"_s, u"w"_s) + u" AND "_s +
                                    postato(u"w"_s) + u") ORDER BY PagoPaVersamenti.IUV"_s,
@@ -103,8 +104,9 @@ bool ManutenzioneVersamenti::EliminaVersamento(int IdPagoPaVersamento) {
                 return false;
             }
             if (q.value(0).toString() != u"E"_s || q.value(4).toBool()) {
-                MsgErr = u"Attenzione, il versamento risulta già riscosso o contabilizzato: cancellazione non "
-                         u"permessa!"_s;
+                MsgErr =
+                    u"Attenzione, il versamento risulta già riscosso o contabilizzato: cancellazione non "
+                    u"permessa!"_s;
                 return false;
             }
             righe << q.value(1).toInt();

@@ -26,6 +26,7 @@
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
 #include "shell/Avvio.h"
 #include "shell/Connessioni.h"
@@ -179,6 +180,9 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
+    CercaVersamenti = [this] {
+        PagoPA::CaricaElencoVersamenti(*ui->dbgVersamenti, Globale::ConnessioneEnte(), motore_.Anno);
+    };
     connect(ui->cmdEliminaDoppiVersamenti, &QPushButton::clicked, this, [this] {
         try {
             EliminaDoppiVersamenti();

@@ -153,7 +153,8 @@ TEST_P(ManutenzionePagoPA, AFlowOnlyWhenNoneOfItsPaymentsIsPosted) {
     pagato(2, euro(50), {}, euro(5));
     PagoPA::ManutenzioneVersamenti m(c());
     EXPECT_FALSE(m.EliminaFlusso(1));
-    EXPECT_EQ(m.MsgErr, u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s);
+    EXPECT_EQ(m.MsgErr,
+              u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s);
     EXPECT_EQ(rimasti(), u"1,2"_s);
 
     c().exec(u"UPDATE PagoPaVersamenti SET ImportoPN = 0 WHERE IdPagoPaVersamento = 2"_s);

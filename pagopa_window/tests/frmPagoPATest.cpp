@@ -15,6 +15,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
 #include "pagopa/MotorePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
@@ -508,9 +509,48 @@ TEST_P(ManutenzionePagoPAFinestra, DuplicatesRemovedBehindThePassword) {
     EXPECT_EQ(prompt_->texts(), (QStringList{password, u"Confermi l'eliminazione dei versamenti doppi?"_s}));
 }
 
+using ElencoVersamenti = FinestraPagoPA;
+
+// The payments tab: a flow of three payments, two with a settlement-flow
+// identifier, shows 3, 2 and their sum, the same after a second search; a flow
+// of another year is not listed.
+TEST_P(ElencoVersamenti, FlowTotalsFromItsPayments) {
+    configura();
+    for (const auto& [id, anno] : {std::pair{1, 2025}, std::pair{2, 2024}})
+        c().exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (?, 'R', 'E', ?, ?, 0)"_s,
+            {id, QDateTime(QDate(anno, 2, 1), QTime(0, 0)), u"REND.%1"_s.arg(id)});
+    const struct {
+        int id;
+        int euro;
+        const char* flusso;
+    } pagati[] = {{1, 10, "FL-A"}, {2, 20, ""}, {3, 30, "FL-B"}};
+    for (const auto& p : pagati)
+        c().exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
+            u"IdentificativoFlusso, Stato, flChiuso) VALUES (?, 1, ?, 0, ?, ?, 'E', 0)"_s,
+            {p.id, QVariant::fromValue(Amount::fromUnits(p.euro)), u"IUV%1"_s.arg(p.id),
+             QString::fromLatin1(p.flusso)});
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Rendicontazione);
+    auto* g = w<Grid>("dbgVersamenti");
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        f.CercaVersamenti();
+        ASSERT_EQ(g->model().topRowCount(), 1);
+        GridRow r = g->model().topRow(0);
+        EXPECT_EQ(r.value(u"NomeFile"_s).toString(), u"REND.1"_s);
+        EXPECT_EQ(r.value(u"Incassi"_s).toInt(), 3);
+        EXPECT_EQ(r.value(u"Riversamenti"_s).toInt(), 2);
+        EXPECT_EQ(r.value(u"Totale"_s).value<Amount>(), Amount::fromUnits(60));
+        EXPECT_EQ(r.children(1).size(), 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ucoServizioPagoPA_, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurazionePagoPA, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPagoPA_, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, ManutenzionePagoPAFinestra, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ElencoVersamenti, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
