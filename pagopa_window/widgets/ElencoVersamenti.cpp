@@ -50,7 +50,8 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     versamenti.caption = u"Dettaglio Versamenti"_s;
     versamenti.select =
         u"SELECT IdPagoPaVersamento, IdPagoPA, Progressivo, TipoRiferimento, CodiceRiferimento, IUV, "
-        u"DataPagamento, DataEsitoVersamento, DataRegolamento, ImportoPagato, ImportoPN, Causale, TipoDebitore, "
+        u"DataPagamento, DataEsitoVersamento, DataRegolamento, ImportoPagato, ImportoPN, Causale, "
+        u"TipoDebitore, "
         u"CodiceFiscale, Denominazione, ImportoCommissione, IdentificativoFlusso, CanalePagamento, Stato, "
         u"DescrizioneStato, IdPagoPaRiversamento FROM PagoPaVersamenti"_s;
     versamenti.orderBy = u"IdPagoPaVersamento"_s;
@@ -82,7 +83,8 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     GridBand reversali;
     reversali.key = u"REVERSALI"_s;
     reversali.caption = u"Dettaglio Reversali"_s;
-    reversali.select = u"SELECT Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento FROM ReversaliRighe"_s;
+    reversali.select =
+        u"SELECT Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento FROM ReversaliRighe"_s;
     reversali.orderBy = u"Progressivo"_s;
     reversali.parent = 1;
     reversali.parentKeys = reversali.childKeys = {u"IdPagoPaVersamento"_s};
