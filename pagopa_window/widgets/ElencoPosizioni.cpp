@@ -81,7 +81,8 @@ void CaricaElencoPosizioni(Grid& griglia, db::Connection& c, const FiltriPosizio
     QVariantList bindsPos;
     posizioni.select =
         u"SELECT IdPagoPaRiga, IdPagoPA, Progressivo, IUV, NumeroAvviso, CodiceRiferimento, CodiceFiscale, "
-        u"Denominazione, Importo, ImportoRiscosso, DataScadenza, Causale, flRiscosso, flPubblicato, flInviato, "
+        u"Denominazione, Importo, ImportoRiscosso, DataScadenza, Causale, flRiscosso, flPubblicato, "
+        u"flInviato, "
         u"flDaCancellare, flStornato FROM PagoPaRighe WHERE 1=1"_s +
         CondizionePosizioni(f, bindsPos);
     posizioni.binds = bindsPos;
@@ -109,18 +110,21 @@ void CaricaElencoPosizioni(Grid& griglia, db::Connection& c, const FiltriPosizio
         QVariantList binds;
         QString w;
         if (const QString a = avvisi(f); !a.isEmpty())
-            w += u" AND Tipo = 'I' AND Stato = 'P' AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPaRighe WHERE 1=1"_s +
-                 a + u")"_s;
+            w +=
+                u" AND Tipo = 'I' AND Stato = 'P' AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPaRighe WHERE 1=1"_s +
+                a + u")"_s;
         if (f.DaPubblicare) w += u" AND flWS <> 0 AND Stato = 'E'"_s;
         if (dataValida(f.DataRegDal)) {
             w += u" AND DataReg >= ?"_s;
             binds << QDateTime(f.DataRegDal, QTime(0, 0));
         }
         if (!f.CodiceFiscale.isEmpty() || !f.IUV.isEmpty())
-            w += u" AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPaRighe WHERE 1=1"_s + ricerca(f, binds) + u")"_s;
-        flussi.select = u"SELECT IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile FROM "
-                        u"PagoPA WHERE (Tipo = 'I' OR Tipo = 'C')"_s +
-                        w;
+            w += u" AND IdPagoPA IN (SELECT IdPagoPA FROM PagoPaRighe WHERE 1=1"_s + ricerca(f, binds) +
+                 u")"_s;
+        flussi.select =
+            u"SELECT IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile FROM "
+            u"PagoPA WHERE (Tipo = 'I' OR Tipo = 'C')"_s +
+            w;
         flussi.binds = binds;
         flussi.orderBy = u"IdPagoPA DESC"_s;
         flussi.keyColumns = {u"IdPagoPA"_s};

@@ -17,11 +17,11 @@ namespace PagoPA {
 struct FiltriPosizioni {
     bool AvvisiDaInviare = false, AvvisiDaPubblicare = false, DaIncassare = false;
     bool DaCancellare = false, DaPubblicare = false;
-    bool Spontanee = false;             // positions of no flow (positions-only view)
-    bool SenzaRaggruppamenti = false;   // positions-only view
-    QDate DataRegDal;                   // ignored when invalid or of 2000 or earlier
+    bool Spontanee = false;            // positions of no flow (positions-only view)
+    bool SenzaRaggruppamenti = false;  // positions-only view
+    QDate DataRegDal;                  // ignored when invalid or of 2000 or earlier
     QString CodiceFiscale, IUV;
-    int Servizio = -1;                  // the service's management code; -1 none
+    int Servizio = -1;  // the service's management code; -1 none
 };
 
 // The condition on PagoPaRighe of the filters (appended to "WHERE 1=1").
