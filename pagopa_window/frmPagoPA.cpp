@@ -10,6 +10,7 @@
 #include "common/run/Settings.h"
 #include "common/security/Segreti.h"
 #include "common/widgets/Aspetto.h"
+#include "common/widgets/Clessidra.h"
 #include "common/widgets/Grid.h"
 #include "comms/claEmail.h"
 #include "comms/claFTP.h"
@@ -17,6 +18,7 @@
 #include "pagopa/ContabilizzaVersamenti.h"
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/EsportazioniAlbo.h"
+#include "pagopa/ManutenzioneVersamenti.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/widgets/ApriAnagraficaEnte.h"
@@ -24,6 +26,8 @@
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ElencoPosizioni.h"
+#include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
 #include "shell/Avvio.h"
 #include "shell/Connessioni.h"
@@ -32,6 +36,7 @@
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -177,6 +182,51 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
+    CercaPosizioni = [this] {
+        PagoPA::FiltriPosizioni f;
+        f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
+        f.AvvisiDaPubblicare = ui->chkAvvisiDaPubblicare->isChecked();
+        f.DaIncassare = ui->chkPdDaIncassare->isChecked();
+        f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
+        f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
+        f.DataRegDal = QDate::fromString(ui->txtDataRegDal->text().trimmed(), u"dd/MM/yyyy"_s);
+        if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
+        PagoPA::CaricaElencoPosizioni(*ui->dbgElenco, Globale::ConnessioneEnte(), f);
+    };
+    // The notice filters: the two notice boxes exclude each other and want the
+    // grouped view; the positions-only view unticked drops the spontaneous box.
+    const auto filtriAvvisi = [this] {
+        const bool avvisi = ui->chkAvvisiDaInviare->isChecked() || ui->chkAvvisiDaPubblicare->isChecked();
+        if (avvisi) ui->chkSenzaRaggruppamenti->setChecked(false);
+        ui->chkSenzaRaggruppamenti->setEnabled(!avvisi);
+        if (!ui->chkSenzaRaggruppamenti->isChecked()) ui->chkPdSpontanee->setChecked(false);
+        if (!flImpostazioneIniziale && CercaPosizioni) CercaPosizioni();
+    };
+    connect(ui->chkAvvisiDaInviare, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
+        if (v) ui->chkAvvisiDaPubblicare->setChecked(false);
+        filtriAvvisi();
+    });
+    connect(ui->chkAvvisiDaPubblicare, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
+        if (v) ui->chkAvvisiDaInviare->setChecked(false);
+        filtriAvvisi();
+    });
+    connect(ui->chkPdDaIncassare, &QCheckBox::clicked, this, filtriAvvisi);
+    connect(ui->chkSenzaRaggruppamenti, &QCheckBox::clicked, this, filtriAvvisi);
+    connect(ui->chkPdSpontanee, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
+        // Spontaneous positions belong to no flow: the positions-only view.
+        if (v) ui->chkSenzaRaggruppamenti->setChecked(true);
+        filtriAvvisi();
+    });
+    CercaVersamenti = [this] {
+        PagoPA::CaricaElencoVersamenti(*ui->dbgVersamenti, Globale::ConnessioneEnte(), motore_.Anno);
+    };
+    connect(ui->cmdEliminaDoppiVersamenti, &QPushButton::clicked, this, [this] {
+        try {
+            EliminaDoppiVersamenti();
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"EliminaDoppiVersamenti"_s);
+        }
+    });
     connect(ui->cmdSalvaConfigurazione, &QPushButton::clicked, this,
             &frmPagoPA::cmdSalvaConfigurazione_Click);
     connect(ui->chkPosizioniSpontanee, &QCheckBox::clicked, this, &frmPagoPA::chkPosizioniSpontanee_Click);
@@ -1093,4 +1143,26 @@ void frmPagoPA::chkFendri4k_Click() {
 void RegistraFinestraPagoPA() {
     RegistraServiziPagoPAFinestra();
     RegistroFinestre::registraFinestra(u"frmPagoPA"_s, [] { return static_cast<QWidget*>(new frmPagoPA); });
+}
+
+void frmPagoPA::EliminaDoppiVersamenti() {
+    // The password and the question come before anything is read or removed.
+    if (!PasswordServizio::Chiedi()) return;
+    flServizio = true;
+    if (!Seams::prompt().yes(u"Confermi l'eliminazione dei versamenti doppi?"_s)) return;
+    PagoPA::ManutenzioneVersamenti m(Globale::ConnessioneEnte());
+    int eliminati = 0;
+    {
+        Clessidra attesa;
+        eliminati = m.EliminaDoppiVersamenti(motore_.Anno, QDate());
+    }
+    if (eliminati < 0) {
+        Seams::prompt().error(kErrore + m.MsgErr);
+        return;
+    }
+    for (const QString& iuv : m.IUVDoppiIncassati)
+        Seams::prompt().error(u"Attenzione, eliminazione non consentita: IUV "_s + iuv +
+                              u" già incassato!"_s);
+    Seams::prompt().info(QString::number(eliminati) + u" versamenti doppi eliminati!"_s);
+    if (CercaVersamenti) CercaVersamenti();
 }

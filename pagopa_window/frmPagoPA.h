@@ -126,6 +126,11 @@ class frmPagoPA : public QWidget {
     void EsportazioneAlboLumo();
     void EsportaExcel();
     void Salva();
+    // Alt+Y: the removal of duplicate payments, always behind the service password.
+    void EliminaDoppiVersamenti();
+
+    // The service password was given in this window.
+    bool flServizio = false;
 
     // The keys frame's "Conferma" saves the whole configuration when marked "M".
     bool SalvaConChiavi = false;

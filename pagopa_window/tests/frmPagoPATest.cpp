@@ -15,10 +15,12 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "common/widgets/Grid.h"
 #include "pagopa/MotorePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "shell/PasswordServizio.h"
 
 #include <gtest/gtest.h>
@@ -454,8 +456,244 @@ TEST_P(frmPagoPA_, ClosingDuringABulkSendingAsksFirst) {
     EXPECT_FALSE(f.isVisible());
 }
 
+using ManutenzionePagoPAFinestra = FinestraPagoPA;
+
+// Alt+Y on the payments tab: the service password every time, the question,
+// one duplicate of the working year removed and the count said.
+TEST_P(ManutenzionePagoPAFinestra, DuplicatesRemovedBehindThePassword) {
+    configura();
+    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'R', 'E', ?, 0)"_s,
+             {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
+    c().exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"flRiscosso, "
+        u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (10, NULL, ?, 0, 0, 'IUV10', 0, 0, 0, 0, 0)"_s,
+        {QVariant::fromValue(Amount::fromUnits(50))});
+    for (int id : {1, 2})
+        c().exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+            u"ImportoPN, "
+            u"IUV, NumeroAvviso, DataPagamento, IdRiscossione, Stato, flChiuso) VALUES (?, 1, 10, ?, 0, "
+            u"'IUV10', "
+            u"'AV', ?, 'RIS1', 'E', 0)"_s,
+            {id, QVariant::fromValue(Amount::fromUnits(50)), QDateTime(QDate(2025, 2, 5), QTime(0, 0))});
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Rendicontazione);
+    prompt_->clear();
+    const auto altY = [&] {
+        f.activateWindow();
+        utente::premi(Qt::Key_Y, Qt::AltModifier);
+        utente::attendi();
+    };
+    // A wrong password: nothing asked, nothing removed.
+    prompt_->type(u"sbagliata"_s);
+    altY();
+    const QString password = u"Inserire la password"_s;
+    EXPECT_EQ(prompt_->texts(), QStringList{password});
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s).toInt(), 2);
+
+    prompt_->clear();
+
+    prompt_->type(u"servizio1"_s);
+    prompt_->answer(Answer::Yes);
+    altY();
+    EXPECT_EQ(prompt_->texts(), (QStringList{password, u"Confermi l'eliminazione dei versamenti doppi?"_s,
+                                             u"1 versamenti doppi eliminati!"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s).toInt(), 1);
+    EXPECT_TRUE(f.flServizio);
+
+    // The duplicates always ask the password again.
+    prompt_->clear();
+    prompt_->type(u"servizio1"_s);
+    prompt_->answer(Answer::No);
+    altY();
+    EXPECT_EQ(prompt_->texts(), (QStringList{password, u"Confermi l'eliminazione dei versamenti doppi?"_s}));
+}
+
+using ElencoVersamenti = FinestraPagoPA;
+
+// The payments tab: a flow of three payments, two with a settlement-flow
+// identifier, shows 3, 2 and their sum, the same after a second search; a flow
+// of another year is not listed.
+TEST_P(ElencoVersamenti, FlowTotalsFromItsPayments) {
+    configura();
+    for (const auto& [id, anno] : {std::pair{1, 2025}, std::pair{2, 2024}})
+        c().exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (?, 'R', 'E', ?, ?, 0)"_s,
+            {id, QDateTime(QDate(anno, 2, 1), QTime(0, 0)), u"REND.%1"_s.arg(id)});
+    const struct {
+        int id;
+        int euro;
+        const char* flusso;
+    } pagati[] = {{1, 10, "FL-A"}, {2, 20, ""}, {3, 30, "FL-B"}};
+    for (const auto& p : pagati)
+        c().exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
+            u"IdentificativoFlusso, Stato, flChiuso) VALUES (?, 1, ?, 0, ?, ?, 'E', 0)"_s,
+            {p.id, QVariant::fromValue(Amount::fromUnits(p.euro)), u"IUV%1"_s.arg(p.id),
+             QString::fromLatin1(p.flusso)});
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Rendicontazione);
+    auto* g = w<Grid>("dbgVersamenti");
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        f.CercaVersamenti();
+        ASSERT_EQ(g->model().topRowCount(), 1);
+        GridRow r = g->model().topRow(0);
+        EXPECT_EQ(r.value(u"NomeFile"_s).toString(), u"REND.1"_s);
+        EXPECT_EQ(r.value(u"Incassi"_s).toInt(), 3);
+        EXPECT_EQ(r.value(u"Riversamenti"_s).toInt(), 2);
+        EXPECT_EQ(r.value(u"Totale"_s).value<Amount>(), Amount::fromUnits(60));
+        EXPECT_EQ(r.children(1).size(), 3);
+    }
+}
+
+using ElencoPosizioni = FinestraPagoPA;
+
+// The positions of the first tab by their filters: a flow of two positions, a
+// spontaneous one, IUVs of 15 and 17 characters, a fiscal code with an
+// apostrophe and one with a percent sign.
+TEST_P(ElencoPosizioni, FiltersBoundAndTheTwoViews) {
+    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'I', 'P', ?, 0)"_s,
+             {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
+    const struct {
+        int id;
+        bool spontanea;
+        const char* iuv;
+        const char* cf;
+        bool riscossa;
+    } righe[] = {{1, false, "041234567890123", "D'AMICO", false},
+                 {2, false, "RF05123456789012X", "50%ROSSI", true},
+                 {3, true, "041111111111111", "SPONTANEO", false}};
+    for (const auto& r : righe)
+        c().exec(
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+            u"CodiceFiscale, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (?, ?, "
+            u"?, 0, "
+            u"0, ?, ?, ?, 0, 0, 1, 1)"_s,
+            {r.id, r.spontanea ? QVariant() : QVariant(1), QVariant::fromValue(Amount::fromUnits(10)),
+             QString::fromLatin1(r.iuv), QString::fromLatin1(r.cf), r.riscossa ? 1 : 0});
+    using F = PagoPA::FiltriPosizioni;
+    const struct {
+        const char* nome;
+        F filtri;
+        QString attese;
+    } casi[] = {
+        {"positions only",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             return f;
+         }(),
+         u"1,2"_s},
+        {"spontaneous",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = f.Spontanee = true;
+             return f;
+         }(),
+         u"3"_s},
+        {"service 4 on a 15-character IUV",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.Servizio = 4;
+             return f;
+         }(),
+         u"1"_s},
+        {"service 5 on a 17-character IUV",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.Servizio = 5;
+             return f;
+         }(),
+         u"2"_s},
+        {"fiscal code with an apostrophe",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.CodiceFiscale = u"D'AM"_s;
+             return f;
+         }(),
+         u"1"_s},
+        {"a percent sign matched literally",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.CodiceFiscale = u"%"_s;
+             return f;
+         }(),
+         QString()},
+        {"to collect",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = f.DaIncassare = true;
+             return f;
+         }(),
+         u"1"_s},
+        {"a date after the flow",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.DataRegDal = QDate(2025, 3, 1);
+             return f;
+         }(),
+         QString()},
+        {"a year of 2000 is ignored",
+         [] {
+             F f;
+             f.SenzaRaggruppamenti = true;
+             f.DataRegDal = QDate(2100 - 100, 6, 1);
+             return f;
+         }(),
+         u"1,2"_s},
+    };
+    Grid g;
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        PagoPA::CaricaElencoPosizioni(g, c(), caso.filtri);
+        QStringList ids;
+        for (int i = 0; i < g.model().topRowCount(); ++i)
+            ids << g.model().topRow(i).value(u"IdPagoPaRiga"_s).toString();
+        EXPECT_EQ(ids.join(u','), caso.attese);
+    }
+    // Grouped: the flow with its positions; no flow matching leaves the header.
+    PagoPA::CaricaElencoPosizioni(g, c(), F());
+    ASSERT_EQ(g.model().topRowCount(), 1);
+    EXPECT_EQ(g.model().topRow(0).children(1).size(), 2);
+    F nessuno;
+    nessuno.IUV = u"99"_s;
+    PagoPA::CaricaElencoPosizioni(g, c(), nessuno);
+    EXPECT_EQ(g.model().topRowCount(), 0);
+    EXPECT_GT(g.model().columnCount(), 0);
+}
+
+// "Avvisi da inviare" unticks "Avvisi da pubblicare" and wants the grouped view.
+TEST_P(ElencoPosizioni, TheNoticeBoxesAtTheMouse) {
+    configura();
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Elenco);
+    auto* inviare = w<QCheckBox>("chkAvvisiDaInviare");
+    auto* pubblicare = w<QCheckBox>("chkAvvisiDaPubblicare");
+    auto* senza = w<QCheckBox>("chkSenzaRaggruppamenti");
+    utente::clicca(senza);
+    ASSERT_TRUE(senza->isChecked());
+    utente::clicca(pubblicare);
+    EXPECT_FALSE(senza->isChecked());
+    EXPECT_FALSE(senza->isEnabled());
+    utente::clicca(inviare);
+    EXPECT_TRUE(inviare->isChecked());
+    EXPECT_FALSE(pubblicare->isChecked());
+    utente::clicca(inviare);
+    EXPECT_TRUE(senza->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ucoServizioPagoPA_, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, ConfigurazionePagoPA, SORVANE_BOTH_KINDS, KindName());
 INSTANTIATE_TEST_SUITE_P(Kinds, frmPagoPA_, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ManutenzionePagoPAFinestra, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ElencoVersamenti, SORVANE_BOTH_KINDS, KindName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ElencoPosizioni, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
