@@ -27,8 +27,9 @@ BarcodeAvviso ComponiBarcodeAvviso(const QString& NumeroAvviso, const QString& E
         return b;
     }
     if (Importo.sign() <= 0) {
-        b.Errore = QStringLiteral("Attenzione, l'importo della posizione con numero avviso %1 è nullo o negativo!")
-                       .arg(NumeroAvviso);
+        b.Errore =
+            QStringLiteral("Attenzione, l'importo della posizione con numero avviso %1 è nullo o negativo!")
+                .arg(NumeroAvviso);
         return b;
     }
     if (ConGS1 && !SoloCifre(GLN, 13)) {

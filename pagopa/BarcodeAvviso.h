@@ -17,7 +17,7 @@ namespace PagoPA {
 
 struct BarcodeAvviso {
     bool Valido = false;
-    QString Errore;    // why no notice can be made, for the user; empty when valid
+    QString Errore;     // why no notice can be made, for the user; empty when valid
     QString Centesimi;  // "15000" for 150.00
     QString TestoQR;
     QString TestoGS1;  // empty unless asked for

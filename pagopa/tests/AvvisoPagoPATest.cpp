@@ -1,13 +1,85 @@
 // What the payment notice's barcodes carry and the position's portal address,
 // by value.
 
+#include "common/report/NomiLayout.h"
+#include "common/testing/AppDiProva.h"
+#include "common/testing/TestoStampa.h"
 #include "pagopa/BarcodeAvviso.h"
+#include "pagopa/StampaAvviso.h"
+#include "pagopa/render/PdfAvviso.h"
+#include "pagopa/tests/PagoPAProva.h"
 
-#include <gtest/gtest.h>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace pagopa_prova {
+
+namespace {
+
+QString esegui(const QString& programma, const QStringList& argomenti) {
+    QProcess p;
+    p.start(programma, argomenti);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The symbols a reader finds on the first page rasterised at 300 dpi, one a line
+// ("QR-Code:...", "CODE-128:...").
+QStringList Simboli(const QString& pdf, const QDir& dir) {
+    const QString base = dir.filePath(u"pagina"_s);
+    esegui(u"pdftoppm"_s,
+           {u"-r"_s, u"300"_s, u"-png"_s, u"-singlefile"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, base});
+    return esegui(u"zbarimg"_s, {u"-q"_s, base + u".png"_s}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// One position of 150.00 in flow 1, with its debtor, reason and due date.
+class AvvisoPagoPAStampa : public prova::PagoPAProva {
+  protected:
+    void SetUp() override {
+        PagoPAProva::SetUp();
+        if (IsSkipped()) return;
+        testing_app::assicuraApplicazione();
+        flusso(1, u"I"_s, u"P"_s);
+        posizione(7, 1, Amount::fromCents(15000), u"012506400004240"_s, u"001012506400004240"_s);
+        c().exec(
+            u"UPDATE PagoPaRighe SET Denominazione = ?, CodiceFiscale = ?, Causale = ?, DataScadenza = ? "
+            u"WHERE IdPagoPaRiga = 7"_s,
+            {u"Rossi \"Mario\""_s, u"RSSMRA80A01H501U"_s, u"Quota annuale 2025"_s, QDate(2025, 3, 31)});
+    }
+    PagoPA::DatiAvviso dati() const {
+        PagoPA::DatiAvviso d;
+        d.IdPagoPaRiga = 7;
+        d.IUV = u"012506400004240"_s;
+        d.NumeroAvviso = u"001012506400004240"_s;
+        d.Importo = Amount::fromCents(15000);
+        d.EnteDenominazione = u"Ordine \"Alfa\" di Prova"_s;
+        d.EnteCodiceFiscale = u"80012345678"_s;
+        d.EnteTelefono = u"06 1234567"_s;
+        d.EnteEmail = u"info@ordine.example.it"_s;
+        d.EntePec = u"ordine@pec.example.it"_s;
+        d.EnteIndirizzo = u"Via Roma 1"_s;
+        d.EnteLocalita = u"00100 Roma"_s;
+        d.CodEnte = u"12345"_s;
+        d.CodiceSIA = u"AB123"_s;
+        d.GLN = u"8012345000005"_s;
+        d.BasePortale = u"https://portale.example.it"_s;
+        return d;
+    }
+    // The notice on a shipped layout written to a PDF in the test's folder.
+    QString pdf(const PagoPA::DatiAvviso& d, const QString& layout, QString& motivo) {
+        const QString percorso = Globale::PercorsoFileStampa(layout, u".json"_s);
+        EXPECT_FALSE(percorso.isEmpty()) << layout.toStdString();
+        LavoroStampa lavoro;
+        if (!PagoPA::PreparaAvviso(d, percorso, u"Avvisi"_s, lavoro, motivo)) return {};
+        const QString file = dir_.filePath(layout + u".pdf"_s);
+        return PagoPA::ScriviPdfAvviso(lavoro, file, motivo) ? file : QString();
+    }
+    QTemporaryDir dir_;
+};
 
 TEST(AvvisoPagoPA, QrAndGs1TextsCarryTheNoticeAndTheAmountInCents) {
     struct Caso {
@@ -51,7 +123,7 @@ TEST(AvvisoPagoPA, BadGlnNoticeNumberOrAmountStopTheNotice) {
         {"301000000000000042", Amount::fromCents(100), "801234500000", nullptr},   // 12 digits
         {"301000000000000042", Amount::fromCents(100), "801234500000A", nullptr},  // a letter
         {"301000000000000042", Amount::fromCents(100), "", nullptr},
-        {"30100000000000042", Amount::fromCents(100), "8012345000005", "30100000000000042"},   // 17 digits
+        {"30100000000000042", Amount::fromCents(100), "8012345000005", "30100000000000042"},  // 17 digits
         {"30100000000000004A", Amount::fromCents(100), "8012345000005", "30100000000000004A"},
         {"301000000000000042", Amount(), "8012345000005", "301000000000000042"},
         {"301000000000000042", Amount::fromCents(-5), "8012345000005", "301000000000000042"},
@@ -75,10 +147,70 @@ TEST(AvvisoPagoPA, BadGlnNoticeNumberOrAmountStopTheNotice) {
 TEST(AvvisoPagoPA, PortalAddressWithThePageAndTheKeys) {
     const QString atteso =
         u"https://portale.example.it/ricercaPosizionePagoPa.do?codiceConvenzione=12345&tipoRicerca=link&codiceIdentificativo=012506400004240"_s;
-    EXPECT_EQ(PagoPA::IndirizzoPortaleAvviso(u"https://portale.example.it/"_s, u"12345"_s, u"012506400004240"_s),
-              atteso);
-    EXPECT_EQ(PagoPA::IndirizzoPortaleAvviso(u"https://portale.example.it"_s, u"12345"_s, u"012506400004240"_s),
-              atteso);
+    EXPECT_EQ(
+        PagoPA::IndirizzoPortaleAvviso(u"https://portale.example.it/"_s, u"12345"_s, u"012506400004240"_s),
+        atteso);
+    EXPECT_EQ(
+        PagoPA::IndirizzoPortaleAvviso(u"https://portale.example.it"_s, u"12345"_s, u"012506400004240"_s),
+        atteso);
 }
+
+TEST_P(AvvisoPagoPAStampa, NoticesOfBothLayoutsWithTheirText) {
+    for (const QString& layout : {NomiLayout::AvvisoPagoPA, NomiLayout::AvvisoPagoPA_Prec}) {
+        SCOPED_TRACE(layout.toStdString());
+        QString motivo;
+        const QString file = pdf(dati(), layout, motivo);
+        ASSERT_FALSE(file.isEmpty()) << motivo.toStdString();
+        prova::ConfrontaPdfConAtteso(file, u"pagopa/tests/attesi/"_s + layout + u".txt"_s);
+    }
+}
+
+TEST_P(AvvisoPagoPAStampa, BarcodesReadBackFromTheNotice) {
+    QString motivo;
+    // The older layout: QR code and GS1-128, 150.00 carried as 15000.
+    const QStringList prec = Simboli(pdf(dati(), NomiLayout::AvvisoPagoPA_Prec, motivo), QDir(dir_.path()));
+    EXPECT_TRUE(prec.contains(u"QR-Code:PAGOPA|002|001012506400004240|80012345678|15000"_s))
+        << prec.join(u' ').toStdString();
+    // The reader gives the GS1 element strings without brackets, each variable-length
+    // one but the last closed by the group separator.
+    const QString gs = QString(QChar(0x1d));
+    EXPECT_TRUE(
+        prec.contains(u"CODE-128:4158012345000005"_s + u"8020001012506400004240"_s + gs + u"390215000"_s) ||
+        prec.contains(u"CODE-128:]C14158012345000005"_s + u"8020001012506400004240"_s + gs + u"390215000"_s))
+        << prec.join(u' ').toStdString();
+
+    // "V2.1": the QR code alone, without a GLN; 0.50 carried as 50.
+    PagoPA::DatiAvviso d = dati();
+    d.GLN.clear();
+    d.Importo = Amount::fromCents(50);
+    const QStringList v21 = Simboli(pdf(d, NomiLayout::AvvisoPagoPA, motivo), QDir(dir_.path()));
+    EXPECT_EQ(v21, QStringList{u"QR-Code:PAGOPA|002|001012506400004240|80012345678|50"_s});
+}
+
+TEST_P(AvvisoPagoPAStampa, OlderLayoutWithoutAValidGlnWritesNothing) {
+    for (const QString& gln : {u"801234500000"_s, u"801234500000A"_s}) {
+        PagoPA::DatiAvviso d = dati();
+        d.GLN = gln;
+        QString motivo;
+        EXPECT_TRUE(pdf(d, NomiLayout::AvvisoPagoPA_Prec, motivo).isEmpty());
+        EXPECT_EQ(motivo, PagoPA::MessaggioGLN());
+        EXPECT_FALSE(QFile::exists(dir_.filePath(NomiLayout::AvvisoPagoPA_Prec + u".pdf"_s)));
+    }
+}
+
+TEST_P(AvvisoPagoPAStampa, AFolderThatCannotBeWrittenIsFalseWithTheReason) {
+    LavoroStampa lavoro;
+    QString motivo;
+    ASSERT_TRUE(PagoPA::PreparaAvviso(dati(),
+                                      Globale::PercorsoFileStampa(NomiLayout::AvvisoPagoPA, u".json"_s),
+                                      u"Avvisi"_s, lavoro, motivo));
+    const QString file = dir_.filePath(u"manca/avviso.pdf"_s);
+    EXPECT_FALSE(PagoPA::ScriviPdfAvviso(lavoro, file, motivo));
+    EXPECT_FALSE(motivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, AvvisoPagoPAStampa, SORVANE_BOTH_KINDS,
+                         [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 
 }  // namespace pagopa_prova
