@@ -1,6 +1,7 @@
 #include "pagopa/StampaAvviso.h"
 
 #include "common/report/ReportLayout.h"
+#include "common/run/Seams.h"
 #include "pagopa/BarcodeAvviso.h"
 
 namespace PagoPA {
@@ -20,6 +21,18 @@ bool LayoutAvvisoV21(const QString& percorso) {
 
 bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& didascalia,
                    LavoroStampa& lavoro, QString& motivo) {
+    // Without a CBILL code some off-line circuits cannot take the payment: the
+    // user decides whether the notice goes out all the same.
+    if (d.CodiceSIA.trimmed().isEmpty()) {
+        const QString domanda = QStringLiteral(
+            "Attenzione, codice CBILL dell'ente mancante!\nGli avvisi di pagamento senza CBILL non possono "
+            "essere "
+            "pagati in alcuni circuiti di pagamento off-line.\nVuoi continuare senza CBILL?");
+        if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes) {
+            motivo.clear();
+            return false;
+        }
+    }
     const bool v21 = LayoutAvvisoV21(percorso);
     const BarcodeAvviso b = ComponiBarcodeAvviso(d.NumeroAvviso, d.EnteCodiceFiscale, d.Importo, d.GLN, !v21);
     if (!b.Valido) {
@@ -30,7 +43,7 @@ bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& 
     lavoro.percorso = percorso;
     lavoro.titolo = didascalia;
     lavoro.didascalia = QStringLiteral("Avviso PagoPA");
-    auto &f = lavoro.formule;
+    auto& f = lavoro.formule;
     f[QStringLiteral("EnteDenominazione")] = Stampe::Letterale(d.EnteDenominazione);
     f[QStringLiteral("EnteCodiceFiscale")] = Stampe::Letterale(d.EnteCodiceFiscale);
     f[QStringLiteral("EnteCodice")] = Stampe::Letterale(d.CodEnte);
@@ -43,11 +56,13 @@ bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& 
         f[QStringLiteral("EnteIndirizzo")] = Stampe::Letterale(d.EnteIndirizzo);
         f[QStringLiteral("EnteLocalita")] = Stampe::Letterale(d.EnteLocalita);
     }
-    f[QStringLiteral("SitoWebEnte")] = Stampe::Letterale(IndirizzoPortaleAvviso(d.BasePortale, d.CodEnte, d.IUV));
+    f[QStringLiteral("SitoWebEnte")] =
+        Stampe::Letterale(IndirizzoPortaleAvviso(d.BasePortale, d.CodEnte, d.IUV));
     if (!d.AvvisoRP.trimmed().isEmpty()) f[QStringLiteral("RiferimentiEnte")] = Stampe::Letterale(d.AvvisoRP);
     f[QStringLiteral("TestoQR")] = Stampe::Letterale(b.TestoQR);
     if (!v21) f[QStringLiteral("TestoGS1")] = Stampe::Letterale(b.TestoGS1);
-    lavoro.filtri.push_back({QStringLiteral("PagoPaRighe.IdPagoPaRiga"), QVariant::fromValue(static_cast<int>(d.IdPagoPaRiga))});
+    lavoro.filtri.push_back(
+        {QStringLiteral("PagoPaRighe.IdPagoPaRiga"), QVariant::fromValue(static_cast<int>(d.IdPagoPaRiga))});
     return true;
 }
 

@@ -25,11 +25,11 @@ struct DatiAvviso {
     // Printed only when the PagoPA parameter's notes enable them ("IndEnteAvviso").
     QString EnteIndirizzo, EnteLocalita;
     bool IndEnteAvviso = false;
-    QString CodEnte;     // the body's creditor code on the node
-    QString CodiceSIA;   // CBILL
-    QString GLN;         // needed by the older layout only
-    QString AvvisoRP;    // the reference to the body's site, printed when not blank
-    QString BasePortale; // the installation's address of the payment portal
+    QString CodEnte;      // the body's creditor code on the node
+    QString CodiceSIA;    // CBILL
+    QString GLN;          // needed by the older layout only
+    QString AvvisoRP;     // the reference to the body's site, printed when not blank
+    QString BasePortale;  // the installation's address of the payment portal
 };
 
 // Whether the layout file holds a non-empty formula "V2.1".
@@ -37,7 +37,8 @@ bool LayoutAvvisoV21(const QString& percorso);
 
 // Fills `lavoro` for the notice on the layout at `percorso` (found by the
 // caller through the shared report path). False with `motivo` (what to tell the
-// user) when the position or the body's data cannot make a notice.
+// user) when the position or the body's data cannot make a notice; false with
+// `motivo` empty when the user declined a notice without the body's CBILL code.
 bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& didascalia,
                    LavoroStampa& lavoro, QString& motivo);
 

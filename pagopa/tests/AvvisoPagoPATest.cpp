@@ -3,6 +3,7 @@
 
 #include "common/report/NomiLayout.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestoStampa.h"
 #include "pagopa/BarcodeAvviso.h"
 #include "pagopa/StampaAvviso.h"
@@ -79,6 +80,7 @@ class AvvisoPagoPAStampa : public prova::PagoPAProva {
         return PagoPA::ScriviPdfAvviso(lavoro, file, motivo) ? file : QString();
     }
     QTemporaryDir dir_;
+    UseScriptedPrompt prompt_;
 };
 
 TEST(AvvisoPagoPA, QrAndGs1TextsCarryTheNoticeAndTheAmountInCents) {
@@ -208,6 +210,31 @@ TEST_P(AvvisoPagoPAStampa, AFolderThatCannotBeWrittenIsFalseWithTheReason) {
     EXPECT_FALSE(PagoPA::ScriviPdfAvviso(lavoro, file, motivo));
     EXPECT_FALSE(motivo.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_P(AvvisoPagoPAStampa, WithoutCbillTheUserIsAskedAndYesPrintsItEmpty) {
+    PagoPA::DatiAvviso d = dati();
+    d.CodiceSIA.clear();
+    QString motivo = u"x"_s;
+    prompt_->answer(Answer::No);
+    EXPECT_TRUE(pdf(d, NomiLayout::AvvisoPagoPA, motivo).isEmpty());
+    EXPECT_TRUE(motivo.isEmpty());
+    EXPECT_EQ(prompt_->last(),
+              u"Attenzione, codice CBILL dell'ente mancante!\nGli avvisi di pagamento senza CBILL non "
+              u"possono essere "
+              u"pagati in alcuni circuiti di pagamento off-line.\nVuoi continuare senza CBILL?"_s);
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    const QString file = pdf(d, NomiLayout::AvvisoPagoPA, motivo);
+    ASSERT_FALSE(file.isEmpty()) << motivo.toStdString();
+    const QStringList righe = prova::RighePdf(file);
+    ASSERT_GE(righe.size(), 2);
+    // The CBILL caption with nothing after it.
+    EXPECT_TRUE(righe[1].endsWith(u"Cod. CBILL"_s)) << righe[1].toStdString();
+    // With a CBILL code nothing is asked.
+    prompt_->clear();
+    EXPECT_FALSE(pdf(dati(), NomiLayout::AvvisoPagoPA, motivo).isEmpty());
+    EXPECT_TRUE(prompt_->texts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, AvvisoPagoPAStampa, SORVANE_BOTH_KINDS,
