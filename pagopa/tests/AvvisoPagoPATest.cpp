@@ -6,9 +6,13 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestoStampa.h"
 #include "pagopa/BarcodeAvviso.h"
+#include "pagopa/LogPagoPA.h"
+#include "pagopa/PdfLibreriaPagoPA.h"
 #include "pagopa/StampaAvviso.h"
+#include "pagopa/claPagoPaCfg.h"
 #include "pagopa/render/PdfAvviso.h"
 #include "pagopa/tests/PagoPAProva.h"
+#include "shell/Aggiornamenti.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -235,6 +239,92 @@ TEST_P(AvvisoPagoPAStampa, WithoutCbillTheUserIsAskedAndYesPrintsItEmpty) {
     prompt_->clear();
     EXPECT_FALSE(pdf(dati(), NomiLayout::AvvisoPagoPA, motivo).isEmpty());
     EXPECT_TRUE(prompt_->texts().isEmpty());
+}
+
+// The activity box of the log, as the window shows it.
+struct Attivita : PagoPA::AttivitaLog {
+    QString testo;
+    qsizetype lunghezza() const override { return testo.size(); }
+    void svuota() override { testo.clear(); }
+    void aggiungi(const QString& t) override { testo += t; }
+    void mostraScheda(bool) override {}
+};
+
+TEST_P(AvvisoPagoPAStampa, PostalAccountNoticeGatesDefaultsAndLogLine) {
+    const QString versione = Condivisa::VersioneLibreria();
+    struct Ripristina {
+        QString v;
+        ~Ripristina() { Condivisa::setVersioneLibreria(v); }
+    } ripristina{versione};
+    claPagoPaCfg cfg;
+    cfg.PagoPaCodEnte = u"12345"_s;
+    cfg.PagoPaCodServizio = u"BASE"_s;
+    cfg.PagoPaIdApplicazione = u"APP1"_s;
+    PagoPA::LogPagoPA log;
+    Attivita box;
+    log.AttaccaAttivita(&box);
+    std::vector<PagoPA::RichiestaPdf> richieste;
+    // The writer is the program's own notice, for the fixture's position.
+    const PagoPA::ScrittorePdf scrivi = [&](const PagoPA::RichiestaPdf& r, QString& motivo) {
+        richieste.push_back(r);
+        LavoroStampa lavoro;
+        return PagoPA::PreparaAvviso(dati(),
+                                     Globale::PercorsoFileStampa(NomiLayout::AvvisoPagoPA, u".json"_s),
+                                     u"Avvisi"_s, lavoro, motivo) &&
+               PagoPA::ScriviPdfAvviso(lavoro, r.PathName, motivo);
+    };
+    const QString file = dir_.filePath(u"AvvisoPagoPA_012506400004240.pdf"_s);
+
+    // Defaults applied, then logged as sent; the file is there.
+    ASSERT_TRUE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, file, scrivi, QDate(2025, 6, 1)));
+    ASSERT_EQ(richieste.size(), 1u);
+    EXPECT_EQ(richieste[0].CodServizio, u"BASE"_s);
+    EXPECT_EQ(richieste[0].IdApplicazione, u"APP1"_s);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(
+        box.testo.contains(u"CreatePdfAvviso: CodEnte=12345 CodServizio=BASE IUV=012506400004240 "
+                           u"IdApplicazione=APP1 PathName="_s +
+                           file));
+    // The caller's own service and id are sent as given.
+    ASSERT_TRUE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, file, scrivi, QDate(2025, 6, 1),
+                                        u"ALTRO"_s, u"APP9"_s));
+    EXPECT_EQ(richieste.back().CodServizio, u"ALTRO"_s);
+    EXPECT_TRUE(box.testo.contains(u"CodServizio=ALTRO IUV=012506400004240 IdApplicazione=APP9"_s));
+
+    // Support functions 1.0.1.5: still used on 19/05/2025 (the update refused), not from 20/05/2025.
+    Condivisa::setVersioneLibreria(u"1.0.1.5"_s);
+    richieste.clear();
+    prompt_->answer(Answer::No);
+    const QString altro = dir_.filePath(u"vecchia.pdf"_s);
+    EXPECT_TRUE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, altro, scrivi, QDate(2025, 5, 19)));
+    EXPECT_EQ(richieste.size(), 1u);
+    ASSERT_TRUE(QFile::remove(altro));
+    EXPECT_FALSE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, altro, scrivi, QDate(2025, 5, 20)));
+    EXPECT_EQ(richieste.size(), 1u);
+    EXPECT_FALSE(QFile::exists(altro));
+    Condivisa::setVersioneLibreria(versione);
+
+    // A writer that fails is false: no caller mails a missing file.
+    prompt_->clear();
+    const PagoPA::ScrittorePdf guasto = [](const PagoPA::RichiestaPdf&, QString& motivo) {
+        motivo = u"disco pieno"_s;
+        return false;
+    };
+    EXPECT_FALSE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, altro, guasto, QDate(2025, 6, 1)));
+    EXPECT_FALSE(PagoPA::CreatePdfBollettino(cfg, u"012506400004240"_s, altro, guasto));
+    EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: disco pieno"_s);
+
+    // Without application id the same message for the notice, its test twin and the bulletin.
+    cfg.PagoPaIdApplicazione.clear();
+    richieste.clear();
+    prompt_->clear();
+    EXPECT_FALSE(PagoPA::CreatePdfAvviso(cfg, log, u"012506400004240"_s, altro, scrivi, QDate(2025, 6, 1)));
+    EXPECT_FALSE(PagoPA::CreatePdfAvvisoTest(cfg, u"012506400004240"_s, altro, scrivi));
+    EXPECT_FALSE(PagoPA::CreatePdfBollettino(cfg, u"012506400004240"_s, altro, scrivi));
+    EXPECT_TRUE(richieste.empty());
+    const QString m = PagoPA::MessaggioIdApplicazione();
+    EXPECT_EQ(prompt_->texts(), (QStringList{m, m, m}));
+    EXPECT_EQ(m, u"Attenzione, IdApplicazione non specficata fra i parametri di configurazione!"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, AvvisoPagoPAStampa, SORVANE_BOTH_KINDS,
