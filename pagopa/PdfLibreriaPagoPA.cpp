@@ -51,8 +51,9 @@ bool CreatePdfAvviso(const claPagoPaCfg& cfg, LogPagoPA& log, const QString& IUV
     chiedi = QStringLiteral("-");
     if (!Condivisa::ControllaLibreria(versione, chiedi) && oggi >= QDate(2025, 5, 20)) return false;
     if (!ControllaIdApplicazione(cfg)) return false;
-    RichiestaPdf r{cfg.PagoPaCodEnte, CodServizio.trimmed().isEmpty() ? cfg.PagoPaCodServizio : CodServizio, IUV,
-                   IdApplicazione.trimmed().isEmpty() ? cfg.PagoPaIdApplicazione : IdApplicazione, PathName};
+    RichiestaPdf r{cfg.PagoPaCodEnte, CodServizio.trimmed().isEmpty() ? cfg.PagoPaCodServizio : CodServizio,
+                   IUV, IdApplicazione.trimmed().isEmpty() ? cfg.PagoPaIdApplicazione : IdApplicazione,
+                   PathName};
     log.AggLog(QStringLiteral("CreatePdfAvviso: CodEnte=") + r.CodEnte + QStringLiteral(" CodServizio=") +
                r.CodServizio + QStringLiteral(" IUV=") + r.IUV + QStringLiteral(" IdApplicazione=") +
                r.IdApplicazione + QStringLiteral(" PathName=") + r.PathName);

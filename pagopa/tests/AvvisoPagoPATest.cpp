@@ -214,6 +214,24 @@ TEST_P(AvvisoPagoPAStampa, AFolderThatCannotBeWrittenIsFalseWithTheReason) {
     EXPECT_FALSE(PagoPA::ScriviPdfAvviso(lavoro, file, motivo));
     EXPECT_FALSE(motivo.isEmpty());
     EXPECT_FALSE(QFile::exists(file));
+
+    // A QR text too long for the notice's symbol stops the print half-way with the
+    // engine's reason; an earlier file of that name is left as it was.
+    const QString prima = dir_.filePath(u"avviso.pdf"_s);
+    {
+        QFile f(prima);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precedente");
+    }
+    PagoPA::DatiAvviso d = dati();
+    d.EnteCodiceFiscale = QString(60, u'x');
+    ASSERT_TRUE(PagoPA::PreparaAvviso(d, Globale::PercorsoFileStampa(NomiLayout::AvvisoPagoPA, u".json"_s),
+                                      u"Avvisi"_s, lavoro, motivo));
+    EXPECT_FALSE(PagoPA::ScriviPdfAvviso(lavoro, prima, motivo));
+    EXPECT_TRUE(motivo.contains(u"Codice a barre"_s)) << motivo.toStdString();
+    QFile f(prima);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("precedente"));
 }
 
 TEST_P(AvvisoPagoPAStampa, WithoutCbillTheUserIsAskedAndYesPrintsItEmpty) {
