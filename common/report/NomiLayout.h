@@ -77,6 +77,8 @@ inline const QString BeniMobiliSingolo = QStringLiteral("BeniMobiliSingolo");
 // and GS1-128 barcode).
 inline const QString AvvisoPagoPA = QStringLiteral("AvvisoPagoPA");
 inline const QString AvvisoPagoPA_Prec = QStringLiteral("AvvisoPagoPA_Prec");
+// The postal bulletin of a position on a postal current account.
+inline const QString BollettinoPagoPA = QStringLiteral("BollettinoPagoPA");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -238,7 +240,7 @@ inline QStringList Tutti() {
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA
       << CertificatiSP;
-    t << AvvisoPagoPA << AvvisoPagoPA_Prec;
+    t << AvvisoPagoPA << AvvisoPagoPA_Prec << BollettinoPagoPA;
     return t + DettagliFinanziari() + Preventivi();
 }
 

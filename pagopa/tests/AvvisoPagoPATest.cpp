@@ -162,7 +162,8 @@ TEST(AvvisoPagoPA, PortalAddressWithThePageAndTheKeys) {
 }
 
 TEST_P(AvvisoPagoPAStampa, NoticesOfBothLayoutsWithTheirText) {
-    for (const QString& layout : {NomiLayout::AvvisoPagoPA, NomiLayout::AvvisoPagoPA_Prec}) {
+    for (const QString& layout :
+         {NomiLayout::AvvisoPagoPA, NomiLayout::AvvisoPagoPA_Prec, NomiLayout::BollettinoPagoPA}) {
         SCOPED_TRACE(layout.toStdString());
         QString motivo;
         const QString file = pdf(dati(), layout, motivo);
@@ -321,6 +322,23 @@ TEST_P(AvvisoPagoPAStampa, PostalAccountNoticeGatesDefaultsAndLogLine) {
     EXPECT_EQ(richieste.size(), 1u);
     EXPECT_FALSE(QFile::exists(altro));
     Condivisa::setVersioneLibreria(versione);
+
+    // The bulletin on its own layout, with the configured service and id.
+    const QString bollettino = dir_.filePath(u"BollettinoPagoPA_012506400004240.pdf"_s);
+    richieste.clear();
+    EXPECT_TRUE(PagoPA::CreatePdfBollettino(
+        cfg, u"012506400004240"_s, bollettino, [&](const PagoPA::RichiestaPdf& r, QString& motivo) {
+            richieste.push_back(r);
+            LavoroStampa lavoro;
+            return PagoPA::PreparaAvviso(
+                       dati(), Globale::PercorsoFileStampa(NomiLayout::BollettinoPagoPA, u".json"_s),
+                       u"Bollettino"_s, lavoro, motivo) &&
+                   PagoPA::ScriviPdfAvviso(lavoro, r.PathName, motivo);
+        }));
+    ASSERT_EQ(richieste.size(), 1u);
+    EXPECT_EQ(richieste[0].CodServizio, u"BASE"_s);
+    EXPECT_EQ(richieste[0].IdApplicazione, u"APP1"_s);
+    EXPECT_TRUE(prova::RighePdf(bollettino).join(u'\n').contains(u"BOLLETTINO POSTALE PAGOPA"_s));
 
     // A writer that fails is false: no caller mails a missing file.
     prompt_->clear();
