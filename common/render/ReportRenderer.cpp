@@ -155,6 +155,11 @@ void paintBarcode(QPainter& p, const QRectF& r, const Item& item, const QString&
         twoD = false;
     } else {
         sym.s->symbology = BARCODE_QRCODE;
+        // A fixed version keeps the symbol's size whatever the data; data it cannot
+        // hold at that version is refused by the encoder, not grown into.
+        if (item.qrVersion > 0) sym.s->option_2 = item.qrVersion;
+        if (!item.ecc.isEmpty())
+            sym.s->option_1 = static_cast<int>(QStringLiteral("LMQH").indexOf(item.ecc)) + 1;
     }
     sym.s->input_mode = item.symbology == QLatin1String("gs1-128") ? GS1_MODE : UNICODE_MODE;
     sym.s->show_hrt = 0;

@@ -73,6 +73,12 @@ inline const QString Chiamate = QStringLiteral("Chiamate");
 // The depreciation list of the year (report 32) and one asset's card.
 inline const QString Ammortamenti = QStringLiteral("Ammortamenti");
 inline const QString BeniMobiliSingolo = QStringLiteral("BeniMobiliSingolo");
+// The payment notice: "V2.1" (the QR code alone) and the older layout (QR code
+// and GS1-128 barcode).
+inline const QString AvvisoPagoPA = QStringLiteral("AvvisoPagoPA");
+inline const QString AvvisoPagoPA_Prec = QStringLiteral("AvvisoPagoPA_Prec");
+// The postal bulletin of a position on a postal current account.
+inline const QString BollettinoPagoPA = QStringLiteral("BollettinoPagoPA");
 // The ledger cards, of the economic accounts and of the financial ones.
 inline const QString SchedeContabili = QStringLiteral("SchedeContabili");
 inline const QString SchedeContabiliMovFin = QStringLiteral("SchedeContabiliMovFin");
@@ -238,6 +244,7 @@ inline QStringList Tutti() {
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;
     t << TempiPagamento << SplitPayment << ElencoPagamenti << RegistroFatture << CertificatiRA
       << CertificatiSP;
+    t << AvvisoPagoPA << AvvisoPagoPA_Prec << BollettinoPagoPA;
     return t + DettagliFinanziari() + Preventivi();
 }
 

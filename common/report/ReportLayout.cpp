@@ -405,10 +405,10 @@ class Reader {
     }
 
     Item item(const QJsonObject& o, const Section& s, const QString& where) const {
-        onlyKeys(o, where, {"text",   "value",    "sum",    "count", "line",  "box",     "subreport",
-                            "links",  "x",        "y",      "w",     "h",     "align",   "bold",
-                            "italic", "size",     "format", "reset", "image", "barcode", "symbology",
-                            "wrap",   "suppress", "when",   "column"});
+        onlyKeys(o, where, {"text",   "value",    "sum",    "count",  "line",      "box",     "subreport",
+                            "links",  "x",        "y",      "w",      "h",         "align",   "bold",
+                            "italic", "size",     "format", "reset",  "image",     "barcode", "symbology",
+                            "wrap",   "suppress", "when",   "column", "qrVersion", "ecc"});
         Item it;
         int kinds = 0;
         auto take = [&](const char* key, ItemKind k) {
@@ -442,8 +442,24 @@ class Reader {
             if (!known.contains(it.symbology)) {
                 fail(where, QStringLiteral("\"symbology\" è qr, datamatrix, code128 o gs1-128"));
             }
-        } else if (o.contains(QLatin1String("symbology"))) {
-            fail(where, QStringLiteral("\"symbology\" vale solo per un barcode"));
+            const bool qr = it.symbology == QLatin1String("qr");
+            if (o.contains(QLatin1String("qrVersion"))) {
+                const double v = num(o, "qrVersion", where, 0);
+                if (!qr || v < 1 || v > 40 || v != static_cast<int>(v))
+                    fail(where, QStringLiteral("\"qrVersion\" è un intero da 1 a 40 di un barcode qr"));
+                it.qrVersion = static_cast<int>(v);
+            }
+            if (o.contains(QLatin1String("ecc"))) {
+                it.ecc = str(o, "ecc", where);
+                static const QStringList livelli = {QStringLiteral("L"), QStringLiteral("M"),
+                                                    QStringLiteral("Q"), QStringLiteral("H")};
+                if (!qr || !livelli.contains(it.ecc))
+                    fail(where, QStringLiteral("\"ecc\" è L, M, Q o H di un barcode qr"));
+            }
+        } else if (o.contains(QLatin1String("symbology")) || o.contains(QLatin1String("qrVersion")) ||
+                   o.contains(QLatin1String("ecc"))) {
+            fail(where,
+                 QStringLiteral("\"symbology\", \"qrVersion\" ed \"ecc\" valgono solo per un barcode"));
         }
         double x = num(o, "x", where, 0), w = num(o, "w", where, 0);
         const double y = num(o, "y", where, 0);

@@ -46,6 +46,8 @@ struct Item {
     QString suppress;     // formula: the item is not printed where it is True
     bool wrap = false;    // the text wraps to the width and the section grows to hold it
     QString symbology;    // Barcode: "qr", "datamatrix", "code128", "gs1-128"
+    int qrVersion = 0;    // Barcode qr: the symbol's version 1..40; 0 = the smallest that holds the data
+    QString ecc;          // Barcode qr: error correction "L", "M", "Q", "H"; empty = the library's default
 };
 
 struct Section {

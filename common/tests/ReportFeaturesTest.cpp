@@ -292,6 +292,41 @@ TEST_F(ReportFeatures, ImagesAndBarcodesAtTheirSize) {
     EXPECT_THROW(pdf(*bad), report::ReportError);
 }
 
+TEST_F(ReportFeatures, QrCodeAtAFixedVersionAndCorrectionLevel) {
+    righe(serie(1, 1, 1));
+    auto apri = [&](const QString& json) { return open(json.toUtf8().constData()); };
+    const QString testo = QStringLiteral("PAGOPA|002|301000000000000042|00000000000|15000");
+    auto r = apri(QStringLiteral(R"j({
+      "source": {"sql": "SELECT Num FROM Righe"},
+      "sections": [{"name": "D", "kind": "detail", "height": 60, "items": [
+          {"barcode": "\"%1\"", "symbology": "qr", "qrVersion": 4, "ecc": "M", "x": 0, "y": 0, "w": 35, "h": 35}]}]})j")
+                      .arg(testo));
+    const QString file = pdf(*r);
+    const QString qr = scan(QDir(dir_.path()), file, QRectF(5, 5, 45, 45), QStringLiteral("qr4"));
+    EXPECT_EQ(run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), qr}).trimmed(),
+              testo);
+
+    // Version 4 at level M holds 62 bytes: longer data stops the print rather than
+    // growing the symbol.
+    auto lungo = apri(QStringLiteral(R"j({
+      "source": {"sql": "SELECT Num FROM Righe"},
+      "sections": [{"name": "D", "kind": "detail", "height": 60, "items": [
+          {"barcode": "\"%1\"", "symbology": "qr", "qrVersion": 4, "ecc": "M", "x": 0, "w": 35, "h": 35}]}]})j")
+                          .arg(QString(120, QLatin1Char('x'))));
+    EXPECT_THROW(pdf(*lungo), report::ReportError);
+
+    // The options belong to a qr item and take only their values.
+    for (const char* voce :
+         {R"("symbology": "qr", "qrVersion": 41)", R"("symbology": "qr", "ecc": "X")",
+          R"("symbology": "datamatrix", "qrVersion": 4)", R"("symbology": "gs1-128", "ecc": "M")"}) {
+        SCOPED_TRACE(voce);
+        EXPECT_THROW(apri(QStringLiteral(R"j({"source": {"sql": "SELECT Num FROM Righe"},
+          "sections": [{"name": "D", "kind": "detail", "items": [{"barcode": "\"A\"", %1, "w": 30, "h": 30}]}]})j")
+                              .arg(QLatin1String(voce))),
+                     report::LayoutError);
+    }
+}
+
 TEST_F(ReportFeatures, SubreportsSideBySideAndInsideASubreport) {
     righe({{1, 1, QStringLiteral("Primo documento"), 10}, {1, 2, QStringLiteral("Secondo documento"), 20}});
     c_->exec(
