@@ -93,9 +93,9 @@
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "parties/ucoCliFor.h"
+#include "shell/Connessioni.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
-#include "shell/Connessioni.h"
 #include "updater/CreazioneDatabase.h"
 
 using giornata::interrompi;
