@@ -7012,7 +7012,8 @@ void GiornataUtente::costiRicaviEAnagrafiche() {
 // the space bar, saved and posted as the opening entry.
 void GiornataUtente::datiDaAltroEnte() {
     passo(QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"));
-    const int anno = kOggi.year() + 21;
+    // Years of its own: this year and the one before it, which no other step takes.
+    const int anno = kOggi.year() + 25;
     for (int a : {anno - 1, anno})
         ente().exec(
             QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
