@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/widgets/Grid.h"
+#include "pagopa_window/widgets/ColonnaElenco.h"
 
 #include <QDateTime>
 
@@ -11,13 +12,6 @@ using namespace Qt::StringLiterals;
 namespace PagoPA {
 
 namespace {
-
-GridColumn colonna(const QString& key, const QString& caption, int width, bool importo = false) {
-    GridColumn c(key, caption, width);
-    if (importo) c.importo();
-    c.locked = true;
-    return c;
-}
 
 bool dataValida(const QDate& d) {
     return d.isValid() && d.year() > 2000;
@@ -89,16 +83,16 @@ void CaricaElencoPosizioni(Grid& griglia, db::Connection& c, const FiltriPosizio
     posizioni.orderBy = u"IdPagoPaRiga"_s;
     posizioni.keyColumns = {u"IdPagoPaRiga"_s};
     posizioni.allowAdd = posizioni.allowDelete = posizioni.allowUpdate = false;
-    posizioni.columns = {colonna(u"Progressivo"_s, u"Progr."_s, 6),
-                         colonna(u"IUV"_s, u"IUV"_s, 20),
-                         colonna(u"NumeroAvviso"_s, u"Numero Avviso"_s, 20),
-                         colonna(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
-                         colonna(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 16),
-                         colonna(u"Denominazione"_s, u"Denominazione"_s, 25),
-                         colonna(u"Importo"_s, u"Importo"_s, 12, true),
-                         colonna(u"ImportoRiscosso"_s, u"Importo Riscosso"_s, 12, true),
-                         colonna(u"DataScadenza"_s, u"Data Scadenza"_s, 12),
-                         colonna(u"Causale"_s, u"Causale"_s, 25)};
+    posizioni.columns = {ColonnaElenco(u"Progressivo"_s, u"Progr."_s, 6),
+                         ColonnaElenco(u"IUV"_s, u"IUV"_s, 20),
+                         ColonnaElenco(u"NumeroAvviso"_s, u"Numero Avviso"_s, 20),
+                         ColonnaElenco(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
+                         ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 16),
+                         ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 25),
+                         ColonnaElenco(u"Importo"_s, u"Importo"_s, 12, true),
+                         ColonnaElenco(u"ImportoRiscosso"_s, u"Importo Riscosso"_s, 12, true),
+                         ColonnaElenco(u"DataScadenza"_s, u"Data Scadenza"_s, 12),
+                         ColonnaElenco(u"Causale"_s, u"Causale"_s, 25)};
 
     QVector<GridBand> bande;
     if (f.SenzaRaggruppamenti) {
@@ -130,12 +124,12 @@ void CaricaElencoPosizioni(Grid& griglia, db::Connection& c, const FiltriPosizio
         flussi.keyColumns = {u"IdPagoPA"_s};
         flussi.allowAdd = flussi.allowDelete = flussi.allowUpdate = false;
         flussi.childrenByPage = true;
-        flussi.columns = {colonna(u"Tipo"_s, u"Tipo"_s, 6),
-                          colonna(u"Stato"_s, u"Stato"_s, 10),
-                          colonna(u"DataReg"_s, u"Data Registrazione"_s, 12),
-                          colonna(u"ProgressivoFlusso"_s, u"Progr."_s, 6),
-                          colonna(u"Descrizione"_s, u"Descrizione"_s, 40),
-                          colonna(u"NomeFile"_s, u"Nome File"_s, 25)};
+        flussi.columns = {ColonnaElenco(u"Tipo"_s, u"Tipo"_s, 6),
+                          ColonnaElenco(u"Stato"_s, u"Stato"_s, 10),
+                          ColonnaElenco(u"DataReg"_s, u"Data Registrazione"_s, 12),
+                          ColonnaElenco(u"ProgressivoFlusso"_s, u"Progr."_s, 6),
+                          ColonnaElenco(u"Descrizione"_s, u"Descrizione"_s, 40),
+                          ColonnaElenco(u"NomeFile"_s, u"Nome File"_s, 25)};
         posizioni.parent = 0;
         posizioni.parentKeys = posizioni.childKeys = {u"IdPagoPA"_s};
         bande = {flussi, posizioni};

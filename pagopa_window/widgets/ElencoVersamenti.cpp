@@ -3,23 +3,13 @@
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/widgets/Grid.h"
+#include "pagopa_window/widgets/ColonnaElenco.h"
 
 #include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
 namespace PagoPA {
-
-namespace {
-
-GridColumn colonna(const QString& key, const QString& caption, int width, bool importo = false) {
-    GridColumn c(key, caption, width);
-    if (importo) c.importo();
-    c.locked = true;
-    return c;
-}
-
-}  // namespace
 
 void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     GridBand flussi;
@@ -36,13 +26,13 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     flussi.orderBy = u"IdPagoPA DESC"_s;
     flussi.keyColumns = {u"IdPagoPA"_s};
     flussi.allowAdd = flussi.allowDelete = flussi.allowUpdate = false;
-    flussi.columns = {colonna(u"Stato"_s, u"Stato"_s, 10),
-                      colonna(u"DataReg"_s, u"Data Registrazione"_s, 12),
-                      colonna(u"Totale"_s, u"Totale Incassato"_s, 12, true),
-                      colonna(u"Incassi"_s, u"N. Incassi"_s, 8),
-                      colonna(u"Riversamenti"_s, u"N. Rivers."_s, 8),
-                      colonna(u"NomeFile"_s, u"Nome File"_s, 20),
-                      colonna(u"Descrizione"_s, u"Descrizione"_s, 50)};
+    flussi.columns = {ColonnaElenco(u"Stato"_s, u"Stato"_s, 10),
+                      ColonnaElenco(u"DataReg"_s, u"Data Registrazione"_s, 12),
+                      ColonnaElenco(u"Totale"_s, u"Totale Incassato"_s, 12, true),
+                      ColonnaElenco(u"Incassi"_s, u"N. Incassi"_s, 8),
+                      ColonnaElenco(u"Riversamenti"_s, u"N. Rivers."_s, 8),
+                      ColonnaElenco(u"NomeFile"_s, u"Nome File"_s, 20),
+                      ColonnaElenco(u"Descrizione"_s, u"Descrizione"_s, 50)};
     flussi.childrenByPage = true;
 
     GridBand versamenti;
@@ -59,25 +49,25 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     versamenti.parent = 0;
     versamenti.parentKeys = versamenti.childKeys = {u"IdPagoPA"_s};
     versamenti.allowAdd = versamenti.allowDelete = versamenti.allowUpdate = false;
-    versamenti.columns = {colonna(u"Progressivo"_s, u"Progr."_s, 8),
-                          colonna(u"TipoRiferimento"_s, u"Tipo Rif."_s, 12),
-                          colonna(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
-                          colonna(u"IUV"_s, u"IUV"_s, 20),
-                          colonna(u"DataPagamento"_s, u"Data Pagamento"_s, 12),
-                          colonna(u"DataEsitoVersamento"_s, u"Data Esito"_s, 12),
-                          colonna(u"DataRegolamento"_s, u"Data Regolamento"_s, 15),
-                          colonna(u"ImportoPagato"_s, u"Importo Versato"_s, 12, true),
-                          colonna(u"ImportoPN"_s, u"Importo Contab."_s, 12, true),
-                          colonna(u"Causale"_s, u"Causale"_s, 15),
-                          colonna(u"TipoDebitore"_s, u"Tipo Debitore"_s, 6),
-                          colonna(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
-                          colonna(u"Denominazione"_s, u"Denominazione"_s, 20),
-                          colonna(u"ImportoCommissione"_s, u"Importo Commissione"_s, 12, true),
-                          colonna(u"IdentificativoFlusso"_s, u"Identificativo Flusso"_s, 30),
-                          colonna(u"CanalePagamento"_s, u"Canale di Pagamento"_s, 20),
-                          colonna(u"Stato"_s, u"Stato del Versamento"_s, 10),
-                          colonna(u"DescrizioneStato"_s, u"Annotazioni"_s, 20),
-                          colonna(u"IdPagoPaRiversamento"_s, u"Riversamento"_s, 8)};
+    versamenti.columns = {ColonnaElenco(u"Progressivo"_s, u"Progr."_s, 8),
+                          ColonnaElenco(u"TipoRiferimento"_s, u"Tipo Rif."_s, 12),
+                          ColonnaElenco(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
+                          ColonnaElenco(u"IUV"_s, u"IUV"_s, 20),
+                          ColonnaElenco(u"DataPagamento"_s, u"Data Pagamento"_s, 12),
+                          ColonnaElenco(u"DataEsitoVersamento"_s, u"Data Esito"_s, 12),
+                          ColonnaElenco(u"DataRegolamento"_s, u"Data Regolamento"_s, 15),
+                          ColonnaElenco(u"ImportoPagato"_s, u"Importo Versato"_s, 12, true),
+                          ColonnaElenco(u"ImportoPN"_s, u"Importo Contab."_s, 12, true),
+                          ColonnaElenco(u"Causale"_s, u"Causale"_s, 15),
+                          ColonnaElenco(u"TipoDebitore"_s, u"Tipo Debitore"_s, 6),
+                          ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
+                          ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 20),
+                          ColonnaElenco(u"ImportoCommissione"_s, u"Importo Commissione"_s, 12, true),
+                          ColonnaElenco(u"IdentificativoFlusso"_s, u"Identificativo Flusso"_s, 30),
+                          ColonnaElenco(u"CanalePagamento"_s, u"Canale di Pagamento"_s, 20),
+                          ColonnaElenco(u"Stato"_s, u"Stato del Versamento"_s, 10),
+                          ColonnaElenco(u"DescrizioneStato"_s, u"Annotazioni"_s, 20),
+                          ColonnaElenco(u"IdPagoPaRiversamento"_s, u"Riversamento"_s, 8)};
     versamenti.childrenByPage = true;
 
     GridBand reversali;
@@ -89,8 +79,9 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno) {
     reversali.parent = 1;
     reversali.parentKeys = reversali.childKeys = {u"IdPagoPaVersamento"_s};
     reversali.allowAdd = reversali.allowDelete = reversali.allowUpdate = false;
-    reversali.columns = {colonna(u"Serie"_s, u"Serie"_s, 12), colonna(u"NumReg"_s, u"Numero"_s, 12),
-                         colonna(u"Importo"_s, u"Importo"_s, 12, true)};
+    reversali.columns = {ColonnaElenco(u"Serie"_s, u"Serie"_s, 12),
+                         ColonnaElenco(u"NumReg"_s, u"Numero"_s, 12),
+                         ColonnaElenco(u"Importo"_s, u"Importo"_s, 12, true)};
     for (GridColumn& col : reversali.columns) col.disabled = true;
 
     griglia.setBands({flussi, versamenti, reversali});
