@@ -86,6 +86,13 @@ class Elaborazione {
     std::optional<Errore> dataRiga(QVariantMap& r) const;
     void nuovaRiga(Voce& v, const QVariantMap& r);
     std::optional<Errore> nuovoAbbuono(Voce& v, const QVariantMap& r);
+    // The payer's debit and the revenue's credit of `importo` on the row's
+    // chapter (revenue account Mastro/Conto/Partita), each with the next number,
+    // and at the second the link that makes the journal create (or reduce) the
+    // assessment labelled `etichetta`.
+    claPNRigaF& accertamentoRegistrato(Voce& v, const QVariantMap& r, const Amount& importo, int mastro,
+                                       int conto, int partita, const QString& etichetta,
+                                       const QString& descrizione);
     bool abbuoni() const { return d_.modo == 14 && d_.Abbuoni; }
     bool dataNellEsercizio(const QDate& data) const { return data.isValid() && data.year() == anno_; }
 
@@ -258,6 +265,58 @@ std::optional<Errore> Elaborazione::ricavo(QVariantMap& r) {
     return std::nullopt;
 }
 
+claPNRigaF& Elaborazione::accertamentoRegistrato(Voce& v, const QVariantMap& r, const Amount& importo,
+                                                 int mastro, int conto, int partita, const QString& etichetta,
+                                                 const QString& descrizione) {
+    claPN& pn = *v.pn;
+    const int cliFor = Intero(r, u"CliFor"_s);
+    const auto riga = [&](const QString& segno) -> claPNRiga& {
+        ++v.contatore;
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = anno_;
+        x.NumReg = -1;
+        x.Riga = v.contatore;
+        x.Segno = segno;
+        x.Importo = importo;
+        return x;
+    };
+    claPNRiga& d = riga(u"D"_s);
+    d.Mastro = Intero(r, u"Mastro"_s);
+    d.Conto = Intero(r, u"Conto"_s);
+    d.Partita = Intero(r, u"Partita"_s);
+    d.CliFor = cliFor;
+    claPNRiga& a = riga(u"A"_s);
+    a.Mastro = mastro;
+    a.Conto = conto;
+    a.Partita = partita;
+    a.FlMovFin = true;
+    a.Tipo = Testo(r, u"Tipo"_s);
+    a.Titolo = Intero(r, u"Titolo"_s);
+    a.Categoria = Intero(r, u"Categoria"_s);
+    a.Capitolo = Intero(r, u"Capitolo"_s);
+    a.Voce = Intero(r, u"Voce"_s);
+    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
+    l.Anno = anno_;
+    l.Riga = v.contatore;
+    l.DataReg = pn.Testa().DataReg;
+    l.Importo = importo;
+    l.CliFor = cliFor;
+    l.MastroCF = d.Mastro;
+    l.ContoCF = d.Conto;
+    l.PartitaCF = d.Partita;
+    l.Accertamento.Anno = anno_;
+    l.CodCdR = Intero(r, u"CodCdR"_s);
+    l.CodUPB = Intero(r, u"CodUPB"_s);
+    l.Tipo = a.Tipo;
+    l.Titolo = a.Titolo;
+    l.Categoria = a.Categoria;
+    l.Capitolo = a.Capitolo;
+    l.Voce = a.Voce;
+    l.Richiesta.NuovoA = etichetta;
+    l.Descrizione = descrizione.trimmed();
+    return l;
+}
+
 // A write-off of mode 14: the assessment row reduced by the amount written off,
 // in an entry of its own kind (payer and revenue both by the negated amount, so
 // that it balances), its assessment link naming the assessment the journal
@@ -290,50 +349,8 @@ std::optional<Errore> Elaborazione::nuovoAbbuono(Voce& v, const QVariantMap& r) 
         t.Descrizione = descrizione;
     }
     t.TotDoc += importo;
-    const auto riga = [&](const QString& segno) -> claPNRiga& {
-        ++v.contatore;
-        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
-        x.Anno = anno_;
-        x.NumReg = -1;
-        x.Riga = v.contatore;
-        x.Segno = segno;
-        x.Importo = importo;
-        return x;
-    };
-    claPNRiga& d = riga(u"D"_s);
-    d.Mastro = mastro;
-    d.Conto = conto;
-    d.Partita = partita;
-    d.CliFor = cliFor;
-    claPNRiga& a = riga(u"A"_s);
-    a.Mastro = ricavo.Mastro;
-    a.Conto = ricavo.Conto;
-    a.Partita = ricavo.Partita;
-    a.FlMovFin = true;
-    a.Tipo = tipo;
-    a.Titolo = titolo;
-    a.Categoria = categoria;
-    a.Capitolo = capitolo;
-    a.Voce = voce;
-    claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
-    l.Anno = anno_;
-    l.Riga = v.contatore;
-    l.DataReg = t.DataReg;
-    l.Importo = importo;
-    l.CliFor = cliFor;
-    l.MastroCF = mastro;
-    l.ContoCF = conto;
-    l.PartitaCF = partita;
-    l.Accertamento.Anno = anno_;
-    l.CodCdR = Intero(r, u"CodCdR"_s);
-    l.CodUPB = Intero(r, u"CodUPB"_s);
-    l.Tipo = tipo;
-    l.Titolo = titolo;
-    l.Categoria = categoria;
-    l.Capitolo = capitolo;
-    l.Voce = voce;
-    l.Richiesta.NuovoA = QString::number(Intero(r, u"NumReg"_s));
-    l.Descrizione = descrizione.trimmed();
+    claPNRigaF& l = accertamentoRegistrato(v, r, importo, ricavo.Mastro, ricavo.Conto, ricavo.Partita,
+                                           QString::number(Intero(r, u"NumReg"_s)), descrizione);
     l.Travaso = RiferimentoVendamo(QString::number(r.value(u"ID"_s).toLongLong()));
     v.righe.push_back(r);
     return std::nullopt;
@@ -394,52 +411,9 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     const bool nuovo = r.value(u"FlNuovo"_s).toBool();
     const QString ricevuta = Testo(r, u"Ricevuta"_s).trimmed();
     if (nuovo) {
-        ++v.contatore;
-        claPNRiga& d = pn.righe().Item(pn.righe().AddNew());
-        d.Anno = anno_;
-        d.NumReg = -1;
-        d.Riga = v.contatore;
-        d.Mastro = mastro;
-        d.Conto = conto;
-        d.Partita = partita;
-        d.CliFor = cliFor;
-        d.Segno = u"D"_s;
-        d.Importo = riscosso;
-        ++v.contatore;
-        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
-        x.Anno = anno_;
-        x.NumReg = -1;
-        x.Riga = v.contatore;
-        x.Mastro = Intero(r, u"RicavoMastro"_s);
-        x.Conto = Intero(r, u"RicavoConto"_s);
-        x.Partita = Intero(r, u"RicavoPartita"_s);
-        x.Segno = u"A"_s;
-        x.Importo = riscosso;
-        x.FlMovFin = true;
-        x.Tipo = Testo(r, u"Tipo"_s);
-        x.Titolo = Intero(r, u"Titolo"_s);
-        x.Categoria = Intero(r, u"Categoria"_s);
-        x.Capitolo = Intero(r, u"Capitolo"_s);
-        x.Voce = Intero(r, u"Voce"_s);
-        claPNRigaF& n = pn.RigheF().Item(pn.RigheF().AddNew());
-        n.Anno = anno_;
-        n.Riga = v.contatore;
-        n.DataReg = t.DataReg;
-        n.Importo = riscosso;
-        n.CliFor = cliFor;
-        n.MastroCF = mastro;
-        n.ContoCF = conto;
-        n.PartitaCF = partita;
-        n.Accertamento.Anno = anno_;
-        n.CodCdR = Intero(r, u"CodCdR"_s);
-        n.CodUPB = Intero(r, u"CodUPB"_s);
-        n.Tipo = x.Tipo;
-        n.Titolo = x.Titolo;
-        n.Categoria = x.Categoria;
-        n.Capitolo = x.Capitolo;
-        n.Voce = x.Voce;
-        n.Richiesta.NuovoA = ricevuta;
-        n.Descrizione = descrizione.trimmed();
+        (void)accertamentoRegistrato(v, r, riscosso, Intero(r, u"RicavoMastro"_s),
+                                     Intero(r, u"RicavoConto"_s), Intero(r, u"RicavoPartita"_s), ricevuta,
+                                     descrizione);
         ++v.contatore;
     }
 
