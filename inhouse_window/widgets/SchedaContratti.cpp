@@ -73,6 +73,12 @@ W* nominato(W* w, const QString& nome) {
     return w;
 }
 
+// A control and its label before it, on one row of a grid.
+void campo(QGridLayout* l, int riga, int colonna, const QString& testo, QWidget* w) {
+    l->addWidget(etichetta(testo, w), riga, colonna);
+    l->addWidget(w, riga, colonna + 1);
+}
+
 QGroupBox* riquadro(const QString& titolo, const QString& nome) {
     return nominato(new QGroupBox(titolo), nome);
 }
@@ -219,12 +225,9 @@ void SchedaContratti::Costruisci() {
     ucoDataFineContratto_ = nominato(new ucoData, u"ucoDataFineContratto"_s);
     ucoDataInstallazione_ = nominato(new ucoData, u"ucoDataInstallazione"_s);
     auto* ld = new QGridLayout(frmDateContrattuali_);
-    ld->addWidget(etichetta(u"Data Inizio"_s, ucoDataInizioContratto_), 0, 0);
-    ld->addWidget(ucoDataInizioContratto_, 0, 1);
-    ld->addWidget(etichetta(u"Data Termine"_s, ucoDataFineContratto_), 1, 0);
-    ld->addWidget(ucoDataFineContratto_, 1, 1);
-    ld->addWidget(etichetta(u"Installazione"_s, ucoDataInstallazione_), 2, 0);
-    ld->addWidget(ucoDataInstallazione_, 2, 1);
+    campo(ld, 0, 0, u"Data Inizio"_s, ucoDataInizioContratto_);
+    campo(ld, 1, 0, u"Data Termine"_s, ucoDataFineContratto_);
+    campo(ld, 2, 0, u"Installazione"_s, ucoDataInstallazione_);
 
     frmPrezzo_ = riquadro(u"Raggruppa Prezzo   "_s, u"frmPrezzo"_s);
     chkRaggruppa_ = nominato(new QCheckBox, u"chkRaggruppa"_s);
@@ -234,10 +237,8 @@ void SchedaContratti::Costruisci() {
     ucoPrezzoLicenza_ = nominato(new ucoValuta, u"ucoPrezzoLicenza"_s);
     auto* lp = new QGridLayout(frmPrezzo_);
     lp->addWidget(chkRaggruppa_, 0, 0);
-    lp->addWidget(etichetta(u"Prezzo"_s, txtPrezzo_), 0, 1);
-    lp->addWidget(txtPrezzo_, 0, 2);
-    lp->addWidget(etichetta(u"Prezzo Licenza"_s, ucoPrezzoLicenza_), 1, 1);
-    lp->addWidget(ucoPrezzoLicenza_, 1, 2);
+    campo(lp, 0, 1, u"Prezzo"_s, txtPrezzo_);
+    campo(lp, 1, 1, u"Prezzo Licenza"_s, ucoPrezzoLicenza_);
 
     frmISTAT_ = riquadro(u"Gestione ISTAT"_s, u"frmISTAT"_s);
     chkIstat_ = nominato(new QCheckBox(u"ISTAT"_s), u"chkIstat"_s);
@@ -270,31 +271,24 @@ void SchedaContratti::Costruisci() {
     txtTempoTrasferta_->installEventFilter(this);
     ucoCostoTrasferta_ = nominato(new ucoValuta, u"ucoCostoTrasferta"_s);
     auto* lt = new QGridLayout(frmTrasferte_);
-    lt->addWidget(etichetta(u"Tempo Fisso (min.)"_s, txtTempoTrasferta_), 0, 0);
-    lt->addWidget(txtTempoTrasferta_, 0, 1);
-    lt->addWidget(etichetta(u"Costo a forfait"_s, ucoCostoTrasferta_), 1, 0);
-    lt->addWidget(ucoCostoTrasferta_, 1, 1);
+    campo(lt, 0, 0, u"Tempo Fisso (min.)"_s, txtTempoTrasferta_);
+    campo(lt, 1, 0, u"Costo a forfait"_s, ucoCostoTrasferta_);
 
     frmReso_ = riquadro(u"RESO"_s, u"frmReso"_s);
     ucoResoData_ = nominato(new ucoData, u"ucoResoData"_s);
     txtResoDescrizione_ = nominato(new QLineEdit, u"txtResoDescrizione"_s);
     auto* lr = new QGridLayout(frmReso_);
-    lr->addWidget(etichetta(u"Data"_s, ucoResoData_), 0, 0);
-    lr->addWidget(ucoResoData_, 0, 1);
-    lr->addWidget(etichetta(u"Descrizione"_s, txtResoDescrizione_), 1, 0);
-    lr->addWidget(txtResoDescrizione_, 1, 1);
+    campo(lr, 0, 0, u"Data"_s, ucoResoData_);
+    campo(lr, 1, 0, u"Descrizione"_s, txtResoDescrizione_);
 
     frmElaboratore_ = riquadro(u"Dati Elaboratore"_s, u"frmElaboratore"_s);
     txtElaboratoreSito_ = nominato(new QLineEdit, u"txtElaboratoreSito"_s);
     txtElaboratoreMarca_ = nominato(new QLineEdit, u"txtElaboratoreMarca"_s);
     txtElaboratoreModello_ = nominato(new QLineEdit, u"txtElaboratoreModello"_s);
     auto* le = new QGridLayout(frmElaboratore_);
-    le->addWidget(etichetta(u"Luogo"_s, txtElaboratoreSito_), 0, 0);
-    le->addWidget(txtElaboratoreSito_, 0, 1);
-    le->addWidget(etichetta(u"Marca"_s, txtElaboratoreMarca_), 1, 0);
-    le->addWidget(txtElaboratoreMarca_, 1, 1);
-    le->addWidget(etichetta(u"Modello"_s, txtElaboratoreModello_), 2, 0);
-    le->addWidget(txtElaboratoreModello_, 2, 1);
+    campo(le, 0, 0, u"Luogo"_s, txtElaboratoreSito_);
+    campo(le, 1, 0, u"Marca"_s, txtElaboratoreMarca_);
+    campo(le, 2, 0, u"Modello"_s, txtElaboratoreModello_);
 
     fraRinnovoHD_ = riquadro(u"Rinnovi per HelpDesk"_s, u"fraRinnovoHD"_s);
     txtElencoProcedure_ = nominato(new QLineEdit, u"txtElencoProcedure"_s);
@@ -310,14 +304,10 @@ void SchedaContratti::Costruisci() {
     auto* lh = new QGridLayout(fraRinnovoHD_);
     lh->addWidget(txtElencoProcedure_, 0, 0, 1, 4);
     lh->addWidget(lblElencoProcedure_, 1, 0, 1, 4);
-    lh->addWidget(etichetta(u"Anni"_s, txtAnni_), 2, 0);
-    lh->addWidget(txtAnni_, 2, 1);
-    lh->addWidget(etichetta(u"Data Scadenza"_s, ucoDataScadenza_), 2, 2);
-    lh->addWidget(ucoDataScadenza_, 2, 3);
-    lh->addWidget(etichetta(u"Data Comunicazione interna"_s, ucoDataComunicazioneInterna_), 3, 0);
-    lh->addWidget(ucoDataComunicazioneInterna_, 3, 1);
-    lh->addWidget(etichetta(u"Località"_s, txtLocalitaHD_), 3, 2);
-    lh->addWidget(txtLocalitaHD_, 3, 3);
+    campo(lh, 2, 0, u"Anni"_s, txtAnni_);
+    campo(lh, 2, 2, u"Data Scadenza"_s, ucoDataScadenza_);
+    campo(lh, 3, 0, u"Data Comunicazione interna"_s, ucoDataComunicazioneInterna_);
+    campo(lh, 3, 2, u"Località"_s, txtLocalitaHD_);
     lh->addWidget(etichetta(u"Annotazioni"_s, txtNoteHD_), 4, 0);
     lh->addWidget(txtNoteHD_, 4, 1, 1, 3);
 
@@ -347,22 +337,18 @@ void SchedaContratti::Costruisci() {
     for (QRadioButton* o : optTipoPrestazione_) o->setProperty("tag", u"<Ctrl>OPT</Ctrl>"_s);
 
     auto* lc = new QGridLayout(fraContratto_);
-    lc->addWidget(etichetta(u"Numero"_s, txtNumero_), 0, 0);
-    lc->addWidget(txtNumero_, 0, 1);
-    lc->addWidget(etichetta(u"Data"_s, ucoDataContratto_), 0, 2);
-    lc->addWidget(ucoDataContratto_, 0, 3);
+    campo(lc, 0, 0, u"Numero"_s, txtNumero_);
+    campo(lc, 0, 2, u"Data"_s, ucoDataContratto_);
     lc->addLayout(linea, 0, 4);
     lc->addWidget(lblPrestazione_, 1, 0);
     lc->addWidget(cmbPrestazione_, 1, 1, 1, 4);
     lc->addWidget(etichetta(u"Descrizione"_s, txtDescrizione_), 2, 0);
     lc->addWidget(txtDescrizione_, 2, 1, 1, 3);
     lc->addWidget(cmdDescrizione_, 2, 4);
-    lc->addWidget(etichetta(u"Riferimenti Conferme d'Ordine"_s, txtRiferimento_), 3, 0);
-    lc->addWidget(txtRiferimento_, 3, 1);
+    campo(lc, 3, 0, u"Riferimenti Conferme d'Ordine"_s, txtRiferimento_);
     lc->addWidget(lblCIG_, 3, 2);
     lc->addWidget(ucoCIG_, 3, 3, 1, 2);
-    lc->addWidget(etichetta(u"Protocollo"_s, txtProtocollo_), 4, 0);
-    lc->addWidget(txtProtocollo_, 4, 1);
+    campo(lc, 4, 0, u"Protocollo"_s, txtProtocollo_);
     lc->addWidget(txtNoteC_, 4, 2, 1, 3);
     auto* riquadri = new QGridLayout;
     riquadri->addWidget(frmDateContrattuali_, 0, 0);
