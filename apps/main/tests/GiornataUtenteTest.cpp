@@ -639,6 +639,35 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     }
     // A question answered "Sì"; Qt's own English captions are a known fault.
     void si(QWidget* m) { rispondiItaliano(m, QStringLiteral("Sì"), QStringLiteral("Yes")); }
+    // "Elabora" of the collections page: the confirmation, the journal's messages
+    // with the collection order generated, its print asked and previewed, then the
+    // page's reading again, which says `rimasto`.
+    void elaboraRiscossioni(QWidget* w, const QString& rimasto) {
+        Utente::conModali(
+            [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+            {{QStringLiteral("conferma"),
+              [this](QWidget* m) {
+                  EXPECT_EQ(Utente::testoMessaggio(m),
+                            QStringLiteral("Confermi la generazione delle scritture contabili?"));
+                  si(m);
+              }},
+             {QStringLiteral("messaggi della prima nota"),
+              [](QWidget* m) {
+                  EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("Generato Reversale nr.")))
+                      << Utente::testoMessaggio(m).toStdString();
+                  Utente::premi(Qt::Key_Return);
+              }},
+             {QStringLiteral("stampa delle reversali"),
+              [this](QWidget* m) {
+                  EXPECT_EQ(Utente::testoMessaggio(m),
+                            QStringLiteral("Vuoi stampare le reversali generate?"));
+                  si(m);
+              }},
+             {QStringLiteral("lettura di nuovo"), [&](QWidget* m) {
+                  EXPECT_EQ(Utente::testoMessaggio(m), rimasto);
+                  Utente::premi(Qt::Key_Return);
+              }}});
+    }
     void no(QWidget* m) { rispondiItaliano(m, QStringLiteral("No"), QStringLiteral("No")); }
     void rispondiItaliano(QWidget* m, const QString& pulsante, const QString& inglese) {
         for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
@@ -5641,31 +5670,8 @@ void GiornataUtente::contabilizzaRiscossione() {
             .toString();
     richiedi(!tipo.isEmpty(), QStringLiteral("nessun tipo di pagamento delle reversali"));
     Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), w), tipo);
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
-        {{QStringLiteral("conferma"),
-          [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m),
-                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
-              si(m);
-          }},
-         {QStringLiteral("messaggi della prima nota"),
-          [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("Generato Reversale nr.")))
-                  << Utente::testoMessaggio(m).toStdString();
-              Utente::premi(Qt::Key_Return);
-          }},
-         {QStringLiteral("stampa delle reversali"),
-          [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi stampare le reversali generate?"));
-              si(m);
-          }},
-         // The page reads the year's open rows again: none is left.
-         {QStringLiteral("nessun accertamento rimasto"), [](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m),
-                        QStringLiteral("Non esistono Accertamenti da riscuotere!"));
-              Utente::premi(Qt::Key_Return);
-          }}});
+    // The page reads the year's open rows again: none is left.
+    elaboraRiscossioni(w, QStringLiteral("Non esistono Accertamenti da riscuotere!"));
     QWidget* anteprima = anteprimaAperta(QStringLiteral("la stampa delle reversali non si apre"),
                                          QStringLiteral("Stampa Reversali"));
     EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ?"), {anno}),
@@ -6116,30 +6122,8 @@ void GiornataUtente::flussoF24() {
     Utente::cliccaCella(g, 0, QStringLiteral("Flusso F24"));
     EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblRiscosso"))->text(), QStringLiteral("€ 105,00"));
     contoDaRicerca(w, QStringLiteral("ucoPdcEP"), QStringLiteral("Banca tesoriere"));
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
-        {{QStringLiteral("conferma"),
-          [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m),
-                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
-              si(m);
-          }},
-         {QStringLiteral("messaggi della prima nota"),
-          [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(QStringLiteral("Generato Reversale nr.")))
-                  << Utente::testoMessaggio(m).toStdString();
-              Utente::premi(Qt::Key_Return);
-          }},
-         {QStringLiteral("stampa delle reversali"),
-          [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Vuoi stampare le reversali generate?"));
-              si(m);
-          }},
-         // The flows are read again: the posted one is no longer offered.
-         {QStringLiteral("nessun flusso rimasto"), [](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Non esistono FlussiF24 da importare!"));
-              Utente::premi(Qt::Key_Return);
-          }}});
+    // The flows are read again: the posted one is no longer offered.
+    elaboraRiscossioni(w, QStringLiteral("Non esistono FlussiF24 da importare!"));
     QWidget* anteprima = anteprimaAperta(QStringLiteral("la stampa delle reversali non si apre"),
                                          QStringLiteral("Stampa Reversali"));
     Utente::chiudiFinestra(anteprima);
