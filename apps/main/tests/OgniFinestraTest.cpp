@@ -260,6 +260,27 @@ TEST(OgniFinestra, WindowsOpenedByCommandsPaintShowTheirInputsAndFit) {
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
+// The elaboration window in `modo`, shown on its tab `scheda`: it paints, shows its
+// inputs and fits; `controllo`, when named, is among its children.
+void PaginaDelModo(int modo, const QString& scheda, const QString& controllo = {}) {
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
+    ASSERT_TRUE(w) << "not registered";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
+    ASSERT_NE(schede, nullptr);
+    EXPECT_EQ(schede->tabText(schede->currentIndex()), scheda);
+    if (!controllo.isEmpty()) {
+        EXPECT_NE(w->findChild<QWidget*>(controllo), nullptr);
+    }
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+}
+
 // The collections page of the elaboration window in each mode whose reading has
 // landed (the MAV payments, the F24 flows and their corrections, the registers
 // outside the body and the mappings of their imports; some open from no menu
@@ -271,19 +292,7 @@ TEST(OgniFinestra, TheCollectionsPageInEachOfItsModes) {
           std::pair{13, u"Ricevute"_s}, std::pair{14, u"Incassi/Abbuoni"_s},
           std::pair{15, u"Configurazione"_s}, std::pair{16, u"Correzione flussi F24"_s}}) {
         SCOPED_TRACE(modo);
-        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
-        ASSERT_TRUE(w) << "not registered";
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        QCoreApplication::processEvents();
-        auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
-        ASSERT_NE(schede, nullptr);
-        EXPECT_EQ(schede->tabText(schede->currentIndex()), scheda);
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
-        w->close();
-        QCoreApplication::processEvents();
-        delete w.data();
+        PaginaDelModo(modo, scheda);
     }
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
@@ -653,21 +662,7 @@ TEST(OgniFinestra, ThePagesOfDataFromAnotherEntityOrTheSibling) {
          {std::pair{21, u"Bilancio di Apertura"_s}, std::pair{19, u"Importa Tabelle"_s},
           std::pair{23, u"Importa Anagrafiche"_s}, std::pair{3, u"Importa Anagrafiche"_s}}) {
         SCOPED_TRACE(modo);
-        QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmElabora"_s, {{u"Elaborazione"_s, modo}});
-        ASSERT_TRUE(w) << "not registered";
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        QCoreApplication::processEvents();
-        auto* schede = w->findChild<QTabWidget*>(u"tabElabora"_s);
-        ASSERT_NE(schede, nullptr);
-        EXPECT_EQ(schede->tabText(schede->currentIndex()), pagina);
-        EXPECT_NE(w->findChild<QWidget*>(modo == 21 || modo == 19 ? u"ucoEnti"_s : u"ucoToolbarZBK"_s),
-                  nullptr);
-        for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
-            ADD_FAILURE() << difetto.toStdString();
-        w->close();
-        QCoreApplication::processEvents();
-        delete w.data();
+        PaginaDelModo(modo, pagina, modo == 21 || modo == 19 ? u"ucoEnti"_s : u"ucoToolbarZBK"_s);
     }
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
