@@ -19,19 +19,22 @@ bool LayoutAvvisoV21(const QString& percorso) {
     return false;
 }
 
-bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& didascalia,
-                   LavoroStampa& lavoro, QString& motivo) {
+bool AccettaSenzaCbill(const QString& CodiceSIA) {
     // Without a CBILL code some off-line circuits cannot take the payment: the
     // user decides whether the notice goes out all the same.
-    if (d.CodiceSIA.trimmed().isEmpty()) {
-        const QString domanda = QStringLiteral(
-            "Attenzione, codice CBILL dell'ente mancante!\nGli avvisi di pagamento senza CBILL non possono "
-            "essere "
-            "pagati in alcuni circuiti di pagamento off-line.\nVuoi continuare senza CBILL?");
-        if (Seams::prompt().message(domanda, Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes) {
-            motivo.clear();
-            return false;
-        }
+    if (!CodiceSIA.trimmed().isEmpty()) return true;
+    const QString domanda = QStringLiteral(
+        "Attenzione, codice CBILL dell'ente mancante!\nGli avvisi di pagamento senza CBILL non possono "
+        "essere "
+        "pagati in alcuni circuiti di pagamento off-line.\nVuoi continuare senza CBILL?");
+    return Seams::prompt().message(domanda, Buttons::YesNo, Icon::Warning, {}, Answer::No) == Answer::Yes;
+}
+
+bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& didascalia,
+                   LavoroStampa& lavoro, QString& motivo) {
+    if (!d.SenzaCbillAccettato && !AccettaSenzaCbill(d.CodiceSIA)) {
+        motivo.clear();
+        return false;
     }
     const bool v21 = LayoutAvvisoV21(percorso);
     const BarcodeAvviso b = ComponiBarcodeAvviso(d.NumeroAvviso, d.EnteCodiceFiscale, d.Importo, d.GLN, !v21);
@@ -59,6 +62,7 @@ bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& 
     f[QStringLiteral("SitoWebEnte")] =
         Stampe::Letterale(IndirizzoPortaleAvviso(d.BasePortale, d.CodEnte, d.IUV));
     if (!d.AvvisoRP.trimmed().isEmpty()) f[QStringLiteral("RiferimentiEnte")] = Stampe::Letterale(d.AvvisoRP);
+    if (!d.Logo.isEmpty()) lavoro.formuleFacoltative[QStringLiteral("LogoEnte")] = Stampe::Letterale(d.Logo);
     f[QStringLiteral("TestoQR")] = Stampe::Letterale(b.TestoQR);
     if (!v21) f[QStringLiteral("TestoGS1")] = Stampe::Letterale(b.TestoGS1);
     lavoro.filtri.push_back(

@@ -30,10 +30,16 @@ struct DatiAvviso {
     QString GLN;          // needed by the older layout only
     QString AvvisoRP;     // the reference to the body's site, printed when not blank
     QString BasePortale;  // the installation's address of the payment portal
+    QString Logo;         // the body's logo file, printed where the layout has "LogoEnte"
+    // A missing CBILL code was already accepted (or does not matter): not asked again.
+    bool SenzaCbillAccettato = false;
 };
 
 // Whether the layout file holds a non-empty formula "V2.1".
 bool LayoutAvvisoV21(const QString& percorso);
+
+// True when the body has a CBILL code, or the user, asked, goes on without one.
+bool AccettaSenzaCbill(const QString& CodiceSIA);
 
 // Fills `lavoro` for the notice on the layout at `percorso` (found by the
 // caller through the shared report path). False with `motivo` (what to tell the

@@ -26,6 +26,7 @@
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ComandiAvviso.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
@@ -182,6 +183,7 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
+    PagoPA::RegistraComandiAvviso(*this);
     CercaPosizioni = [this] {
         PagoPA::FiltriPosizioni f;
         f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
