@@ -65,6 +65,9 @@ bool PreparaAvviso(const DatiAvviso& d, const QString& percorso, const QString& 
     if (!d.Logo.isEmpty()) lavoro.formuleFacoltative[QStringLiteral("LogoEnte")] = Stampe::Letterale(d.Logo);
     f[QStringLiteral("TestoQR")] = Stampe::Letterale(b.TestoQR);
     if (!v21) f[QStringLiteral("TestoGS1")] = Stampe::Letterale(b.TestoGS1);
+    // The print reads the position's row alone (report 91 narrowed to it).
+    lavoro.tabelle = 91;
+    lavoro.documento = d.IdPagoPaRiga;
     lavoro.filtri.push_back(
         {QStringLiteral("PagoPaRighe.IdPagoPaRiga"), QVariant::fromValue(static_cast<int>(d.IdPagoPaRiga))});
     return true;

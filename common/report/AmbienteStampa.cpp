@@ -301,6 +301,12 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
         valori += valoriCondizione;
         return u' ' + condizione;
     }
+    // One debt position (report 91), as its payment notice reads it: its row
+    // alone, so that the notice reads that position whatever the size of the list.
+    if (report == 91 && documento >= 1 && t == QStringLiteral("pagoparighe")) {
+        valori << qlonglong(documento);
+        return QStringLiteral(" WHERE IdPagoPaRiga = ?");
+    }
     if (!annuali().contains(t)) return {};
     const int anno = Run().AnnoCorrente;
     // One commitment (report 2) or assessment (3), as the PDF of one item reads

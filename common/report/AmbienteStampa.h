@@ -79,8 +79,9 @@ QString CondizioneTabella(const QString& tabella, int report, long documento, co
 // Prepares the data of a print on the entity connection. condizione, when not
 // empty, begins with " WHERE " and replaces the current-year condition of the
 // yearly tables; its "?" take valori in order. documento is the payment order of
-// report 59; schede switches the ledger-card filter on for report 19. False
-// after showing the reason: the caller must not print.
+// report 59 or the debt position of report 91; schede switches the ledger-card
+// filter on for report 19. False after showing the reason: the caller must not
+// print.
 [[nodiscard]] bool CreaAmbienteStampa(int report, long documento = 0, const QString& condizione = {},
                                       const QVariantList& valori = {}, bool schede = false);
 

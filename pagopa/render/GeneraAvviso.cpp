@@ -22,8 +22,7 @@ namespace {
 // stored value can never lead the file out of its folder.
 QString NomeDaIUV(const QString& prefisso, const QString& IUV) {
     QString n;
-    for (const QChar c : IUV)
-        n += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    for (const QChar c : IUV) n += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
     return FilePrivati::CartellaDellaRun() + QLatin1Char('/') + prefisso + n + QStringLiteral(".pdf");
 }
 
@@ -31,7 +30,8 @@ QString NomeDaIUV(const QString& prefisso, const QString& IUV) {
 ScrittorePdf ScrittoreLayout(const DatiAvviso& d, const QString& layout, const QString& didascalia) {
     return [d, layout, didascalia](const RichiestaPdf& r, QString& motivo) {
         bool personalizzato = false;
-        const QString percorso = Globale::PercorsoFileStampa(layout, QStringLiteral(".json"), &personalizzato);
+        const QString percorso =
+            Globale::PercorsoFileStampa(layout, QStringLiteral(".json"), &personalizzato);
         if (percorso.isEmpty()) {
             motivo = QStringLiteral("report non trovato (") + layout + QLatin1Char(')');
             return false;
@@ -84,7 +84,8 @@ DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneAvviso& p) 
     d.CodiceSIA = cfg.PagoPaCodiceSIA;
     d.GLN = cfg.PagoPaGLN;
     d.AvvisoRP = cfg.PagoPaAvvisoRP;
-    d.BasePortale = Impostazioni::leggi(QStringLiteral("PagoPA"), QStringLiteral("IndirizzoPortale")).toString();
+    d.BasePortale =
+        Impostazioni::leggi(QStringLiteral("PagoPA"), QStringLiteral("IndirizzoPortale")).toString();
     return d;
 }
 
@@ -108,7 +109,8 @@ bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneAvviso& p, con
         try {
             if (file.isEmpty()) file = NomeDaIUV(QStringLiteral("AvvisoPagoPA_"), p.IUV);
         } catch (const InfrastructureError& e) {
-            Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
+            Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") +
+                                  QString::fromUtf8(e.what()));
             return false;
         }
         const ScrittorePdf scrivi = ScrittoreLayout(d, NomiLayout::AvvisoPagoPA, didascalia);
@@ -158,8 +160,9 @@ bool GeneraBollettino(MotorePagoPA& m, const PosizioneAvviso& p, QString& file) 
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
         return false;
     }
-    return CreatePdfBollettino(m.PagoPaCfg, p.IUV, file,
-                               ScrittoreLayout(d, NomiLayout::BollettinoPagoPA, QStringLiteral("Bollettino")));
+    return CreatePdfBollettino(
+        m.PagoPaCfg, p.IUV, file,
+        ScrittoreLayout(d, NomiLayout::BollettinoPagoPA, QStringLiteral("Bollettino")));
 }
 
 }  // namespace PagoPA

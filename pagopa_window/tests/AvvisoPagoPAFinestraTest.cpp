@@ -62,7 +62,8 @@ class AvvisoPagoPAFinestra : public ::testing::TestWithParam<DbKind> {
             const char* iuv;
             const char* debitore;
             qint64 cent;
-        } righe[] = {{11, "012506400004240", "Rossi Mario", 15000}, {12, "012506400004241", "Bianchi Anna", 50}};
+        } righe[] = {{11, "012506400004240", "Rossi Mario", 15000},
+                     {12, "012506400004241", "Bianchi Anna", 50}};
         for (const auto& r : righe)
             c().exec(
                 u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
@@ -181,7 +182,8 @@ TEST_P(AvvisoPagoPAFinestra, TheActiveRowsNoticeInTheViewerAndTheLogoToldOnce) {
     premi(u"Avviso"_s);
     EXPECT_EQ(prompt_->texts(), QStringList{PagoPA::MessaggioCodiceFiscaleEnte()});
     EXPECT_EQ(visori().size(), 2);
-    EXPECT_EQ(PagoPA::MessaggioCodiceFiscaleEnte(), u"Attenzione, codice fiscale dell'ente mancante o errato!"_s);
+    EXPECT_EQ(PagoPA::MessaggioCodiceFiscaleEnte(),
+              u"Attenzione, codice fiscale dell'ente mancante o errato!"_s);
 }
 
 TEST_P(AvvisoPagoPAFinestra, ToAFileTheNoticeIsWrittenAndAFailedWriteIsFalse) {

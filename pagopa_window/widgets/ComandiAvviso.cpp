@@ -58,7 +58,8 @@ bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p) {
 
 bool GeneraAvvisoFinestra(frmPagoPA& f, const PosizioneAvviso& p, const QString& NomeFile, bool Stampa) {
     AvvisoPronto pronto;
-    if (!GeneraAvviso(f.motore(), StatoAvvisiFinestra(f), p, NomeFile, f.windowTitle(), &pronto)) return false;
+    if (!GeneraAvviso(f.motore(), StatoAvvisiFinestra(f), p, NomeFile, f.windowTitle(), &pronto))
+        return false;
     if (!NomeFile.isEmpty()) return true;
     if (!pronto.pdf.isEmpty()) {
         (void)Seams::desktop().open(pronto.pdf);

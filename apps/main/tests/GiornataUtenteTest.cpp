@@ -281,6 +281,7 @@ const QStringList kPassi = {
     QStringLiteral(
         "Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
     QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"),
+    QStringLiteral("Avviso di pagamento PagoPA di una posizione dalla finestra PagoPA"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -576,6 +577,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void contrattoCliente();
     void costiRicaviEAnagrafiche();
     void datiDaAltroEnte();
+    void avvisoPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7220,6 +7222,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         contrattoCliente();
         costiRicaviEAnagrafiche();
         datiDaAltroEnte();
+        avvisoPagoPA();
     });
 }
 
@@ -7397,6 +7400,88 @@ void GiornataUtente::proposteESolleciti() {
     EXPECT_TRUE(Utente::trova<QCheckBox>(QStringLiteral("chkSollecitiDaInviare"), w)->isChecked());
     chiudi(w);
     Globale::Ente().FlGestFendri = false;
+}
+
+// The payment notice of one position from the PagoPA window: the positions to
+// collect ticked in the positions-only view, the debtor's row clicked, "Avviso"
+// on the toolbar; the body has no CBILL code (asked, the user goes on) and no
+// logo (told for the first notice only); the notice in the viewer, exported to
+// PDF, names the debtor and the notice number.
+void GiornataUtente::avvisoPagoPA() {
+    passo(QStringLiteral("Avviso di pagamento PagoPA di una posizione dalla finestra PagoPA"));
+    // The node's exchange area, for the checks the window runs when it opens.
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    const QString radice = QString::fromStdString(area.cartella());
+    for (const char* d :
+         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
+          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
+                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.PagoPaCodiceSIA.clear();
+        k.PagoPaFlCCP = false;
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
+    const QString iuv = QStringLiteral("01") + yy + QStringLiteral("0000000000362");
+    const QString numero = QStringLiteral("3") + iuv;
+    ente().exec(QStringLiteral(
+                    "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+                    "TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, CodiceFiscale, "
+                    "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+                    "flInviato) VALUES (362, 1, ?, ?, 'RIF-362', 'QUOTA', ?, 0, ?, 'Quota annuale', "
+                    "'VRDLCU80A01H501Q', 'Verdi Luca', 0, 0, 0, 0, 1, 0)"),
+                {iuv, numero, qint64(Amount::fromCents(15000).raw()), kOggi.addDays(30).startOfDay()});
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w);
+    Utente::clicca(Utente::trova(QStringLiteral("chkSenzaRaggruppamenti"), w));
+    Utente::clicca(Utente::trova(QStringLiteral("chkPdDaIncassare"), w));
+    // The toolbar follows the boxes when the tab is shown again.
+    scheda(schede, QStringLiteral("Rendicontazione Riscossioni"));
+    scheda(schede, QStringLiteral("Elenco Posizioni Debitorie"));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    scegliRiga(elenco, QStringLiteral("Verdi Luca"));
+    const auto senzaCbill = Modale{
+        QStringLiteral("avviso senza CBILL"), [this](QWidget* m) {
+            EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(QStringLiteral("Vuoi continuare senza CBILL?")));
+            si(m);
+        }};
+    Utente::conModali([w] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Avviso"), w)); },
+                      {senzaCbill, {QStringLiteral("logo dell'ente mancante"), [](QWidget* m) {
+                                        EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(QStringLiteral(
+                                            "Attenzione, file contenente il logo dell'ente non trovato! (")));
+                                        Utente::premi(Qt::Key_Return);
+                                    }}});
+    QWidget* anteprima = anteprimaAperta(QStringLiteral("l'avviso non si apre nell'anteprima"),
+                                         QStringLiteral("Avviso PagoPA"));
+    const QString testo = testoPdf(anteprima, cartella_.filePath(QStringLiteral("AvvisoPagoPA.pdf")),
+                                   QStringLiteral("l'avviso non si esporta in PDF"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Verdi Luca"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(numero)) << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    // The second notice of the window: the logo is not told again.
+    Utente::conModali([w] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Avviso"), w)); },
+                      {senzaCbill});
+    Utente::chiudiFinestra(anteprimaAperta(QStringLiteral("il secondo avviso non si apre nell'anteprima"),
+                                           QStringLiteral("Avviso PagoPA")));
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());
