@@ -40,12 +40,14 @@ struct Ente {
 void riempi(db::Connection& c, int n) {
     db::Transaction t(c);
     bench::tabellaNumeri(c, n);
-    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS, Descrizione) SELECT i + 1, 'I', 'P', "_s +
-           c.dialect().dateLiteral(QDate(2025, 2, 1)) + u", 0, 'Quote ' || i FROM Numeri WHERE i < "_s +
-           QString::number((n + 999) / 1000));
+    c.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS, Descrizione) SELECT i + 1, 'I', 'P', "_s +
+        c.dialect().dateLiteral(QDate(2025, 2, 1)) + u", 0, 'Quote ' || i FROM Numeri WHERE i < "_s +
+        QString::number((n + 999) / 1000));
     c.exec(
         u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceFiscale, Denominazione, "
-        u"Causale, DataScadenza, Importo, ImportoRiscosso, ImportoPN, flRiscosso, flDaCancellare, flStornato, "
+        u"Causale, DataScadenza, Importo, ImportoRiscosso, ImportoPN, flRiscosso, flDaCancellare, "
+        u"flStornato, "
         u"flPubblicato, flInviato) SELECT i + 1, i / 1000 + 1, CAST(100000000000000 + i AS TEXT), "
         u"'001' || CAST(100000000000000 + i AS TEXT), 'RSSMRA80A01H501U', 'Debitore ' || i, 'Quota annuale', "_s +
         c.dialect().dateLiteral(QDate(2025, 12, 31)) + u", "_s +
@@ -53,7 +55,8 @@ void riempi(db::Connection& c, int n) {
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
     if (c.kind() == DbKind::Server)
-        for (const char* tab : {"PagoPA", "PagoPaRighe"}) c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+        for (const char* tab : {"PagoPA", "PagoPaRighe"})
+            c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
 }
 
 Ente* ente(DbKind kind, int n) {
@@ -174,4 +177,7 @@ void BM_AvvisoPagoPA(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AvvisoPagoPA)->ArgsProduct({{0, 1}, {10000, 1000000}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvvisoPagoPA)
+    ->ArgsProduct({{0, 1}, {10000, 1000000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

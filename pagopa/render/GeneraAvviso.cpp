@@ -129,7 +129,7 @@ bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneAvviso& p, con
     // The logo: told missing once in the window's life, the notice made without it.
     const QString logo = FileLogoEnte();
     if (QFileInfo(logo).isFile()) {
-        d.Logo = logo;
+        d.Logo = QFileInfo(logo).absoluteFilePath();
     } else if (!s.flAvvisoLogoSegnalato) {
         Seams::prompt().error(QStringLiteral("Attenzione, file contenente il logo dell'ente non trovato! (") +
                               logo + QLatin1Char(')'));

@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,8 @@ class AvvisoPagoPAFinestra : public ::testing::TestWithParam<DbKind> {
         QDir().mkpath(QFileInfo(Globale::Run().DbPath).absolutePath());
         QFile(Globale::Run().DbPath).open(QIODevice::WriteOnly);
         Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        // The installation's reports folder, empty: the shipped layouts are used.
+        Globale::Run().CartellaReport = dir_.filePath(u"Reports/"_s);
         c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'I', 'P', ?, 0)"_s,
                  {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
         const struct {
@@ -195,7 +199,7 @@ TEST_P(AvvisoPagoPAFinestra, ToAFileTheNoticeIsWrittenAndAFailedWriteIsFalse) {
     EXPECT_EQ(p.IdPagoPaRiga, 11);
     EXPECT_EQ(p.Importo, Amount::fromCents(15000));
     const QString file = dir_.filePath(u"AvvisoPagoPA_012506400004240.pdf"_s);
-    ASSERT_TRUE(PagoPA::GeneraAvvisoFinestra(f, p, file, false));
+    ASSERT_TRUE(PagoPA::GeneraAvvisoFinestra(f, p, file, false)) << prompt_->texts().join(u'|').toStdString();
     EXPECT_TRUE(prova::RighePdf(file).join(u'\n').contains(u"Rossi Mario"_s));
     EXPECT_TRUE(visori().isEmpty());
     prompt_->clear();
@@ -203,6 +207,24 @@ TEST_P(AvvisoPagoPAFinestra, ToAFileTheNoticeIsWrittenAndAFailedWriteIsFalse) {
     EXPECT_FALSE(PagoPA::GeneraAvvisoFinestra(f, p, manca, false));
     EXPECT_FALSE(QFile::exists(manca));
     EXPECT_FALSE(prompt_->last().isEmpty());
+
+    // With the body's logo in the reports folder the notice carries one picture more.
+    const auto immagini = [](const QString& pdf) {
+        QProcess q;
+        q.start(u"pdfimages"_s, {u"-list"_s, pdf});
+        q.waitForFinished(60000);
+        // Two heading lines, then one line a picture.
+        return QString::fromUtf8(q.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size() - 2;
+    };
+    const int senza = immagini(file);
+    QImage logo(120, 40, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QDir().mkpath(Globale::Run().CartellaReport);
+    ASSERT_TRUE(logo.save(PagoPA::FileLogoEnte(), "JPG"));
+    prompt_->clear();
+    ASSERT_TRUE(PagoPA::GeneraAvvisoFinestra(f, p, file, false));
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(immagini(file), senza + 1);
 }
 
 TEST_P(AvvisoPagoPAFinestra, PostalAccountNoticeAndBulletinWrittenAndOpened) {
