@@ -2,8 +2,10 @@
 // the flow's state, the refusals of a name or a record, known payments and
 // second real payments, excluded prefixes, and the days of the web service.
 
+#include "common/net/Rete.h"
 #include "common/run/CodaChiamate.h"
 #include "common/run/TabelleFisse.h"
+#include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerFtp.h"
@@ -18,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -479,6 +482,43 @@ TEST_P(RendicontazionePortale, APositionCreatedPaidAndTheRegisterAssessmentLinke
         << box_.testo.toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga > 0"_s), 0);
+}
+
+// When the maker's in-house server answers (FTP on loopback), the portal must
+// be reached through the user's own setting: from the installation's online
+// configuration the read is refused and nothing is written; with the in-house
+// server silent that configuration serves.
+TEST_P(RendicontazionePortale, TheInHouseServerWantsThePortalFromTheUsersSetting) {
+    const db::ConnectionOptions o = portale_.options();
+    const QString stringa = u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                            o.database + u";user="_s + o.user + u";password="_s + o.password;
+    portale_.connect()->exec(u"CREATE TABLE Z_Opzioni (Gruppo TEXT, Nome TEXT, Valore TEXT)"_s);
+    portale_.connect()->exec(u"INSERT INTO Z_Opzioni VALUES ('FPC', 'NumeroServer', '1')"_s);
+    {
+        QSettings ini(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        ini.setValue(u"ConnessioniOnline/Opzioni"_s, stringa);
+        ini.setValue(u"ConnessioniOnline/Velbrino1"_s, stringa);
+    }
+    Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s, QString());
+    loopback::FtpServer interno("interno", "segreta-int");
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, u"127.0.0.1"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, interno.port());
+    Impostazioni::scrivi(u"FTP"_s, u"UtenteInterno"_s, u"interno"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PasswordInterno"_s, Segreti::CifraInstallazione(u"segreta-int"_s));
+    ASSERT_TRUE(PagoPA::ServerInternoRaggiungibile());
+
+    EXPECT_FALSE(leggi());
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"ATTTENZIONE: occorre configurare il parametro 'VelbrinoCnn' nella DbSection sul registro di "
+        u"Windows!"_s))
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
+
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, 1);
+    EXPECT_FALSE(PagoPA::ServerInternoRaggiungibile());
+    ASSERT_TRUE(leggi()) << box_.testo.toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE NumeroAvviso = '301000000000000077'"_s), 1);
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, RendicontazionePortale, ::testing::Values(DbKind::File, DbKind::Server),
