@@ -1,14 +1,17 @@
-// The payments tab's export for the nursing orders' register, offscreen on
-// either kind, driven by keys and mouse: both dates wanted, the question, the
-// payments of the range written by the export window (four columns, the year
-// from the IUV).
+// The reporting commands of the PagoPA window, offscreen on either kind, driven
+// by keys and mouse: the payments tab's export for the nursing orders' register
+// (both dates wanted, the question, the payments of the range written by the
+// export window, four columns, the year from the IUV) and the probe of the
+// in-house server when notices to publish are listed.
 #include "charts/tests/EnteProva.h"
 #include "common/run/Settings.h"
+#include "common/security/Segreti.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerFtp.h"
 #include "common/values/Cp1252.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -27,13 +32,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class EsportaTreliscoPI : public ::testing::TestWithParam<DbKind> {
+class ComandiRendicontazione : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
         testing_app::assicuraApplicazione();
         SORVANE_REQUIRE_KIND(GetParam());
         ente_ = std::make_unique<prova::EnteProva>(GetParam(), 2025);
         Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+        // A file-kind installation: its key stores the passwords.
+        QDir().mkpath(QFileInfo(Globale::Run().DbPath).absolutePath());
+        QFile(Globale::Run().DbPath).open(QIODevice::WriteOnly);
         claPagoPaCfg k;
         (void)k.Load(true, &c());
         k.PagoPaCodEnte = u"1234567"_s;
@@ -41,6 +49,9 @@ class EsportaTreliscoPI : public ::testing::TestWithParam<DbKind> {
         k.PagoPaIdGestionale = u"01"_s;
         k.PagoPaApplicationCode = u"01"_s;
         k.PagoPaAuxDigit = u"3"_s;
+        // Notices published on the hosted portal.
+        k.PagoPaFtpServerAvv = u"VELBRINO"_s;
+        k.PagoPaFtpUserAvv = u"ABC-12"_s;
         ASSERT_FALSE(k.Save(&c()));
         // The option word shows the button; no reporting check at the set-up.
         c().exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"_s);
@@ -102,7 +113,7 @@ class EsportaTreliscoPI : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<frmPagoPA> finestra_;
 };
 
-TEST_P(EsportaTreliscoPI, BothDatesTheQuestionAndTheRowsOfTheRange) {
+TEST_P(ComandiRendicontazione, BothDatesTheQuestionAndTheRowsOfTheRange) {
     auto* schede = finestra_->findChild<QTabWidget*>(u"tabPagoPA"_s);
     QTabBar* barra = schede->tabBar();
     utente::clicca(barra, barra->tabRect(frmPagoPA::Rendicontazione).center());
@@ -144,7 +155,35 @@ TEST_P(EsportaTreliscoPI, BothDatesTheQuestionAndTheRowsOfTheRange) {
     EXPECT_EQ(pagina->DataPagAl, QDate(2025, 3, 31));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tipi, EsportaTreliscoPI, ::testing::Values(DbKind::File, DbKind::Server),
+// Ticking "Avvisi da pubblicare" with notices on the hosted portal probes the
+// maker's in-house server (FTP on loopback): answering, its box is shown ticked
+// and names it; silent, the mode is off.
+TEST_P(ComandiRendicontazione, NoticesToPublishProbeTheInHouseServer) {
+    loopback::FtpServer interno("interno", "segreta-int");
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, u"127.0.0.1"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, interno.port());
+    Impostazioni::scrivi(u"FTP"_s, u"UtenteInterno"_s, u"interno"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PasswordInterno"_s, Segreti::CifraInstallazione(u"segreta-int"_s));
+    auto* pubblicare = finestra_->findChild<QCheckBox*>(u"chkAvvisiDaPubblicare"_s);
+    auto* fendri = finestra_->findChild<QCheckBox*>(u"chkFendri4k"_s);
+    ASSERT_TRUE(pubblicare->isVisible());
+    EXPECT_FALSE(fendri->isVisible());
+    utente::clicca(pubblicare);
+    EXPECT_TRUE(fendri->isVisible());
+    EXPECT_TRUE(fendri->isChecked());
+    EXPECT_EQ(fendri->text(), u"Pubblica su 127.0.0.1"_s);
+    EXPECT_TRUE(finestra_->flServerInterno);
+    EXPECT_GE(interno.accessi(), 1);
+
+    utente::clicca(pubblicare);
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, 1);
+    utente::clicca(pubblicare);
+    EXPECT_FALSE(finestra_->flServerInterno);
+    EXPECT_TRUE(finestra_->findChild<QGroupBox*>(u"fraPosizioniDebitorie"_s)->title().isEmpty());
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, ComandiRendicontazione, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 
 }  // namespace
