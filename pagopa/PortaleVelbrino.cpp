@@ -32,9 +32,8 @@ bool PortaleVelbrinoDb::Transazione(qint64 IDTransPagoPA, QList<RigaTransazioneP
         if (!Condivisa::ApriConnessioneOnline(1, cn, server) || !cn) return false;
         if (ServerInterno && server != -1) {
             Condivisa::MostraMessaggio(
-                u"ATTTENZIONE: occorre configurare il parametro 'VelbrinoCnn' nella DbSection sul registro "
-                u"di "
-                u"Windows!"_s,
+                u"ATTTENZIONE: occorre configurare il parametro 'VelbrinoCnn' "
+                u"nella DbSection sul registro di Windows!"_s,
                 16);
             return false;
         }
