@@ -129,6 +129,15 @@ bool NodoPagoPA::NodoFindFiles(const QString& Cartella) {
         });
 }
 
+bool NodoPagoPA::NodoCheckDir(const QString& Cartella) {
+    const QString cartella = Cartella;
+    return esegui(
+        "NodoCheckDir", [](claSFTP&, const ConnessioneNodo&) { return true; },
+        [&](claFTP& f, const ConnessioneNodo& c) {
+            return f.CheckDir(c.Server, c.User, c.Password, cartella, c.Porta);
+        });
+}
+
 bool NodoPagoPA::NodoDownloadFile(const QString& FileRemoto, const QString& FileLocale) {
     const QString remoto = FileRemoto, locale = FileLocale;
     return esegui(

@@ -62,6 +62,9 @@ class NodoPagoPA {
     bool CaricaParametri(const claPagoPaCfg& cfg);
 
     bool NodoFindFiles(const QString& Cartella);
+    // Whether the folder exists on the FTP test server (it becomes the current
+    // one); over SFTP the folder is not checked (true).
+    bool NodoCheckDir(const QString& Cartella);
     bool NodoDownloadFile(const QString& FileRemoto, const QString& FileLocale);
     bool NodoUploadFile(const QString& FileLocale, const QString& FileRemoto);
     bool NodoDeleteFile(const QString& FileRemoto);

@@ -120,6 +120,8 @@ bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
             kStileErrore);
         return false;
     };
+    // On the FTP test server a service's folder must be there.
+    if (!nodo_.Connessione.flSFTP && !nodo_.NodoCheckDir(s.cartella)) return connessione();
     log_.AggLog(u"Ricerca sul portale Plug & Pay delle rendicontazioni in corso ... "_s + s.etichetta);
     if (!nodo_.NodoFindFiles(s.cartella)) {
         log_.AggLog(u"Errore durante il controllo dei flussi di rendicontazione:\r\n"_s +

@@ -639,6 +639,41 @@ QVector<RigaTreliscoPI> RigheTreliscoPI(db::Connection& c, const QVector<int>& I
     return righe;
 }
 
+QVector<int> VersamentiTreliscoPI(db::Connection& c, const FiltriTreliscoPI& f) {
+    const QString data = f.PerRegolamento ? u"DataRegolamento"_s : u"DataPagamento"_s;
+    QString sql = u"SELECT IdPagoPaVersamento, IUV FROM PagoPaVersamenti WHERE 1=1"_s;
+    QVariantList valori;
+    if (f.Dal.isValid()) {
+        sql += u" AND "_s + data + u" >= ?"_s;
+        valori << f.Dal.startOfDay();
+    }
+    if (f.Al.isValid()) {
+        // The whole last day, whatever time a date carries.
+        sql += u" AND "_s + data + u" < ?"_s;
+        valori << f.Al.addDays(1).startOfDay();
+    }
+    const auto aggiungi = [&](const QString& testo, const QString& condizione, const QString& valore) {
+        if (testo.trimmed().isEmpty()) return;
+        sql += condizione;
+        valori << valore;
+    };
+    aggiungi(f.CodiceFiscale, u" AND CodiceFiscale LIKE ?"_s, f.CodiceFiscale.trimmed() + u'%');
+    aggiungi(f.IdFlusso, u" AND IdentificativoFlusso LIKE ?"_s, f.IdFlusso.trimmed() + u'%');
+    aggiungi(f.IUV, u" AND IUV = ?"_s, f.IUV.trimmed());
+    aggiungi(f.Causale, u" AND Causale LIKE ?"_s, u'%' + f.Causale.trimmed() + u'%');
+    sql += u" ORDER BY DataPagamento, IdPagoPaVersamento"_s;
+    const QString servizio =
+        f.Servizio >= 0 ? QString::number(f.Servizio).rightJustified(2, u'0') : QString();
+    QVector<int> ids;
+    db::Query q = c.query(sql, valori);
+    while (q.next()) {
+        const QString iuv = q.text(1);
+        if (!servizio.isEmpty() && (iuv.size() == 15 ? iuv.left(2) : iuv.mid(2, 2)) != servizio) continue;
+        ids.push_back(int(q.integer(0)));
+    }
+    return ids;
+}
+
 bool ConfermaTreliscoPI(const QDate& dal, const QDate& al) {
     if (!dal.isValid() || !al.isValid()) {
         Seams::prompt().error(u"Occorre selezionare le date di pagamento!"_s);

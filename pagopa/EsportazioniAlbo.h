@@ -87,6 +87,18 @@ struct RigaTreliscoPI {
 int AnnoDaIUV(const QString& IUV);
 // The rows of the payments whose ids are given, in that order.
 QVector<RigaTreliscoPI> RigheTreliscoPI(db::Connection& c, const QVector<int>& IdPagoPaVersamenti);
+// The filters of the payments tab the export takes: the date range (on the
+// payment date, or on the settlement date), the payer's fiscal code and the
+// flow identifier as prefixes, the IUV whole, a text of the reason, and the
+// service (its management code against the IUV's; -1: any).
+struct FiltriTreliscoPI {
+    QDate Dal, Al;
+    bool PerRegolamento = false;
+    QString CodiceFiscale, IdFlusso, IUV, Causale;
+    int Servizio = -1;
+};
+// The payments the filters select, by payment date.
+QVector<int> VersamentiTreliscoPI(db::Connection& c, const FiltriTreliscoPI& f);
 // The checks and the question of the command "EsportaPI": false when a date is
 // missing ("Occorre selezionare le date di pagamento!") or the user said no.
 bool ConfermaTreliscoPI(const QDate& dal, const QDate& al);

@@ -3,6 +3,7 @@
 #include "commitments/DocumentoImpAcc.h"
 #include "common/excel/ZipXml.h"
 #include "common/report/Report.h"
+#include "common/run/CodaChiamate.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/TabelleFisse.h"
@@ -12,8 +13,10 @@
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/IdentificativiPagoPA.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/OpzioniPagoPA.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RoutinePagoPA.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "shell/claAbilitazioni.h"
@@ -251,7 +254,21 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
                     kStileErrore);
         return -1;
     }
+    if (riga > 0 && delAvvisi_) accodaEliminaAvviso(riga);
     return 1;
+}
+
+void LetturaFlussi::accodaEliminaAvviso(int IdPagoPaRiga) {
+    db::Query r = c_.query(
+        u"SELECT IdPagoPA, IUV, CodiceRiferimento, CodiceFiscale, DataScadenza FROM PagoPaRighe "
+        u"WHERE IdPagoPaRiga = ?"_s,
+        {IdPagoPaRiga});
+    if (!r.next()) return;
+    const QJsonObject dati{{u"IdPagoPaRiga"_s, IdPagoPaRiga}, {u"NomeFile"_s, NomeAvvisoPubblicato(cfg_, r)}};
+    const int flusso = r.toInt(u"IdPagoPA"_s);
+    r = db::Query();
+    avvisi_.push_back(
+        Chiamate::Accoda(c_, kChiamataPagoPaEliminaAvviso, dati, {kDocumentoPagoPA, 0, 0, flusso}));
 }
 
 PortaleVelbrino& LetturaFlussi::portale() {
@@ -357,6 +374,8 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
         }
         return false;
     };
+    avvisi_.clear();
+    delAvvisi_ = OpzioniPagoPA::Leggi().DelAvvisi && AvvisiDaEliminare(cfg_);
     try {
         QList<Pagamento> pagamenti;
         QDate data;
@@ -476,9 +495,16 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
 
         // What the records need from the portal is read before anything is written.
         transazioni_.clear();
+        bool verificato = false;
         for (const Pagamento& p : pagamenti) {
             const qint64 n = TransazionePortale(p.CodiceRiferimento);
             if (n <= 0 || transazioni_.contains(n)) continue;
+            // The in-house server decides where the portal may be reached from.
+            if (!verificato && !Portale) {
+                portale();
+                portaleDb_->ServerInterno = ServerInternoRaggiungibile();
+                verificato = true;
+            }
             QList<RigaTransazionePortale> righe;
             if (!portale().Transazione(n, righe)) {
                 log_.AggLog(
@@ -504,6 +530,8 @@ bool LetturaFlussi::LeggiFlussoRendicontazione(const QString& PathName, bool flW
             log_.AggLog(u"Flusso di rendicontazione "_s + nome + u" elaborato correttamente!"_s,
                         kStileInformazione);
         }
+        // The notices of the positions paid, once the payments are stored.
+        if (!avvisi_.empty()) (void)EseguiCodaChiamate(c_, avvisi_);
         esportaAlbo(idFlusso, false);
         return true;
     } catch (const std::exception& e) {

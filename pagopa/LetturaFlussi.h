@@ -18,6 +18,12 @@
 // collection identifier when both carry one; another payment of the same
 // notice is a second real payment and is recorded, with an error line.
 //
+// With the option word "DelAvvisi" the published notice of every position a new
+// payment pays is deleted from the notice server: the deletion is queued on the
+// outbox with the payment and made once the flow is committed (a day of the web
+// service, which has no transaction, at the end of the day); its outcome does
+// not touch the flow.
+//
 // Every text read from a file, from the node or from stored rows reaches its
 // statement bound.
 
@@ -35,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class claPagoPaCfg;
 
@@ -92,6 +99,8 @@ class LetturaFlussi {
     struct Pagamento;
     bool escluso(const QString& iuv) const;
     bool spontaneo(const QString& iuv) const;
+    // Queues the deletion of the position's published notice.
+    void accodaEliminaAvviso(int IdPagoPaRiga);
     int rigaFlusso(const QString& nome, const QString& descrizione, const QDate& data, int progressivo,
                    bool ws);
     // Returns 1 new, 0 known, -1 abandon.
@@ -106,6 +115,8 @@ class LetturaFlussi {
     const claPagoPaCfg& cfg_;
     std::unique_ptr<PortaleVelbrinoDb> portaleDb_;
     QHash<qint64, QList<RigaTransazionePortale>> transazioni_;
+    bool delAvvisi_ = false;
+    std::vector<qint64> avvisi_;
 };
 
 }  // namespace PagoPA

@@ -29,8 +29,16 @@ class PortaleVelbrino {
 
 class PortaleVelbrinoDb : public PortaleVelbrino {
   public:
+    // The in-house-server mode (ServerInternoRaggiungibile): the portal's
+    // connection must then come from the per-user setting "VelbrinoCnn".
+    bool ServerInterno = false;
     bool Transazione(qint64 IDTransPagoPA, QList<RigaTransazionePortale>& righe) override;
 };
+
+// Whether the maker's in-house FTP server (setting FTP/ServerInterno, its
+// account FTP/UtenteInterno and FTP/PasswordInterno, port FTP/PortaInterno,
+// the default port when not set) answers now; the connection is closed again.
+bool ServerInternoRaggiungibile();
 
 // The portal's transaction number in a payment's reference: the number after
 // "portalevelbrino-pagopa2-" (letter case ignored); -1 when the marker is

@@ -19,6 +19,7 @@
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/EsportazioniAlbo.h"
 #include "pagopa/ManutenzioneVersamenti.h"
+#include "pagopa/PortaleVelbrino.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/widgets/ApriAnagraficaEnte.h"
@@ -27,6 +28,7 @@
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
 #include "pagopa_window/widgets/ComandiAvviso.h"
+#include "pagopa_window/widgets/ComandiRendicontazione.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
@@ -250,6 +252,8 @@ frmPagoPA::frmPagoPA(QWidget* parent)
         connect(a, &QAction::changed, this, [this] {
             if (ui->tabPagoPA->currentIndex() == Genera) ImpostaToolbar();
         });
+
+    CollegaComandiRendicontazione(*this);
 
     const RunState& r = Globale::Run();
     if (r.FlAutomatici) {
@@ -1116,16 +1120,7 @@ void frmPagoPA::cmdVisualizzaHTML_Click() {
 void frmPagoPA::VerificaServerInterno() {
     if (motore_.PagoPaCfg.TipoServerAvv != 3) return;
     const QString server = claFTP::ServerInterno();
-    bool connesso = false;
-    if (!server.isEmpty()) {
-        const QString utente = Impostazioni::leggi(u"FTP"_s, u"UtenteInterno"_s).toString();
-        const Segreti::Lettura pw =
-            Segreti::DecifraInstallazione(Impostazioni::leggi(u"FTP"_s, u"PasswordInterno"_s).toString());
-        claFTP ftp;
-        connesso = ftp.InitFtp(server, utente, pw.testo);
-        if (connesso) ftp.Disconnect();
-    }
-    if (connesso) {
+    if (PagoPA::ServerInternoRaggiungibile()) {
         ui->chkFendri4k->setText(u"Pubblica su "_s + server);
         ui->chkFendri4k->setVisible(true);
         ui->chkFendri4k->setChecked(true);

@@ -3,6 +3,7 @@
 // folder, and the days of the web service (the tests' node) from the stored day, with the version gate.
 
 #include "common/net/Rete.h"
+#include "common/run/TabelleFisse.h"
 #include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ServerFtp.h"
@@ -128,6 +129,39 @@ TEST_P(ControllaVersamenti, ReportingFilesOfTheExchangeArea) {
     EXPECT_TRUE(
         riga().contains(u"Attenzione, il file di rendicontazione REND.7777777.7654321.20240306.1.N001 non "
                         u"sembra appartenere all'ente configurato!"_s));
+}
+
+// On the FTP test server each service's folder must exist: a missing one is a
+// connection failure that stops the check before its listing. The sibling
+// product reads only the reports of its fiscal year.
+TEST_P(ControllaVersamenti, ServiceFoldersOfTheTestServerAndTheSiblingYear) {
+    area();
+    cfg_.flPosizioniSpontanee = true;
+    cfg_.Servizi[0].CodServizio = u"2345678"_s;
+    const QString base = radice_ + u"/7654321/Rendicontazioni/"_s;
+    const QString altroAnno = u"REND.1234567.7654321.20230305.1.N001"_s;
+    scrivi(base + altroAnno, record(kA1, 5000) + "\r\n");
+    const QString servizio1 = radice_ + u"/2345678/Rendicontazioni"_s;
+    QDir().mkpath(servizio1);
+    PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
+    Condivisa::FlBrenvik() = true;
+    const bool fratello = cv.ControllaVersamenti_PeP(true, false);
+    Condivisa::FlBrenvik() = false;
+    ASSERT_TRUE(fratello) << riga().toStdString();
+    EXPECT_TRUE(riga().contains(u"La rendicontazione non appartiene all'anno di competenza ("_s + altroAnno +
+                                u")."_s));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 0);
+
+    // The product itself reads it; the missing folder of service 1 then stops the check.
+    QDir(servizio1).removeRecursively();
+    box_.testo.clear();
+    EXPECT_FALSE(cv.ControllaVersamenti_PeP(true, false));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 1);
+    EXPECT_TRUE(riga().contains(
+        u"Attenzione, si sono verificati errori durante il controllo delle rendicontazioni sul portale P&P!"_s))
+        << riga().toStdString();
+    EXPECT_FALSE(riga().contains(u"in corso ... (Servizio 1)"_s)) << riga().toStdString();
+    EXPECT_FALSE(riga().contains(u"Errore durante il controllo dei flussi di rendicontazione"_s));
 }
 
 TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {

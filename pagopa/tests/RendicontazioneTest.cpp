@@ -2,16 +2,25 @@
 // the flow's state, the refusals of a name or a record, known payments and
 // second real payments, excluded prefixes, and the days of the web service.
 
+#include "common/net/Rete.h"
+#include "common/run/CodaChiamate.h"
+#include "common/run/TabelleFisse.h"
+#include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerFtp.h"
 #include "common/testing/TestDb.h"
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa/tests/EsportazioniProva.h"
+#include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PagoPAProva.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -52,10 +61,10 @@ QString record(int prog, const QString& avviso, const QString& iuv, const QStrin
 const QString kNome = u"REND.1234567.7654321.20250305.1.N001"_s;
 const QString kA1 = u"301000000000000001"_s, kA2 = u"301000000000000002"_s;
 
-class Rendicontazione : public prova::PagoPAProva {
+class Rendicontazione : public prova::EsportazioniProva {
   protected:
     void SetUp() override {
-        PagoPAProva::SetUp();
+        EsportazioniProva::SetUp();
         if (IsSkipped()) return;
         cfg_.PagoPaCodEnte = u"1234567"_s;
         log_.AttaccaAttivita(&box_);
@@ -89,7 +98,6 @@ class Rendicontazione : public prova::PagoPAProva {
     QStringList escludi_;
     PagoPA::LogPagoPA log_;
     Box box_;
-    QTemporaryDir dir_;
 };
 
 TEST_P(Rendicontazione, RecordsLinkedByNoticeAndTheFlowState) {
@@ -253,6 +261,132 @@ TEST_P(Rendicontazione, WebServiceDays) {
     EXPECT_TRUE(box_.testo.contains(u"ATTENZIONE: AuxDigit mancante nella configurazione dei servizi!"_s));
 }
 
+// A payment of a spontaneous service read from the web service takes its key
+// values and parameters from the position's detail on the node (the tests'
+// node): each item cut or padded to 35 characters, the non-blank ones as lines.
+TEST_P(Rendicontazione, SpontaneousPaymentsTakeTheirKeysFromTheNode) {
+    prova::NodoDiProva nodo;
+    nodo.Usa();
+    UseScriptedPrompt prompt;
+    (void)cfg_.Load(true, &c());
+    cfg_.PagoPaCodEnte = u"1234567"_s;
+    cfg_.PagoPaIdGestionale = u"01"_s;
+    cfg_.PagoPaIdApplicazione = u"APP01"_s;
+    cfg_.flPosizioniSpontanee = true;
+    cfg_.Servizi[0].CodServizio = u"2345678"_s;
+    cfg_.Servizi[0].IdGestionale = u"04"_s;
+    cfg_.Servizi[0].TipoServizio = u"SPO"_s;
+    ASSERT_FALSE(cfg_.Save(&c()));
+    const QString iuv = u"042500100009912"_s;
+    const QString causale = u"Diritti di segreteria per il rilascio del certificato"_s;
+    {
+        PosizioneDaCaricare p;
+        p.NumeroAvviso = u"001"_s + iuv;
+        p.CodiceRiferimento = u"SPO-1"_s;
+        p.Causale = causale;
+        p.ImportoCentesimi = 1600;
+        p.DataScadenza = QDate(2025, 3, 31);
+        p.CodiceFiscale = u"RSSMRA80A01H501U"_s;
+        p.Denominazione = u"Mario Rossi"_s;
+        auto cl = ClienteNodo::Nuovo();
+        cl->setCodiceEnte(cfg_.PagoPaCodEnte);
+        cl->setIdApplicazione(cfg_.PagoPaIdApplicazione);
+        QString errore;
+        ASSERT_TRUE(cl->CaricaPosizione(p, errore)) << errore.toStdString();
+    }
+    RecordReportNodo r;
+    r.IUV = iuv;
+    r.ImportoCentesimi = 1600;
+    r.CodiceFiscalePagatore = u"RSSMRA80A01H501U"_s;
+    r.DataPagamento = u"04/03/2025"_s;
+    r.Causale = u"Causale del prestatore"_s;
+    int nuovi = 0;
+    ASSERT_TRUE(leggiWS(u"REND.WS.04.20250304"_s, {r}, u"0"_s, u"01"_s, nuovi)) << box_.testo.toStdString();
+    EXPECT_EQ(nuovi, 1);
+    // Each item cut or padded to 35 characters, the whole trimmed.
+    const QString causale35 = (u"Causale: "_s + causale).left(35);
+    EXPECT_EQ(testo(u"SELECT ValoriChiave FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv}),
+              causale35 + u"Importo: 16.00"_s.leftJustified(35, u' ') + u"Stato: attiva"_s);
+    EXPECT_EQ(testo(u"SELECT Parametri FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv}),
+              u"Causale: "_s + causale + u"\r\nImporto: 16.00\r\nStato: attiva\r\n"_s);
+    EXPECT_EQ(testo(u"SELECT TipoRiferimento FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv}),
+              u"INCASSO SPONTANEO"_s);
+    // A spontaneous payment without a position is no error.
+    EXPECT_FALSE(box_.testo.contains(u"Numero Avviso non trovato"_s)) << box_.testo.toStdString();
+}
+
+// The sibling product leaves out of a web-service day the payments of a later
+// year whose settlement, when dated, is of a later year too. (Its bookkeeping is
+// not in this system: a payment it keeps is written, then refused.)
+TEST_P(Rendicontazione, TheSiblingProductSkipsPaymentsOfALaterYear) {
+    struct Caso {
+        const char* iuv;
+        const char* pagamento;
+        const char* regolamento;
+        bool letto;
+    } casi[] = {
+        {"01000000000000101", "04/03/2024", "", true},
+        {"01000000000000102", "02/01/2025", "", false},
+        {"01000000000000103", "02/01/2025", "03/01/2025", false},
+        {"01000000000000104", "31/12/2024", "02/01/2025", true},
+        {"01000000000000105", "02/01/2025", "31/12/2024", true},
+    };
+    Condivisa::FlBrenvik() = true;
+    for (const Caso& k : casi) {
+        RecordReportNodo r;
+        r.IUV = QString::fromLatin1(k.iuv);
+        r.ImportoCentesimi = 1000;
+        r.CodiceFiscalePagatore = u"RSSMRA80A01H501U"_s;
+        r.DataPagamento = QString::fromLatin1(k.pagamento);
+        r.DataRegolamento = QString::fromLatin1(k.regolamento);
+        int nuovi = 0;
+        EXPECT_EQ(leggiWS(u"REND.WS.01.20241231"_s, {r}, u"3"_s, {}, nuovi), !k.letto) << k.iuv;
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IUV = ?"_s, {r.IUV}), k.letto ? 1 : 0)
+            << k.iuv;
+    }
+    Condivisa::FlBrenvik() = false;
+}
+
+// With the option word "DelAvvisi" the notice of a position paid is deleted from
+// the notice server (FTP on loopback) once the flow is committed; a flow rolled
+// back deletes nothing.
+TEST_P(Rendicontazione, ThePaidPositionsNoticeIsDeletedAfterTheCommit) {
+    UsaControlloTransazioni controllo;
+    PagoPA::RegistraChiamataEliminaAvviso();
+    loopback::FtpServer avvisi("avvisi", "segreta-avv");
+    c().exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"_s);
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', 'DelAvvisi')"_s);
+    (void)cfg_.Load(true, &c());
+    cfg_.PagoPaCodEnte = u"1234567"_s;
+    cfg_.PagoPaFtpServerAvv = u"localhost"_s;
+    cfg_.PagoPaFtpUserAvv = u"avvisi"_s;
+    cfg_.PagoPaFtpPasswordAvv = u"segreta-avv"_s;
+    cfg_.PagoPaFtpPortAvv = avvisi.port();
+    cfg_.PagoPaFtpCartellaAvv = u"Avvisi"_s;
+    ASSERT_FALSE(cfg_.Save(&c()));
+    const QString cartella = QString::fromStdString(avvisi.cartella()) + u"/Avvisi/"_s;
+    QDir().mkpath(cartella);
+    c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = 'RSSMRA80A01H501U', DataScadenza = ?"_s,
+             {QDate(2025, 3, 31).startOfDay()});
+    const auto avviso = [&](const QString& avviso) {
+        return cartella + u"RSSMRA80A01H501U_2025_"_s + avviso.mid(1) + u".pdf"_s;
+    };
+    for (const QString& a : {kA1, kA2}) QFile(avviso(a)).open(QIODevice::WriteOnly);
+
+    // Rolled back by its second record: both notices stay, nothing waits.
+    const QString buono = record(1, kA1, kA1.mid(1), u"20250304"_s, 5000);
+    EXPECT_FALSE(
+        leggi(file(kNome, {buono, record(2, kA2, kA2.mid(1), u"20250304"_s, 3000, u"X"_s, u"XX"_s)})));
+    EXPECT_TRUE(QFile::exists(avviso(kA1)));
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+    EXPECT_EQ(avvisi.conta("DELE"), 0);
+
+    ASSERT_TRUE(leggi(file(kNome, {buono}))) << box_.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(avviso(kA1)));
+    EXPECT_TRUE(QFile::exists(avviso(kA2)));
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+}
+
 // A payment made on the hosted portal, whose transactions are on a PostgreSQL
 // database of the test cluster.
 class RendicontazionePortale : public prova::EsportazioniProva {
@@ -348,6 +482,43 @@ TEST_P(RendicontazionePortale, APositionCreatedPaidAndTheRegisterAssessmentLinke
         << box_.testo.toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti WHERE IdPagoPaRiga > 0"_s), 0);
+}
+
+// When the maker's in-house server answers (FTP on loopback), the portal must
+// be reached through the user's own setting: from the installation's online
+// configuration the read is refused and nothing is written; with the in-house
+// server silent that configuration serves.
+TEST_P(RendicontazionePortale, TheInHouseServerWantsThePortalFromTheUsersSetting) {
+    const db::ConnectionOptions o = portale_.options();
+    const QString stringa = u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                            o.database + u";user="_s + o.user + u";password="_s + o.password;
+    portale_.connect()->exec(u"CREATE TABLE Z_Opzioni (Gruppo TEXT, Nome TEXT, Valore TEXT)"_s);
+    portale_.connect()->exec(u"INSERT INTO Z_Opzioni VALUES ('FPC', 'NumeroServer', '1')"_s);
+    {
+        QSettings ini(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        ini.setValue(u"ConnessioniOnline/Opzioni"_s, stringa);
+        ini.setValue(u"ConnessioniOnline/Velbrino1"_s, stringa);
+    }
+    Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s, QString());
+    loopback::FtpServer interno("interno", "segreta-int");
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, u"127.0.0.1"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, interno.port());
+    Impostazioni::scrivi(u"FTP"_s, u"UtenteInterno"_s, u"interno"_s);
+    Impostazioni::scrivi(u"FTP"_s, u"PasswordInterno"_s, Segreti::CifraInstallazione(u"segreta-int"_s));
+    ASSERT_TRUE(PagoPA::ServerInternoRaggiungibile());
+
+    EXPECT_FALSE(leggi());
+    EXPECT_TRUE(prompt_->texts().contains(
+        u"ATTTENZIONE: occorre configurare il parametro 'VelbrinoCnn' nella DbSection sul registro di "
+        u"Windows!"_s))
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s) + conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 0);
+
+    Impostazioni::scrivi(u"FTP"_s, u"PortaInterno"_s, 1);
+    EXPECT_FALSE(PagoPA::ServerInternoRaggiungibile());
+    ASSERT_TRUE(leggi()) << box_.testo.toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE NumeroAvviso = '301000000000000077'"_s), 1);
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, RendicontazionePortale, ::testing::Values(DbKind::File, DbKind::Server),

@@ -282,6 +282,7 @@ const QStringList kPassi = {
         "Costi di fine anno calcolati, spuntati e registrati; anagrafica sostituita sui movimenti"),
     QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"),
     QStringLiteral("Avviso di pagamento PagoPA di una posizione dalla finestra PagoPA"),
+    QStringLiteral("Estratto conto della banca verificato sui versamenti PagoPA e contabilizzato"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -578,6 +579,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void costiRicaviEAnagrafiche();
     void datiDaAltroEnte();
     void avvisoPagoPA();
+    void estrattoContoPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7127,6 +7129,175 @@ void GiornataUtente::datiDaAltroEnte() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The bank's statement checked on the PagoPA window's payments tab, in a year
+// of its own: the page from the menu with the columns of the body's settings,
+// "Avvia" on the statement chosen in the file dialog, the movement that matches
+// its reporting flow and the one whose amount differs shown, "Contabilizza"
+// confirmed: the matching payment is checked ready for the posting ("E"),
+// which this edition hands to a collections posting it does not have (said),
+// and the movement in error is left out.
+void GiornataUtente::estrattoContoPagoPA() {
+    passo(QStringLiteral("Estratto conto della banca verificato sui versamenti PagoPA e contabilizzato"));
+    const int anno = kOggi.year() + 33;
+    // The node's exchange area, for the checks the window makes when it opens.
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    const QString radice = QString::fromStdString(area.cartella());
+    for (const char* d : {"Ricevute", "Rendicontazioni", "Riversamenti", "7654321/Rendicontazioni",
+                          "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
+                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    // The statement's columns kept in the settings: date, description, amount
+    // and, with the treasury's electronic orders, the provisional receipt.
+    ente().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"));
+    ente().exec(
+        QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', "
+                       "'<colData>1<colImporto>3<colDescrizione>2<colProvvisorio>4')"));
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.PagoPaCodEnte = QStringLiteral("1234567");
+        k.PagoPaCodServizio = QStringLiteral("7654321");
+        k.PagoPaIdGestionale = QStringLiteral("01");
+        k.PagoPaApplicationCode = QStringLiteral("01");
+        k.PagoPaAuxDigit = QStringLiteral("3");
+        k.PagoPaFtpServer = QStringLiteral("localhost");
+        k.PagoPaFtpUser = QStringLiteral("ente");
+        k.PagoPaFtpPassword = QStringLiteral("pw");
+        k.PagoPaSFtpKey = QStringLiteral("chiave");
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    // The assessment a position collects, recorded on its customer, and the
+    // payments of two settlement flows that the bank credited.
+    const QVariant cento50 = QVariant::fromValue(Amount::fromUnits(150));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
+    ente().exec(
+        QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, Mastro, Conto, Partita) "
+                       "VALUES (94001, 'Versante PagoPA', 97, 1, 1)"));
+    ente().exec(QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, "
+                               "IdPagoPaRiga) VALUES (?, 1, ?, 'Quota PagoPA', 94001, 94001)"),
+                {anno, QDate(anno, 2, 1)});
+    ente().exec(QStringLiteral(
+                    "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                    "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, "
+                    "?, 0)"),
+                {anno, cento50, cento50});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Quota PagoPA', ?)"),
+                {anno, QDate(anno, 2, 1), cento50});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, 94001, ?, 1, ?)"),
+                {anno, anno, cento50});
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, "
+                       "NomeFile, flWS) VALUES (94001, 'R', 'E', ?, 1, 'RENDICONTAZIONE', ?, 0)"),
+        {QDate(anno, 3, 2).startOfDay(), QStringLiteral("REND.1234567.7654321.%10302.1.N001").arg(anno)});
+    const struct {
+        int id;
+        const char* iuv;
+        const char* flusso;
+        int euro;
+    } pagati[] = {{94001, "01580610000094001", "FL-94-000001", 150},
+                  {94002, "01580610000094002", "FL-94-000002", 80}};
+    for (const auto& p : pagati) {
+        const QString iuv = QString::fromLatin1(p.iuv);
+        ente().exec(
+            QStringLiteral(
+                "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+                "TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, CodiceFiscale, "
+                "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+                "flInviato) VALUES (?, NULL, ?, ?, ?, 'QUOTA', ?, 0, ?, 'Quota', 'RSSMRA80A01H501U', "
+                "'Versante PagoPA', 1, 0, 0, 0, 1, 1)"),
+            {p.id, iuv, QStringLiteral("3") + iuv, QStringLiteral("RIF-%1").arg(p.id),
+             QVariant::fromValue(Amount::fromUnits(p.euro)), QDate(anno, 3, 31).startOfDay()});
+        ente().exec(
+            QStringLiteral("INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IUV, NumeroAvviso, "
+                           "DataPagamento, ImportoPagato, ImportoPN, IdentificativoFlusso, Stato, flChiuso) "
+                           "VALUES (?, 94001, ?, ?, ?, ?, 0, ?, 'I', 0)"),
+            {p.id, iuv, QStringLiteral("3") + iuv, QDate(anno, 3, 1).startOfDay(),
+             QVariant::fromValue(Amount::fromUnits(p.euro)), QString::fromLatin1(p.flusso)});
+    }
+    const QString estratto = cartella_.filePath(QStringLiteral("estratto-conto-pagopa.csv"));
+    {
+        QFile f(estratto);
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("l'estratto conto non si scrive"));
+        f.write(QStringLiteral("Data;Descrizione;Importo;Provvisorio\r\n"
+                               "05/03/%1;BONIFICO /URI/FL-94-000001 TRN 1;150,00;12\r\n"
+                               "06/03/%1;BONIFICO /URI/FL-94-000002 TRN 2;80,01;13\r\n")
+                    .arg(anno)
+                    .toLatin1());
+    }
+    cambiaEsercizio(anno);
+    Globale::ImpostaMenu();
+    Utente::lascia(50);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w);
+
+    Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Controlla versamenti con estratto conto")});
+    EXPECT_EQ(schede->currentIndex(), int(frmPagoPA::Rendicontazione));
+    EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtColDescrizione"), w)->text(), QStringLiteral("2"));
+    Utente::conModali([&] { Utente::clicca(Utente::trova(QStringLiteral("cmdControllaEC"), w)); },
+                      {{QStringLiteral("scelta dell'estratto conto"), [&](QWidget* m) {
+                            richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                     QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                            Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                            Utente::scrivi(estratto);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgControllaEC"), w);
+    richiedi(Utente::aspetta([g] { return Utente::righe(g) == 2; }),
+             QStringLiteral("\"Avvia\" non mostra i due movimenti dell'estratto conto"));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Identificativo Flusso")),
+              QStringLiteral("FL-94-000001"));
+    EXPECT_TRUE(Utente::testoCella(g, 1, QStringLiteral("Annotazioni")).contains(QStringLiteral("€ 80,00")))
+        << Utente::testoCella(g, 1, QStringLiteral("Annotazioni")).toStdString();
+
+    Utente::conModali([&] { Utente::clicca(Utente::trova(QStringLiteral("cmdContabilizzaEC"), w)); },
+                      {{QStringLiteral("conferma della contabilizzazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("contabilizzazione delle riscossioni non disponibile"),
+                        [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).contains(
+                                QStringLiteral("funzione non disponibile in questa versione")))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {QStringLiteral("messaggi della contabilizzazione"),
+                        [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = "
+                                         "94001"))
+                  .toString(),
+              QStringLiteral("E"));
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT IdPagoPaRiga FROM PagoPaVersamenti WHERE "
+                                              "IdPagoPaVersamento = 94001")),
+              94001);
+    // The movement in error is not posted.
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = "
+                                         "94002"))
+                  .toString(),
+              QStringLiteral("I"));
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7223,6 +7394,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         costiRicaviEAnagrafiche();
         datiDaAltroEnte();
         avvisoPagoPA();
+        estrattoContoPagoPA();
     });
 }
 

@@ -12,11 +12,13 @@
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "inhouse_window/frmPartiTel.h"
 #include "inhouse_window/frmSegnalazioni.h"
+#include "pagopa_window/frmPagoPA.h"
 #include "reports_financial/CostruttoriStampa.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/frmMain.h"
@@ -39,6 +41,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -664,6 +667,58 @@ TEST(OgniFinestra, ThePagesOfDataFromAnotherEntityOrTheSibling) {
         SCOPED_TRACE(modo);
         PaginaDelModo(modo, pagina, modo == 21 || modo == 19 ? u"ucoEnti"_s : u"ucoToolbarZBK"_s);
     }
+    EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
+}
+
+// The PagoPA window's bank-statement page on the payments tab: its frame as the
+// menu opens it, then with the movements of a statement checked in its grid.
+TEST(OgniFinestra, ThePagoPAStatementPagePaintsWithItsMovements) {
+    finestre_prova::Finestre p;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    c.exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"_s);
+    c.exec(
+        u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', "
+        u"'<colData>1<colImporto>3<colDescrizione>2')"_s);
+    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (1, 'R', 'E', ?, 0)"_s,
+           {QDate(2025, 3, 1).startOfDay()});
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, ImportoPagato, ImportoPN, IUV, "
+        u"IdentificativoFlusso, Stato, flChiuso) VALUES (1, 1, ?, 0, 'IUV1', 'FL-2025-000001', 'E', 0)"_s,
+        {QVariant::fromValue(Amount::fromUnits(150))});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"ec.csv"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Data;Descrizione;Importo\r\n04/03/2025;BONIFICO /URI/FL-2025-000001 TRN 1;150,00\r\n"
+            "05/03/2025;BONIFICO /URI/FL-2025-000009 TRN 2;10,00\r\n");
+    }
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    QPointer<QWidget> w = RegistroFinestre::creaFinestra(u"frmPagoPA"_s, {});
+    ASSERT_TRUE(w);
+    auto* f = qobject_cast<frmPagoPA*>(w.data());
+    ASSERT_NE(f, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    f->MostraScheda(frmPagoPA::Rendicontazione);
+    f->mnuControllaVersamentiEC_Click();
+    QCoreApplication::processEvents();
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    utente::clicca(w->findChild<QWidget*>(u"cmdControllaEC"_s));
+    auto* g = w->findChild<Grid*>(u"dbgControllaEC"_s);
+    ASSERT_TRUE(g && g->isVisible());
+    EXPECT_EQ(g->model().topRowCount(), 2);
+    QCoreApplication::processEvents();
+    for (const QString& difetto : finestre_prova::Difetti(w, kSchermo))
+        ADD_FAILURE() << difetto.toStdString();
+    w->close();
+    QCoreApplication::processEvents();
+    delete w.data();
+    Seams::setFiles(nullptr);
+    c.exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c.exec(u"DELETE FROM PagoPA"_s);
     EXPECT_TRUE(p.domandeNonDipinte().isEmpty()) << p.domandeNonDipinte().join(u"\n"_s).toStdString();
 }
 
