@@ -134,6 +134,13 @@ TEST_P(frmBeniMobili, TheCardIsSavedReadAndSavedAgainUnchanged) {
     EXPECT_EQ(*letto, b);
     ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
     EXPECT_EQ(tabelle(), prima);
+    // A changed category is stored (it is written only when it changes).
+    claBeneMobile altra = *letto;
+    altra.Categoria = u"INF"_s;
+    ASSERT_EQ(altra.Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    EXPECT_EQ(claBeneMobile::Carica(2024, u"A1"_s)->Categoria, u"INF"_s);
+    ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    EXPECT_EQ(tabelle(), prima);
     // The key is the year and the code: the same code in a later year is another asset.
     EXPECT_EQ(letto->Salva(true), claBeneMobile::EsitoSalva::Duplicato);
     EXPECT_EQ(bene(u"A1"_s, 2025).Salva(true), claBeneMobile::EsitoSalva::Salvato);
