@@ -105,11 +105,19 @@ double millisecondi(F&& f) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The register's connection, as the program holds it: opened once and already
+// used. The first statement of a new connection reads the whole schema (the file
+// kind) or the tables' catalogue entries (the server kind); the statements by
+// hand run on a used connection, so the engine's side is timed on one too.
 void apri(const Registro& r) {
     RunState& run = Globale::Run();
     run.cnAzienda.reset();
     run.cnAzienda = db::Connection::open(r.o);
     run.AnnoCorrente = kAnno;
+    db::Query q = run.cnAzienda->query(QStringLiteral(
+        "SELECT a.AmmAnno FROM BeniMobiliAmmortamenti a INNER JOIN BeniMobili b ON a.Anno = b.Anno AND "
+        "a.Codice = b.Codice WHERE 1 = 0"));
+    benchmark::DoNotOptimize(q.next());
 }
 
 db::Connection& c() {

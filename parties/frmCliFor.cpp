@@ -18,6 +18,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "lookups/ucoCollProf.h"
+#include "parties/SchedaConModifiche.h"
 #include "parties/claCliFor.h"
 #include "parties/frmIBAN.h"
 #include "parties/ucoCatCF.h"
@@ -433,7 +434,10 @@ void frmCliFor::PulisciDettaglio() {
 }
 
 void frmCliFor::ChiediSalvataggio(int tab, bool chiusura) {
-    if (!modificaInCorso_) return;
+    // A page filled in by another subsystem tells its own pending edit.
+    SchedaConModifiche* pagina = SchedaConModifiche::di(tabCliFor->widget(tab));
+    const bool paginaInSospeso = pagina && pagina->ModificheInSospeso();
+    if (!modificaInCorso_ && !paginaInSospeso) return;
     if (!chiusura && tab <= 2) return;
     // A grid's row back to what it was loaded with has nothing to save.
     auto cambiata = [](const Grid* g) {
@@ -455,6 +459,8 @@ void frmCliFor::ChiediSalvataggio(int tab, bool chiusura) {
         guardiaTab_ = false;
         if (tab >= 0 && tab < int(SalvataggiTab.size()) && SalvataggiTab[size_t(tab)])
             SalvataggiTab[size_t(tab)]();
+    } else if (paginaInSospeso) {
+        pagina->ScartaModifiche();
     }
     modificaInCorso_ = false;
 }

@@ -148,7 +148,9 @@ class frmCliFor : public QDialog {
     void CaricaPagamenti();
 
     // The save of each tab's pending edit, run on Yes to the unsaved-changes
-    // question; an empty one saves nothing. Tabs 1 and 2 save the subject.
+    // question; an empty one saves nothing. Tabs 1 and 2 save the subject. A page
+    // filled in by another subsystem (SchedaConModifiche) tells its own pending
+    // edit and drops it on No.
     std::array<std::function<void()>, 7> SalvataggiTab;
 
     // --- the sub-grids written row by row (frmCliForSchede.cpp) ------------------------------

@@ -56,14 +56,19 @@ QString claBeneMobile::ControllaScheda(const Scheda& s, int annoLavoro) {
 claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection* cn) const {
     db::Connection& c = Globale::ConnessioneEnte(cn);
     db::Transaction t(c);
-    const bool esiste =
-        c.scalarInt(u"SELECT COUNT(*) FROM BeniMobili WHERE Anno = ? AND Codice = ?"_s, {Anno, Codice}) > 0;
+    db::Query q =
+        c.query(u"SELECT Categoria FROM BeniMobili WHERE Anno = ? AND Codice = ?"_s, {Anno, Codice});
+    const bool esiste = q.next();
+    const QString categoria = esiste ? q.text(0) : QString();
+    q = db::Query();
     if (esiste && inserimento) return EsitoSalva::Duplicato;
     db::RecordWriter w(c, u"BeniMobili"_s);
-    // The key is written only with a new row.
+    // The key is written only with a new row; the category (indexed) only when it
+    // changed, so that a card saved as it was leaves its index entry alone.
     if (!esiste) w.set(u"Anno"_s, Anno).set(u"Codice"_s, Codice);
+    if (!esiste || categoria != Categoria) w.set(u"Categoria"_s, Categoria);
     w.set(u"Denominazione"_s, Denominazione);
-    w.set(u"Categoria"_s, Categoria).set(u"Descrizione"_s, Descrizione).set(u"Ubicazione"_s, Ubicazione);
+    w.set(u"Descrizione"_s, Descrizione).set(u"Ubicazione"_s, Ubicazione);
     w.set(u"Stato"_s, Stato).set(u"Quantita"_s, Quantita).set(u"DataAcq"_s, data(DataAcq));
     w.set(u"ImportoAcq"_s, QVariant::fromValue(ImportoAcq)).set(u"DataCar"_s, data(DataCar));
     w.set(u"Carico"_s, Carico).set(u"MotivoCarico"_s, MotivoCarico).set(u"DataSca"_s, data(DataSca));

@@ -46,7 +46,7 @@ struct claBeneMobile {
 
     enum class EsitoSalva { Salvato, Duplicato };
     // Inserted (`inserimento`: refused when the key exists) or updated, every
-    // column from the record.
+    // column from the record but the key (and the category when unchanged).
     [[nodiscard]] EsitoSalva Salva(bool inserimento, db::Connection* cn = nullptr) const;
     static std::optional<claBeneMobile> Carica(int Anno, const QString& Codice, db::Connection* cn = nullptr);
 

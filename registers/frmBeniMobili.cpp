@@ -126,6 +126,7 @@ frmBeniMobili::frmBeniMobili(QWidget* parent)
     am.beforeRowUpdate = [this](GridRow& r, bool& annulla) { dbgAmmortamenti_BeforeRowUpdate(r, annulla); };
     am.afterRowUpdate = [this](GridRow& r) { dbgAmmortamenti_AfterRowUpdate(r); };
     am.afterRowsDeleted = [this] { dbgAmmortamenti_AfterRowsDeleted(); };
+    am.beforeEnterEdit = [this](GridRow& r, const QString&, bool&) { dbgAmmortamenti_BeforeEnterEdit(r); };
     am.error = [](GridError& e) { Globale::ErroreGriglia(e); };
     Globale::FiltraTasti(*ui_->dbgAmmortamenti, {{u"AmmAnno"_s, {u"NP"_s, 4, 0}},
                                                  {u"AmmFondo"_s, {u"NVNP"_s, 12, 2}},
@@ -726,6 +727,17 @@ void frmBeniMobili::dbgAmmortamenti_AfterRowUpdate(GridRow& r) {
         ultimoFondo_ = fondoFinale(a);
     }
     r.show(u"AmmTotale"_s, valore(fondoFinale(a)));
+}
+
+// A stored row is read again before a cell of it enters edit: the edit starts
+// from what is stored now, not from what was read when the page was loaded. A row
+// with pending changes keeps them.
+void frmBeniMobili::dbgAmmortamenti_BeforeEnterEdit(GridRow& r) {
+    try {
+        if (r.isValid() && !r.isNew() && !r.hasChanges()) ui_->dbgAmmortamenti->model().buffer().rereadRow(r);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+    }
 }
 
 void frmBeniMobili::dbgAmmortamenti_AfterRowsDeleted() {

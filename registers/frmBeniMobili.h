@@ -65,6 +65,7 @@ class frmBeniMobili : public QWidget {
     void dbgAmmortamenti_BeforeRowUpdate(GridRow& r, bool& annulla);
     void dbgAmmortamenti_AfterRowUpdate(GridRow& r);
     void dbgAmmortamenti_AfterRowsDeleted();
+    void dbgAmmortamenti_BeforeEnterEdit(GridRow& r);
     void RicalcolaQuote(GridRow& r);
     void ricordaUltima();
 

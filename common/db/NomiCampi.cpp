@@ -18,7 +18,8 @@ void registra(const QStringList& elenco) {
 QString proprio(const QString& nome, const QString& sql) {
     auto it = nomi().constFind(nome.toLower());
     if (it != nomi().cend()) return *it;
-    if (!sql.isEmpty()) {
+    // The statement's own spelling of the name, when it names it at all.
+    if (!sql.isEmpty() && sql.contains(nome, Qt::CaseInsensitive)) {
         const QRegularExpression re(
             QStringLiteral("\\b") + QRegularExpression::escape(nome) + QStringLiteral("\\b"),
             QRegularExpression::CaseInsensitiveOption);

@@ -57,9 +57,10 @@ QString claLogModifiche::testo(const QString& campo, const QVariant& v) const {
     if (v.typeId() == QMetaType::QDateTime) return testoData(v.toDateTime());
     if (v.typeId() == QMetaType::QDate) return Date::format(v.toDate());
     const QString t = v.toString();
-    // Dates of the file kind come back as their stored text.
+    // Dates of the file kind come back as their stored text (only a text of that
+    // shape is matched against the pattern).
     static const QRegularExpression data(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    if (data.match(t).hasMatch()) {
+    if (t.size() == 19 && t.at(4) == u'-' && t.at(10) == u' ' && data.match(t).hasMatch()) {
         const QDateTime dt = Date::fromStoredDateTime(t);
         if (dt.isValid()) return testoData(dt);
     }
@@ -136,7 +137,8 @@ bool claLogModifiche::Aggiungi(const QString& sSelect, const QVariantList& valor
                 const QString& campo = prima_.campi[i];
                 if (campoAudit(campo)) continue;
                 const QString vecchio = testo(campo, prima_.righe[0][i]);
-                int j = -1;
+                // The same select read twice: the column is at the same place.
+                int j = i < dopo.campi.size() && dopo.campi[i] == campo ? i : -1;
                 for (int k = 0; k < dopo.campi.size() && j < 0; ++k) {
                     if (dopo.campi[k].compare(campo, Qt::CaseInsensitive) == 0) j = k;
                 }

@@ -171,6 +171,21 @@ TEST_P(dbgIACR, AccrualComputedCompletedAtTheKeyboardAndPosted) {
     clicca(pagina->ucoToolbarIACR, u"Nuovo"_s);
     ASSERT_EQ(b.topRow(0).children(1).size(), 2);
     EXPECT_EQ(b.topRow(0).children(1).value(1).value(u"MastroD"_s).toInt(), 3);
+
+    // Typed amounts are signed decimals of at most 9 integer digits and 2 decimals.
+    GridRow nuova = b.topRow(0).children(1).value(1);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    g->setActiveCell(nuova, u"Importo"_s);
+    g->view()->setFocus();
+    utente::premi(Qt::Key_F2);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"-1234567890x,125"_s);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), u"-123456789,12"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(GridBuffer::amountOf(nuova.value(u"Importo"_s)), -Amount::parseC(u"123456789.12").value());
 }
 
 TEST_P(dbgIACR, PartyReplacedFromItsPageThenNothingLeft) {

@@ -414,6 +414,8 @@ void PaginaCostiRicavi::mostraElenco() {
     righe_.setBands({testa, dett});
     righe_.load(nullptr);
     dbgIACR->present(righe_);
+    // Amounts typed as signed decimals, at most 9 integer digits and 2 decimals.
+    Globale::FiltraTasti(*dbgIACR, {{u"Importo"_s, {u"NVNP"_s, 9, 2}}});
     try {
         Globale::AggiungiValueListCliFor(dbgIACR->model());
     } catch (const std::exception& e) {

@@ -1,6 +1,5 @@
 #include "inhouse/contracts/RegoleContratto.h"
 
-#include "body/claTabPrestazione.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
 #include "common/run/Seams.h"
@@ -270,12 +269,15 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
             p.warning(u"Occorre inserire la Prestazione"_s);
             return rifiuto(CampoContratto::Prestazione);
         }
-        claTabPrestazione prestazione(&c);
-        if (d.Prestazione.isEmpty() ||
-            prestazione.Cerca(d.Prestazione) != claTabPrestazione::EsitoCerca::Trovato) {
+        // Of the service only its kind is needed: read alone.
+        db::Query prestazione =
+            c.query(u"SELECT TipoPrestazione FROM TabPrestazioni WHERE Codice = ?"_s, {d.Prestazione});
+        if (d.Prestazione.isEmpty() || !prestazione.next()) {
             p.warning(u"Prestazione mancante o non codificata"_s);
             return rifiuto(CampoContratto::Prestazione);
         }
+        const QString tipo = prestazione.text(0).trimmed();
+        prestazione = db::Query();
         bool numerico = false;
         const int numero = d.Numero.trimmed().toInt(&numerico);
         if (!numerico || numero == 0) {
@@ -290,7 +292,6 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
             p.warning(u"Occorre inserire la descrizione!"_s);
             return rifiuto(CampoContratto::Descrizione);
         }
-        const QString tipo = prestazione.TipoPrestazione.trimmed();
         CampoContratto campo = CampoContratto::Nessuno;
         if (!ControllaDateContratto(tipo, d.DataInizio, d.DataFine, d.FlISTAT, d.AnnoIstat, d.FlNoArrotIstat,
                                     d.DataContratto, d.DataInstallazione, annoLavoro, &campo))
@@ -322,6 +323,8 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
                 return rifiuto(CampoContratto::Nessuno);
             }
             if (!ControllaProposta(d, memorizzata, oggi, azzeraProposte, campo)) return rifiuto(campo);
+            // Released before the log reads the same row: one prepared statement serves both.
+            memorizzata = db::Query();
             if (!log.Leggi(kRigaCliente, kProcedura, u"M"_s, {d.CliFor, progressivo}, kImporti))
                 return rifiuto(CampoContratto::Nessuno);
         }

@@ -113,9 +113,17 @@ ContrattiCliFor MostraContratti(db::Connection& c, qint32 CliFor, const QString&
 
 QString AnnoTabellaRinnovi(db::Connection& c, const QDate& giorno) {
     if (!giorno.isValid()) return {};
+    // The tables listed once for both years.
+    QStringList tabelle;
+    try {
+        tabelle = c.tables();
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        return {};
+    }
     for (int anno : {giorno.year(), giorno.year() - 1}) {
         const QString a = QString::number(anno).rightJustified(4, u'0');
-        if (EsisteTabella(c, u"Rinnovi"_s + a)) return a;
+        if (tabelle.contains(u"Rinnovi"_s + a, Qt::CaseInsensitive)) return a;
     }
     return {};
 }

@@ -2,8 +2,12 @@
 // most running lines and offers only the services fit for contracts, "Crea" on
 // a shown line copies it without its contents, the copy saved by "Conferma";
 // the help-desk renewal row proposed from the years and confirmed; a line
-// deleted from the toolbar. Both kinds.
+// deleted from the toolbar; in the customer window, a line left in edit is
+// asked about when its tab is left or the window closed. Both kinds.
 
+#include "common/run/RunState.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/ComboColonne.h"
@@ -12,10 +16,15 @@
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/tests/InternaProva.h"
 #include "inhouse_window/widgets/SchedaContratti.h"
+#include "inhouse_window/widgets/ServiziInternaFinestre.h"
+#include "parties/frmCliFor.h"
+#include "updater/CreazioneDatabase.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -167,6 +176,94 @@ TEST_P(SchedaCliente, TheRenewalRowIsProposedFromTheYearsAndConfirmedThenALineDe
     pulsante(u"Elimina"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Contratti WHERE Id = ?"_s, {man_}), 0);
     EXPECT_EQ(figlio<Grid>(u"dbgContratti"_s)->model().rowCount(), 2);
+}
+
+// The customer window with its contract tab: a line in edit is the tab's
+// pending edit. Leaving the tab asks; "No" drops the edit, "Yes" saves the line;
+// closing the window with a line in edit asks too. A line not in edit asks nothing.
+TEST_P(SchedaCliente, TheCustomerWindowAsksAboutALineInEditOnLeavingItsTabAndOnClosing) {
+    RunState& run = Globale::Run();
+    CreazioneDatabase().Crea(TipoDatabase::Ditte, db::ConnectionOptions::sqlite(run.DbPath, true),
+                             u"Prova.2025!"_s);
+    run.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(run.DbPath));
+    run.UtenteCorrente.Nome = u"ROSSI"_s;
+    Servizi::InUso<ServiziInterna> servizi(std::make_shared<ServiziInternaFinestre>());
+    scheda_.reset();
+    const QString domanda =
+        u"Attenzione: le modifiche apportate non sono state salvate.\r\nVuoi salvare le modifiche in corso?"_s;
+
+    auto f = std::make_unique<frmCliFor>();
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->resize(1200, 800);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    Grid* elenco = f->dbgCliFor;
+    ASSERT_GE(elenco->model().rowCount(), 1);
+    QTreeView* v = elenco->view();
+    utente::clicca(v->viewport(), v->visualRect(v->model()->index(0, 0)).center());
+    QTabBar* schede = f->tabCliFor->tabBar();
+    const auto vaiA = [&](int tab) {
+        utente::clicca(schede, schede->tabRect(tab).center());
+        utente::attendi();
+    };
+    vaiA(3);
+    ASSERT_EQ(f->tabCliFor->currentIndex(), 3);
+    auto* tab = f->findChild<SchedaContratti*>();
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(tab->CliFor(), 1);
+    auto* tb = tab->findChild<ucoToolbar*>(u"ucoTbContratti"_s);
+    const auto premiBarra = [&](const QString& k) {
+        QWidget* b = tb->barra()->widgetForAction(tb->pulsante(k));
+        ASSERT_TRUE(b && b->isEnabled()) << k.toStdString();
+        utente::clicca(b);
+    };
+    auto* prezzo = tab->findChild<QLineEdit*>(u"txtPrezzo"_s);
+    const auto crea = [&](const QString& importo) {
+        premiBarra(u"Crea"_s);
+        utente::clicca(prezzo);
+        utente::premi(Qt::Key_A, Qt::ControlModifier);
+        utente::digita(importo);
+    };
+    const auto righe = [&] { return c().scalarInt(u"SELECT COUNT(*) FROM Contratti WHERE CliFor = 1"_s); };
+
+    // Nothing in edit: leaving the tab asks nothing.
+    vaiA(0);
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
+
+    // "No": the line is dropped, nothing written.
+    vaiA(3);
+    crea(u"111"_s);
+    ASSERT_TRUE(tab->ModificheInSospeso());
+    prompt_->answer(Answer::No);
+    vaiA(0);
+    EXPECT_EQ(prompt_->texts(), QStringList{domanda});
+    EXPECT_FALSE(tab->ModificheInSospeso());
+    EXPECT_EQ(righe(), 3);
+
+    // "Yes": the line is saved, the tab shown again.
+    prompt_->clear();
+    vaiA(3);
+    crea(u"222"_s);
+    prompt_->answer(Answer::Yes);
+    vaiA(0);
+    EXPECT_EQ(prompt_->texts(), QStringList{domanda});
+    EXPECT_EQ(f->tabCliFor->currentIndex(), 3);
+    EXPECT_EQ(righe(), 4);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Prezzo FROM Contratti WHERE CliFor = 1 AND Contratto = 4"_s),
+              euro("222"));
+    EXPECT_FALSE(tab->ModificheInSospeso());
+
+    // Closing with a line in edit asks; "Yes" saves it.
+    prompt_->clear();
+    crea(u"333"_s);
+    prompt_->answer(Answer::Yes);
+    utente::premi(Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(prompt_->texts(), QStringList{domanda});
+    EXPECT_EQ(righe(), 5);
+    f.reset();
+    run.cnDitte.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, SchedaCliente, SORVANE_BOTH_KINDS, KindName());

@@ -9,6 +9,7 @@
 
 #include "common/security/claAutorizzazione.h"
 #include "inhouse/contracts/RegoleContratto.h"
+#include "parties/SchedaConModifiche.h"
 
 #include <QWidget>
 #include <memory>
@@ -30,7 +31,7 @@ class ucoToolbar;
 class ucoValuta;
 class RichiestaProtocollo;
 
-class SchedaContratti : public QWidget {
+class SchedaContratti : public QWidget, public SchedaConModifiche {
     Q_OBJECT
   public:
     SchedaContratti(const claAutorizzazione& diritti, QWidget* parent = nullptr);
@@ -58,6 +59,11 @@ class SchedaContratti : public QWidget {
     // How the document asks for its protocol number (the user's desktop
     // program unless a test gives another).
     void ImpostaRichiestaProtocollo(std::unique_ptr<RichiestaProtocollo> r);
+
+    // A line in edit ("Nuovo", "Crea", "Modifica") is the tab's pending edit for
+    // the window's unsaved-changes question; dropped as by "Annulla".
+    bool ModificheInSospeso() const override { return inModifica_; }
+    void ScartaModifiche() override { Annulla(); }
 
     qint32 CliFor() const { return cliFor_; }
     bool NuovaRiga() const { return nuovo_; }

@@ -6,6 +6,7 @@
 
 #include "common/run/RunState.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/TestoStampa.h"
 #include "common/widgets/Grid.h"
@@ -131,6 +132,13 @@ TEST_P(frmBeniMobili, TheCardIsSavedReadAndSavedAgainUnchanged) {
     const std::optional<claBeneMobile> letto = claBeneMobile::Carica(2024, u"A1"_s);
     ASSERT_TRUE(letto);
     EXPECT_EQ(*letto, b);
+    ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    EXPECT_EQ(tabelle(), prima);
+    // A changed category is stored (it is written only when it changes).
+    claBeneMobile altra = *letto;
+    altra.Categoria = u"INF"_s;
+    ASSERT_EQ(altra.Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    EXPECT_EQ(claBeneMobile::Carica(2024, u"A1"_s)->Categoria, u"INF"_s);
     ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
     EXPECT_EQ(tabelle(), prima);
     // The key is the year and the code: the same code in a later year is another asset.
@@ -316,6 +324,53 @@ TEST_P(frmBeniMobili, DepreciationRowsAreCheckedBeforeTheyAreStored) {
     prompt_->clear();
     doppioClic(g, rigaBene(g, u"D1"_s));
     EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u" | "_s).toStdString();
+}
+
+// Another user changes the stored row after the page was loaded: the cell that
+// enters edit, and the quotas computed from the row, start from the stored values.
+TEST_P(frmBeniMobili, ACellEntersEditFromTheRowAsStoredNow) {
+    ASSERT_EQ(bene(u"E1"_s).Salva(true), claBeneMobile::EsitoSalva::Salvato);  // value 1,000.00
+    c().exec(
+        u"INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmFondo, AmmDetrazione, AmmPercento, "
+        u"AmmQuota, AmmPercentoAnt, AmmQuotaAnt) VALUES (2024, 'E1', 2024, ?, 0, ?, ?, 0, 0)"_s,
+        {QVariant::fromValue(euro("100")), QVariant::fromValue(euro("20")),
+         QVariant::fromValue(euro("200"))});
+    ::frmBeniMobili f;
+    f.resize(1000, 600);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    Grid& g = *w<Grid>(f, "dbgElenco");
+    doppioClic(g, rigaBene(g, u"E1"_s));
+    w<QTabWidget>(f, "tabBeniMobili")->setCurrentIndex(2);
+    Grid& a = *w<Grid>(f, "dbgAmmortamenti");
+    ASSERT_EQ(a.model().topRowCount(), 1);
+    GridRow r = a.model().topRow(0);
+    c().exec(
+        u"UPDATE BeniMobiliAmmortamenti SET AmmPercento = ?, AmmPercentoAnt = ?, AmmQuota = ?, "
+        u"AmmQuotaAnt = ?"_s,
+        {QVariant::fromValue(euro("25")), QVariant::fromValue(euro("10")), QVariant::fromValue(euro("250")),
+         QVariant::fromValue(euro("100"))});
+    utente::attendi();
+
+    QTreeView* v = a.view();
+    v->scrollTo(r.index(u"AmmPercento"_s));
+    utente::clicca(v->viewport(), v->visualRect(r.index(u"AmmPercento"_s)).center());
+    utente::premi(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().startsWith(u"25"_s)) << editor->text().toStdString();
+    EXPECT_EQ(importo(r, "AmmPercentoAnt"), euro("10"));
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"30"_s);
+    utente::premi(Qt::Key_Return);
+    // 30% and 10% of 1,000.00 on the stored accelerated rate.
+    EXPECT_EQ(importo(r, "AmmQuota"), euro("300"));
+    EXPECT_EQ(importo(r, "AmmQuotaAnt"), euro("100"));
+    prompt_->clear();
+    EXPECT_TRUE(a.updateData()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarAmount(u"SELECT AmmQuota FROM BeniMobiliAmmortamenti"_s), euro("300"));
+    EXPECT_EQ(c().scalarAmount(u"SELECT AmmPercentoAnt FROM BeniMobiliAmmortamenti"_s), euro("10"));
 }
 
 TEST_P(frmBeniMobili, TheCardPrints) {
