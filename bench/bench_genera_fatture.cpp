@@ -14,10 +14,10 @@
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"
+#include "body/claEnte.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "body/claEnte.h"
 #include "inhouse/ServiziInternaRegistrati.h"
 #include "inhouse/billing/claFendriFatt.h"
 
@@ -138,8 +138,8 @@ double aMano(db::Connection& c, int n) {
 
 template <int N>
 bool apri(benchmark::State& state) {
-    auto* e = bench::entePerTipo<Contratti<N>>(DbKind(state.range(0)),
-                                               u"SorvaneBenchGeneraFatture"_s + QString::number(N), riempi<N>);
+    auto* e = bench::entePerTipo<Contratti<N>>(
+        DbKind(state.range(0)), u"SorvaneBenchGeneraFatture"_s + QString::number(N), riempi<N>);
     return bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025);
 }
 
@@ -190,7 +190,8 @@ void riempiProtocolli(db::Connection& c) {
     c.exec(u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
            {QVariant::fromValue(Amount::fromUnits(22))});
     c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (1, 'Vendite', 'C', '')"_s);
-    c.exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (4, 'Vendite PA', 'C', '')"_s);
+    c.exec(
+        u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (4, 'Vendite PA', 'C', '')"_s);
     for (const char* p : {"MPSF", "MAN"})
         c.exec(
             u"INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione, CodIVA) VALUES (?, ?, 'R', '22')"_s,
