@@ -10,6 +10,7 @@
 #include "common/values/TestoEuro.h"
 #include "parties/claCliFor.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -193,17 +194,19 @@ ImportazioneAlbo::Esito ImportazioneAlbo::importaSoggetto(const Soggetto& s) {
 
     QList<int> trovati;
     {
-        db::Query q = s.azienda ? c.query(
-                                      u"SELECT Codice FROM CliFor WHERE DataFine IS NULL AND CodFisc = ? "
-                                      u"ORDER BY Codice"_s,
-                                      {s.codFisc})
-                                : c.query(
-                                      u"SELECT Codice FROM CliFor WHERE CodFisc = ? AND DataFine IS NULL AND "
-                                      u"(Note IS NULL OR Note = '' OR UPPER(Note) NOT LIKE '%NOAGGALBO%') "
-                                      u"ORDER BY Codice"_s,
-                                      {s.codFisc});
+        db::Query q =
+            s.azienda
+                ? c.query(u"SELECT Codice FROM CliFor WHERE DataFine IS NULL AND CodFisc = ?"_s, {s.codFisc})
+                : c.query(
+                      u"SELECT Codice FROM CliFor WHERE CodFisc = ? AND DataFine IS NULL AND "
+                      u"(Note IS NULL OR Note = '' OR UPPER(Note) NOT LIKE '%NOAGGALBO%')"_s,
+                      {s.codFisc});
         while (q.next()) trovati << q.toInt(u"Codice"_s);
     }
+    // Sorted here, not by the statement: an ORDER BY Codice lets the server, whose plan was
+    // cached while the registry was still empty, walk the key index and filter every row,
+    // so each look-up grows with the members already imported.
+    std::sort(trovati.begin(), trovati.end());
 
     claCliFor cf;
     const bool scrivi = trovati.isEmpty() || o_.Aggiorna;

@@ -10,6 +10,7 @@
 #include "common/values/Valori.h"
 #include "parties/claCliFor.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -135,9 +136,14 @@ bool ImportazioneXLS::cerca(const QString& codice, const QVariant& codiceTrovato
         sql += u" AND Codice = ?"_s;
         valori << codiceTrovato;
     }
-    db::Query q = c.query(sql + u" ORDER BY Codice"_s, valori);
+    // Sorted here, not by the statement: with an ORDER BY Codice the server, whose plan was cached
+    // while the registry was still empty, walks the key index and filters every row, so each
+    // look-up grows with the members already imported.
+    db::Query q = c.query(sql, valori);
     t.record.clear();
     while (q.next()) t.record.emplace_back(int(q.toInt(u"Codice"_s)), testoDi(q, u"RagSoc"_s));
+    std::sort(t.record.begin(), t.record.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     return true;
 }
 
