@@ -5,11 +5,12 @@
 // the years), and within 2 times the same selection run by hand into a plain
 // temporary table.
 //
-// Measured (shared machine, other builds running): SQLite 28.6 ms for the 10k,
-// 33.0 ms with the 1M (1.06x), 1.80x by hand; PostgreSQL 40.3 ms, 44.2 ms (1.04x),
-// 3.2x by hand. On PostgreSQL the margin over the bare selection is the work
-// table's making (dropped and created with its primary key) and the key's upkeep
-// while the rows go in; the selection itself reads only the year's rows.
+// Measured (shared machine, other builds running), with the work table's key
+// built once after its rows: SQLite 43.6 ms for the 10k, 42.5 ms with the 1M
+// (0.98x), 1.70x by hand; PostgreSQL 61.8 ms, 64.3 ms (1.04x), 3.7x by hand. On
+// PostgreSQL the margin over the bare selection is the work table's making
+// (dropped and created from its definition, then given its key) against a bare
+// CREATE TABLE AS; the selection itself reads only the year's rows.
 //
 // Medians of each round's ratio.
 
