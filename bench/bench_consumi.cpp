@@ -3,6 +3,11 @@
 // per-row look-ups written by hand as prepared SELECTs with the work lines
 // inserted by one prepared INSERT. The generation of the invoices: 1,000
 // invoices within 12 times 100. The figures are the medians of the rounds.
+//
+// Measured (shared machine, other builds running), the elaboration reading each
+// customer's columns it uses and each service and category once per run:
+// SQLite 5,000 rows 486 ms, 8.0x the 500, 2.8x by hand; PostgreSQL 4,178 ms,
+// 9.9x, 1.4x by hand.
 
 #include "bench/BenchServer.h"
 #include "bench/Mediana.h"

@@ -11,11 +11,15 @@
 // against the same party, header, row and mark writes made by hand in one
 // transaction on each database. Targets: 10 times the documents within 12 times
 // the time; within 3 times the writes by hand. Measured (shared machine, 2,000
-// receipts): SQLite 13.8 s, linear (7.8x), PostgreSQL 33 s (17x); both far from
-// the writes by hand (0.1 s / 1 s). The time is the owners' engines (the party
-// record's and the sales-document engine's save, checks, numbering and totals per
-// document: on PostgreSQL they grow with the documents already written in the
-// one transaction) and the outbox runner's commit per mark after it.
+// receipts), with the marks of a run sharing one opening of the other database
+// and one document engine per side: SQLite 4.4 s, linear (9.5x), 59x the writes
+// by hand (0.08 s); PostgreSQL 33.9 s (14x), 30x (1.2 s). Before those two, the
+// same session measured 6.6 s and 43 s: the opening per mark was 13 % of the
+// SQLite run, the document engine made anew per document 6 %. The rest is the
+// owners' engines (the party record's and the sales-document engine's save,
+// checks, numbering and totals per document, their statements prepared each
+// time: on PostgreSQL they grow with the documents already written in the one
+// transaction) and the outbox runner's own commit per mark after it.
 //
 // Measured (shared machine): the reading of 10,000 enrolments 154 ms on SQLite
 // (6.7x the 1,000, 1.6x by hand), 285 ms on PostgreSQL (8.3x, 1.8x).

@@ -5,11 +5,18 @@
 // the years), and within 2 times the same selection run by hand into a plain
 // temporary table.
 //
-// Measured (shared machine, other builds running): SQLite 28.6 ms for the 10k,
-// 33.0 ms with the 1M (1.06x), 1.80x by hand; PostgreSQL 40.3 ms, 44.2 ms (1.04x),
-// 3.2x by hand. On PostgreSQL the margin over the bare selection is the work
-// table's making (dropped and created with its primary key) and the key's upkeep
-// while the rows go in; the selection itself reads only the year's rows.
+// Measured (shared machine, other builds running), with the work table's key
+// built once after its rows: SQLite 43.6 ms for the 10k, 42.5 ms with the 1M
+// (0.98x), 1.70x by hand; PostgreSQL 61.8 ms, 64.3 ms (1.04x), 3.7x by hand. On
+// PostgreSQL the margin over the bare selection is the work table's primary key
+// (by hand on the server: the rows in 15 ms, the key built after them 20-27 ms,
+// the bare CREATE TABLE AS 11 ms; the key made with the table and kept up while
+// the rows go in costs more, 39-61 ms); the selection itself reads only the
+// year's rows.
+//
+// The PDF of one receipt (BM_PdfPubblicaFPC), measured: SQLite 15.3 ms in both
+// entities (1.00x), 1.01x the print alone; PostgreSQL 21.6 ms / 21.2 ms (1.01x),
+// 1.44x the print alone (its first print on a freshly opened connection).
 //
 // Medians of each round's ratio.
 
@@ -17,12 +24,15 @@
 #include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/report/NomiLayout.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/widgets/EseguiStampa.h"
 #include "fpc/PubblicaFPC.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -151,6 +161,75 @@ void BM_CercaPubblicaFPC(benchmark::State& state) {
                  mediana(rapporti));
 }
 
+// The PDF file of one receipt as the publication writes it (its print job,
+// PubblicaFPC::Lavoro, to a file, and the file's size read), in the entity of
+// the year alone and in the one with 1,000,000 documents of other years besides;
+// against the same layout printed by hand with only the document's selection.
+// Targets: flat with the years (within 1.3) and within 2 times the print alone.
+// Arguments: kind.
+void BM_PdfPubblicaFPC(benchmark::State& state) {
+    const DbKind kind = DbKind(state.range(0));
+    Piccolo* p = bench::entePerTipo<Piccolo>(kind, u"SorvaneBenchPubblicaP"_s,
+                                             [](db::Connection& c) { riempi(c, false); });
+    Grande* g = bench::entePerTipo<Grande>(kind, u"SorvaneBenchPubblicaG"_s,
+                                           [](db::Connection& c) { riempi(c, true); });
+    if (!p || !g) {
+        state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
+        return;
+    }
+    Seams::setPrompt(std::make_unique<SoloOk>());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"documento.pdf"_s);
+    PubblicaFPC::Documento d;
+    d.Anno = kAnno;
+    d.Tipo = u"R"_s;
+    d.IvaReg = 1;
+    d.NumReg = 1;
+    d.DataReg = QDate(kAnno, 2, 2);
+    bool fallita = false;
+    auto pubblicazione = [&] {
+        fallita = fallita ||
+                  !Stampe::EseguiStampa(PubblicaFPC::Lavoro(d), Stampe::Destinazione::Pdf, file).eseguita ||
+                  QFileInfo(file).size() <= 0;
+    };
+    auto aMano = [&] {
+        LavoroStampa l;
+        l.layout = NomiLayout::Ricevute;
+        l.filtri = {{u"Ricevute.Anno"_s, kAnno},
+                    {u"Ricevute.Tipo"_s, u"R"_s},
+                    {u"Ricevute.IvaReg"_s, 1},
+                    {u"Ricevute.NumReg"_s, 1}};
+        l.parametri = {{u"Anno"_s, kAnno}, {u"IvaReg"_s, 1}, {u"NumReg"_s, 1}, {u"Tipo"_s, u"R"_s}};
+        fallita = fallita || !Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita;
+    };
+    std::vector<double> tp, tg, crescita, rapporti;
+    for (auto _ : state)
+        for (int giro = 0; giro < 5; ++giro) {
+            Globale::Run().cnAzienda = db::Connection::open(p->opzioni);
+            Globale::Run().AnnoCorrente = kAnno;
+            const double a = ms(pubblicazione);
+            Globale::Run().cnAzienda = db::Connection::open(g->opzioni);
+            const double b = ms(pubblicazione);
+            const double h = ms(aMano);
+            if (fallita) return state.SkipWithError("the print failed");
+            tp.push_back(a);
+            tg.push_back(b);
+            crescita.push_back(b / a);
+            rapporti.push_back(b / h);
+        }
+    using bench::mediana;
+    state.counters["piccolo_ms"] = mediana(tp);
+    state.counters["grande_ms"] = mediana(tg);
+    state.counters["crescita"] = mediana(crescita);
+    state.counters["ratio"] = mediana(rapporti);
+    std::fprintf(stderr,
+                 "%s PDF of one receipt (publication): year alone %.1f ms, with 1M of other years %.1f ms "
+                 "(%.2fx), %.2fx the print alone\n",
+                 kind == DbKind::File ? "SQLite" : "PostgreSQL", mediana(tp), mediana(tg), mediana(crescita),
+                 mediana(rapporti));
+}
+
 }  // namespace
 
 BENCHMARK(BM_CercaPubblicaFPC)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfPubblicaFPC)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

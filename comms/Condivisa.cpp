@@ -11,6 +11,7 @@
 #include "comms/EncUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringDecoder>
 #include <exception>
@@ -121,6 +122,24 @@ std::unique_ptr<db::Connection> apri(const QString& stringa) {
     }
 }
 
+// A service's database. Its tables are named in the schema "dbo"; a service
+// named by a file (the file kind standing in for the service's server) has the
+// file attached as "dbo" to a private in-memory database, so that the file is
+// opened once, by this connection alone, and held only while it is in use.
+std::unique_ptr<db::Connection> apriServizio(const QString& stringa) {
+    const auto o = OpzioniDaStringa(stringa);
+    if (!o) throw ErroreOnline{3706, u"Stringa di connessione non valida"_s};
+    if (o->kind != DbKind::File) return apri(stringa);
+    if (!QFileInfo::exists(o->path)) throw ErroreOnline{3709, u"Database non trovato: "_s + o->path};
+    try {
+        auto c = db::Connection::open(db::ConnectionOptions::sqlite(u":memory:"_s, true));
+        c->exec(u"ATTACH DATABASE ? AS dbo"_s, {o->path});
+        return c;
+    } catch (const InfrastructureError& e) {
+        throw ErroreOnline{3709, e.text()};
+    }
+}
+
 // A default of the installation, deciphered only now that it is used.
 QString predefinita(const QString& chiave) {
     const QString ini = Rete::FileImpostazioniInstallazione();
@@ -188,7 +207,7 @@ bool ApriConnessioneOnline(int servizio, std::unique_ptr<db::Connection>& connes
                 u"Attenzione: server 'fendriformazione' non previsto nella configurazione online!"_s);
             return false;
         }
-        connessione = apri(scelta);
+        connessione = apriServizio(scelta);
         return true;
     } catch (const ErroreOnline& e) {
         connessione.reset();

@@ -1,5 +1,7 @@
 #include "comms/TrasferimentoFtp.h"
 
+#include <algorithm>
+
 #include "common/net/Rete.h"
 #include "common/run/ChiamateEsterne.h"
 #include "common/run/FileAccanto.h"
@@ -259,11 +261,11 @@ bool TrasferimentoFtp::connetti(const Accesso& accesso) {
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(std::max(1, accesso.attesaConnessione)));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, accesso.attesaRisposta)));
     curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
     if (accesso.tls || accesso.ssl) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(accesso.seOfferto ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         // TLS 1.3 servers send their session tickets on each data channel after
         // the handshake; an uploading client never reads them, and its close then
         // resets the channel, losing the last data at servers that have not yet

@@ -10,8 +10,9 @@
 //
 // Always passive; the address of a PASV answer is ignored (the data channel goes
 // to the control channel's host). With tls or ssl, AUTH TLS or AUTH SSL is asked
-// (explicit) and required, and the server's certificate is verified against the
-// system store plus the installation's CA file (Rete::ApplicaVerifica).
+// (explicit) and required (or, with seOfferto, used when the server offers it),
+// and the server's certificate is verified against the system store plus the
+// installation's CA file (Rete::ApplicaVerifica).
 //
 // Remote names holding CR, LF or NUL are refused before anything is sent. A
 // listing is cut off with an error at a line over 4,096 bytes or past 100,000
@@ -29,6 +30,10 @@ class TrasferimentoFtp {
         QString password;
         bool tls = false;  // AUTH TLS
         bool ssl = false;  // AUTH SSL
+        // With tls or ssl: plain FTP when the server offers neither (else required).
+        bool seOfferto = false;
+        int attesaConnessione = 30;  // seconds to connect
+        int attesaRisposta = 60;     // seconds for each reply of the server
     };
 
     static constexpr int kMaxRiga = 4096;

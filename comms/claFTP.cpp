@@ -61,6 +61,9 @@ bool ClienteFtp::InitFtp(const QString& ServerFTP, const QString& UserName, cons
         a.password = Password;
         a.tls = flTls;
         a.ssl = flSsl;
+        a.seOfferto = flTlsSeOfferto;
+        a.attesaConnessione = AttesaConnessione;
+        a.attesaRisposta = AttesaRisposta;
         if (ftp_->connetti(a)) return true;
         const QString interno = ServerInterno();
         if (interno.isEmpty() || !ServerFTP.contains(interno)) {

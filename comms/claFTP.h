@@ -30,6 +30,11 @@ class ClienteFtp {
     QString RemoteDir;
     bool flTls = false;
     bool flSsl = false;
+    // With flTls or flSsl: plain FTP when the server offers neither.
+    bool flTlsSeOfferto = false;
+    // Seconds to connect, and for each reply, at the next login.
+    int AttesaConnessione = 30;
+    int AttesaRisposta = 60;
 
     bool Connected() const;
     bool DownloadFile(const QString& ServerFTP, const QString& UserName, const QString& Password,

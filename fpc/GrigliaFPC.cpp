@@ -25,6 +25,11 @@ QString GrigliaFPC::Chiave(const RigaFPC& r) {
     return r.Tipo + u'|' + QString::number(r.ID) + u'|' + QString::number(r.Progressivo);
 }
 
+QString GrigliaFPC::ChiaveGruppo(const RigaFPC& r) {
+    return r.Tipo + u'|' + QString::number(r.ID) + u'|' + (r.FlRinnovo ? u'1' : u'0') + u'|' +
+           r.DataIni.toString(Qt::ISODate) + u'|' + r.DataFin.toString(Qt::ISODate);
+}
+
 bool GrigliaFPC::prestazioneValida(const QString& codice) {
     if (codice.trimmed().isEmpty()) return false;
     const auto it = prestazioni_.constFind(codice);
@@ -98,6 +103,8 @@ GrigliaFPC::Esito GrigliaFPC::ControllaRiga(RigaFPC& r, const RigaFPC& g) {
 
 QHash<QString, QString> GrigliaFPC::ControllaTutto(db::Connection& c) {
     QHash<QString, QString> note;
+    Esiti.clear();
+    Gruppi.clear();
     QVector<RigaFPC> righe = TabellaFPC::Leggi(c);
     QVector<RigaFPC*> gruppi;
     for (RigaFPC& r : righe)
@@ -117,6 +124,10 @@ QHash<QString, QString> GrigliaFPC::ControllaTutto(db::Connection& c) {
             if (r.delGruppo(*x)) g = x;
         const Esito e = ControllaRiga(r, *g);
         if (!e.Note.isEmpty()) note.insert(Chiave(r), e.Note);
+        Esiti.insert(Chiave(r), e);
+        EsitoGruppo& eg = Gruppi[ChiaveGruppo(r)];
+        eg.Info = eg.Info || e.GruppoSenzaSerie || e.GruppoSenzaRegistro;
+        eg.Errore = eg.Errore || e.Errore;
         TabellaFPC::Aggiorna(c, r);
     }
     t.commit();

@@ -38,10 +38,23 @@ class GrigliaFPC {
     // A group row: the only customer VAT register, when there is one.
     void ControllaGruppo(RigaFPC& g);
 
+    // What the document rows of one group found: the group's "N.Doc." cell gets
+    // the information look when a receipt lacks the series or an invoice the
+    // register, its "Codice" cell the error look when a row is blocked.
+    struct EsitoGruppo {
+        bool Info = false;
+        bool Errore = false;
+    };
+
     // Every row of TmpFPC checked and written back (after a reading); the notes
-    // by document row (Tipo, ID, Progressivo).
+    // by document row (Tipo, ID, Progressivo). The whole outcome of each row
+    // and of each group stays in Esiti and Gruppi until the next call.
     QHash<QString, QString> ControllaTutto(db::Connection& c);
     static QString Chiave(const RigaFPC& r);
+    // The group a row belongs to: Tipo, ID, renewal flag and period.
+    static QString ChiaveGruppo(const RigaFPC& r);
+    QHash<QString, Esito> Esiti;
+    QHash<QString, EsitoGruppo> Gruppi;
 
     // Excludes group g: every row of its service or event, renewal flag and
     // period, the group row and its documents alike. Rows of the same service in

@@ -42,6 +42,34 @@ QString taglia(const char* tabella, const char* colonna, const QString& testo) {
 }
 
 // A stop inside the transaction: its message is shown after the rollback.
+// The writable opening of the continuing-education database that the marks of
+// one import share while the import runs them: one opening for the run instead
+// of one per mark. A mark of another database, or one run with no import in
+// progress (the pending-calls list), opens its own.
+class AperturaMarche {
+  public:
+    explicit AperturaMarche(const QString& percorso) : percorso_(percorso), precedente_(corrente_) {
+        try {
+            c_ = FonteFPC::Apri(percorso, true);
+        } catch (const std::exception&) {
+            // Each mark opens by itself and fails with its own reason.
+        }
+        corrente_ = this;
+    }
+    ~AperturaMarche() { corrente_ = precedente_; }
+    AperturaMarche(const AperturaMarche&) = delete;
+    AperturaMarche& operator=(const AperturaMarche&) = delete;
+    static db::Connection* Corrente(const QString& percorso) {
+        return corrente_ && corrente_->c_ && corrente_->percorso_ == percorso ? corrente_->c_.get() : nullptr;
+    }
+
+  private:
+    inline static AperturaMarche* corrente_ = nullptr;
+    QString percorso_;
+    AperturaMarche* precedente_;
+    std::unique_ptr<db::Connection> c_;
+};
+
 struct Interruzione {
     QString messaggio;
 };
@@ -355,6 +383,9 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
         }
         QHash<QString, int> create;  // the parties created by this run, by fiscal code, VAT number, reference
         QHash<QString, QDate> ultime;  // the latest document date by kind and series
+        // One document engine per side serves every document of the run (each
+        // Crea starts a new document).
+        DocumentoRicevuta docRicevute(LatoRicevuta::Ricevute), docFatture(LatoRicevuta::Fatture);
         for (Piano& pn : piani) {
             RigaFPC& r = pn.riga;
             const DatiFatturazione& d = pn.dati;
@@ -500,7 +531,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                         righe << b;
                     }
                 }
-                DocumentoRicevuta doc(ricevuta ? LatoRicevuta::Ricevute : LatoRicevuta::Fatture);
+                DocumentoRicevuta& doc = ricevuta ? docRicevute : docFatture;
                 QString msg;
                 const std::optional<int> n = doc.Crea(testa, righe, msg);
                 if (!n) ferma(msg);
@@ -545,8 +576,11 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
     }
 
     // The marks, now that the documents are committed.
-    const std::vector<Chiamate::Esito> esiti =
-        EseguiCodaChiamate(c, std::vector<qint64>(chiamate.cbegin(), chiamate.cend()));
+    std::vector<Chiamate::Esito> esiti;
+    {
+        AperturaMarche apertura(p.Percorso);
+        esiti = EseguiCodaChiamate(c, std::vector<qint64>(chiamate.cbegin(), chiamate.cend()));
+    }
     Chiamate::AvvisaFallite(esiti);
 
     bool silenzio = false;
@@ -569,7 +603,13 @@ namespace {
 
 Chiamate::Risultato marca(db::Connection&, const Chiamate::Riga& riga) {
     const QJsonObject& d = riga.dati;
-    std::unique_ptr<db::Connection> fpc = FonteFPC::Apri(d.value(u"percorso"_s).toString(), true);
+    const QString percorso = d.value(u"percorso"_s).toString();
+    std::unique_ptr<db::Connection> propria;
+    db::Connection* fpc = AperturaMarche::Corrente(percorso);
+    if (!fpc) {
+        propria = FonteFPC::Apri(percorso, true);
+        fpc = propria.get();
+    }
     const bool servizio = d.value(u"tipo"_s).toString() == u"S";
     const QString riferimento = d.value(u"riferimento"_s).toString();
     db::Transaction t(*fpc);

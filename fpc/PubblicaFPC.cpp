@@ -39,7 +39,8 @@ bool soloLettereCifre(const QString& s) {
 }  // namespace
 
 EsitoRicerca Cerca(db::Connection& c, const Filtro& filtro) {
-    db::creaTabellaLavoro(c, kTabella);
+    // The key is built once the rows are in, rather than kept up row by row.
+    db::creaTabellaLavoroDaRiempire(c, kTabella);
     QString tipi;
     if (filtro.fatture && filtro.ricevute)
         tipi = u"('R', 'F', 'N')"_s;
@@ -48,6 +49,7 @@ EsitoRicerca Cerca(db::Connection& c, const Filtro& filtro) {
     else if (filtro.fatture)
         tipi = u"('F', 'N')"_s;
     else {
+        db::aggiungiChiaveLavoro(c, kTabella);
         Seams::prompt().warning(u"Occorre scegliere il tipo di documento!"_s);
         return EsitoRicerca::TipoMancante;
     }
@@ -64,7 +66,9 @@ EsitoRicerca Cerca(db::Connection& c, const Filtro& filtro) {
     if (filtro.soloFPC) sql += u" AND r.Travaso IS NOT NULL AND r.Travaso <> ''"_s;
     if (filtro.dal.isValid()) sql += u" AND r.DataReg >= "_s + Globale::DataSQL(filtro.dal, c.dialect());
     if (filtro.al.isValid()) sql += u" AND r.DataReg <= "_s + Globale::DataSQL(filtro.al, c.dialect());
-    if (c.exec(sql, valori) == 0) {
+    const qint64 n = c.exec(sql, valori);
+    db::aggiungiChiaveLavoro(c, kTabella);
+    if (n == 0) {
         Seams::prompt().info(u"Non sono stati trovati documenti da pubblicare!"_s);
         return EsitoRicerca::Nessuno;
     }

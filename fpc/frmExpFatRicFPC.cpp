@@ -49,6 +49,14 @@ int porta(const QString& chiave, int predefinita) {
     return ok && p > 0 ? p : predefinita;
 }
 
+// FTPS on the transfers, by the setting "FTPS": "SeOfferto" (the default) when
+// the server offers it, "Sempre" required, "No" plain FTP.
+void impostaFtps(ClienteFtp& ftp) {
+    const QString modo = impostazione(u"FTPS"_s, u"SeOfferto"_s);
+    ftp.flTls = modo.compare(u"No"_s, Qt::CaseInsensitive) != 0;
+    ftp.flTlsSeOfferto = modo.compare(u"Sempre"_s, Qt::CaseInsensitive) != 0;
+}
+
 }  // namespace
 
 frmExpFatRicFPC::frmExpFatRicFPC(QWidget* parent)
@@ -88,17 +96,31 @@ frmExpFatRicFPC::frmExpFatRicFPC(QWidget* parent)
 frmExpFatRicFPC::~frmExpFatRicFPC() = default;
 
 // The internal server is offered only when it answers now; its failure is shown
-// in the error box.
+// in the error box. The probe waits at most the seconds of the setting
+// "AttesaProvaInterno" (5 by default) to connect and for each reply, and closes
+// its connection: a publication logs in anew with the usual waits.
 void frmExpFatRicFPC::provaServerInterno() {
     const QString host = ClienteFtp::ServerInterno();
     bool raggiunto = false;
     if (host.isEmpty()) {
         ui_->txtErrore->setText(u"Server interno non configurato"_s);
     } else {
-        raggiunto = ftp_.InitFtp(host, impostazione(u"UtenteInterno"_s), password(u"PasswordInterno"_s),
-                                 porta(u"PortaInterno"_s, PubblicaFPC::kPortaInterno));
-        if (!raggiunto) ui_->txtErrore->setText(u"Server interno non raggiungibile: "_s + ftp_.UltimoErrore);
+        impostaFtps(ftp_);
+        const int attesa = porta(u"AttesaProvaInterno"_s, 5);
+        ftp_.AttesaConnessione = ftp_.AttesaRisposta = attesa;
+        const int p = porta(u"PortaInterno"_s, PubblicaFPC::kPortaInterno);
         ftp_.UltimoErrore.clear();
+        raggiunto = ftp_.InitFtp(host, impostazione(u"UtenteInterno"_s), password(u"PasswordInterno"_s), p);
+        // The internal server's failures are not announced by the transfer: the
+        // box names the server at least.
+        if (!raggiunto)
+            ui_->txtErrore->setText(
+                u"Server interno non raggiungibile: "_s +
+                (ftp_.UltimoErrore.isEmpty() ? host + u':' + QString::number(p) : ftp_.UltimoErrore));
+        ftp_.UltimoErrore.clear();
+        ftp_.Disconnect();
+        ftp_.AttesaConnessione = 30;
+        ftp_.AttesaRisposta = 60;
     }
     ui_->fraSiti->setVisible(raggiunto);
     (raggiunto ? ui_->optSito_1 : ui_->optSito_0)->setChecked(true);
@@ -210,6 +232,7 @@ void frmExpFatRicFPC::Pubblica_Click() {
         d.password = password(u"PasswordPortale"_s);
         d.porta = porta(u"PortaPortale"_s, PubblicaFPC::kPortaPortale);
     }
+    impostaFtps(ftp_);
     if (!PubblicaFPC::PreparaCartella(ftp_, d)) {
         ui_->txtErrore->setText(ftp_.UltimoErrore);
         Seams::prompt().error(u"Attenzione, sono stati rilvati problemi di comunicazione col server FPC!"_s);

@@ -137,6 +137,14 @@ frmFPC::frmFPC(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
     connect(ui_->tabFPC, &QTabWidget::currentChanged, this, [this] { aggiornaPulsanti(); });
 
     Grid& g = *ui_->dbgFPC;
+    const auto aspetto = [](QColor testo, QColor fondo) {
+        GridAppearance a;
+        a.fore = testo;
+        a.back = fondo;
+        return a;
+    };
+    g.model().appearances().insert(u"Annulla"_s, aspetto(Qt::white, QColor(200, 0, 0)));
+    g.model().appearances().insert(u"Info"_s, aspetto(Qt::black, QColor(170, 210, 255)));
     g.events().initializeRow = [this](GridRow& r, bool) { dbgFPC_InitializeRow(r); };
     g.events().error = [](GridError& e) { Globale::ErroreGriglia(e); };
     g.events().afterRowUpdate = [this](GridRow&) {
@@ -149,6 +157,13 @@ frmFPC::frmFPC(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
         }
     };
     g.events().afterRowsDeleted = [this] { ricontrolla(); };
+    // Canc outside an edit deletes the active row: a group is excluded whole
+    // after its own question, a document row after the grid's.
+    g.events().keyDown = [&g](int tasto, Qt::KeyboardModifiers) {
+        if (tasto != Qt::Key_Delete || g.isEditing()) return false;
+        (void)g.deleteSelected();
+        return true;
+    };
     Globale::CaricaValueListRegistriIva(g.model().valueList(u"TabIvaReg"_s), u"C"_s);
     Globale::CaricaValueListPrestazioni(g.model().valueList(u"TabPrestazioni"_s));
     auto& tipo = g.model().valueList(u"Tipo"_s);
@@ -294,8 +309,13 @@ void frmFPC::ElaboraDatiFPC() {
 void frmFPC::CaricaGriglia() {
     db::Connection& c = *Globale::Run().cnAzienda;
     GrigliaFPC controlli(ui_->optDate_0->isChecked());
-    note_ = controlli.ControllaTutto(c);
+    (void)controlli.ControllaTutto(c);
+    esiti_ = controlli.Esiti;
+    gruppi_ = controlli.Gruppi;
     ultimaData_ = controlli.UltimaData;
+    bool provvisori = false;
+    for (const GrigliaFPC::Esito& e : std::as_const(esiti_))
+        provvisori = provvisori || e.ProvvisorioModificabile;
 
     GridBand gruppi;
     gruppi.key = u"Tipo"_s;
@@ -356,7 +376,7 @@ void frmFPC::CaricaGriglia() {
         if (chiave == u"Importo") col.importo().valuta();
         if (chiave == u"DataReg" || chiave == u"DataPag") col.data();
         if (chiave == u"FlSplitPayment") col.flag().hide(!split);
-        if (chiave == u"Provvisorio") col.maxLength(10);
+        if (chiave == u"Provvisorio") col.maxLength(10).hide(!provvisori);
         if (chiave != u"Prestazione" && chiave != u"Provvisorio") col.readOnly();
         documenti.columns << col;
     }
@@ -368,10 +388,27 @@ void frmFPC::CaricaGriglia() {
     g.setCaption(u"Servizi ed Eventi elaborati"_s);
 }
 
+// The looks of the row checks: "Annulla" on a blocking cell and on the "Codice"
+// of a group with a blocked row, "Info" on a warning cell and on the "N.Doc." of
+// a group still without series or register; "Provv." editable only on the rows
+// whose account takes part in the electronic order flow.
 void frmFPC::dbgFPC_InitializeRow(GridRow& r) {
-    if (r.band() == 0) return;
-    const QString nota = note_.value(GrigliaFPC::Chiave(rigaDa(r)));
-    (void)r.setValue(u"Note"_s, nota);
+    const RigaFPC x = rigaDa(r);
+    if (r.band() == 0) {
+        const GrigliaFPC::EsitoGruppo eg = gruppi_.value(GrigliaFPC::ChiaveGruppo(x));
+        r.setCellAppearance(u"NumDoc"_s, eg.Info ? u"Info"_s : QString());
+        r.setCellAppearance(u"ID"_s, eg.Errore ? u"Annulla"_s : QString());
+        return;
+    }
+    const GrigliaFPC::Esito e = esiti_.value(GrigliaFPC::Chiave(x));
+    (void)r.setValue(u"Note"_s, e.Note);
+    for (const Colonna& k : kDocumento) {
+        const QString chiave = QString::fromLatin1(k.chiave);
+        r.setCellAppearance(chiave, e.CelleErrore.contains(chiave) ? u"Annulla"_s
+                                    : e.CelleInfo.contains(chiave) ? u"Info"_s
+                                                                   : QString());
+    }
+    r.setCellLocked(u"Provvisorio"_s, !e.ProvvisorioModificabile);
     const bool errore = r.value(u"FlErrore"_s).toInt() != 0;
     for (const char* k : {"CognomeNome", "Note"})
         r.setMark(QString::fromLatin1(k), u"Colore"_s, errore ? QVariant(kErrore) : QVariant());

@@ -8,6 +8,7 @@
 // holds the options, shows the rows and forwards.
 
 #include "common/security/claAutorizzazione.h"
+#include "fpc/GrigliaFPC.h"
 #include "fpc/ImportaFPC.h"
 
 #include <QDate>
@@ -58,7 +59,8 @@ class frmFPC : public QWidget {
     QDate ultimaData_;
     bool flCaricamento_ = false;
     bool centrata_ = false;
-    QHash<QString, QString> note_;
+    QHash<QString, GrigliaFPC::Esito> esiti_;
+    QHash<QString, GrigliaFPC::EsitoGruppo> gruppi_;
     QVector<ImportaFPC::Gruppo> stampe_;
 };
 

@@ -9,7 +9,9 @@
 #include "comms/Condivisa.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -105,4 +107,38 @@ TEST(ApriConnessioneOnline, ImpostazioneDellUtente) {
     EXPECT_TRUE(o.prompt->last().startsWith(u"Errore: "_s)) << o.prompt->last().toStdString();
     EXPECT_EQ(numero, -1);
     EXPECT_FALSE(c);
+}
+
+// A service named by a file: its tables are reached in the schema "dbo", rows
+// written through the connection are in the file, and the file is not held
+// once the connection is closed (another connection writes it at once).
+TEST(ApriConnessioneOnline, UnFileComeSchemaDbo) {
+    testing_run::RunDiProva run;
+    UseScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"portale.db"_s);
+    db::Connection::open(db::ConnectionOptions::sqlite(file, true))
+        ->exec(u"CREATE TABLE Documenti (NomeFile TEXT)"_s);
+    Impostazioni::scrivi(u"DBSECTION"_s, u"FendriFormazioneCnn"_s, file);
+    std::unique_ptr<db::Connection> c;
+    qint16 numero = 0;
+    ASSERT_TRUE(Condivisa::ApriConnessioneOnline(0, c, numero)) << prompt->last().toStdString();
+    EXPECT_EQ(numero, -1);
+    {
+        db::Transaction t(*c);
+        c->exec(u"INSERT INTO dbo.Documenti VALUES ('a.pdf')"_s);
+        t.commit();
+    }
+    auto altra = db::Connection::open(db::ConnectionOptions::sqlite(file));
+    EXPECT_EQ(altra->scalarInt(u"SELECT COUNT(*) FROM Documenti"_s), 1);
+    altra->exec(u"INSERT INTO Documenti VALUES ('b.pdf')"_s);
+    EXPECT_EQ(c->scalarInt(u"SELECT COUNT(*) FROM dbo.Documenti"_s), 2);
+    c.reset();
+
+    // A file that is not there is not made: the opening fails with its message.
+    Impostazioni::scrivi(u"DBSECTION"_s, u"FendriFormazioneCnn"_s, dir.filePath(u"manca.db"_s));
+    EXPECT_FALSE(Condivisa::ApriConnessioneOnline(0, c, numero));
+    EXPECT_TRUE(prompt->last().startsWith(u"Errore: 3709 Database non trovato"_s))
+        << prompt->last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"manca.db"_s)));
 }

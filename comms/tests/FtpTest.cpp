@@ -375,3 +375,37 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     EXPECT_TRUE(prompt->last().startsWith(u"Errore durante la connessione FTP: 530"_s))
         << prompt->last().toStdString();
 }
+
+// FTPS when offered: AUTH TLS asked of every server, the channel protected when
+// the server takes it, plain FTP when it does not; FTPS required refuses the
+// plain server.
+TEST(claFTP, FtpsQuandoOfferto) {
+    loopback::CertificatiDiProva ca;
+    Ambiente amb(&ca);
+    scrivi(amb.file(u"su.txt"_s), "dati");
+    struct Caso {
+        bool tlsServer, seOfferto, riesce;
+        int prot;
+    };
+    for (const Caso& k :
+         {Caso{true, true, true, 1}, Caso{false, true, true, 0}, Caso{false, false, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << k.tlsServer << k.seOfferto);
+        auto peer =
+            k.tlsServer
+                ? std::make_unique<loopback::FtpServer>(kUtente.toStdString(), kPassword.toStdString(), ca)
+                : std::make_unique<loopback::FtpServer>(kUtente.toStdString(), kPassword.toStdString());
+        UseScriptedPrompt prompt;
+        claFTP ftp;
+        ftp.flTls = true;
+        ftp.flTlsSeOfferto = k.seOfferto;
+        EXPECT_EQ(ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"su.txt"_s), u"su.txt"_s,
+                                 peer->port()),
+                  k.riesce)
+            << ftp.UltimoErrore.toStdString();
+        const auto cmd = peer->comandi();
+        ASSERT_FALSE(cmd.empty());
+        EXPECT_EQ(cmd[0], "AUTH TLS");
+        EXPECT_EQ(peer->conta("PROT"), k.prot);
+        EXPECT_EQ(QFile::exists(s(peer->cartella()) + u"/su.txt"_s), k.riesce);
+    }
+}

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -296,18 +297,23 @@ TEST_P(PubblicaFPCTest, WindowSearchesAndPublishes) {
     portale_->exec(u"INSERT INTO dbo.Professionisti VALUES (?, 77, 'MI01')"_s, {kCf});
     documento(u"R"_s, 1, 17, QDate(2025, 1, 31), 1234);
 
-    // An internal server that does not answer.
+    // An internal server that refuses the connection, and one that takes it and
+    // never greets: the probe gives up after the wait of its setting.
     Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, u"127.0.0.1"_s);
-    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"PortaInterno"_s, 1);
-    {
+    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"AttesaProvaInterno"_s, 1);
+    QTcpServer muto;
+    ASSERT_TRUE(muto.listen(QHostAddress::LocalHost));
+    for (const int p : {1, int(muto.serverPort())}) {
+        Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"PortaInterno"_s, p);
         frmExpFatRicFPC f;
         f.show();
         EXPECT_FALSE(f.findChild<QGroupBox*>(u"fraSiti"_s)->isVisible());
         EXPECT_TRUE(f.findChild<QRadioButton*>(u"optSito_0"_s)->isChecked());
-        EXPECT_TRUE(f.findChild<QLineEdit*>(u"txtErrore"_s)
-                        ->text()
-                        .startsWith(u"Server interno non raggiungibile"_s));
+        const QString errore = f.findChild<QLineEdit*>(u"txtErrore"_s)->text();
+        EXPECT_TRUE(errore.startsWith(u"Server interno non raggiungibile: "_s)) << errore.toStdString();
+        EXPECT_GT(errore.size(), 34) << "the reason is shown";
     }
+    muto.close();
 
     Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"PortaInterno"_s, ftp_.port());
     Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"UtenteInterno"_s, u"fpc"_s);

@@ -22,6 +22,7 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
 namespace {
 
@@ -203,6 +205,73 @@ TEST_P(frmFPCTest, TheListOfTheRowsRead) {
     ASSERT_TRUE(Stampe::EseguiStampa(StampeFPC::LavoroElenco(), Stampe::Destinazione::Pdf, pdf).eseguita)
         << prompt->last().toStdString();
     prova::ConfrontaPdfConAtteso(pdf, u"fpc/tests/attesi/ImportaFPC.txt"_s);
+}
+
+// The looks of the row checks on the cells that caused them, "Provv." editable
+// only on the rows of an account of the electronic order flow, and a group
+// excluded with Canc: the other period of the same service stays.
+TEST_P(frmFPCTest, TheGridMarksTheCellsOfEachRowAndCancExcludesAGroup) {
+    UseScriptedPrompt prompt;
+    parametro(u"OI"_s, u"1"_s);
+    parametro(u"OI_PdcEP_1.5.1"_s, u"PROVV"_s);
+    fpc_.persona(1, u"Rossi"_s, u"Mario"_s, u"RSSMRA80A01H501U"_s);
+    fpc_.persona(2, u"Senza"_s, u"Codice"_s, QString());
+    fpc_.persona(3, u"Verdi"_s, u"Ada"_s, u"VRDDAA80A41H501X"_s);
+    fpc_.servizio(10, 1, 5000, QDate(2025, 3, 1));            // clean, cash account of the flow
+    fpc_.servizio(11, 2, 5000, QDate(2025, 3, 2));            // receipt without fiscal code
+    fpc_.servizio(12, 3, 5000, QDate(2025, 3, 3), 2, false);  // invoice without VAT number, unpaid
+    fpc_.c().exec(
+        u"UPDATE ServiziIscritti SET IDTipoPagamentoCliente = 2, DataInizioServizio = '2025-07-01' "
+        "WHERE IDIscrizioneServizio = 12"_s);
+    Impostazioni::scrivi(u"DbSection"_s, u"FpcDbPath"_s, fpc_.percorso());
+    frmFPC f;
+    f.show();
+    clicca(f, u"Toolbar"_s, u"Elabora"_s);
+    Grid& g = *f.findChild<Grid*>(u"dbgFPC"_s);
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 2) << prompt->texts().join(u"|"_s).toStdString();
+    auto gruppo = [&](const QDate& inizio) {
+        for (const GridRow& r : b.topRows())
+            if (r.value(u"DataIni"_s).toDate() == inizio) return r;
+        return GridRow();
+    };
+    auto documento = [&](int iscrizione) {
+        for (const GridRow& t : b.topRows())
+            for (const GridRow& r : t.children(1))
+                if (r.value(u"IDIscrizioneServizio"_s).toInt() == iscrizione) return r;
+        return GridRow();
+    };
+    const GridRow gennaio = gruppo(QDate(2025, 1, 1)), luglio = gruppo(QDate(2025, 7, 1));
+    ASSERT_TRUE(gennaio.isValid() && luglio.isValid());
+    // The receipts' group has no series yet and a blocked row; the invoice's got the only register.
+    EXPECT_EQ(gennaio.cellAppearance(u"NumDoc"_s), u"Info"_s);
+    EXPECT_EQ(gennaio.cellAppearance(u"ID"_s), u"Annulla"_s);
+    EXPECT_EQ(luglio.cellAppearance(u"NumDoc"_s), QString());
+    EXPECT_EQ(luglio.cellAppearance(u"ID"_s), QString());
+    const GridRow r10 = documento(10), r11 = documento(11), r12 = documento(12);
+    ASSERT_TRUE(r10.isValid() && r11.isValid() && r12.isValid());
+    EXPECT_EQ(r10.cellAppearance(u"CodiceFiscale"_s), QString());
+    EXPECT_EQ(r11.cellAppearance(u"CodiceFiscale"_s), u"Annulla"_s);
+    EXPECT_EQ(r12.cellAppearance(u"PartitaIVA"_s), u"Info"_s);
+    EXPECT_EQ(r12.cellAppearance(u"CodiceFiscale"_s), QString());
+    EXPECT_FALSE(g.model().columnHidden(1, u"Provvisorio"_s));
+    EXPECT_FALSE(r10.isCellLocked(u"Provvisorio"_s));
+    EXPECT_TRUE(r12.isCellLocked(u"Provvisorio"_s));
+
+    // Canc on July's group, confirmed: its rows go, January's stay.
+    QTreeView* v = g.view();
+    const QModelIndex i = luglio.index(u"Descrizione"_s);
+    v->scrollTo(i);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+    prompt->answer(Answer::Yes);
+    QTest::keyClick(v, Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(prompt->last(), u"Confermi l'esclusione dell'intero Servizio?"_s);
+    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM TmpFPC WHERE IDIscrizioneServizio = 12"_s), 0);
+    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM TmpFPC WHERE Flag IS NULL"_s), 2);
+    EXPECT_EQ(intero(u"SELECT COUNT(*) FROM TmpFPC WHERE Flag = 'G'"_s), 1);
+    ASSERT_EQ(b.topRowCount(), 1);
+    EXPECT_EQ(b.topRows()[0].value(u"DataIni"_s).toDate(), QDate(2025, 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmFPCTest, SORVANE_BOTH_KINDS, KindName());

@@ -181,6 +181,17 @@ QString claFendriFatt::TrovaContratto(const QString& codFisc, const QString& piv
 
 QString claFendriFatt::TrovaClienteContratto(const QString& codFisc, const QString& tipoPrestazione,
                                              const QString& tipoRiga, claCliFor& cliente) {
+    qint32 codice = 0;
+    if (TrovaClienteContratto(codFisc, tipoPrestazione, tipoRiga, codice).isEmpty() &&
+        cliente.Cerca(codice, connessione()) == claCliFor::EsitoCerca::Trovato)
+        return {};
+    cliente.Clear();
+    return u"Non trovato"_s;
+}
+
+QString claFendriFatt::TrovaClienteContratto(const QString& codFisc, const QString& tipoPrestazione,
+                                             const QString& tipoRiga, qint32& trovato) {
+    trovato = 0;
     db::Connection& c = *connessione();
     std::vector<qint32> codici;
     {
@@ -214,8 +225,10 @@ QString claFendriFatt::TrovaClienteContratto(const QString& codFisc, const QStri
             if (i == 0) v << QVariant(DataReg);
             n = c.scalarInt(sql, v);
         }
-        if (n == 1 && cliente.Cerca(codice, &c) == claCliFor::EsitoCerca::Trovato) return {};
+        if (n == 1) {
+            trovato = codice;
+            return {};
+        }
     }
-    cliente.Clear();
     return u"Non trovato"_s;
 }

@@ -159,6 +159,91 @@ void scriviLinea(db::RecordWriter& w, qint64 id, const Linea& l) {
     w.insert();
 }
 
+// What the run reads of a customer: the columns the work line and its checks
+// use, read once per customer and kept for the run.
+struct Cliente {
+    qint32 Codice = 0;
+    QString RagSoc, Indirizzo, Cap, Localita, Provincia, Categoria, CodFisc, Piva, PEC, CodiceUfficioFPA,
+        CodiceSDI, PecFattura, Note;
+    bool FlSplitPayment = false, SoggettoFPA = false;
+    void Clear() { *this = Cliente(); }
+};
+
+class Clienti {
+  public:
+    explicit Clienti(db::Connection& c) : c_(c) {}
+    // The customer of that code into cli; false (cli cleared) when there is none.
+    bool Cerca(qint32 codice, Cliente& cli) {
+        auto it = letti_.constFind(codice);
+        if (it == letti_.cend()) it = letti_.insert(codice, leggi(codice));
+        cli = it->value_or(Cliente());
+        return it->has_value();
+    }
+
+  private:
+    std::optional<Cliente> leggi(qint32 codice) {
+        db::Query q = c_.query(
+            u"SELECT Codice, RagSoc, Indirizzo, Cap, Localita, Provincia, Categoria, CodFisc, PIVA, PEC, "
+            "CodiceUfficioFPA, CodiceSDI, PecFattura, Note, FlSplitPayment, SoggettoFPA FROM CliFor WHERE "
+            "Codice = ?"_s,
+            {codice});
+        if (!q.next()) return std::nullopt;
+        Cliente k;
+        k.Codice = qint32(q.integer(0));
+        // Names, address and codes are read trimmed, as the customer record reads them.
+        for (auto [i, campo] : {std::pair{1, &k.RagSoc},
+                                {2, &k.Indirizzo},
+                                {3, &k.Cap},
+                                {4, &k.Localita},
+                                {5, &k.Provincia},
+                                {7, &k.CodFisc},
+                                {8, &k.Piva},
+                                {9, &k.PEC}})
+            *campo = q.text(i).trimmed();
+        k.Categoria = q.text(6);
+        k.CodiceUfficioFPA = q.text(10);
+        k.CodiceSDI = q.text(11);
+        k.PecFattura = q.text(12);
+        k.Note = q.text(13);
+        k.FlSplitPayment = q.integer(14) != 0;
+        k.SoggettoFPA = q.integer(15) != 0;
+        return k;
+    }
+    db::Connection& c_;
+    QHash<qint32, std::optional<Cliente>> letti_;
+};
+
+// Services and customer categories, each read once per run.
+class Tabelle {
+  public:
+    explicit Tabelle(db::Connection& c) : c_(c) {}
+    bool Prestazione(const QString& codice, claTabPrestazione& p) {
+        auto it = prestazioni_.constFind(codice);
+        if (it == prestazioni_.cend()) {
+            claTabPrestazione letta(&c_);
+            std::optional<claTabPrestazione> v;
+            if (letta.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato) v = letta;
+            it = prestazioni_.insert(codice, v);
+        }
+        p = it->value_or(claTabPrestazione(&c_));
+        return it->has_value();
+    }
+    QString Categoria(const QString& codice) {
+        auto it = categorie_.constFind(codice);
+        if (it == categorie_.cend()) {
+            claTabCategorieCF k;
+            (void)k.Cerca(codice, &c_);
+            it = categorie_.insert(codice, k.DescrizioneSmart);
+        }
+        return *it;
+    }
+
+  private:
+    db::Connection& c_;
+    QHash<QString, std::optional<claTabPrestazione>> prestazioni_;
+    QHash<QString, QString> categorie_;
+};
+
 std::optional<qint32> interoONull(const db::Query& q, const QString& col) {
     if (q.isNull(col)) return std::nullopt;
     return qint32(q.integer(col));
@@ -286,13 +371,15 @@ QString claFendriFatt::ElaboraFattureNamirial() {
         db::creaTabellaLavoro(c, u"TmpFattNamirial"_s);
         std::vector<Linea> linee;
         QHash<QString, std::vector<std::size_t>> perSoggetto;
+        Clienti clienti(c);
+        Tabelle tabelle(c);
 
         for (Uso& u : righe) {
             qint32 codice = 0, progressivo = 0;
             Amount prezzo, prezzoContratto;
             QString cig, riferimento, noteContratto, codicePrest, codIva, canale, lista;
             bool errore = false;
-            claCliFor cli;
+            Cliente cli;
             bool cliente = false;
             claTabPrestazione prest(&c);
             bool prestazione = false;
@@ -309,7 +396,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     u.Anno < DataReg.year() || (u.Anno == DataReg.year() && u.Mese < DataReg.month() % 4);
                 if (u.TipoFatturazione == u"ESCLUSO") messaggio(u"ESCLUSO"_s, true);
                 const QString codPrest = u.Prestazione.trimmed();
-                if (prest.Cerca(codPrest) != claTabPrestazione::EsitoCerca::Trovato) {
+                if (!tabelle.Prestazione(codPrest, prest)) {
                     messaggio(u"<Prestazione=0>"_s + codPrest + u"|"_s, true);
                 } else {
                     prestazione = true;
@@ -339,7 +426,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     codice = u.CliFor.value_or(0);
                     prezzo = u.ImportoUnitario.value_or(Amount());
                 }
-                if (codice != 0 && cli.Cerca(codice, &c) == claCliFor::EsitoCerca::Trovato) {
+                if (codice != 0 && clienti.Cerca(codice, cli)) {
                     cliente = true;
                     if (!passato && !UsaPrezzoContratto(codPrest))
                         prezzo = u.ImportoUnitarioOriginale.value_or(Amount());
@@ -390,17 +477,17 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 if (piva.startsWith(u"IT"_s)) piva = piva.right(11);
                 int trovati = 0;
                 if (!codFisc.isEmpty()) {
-                    claCliFor trovato;
+                    qint32 trovato = 0;
                     QString restrizione;
                     QVariantList vRestr;
                     if (TrovaClienteContratto(codFisc, tipoServizio, tipoRiga, trovato).isEmpty()) {
                         if (aggiornaCodice && !u.CliFor) {
-                            u.CliFor = trovato.Codice;
+                            u.CliFor = trovato;
                             c.exec(u"UPDATE FatturazioneNamirial SET CliFor = ? WHERE Id = ?"_s,
-                                   {trovato.Codice, u.Id});
+                                   {trovato, u.Id});
                         }
                         restrizione = u" AND Codice = ?"_s;
-                        vRestr << trovato.Codice;
+                        vRestr << trovato;
                     }
                     std::vector<qint32> codici;
                     auto cerca = [&](bool conPiva) {
@@ -416,8 +503,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     cerca(true);
                     if (codici.empty()) cerca(false);
                     trovati = int(codici.size());
-                    if (trovati > 0 && cli.Cerca(codici.front(), &c) != claCliFor::EsitoCerca::Trovato)
-                        trovati = 0;
+                    if (trovati > 0 && !clienti.Cerca(codici.front(), cli)) trovati = 0;
                 }
                 if (trovati == 0) {
                     messaggio(u"Errore, Cliente inesistente!"_s, true);
@@ -533,7 +619,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                         if (k.DataSca.isValid() && k.DataSca.year() < annoLavoro)
                             messaggio(u"Warning, CIG scaduto il "_s + giorno(k.DataSca) + u"!"_s, false);
                         if (k.Prezzo) prezzo = prezzoContratto = *k.Prezzo;
-                        if (prest.Cerca(k.Prestazione) == claTabPrestazione::EsitoCerca::Trovato)
+                        if (tabelle.Prestazione(k.Prestazione, prest))
                             prestazione = true;
                         else
                             messaggio(u"Errore, Prestazione mancante ["_s + k.Prestazione + u"]"_s, true);
@@ -598,8 +684,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
             }
 
             // --- C1 to C14: the work line ------------------------------------------------
-            claTabCategorieCF categoria;
-            if (cliente) (void)categoria.Cerca(cli.Categoria, &c);
+            const QString categoria = cliente ? tabelle.Categoria(cli.Categoria) : QString();
             QString ufficio = cli.CodiceUfficioFPA.trimmed();
             if (ufficio.isEmpty()) ufficio = cli.CodiceSDI.trimmed();
             if (cliente && ufficio.isEmpty() && cli.PEC.trimmed().isEmpty() &&
@@ -641,7 +726,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 l->Indirizzo = cli.Indirizzo;
                 l->Cap = cli.Cap;
                 l->Provincia = cli.Provincia;
-                l->DescrizioneCategoria = categoria.DescrizioneSmart;
+                l->DescrizioneCategoria = categoria;
                 l->CodiceFiscale = cfLinea;
                 l->PartitaIVA = pivaLinea;
                 l->Riferimento = riferimento;
@@ -711,8 +796,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
             }
             if (l->TipoFatturazione.isEmpty()) messaggio(u"TipoFatturazione inesistente!"_s, false);
             if (!l->TipoFatturazione.contains(u"DIRETTA"_s)) {
-                l->DescrizioneFattura +=
-                    u" - "_s + (fattPA ? categoria.DescrizioneSmart + u" "_s + cli.Localita : u.RagSoc);
+                l->DescrizioneFattura += u" - "_s + (fattPA ? categoria + u" "_s + cli.Localita : u.RagSoc);
                 l->flEscludi = true;
             }
             if (errore) lista.prepend(kErrore);
@@ -733,8 +817,8 @@ QString claFendriFatt::ElaboraFattureNamirial() {
             if (lista.contains(u"Errore"_s) || (versaD && !servizio.contains(u"DIRETTA"_s)))
                 l->flEscludi = true;
             if (const qint32 t = titolareCanale(l->TipoFatturazione)) {
-                claCliFor h;
-                if (h.Cerca(t, &c) != claCliFor::EsitoCerca::Trovato) {
+                Cliente h;
+                if (!clienti.Cerca(t, h)) {
                     l->Note += (l->Note.isEmpty() ? QString() : kCrLf) + u"Cliente inesistente!"_s;
                 } else {
                     l->titolare = true;

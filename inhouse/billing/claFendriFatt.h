@@ -302,6 +302,9 @@ class claFendriFatt {
     // service type (and row kind): "" with the customer loaded; else "Non trovato".
     QString TrovaClienteContratto(const QString& codFisc, const QString& tipoPrestazione,
                                   const QString& tipoRiga, claCliFor& cliente);
+    // The same, giving only the customer's code (0 when "Non trovato").
+    QString TrovaClienteContratto(const QString& codFisc, const QString& tipoPrestazione,
+                                  const QString& tipoRiga, qint32& codice);
     // The fiscal codes of the intermediaries through whom a Dravenz row is
     // attributed to its second party (setting "Interna/CFIntermediariDravenz").
     static QStringList CodiciFiscaliIntermediari();

@@ -13,14 +13,17 @@
 #include "inhouse/tests/InternaProva.h"
 #include "inhouse_window/widgets/SchedaConsumi.h"
 #include "lookups/ucoIvaReg.h"
+#include "parties/frmCliFor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using namespace Qt::StringLiterals;
@@ -185,6 +188,34 @@ TEST_P(Scheda, ALineInErrorNotExcludedStopsTheInvoices) {
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, La fatturazione Namirial contiene errori, impossibile continuare"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
+}
+
+// A double click on a line opens the customers window on that line's customer.
+TEST_P(Scheda, ADoubleClickOpensTheLinesCustomer) {
+    RegistraFinestraCliFor();
+    tipo(0);
+    scrivi(figlio<ucoData>(u"ucoDataRegFN"_s)->casella(), u"01/03/2025"_s);
+    pulsante(u"Elabora"_s);
+    Grid* g = scheda_->griglia();
+    ASSERT_EQ(g->model().rowCount(), 2) << prompt_->texts().join(u" | "_s).toStdString();
+    QModelIndex cella;
+    for (int i = 0; i < 2; ++i) {
+        const QModelIndex x = g->model().index(i, 0);
+        if (g->model().rowAt(x).value(u"Codice"_s).toInt() == 1)
+            cella = g->model().rowAt(x).index(u"RagSoc"_s);
+    }
+    ASSERT_TRUE(cella.isValid());
+    QTreeView* v = g->view();
+    v->scrollTo(cella);
+    QString aperta;
+    utente::quandoModale([&](QWidget* m) {
+        aperta = QString::fromLatin1(m->metaObject()->className());
+        qobject_cast<QDialog*>(m)->reject();
+    });
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+    utente::attendi();
+    EXPECT_EQ(aperta, u"frmCliFor"_s) << prompt_->texts().join(u" | "_s).toStdString();
+    Seams::setPickers(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Scheda, ::testing::Values(DbKind::File, DbKind::Server),

@@ -283,6 +283,7 @@ const QStringList kPassi = {
     QStringLiteral("Anagrafiche e bilancio di apertura importati da un altro ente"),
     QStringLiteral("Avviso di pagamento PagoPA di una posizione dalla finestra PagoPA"),
     QStringLiteral("Estratto conto della banca verificato sui versamenti PagoPA e contabilizzato"),
+    QStringLiteral("Ricevute della formazione continua cercate e pubblicate sul portale"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -580,6 +581,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void datiDaAltroEnte();
     void avvisoPagoPA();
     void estrattoContoPagoPA();
+    void pubblicazioneFPC();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7298,6 +7300,111 @@ void GiornataUtente::estrattoContoPagoPA() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The receipts of the continuing-education import published on the portal: the
+// portal's database a file of its tables (attached as "dbo" by the program), the
+// internal FTP server a loopback peer offering FTPS that the window finds at
+// opening; "Solo FPC" ticked, "Cerca", the day's other documents with a transfer
+// reference unticked, "Pubblica" confirmed uploads the two PDF files into the
+// order's folder, writes one portal row each (read by another connection: the
+// file is not held) and marks them published.
+void GiornataUtente::pubblicazioneFPC() {
+    passo(QStringLiteral("Ricevute della formazione continua cercate e pubblicate sul portale"));
+    const QString ordine = QStringLiteral("MI01");
+    // The peer offers FTPS with a certificate of the test authority the
+    // installation trusts: the transfer takes it (FTPS when offered).
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer ftp("fpc", "segreta-fpc", ca);
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    QTemporaryDir dir;
+    const QString portale = dir.filePath(QStringLiteral("portale.db"));
+    {
+        auto p = db::Connection::open(db::ConnectionOptions::sqlite(portale, true));
+        for (const char* sql :
+             {"CREATE TABLE Professionisti (CodiceFiscale VARCHAR(16), IDPersona INTEGER, CodOrdine "
+              "VARCHAR(10))",
+              "CREATE TABLE Esterni (CodiceFiscale VARCHAR(16))",
+              "CREATE TABLE Documenti (CodOrdineDocumento VARCHAR(10), IdDocumentoTipo INTEGER, IDPersona "
+              "INTEGER, CodOrdinePersona VARCHAR(10), CodiceFiscaleEsterno VARCHAR(16), TitoloDocumento "
+              "VARCHAR(100), DataDocumento VARCHAR(30), DataPubblicazione VARCHAR(30), NomeFile "
+              "VARCHAR(100), "
+              "flgVisualizzazione INTEGER, CodInvioEmail VARCHAR(20))",
+              "INSERT INTO Professionisti VALUES ('NREPLA80A01H501U', 81, 'MI01')",
+              "INSERT INTO Professionisti VALUES ('RSOLIA80A41H501X', 82, 'MI01')"})
+            p->exec(QString::fromUtf8(sql));
+    }
+    Impostazioni::scrivi(QStringLiteral("DBSECTION"), QStringLiteral("FendriFormazioneCnn"), portale);
+    Impostazioni::scrivi(QStringLiteral("FTP"), QStringLiteral("ServerInterno"), QStringLiteral("localhost"));
+    const QString sezione = QStringLiteral("PubblicazioneFPC");
+    Impostazioni::scrivi(sezione, QStringLiteral("PortaInterno"), ftp.port());
+    Impostazioni::scrivi(sezione, QStringLiteral("UtenteInterno"), QStringLiteral("fpc"));
+    Impostazioni::scrivi(sezione, QStringLiteral("PasswordInterno"), QStringLiteral("segreta-fpc"));
+    ente().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'CodOrdineFPC'"));
+    ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('CodOrdineFPC', ?)"),
+                {ordine});
+    const QString daPubblicare = QStringLiteral(
+        "SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'R' AND Travaso LIKE 'FPC9/%' AND COALESCE(FlWeb, 0) = "
+        "0");
+    richiedi(ente().scalarInt(daPubblicare) == 2, QStringLiteral("le ricevute importate non ci sono"));
+    QStringList debitori;
+    {
+        db::Query q = ente().query(QStringLiteral(
+            "SELECT f.RagSoc FROM Ricevute r INNER JOIN CliFor f ON r.CliFor = f.Codice WHERE r.Tipo = 'R' "
+            "AND r.Travaso LIKE 'FPC9/%'"));
+        while (q.next()) debitori << q.text(0).left(50);
+    }
+
+    QWidget* w = apri({QStringLiteral("Strumenti"), QStringLiteral("Utility"),
+                       QStringLiteral("Pubblica Fatture e Ricevute sul portale FPC")},
+                      QStringLiteral("frmExpFatRicFPC"));
+    auto* interno = w->findChild<QRadioButton*>(QStringLiteral("optSito_1"));
+    richiedi(interno && interno->isVisible() && interno->isChecked(),
+             QStringLiteral("il server interno non è scelto: ") +
+                 w->findChild<QLineEdit*>(QStringLiteral("txtErrore"))->text());
+    auto* solo = Utente::trova<QCheckBox>(QStringLiteral("chkSoloFPC"), w);
+    Utente::clicca(solo, QPoint(5, solo->height() / 2));
+    EXPECT_TRUE(solo->isChecked());
+    Utente::clicca(Utente::trova<QPushButton>(QStringLiteral("cmdCerca"), w));
+    auto* g = Utente::trova<Grid>(QStringLiteral("dbgFatRic"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) >= 2; }),
+             QStringLiteral("\"Cerca\" non mostra le ricevute"));
+    // Other documents of the day carry a transfer reference too: only the two
+    // receipts of the import stay ticked, found by their debtor.
+    int tenute = 0;
+    for (int r = 0; r < Utente::righe(g); ++r) {
+        if (debitori.contains(Utente::testoCella(g, r, QStringLiteral("Debitore")))) {
+            ++tenute;
+            continue;
+        }
+        Utente::cliccaCella(g, r, QStringLiteral("Debitore"));
+        Utente::spunta(g, QStringLiteral("FlPubblica"));
+    }
+    EXPECT_EQ(tenute, 2);
+    Utente::conModali([&] { Utente::clicca(Utente::trova<QPushButton>(QStringLiteral("cmdPubblica"), w)); },
+                      {{QStringLiteral("conferma della pubblicazione"), [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      QStringLiteral("Confermi la pubblicazione dei documenti selezionati?"));
+                            si(m);
+                        }}});
+    richiedi(Utente::aspetta([&] { return ente().scalarInt(daPubblicare) == 0; }),
+             QStringLiteral("le ricevute non sono segnate pubblicate: ") +
+                 w->findChild<QLineEdit*>(QStringLiteral("txtErrore"))->text());
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ricevute WHERE COALESCE(FlWeb, 0) <> 0")),
+              2);
+    const QDir cartella(QString::fromStdString(ftp.cartella()) + QStringLiteral("/DocumentiFPC/Fatture/") +
+                        ordine);
+    EXPECT_EQ(cartella.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+    EXPECT_GE(ftp.conta("PROT"), 1) << "the files went over FTPS";
+    auto letto = db::Connection::open(db::ConnectionOptions::sqlite(portale));
+    EXPECT_EQ(
+        letto->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Documenti WHERE CodInvioEmail = 'DaInviare'")),
+        2);
+    letto.reset();
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("DBSECTION"), QStringLiteral("FendriFormazioneCnn"), QVariant());
+    Impostazioni::scrivi(QStringLiteral("FTP"), QStringLiteral("ServerInterno"), QVariant());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7395,6 +7502,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         datiDaAltroEnte();
         avvisoPagoPA();
         estrattoContoPagoPA();
+        pubblicazioneFPC();
     });
 }
 
