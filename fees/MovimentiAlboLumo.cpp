@@ -1037,32 +1037,29 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     }
                     const ChiaveVoce chiave{quota->Anno, quota->NumReg};
                     const Amount residuo = quota->TotDoc - quota->TotPag - pagato.value(chiave);
-                    // The head of the two messages below, naming the receipt's member.
-                    const auto intestazionePN = [&] {
+                    // The two stops below name the fee's entry and the receipt's member;
+                    // their text is also left on the clipboard, to look the entry up.
+                    const auto fermaPN = [&](const QString& motivo) {
                         claCliFor m;
                         (void)m.Cerca(membro);
-                        return u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
-                               dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s + quota->Descrizione +
-                               u"'."_s + kCR;
-                    };
-                    if (residuo < imp) {
-                        const QString t = intestazionePN() + u"Attenzione, l'importo riscosso ("_s +
-                                          Globale::TestoEuro(imp) +
-                                          u") è maggiore dell'importo disponibile ("_s +
-                                          Globale::TestoEuro(residuo) + u")"_s;
+                        const QString t = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
+                                          dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
+                                          quota->Descrizione + u"'."_s + kCR + motivo;
+                        Seams::desktop().copy(t);
                         return ferma(t);
-                    }
+                    };
+                    if (residuo < imp)
+                        return fermaPN(u"Attenzione, l'importo riscosso ("_s + Globale::TestoEuro(imp) +
+                                       u") è maggiore dell'importo disponibile ("_s +
+                                       Globale::TestoEuro(residuo) + u")"_s);
                     db::Query q = c.query(
                         u"SELECT Mastro, Conto, Partita FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
                         u"AND "
                         u"CliFor = ? ORDER BY Riga"_s,
                         {quota->Anno, quota->NumReg, quota->CliFor});
-                    if (!q.next()) {
-                        const QString t =
-                            intestazionePN() +
-                            u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s;
-                        return ferma(t);
-                    }
+                    if (!q.next())
+                        return fermaPN(
+                            u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s);
                     acc.Mastro = int(intero(q.value(0)));
                     acc.Conto = int(intero(q.value(1)));
                     acc.Partita = int(intero(q.value(2)));

@@ -171,6 +171,12 @@ class DesktopOpener {
     virtual ~DesktopOpener() = default;
     // Opens a file or a web address with the desktop's program for it.
     virtual bool open(const QString& pathOrUrl) = 0;
+    // Leaves a text on the desktop's clipboard, in place of what it held: a
+    // message the user may want to paste elsewhere. False with no desktop.
+    virtual bool copy(const QString& text) {
+        (void)text;
+        return false;
+    }
 };
 
 class Workstation {

@@ -31,6 +31,20 @@ class MovimentiProva : public prova::MovimentiAlboLumoProvaSu<prova::QuoteProva>
     UsaControlloTransazioni controllo_;
 };
 
+// The desktop's clipboard as the stops leave it.
+class Appunti : public DesktopOpener {
+  public:
+    explicit Appunti(QString& testo) : testo_(testo) {}
+    bool open(const QString&) override { return false; }
+    bool copy(const QString& t) override {
+        testo_ = t;
+        return true;
+    }
+
+  private:
+    QString& testo_;
+};
+
 class CaricaFileMovimenti : public MovimentiProva {};
 class CreaVersamenti : public MovimentiProva {};
 class CreaFatture : public MovimentiProva {};
@@ -129,6 +143,8 @@ TEST_P(CreaVersamenti, OneCollectionEntryPerReceiptSettlesItsFeeEntries) {
 }
 
 TEST_P(CreaVersamenti, AnEarlierYearFeeCannotBePaidBeyondWhatIsLeft) {
+    QString appunti;
+    Seams::setDesktop(std::make_unique<Appunti>(appunti));
     registrazione(1, u"LumoQ103"_s, euro(100), euro(100));
     c().exec(u"UPDATE PrimaNotaTesta SET TotPag = ? WHERE NumReg = 1"_s, {QVariant::fromValue(euro(60))});
     MovimentiAlboLumo m(Pagina::Versamenti);
@@ -142,6 +158,9 @@ TEST_P(CreaVersamenti, AnEarlierYearFeeCannotBePaidBeyondWhatIsLeft) {
                            u"PN n. 1 del 05/01/2024 [Rossi Mario] 'Quota'.\r\nAttenzione, "
                            u"l'importo riscosso (€ 50,00) è maggiore dell'importo disponibile "
                            u"(€ 40,00)"_s}));
+    // The stop's text is left on the clipboard too, to look the entry up.
+    EXPECT_EQ(appunti, prompt->texts().last());
+    Seams::setDesktop(nullptr);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 1);
 }
 

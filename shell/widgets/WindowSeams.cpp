@@ -6,6 +6,7 @@
 #include "shell/frmMain.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -187,6 +188,11 @@ void MainWindowProgress::keepAlive() {
 bool DesktopServicesOpener::open(const QString& pathOrUrl) {
     const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopServicesOpener::copy(const QString& text) {
+    QApplication::clipboard()->setText(text);
+    return true;
 }
 
 void installWindowSeams(frmMain* main) {

@@ -40,6 +40,7 @@ class MainWindowProgress : public Progress {
 class DesktopServicesOpener : public DesktopOpener {
   public:
     bool open(const QString& pathOrUrl) override;
+    bool copy(const QString& text) override;
 };
 
 // Installs all of the above (the progress on the given main window).
