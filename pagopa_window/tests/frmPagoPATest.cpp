@@ -519,7 +519,9 @@ TEST_P(ElencoVersamenti, FlowTotalsFromItsPayments) {
     configura();
     for (const auto& [id, anno] : {std::pair{1, 2025}, std::pair{2, 2024}})
         c().exec(
-            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, flWS) VALUES (?, 'R', 'E', ?, ?, 0)"_s,
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) VALUES (?, "
+            u"'R', "
+            u"'E', ?, ?, 'RENDICONTAZIONE', 0)"_s,
             {id, QDateTime(QDate(anno, 2, 1), QTime(0, 0)), u"REND.%1"_s.arg(id)});
     const struct {
         int id;

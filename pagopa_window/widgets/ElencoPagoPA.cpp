@@ -1,0 +1,464 @@
+// The two lists of the PagoPA window: the flows and positions of the first tab
+// and the reported payments of the payments tab, with their filters, their row
+// rules and the toolbar that follows the active row; the export of the visible
+// list and the removal of a payment or a reporting flow (Alt+V).
+#include "pagopa_window/frmPagoPA.h"
+
+#include "ui_frmPagoPA.h"
+#include "ui_ucoFiltriPosizioni.h"
+#include "ui_ucoFiltriVersamenti.h"
+
+#include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/widgets/Clessidra.h"
+#include "common/widgets/EsportaGriglia.h"
+#include "common/widgets/Grid.h"
+#include "pagopa/ManutenzioneVersamenti.h"
+#include "pagopa/claPagoPA.h"
+#include "pagopa_window/ucoControllaEC.h"
+#include "pagopa_window/ucoFiltriPosizioni.h"
+#include "pagopa_window/ucoFiltriVersamenti.h"
+#include "pagopa_window/ucoGeneraPosizioni.h"
+#include "pagopa_window/widgets/ElencoPosizioni.h"
+#include "pagopa_window/widgets/ElencoVersamenti.h"
+#include "shell/Connessioni.h"
+#include "shell/PasswordServizio.h"
+#include "shell/claAbilitazioni.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrore = u"Si è verificato un errore: "_s;
+
+// A typed date: "dd/mm/yyyy" (a two-digit year too); invalid otherwise.
+QDate dataDigitata(const QString& testo) {
+    const QString t = testo.trimmed();
+    QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    if (!d.isValid()) d = QDate::fromString(t, u"d/M/yyyy"_s);
+    return d;
+}
+
+}  // namespace
+
+Grid* frmPagoPA::elenco() const {
+    return ui->dbgElenco;
+}
+
+Grid* frmPagoPA::versamenti() const {
+    return ui->dbgVersamenti;
+}
+
+QVector<GridRow> frmPagoPA::RigheAttiveElenco() const {
+    return PagoPA::RigheAttiveElenco(*ui->dbgElenco);
+}
+
+GridRow frmPagoPA::RigaAttivaElenco() const {
+    return ui->dbgElenco->activeRow();
+}
+
+void frmPagoPA::impostaElenchi() {
+    filtriPosizioni_ = new ucoFiltriPosizioni(ui->fraPosizioniDebitorie);
+    ui->layPosizioni->insertWidget(1, filtriPosizioni_);
+    filtriVersamenti_ = new ucoFiltriVersamenti(ui->fraRendicontazione);
+    ui->layRendicontazione->insertWidget(0, filtriVersamenti_);
+    Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    Ui::ucoFiltriVersamenti& v = *filtriVersamenti_->ui;
+    p.chkPdDaCancellare->setVisible(false);
+    p.chkPdDaPubblicare->setVisible(false);
+    if (Globale::Run().FlSoloPagoPA) {
+        p.cmdCodFiscRic->setVisible(false);
+        v.cmdCodFiscRic->setVisible(false);
+    }
+
+    CercaPosizioni = [this] { cercaPosizioni(); };
+    CercaVersamenti = [this] { cercaVersamenti(); };
+    const auto cerca = [this] {
+        if (!flImpostazioneIniziale) cercaPosizioni();
+    };
+
+    // Tab 0: the notice boxes exclude each other.
+    connect(ui->chkAvvisiDaInviare, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) ui->chkAvvisiDaPubblicare->setChecked(false);
+        AggiornaFiltriAvvisi();
+    });
+    connect(ui->chkAvvisiDaPubblicare, &QCheckBox::clicked, this, [this](bool on) {
+        if (on) ui->chkAvvisiDaInviare->setChecked(false);
+        AggiornaFiltriAvvisi();
+    });
+    connect(ui->chkPdDaIncassare, &QCheckBox::clicked, this, [this] { AggiornaFiltriAvvisi(); });
+    connect(ui->chkSenzaRaggruppamenti, &QCheckBox::clicked, this, [this, cerca](bool on) {
+        if (on)
+            mostraPulsante(u"EsportaPT"_s, false);
+        else
+            ui->chkPdSpontanee->setChecked(false);
+        cerca();
+    });
+    connect(p.chkPdDaCancellare, &QCheckBox::clicked, this, [this, cerca](bool on) {
+        filtriDaCancellare(on);
+        if (on && !ui->chkSenzaRaggruppamenti->isChecked())
+            ui->chkSenzaRaggruppamenti->click();
+        else
+            cerca();
+    });
+    connect(p.chkPdDaPubblicare, &QCheckBox::clicked, this, [this, cerca](bool on) {
+        filtriDaPubblicare(on);
+        if (on && ui->chkSenzaRaggruppamenti->isChecked())
+            ui->chkSenzaRaggruppamenti->click();
+        else
+            cerca();
+    });
+    connect(ui->chkPdSpontanee, &QCheckBox::clicked, this, [this](bool on) {
+        // Spontaneous positions belong to no flow: the positions-only view, with
+        // no search until the boxes are set; then one search.
+        const bool impostazione = flImpostazioneIniziale;
+        flImpostazioneIniziale = true;
+        if (on) {
+            if (!ui->chkSenzaRaggruppamenti->isChecked()) ui->chkSenzaRaggruppamenti->click();
+            ui->chkPdSpontanee->setChecked(true);
+        }
+        flImpostazioneIniziale = impostazione;
+        if (!flImpostazioneIniziale) cercaPosizioni();
+    });
+    connect(ui->cmbServizioRic, &QComboBox::activated, this, cerca);
+    connect(ui->txtDataRegDal, &QLineEdit::textChanged, this, [this, cerca](const QString& t) {
+        const QDate d = dataDigitata(t);
+        if (t.trimmed().isEmpty() || (d.isValid() && d.year() > 2000)) cerca();
+    });
+    for (QLineEdit* box : {p.txtCodFiscRic, p.txtIUV_PD})
+        connect(box, &QLineEdit::returnPressed, this, [this] { cercaPosizioni(); });
+
+    Grid& g = *ui->dbgElenco;
+    g.events().initializeRow = [this](GridRow& r, bool) {
+        try {
+            const PagoPA::EsitoRigaPosizioni e = PagoPA::AspettoRigaPosizioni(*ui->dbgElenco, r);
+            if (e.DaCancellare) filtriPosizioni_->ui->chkPdDaCancellare->setVisible(true);
+            if (e.DaPubblicare) filtriPosizioni_->ui->chkPdDaPubblicare->setVisible(true);
+            if (QAction* fine = voce(u"mnuFineValiditaPD"_s)) {
+                if (e.FineValiditaScaduta) fine->setVisible(true);
+                if (e.FineValiditaAbilitata) fine->setEnabled(true);
+            }
+        } catch (const std::exception& e) {
+            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+        }
+    };
+    g.events().activeRowChanged = [this](GridRow& r) { rigaAttivaElenco(r); };
+    g.events().beforeCellUpdate = [](GridCellUpdate& u) {
+        // Cancelling one instalment does not free its assessment for a new position.
+        if (u.key.compare(u"flDaCancellare"_s, Qt::CaseInsensitive) != 0 || !u.newValue.toBool() ||
+            u.row.value(u"IdPagoPaRata"_s).toInt() == 0)
+            return;
+        if (Seams::prompt().message(
+                u"Attenzione: l'eliminazione di una singola RATA non consente lo sblocco dell'accertamento per "
+                u"l'emissione di una nuova posizione debitoria! Confermi l'eliminazione?"_s,
+                Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
+            u.cancel = true;
+    };
+    g.events().afterCellUpdate = [this](GridRow&, const QString&) {
+        mostraPulsante(u"Salva"_s, autorizzazione_.FlModifica);
+    };
+
+    // Tab 2.
+    const auto cercaVers = [this] { cercaVersamenti(); };
+    for (QCheckBox* box : {v.chkSenzaRaggruppamentiR, v.chkUltimi10Flussi})
+        connect(box, &QCheckBox::clicked, this, cercaVers);
+    connect(ui->cmbServizioRisc, &QComboBox::activated, this, cercaVers);
+    for (QLineEdit* box :
+         {v.txtDataPagDal, v.txtDataPagAl, v.txtCodFiscRic, v.txtIdFlusso, v.txtIUV_Pag, v.txtCausale_Pag})
+        connect(box, &QLineEdit::returnPressed, this, cercaVers);
+    Grid& gv = *ui->dbgVersamenti;
+    gv.events().initializeRow = [this](GridRow& r, bool) {
+        try {
+            PagoPA::ContestoVersamenti k;
+            k.SoloPagoPA = Globale::Run().FlSoloPagoPA;
+            k.Cfg = &motore_.PagoPaCfg;
+            try {
+                k.RiferimentoOPI = claAbilitazioni().LeggiParametro(u"TreliscoOPI"_s).contains(u'Q');
+            } catch (const InfrastructureError&) {
+            }
+            PagoPA::AspettoRigaVersamenti(*ui->dbgVersamenti, r, Globale::ConnessioneEnte(), k);
+        } catch (const std::exception& e) {
+            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+        }
+    };
+    gv.events().activeRowChanged = [this](GridRow& r) { rigaAttivaVersamenti(r); };
+    gv.events().afterCellUpdate = [this](GridRow&, const QString&) {
+        mostraPulsante(u"Salva"_s, autorizzazione_.FlModifica);
+    };
+    // The closing mark of the PagoPA-only edition: the payment collected or
+    // not, then its flow's state.
+    gv.events().beforeRowUpdate = [](GridRow& r, bool&) {
+        if (!Globale::Run().FlSoloPagoPA || !r.hasCell(u"flChiuso"_s)) return;
+        (void)r.setValue(u"Stato"_s, r.value(u"flChiuso"_s).toBool() ? u"R"_s : u"E"_s);
+    };
+    gv.events().afterRowUpdate = [](GridRow& r) {
+        if (!Globale::Run().FlSoloPagoPA) return;
+        claPagoPA pagopa;
+        if (!pagopa.AggiornaStatoPagoPaVersamenti(r.value(u"IdPagoPA"_s).toInt()))
+            Seams::prompt().error(kErrore + pagopa.MsgErr);
+    };
+    connect(ui->cmdEliminaVersamento, &QPushButton::clicked, this, [this] {
+        try {
+            EliminaVersamento();
+        } catch (const std::exception& e) {
+            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void frmPagoPA::AggiornaFiltriAvvisi() {
+    Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    const bool avvisi = ui->chkAvvisiDaInviare->isChecked() || ui->chkAvvisiDaPubblicare->isChecked();
+    if (avvisi) {
+        ui->chkSenzaRaggruppamenti->setChecked(false);
+        ui->chkPdSpontanee->setChecked(false);
+    }
+    ui->chkSenzaRaggruppamenti->setEnabled(!avvisi);
+    const bool altri = !avvisi && !ui->chkPdDaIncassare->isChecked();
+    p.chkPdDaCancellare->setEnabled(altri);
+    p.chkPdDaPubblicare->setEnabled(altri);
+    if (!flImpostazioneIniziale) cercaPosizioni();
+}
+
+void frmPagoPA::filtriDaCancellare(bool attivo) {
+    Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->chkSenzaRaggruppamenti, ui->chkAvvisiDaInviare,
+                                                      p.chkPdDaPubblicare, ui->chkPdDaIncassare,
+                                                      ui->txtDataRegDal, p.txtCodFiscRic, p.txtIUV_PD})
+        w->setEnabled(!attivo);
+    if (QAction* a = voce(u"mnuEliminaPd"_s)) a->setEnabled(attivo);
+}
+
+void frmPagoPA::filtriDaPubblicare(bool attivo) {
+    Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->chkSenzaRaggruppamenti, ui->chkAvvisiDaInviare, ui->chkAvvisiDaPubblicare, p.chkPdDaCancellare,
+             ui->chkPdDaIncassare, ui->txtDataRegDal, p.txtCodFiscRic, p.txtIUV_PD})
+        w->setEnabled(!attivo);
+    if (QAction* a = voce(u"mnuEliminaPd"_s)) a->setEnabled(false);
+}
+
+void frmPagoPA::cercaPosizioni() {
+    Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    const RunState& r = Globale::Run();
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        // The boxes of positions to cancel and to publish show while such
+        // positions are listed (a ticked one stays).
+        p.chkPdDaCancellare->setVisible(p.chkPdDaCancellare->isChecked());
+        p.chkPdDaPubblicare->setVisible(p.chkPdDaPubblicare->isChecked());
+        if (flImpostazioneIniziale && !r.FlAutomatici && !domandeIniziali_) {
+            domandeIniziali_ = true;
+            const auto chiedi = [&](const QString& sql, const QString& cosa, QCheckBox* box) {
+                if (!c.scalar(sql).isValid()) return;
+                if (Seams::prompt().message(u"La procedura ha rilevato la presenza di posizioni debitorie "_s +
+                                                cosa + u".\nVuoi visualizzarle ora?"_s,
+                                            Buttons::YesNo, Icon::Question) != Answer::Yes)
+                    return;
+                box->setVisible(true);
+                box->setChecked(true);
+                if (box == p.chkPdDaPubblicare) {
+                    filtriDaPubblicare(true);
+                    ui->chkSenzaRaggruppamenti->setChecked(false);
+                } else {
+                    filtriDaCancellare(true);
+                    ui->chkSenzaRaggruppamenti->setChecked(true);
+                }
+            };
+            chiedi(u"SELECT IUV FROM PagoPaRighe WHERE CodWS = 'I' AND flStornato = 0"_s, u"da pubblicare"_s,
+                   p.chkPdDaPubblicare);
+            if (!p.chkPdDaPubblicare->isChecked())
+                chiedi(u"SELECT IUV FROM PagoPaRighe WHERE flDaCancellare <> 0 AND flStornato = 0 AND "
+                       u"IdPagoPaCancellazione IS NULL AND DataCancellazione IS NULL"_s,
+                       u"da cancellare"_s, p.chkPdDaCancellare);
+        }
+        PagoPA::FiltriPosizioni f;
+        f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
+        f.AvvisiDaPubblicare = ui->chkAvvisiDaPubblicare->isChecked();
+        f.DaIncassare = ui->chkPdDaIncassare->isChecked();
+        f.DaCancellare = p.chkPdDaCancellare->isChecked();
+        f.DaPubblicare = p.chkPdDaPubblicare->isChecked();
+        f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
+        f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
+        f.DataRegDal = dataDigitata(ui->txtDataRegDal->text());
+        f.CodiceFiscale = p.txtCodFiscRic->text().trimmed();
+        f.IUV = p.txtIUV_PD->text().trimmed();
+        if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
+        if (QAction* fine = voce(u"mnuFineValiditaPD"_s)) fine->setEnabled(false);
+        ui->dbgElenco->setCaption(QString());
+        PagoPA::CaricaElencoPosizioni(*ui->dbgElenco, c, f);
+        ImpostaToolbar();
+        GridRow attiva = ui->dbgElenco->activeRow();
+        rigaAttivaElenco(attiva);
+    } catch (const std::exception& e) {
+        ui->dbgElenco->setBands({});
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPagoPA::rigaAttivaElenco(const GridRow& r) {
+    try {
+        if (ui->tabPagoPA->currentIndex() != Elenco) return;
+        const claAutorizzazione& d = autorizzazione_;
+        const bool inviare = ui->chkAvvisiDaInviare->isChecked();
+        mostraPulsante(u"Invia"_s, inviare && d.FlStampa && !flNoTastoInvia);
+        mostraPulsante(u"TestInvia"_s, inviare && d.FlStampa);
+        mostraPulsante(u"Avviso"_s, inviare && d.FlStampa);
+        mostraPulsante(u"Bollettino"_s, false);
+        mostraPulsante(u"Pubblica"_s, ui->chkAvvisiDaPubblicare->isChecked() && d.FlStampa);
+        mostraPulsante(u"PubblicaWS"_s, filtriPosizioni_->ui->chkPdDaPubblicare->isChecked() && d.FlModifica);
+        if (!r.isValid()) return;
+        const auto abilita = [this](const QString& k, bool on) {
+            if (QAction* a = pulsante(k)) a->setEnabled(on);
+        };
+        const bool flusso = PagoPA::RigaFlusso(r), posizione = PagoPA::RigaPosizione(r);
+        abilita(u"Invia"_s, (flusso || posizione) && d.FlStampa && !flNoTastoInvia);
+        abilita(u"Pubblica"_s, (flusso || posizione) && d.FlStampa);
+        abilita(u"PubblicaWS"_s, (flusso || posizione) && d.FlModifica);
+        if (flusso)
+            ui->dbgElenco->setCaption(u"Elenco Posizioni Debitorie ("_s +
+                                      QString::number(PagoPA::PosizioniDelFlusso(r)) + u")"_s);
+        if (posizione) {
+            abilita(u"Avviso"_s, d.FlStampa);
+            abilita(u"TestInvia"_s, d.FlStampa);
+            abilita(u"Pubblica"_s, d.FlStampa);
+            abilita(u"Bollettino"_s, d.FlStampa && motore_.PagoPaCfg.PagoPaFlCCP);
+            mostraPulsante(u"Avviso"_s, d.FlStampa);
+            mostraPulsante(u"LinkPD"_s, d.FlStampa);
+            abilita(u"LinkPD"_s, d.FlStampa);
+            if (r.value(u"flInviato"_s).toBool() || r.value(u"flPubblicato"_s).toBool()) {
+                mostraPulsante(u"Invia"_s, d.FlStampa && !flNoTastoInvia);
+                mostraPulsante(u"Bollettino"_s, false);
+            }
+        } else {
+            abilita(u"Avviso"_s, false);
+            abilita(u"TestInvia"_s, false);
+            mostraPulsante(u"Bollettino"_s, false);
+            mostraPulsante(u"LinkPD"_s, false);
+        }
+    } catch (...) {
+    }
+}
+
+void frmPagoPA::cercaVersamenti() {
+    Ui::ucoFiltriVersamenti& v = *filtriVersamenti_->ui;
+    try {
+        PagoPA::FiltriVersamenti f;
+        f.Dal = dataDigitata(v.txtDataPagDal->text());
+        f.Al = dataDigitata(v.txtDataPagAl->text());
+        f.PerRegolamento = v.optFiltroData1->isChecked();
+        f.CodiceFiscale = v.txtCodFiscRic->text().trimmed();
+        f.IdFlusso = v.txtIdFlusso->text().trimmed();
+        f.IUV = v.txtIUV_Pag->text().trimmed();
+        f.Causale = v.txtCausale_Pag->text().trimmed();
+        if (ui->cmbServizioRisc->currentIndex() >= 0) f.Servizio = ui->cmbServizioRisc->currentData().toInt();
+        f.Doppi = v.chkDoppiVersamenti->isChecked();
+        f.SenzaRaggruppamenti = v.chkSenzaRaggruppamentiR->isChecked();
+        f.Ultimi10 = v.chkUltimi10Flussi->isChecked();
+        PagoPA::ContestoVersamenti k;
+        k.SoloPagoPA = Globale::Run().FlSoloPagoPA;
+        k.Cfg = &motore_.PagoPaCfg;
+        Grid& g = *ui->dbgVersamenti;
+        const Amount totale = PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
+        g.setCaption(QString());
+        g.whenCounted([this, totale] {
+            Grid& gr = *ui->dbgVersamenti;
+            const int righe = gr.model().topRowCount();
+            gr.setCaption(u"Elenco Riscossioni ("_s + QString::number(righe) + u")  "_s + totale.format());
+            if (righe > 0) ui->tabPagoPA->setTabVisible(Rendicontazione, true);
+        });
+        if (ui->ucoControllaEC->isVisible() && ui->ucoControllaEC->griglia()->isVisible()) {
+            ui->ucoControllaEC->setVisible(false);
+            DimensionaControlli();
+        }
+        GridRow attiva = g.activeRow();
+        rigaAttivaVersamenti(attiva);
+    } catch (const std::exception& e) {
+        ui->dbgVersamenti->setBands({});
+        Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPagoPA::rigaAttivaVersamenti(const GridRow& r) {
+    try {
+        const auto abilita = [this](const QString& k, bool on) {
+            if (QAction* a = pulsante(k)) a->setEnabled(on);
+        };
+        abilita(u"Contabilizza"_s, false);
+        abilita(u"LinkPD"_s, false);
+        if (!r.isValid()) return;
+        if (r.bandKey() == u"FLUSSO"_s) {
+            const QString stato = r.value(u"Stato"_s).toString();
+            abilita(u"Contabilizza"_s, stato == u"E"_s || stato == u"I"_s);
+        } else if (r.bandKey() == u"DETTAGLI"_s) {
+            abilita(u"LinkPD"_s, true);
+            const QString flusso = r.value(u"IdentificativoFlusso"_s).toString();
+            abilita(u"Contabilizza"_s,
+                    !flusso.isEmpty() && flusso == filtriVersamenti_->ui->txtIdFlusso->text().trimmed());
+            ui->dbgVersamenti->model().setColumnHidden(r.band(), u"Parametri"_s,
+                                                       r.value(u"Parametri"_s).toString().isEmpty());
+        }
+    } catch (const std::exception& e) {
+        Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+    }
+}
+
+void frmPagoPA::EliminaVersamento() {
+    GridRow r = ui->dbgVersamenti->activeRow();
+    if (!r.isValid() || r.bandKey() == u"REVERSALI"_s || r.value(u"Stato"_s).toString() != u"E"_s) return;
+    // The password and the question come before anything is removed.
+    if (!flServizio) {
+        if (!PasswordServizio::Chiedi()) return;
+        flServizio = true;
+    }
+    PagoPA::ManutenzioneVersamenti m(Globale::ConnessioneEnte());
+    if (r.bandKey() == u"DETTAGLI"_s) {
+        if (!Seams::prompt().yes(u"Confermi l'eliminazione del versamento "_s +
+                                 r.value(u"NumeroAvviso"_s).toString() + u"?"_s))
+            return;
+        if (!m.EliminaVersamento(r.value(u"IdPagoPaVersamento"_s).toInt())) {
+            Seams::prompt().error(m.MsgErr);
+            return;
+        }
+    } else {
+        const int flusso = r.value(u"IdPagoPA"_s).toInt();
+        if (!m.FlussoEliminabile(flusso)) {
+            Seams::prompt().error(m.MsgErr);
+            return;
+        }
+        if (!Seams::prompt().yes(u"Confermi l'eliminazione del flusso di versamento "_s +
+                                 r.value(u"NomeFile"_s).toString() + u"?"_s))
+            return;
+        if (!m.EliminaFlusso(flusso)) {
+            Seams::prompt().error(m.MsgErr);
+            return;
+        }
+        Seams::prompt().info(u"Eliminazione effettuata!"_s);
+    }
+    cercaVersamenti();
+}
+
+void frmPagoPA::EsportaExcel() {
+    const int scheda = ui->tabPagoPA->currentIndex();
+    if (scheda == Genera) {
+        // The generation page asks and exports its own list.
+        ui->ucoGeneraPosizioni->actExcel->trigger();
+        return;
+    }
+    if (!Seams::prompt().yes(u"Confermi l'esportazione dell'elenco?"_s)) return;
+    if (scheda != Elenco && scheda != Rendicontazione) {
+        Seams::prompt().info(u"Esportazione non prevista!"_s);
+        return;
+    }
+    const Grid& g = scheda == Elenco ? *ui->dbgElenco : *ui->dbgVersamenti;
+    Globale::EsportaGriglia(g.model(), 1, this);
+}
