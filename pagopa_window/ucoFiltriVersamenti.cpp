@@ -11,13 +11,13 @@ ucoFiltriVersamenti::ucoFiltriVersamenti(QWidget* parent)
     ui->setupUi(this);
     for (QLineEdit* data : {ui->txtDataPagDal, ui->txtDataPagAl})
         data->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9/]{0,10}"_s), data));
-    ui->txtCodFiscRic->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[A-Za-z0-9]{0,16}"_s), ui->txtCodFiscRic));
-    connect(ui->txtCodFiscRic, &QLineEdit::textEdited, this, [this](const QString& t) {
+    ui->txtCodFiscRic2->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[A-Za-z0-9]{0,16}"_s), ui->txtCodFiscRic2));
+    connect(ui->txtCodFiscRic2, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) {
-            const int pos = ui->txtCodFiscRic->cursorPosition();
-            ui->txtCodFiscRic->setText(t.toUpper());
-            ui->txtCodFiscRic->setCursorPosition(pos);
+            const int pos = ui->txtCodFiscRic2->cursorPosition();
+            ui->txtCodFiscRic2->setText(t.toUpper());
+            ui->txtCodFiscRic2->setCursorPosition(pos);
         }
     });
     ui->txtIUV_Pag->setValidator(

@@ -76,8 +76,8 @@ void frmPagoPA::impostaElenchi() {
     p.chkPdDaCancellare->setVisible(false);
     p.chkPdDaPubblicare->setVisible(false);
     if (Globale::Run().FlSoloPagoPA) {
-        p.cmdCodFiscRic->setVisible(false);
-        v.cmdCodFiscRic->setVisible(false);
+        p.cmdCodFiscRic0->setVisible(false);
+        v.cmdCodFiscRic2->setVisible(false);
     }
 
     CercaPosizioni = [this] { cercaPosizioni(); };
@@ -104,18 +104,21 @@ void frmPagoPA::impostaElenchi() {
         cerca();
     });
     connect(p.chkPdDaCancellare, &QCheckBox::clicked, this, [this, cerca](bool on) {
+        // The view is switched before its box is disabled.
+        if (on) {
+            ui->chkSenzaRaggruppamenti->setChecked(true);
+            mostraPulsante(u"EsportaPT"_s, false);
+        }
         filtriDaCancellare(on);
-        if (on && !ui->chkSenzaRaggruppamenti->isChecked())
-            ui->chkSenzaRaggruppamenti->click();
-        else
-            cerca();
+        cerca();
     });
     connect(p.chkPdDaPubblicare, &QCheckBox::clicked, this, [this, cerca](bool on) {
+        if (on) {
+            ui->chkSenzaRaggruppamenti->setChecked(false);
+            ui->chkPdSpontanee->setChecked(false);
+        }
         filtriDaPubblicare(on);
-        if (on && ui->chkSenzaRaggruppamenti->isChecked())
-            ui->chkSenzaRaggruppamenti->click();
-        else
-            cerca();
+        cerca();
     });
     connect(ui->chkPdSpontanee, &QCheckBox::clicked, this, [this](bool on) {
         // Spontaneous positions belong to no flow: the positions-only view, with
@@ -134,7 +137,7 @@ void frmPagoPA::impostaElenchi() {
         const QDate d = dataDigitata(t);
         if (t.trimmed().isEmpty() || (d.isValid() && d.year() > 2000)) cerca();
     });
-    for (QLineEdit* box : {p.txtCodFiscRic, p.txtIUV_PD})
+    for (QLineEdit* box : {p.txtCodFiscRic0, p.txtIUV_PD})
         connect(box, &QLineEdit::returnPressed, this, [this] { cercaPosizioni(); });
 
     Grid& g = *ui->dbgElenco;
@@ -158,7 +161,8 @@ void frmPagoPA::impostaElenchi() {
             u.row.value(u"IdPagoPaRata"_s).toInt() == 0)
             return;
         if (Seams::prompt().message(
-                u"Attenzione: l'eliminazione di una singola RATA non consente lo sblocco dell'accertamento per "
+                u"Attenzione: l'eliminazione di una singola RATA non consente lo sblocco dell'accertamento "
+                u"per "
                 u"l'emissione di una nuova posizione debitoria! Confermi l'eliminazione?"_s,
                 Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
             u.cancel = true;
@@ -173,7 +177,7 @@ void frmPagoPA::impostaElenchi() {
         connect(box, &QCheckBox::clicked, this, cercaVers);
     connect(ui->cmbServizioRisc, &QComboBox::activated, this, cercaVers);
     for (QLineEdit* box :
-         {v.txtDataPagDal, v.txtDataPagAl, v.txtCodFiscRic, v.txtIdFlusso, v.txtIUV_Pag, v.txtCausale_Pag})
+         {v.txtDataPagDal, v.txtDataPagAl, v.txtCodFiscRic2, v.txtIdFlusso, v.txtIUV_Pag, v.txtCausale_Pag})
         connect(box, &QLineEdit::returnPressed, this, cercaVers);
     Grid& gv = *ui->dbgVersamenti;
     gv.events().initializeRow = [this](GridRow& r, bool) {
@@ -233,7 +237,7 @@ void frmPagoPA::filtriDaCancellare(bool attivo) {
     Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
     for (QWidget* w : std::initializer_list<QWidget*>{ui->chkSenzaRaggruppamenti, ui->chkAvvisiDaInviare,
                                                       p.chkPdDaPubblicare, ui->chkPdDaIncassare,
-                                                      ui->txtDataRegDal, p.txtCodFiscRic, p.txtIUV_PD})
+                                                      ui->txtDataRegDal, p.txtCodFiscRic0, p.txtIUV_PD})
         w->setEnabled(!attivo);
     if (QAction* a = voce(u"mnuEliminaPd"_s)) a->setEnabled(attivo);
 }
@@ -241,8 +245,8 @@ void frmPagoPA::filtriDaCancellare(bool attivo) {
 void frmPagoPA::filtriDaPubblicare(bool attivo) {
     Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ui->chkSenzaRaggruppamenti, ui->chkAvvisiDaInviare, ui->chkAvvisiDaPubblicare, p.chkPdDaCancellare,
-             ui->chkPdDaIncassare, ui->txtDataRegDal, p.txtCodFiscRic, p.txtIUV_PD})
+             ui->chkSenzaRaggruppamenti, ui->chkAvvisiDaInviare, ui->chkAvvisiDaPubblicare,
+             p.chkPdDaCancellare, ui->chkPdDaIncassare, ui->txtDataRegDal, p.txtCodFiscRic0, p.txtIUV_PD})
         w->setEnabled(!attivo);
     if (QAction* a = voce(u"mnuEliminaPd"_s)) a->setEnabled(false);
 }
@@ -254,15 +258,20 @@ void frmPagoPA::cercaPosizioni() {
         db::Connection& c = Globale::ConnessioneEnte();
         // The boxes of positions to cancel and to publish show while such
         // positions are listed (a ticked one stays).
-        p.chkPdDaCancellare->setVisible(p.chkPdDaCancellare->isChecked());
-        p.chkPdDaPubblicare->setVisible(p.chkPdDaPubblicare->isChecked());
+        const QString daPubblicare = u"SELECT IUV FROM PagoPaRighe WHERE CodWS = 'I' AND flStornato = 0"_s;
+        const QString daCancellare =
+            u"SELECT IUV FROM PagoPaRighe WHERE flDaCancellare <> 0 AND flStornato = 0 AND "
+            u"IdPagoPaCancellazione IS NULL AND DataCancellazione IS NULL"_s;
+        p.chkPdDaCancellare->setVisible(p.chkPdDaCancellare->isChecked() || c.scalar(daCancellare).isValid());
+        p.chkPdDaPubblicare->setVisible(p.chkPdDaPubblicare->isChecked() || c.scalar(daPubblicare).isValid());
         if (flImpostazioneIniziale && !r.FlAutomatici && !domandeIniziali_) {
             domandeIniziali_ = true;
             const auto chiedi = [&](const QString& sql, const QString& cosa, QCheckBox* box) {
                 if (!c.scalar(sql).isValid()) return;
-                if (Seams::prompt().message(u"La procedura ha rilevato la presenza di posizioni debitorie "_s +
-                                                cosa + u".\nVuoi visualizzarle ora?"_s,
-                                            Buttons::YesNo, Icon::Question) != Answer::Yes)
+                if (Seams::prompt().message(
+                        u"La procedura ha rilevato la presenza di posizioni debitorie "_s + cosa +
+                            u".\nVuoi visualizzarle ora?"_s,
+                        Buttons::YesNo, Icon::Question) != Answer::Yes)
                     return;
                 box->setVisible(true);
                 box->setChecked(true);
@@ -274,12 +283,9 @@ void frmPagoPA::cercaPosizioni() {
                     ui->chkSenzaRaggruppamenti->setChecked(true);
                 }
             };
-            chiedi(u"SELECT IUV FROM PagoPaRighe WHERE CodWS = 'I' AND flStornato = 0"_s, u"da pubblicare"_s,
-                   p.chkPdDaPubblicare);
+            chiedi(daPubblicare, u"da pubblicare"_s, p.chkPdDaPubblicare);
             if (!p.chkPdDaPubblicare->isChecked())
-                chiedi(u"SELECT IUV FROM PagoPaRighe WHERE flDaCancellare <> 0 AND flStornato = 0 AND "
-                       u"IdPagoPaCancellazione IS NULL AND DataCancellazione IS NULL"_s,
-                       u"da cancellare"_s, p.chkPdDaCancellare);
+                chiedi(daCancellare, u"da cancellare"_s, p.chkPdDaCancellare);
         }
         PagoPA::FiltriPosizioni f;
         f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
@@ -290,7 +296,7 @@ void frmPagoPA::cercaPosizioni() {
         f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
         f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
         f.DataRegDal = dataDigitata(ui->txtDataRegDal->text());
-        f.CodiceFiscale = p.txtCodFiscRic->text().trimmed();
+        f.CodiceFiscale = p.txtCodFiscRic0->text().trimmed();
         f.IUV = p.txtIUV_PD->text().trimmed();
         if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
         if (QAction* fine = voce(u"mnuFineValiditaPD"_s)) fine->setEnabled(false);
@@ -356,7 +362,7 @@ void frmPagoPA::cercaVersamenti() {
         f.Dal = dataDigitata(v.txtDataPagDal->text());
         f.Al = dataDigitata(v.txtDataPagAl->text());
         f.PerRegolamento = v.optFiltroData1->isChecked();
-        f.CodiceFiscale = v.txtCodFiscRic->text().trimmed();
+        f.CodiceFiscale = v.txtCodFiscRic2->text().trimmed();
         f.IdFlusso = v.txtIdFlusso->text().trimmed();
         f.IUV = v.txtIUV_Pag->text().trimmed();
         f.Causale = v.txtCausale_Pag->text().trimmed();
@@ -368,7 +374,8 @@ void frmPagoPA::cercaVersamenti() {
         k.SoloPagoPA = Globale::Run().FlSoloPagoPA;
         k.Cfg = &motore_.PagoPaCfg;
         Grid& g = *ui->dbgVersamenti;
-        const Amount totale = PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
+        const Amount totale =
+            PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
         g.setCaption(QString());
         g.whenCounted([this, totale] {
             Grid& gr = *ui->dbgVersamenti;

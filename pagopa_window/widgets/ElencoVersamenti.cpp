@@ -209,7 +209,7 @@ Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const 
     PreparaElenco(griglia.model());
     griglia.setBands(bande);
     griglia.load(c);
-    return c.scalar(totale, bindsTot).value<Amount>();
+    return c.scalarAmount(totale, bindsTot);
 }
 
 void AspettoRigaVersamenti(Grid& griglia, GridRow& r, db::Connection& c, const ContestoVersamenti& k) {
