@@ -7,6 +7,7 @@
 // on a tab without a list, the working year).
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -87,7 +89,8 @@ class ElencoPagoPA : public ::testing::TestWithParam<DbKind> {
     void flusso(int id, const char* tipo, const QVariant& data, const char* descrizione = "",
                 const char* stato = "E") {
         c().exec(
-            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) VALUES (?, ?, ?, ?, "
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) VALUES (?, ?, "
+            u"?, ?, "
             u"?, ?, 0)"_s,
             {id, QString::fromLatin1(tipo), QString::fromLatin1(stato), data, u"FLUSSO.%1"_s.arg(id),
              QString::fromLatin1(descrizione)});
@@ -105,11 +108,13 @@ class ElencoPagoPA : public ::testing::TestWithParam<DbKind> {
         c().exec(
             u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IdPagoPaCancellazione, IdPagoPaRata, Importo, "
             u"ImportoRiscosso, ImportoPN, IUV, CodiceFiscale, flRiscosso, flDaCancellare, flStornato, "
-            u"flPubblicato, flInviato, CodWS, Rettifica, email) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 0, "
+            u"flPubblicato, flInviato, CodWS, Rettifica, email) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, "
+            u"0, "
             u"0, ?, ?, ?)"_s,
-            {p.id, p.flusso, p.cancellazione, p.rata, euro(10), u"0100000000000%1"_s.arg(p.id, 2, 10, QChar(u'0')),
-             QString::fromLatin1(p.cf), p.riscossa ? 1 : 0, p.daCancellare ? 1 : 0, p.stornata ? 1 : 0,
-             QString::fromLatin1(p.codWS), QString::fromLatin1(p.rettifica), QString::fromLatin1(p.email)});
+            {p.id, p.flusso, p.cancellazione, p.rata, euro(10),
+             u"0100000000000%1"_s.arg(p.id, 2, 10, QChar(u'0')), QString::fromLatin1(p.cf),
+             p.riscossa ? 1 : 0, p.daCancellare ? 1 : 0, p.stornata ? 1 : 0, QString::fromLatin1(p.codWS),
+             QString::fromLatin1(p.rettifica), QString::fromLatin1(p.email)});
     }
     struct Pagamento {
         int id = 0;
@@ -124,8 +129,10 @@ class ElencoPagoPA : public ::testing::TestWithParam<DbKind> {
     };
     void pagamento(const Pagamento& p) {
         c().exec(
-            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, ImportoPN, "
-            u"IUV, NumeroAvviso, IdentificativoFlusso, Causale, CodiceFiscale, DataPagamento, Stato, flChiuso) "
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+            u"ImportoPN, "
+            u"IUV, NumeroAvviso, IdentificativoFlusso, Causale, CodiceFiscale, DataPagamento, Stato, "
+            u"flChiuso) "
             u"VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0)"_s,
             {p.id, p.flusso, p.riga == 0 ? QVariant() : QVariant(p.riga), euro(p.euro),
              *p.iuv ? QString::fromLatin1(p.iuv) : u"IUV%1"_s.arg(p.id), u"AV%1"_s.arg(p.id),
@@ -160,7 +167,9 @@ TEST_P(ElencoPosizioni, RowColoursByTheFirstRuleThatHolds) {
         {{.id = 4, .flusso = 1, .codWS = "I"}, QColor(255, 255, 192), false, true},
         {{.id = 5, .flusso = 1, .rettifica = "Rettifica NON applicata"}, QColor(192, 192, 255), false, false},
         {{.id = 6, .flusso = 1, .rettifica = "Rettificata", .email = "non un indirizzo"},
-         QColor(192, 255, 255), false, false},
+         QColor(192, 255, 255),
+         false,
+         false},
     };
     for (const auto& caso : casi) posizione(caso.p);
     Grid g;
@@ -188,7 +197,8 @@ TEST_P(ElencoPosizioni, RowColoursByTheFirstRuleThatHolds) {
 TEST_P(ElencoPosizioni, TheCaptionCountsTheFlowsPositions) {
     flusso(1, "I", quando(2025, 2, 1));
     flusso(2, "C", quando(2025, 3, 1));
-    for (int id : {1, 2, 3}) posizione({.id = id, .flusso = 1, .cancellazione = id < 3 ? QVariant(2) : QVariant()});
+    for (int id : {1, 2, 3})
+        posizione({.id = id, .flusso = 1, .cancellazione = id < 3 ? QVariant(2) : QVariant()});
     frmPagoPA& f = apri();
     Grid* g = f.elenco();
     ASSERT_EQ(g->model().topRowCount(), 2);
@@ -265,7 +275,8 @@ TEST_P(ElencoPosizioni, MarkingAnInstalmentAsks) {
     EXPECT_EQ(altra.write(u"flDaCancellare"_s, true, GridWrite::WithEvents), GridWriteResult::Stored);
     EXPECT_EQ(prompt_->texts().size(), 1);
     EXPECT_TRUE(g->updateData());
-    EXPECT_EQ(c().scalar(u"SELECT flDaCancellare FROM PagoPaRighe WHERE IdPagoPaRiga = 2"_s).toInt() != 0, true);
+    EXPECT_EQ(c().scalar(u"SELECT flDaCancellare FROM PagoPaRighe WHERE IdPagoPaRiga = 2"_s).toInt() != 0,
+              true);
 }
 
 // The opening asks about positions to publish; Yes lists them.
@@ -280,8 +291,9 @@ TEST_P(ElencoPosizioni, TheStartUpQuestions) {
     finestra_->ImpostazioniIniziali();
     const QStringList domande = prompt_->texts().filter(u"La procedura ha rilevato"_s);
     ASSERT_EQ(domande.size(), 1);
-    EXPECT_EQ(domande.first(), u"La procedura ha rilevato la presenza di posizioni debitorie da pubblicare.\n"
-                               u"Vuoi visualizzarle ora?"_s);
+    EXPECT_EQ(domande.first(),
+              u"La procedura ha rilevato la presenza di posizioni debitorie da pubblicare.\n"
+              u"Vuoi visualizzarle ora?"_s);
     EXPECT_TRUE(w<QCheckBox>("chkPdDaPubblicare")->isChecked());
     // Asked once per opening.
     prompt_->clear();
@@ -306,7 +318,8 @@ TEST_P(ElencoVersamenti, PinkCountsAndPayments) {
     g.events().initializeRow = [&](GridRow& r, bool) {
         PagoPA::AspettoRigaVersamenti(g, r, c(), PagoPA::ContestoVersamenti{});
     };
-    EXPECT_EQ(PagoPA::CaricaElencoVersamenti(g, c(), 2025), Amount::fromUnits(65));
+    PagoPA::CaricaElencoVersamenti(g, c(), 2025);
+    EXPECT_EQ(PagoPA::TotaleVersamenti(c(), 2025), Amount::fromUnits(65));
     ASSERT_EQ(g.model().topRowCount(), 2);
     GridRow secondo = g.model().topRow(0), primo = g.model().topRow(1);
     EXPECT_EQ(primo.value(u"Incassi"_s).toInt(), 3);
@@ -322,7 +335,8 @@ TEST_P(ElencoVersamenti, PinkCountsAndPayments) {
     EXPECT_FALSE(primo.children(1).first().isDisabled());
     PagoPA::FiltriVersamenti solo;
     solo.SenzaRaggruppamenti = true;
-    EXPECT_EQ(PagoPA::CaricaElencoVersamenti(g, c(), 2025, solo), Amount::fromUnits(65));
+    PagoPA::CaricaElencoVersamenti(g, c(), 2025, solo);
+    EXPECT_EQ(PagoPA::TotaleVersamenti(c(), 2025, solo), Amount::fromUnits(65));
     EXPECT_EQ(g.model().topRowCount(), 5);
 }
 
@@ -331,9 +345,19 @@ TEST_P(ElencoVersamenti, PinkCountsAndPayments) {
 // out; the last ten flows bring all their payments.
 TEST_P(FiltriPagoPA, PaymentFiltersAndTheLastTenFlows) {
     for (int id = 1; id <= 12; ++id) flusso(id, "R", quando(2025, 1, id), "RENDICONTAZIONE");
-    pagamento({.id = 1, .flusso = 12, .euro = 1, .idFlusso = "2025-AB", .iuv = "111", .causale = "QUOTA ANNO",
+    pagamento({.id = 1,
+               .flusso = 12,
+               .euro = 1,
+               .idFlusso = "2025-AB",
+               .iuv = "111",
+               .causale = "QUOTA ANNO",
                .cf = "D'AMICO"});
-    pagamento({.id = 2, .flusso = 12, .euro = 2, .idFlusso = "X2025", .iuv = "1111", .causale = "ANNO 50%",
+    pagamento({.id = 2,
+               .flusso = 12,
+               .euro = 2,
+               .idFlusso = "X2025",
+               .iuv = "1111",
+               .causale = "ANNO 50%",
                .cf = "ROSSI"});
     pagamento({.id = 3, .flusso = 11, .euro = 3, .iuv = "222"});
     pagamento({.id = 4, .flusso = 1, .euro = 4, .iuv = "333"});
@@ -359,7 +383,7 @@ TEST_P(FiltriPagoPA, PaymentFiltersAndTheLastTenFlows) {
     Grid g;
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        (void)PagoPA::CaricaElencoVersamenti(g, c(), 2025, caso.filtri);
+        PagoPA::CaricaElencoVersamenti(g, c(), 2025, caso.filtri);
         QStringList ids;
         for (int i = 0; i < g.model().topRowCount(); ++i)
             ids << g.model().topRow(i).value(u"IdPagoPaVersamento"_s).toString();
@@ -367,12 +391,13 @@ TEST_P(FiltriPagoPA, PaymentFiltersAndTheLastTenFlows) {
     }
     F filtrato;
     filtrato.IUV = u"222"_s;
-    (void)PagoPA::CaricaElencoVersamenti(g, c(), 2025, filtrato);
+    PagoPA::CaricaElencoVersamenti(g, c(), 2025, filtrato);
     ASSERT_EQ(g.model().topRowCount(), 1);
     EXPECT_EQ(g.model().topRow(0).value(u"IdPagoPA"_s).toInt(), 11);
     F ultimi;
     ultimi.Ultimi10 = true;
-    EXPECT_EQ(PagoPA::CaricaElencoVersamenti(g, c(), 2025, ultimi), Amount::fromUnits(6));
+    PagoPA::CaricaElencoVersamenti(g, c(), 2025, ultimi);
+    EXPECT_EQ(PagoPA::TotaleVersamenti(c(), 2025, ultimi), Amount::fromUnits(6));
     ASSERT_EQ(g.model().topRowCount(), 10);
     EXPECT_EQ(g.model().topRow(0).value(u"IdPagoPA"_s).toInt(), 12);
     EXPECT_EQ(g.model().topRow(0).children(1).size(), 2);
@@ -428,7 +453,6 @@ TEST_P(ElencoVersamenti, TheClosingMarkOfThePagoPAOnlyEdition) {
     EXPECT_EQ(stati(), u"EE"_s);
 }
 
-
 // The payments tab: a flow of three payments, two with a settlement-flow
 // identifier, shows 3, 2 and their sum, the same after a second search; a flow
 // of another year is not listed.
@@ -465,7 +489,6 @@ TEST_P(ElencoVersamenti, FlowTotalsFromItsPayments) {
         EXPECT_EQ(r.children(1).size(), 3);
     }
 }
-
 
 // The positions of the first tab by their filters: a flow of two positions, a
 // spontaneous one, IUVs of 15 and 17 characters, a fiscal code with an
@@ -640,12 +663,56 @@ TEST_P(ManutenzionePagoPA, AltVRemovesAPaymentOrAFlow) {
     prompt_->clear();
     altV(g->model().topRow(0));
     EXPECT_EQ(prompt_->texts(),
-              QStringList{u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s});
+              QStringList{
+                  u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s});
     prompt_->clear();
     prompt_->answer(Answer::Yes);
     altV(pagati[2]);
     EXPECT_EQ(prompt_->texts(), QStringList{u"Confermi l'eliminazione del versamento AV3?"_s});
     EXPECT_EQ(conta(), 2);
+}
+
+// "Excel" on a payment row exports the payments of its flow, not the flows.
+TEST_P(ManutenzionePagoPA, ExcelOfTheActiveRowsBand) {
+    flusso(1, "R", quando(2025, 2, 1), "RENDICONTAZIONE");
+    flusso(2, "R", quando(2025, 2, 2), "RENDICONTAZIONE");
+    pagamento({.id = 1, .flusso = 1, .euro = 10, .iuv = "IUVUNO"});
+    pagamento({.id = 2, .flusso = 1, .euro = 20, .iuv = "IUVDUE"});
+    pagamento({.id = 3, .flusso = 2, .euro = 30, .iuv = "IUVTRE"});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"versamenti.csv"_s);
+    struct Scelta : FileChooser {
+        QString file;
+        std::optional<QString> openFile(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QStringList> openFiles(const QString&, const QString&, const QString&) override {
+            return {};
+        }
+        std::optional<QString> saveFile(const QString&, const QString&, const QString&) override {
+            return file;
+        }
+        std::optional<QString> chooseFolder(const QString&, const QString&) override { return {}; }
+    };
+    auto scelta = std::make_unique<Scelta>();
+    scelta->file = file;
+    Seams::setFiles(std::move(scelta));
+    frmPagoPA& f = apri();
+    f.MostraScheda(frmPagoPA::Rendicontazione);
+    Grid* g = f.versamenti();
+    ASSERT_EQ(g->model().topRowCount(), 2);
+    GridRow primo = g->model().topRow(1);
+    g->expand(primo);
+    g->setActiveCell(primo.children(1).first());
+    prompt_->answer(Answer::Yes);
+    f.EsportaExcel();
+    Seams::setFiles(nullptr);
+    QFile letto(file);
+    ASSERT_TRUE(letto.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(letto.readAll());
+    EXPECT_TRUE(testo.startsWith(u"Progr."_s)) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"IUVUNO"_s) && testo.contains(u"IUVDUE"_s)) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(u"IUVTRE"_s) || testo.contains(u"FLUSSO.1"_s)) << testo.toStdString();
 }
 
 // "Excel" on a tab without a list; the working year from 2016 to 2099.

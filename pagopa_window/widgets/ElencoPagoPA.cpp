@@ -374,12 +374,13 @@ void frmPagoPA::cercaVersamenti() {
         k.SoloPagoPA = Globale::Run().FlSoloPagoPA;
         k.Cfg = &motore_.PagoPaCfg;
         Grid& g = *ui->dbgVersamenti;
-        const Amount totale =
-            PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
+        PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
         g.setCaption(QString());
-        g.whenCounted([this, totale] {
+        // The count and the total after the first screen.
+        g.whenCounted([this, f] {
             Grid& gr = *ui->dbgVersamenti;
             const int righe = gr.model().topRowCount();
+            const Amount totale = PagoPA::TotaleVersamenti(Globale::ConnessioneEnte(), motore_.Anno, f);
             gr.setCaption(u"Elenco Riscossioni ("_s + QString::number(righe) + u")  "_s + totale.format());
             if (righe > 0) ui->tabPagoPA->setTabVisible(Rendicontazione, true);
         });
@@ -387,8 +388,8 @@ void frmPagoPA::cercaVersamenti() {
             ui->ucoControllaEC->setVisible(false);
             DimensionaControlli();
         }
-        GridRow attiva = g.activeRow();
-        rigaAttivaVersamenti(attiva);
+        // The buttons follow a row once one is active.
+        if (GridRow attiva = g.activeRow(); attiva.isValid()) rigaAttivaVersamenti(attiva);
     } catch (const std::exception& e) {
         ui->dbgVersamenti->setBands({});
         Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
@@ -467,5 +468,5 @@ void frmPagoPA::EsportaExcel() {
         return;
     }
     const Grid& g = scheda == Elenco ? *ui->dbgElenco : *ui->dbgVersamenti;
-    Globale::EsportaGriglia(g.model(), 1, this);
+    Globale::EsportaGriglia(g.model(), g.activeRow(), 1, this);
 }

@@ -91,8 +91,8 @@ bool FiltriVersamenti::Filtrato() const {
            !IUV.isEmpty() || !Causale.isEmpty() || Servizio >= 0;
 }
 
-Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const FiltriVersamenti& f,
-                              const ContestoVersamenti& k) {
+void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const FiltriVersamenti& f,
+                            const ContestoVersamenti& k) {
     const Dialect& d = c.dialect();
     QVariantList bindsV;
     const QString wv = condizione(f, d, bindsV);
@@ -157,8 +157,6 @@ Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const 
     QVariantList bindsF;
     const QString wf = condizioneFlussi(f, Anno, bindsF);
     QVector<GridBand> bande;
-    QString totale;
-    QVariantList bindsTot;
     if (f.SenzaRaggruppamenti) {
         // The payments of the year's reporting flows.
         versamenti.select =
@@ -166,26 +164,29 @@ Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const 
         versamenti.binds = bindsV + bindsF;
         reversali.parent = 0;
         bande = {versamenti, reversali};
-        totale = u"SELECT "_s + d.sumExact(u"ImportoPagato"_s) + u" FROM ("_s + versamenti.select + u") t"_s;
-        bindsTot = versamenti.binds;
     } else {
         GridBand flussi;
         flussi.key = u"FLUSSO"_s;
         flussi.caption = u"Elenco Versamenti"_s;
+        // The figures of each flow from its payments listed, computed for the
+        // flows read (a page at a time), not for every flow of the year.
+        const auto delFlusso = [&](const QString& espressione) {
+            return u"(SELECT "_s + espressione + u" FROM PagoPaVersamenti v WHERE v.IdPagoPA = p.IdPagoPA"_s +
+                   wv + u")"_s;
+        };
+        flussi.select =
+            u"SELECT p.IdPagoPA, p.Stato, p.DataReg, p.NomeFile, p.Descrizione, p.flWS, COALESCE("_s +
+            delFlusso(d.sumExact(u"v.ImportoPagato"_s)) + u", 0) AS Totale, "_s + delFlusso(u"COUNT(*)"_s) +
+            u" AS Incassi, "_s + delFlusso(u"COUNT(NULLIF(v.IdentificativoFlusso, ''))"_s) +
+            u" AS Riversamenti FROM PagoPA p WHERE"_s + wf;
+        flussi.binds = bindsV + bindsV + bindsV + bindsF;
         // A flow that lists no payment is left out when a filter is set, and a
         // web-service flow whose payments were all known already.
-        const QString senzaVersamenti =
-            f.Filtrato() ? u" HAVING COUNT(v.IdPagoPaVersamento) > 0"_s
-                         : u" HAVING COUNT(v.IdPagoPaVersamento) > 0 OR p.flWS = 0 OR p.flWS IS NULL"_s;
-        flussi.select = u"SELECT p.IdPagoPA, p.Stato, p.DataReg, p.NomeFile, p.Descrizione, p.flWS, "_s +
-                        d.sumExact(u"v.ImportoPagato"_s) +
-                        u" AS Totale, COUNT(v.IdPagoPaVersamento) AS Incassi, "
-                        u"COUNT(NULLIF(v.IdentificativoFlusso, '')) AS Riversamenti "
-                        u"FROM PagoPA p LEFT JOIN ("_s +
-                        versamentiFiltrati + u") v ON v.IdPagoPA = p.IdPagoPA WHERE"_s + wf +
-                        u" GROUP BY p.IdPagoPA, p.Stato, p.DataReg, p.NomeFile, p.Descrizione, p.flWS"_s +
-                        senzaVersamenti;
-        flussi.binds = bindsV + bindsF;
+        const QString qualcuno =
+            u"EXISTS (SELECT 1 FROM PagoPaVersamenti v WHERE v.IdPagoPA = p.IdPagoPA"_s + wv + u")"_s;
+        flussi.select += f.Filtrato() ? u" AND "_s + qualcuno
+                                      : u" AND (p.flWS = 0 OR p.flWS IS NULL OR "_s + qualcuno + u")"_s;
+        flussi.binds += bindsV;
         flussi.orderBy = u"DataReg DESC, IdPagoPA DESC"_s;
         flussi.keyColumns = {u"IdPagoPA"_s};
         flussi.allowAdd = flussi.allowDelete = flussi.allowUpdate = false;
@@ -203,13 +204,20 @@ Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const 
         versamenti.parentKeys = versamenti.childKeys = {u"IdPagoPA"_s};
         reversali.parent = 1;
         bande = {flussi, versamenti, reversali};
-        totale = u"SELECT "_s + d.sumExact(u"Totale"_s) + u" FROM ("_s + flussi.select + u") t"_s;
-        bindsTot = flussi.binds;
     }
     PreparaElenco(griglia.model());
     griglia.setBands(bande);
     griglia.load(c);
-    return c.scalarAmount(totale, bindsTot);
+}
+
+Amount TotaleVersamenti(db::Connection& c, int Anno, const FiltriVersamenti& f) {
+    QVariantList binds;
+    const QString wv = condizione(f, c.dialect(), binds);
+    const QString wf = condizioneFlussi(f, Anno, binds);
+    return c.scalarAmount(u"SELECT "_s + c.dialect().sumExact(u"v.ImportoPagato"_s) +
+                              u" FROM PagoPaVersamenti v WHERE 1=1"_s + wv +
+                              u" AND v.IdPagoPA IN (SELECT p.IdPagoPA FROM PagoPA p WHERE"_s + wf + u")"_s,
+                          binds);
 }
 
 void AspettoRigaVersamenti(Grid& griglia, GridRow& r, db::Connection& c, const ContestoVersamenti& k) {

@@ -43,10 +43,12 @@ struct ContestoVersamenti {
     const claPagoPaCfg* Cfg = nullptr;  // the services (spontaneous, FPC)
 };
 
-// Lays the bands on the grid for the view and reads them for the year; returns
-// the sum of the payments listed, read by one statement.
-Amount CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const FiltriVersamenti& f = {},
-                              const ContestoVersamenti& k = {});
+// Lays the bands on the grid for the view and reads them for the year. A
+// flow's figures are computed for the flows read, a page at a time.
+void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const FiltriVersamenti& f = {},
+                            const ContestoVersamenti& k = {});
+// The sum of the payments the list shows (either view), by one statement.
+Amount TotaleVersamenti(db::Connection& c, int Anno, const FiltriVersamenti& f = {});
 
 // The rules of one row as it is read.
 void AspettoRigaVersamenti(Grid& griglia, GridRow& r, db::Connection& c, const ContestoVersamenti& k);
