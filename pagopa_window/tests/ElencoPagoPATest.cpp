@@ -340,6 +340,38 @@ TEST_P(ElencoVersamenti, PinkCountsAndPayments) {
     EXPECT_EQ(g.model().topRowCount(), 5);
 }
 
+// A payment of an FPC service is grey, and its collection rows name the
+// receipt its IUV paid.
+TEST_P(ElencoVersamenti, TheFPCAnnotationOfACollectionRow) {
+    flusso(1, "R", quando(2025, 2, 1), "RENDICONTAZIONE");
+    pagamento({.id = 1, .flusso = 1, .euro = 10, .iuv = "071234567890123"});
+    c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg) VALUES (2025, 1, 5)"_s);
+    c().exec(
+        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento) "
+        u"VALUES (2025, 1, 5, 1, ?, 1)"_s,
+        {euro(10)});
+    c().exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, IUV) VALUES (2025, 'R', 1, 12, ?, "
+        u"'071234567890123')"_s,
+        {quando(2025, 1, 20)});
+    claPagoPaCfg cfg;
+    cfg.flPosizioniSpontanee = true;
+    cfg.Servizi[0].IdGestionale = u"07"_s;
+    cfg.Servizi[0].TipoServizio = u"FPC"_s;
+    PagoPA::ContestoVersamenti k;
+    k.Cfg = &cfg;
+    Grid g;
+    g.events().initializeRow = [&](GridRow& r, bool) { PagoPA::AspettoRigaVersamenti(g, r, c(), k); };
+    PagoPA::CaricaElencoVersamenti(g, c(), 2025, {}, k);
+    ASSERT_EQ(g.model().topRowCount(), 1);
+    GridRow v = g.model().topRow(0).children(1).first();
+    EXPECT_EQ(sfondo(v), QColor(224, 224, 224));
+    const QVector<GridRow> reversali = v.children(2);
+    ASSERT_EQ(reversali.size(), 1);
+    EXPECT_EQ(reversali.first().value(u"Annotazioni"_s).toString(), u"Ricevuta n. 12 del 20/01/2025"_s);
+    EXPECT_FALSE(g.model().columnHidden(2, u"Annotazioni"_s));
+}
+
 // The payment filters: the IUV exact, the causal anywhere, fiscal code and
 // flow id at the start, literally; a filtered flow with no payment is left
 // out; the last ten flows bring all their payments.
