@@ -7,6 +7,7 @@
 // on a tab without a list, the working year).
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
@@ -24,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +253,40 @@ TEST_P(FiltriPagoPA, TheBoxesOfTheFirstTab) {
     utente::premi(Qt::Key_Return);
     ASSERT_EQ(f.elenco()->model().topRowCount(), 1);
     EXPECT_EQ(f.elenco()->model().topRow(0).value(u"IdPagoPaRiga"_s).toInt(), 1);
+}
+
+// "dalla data": a date after the flows empties the list, a year of 2000 or
+// earlier leaves it as it is, emptying the box lists them again; "...." puts
+// the chosen party's fiscal code in the box.
+TEST_P(FiltriPagoPA, TheDateAndThePickerOfTheFirstTab) {
+    flusso(1, "I", quando(2025, 2, 1));
+    posizione({.id = 1, .flusso = 1, .cf = "VRDGNN80A01H501Y"});
+    auto p = std::make_unique<Pickers>();
+    p->add(Anagrafiche::FinestraCliFor, [](const QVariantMap&) -> std::optional<QVariantMap> {
+        return QVariantMap{{u"Codice"_s, 5}, {u"CodFisc"_s, u"vrdgnn80a01h501y "_s}};
+    });
+    Seams::setPickers(std::move(p));
+    frmPagoPA& f = apri();
+    Grid* g = f.elenco();
+    auto* data = w<QLineEdit>("txtDataRegDal");
+    ASSERT_EQ(g->model().topRowCount(), 1);
+    // Typed over the selected text: the box is never empty on the way.
+    const auto scrivi = [&](const QString& testo) {
+        data->setFocus();
+        data->selectAll();
+        utente::digita(testo);
+    };
+    scrivi(u"01/03/2025"_s);
+    EXPECT_EQ(g->model().topRowCount(), 0);
+    scrivi(u"01/01/2000"_s);
+    EXPECT_EQ(g->model().topRowCount(), 0);
+    data->setFocus();
+    data->selectAll();
+    utente::premi(Qt::Key_Delete);
+    EXPECT_EQ(g->model().topRowCount(), 1);
+    utente::clicca(w<QPushButton>("cmdCodFiscRic0"));
+    EXPECT_EQ(w<QLineEdit>("txtCodFiscRic0")->text(), u"VRDGNN80A01H501Y"_s);
+    Seams::setPickers(nullptr);
 }
 
 // Marking an instalment asks first (No keeps it); any other position and the

@@ -9,6 +9,7 @@
 #include "ui_ucoFiltriVersamenti.h"
 
 #include "common/db/Db.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Clessidra.h"
@@ -79,6 +80,16 @@ void frmPagoPA::impostaElenchi() {
         p.cmdCodFiscRic0->setVisible(false);
         v.cmdCodFiscRic2->setVisible(false);
     }
+
+    // "....": the registry window as a picker; the chosen party's fiscal code into the box.
+    for (auto [pulsante, casella] :
+         {std::pair{p.cmdCodFiscRic0, p.txtCodFiscRic0}, std::pair{v.cmdCodFiscRic2, v.txtCodFiscRic2}})
+        connect(pulsante, &QPushButton::clicked, this, [casella] {
+            const std::optional<QVariantMap> scelto =
+                Anagrafiche::ScegliCliFor({{u"HelpTipo"_s, u"Help"_s}, {u"flEP"_s, false}});
+            if (scelto && scelto->value(u"Codice"_s).toLongLong() != 0)
+                casella->setText(scelto->value(u"CodFisc"_s).toString().trimmed().toUpper());
+        });
 
     CercaPosizioni = [this] { cercaPosizioni(); };
     CercaVersamenti = [this] { cercaVersamenti(); };
