@@ -172,6 +172,7 @@ class frmPagoPA : public QWidget {
     ucoFiltriPosizioni* filtriPosizioni_ = nullptr;
     ucoFiltriVersamenti* filtriVersamenti_ = nullptr;
     bool domandeIniziali_ = false;  // the start-up questions were asked
+    bool primaNotaDetta_ = false;   // the sibling product's journal band said not available
 
     void creaMenu();
     void creaToolbar();

@@ -12,6 +12,7 @@
 #include "common/run/Anagrafiche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/TabelleFisse.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
@@ -30,10 +31,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +51,36 @@ QDate dataDigitata(const QString& testo) {
     if (!d.isValid()) d = QDate::fromString(t, u"d/M/yyyy"_s);
     return d;
 }
+
+// A service combo box of the filters: the Delete key leaves it with no choice;
+// a choice made, or the box left with another choice than at the last search,
+// runs the search.
+class FiltroServizio : public QObject {
+  public:
+    FiltroServizio(QComboBox* c, std::function<void()> cerca)
+        : QObject(c), combo_(c), cerca_(std::move(cerca)) {
+        c->installEventFilter(this);
+        connect(c, &QComboBox::activated, this, [this] { cercaSeCambiato(); });
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+            combo_->setCurrentIndex(-1);
+            return true;
+        }
+        if (e->type() == QEvent::FocusOut) cercaSeCambiato();
+        return false;
+    }
+
+  private:
+    void cercaSeCambiato() {
+        if (combo_->currentIndex() == cercato_) return;
+        cercato_ = combo_->currentIndex();
+        cerca_();
+    }
+    QComboBox* combo_;
+    std::function<void()> cerca_;
+    int cercato_ = -1;
+};
 
 }  // namespace
 
@@ -143,7 +176,7 @@ void frmPagoPA::impostaElenchi() {
         flImpostazioneIniziale = impostazione;
         if (!flImpostazioneIniziale) cercaPosizioni();
     });
-    connect(ui->cmbServizioRic, &QComboBox::activated, this, cerca);
+    new FiltroServizio(ui->cmbServizioRic, cerca);
     connect(ui->txtDataRegDal, &QLineEdit::textChanged, this, [this, cerca](const QString& t) {
         const QDate d = dataDigitata(t);
         if (t.trimmed().isEmpty() || (d.isValid() && d.year() > 2000)) cerca();
@@ -186,7 +219,7 @@ void frmPagoPA::impostaElenchi() {
     const auto cercaVers = [this] { cercaVersamenti(); };
     for (QCheckBox* box : {v.chkSenzaRaggruppamentiR, v.chkUltimi10Flussi})
         connect(box, &QCheckBox::clicked, this, cercaVers);
-    connect(ui->cmbServizioRisc, &QComboBox::activated, this, cercaVers);
+    new FiltroServizio(ui->cmbServizioRisc, cercaVers);
     for (QLineEdit* box :
          {v.txtDataPagDal, v.txtDataPagAl, v.txtCodFiscRic2, v.txtIdFlusso, v.txtIUV_Pag, v.txtCausale_Pag})
         connect(box, &QLineEdit::returnPressed, this, cercaVers);
@@ -384,6 +417,12 @@ void frmPagoPA::cercaVersamenti() {
         PagoPA::ContestoVersamenti k;
         k.SoloPagoPA = Globale::Run().FlSoloPagoPA;
         k.Cfg = &motore_.PagoPaCfg;
+        k.SenzaReversali = Condivisa::FlBrenvik();
+        if (k.SenzaReversali && !primaNotaDetta_) {
+            primaNotaDetta_ = true;
+            Seams::prompt().info(
+                u"Funzione non ancora disponibile in questa versione: Dettaglio Prima Nota."_s);
+        }
         Grid& g = *ui->dbgVersamenti;
         PagoPA::CaricaElencoVersamenti(g, Globale::ConnessioneEnte(), motore_.Anno, f, k);
         g.setCaption(QString());

@@ -163,7 +163,8 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
             versamentiFiltrati + u" AND v.IdPagoPA IN (SELECT p.IdPagoPA FROM PagoPA p WHERE"_s + wf + u")"_s;
         versamenti.binds = bindsV + bindsF;
         reversali.parent = 0;
-        bande = {versamenti, reversali};
+        bande = {versamenti};
+        if (!k.SenzaReversali) bande << reversali;
     } else {
         GridBand flussi;
         flussi.key = u"FLUSSO"_s;
@@ -203,7 +204,8 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
         versamenti.parent = 0;
         versamenti.parentKeys = versamenti.childKeys = {u"IdPagoPA"_s};
         reversali.parent = 1;
-        bande = {flussi, versamenti, reversali};
+        bande = {flussi, versamenti};
+        if (!k.SenzaReversali) bande << reversali;
     }
     PreparaElenco(griglia.model());
     griglia.setBands(bande);

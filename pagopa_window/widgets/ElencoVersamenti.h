@@ -41,6 +41,9 @@ struct ContestoVersamenti {
     bool SoloPagoPA = false;      // the PagoPA-only edition: flChiuso editable, no contribution pictures
     bool RiferimentoOPI = false;  // parameter TreliscoOPI holds "Q"
     const claPagoPaCfg* Cfg = nullptr;  // the services (spontaneous, FPC)
+    // The sibling product posts payments in journal rows, which this build does
+    // not list: no band under the payments.
+    bool SenzaReversali = false;
 };
 
 // Lays the bands on the grid for the view and reads them for the year. A
