@@ -347,8 +347,8 @@ void frmPagoPA::cercaPosizioni() {
         ui->dbgElenco->setCaption(QString());
         PagoPA::CaricaElencoPosizioni(*ui->dbgElenco, c, f);
         ImpostaToolbar();
-        GridRow attiva = ui->dbgElenco->activeRow();
-        rigaAttivaElenco(attiva);
+        // The buttons follow a row once one is active.
+        if (GridRow attiva = ui->dbgElenco->activeRow(); attiva.isValid()) rigaAttivaElenco(attiva);
     } catch (const std::exception& e) {
         ui->dbgElenco->setBands({});
         Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
