@@ -14,6 +14,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/frmShow.h"
 #include "pagopa/MotorePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -313,6 +315,41 @@ TEST_P(ElencoPosizioni, MarkingAnInstalmentAsks) {
     EXPECT_TRUE(g->updateData());
     EXPECT_EQ(c().scalar(u"SELECT flDaCancellare FROM PagoPaRighe WHERE IdPagoPaRiga = 2"_s).toInt() != 0,
               true);
+}
+
+// The long description: the cell's button opens the text window; a changed
+// text is written when the user says Yes.
+TEST_P(ElencoPosizioni, TheLongDescriptionInTheTextWindow) {
+    flusso(1, "I", quando(2025, 2, 1));
+    posizione({.id = 1, .flusso = 1});
+    c().exec(u"UPDATE PagoPaRighe SET Descrizione = 'Quota 2025' WHERE IdPagoPaRiga = 1"_s);
+    frmPagoPA& f = apri();
+    utente::clicca(w<QCheckBox>("chkSenzaRaggruppamenti"));
+    Grid* g = f.elenco();
+    ASSERT_EQ(g->model().topRowCount(), 1);
+    EXPECT_FALSE(g->model().columnHidden(0, u"Descrizione"_s));
+    GridRow r = g->model().topRow(0);
+    g->setActiveCell(r, u"Descrizione"_s);
+    const auto modifica = [&](Answer risposta) {
+        prompt_->clear();
+        prompt_->answer(risposta);
+        utente::quandoModale([](QWidget* m) {
+            auto* t = qobject_cast<frmShow*>(m);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->Text(), u"Quota 2025"_s);
+            t->txtShow()->setPlainText(u"Quota 2025 e arretrati"_s);
+            t->accept();
+        });
+        QTest::keyClick(g->view(), Qt::Key_F9);
+        utente::attendi();
+    };
+    modifica(Answer::No);
+    EXPECT_EQ(prompt_->texts(),
+              QStringList{u"Vuoi aggiornare la descrizione estesa con le modifiche apportate?"_s});
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PagoPaRighe"_s).toString(), u"Quota 2025"_s);
+    modifica(Answer::Yes);
+    EXPECT_EQ(prompt_->texts().size(), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PagoPaRighe"_s).toString(), u"Quota 2025 e arretrati"_s);
 }
 
 // The opening asks about positions to publish; Yes lists them.
@@ -786,7 +823,7 @@ TEST_P(ManutenzionePagoPA, ExcelOfTheActiveRowsBand) {
 // "Excel" on a tab without a list; the working year from 2016 to 2099.
 TEST_P(ManutenzionePagoPA, ExportOffTheListsAndTheWorkingYear) {
     frmPagoPA& f = apri();
-    f.MostraScheda(frmPagoPA::Monitor);
+    f.MostraScheda(frmPagoPA::Configurazione);
     prompt_->answer(Answer::Yes);
     f.EsportaExcel();
     EXPECT_EQ(prompt_->last(), u"Esportazione non prevista!"_s);

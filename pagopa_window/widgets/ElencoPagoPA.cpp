@@ -16,6 +16,7 @@
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/frmShow.h"
 #include "pagopa/ManutenzioneVersamenti.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa_window/ucoControllaEC.h"
@@ -213,6 +214,25 @@ void frmPagoPA::impostaElenchi() {
     };
     g.events().afterCellUpdate = [this](GridRow&, const QString&) {
         mostraPulsante(u"Salva"_s, autorizzazione_.FlModifica);
+    };
+    // The long description in the text window; a changed text written on Yes.
+    g.events().clickCellButton = [this](GridRow& r, const QString& key) {
+        try {
+            if (!PagoPA::RigaPosizione(r) || key.compare(u"Descrizione"_s, Qt::CaseInsensitive) != 0) return;
+            const QString prima = r.value(u"Descrizione"_s).toString();
+            frmShow testo(this);
+            testo.setWindowTitle(u"Descrizione estesa"_s);
+            testo.setText(prima);
+            testo.setLocked(false);
+            testo.exec();
+            const QString dopo = testo.Text();
+            if (dopo == prima || Seams::prompt().message(
+                                     u"Vuoi aggiornare la descrizione estesa con le modifiche apportate?"_s,
+                                     Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+                return;
+            if (r.setValue(u"Descrizione"_s, dopo)) (void)ui->dbgElenco->model().updateRow(r);
+        } catch (...) {
+        }
     };
 
     // Tab 2.

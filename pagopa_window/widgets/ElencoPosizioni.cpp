@@ -94,7 +94,7 @@ QVector<GridColumn> colonnePosizioni() {
             importo(u"ImportoPN"_s, u"Importo Contab."_s, 10),
             nascosta(ColonnaElenco(u"Rettifica"_s, u"Rettifica"_s, 20)),
             ColonnaElenco(u"Causale"_s, u"Causale"_s, 15),
-            nascosta(ColonnaElenco(u"Descrizione"_s, u"Descrizione estesa"_s, 20)),
+            nascosta(ColonnaElenco(u"Descrizione"_s, u"Descrizione estesa"_s, 20)).button(),
             ColonnaElenco(u"TipoDebitore"_s, u"Tipo Deb."_s, 6),
             ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
             ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 20),
