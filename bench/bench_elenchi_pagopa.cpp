@@ -38,17 +38,22 @@ struct EnteElenchi {
 // and n payments spread over them (thin rows: the lists' cost is the rows').
 void riempi(db::Connection& c, int n) {
     bench::tabellaNumeri(c, std::max(n, 2 * kFlussi));
-    c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, flWS) "
-           u"SELECT i + 1, CASE WHEN i < ? THEN 'I' ELSE 'R' END, 'E', ?, i, CASE WHEN i < ? THEN 'Quote' "
-           u"ELSE 'RENDICONTAZIONE' END, 'F' || i, 0 FROM Numeri WHERE i < ?"_s,
-           {kFlussi, QDate(2025, 2, 1).startOfDay(), kFlussi, 2 * kFlussi});
-    c.exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, flRiscosso, flDaCancellare, flStornato, "
-           u"flPubblicato, flInviato) SELECT i + 1, 1 + i % ?, 1000, 0, 0, 0, 1, 1 FROM Numeri WHERE i < ?"_s,
-           {kFlussi, n});
-    c.exec(u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, ImportoPN, "
-           u"IdentificativoFlusso, Stato, flChiuso) SELECT i + 1, ? + 1 + i % ?, i + 1, 1000, 0, 'FL', 'E', 0 "
-           u"FROM Numeri WHERE i < ?"_s,
-           {kFlussi, kFlussi, n});
+    c.exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+        u"flWS) "
+        u"SELECT i + 1, CASE WHEN i < ? THEN 'I' ELSE 'R' END, 'E', ?, i, CASE WHEN i < ? THEN 'Quote' "
+        u"ELSE 'RENDICONTAZIONE' END, 'F' || i, 0 FROM Numeri WHERE i < ?"_s,
+        {kFlussi, QDate(2025, 2, 1).startOfDay(), kFlussi, 2 * kFlussi});
+    c.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, flRiscosso, flDaCancellare, flStornato, "
+        u"flPubblicato, flInviato) SELECT i + 1, 1 + i % ?, 1000, 0, 0, 0, 1, 1 FROM Numeri WHERE i < ?"_s,
+        {kFlussi, n});
+    c.exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+        u"ImportoPN, "
+        u"IdentificativoFlusso, Stato, flChiuso) SELECT i + 1, ? + 1 + i % ?, i + 1, 1000, 0, 'FL', 'E', 0 "
+        u"FROM Numeri WHERE i < ?"_s,
+        {kFlussi, kFlussi, n});
     c.exec(u"DROP TABLE Numeri"_s);
 }
 
@@ -84,7 +89,8 @@ Tempi primaSchermata(const db::ConnectionOptions& o) {
         manoPos.push_back(misura([&] {
             db::Query q = c->query(
                 u"SELECT IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, DataFineValidita, Descrizione, "
-                u"NomeFile, flWS FROM PagoPA WHERE (Tipo = 'I' OR Tipo = 'C') ORDER BY DataReg DESC, IdPagoPA "
+                u"NomeFile, flWS FROM PagoPA WHERE (Tipo = 'I' OR Tipo = 'C') ORDER BY DataReg DESC, "
+                u"IdPagoPA "
                 u"DESC LIMIT 100"_s);
             while (q.next()) benchmark::DoNotOptimize(q.text(6));
         }));
@@ -105,8 +111,8 @@ void BM_ElenchiPagoPA(benchmark::State& state) {
     const DbKind kind = DbKind(state.range(0));
     auto* piccolo = bench::entePerTipo<EnteElenchi<10'000>>(kind, u"SorvaneBenchElenchiPagoPA10k"_s,
                                                             [](db::Connection& c) { riempi(c, 10'000); });
-    auto* grande = bench::entePerTipo<EnteElenchi<1'000'000>>(kind, u"SorvaneBenchElenchiPagoPA1M"_s,
-                                                              [](db::Connection& c) { riempi(c, 1'000'000); });
+    auto* grande = bench::entePerTipo<EnteElenchi<1'000'000>>(
+        kind, u"SorvaneBenchElenchiPagoPA1M"_s, [](db::Connection& c) { riempi(c, 1'000'000); });
     if (!piccolo || !grande) return state.SkipWithError("no PostgreSQL server (SORVANE_PG_HOST)");
     for (auto _ : state) {
         const Tempi p = primaSchermata(piccolo->opzioni);
@@ -114,11 +120,12 @@ void BM_ElenchiPagoPA(benchmark::State& state) {
         state.counters["posizioni_ratio"] = g.posizioni / p.posizioni;
         state.counters["versamenti_ratio"] = g.versamenti / p.versamenti;
         const char* tipo = kind == DbKind::File ? "SQLite" : "PostgreSQL";
-        std::fprintf(stderr,
-                     "%s positions grouped over %d flows: %.1f ms at 10k, %.1f ms at 1M (ratio %.2f); by hand "
-                     "%.2f / %.2f ms\n",
-                     tipo, kFlussi, p.posizioni, g.posizioni, g.posizioni / p.posizioni, p.manoPosizioni,
-                     g.manoPosizioni);
+        std::fprintf(
+            stderr,
+            "%s positions grouped over %d flows: %.1f ms at 10k, %.1f ms at 1M (ratio %.2f); by hand "
+            "%.2f / %.2f ms\n",
+            tipo, kFlussi, p.posizioni, g.posizioni, g.posizioni / p.posizioni, p.manoPosizioni,
+            g.manoPosizioni);
         std::fprintf(stderr,
                      "%s payments under %d flows: %.1f ms at 10k, %.1f ms at 1M (ratio %.2f); by hand %.2f / "
                      "%.2f ms\n",
