@@ -134,18 +134,22 @@ bool ManutenzioneVersamenti::EliminaVersamento(int IdPagoPaVersamento) {
     }
 }
 
+bool ManutenzioneVersamenti::FlussoEliminabile(int IdPagoPA) {
+    MsgErr.clear();
+    const QVariant bloccati =
+        c_.scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti v WHERE IdPagoPA = ? AND (v.Stato = 'R' OR "_s +
+                      postato(u"v"_s) + u")"_s,
+                  {IdPagoPA});
+    if (bloccati.toLongLong() == 0) return true;
+    MsgErr = u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s;
+    return false;
+}
+
 bool ManutenzioneVersamenti::EliminaFlusso(int IdPagoPA) {
     MsgErr.clear();
     try {
         db::Transaction t(c_);
-        const QVariant bloccati =
-            c_.scalar(u"SELECT COUNT(*) FROM PagoPaVersamenti v WHERE IdPagoPA = ? AND (v.Stato = 'R' OR "_s +
-                          postato(u"v"_s) + u")"_s,
-                      {IdPagoPA});
-        if (bloccati.toLongLong() > 0) {
-            MsgErr = u"Attenzione, il flusso presenta versamenti già riscossi: cancellazione non permessa!"_s;
-            return false;
-        }
+        if (!FlussoEliminabile(IdPagoPA)) return false;
         QList<int> righe;
         {
             db::Query q = c_.query(

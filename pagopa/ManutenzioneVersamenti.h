@@ -32,6 +32,10 @@ class ManutenzioneVersamenti {
     int EliminaDoppiVersamenti(int Anno, const QDate& dallaData);
     // Removes one payment in state "E" that nothing has posted.
     bool EliminaVersamento(int IdPagoPaVersamento);
+    // Whether the flow may be removed (none of its payments collected, posted or
+    // named by a collection row): read before the question, checked again by
+    // EliminaFlusso inside its transaction. MsgErr says why not.
+    bool FlussoEliminabile(int IdPagoPA);
     // Removes a reporting flow and its payments when none is collected or posted.
     bool EliminaFlusso(int IdPagoPA);
 

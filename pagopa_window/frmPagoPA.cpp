@@ -186,44 +186,7 @@ frmPagoPA::frmPagoPA(QWidget* parent)
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
     PagoPA::RegistraComandiAvviso(*this);
-    CercaPosizioni = [this] {
-        PagoPA::FiltriPosizioni f;
-        f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
-        f.AvvisiDaPubblicare = ui->chkAvvisiDaPubblicare->isChecked();
-        f.DaIncassare = ui->chkPdDaIncassare->isChecked();
-        f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
-        f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
-        f.DataRegDal = QDate::fromString(ui->txtDataRegDal->text().trimmed(), u"dd/MM/yyyy"_s);
-        if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
-        PagoPA::CaricaElencoPosizioni(*ui->dbgElenco, Globale::ConnessioneEnte(), f);
-    };
-    // The notice filters: the two notice boxes exclude each other and want the
-    // grouped view; the positions-only view unticked drops the spontaneous box.
-    const auto filtriAvvisi = [this] {
-        const bool avvisi = ui->chkAvvisiDaInviare->isChecked() || ui->chkAvvisiDaPubblicare->isChecked();
-        if (avvisi) ui->chkSenzaRaggruppamenti->setChecked(false);
-        ui->chkSenzaRaggruppamenti->setEnabled(!avvisi);
-        if (!ui->chkSenzaRaggruppamenti->isChecked()) ui->chkPdSpontanee->setChecked(false);
-        if (!flImpostazioneIniziale && CercaPosizioni) CercaPosizioni();
-    };
-    connect(ui->chkAvvisiDaInviare, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
-        if (v) ui->chkAvvisiDaPubblicare->setChecked(false);
-        filtriAvvisi();
-    });
-    connect(ui->chkAvvisiDaPubblicare, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
-        if (v) ui->chkAvvisiDaInviare->setChecked(false);
-        filtriAvvisi();
-    });
-    connect(ui->chkPdDaIncassare, &QCheckBox::clicked, this, filtriAvvisi);
-    connect(ui->chkSenzaRaggruppamenti, &QCheckBox::clicked, this, filtriAvvisi);
-    connect(ui->chkPdSpontanee, &QCheckBox::clicked, this, [this, filtriAvvisi](bool v) {
-        // Spontaneous positions belong to no flow: the positions-only view.
-        if (v) ui->chkSenzaRaggruppamenti->setChecked(true);
-        filtriAvvisi();
-    });
-    CercaVersamenti = [this] {
-        PagoPA::CaricaElencoVersamenti(*ui->dbgVersamenti, Globale::ConnessioneEnte(), motore_.Anno);
-    };
+    impostaElenchi();
     connect(ui->cmdEliminaDoppiVersamenti, &QPushButton::clicked, this, [this] {
         try {
             EliminaDoppiVersamenti();
@@ -766,14 +729,6 @@ void frmPagoPA::EsportazioneAlboLumo() {
         return;
     }
     PagoPA::EsportazioneAlboLumo(Globale::ConnessioneEnte(), motore_.Log, -1);
-}
-
-void frmPagoPA::EsportaExcel() {
-    if (ui->tabPagoPA->currentIndex() == Genera) {
-        ui->ucoGeneraPosizioni->actExcel->trigger();
-        return;
-    }
-    (void)eseguiComando(u"EsportaExcel"_s);
 }
 
 // --- menus -------------------------------------------------------------------

@@ -21,15 +21,20 @@
 #include "pagopa/MotorePagoPA.h"
 
 #include <QHash>
+#include <QVector>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class Grid;
+class GridRow;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QToolBar;
 class ucoServizioPagoPA;
+class ucoFiltriPosizioni;
+class ucoFiltriVersamenti;
 
 namespace Ui {
 class frmPagoPA;
@@ -129,6 +134,21 @@ class frmPagoPA : public QWidget {
     // Alt+Y: the removal of duplicate payments, always behind the service password.
     void EliminaDoppiVersamenti();
 
+    // The list of flows and positions of the first tab (dbgElenco) and the rows
+    // its commands work on: the selected rows, else the active row (empty when
+    // none); RigaAttivaElenco the active row alone (invalid when none). A row
+    // is a flow, a position or a receipt: PagoPA::RigaFlusso / RigaPosizione
+    // (pagopa_window/widgets/ElencoPosizioni.h) tell which.
+    Grid* elenco() const;
+    QVector<GridRow> RigheAttiveElenco() const;
+    GridRow RigaAttivaElenco() const;
+    // The payments list of the payments tab (dbgVersamenti).
+    Grid* versamenti() const;
+    // Re-applies the interplay of the notice and collection boxes and searches.
+    void AggiornaFiltriAvvisi();
+    // Alt+V: the removal of the active payment or reporting flow of the payments tab.
+    void EliminaVersamento();
+
     // The service password was given in this window.
     bool flServizio = false;
 
@@ -140,6 +160,20 @@ class frmPagoPA : public QWidget {
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    // The two lists: their filters, row rules and toolbar by the active row
+    // (ElencoPagoPA.cpp).
+    void impostaElenchi();
+    void cercaPosizioni();
+    void cercaVersamenti();
+    void rigaAttivaElenco(const GridRow& r);
+    void rigaAttivaVersamenti(const GridRow& r);
+    void filtriDaCancellare(bool attivo);
+    void filtriDaPubblicare(bool attivo);
+    ucoFiltriPosizioni* filtriPosizioni_ = nullptr;
+    ucoFiltriVersamenti* filtriVersamenti_ = nullptr;
+    bool domandeIniziali_ = false;  // the start-up questions were asked
+    bool primaNotaDetta_ = false;   // the sibling product's journal band said not available
+
     void creaMenu();
     void creaToolbar();
     // Runs a hook, or says the command is not in this version.

@@ -3,7 +3,15 @@
 
 #include "common/grid/GridBand.h"
 
+class GridModel;
+
 namespace PagoPA {
+
+// The value lists of the two lists (flow states, reversal, cancellation and
+// publication codes, payment states) and their backgrounds by name.
+void PreparaElenco(GridModel& m);
+inline const QString kSfondoGrigio = QStringLiteral("PagoPaGrigio");
+inline const QString kSfondoRosa = QStringLiteral("PagoPaRosa");
 
 inline GridColumn ColonnaElenco(const QString& key, const QString& caption, int width, bool importo = false) {
     GridColumn c(key, caption, width);

@@ -284,6 +284,8 @@ const QStringList kPassi = {
     QStringLiteral("Avviso di pagamento PagoPA di una posizione dalla finestra PagoPA"),
     QStringLiteral("Estratto conto della banca verificato sui versamenti PagoPA e contabilizzato"),
     QStringLiteral("Ricevute della formazione continua cercate e pubblicate sul portale"),
+    QStringLiteral(
+        "Elenchi PagoPA: posizioni cercate per codice fiscale, versamenti di un flusso, doppio eliminato"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -582,6 +584,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void avvisoPagoPA();
     void estrattoContoPagoPA();
     void pubblicazioneFPC();
+    void elenchiPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7405,6 +7408,121 @@ void GiornataUtente::pubblicazioneFPC() {
     Impostazioni::scrivi(QStringLiteral("FTP"), QStringLiteral("ServerInterno"), QVariant());
 }
 
+// The two lists of the PagoPA window: on the first tab the positions alone,
+// searched by a fiscal code typed in its box; on the payments tab a flow found
+// by the IUV typed, with its count and total; Alt+Y behind the service password
+// removes the payment the node reported twice.
+void GiornataUtente::elenchiPagoPA() {
+    passo(QStringLiteral(
+        "Elenchi PagoPA: posizioni cercate per codice fiscale, versamenti di un flusso, doppio eliminato"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");
+    PasswordServizio::Imposta(passwordServizio);
+    PasswordServizio::AzzeraTentativi();
+    // The node's exchange area on loopback, so that the window's opening reads it.
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    const QString radice = QString::fromStdString(area.cartella());
+    for (const char* d :
+         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
+          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
+                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    // A flow of two positions; a reporting flow with the first paid twice and the second once.
+    const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
+    const auto iuv = [&](int n) {
+        return QStringLiteral("01") + yy + QStringLiteral("00000091%1").arg(n, 5, 10, QChar(u'0'));
+    };
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, "
+                       "NomeFile, flWS) VALUES (9101, 'I', 'P', ?, 2, 'Quote soci', 'F1.INS.N091', 0), "
+                       "(9102, 'R', 'E', ?, 1, 'RENDICONTAZIONE', 'REND.N091', 0)"),
+        {kOggi.startOfDay(), kOggi.startOfDay()});
+    const struct {
+        int id;
+        const char* cf;
+        const char* nome;
+    } posizioni[] = {{9101, "BNCLRA91A41H501X", "Bianchi Laura"}, {9102, "VRDGNN91A01H501Y", "Verdi Gianni"}};
+    for (const auto& p : posizioni)
+        ente().exec(
+            QStringLiteral(
+                "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+                "TipoRiferimento, Importo, ImportoRiscosso, ImportoPN, DataScadenza, Causale, CodiceFiscale, "
+                "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+                "flInviato) VALUES (?, 9101, ?, ?, ?, 'QUOTA', ?, 0, 0, ?, 'Quota soci', ?, ?, 0, 0, 0, 0, "
+                "1, "
+                "1)"),
+            {p.id, iuv(p.id), QStringLiteral("3") + iuv(p.id), QStringLiteral("RIF-%1").arg(p.id),
+             qint64(Amount::fromUnits(25).raw()), kOggi.addDays(30).startOfDay(), QString::fromLatin1(p.cf),
+             QString::fromLatin1(p.nome)});
+    for (const auto& [versamento, riga] :
+         {std::pair{9101, 9101}, std::pair{9102, 9101}, std::pair{9103, 9102}})
+        ente().exec(
+            QStringLiteral(
+                "INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+                "ImportoPN, IUV, NumeroAvviso, DataPagamento, IdRiscossione, IdentificativoFlusso, Stato, "
+                "flChiuso) VALUES (?, 9102, ?, ?, 0, ?, ?, ?, ?, 'FL-091', 'E', 0)"),
+            {versamento, riga, qint64(Amount::fromUnits(25).raw()), iuv(riga),
+             QStringLiteral("3") + iuv(riga), kOggi.startOfDay(), QStringLiteral("RIS-%1").arg(riga)});
+
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    auto* schede = Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w);
+
+    // The positions alone, by the fiscal code typed.
+    scheda(schede, QStringLiteral("Elenco Posizioni Debitorie"));
+    Utente::clicca(QStringLiteral("chkSenzaRaggruppamenti"), w);
+    Utente::clicca(QStringLiteral("txtCodFiscRic0"), w);
+    Utente::scrivi(QStringLiteral("bncl"));
+    Utente::premi(Qt::Key_Return);
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    richiedi(Utente::righe(elenco) == 1, QStringLiteral("il codice fiscale non filtra le posizioni"));
+    EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Denominazione")),
+              QStringLiteral("Bianchi Laura"));
+
+    // The payments of the flow found by the IUV typed.
+    scheda(schede, QStringLiteral("Rendicontazione Riscossioni"));
+    Utente::clicca(QStringLiteral("txtIUV_Pag"), w);
+    Utente::scrivi(iuv(9101));
+    Utente::premi(Qt::Key_Return);
+    auto* versamenti = Utente::trova<Grid>(QStringLiteral("dbgVersamenti"), w);
+    Utente::lascia(50);
+    richiedi(Utente::righe(versamenti) == 1, QStringLiteral("l'IUV non trova il flusso dei versamenti"));
+    EXPECT_EQ(Utente::testoCella(versamenti, 0, QStringLiteral("N. Incassi")), QStringLiteral("2"));
+    EXPECT_EQ(Utente::testoCella(versamenti, 0, QStringLiteral("Totale Incassato")), QStringLiteral("50,00"));
+    EXPECT_EQ(versamenti->caption(), QStringLiteral("Elenco Riscossioni (1)  50,00"));
+
+    // The payment reported twice, removed behind the service password.
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_Y, Qt::AltModifier); },
+        {{QStringLiteral("password di servizio"),
+          [&](QWidget*) {
+              Utente::scrivi(passwordServizio);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("conferma dell'eliminazione dei doppi"), [this](QWidget* m) { si(m); }},
+         {QStringLiteral("doppi eliminati"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 versamenti doppi eliminati!"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiga = 9101")),
+        1);
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7503,6 +7621,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         avvisoPagoPA();
         estrattoContoPagoPA();
         pubblicazioneFPC();
+        elenchiPagoPA();
     });
 }
 
