@@ -1,12 +1,25 @@
 #include "collections/Riscossioni.h"
 
 #include "common/db/Db.h"
+#include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEtichettato.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Riscossioni {
+
+Amount RipartizioneProporzionale(const Amount& riga, const Amount& importo, const Amount& totale,
+                                 Amount& assegnato) {
+    Amount q = Globale::ArrotondaCentesimi(riga.mulDiv(importo, totale, Rounding::HalfAwayFromZero));
+    assegnato += q;
+    const Amount resto = importo - assegnato;
+    if (!resto.isZero() && resto.abs() <= Amount::fromCents(1)) {
+        q += resto;
+        assegnato += resto;
+    }
+    return q;
+}
 
 QString TabellaLavoro(int modo) {
     switch (modo) {

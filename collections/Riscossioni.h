@@ -17,6 +17,15 @@ class Connection;
 
 namespace Riscossioni {
 
+// The share of an amount `importo` given to one of the rows that together are
+// open for `totale`, this row being open for `riga`: in proportion, rounded to
+// cents, and on the row where the running total `assegnato` comes within a cent
+// of the amount, that cent too (so the shares add up to the amount). `assegnato`
+// grows by the share. Every reader that spreads one payment over several rows
+// uses it.
+Amount RipartizioneProporzionale(const Amount& riga, const Amount& importo, const Amount& totale,
+                                 Amount& assegnato);
+
 // The collections modes of the elaboration window.
 constexpr int kPrimoModo = 8;
 constexpr int kUltimoModo = 16;
