@@ -1,0 +1,207 @@
+// The PagoPA collections: the payments of a reporting flow matched with the
+// assessments of their positions and instalment plans, the excess and the new
+// spontaneous positions, and their posting through the real journal save.
+
+#include "collections/RiscossioniPagoPA.h"
+#include "collections/tests/RiscossioniMAVProva.h"
+#include "pagopa/claPagoPaCfg.h"
+
+using namespace Qt::StringLiterals;
+using prova::eur;
+
+namespace {
+
+class RiscossioniPagoPA : public prova::RiscossioniMAVProva {
+  protected:
+    void SetUp() override {
+        RiscossioniMAVProva::SetUp();
+        if (IsSkipped()) return;
+        c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, NomeFile) VALUES (1, 'R', 'REND-0701.xml')"_s);
+    }
+    // A debt position, optionally in an instalment plan.
+    void posizione(int id, int rata = 0, const QString& tipoQuota = {}) {
+        c().exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPaRata, IUV, TipoQuota) VALUES (?, ?, ?, ?)"_s,
+                 {id, rata == 0 ? QVariant() : QVariant(rata), u"IUV"_s + QString::number(id),
+                  tipoQuota.isEmpty() ? QVariant() : QVariant(tipoQuota)});
+    }
+    // A payment of flow 1 in state "E" (cents), by Rossi unless said.
+    void versamento(int id, int posizione, qint64 centesimi, qint64 pn = 0, const QString& cf = prova::kCfRossi,
+                    const QString& tipoRiferimento = {}) {
+        c().exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, CodiceFiscale, "
+            u"Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, ImportoPagato, ImportoPN, IUV, "
+            u"ValoriChiave, TipoRiferimento) VALUES (?, 1, ?, 'E', ?, 'Rossi Mario', ?, ?, 'FL-2024-07', ?, ?, ?, "
+            u"?, ?)"_s,
+            {id, posizione == 0 ? QVariant() : QVariant(posizione), cf, QDate(2024, 7, id), QDate(2024, 7, 10),
+             QVariant::fromValue(cent(centesimi)), pn == 0 ? QVariant() : QVariant::fromValue(cent(pn)),
+             u"IUV"_s + QString::number(posizione == 0 ? 900 + id : posizione), u"CHIAVE-"_s + QString::number(id),
+             tipoRiferimento.isEmpty() ? QVariant() : QVariant(tipoRiferimento)});
+    }
+    // Rossi's assessment `numReg` of one row open for `euro`, on a position or a plan.
+    void sulla(int numReg, qint64 euro, int posizione, int rata = 0, int giorno = 1) {
+        accertamento(numReg, 1, {{euro, 0}}, QDate(2024, 3, giorno));
+        c().exec(u"UPDATE Accertamenti SET IdPagoPaRiga = ?, IdPagoPaRata = ?, DataSca = ? WHERE NumReg = ?"_s,
+                 {posizione == 0 ? QVariant() : QVariant(posizione), rata == 0 ? QVariant() : QVariant(rata),
+                  QDate(2024, 6, giorno), numReg});
+    }
+    void configura(const QString& chiavi) {
+        claPagoPaCfg cfg;
+        (void)cfg.Load(true, &c());
+        cfg.PagoPaPosizioniSpontanee = chiavi;
+        (void)cfg.Save(&c());
+    }
+    std::optional<int> calcola(Riscossioni::AvvioPagoPA a = {1, {}, {}, {}}) {
+        return Riscossioni::CalcolaRiscossioniPagoPA(c(), 2024, a);
+    }
+    // The rows as "NumReg DaRiscuotere Incassato [+new] [chapter]".
+    QStringList righe() {
+        QStringList out;
+        db::Query q = c().query(u"SELECT * FROM TmpAccRiscPagoPA ORDER BY ID"_s);
+        while (q.next()) {
+            QString r = QStringLiteral("%1 %2 %3")
+                            .arg(q.toInt(u"NumReg"_s))
+                            .arg(q.amount(u"DaRiscuotere"_s).toPlain(), q.amount(u"Incassato"_s).toPlain());
+            if (q.flag(u"FlNuovo"_s))
+                r += u" + "_s + q.text(u"Tipo"_s) + QStringLiteral("%1.%2.%3")
+                                                          .arg(q.toInt(u"Titolo"_s))
+                                                          .arg(q.toInt(u"Categoria"_s))
+                                                          .arg(q.toInt(u"Capitolo"_s));
+            out << r;
+        }
+        return out;
+    }
+    QStringList note() {
+        QStringList out;
+        db::Query q = c().query(u"SELECT Nota FROM TmpAccRiscPagoPA ORDER BY ID"_s);
+        while (q.next()) out << q.text(u"Nota"_s);
+        return out;
+    }
+};
+
+TEST_P(RiscossioniPagoPA, PaymentsAreSharedOverTheirPositionsAssessments) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<qint64, int>> accertamenti;  // euro, day
+        qint64 pagato, pn;
+        QStringList attese;
+        QString nota;
+    };
+    const std::vector<Caso> casi = {
+        {"one row open for the payment", {{100, 1}}, 10000, 0, {u"10 100.00 100.00"_s}, {}},
+        {"rows short of it: whole, and the excess a new row",
+         {{30, 1}, {40, 2}},
+         10000,
+         0,
+         {u"10 30.00 30.00"_s, u"11 40.00 40.00"_s, u"0 30.00 30.00 + 0.0.0"_s},
+         u"L'importo da riscuotere è minore dell'importo da contabilizzare (€ 100,00)\r\n"_s},
+        {"rows above it: in proportion",
+         {{40, 1}, {80, 2}},
+         6000,
+         0,
+         {u"10 20.00 20.00"_s, u"11 40.00 40.00"_s},
+         u"L'importo da riscuotere è maggiore dell'importo incassato (€ 60,00)\r\n"_s},
+        {"posted in part: the remainder", {{100, 1}}, 10000, 4000, {u"10 60.00 60.00"_s}, {}},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.nome);
+        c().exec(u"DELETE FROM AccertamentiRighe"_s);
+        c().exec(u"DELETE FROM Accertamenti"_s);
+        c().exec(u"DELETE FROM PagoPaVersamenti"_s);
+        c().exec(u"DELETE FROM PagoPaRighe"_s);
+        posizione(5);
+        int n = 10;
+        for (const auto& [euro, giorno] : k.accertamenti) sulla(n++, euro, 5, 0, giorno);
+        versamento(1, 5, k.pagato, k.pn);
+        ASSERT_EQ(calcola(), int(k.attese.size())) << prompt_->texts().join(u'\n').toStdString();
+        EXPECT_EQ(righe(), k.attese);
+        if (!k.nota.isEmpty()) {
+            EXPECT_EQ(note().front(), k.nota);
+        }
+    }
+    // The excess row tells whose it is.
+    c().exec(u"DELETE FROM AccertamentiRighe"_s);
+    c().exec(u"DELETE FROM Accertamenti"_s);
+    c().exec(u"DELETE FROM PagoPaVersamenti"_s);
+    sulla(10, 30, 5);
+    versamento(1, 5, 4000);
+    ASSERT_EQ(calcola(), 2);
+    EXPECT_EQ(c().scalar(u"SELECT DescrizioneR FROM TmpAccRiscPagoPA WHERE ID = 2"_s).toString(),
+              u"Eccedenza riscossione IUV IUV5 - IdFlusso FL-2024-07 da Rossi Mario ("_s + prova::kCfRossi + u")"_s);
+    EXPECT_EQ(note().back(), u"Rossi Mario - Eccedenza incasso \r\nImporto=€ 10,00\r\nIUV=IUV5\r\n"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT CliFor FROM TmpAccRiscPagoPA WHERE ID = 2"_s), 1);
+}
+
+TEST_P(RiscossioniPagoPA, InstalmentsFillThePlansAssessmentsInDateOrder) {
+    for (const int p : {5, 6}) posizione(p, 77);
+    sulla(10, 30, 0, 77, 1);
+    sulla(11, 30, 0, 77, 2);
+    sulla(12, 30, 0, 77, 3);
+    versamento(1, 5, 5000);
+    versamento(2, 6, 4000);
+    ASSERT_EQ(calcola(), 4) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(righe(), (QStringList{u"10 30.00 30.00"_s, u"11 20.00 20.00"_s, u"11 10.00 10.00"_s,
+                                    u"12 30.00 30.00"_s}));
+}
+
+TEST_P(RiscossioniPagoPA, APaymentWithoutAssessmentIsANewSpontaneousPosition) {
+    // Code "TARI": the main row on chapter E 3.1.1, 5.00 fixed on E 3.1.2.
+    configura(u"<Abilita>1<TARI>E 3.1.1.0|E 3.1.2.0|5,00|0||0|0||0,00||0,00| D-7 "_s);
+    posizione(5, 0, u"TARI"_s);
+    versamento(1, 5, 3000);
+    ASSERT_EQ(calcola(), 2) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(righe(), (QStringList{u"0 25.00 25.00 + E3.1.1"_s, u"0 5.00 5.00 + E3.1.2"_s}));
+    EXPECT_EQ(note().front(), u"Rossi Mario - Nuova posizione spontanea\r\nImporto=€ 30,00\r\nIUV=IUV5\r\n"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT MIN(Progressivo) FROM TmpAccRiscPagoPA"_s), -1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRiscPagoPA WHERE CliFor = 1 AND Delibera = 'D-7'"_s), 2);
+
+    // Without spontaneous positions a contribution is only told.
+    configura(u"<Abilita>0"_s);
+    c().exec(u"DELETE FROM PagoPaVersamenti"_s);
+    versamento(1, 0, 3000, 0, prova::kCfRossi, u"CONTRIBUTO"_s);
+    ASSERT_EQ(calcola(), 1);
+    EXPECT_EQ(righe(), QStringList{u"0 30.00 30.00"_s});
+    EXPECT_EQ(note().front(), u"Rossi Mario - Accertamento non trovato!\r\nImporto=€ 30,00\r\nIUV=IUV901\r\n"_s);
+
+    // A payer nobody knows: a new subject on the user's word, with the position's address.
+    configura(u"<Abilita>1"_s);
+    c().exec(u"DELETE FROM PagoPaVersamenti"_s);
+    c().exec(u"UPDATE PagoPaRighe SET Indirizzo = 'Via Roma', NumeroCivico = '3', Localita = 'Pisa'"_s);
+    versamento(1, 5, 3000, 0, prova::kCfNessuno);
+    prompt_->clear();
+    prompt_->answer(Answer::Yes).answer(Answer::No);
+    ASSERT_EQ(calcola(), 1);
+    EXPECT_EQ(prompt_->texts().first(), u"Anagrafica non trovata: Rossi Mario ("_s + prova::kCfNessuno +
+                                            u"). Confermi la creazione della nuova anagrafica?"_s);
+    const int nuovo = c().scalarInt(u"SELECT CliFor FROM TmpAccRiscPagoPA"_s);
+    EXPECT_GT(nuovo, 2);
+    EXPECT_EQ(c().scalar(u"SELECT Indirizzo FROM CliFor WHERE Codice = ?"_s, {nuovo}).toString(), u"Via Roma 3"_s);
+}
+
+TEST_P(RiscossioniPagoPA, WhatStopsOrEmptiesTheComputation) {
+    // Nothing in state "E".
+    EXPECT_EQ(calcola(), 0);
+    EXPECT_EQ(prompt_->last(), u"Non esistono flussi PagoPA da contabilizzare!"_s);
+    // A payment with nothing left to post stops it.
+    posizione(5);
+    sulla(10, 100, 5);
+    versamento(1, 5, 10000, 10000);
+    EXPECT_FALSE(calcola().has_value());
+    EXPECT_EQ(prompt_->last(), u"Attenzione, il flusso contiene un movimento che non ha importo da contabilizzare!"_s);
+    // Started by the settlement flow alone: the rows name no flow.
+    c().exec(u"UPDATE PagoPaVersamenti SET ImportoPN = NULL"_s);
+    ASSERT_EQ(calcola({0, u"FL-2024"_s, {}, {}}), 1);
+    EXPECT_EQ(c().scalar(u"SELECT NomeFile FROM TmpAccRiscPagoPA"_s).toString(), u"********************"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT IdPagoPA FROM TmpAccRiscPagoPA"_s), 0);
+    EXPECT_EQ(calcola({0, u"FL-2023"_s, {}, {}}), 0);
+    // A fiscal code that is not the subject's is asked about; No notes it.
+    c().exec(u"UPDATE PagoPaVersamenti SET CodiceFiscale = ?"_s, {prova::kCfBianchi});
+    prompt_->clear();
+    prompt_->answer(Answer::No);
+    ASSERT_EQ(calcola(), 1);
+    EXPECT_EQ(note().front(), u"Il codice fiscale non corrisponde: Sorvane ["_s + prova::kCfRossi + u"]  PagoPA ["_s +
+                                  prova::kCfBianchi + u"]"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniPagoPA, SORVANE_BOTH_KINDS, KindName());
+
+}  // namespace
