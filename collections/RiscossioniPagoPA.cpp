@@ -31,19 +31,18 @@ const QString kTabella = u"TmpAccRiscPagoPA"_s;
 // or an IUV instead of a reporting flow.
 const QString kSenzaFlusso = u"********************"_s;
 
-const QStringList kColonne = {
-    u"ID"_s,        u"IdPagoPA"_s,   u"IdPagoPaVersamento"_s,
-    u"NomeFile"_s,  u"IUV"_s,        u"Anno"_s,
-    u"NumReg"_s,    u"NumRegRes"_s,  u"DataReg"_s,
-    u"DataVers"_s,  u"DataCon"_s,    u"IdentificativoFlusso"_s,
-    u"Descrizione"_s, u"DescrizioneR"_s, u"FlResiduo"_s,
-    u"Travaso"_s,   u"Progressivo"_s, u"Tipo"_s,
-    u"Titolo"_s,    u"Categoria"_s,  u"Capitolo"_s,
-    u"Voce"_s,      u"CodCdR"_s,     u"CodUPB"_s,
-    u"CodCdC1"_s,   u"CodCdC2"_s,    u"CodCdC3"_s,
-    u"CodSep"_s,    u"Delibera"_s,   u"FlContabilizza"_s,
-    u"FlNuovo"_s,   u"Incassato"_s,  u"DaRiscuotere"_s,
-    u"CliFor"_s,    u"CodiceFiscale"_s, u"Nota"_s};
+const QStringList kColonne = {u"ID"_s,          u"IdPagoPA"_s,      u"IdPagoPaVersamento"_s,
+                              u"NomeFile"_s,    u"IUV"_s,           u"Anno"_s,
+                              u"NumReg"_s,      u"NumRegRes"_s,     u"DataReg"_s,
+                              u"DataVers"_s,    u"DataCon"_s,       u"IdentificativoFlusso"_s,
+                              u"Descrizione"_s, u"DescrizioneR"_s,  u"FlResiduo"_s,
+                              u"Travaso"_s,     u"Progressivo"_s,   u"Tipo"_s,
+                              u"Titolo"_s,      u"Categoria"_s,     u"Capitolo"_s,
+                              u"Voce"_s,        u"CodCdR"_s,        u"CodUPB"_s,
+                              u"CodCdC1"_s,     u"CodCdC2"_s,       u"CodCdC3"_s,
+                              u"CodSep"_s,      u"Delibera"_s,      u"FlContabilizza"_s,
+                              u"FlNuovo"_s,     u"Incassato"_s,     u"DaRiscuotere"_s,
+                              u"CliFor"_s,      u"CodiceFiscale"_s, u"Nota"_s};
 
 QVariant importo(const Amount& a) {
     return QVariant::fromValue(a);
@@ -126,7 +125,8 @@ std::vector<Pagamento> Lettura::pagamenti() {
         u"SELECT v.IdPagoPaVersamento, v.IdPagoPA, v.IdPagoPaRiga, v.CodiceFiscale, v.Denominazione, "
         u"v.DataPagamento, v.DataRegolamento, v.IdentificativoFlusso, v.ImportoPagato, v.ImportoPN, v.IUV, "
         u"v.ValoriChiave, v.TipoRiferimento, f.NomeFile, r.IdPagoPaRiga AS Posizione, r.IdPagoPaRata, "
-        u"r.TipoQuota, r.Indirizzo, r.NumeroCivico, r.Cap, r.Localita, r.Provincia, r.Telefono, r.email, r.PEC "
+        u"r.TipoQuota, r.Indirizzo, r.NumeroCivico, r.Cap, r.Localita, r.Provincia, r.Telefono, r.email, "
+        u"r.PEC "
         u"FROM PagoPaVersamenti v LEFT JOIN PagoPA f ON f.IdPagoPA = v.IdPagoPA "
         u"LEFT JOIN PagoPaRighe r ON r.IdPagoPaRiga = v.IdPagoPaRiga WHERE v.Stato = 'E'"_s;
     QVariantList b;
@@ -307,7 +307,8 @@ void Lettura::conti(QVariantMap& r, const Chiave& k, const QString& conto) {
 
 // The rows of a payment that has assessment rows: false when an instalment plan
 // was allocated beyond the payment.
-bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici, const QString& notaPagatore) {
+bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
+                             const QString& notaPagatore) {
     Prompt& prompt = Seams::prompt();
     Amount T, G;
     for (const int i : indici) T += righe_[size_t(i)].DaRiscuotere;
@@ -323,10 +324,11 @@ bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
         QString nota;
         std::optional<Amount> quota;
         if (!a.soggetto) {
-            prompt.error(u"Anagrafica non trovata: "_s + p.Denominazione + u" ("_s + p.CodiceFiscale + u")!"_s);
+            prompt.error(u"Anagrafica non trovata: "_s + p.Denominazione + u" ("_s + p.CodiceFiscale +
+                         u")!"_s);
         } else if (p.CodiceFiscale != a.CodFisc &&
-                   prompt.message(u"Il codice fiscale non corrisponde: Sorvane ["_s + a.CodFisc + u"]  PagoPA ["_s +
-                                      p.CodiceFiscale + u"]. Continuo?"_s,
+                   prompt.message(u"Il codice fiscale non corrisponde: Sorvane ["_s + a.CodFisc +
+                                      u"]  PagoPA ["_s + p.CodiceFiscale + u"]. Continuo?"_s,
                                   Buttons::YesNo, Icon::Warning) != Answer::Yes) {
             nota = u"Il codice fiscale non corrisponde: Sorvane ["_s + a.CodFisc + u"]  PagoPA ["_s +
                    p.CodiceFiscale + u"]"_s;
@@ -337,8 +339,8 @@ bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
                    Globale::TestoEuro(A_) + u')' + kCR;
         } else if (p.Rata == 0) {
             if (A_ < T)
-                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s + Globale::TestoEuro(A_) +
-                       u')' + kCR;
+                nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s +
+                       Globale::TestoEuro(A_) + u')' + kCR;
             quota = RipartizioneProporzionale(a.DaRiscuotere, A_, T, G);
         }
         Amount da;
@@ -371,8 +373,8 @@ bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
         w.insert(u"Incassato"_s, importo(eccedenza));
         w.insert(u"DaRiscuotere"_s, importo(eccedenza));
         w.insert(u"DescrizioneR"_s, (u"Eccedenza riscossione IUV "_s + p.IUV + u" - IdFlusso "_s +
-                                     w.value(u"IdentificativoFlusso"_s).toString() + u" da "_s + p.Denominazione +
-                                     u" ("_s + p.CodiceFiscale + u")"_s)
+                                     w.value(u"IdentificativoFlusso"_s).toString() + u" da "_s +
+                                     p.Denominazione + u" ("_s + p.CodiceFiscale + u")"_s)
                                         .left(255));
         if (ultimoCliFor) w.insert(u"CliFor"_s, *ultimoCliFor);
         w.insert(u"FlNuovo"_s, true);
@@ -438,14 +440,14 @@ bool Lettura::nuovaPosizione(const Pagamento& p, int posizione, const QString& n
     if (*cliFor != 0) w.insert(u"CliFor"_s, *cliFor);
     const QString importoTesto = u"Importo="_s + Globale::TestoEuro(p.ImportoPagato) + kCR;
     if (!cfg_.flPosizioniSpontanee && p.TipoRiferimento.trimmed() == u"CONTRIBUTO"_s) {
-        w.insert(u"Nota"_s, p.Denominazione + u" - Accertamento non trovato!"_s + kCR + importoTesto + u"IUV="_s +
-                                p.IUV + kCR + notaPagatore);
+        w.insert(u"Nota"_s, p.Denominazione + u" - Accertamento non trovato!"_s + kCR + importoTesto +
+                                u"IUV="_s + p.IUV + kCR + notaPagatore);
         scrivi(w);
         return true;
     }
     w.insert(u"FlNuovo"_s, true);
-    w.insert(u"Nota"_s,
-             p.Denominazione + u" - Nuova posizione spontanea"_s + kCR + importoTesto + u"IUV="_s + p.IUV + kCR);
+    w.insert(u"Nota"_s, p.Denominazione + u" - Nuova posizione spontanea"_s + kCR + importoTesto + u"IUV="_s +
+                            p.IUV + kCR);
     QString k = p.TipoQuota.trimmed();
     if (k.isEmpty()) k = p.ValoriChiave.mid(35, 4).trimmed();
     if (k.isEmpty()) k = p.ValoriChiave.left(4).trimmed();
@@ -454,8 +456,8 @@ bool Lettura::nuovaPosizione(const Pagamento& p, int posizione, const QString& n
     if (chiaveK.trovata) {
         claPdcF f;
         if (f.Decodifica(chiaveK.conti[0]) != claPdcF::EsitoDecodifica::Valido && !k.isEmpty())
-            Seams::prompt().warning(u"Attenzione, non sono stati trovati i parametri relativi al codice di incasso "_s +
-                                    k);
+            Seams::prompt().warning(
+                u"Attenzione, non sono stati trovati i parametri relativi al codice di incasso "_s + k);
         // Each fixed amount below what is left becomes a row of its own account.
         Amount resto = p.ImportoPagato;
         for (int n = 1; n <= 3; ++n) {
@@ -499,8 +501,8 @@ std::optional<int> Lettura::esegui() {
         ++posizione;
         QString notaPagatore;
         if (p.CodiceFiscale.isEmpty() || !Globale::ControllaCodiceFiscale(p.CodiceFiscale))
-            notaPagatore = u"Codice fiscale errato o non inserito ("_s + p.CodiceFiscale + u") per l'anagrafica ("_s +
-                           p.Denominazione + u")"_s;
+            notaPagatore = u"Codice fiscale errato o non inserito ("_s + p.CodiceFiscale +
+                           u") per l'anagrafica ("_s + p.Denominazione + u")"_s;
         if (p.DataPagamento.isValid() && (!L_.isValid() || p.DataPagamento > L_)) L_ = p.DataPagamento;
         C_ = p.DataRegolamento.isValid() ? p.DataRegolamento : L_;
         if (avvio_.DataContabile.isValid()) {
@@ -510,7 +512,8 @@ std::optional<int> Lettura::esegui() {
         A_ = p.ImportoPagato - p.ImportoPN;
         P_ += A_;
         if (A_.isZero()) {
-            prompt.error(u"Attenzione, il flusso contiene un movimento che non ha importo da contabilizzare!"_s);
+            prompt.error(
+                u"Attenzione, il flusso contiene un movimento che non ha importo da contabilizzare!"_s);
             return std::nullopt;
         }
         const std::vector<int> indici = righeDi(p);

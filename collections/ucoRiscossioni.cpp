@@ -1,10 +1,12 @@
 #include "collections/ucoRiscossioni.h"
 
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
 #include "collections/BandeRiscossioni.h"
 #include "collections/FlussiF24.h"
 #include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
+#include "collections/RiscossioniPagoPA.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
@@ -306,6 +308,48 @@ bool ucoRiscossioni::CalcolaRiscossioniF24() {
         return true;
     } catch (const std::exception& e) {
         mostraErrore(e, u"CalcolaRiscossioniF24"_s);
+        return false;
+    }
+}
+
+bool ucoRiscossioni::RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie,
+                                    const QString& IdentificativoFlusso, const QDate& DataContabile,
+                                    const QString& IUV, int Provvisorio) {
+    try {
+        claPdcEP conto;
+        if (conto.Decodifica(Conto) == claPdcEP::EsitoDecodifica::Valido &&
+            conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) == claPdcEP::EsitoCerca::Trovato) {
+            ui->ucoPdcEP->Mastro = conto.Mastro;
+            ui->ucoPdcEP->Conto = conto.Conto;
+            ui->ucoPdcEP->Partita = conto.Partita;
+            ui->ucoPdcEP->Text(conto.DescrizioneExt);
+        }
+        ui->ucoSerie->Codice(Serie);
+        if (Provvisorio <= 0) {
+            ui->txtProvvisorio->clear();
+        } else {
+            ImpostaTipoPagamento(u"RE"_s);
+            ui->txtProvvisorio->setText(QString::number(Provvisorio));
+        }
+        azzeraTotale();
+        ui->dbgRisc->setBands({});
+        std::optional<int> righe;
+        {
+            Clessidra c;
+            righe =
+                Riscossioni::CalcolaRiscossioniPagoPA(*Globale::Run().cnAzienda, Globale::Run().AnnoCorrente,
+                                                      {IdPagoPA, IdentificativoFlusso, DataContabile, IUV});
+        }
+        if (!righe || *righe == 0) return false;
+        CaricaGriglia();
+        abilitaDopoLettura(true);
+        if (frmElabora* f = finestra()) f->MostraPulsante(u"Calcola"_s, false);
+        // The first flow active: its accounting date is the entries'.
+        GridBuffer& b = ui->dbgRisc->model().buffer();
+        if (b.topRowCount() > 0) ui->dbgRisc->setActiveCell(b.topRow(0));
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"RiscuotiPagoPA"_s);
         return false;
     }
 }
@@ -674,6 +718,15 @@ void ucoRiscossioni::ElaboraRiscossioni() {
     if (!g.updateData()) return;
     if (!posting(Dati())) {
         CaricaGriglia();
+        return;
+    }
+    if (modo_ == 12) {
+        // The PagoPA side reads flOk once the window has closed.
+        Q_EMIT PagoPAContabilizzato();
+        if (frmElabora* f = finestra()) {
+            f->flOk = true;
+            f->close();
+        }
         return;
     }
     if (modo_ == 16) {

@@ -56,6 +56,13 @@ class ucoRiscossioni : public QWidget {
     // "Calcola" of modes 11 (the F24 flows of the member register) and 16 (the
     // correction of the payment typed in txtF24ID, also on Enter there).
     bool CalcolaRiscossioniF24();
+    // Mode 12, the PagoPA side's hand-off: the counter-account ("Mastro.Conto.
+    // Partita"), the series and the provisional number preset, then the PagoPA
+    // payments of the flow (or of the settlement flow or the IUV) read into
+    // TmpAccRiscPagoPA and the grid. False when the reading stopped or found
+    // nothing to post (its message shown).
+    bool RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie, const QString& IdentificativoFlusso,
+                        const QDate& DataContabile, const QString& IUV, int Provvisorio);
     // Binds the grid again to the mode's work table as it stands (after a
     // reading, and after a failed posting): its first page is read.
     void CaricaGriglia();
@@ -98,6 +105,10 @@ class ucoRiscossioni : public QWidget {
     // The posting data of the page as the posting reads them.
     Riscossioni::DatiContabilizzazione Dati() const;
     Grid& Griglia() const;
+
+  Q_SIGNALS:
+    // Mode 12: the PagoPA flow was posted (the window then closes).
+    void PagoPAContabilizzato();
 
   private:
     void impostaGriglia();

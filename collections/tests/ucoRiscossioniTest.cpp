@@ -11,7 +11,10 @@
 #include "common/grid/GridBuffer.h"
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
@@ -19,8 +22,11 @@
 #include "common/widgets/ucoData.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "elaborations_window/widgets/RegistraElaborazioni.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "pagopa/ServiziPagoPARegistrati.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +39,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -168,8 +175,88 @@ TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
         ::frmElabora f;
         apri(f, modo);
         EXPECT_FALSE(pulsante(f, u"Calcola"_s)->isVisible()) << modo;
-        EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s)) << modo;
+        // Mode 12 has no reading of its own: the PagoPA window hands its flow over.
+        if (modo == 12) {
+            EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->last().toStdString();
+        } else {
+            EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s))
+                << modo;
+        }
     }
+}
+
+// The PagoPA window hands a flow over: the elaboration window opens modally in
+// mode 12 with the flow's payments, the rows chosen are posted, the window
+// closes and says so; with nothing to post it does not open.
+TEST_P(PaginaRiscossioni, APagoPAFlowHandedOverIsPostedInItsOwnModalWindow) {
+    UsaControlloTransazioni controllo;
+    RegistraElaborazioni();
+    RegistraRiscossioni();
+    RegistraServiziPagoPA();
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    c().exec(u"UPDATE PianoDeiContiEP SET FlCassa = 1 WHERE Mastro = 1"_s);
+    c().exec(u"UPDATE CliFor SET CodFisc = 'RSSMRA85T10A562S' WHERE Codice = 1"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+        u"VALUES ('E', 3, 1, 1, 0, 'Quote', 'A')"_s);
+    c().exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+        u"VALUES (2024, 'E', 3, 1, 1, 0, 100000000, 100000000)"_s);
+    abilita(u"PagoPA"_s);
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Reversali')"_s);
+    accertamento(10, 1, {{80, 0}});
+    registrazione(1, 10, 1, 1, 1);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+    c().exec(u"UPDATE PrimaNotaRighe SET Importo = Importo * 80 / 100"_s);
+    c().exec(u"UPDATE PrimaNotaFin SET Importo = Importo * 80 / 100"_s);
+    c().exec(u"UPDATE Accertamenti SET IdPagoPaRiga = 5"_s);
+    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, NomeFile) VALUES (1, 'R', 'REND-0701.xml')"_s);
+    c().exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (5, 'IUV5')"_s);
+    c().exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, CodiceFiscale, "
+        u"Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, ImportoPagato, IUV) "
+        u"VALUES (1, 1, 5, 'E', 'RSSMRA85T10A562S', 'Rossi Mario', ?, ?, 'FL-1', ?, 'IUV5')"_s,
+        {QDate(2024, 7, 1), QDate(2024, 7, 3), QVariant::fromValue(prova::eur(80))});
+    ServiziRiscossioni* s = Servizi::di<ServiziRiscossioni>();
+    ASSERT_TRUE(s);
+    bool aperta = false;
+    int tentativi = 0;
+    QTimer attesa;
+    attesa.setInterval(20);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        ::frmElabora* f = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmRiscossioniPagoPA"_s && w->isVisible())
+                f = qobject_cast<::frmElabora*>(w);
+        if (!f) {
+            if (++tentativi > 200) attesa.stop();
+            return;
+        }
+        attesa.stop();
+        aperta = f->isModal();
+        // The flow's accounting date, the series and the counter-account preset.
+        EXPECT_EQ(f->findChild<ucoData*>(u"ucoDataRisc"_s)->Text(), u"03/07/2024"_s);
+        GridBuffer& b = righe(*f);
+        for (GridRow r : b.topRow(0).children(1))
+            if (r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents) == GridWriteResult::Stored)
+                b.updateRow(r);
+        prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
+        f->Toolbar_ButtonClick(u"Elabora"_s);
+        if (f->isVisible()) {
+            ADD_FAILURE() << prompt_->texts().join(u'\n').toStdString();
+            f->close();
+        }
+    });
+    attesa.start();
+    EXPECT_TRUE(s->RiscuotiPagoPA(1, u"1.1.1"_s, 1, {}, {}, {}, 0))
+        << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ReversaliRighe WHERE IdPagoPaVersamento = 1"_s), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Stato FROM PagoPaVersamenti"_s).toString(), u"R"_s);
+    // Posted whole: handed over again, nothing to post and no window.
+    prompt_->clear();
+    EXPECT_FALSE(s->RiscuotiPagoPA(1, u"1.1.1"_s, 1, {}, {}, {}, 0));
+    EXPECT_EQ(prompt_->last(), u"Non esistono flussi PagoPA da contabilizzare!"_s);
 }
 
 TEST_P(PaginaRiscossioni, SetUpOfTheSourceModes) {
