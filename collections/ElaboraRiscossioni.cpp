@@ -213,6 +213,7 @@ std::optional<Errore> Elaborazione::conferma() {
 // however many rows of one assessment row it was spread over.
 std::optional<Errore> Elaborazione::totaliFlusso() {
     if (d_.modo != 10 && d_.modo != 12) return std::nullopt;
+    if (std::optional<QString> fatto = FileGiaContabilizzato(c_, d_.File.impronta)) return Errore{*fatto};
     Amount pagato;
     if (d_.modo == 10) {
         pagato = c_.scalarAmount(u"SELECT SUM(Incassato) FROM TmpAccRiscMAV"_s);
@@ -678,6 +679,9 @@ bool Elaborazione::esegui() {
                     if (const qint64 id = marca(c_, r); id != 0) esito_.chiamate.push_back(id);
                 }
         }
+        // The bank file is posted once: recorded with its entries.
+        if (!stop && !voci_.empty())
+            RegistraFileContabilizzato(c_, d_.File, anno_, voci_.front().pn->Testa().NumReg);
         if (!stop) tr.commit();
     } catch (const std::exception& e) {
         stop = Errore{TestoErrore(e), Icon::Critical};

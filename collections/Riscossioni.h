@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -68,6 +69,19 @@ struct EsenzioniOI {
 };
 EsenzioniOI LeggiEsenzioniOI();
 
+// A collections file read (its name and the SHA-256 of its content): a file is
+// posted once, known by its content whatever its name.
+struct FileRiscossioni {
+    QString nome;
+    QByteArray impronta;  // empty: the rows come from no file
+};
+// The message that refuses a file whose content was posted already, naming that
+// posting; nullopt when it was not.
+std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta);
+// Records the posting of a file (inside the posting's transaction: a second
+// posting of the same content is refused by the table's key).
+void RegistraFileContabilizzato(db::Connection& c, const FileRiscossioni& f, int anno, int numRegPN);
+
 // The posting data of the page, read by the posting of the chosen rows.
 struct DatiContabilizzazione {
     int modo = 0;
@@ -81,6 +95,7 @@ struct DatiContabilizzazione {
     Amount Riscosso;                         // the running total of the page
     bool Abbuoni = false;                    // mode 14's write-off switch
     QString Flusso;                          // the active flow of modes 11 and 16 ("" none)
+    FileRiscossioni File;                    // mode 10: the bank file read
     // The text of the last row check of the grid: not empty stops the posting.
     QString UltimoControllo;
 };

@@ -868,5 +868,6 @@ Riscossioni::DatiContabilizzazione ucoRiscossioni::Dati() const {
         if (r.isValid() && r.band() == 0) d.Flusso = r.value(u"CodFlusso"_s).toString();
     }
     d.UltimoControllo = ultimoControllo_;
+    if (modo_ == 10) d.File = file_;
     return d;
 }

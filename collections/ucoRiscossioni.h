@@ -141,4 +141,5 @@ class ucoRiscossioni : public QWidget {
     Globale::DescrizioniContiElenco descrizioni_;  // each account looked up once per load
     QSet<qint64> divise_;                          // IDs of the rows made by a split
     QSet<QString> flussiScelti_;                   // parent rows whose flow was chosen, by their key
+    Riscossioni::FileRiscossioni file_;            // mode 10: the bank file the rows come from
 };

@@ -112,11 +112,13 @@ class RiscossioniMAVFile : public prova::RiscossioniMAVProva {
     Riscossioni::EsitoMAV calcola(const QList<QList<QByteArray>>& pagamenti, bool kuvas = false) {
         const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(file(pagamenti), u"f.txt"_s);
         EXPECT_TRUE(l.ok()) << l.errore.toStdString();
+        letto_ = {l.nome, l.impronta};
         Riscossioni::FiltriMAV f;
         f.Dal = QDate(2024, 1, 1);
         f.perCodiceIscrizione = kuvas;
         return Riscossioni::CalcolaRiscossioniMAV(c(), 2024, l, f);
     }
+    Riscossioni::FileRiscossioni letto_;
 };
 
 TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
@@ -249,6 +251,34 @@ TEST_P(RiscossioniMAVFile, ARowTickedCreaAccIsPostedWithTheAssessmentItMakes) {
     EXPECT_EQ(
         c().scalarInt(u"SELECT COUNT(*) FROM ReversaliRighe WHERE Accertamento <> 10 AND Accertamento > 0"_s),
         2);
+}
+
+TEST_P(RiscossioniMAVFile, AFilePostedIsNotPostedAgain) {
+    accertamento(10, 1, {{100, 0}});
+    dellaQuota(10, 5, 1);
+    const auto pagamenti = {pagamento(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s)};
+    calcola(pagamenti);
+    scegliTutto();
+    Riscossioni::DatiContabilizzazione d = dati(10, eur(100));
+    d.File = letto_;
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d)) << prompt_->last().toStdString();
+    // The same content, whatever its name: its reading and its posting refused, naming the posting.
+    calcola(pagamenti);
+    EXPECT_EQ(letto_.impronta, d.File.impronta);
+    const std::optional<QString> gia = Riscossioni::FileGiaContabilizzato(c(), letto_.impronta);
+    ASSERT_TRUE(gia);
+    EXPECT_TRUE(gia->startsWith(u"Attenzione, il file risulta già contabilizzato: f.txt del "_s))
+        << gia->toStdString();
+    EXPECT_TRUE(gia->endsWith(u"registrazione nr.2 del 2024!"_s)) << gia->toStdString();
+    scegliTutto();
+    c().exec(u"UPDATE TmpAccRiscMAV SET NumReg = 10, Riscosso = Incassato, DaRiscuotere = Incassato"_s);
+    prompt_->clear();
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
+    EXPECT_EQ(prompt_->texts(), QStringList{*gia});
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 2);
+    // Another file is posted.
+    EXPECT_FALSE(Riscossioni::FileGiaContabilizzato(c(), QByteArray("00ff")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());
