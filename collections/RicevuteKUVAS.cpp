@@ -508,4 +508,9 @@ void RegistraMarcheRicevute() {
     RegistraMarcaSorgente(13, marca);
 }
 
+void ImpostaContoIncasso(db::Connection& c, const QString& ricevuta, int mastro, int conto, int partita) {
+    c.exec(u"UPDATE TmpAccRiscKUVAS SET MastroC = ?, ContoC = ?, PartitaC = ? WHERE Ricevuta = ?"_s,
+           {mastro, conto, partita, ricevuta});
+}
+
 }  // namespace Riscossioni

@@ -4,10 +4,12 @@
 #include "charts/claPdcEP.h"
 #include "collections/BandeRiscossioni.h"
 #include "collections/FlussiF24.h"
+#include "collections/RicevuteKUVAS.h"
 #include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
 #include "collections/RiscossioniPagoPA.h"
 #include "common/db/Db.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/Ricerche.h"
@@ -388,6 +390,11 @@ void ucoRiscossioni::impostaGriglia() {
     GridAppearance nota;
     nota.bold = true;
     g.model().appearances().insert(u"Nota"_s, nota);
+    // A receipt whose rows carry a note (mode 13).
+    GridAppearance annulla;
+    annulla.bold = true;
+    annulla.fore = QColor(0xFF, 0, 0);
+    g.model().appearances().insert(u"Annulla"_s, annulla);
     Globale::AggiungiValueListCliFor(g.model());
     for (const char* l : {"TabCdR", "TabUPB", "TabSep"}) {
         GridValueList& lista = g.model().valueList(QString::fromLatin1(l));
@@ -415,7 +422,8 @@ void ucoRiscossioni::CaricaGriglia() {
 // --- the rows ------------------------------------------------------------------------------
 
 void ucoRiscossioni::initializeRow(GridRow& r) {
-    // The rules of a parent row belong to the readings of its mode.
+    if (modo_ == 13 && r.band() == 0) ricevuta(r);
+    // The rules of the other parent rows belong to the readings of their modes.
     if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     try {
         for (const char* k : {"DesPdcF", "DesPdcEP"}) descrizioni_.Imposta(QString::fromLatin1(k), r);
@@ -432,6 +440,16 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
         // A cell that cannot be set shows what could be.
         Errori::Registra(e, u"ucoRiscossioni.initializeRow"_s);
     }
+}
+
+// A receipt of mode 13: its cash account's description (the one chosen for it,
+// else its rows').
+void ucoRiscossioni::ricevuta(GridRow& padre) {
+    const auto scelto = contiIncasso_.constFind(padre.value(u"Ricevuta"_s).toString());
+    if (scelto != contiIncasso_.cend())
+        padre.show(u"DesPdcEPC"_s, *scelto);
+    else
+        descrizioni_.Imposta(u"DesPdcEPC"_s, padre);
 }
 
 // The posting data that follow the active flow, and the split offered where it may.
@@ -473,6 +491,23 @@ void ucoRiscossioni::righeDiFlusso(GridRow& r) {
     }
     if (modo_ == 12) return;
     const bool nota = r.hasCell(u"Nota"_s) && !r.value(u"Nota"_s).toString().isEmpty();
+    if (modo_ == 13) {
+        // A residue is collected, never made again.
+        const bool residuo = r.value(u"FlResiduo"_s).toBool();
+        r.setCellDisabled(u"FlNuovo"_s, residuo);
+        r.setCellLocked(u"FlNuovo"_s, residuo);
+        GridRow padre = r.parent();
+        if (padre.isValid()) {
+            if (intero(padre.value(u"DesCliFor"_s)) == 0 && intero(r.value(u"CliFor"_s)) != 0)
+                padre.show(u"DesCliFor"_s, r.value(u"CliFor"_s));
+            // A receipt with a row that carries a note stands out.
+            bool annotata = nota;
+            for (const GridRow& c : padre.children(banda))
+                if (!annotata && c.hasCell(u"Nota"_s) && !c.value(u"Nota"_s).toString().isEmpty())
+                    annotata = true;
+            padre.setCellAppearance(u"Ricevuta"_s, annotata ? u"Annulla"_s : QString());
+        }
+    }
     if (nota) {
         // The source's note stands out (light red) and the assessment is looked for.
         r.setCellAppearance(u"Nota"_s, u"Nota"_s);
@@ -597,7 +632,13 @@ void ucoRiscossioni::RicercaCella(int tasto) {
         Grid& g = *ui->dbgRisc;
         GridRow r = g.activeRow();
         const QString colonna = g.activeColumn();
-        if (!r.isValid() || colonna.isEmpty() || r.band() != Riscossioni::BandaRighe(modo_)) return;
+        if (!r.isValid() || colonna.isEmpty()) return;
+        if (modo_ == 13 && r.band() == 0 && colonna.compare(u"DesPdcEPC"_s, Qt::CaseInsensitive) == 0) {
+            ricercaContoIncasso(r);
+            return;
+        }
+        if (r.band() != Riscossioni::BandaRighe(modo_)) return;
+        if (colonna.compare(u"CliFor"_s, Qt::CaseInsensitive) == 0) ricercaPagatore(r);
         if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) ricercaConto(r);
         if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) ricercaAccertamento(r, tasto);
         if (colonna.compare(u"DesPdcF"_s, Qt::CaseInsensitive) == 0) ricercaCapitolo(r);
@@ -615,6 +656,36 @@ void ucoRiscossioni::ricercaConto(GridRow& r) {
     r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
     r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
     r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
+    initializeRow(r);
+}
+
+// The cash account of a receipt (mode 13): shown on the receipt and taken by
+// each of its rows.
+void ucoRiscossioni::ricercaContoIncasso(GridRow& ricevuta) {
+    const QVector<GridRow> righe = ricevuta.children(1);
+    if (righe.isEmpty()) return;
+    const std::optional<QVariantMap> s =
+        Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"Tipo"_s, u"C"_s}});
+    if (!s || s->value(u"Partita"_s).toInt() == 0) return;
+    claPdcEP conto;
+    const int m = s->value(u"Mastro"_s).toInt(), k = s->value(u"Conto"_s).toInt(),
+              p = s->value(u"Partita"_s).toInt();
+    const QString descrizione =
+        conto.Cerca(m, k, p) == claPdcEP::EsitoCerca::Trovato ? conto.DescrizioneExt : QString();
+    contiIncasso_.insert(ricevuta.value(u"Ricevuta"_s).toString(), descrizione);
+    ricevuta.show(u"DesPdcEPC"_s, descrizione);
+    Riscossioni::ImpostaContoIncasso(*Globale::Run().cnAzienda, ricevuta.value(u"Ricevuta"_s).toString(), m,
+                                     k, p);
+}
+
+// The payer of a row typed from the registry (the cell's button in modes 10, 12, 13).
+void ucoRiscossioni::ricercaPagatore(GridRow& r) {
+    if (modo_ != 10 && modo_ != 12 && modo_ != 13) return;
+    // Modes 10 and 12: only a row that makes its assessment takes a payer typed.
+    if (modo_ != 13 && r.isCellLocked(u"CliFor"_s)) return;
+    const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor({{u"HelpTipo"_s, u"Help"_s}});
+    if (!s || s->value(u"Codice"_s).toInt() == 0) return;
+    (void)r.write(u"CliFor"_s, s->value(u"Codice"_s).toInt(), GridWrite::WithEvents);
     initializeRow(r);
 }
 

@@ -17,6 +17,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/DescrizioniConti.h"
 
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 #include <memory>
@@ -123,6 +124,9 @@ class ucoRiscossioni : public QWidget {
     void ricercaConto(GridRow& r);
     void ricercaCapitolo(GridRow& r);
     void ricercaCentro(GridRow& r);
+    void ricercaContoIncasso(GridRow& ricevuta);
+    void ricercaPagatore(GridRow& r);
+    void ricevuta(GridRow& padre);
     void cancellaRicevute(const QVector<GridRow>& righe);
     void ricercaAccertamento(GridRow& r, int tasto);
     void scegli(GridRow& r);
@@ -141,5 +145,6 @@ class ucoRiscossioni : public QWidget {
     Globale::DescrizioniContiElenco descrizioni_;  // each account looked up once per load
     QSet<qint64> divise_;                          // IDs of the rows made by a split
     QSet<QString> flussiScelti_;                   // parent rows whose flow was chosen, by their key
+    QHash<QString, QString> contiIncasso_;         // mode 13: a receipt's cash account chosen, by receipt
     Riscossioni::FileRiscossioni file_;            // mode 10: the bank file the rows come from
 };

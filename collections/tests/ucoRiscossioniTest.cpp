@@ -440,6 +440,88 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
 // A receipt of the external register deleted from its parent row: refused while
 // no reader of the register is there; then, confirmed, its rows go by their IDs
 // and the receipt is hidden.
+// A receipt of mode 13 shows its payer and its cash account, stands out when a
+// row carries a note, keeps a residue from making an assessment, and takes the
+// cash account chosen on it into every row.
+TEST_P(GrigliaRiscossioni, AReceiptShowsItsPayerAndTakesTheCashAccountChosen) {
+    db::creaTabellaLavoro(c(), u"TmpAccRiscKUVAS"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (1, 1, 2, 'Banca', 'C')"_s);
+    c().exec(
+        u"INSERT INTO TmpAccRiscKUVAS (ID, Ricevuta, CliFor, Anno, NumReg, Progressivo, FlResiduo, Nota, "
+        u"MastroC, "
+        u"ContoC, PartitaC, Incassato, DataVers) VALUES (31, 'R-7', 1, 2024, 3, 1, 1, NULL, 1, 1, 1, ?, ?), "
+        u"(32, 'R-7', 1, 2024, NULL, -1, 0, 'Accertamento non trovato', 1, 1, 1, ?, ?)"_s,
+        {QVariant::fromValue(prova::eur(10)), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(5)),
+         QDate(2024, 5, 2)});
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        EXPECT_EQ(a.value(u"Tipo"_s).toString(), u"C"_s);
+        return QVariantMap{{u"Mastro"_s, 1}, {u"Conto"_s, 1}, {u"Partita"_s, 2}};
+    });
+    ::frmElabora f;
+    ucoRiscossioni& p = ucoRiscossioni::Di(f);
+    f.show();
+    p.Imposta(13);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    GridRow ricevuta = b.topRow(0);
+    g.expand(ricevuta);
+    const QVector<GridRow> righe = ricevuta.children(1);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(ricevuta.value(u"DesCliFor"_s).toInt(), 1);
+    EXPECT_EQ(ricevuta.cellAppearance(u"Ricevuta"_s), u"Annulla"_s);
+    EXPECT_TRUE(ricevuta.value(u"DesPdcEPC"_s).toString().contains(u"Cassa"_s))
+        << ricevuta.value(u"DesPdcEPC"_s).toString().toStdString();
+    EXPECT_TRUE(righe[0].isCellLocked(u"FlNuovo"_s));
+    EXPECT_FALSE(righe[1].isCellLocked(u"FlNuovo"_s));
+    // The cash account chosen on the receipt.
+    g.setActiveCell(ricevuta, u"DesPdcEPC"_s);
+    p.RicercaCella();
+    EXPECT_TRUE(ricevuta.value(u"DesPdcEPC"_s).toString().contains(u"Banca"_s));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRiscKUVAS WHERE PartitaC = 2"_s), 2);
+    // Read again, the receipt keeps it.
+    p.CaricaGriglia();
+    EXPECT_TRUE(b.topRow(0).value(u"DesPdcEPC"_s).toString().contains(u"Banca"_s));
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
+}
+
+// The payer of a row that makes its assessment is chosen from the registry by
+// the cell's button; a row that collects an assessment keeps its own.
+TEST_P(GrigliaRiscossioni, ThePayerOfANewAssessmentRowIsChosenFromTheRegistry) {
+    db::creaTabellaLavoro(c(), u"TmpAccRiscMAV"_s);
+    c().exec(
+        u"INSERT INTO TmpAccRiscMAV (ID, MAV, CliFor, Progressivo, FlNuovo, Incassato, DataVers) "
+        u"VALUES (1, 'M1', 1, -1, 1, ?, ?), (2, 'M1', 1, -2, 0, ?, ?)"_s,
+        {QVariant::fromValue(prova::eur(10)), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(5)),
+         QDate(2024, 5, 2)});
+    int chieste = 0;
+    Seams::pickers().add(u"frmCliFor"_s, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        ++chieste;
+        EXPECT_EQ(a.value(u"HelpTipo"_s).toString(), u"Help"_s);
+        return QVariantMap{{u"Codice"_s, 2}};
+    });
+    ucoRiscossioni p;
+    p.show();
+    p.Imposta(10);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    g.expand(b.topRow(0));
+    for (GridRow r : b.topRow(0).children(1)) {
+        if (r.value(u"ID"_s).toInt() == 1) {
+            g.setActiveCell(r, u"CliFor"_s);
+            p.RicercaCella();
+            EXPECT_EQ(r.value(u"CliFor"_s).toInt(), 2);
+        } else {
+            EXPECT_TRUE(r.isCellDisabled(u"CliFor"_s));
+        }
+    }
+    EXPECT_EQ(chieste, 1);
+}
+
 TEST_P(GrigliaRiscossioni, AReceiptIsDeletedByTheRegisterOnly) {
     db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscKUVAS"_s);
     const bool server = c().kind() == DbKind::Server;
