@@ -42,7 +42,8 @@ EntePagoPA* ente(DbKind kind) {
         c.exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2024, 'A')"_s);
         c.exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Reversali')"_s);
         c.exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlCassa) VALUES "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF, FlCassa) "
+            u"VALUES "
             u"(1, 1, 1, 'Cassa', 'C', NULL, 1), (2, 1, 1, 'Crediti', 'P', 'C', 0)"_s);
         c.exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
@@ -61,26 +62,31 @@ EntePagoPA* ente(DbKind kind) {
                 u"INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) VALUES (?, ?, ?, 2, 1, 1)"_s,
                 {i, u"Iscritto "_s + QString::number(i), cf});
             c.exec(
-                u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, IdPagoPaRiga) "
+                u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor, "
+                u"IdPagoPaRiga) "
                 u"VALUES (2024, ?, 0, ?, 'Quota', ?, ?)"_s,
                 {i, QDate(2024, 2, 1), i, i});
             c.exec(
-                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
+                u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+                u"Capitolo, "
                 u"Voce, Registrato, Accertato, Riscosso) VALUES (2024, ?, 1, 'E', 3, 1, 1, 0, ?, ?, 0)"_s,
                 {i, quota, quota});
-            c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
-                   {i, QDate(2024, 2, 1)});
+            c.exec(
+                u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2024, ?, ?, 'Acc.')"_s,
+                {i, QDate(2024, 2, 1)});
             c.exec(
                 u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, "
                 u"Importo) VALUES (2024, ?, 1, ?, ?, 2024, 1, ?)"_s,
                 {i, i, i, quota});
-            c.exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (?, ?)"_s, {i, u"IUV"_s + QString::number(i)});
+            c.exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (?, ?)"_s,
+                   {i, u"IUV"_s + QString::number(i)});
             c.exec(
-                u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, CodiceFiscale, "
+                u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, "
+                u"CodiceFiscale, "
                 u"Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, ImportoPagato, IUV) "
                 u"VALUES (?, 1, ?, 'E', ?, 'Iscritto', ?, ?, ?, ?, ?)"_s,
-                {i, i, cf, QDate(2024, 7, 1), QDate(2024, 7, 3), u"FL-"_s + QString::number(i % 100 < 10 ? 0 : 1),
-                 pagato, u"IUV"_s + QString::number(i)});
+                {i, i, cf, QDate(2024, 7, 1), QDate(2024, 7, 3),
+                 u"FL-"_s + QString::number(i % 100 < 10 ? 0 : 1), pagato, u"IUV"_s + QString::number(i)});
         }
         t.commit();
         c.exec(u"ANALYZE"_s);
@@ -104,7 +110,8 @@ template <int N>
 void BM_CalcolaPagoPA(benchmark::State& state) {
     db::Connection* c = apri(state);
     if (!c) return;
-    c->exec(u"UPDATE PagoPaVersamenti SET Stato = CASE WHEN IdPagoPaVersamento <= ? THEN 'E' ELSE 'X' END"_s, {N});
+    c->exec(u"UPDATE PagoPaVersamenti SET Stato = CASE WHEN IdPagoPaVersamento <= ? THEN 'E' ELSE 'X' END"_s,
+            {N});
     UseScriptedPrompt prompt;
     std::vector<double> tempi;
     for (auto _ : state) {
@@ -115,7 +122,8 @@ void BM_CalcolaPagoPA(benchmark::State& state) {
         if (righe != N) state.SkipWithError("wrong rows");
     }
     state.counters["calcola_ms"] = bench::mediana(tempi);
-    std::fprintf(stderr, "%s PagoPA reading of %d payments: %.1f ms\n", tipo(state), N, bench::mediana(tempi));
+    std::fprintf(stderr, "%s PagoPA reading of %d payments: %.1f ms\n", tipo(state), N,
+                 bench::mediana(tempi));
 }
 
 // The same entries, collection orders and collected amounts written by hand,
@@ -128,26 +136,31 @@ double aMano(db::Connection& c, int righe) {
     const int base = 900000;
     for (int i = 1; i <= righe; ++i) {
         const int n = base + i;
-        c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) VALUES (2024, ?, ?, 'R', ?)"_s,
-               {n, QDate(2024, 7, 3), importo});
         c.exec(
-            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, CliFor) "
+            u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) VALUES (2024, ?, ?, 'R', ?)"_s,
+            {n, QDate(2024, 7, 3), importo});
+        c.exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, Mastro, Conto, Partita, Segno, Importo, "
+            u"CliFor) "
             u"VALUES (2024, ?, 1, 1, 1, 1, 'D', ?, NULL), (2024, ?, 2, 2, 1, 1, 'A', ?, ?)"_s,
             {n, importo, n, importo, i});
         c.exec(
-            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, AnnoR, "
+            u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, ProgressivoA, "
+            u"AnnoR, "
             u"SerieR, Reversale, Importo) VALUES (2024, ?, 2, ?, ?, 2024, 1, 2024, 1, ?, ?)"_s,
             {n, i, i, n, importo});
         c.exec(
             u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg, CliFor, Totale) VALUES (2024, 1, ?, ?, ?, ?)"_s,
             {n, QDate(2024, 7, 3), i, importo});
         c.exec(
-            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Progressivo, AnnoA, Accertamento, ProgressivoA, "
+            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Progressivo, AnnoA, Accertamento, "
+            u"ProgressivoA, "
             u"Importo, IdPagoPaVersamento) VALUES (2024, 1, ?, ?, 2024, ?, 1, ?, ?)"_s,
             {n, n, i, importo, i});
-        c.exec(u"UPDATE AccertamentiRighe SET Riscosso = Riscosso + ? WHERE Anno = 2024 AND NumReg = ? AND "
-               u"Progressivo = 1"_s,
-               {importo, i});
+        c.exec(
+            u"UPDATE AccertamentiRighe SET Riscosso = Riscosso + ? WHERE Anno = 2024 AND NumReg = ? AND "
+            u"Progressivo = 1"_s,
+            {importo, i});
     }
     const double ms = double(t.nsecsElapsed()) / 1e6;
     tr.rollback();
@@ -160,7 +173,8 @@ template <int P>
 void BM_ElaboraPagoPA(benchmark::State& state) {
     db::Connection* c = apri(state);
     if (!c) return;
-    c->exec(u"UPDATE PagoPaVersamenti SET Stato = CASE WHEN IdPagoPaVersamento <= ? THEN 'E' ELSE 'X' END"_s, {P});
+    c->exec(u"UPDATE PagoPaVersamenti SET Stato = CASE WHEN IdPagoPaVersamento <= ? THEN 'E' ELSE 'X' END"_s,
+            {P});
     Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
     // The journal brings each payment's posted amount up to date.
     RegistraServiziPagoPA();
@@ -170,10 +184,12 @@ void BM_ElaboraPagoPA(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // The payments posted by the round before are offered again.
-        c->exec(u"UPDATE PagoPaVersamenti SET Stato = 'E', ImportoPN = NULL WHERE IdPagoPaVersamento <= ?"_s, {P});
+        c->exec(u"UPDATE PagoPaVersamenti SET Stato = 'E', ImportoPN = NULL WHERE IdPagoPaVersamento <= ?"_s,
+                {P});
         (void)Riscossioni::CalcolaRiscossioniPagoPA(*c, 2024, {1, {}, {}, {}});
         c->exec(
-            u"UPDATE TmpAccRiscPagoPA SET FlContabilizza = 1, Riscosso = DaRiscuotere, Mastro = 2, Conto = 1, "
+            u"UPDATE TmpAccRiscPagoPA SET FlContabilizza = 1, Riscosso = DaRiscuotere, Mastro = 2, Conto = "
+            u"1, "
             u"Partita = 1, DescrizioneR = 'Quota'"_s);
         Riscossioni::DatiContabilizzazione d;
         d.modo = 12;
@@ -195,8 +211,8 @@ void BM_ElaboraPagoPA(benchmark::State& state) {
     }
     state.counters["elabora_ms"] = bench::mediana(tempi);
     state.counters["mano_ms"] = bench::mediana(mano);
-    std::fprintf(stderr, "%s PagoPA posting of %d rows: %.1f ms (the same writes by hand %.1f ms)\n", tipo(state),
-                 P, bench::mediana(tempi), bench::mediana(mano));
+    std::fprintf(stderr, "%s PagoPA posting of %d rows: %.1f ms (the same writes by hand %.1f ms)\n",
+                 tipo(state), P, bench::mediana(tempi), bench::mediana(mano));
 }
 
 void Tipi(benchmark::internal::Benchmark* b) {
