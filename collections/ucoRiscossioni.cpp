@@ -556,8 +556,19 @@ void ucoRiscossioni::scegli(GridRow& r) {
         const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
         // An F24 reading has written the text and the share of each row already.
         if (modo_ != 11 && modo_ != 16) {
-            r.setValue(u"DescrizioneR"_s,
-                       (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
+            // The collection's text names its source: the MAV, the service's payment,
+            // the receipt, the PagoPA payment and its flow.
+            QString testo = (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString();
+            const auto cella = [&r](const QString& k) {
+                return r.hasCell(k) ? r.value(k).toString() : QString();
+            };
+            if (modo_ == 9 || modo_ == 10) testo += u" ("_s + cella(u"MAV"_s) + u')';
+            if (modo_ == 14) testo += u" (ID "_s + cella(u"ID"_s) + u')';
+            if (modo_ == 13) testo += u" ("_s + cella(u"Ricevuta"_s) + u')';
+            if (modo_ == 12)
+                testo = u"IUV "_s + cella(u"IUV"_s).trimmed() + u" - IdFlusso "_s +
+                        cella(u"IdentificativoFlusso"_s).trimmed() + u" - "_s + testo;
+            r.setValue(u"DescrizioneR"_s, testo.left(255));
             impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
         }
         Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};

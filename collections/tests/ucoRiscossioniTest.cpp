@@ -237,9 +237,13 @@ TEST_P(PaginaRiscossioni, APagoPAFlowHandedOverIsPostedInItsOwnModalWindow) {
         // The flow's accounting date, the series and the counter-account preset.
         EXPECT_EQ(f->findChild<ucoData*>(u"ucoDataRisc"_s)->Text(), u"03/07/2024"_s);
         GridBuffer& b = righe(*f);
-        for (GridRow r : b.topRow(0).children(1))
+        for (GridRow r : b.topRow(0).children(1)) {
             if (r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents) == GridWriteResult::Stored)
                 b.updateRow(r);
+            // The collection names its payment and flow.
+            EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(),
+                      u"IUV IUV5 - IdFlusso FL-1 - Rossi Mario - Quota 10"_s);
+        }
         prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
         f->Toolbar_ButtonClick(u"Elabora"_s);
         if (f->isVisible()) {
@@ -432,7 +436,7 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaRiscuotere"_s)), prova::eur(50));
     EXPECT_TRUE(r.value(u"FlContabilizza"_s).toBool());
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(50));
-    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 2023"_s);
+    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 2023 (M1)"_s);
     // The search left without a choice from here on.
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
 }
