@@ -155,8 +155,10 @@ Padre padre(int modo, const QString& t) {
                  GridColumn(u"DesCliFor"_s, u"Anagrafica"_s, 30).valueList(u"CliFor"_s).readOnly(),
                  GridColumn(u"Tot"_s, u"Dettagli"_s, 10).readOnly(),
                  totale(u"TotIncassato"_s, u"Importo Totale"_s), ultimo,
-                 GridColumn(u"DesPdcEPC"_s, u"Conto Incasso"_s, 30).button(),
-                 GridColumn(contabilizza).hide()}};
+                 GridColumn(u"DesPdcEPC"_s, u"Conto Incasso"_s, 30).button(), GridColumn(contabilizza).hide(),
+                 GridColumn(u"MastroC"_s, u"MastroC"_s, 5).readOnly().hide(),
+                 GridColumn(u"ContoC"_s, u"ContoC"_s, 5).readOnly().hide(),
+                 GridColumn(u"PartitaC"_s, u"PartitaC"_s, 5).readOnly().hide()}};
         case 14:
             return {
                 u"SELECT ID, COUNT(*) AS TotMAV, SUM(Incassato) AS TotIncassato, MAX(DataVers) AS "

@@ -51,6 +51,16 @@ QString ordine(int modo) {
     }
 }
 
+// The text by which the journal save makes the assessment of a row that has
+// none and binds the row's collection to it: in mode 12 the payment's IUV (one
+// assessment per payment), in mode 13 the receipt, in the others one new
+// assessment per payer entry.
+QString etichettaNuovoAccertamento(int modo, const QVariantMap& r) {
+    if (modo == 12) return u"IUV"_s + Testo(r, u"IUV"_s).trimmed();
+    if (modo == 13) return Testo(r, u"Ricevuta"_s).trimmed();
+    return u"NuovoA"_s;
+}
+
 Amount importoRiga(const QVariantMap& r) {
     return Importo(r, u"Riscosso"_s);
 }
@@ -72,7 +82,7 @@ struct Voce {
 class Elaborazione {
   public:
     Elaborazione(db::Connection& c, const DatiContabilizzazione& d, EsitoElaborazione& e)
-        : c_(c), d_(d), esito_(e), anno_(Globale::Run().AnnoCorrente) {}
+        : c_(c), d_(d), esito_(e), anno_(Globale::Run().AnnoCorrente), riscosso_(d.Riscosso) {}
 
     bool esegui();
 
@@ -83,6 +93,7 @@ class Elaborazione {
     static std::optional<Errore> ricavo(QVariantMap& r);
     std::optional<Errore> costruisci();
     std::optional<Errore> totaliFlusso();
+    std::optional<Errore> righePagoPA();
     std::optional<Errore> dataRiga(QVariantMap& r) const;
     void nuovaRiga(Voce& v, const QVariantMap& r);
     std::optional<Errore> nuovoAbbuono(Voce& v, const QVariantMap& r);
@@ -102,11 +113,19 @@ class Elaborazione {
     const int anno_;
     QString causale_;
     bool t2000_ = false, oi_ = false;
+    Amount riscosso_;       // the total to post (mode 12: read from the work table)
+    int sepDefault_ = 0;    // the default activity of separate accounting
+    int contatoreCdC_ = 0;  // cost-centre rows of the run
     std::vector<Voce> voci_;
 };
 
 std::optional<Errore> Elaborazione::controlli() {
     Prompt& p = Seams::prompt();
+    if (Globale::Esercizio().GestSep) {
+        claTabCods sep;
+        sep.Load(u"TabSep"_s);
+        sepDefault_ = sep.CodiceDefault;
+    }
     if (!d_.UltimoControllo.isEmpty())
         return Errore{
             u"Attenzione, occorre inserire tutti i dati mancanti prima di procedere con la "
@@ -128,7 +147,7 @@ std::optional<Errore> Elaborazione::controlli() {
         if (!righe.isEmpty()) return Errore{righe.join(kCR) + kCR + u"Attenzione: elaborazione annullata!"_s};
         return tesoreria();
     }
-    if (d_.Riscosso.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
+    if (riscosso_.isZero()) return Errore{u"Attenzione, nessun Accertamento selezionato!"_s};
     // Write-offs collect nothing: they reduce the assessments on the date of the
     // write-off, with no cash row and no collection order.
     if (abbuoni()) return conferma();
@@ -148,6 +167,7 @@ std::optional<Errore> Elaborazione::controlli() {
     }
     if (d_.Serie == 0) return Errore{u"Attenzione, manca la serie!"_s};
     if (d_.Partita == 0) return Errore{u"Attenzione, manca la contropartita!"_s};
+    if (std::optional<Errore> e = righePagoPA()) return e;
     return tesoreria();
 }
 
@@ -188,17 +208,52 @@ std::optional<Errore> Elaborazione::conferma() {
     return std::nullopt;
 }
 
-// Mode 10: the amounts to post against what the file paid.
+// Modes 10 and 12: the amounts to post against what the source paid. In mode
+// 12 the total to post is the chosen rows' own, and a payment counts once
+// however many rows of one assessment row it was spread over.
 std::optional<Errore> Elaborazione::totaliFlusso() {
-    if (d_.modo != 10) return std::nullopt;
-    const Amount pagato = c_.scalarAmount(u"SELECT SUM(Incassato) FROM TmpAccRiscMAV"_s);
-    if (d_.Riscosso > pagato)
+    if (d_.modo != 10 && d_.modo != 12) return std::nullopt;
+    if (std::optional<QString> fatto = FileGiaContabilizzato(c_, d_.File.impronta)) return Errore{*fatto};
+    Amount pagato;
+    if (d_.modo == 10) {
+        pagato = c_.scalarAmount(u"SELECT SUM(Incassato) FROM TmpAccRiscMAV"_s);
+    } else {
+        riscosso_ =
+            c_.scalarAmount(u"SELECT SUM(Riscosso) FROM TmpAccRiscPagoPA WHERE FlContabilizza <> 0"_s);
+        pagato = c_.scalarAmount(
+            u"SELECT SUM(Incassato) FROM (SELECT DISTINCT IdPagoPaVersamento, Incassato, "
+            u"CASE WHEN FlNuovo <> 0 THEN ID ELSE Progressivo END AS Chiave FROM TmpAccRiscPagoPA) x"_s);
+    }
+    if (riscosso_ > pagato)
         return Errore{u"Attenzione, il totale incassato è maggiore del totale da riscuotere!"_s};
-    if (d_.Riscosso < pagato &&
+    if (riscosso_ < pagato &&
         Seams::prompt().message(
             u"Attenzione, il totale incassato è inferiore al totale da riscuotere; continuo?"_s,
             Buttons::YesNo, Icon::Question) != Answer::Yes)
         return Errore{};
+    return std::nullopt;
+}
+
+// Mode 12: what each chosen row must carry, every fault told at once.
+std::optional<Errore> Elaborazione::righePagoPA() {
+    if (d_.modo != 12) return std::nullopt;
+    const claEsercizio& es = Globale::Esercizio();
+    QStringList righe;
+    db::Query q = c_.query(
+        u"SELECT DescrizioneR, CliFor, Partita, Capitolo, NumReg, FlNuovo, CodCdR, CodUPB "
+        u"FROM TmpAccRiscPagoPA WHERE FlContabilizza <> 0 ORDER BY CliFor, Incassato"_s);
+    while (q.next()) {
+        const QString r = q.text(u"DescrizioneR"_s);
+        if (q.toInt(u"CliFor"_s) == 0) righe << r + u": anagrafica inesistente!"_s;
+        if (q.toInt(u"Partita"_s) == 0) righe << r + u": conto anagrafico non presente!"_s;
+        if (q.toInt(u"Capitolo"_s) == 0) righe << r + u": conto finanziario non presente!"_s;
+        if (q.toInt(u"NumReg"_s) == 0 && !q.flag(u"FlNuovo"_s))
+            righe << r + u": accertamento non presente!"_s;
+        if (es.GestCdR && q.toInt(u"CodCdR"_s) == 0)
+            righe << r + u": centro di responsabilità non presente!"_s;
+        if (es.GestUPB && q.toInt(u"CodUPB"_s) == 0) righe << r + u": UPB non presente!"_s;
+    }
+    if (!righe.isEmpty()) return Errore{righe.join(kCR) + kCR + u"Attenzione: elaborazione annullata!"_s};
     return std::nullopt;
 }
 
@@ -295,6 +350,27 @@ claPNRigaF& Elaborazione::accertamentoRegistrato(Voce& v, const QVariantMap& r, 
     a.Categoria = Intero(r, u"Categoria"_s);
     a.Capitolo = Intero(r, u"Capitolo"_s);
     a.Voce = Intero(r, u"Voce"_s);
+    const claEsercizio& es = Globale::Esercizio();
+    if (es.GestSep) a.CodSep = Intero(r, u"CodSep"_s) != 0 ? Intero(r, u"CodSep"_s) : sepDefault_;
+    // The revenue's cost centres, when the year keeps them and the account takes them.
+    if (es.GestCdC) {
+        claPdcEP ricavo;
+        if (ricavo.Cerca(mastro, conto, partita) == claPdcEP::EsitoCerca::Trovato && ricavo.FlMovCdC) {
+            claPNRigaCdC& k = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+            k.Anno = anno_;
+            k.Riga = ++contatoreCdC_;
+            k.Mastro = mastro;
+            k.Conto = conto;
+            k.Partita = partita;
+            if (es.GestCdR) k.CodCdR = Intero(r, u"CodCdR"_s);
+            if (es.GestUPB) k.CodUPB = Intero(r, u"CodUPB"_s);
+            k.CodCdC1 = Intero(r, u"CodCdC1"_s);
+            k.CodCdC2 = Intero(r, u"CodCdC2"_s);
+            k.CodCdC3 = Intero(r, u"CodCdC3"_s);
+            k.Importo = importo;
+            k.Segno = u"A"_s;
+        }
+    }
     claPNRigaF& l = pn.RigheF().Item(pn.RigheF().AddNew());
     l.Anno = anno_;
     l.Riga = v.contatore;
@@ -314,6 +390,7 @@ claPNRigaF& Elaborazione::accertamentoRegistrato(Voce& v, const QVariantMap& r, 
     l.Voce = a.Voce;
     l.Richiesta.NuovoA = etichetta;
     l.Descrizione = descrizione.trimmed();
+    l.Delibera = Testo(r, u"Delibera"_s).trimmed();
     return l;
 }
 
@@ -409,10 +486,10 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     // A receipt with no assessment records it in the same entry: the payer's
     // debit, the revenue, and the link that makes the journal create it.
     const bool nuovo = r.value(u"FlNuovo"_s).toBool();
-    const QString ricevuta = Testo(r, u"Ricevuta"_s).trimmed();
+    const QString etichetta = nuovo ? etichettaNuovoAccertamento(d_.modo, r) : QString();
     if (nuovo) {
         (void)accertamentoRegistrato(v, r, riscosso, Intero(r, u"RicavoMastro"_s),
-                                     Intero(r, u"RicavoConto"_s), Intero(r, u"RicavoPartita"_s), ricevuta,
+                                     Intero(r, u"RicavoConto"_s), Intero(r, u"RicavoPartita"_s), etichetta,
                                      descrizione);
         ++v.contatore;
     }
@@ -442,7 +519,8 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
     l.PartitaCF = partita;
     l.Accertamento.Anno = anno_;
     if (nuovo) {
-        l.Richiesta.AccMR = ricevuta;
+        l.Richiesta.AccMR = etichetta;
+        l.Delibera = Testo(r, u"Delibera"_s).trimmed();
     } else {
         l.Accertamento.Numero = Intero(r, u"NumReg"_s);
         l.Accertamento.Progressivo = Intero(r, u"Progressivo"_s);
@@ -469,6 +547,11 @@ void Elaborazione::nuovaRiga(Voce& v, const QVariantMap& r) {
                 : d_.modo == 13 ? Testo(r, u"Ricevuta"_s)
                 : d_.modo == 9  ? u"Mav"_s + QString::number(r.value(u"ProgQP"_s).toLongLong())
                                 : Testo(r, u"Travaso"_s);
+    // Mode 12: the PagoPA payment, whose posted amount the save brings up to date.
+    if (d_.modo == 12) {
+        l.IdPagoPaVersamento = Intero(r, u"IdPagoPaVersamento"_s);
+        l.DataPag = r.value(u"DataVers"_s).toDate();
+    }
     if (reg.saldo && !nuovo) {
         l.AnnoPN = reg.saldo->first;
         l.NumRegPN = reg.saldo->second;
@@ -484,13 +567,43 @@ std::optional<Errore> Elaborazione::costruisci() {
     while (q.next()) {
         letta = true;
         QVariantMap r;
-        for (const QString& k :
-             {u"CliFor"_s,       u"Mastro"_s,    u"Conto"_s,          u"Partita"_s,     u"Anno"_s,
-              u"NumReg"_s,       u"NumRegRes"_s, u"FlResiduo"_s,      u"Progressivo"_s, u"Descrizione"_s,
-              u"DescrizioneR"_s, u"Travaso"_s,   u"FlContabilizza"_s, u"ID"_s,          u"FlAbbuono"_s,
-              u"DataVers"_s,     u"DataPag"_s,   u"Tipo"_s,           u"Titolo"_s,      u"Categoria"_s,
-              u"Capitolo"_s,     u"Voce"_s,      u"CodCdR"_s,         u"CodUPB"_s,      u"FlNuovo"_s,
-              u"Ricevuta"_s,     u"MastroC"_s,   u"ContoC"_s,         u"PartitaC"_s,    u"ProgQP"_s})
+        for (const QString& k : {u"CliFor"_s,
+                                 u"Mastro"_s,
+                                 u"Conto"_s,
+                                 u"Partita"_s,
+                                 u"Anno"_s,
+                                 u"NumReg"_s,
+                                 u"NumRegRes"_s,
+                                 u"FlResiduo"_s,
+                                 u"Progressivo"_s,
+                                 u"Descrizione"_s,
+                                 u"DescrizioneR"_s,
+                                 u"Travaso"_s,
+                                 u"FlContabilizza"_s,
+                                 u"ID"_s,
+                                 u"FlAbbuono"_s,
+                                 u"DataVers"_s,
+                                 u"DataPag"_s,
+                                 u"Tipo"_s,
+                                 u"Titolo"_s,
+                                 u"Categoria"_s,
+                                 u"Capitolo"_s,
+                                 u"Voce"_s,
+                                 u"CodCdR"_s,
+                                 u"CodUPB"_s,
+                                 u"FlNuovo"_s,
+                                 u"Ricevuta"_s,
+                                 u"MastroC"_s,
+                                 u"ContoC"_s,
+                                 u"PartitaC"_s,
+                                 u"ProgQP"_s,
+                                 u"CodSep"_s,
+                                 u"CodCdC1"_s,
+                                 u"CodCdC2"_s,
+                                 u"CodCdC3"_s,
+                                 u"Delibera"_s,
+                                 u"IUV"_s,
+                                 u"IdPagoPaVersamento"_s})
             if (q.hasColumn(k)) r.insert(k, q.value(k));
         if (q.hasColumn(u"Riscosso"_s))
             r.insert(u"Riscosso"_s, q.value(u"Riscosso"_s).isNull()
@@ -499,11 +612,6 @@ std::optional<Errore> Elaborazione::costruisci() {
         if (!r.value(u"FlContabilizza"_s).toBool()) continue;
         if (Intero(r, u"Partita"_s) == 0)
             return Errore{u"Attenzione, conto anagrafico non selezionato!"_s, Icon::Critical};
-        // A MAV row that would make its assessment: not in this version.
-        if (d_.modo == 10 && r.value(u"FlNuovo"_s).toBool())
-            return Errore{
-                u"Attenzione, la creazione dell'accertamento dalla riscossione non è disponibile in "
-                u"questa versione!"_s};
         if (std::optional<Errore> e = dataRiga(r)) return e;
         if (r.value(u"FlNuovo"_s).toBool())
             if (std::optional<Errore> e = ricavo(r)) return e;
@@ -533,7 +641,7 @@ bool Elaborazione::esegui() {
         if (!e.testo.isEmpty()) p.message(e.testo, Buttons::Ok, e.icona);
         return false;
     };
-    if (d_.modo < 8 || d_.modo > 14 || d_.modo == 11 || d_.modo == 12)
+    if (d_.modo < 8 || d_.modo > 14 || d_.modo == 11)
         return mostra(Errore{u"Elabora: funzione non disponibile in questa versione."_s});
     try {
         if (std::optional<Errore> e = controlli()) return mostra(*e);
@@ -571,6 +679,9 @@ bool Elaborazione::esegui() {
                     if (const qint64 id = marca(c_, r); id != 0) esito_.chiamate.push_back(id);
                 }
         }
+        // The bank file is posted once: recorded with its entries.
+        if (!stop && !voci_.empty())
+            RegistraFileContabilizzato(c_, d_.File, anno_, voci_.front().pn->Testa().NumReg);
         if (!stop) tr.commit();
     } catch (const std::exception& e) {
         stop = Errore{TestoErrore(e), Icon::Critical};

@@ -3,6 +3,7 @@
 #include "common/values/Dates.h"
 #include "common/values/FiltriInput.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,6 +69,8 @@ LetturaCBI LeggiFileCBI(const QString& percorso) {
 
 LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
     LetturaCBI out;
+    out.nome = nome;
+    out.impronta = QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
     if (dati.size() > kDimensioneMassimaCBI) {
         out.errore = u"Il file "_s + nome + u" supera la dimensione massima di 256 MB!"_s;
         return out;

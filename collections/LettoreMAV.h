@@ -42,8 +42,10 @@ struct PagamentoCBI {
 
 struct LetturaCBI {
     std::vector<PagamentoCBI> pagamenti;
-    QStringList avvisi;  // the values read wrong, by line
-    QString errore;      // not empty: the file is refused and nothing of it is to be kept
+    QStringList avvisi;   // the values read wrong, by line
+    QString errore;       // not empty: the file is refused and nothing of it is to be kept
+    QString nome;         // the file as named in the messages
+    QByteArray impronta;  // SHA-256 of its content, by which a posted file is known again
     bool ok() const { return errore.isEmpty(); }
 };
 

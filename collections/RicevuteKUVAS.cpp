@@ -335,7 +335,8 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
                 nota += u"L'importo da riscuotere è maggiore dell'importo incassato ("_s +
                         Globale::TestoEuro(A, false) + u")"_s + kCR;
                 Amount assegnato;
-                w.insert(u"DaRiscuotere"_s, QVariant::fromValue(QuotaRiga(daRiscuotere, A, Z, assegnato)));
+                w.insert(u"DaRiscuotere"_s,
+                         QVariant::fromValue(RipartizioneProporzionale(daRiscuotere, A, Z, assegnato)));
             } else if (A > Z) {
                 nota += u"L'importo da riscuotere è minore dell'importo incassato ("_s +
                         Globale::TestoEuro(A, false) + u")"_s + kCR;
@@ -505,6 +506,11 @@ void RegistraMarcheRicevute() {
                             cancellaRegistro,
                             {}});
     RegistraMarcaSorgente(13, marca);
+}
+
+void ImpostaContoIncasso(db::Connection& c, const QString& ricevuta, int mastro, int conto, int partita) {
+    c.exec(u"UPDATE TmpAccRiscKUVAS SET MastroC = ?, ContoC = ?, PartitaC = ? WHERE Ricevuta = ?"_s,
+           {mastro, conto, partita, ricevuta});
 }
 
 }  // namespace Riscossioni

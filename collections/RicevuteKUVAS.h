@@ -52,4 +52,8 @@ bool CancellaRicevuta(db::Connection& c, db::Connection& esterno, const QVector<
 extern const QString kAlboEsternoCancellaRicevuta;
 void RegistraMarcheRicevute();
 
+// The cash account a receipt's rows of TmpAccRiscKUVAS are posted on, chosen by
+// the user for the whole receipt.
+void ImpostaContoIncasso(db::Connection& c, const QString& ricevuta, int mastro, int conto, int partita);
+
 }  // namespace Riscossioni

@@ -1,12 +1,47 @@
 #include "collections/Riscossioni.h"
 
 #include "common/db/Db.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEtichettato.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Riscossioni {
+
+Amount RipartizioneProporzionale(const Amount& riga, const Amount& importo, const Amount& totale,
+                                 Amount& assegnato) {
+    Amount q = Globale::ArrotondaCentesimi(riga.mulDiv(importo, totale, Rounding::HalfAwayFromZero));
+    assegnato += q;
+    const Amount resto = importo - assegnato;
+    if (!resto.isZero() && resto.abs() <= Amount::fromCents(1)) {
+        q += resto;
+        assegnato += resto;
+    }
+    return q;
+}
+
+std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta) {
+    if (impronta.isEmpty()) return std::nullopt;
+    db::Query q = c.query(
+        u"SELECT NomeFile, Anno, NumRegPN, InsData, InsUtente FROM RiscossioniFile WHERE Impronta = ?"_s,
+        {QString::fromLatin1(impronta)});
+    if (!q.next()) return std::nullopt;
+    return u"Attenzione, il file risulta già contabilizzato: "_s + q.text(u"NomeFile"_s) + u" del "_s +
+           q.value(u"InsData"_s).toDate().toString(u"dd/MM/yyyy"_s) + u" ("_s + q.text(u"InsUtente"_s) +
+           u"), registrazione nr."_s + q.text(u"NumRegPN"_s) + u" del "_s + q.text(u"Anno"_s) + u'!';
+}
+
+void RegistraFileContabilizzato(db::Connection& c, const FileRiscossioni& f, int anno, int numRegPN) {
+    if (f.impronta.isEmpty()) return;
+    c.exec(
+        u"INSERT INTO RiscossioniFile (Impronta, NomeFile, Anno, NumRegPN, InsData, InsUtente) "
+        u"VALUES (?, ?, ?, ?, ?, ?)"_s,
+        {QString::fromLatin1(f.impronta), f.nome.right(255), anno, numRegPN, Seams::clock().now(),
+         Globale::Run().UtenteCorrente.Nome.left(50)});
+}
 
 QString TabellaLavoro(int modo) {
     switch (modo) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -16,6 +17,15 @@ class Connection;
 }
 
 namespace Riscossioni {
+
+// The share of an amount `importo` given to one of the rows that together are
+// open for `totale`, this row being open for `riga`: in proportion, rounded to
+// cents, and on the row where the running total `assegnato` comes within a cent
+// of the amount, that cent too (so the shares add up to the amount). `assegnato`
+// grows by the share. Every reader that spreads one payment over several rows
+// uses it.
+Amount RipartizioneProporzionale(const Amount& riga, const Amount& importo, const Amount& totale,
+                                 Amount& assegnato);
 
 // The collections modes of the elaboration window.
 constexpr int kPrimoModo = 8;
@@ -59,6 +69,19 @@ struct EsenzioniOI {
 };
 EsenzioniOI LeggiEsenzioniOI();
 
+// A collections file read (its name and the SHA-256 of its content): a file is
+// posted once, known by its content whatever its name.
+struct FileRiscossioni {
+    QString nome;
+    QByteArray impronta;  // empty: the rows come from no file
+};
+// The message that refuses a file whose content was posted already, naming that
+// posting; nullopt when it was not.
+std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta);
+// Records the posting of a file (inside the posting's transaction: a second
+// posting of the same content is refused by the table's key).
+void RegistraFileContabilizzato(db::Connection& c, const FileRiscossioni& f, int anno, int numRegPN);
+
 // The posting data of the page, read by the posting of the chosen rows.
 struct DatiContabilizzazione {
     int modo = 0;
@@ -72,6 +95,7 @@ struct DatiContabilizzazione {
     Amount Riscosso;                         // the running total of the page
     bool Abbuoni = false;                    // mode 14's write-off switch
     QString Flusso;                          // the active flow of modes 11 and 16 ("" none)
+    FileRiscossioni File;                    // mode 10: the bank file read
     // The text of the last row check of the grid: not empty stops the posting.
     QString UltimoControllo;
 };

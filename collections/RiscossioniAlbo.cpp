@@ -186,15 +186,7 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
             } else if (T > A) {
                 nota = u"L'importo da riscuotere è maggiore dell'importo incassato ("_s +
                        Globale::TestoEuro(A) + u')' + kCR;
-                Amount parte =
-                    Globale::ArrotondaCentesimi(r.DaRiscuotere.mulDiv(A, T, Rounding::HalfAwayFromZero));
-                S += parte;
-                const Amount resto = A - S;
-                if (!resto.isZero() && resto.abs() <= Amount::fromCents(1)) {
-                    parte += resto;
-                    S += resto;
-                }
-                quota = parte;
+                quota = RipartizioneProporzionale(r.DaRiscuotere, A, T, S);
             } else if (T < A) {
                 nota = u"L'importo da riscuotere è minore dell'importo incassato ("_s +
                        Globale::TestoEuro(A) + u')' + kCR;

@@ -177,7 +177,7 @@ bool Lettura::quote(const claVendamoPagamento& p) {
             else if (T.isZero())
                 nota = u"L'accertamento risulta già incassato!"_s + kCR;
             else if (I < T)
-                quota = QuotaRiga(r.DaRiscuotere, I, T, S);
+                quota = RipartizioneProporzionale(r.DaRiscuotere, I, T, S);
             else if (I == T)
                 quota = r.DaRiscuotere;
             else
@@ -327,19 +327,6 @@ PagatoreAlbo ControllaPagatore(db::Connection& c, const QString& codiceFiscale,
                      denominazione + u"]"_s;
     }
     return p;
-}
-
-Amount QuotaRiga(const Amount& riga, const Amount& quota, const Amount& totale, Amount& assegnato) {
-    Amount q = Globale::ArrotondaCentesimi(
-        Amount::fromRaw(qint64(double(riga.raw()) * double(quota.raw()) / double(totale.raw()))));
-    assegnato += q;
-    const Amount resto = quota - assegnato;
-    const Amount cent = Amount::fromCents(1);
-    if (!resto.isZero() && resto >= Amount() - cent && resto <= cent) {
-        q += resto;
-        assegnato += resto;
-    }
-    return q;
 }
 
 std::optional<int> CalcolaRiscossioniVendamo(db::Connection& c, claVendamo& v, int anno,

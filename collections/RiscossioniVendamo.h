@@ -48,12 +48,6 @@ struct PagatoreAlbo {
 };
 PagatoreAlbo ControllaPagatore(db::Connection& c, const QString& codiceFiscale, const QString& denominazione);
 
-// The share of an amount `quota` assigned to one of the rows that together are
-// open for `totale`, this row being open for `riga`: rounded to cents, and on
-// the row where the running total `assegnato` comes within a cent of the
-// amount, that cent too. `assegnato` grows by the share.
-Amount QuotaRiga(const Amount& riga, const Amount& quota, const Amount& totale, Amount& assegnato);
-
 // Reads the service into TmpAccRiscVD (dropped and made again) on the body's
 // connection `c`. The rows written, or nullopt when the service is not active or
 // a call failed (its message shown); the rows written until then stay.

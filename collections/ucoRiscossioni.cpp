@@ -1,11 +1,15 @@
 #include "collections/ucoRiscossioni.h"
 
 #include "body/claEsercizio.h"
+#include "charts/claPdcEP.h"
 #include "collections/BandeRiscossioni.h"
 #include "collections/FlussiF24.h"
+#include "collections/RicevuteKUVAS.h"
 #include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
+#include "collections/RiscossioniPagoPA.h"
 #include "common/db/Db.h"
+#include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/Ricerche.h"
@@ -310,6 +314,48 @@ bool ucoRiscossioni::CalcolaRiscossioniF24() {
     }
 }
 
+bool ucoRiscossioni::RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie,
+                                    const QString& IdentificativoFlusso, const QDate& DataContabile,
+                                    const QString& IUV, int Provvisorio) {
+    try {
+        claPdcEP conto;
+        if (conto.Decodifica(Conto) == claPdcEP::EsitoDecodifica::Valido &&
+            conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) == claPdcEP::EsitoCerca::Trovato) {
+            ui->ucoPdcEP->Mastro = conto.Mastro;
+            ui->ucoPdcEP->Conto = conto.Conto;
+            ui->ucoPdcEP->Partita = conto.Partita;
+            ui->ucoPdcEP->Text(conto.DescrizioneExt);
+        }
+        ui->ucoSerie->Codice(Serie);
+        if (Provvisorio <= 0) {
+            ui->txtProvvisorio->clear();
+        } else {
+            ImpostaTipoPagamento(u"RE"_s);
+            ui->txtProvvisorio->setText(QString::number(Provvisorio));
+        }
+        azzeraTotale();
+        ui->dbgRisc->setBands({});
+        std::optional<int> righe;
+        {
+            Clessidra c;
+            righe =
+                Riscossioni::CalcolaRiscossioniPagoPA(*Globale::Run().cnAzienda, Globale::Run().AnnoCorrente,
+                                                      {IdPagoPA, IdentificativoFlusso, DataContabile, IUV});
+        }
+        if (!righe || *righe == 0) return false;
+        CaricaGriglia();
+        abilitaDopoLettura(true);
+        if (frmElabora* f = finestra()) f->MostraPulsante(u"Calcola"_s, false);
+        // The first flow active: its accounting date is the entries'.
+        GridBuffer& b = ui->dbgRisc->model().buffer();
+        if (b.topRowCount() > 0) ui->dbgRisc->setActiveCell(b.topRow(0));
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"RiscuotiPagoPA"_s);
+        return false;
+    }
+}
+
 // The rows of an F24 reading that collect an assessment or go to the clearing
 // chapter are chosen as they are shown, each with its payer's account.
 void ucoRiscossioni::scegliRigheF24() {
@@ -344,6 +390,11 @@ void ucoRiscossioni::impostaGriglia() {
     GridAppearance nota;
     nota.bold = true;
     g.model().appearances().insert(u"Nota"_s, nota);
+    // A receipt whose rows carry a note (mode 13).
+    GridAppearance annulla;
+    annulla.bold = true;
+    annulla.fore = QColor(0xFF, 0, 0);
+    g.model().appearances().insert(u"Annulla"_s, annulla);
     Globale::AggiungiValueListCliFor(g.model());
     for (const char* l : {"TabCdR", "TabUPB", "TabSep"}) {
         GridValueList& lista = g.model().valueList(QString::fromLatin1(l));
@@ -371,7 +422,8 @@ void ucoRiscossioni::CaricaGriglia() {
 // --- the rows ------------------------------------------------------------------------------
 
 void ucoRiscossioni::initializeRow(GridRow& r) {
-    // The rules of a parent row belong to the readings of its mode.
+    if (modo_ == 13 && r.band() == 0) ricevuta(r);
+    // The rules of the other parent rows belong to the readings of their modes.
     if (r.band() != Riscossioni::BandaRighe(modo_)) return;
     try {
         for (const char* k : {"DesPdcF", "DesPdcEP"}) descrizioni_.Imposta(QString::fromLatin1(k), r);
@@ -388,6 +440,16 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
         // A cell that cannot be set shows what could be.
         Errori::Registra(e, u"ucoRiscossioni.initializeRow"_s);
     }
+}
+
+// A receipt of mode 13: its cash account's description (the one chosen for it,
+// else its rows').
+void ucoRiscossioni::ricevuta(GridRow& padre) {
+    const auto scelto = contiIncasso_.constFind(padre.value(u"Ricevuta"_s).toString());
+    if (scelto != contiIncasso_.cend())
+        padre.show(u"DesPdcEPC"_s, *scelto);
+    else
+        descrizioni_.Imposta(u"DesPdcEPC"_s, padre);
 }
 
 // The posting data that follow the active flow, and the split offered where it may.
@@ -429,6 +491,23 @@ void ucoRiscossioni::righeDiFlusso(GridRow& r) {
     }
     if (modo_ == 12) return;
     const bool nota = r.hasCell(u"Nota"_s) && !r.value(u"Nota"_s).toString().isEmpty();
+    if (modo_ == 13) {
+        // A residue is collected, never made again.
+        const bool residuo = r.value(u"FlResiduo"_s).toBool();
+        r.setCellDisabled(u"FlNuovo"_s, residuo);
+        r.setCellLocked(u"FlNuovo"_s, residuo);
+        GridRow padre = r.parent();
+        if (padre.isValid()) {
+            if (intero(padre.value(u"DesCliFor"_s)) == 0 && intero(r.value(u"CliFor"_s)) != 0)
+                padre.show(u"DesCliFor"_s, r.value(u"CliFor"_s));
+            // A receipt with a row that carries a note stands out.
+            bool annotata = nota;
+            for (const GridRow& c : padre.children(banda))
+                if (!annotata && c.hasCell(u"Nota"_s) && !c.value(u"Nota"_s).toString().isEmpty())
+                    annotata = true;
+            padre.setCellAppearance(u"Ricevuta"_s, annotata ? u"Annulla"_s : QString());
+        }
+    }
     if (nota) {
         // The source's note stands out (light red) and the assessment is looked for.
         r.setCellAppearance(u"Nota"_s, u"Nota"_s);
@@ -477,8 +556,19 @@ void ucoRiscossioni::scegli(GridRow& r) {
         const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
         // An F24 reading has written the text and the share of each row already.
         if (modo_ != 11 && modo_ != 16) {
-            r.setValue(u"DescrizioneR"_s,
-                       (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString());
+            // The collection's text names its source: the MAV, the service's payment,
+            // the receipt, the PagoPA payment and its flow.
+            QString testo = (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString();
+            const auto cella = [&r](const QString& k) {
+                return r.hasCell(k) ? r.value(k).toString() : QString();
+            };
+            if (modo_ == 9 || modo_ == 10) testo += u" ("_s + cella(u"MAV"_s) + u')';
+            if (modo_ == 14) testo += u" (ID "_s + cella(u"ID"_s) + u')';
+            if (modo_ == 13) testo += u" ("_s + cella(u"Ricevuta"_s) + u')';
+            if (modo_ == 12)
+                testo = u"IUV "_s + cella(u"IUV"_s).trimmed() + u" - IdFlusso "_s +
+                        cella(u"IdentificativoFlusso"_s).trimmed() + u" - "_s + testo;
+            r.setValue(u"DescrizioneR"_s, testo.left(255));
             impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
         }
         Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};
@@ -553,7 +643,13 @@ void ucoRiscossioni::RicercaCella(int tasto) {
         Grid& g = *ui->dbgRisc;
         GridRow r = g.activeRow();
         const QString colonna = g.activeColumn();
-        if (!r.isValid() || colonna.isEmpty() || r.band() != Riscossioni::BandaRighe(modo_)) return;
+        if (!r.isValid() || colonna.isEmpty()) return;
+        if (modo_ == 13 && r.band() == 0 && colonna.compare(u"DesPdcEPC"_s, Qt::CaseInsensitive) == 0) {
+            ricercaContoIncasso(r);
+            return;
+        }
+        if (r.band() != Riscossioni::BandaRighe(modo_)) return;
+        if (colonna.compare(u"CliFor"_s, Qt::CaseInsensitive) == 0) ricercaPagatore(r);
         if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) ricercaConto(r);
         if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) ricercaAccertamento(r, tasto);
         if (colonna.compare(u"DesPdcF"_s, Qt::CaseInsensitive) == 0) ricercaCapitolo(r);
@@ -571,6 +667,36 @@ void ucoRiscossioni::ricercaConto(GridRow& r) {
     r.setValue(u"Mastro"_s, s->value(u"Mastro"_s).toInt());
     r.setValue(u"Conto"_s, s->value(u"Conto"_s).toInt());
     r.setValue(u"Partita"_s, s->value(u"Partita"_s).toInt());
+    initializeRow(r);
+}
+
+// The cash account of a receipt (mode 13): shown on the receipt and taken by
+// each of its rows.
+void ucoRiscossioni::ricercaContoIncasso(GridRow& ricevuta) {
+    const QVector<GridRow> righe = ricevuta.children(1);
+    if (righe.isEmpty()) return;
+    const std::optional<QVariantMap> s =
+        Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"Tipo"_s, u"C"_s}});
+    if (!s || s->value(u"Partita"_s).toInt() == 0) return;
+    claPdcEP conto;
+    const int m = s->value(u"Mastro"_s).toInt(), k = s->value(u"Conto"_s).toInt(),
+              p = s->value(u"Partita"_s).toInt();
+    const QString descrizione =
+        conto.Cerca(m, k, p) == claPdcEP::EsitoCerca::Trovato ? conto.DescrizioneExt : QString();
+    contiIncasso_.insert(ricevuta.value(u"Ricevuta"_s).toString(), descrizione);
+    ricevuta.show(u"DesPdcEPC"_s, descrizione);
+    Riscossioni::ImpostaContoIncasso(*Globale::Run().cnAzienda, ricevuta.value(u"Ricevuta"_s).toString(), m,
+                                     k, p);
+}
+
+// The payer of a row typed from the registry (the cell's button in modes 10, 12, 13).
+void ucoRiscossioni::ricercaPagatore(GridRow& r) {
+    if (modo_ != 10 && modo_ != 12 && modo_ != 13) return;
+    // Modes 10 and 12: only a row that makes its assessment takes a payer typed.
+    if (modo_ != 13 && r.isCellLocked(u"CliFor"_s)) return;
+    const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor({{u"HelpTipo"_s, u"Help"_s}});
+    if (!s || s->value(u"Codice"_s).toInt() == 0) return;
+    (void)r.write(u"CliFor"_s, s->value(u"Codice"_s).toInt(), GridWrite::WithEvents);
     initializeRow(r);
 }
 
@@ -674,6 +800,15 @@ void ucoRiscossioni::ElaboraRiscossioni() {
     if (!g.updateData()) return;
     if (!posting(Dati())) {
         CaricaGriglia();
+        return;
+    }
+    if (modo_ == 12) {
+        // The PagoPA side reads flOk once the window has closed.
+        Q_EMIT PagoPAContabilizzato();
+        if (frmElabora* f = finestra()) {
+            f->flOk = true;
+            f->close();
+        }
         return;
     }
     if (modo_ == 16) {
@@ -815,5 +950,6 @@ Riscossioni::DatiContabilizzazione ucoRiscossioni::Dati() const {
         if (r.isValid() && r.band() == 0) d.Flusso = r.value(u"CodFlusso"_s).toString();
     }
     d.UltimoControllo = ultimoControllo_;
+    if (modo_ == 10) d.File = file_;
     return d;
 }

@@ -17,6 +17,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/DescrizioniConti.h"
 
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 #include <memory>
@@ -56,6 +57,13 @@ class ucoRiscossioni : public QWidget {
     // "Calcola" of modes 11 (the F24 flows of the member register) and 16 (the
     // correction of the payment typed in txtF24ID, also on Enter there).
     bool CalcolaRiscossioniF24();
+    // Mode 12, the PagoPA side's hand-off: the counter-account ("Mastro.Conto.
+    // Partita"), the series and the provisional number preset, then the PagoPA
+    // payments of the flow (or of the settlement flow or the IUV) read into
+    // TmpAccRiscPagoPA and the grid. False when the reading stopped or found
+    // nothing to post (its message shown).
+    bool RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Serie, const QString& IdentificativoFlusso,
+                        const QDate& DataContabile, const QString& IUV, int Provvisorio);
     // Binds the grid again to the mode's work table as it stands (after a
     // reading, and after a failed posting): its first page is read.
     void CaricaGriglia();
@@ -99,6 +107,10 @@ class ucoRiscossioni : public QWidget {
     Riscossioni::DatiContabilizzazione Dati() const;
     Grid& Griglia() const;
 
+  Q_SIGNALS:
+    // Mode 12: the PagoPA flow was posted (the window then closes).
+    void PagoPAContabilizzato();
+
   private:
     void impostaGriglia();
 
@@ -112,6 +124,9 @@ class ucoRiscossioni : public QWidget {
     void ricercaConto(GridRow& r);
     void ricercaCapitolo(GridRow& r);
     void ricercaCentro(GridRow& r);
+    void ricercaContoIncasso(GridRow& ricevuta);
+    void ricercaPagatore(GridRow& r);
+    void ricevuta(GridRow& padre);
     void cancellaRicevute(const QVector<GridRow>& righe);
     void ricercaAccertamento(GridRow& r, int tasto);
     void scegli(GridRow& r);
@@ -130,4 +145,6 @@ class ucoRiscossioni : public QWidget {
     Globale::DescrizioniContiElenco descrizioni_;  // each account looked up once per load
     QSet<qint64> divise_;                          // IDs of the rows made by a split
     QSet<QString> flussiScelti_;                   // parent rows whose flow was chosen, by their key
+    QHash<QString, QString> contiIncasso_;         // mode 13: a receipt's cash account chosen, by receipt
+    Riscossioni::FileRiscossioni file_;            // mode 10: the bank file the rows come from
 };

@@ -99,6 +99,13 @@ bool ucoRiscossioni::CalcolaRiscossioniMAV() {
             avvisa(lettura.errore, Icon::Critical);
             return false;
         }
+        // A file already posted is not read again.
+        file_ = {};
+        if (std::optional<QString> fatto = Riscossioni::FileGiaContabilizzato(cn, lettura.impronta)) {
+            avvisa(*fatto, Icon::Warning);
+            return false;
+        }
+        file_ = {QFileInfo(file).fileName(), lettura.impronta};
         Riscossioni::FiltriMAV f;
         f.Dal = ui->ucoDataRicIni->Value().toDate();
         f.Al = ui->ucoDataRicFin->Value().toDate();

@@ -11,6 +11,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/TestoStampa.h"
+#include "fees/InteressiQuote.h"
 #include "orders/ServiziOrdiniRegistrati.h"
 
 #include <QApplication>
@@ -276,6 +277,37 @@ TEST_P(ElaboraRiscossioni, TheExemptionCausalIsAskedUntilGivenAndCancelEndsThePo
     prompt_->type(u"Art. 8"_s);
     EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
     EXPECT_EQ(prompt_->last(), u"OIL: Pagamento non inserito!"_s);
+}
+
+// The interest on late fees matches payments to dues by open item: a fee
+// collected in full before it fell due owes nothing, the collection closing the
+// item the fee opened (the fee year), not one of the assessment's number.
+TEST_P(ElaboraRiscossioni, AFeeCollectedInFullOwesNoInterest) {
+    accertamento(10, 1, {{100, 0}});
+    registrazione(1, 10, 1, 1, 1);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+    Globale::Esercizio().GestEC = true;
+    c().exec(
+        u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno) "
+        u"VALUES (2024, 1, 1, 2024, ?, ?, 'D')"_s,
+        {QDate(2024, 5, 31), QVariant::fromValue(eur(100))});
+    FiltriInteressi f;
+    f.CliFor = 1;
+    f.DaPagare = true;
+    f.DataRiferimento = QDate(2024, 12, 31);
+    const Amount tasso = Amount::fromCents(500);
+    InteressiQuote interessi;
+    interessi.CaricaPartite(f, tasso, &c());
+    // Unpaid, the fee owes interest to the reference date.
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpQuoteInteressi"_s), 1);
+    scegli({{10, 100, 1, u"Quota 2024"_s}});
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(100)))
+        << prompt_->texts().join(u'\n').toStdString();
+    interessi.CaricaPartite(f, tasso, &c());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpQuoteInteressi"_s), 0);
+    ASSERT_EQ(interessi.Partite().size(), 1u);
+    EXPECT_EQ(interessi.Partite().front().Pagati(), eur(100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraRiscossioni, SORVANE_BOTH_KINDS, KindName());

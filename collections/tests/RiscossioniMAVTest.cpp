@@ -112,11 +112,13 @@ class RiscossioniMAVFile : public prova::RiscossioniMAVProva {
     Riscossioni::EsitoMAV calcola(const QList<QList<QByteArray>>& pagamenti, bool kuvas = false) {
         const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(file(pagamenti), u"f.txt"_s);
         EXPECT_TRUE(l.ok()) << l.errore.toStdString();
+        letto_ = {l.nome, l.impronta};
         Riscossioni::FiltriMAV f;
         f.Dal = QDate(2024, 1, 1);
         f.perCodiceIscrizione = kuvas;
         return Riscossioni::CalcolaRiscossioniMAV(c(), 2024, l, f);
     }
+    Riscossioni::FileRiscossioni letto_;
 };
 
 TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
@@ -194,6 +196,89 @@ TEST_P(RiscossioniMAVFile, PostingComparesTheFileTotalAndDatesByTheCreditDate) {
     EXPECT_EQ(c().scalar(u"SELECT MIN(DataReg) FROM PrimaNotaTesta WHERE NumReg > 2"_s).toDate(),
               QDate(2024, 3, 7));
     EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 11"_s), eur(20));
+}
+
+TEST_P(RiscossioniMAVFile, ARowTickedCreaAccIsPostedWithTheAssessmentItMakes) {
+    // The revenue account of the chapter, which the new assessment is recorded on.
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, Tipo, Titolo, Categoria, "
+        u"Capitolo, Voce, FlMovFin) VALUES (7, 1, 1, 'Ricavi quote', 'R', 'E', 3, 1, 1, 0, 1)"_s);
+    accertamento(10, 1, {{30, 0}});
+    dellaQuota(10, 5, 1);
+    // Rossi pays 30 on his fee and 45 on nothing the body has assessed; Bianchi 20 on nothing.
+    calcola({pagamento(3000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
+             pagamento(4500, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Diritti"_s, u"010324"_s, u"99"_s),
+             pagamento(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Diritti"_s, u"010324"_s, u"99"_s)});
+    scegliTutto();
+    // The unmatched payments ticked "Crea Acc." on the chapter, each on its payer's account.
+    c().exec(
+        u"UPDATE TmpAccRiscMAV SET FlNuovo = 1, FlContabilizza = 1, Riscosso = Incassato, CliFor = ?, "
+        u"Mastro = 2, Conto = 1, Partita = 1, Tipo = 'E', Titolo = 3, Categoria = 1, Capitolo = 1, Voce = 0, "
+        u"Delibera = ' D-12 ', DescrizioneR = 'Diritti' WHERE NumReg IS NULL AND Incassato = ?"_s,
+        {1, QVariant::fromValue(eur(45))});
+    c().exec(
+        u"UPDATE TmpAccRiscMAV SET FlNuovo = 1, FlContabilizza = 1, Riscosso = Incassato, CliFor = 2, "
+        u"Mastro = 2, Conto = 1, Partita = 1, Tipo = 'E', Titolo = 3, Categoria = 1, Capitolo = 1, Voce = 0, "
+        u"DescrizioneR = 'Diritti' WHERE NumReg IS NULL AND Incassato = ?"_s,
+        {QVariant::fromValue(eur(20))});
+    prompt_->answer(Answer::Yes);
+    Riscossioni::EsitoElaborazione esito;
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(95)), &esito))
+        << prompt_->texts().join(u'\n').toStdString();
+    // Rossi's entry: cash 75, his credit 30 and 45, and the assessment of 45 recorded (payer
+    // debit, revenue credit); Bianchi's the same for 20.
+    QStringList r;
+    db::Query q = c().query(
+        u"SELECT NumReg, Mastro, Partita, Segno, Importo FROM PrimaNotaRighe WHERE NumReg > 1 "
+        u"ORDER BY NumReg, Riga"_s);
+    while (q.next())
+        r << QStringLiteral("%1 %2.%3 %4 %5")
+                 .arg(q.toInt(u"NumReg"_s))
+                 .arg(q.toInt(u"Mastro"_s))
+                 .arg(q.toInt(u"Partita"_s))
+                 .arg(q.text(u"Segno"_s), q.amount(u"Importo"_s).toPlain());
+    EXPECT_EQ(r, (QStringList{u"2 1.1 D 75.00"_s, u"2 2.1 A 30.00"_s, u"2 2.1 A 45.00"_s, u"2 2.1 D 45.00"_s,
+                              u"2 7.1 A 45.00"_s, u"3 1.1 D 20.00"_s, u"3 2.1 A 20.00"_s, u"3 2.1 D 20.00"_s,
+                              u"3 7.1 A 20.00"_s}));
+    // Two assessments made, each collected whole by its entry's order.
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE NumReg <> 10"_s), 2);
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE NumReg <> 10"_s), eur(65));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Registrato) FROM AccertamentiRighe WHERE NumReg <> 10"_s),
+              eur(65));
+    EXPECT_EQ(c().scalar(u"SELECT Delibera FROM Accertamenti WHERE CliFor = 1 AND NumReg <> 10"_s).toString(),
+              u"D-12"_s);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), eur(30));
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM ReversaliRighe WHERE Accertamento <> 10 AND Accertamento > 0"_s),
+        2);
+}
+
+TEST_P(RiscossioniMAVFile, AFilePostedIsNotPostedAgain) {
+    accertamento(10, 1, {{100, 0}});
+    dellaQuota(10, 5, 1);
+    const auto pagamenti = {pagamento(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s)};
+    calcola(pagamenti);
+    scegliTutto();
+    Riscossioni::DatiContabilizzazione d = dati(10, eur(100));
+    d.File = letto_;
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d)) << prompt_->last().toStdString();
+    // The same content, whatever its name: its reading and its posting refused, naming the posting.
+    calcola(pagamenti);
+    EXPECT_EQ(letto_.impronta, d.File.impronta);
+    const std::optional<QString> gia = Riscossioni::FileGiaContabilizzato(c(), letto_.impronta);
+    ASSERT_TRUE(gia);
+    EXPECT_TRUE(gia->startsWith(u"Attenzione, il file risulta già contabilizzato: f.txt del "_s))
+        << gia->toStdString();
+    EXPECT_TRUE(gia->endsWith(u"registrazione nr.2 del 2024!"_s)) << gia->toStdString();
+    scegliTutto();
+    c().exec(u"UPDATE TmpAccRiscMAV SET NumReg = 10, Riscosso = Incassato, DaRiscuotere = Incassato"_s);
+    prompt_->clear();
+    EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d));
+    EXPECT_EQ(prompt_->texts(), QStringList{*gia});
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 2);
+    // Another file is posted.
+    EXPECT_FALSE(Riscossioni::FileGiaContabilizzato(c(), QByteArray("00ff")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());

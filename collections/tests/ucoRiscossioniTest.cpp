@@ -11,7 +11,10 @@
 #include "common/grid/GridBuffer.h"
 #include "common/run/Ricerche.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ControlloTransazioni.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
@@ -19,8 +22,11 @@
 #include "common/widgets/ucoData.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
+#include "elaborations_window/widgets/RegistraElaborazioni.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/widgets/RegistraTabelle.h"
+#include "orders/ServiziOrdiniRegistrati.h"
+#include "pagopa/ServiziPagoPARegistrati.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,6 +39,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -168,8 +175,92 @@ TEST_P(PaginaRiscossioni, ModesWithoutTheirReadingSaySo) {
         ::frmElabora f;
         apri(f, modo);
         EXPECT_FALSE(pulsante(f, u"Calcola"_s)->isVisible()) << modo;
-        EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s)) << modo;
+        // Mode 12 has no reading of its own: the PagoPA window hands its flow over.
+        if (modo == 12) {
+            EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->last().toStdString();
+        } else {
+            EXPECT_TRUE(prompt_->last().endsWith(u": funzione non disponibile in questa versione."_s))
+                << modo;
+        }
     }
+}
+
+// The PagoPA window hands a flow over: the elaboration window opens modally in
+// mode 12 with the flow's payments, the rows chosen are posted, the window
+// closes and says so; with nothing to post it does not open.
+TEST_P(PaginaRiscossioni, APagoPAFlowHandedOverIsPostedInItsOwnModalWindow) {
+    UsaControlloTransazioni controllo;
+    RegistraElaborazioni();
+    RegistraRiscossioni();
+    RegistraServiziPagoPA();
+    Servizi::InUso<ServiziOrdini> ordini(std::make_shared<ServiziOrdiniRegistrati>());
+    c().exec(u"UPDATE PianoDeiContiEP SET FlCassa = 1 WHERE Mastro = 1"_s);
+    c().exec(u"UPDATE CliFor SET CodFisc = 'RSSMRA85T10A562S' WHERE Codice = 1"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+        u"VALUES ('E', 3, 1, 1, 0, 'Quote', 'A')"_s);
+    c().exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+        u"VALUES (2024, 'E', 3, 1, 1, 0, 100000000, 100000000)"_s);
+    abilita(u"PagoPA"_s);
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Reversali')"_s);
+    accertamento(10, 1, {{80, 0}});
+    registrazione(1, 10, 1, 1, 1);
+    c().exec(u"UPDATE AccertamentiRighe SET Accertato = Registrato"_s);
+    c().exec(u"UPDATE PrimaNotaRighe SET Importo = Importo * 80 / 100"_s);
+    c().exec(u"UPDATE PrimaNotaFin SET Importo = Importo * 80 / 100"_s);
+    c().exec(u"UPDATE Accertamenti SET IdPagoPaRiga = 5"_s);
+    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, NomeFile) VALUES (1, 'R', 'REND-0701.xml')"_s);
+    c().exec(u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (5, 'IUV5')"_s);
+    c().exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, CodiceFiscale, "
+        u"Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, ImportoPagato, IUV) "
+        u"VALUES (1, 1, 5, 'E', 'RSSMRA85T10A562S', 'Rossi Mario', ?, ?, 'FL-1', ?, 'IUV5')"_s,
+        {QDate(2024, 7, 1), QDate(2024, 7, 3), QVariant::fromValue(prova::eur(80))});
+    ServiziRiscossioni* s = Servizi::di<ServiziRiscossioni>();
+    ASSERT_TRUE(s);
+    bool aperta = false;
+    int tentativi = 0;
+    QTimer attesa;
+    attesa.setInterval(20);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        ::frmElabora* f = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"frmRiscossioniPagoPA"_s && w->isVisible())
+                f = qobject_cast<::frmElabora*>(w);
+        if (!f) {
+            if (++tentativi > 200) attesa.stop();
+            return;
+        }
+        attesa.stop();
+        aperta = f->isModal();
+        // The flow's accounting date, the series and the counter-account preset.
+        EXPECT_EQ(f->findChild<ucoData*>(u"ucoDataRisc"_s)->Text(), u"03/07/2024"_s);
+        GridBuffer& b = righe(*f);
+        for (GridRow r : b.topRow(0).children(1)) {
+            if (r.write(u"FlContabilizza"_s, true, GridWrite::WithEvents) == GridWriteResult::Stored)
+                b.updateRow(r);
+            // The collection names its payment and flow.
+            EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(),
+                      u"IUV IUV5 - IdFlusso FL-1 - Rossi Mario - Quota 10"_s);
+        }
+        prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::No);
+        f->Toolbar_ButtonClick(u"Elabora"_s);
+        if (f->isVisible()) {
+            ADD_FAILURE() << prompt_->texts().join(u'\n').toStdString();
+            f->close();
+        }
+    });
+    attesa.start();
+    EXPECT_TRUE(s->RiscuotiPagoPA(1, u"1.1.1"_s, 1, {}, {}, {}, 0))
+        << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ReversaliRighe WHERE IdPagoPaVersamento = 1"_s), 1);
+    EXPECT_EQ(c().scalar(u"SELECT Stato FROM PagoPaVersamenti"_s).toString(), u"R"_s);
+    // Posted whole: handed over again, nothing to post and no window.
+    prompt_->clear();
+    EXPECT_FALSE(s->RiscuotiPagoPA(1, u"1.1.1"_s, 1, {}, {}, {}, 0));
+    EXPECT_EQ(prompt_->last(), u"Non esistono flussi PagoPA da contabilizzare!"_s);
 }
 
 TEST_P(PaginaRiscossioni, SetUpOfTheSourceModes) {
@@ -345,7 +436,7 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaRiscuotere"_s)), prova::eur(50));
     EXPECT_TRUE(r.value(u"FlContabilizza"_s).toBool());
     EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(50));
-    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 2023"_s);
+    EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), u"Rossi Mario - Quota 2023 (M1)"_s);
     // The search left without a choice from here on.
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
 }
@@ -353,6 +444,88 @@ TEST_P(GrigliaRiscossioni, F10MatchesAPaymentWithAResidue) {
 // A receipt of the external register deleted from its parent row: refused while
 // no reader of the register is there; then, confirmed, its rows go by their IDs
 // and the receipt is hidden.
+// A receipt of mode 13 shows its payer and its cash account, stands out when a
+// row carries a note, keeps a residue from making an assessment, and takes the
+// cash account chosen on it into every row.
+TEST_P(GrigliaRiscossioni, AReceiptShowsItsPayerAndTakesTheCashAccountChosen) {
+    db::creaTabellaLavoro(c(), u"TmpAccRiscKUVAS"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (1, 1, 2, 'Banca', 'C')"_s);
+    c().exec(
+        u"INSERT INTO TmpAccRiscKUVAS (ID, Ricevuta, CliFor, Anno, NumReg, Progressivo, FlResiduo, Nota, "
+        u"MastroC, "
+        u"ContoC, PartitaC, Incassato, DataVers) VALUES (31, 'R-7', 1, 2024, 3, 1, 1, NULL, 1, 1, 1, ?, ?), "
+        u"(32, 'R-7', 1, 2024, NULL, -1, 0, 'Accertamento non trovato', 1, 1, 1, ?, ?)"_s,
+        {QVariant::fromValue(prova::eur(10)), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(5)),
+         QDate(2024, 5, 2)});
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap& a) -> std::optional<QVariantMap> {
+        EXPECT_EQ(a.value(u"Tipo"_s).toString(), u"C"_s);
+        return QVariantMap{{u"Mastro"_s, 1}, {u"Conto"_s, 1}, {u"Partita"_s, 2}};
+    });
+    ::frmElabora f;
+    ucoRiscossioni& p = ucoRiscossioni::Di(f);
+    f.show();
+    p.Imposta(13);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    GridRow ricevuta = b.topRow(0);
+    g.expand(ricevuta);
+    const QVector<GridRow> righe = ricevuta.children(1);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(ricevuta.value(u"DesCliFor"_s).toInt(), 1);
+    EXPECT_EQ(ricevuta.cellAppearance(u"Ricevuta"_s), u"Annulla"_s);
+    EXPECT_TRUE(ricevuta.value(u"DesPdcEPC"_s).toString().contains(u"Cassa"_s))
+        << ricevuta.value(u"DesPdcEPC"_s).toString().toStdString();
+    EXPECT_TRUE(righe[0].isCellLocked(u"FlNuovo"_s));
+    EXPECT_FALSE(righe[1].isCellLocked(u"FlNuovo"_s));
+    // The cash account chosen on the receipt.
+    g.setActiveCell(ricevuta, u"DesPdcEPC"_s);
+    p.RicercaCella();
+    EXPECT_TRUE(ricevuta.value(u"DesPdcEPC"_s).toString().contains(u"Banca"_s));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpAccRiscKUVAS WHERE PartitaC = 2"_s), 2);
+    // Read again, the receipt keeps it.
+    p.CaricaGriglia();
+    EXPECT_TRUE(b.topRow(0).value(u"DesPdcEPC"_s).toString().contains(u"Banca"_s));
+    Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
+}
+
+// The payer of a row that makes its assessment is chosen from the registry by
+// the cell's button; a row that collects an assessment keeps its own.
+TEST_P(GrigliaRiscossioni, ThePayerOfANewAssessmentRowIsChosenFromTheRegistry) {
+    db::creaTabellaLavoro(c(), u"TmpAccRiscMAV"_s);
+    c().exec(
+        u"INSERT INTO TmpAccRiscMAV (ID, MAV, CliFor, Progressivo, FlNuovo, Incassato, DataVers) "
+        u"VALUES (1, 'M1', 1, -1, 1, ?, ?), (2, 'M1', 1, -2, 0, ?, ?)"_s,
+        {QVariant::fromValue(prova::eur(10)), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(5)),
+         QDate(2024, 5, 2)});
+    int chieste = 0;
+    Seams::pickers().add(u"frmCliFor"_s, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        ++chieste;
+        EXPECT_EQ(a.value(u"HelpTipo"_s).toString(), u"Help"_s);
+        return QVariantMap{{u"Codice"_s, 2}};
+    });
+    ucoRiscossioni p;
+    p.show();
+    p.Imposta(10);
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    g.expand(b.topRow(0));
+    for (GridRow r : b.topRow(0).children(1)) {
+        if (r.value(u"ID"_s).toInt() == 1) {
+            g.setActiveCell(r, u"CliFor"_s);
+            p.RicercaCella();
+            EXPECT_EQ(r.value(u"CliFor"_s).toInt(), 2);
+        } else {
+            EXPECT_TRUE(r.isCellDisabled(u"CliFor"_s));
+        }
+    }
+    EXPECT_EQ(chieste, 1);
+}
+
 TEST_P(GrigliaRiscossioni, AReceiptIsDeletedByTheRegisterOnly) {
     db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscKUVAS"_s);
     const bool server = c().kind() == DbKind::Server;

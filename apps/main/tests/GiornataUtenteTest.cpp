@@ -286,6 +286,7 @@ const QStringList kPassi = {
     QStringLiteral("Ricevute della formazione continua cercate e pubblicate sul portale"),
     QStringLiteral(
         "Elenchi PagoPA: posizioni cercate per codice fiscale, versamenti di un flusso, doppio eliminato"),
+    QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -585,6 +586,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void estrattoContoPagoPA();
     void pubblicazioneFPC();
     void elenchiPagoPA();
+    void versamentiPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7523,6 +7525,139 @@ void GiornataUtente::elenchiPagoPA() {
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
+// A PagoPA flow handed over by the PagoPA side: the collections window opens
+// modally with the flow's payment matched to its position's assessment, the
+// counter-account and series preset and the flow's accounting date; the flow's
+// button chooses the payment, "Elabora" posts it, the window closes and the
+// payment is posted whole.
+void GiornataUtente::versamentiPagoPA() {
+    passo(QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"));
+    const int anno = kOggi.year() + 34;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 3 "
+                                        "AND Categoria = 1 AND Capitolo = 1 AND Voce = 0")) == 0)
+        ente().exec(QStringLiteral(
+            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
+    const QVariant quaranta = QVariant::fromValue(Amount::fromUnits(40));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
+    const int mastro = ente().scalarInt(QStringLiteral("SELECT MAX(Mastro) FROM PianoDeiContiEP")) + 1;
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (?, 1, 1, 'Crediti verso versanti PagoPA', 'P', 'C')"),
+        {mastro});
+    const QString cf = QStringLiteral("BNCLGU70A01H501Y");
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) "
+                               "VALUES (95001, 'Versante PagoPA', ?, ?, 1, 1)"),
+                {cf, mastro});
+    ente().exec(
+        QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, IdPagoPaRiga) "
+                       "VALUES (?, 1, ?, 'Diritti PagoPA', 95001, 95001)"),
+        {anno, QDate(anno, 2, 1)});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+            "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, ?, 0)"),
+        {anno, quaranta, quaranta});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Diritti PagoPA', ?)"),
+                {anno, QDate(anno, 2, 1), quaranta});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, 95001, ?, 1, ?)"),
+                {anno, anno, quaranta});
+    // The flow the node reported: one payment of 40,00 on the position.
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, NomeFile) VALUES (95001, 'R', 'REND-95001')"));
+    ente().exec(QStringLiteral("INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (95001, 'IUV95001')"));
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, Stato, "
+                       "CodiceFiscale, Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, "
+                       "ImportoPagato, IUV) VALUES (95001, 95001, 95001, 'E', ?, 'Versante PagoPA', ?, ?, "
+                       "'FL-95001', ?, 'IUV95001')"),
+        {cf, QDate(anno, 7, 1), QDate(anno, 7, 3), quaranta});
+    QString conto;
+    {
+        db::Query banca = ente().query(QStringLiteral(
+            "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Banca tesoriere'"));
+        richiedi(banca.next(), QStringLiteral("nessuna banca tesoriere"));
+        conto = QStringLiteral("%1.%2.%3")
+                    .arg(banca.toInt(QStringLiteral("Mastro")))
+                    .arg(banca.toInt(QStringLiteral("Conto")))
+                    .arg(banca.toInt(QStringLiteral("Partita")));
+    }
+    const int serie =
+        ente().scalarInt(QStringLiteral("SELECT MIN(Codice) FROM TabSerie WHERE Descrizione = 'Ordinaria'"));
+    cambiaEsercizio(anno);
+    ServiziRiscossioni* servizio = Servizi::di<ServiziRiscossioni>();
+    richiedi(servizio != nullptr, QStringLiteral("la contabilizzazione PagoPA non è registrata"));
+    bool fatto = false;
+    Utente::conModali(
+        [&] { fatto = servizio->RiscuotiPagoPA(95001, conto, serie, {}, {}, {}, 0); },
+        {{QStringLiteral("finestra delle riscossioni PagoPA"), [&](QWidget* m) {
+              richiedi(m->objectName() == QStringLiteral("frmRiscossioniPagoPA"),
+                       QStringLiteral("non è la finestra delle riscossioni PagoPA: ") + m->windowTitle() +
+                           QStringLiteral(" ") + Utente::testoMessaggio(m));
+              EXPECT_EQ(m->windowTitle(), QStringLiteral("Contabilizza Riscossioni PagoPA"));
+              Grid* g = m->findChild<Grid*>(QStringLiteral("dbgRisc"));
+              richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("il flusso PagoPA non è mostrato"));
+              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Importo Totale")), QStringLiteral("40,00"));
+              EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("ucoDataRisc"), m)->Text(),
+                        QDate(anno, 7, 3).toString(QStringLiteral("dd/MM/yyyy")));
+              // The flow's button chooses its payment.
+              Utente::cliccaCella(g, 0, QStringLiteral("Nome del flusso"));
+              Utente::pulsanteCellaAttiva(g, QStringLiteral("Contabilizza"));
+              auto* totale = m->findChild<QLabel*>(QStringLiteral("lblRiscosso"));
+              richiedi(Utente::aspetta([totale] { return totale->text() == QStringLiteral("€ 40,00"); }),
+                       QStringLiteral("il flusso non è scelto: ") + totale->text());
+              if (Utente::trova(QStringLiteral("cmbBollo"), m)->isVisible())
+                  Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbBollo"), m),
+                                        QStringLiteral("A carico Ente"));
+              if (Utente::trova(QStringLiteral("cmbTipPag"), m)->isVisible()) {
+                  const QString tipo =
+                      ente()
+                          .scalar(QStringLiteral("SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL "
+                                                 "AND FlagOI NOT IN ('', 'RE', 'PR') AND CodMR IN ('T', 'R') "
+                                                 "ORDER BY Codice"))
+                          .toString();
+                  Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), m), tipo);
+              }
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), m)); },
+                  {{QStringLiteral("conferma"),
+                    [this](QWidget* d) {
+                        EXPECT_EQ(Utente::testoMessaggio(d),
+                                  QStringLiteral("Confermi la generazione delle scritture contabili?"));
+                        si(d);
+                    }},
+                   {QStringLiteral("messaggi della prima nota"),
+                    [](QWidget*) { Utente::premi(Qt::Key_Return); }},
+                   {QStringLiteral("stampa delle reversali"), [](QWidget* d) {
+                        EXPECT_EQ(Utente::testoMessaggio(d),
+                                  QStringLiteral("Vuoi stampare le reversali generate?"));
+                        Utente::rispondi(d, QStringLiteral("No"));
+                    }}});
+          }}});
+    EXPECT_TRUE(fatto);
+    EXPECT_EQ(ente().scalarInt(
+                  QStringLiteral("SELECT COUNT(*) FROM ReversaliRighe WHERE IdPagoPaVersamento = 95001")),
+              1);
+    EXPECT_EQ(
+        ente()
+            .scalar(QStringLiteral("SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 95001"))
+            .toString(),
+        QStringLiteral("R"));
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Riscosso FROM AccertamentiRighe WHERE Anno = ?"), {anno}),
+        Amount::fromUnits(40));
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7622,6 +7757,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         estrattoContoPagoPA();
         pubblicazioneFPC();
         elenchiPagoPA();
+        versamentiPagoPA();
     });
 }
 

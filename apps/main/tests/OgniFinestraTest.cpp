@@ -285,14 +285,14 @@ void PaginaDelModo(int modo, const QString& scheda, const QString& controllo = {
 }
 
 // The collections page of the elaboration window in each mode whose reading has
-// landed (the MAV payments, the F24 flows and their corrections, the registers
+// landed (the MAV payments, the F24 flows and their corrections, the PagoPA payments, the registers
 // outside the body and the mappings of their imports; some open from no menu
 // item of the test body): it paints, shows its inputs and fits, on the mode's tab.
 TEST(OgniFinestra, TheCollectionsPageInEachOfItsModes) {
     finestre_prova::Finestre p;
     for (const auto& [modo, scheda] :
          {std::pair{9, u"Incassi"_s}, std::pair{10, u"MAV"_s}, std::pair{11, u"Flussi F24"_s},
-          std::pair{13, u"Ricevute"_s}, std::pair{14, u"Incassi/Abbuoni"_s},
+          std::pair{12, u"PagoPA"_s}, std::pair{13, u"Ricevute"_s}, std::pair{14, u"Incassi/Abbuoni"_s},
           std::pair{15, u"Configurazione"_s}, std::pair{16, u"Correzione flussi F24"_s}}) {
         SCOPED_TRACE(modo);
         PaginaDelModo(modo, scheda);
