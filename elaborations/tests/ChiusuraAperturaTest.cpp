@@ -189,6 +189,7 @@ TEST_P(ElaboraApertura, BadDatesAreRefused) {
 TEST_P(ElaboraApertura, ChecksOfThePreviousYearsClosing) {
     // Residue balances posted under the opening's causal do not stop it.
     prova::BilancioProva::scrittura(2025, 1, {{1, u"D"_s, 5, 0}, {6, u"A"_s, 5, 0}}, u"BA"_s);
+    c().exec(u"UPDATE PrimaNotaTesta SET Descrizione = 'Apertura saldi residui attivi' WHERE Anno = 2025"_s);
     EXPECT_TRUE(ChiusuraApertura().ControlliApertura()) << prompt_->texts().join(u" | "_s).toStdString();
     // A closing stopped half-way names the step missing.
     c().exec(u"UPDATE Esercizi SET Stato = 'A' WHERE Anno = 2024"_s);

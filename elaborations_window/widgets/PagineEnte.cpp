@@ -423,9 +423,12 @@ void PaginaAnagraficheZBK::Importa() {
     motore_.Aggiorna = chkAggiorna->isChecked();
     motore_.Categoria = ucoCatCFIscritti->Codice();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (void)motore_.ImportaAnagraficheZBK();
+    const bool fatto = motore_.ImportaAnagraficheZBK();
     QApplication::restoreOverrideCursor();
     txtLog->setPlainText(motore_.Log);
+    // The residue grid offers the parties just imported.
+    if (auto* f = qobject_cast<frmElabora*>(window()); fatto && f && modo_ == 3)
+        if (PaginaResidui* p = PaginaResidui::DellaFinestra(*f)) p->AggiornaAnagrafiche();
 }
 
 // --- registration ----------------------------------------------------------------------
@@ -448,14 +451,18 @@ void RegistraModiEnte() {
                             {},
                             {}});
     // Mode 3: the parties first; the residue page opens once the sibling
-    // database is found. Its computation from the sibling is not offered yet.
-    RegistroModi::registra(3,
-                           {[](frmElabora& f) {
-                                (void)PaginaResidui::DellaFinestra(f);
-                                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
-                                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
-                                return true;
-                            },
-                            {},
-                            {}});
+    // database is found, and computes from the database the parties page names.
+    RegistroModi::registra(
+        3, {[](frmElabora& f) {
+                (void)PaginaResidui::DellaFinestra(f);
+                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
+                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
+                return true;
+            },
+            [](frmElabora& f) {
+                PaginaResidui* p = PaginaResidui::DellaFinestra(f);
+                p->Motore().PercorsoZBK = PaginaAnagraficheZBK::DellaFinestra(f)->lblPath->text();
+                p->Calcola(f);
+            },
+            [](frmElabora& f) { PaginaResidui::DellaFinestra(f)->Elabora(f); }});
 }
