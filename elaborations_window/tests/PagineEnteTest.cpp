@@ -134,6 +134,16 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     clicca(*f, u"Calcola"_s);
     EXPECT_EQ(prompt_->last(), u"Occorre selezionare l'Ente da cui importare i residui!"_s);
     scegliEnte(*f);
+    // Its database not opened (told by the opener): another entity may still be
+    // chosen, Elabora stays off.
+    p->Motore().ApriOrigine = [](int, std::unique_ptr<db::Connection>&) { return false; };
+    clicca(*f, u"Calcola"_s);
+    EXPECT_TRUE(f->findChild<QWidget*>(u"fraOpzioni"_s)->isEnabled());
+    EXPECT_TRUE(pulsante(*f, u"Calcola"_s)->isEnabled());
+    EXPECT_FALSE(pulsante(*f, u"Elabora"_s)->isEnabled());
+    p->Motore().ApriOrigine = [this](int k, std::unique_ptr<db::Connection>& cn) {
+        return apriOrigine(k, cn);
+    };
     clicca(*f, u"Calcola"_s);
     Grid* g = f->findChild<Grid*>(u"dbgBilancio"_s);
     ASSERT_TRUE(g && g->isVisible());
@@ -199,6 +209,23 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     EXPECT_EQ(c().scalarInt(u"SELECT Partita FROM PrimaNotaRighe WHERE Anno = 2025 AND Mastro = 1"_s), 2);
     EXPECT_EQ(descrizioni(u"BA"_s, 2025), QStringList{u"Apertura Stato Patrimoniale Ente Vecchio 2025"_s});
     delete f;
+}
+
+// A closing out of balance: told, the options closed, Elabora off, the grid empty.
+TEST_P(PagineEnte, AnUnbalancedClosingClosesTheOptions) {
+    creaOrigine();
+    origine_->exec(u"UPDATE PrimaNotaRighe SET Importo = ? WHERE Mastro = 6"_s,
+                   {QVariant::fromValue(eur(299))});
+    ::frmElabora f;
+    mostra(f, 21);
+    PaginaAperturaEnte::DellaFinestra(f)->Motore().ApriOrigine =
+        [this](int k, std::unique_ptr<db::Connection>& cn) { return apriOrigine(k, cn); };
+    scegliEnte(f);
+    clicca(f, u"Calcola"_s);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, la scrittura di chiusura non ha la quadratura necessaria!"_s);
+    EXPECT_FALSE(f.findChild<QWidget*>(u"fraOpzioni"_s)->isEnabled());
+    EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isEnabled());
+    EXPECT_EQ(f.findChild<Grid*>(u"dbgBilancio"_s)->model().buffer().topRowCount(), 0);
 }
 
 // A second opening: the question first; No leaves the options closed and Elabora hidden.

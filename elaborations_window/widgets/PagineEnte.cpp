@@ -169,10 +169,13 @@ void PaginaAperturaEnte::Calcola() {
     const bool ok = motore_.CalcolaAperturaEnte();
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        // Nothing to post: the rows read, if any, are not shown.
+        // Nothing to post: the rows read, if any, are not shown, and Elabora
+        // stays off; the options close only when the entity has nothing to
+        // open from (after a connection failure another may be chosen).
         motore_.Righe.clear();
         mostraRighe();
-        if (motore_.EnteOrigine != 0) f_.AbilitaOpzioni(false);
+        if (QAction* a = f_.Pulsante(u"Elabora"_s)) a->setEnabled(false);
+        if (motore_.OpzioniChiuse) f_.AbilitaOpzioni(false);
         return;
     }
     mostraRighe();
