@@ -1,5 +1,6 @@
 // Tables copied from another entity: the keyed copy and its errors, and the
-// import of the charts and of the parties with their tables, all or nothing.
+// import of the charts, of the parties with their tables and of the movable
+// assets with the years they need, all or nothing.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -192,6 +193,52 @@ TEST_P(ImportaTabelle, ChartsAreReplacedWithTheirLinks) {
     EXPECT_EQ(c().scalarInt(u"SELECT Partita FROM PianoDeiContiF WHERE Tipo = 'E'"_s), 1);
     // The parties stay when only the charts are taken.
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+}
+
+// Only the assets: their years missing here are created invisible, the charts
+// stay; a failure on the last table keeps every table and year as it was.
+TEST_P(ImportaTabelle, MovableAssetsBringTheirYears) {
+    o().exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi')"_s);
+    o().exec(
+        u"INSERT INTO BeniMobili (Categoria, Anno, Codice, Denominazione, ImportoAcq) VALUES "
+        u"('ARR', 2019, 'B1', 'Scrivania', 300), ('ARR', 2025, 'B2', 'Sedia', 80)"_s);
+    o().exec(
+        u"INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmQuota) VALUES "
+        u"(2019, 'B1', 2019, 30), (2019, 'B1', 2020, 30)"_s);
+    c().exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2025, 'A')"_s);
+    c().exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('OLD', 'Vecchia')"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (9, 9, 9, 'Qui', 'P')"_s);
+    const auto stato = [&] {
+        return tabella(u"TabCategorie"_s, u"Codice"_s) + tabella(u"BeniMobili"_s, u"Anno, Codice"_s) +
+               tabella(u"BeniMobiliAmmortamenti"_s, u"Anno, Codice, AmmAnno"_s) +
+               tabella(u"Esercizi"_s, u"Anno"_s) + tabella(u"PianoDeiContiEP"_s, u"Mastro"_s);
+    };
+    const QStringList prima = stato();
+    {
+        ImportaTabelleEnte i;
+        prepara(i);
+        i.BeniMobili = true;
+        i.dopoTabella = [](const QString& t) {
+            if (t == u"BeniMobiliAmmortamenti"_s) throw std::runtime_error("interrotto");
+        };
+        prompt_->answer(Answer::Yes);
+        EXPECT_FALSE(i.ImportaTabelle());
+        EXPECT_EQ(stato(), prima);
+    }
+    UsaControlloTransazioni controllo;
+    ImportaTabelleEnte i;
+    prepara(i);
+    i.BeniMobili = true;
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(tabella(u"TabCategorie"_s, u"Codice"_s).size(), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BeniMobili"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BeniMobiliAmmortamenti WHERE Codice = 'B1'"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi WHERE Anno = 2019 AND FlInvisibile <> 0"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi WHERE Anno = 2025 AND FlInvisibile <> 0"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PianoDeiContiEP WHERE Mastro = 9"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CopiaTabellaTest, SORVANE_BOTH_KINDS, KindName());

@@ -246,7 +246,7 @@ TEST_P(PagineEnte, PartiesOfAnotherEntityTakenOverFromTheFrame) {
     ::frmElabora f;
     mostra(f, 19);
     EXPECT_FALSE(f.findChild<QWidget*>(u"fraOpzioni"_s)->isVisible());
-    EXPECT_FALSE(f.findChild<QCheckBox*>(u"chkImportaBeni"_s)->isEnabled());
+    EXPECT_TRUE(f.findChild<QCheckBox*>(u"chkImportaBeni"_s)->isEnabled());
     PaginaImportaTabelle::DellaFinestra(f)->Motore().ApriOrigine =
         [this](int k, std::unique_ptr<db::Connection>& cn) { return apriOrigine(k, cn); };
     clicca(f, u"Elabora"_s);

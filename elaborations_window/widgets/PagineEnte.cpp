@@ -300,8 +300,6 @@ PaginaImportaTabelle* PaginaImportaTabelle::DellaFinestra(frmElabora& f) {
     controllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
     (void)EntiDellaFinestra(f);
     casella(f, u"chkImportaPdc"_s)->setEnabled(ImportaTabelleEnte::PianoAbilitato());
-    // This entity's schema keeps no movable assets to take over.
-    casella(f, u"chkImportaBeni"_s)->setEnabled(false);
     return p;
 }
 
@@ -309,6 +307,7 @@ void PaginaImportaTabelle::Elabora() {
     ucoEnti* enti = EntiDellaFinestra(f_);
     motore_.PianoDeiConti = casella(f_, u"chkImportaPdc"_s)->isChecked();
     motore_.Anagrafiche = casella(f_, u"chkImportaCliFor"_s)->isChecked();
+    motore_.BeniMobili = casella(f_, u"chkImportaBeni"_s)->isChecked();
     motore_.EnteOrigine = enti->Text().isEmpty() ? 0 : enti->Codice().toInt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     (void)motore_.ImportaTabelle();
