@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -193,6 +195,49 @@ TEST_P(ImportaTabelle, ChartsAreReplacedWithTheirLinks) {
     EXPECT_EQ(c().scalarInt(u"SELECT Partita FROM PianoDeiContiF WHERE Tipo = 'E'"_s), 1);
     // The parties stay when only the charts are taken.
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+}
+
+// The process killed half-way through the copy, its transaction open: nothing
+// of the run stays; run again, the tables are those of one clean run.
+TEST_P(ImportaTabelle, AKilledCopyLeavesNothingAndRunsAgainAsOne) {
+    o().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('R3', 'Tre rate')"_s);
+    o().exec(
+        u"INSERT INTO TabPagSca (Codice, Riga, Giorni) VALUES ('R3', 1, 30), ('R3', 2, 60), ('R3', 3, 90)"_s);
+    o().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Rossi'), (2, 'Verdi')"_s);
+    c().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('RD', 'Rimessa')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Bianchi'), (5, 'Neri')"_s);
+    const QStringList prima = tutte();
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions co = c().options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(co);
+            ImportaTabelleEnte i;
+            prepara(i);
+            i.Anagrafiche = true;
+            i.dopoTabella = [](const QString& t) {
+                if (t == u"TabPagSca"_s) std::raise(SIGKILL);
+            };
+            (void)i.ImportaTabelle();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(tutte(), prima);
+    prompt_->clear();
+    ImportaTabelleEnte i;
+    prepara(i);
+    i.Anagrafiche = true;
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle()) << prompt_->texts().join(u" | "_s).toStdString();
+    const QStringList dopo = tutte();
+    EXPECT_EQ(tabella(u"CliFor"_s, u"Codice"_s).size(), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabPagSca WHERE Codice = 'R3'"_s), 3);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabPag WHERE Codice = 'RD'"_s), 0);
+    // A second clean run replaces the tables with the same rows.
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle());
+    EXPECT_EQ(tutte(), dopo);
 }
 
 // Only the assets: their years missing here are created invisible, the charts
