@@ -296,6 +296,8 @@ ResiduiKUVAS::EsitoSaldi ResiduiKUVAS::ImportaSaldi(db::Connection& origine) {
     const int anno = Globale::Run().AnnoCorrente;
     for (const bool passivi : {false, true}) {
         const QVector<Voce> voci = vociSaldi(cn, origine, passivi, anno, e.Log);
+        // A side without residues to post gets no entry (it would hold only its closing row of zero).
+        if (voci.isEmpty()) continue;
         claPN pn;
         claPNTesta& t = pn.Testa();
         t.Anno = anno;

@@ -17,8 +17,8 @@
 // described as residue openings (DescrizioneSaldi), which the patrimonial
 // opening of the year does not count as its own. A residue, account or party
 // that cannot be matched is left out of its entry and listed, so each entry
-// balances; each entry is saved in its own transaction, its journal questions
-// asked before.
+// balances; a side with nothing to post gets no entry; each entry is saved in
+// its own transaction, its journal questions asked before.
 
 #include <QString>
 

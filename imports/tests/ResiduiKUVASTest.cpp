@@ -103,6 +103,10 @@ TEST_P(ResiduiKUVASTest, NoAnswersWriteNothing) {
     const auto e = ResiduiKUVAS::ImportaResidui(*origine_);
     EXPECT_TRUE(e.Fatto);
     EXPECT_EQ(n(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
+    // The balances' confirmation refused: no entry.
+    prompt->answer(Answer::No);
+    EXPECT_FALSE(ResiduiKUVAS::ImportaSaldi(*origine_).Fatto);
+    EXPECT_EQ(n(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 0);
 }
 
 // The opening balances: the active entry debits each residue's account against
