@@ -30,7 +30,8 @@ struct EnteApertura {
 // on each, the debit and credit rows cancelling out in pairs.
 template <int N>
 EnteApertura<N>* ente(DbKind kind) {
-    return bench::entePerTipo<EnteApertura<N>>(kind, u"SorvaneBenchAperturaEnte%1"_s.arg(N), [](db::Connection& c) {
+    return bench::entePerTipo<
+        EnteApertura<N>>(kind, u"SorvaneBenchAperturaEnte%1"_s.arg(N), [](db::Connection& c) {
         db::Transaction t(c);
         bench::tabellaNumeri(c, N);
         c.exec(
@@ -92,13 +93,16 @@ void BM_AperturaEnteAMano(benchmark::State& state) {
         std::vector<Riga> righe;
         {
             db::Query q = origine->query(
-                u"SELECT R.Mastro, R.Conto, R.Partita, R.Segno, R.Importo, P.Descrizione FROM PrimaNotaTesta T "
+                u"SELECT R.Mastro, R.Conto, R.Partita, R.Segno, R.Importo, P.Descrizione FROM PrimaNotaTesta "
+                u"T "
                 u"LEFT JOIN PrimaNotaRighe R ON R.NumReg = T.NumReg AND R.Anno = T.Anno "
                 u"LEFT JOIN PianoDeiContiEP P ON P.Partita = R.Partita AND P.Conto = R.Conto AND "
-                u"P.Mastro = R.Mastro WHERE T.Causale = 'BC' AND (P.Flag = 'A' OR P.Flag = 'P') AND T.Anno = ? "
+                u"P.Mastro = R.Mastro WHERE T.Causale = 'BC' AND (P.Flag = 'A' OR P.Flag = 'P') AND T.Anno = "
+                u"? "
                 u"ORDER BY T.NumReg, R.Riga"_s,
                 {2024});
-            while (q.next()) righe.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+            while (q.next())
+                righe.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
         }
         origine.reset();
         db::creaTabellaLavoro(c, u"TmpBilApe"_s);

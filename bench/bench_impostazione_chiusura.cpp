@@ -1,8 +1,8 @@
 // The set-up of the closing and opening modes (their checks: the entries
 // already there, the trial balance of the year and its result), on both kinds,
 // with 10,000 journal rows in the year: flat with the rest of the journal (the
-// same year among 1,000,000 rows of other years costs at most 1.3 times the year
-// alone), and against the same statements by hand: within 2 times.
+// same year among 1,000,000 rows of earlier years costs at most 1.3 times the
+// year alone), and against the same statements by hand: within 2 times.
 
 #include "bench/BenchServer.h"
 #include "common/db/Db.h"
@@ -46,22 +46,24 @@ void righe(db::Connection& c, int anno, int n, int primo = 1) {
 
 template <int Altre>
 EnteImpostazione<Altre>* ente(DbKind kind) {
-    return bench::entePerTipo<EnteImpostazione<Altre>>(
-        kind, u"SorvaneBenchImpostazione%1"_s.arg(Altre), [](db::Connection& c) {
-            db::Transaction t(c);
-            for (int p = 1; p <= 5; ++p)
-                for (const auto& [m, fl] : {std::pair{3, "C"}, std::pair{4, "R"}})
-                    c.exec(
-                        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (?, 1, "
-                        u"?, 'Conto', ?)"_s,
-                        {m, p, QString::fromLatin1(fl)});
-            for (int anno : {2024, 2025}) c.exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (?, 'A')"_s, {anno});
-            righe(c, 2024, kRigheAnno);
-            // The other years' rows, spread over 2000-2023.
-            for (int anno = 2000; Altre > 0 && anno < 2024; ++anno) righe(c, anno, Altre / 24 / 10 * 10);
-            t.commit();
-            c.exec(u"ANALYZE"_s);
-        });
+    return bench::entePerTipo<
+        EnteImpostazione<Altre>>(kind, u"SorvaneBenchImpostazione%1"_s.arg(Altre), [](db::Connection& c) {
+        db::Transaction t(c);
+        for (int p = 1; p <= 5; ++p)
+            for (const auto& [m, fl] : {std::pair{3, "C"}, std::pair{4, "R"}})
+                c.exec(
+                    u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (?, 1, "
+                    u"?, 'Conto', ?)"_s,
+                    {m, p, QString::fromLatin1(fl)});
+        for (int anno : {2024, 2025}) c.exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (?, 'A')"_s, {anno});
+        righe(c, 2024, kRigheAnno);
+        // The other years' rows, spread over 2000-2022: the year before the
+        // one closed is read by the set-up's trial balance too (its columns of
+        // the previous year), so it stays empty in both measures.
+        for (int anno = 2000; Altre > 0 && anno < 2023; ++anno) righe(c, anno, Altre / 23 / 10 * 10);
+        t.commit();
+        c.exec(u"ANALYZE"_s);
+    });
 }
 
 template <int Altre>
@@ -89,7 +91,8 @@ void BM_ImpostazioneAMano(benchmark::State& state) {
         (void)c.scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Causale = 'BC' AND Anno = ?"_s, {2024});
         db::creaTabellaLavoro(c, u"TmpBilVer"_s);
         c.exec(
-            u"INSERT INTO TmpBilVer (Mastro, Conto, Partita, CliFor, CodSep, Saldo) SELECT R.Mastro, R.Conto, "
+            u"INSERT INTO TmpBilVer (Mastro, Conto, Partita, CliFor, CodSep, Saldo) SELECT R.Mastro, "
+            u"R.Conto, "
             u"R.Partita, 0, 0, SUM(CASE WHEN R.Segno = 'D' THEN R.Importo ELSE -R.Importo END) FROM "
             u"PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno AND T.NumReg = R.NumReg WHERE "
             u"T.Anno = ? GROUP BY R.Mastro, R.Conto, R.Partita"_s,
