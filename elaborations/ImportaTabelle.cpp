@@ -2,11 +2,11 @@
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "elaborations/CopiaTabella.h"
 #include "shell/Connessioni.h"
 
 #include <vector>

@@ -18,6 +18,7 @@
 #include "common/run/Settings.h"
 #include "common/values/TestoEuro.h"
 #include "elaborations/Fratello.h"
+#include "elaborations/MovimentiEnte.h"
 #include "shell/Connessioni.h"
 
 #include <QHash>
@@ -978,6 +979,41 @@ bool RiportoResidui::pulisci(Esecuzione& x) {
     return true;
 }
 
+bool RiportoResidui::passoMovimenti(int anno) {
+    MovimentiEnte m;
+    m.dopoTabella = dopoTabellaMovimenti;
+    if (!m.Chiedi(anno)) return true;
+    if (!apriOrigine()) return false;
+    // Each copied row's account through TransPdcF; one missing here keeps only its side.
+    const TranscodificaCopia conto = [this](const QStringList& colonne, QVariantList& v) {
+        int k[5];
+        const char16_t* nomi[] = {u"Tipo", u"Titolo", u"Categoria", u"Capitolo", u"Voce"};
+        for (int i = 0; i < 5; ++i) {
+            k[i] = -1;
+            for (int j = 0; j < colonne.size() && k[i] < 0; ++j)
+                if (colonne[j].compare(QString::fromUtf16(nomi[i]), Qt::CaseInsensitive) == 0) k[i] = j;
+            if (k[i] < 0) return;
+        }
+        const ContoPdcF origine{v[k[0]].toString(), v[k[1]].toInt(), v[k[2]].toInt(), v[k[3]].toInt(),
+                                v[k[4]].toInt()};
+        ContoPdcF nuovo;
+        if (!Transcodifica.TranscodificaConto(origine, nuovo, false)) nuovo = {origine.Tipo, 0, 0, 0, 0};
+        v[k[1]] = nuovo.Titolo;
+        v[k[2]] = nuovo.Categoria;
+        v[k[3]] = nuovo.Capitolo;
+        v[k[4]] = nuovo.Voce;
+    };
+    try {
+        m.Esegui(*origine_, Globale::ConnessioneEnte(), anno, conto);
+    } catch (const std::exception& e) {
+        origine_.reset();
+        mostraErrore(e, u"ElaboraResidui"_s);
+        return false;
+    }
+    origine_.reset();
+    return true;
+}
+
 bool RiportoResidui::ElaboraResidui(bool Simulazione) {
     if (Elenco.vuoto()) return false;
     Esecuzione x;
@@ -1042,6 +1078,9 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
             (void)a.Elabora(x.anno, n, true);
         }
         Elenco.Svuota();
+        // The residues are committed: the other entity's movements of the year
+        // before follow, by their own questions and transaction.
+        if (Modo == 20 && !passoMovimenti(x.anno)) return false;
         p.info(u"Riporto residui completato correttamente\r\nTotale Accertamenti "_s +
                Globale::TestoEuro(x.totAccertamenti) + u"\r\nTotale Impegni "_s +
                Globale::TestoEuro(x.totImpegni));

@@ -126,6 +126,9 @@ class RiportoResidui {
     // Called while the run's transaction is open after each residue is written
     // (its 1-based count); a throw undoes the whole run. Tests stop a run with it.
     std::function<void(int scritti)> dopoResiduo;
+    // Mode 20, after a committed posting: the movements step (MovimentiEnte.h);
+    // called inside its transaction after each table copied, a throw undoes it.
+    std::function<void(const QString& tabella)> dopoTabellaMovimenti;
     // Shows the diagnostic's text of what the computation left out (a text window).
     std::function<void(const QString&)> MostraTesto;
     // Served after each source header and every tenth list row.
@@ -139,6 +142,7 @@ class RiportoResidui {
     void calcolaFratello(DbFratello& f);
     bool postaRiga(Esecuzione& x, const RigaResiduo& r, bool aggiorna);
     bool pulisci(Esecuzione& x);
+    bool passoMovimenti(int anno);
 
     std::unique_ptr<db::Connection> origine_;
 };

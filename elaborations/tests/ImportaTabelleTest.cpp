@@ -4,12 +4,12 @@
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "elaborations/CopiaTabella.h"
 #include "elaborations/ImportaTabelle.h"
 #include "updater/CreazioneDatabase.h"
 
