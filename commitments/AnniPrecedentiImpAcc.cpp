@@ -15,7 +15,8 @@ void Copia(db::Connection& da, db::Connection& a, int Anno, const TranscodificaC
     const CondizioneCopia anno{u"Anno = ?"_s, {Anno}};
     for (const char* t : {"Impegni", "ImpegniRighe", "Accertamenti", "AccertamentiRighe"}) {
         const QString tabella = QString::fromLatin1(t);
-        CopiaTabella(da, a, tabella, anno, {}, tabella.endsWith(u"Righe"_s) ? Transcodifica : TranscodificaCopia());
+        CopiaTabella(da, a, tabella, anno, {},
+                     tabella.endsWith(u"Righe"_s) ? Transcodifica : TranscodificaCopia());
     }
 }
 

@@ -15,11 +15,13 @@ bool MovimentiEnte::Chiedi(int Anno) {
                     QString::number(Anno - 1) + u"?"_s);
     SostituisciCIG = false;
     if (!Riporta) return false;
-    if (p.message(u"Vuoi sostituire la tabella dei 'Contratti CIG' esistente?"_s, Buttons::YesNo, Icon::Question,
-                  {}, Answer::No) == Answer::Yes)
-        SostituisciCIG = p.message(u"ATTENZIONE: tutti i dati presenti fra i 'Contratti CIG' saranno sostituiti con "
-                                   u"quelli presenti nell'ente di origine. Confermi?"_s,
-                                   Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
+    if (p.message(u"Vuoi sostituire la tabella dei 'Contratti CIG' esistente?"_s, Buttons::YesNo,
+                  Icon::Question, {}, Answer::No) == Answer::Yes)
+        SostituisciCIG =
+            p.message(
+                u"ATTENZIONE: tutti i dati presenti fra i 'Contratti CIG' saranno sostituiti con "
+                u"quelli presenti nell'ente di origine. Confermi?"_s,
+                Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
     return true;
 }
 

@@ -26,7 +26,8 @@ class MovimentiEnte {
     // Empties the earlier years and copies year Anno - 1 of origine into c, in
     // one transaction; the commitment and assessment rows' accounts through
     // Transcodifica. Throws on any failure, nothing kept.
-    void Esegui(db::Connection& origine, db::Connection& c, int Anno, const TranscodificaCopia& Transcodifica);
+    void Esegui(db::Connection& origine, db::Connection& c, int Anno,
+                const TranscodificaCopia& Transcodifica);
 
     // Called inside the transaction after each table is copied, with its name; a
     // throw undoes the step. Tests stop a run with it.
