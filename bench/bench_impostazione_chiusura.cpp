@@ -80,6 +80,42 @@ void BM_ImpostazioneChiusura(benchmark::State& state) {
     }
 }
 
+// Mode 1 of 2025: the closing of 2024 in place (its two entries, the year closed)
+// for the time of the measure.
+template <int Altre>
+void BM_ImpostazioneApertura(benchmark::State& state) {
+    EnteImpostazione<Altre>* e = ente<Altre>(DbKind(state.range(0)));
+    if (!bench::apriEnte(state, e ? &e->opzioni : nullptr, 2025)) return;
+    db::Connection& c = *Globale::Run().cnAzienda;
+    const auto chiusura = [&](bool metti) {
+        db::Transaction t(c);
+        if (metti) {
+            int n = 900000;
+            for (const QString& d : {ChiusuraApertura::DescrizioneEconomico(2024),
+                                     ChiusuraApertura::DescrizionePatrimoniale(2024)})
+                c.exec(
+                    u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Causale, Descrizione) VALUES (2024, "
+                    u"?, "
+                    u"?, 'BC', ?)"_s,
+                    {++n, QDate(2024, 12, 31), d});
+        } else {
+            c.exec(u"DELETE FROM PrimaNotaTesta WHERE Anno = 2024 AND Causale = 'BC'"_s);
+        }
+        c.exec(u"UPDATE Esercizi SET Stato = ? WHERE Anno = 2024"_s, {metti ? u"C"_s : u"A"_s});
+        t.commit();
+    };
+    chiusura(true);
+    UseScriptedPrompt prompt;
+    for (auto _ : state) {
+        if (!ChiusuraApertura().ControlliApertura()) {
+            static std::string motivo;
+            motivo = prompt->last().toStdString();
+            state.SkipWithError(motivo.c_str());
+        }
+    }
+    chiusura(false);
+}
+
 // The same by hand: the count of the closing entries, the year's balances per
 // account into TmpBilVer in one grouped statement, the result summed by kind.
 template <int Altre>
@@ -115,5 +151,7 @@ void Tipi(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ImpostazioneChiusura<0>)->Apply(Tipi)->Name("BM_ImpostazioneChiusura/anno");
 BENCHMARK(BM_ImpostazioneChiusura<1000000>)->Apply(Tipi)->Name("BM_ImpostazioneChiusura/anno+1M");
+BENCHMARK(BM_ImpostazioneApertura<0>)->Apply(Tipi)->Name("BM_ImpostazioneApertura/anno");
+BENCHMARK(BM_ImpostazioneApertura<1000000>)->Apply(Tipi)->Name("BM_ImpostazioneApertura/anno+1M");
 BENCHMARK(BM_ImpostazioneAMano<0>)->Apply(Tipi)->Name("BM_ImpostazioneAMano/anno");
 BENCHMARK(BM_ImpostazioneAMano<1000000>)->Apply(Tipi)->Name("BM_ImpostazioneAMano/anno+1M");
