@@ -5,9 +5,9 @@
 // and written by hand with one prepared insert: within 3 times.
 
 #include "bench/BenchServer.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
-#include "elaborations/CopiaTabella.h"
 
 #include <benchmark/benchmark.h>
 #include <QTemporaryDir>

@@ -66,6 +66,7 @@ bool AperturaEnte::ControlloImpostazione() {
 
 bool AperturaEnte::CalcolaAperturaEnte() {
     Calcolato = false;
+    OpzioniChiuse = false;
     Righe.clear();
     if (EnteOrigine == 0) {
         Seams::prompt().warning(u"Occorre selezionare l'Ente da cui importare i residui!"_s);
@@ -108,6 +109,7 @@ bool AperturaEnte::CalcolaAperturaEnte() {
         if (lette.empty()) {
             Seams::prompt().warning(
                 u"Attenzione, non esiste nessuna scrittura di Chiusura nel precedente esercizio!"_s);
+            OpzioniChiuse = true;
             return false;
         }
 
@@ -138,6 +140,7 @@ bool AperturaEnte::CalcolaAperturaEnte() {
         if (!totale.isZero()) {
             Seams::prompt().warning(
                 u"Attenzione, la scrittura di chiusura non ha la quadratura necessaria!"_s);
+            OpzioniChiuse = true;
             return false;
         }
         leggiTabella();

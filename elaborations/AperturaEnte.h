@@ -55,6 +55,11 @@ class AperturaEnte {
     // Fills TmpBilApe and Righe; true when the rows balance (the grid is bound).
     bool CalcolaAperturaEnte();
     bool Calcolato = false;
+    // After a failed computation: true when the other entity has nothing sound
+    // to open from (no closing entry, or one out of balance), so the options
+    // are closed; false when another entity may be chosen (none chosen, its
+    // database not opened, an error).
+    bool OpzioniChiuse = false;
 
     std::vector<RigaApertura> Righe;
     // The row initialisation of the grid: this entity's account and flag looked up,

@@ -1,11 +1,12 @@
 #include "elaborations/ImportaTabelle.h"
 
 #include "body/claEnte.h"
+#include "body/claEsercizio.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "elaborations/CopiaTabella.h"
 #include "shell/Connessioni.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ bool ImportaTabelleEnte::PianoAbilitato() {
 
 bool ImportaTabelleEnte::ImportaTabelle() {
     const bool piano = PianoDeiConti && PianoAbilitato();
-    if (!piano && !Anagrafiche) {
+    if (!piano && !Anagrafiche && !BeniMobili) {
         Seams::prompt().warning(u"Occorre selezionare almeno un archivio da importare!"_s);
         return false;
     }
@@ -86,6 +87,33 @@ bool ImportaTabelleEnte::ImportaTabelle() {
             }
             copia(u"TabCategorieCF"_s, {u"Codice"_s});
             copia(u"CliFor"_s, {u"Codice"_s});
+        }
+        if (BeniMobili) {
+            for (const char* t : {"BeniMobiliAmmortamenti", "BeniMobili", "TabCategorie"})
+                c.exec(u"DELETE FROM "_s + QString::fromLatin1(t));
+            // The years of the assets that this entity has no fiscal year for:
+            // created invisible, every other field empty.
+            QVector<int> anni;
+            {
+                db::Query q = o->query(u"SELECT Anno FROM BeniMobili GROUP BY Anno"_s);
+                while (q.next()) anni << int(q.integer(0));
+            }
+            for (const int anno : anni) {
+                claEsercizio es;
+                const claEsercizio::EsitoLoad l = es.Load(anno, &c);
+                if (l == claEsercizio::EsitoLoad::Errore)
+                    throw InfrastructureError(u"Lettura dell'esercizio "_s + QString::number(anno) +
+                                              u" non riuscita"_s);
+                if (l == claEsercizio::EsitoLoad::Caricato) continue;
+                es.Clear();
+                es.FlInvisibile = true;
+                if (es.Save(anno, true, &c) != claEsercizio::EsitoSave::Salvato)
+                    throw InfrastructureError(u"Creazione dell'esercizio "_s + QString::number(anno) +
+                                              u" non riuscita"_s);
+            }
+            copia(u"TabCategorie"_s);
+            copia(u"BeniMobili"_s);
+            copia(u"BeniMobiliAmmortamenti"_s);
         }
         tr.commit();
     } catch (const std::exception& e) {

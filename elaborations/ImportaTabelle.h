@@ -2,9 +2,10 @@
 // The master tables of another entity of the catalogue taken over by this one
 // (to set up a new entity from an existing one): the two charts of accounts,
 // the customers and suppliers with their categories, payment terms and
-// professional categories. Every table is replaced inside one transaction on
-// this entity's connection: a failure anywhere leaves all of them as they were.
-// The questions are asked before the transaction opens.
+// professional categories, the movable assets with their depreciation and
+// categories (a year of those assets missing here is created invisible). Every table is replaced inside one
+// transaction on this entity's connection: a failure anywhere leaves all of them as they were. The questions
+// are asked before the transaction opens.
 
 #include <QString>
 #include <functional>
@@ -18,6 +19,7 @@ class ImportaTabelleEnte {
   public:
     bool PianoDeiConti = false;  // "Importa Piano dei Conti"
     bool Anagrafiche = false;    // "Importa Anagrafiche Clienti e Fornitori"
+    bool BeniMobili = false;     // "Importa Beni Mobili"
     int EnteOrigine = 0;         // 0 = none chosen
 
     // Whether "Importa Piano dei Conti" may be ticked for this body.

@@ -17,6 +17,8 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/run/Settings.h"
 #include "common/values/TestoEuro.h"
+#include "elaborations/Fratello.h"
+#include "elaborations/MovimentiEnte.h"
 #include "shell/Connessioni.h"
 
 #include <QHash>
@@ -236,8 +238,15 @@ bool RiportoResidui::CalcolaResidui() {
         const QString stampa = debug ? Seams::now().toString(u"yyyyMMddhhmmsszzz"_s) : QString();
         Elenco.Svuota();
         QStringList esclusi;
-        if (Impegni) calcolaLato(true, stampa, esclusi);
-        if (Accertamenti) calcolaLato(false, stampa, esclusi);
+        if (Modo == 3) {
+            std::unique_ptr<DbFratello> f =
+                ApriFratello ? ApriFratello(PercorsoZBK) : ApriDbFratello(PercorsoZBK);
+            if (!f) return false;  // told by the opener
+            calcolaFratello(*f);
+        } else {
+            if (Impegni) calcolaLato(true, stampa, esclusi);
+            if (Accertamenti) calcolaLato(false, stampa, esclusi);
+        }
         origine_.reset();
         if (!esclusi.isEmpty()) {
             const QString testo =
@@ -248,7 +257,7 @@ bool RiportoResidui::CalcolaResidui() {
                 Seams::prompt().info(testo);
         }
         Calcolato = true;
-        if (!Elenco.vuoto()) return SegnaResiduiEsistenti();
+        if (!Elenco.vuoto()) return Modo == 3 ? SegnaResiduiEsistentiZBK() : SegnaResiduiEsistenti();
         return true;
     } catch (const std::exception& e) {
         Elenco.Svuota();
@@ -293,6 +302,271 @@ bool RiportoResidui::SegnaResiduiEsistenti() {
         mostraErrore(e, u"SegnaResiduiEsistenti"_s);
         return false;
     }
+}
+
+// --- the sibling product (mode 3) --------------------------------------------------------------
+
+namespace {
+
+// The sibling keeps its amounts as numbers or as their text with a dot; empty counts as 0.
+Amount importoFratello(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return Amount();
+    if (v.typeId() == QMetaType::Double) return Amount::fromReal(v.toDouble());
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty()) return Amount();
+    const std::optional<Amount> a = Amount::parseC(t);
+    if (!a) throw InfrastructureError(u"Importo non valido nel database di Brenvik: "_s + t);
+    return *a;
+}
+
+QDate dataFratello(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return QDate::fromString(v.toString().trimmed().left(10), Qt::ISODate);
+}
+
+int interoFratello(const QVariant& v) {
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void richiediColonne(DbFratello& f, const QString& tabella, const QStringList& colonne) {
+    const QStringList presenti = f.Colonne(tabella);
+    for (const QString& c : colonne)
+        if (!presenti.contains(c, Qt::CaseInsensitive))
+            throw InfrastructureError(u"Colonna "_s + c + u" mancante nella tabella "_s + tabella +
+                                      u" del database di Brenvik"_s);
+}
+
+// The row's value of a column named in any case.
+QVariant campo(const QVariantMap& r, const QString& colonna) {
+    const auto it = r.constFind(colonna);
+    if (it != r.constEnd()) return *it;
+    for (auto i = r.constBegin(); i != r.constEnd(); ++i)
+        if (i.key().compare(colonna, Qt::CaseInsensitive) == 0) return *i;
+    return {};
+}
+
+}  // namespace
+
+// The sibling's open rows, each joined to its header (by number and kind), in
+// the order of kind and number: one list row per row with a residue.
+void RiportoResidui::calcolaFratello(DbFratello& f) {
+    richiediColonne(
+        f, u"ImpAcc"_s,
+        {u"Tipo"_s, u"NumReg"_s, u"NumRes"_s, u"DataReg"_s, u"DataRes"_s, u"CliFor"_s, u"Descr1"_s});
+    richiediColonne(f, u"ImpAccRighe"_s,
+                    {u"Tipo"_s, u"NumReg"_s, u"Importo"_s, u"Chiuso"_s, u"ImportoVar"_s, u"ImportoLiq"_s,
+                     u"ImportoOrd"_s});
+    const std::vector<QVariantMap> teste = f.Righe(u"ImpAcc"_s);
+    QHash<QString, size_t> perChiave;
+    for (size_t i = 0; i < teste.size(); ++i) {
+        const QString k = campo(teste[i], u"Tipo"_s).toString().trimmed() + u'|' +
+                          QString::number(interoFratello(campo(teste[i], u"NumReg"_s)));
+        if (!perChiave.contains(k)) perChiave.insert(k, i);
+    }
+    struct Unita {
+        const QVariantMap* testa;
+        const QVariantMap* riga;
+    };
+    const std::vector<QVariantMap> righe = f.Righe(u"ImpAccRighe"_s);
+    std::vector<Unita> unite;
+    for (const QVariantMap& r : righe) {
+        if (campo(r, u"Chiuso"_s).isNull() || interoFratello(campo(r, u"Chiuso"_s)) != 0) continue;
+        const auto it = perChiave.constFind(campo(r, u"Tipo"_s).toString().trimmed() + u'|' +
+                                            QString::number(interoFratello(campo(r, u"NumReg"_s))));
+        if (it == perChiave.constEnd()) continue;
+        unite.push_back({&teste[*it], &r});
+    }
+    std::stable_sort(unite.begin(), unite.end(), [](const Unita& a, const Unita& b) {
+        const QString ta = campo(*a.testa, u"Tipo"_s).toString(), tb = campo(*b.testa, u"Tipo"_s).toString();
+        if (ta != tb) return ta < tb;
+        return interoFratello(campo(*a.testa, u"NumReg"_s)) < interoFratello(campo(*b.testa, u"NumReg"_s));
+    });
+    for (const Unita& u : unite) {
+        const QVariantMap& t = *u.testa;
+        const QVariantMap& r = *u.riga;
+        const QString tipo = campo(r, u"Tipo"_s).toString().trimmed();
+        const bool impegni = tipo == u"I"_s;
+        if (!(impegni ? Impegni : Accertamenti)) continue;
+        const Amount importo = importoFratello(campo(r, u"Importo"_s));
+        const Amount impegnato = importoFratello(campo(r, u"ImportoVar"_s)) + importo;
+        const Amount liquidato = impegni ? importoFratello(campo(r, u"ImportoLiq"_s)) : importo;
+        const Amount pagato = importoFratello(campo(r, u"ImportoOrd"_s));
+        const Amount residuo = liquidato - pagato;
+        if (residuo.isZero()) continue;
+        RigaResiduo x;
+        x.TipoImpAcc = tipo;
+        const int numRes = interoFratello(campo(t, u"NumRes"_s));
+        x.NumReg = numRes != 0 ? numRes : interoFratello(campo(t, u"NumReg"_s));
+        const QDate dataRes = dataFratello(campo(t, u"DataRes"_s));
+        x.DataReg = dataRes.isValid() ? dataRes : dataFratello(campo(t, u"DataReg"_s));
+        const int parte = interoFratello(campo(t, u"CliFor"_s));
+        x.CliFor = parte != 0 ? CercaCliForTravaso(parte) : 0;
+        x.Descrizione = campo(t, u"Descr1"_s).toString();
+        x.ImpegnatoAccertato = impegnato;
+        x.LiquidatoRegistrato = liquidato;
+        x.PagatoRiscosso = pagato;
+        x.DaPagareRiscuotere = residuo;
+        (impegni ? Elenco.RP : Elenco.RA) += residuo;
+        Elenco.Righe.push_back(std::move(x));
+    }
+}
+
+bool RiportoResidui::SegnaResiduiEsistentiZBK() {
+    const int anno = annoCorrente();
+    // A sibling document of several rows became one residue holding them all:
+    // the residue is compared with the sum of its document's rows in the list.
+    const auto chiave = [](const RigaResiduo& r) {
+        return r.TipoImpAcc + u'|' + QString::number(r.NumReg) + u'|' + r.DataReg.toString(Qt::ISODate) +
+               u'|' + QString::number(r.CliFor);
+    };
+    QHash<QString, Amount> documento;
+    for (const RigaResiduo& r : Elenco.Righe) documento[chiave(r)] += r.DaPagareRiscuotere;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        for (size_t i = 0; i < Elenco.Righe.size(); ++i) {
+            RigaResiduo& r = Elenco.Righe[i];
+            const bool impegni = r.TipoImpAcc == u"I"_s;
+            const Amount atteso = documento.value(chiave(r));
+            QString sql = u"SELECT NumReg FROM "_s + (impegni ? u"Impegni"_s : u"Accertamenti"_s) +
+                          u" WHERE Anno = ? AND NumRegRes = ? AND DataReg = ?"_s;
+            QVariantList v{anno, r.NumReg, r.DataReg};
+            if (r.CliFor != 0) {
+                sql += u" AND CliFor = ?"_s;
+                v << r.CliFor;
+            }
+            QVector<int> trovati;
+            {
+                db::Query q = c.query(sql + u" ORDER BY NumReg"_s, v);
+                while (q.next()) trovati << int(q.integer(0));
+            }
+            for (const int n : trovati) {
+                Amount totale;
+                if (impegni) {
+                    claImpegno t;
+                    (void)t.Elabora(anno, n, false);
+                    totale = t.Impegnato;
+                } else {
+                    claAccertamento t;
+                    (void)t.Elabora(anno, n, false);
+                    totale = t.Accertato;
+                }
+                if (totale != atteso) continue;
+                Elenco.Importa(i, false);
+                r.FlEsistente = true;
+                r.NumRegNew = n;
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"SegnaResiduiEsistentiZBK"_s);
+        return false;
+    }
+}
+
+bool RiportoResidui::ImportaResiduiZBK() {
+    if (!Calcolato || Elenco.vuoto()) return false;
+    Prompt& p = Seams::prompt();
+    for (const RigaResiduo& r : Elenco.Righe)
+        if (r.FlImporta && r.Conto.Capitolo == 0) {
+            p.warning(
+                u"Attenzione, occorre specificare il Piano dei Conti Finanziario e l'Anagrafica per ogni "
+                u"residuo da importare!"_s);
+            return false;
+        }
+    if (!p.yes(u"Confermi la generazione dei Residui importati?"_s)) return false;
+    const int anno = annoCorrente();
+    const claEsercizio& es = Globale::Esercizio();
+    QString errore;
+    try {
+        db::Connection& c = Globale::ConnessioneEnte();
+        db::Transaction t(c);
+        // The header being filled of each kind (0 commitments, 1 assessments),
+        // its sibling number, and the next row number of the kind.
+        std::unique_ptr<DocumentoImpAcc> doc[2];
+        int numero[2] = {0, 0}, prossimo[2] = {0, 0};
+        int scritti = 0;
+        const auto salva = [&](int k) {
+            if (!doc[k]) return true;
+            std::unique_ptr<TestaImpAcc> n;
+            if (k == 0)
+                n = std::make_unique<claImpegno>();
+            else
+                n = std::make_unique<claAccertamento>();
+            doc[k]->Testa.NumReg = (Globale::Ente().FlNumRes ? n->MaxNumRegRes() : n->MaxNumReg()) + 1;
+            QString msg;
+            const bool ok = doc[k]->Salva(msg, true);
+            doc[k].reset();
+            if (!ok) {
+                errore = msg;
+                return false;
+            }
+            if (dopoResiduo) dopoResiduo(++scritti);
+            return true;
+        };
+        for (const RigaResiduo& r : Elenco.Righe) {
+            if (!r.FlImporta) continue;
+            const bool impegni = r.TipoImpAcc == u"I"_s;
+            const int k = impegni ? 0 : 1;
+            if (!doc[k] || numero[k] != r.NumReg) {
+                if (!salva(k)) break;
+                doc[k] = std::make_unique<DocumentoImpAcc>(impegni ? Lato::Impegni : Lato::Accertamenti, &c);
+                doc[k]->Nuovo();
+                TestataImpAcc& h = doc[k]->Testa;
+                h.Anno = anno;
+                h.NumRegRes = r.NumReg;
+                h.DataReg = r.DataReg;
+                h.FlResiduo = true;
+                h.Descrizione = r.Descrizione;
+                h.CliFor = r.CliFor;
+                h.Stato = u"P"_s;
+                numero[k] = r.NumReg;
+            }
+            if (es.GestCdR && CodCdR == 0) {
+                errore = u"Occorre selezionare il Centro di Responsabilità da assegnare all'elaborazione!"_s;
+                break;
+            }
+            if (es.GestUPB && r.CodUPB == 0) {
+                errore = u"Occorre selezionare l'Unità Previsionale di Base!"_s;
+                break;
+            }
+            const DescrizioneLato& d = lato(r.TipoImpAcc);
+            GridRow riga = doc[k]->AggiungiRiga();
+            if (prossimo[k] == 0)
+                prossimo[k] = (impegni ? static_cast<const TestaImpAcc&>(claImpegno())
+                                       : static_cast<const TestaImpAcc&>(claAccertamento()))
+                                  .MaxProgressivo() +
+                              1;
+            (void)riga.setValue(u"Progressivo"_s, prossimo[k]++);
+            if (es.GestCdR) (void)riga.setValue(u"CodCdR"_s, CodCdR);
+            if (es.GestUPB) (void)riga.setValue(u"CodUPB"_s, r.CodUPB);
+            (void)riga.setValue(u"Tipo"_s, r.Conto.Tipo);
+            (void)riga.setValue(u"Titolo"_s, r.Conto.Titolo);
+            (void)riga.setValue(u"Categoria"_s, r.Conto.Categoria);
+            (void)riga.setValue(u"Capitolo"_s, r.Conto.Capitolo);
+            (void)riga.setValue(u"Voce"_s, r.Conto.Voce);
+            (void)riga.setValue(d.dataRiga, r.DataReg);
+            for (int i = 0; i < 3; ++i)
+                (void)riga.setValue(d.importi[i], QVariant::fromValue(r.DaPagareRiscuotere));
+        }
+        if (errore.isEmpty()) (void)(salva(0) && salva(1));
+        if (errore.isEmpty())
+            t.commit();
+        else
+            t.rollback();
+    } catch (const std::exception& e) {
+        mostraErrore(e, u"ImportaResiduiZBK"_s);
+        return false;
+    }
+    if (!errore.isEmpty()) {
+        p.error(errore);
+        return false;
+    }
+    p.info(u"Importazione residui completata correttamente"_s);
+    Elenco.Svuota();
+    Calcolato = false;
+    return true;
 }
 
 // --- posting ---------------------------------------------------------------------------------
@@ -705,6 +979,41 @@ bool RiportoResidui::pulisci(Esecuzione& x) {
     return true;
 }
 
+bool RiportoResidui::passoMovimenti(int anno) {
+    MovimentiEnte m;
+    m.dopoTabella = dopoTabellaMovimenti;
+    if (!m.Chiedi(anno)) return true;
+    if (!apriOrigine()) return false;
+    // Each copied row's account through TransPdcF; one missing here keeps only its side.
+    const TranscodificaCopia conto = [this](const QStringList& colonne, QVariantList& v) {
+        int k[5];
+        const char16_t* nomi[] = {u"Tipo", u"Titolo", u"Categoria", u"Capitolo", u"Voce"};
+        for (int i = 0; i < 5; ++i) {
+            k[i] = -1;
+            for (int j = 0; j < colonne.size() && k[i] < 0; ++j)
+                if (colonne[j].compare(QString::fromUtf16(nomi[i]), Qt::CaseInsensitive) == 0) k[i] = j;
+            if (k[i] < 0) return;
+        }
+        const ContoPdcF origine{v[k[0]].toString(), v[k[1]].toInt(), v[k[2]].toInt(), v[k[3]].toInt(),
+                                v[k[4]].toInt()};
+        ContoPdcF nuovo;
+        if (!Transcodifica.TranscodificaConto(origine, nuovo, false)) nuovo = {origine.Tipo, 0, 0, 0, 0};
+        v[k[1]] = nuovo.Titolo;
+        v[k[2]] = nuovo.Categoria;
+        v[k[3]] = nuovo.Capitolo;
+        v[k[4]] = nuovo.Voce;
+    };
+    try {
+        m.Esegui(*origine_, Globale::ConnessioneEnte(), anno, conto);
+    } catch (const std::exception& e) {
+        origine_.reset();
+        mostraErrore(e, u"ElaboraResidui"_s);
+        return false;
+    }
+    origine_.reset();
+    return true;
+}
+
 bool RiportoResidui::ElaboraResidui(bool Simulazione) {
     if (Elenco.vuoto()) return false;
     Esecuzione x;
@@ -769,6 +1078,9 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
             (void)a.Elabora(x.anno, n, true);
         }
         Elenco.Svuota();
+        // The residues are committed: the other entity's movements of the year
+        // before follow, by their own questions and transaction.
+        if (Modo == 20 && !passoMovimenti(x.anno)) return false;
         p.info(u"Riporto residui completato correttamente\r\nTotale Accertamenti "_s +
                Globale::TestoEuro(x.totAccertamenti) + u"\r\nTotale Impegni "_s +
                Globale::TestoEuro(x.totImpegni));

@@ -16,8 +16,12 @@
 //
 // Mode 2 reads this entity's previous year; mode 20 another entity's, opened
 // read-only, whose financial accounts are translated through TransPdcF
-// (TranscodificaPdcF.h). The questions are asked before the transaction opens;
-// the messages found during the run are shown after it ends.
+// (TranscodificaPdcF.h). Mode 3 reads the open rows of the sibling product's
+// database (Fratello.h: ImpAcc with its rows ImpAccRighe, whose Importo,
+// ImportoVar, ImportoLiq, ImportoOrd and Chiuso are the row's) and posts the
+// ticked rows with ImportaResiduiZBK, each with the account chosen in the grid.
+// The questions are asked before the transaction opens; the messages found
+// during the run are shown after it ends.
 
 #include "common/values/Amount.h"
 #include "elaborations/TranscodificaPdcF.h"
@@ -32,6 +36,7 @@
 namespace db {
 class Connection;
 }
+class DbFratello;
 
 struct RigaResiduo {
     QString TipoImpAcc;  // "I" commitment (passive), "A" assessment (active)
@@ -72,7 +77,7 @@ class RiportoResidui {
     RiportoResidui();
     ~RiportoResidui();
 
-    int Modo = 2;  // 2 this entity's previous year, 20 another entity's
+    int Modo = 2;  // 2 this entity's previous year, 20 another entity's, 3 the sibling product's
     bool Impegni = true, Accertamenti = true;
     int EnteOrigine = 0;  // mode 20: the origin entity's code; 0 = none chosen
 
@@ -91,11 +96,21 @@ class RiportoResidui {
     bool CalcolaResidui();
     // Marks the rows already carried into the current year and lowers the totals.
     bool SegnaResiduiEsistenti();
+    // Mode 3: the same, by origin number, date, party and amount.
+    bool SegnaResiduiEsistentiZBK();
     // The code of this entity's party imported with that code; 0 when none.
     static int CercaCliForTravaso(int codice);
 
     // Posts the list; true only when a real run committed.
     bool ElaboraResidui(bool Simulazione);
+    // Mode 3's posting: every ticked row, with its account, as a residue of the
+    // current year (consecutive rows of one sibling number under one header), in
+    // one transaction; true when it committed.
+    bool ImportaResiduiZBK();
+
+    // Mode 3: the sibling database's path and its opener (by default ApriDbFratello).
+    QString PercorsoZBK;
+    std::function<std::unique_ptr<DbFratello>(const QString&)> ApriFratello;
 
     TranscodificaPdcF Transcodifica;
     // The origin entity's database while it is open (mode 20), else null.
@@ -111,6 +126,9 @@ class RiportoResidui {
     // Called while the run's transaction is open after each residue is written
     // (its 1-based count); a throw undoes the whole run. Tests stop a run with it.
     std::function<void(int scritti)> dopoResiduo;
+    // Mode 20, after a committed posting: the movements step (MovimentiEnte.h);
+    // called inside its transaction after each table copied, a throw undoes it.
+    std::function<void(const QString& tabella)> dopoTabellaMovimenti;
     // Shows the diagnostic's text of what the computation left out (a text window).
     std::function<void(const QString&)> MostraTesto;
     // Served after each source header and every tenth list row.
@@ -121,8 +139,10 @@ class RiportoResidui {
     bool apriOrigine();
     db::Connection& sorgente();
     void calcolaLato(bool impegni, const QString& stampa, QStringList& esclusi);
+    void calcolaFratello(DbFratello& f);
     bool postaRiga(Esecuzione& x, const RigaResiduo& r, bool aggiorna);
     bool pulisci(Esecuzione& x);
+    bool passoMovimenti(int anno);
 
     std::unique_ptr<db::Connection> origine_;
 };

@@ -148,7 +148,7 @@ frmImporta::frmImporta(QWidget* parent)
     ui_->txtCodPrestazione->installEventFilter(this);
     ui_->txtCodPrestazioneRA->installEventFilter(this);
     connect(mnuRicevutePassive, &QAction::triggered, this, &frmImporta::mnuRicevutePassive_Click);
-    connect(mnuImportaSaldiiKUVAS, &QAction::triggered, this, &frmImporta::nonDisponibile);
+    connect(mnuImportaSaldiiKUVAS, &QAction::triggered, this, &frmImporta::ImportaSaldiKUVAS);
     connect(mnuImportaResiduiKUVAS, &QAction::triggered, this, &frmImporta::ImportaResiduiKUVAS);
     connect(ui_->ucoPdcCF, &CampoRicerca::AfterClick, this, &frmImporta::ucoPdcCF_AfterClick);
     connect(ui_->ucoPdcCassa, &CampoRicerca::AfterClick, this, &frmImporta::ucoPdcCassa_AfterClick);
@@ -217,10 +217,6 @@ void frmImporta::ImpostaModo() {
     }
 }
 
-void frmImporta::nonDisponibile() {
-    Seams::prompt().warning(windowTitle() + u": funzione non disponibile in questa versione."_s);
-}
-
 // The residues of one body's former accounting, from the database file the user chooses.
 void frmImporta::ImportaResiduiKUVAS() {
     QString file;
@@ -238,6 +234,20 @@ void frmImporta::ImportaResiduiKUVAS() {
     }
     Seams::prompt().info(u"Importazione terminata!"_s);
     if (!e.Log.isEmpty()) FinestraTesto::mostra(e.Log, true);
+}
+
+// The opening balances of those residues, from the same kind of file.
+void frmImporta::ImportaSaldiKUVAS() {
+    QString file;
+    if (!Condivisa::ScegliFileMDB(file, u"Apri il file contenente i residui"_s) || file.isEmpty()) return;
+    std::unique_ptr<db::Connection> origine;
+    if (Globale::ApriDbAccess(file, origine)) return;
+    try {
+        const ResiduiKUVAS::EsitoSaldi e = ResiduiKUVAS::ImportaSaldi(*origine);
+        if (e.Fatto && !e.Log.isEmpty()) FinestraTesto::mostra(e.Log, true);
+    } catch (const std::exception& ex) {
+        Errori::Confine(ex, u"frmImporta"_s);
+    }
 }
 
 void frmImporta::Toolbar_ButtonClick(const QString& chiave) {

@@ -76,8 +76,8 @@ class frmImporta : public QWidget {
   private:
     void ImpostaToolbar(const QString& titolo);
     void ImpostaModo();
-    void nonDisponibile();
     void ImportaResiduiKUVAS();
+    void ImportaSaldiKUVAS();
     // The work table in the grid, the mode's columns shown; caption above it.
     void MostraTabella(const QString& tabella, const QString& definizione, const QString& ordine,
                        const QString& didascalia, const std::function<bool(const QString&)>& presente);

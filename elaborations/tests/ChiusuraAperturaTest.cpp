@@ -1,17 +1,38 @@
 // The closing entries of 2024 and the opening entry of 2025: the checks of each
 // mode, the bad dates, the rows written, an empty pass, a save that fails, a run
-// stopped half-way and run again.
+// stopped half-way (by an error, or its process killed) and run again.
 
 #include "common/testing/ControlloTransazioni.h"
 #include "elaborations/ChiusuraApertura.h"
 #include "elaborations/tests/BilancioProva.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using prova::eur;
 
 namespace {
+
+// Runs corsa in a child process on a connection of its own; the child is killed
+// when its run has saved `dopo` entries, its transaction open.
+template <typename Corsa>
+void uccisoDopo(db::Connection& c, int dopo, Corsa corsa) {
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions o = c.options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(o);
+            ChiusuraApertura e;
+            e.dopoSalvataggio = [dopo](int n) {
+                if (n == dopo) std::raise(SIGKILL);
+            };
+            (void)corsa(e);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+}
 
 class ElaboraChiusura : public prova::BilancioProva {
   protected:
@@ -111,7 +132,12 @@ TEST_P(ElaboraChiusura, FailureOrStopAfterTheFirstEntryLeavesNothingAndRunsAgain
         c().exec(u"DELETE FROM PrimaNotaRighe WHERE NumReg = 5"_s);
         c().exec(u"DELETE FROM PrimaNotaTesta WHERE NumReg = 5"_s);
     }
-    // A run stopped after the economic entry was saved (the process killed).
+    // The process killed after the economic entry was saved.
+    uccisoDopo(c(), 1, [this](ChiusuraApertura& e) { return chiudi(u"31/12/2024"_s, &e); });
+    EXPECT_EQ(conta(u"BC"_s, 2024), 0);
+    EXPECT_EQ(stato(2024), u"A"_s);
+    prompt_->clear();
+    // A run stopped by an error after the economic entry was saved.
     {
         ChiusuraApertura e;
         e.dopoSalvataggio = [](int n) {
@@ -189,6 +215,7 @@ TEST_P(ElaboraApertura, BadDatesAreRefused) {
 TEST_P(ElaboraApertura, ChecksOfThePreviousYearsClosing) {
     // Residue balances posted under the opening's causal do not stop it.
     prova::BilancioProva::scrittura(2025, 1, {{1, u"D"_s, 5, 0}, {6, u"A"_s, 5, 0}}, u"BA"_s);
+    c().exec(u"UPDATE PrimaNotaTesta SET Descrizione = 'Apertura saldi residui attivi' WHERE Anno = 2025"_s);
     EXPECT_TRUE(ChiusuraApertura().ControlliApertura()) << prompt_->texts().join(u" | "_s).toStdString();
     // A closing stopped half-way names the step missing.
     c().exec(u"UPDATE Esercizi SET Stato = 'A' WHERE Anno = 2024"_s);
@@ -206,6 +233,9 @@ TEST_P(ElaboraApertura, ChecksOfThePreviousYearsClosing) {
 }
 
 TEST_P(ElaboraApertura, StopBeforeCommitLeavesNothingAndRunsAgain) {
+    uccisoDopo(c(), 1, [this](ChiusuraApertura& e) { return apri(u"02/01/2025"_s, &e); });
+    EXPECT_EQ(conta(u"BA"_s, 2025), 0);
+    prompt_->clear();
     ChiusuraApertura e;
     e.dopoSalvataggio = [](int) { throw std::runtime_error("arresto"); };
     EXPECT_FALSE(apri(u"02/01/2025"_s, &e));

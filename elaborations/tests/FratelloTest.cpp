@@ -1,14 +1,20 @@
 // The parties of the sibling product's database taken over: natural persons told
 // by their fiscal code, the sibling's code left in Travaso, existing parties
 // found and left or updated, a second run that adds nothing, the category
-// numbering, and runs that fail keeping nothing.
+// numbering, and runs that fail keeping nothing; the sibling's open rows
+// computed as residues and posted with the accounts chosen, a second run
+// finding them already there.
 
+#include "body/claEnte.h"
+#include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/run/RunState.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/Fratello.h"
+#include "elaborations/RiportoResidui.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -156,6 +162,118 @@ TEST_P(Fratello, ThePathComesFromEitherProductsSettings) {
     EXPECT_EQ(LeggiPercorsoZBK(), u"/q/Dati.MDB"_s);
     EXPECT_TRUE(PercorsoZBKValido(u"/q/Dati.MDB"_s));
     EXPECT_FALSE(PercorsoZBKValido(u"/q/Dati.db"_s));
+}
+
+// The sibling's open commitments and assessments: rows closed or fully ordered
+// left out, the party found through the imported parties, several rows of one
+// commitment under one residue, the separate residue numbering.
+TEST_P(Fratello, OpenSiblingRowsBecomeResiduesOnce) {
+    {
+        auto f = db::Connection::open(db::ConnectionOptions::sqlite(percorso_));
+        f->exec(
+            u"CREATE TABLE ImpAcc (Tipo TEXT, NumReg INTEGER, NumRes INTEGER, DataReg TEXT, DataRes TEXT, "
+            u"CliFor INTEGER, Descr1 TEXT)"_s);
+        f->exec(
+            u"CREATE TABLE ImpAccRighe (Tipo TEXT, NumReg INTEGER, Importo REAL, Chiuso INTEGER, "
+            u"ImportoVar REAL, ImportoLiq REAL, ImportoOrd REAL)"_s);
+        f->exec(
+            u"INSERT INTO ImpAcc VALUES ('I', 1, NULL, '2024-02-01', NULL, 7, 'Lavori'), "
+            u"('I', 2, NULL, '2024-02-02', NULL, 0, 'Senza parte'), "
+            u"('I', 3, 55, '2024-02-03', '2023-05-05', 99, 'Parte non importata'), "
+            u"('A', 4, NULL, '2024-03-01', NULL, 8, 'Entrata')"_s);
+        f->exec(
+            u"INSERT INTO ImpAccRighe VALUES ('I', 1, 100, 0, 0, 80, 30), ('I', 1, 20, 0, 0, 20, 0), "
+            u"('I', 1, 40, 0, 0, 40, 40), ('I', 1, 10, 1, 0, 10, 0), ('I', 2, 30, 0, 0, 30, 0), "
+            u"('I', 3, 15, 0, 5, 15, 0), ('A', 4, 70, 0, 0, 0, 20)"_s);
+    }
+    AnagraficheFratello a;
+    ASSERT_TRUE(importa(a));  // sibling 7 -> 2, 8 -> 3
+    for (const char* t : {"U", "E"})
+        c().exec(
+            u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+            u"VALUES (?, 1, 1, 1, 0, 'Capitolo')"_s,
+            {QString::fromLatin1(t)});
+    Globale::Ente() = claEnte{};
+    Globale::Ente().FlNumRes = true;
+    Globale::Esercizio() = claEsercizio{};
+
+    const auto calcola = [&](RiportoResidui& r) {
+        r.Modo = 3;
+        r.PercorsoZBK = percorso_;
+        return r.CalcolaResidui();
+    };
+    RiportoResidui r;
+    ASSERT_TRUE(calcola(r)) << prompt_->texts().join(u" | "_s).toStdString();
+    QStringList righe;
+    for (const RigaResiduo& x : r.Elenco.Righe)
+        righe << QStringLiteral("%1%2 %3 %4 %5/%6/%7=%8")
+                     .arg(x.TipoImpAcc)
+                     .arg(x.NumReg)
+                     .arg(x.DataReg.toString(Qt::ISODate))
+                     .arg(x.CliFor)
+                     .arg(x.ImpegnatoAccertato.toDouble())
+                     .arg(x.LiquidatoRegistrato.toDouble())
+                     .arg(x.PagatoRiscosso.toDouble())
+                     .arg(x.DaPagareRiscuotere.toDouble());
+    EXPECT_EQ(righe.join(u" ; "_s).toStdString(),
+              "A4 2024-03-01 3 70/70/20=50 ; I1 2024-02-01 2 100/80/30=50 ; I1 2024-02-01 2 20/20/0=20 ; "
+              "I2 2024-02-02 0 30/30/0=30 ; I55 2023-05-05 0 20/15/0=15");
+    EXPECT_EQ(r.Elenco.RP, Amount::fromUnits(115));
+    EXPECT_EQ(r.Elenco.RA, Amount::fromUnits(50));
+
+    // A ticked row without its account: told, nothing asked or written.
+    {
+        UsaControlloTransazioni controllo;
+        EXPECT_FALSE(r.ImportaResiduiZBK());
+        EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, occorre specificare il Piano dei Conti"_s));
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Impegni"_s), 0);
+    }
+    for (RigaResiduo& x : r.Elenco.Righe) x.Conto = {x.TipoImpAcc == u"I"_s ? u"U"_s : u"E"_s, 1, 1, 1, 0};
+    // A run stopped after its first residue keeps nothing.
+    r.dopoResiduo = [](int n) {
+        if (n == 2) throw std::runtime_error("interrotto");
+    };
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(r.ImportaResiduiZBK());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Impegni"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Accertamenti"_s), 0);
+    r.dopoResiduo = {};
+    {
+        UsaControlloTransazioni controllo;
+        prompt_->answer(Answer::Yes);
+        ASSERT_TRUE(r.ImportaResiduiZBK()) << prompt_->texts().join(u" | "_s).toStdString();
+    }
+    EXPECT_EQ(prompt_->last(), u"Importazione residui completata correttamente"_s);
+    QStringList scritti;
+    db::Query q = c().query(
+        u"SELECT h.NumReg, h.NumRegRes, h.CliFor, r.Progressivo, r.Impegnato, r.Liquidato, r.LiquidatoPrec "
+        u"FROM Impegni h JOIN ImpegniRighe r ON r.Anno = h.Anno AND r.NumReg = h.NumReg "
+        u"WHERE h.Anno = 2025 AND h.FlResiduo <> 0 AND h.Stato = 'P' ORDER BY h.NumReg, r.Progressivo"_s);
+    while (q.next())
+        scritti << QStringLiteral("%1<%2 %3 #%4 %5/%6/%7")
+                       .arg(q.integer(0))
+                       .arg(q.integer(1))
+                       .arg(q.integer(2))
+                       .arg(q.integer(3))
+                       .arg(q.amount(4).toDouble())
+                       .arg(q.amount(5).toDouble())
+                       .arg(q.amount(6).toDouble());
+    EXPECT_EQ(
+        scritti.join(u" ; "_s).toStdString(),
+        "10000<1 2 #1 50/50/50 ; 10000<1 2 #2 20/20/20 ; 10001<2 0 #3 30/30/30 ; 10002<55 0 #4 15/15/15");
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE NumReg = 10000 AND CliFor = 3"_s), 1);
+
+    // Computed again: every row already there, unticked, out of the totals.
+    RiportoResidui again;
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);  // residues already in the year: go on
+    ASSERT_TRUE(calcola(again)) << prompt_->texts().join(u" | "_s).toStdString();
+    ASSERT_EQ(again.Elenco.Righe.size(), 5u);
+    for (const RigaResiduo& x : again.Elenco.Righe) {
+        EXPECT_TRUE(x.FlEsistente) << x.TipoImpAcc.toStdString() << x.NumReg;
+        EXPECT_FALSE(x.FlImporta);
+    }
+    EXPECT_EQ(again.Elenco.RP, Amount());
+    EXPECT_EQ(again.Elenco.Righe[1].NumRegNew, 10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Fratello, SORVANE_BOTH_KINDS, KindName());

@@ -1,20 +1,23 @@
 // Tables copied from another entity: the keyed copy and its errors, and the
-// import of the charts and of the parties with their tables, all or nothing.
+// import of the charts, of the parties with their tables and of the movable
+// assets with the years they need, all or nothing.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
-#include "elaborations/CopiaTabella.h"
 #include "elaborations/ImportaTabelle.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -192,6 +195,95 @@ TEST_P(ImportaTabelle, ChartsAreReplacedWithTheirLinks) {
     EXPECT_EQ(c().scalarInt(u"SELECT Partita FROM PianoDeiContiF WHERE Tipo = 'E'"_s), 1);
     // The parties stay when only the charts are taken.
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+}
+
+// The process killed half-way through the copy, its transaction open: nothing
+// of the run stays; run again, the tables are those of one clean run.
+TEST_P(ImportaTabelle, AKilledCopyLeavesNothingAndRunsAgainAsOne) {
+    o().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('R3', 'Tre rate')"_s);
+    o().exec(
+        u"INSERT INTO TabPagSca (Codice, Riga, Giorni) VALUES ('R3', 1, 30), ('R3', 2, 60), ('R3', 3, 90)"_s);
+    o().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Rossi'), (2, 'Verdi')"_s);
+    c().exec(u"INSERT INTO TabPag (Codice, Descrizione) VALUES ('RD', 'Rimessa')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (1, 'Bianchi'), (5, 'Neri')"_s);
+    const QStringList prima = tutte();
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    EXPECT_EXIT(
+        {
+            const db::ConnectionOptions co = c().options();
+            (void)Globale::Run().cnAzienda.release();
+            Globale::Run().cnAzienda = db::Connection::open(co);
+            ImportaTabelleEnte i;
+            prepara(i);
+            i.Anagrafiche = true;
+            i.dopoTabella = [](const QString& t) {
+                if (t == u"TabPagSca"_s) std::raise(SIGKILL);
+            };
+            (void)i.ImportaTabelle();
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(tutte(), prima);
+    prompt_->clear();
+    ImportaTabelleEnte i;
+    prepara(i);
+    i.Anagrafiche = true;
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle()) << prompt_->texts().join(u" | "_s).toStdString();
+    const QStringList dopo = tutte();
+    EXPECT_EQ(tabella(u"CliFor"_s, u"Codice"_s).size(), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabPagSca WHERE Codice = 'R3'"_s), 3);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabPag WHERE Codice = 'RD'"_s), 0);
+    // A second clean run replaces the tables with the same rows.
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle());
+    EXPECT_EQ(tutte(), dopo);
+}
+
+// Only the assets: their years missing here are created invisible, the charts
+// stay; a failure on the last table keeps every table and year as it was.
+TEST_P(ImportaTabelle, MovableAssetsBringTheirYears) {
+    o().exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi')"_s);
+    o().exec(
+        u"INSERT INTO BeniMobili (Categoria, Anno, Codice, Denominazione, ImportoAcq) VALUES "
+        u"('ARR', 2019, 'B1', 'Scrivania', 300), ('ARR', 2025, 'B2', 'Sedia', 80)"_s);
+    o().exec(
+        u"INSERT INTO BeniMobiliAmmortamenti (Anno, Codice, AmmAnno, AmmQuota) VALUES "
+        u"(2019, 'B1', 2019, 30), (2019, 'B1', 2020, 30)"_s);
+    c().exec(u"INSERT INTO Esercizi (Anno, Stato) VALUES (2025, 'A')"_s);
+    c().exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('OLD', 'Vecchia')"_s);
+    c().exec(
+        u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag) VALUES (9, 9, 9, 'Qui', 'P')"_s);
+    const auto stato = [&] {
+        return tabella(u"TabCategorie"_s, u"Codice"_s) + tabella(u"BeniMobili"_s, u"Anno, Codice"_s) +
+               tabella(u"BeniMobiliAmmortamenti"_s, u"Anno, Codice, AmmAnno"_s) +
+               tabella(u"Esercizi"_s, u"Anno"_s) + tabella(u"PianoDeiContiEP"_s, u"Mastro"_s);
+    };
+    const QStringList prima = stato();
+    {
+        ImportaTabelleEnte i;
+        prepara(i);
+        i.BeniMobili = true;
+        i.dopoTabella = [](const QString& t) {
+            if (t == u"BeniMobiliAmmortamenti"_s) throw std::runtime_error("interrotto");
+        };
+        prompt_->answer(Answer::Yes);
+        EXPECT_FALSE(i.ImportaTabelle());
+        EXPECT_EQ(stato(), prima);
+    }
+    UsaControlloTransazioni controllo;
+    ImportaTabelleEnte i;
+    prepara(i);
+    i.BeniMobili = true;
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(i.ImportaTabelle()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(tabella(u"TabCategorie"_s, u"Codice"_s).size(), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BeniMobili"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM BeniMobiliAmmortamenti WHERE Codice = 'B1'"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi WHERE Anno = 2019 AND FlInvisibile <> 0"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi WHERE Anno = 2025 AND FlInvisibile <> 0"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Esercizi"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM PianoDeiContiEP WHERE Mastro = 9"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CopiaTabellaTest, SORVANE_BOTH_KINDS, KindName());

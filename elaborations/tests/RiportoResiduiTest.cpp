@@ -8,6 +8,7 @@
 #include "body/claEsercizio.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
 #include "common/run/Settings.h"
@@ -514,12 +515,125 @@ TEST_P(TranscodificaConto, TrialCollectsCodesAndThePostingWritesTheNewAccount) {
     ASSERT_TRUE(tr.TranscodificaConto(t[1].Origine, dest, false));
     EXPECT_EQ(dest, buono);
 
-    prompt_->answer(Answer::Yes);
+    // The posting confirmed; the origin's movements not carried.
+    prompt_->answer(Answer::Yes).answer(Answer::No);
     ASSERT_TRUE(r.ElaboraResidui(false)) << prompt_->texts().join(u" | "_s).toStdString();
     QStringList capitoli;
     db::Query q = c().query(u"SELECT Tipo, Capitolo FROM ImpegniRighe WHERE Anno = 2025 ORDER BY NumReg"_s);
     while (q.next()) capitoli << q.text(0) + q.text(1);
     EXPECT_EQ(capitoli, (QStringList{u"U3"_s, u"U1"_s}));
+}
+
+// After the residues of another entity are committed, its movements of 2024:
+// No to the question touches nothing; a failure in the last copy, or the
+// process killed there, leaves every earlier year as it was (the residues
+// stay); then one clean run replaces the earlier years with the origin's, a
+// row whose account is not here kept with levels 0, the chapter totals sound.
+TEST_P(TranscodificaConto, MovementsOfThePreviousYearFollowInOneStep) {
+    const db::ConnectionOptions o = creaOrigine();
+    documento(*origine_, u"I"_s, 2024, 1, u"P"_s, {{1, 100, 0, 0}});
+    documento(*origine_, u"A"_s, 2024, 2, u"P"_s, {{1, 50, 0, 0}});
+    // Paid in full, so no residue: its chapter 9 is not in this chart.
+    documento(*origine_, u"I"_s, 2024, 3, u"P"_s, {{9, 100, 100, 100}});
+    origine_->exec(u"INSERT INTO Mandati (Anno, Serie, NumReg) VALUES (2024, 1, 7)"_s);
+    origine_->exec(u"INSERT INTO Reversali (Anno, Serie, NumReg) VALUES (2024, 1, 8)"_s);
+    origine_->exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg) VALUES (2024, 1, 1, 4)"_s);
+    origine_->exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, Descrizione) VALUES (2024, 3, 'Origine')"_s);
+    origine_->exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga) VALUES (2024, 3, 1)"_s);
+    // This entity's own earlier years.
+    documento(c(), u"I"_s, 2023, 5, u"P"_s, {{1, 10, 0, 0}});
+    c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg) VALUES (2023, 1, 1)"_s);
+    c().exec(u"INSERT INTO Distinte (Anno, Serie, Tipo, NumReg) VALUES (2022, 1, 1, 1)"_s);
+    c().exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, Descrizione) VALUES (2023, 1, 'Qui')"_s);
+    c().exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga) VALUES (2023, 1, 1)"_s);
+    const QStringList nove = {u"PrimaNotaFin"_s, u"PrimaNotaTesta"_s,    u"Mandati"_s,
+                              u"Reversali"_s,    u"Distinte"_s,          u"ImpegniRighe"_s,
+                              u"Impegni"_s,      u"AccertamentiRighe"_s, u"Accertamenti"_s};
+    const auto precedenti = [&] {
+        QStringList l;
+        for (const QString& t : nove) {
+            db::Query q =
+                c().query(u"SELECT Anno, NumReg FROM "_s + t + u" WHERE Anno < 2025 ORDER BY Anno, NumReg"_s);
+            while (q.next()) l << t + u' ' + q.text(0) + u'/' + q.text(1);
+        }
+        return l;
+    };
+    const QStringList prima = precedenti();
+    const auto motore = [&](RiportoResidui& r) {
+        r.Modo = 20;
+        r.EnteOrigine = 5;
+        r.ApriOrigine = [o](int, std::unique_ptr<db::Connection>& cn) {
+            cn = db::Connection::open(o);
+            return true;
+        };
+    };
+    // No: the residues are posted, the earlier years untouched.
+    {
+        UsaControlloTransazioni controllo;
+        RiportoResidui r;
+        motore(r);
+        ASSERT_TRUE(r.CalcolaResidui()) << prompt_->texts().join(u" | "_s).toStdString();
+        prompt_->answer(Answer::Yes).answer(Answer::No);
+        ASSERT_TRUE(r.ElaboraResidui(false)) << prompt_->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(precedenti(), prima);
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE Anno = 2025 AND FlResiduo <> 0"_s), 1);
+    }
+    // The list again: every residue already here, nothing posted, the step asked.
+    const auto ancora = [&](RiportoResidui& r) {
+        motore(r);
+        prompt_->answer(Answer::Yes).answer(Answer::Yes);  // residues already in the year: go on
+        ASSERT_TRUE(r.CalcolaResidui()) << prompt_->texts().join(u" | "_s).toStdString();
+    };
+    // The posting's confirmation, Yes to the movements, No to the contracts.
+    const auto risposte = [&] { prompt_->answer(Answer::Yes).answer(Answer::Yes).answer(Answer::No); };
+    {
+        UsaControlloTransazioni controllo;
+        RiportoResidui r;
+        ancora(r);
+        risposte();
+        r.dopoTabellaMovimenti = [](const QString& t) {
+            if (t == u"PrimaNotaFin"_s) throw std::runtime_error("interrotto");
+        };
+        EXPECT_FALSE(r.ElaboraResidui(false));
+        EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: 0 interrotto"_s);
+        EXPECT_EQ(precedenti(), prima);
+    }
+    {
+        RiportoResidui r;
+        ancora(r);
+        EXPECT_EXIT(
+            {
+                const db::ConnectionOptions co = c().options();
+                (void)Globale::Run().cnAzienda.release();
+                Globale::Run().cnAzienda = db::Connection::open(co);
+                risposte();
+                r.dopoTabellaMovimenti = [](const QString& t) {
+                    if (t == u"PrimaNotaFin"_s) std::raise(SIGKILL);
+                };
+                (void)r.ElaboraResidui(false);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EQ(precedenti(), prima);
+    }
+    prompt_->clear();
+    UsaControlloTransazioni controllo;
+    RiportoResidui r;
+    ancora(r);
+    risposte();
+    ASSERT_TRUE(r.ElaboraResidui(false)) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(prompt_->last().startsWith(u"Riporto residui completato correttamente"_s));
+    EXPECT_EQ(precedenti(),
+              (QStringList{u"PrimaNotaFin 2024/3"_s, u"PrimaNotaTesta 2024/3"_s, u"Mandati 2024/7"_s,
+                           u"Reversali 2024/8"_s, u"Distinte 2024/4"_s, u"ImpegniRighe 2024/1"_s,
+                           u"ImpegniRighe 2024/3"_s, u"Impegni 2024/1"_s, u"Impegni 2024/3"_s,
+                           u"AccertamentiRighe 2024/2"_s, u"Accertamenti 2024/2"_s}));
+    EXPECT_EQ(c().scalar(u"SELECT Tipo FROM ImpegniRighe WHERE Anno = 2024 AND NumReg = 3"_s).toString(),
+              u"U"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE Anno = 2024 AND NumReg = 3"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM ImpegniRighe WHERE Anno = 2024 AND NumReg = 1"_s), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT Capitolo FROM AccertamentiRighe WHERE Anno = 2024"_s), 1);
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
 }
 
 TEST_P(TranscodificaConto, APartyDifferentFromTheOriginIsDropped) {

@@ -2,7 +2,8 @@
 // and mouse: the opening balances of another entity checked in dbgBilancio (a
 // flagged row refused, unticked with the space bar, saved and posted); the
 // parties of another entity taken over from the frame "Ente"; the parties of
-// the sibling product found with "Cerca" and imported from ucoToolbarZBK.
+// the sibling product found with "Cerca" and imported from ucoToolbarZBK, then
+// its open rows computed as residues, given their account with F9 and posted.
 
 #include "common/run/Ricerche.h"
 #include "common/testing/AppDiProva.h"
@@ -14,6 +15,7 @@
 #include "common/widgets/ucoData.h"
 #include "elaborations/tests/BilancioProva.h"
 #include "elaborations_window/frmElabora.h"
+#include "elaborations_window/widgets/PaginaResidui.h"
 #include "elaborations_window/widgets/PagineEnte.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/ucoEnti.h"
@@ -132,6 +134,16 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     clicca(*f, u"Calcola"_s);
     EXPECT_EQ(prompt_->last(), u"Occorre selezionare l'Ente da cui importare i residui!"_s);
     scegliEnte(*f);
+    // Its database not opened (told by the opener): another entity may still be
+    // chosen, Elabora stays off.
+    p->Motore().ApriOrigine = [](int, std::unique_ptr<db::Connection>&) { return false; };
+    clicca(*f, u"Calcola"_s);
+    EXPECT_TRUE(f->findChild<QWidget*>(u"fraOpzioni"_s)->isEnabled());
+    EXPECT_TRUE(pulsante(*f, u"Calcola"_s)->isEnabled());
+    EXPECT_FALSE(pulsante(*f, u"Elabora"_s)->isEnabled());
+    p->Motore().ApriOrigine = [this](int k, std::unique_ptr<db::Connection>& cn) {
+        return apriOrigine(k, cn);
+    };
     clicca(*f, u"Calcola"_s);
     Grid* g = f->findChild<Grid*>(u"dbgBilancio"_s);
     ASSERT_TRUE(g && g->isVisible());
@@ -199,6 +211,23 @@ TEST_P(PagineEnte, OpeningFromAnotherEntityCheckedInTheGridAndPosted) {
     delete f;
 }
 
+// A closing out of balance: told, the options closed, Elabora off, the grid empty.
+TEST_P(PagineEnte, AnUnbalancedClosingClosesTheOptions) {
+    creaOrigine();
+    origine_->exec(u"UPDATE PrimaNotaRighe SET Importo = ? WHERE Mastro = 6"_s,
+                   {QVariant::fromValue(eur(299))});
+    ::frmElabora f;
+    mostra(f, 21);
+    PaginaAperturaEnte::DellaFinestra(f)->Motore().ApriOrigine =
+        [this](int k, std::unique_ptr<db::Connection>& cn) { return apriOrigine(k, cn); };
+    scegliEnte(f);
+    clicca(f, u"Calcola"_s);
+    EXPECT_EQ(prompt_->last(), u"Attenzione, la scrittura di chiusura non ha la quadratura necessaria!"_s);
+    EXPECT_FALSE(f.findChild<QWidget*>(u"fraOpzioni"_s)->isEnabled());
+    EXPECT_FALSE(pulsante(f, u"Elabora"_s)->isEnabled());
+    EXPECT_EQ(f.findChild<Grid*>(u"dbgBilancio"_s)->model().buffer().topRowCount(), 0);
+}
+
 // A second opening: the question first; No leaves the options closed and Elabora hidden.
 TEST_P(PagineEnte, AnOpeningAlreadyThereAsksFirst) {
     scrittura(2025, 1, {{1, u"D"_s, 10, 0}, {6, u"A"_s, 10, 0}}, u"BA"_s);
@@ -217,7 +246,7 @@ TEST_P(PagineEnte, PartiesOfAnotherEntityTakenOverFromTheFrame) {
     ::frmElabora f;
     mostra(f, 19);
     EXPECT_FALSE(f.findChild<QWidget*>(u"fraOpzioni"_s)->isVisible());
-    EXPECT_FALSE(f.findChild<QCheckBox*>(u"chkImportaBeni"_s)->isEnabled());
+    EXPECT_TRUE(f.findChild<QCheckBox*>(u"chkImportaBeni"_s)->isEnabled());
     PaginaImportaTabelle::DellaFinestra(f)->Motore().ApriOrigine =
         [this](int k, std::unique_ptr<db::Connection>& cn) { return apriOrigine(k, cn); };
     clicca(f, u"Elabora"_s);
@@ -277,6 +306,84 @@ TEST_P(PagineEnte, SiblingPartiesFoundWithCercaAndImported) {
     EXPECT_EQ(c().scalar(u"SELECT Travaso FROM CliFor WHERE RagSoc = 'Studio Neri'"_s).toString(), u"41"_s);
     EXPECT_TRUE(pagina->txtLog->toPlainText().contains(u"Importazione in corso: Studio Neri"_s));
     Seams::setFiles(nullptr);
+}
+
+TEST_P(PagineEnte, SiblingResiduesComputedGivenTheirAccountAndPosted) {
+    UsaControlloTransazioni controllo;
+    const QString percorso = dirOrigine_.filePath(u"Fratello.mdb"_s);
+    {
+        auto s = db::Connection::open(db::ConnectionOptions::sqlite(percorso, true));
+        s->exec(
+            u"CREATE TABLE CliFor (Cod INTEGER, RagSoc TEXT, Presso TEXT, Ind TEXT, Cap TEXT, Loc TEXT, "
+            u"Prov TEXT, Tel TEXT, Fax TEXT, CodFisc TEXT, email TEXT, PEC TEXT, Piva TEXT, FlRA INTEGER, "
+            u"DataNascita TEXT, ComuneNascita TEXT, CodStatoNascita TEXT, Cognome TEXT, Nome TEXT, "
+            u"SoggettoFPA INTEGER, CodiceUfficioFPA TEXT, Pag TEXT, Note TEXT)"_s);
+        s->exec(
+            u"INSERT INTO CliFor (Cod, RagSoc, CodFisc) VALUES (41, 'Studio Neri', 'NRELCU70A01H501X')"_s);
+        s->exec(
+            u"CREATE TABLE ImpAcc (Tipo TEXT, NumReg INTEGER, NumRes INTEGER, DataReg TEXT, DataRes TEXT, "
+            u"CliFor INTEGER, Descr1 TEXT)"_s);
+        s->exec(
+            u"CREATE TABLE ImpAccRighe (Tipo TEXT, NumReg INTEGER, Importo REAL, Chiuso INTEGER, "
+            u"ImportoVar REAL, ImportoLiq REAL, ImportoOrd REAL)"_s);
+        s->exec(u"INSERT INTO ImpAcc VALUES ('I', 1, NULL, '2024-02-01', NULL, 41, 'Lavori')"_s);
+        s->exec(u"INSERT INTO ImpAccRighe VALUES ('I', 1, 100, 0, 0, 100, 40)"_s);
+    }
+    c().exec(
+        u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+        u"VALUES ('U', 1, 1, 1, 0, 'Spese')"_s);
+    auto* f = new ::frmElabora();
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    mostra(*f, 3);
+    auto* barra = f->findChild<QToolBar*>(u"ucoToolbarZBK"_s);
+    auto* pagina = f->findChild<PaginaAnagraficheZBK*>();
+    auto* residui = f->findChild<PaginaResidui*>();
+    ASSERT_TRUE(barra && pagina && residui);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(percorso));
+    clicca(barra, pagina->cmdCerca);
+    Seams::setFiles(nullptr);
+    ASSERT_TRUE(f->findChild<QWidget*>(u"tabResidui"_s)->isEnabled());
+    prompt_->answer(Answer::Yes);
+    clicca(barra, pagina->cmdImporta);
+    const int parte = int(c().scalarInt(u"SELECT Codice FROM CliFor WHERE Travaso = '41'"_s));
+    ASSERT_NE(parte, 0);
+
+    clicca(*f, u"Calcola"_s);
+    Grid* g = residui->dbgImpAcc;
+    GridBuffer& b = g->model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    EXPECT_EQ(b.topRow(0).value(u"CliFor"_s).toInt(), parte);
+    // The party imported a moment ago is in the grid's list.
+    EXPECT_TRUE(b.valueList(u"CliFor"_s).textOf(parte).value_or(QString()).endsWith(u"Studio Neri"_s));
+    EXPECT_EQ(residui->txtRP->text(), u"€ 60,00"_s);
+
+    // Without its account the posting is refused before any question.
+    clicca(*f, u"Elabora"_s);
+    EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, occorre specificare il Piano dei Conti"_s));
+    QVariantMap cercato;
+    Seams::pickers().add(Conti::Ricerche, [&](const QVariantMap& a) -> std::optional<QVariantMap> {
+        cercato = a;
+        return QVariantMap{
+            {u"Tipo"_s, u"U"_s}, {u"Titolo"_s, 1}, {u"Categoria"_s, 1}, {u"Capitolo"_s, 1}, {u"Voce"_s, 0}};
+    });
+    g->setActiveCell(b.topRow(0), u"DesPdcF"_s);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_F9);
+    EXPECT_EQ(cercato.value(u"Tipo"_s).toString(), u"U"_s);
+    EXPECT_TRUE(b.topRow(0).value(u"DesPdcF"_s).toString().contains(u"Spese"_s));
+
+    prompt_->answer(Answer::Yes);
+    clicca(*f, u"Elabora"_s);
+    EXPECT_EQ(prompt_->last(), u"Importazione residui completata correttamente"_s);
+    EXPECT_EQ(
+        c().scalarInt(u"SELECT COUNT(*) FROM Impegni WHERE Anno = 2025 AND FlResiduo <> 0 AND CliFor = ? "
+                      u"AND NumRegRes = 1"_s,
+                      {parte}),
+        1);
+    EXPECT_EQ(c().scalarAmount(u"SELECT Impegnato FROM ImpegniRighe WHERE Anno = 2025 AND Capitolo = 1"_s),
+              eur(60));
+    EXPECT_FALSE(f->isVisible());
+    delete f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PagineEnte, SORVANE_BOTH_KINDS, KindName());

@@ -205,7 +205,8 @@ TEST_P(dbgImpAcc, TranscodingGridFromTheTrialPassThenTheNewAccountIsPosted) {
         utente::attendi();
         EXPECT_EQ(g->model().buffer().topRow(0).value(u"CliFor"_s).toInt(), 0);
 
-        prompt_->answer(Answer::Yes);
+        // The posting confirmed; the origin's movements not carried.
+        prompt_->answer(Answer::Yes).answer(Answer::No);
         clicca(barra, u"Elabora"_s);
         EXPECT_TRUE(prompt_->last().startsWith(u"Riporto residui completato correttamente"_s))
             << prompt_->last().toStdString();

@@ -47,7 +47,9 @@ QVector<GridColumn> colonne(int modo) {
         GridColumn(u"FlEsistente"_s, u"Già Inserito"_s, 8).flag().readOnly().position(6),
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40).readOnly().position(7),
         GridColumn(u"Stato"_s, u"Stato"_s, 10).readOnly().valueList(u"Stato"_s).position(8),
-        GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 40).readOnly().hide(modo != 3).position(9),
+        modo == 3
+            ? GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 40).button().position(9)
+            : GridColumn(u"DesPdcF"_s, u"Piano dei Conti Finanziario"_s, 40).readOnly().hide().position(9),
         GridColumn(u"CliFor"_s, u"Anagrafica"_s, 30).valueList(u"CliFor"_s).readOnly(modo == 2).position(10),
         GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 20)
             .valueList(u"TabUPB"_s)
@@ -215,6 +217,7 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
             motore_.Elenco.Righe[size_t(i)].CodUPB = r.value(k).toInt();
         }
     };
+    if (modo == 3) e.clickCellButton = [this](GridRow& r, const QString& k) { ScegliContoResiduo(r, k); };
     e.initializeRow = [](GridRow& r, bool) {
         const QString aspetto = r.value(u"TipoImpAcc"_s).toString() == u"A"_s ? u"Dare"_s : u"Avere"_s;
         for (const char16_t* k :
@@ -262,8 +265,16 @@ void PaginaResidui::MostraElenco() {
     rows.reserve(qsizetype(elenco.size()));
     for (size_t i = 0; i < elenco.size(); ++i) {
         const RigaResiduo& r = elenco[i];
+        QString conto;
+        if (!r.Conto.vuoto()) {
+            try {
+                conto = TranscodificaPdcF::Descrizione(Globale::ConnessioneEnte(), r.Conto);
+            } catch (const std::exception& e) {
+                Errori::Registra(e, u"PaginaResidui"_s);
+            }
+        }
         rows.push_back({r.TipoImpAcc, r.NumReg, r.NumRegRes, r.DataReg, r.FlImporta, r.NumRegNew,
-                        r.FlEsistente, r.Descrizione, r.Stato, QString(), r.CliFor, r.CodUPB,
+                        r.FlEsistente, r.Descrizione, r.Stato, conto, r.CliFor, r.CodUPB,
                         QVariant::fromValue(r.ImpegnatoAccertato), QVariant::fromValue(r.LiquidatoRegistrato),
                         QVariant::fromValue(r.PagatoRiscosso), QVariant::fromValue(r.DaPagareRiscuotere),
                         int(i)});
@@ -288,6 +299,37 @@ void PaginaResidui::MostraElenco() {
         dbgImpAcc->setCaption(u"Impegni e Accertamenti Residui"_s);
     }
     mostraTotali();
+}
+
+void PaginaResidui::AggiornaAnagrafiche() {
+    if (!righe_.hasValueList(u"CliFor"_s)) return;
+    GridValueList& l = righe_.valueList(u"CliFor"_s);
+    l.clear();
+    try {
+        Globale::CaricaValueListCliFor(l);
+    } catch (const std::exception& e) {
+        Errori::Registra(e, u"PaginaResidui"_s);
+    }
+    dbgImpAcc->update();
+}
+
+void PaginaResidui::ScegliContoResiduo(GridRow& riga, const QString& colonna) {
+    if (colonna != u"DesPdcF"_s) return;
+    const int i = riga.value(kIndice).toInt();
+    if (i < 0 || i >= int(motore_.Elenco.Righe.size())) return;
+    RigaResiduo& r = motore_.Elenco.Righe[size_t(i)];
+    const QString tipo = r.TipoImpAcc == u"I"_s ? u"U"_s : u"E"_s;
+    try {
+        const auto scelta =
+            Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcF"_s}, {u"Tipo"_s, tipo}});
+        if (!scelta || scelta->value(u"Tipo"_s).toString().isEmpty()) return;
+        r.Conto = {tipo, scelta->value(u"Titolo"_s).toInt(), scelta->value(u"Categoria"_s).toInt(),
+                   scelta->value(u"Capitolo"_s).toInt(), scelta->value(u"Voce"_s).toInt()};
+        (void)riga.setValue(colonna, TranscodificaPdcF::Descrizione(Globale::ConnessioneEnte(), r.Conto));
+    } catch (const std::exception& e) {
+        // The picker's errors are ignored: the row keeps its account.
+        Errori::Registra(e, u"PaginaResidui.ScegliContoResiduo"_s);
+    }
 }
 
 void PaginaResidui::mostraTotali() {
@@ -326,7 +368,7 @@ void PaginaResidui::Elabora(frmElabora& f) {
     (void)dbgImpAcc->commitEditor();
     leggiImpostazioni();
     dbgTransPdcF->setVisible(false);
-    if (motore_.ElaboraResidui(false)) {
+    if (modo_ == 3 ? motore_.ImportaResiduiZBK() : motore_.ElaboraResidui(false)) {
         f.flOk = true;
         f.close();
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The residue page of the elaboration window (modes 2 and 20): the kinds to
+// The residue page of the elaboration window (modes 2, 20 and 3): the kinds to
 // compute, the posting's settings, the origin entity (mode 20), the residue
 // grid dbgImpAcc with its toolbar (Seleziona / Deseleziona) and the two totals.
 // The page shows and forwards: the list, its totals and the posting are the
@@ -58,6 +58,10 @@ class PaginaResidui : public QWidget {
 
     // Binds the engine's list to dbgImpAcc (after a computation or a change of every tick).
     void MostraElenco();
+    // Reads the party list of dbgImpAcc again (after parties were imported).
+    void AggiornaAnagrafiche();
+    // Mode 3: the financial account of a list row, picked from the chart of its side.
+    void ScegliContoResiduo(GridRow& riga, const QString& colonna);
 
   private:
     void mostraTotali();

@@ -169,10 +169,13 @@ void PaginaAperturaEnte::Calcola() {
     const bool ok = motore_.CalcolaAperturaEnte();
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        // Nothing to post: the rows read, if any, are not shown.
+        // Nothing to post: the rows read, if any, are not shown, and Elabora
+        // stays off; the options close only when the entity has nothing to
+        // open from (after a connection failure another may be chosen).
         motore_.Righe.clear();
         mostraRighe();
-        if (motore_.EnteOrigine != 0) f_.AbilitaOpzioni(false);
+        if (QAction* a = f_.Pulsante(u"Elabora"_s)) a->setEnabled(false);
+        if (motore_.OpzioniChiuse) f_.AbilitaOpzioni(false);
         return;
     }
     mostraRighe();
@@ -297,8 +300,6 @@ PaginaImportaTabelle* PaginaImportaTabelle::DellaFinestra(frmElabora& f) {
     controllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
     (void)EntiDellaFinestra(f);
     casella(f, u"chkImportaPdc"_s)->setEnabled(ImportaTabelleEnte::PianoAbilitato());
-    // This entity's schema keeps no movable assets to take over.
-    casella(f, u"chkImportaBeni"_s)->setEnabled(false);
     return p;
 }
 
@@ -306,6 +307,7 @@ void PaginaImportaTabelle::Elabora() {
     ucoEnti* enti = EntiDellaFinestra(f_);
     motore_.PianoDeiConti = casella(f_, u"chkImportaPdc"_s)->isChecked();
     motore_.Anagrafiche = casella(f_, u"chkImportaCliFor"_s)->isChecked();
+    motore_.BeniMobili = casella(f_, u"chkImportaBeni"_s)->isChecked();
     motore_.EnteOrigine = enti->Text().isEmpty() ? 0 : enti->Codice().toInt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     (void)motore_.ImportaTabelle();
@@ -423,9 +425,12 @@ void PaginaAnagraficheZBK::Importa() {
     motore_.Aggiorna = chkAggiorna->isChecked();
     motore_.Categoria = ucoCatCFIscritti->Codice();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (void)motore_.ImportaAnagraficheZBK();
+    const bool fatto = motore_.ImportaAnagraficheZBK();
     QApplication::restoreOverrideCursor();
     txtLog->setPlainText(motore_.Log);
+    // The residue grid offers the parties just imported.
+    if (auto* f = qobject_cast<frmElabora*>(window()); fatto && f && modo_ == 3)
+        if (PaginaResidui* p = PaginaResidui::DellaFinestra(*f)) p->AggiornaAnagrafiche();
 }
 
 // --- registration ----------------------------------------------------------------------
@@ -448,14 +453,18 @@ void RegistraModiEnte() {
                             {},
                             {}});
     // Mode 3: the parties first; the residue page opens once the sibling
-    // database is found. Its computation from the sibling is not offered yet.
-    RegistroModi::registra(3,
-                           {[](frmElabora& f) {
-                                (void)PaginaResidui::DellaFinestra(f);
-                                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
-                                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
-                                return true;
-                            },
-                            {},
-                            {}});
+    // database is found, and computes from the database the parties page names.
+    RegistroModi::registra(
+        3, {[](frmElabora& f) {
+                (void)PaginaResidui::DellaFinestra(f);
+                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
+                PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
+                return true;
+            },
+            [](frmElabora& f) {
+                PaginaResidui* p = PaginaResidui::DellaFinestra(f);
+                p->Motore().PercorsoZBK = PaginaAnagraficheZBK::DellaFinestra(f)->lblPath->text();
+                p->Calcola(f);
+            },
+            [](frmElabora& f) { PaginaResidui::DellaFinestra(f)->Elabora(f); }});
 }

@@ -3,7 +3,8 @@
 // through the button, its rows coloured by their marks and its invoice numbers
 // editable (digits only, at most 9) before the posting, which takes the edited
 // number; after a completed posting the button stays disabled; receipts and
-// passive receipts each shown from their own work table. Both kinds.
+// passive receipts each shown from their own work table; the service menu's
+// opening balances of the residues, shown only with "Debug". Both kinds.
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
@@ -355,6 +356,50 @@ TEST_P(frmImportaTest, TheResiduesFromTheServiceMenu) {
     EXPECT_EQ(prompt->last(), u"Importazione terminata!"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM AccertamentiRighe WHERE NumReg = 3 AND Travaso = 'TRAVASOA3-1'"_s),
               1);
+}
+
+TEST_P(frmImportaTest, TheServiceMenuPostsTheOpeningBalancesOfTheResidues) {
+    UsaControlloTransazioni controllo;
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi')"_s);
+    for (const auto& [m, d, cf] : {std::tuple{1, "Crediti", "C"}, std::tuple{31, "Stato iniziale", ""}})
+        c().exec(
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+            u"VALUES (?, 1, 1, ?, 'P', ?)"_s,
+            {m, QString::fromLatin1(d), *cf ? QVariant(QString::fromLatin1(cf)) : QVariant()});
+    c().exec(
+        u"INSERT INTO Accertamenti (Anno, NumReg, NumRegRes, FlResiduo, DataReg, CliFor) "
+        u"VALUES (2025, 5, 5, 1, '2018-05-10', 7)"_s);
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"DataAcc, Accertato) VALUES (2025, 5, 1, 'E', 1, 1, 1, 0, '2018-05-10', ?)"_s,
+        {QVariant::fromValue(Amount::fromUnits(100))});
+    const QString residui = file(u"residui.db"_s);
+    {
+        auto o = db::Connection::open(db::ConnectionOptions::sqlite(residui, true));
+        o->exec(
+            u"CREATE TABLE Residui (IA_TIPO TEXT, IA_NUMERO INTEGER, IA_ORGANO TEXT, IA_IMPORTO TEXT, "
+            u"NUOVO_CONTO TEXT, Conto TEXT)"_s);
+        o->exec(u"INSERT INTO Residui VALUES ('A', 5, 'Ente X', '100.00', 'Crediti', '')"_s);
+    }
+    Globale::Run().FlDebug = true;
+    frmImporta f;
+    f.setProperty("Importazione", 4);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto* voce = f.findChild<QAction*>(u"mnuImportaSaldiiKUVAS"_s);
+    ASSERT_TRUE(voce);
+    EXPECT_TRUE(f.findChild<QMenu*>(u"mnuUtilityFendri"_s)->menuAction()->isVisible());
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(residui));
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes);
+    voce->trigger();
+    EXPECT_EQ(prompt->texts().join(u" | "_s).toStdString(),
+              "Vuoi importare i saldi relativi ai residui? | Prima Nota inserita correttamente 1 | "
+              "Importazione terminata!");
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = 2025 AND NumReg = 1"_s), 2);
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrimaNotaTesta WHERE Anno = 2025"_s).toString(),
+              u"Apertura saldi residui attivi"_s);
+    Globale::Run().FlDebug = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmImportaTest, SORVANE_BOTH_KINDS, KindName());

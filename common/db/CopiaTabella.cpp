@@ -1,4 +1,4 @@
-#include "elaborations/CopiaTabella.h"
+#include "common/db/CopiaTabella.h"
 
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
