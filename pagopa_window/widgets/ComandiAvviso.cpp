@@ -6,8 +6,8 @@
 #include "common/widgets/Grid.h"
 #include "pagopa/render/GeneraAvviso.h"
 #include "pagopa_window/frmPagoPA.h"
+#include "pagopa_window/widgets/ElencoPosizioni.h"
 
-#include <QItemSelectionModel>
 #include <QObject>
 
 namespace PagoPA {
@@ -35,20 +35,9 @@ StatoAvvisi& StatoAvvisiFinestra(frmPagoPA& f) {
     return s->stato;
 }
 
-int RigheScelte(const Grid& g) {
-    QVector<GridRow> righe;
-    const QItemSelectionModel* sel = g.view()->selectionModel();
-    if (!sel) return 0;
-    for (const QModelIndex& i : sel->selectedIndexes()) {
-        const GridRow r = g.model().rowAt(i.sibling(i.row(), 0));
-        if (r.isValid() && !righe.contains(r)) righe << r;
-    }
-    return int(righe.size());
-}
-
 bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p) {
     const GridRow r = g.activeRow();
-    if (!r.isValid() || r.bandKey() != QStringLiteral("POSIZIONI")) return false;
+    if (!RigaPosizione(r)) return false;
     p.IdPagoPaRiga = r.value(QStringLiteral("IdPagoPaRiga")).toLongLong();
     p.IUV = r.value(QStringLiteral("IUV")).toString().trimmed();
     p.NumeroAvviso = r.value(QStringLiteral("NumeroAvviso")).toString().trimmed();
@@ -74,7 +63,7 @@ void StampaAvviso(frmPagoPA& f, bool Bollettino) {
     Grid* g = ElencoPosizioni(f);
     if (!g) return;
     // 1. One notice at a time.
-    if (RigheScelte(*g) > 1) {
+    if (RigheAttiveElenco(*g).size() > 1) {
         Seams::prompt().error(QStringLiteral("Non è consentita la stampa dell'avviso multiplo!"));
         return;
     }

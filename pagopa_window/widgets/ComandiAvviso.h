@@ -18,9 +18,6 @@ struct StatoAvvisi;
 // Puts "Avviso" and "Bollettino" into the window's Comandi.
 void RegistraComandiAvviso(frmPagoPA& f);
 
-// The rows chosen in the grid (its selection, each row once).
-int RigheScelte(const Grid& g);
-
 // The position of the list's active row; false when the active row is not a position.
 bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p);
 

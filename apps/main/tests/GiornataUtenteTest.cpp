@@ -7140,9 +7140,9 @@ void GiornataUtente::datiDaAltroEnte() {
 // of its own: the page from the menu with the columns of the body's settings,
 // "Avvia" on the statement chosen in the file dialog, the movement that matches
 // its reporting flow and the one whose amount differs shown, "Contabilizza"
-// confirmed: the matching payment is checked ready for the posting ("E"),
-// which this edition hands to a collections posting it does not have (said),
-// and the movement in error is left out.
+// confirmed: the matching payment is checked ready for the posting ("E") and
+// handed to the collections window, closed here unposted (the posting of a
+// flow is a later step's), and the movement in error is left out.
 void GiornataUtente::estrattoContoPagoPA() {
     passo(QStringLiteral("Estratto conto della banca verificato sui versamenti PagoPA e contabilizzato"));
     const int anno = kOggi.year() + 33;
@@ -7277,12 +7277,12 @@ void GiornataUtente::estrattoContoPagoPA() {
 
     Utente::conModali([&] { Utente::clicca(Utente::trova(QStringLiteral("cmdContabilizzaEC"), w)); },
                       {{QStringLiteral("conferma della contabilizzazione"), [this](QWidget* m) { si(m); }},
-                       {QStringLiteral("contabilizzazione delle riscossioni non disponibile"),
+                       {QStringLiteral("finestra delle riscossioni PagoPA"),
                         [](QWidget* m) {
-                            EXPECT_TRUE(Utente::testoMessaggio(m).contains(
-                                QStringLiteral("funzione non disponibile in questa versione")))
-                                << Utente::testoMessaggio(m).toStdString();
-                            Utente::premi(Qt::Key_Return);
+                            // The collections window takes the payment over; its
+                            // posting is left for later, the window closed as it is.
+                            EXPECT_EQ(m->windowTitle(), QStringLiteral("Contabilizza Riscossioni PagoPA"));
+                            Utente::chiudiFinestra(m);
                         }},
                        {QStringLiteral("messaggi della contabilizzazione"),
                         [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
