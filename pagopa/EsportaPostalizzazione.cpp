@@ -8,9 +8,10 @@ using namespace Qt::StringLiterals;
 namespace PagoPA {
 
 QStringList ColonnePostalizzazione() {
-    return {u"CodiceServizio"_s, u"CodiceFiscale"_s, u"Denominazione"_s, u"Indirizzo"_s, u"NumeroCivico"_s,
-            u"CAP"_s,           u"Localita"_s,      u"Provincia"_s,     u"Nazione"_s,   u"IUV"_s,
-            u"NumeroAvviso"_s,  u"Importo"_s,       u"DataScadenza"_s,  u"Causale"_s,   u"Descrizione"_s};
+    return {u"CodiceServizio"_s, u"CodiceFiscale"_s, u"Denominazione"_s, u"Indirizzo"_s,
+            u"NumeroCivico"_s,   u"CAP"_s,           u"Localita"_s,      u"Provincia"_s,
+            u"Nazione"_s,        u"IUV"_s,           u"NumeroAvviso"_s,  u"Importo"_s,
+            u"DataScadenza"_s,   u"Causale"_s,       u"Descrizione"_s};
 }
 
 QString SqlPostalizzazione(bool soloDaInviare) {

@@ -1,8 +1,8 @@
 #include "pagopa/InvioAvvisi.h"
 
 #include "common/db/Db.h"
-#include "common/run/Seams.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
 #include "common/run/Settings.h"
 #include "comms/claEmail.h"
 #include "pagopa/LogPagoPA.h"
@@ -46,7 +46,8 @@ bool conPec(const claPagoPaCfg& cfg) {
 
 }  // namespace
 
-InvioAvvisi::InvioAvvisi(db::Connection& c, claPagoPaCfg& cfg, LogPagoPA& log) : c_(c), cfg_(cfg), log_(log) {}
+InvioAvvisi::InvioAvvisi(db::Connection& c, claPagoPaCfg& cfg, LogPagoPA& log)
+    : c_(c), cfg_(cfg), log_(log) {}
 
 bool InvioAvvisi::InCorso() {
     return inCorso;
@@ -71,7 +72,8 @@ void InvioAvvisi::pausa() {
 }
 
 bool InvioAvvisi::InviaEmail(const PosizioneAvviso& p, const QString& Allegato, const QString& AllegatoBis,
-                             const QString& TestEmail, const QString& Oggetto, const QStringList& AltriAllegati) {
+                             const QString& TestEmail, const QString& Oggetto,
+                             const QStringList& AltriAllegati) {
     claEmail posta;
     posta.Account.Mittente = cfg_.PagoPaAccountEmail;
     posta.Account.Server = cfg_.PagoPaSmtpServer;
@@ -92,8 +94,8 @@ bool InvioAvvisi::InviaEmail(const PosizioneAvviso& p, const QString& Allegato, 
     if (conEmail(cfg_) && !p.email.trimmed().isEmpty()) m.A.append({p.Denominazione, p.email.trimmed()});
     if (conPec(cfg_) && !p.PEC.trimmed().isEmpty()) m.A.append({p.Denominazione, p.PEC.trimmed()});
     if (m.A.isEmpty()) {
-        Seams::prompt().error(u"Nessun indirizzo di posta elettronica trovato per il debitore "_s + p.Denominazione +
-                              u"!"_s);
+        Seams::prompt().error(u"Nessun indirizzo di posta elettronica trovato per il debitore "_s +
+                              p.Denominazione + u"!"_s);
         return false;
     }
     if (Impostazioni::leggi(u"Options"_s, u"Debug"_s, false).toBool()) {
@@ -172,8 +174,8 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
                 }
             }
         } else if (flOggettoEmail &&
-                   Seams::prompt().message(u"Vuoi inserire l'oggetto dell'email da inviare?"_s, Buttons::YesNo,
-                                           Icon::Question) == Answer::Yes) {
+                   Seams::prompt().message(u"Vuoi inserire l'oggetto dell'email da inviare?"_s,
+                                           Buttons::YesNo, Icon::Question) == Answer::Yes) {
             const std::optional<QString> o =
                 Seams::prompt().input(u"Inserire l'oggetto dell'email"_s, u"pagoPA"_s);
             if (!o || o->isEmpty()) return false;
@@ -191,8 +193,8 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
     QString testEmail;
     switch (scelta.tipo) {
         case SceltaAvvisi::Tipo::Selezione:
-            if (!Seams::prompt().yes(u"Confermi "_s + azione + u" ai "_s + QString::number(scelta.Righe.size()) +
-                                     u" nominativi selezionati?"_s))
+            if (!Seams::prompt().yes(u"Confermi "_s + azione + u" ai "_s +
+                                     QString::number(scelta.Righe.size()) + u" nominativi selezionati?"_s))
                 return false;
             righe = scelta.Righe;
             break;
@@ -200,21 +202,24 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
             singola = true;
             righe = scelta.Righe.mid(0, 1);
             if (!Pubblica && Test) {
-                const std::optional<QString> t = Seams::prompt().input(u"Inserisci l'indirizzo email di test"_s);
+                const std::optional<QString> t =
+                    Seams::prompt().input(u"Inserisci l'indirizzo email di test"_s);
                 if (!t || t->trimmed().isEmpty() || !Condivisa::ControllaEmail(*t)) {
                     Seams::prompt().error(u"Email errata o non inserita!"_s);
                     return false;
                 }
                 testEmail = t->trimmed();
             } else if (!Seams::prompt().yes(
-                           Pubblica ? u"Confermi la pubblicazione dell'avviso PagoPA per il singolo debitore "
-                                      u"selezionato?"_s
-                                    : u"Confermi l'invio dell'avviso PagoPA al singolo debitore selezionato?"_s)) {
+                           Pubblica
+                               ? u"Confermi la pubblicazione dell'avviso PagoPA per il singolo debitore "
+                                 u"selezionato?"_s
+                               : u"Confermi l'invio dell'avviso PagoPA al singolo debitore selezionato?"_s)) {
                 return false;
             }
             break;
         case SceltaAvvisi::Tipo::Flusso:
-            if (!Seams::prompt().yes(u"Confermi "_s + azione + u" degli avvisi PagoPA per il flusso selezionato?"_s))
+            if (!Seams::prompt().yes(u"Confermi "_s + azione +
+                                     u" degli avvisi PagoPA per il flusso selezionato?"_s))
                 return false;
             righe = PosizioniFlusso(c_, scelta.IdPagoPA);
             soloNuove = true;
@@ -244,11 +249,12 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
             }
             continue;
         }
-        const bool indirizzo = (conEmail(cfg_) && !p.email.trimmed().isEmpty()) ||
-                               (conPec(cfg_) && !p.PEC.trimmed().isEmpty());
+        const bool indirizzo =
+            (conEmail(cfg_) && !p.email.trimmed().isEmpty()) || (conPec(cfg_) && !p.PEC.trimmed().isEmpty());
         if (!indirizzo && !stampa) {
             stampa = Seams::prompt().message(
-                u"Vuoi stampare gli avvisi dei debitori senza indirizzo email/PEC direttamente sulla stampante "
+                u"Vuoi stampare gli avvisi dei debitori senza indirizzo email/PEC direttamente sulla "
+                u"stampante "
                 u"predefinita?"_s,
                 Buttons::YesNoCancel, Icon::Question);
             if (*stampa == Answer::Cancel) {
@@ -265,8 +271,9 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
         }
         if (!indirizzo) continue;
         if (!InviaEmail(p, file, {}, testEmail, oggetto_, altriAllegati_) && !singola &&
-            Seams::prompt().message(u"Si è verificato un errore durante l'invio degli avvisi! Vuoi continuare?"_s,
-                                    Buttons::YesNo, Icon::Warning) == Answer::No) {
+            Seams::prompt().message(
+                u"Si è verificato un errore durante l'invio degli avvisi! Vuoi continuare?"_s, Buttons::YesNo,
+                Icon::Warning) == Answer::No) {
             completato = false;
             break;
         }

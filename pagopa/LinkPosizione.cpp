@@ -23,7 +23,8 @@ QString IndirizzoPosizione(const claPagoPaCfg& cfg, const QString& IUV) {
     const QString iuv = IUV.trimmed();
     const QString base = BasePortalePagamenti();
     if (iuv.isEmpty() || base.isEmpty()) return {};
-    return IndirizzoPortaleAvviso(base, QString::fromLatin1(QUrl::toPercentEncoding(cfg.PagoPaCodEnte.trimmed())),
+    return IndirizzoPortaleAvviso(base,
+                                  QString::fromLatin1(QUrl::toPercentEncoding(cfg.PagoPaCodEnte.trimmed())),
                                   QString::fromLatin1(QUrl::toPercentEncoding(iuv)));
 }
 

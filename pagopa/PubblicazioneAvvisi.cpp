@@ -84,8 +84,7 @@ NomeAvviso NomeAvvisoPubblicato(const PosizioneAvviso& p, const RegoleNomeAvviso
                 p.CodiceRiferimento.trimmed() + u'_' + p.CodiceFiscale + u".pdf"_s};
     if (r.PCR) return {{}, Riferimento(p.CodiceRiferimento) + u'_' + p.IUV + u".pdf"_s};
     if (r.ImportaPD) return {{}, Riferimento(p.CodiceRiferimento) + u'_' + p.NumeroAvviso + u".pdf"_s};
-    return {{},
-            p.CodiceFiscale + u'_' + QString::number(p.DataScadenza.year()) + u'_' + p.IUV + u".pdf"_s};
+    return {{}, p.CodiceFiscale + u'_' + QString::number(p.DataScadenza.year()) + u'_' + p.IUV + u".pdf"_s};
 }
 
 PubblicazioneAvvisi::PubblicazioneAvvisi(db::Connection& c, const claPagoPaCfg& cfg, LogPagoPA& log)
@@ -115,8 +114,9 @@ bool PubblicazioneAvvisi::Prepara() {
     }
     if (server.startsWith(u"\\\\"_s) || cfg_.TipoServerAvv == 2) {
         if (!QFileInfo(server).isDir()) {
-            Seams::prompt().error(u"Attenzione, si sono verificati errori sull'accesso della cartella di rete "_s +
-                                  server + u" per la pubblicazione degli avvisi!"_s);
+            Seams::prompt().error(
+                u"Attenzione, si sono verificati errori sull'accesso della cartella di rete "_s + server +
+                u" per la pubblicazione degli avvisi!"_s);
             return false;
         }
         return true;
@@ -128,7 +128,8 @@ bool PubblicazioneAvvisi::Prepara() {
             if (!ftp_->CheckAndChangeDir(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, cartella,
                                          cfg_.PagoPaFtpPortAvv)) {
                 Seams::prompt().error(
-                    u"Attenzione: si è verificato un errore durante il posizionamento della cartella sul server "
+                    u"Attenzione: si è verificato un errore durante il posizionamento della cartella sul "
+                    u"server "
                     u"FTP: "_s +
                     ftp_->UltimoErrore);
                 return false;
@@ -183,7 +184,8 @@ bool PubblicazioneAvvisi::carica(const QString& locale, const NomeAvviso& n) {
     return true;
 }
 
-PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& p, const QString& cartellaLavoro,
+PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& p,
+                                                         const QString& cartellaLavoro,
                                                          const GeneratoreAvviso& genera) {
     const NomeAvviso n = NomeAvvisoPubblicato(p, Regole);
     if (!n.Cartella.isEmpty() && ftp_ && ftp_->RemoteDir != n.Cartella) {
@@ -206,8 +208,8 @@ PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& 
     }
     if (Regole.PCR && !Regole.AlboLumo && p.CodiceRiferimento.trimmed().isEmpty()) {
         const Answer a = Seams::prompt().message(
-            u"Codice riferimento mancante per la pubblicazione dell'avviso per il debitore "_s + p.Denominazione +
-                u"!\r\nContinuo?"_s,
+            u"Codice riferimento mancante per la pubblicazione dell'avviso per il debitore "_s +
+                p.Denominazione + u"!\r\nContinuo?"_s,
             Buttons::YesNo, Icon::Warning);
         return a == Answer::Yes ? Esito::Saltato : Esito::Interrompi;
     }
@@ -220,8 +222,9 @@ PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& 
     }
     if (OPI) {
         // The nursing orders' register has no counterpart here: the run ends.
-        log_.AggLog(u"Pubblicazione degli avvisi sull'albo OPI: funzione non disponibile in questa versione."_s,
-                    kCritico);
+        log_.AggLog(
+            u"Pubblicazione degli avvisi sull'albo OPI: funzione non disponibile in questa versione."_s,
+            kCritico);
         return Esito::Interrompi;
     }
     if (!carica(file, n)) return Esito::Interrompi;
@@ -236,8 +239,9 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul server "
         u"FTP: "_s;
     if (server.toUpper() == u"VELBRINO"_s) {
-        log_.AggLog(u"Eliminazione degli avvisi sull'area Velbrino: funzione non disponibile in questa versione."_s,
-                    kCritico);
+        log_.AggLog(
+            u"Eliminazione degli avvisi sull'area Velbrino: funzione non disponibile in questa versione."_s,
+            kCritico);
         return false;
     }
     if (cfg_.TipoServerAvv != 1) return true;  // network folders and the register product: nothing to remove
@@ -253,8 +257,9 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
     }
     claFtpDotNet ftp;
     const QString cartella = cfg_.PagoPaFtpCartellaAvv.trimmed();
-    bool ok = cartella.isEmpty() || ftp.CheckAndChangeDir(server, cfg_.PagoPaFtpUserAvv,
-                                                          cfg_.PagoPaFtpPasswordAvv, cartella, cfg_.PagoPaFtpPortAvv);
+    bool ok =
+        cartella.isEmpty() || ftp.CheckAndChangeDir(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv,
+                                                    cartella, cfg_.PagoPaFtpPortAvv);
     if (ok && !n.Cartella.isEmpty())
         ok = ftp.CheckDir(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, n.Cartella,
                           cfg_.PagoPaFtpPortAvv);
@@ -262,8 +267,8 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         Condivisa::MostraMessaggio(messaggio + ftp.UltimoErrore, kCritico);
         return false;
     }
-    const qint16 eliminati =
-        ftp.DeleteMatching(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, n.Nome, cfg_.PagoPaFtpPortAvv);
+    const qint16 eliminati = ftp.DeleteMatching(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv,
+                                                n.Nome, cfg_.PagoPaFtpPortAvv);
     if (eliminati <= 0) {
         if (!ftp.UltimoErrore.isEmpty()) {
             Condivisa::MostraMessaggio(messaggio + ftp.UltimoErrore, kCritico);

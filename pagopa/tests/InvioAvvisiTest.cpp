@@ -48,7 +48,8 @@ class AvvisiProva : public prova::EsportazioniProva {
     void debitore(int id, int f, const QString& email, const QString& pec = {}, bool inviato = false) {
         posizione(id, f, Amount::fromCents(15000), Iuv(id), u"001"_s + Iuv(id), u"RIF%1"_s.arg(id));
         c().exec(
-            u"UPDATE PagoPaRighe SET Denominazione = ?, CodiceFiscale = 'RSSMRA80A01H501U', Causale = 'Quota', "
+            u"UPDATE PagoPaRighe SET Denominazione = ?, CodiceFiscale = 'RSSMRA80A01H501U', Causale = "
+            u"'Quota', "
             u"DataScadenza = ?, email = ?, PEC = ?, flInviato = ?, Progressivo = ? WHERE IdPagoPaRiga = ?"_s,
             {u"Debitore %1"_s.arg(id), QDate(2025, 3, 31), email, pec, inviato ? 1 : 0, id, id});
     }
@@ -77,8 +78,12 @@ class AvvisiProva : public prova::EsportazioniProva {
         s.IdPagoPA = flusso;
         return s;
     }
-    bool inviato(int id) { return c().scalar(u"SELECT flInviato FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id}).toBool(); }
-    QString datiInvio(int id) { return testo(u"SELECT DatiInvio FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id}); }
+    bool inviato(int id) {
+        return c().scalar(u"SELECT flInviato FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id}).toBool();
+    }
+    QString datiInvio(int id) {
+        return testo(u"SELECT DatiInvio FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {id});
+    }
 
     loopback::SmtpServer smtp_;
     claPagoPaCfg cfg_;
@@ -97,16 +102,20 @@ TEST_P(InvioAvvisi, AFlowMailsOnlyItsUnsentPositionsAndRecordsEachSentOne) {
     QList<std::pair<int, int>> progresso;
     run.Progresso = [&](int v, int m) { progresso << std::pair{v, m}; };
     prompt_->answer(Answer::No).answer(Answer::Yes);  // no changes to the mail; the flow confirmed
-    EXPECT_TRUE(run.InviaPubblicaAvvisi(false, false, flussoScelto(1))) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_TRUE(run.InviaPubblicaAvvisi(false, false, flussoScelto(1)))
+        << prompt_->texts().join(u'\n').toStdString();
 
     const std::vector<loopback::SmtpMessage> posta = smtp_.messages();
     ASSERT_EQ(posta.size(), 3u);
-    const std::vector<std::string> attesi{"debitore1@example.it", "debitore3@example.it", "debitore5@example.it"};
+    const std::vector<std::string> attesi{"debitore1@example.it", "debitore3@example.it",
+                                          "debitore5@example.it"};
     for (size_t k = 0; k < 3; ++k) {
         const loopback::SmtpMessage& m = posta[k];
         EXPECT_EQ(m.to, std::vector<std::string>{attesi[k]});
-        EXPECT_NE(m.data.find("Subject: Avviso PagoPA N. 001" + Iuv(int(2 * k + 1)).toStdString()), std::string::npos);
-        EXPECT_NE(m.data.find("AvvisoPagoPA_" + Iuv(int(2 * k + 1)).toStdString() + ".pdf"), std::string::npos);
+        EXPECT_NE(m.data.find("Subject: Avviso PagoPA N. 001" + Iuv(int(2 * k + 1)).toStdString()),
+                  std::string::npos);
+        EXPECT_NE(m.data.find("AvvisoPagoPA_" + Iuv(int(2 * k + 1)).toStdString() + ".pdf"),
+                  std::string::npos);
         EXPECT_NE(m.data.find("text/plain"), std::string::npos);
     }
     // The progress runs over the five positions of the flow, then is hidden.
@@ -115,7 +124,8 @@ TEST_P(InvioAvvisi, AFlowMailsOnlyItsUnsentPositionsAndRecordsEachSentOne) {
     EXPECT_EQ(progresso.at(progresso.size() - 2), (std::pair{5, 5}));
     EXPECT_EQ(progresso.last(), (std::pair{0, 0}));
     EXPECT_TRUE(inviato(1) && inviato(3) && inviato(5));
-    EXPECT_TRUE(datiInvio(3).startsWith(u"Invio effettuato il 20/03/2024 10:00:00 -> debitore3@example.it"_s));
+    EXPECT_TRUE(
+        datiInvio(3).startsWith(u"Invio effettuato il 20/03/2024 10:00:00 -> debitore3@example.it"_s));
     EXPECT_TRUE(datiInvio(2).isEmpty());
     EXPECT_EQ(prompt_->last(), u"Invio terminato"_s);
     // The work folder holding the notices stays.
@@ -135,10 +145,12 @@ TEST_P(InvioAvvisi, BothAddressesHtmlBodyCopyAndDebtorsWithoutAddressPrinted) {
     EXPECT_TRUE(run.InviaPubblicaAvvisi(false, false, flussoScelto(1)));
     ASSERT_EQ(smtp_.messages().size(), 1u);
     const loopback::SmtpMessage m = smtp_.messages().front();
-    EXPECT_EQ(m.to, (std::vector<std::string>{"mario@example.it", "mario@pec.example.it", "copia@ente.example.it"}));
+    EXPECT_EQ(m.to, (std::vector<std::string>{"mario@example.it", "mario@pec.example.it",
+                                              "copia@ente.example.it"}));
     EXPECT_NE(m.data.find("Cc: copia@ente.example.it"), std::string::npos);
     EXPECT_NE(m.data.find("text/html"), std::string::npos);
-    EXPECT_TRUE(datiInvio(1).trimmed().endsWith(u"-> mario@example.it mario@pec.example.it"_s)) << datiInvio(1).toStdString();
+    EXPECT_TRUE(datiInvio(1).trimmed().endsWith(u"-> mario@example.it mario@pec.example.it"_s))
+        << datiInvio(1).toStdString();
     EXPECT_EQ(stampati_, QList<long>{2});
     EXPECT_FALSE(inviato(2));
 }
@@ -188,14 +200,16 @@ TEST_P(InvioAvvisi, DebugSwitchSendsOnlyToTheConfiguredAddressAndASecondRunIsRef
     Impostazioni::scrivi(PagoPA::kSezioneTestEmail, PagoPA::kChiaveTestEmail, u"sviluppo@example.it"_s);
     bool seconda = true;
     run.Progresso = [&](int v, int) {
-        if (v == 1) seconda = PagoPA::InvioAvvisi(c(), cfg_, log_).InviaPubblicaAvvisi(false, false, flussoScelto(1));
+        if (v == 1)
+            seconda = PagoPA::InvioAvvisi(c(), cfg_, log_).InviaPubblicaAvvisi(false, false, flussoScelto(1));
     };
     prompt_->answer(Answer::No).answer(Answer::Yes);
     EXPECT_TRUE(run.InviaPubblicaAvvisi(false, false, flussoScelto(1)));
     EXPECT_FALSE(seconda);
     EXPECT_TRUE(prompt_->texts().contains(u"Invio o pubblicazione degli avvisi già in corso!"_s));
     ASSERT_EQ(smtp_.messages().size(), 2u);
-    for (const auto& m : std::vector(smtp_.messages())) EXPECT_EQ(m.to, std::vector<std::string>{"sviluppo@example.it"});
+    for (const auto& m : std::vector(smtp_.messages()))
+        EXPECT_EQ(m.to, std::vector<std::string>{"sviluppo@example.it"});
     EXPECT_FALSE(PagoPA::InvioAvvisi::InCorso());
     Impostazioni::scrivi(u"Options"_s, u"Debug"_s, false);
 }
@@ -334,7 +348,8 @@ TEST_P(PubblicazioneAvvisi, AMissingShareOrAFailedUploadStopsTheRun) {
         };
         EXPECT_FALSE(run.InviaPubblicaAvvisi(true, false, flussoScelto(1)));
         EXPECT_EQ(generati, 0);
-        EXPECT_TRUE(prompt_->last().startsWith(u"Attenzione, si sono verificati errori sull'accesso della cartella di rete"_s));
+        EXPECT_TRUE(prompt_->last().startsWith(
+            u"Attenzione, si sono verificati errori sull'accesso della cartella di rete"_s));
     }
     ftp_.rifiutaStor(true);
     PagoPA::InvioAvvisi run = invio();
@@ -356,16 +371,18 @@ TEST_P(EsportaPT, LiveUnpaidPositionsOfTheFlowInFifteenColumns) {
     c().exec(u"UPDATE PagoPaRighe SET flStornato = 1 WHERE IdPagoPaRiga = 2"_s);
     c().exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE IdPagoPaRiga = 3"_s);
     c().exec(u"UPDATE PagoPaRighe SET DataCancellazione = ? WHERE IdPagoPaRiga = 4"_s, {QDate(2024, 3, 1)});
-    c().exec(u"UPDATE PagoPaRighe SET flInviato = 1, Cap = '00100', Descrizione = 'Quota; anno' WHERE IdPagoPaRiga = 5"_s);
+    c().exec(
+        u"UPDATE PagoPaRighe SET flInviato = 1, Cap = '00100', Descrizione = 'Quota; anno' WHERE IdPagoPaRiga = 5"_s);
     const QString file = lavoro_.filePath(u"post.csv"_s);
     QString errore;
-    ASSERT_TRUE(PagoPA::ScriviPostalizzazione(c(), 1, u"0123456 - Quote"_s, false, file, errore)) << errore.toStdString();
+    ASSERT_TRUE(PagoPA::ScriviPostalizzazione(c(), 1, u"0123456 - Quote"_s, false, file, errore))
+        << errore.toStdString();
     const QStringList r = righe(file);
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0], PagoPA::ColonnePostalizzazione().join(u';'));
     EXPECT_EQ(r[0].count(u';'), 14);
-    EXPECT_EQ(r[1], u"0123456 - Quote;RSSMRA80A01H501U;Debitore 5;;;00100;;;;"_s + Iuv(5) + u";001"_s + Iuv(5) +
-                        u";150,00;31/03/2025;Quota;\"Quota; anno\""_s);
+    EXPECT_EQ(r[1], u"0123456 - Quote;RSSMRA80A01H501U;Debitore 5;;;00100;;;;"_s + Iuv(5) + u";001"_s +
+                        Iuv(5) + u";150,00;31/03/2025;Quota;\"Quota; anno\""_s);
     EXPECT_TRUE(r[2].contains(Iuv(6)));
     // With "Avvisi da inviare" the mailed position is left out; a flow all paid
     // gives the caption line only.
@@ -378,12 +395,15 @@ TEST_P(EsportaPT, LiveUnpaidPositionsOfTheFlowInFifteenColumns) {
 
 TEST_P(EsportaPT, ThePortalLinkNeedsAnHttpsBaseAndAnIUV) {
     cfg_.PagoPaCodEnte = u"12345"_s;
-    Impostazioni::scrivi(PagoPA::kSezionePortalePagamenti, PagoPA::kChiavePortalePagamenti, u"http://pagamenti.example.it"_s);
+    Impostazioni::scrivi(PagoPA::kSezionePortalePagamenti, PagoPA::kChiavePortalePagamenti,
+                         u"http://pagamenti.example.it"_s);
     EXPECT_TRUE(PagoPA::IndirizzoPosizione(cfg_, u"IUV1"_s).isEmpty());
-    Impostazioni::scrivi(PagoPA::kSezionePortalePagamenti, PagoPA::kChiavePortalePagamenti, u"https://pagamenti.example.it/pa"_s);
-    EXPECT_EQ(PagoPA::IndirizzoPosizione(cfg_, u"IUV1"_s),
-              u"https://pagamenti.example.it/pa/ricercaPosizionePagoPa.do?codiceConvenzione=12345&tipoRicerca=link&"
-              u"codiceIdentificativo=IUV1"_s);
+    Impostazioni::scrivi(PagoPA::kSezionePortalePagamenti, PagoPA::kChiavePortalePagamenti,
+                         u"https://pagamenti.example.it/pa"_s);
+    EXPECT_EQ(
+        PagoPA::IndirizzoPosizione(cfg_, u"IUV1"_s),
+        u"https://pagamenti.example.it/pa/ricercaPosizionePagoPa.do?codiceConvenzione=12345&tipoRicerca=link&"
+        u"codiceIdentificativo=IUV1"_s);
     EXPECT_TRUE(PagoPA::IndirizzoPosizione(cfg_, u"  "_s).isEmpty());
 }
 
