@@ -2,6 +2,7 @@
 
 #include "common/db/Db.h"
 #include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "comms/Condivisa.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
@@ -24,6 +25,14 @@ QString Riferimento(const QString& codice) {
     const QString t = codice.trimmed();
     const qsizetype bar = t.indexOf(u'|');
     return bar >= 0 ? t.mid(bar + 1) : t;
+}
+
+// The notices' folder of the SFTP exchange area (an account not confined to
+// its area names the folder its area lies in).
+QString CartellaSftp() {
+    QString radice = Impostazioni::leggi(u"PagoPA"_s, u"RadiceSftpAvvisi"_s).toString().trimmed();
+    while (radice.endsWith(u'/')) radice.chop(1);
+    return radice + u"/AvvisiDiPagamento/"_s;
 }
 
 QString Adesso() {
@@ -166,7 +175,7 @@ bool PubblicazioneAvvisi::carica(const QString& locale, const NomeAvviso& n) {
     if (flImportaPDsftp) {
         claSFTP sftp;
         if (!sftp.UploadFile(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, {}, locale,
-                             u"/AvvisiDiPagamento/"_s + n.Nome, cfg_.PagoPaFtpPortAvv)) {
+                             CartellaSftp() + n.Nome, cfg_.PagoPaFtpPortAvv)) {
             log_.AggLog(u"Si è verificato un errore durante la pubblicazione dell'avviso di pagamento: "_s +
                             sftp.UltimoErrore,
                         kCritico, true);
@@ -248,7 +257,7 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
     if (flImportaPDsftp) {
         claSFTP sftp;
         if (sftp.DeleteFile(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, {},
-                            u"/AvvisiDiPagamento/"_s + n.Nome, cfg_.PagoPaFtpPortAvv))
+                            CartellaSftp() + n.Nome, cfg_.PagoPaFtpPortAvv))
             return true;
         // A notice that is not there is already removed.
         if (sftp.UltimoErrore.toLower().contains(u"no such file"_s)) return true;

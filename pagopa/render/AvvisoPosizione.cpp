@@ -42,4 +42,18 @@ GeneratoreAvviso GeneratoreAvvisoPdf(db::Connection& c, const DatiAvviso& ente) 
     };
 }
 
+ScrittorePdf ScrittoreAvvisoPdf(db::Connection& c, const DatiAvviso& ente) {
+    const GeneratoreAvviso genera = GeneratoreAvvisoPdf(c, ente);
+    return [&c, genera](const RichiestaPdf& r, QString& motivo) {
+        const long id =
+            long(c.scalar(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE IUV = ?"_s, {r.IUV}).toLongLong());
+        PosizioneAvviso p;
+        if (id == 0 || !LeggiPosizioneAvviso(c, id, p)) {
+            motivo = u"Posizione debitoria non trovata per lo IUV "_s + r.IUV;
+            return false;
+        }
+        return genera(p, r.PathName, false, motivo);
+    };
+}
+
 }  // namespace PagoPA

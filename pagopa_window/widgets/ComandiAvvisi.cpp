@@ -4,13 +4,15 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Grid.h"
-#include "shell/claAbilitazioni.h"
 #include "comms/frmEmail.h"
 #include "pagopa/EsportaPostalizzazione.h"
+#include "pagopa/ImportaPDdaCSV.h"
 #include "pagopa/InvioAvvisi.h"
 #include "pagopa/LinkPosizione.h"
+#include "pagopa/claPagoPA.h"
 #include "pagopa/render/AvvisoPosizione.h"
 #include "pagopa_window/frmPagoPA.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,8 +120,9 @@ void EsportaPostalizzazione(frmPagoPA& f) {
     }
     if (!Seams::prompt().yes(u"Confermi l'esportazione del flusso per la postalizzazione?"_s)) return;
     const long flusso = long(elenco->activeRow().value(u"IdPagoPA"_s).toLongLong());
-    const std::optional<QString> file = Seams::files().saveFile(
-        u"Esportazione per postalizzazione"_s, u"Postalizzazione_%1.csv"_s.arg(flusso), u"File CSV (*.csv)"_s);
+    const std::optional<QString> file =
+        Seams::files().saveFile(u"Esportazione per postalizzazione"_s,
+                                u"Postalizzazione_%1.csv"_s.arg(flusso), u"File CSV (*.csv)"_s);
     if (!file) return;
     QString errore;
     if (!PagoPA::ScriviPostalizzazione(Globale::ConnessioneEnte(), flusso, servizio->currentText(),
@@ -141,6 +144,18 @@ void ApriLink(frmPagoPA& f) {
     (void)PagoPA::ApriLinkPosizione(f.motore().PagoPaCfg, r.value(u"IUV"_s).toString());
 }
 
+void CreaPDdaFileCSV(frmPagoPA& f) {
+    PagoPA::MotorePagoPA& m = f.motore();
+    db::Connection& c = Globale::ConnessioneEnte();
+    PagoPA::ImportaPosizioniCSV i(c, m.PagoPaCfg, m.Log);
+    i.flImportaPDftp = m.Opzioni.ImportaPDftp;
+    i.flImportaPDsftp = m.Opzioni.ImportaPDsftp;
+    i.CartellaLocale = claPagoPA().GetPathName(m.CodAzienda, u"GeneraPD"_s);
+    i.ScriviAvviso = PagoPA::ScrittoreAvvisoPdf(c, DatiEnte(f));
+    (void)i.ImportaPDdaCSV();
+    if (f.CercaPosizioni) f.CercaPosizioni();
+}
+
 }  // namespace
 
 void RegistraComandiAvvisi(frmPagoPA& f) {
@@ -149,4 +164,5 @@ void RegistraComandiAvvisi(frmPagoPA& f) {
     f.Comandi.insert(u"Pubblica"_s, [&f] { InviaPubblica(f, true, false); });
     f.Comandi.insert(u"EsportaPT"_s, [&f] { EsportaPostalizzazione(f); });
     f.Comandi.insert(u"LinkPD"_s, [&f] { ApriLink(f); });
+    f.Comandi.insert(u"mnuCreaPDdaFileCSV"_s, [&f] { CreaPDdaFileCSV(f); });
 }
