@@ -165,4 +165,8 @@ void RegistraComandiAvvisi(frmPagoPA& f) {
     f.Comandi.insert(u"EsportaPT"_s, [&f] { EsportaPostalizzazione(f); });
     f.Comandi.insert(u"LinkPD"_s, [&f] { ApriLink(f); });
     f.Comandi.insert(u"mnuCreaPDdaFileCSV"_s, [&f] { CreaPDdaFileCSV(f); });
+    // The notice commands show by the notice boxes: the toolbar follows them.
+    for (const char* nome : {"chkAvvisiDaInviare", "chkAvvisiDaPubblicare", "chkPdDaIncassare"})
+        if (auto* b = f.findChild<QCheckBox*>(QString::fromLatin1(nome)))
+            QObject::connect(b, &QCheckBox::toggled, &f, [&f] { f.ImpostaToolbar(); });
 }
