@@ -36,11 +36,11 @@ const QString kTipoRiferimento = u"CONTRIBUTO SPONTANEO"_s;
 const QString kPrefissoDescrizione = u"Richiesta "_s;
 constexpr int kStileInfo = 64;
 
-const QStringList kColonne = {u"TipoDebitore"_s, u"CodiceFiscale"_s,    u"Denominazione"_s, u"Indirizzo"_s,
-                              u"CAP"_s,          u"Localita"_s,         u"Provincia"_s,     u"Nazione"_s,
-                              u"Telefono"_s,     u"Email"_s,            u"Pec"_s,           u"CodiceRiferimento"_s,
-                              u"DataScadenza"_s, u"Importo"_s,          u"ImportoCN"_s,     u"Causale"_s,
-                              u"TipoQuota"_s,    u"IdGestionale"_s,     u"NumeroAvviso"_s};
+const QStringList kColonne = {
+    u"TipoDebitore"_s, u"CodiceFiscale"_s,     u"Denominazione"_s, u"Indirizzo"_s,   u"CAP"_s,
+    u"Localita"_s,     u"Provincia"_s,         u"Nazione"_s,       u"Telefono"_s,    u"Email"_s,
+    u"Pec"_s,          u"CodiceRiferimento"_s, u"DataScadenza"_s,  u"Importo"_s,     u"ImportoCN"_s,
+    u"Causale"_s,      u"TipoQuota"_s,         u"IdGestionale"_s,  u"NumeroAvviso"_s};
 
 // A text of a request: control characters removed, cut to the column's width.
 QString Testo(const QString& v, int larghezza) {
@@ -102,8 +102,8 @@ struct ImportaPosizioniCSV::Area {
                     : f.DeleteFile(server, utente, password, nome, porta);
     }
     bool rinomina(const QString& da, const QString& a) {
-        return sftp ? s.RenameFile(server, utente, password, {}, percorso(kRichieste, da), percorso(kRichieste, a),
-                                   porta)
+        return sftp ? s.RenameFile(server, utente, password, {}, percorso(kRichieste, da),
+                                   percorso(kRichieste, a), porta)
                     : f.RenameFile(server, utente, password, da, a, porta);
     }
 };
@@ -142,8 +142,8 @@ bool ImportaPosizioniCSV::annulla(long id, const QString& iuv, const QString& co
         c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE IdPagoPaRiga = ?"_s, {qlonglong(id)});
     t.commit();
     if (!annullata)
-        log_.AggLog(u"Attenzione, errore durante l'annullamento della posizione debitoria "_s + iuv + u": "_s +
-                        nodo->UltimoErrore(),
+        log_.AggLog(u"Attenzione, errore durante l'annullamento della posizione debitoria "_s + iuv +
+                        u": "_s + nodo->UltimoErrore(),
                     kStileErrore);
     return annullata;
 }
@@ -265,7 +265,8 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
     }
     QString righe;
     for (const QString& k : kColonne) {
-        const bool c = k == u"Pec"_s ? csv.GetIndex(u"PEC"_s) >= 0 || csv.GetIndex(k) >= 0 : csv.GetIndex(k) >= 0;
+        const bool c =
+            k == u"Pec"_s ? csv.GetIndex(u"PEC"_s) >= 0 || csv.GetIndex(k) >= 0 : csv.GetIndex(k) >= 0;
         if (!c) righe += u"Manca il campo "_s + k + u"\r\n"_s;
     }
     if (!righe.isEmpty()) {
@@ -341,7 +342,8 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         if (n.CercaNazione(nazione))
             codiceNazione = n.CodISOA2;
         else
-            righe += u"la nazione indicata ["_s + nazione + u"] non corrisponde all'elenco delle nazioni ISO 3166"_s;
+            righe += u"la nazione indicata ["_s + nazione +
+                     u"] non corrisponde all'elenco delle nazioni ISO 3166"_s;
     }
     if (!righe.isEmpty()) {
         errore = intestazione + u"\r\n"_s + righe;
@@ -380,18 +382,37 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
             return false;
         }
         c_.exec(
-            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Progressivo, TipoRiferimento, CodiceRiferimento, "
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Progressivo, TipoRiferimento, "
+            u"CodiceRiferimento, "
             u"NumeroAvviso, IUV, DataScadenza, Importo, ImportoCN, ImportoRiscosso, ImportoPN, Causale, "
             u"Descrizione, TipoDebitore, TipoQuota, CodiceFiscale, Denominazione, Indirizzo, Cap, Localita, "
             u"Provincia, Nazione, Telefono, email, PEC, NrAccertamenti, CodWS, DataOraPub, flRiscosso, "
-            u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, 0, "
+            u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, "
+            u"0, "
             u"0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'I', ?, 0, 0, 0, 0, 0)"_s,
-            {qlonglong(id), kTipoRiferimento, RiferimentoMemorizzato(riferimento), ident.NumeroAvviso, ident.IUV,
-             scadenza.startOfDay(), qlonglong(Amount::fromCents(importo).raw()), qlonglong(Amount::fromCents(importoCN).raw()), causale,
-             kPrefissoDescrizione + nome, cf.size() == 16 ? u"CF"_s : u"PI"_s, tipoQuota, cf, denominazione,
-             Testo(cella(u"Indirizzo"_s), 50), Testo(cella(u"CAP"_s), 5), Testo(cella(u"Localita"_s), 50),
-             Testo(cella(u"Provincia"_s), 2), nazione, Testo(cella(u"Telefono"_s), 35), email.left(120),
-             pec.left(120), Seams::now()});
+            {qlonglong(id),
+             kTipoRiferimento,
+             RiferimentoMemorizzato(riferimento),
+             ident.NumeroAvviso,
+             ident.IUV,
+             scadenza.startOfDay(),
+             qlonglong(Amount::fromCents(importo).raw()),
+             qlonglong(Amount::fromCents(importoCN).raw()),
+             causale,
+             kPrefissoDescrizione + nome,
+             cf.size() == 16 ? u"CF"_s : u"PI"_s,
+             tipoQuota,
+             cf,
+             denominazione,
+             Testo(cella(u"Indirizzo"_s), 50),
+             Testo(cella(u"CAP"_s), 5),
+             Testo(cella(u"Localita"_s), 50),
+             Testo(cella(u"Provincia"_s), 2),
+             nazione,
+             Testo(cella(u"Telefono"_s), 35),
+             email.left(120),
+             pec.left(120),
+             Seams::now()});
         t.commit();
     }
     rifiutata = false;
@@ -432,8 +453,8 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         db::Transaction t(c_);
         c_.exec(u"DELETE FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {qlonglong(id)});
         t.commit();
-        errore = u"Attenzione, errore durante il caricamento della posizione debitoria! ("_s + nome + u")\r\n"_s +
-                 rifiuto + u" "_s + nodo->UltimoErrore();
+        errore = u"Attenzione, errore durante il caricamento della posizione debitoria! ("_s + nome +
+                 u")\r\n"_s + rifiuto + u" "_s + nodo->UltimoErrore();
         return false;
     }
     {
@@ -451,8 +472,8 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
     };
     const QString nomePdf = rif + u'_' + ident.NumeroAvviso + u".pdf"_s;
     const QString pdf = QDir(CartellaLocale).filePath(nomePdf);
-    if (!ScriviAvviso ||
-        !CreatePdfAvviso(cfg_, log_, ident.IUV, pdf, ScriviAvviso, Seams::today(), codServizio, idApplicazione))
+    if (!ScriviAvviso || !CreatePdfAvviso(cfg_, log_, ident.IUV, pdf, ScriviAvviso, Seams::today(),
+                                          codServizio, idApplicazione))
         return fallisce(u"Attenzione, errore durante la generazione dell'avviso di pagamento!"_s);
     bool cartella = true;
     if (!a.caricaAvviso(pdf, nomePdf, cartella)) {
@@ -460,7 +481,8 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
             return fallisce(
                 u"Si è verificato un errore durante il posizionamento della cartella sul server FTP: "_s +
                 a.errore());
-        return fallisce(u"Errore durante il caricamento dell'avviso di pagamento "_s + nomePdf + u" "_s + a.errore());
+        return fallisce(u"Errore durante il caricamento dell'avviso di pagamento "_s + nomePdf + u" "_s +
+                        a.errore());
     }
     csv.SetCell(1, csv.GetIndex(u"NumeroAvviso"_s), ident.NumeroAvviso);
     FileCSV risposta;
@@ -468,8 +490,9 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
     for (int j = 0; j < csv.NumColumns(); ++j) risposta.SetCell(0, j, csv.GetColumnName(j));
     for (int i = 0; i < csv.NumRows(); ++i)
         for (int j = 0; j < csv.NumCells(i); ++j)
-            risposta.SetCell(i + 1, j,
-                             i == 0 && j == csv.GetIndex(u"NumeroAvviso"_s) ? ident.NumeroAvviso : csv.GetCell(i, j));
+            risposta.SetCell(
+                i + 1, j,
+                i == 0 && j == csv.GetIndex(u"NumeroAvviso"_s) ? ident.NumeroAvviso : csv.GetCell(i, j));
     const QString ok = QDir(CartellaLocale).filePath(u"OK_"_s + nome);
     if (!risposta.SaveFile(ok))
         return fallisce(u"Si è verificato un errore durante la creazione del file "_s + ok + u"\r\n"_s +
@@ -477,17 +500,19 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
     // The answer goes up before the request is removed, so a request is never
     // lost without its answer.
     if (!a.carica(ok, u"OK_"_s + nome))
-        return fallisce(u"Errore durante la rinomina del file di conferma di generazione PD "_s + nome + u" "_s +
-                        a.errore());
+        return fallisce(u"Errore durante la rinomina del file di conferma di generazione PD "_s + nome +
+                        u" "_s + a.errore());
     if (!a.elimina(nome))
-        log_.AggLog(u"Errore durante l'eliminazione del file di generazione PD "_s + nome + u" "_s + a.errore(),
-                    kStileErrore);
+        log_.AggLog(
+            u"Errore durante l'eliminazione del file di generazione PD "_s + nome + u" "_s + a.errore(),
+            kStileErrore);
     {
         db::Transaction t(c_);
         c_.exec(u"UPDATE PagoPaRighe SET Descrizione = NULL WHERE IdPagoPaRiga = ?"_s, {qlonglong(id)});
         t.commit();
     }
-    log_.AggLog(u"Creata nuova posizione debitoria "_s + ident.NumeroAvviso + u" dal file "_s + nome, kStileInfo);
+    log_.AggLog(u"Creata nuova posizione debitoria "_s + ident.NumeroAvviso + u" dal file "_s + nome,
+                kStileInfo);
     return true;
 }
 

@@ -155,13 +155,16 @@ TEST_P(ImportaPDdaCSV, RefusedRequestsAreAnsweredWithTheirLines) {
     const Caso casi[] = {
         {"GeneraPD_a.csv", kIntestazione + Riga("RSSMRA80A01H", "0"),
          u"Attenzione, ["_s + loc +
-             u"GeneraPD_a.csv] il tracciato del file non corrisponde al formato richiesto!\r\nCodice fiscale non "
+             u"GeneraPD_a.csv] il tracciato del file non corrisponde al formato richiesto!\r\nCodice fiscale "
+             u"non "
              u"valido!\r\nImporto non valido!\r\n"_s},
         {"GeneraPD_b.csv", kIntestazione + Riga("RSSMRA80A01H501U", "100", "05"),
          u"Attenzione, IdGestionale non previso 05!"_s},
-        {"GeneraPD_c.csv", kIntestazione, u"Attenzione, ["_s + loc + u"GeneraPD_c.csv] non esistono righe da elaborare!"_s},
+        {"GeneraPD_c.csv", kIntestazione,
+         u"Attenzione, ["_s + loc + u"GeneraPD_c.csv] non esistono righe da elaborare!"_s},
         {"GeneraPD_d.csv", QByteArray("CodiceFiscale;Importo\r\nX;1\r\n"), u"Manca il campo TipoDebitore"_s},
-        {"GeneraPD_e.csv", kIntestazione + Riga().replace("31/12/2030", "31/02/2030"), u"Data scadenza non valida!"_s},
+        {"GeneraPD_e.csv", kIntestazione + Riga().replace("31/12/2030", "31/02/2030"),
+         u"Data scadenza non valida!"_s},
     };
     for (const Caso& k : casi) {
         const QString nome = QString::fromLatin1(k.nome);
@@ -173,7 +176,8 @@ TEST_P(ImportaPDdaCSV, RefusedRequestsAreAnsweredWithTheirLines) {
         EXPECT_FALSE(QFileInfo::exists(scambio(nome))) << k.nome;
         EXPECT_TRUE(QFileInfo::exists(scambio(u"ERR_"_s + nome))) << k.nome;
         const QString log = leggi(scambio(u"ERR_"_s + nome + u".log"_s));
-        if (QString::fromLatin1(k.nome) == u"GeneraPD_a.csv"_s || QString::fromLatin1(k.nome) == u"GeneraPD_b.csv"_s ||
+        if (QString::fromLatin1(k.nome) == u"GeneraPD_a.csv"_s ||
+            QString::fromLatin1(k.nome) == u"GeneraPD_b.csv"_s ||
             QString::fromLatin1(k.nome) == u"GeneraPD_c.csv"_s)
             EXPECT_EQ(log, k.attese) << k.nome;
         else
@@ -185,7 +189,8 @@ TEST_P(ImportaPDdaCSV, RefusedRequestsAreAnsweredWithTheirLines) {
 
 TEST_P(ImportaPDdaCSV, NoRequestsAndTwoRequestsInTwoSeconds) {
     EXPECT_TRUE(import().ImportaPDdaCSV());
-    EXPECT_TRUE(riquadro_.testo.contains(u"ImportaPDdaCSV: controllo nuovi file presenti nell'area di scambio"_s));
+    EXPECT_TRUE(
+        riquadro_.testo.contains(u"ImportaPDdaCSV: controllo nuovi file presenti nell'area di scambio"_s));
     EXPECT_FALSE(riquadro_.testo.contains(u"elaborazione del file"_s));
     richiesta(u"GeneraPD_1.csv"_s, Riga());
     richiesta(u"GeneraPD_2.csv"_s, Riga("RSSMRA80A01H501U", "200", "01", "Q-2"));
@@ -228,14 +233,18 @@ TEST_P(ImportaPDdaCSV, AFailedAnswerCancelsThePositionOnTheNodeAndKeepsTheReques
 TEST_P(ImportaPDdaCSV, APendingPositionLeftByAStoppedRunIsLoadedOnceThenAnswered) {
     richiesta(u"GeneraPD_1.csv"_s, Riga());
     // A run stopped after the pending position's commit.
-    const PagoPA::IdentificativiPosizione id = PagoPA::CalcolaIUVOrario(
-        PagoPA::ServizioCorrente::Da(u"7654321"_s, u"01"_s, u"3"_s, u"01"_s), QDateTime(QDate(2024, 3, 19), QTime(9, 0)));
+    const PagoPA::IdentificativiPosizione id =
+        PagoPA::CalcolaIUVOrario(PagoPA::ServizioCorrente::Da(u"7654321"_s, u"01"_s, u"3"_s, u"01"_s),
+                                 QDateTime(QDate(2024, 3, 19), QTime(9, 0)));
     const QString iuv = id.IUV;
     c().exec(
-        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Progressivo, TipoRiferimento, CodiceRiferimento, NumeroAvviso, "
-        u"IUV, DataScadenza, Importo, ImportoCN, ImportoRiscosso, ImportoPN, Causale, Descrizione, TipoDebitore, "
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, Progressivo, TipoRiferimento, CodiceRiferimento, "
+        u"NumeroAvviso, "
+        u"IUV, DataScadenza, Importo, ImportoCN, ImportoRiscosso, ImportoPN, Causale, Descrizione, "
+        u"TipoDebitore, "
         u"TipoQuota, CodiceFiscale, Denominazione, NrAccertamenti, CodWS, flRiscosso, flDaCancellare, "
-        u"flStornato, flPubblicato, flInviato) VALUES (40, 0, 'CONTRIBUTO SPONTANEO', '40|Q-1', ?, ?, ?, 15500000, "
+        u"flStornato, flPubblicato, flInviato) VALUES (40, 0, 'CONTRIBUTO SPONTANEO', '40|Q-1', ?, ?, ?, "
+        u"15500000, "
         u"1000000, 0, 0, 'Quota annuale', 'Richiesta GeneraPD_1.csv', 'CF', 'QA', 'RSSMRA80A01H501U', "
         u"'Rossi Mario', 0, 'I', 0, 0, 0, 0, 0)"_s,
         {id.NumeroAvviso, iuv, QDate(2030, 12, 31)});
