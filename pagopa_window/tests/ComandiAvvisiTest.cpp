@@ -83,12 +83,15 @@ TEST_P(ComandiAvvisiFinestra, InviaMailsTheFlowsUnsentNoticesFromTheToolbar) {
         k.PagoPaCodiceSIA = u"AB123"_s;
         ASSERT_FALSE(k.Save(&c())) << prompt_->texts().join(u'\n').toStdString();
     }
-    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, flWS) VALUES (1, 'I', 'P', ?, "
-             u"'Quote 2025', 0)"_s,
-             {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
     c().exec(
-        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, NumeroAvviso, "
-        u"CodiceFiscale, Denominazione, email, DataScadenza, Causale, flRiscosso, flDaCancellare, flStornato, "
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, flWS) VALUES (1, 'I', 'P', ?, "
+        u"'Quote 2025', 0)"_s,
+        {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
+    c().exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+        u"NumeroAvviso, "
+        u"CodiceFiscale, Denominazione, email, DataScadenza, Causale, flRiscosso, flDaCancellare, "
+        u"flStornato, "
         u"flPubblicato, flInviato) VALUES (7, 1, ?, 0, 0, '012506400004240', '001012506400004240', "
         u"'BNCNNA80A41H501X', 'Bianchi Anna', 'anna@example.it', ?, 'Quota', 0, 0, 0, 0, 0)"_s,
         {QVariant::fromValue(Amount::fromUnits(25)), QDateTime(QDate(2025, 3, 31), QTime(0, 0))});
