@@ -259,8 +259,10 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         if (sftp.DeleteFile(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, {},
                             CartellaSftp() + n.Nome, cfg_.PagoPaFtpPortAvv))
             return true;
-        // A notice that is not there is already removed.
-        if (sftp.UltimoErrore.toLower().contains(u"no such file"_s)) return true;
+        // A notice that is not there is already removed (the server's words, or
+        // the client's for the missing file).
+        const QString e = sftp.UltimoErrore.toLower();
+        if (e.contains(u"no such file"_s) || e.contains(u"file inesistente"_s)) return true;
         Condivisa::MostraMessaggio(messaggio + sftp.UltimoErrore, kCritico);
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "common/testing/AppDiProva.h"
 #include "common/testing/LoopbackServers.h"
+#include "common/testing/PeerSsh.h"
 #include "common/testing/ServerFtp.h"
 #include "pagopa/EsportaPostalizzazione.h"
 #include "pagopa/InvioAvvisi.h"
@@ -357,6 +358,47 @@ TEST_P(PubblicazioneAvvisi, AMissingShareOrAFailedUploadStopsTheRun) {
     EXPECT_FALSE(run.InviaPubblicaAvvisi(true, false, flussoScelto(1)));
     EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flPubblicato = 1"_s).toInt(), 0);
     EXPECT_EQ(ftp_.conta("STOR"), 1);  // the run ended at the first failure
+}
+
+TEST_P(PubblicazioneAvvisi, OverSftpIntoTheNoticesFolderAndRemovedFromIt) {
+    loopback::SshServer peer("avvisi", "segreta-sftp");
+    if (!peer.pronto()) GTEST_SKIP() << peer.errore();
+    const QString noti = dir_.filePath(u"known_hosts"_s);
+    {
+        QFile f(noti);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    }
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/KnownHosts"_s, noti);
+    const QString radice = QString::fromStdString(peer.cartella());
+    Impostazioni::scrivi(u"PagoPA"_s, u"RadiceSftpAvvisi"_s, radice + u"/"_s);
+    QDir(radice).mkpath(u"AvvisiDiPagamento"_s);
+    cfg_.PagoPaFtpServerAvv = u"localhost"_s;
+    cfg_.PagoPaFtpPortAvv = peer.port();
+    cfg_.PagoPaFtpPasswordAvv = u"segreta-sftp"_s;
+    flusso(1, u"I"_s, u"P"_s);
+    debitore(1, 1, u"a@example.it"_s);
+    debitore(2, 1, u"b@example.it"_s);
+    PagoPA::InvioAvvisi run = invio();
+    run.flImportaPDsftp = true;
+    run.Regole.ImportaPD = true;
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(run.InviaPubblicaAvvisi(true, false, flussoScelto(1)))
+        << prompt_->texts().join(u'\n').toStdString();
+    const QString nome = u"RIF1_001"_s + Iuv(1) + u".pdf"_s;
+    EXPECT_GT(QFileInfo(radice + u"/AvvisiDiPagamento/"_s + nome).size(), 0) << nome.toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flPubblicato = 1"_s).toInt(), 2);
+    PagoPA::PubblicazioneAvvisi pub(c(), cfg_, log_);
+    pub.flImportaPDsftp = true;
+    pub.Regole.ImportaPD = true;
+    PagoPA::PosizioneAvviso p;
+    ASSERT_TRUE(PagoPA::LeggiPosizioneAvviso(c(), 1, p));
+    EXPECT_TRUE(pub.EliminaAvvisoPubblicato(p));
+    EXPECT_FALSE(QFileInfo::exists(radice + u"/AvvisiDiPagamento/"_s + nome));
+    // A notice no longer there is already removed.
+    EXPECT_TRUE(pub.EliminaAvvisoPubblicato(p)) << prompt_->texts().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, PubblicazioneAvvisi, ::testing::Values(DbKind::File, DbKind::Server),
