@@ -104,7 +104,47 @@ PubblicazioneAvvisi::~PubblicazioneAvvisi() = default;
 void PubblicazioneAvvisi::Chiudi() {
     if (ftp_) ftp_->Disconnect();
     ftp_.reset();
+    portale_.reset();
     cartellaBase_.clear();
+}
+
+bool PubblicazioneAvvisi::CodiceClienteValido(const QString& codice) {
+    return codice.size() == 6 && codice.at(3) == u'-';
+}
+
+bool PubblicazioneAvvisi::ConnettiVelbrino(int Servizio) {
+    if (!CodiceClienteValido(cfg_.PagoPaFtpUserAvv)) {
+        Seams::prompt().error(u"Attenzione, codice cliente VELBRINO errato o non conforme!"_s);
+        return false;
+    }
+    // Both areas (documents 0, payments 1) are in the hosted portal's database,
+    // the online service 1.
+    (void)Servizio;
+    qint16 numero = 0;
+    return Condivisa::ApriConnessioneOnline(1, portale_, numero) && portale_;
+}
+
+bool PubblicazioneAvvisi::EliminaAvvisoVelbrino(const QString& CodiceFiscale, const QString& NomeFile) {
+    if (!portale_) return false;
+    try {
+        db::Connection& p = *portale_;
+        const QString dove =
+            u" FROM dbo.Documenti WHERE CodOrdineDocumento = ? AND CodiceFiscaleEsterno = ? AND NomeFile = ? "
+            u"AND IdDocumentoTipo = 3 AND flgEliminato = 0"_s;
+        const QVariantList chiavi{cfg_.PagoPaFtpUserAvv, CodiceFiscale, NomeFile};
+        db::Transaction t(p);
+        if (p.scalar(u"SELECT COUNT(*)"_s + dove, chiavi).toInt() != 1) return false;
+        p.exec(
+            u"UPDATE dbo.Documenti SET DataDisponibilitaDocumento = ?, flgFileDaEliminare = 1 WHERE "
+            u"CodOrdineDocumento = ? AND CodiceFiscaleEsterno = ? AND NomeFile = ? AND IdDocumentoTipo = 3 "
+            u"AND flgEliminato = 0"_s,
+            QVariantList{Seams::today()} + chiavi);
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 bool PubblicazioneAvvisi::Prepara() {
@@ -113,6 +153,10 @@ bool PubblicazioneAvvisi::Prepara() {
     if (OPI) return true;
     const QString server = cfg_.PagoPaFtpServerAvv.trimmed();
     if (server.toUpper() == u"VELBRINO"_s) {
+        if (!CodiceClienteValido(cfg_.PagoPaFtpUserAvv)) {
+            Seams::prompt().error(u"Attenzione, codice cliente VELBRINO errato o non conforme!"_s);
+            return false;
+        }
         Seams::prompt().error(
             u"Pubblicazione degli avvisi sull'area Velbrino: funzione non disponibile in questa versione."_s);
         return false;
@@ -248,10 +292,16 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul server "
         u"FTP: "_s;
     if (server.toUpper() == u"VELBRINO"_s) {
-        log_.AggLog(
-            u"Eliminazione degli avvisi sull'area Velbrino: funzione non disponibile in questa versione."_s,
-            kCritico);
-        return false;
+        if (!ConnettiVelbrino(0)) {
+            Seams::prompt().error(
+                u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la pubblicazione "
+                u"degli "
+                u"avvisi!"_s);
+            return false;
+        }
+        const bool ok = EliminaAvvisoVelbrino(p.CodiceFiscale, n.Nome);
+        portale_.reset();
+        return ok;
     }
     if (cfg_.TipoServerAvv != 1) return true;  // network folders and the register product: nothing to remove
     if (flImportaPDsftp) {

@@ -12,15 +12,14 @@
 #include "comms/claFTP.h"
 #include "comms/claSFTP.h"
 
+#include "common/db/Db.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class claPagoPaCfg;
-namespace db {
-class Connection;
-}
 
 namespace PagoPA {
 
@@ -78,10 +77,10 @@ class PubblicazioneAvvisi {
     // Parameter TreliscoOPI holds "A": notices go to the nursing orders' register.
     bool OPI = false;
 
-    // The notice server, before any position: the portal is not in this
-    // version; a network folder must exist; an FTP server's sub-folder is made
-    // current (created when missing); the member-register product's server is
-    // reached over TLS. False after its message: no run.
+    // The notice server, before any position: the portal's customer code is
+    // checked, its publication is not in this version; a network folder must exist; an FTP server's
+    // sub-folder is made current (created when missing); the member-register product's server is reached over
+    // TLS. False after its message: no run.
     bool Prepara();
 
     enum class Esito { Pubblicato, Saltato, Interrompi };
@@ -94,12 +93,22 @@ class PubblicazioneAvvisi {
 
     void Chiudi();
 
+    // The body's customer code on the hosted portal: 6 characters, the fourth "-".
+    static bool CodiceClienteValido(const QString& codice);
+    // Opens the portal's database of the service (0: the documents area) after
+    // the customer code's check. False after its message.
+    bool ConnettiVelbrino(int Servizio);
+    // Marks for deletion the one live notice row of the debtor and file name in
+    // the portal's documents table; false with none or several (nothing changed).
+    bool EliminaAvvisoVelbrino(const QString& CodiceFiscale, const QString& NomeFile);
+
   private:
     bool carica(const QString& locale, const NomeAvviso& n);
     db::Connection& c_;
     const claPagoPaCfg& cfg_;
     LogPagoPA& log_;
     std::unique_ptr<claFtpDotNet> ftp_;
+    std::unique_ptr<db::Connection> portale_;
     QString cartellaBase_;  // the FTP folder made current by the preparation
 };
 

@@ -401,6 +401,62 @@ TEST_P(PubblicazioneAvvisi, OverSftpIntoTheNoticesFolderAndRemovedFromIt) {
     EXPECT_TRUE(pub.EliminaAvvisoPubblicato(p)) << prompt_->texts().join(u'\n').toStdString();
 }
 
+// The portal's documents area on a PostgreSQL database of the test cluster.
+TEST_P(PubblicazioneAvvisi, PortalRemovalMarksTheOneLiveRowAndTheCustomerCodeIsCheckedFirst) {
+    testing_db::ScratchDb portale{DbKind::Server};
+    if (!portale.available()) GTEST_SKIP() << "no PostgreSQL test server (SORVANE_PG_HOST)";
+    {
+        auto p = portale.connect();
+        p->exec(u"CREATE SCHEMA dbo"_s);
+        p->exec(
+            u"CREATE TABLE dbo.Documenti (CodOrdineDocumento TEXT, IdDocumentoTipo INTEGER, "
+            u"CodiceFiscaleEsterno "
+            u"TEXT, NomeFile TEXT, flgEliminato INTEGER, flgFileDaEliminare INTEGER, "
+            u"DataDisponibilitaDocumento "
+            u"DATE)"_s);
+        for (const char* nome : {"A_2025_1.pdf", "B_2025_1.pdf", "B_2025_1.pdf"})
+            p->exec(u"INSERT INTO dbo.Documenti VALUES ('ABC-12', 3, 'RSSMRA80A01H501U', ?, 0, 0, NULL)"_s,
+                    {QString::fromLatin1(nome)});
+    }
+    const db::ConnectionOptions o = portale.options();
+    Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s,
+                         u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                             o.database + u";user="_s + o.user + u";password="_s + o.password);
+    cfg_.PagoPaFtpServerAvv = u"Velbrino"_s;
+    cfg_.TipoServerAvv = 3;
+    PagoPA::PosizioneAvviso p;
+    p.CodiceFiscale = u"RSSMRA80A01H501U"_s;
+    p.DataScadenza = QDate(2025, 3, 31);
+    p.IUV = u"1"_s;
+    PagoPA::PubblicazioneAvvisi pub(c(), cfg_, log_);
+    // A code without the dash in fourth place is refused before any connection.
+    for (const QString& errato : {u"ABC12"_s, u"ABCD-1"_s}) {
+        cfg_.PagoPaFtpUserAvv = errato;
+        prompt_->clear();
+        EXPECT_FALSE(pub.EliminaAvvisoPubblicato(p));
+        EXPECT_EQ(prompt_->texts().value(0), u"Attenzione, codice cliente VELBRINO errato o non conforme!"_s);
+    }
+    cfg_.PagoPaFtpUserAvv = u"ABC-12"_s;
+    p.CodiceFiscale = u"B"_s;
+    {
+        auto q = portale.connect();
+        q->exec(
+            u"UPDATE dbo.Documenti SET CodiceFiscaleEsterno = CASE WHEN NomeFile LIKE 'A%' THEN 'A' ELSE 'B' END"_s);
+    }
+    // Two live rows for one file: nothing changes.
+    EXPECT_FALSE(pub.EliminaAvvisoPubblicato(p));
+    p.CodiceFiscale = u"A"_s;
+    EXPECT_TRUE(pub.EliminaAvvisoPubblicato(p)) << prompt_->texts().join(u'\n').toStdString();
+    auto q = portale.connect();
+    EXPECT_EQ(q->scalar(u"SELECT COUNT(*) FROM dbo.Documenti WHERE flgFileDaEliminare = 1"_s).toInt(), 1);
+    EXPECT_EQ(q->scalar(u"SELECT NomeFile FROM dbo.Documenti WHERE flgFileDaEliminare = 1"_s).toString(),
+              u"A_2025_1.pdf"_s);
+    EXPECT_EQ(
+        q->scalar(u"SELECT DataDisponibilitaDocumento FROM dbo.Documenti WHERE flgFileDaEliminare = 1"_s)
+            .toDate(),
+        QDate(2024, 3, 20));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, PubblicazioneAvvisi, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 
