@@ -467,6 +467,26 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
     }
 }
 
+bool claEmail::InviaMessaggio(const Messaggio& m, const QString& nomeErrore) {
+    Errore.clear();
+    Invio i;
+    for (const auto& [nome, indirizzo] : m.A) i.a.emplace_back(nome, indirizzo);
+    i.cc = m.CC;
+    i.oggetto = m.Oggetto;
+    if (m.Html)
+        i.html = m.Corpo;
+    else
+        i.testo = m.Corpo;
+    i.allegati = m.Allegati;
+    try {
+        return invia(Account, i, nomeErrore, true, nullptr);
+    } catch (const std::exception& e) {
+        Errore = QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what());
+        segnala(Errore, true);
+        return false;
+    }
+}
+
 bool claEmail::InviaEmail(int CliFor, const QString& Oggetto, const QString& Messaggio,
                           const QString& Allegato1, const QString& /*MessaggioAlternativo_NonUsare*/,
                           const QString& Allegato2, QString& EmailPathName) {

@@ -5,7 +5,9 @@
 #include "common/run/InvioEmail.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class claEmail {
@@ -46,6 +48,20 @@ class claEmail {
     bool InviaEmailBis(const QString& Destinatario, const QString& CC, const QString& Oggetto,
                        const QString& Messaggio, const QString& Allegato = {},
                        const QString& MessaggioAlternativo = {});
+
+    // One mail composed by the caller: To as (display name, address) pairs, copies,
+    // the subject, a plain body or (Html) an HTML body, attachments by path. A
+    // failure names `nomeErrore` in its message, shown in the text window (logged
+    // when unattended). True when the mail was sent.
+    struct Messaggio {
+        QList<std::pair<QString, QString>> A;
+        QStringList CC;
+        QString Oggetto;
+        QString Corpo;
+        bool Html = false;
+        QStringList Allegati;
+    };
+    bool InviaMessaggio(const Messaggio& m, const QString& nomeErrore);
 
     // The addresses of a text separated by blanks, in order.
     static QStringList Indirizzi(const QString& testo);

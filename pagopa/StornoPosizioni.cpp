@@ -7,6 +7,7 @@
 #include "comms/claFTP.h"
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/PubblicazioneAvvisi.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 
@@ -195,10 +196,16 @@ bool DomandeStorno(const QStringList& errori, bool avvisi, StatoStorno& stato) {
 }
 
 QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga) {
-    const QString iuv = riga.text(u"IUV"_s);
-    if (cfg.PagoPaFtpPCR) return riga.text(u"CodiceRiferimento"_s).trimmed() + u'_' + iuv + u".pdf"_s;
-    return riga.text(u"CodiceFiscale"_s) + u'_' + QString::number(riga.date(u"DataScadenza"_s).year()) +
-           u'_' + iuv + u".pdf"_s;
+    // The name the publication gave the notice (one rule for both).
+    PosizioneAvviso p;
+    p.IUV = riga.text(u"IUV"_s);
+    p.CodiceRiferimento = riga.text(u"CodiceRiferimento"_s);
+    p.CodiceFiscale = riga.text(u"CodiceFiscale"_s);
+    p.DataScadenza = riga.date(u"DataScadenza"_s);
+    p.NumeroAvviso = riga.hasColumn(u"NumeroAvviso"_s) ? riga.text(u"NumeroAvviso"_s) : QString();
+    RegoleNomeAvviso r;
+    r.PCR = cfg.PagoPaFtpPCR;
+    return NomeAvvisoPubblicato(p, r).Nome;
 }
 
 bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int IdPagoPaRiga,

@@ -27,6 +27,7 @@
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
+#include "pagopa_window/widgets/ComandiAvvisi.h"
 #include "pagopa_window/widgets/ComandiAvviso.h"
 #include "pagopa_window/widgets/ComandiRendicontazione.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
@@ -156,6 +157,7 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     creaMenu();
     layout()->setMenuBar(menu_);
     motore_.Log.AttaccaAttivita(attivita_.get());
+    RegistraComandiAvvisi(*this);
     ui->tabPagoPA->setTabVisible(Configurazione, false);
     ui->cmdSalvaConfigurazione->setVisible(false);
     ui->fraAltriServizi->setVisible(false);

@@ -287,6 +287,7 @@ const QStringList kPassi = {
     QStringLiteral(
         "Elenchi PagoPA: posizioni cercate per codice fiscale, versamenti di un flusso, doppio eliminato"),
     QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"),
+    QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -587,6 +588,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void pubblicazioneFPC();
     void elenchiPagoPA();
     void versamentiPagoPA();
+    void avvisoPagoPAPerPosta();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7658,6 +7660,102 @@ void GiornataUtente::versamentiPagoPA() {
     cambiaEsercizio(kOggi.year());
 }
 
+// The notices of a flow mailed from the PagoPA window: "Avvisi da inviare"
+// ticked, the flow's row clicked, "Invia" on the toolbar, the two questions
+// answered; the mail reaches the SMTP peer and the position shows as sent.
+void GiornataUtente::avvisoPagoPAPerPosta() {
+    passo(QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"));
+    // The node's exchange area of the test mode, so that the window opens quietly.
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    const QString radice = QString::fromStdString(area.cartella());
+    for (const char* d :
+         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
+          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    loopback::SmtpServer smtp;
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.PagoPaSmtpServer = QStringLiteral("127.0.0.1");
+        k.PagoPaAccountEmail = QStringLiteral("avvisi@ente.example.it");
+        k.PagoPaTipoEmail = QStringLiteral("E");
+        k.PagoPaCorpoEmail = QStringLiteral("In allegato l'avviso di pagamento.");
+        k.PagoPaCodiceSIA = QStringLiteral("AB123");
+        k.PagoPaSmtpTimerSecondi = 0;
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
+    const QString iuv = QStringLiteral("01") + yy + QStringLiteral("0000000003201");
+    ente().exec(QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, "
+                               "Descrizione, NomeFile, flWS) VALUES (3201, 'I', 'P', ?, 2, 'Quote 2', "
+                               "'F2.INS.N001', 0)"),
+                {kOggi.startOfDay()});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+            "TipoRiferimento, Importo, ImportoRiscosso, DataScadenza, Causale, CodiceFiscale, "
+            "Denominazione, email, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+            "flInviato) VALUES (3201, 3201, ?, ?, 'RIF-3201', 'QUOTA', ?, 0, ?, 'Quota', 'BNCNNA80A41H501X', "
+            "'Bianchi Anna', 'anna.bianchi@example.it', 0, 0, 0, 0, 0, 0)"),
+        {iuv, QStringLiteral("3") + iuv, qint64(Amount::fromUnits(25).raw()),
+         kOggi.addDays(30).startOfDay()});
+    Utente::lascia(50);
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    // The peer's port is beyond what the configuration's column stores.
+    qobject_cast<frmPagoPA*>(w)->motore().PagoPaCfg.PagoPaSmtpPort = smtp.port();
+    Utente::clicca(Utente::trova(QStringLiteral("chkAvvisiDaInviare"), w));
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    scegliRiga(elenco, QStringLiteral("Quote 2"));
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Invia"), w)); },
+        {{QStringLiteral("modifica del messaggio"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Vuoi modificare le informazioni per l'invio con la posta elettronica?"));
+              no(m);
+          }},
+         {QStringLiteral("conferma del flusso"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'invio degli avvisi PagoPA per il flusso selezionato?"));
+              si(m);
+          }},
+         {QStringLiteral("invio terminato"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("Invio terminato"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    const std::vector<loopback::SmtpMessage> posta = smtp.messages();
+    ASSERT_EQ(posta.size(), 1u);
+    EXPECT_EQ(posta.front().to, std::vector<std::string>{"anna.bianchi@example.it"});
+    EXPECT_NE(posta.front().data.find("Subject: Avviso PagoPA N. 3" + iuv.toStdString()), std::string::npos);
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT flInviato FROM PagoPaRighe WHERE IdPagoPaRiga = 3201")),
+              1);
+    EXPECT_TRUE(ente()
+                    .scalar(QStringLiteral("SELECT DatiInvio FROM PagoPaRighe WHERE IdPagoPaRiga = 3201"))
+                    .toString()
+                    .startsWith(QStringLiteral("Invio effettuato il ")));
+    // The list of notices to send, searched again, no longer shows the flow.
+    EXPECT_EQ(elenco->view()->model()->rowCount(), 0);
+    // The payments tab, then the window closed from there.
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w),
+           QStringLiteral("Rendicontazione Riscossioni"));
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7758,6 +7856,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         pubblicazioneFPC();
         elenchiPagoPA();
         versamentiPagoPA();
+        avvisoPagoPAPerPosta();
     });
 }
 

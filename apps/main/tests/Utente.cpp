@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 #include <exception>
@@ -287,6 +288,13 @@ QWidget* Utente::pulsanteBarra(const QString& nome, QWidget* in) {
             if (a->objectName() == nome || senzaAcceleratori(a->text()) == nome || a->toolTip() == nome) {
                 QWidget* w = b->widgetForAction(a);
                 if (w && w->isVisible()) return w;
+                // A bar narrower than its buttons shows the rest behind its extension
+                // button, which the user opens first.
+                auto* estensione = b->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+                if (w && estensione && estensione->isVisible()) {
+                    clicca(estensione);
+                    if (aspetta([w] { return w->isVisible(); })) return w;
+                }
             }
         }
     }

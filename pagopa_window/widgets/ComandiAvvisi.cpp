@@ -1,0 +1,172 @@
+#include "pagopa_window/widgets/ComandiAvvisi.h"
+
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/widgets/Grid.h"
+#include "comms/frmEmail.h"
+#include "pagopa/EsportaPostalizzazione.h"
+#include "pagopa/ImportaPDdaCSV.h"
+#include "pagopa/InvioAvvisi.h"
+#include "pagopa/LinkPosizione.h"
+#include "pagopa/claPagoPA.h"
+#include "pagopa/render/AvvisoPosizione.h"
+#include "pagopa_window/frmPagoPA.h"
+#include "shell/claAbilitazioni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The positions of a run from the list's active row.
+PagoPA::SceltaAvvisi Scelta(Grid* elenco) {
+    PagoPA::SceltaAvvisi s;
+    if (!elenco) return s;
+    const GridRow r = elenco->activeRow();
+    if (!r.isValid()) return s;
+    s.IdPagoPA = long(r.value(u"IdPagoPA"_s).toLongLong());
+    if (r.bandKey() == u"POSIZIONI"_s) {
+        s.tipo = PagoPA::SceltaAvvisi::Tipo::Posizione;
+        s.Righe = {long(r.value(u"IdPagoPaRiga"_s).toLongLong())};
+    } else {
+        s.tipo = PagoPA::SceltaAvvisi::Tipo::Flusso;
+    }
+    return s;
+}
+
+PagoPA::DatiAvviso DatiEnte(frmPagoPA& f) {
+    const PagoPA::MotorePagoPA& m = f.motore();
+    PagoPA::DatiAvviso d;
+    d.EnteDenominazione = m.EnteDenominazione;
+    d.EnteCodiceFiscale = m.EnteCodiceFiscale;
+    d.EnteTelefono = m.EnteTelefono;
+    d.EnteFax = m.EnteFax;
+    d.EnteEmail = m.EnteEmail;
+    d.EntePec = m.EntePec;
+    d.EnteIndirizzo = m.EnteIndirizzo;
+    d.EnteLocalita = m.EnteLocalita;
+    d.IndEnteAvviso = m.flIndEnteAvviso;
+    d.CodEnte = m.PagoPaCfg.PagoPaCodEnte;
+    d.CodiceSIA = m.PagoPaCfg.PagoPaCodiceSIA;
+    d.GLN = m.PagoPaCfg.PagoPaGLN;
+    d.AvvisoRP = m.PagoPaCfg.PagoPaAvvisoRP;
+    d.BasePortale = PagoPA::BasePortalePagamenti();
+    return d;
+}
+
+void InviaPubblica(frmPagoPA& f, bool pubblica, bool test) {
+    auto* elenco = f.findChild<Grid*>(u"dbgElenco"_s);
+    auto* barra = f.findChild<QProgressBar*>(u"ProgressBar"_s);
+    auto* riquadro = f.findChild<QGroupBox*>(u"fraPosizioniDebitorie"_s);
+    db::Connection& c = Globale::ConnessioneEnte();
+    PagoPA::MotorePagoPA& m = f.motore();
+    PagoPA::InvioAvvisi run(c, m.PagoPaCfg, m.Log);
+    run.GeneraAvviso = PagoPA::GeneratoreAvvisoPdf(c, DatiEnte(f));
+    run.flNoTastoInvia = f.flNoTastoInvia;
+    run.flOggettoEmail = m.flOggettoEmail;
+    run.flImportaPDsftp = m.flImportaPDsftp;
+    run.Regole.PCR = m.PagoPaCfg.PagoPaFtpPCR;
+    run.Regole.ImportaPD = m.flImportaPDftp || m.flImportaPDsftp;
+    run.Regole.AlboLumo = !Globale::Abilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
+    run.Regole.EnteCodiceFiscale = m.EnteCodiceFiscale;
+    run.ComponiEmail = [&f](QString& oggetto, QString& corpo, QStringList& allegati) {
+        frmEmail e(&f);
+        e.Oggetto = oggetto;
+        e.contenuto = corpo;
+        e.email({});
+        e.exec();
+        if (!e.flOk) return false;
+        oggetto = e.Oggetto;
+        corpo = e.contenuto;
+        allegati = e.Allegati;
+        return true;
+    };
+    run.Progresso = [&](int valore, int massimo) {
+        const bool attivo = massimo > 0;
+        f.flInvioAvvisi = attivo;
+        if (riquadro) riquadro->setEnabled(!attivo);
+        if (barra) {
+            barra->setMaximum(std::max(massimo, 1));
+            barra->setValue(valore);
+            barra->setVisible(attivo);
+        }
+    };
+    const PagoPA::SceltaAvvisi s = Scelta(elenco);
+    (void)run.InviaPubblicaAvvisi(pubblica, test, s);
+    f.flInvioAvvisi = false;
+    if (riquadro) riquadro->setEnabled(true);
+    if (barra) barra->setVisible(false);
+    if (s.tipo != PagoPA::SceltaAvvisi::Tipo::Nessuna && f.CercaPosizioni) f.CercaPosizioni();
+}
+
+void EsportaPostalizzazione(frmPagoPA& f) {
+    auto* elenco = f.findChild<Grid*>(u"dbgElenco"_s);
+    auto* servizio = f.findChild<QComboBox*>(u"cmbServizioRic"_s);
+    auto* daInviare = f.findChild<QCheckBox*>(u"chkAvvisiDaInviare"_s);
+    if (!elenco || !elenco->activeRow().isValid()) return;
+    if (!servizio || servizio->currentIndex() < 0 || servizio->currentText().trimmed().isEmpty()) {
+        Seams::prompt().error(u"Occorre selezionare il codice servizio richiesto!"_s);
+        if (servizio) {
+            servizio->setEnabled(true);
+            servizio->setFocus();
+        }
+        return;
+    }
+    if (!Seams::prompt().yes(u"Confermi l'esportazione del flusso per la postalizzazione?"_s)) return;
+    const long flusso = long(elenco->activeRow().value(u"IdPagoPA"_s).toLongLong());
+    const std::optional<QString> file =
+        Seams::files().saveFile(u"Esportazione per postalizzazione"_s,
+                                u"Postalizzazione_%1.csv"_s.arg(flusso), u"File CSV (*.csv)"_s);
+    if (!file) return;
+    QString errore;
+    if (!PagoPA::ScriviPostalizzazione(Globale::ConnessioneEnte(), flusso, servizio->currentText(),
+                                       daInviare && daInviare->isChecked(), *file, errore))
+        Seams::prompt().message(u"Errore: "_s + errore, Buttons::Ok, Icon::None);
+}
+
+void ApriLink(frmPagoPA& f) {
+    auto* schede = f.findChild<QTabWidget*>(u"tabPagoPA"_s);
+    if (!schede) return;
+    Grid* g = nullptr;
+    if (schede->currentIndex() == frmPagoPA::Elenco)
+        g = f.findChild<Grid*>(u"dbgElenco"_s);
+    else if (schede->currentIndex() == frmPagoPA::Rendicontazione)
+        g = f.findChild<Grid*>(u"dbgVersamenti"_s);
+    if (!g) return;
+    const GridRow r = g->activeRow();
+    if (!r.isValid() || !r.hasCell(u"IUV"_s)) return;
+    (void)PagoPA::ApriLinkPosizione(f.motore().PagoPaCfg, r.value(u"IUV"_s).toString());
+}
+
+void CreaPDdaFileCSV(frmPagoPA& f) {
+    PagoPA::MotorePagoPA& m = f.motore();
+    db::Connection& c = Globale::ConnessioneEnte();
+    PagoPA::ImportaPosizioniCSV i(c, m.PagoPaCfg, m.Log);
+    i.flImportaPDftp = m.Opzioni.ImportaPDftp;
+    i.flImportaPDsftp = m.Opzioni.ImportaPDsftp;
+    i.CartellaLocale = claPagoPA().GetPathName(m.CodAzienda, u"GeneraPD"_s);
+    i.ScriviAvviso = PagoPA::ScrittoreAvvisoPdf(c, DatiEnte(f));
+    (void)i.ImportaPDdaCSV();
+    if (f.CercaPosizioni) f.CercaPosizioni();
+}
+
+}  // namespace
+
+void RegistraComandiAvvisi(frmPagoPA& f) {
+    f.Comandi.insert(u"Invia"_s, [&f] { InviaPubblica(f, false, false); });
+    f.Comandi.insert(u"TestInvia"_s, [&f] { InviaPubblica(f, false, true); });
+    f.Comandi.insert(u"Pubblica"_s, [&f] { InviaPubblica(f, true, false); });
+    f.Comandi.insert(u"EsportaPT"_s, [&f] { EsportaPostalizzazione(f); });
+    f.Comandi.insert(u"LinkPD"_s, [&f] { ApriLink(f); });
+    f.Comandi.insert(u"mnuCreaPDdaFileCSV"_s, [&f] { CreaPDdaFileCSV(f); });
+    // The notice commands show by the notice boxes: the toolbar follows them.
+    for (const char* nome : {"chkAvvisiDaInviare", "chkAvvisiDaPubblicare", "chkPdDaIncassare"})
+        if (auto* b = f.findChild<QCheckBox*>(QString::fromLatin1(nome)))
+            QObject::connect(b, &QCheckBox::toggled, &f, [&f] { f.ImpostaToolbar(); });
+}
