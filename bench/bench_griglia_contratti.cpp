@@ -42,24 +42,28 @@ void riempi(db::Connection& c) {
         "'Manutenzione', 'M', '22')"_s);
     bench::tabellaNumeri(c, Righe);
     const QString contratti = u" FROM Numeri WHERE i < "_s + QString::number(kContratti);
-    c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Localita, PEC) SELECT i + 1, 'Cliente ' || i, 'Roma', "
-           u"'c' || i || '@pec.it'"_s +
-           contratti);
+    c.exec(
+        u"INSERT INTO CliFor (Codice, RagSoc, Localita, PEC) SELECT i + 1, 'Cliente ' || i, 'Roma', "
+        u"'c' || i || '@pec.it'"_s +
+        contratti);
     c.exec(
         u"INSERT INTO Contratti (Id, CliFor, Progressivo, Contratto, Prestazione, Descrizione, Prezzo, "
-        u"DataContratto, DataInizio, DataFine, FlISTAT) SELECT i + 1, i + 1, i + 1, 1, 'MAN', 'Manutenzione', "
+        u"DataContratto, DataInizio, DataFine, FlISTAT) SELECT i + 1, i + 1, i + 1, 1, 'MAN', "
+        u"'Manutenzione', "
         u"1200000, "_s +
         c.dialect().dateLiteral(QDate(2020, 1, 1)) + u", "_s + c.dialect().dateLiteral(QDate(2020, 1, 1)) +
         u", "_s + c.dialect().dateLiteral(QDate(2030, 12, 31)) + u", 0"_s + contratti);
     // Ten rows to an invoice, the invoices spread over 25 years.
-    c.exec(u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor) SELECT 2001 + i % 25, 'F', 1, "
-           u"i + 1, "_s +
-           c.dialect().dateLiteral(QDate(2010, 3, 1)) + u", 1 + i % "_s + QString::number(kContratti) +
-           u" FROM Numeri WHERE i < "_s + QString::number(Righe / 10));
-    c.exec(u"INSERT INTO RicevuteRighe (Progressivo, Anno, Tipo, IvaReg, NumReg, Descrizione, Importo, CodIVA, "
-           u"ProgressivoContratto) SELECT i + 1, 2001 + (i / 10) % 25, 'F', 1, i / 10 + 1, 'Canone', 1200000, "
-           u"'22', 1 + i % "_s +
-           QString::number(kContratti) + u" FROM Numeri"_s);
+    c.exec(
+        u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor) SELECT 2001 + i % 25, 'F', 1, "
+        u"i + 1, "_s +
+        c.dialect().dateLiteral(QDate(2010, 3, 1)) + u", 1 + i % "_s + QString::number(kContratti) +
+        u" FROM Numeri WHERE i < "_s + QString::number(Righe / 10));
+    c.exec(
+        u"INSERT INTO RicevuteRighe (Progressivo, Anno, Tipo, IvaReg, NumReg, Descrizione, Importo, CodIVA, "
+        u"ProgressivoContratto) SELECT i + 1, 2001 + (i / 10) % 25, 'F', 1, i / 10 + 1, 'Canone', 1200000, "
+        u"'22', 1 + i % "_s +
+        QString::number(kContratti) + u" FROM Numeri"_s);
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
     c.exec(u"ANALYZE"_s);
@@ -82,7 +86,8 @@ std::pair<double, double> carica(benchmark::State& state, const db::ConnectionOp
         griglia.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         db::Query q = c.query(
-            u"SELECT Contratti.Id, Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, CliFor.Stato, CliFor.PEC, "
+            u"SELECT Contratti.Id, Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, CliFor.Stato, "
+            u"CliFor.PEC, "
             u"Contratti.Prezzo, Contratti.DataInizio, Contratti.DataFine, Contratti.Descrizione, "
             u"TabPrestazioni.TipoPrestazione FROM (Contratti LEFT JOIN CliFor ON CliFor.Codice = "
             u"Contratti.CliFor) LEFT JOIN TabPrestazioni ON TabPrestazioni.Codice = Contratti.Prestazione "
@@ -96,10 +101,10 @@ std::pair<double, double> carica(benchmark::State& state, const db::ConnectionOp
 
 void BM_GrigliaContratti(benchmark::State& state) {
     const DbKind kind = DbKind(state.range(0));
-    auto* piccolo = bench::entePerTipo<Fatture<10'000>>(kind, u"SorvaneBenchGrigliaContratti10k"_s,
-                                                        riempi<10'000>);
-    auto* grande = bench::entePerTipo<Fatture<1'000'000>>(kind, u"SorvaneBenchGrigliaContratti1M"_s,
-                                                          riempi<1'000'000>);
+    auto* piccolo =
+        bench::entePerTipo<Fatture<10'000>>(kind, u"SorvaneBenchGrigliaContratti10k"_s, riempi<10'000>);
+    auto* grande =
+        bench::entePerTipo<Fatture<1'000'000>>(kind, u"SorvaneBenchGrigliaContratti1M"_s, riempi<1'000'000>);
     for (auto _ : state) {
         const auto [p, manoP] = carica(state, piccolo ? &piccolo->opzioni : nullptr);
         const auto [g, manoG] = carica(state, grande ? &grande->opzioni : nullptr);
