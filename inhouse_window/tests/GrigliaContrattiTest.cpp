@@ -243,9 +243,10 @@ TEST_P(Contratti, EditingFollowsTheChangeRightAndEnteringACellSelectsItsText) {
              {QVariant::fromValue(Amount::fromUnits(7)), trattativa_});
     // Without the change right "Modifica" stays off and no cell opens.
     GrigliaContratti sola(claAutorizzazione(true, true, false, true, true), nullptr);
-    sola.CaricaGrigliaContratti();
     ucoToolbar* tb = sola.findChild<ucoToolbar*>(u"ucoTbFendriContratti"_s);
     ASSERT_TRUE(tb);
+    EXPECT_FALSE(tb->pulsante(u"Modifica"_s)->isEnabled());
+    sola.CaricaGrigliaContratti();
     EXPECT_FALSE(tb->pulsante(u"Modifica"_s)->isEnabled());
     Grid* g = sola.griglia();
     GridRow r = g->model().rowAt(g->model().index(0, 0));

@@ -121,6 +121,32 @@ QVector<GridColumn> colonne() {
     return v;
 }
 
+// The terms of an ORDER BY clause, split at the commas outside brackets and quotes.
+QStringList terminiOrdine(QString ordine) {
+    ordine = ordine.trimmed();
+    if (ordine.startsWith(u"ORDER BY"_s, Qt::CaseInsensitive)) ordine = ordine.mid(8);
+    QStringList termini;
+    QString t;
+    int livello = 0;
+    bool testo = false;
+    for (const QChar ch : ordine) {
+        if (ch == u'\'')
+            testo = !testo;
+        else if (!testo && ch == u'(')
+            ++livello;
+        else if (!testo && ch == u')')
+            --livello;
+        if (!testo && livello == 0 && ch == u',') {
+            termini << t.trimmed();
+            t.clear();
+            continue;
+        }
+        t += ch;
+    }
+    if (!t.trimmed().isEmpty()) termini << t.trimmed();
+    return termini;
+}
+
 // A box of the frames: numbers of up to two integer digits and two decimals.
 QLineEdit* casellaNumerica(const QString& nome, QObject* filtro) {
     auto* e = new QLineEdit;
@@ -152,6 +178,7 @@ GrigliaContratti::GrigliaContratti(const claAutorizzazione& diritti, QWidget* pa
     for (const QString& p : pulsanti) ucoTbFendriContratti_->ButtonCustomAdd(p, p);
     for (const QString& p : {u"Posta"_s, u"Pec"_s, u"Excel"_s, u"Salva"_s, u"Annulla"_s})
         ucoTbFendriContratti_->ButtonDisable(p);
+    if (!modifica_) ucoTbFendriContratti_->ButtonDisable(u"Modifica"_s);
 
     txtAnnoISTAT_ = new QLineEdit;
     txtAnnoISTAT_->setObjectName(u"txtAnnoISTAT"_s);
@@ -253,44 +280,55 @@ bool GrigliaContratti::eventFilter(QObject* o, QEvent* e) {
 }
 
 void GrigliaContratti::CaricaGrigliaContratti() {
+    db::Connection* c = Globale::Run().cnAzienda.get();
+    if (!c) return;
+    GridBand b;
+    b.key = u"Contratti"_s;
+    b.table = u"Contratti"_s;
+    b.keyColumns = {u"Progressivo"_s};
+    b.allowAdd = b.allowDelete = false;
+    b.columns = colonne();
     if (proposte_->Tipo() >= 0) {
-        Carica(proposte_->LeggiContratti(), true);
+        // The user's query, read whole in a read-only transaction.
+        std::optional<Interna::RigheQuery> r = proposte_->LeggiContratti();
+        if (r) {
+            b.source = std::make_shared<Interna::ContrattiGridSource>(*c, r->colonne, std::move(r->righe));
+            b.hideUnlisted = false;
+        }
+        Carica(r ? std::optional<GridBand>(std::move(b)) : std::nullopt, true);
         return;
     }
     // No letter kind: the proposals' selection without a kind's conditions (the
-    // stop markers still apply), with the contract's number and service code.
-    db::Connection* c = Globale::Run().cnAzienda.get();
-    if (!c) return;
-    std::optional<Interna::RigheQuery> r;
+    // stop markers still apply), with the contract's number and service code. Its
+    // order terms become columns of their own, so that the grid reads it a page
+    // at a time by key.
     try {
-        Clessidra clessidra;
         Interna::FiltriProposta f;
         f.Tipo.clear();
         f.DataCtrl = ucoDataCtrl_->Value().toDate();
         Interna::QueryContratti q =
             Interna::ComponiQueryContratti(*c, f, Globale::Run().AnnoCorrente, Seams::clock().today());
         q.Select += u", Contratti.Contratto, Contratti.Prestazione"_s;
-        r = Interna::LeggiSoloLettura(*c, q.testo());
+        QStringList ordine;
+        for (const QString& t : terminiOrdine(q.Order)) {
+            ordine << u"OrdineGriglia"_s + QString::number(ordine.size());
+            q.Select += u", "_s + t + u" AS "_s + ordine.back();
+        }
+        b.select = q.Select + q.Join + q.Where;
+        b.orderBy = ordine.join(u", "_s);
+        Carica(std::move(b), false);
     } catch (const std::exception& e) {
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        Carica(std::nullopt, false);
     }
-    Carica(std::move(r), false);
 }
 
-void GrigliaContratti::Carica(std::optional<Interna::RigheQuery> r, bool lettera) {
+void GrigliaContratti::Carica(std::optional<GridBand> b, bool lettera) {
+    Clessidra clessidra;
     dbgContratti_->setBands({});
     dbgContratti_->setCaption({});
-    if (r) {
-        GridBand b;
-        b.key = u"Contratti"_s;
-        b.table = u"Contratti"_s;
-        b.keyColumns = {u"Progressivo"_s};
-        b.allowAdd = b.allowDelete = false;
-        b.source = std::make_shared<Interna::ContrattiGridSource>(*Globale::Run().cnAzienda, r->colonne,
-                                                                  std::move(r->righe));
-        b.columns = colonne();
-        b.hideUnlisted = !lettera;
-        dbgContratti_->setBands({b});
+    if (b) {
+        dbgContratti_->setBands({*b});
         GridModel& m = dbgContratti_->model();
         for (const VoceCodice& v : Globale::CaricaStatiCliFor())
             m.valueList(u"StatoCF"_s).add(v.Codice, v.Descrizione);
@@ -299,7 +337,7 @@ void GrigliaContratti::Carica(std::optional<Interna::RigheQuery> r, bool lettera
         dbgContratti_->load(*Globale::Run().cnAzienda);
         ColonneProposta();
     }
-    const bool righe = r && dbgContratti_->model().bandCount() > 0 && dbgContratti_->model().rowCount() > 0;
+    const bool righe = b && dbgContratti_->model().bandCount() > 0 && dbgContratti_->model().rowCount() > 0;
     if (righe && lettera) dbgContratti_->setCaption(proposte_->Didascalia());
     for (const QString& p : {u"Excel"_s, u"Posta"_s, u"Pec"_s}) {
         if (righe && (lettera || p == u"Excel"))

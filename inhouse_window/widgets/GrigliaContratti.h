@@ -5,7 +5,7 @@
 // "Elabora" hands to the billing engine. How each row is shown is the in-house
 // row rule (Interna::InizializzaRigaContratto); the grid only applies it.
 
-#include "inhouse/billing/QueryProposte.h"
+#include "common/grid/GridBand.h"
 
 #include <QWidget>
 #include <optional>
@@ -45,8 +45,8 @@ class GrigliaContratti : public QWidget {
   private:
     void Pulsante(const QString& chiave);
     void Elabora();
-    // Shows the rows read (none on a failed read); `lettera`: of a letter kind's query.
-    void Carica(std::optional<Interna::RigheQuery> righe, bool lettera);
+    // Shows the band's rows (none after a failed read); `lettera`: of a letter kind's query.
+    void Carica(std::optional<GridBand> banda, bool lettera);
     void Modifica(bool attiva);
     void InizializzaRiga(GridRow& r);
     void ColonneProposta();
