@@ -3,6 +3,7 @@
 // after "Modifica" and stored by "Salva" (typed keys filtered), and the number
 // boxes that take two integer digits and two decimals. Both kinds.
 
+#include "common/security/claAutorizzazione.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Grid.h"
@@ -182,6 +183,88 @@ TEST_P(Contratti, WithTheProposalLetterElaboraRecalculatesTheRenewalPrices) {
 TEST_P(Contratti, TheNumberBoxesTakeTwoIntegerDigitsAndTwoDecimals) {
     scrivi(figlio<QLineEdit>(u"txtPerc1"_s), u"123,456"_s);
     EXPECT_EQ(figlio<QLineEdit>(u"txtPerc1"_s)->text(), u"12,45"_s);
+}
+
+TEST_P(Contratti, TheDefaultSelectionFillsEveryColumnAndCountsTheDaysFromTheControlDate) {
+    c().exec(u"UPDATE TabPrestazioni SET Descrizione = 'Manutenzione' WHERE Codice = 'MAN'"_s);
+    c().exec(
+        u"INSERT INTO TabCategorieCF (Codice, Descrizione, DescrizioneBreve) VALUES ('COM', 'Comuni', "
+        "'Com')"_s);
+    cliente(3);
+    c().exec(u"UPDATE CliFor SET Categoria = 'COM', Email = 'c3@ente.it', DataFine = ? WHERE Codice = 3"_s,
+             {QDate(2031, 6, 30)});
+    c().exec(u"INSERT INTO ContrattiCIG (CIG, CUP, CliFor) VALUES ('Z123456789', 'J12345', 3)"_s);
+    c().exec(
+        u"INSERT INTO ContrattiRiferimenti (CliFor, ID_Riferimento, Descrizione) VALUES (3, 7, "
+        "'Ordine 7')"_s);
+    const qint64 id =
+        contratto(3, 4, u"MAN"_s, Amount::fromUnits(300), QDate(2020, 1, 1), QDate(2030, 12, 31));
+    c().exec(
+        u"UPDATE Contratti SET IdCIG = (SELECT MAX(IdCIG) FROM ContrattiCIG), ID_Riferimento = 7 "
+        "WHERE Id = ?"_s,
+        {id});
+    // A cancelled contract is never listed.
+    const qint64 disdetto =
+        contratto(3, 5, u"MAN"_s, Amount::fromUnits(50), QDate(2020, 1, 1), QDate(2030, 12, 31));
+    c().exec(u"UPDATE Contratti SET Note = 'Cliente <Disdetto> 2024' WHERE Id = ?"_s, {disdetto});
+
+    // Days to the end counted from "Data Controllo": 30 days, expiring soon.
+    scrivi(figlio<ucoData>(u"ucoDataCtrl"_s)->casella(), u"01/12/2030"_s);
+    pulsante(u"Trova"_s);
+    ASSERT_EQ(griglia_->griglia()->model().rowCount(), 3) << prompt_->texts().join(u" | "_s).toStdString();
+    GridRow r = riga(3);
+    ASSERT_TRUE(r.isValid());
+    auto testo = [&](const QString& k) { return r.index(k).data(Qt::DisplayRole).toString(); };
+    const QList<std::pair<QString, QString>> attesi = {{u"DescrizioneCategoria"_s, u"Com"_s},
+                                                       {u"Email"_s, u"c3@ente.it"_s},
+                                                       {u"CIG"_s, u"Z123456789"_s},
+                                                       {u"CUP"_s, u"J12345"_s},
+                                                       {u"DataCessazione"_s, u"30/06/2031"_s},
+                                                       {u"Riferimento"_s, u"Ordine 7"_s},
+                                                       {u"CodicePrestazione"_s, u"MAN"_s},
+                                                       {u"Prestazione"_s, u"Manutenzione"_s},
+                                                       {u"Stato"_s, u"OK"_s},
+                                                       {u"Contratto"_s, u"4"_s}};
+    for (const auto& [k, v] : attesi) EXPECT_EQ(testo(k), v) << k.toStdString();
+    EXPECT_EQ(riga(1).index(u"Stato"_s).data(Qt::DisplayRole).toString(), u"Trattativa"_s);
+    EXPECT_EQ(r.value(u"GGScadenza"_s).toInt(), 30);
+    EXPECT_EQ(r.index(u"RagSoc"_s).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 224, 192));
+    Grid* g = griglia_->griglia();
+    for (const QString& k : {u"FlAlbo"_s, u"FlAlboCo"_s, u"PercIstat"_s, u"DataRinnovo"_s})
+        EXPECT_TRUE(g->model().columnHidden(0, k)) << k.toStdString();
+    EXPECT_FALSE(g->model().columnHidden(0, u"DataCessazione"_s));
+    griglia_->TipoLettera(0);
+    EXPECT_FALSE(g->model().columnHidden(0, u"DataRinnovo"_s));
+    EXPECT_TRUE(g->model().columnHidden(0, u"DataCessazione"_s));
+}
+
+TEST_P(Contratti, EditingFollowsTheChangeRightAndEnteringACellSelectsItsText) {
+    c().exec(u"UPDATE Contratti SET Rivalutazione = ? WHERE Id = ?"_s,
+             {QVariant::fromValue(Amount::fromUnits(7)), trattativa_});
+    // Without the change right "Modifica" stays off and no cell opens.
+    GrigliaContratti sola(claAutorizzazione(true, true, false, true, true), nullptr);
+    ucoToolbar* tb = sola.findChild<ucoToolbar*>(u"ucoTbFendriContratti"_s);
+    ASSERT_TRUE(tb);
+    EXPECT_FALSE(tb->pulsante(u"Modifica"_s)->isEnabled());
+    sola.CaricaGrigliaContratti();
+    EXPECT_FALSE(tb->pulsante(u"Modifica"_s)->isEnabled());
+    Grid* g = sola.griglia();
+    GridRow r = g->model().rowAt(g->model().index(0, 0));
+    ASSERT_TRUE(r.isValid());
+    EXPECT_FALSE(g->canEdit(r, u"Rivalutazione"_s));
+    EXPECT_FALSE(g->model().band(0).allowAdd);
+
+    // With it, F2 on the revaluation selects the whole text: what is typed replaces it.
+    pulsante(u"Trova"_s);
+    cliccaCella(riga(1), u"Rivalutazione"_s);
+    pulsante(u"Modifica"_s);
+    cliccaCella(riga(1), u"Rivalutazione"_s);
+    utente::premi(Qt::Key_F2);
+    utente::digita(u"12,5"_s);
+    utente::premi(Qt::Key_Return);
+    pulsante(u"Salva"_s);
+    EXPECT_EQ(colonna(trattativa_, u"Rivalutazione"_s), euro("12.5"))
+        << prompt_->texts().join(u" | "_s).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Contratti, ::testing::Values(DbKind::File, DbKind::Server),

@@ -4,13 +4,16 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/security/claAutorizzazione.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridDefs.h"
+#include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
+#include "inhouse/billing/QueryProposte.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RigaContratti.h"
 #include "inhouse/contracts/RoutineInterne.h"
@@ -68,8 +71,19 @@ QVector<GridColumn> colonne() {
         col.euro = true;
         return col;
     };
-    auto data = [](const QString& k) { return GridColumn(k, k, 12).data(); };
+    auto data = [](const QString& k, const QString& c = {}) {
+        return GridColumn(k, c.isEmpty() ? k : c, 12).data();
+    };
+    auto flag = [](const QString& k, const QString& c, bool nascosta = false) {
+        GridColumn col(k, c, 5);
+        col.format = GridFormat::Flag;
+        col.hidden = nascosta;
+        return col;
+    };
     GridColumn stato(u"Stato"_s, u"Stato"_s, 5);
+    stato.valueList(u"StatoCF"_s);
+    GridColumn prestazione(u"Prestazione"_s, u"Prestazione"_s, 20);
+    prestazione.valueList(u"TabPrestazioni"_s);
     GridColumn prop1 = euro(u"PropPrezzo1"_s, u"Prz 3 anni"_s, 10);
     prop1.zeroBlank = true;
     GridColumn prop2 = euro(u"PropPrezzo2"_s, u"Prz 5 anni"_s, 10);
@@ -82,41 +96,55 @@ QVector<GridColumn> colonne() {
     totale.appearanceName = u"Avere"_s;
     GridColumn percIstat = GridColumn(u"PercIstat"_s, u"PercIstat"_s, 7).importo();
     percIstat.hidden = true;
-    GridColumn flIstat(u"FlIstat"_s, u"ISTAT"_s, 5);
-    flIstat.format = GridFormat::Flag;
-    GridColumn noArr(u"FlNoArrotIstat"_s, u"NoArr"_s, 5);
-    noArr.format = GridFormat::Flag;
     GridColumn annoIstat(u"AnnoIstat"_s, u"Anno ISTAT"_s, 5);
     annoIstat.format = GridFormat::Intero;
-    QVector<GridColumn> v = {GridColumn(u"RagSoc"_s, u"Anagrafica"_s, 40),
-                             GridColumn(u"Localita"_s, u"Località"_s, 26),
-                             stato,
-                             flIstat,
-                             euro(u"Prezzo"_s, u"Prezzo"_s, 10),
-                             prop1,
-                             perc1,
-                             prop2,
-                             perc2,
-                             data(u"DataContratto"_s),
-                             data(u"DataInizio"_s),
-                             data(u"DataFine"_s),
-                             data(u"DataInstallazione"_s),
-                             GridColumn(u"AnnoInstallazione"_s, u"AnnoInst"_s, 10),
-                             GridColumn(u"Descrizione"_s, u"Descrizione Riga"_s, 40),
-                             annoIstat,
-                             euro(u"Rivalutazione"_s, u"Rivalutaz."_s, 10),
-                             noArr,
-                             totale,
-                             GridColumn(u"Note"_s, u"Note"_s, 40),
-                             GridColumn(u"InvioEmail"_s, u"Invio Email"_s, 40),
-                             GridColumn(u"PEC"_s, u"PEC"_s, 30),
-                             GridColumn(u"Contratto"_s, u"Contratto"_s, 5),
-                             GridColumn(u"Prestazione"_s, u"Prestazione"_s, 20),
-                             percIstat};
+    QVector<GridColumn> v = {
+        GridColumn(u"DescrizioneCategoria"_s, u"Categoria"_s, 20),
+        GridColumn(u"RagSoc"_s, u"Anagrafica"_s, 40), GridColumn(u"Localita"_s, u"Località"_s, 26), stato,
+        flag(u"FlIstat"_s, u"ISTAT"_s), euro(u"Prezzo"_s, u"Prezzo"_s, 10), prop1, perc1, prop2, perc2,
+        data(u"DataContratto"_s), data(u"DataInizio"_s), data(u"DataFine"_s), data(u"DataInstallazione"_s),
+        GridColumn(u"AnnoInstallazione"_s, u"AnnoInst"_s, 10),
+        GridColumn(u"Descrizione"_s, u"Descrizione Riga"_s, 40), annoIstat,
+        euro(u"Rivalutazione"_s, u"Rivalutaz."_s, 10),
+        // The selection names the renewal's date DataRinnovo.
+        GridColumn(u"DataRinnovo"_s, u"Data Rinnovo"_s, 12), flag(u"FlNoArrotIstat"_s, u"NoArr"_s), totale,
+        GridColumn(u"Note"_s, u"Note"_s, 40), GridColumn(u"InvioEmail"_s, u"Invio Email"_s, 40),
+        GridColumn(u"Email"_s, u"Email"_s, 30), GridColumn(u"PEC"_s, u"PEC"_s, 30),
+        GridColumn(u"CIG"_s, u"CIG"_s, 15), GridColumn(u"CUP"_s, u"CUP"_s, 15),
+        data(u"DataCessazione"_s, u"Cessazione"_s), GridColumn(u"Contratto"_s, u"Contratto"_s, 5),
+        GridColumn(u"Riferimento"_s, u"Riferimenti Conferme d'Ordine"_s, 50), prestazione,
+        GridColumn(u"CodicePrestazione"_s, u"Codice Prestazione"_s, 8),
+        flag(u"FlAlboCo"_s, u"AlboCo"_s, true), flag(u"FlAlbo"_s, u"Albo"_s, true), percIstat};
     // Every column starts read-only: the row rule opens the cells that may change.
     for (GridColumn& c : v)
         if (!kColonneModificabili.contains(c.key)) c.locked = true;
     return v;
+}
+
+// The terms of an ORDER BY clause, split at the commas outside brackets and quotes.
+QStringList terminiOrdine(QString ordine) {
+    ordine = ordine.trimmed();
+    if (ordine.startsWith(u"ORDER BY"_s, Qt::CaseInsensitive)) ordine = ordine.mid(8);
+    QStringList termini;
+    QString t;
+    int livello = 0;
+    bool testo = false;
+    for (const QChar ch : ordine) {
+        if (ch == u'\'')
+            testo = !testo;
+        else if (!testo && ch == u'(')
+            ++livello;
+        else if (!testo && ch == u')')
+            --livello;
+        if (!testo && livello == 0 && ch == u',') {
+            termini << t.trimmed();
+            t.clear();
+            continue;
+        }
+        t += ch;
+    }
+    if (!t.trimmed().isEmpty()) termini << t.trimmed();
+    return termini;
 }
 
 // A box of the frames: numbers of up to two integer digits and two decimals.
@@ -135,7 +163,13 @@ Amount importoCasella(const QLineEdit* e) {
 
 }  // namespace
 
-GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
+GrigliaContratti::GrigliaContratti(QWidget* parent) : GrigliaContratti(claAutorizzazione{}, parent) {}
+
+GrigliaContratti::GrigliaContratti(const claAutorizzazione& diritti, QWidget* parent)
+    : QWidget(parent),
+      inserisci_(diritti.flInserisci),
+      modifica_(diritti.FlModifica),
+      elimina_(diritti.FlElimina) {
     setObjectName(u"pnlContratti"_s);
     ucoTbFendriContratti_ = new ucoToolbar;
     ucoTbFendriContratti_->setObjectName(u"ucoTbFendriContratti"_s);
@@ -144,6 +178,7 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     for (const QString& p : pulsanti) ucoTbFendriContratti_->ButtonCustomAdd(p, p);
     for (const QString& p : {u"Posta"_s, u"Pec"_s, u"Excel"_s, u"Salva"_s, u"Annulla"_s})
         ucoTbFendriContratti_->ButtonDisable(p);
+    if (!modifica_) ucoTbFendriContratti_->ButtonDisable(u"Modifica"_s);
 
     txtAnnoISTAT_ = new QLineEdit;
     txtAnnoISTAT_->setObjectName(u"txtAnnoISTAT"_s);
@@ -195,13 +230,13 @@ GrigliaContratti::GrigliaContratti(QWidget* parent) : QWidget(parent) {
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
     // The row's customer in the customers window; the grid read again after it.
     ev.doubleClickRow = [this](GridRow& r) {
-        const qint64 id = r.value(u"Id"_s).toLongLong();
+        const qint64 id = r.value(u"Progressivo"_s).toLongLong();
         if (!Globale::ApriCliFor(r.value(u"CliFor"_s).toString())) return;
         CaricaGrigliaContratti();
         Grid& g = *dbgContratti_;
         for (int i = 0; i < g.model().rowCount(); ++i) {
             GridRow riga = g.model().rowAt(g.model().index(i, 0));
-            if (riga.isValid() && riga.value(u"Id"_s).toLongLong() == id) {
+            if (riga.isValid() && riga.value(u"Progressivo"_s).toLongLong() == id) {
                 g.setActiveCell(riga);
                 break;
             }
@@ -245,61 +280,67 @@ bool GrigliaContratti::eventFilter(QObject* o, QEvent* e) {
 }
 
 void GrigliaContratti::CaricaGrigliaContratti() {
-    if (proposte_->Tipo() >= 0) {
-        CaricaProposte();
-        return;
-    }
-    Clessidra clessidra;
+    db::Connection* c = Globale::Run().cnAzienda.get();
+    if (!c) return;
     GridBand b;
     b.key = u"Contratti"_s;
-    b.select =
-        u"SELECT Contratti.Id, Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, CliFor.Stato, CliFor.PEC, "
-        "Contratti.FlISTAT AS FlIstat, Contratti.Prezzo, Contratti.PropPrezzo1, Contratti.PropPrezzo2, "
-        "Contratti.DataContratto, Contratti.DataInizio, Contratti.DataFine, Contratti.DataInstallazione, "
-        "Contratti.Descrizione, Contratti.AnnoIstat, Contratti.Rivalutazione, Contratti.FlNoArrotIstat, "
-        "Contratti.Note, Contratti.InvioEmail, Contratti.Contratto, Contratti.Prestazione, "
-        "COALESCE(Contratti.TipoPrestazione, TabPrestazioni.TipoPrestazione) AS TipoPrestazione "
-        "FROM (Contratti LEFT JOIN CliFor ON CliFor.Codice = Contratti.CliFor) "
-        "LEFT JOIN TabPrestazioni ON TabPrestazioni.Codice = Contratti.Prestazione"_s;
-    b.orderBy = u"RagSoc, CliFor, Contratto, Id"_s;
     b.table = u"Contratti"_s;
-    b.keyColumns = {u"Id"_s};
+    b.keyColumns = {u"Progressivo"_s};
+    b.allowAdd = b.allowDelete = false;
     b.columns = colonne();
-    dbgContratti_->setBands({b});
-    Globale::ImpostaGriglia(*dbgContratti_, false);
-    dbgContratti_->load(*Globale::Run().cnAzienda);
-    ColonneProposta();
-    const bool righe = dbgContratti_->model().rowCount() > 0;
-    if (righe)
-        ucoTbFendriContratti_->ButtonEnable(u"Excel"_s);
-    else
-        ucoTbFendriContratti_->ButtonDisable(u"Excel"_s);
-    Modifica(false);
+    if (proposte_->Tipo() >= 0) {
+        // The user's query, read whole in a read-only transaction.
+        std::optional<Interna::RigheQuery> r = proposte_->LeggiContratti();
+        if (r) {
+            b.source = std::make_shared<Interna::ContrattiGridSource>(*c, r->colonne, std::move(r->righe));
+            b.hideUnlisted = false;
+        }
+        Carica(r ? std::optional<GridBand>(std::move(b)) : std::nullopt, true);
+        return;
+    }
+    // No letter kind: the proposals' selection without a kind's conditions (the
+    // stop markers still apply), with the contract's number and service code. Its
+    // order terms become columns of their own, so that the grid reads it a page
+    // at a time by key.
+    try {
+        Interna::FiltriProposta f;
+        f.Tipo.clear();
+        f.DataCtrl = ucoDataCtrl_->Value().toDate();
+        Interna::QueryContratti q =
+            Interna::ComponiQueryContratti(*c, f, Globale::Run().AnnoCorrente, Seams::clock().today());
+        q.Select += u", Contratti.Contratto, Contratti.Prestazione"_s;
+        QStringList ordine;
+        for (const QString& t : terminiOrdine(q.Order)) {
+            ordine << u"OrdineGriglia"_s + QString::number(ordine.size());
+            q.Select += u", "_s + t + u" AS "_s + ordine.back();
+        }
+        b.select = q.Select + q.Join + q.Where;
+        b.orderBy = ordine.join(u", "_s);
+        Carica(std::move(b), false);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
+        Carica(std::nullopt, false);
+    }
 }
 
-void GrigliaContratti::CaricaProposte() {
+void GrigliaContratti::Carica(std::optional<GridBand> b, bool lettera) {
+    Clessidra clessidra;
     dbgContratti_->setBands({});
     dbgContratti_->setCaption({});
-    std::optional<Interna::RigheQuery> r = proposte_->LeggiContratti();
-    if (r) {
-        GridBand b;
-        b.key = u"Contratti"_s;
-        b.table = u"Contratti"_s;
-        b.keyColumns = {u"Progressivo"_s};
-        b.allowAdd = b.allowDelete = false;
-        b.source = std::make_shared<Interna::ContrattiGridSource>(*Globale::Run().cnAzienda, r->colonne,
-                                                                  std::move(r->righe));
-        b.columns = colonne();
-        b.hideUnlisted = false;
-        dbgContratti_->setBands({b});
+    if (b) {
+        dbgContratti_->setBands({*b});
+        GridModel& m = dbgContratti_->model();
+        for (const VoceCodice& v : Globale::CaricaStatiCliFor())
+            m.valueList(u"StatoCF"_s).add(v.Codice, v.Descrizione);
+        Globale::CaricaValueListPrestazioni(m.valueList(u"TabPrestazioni"_s));
         Globale::ImpostaGriglia(*dbgContratti_, false);
         dbgContratti_->load(*Globale::Run().cnAzienda);
         ColonneProposta();
     }
-    const bool righe = r && dbgContratti_->model().bandCount() > 0 && dbgContratti_->model().rowCount() > 0;
-    if (righe) dbgContratti_->setCaption(proposte_->Didascalia());
+    const bool righe = b && dbgContratti_->model().bandCount() > 0 && dbgContratti_->model().rowCount() > 0;
+    if (righe && lettera) dbgContratti_->setCaption(proposte_->Didascalia());
     for (const QString& p : {u"Excel"_s, u"Posta"_s, u"Pec"_s}) {
-        if (righe)
+        if (righe && (lettera || p == u"Excel"))
             ucoTbFendriContratti_->ButtonEnable(p);
         else
             ucoTbFendriContratti_->ButtonDisable(p);
@@ -320,7 +361,9 @@ void GrigliaContratti::InizializzaRiga(GridRow& r) {
     c.DataFine = r.value(u"DataFine"_s).toDate();
     c.DataInstallazione = r.value(u"DataInstallazione"_s).toDate();
     c.FlIstat = r.value(u"FlIstat"_s).toInt() != 0;
-    if (c.DataFine.isValid()) c.GGScadenza = int(QDate::currentDate().daysTo(c.DataFine));
+    // The days to the contract's end as the selection counts them.
+    if (const QVariant gg = r.value(u"GGScadenza"_s); gg.isValid() && !gg.isNull())
+        c.GGScadenza = int(std::lround(gg.toDouble()));
     const Interna::RigaContratto s = Interna::InizializzaRigaContratto(c, Globale::Run().AnnoCorrente);
     auto mostra = [&](const QString& k, const std::optional<Amount>& v) {
         r.show(k, v ? QVariant::fromValue(*v) : QVariant());
@@ -345,13 +388,19 @@ void GrigliaContratti::InizializzaRiga(GridRow& r) {
 
 void GrigliaContratti::Modifica(bool attiva) {
     // Only the changes asked for with "Modifica" are taken, ended by "Salva" or "Annulla".
-    dbgContratti_->model().setAllowed(0, false, false, attiva);
+    // Rows follow the window's rights, as far as the rows' source takes them.
+    const GridBand* b = dbgContratti_->model().bandCount() > 0 ? &dbgContratti_->model().band(0) : nullptr;
+    dbgContratti_->model().setAllowed(0, attiva && inserisci_ && b && b->allowAdd,
+                                      attiva && elimina_ && b && b->allowDelete, attiva && modifica_);
     if (attiva) {
         ucoTbFendriContratti_->ButtonDisable(u"Modifica"_s);
         ucoTbFendriContratti_->ButtonEnable(u"Salva"_s);
         ucoTbFendriContratti_->ButtonEnable(u"Annulla"_s);
     } else {
-        ucoTbFendriContratti_->ButtonEnable(u"Modifica"_s);
+        if (modifica_)
+            ucoTbFendriContratti_->ButtonEnable(u"Modifica"_s);
+        else
+            ucoTbFendriContratti_->ButtonDisable(u"Modifica"_s);
         ucoTbFendriContratti_->ButtonDisable(u"Salva"_s);
         ucoTbFendriContratti_->ButtonDisable(u"Annulla"_s);
     }
@@ -360,8 +409,10 @@ void GrigliaContratti::Modifica(bool attiva) {
 void GrigliaContratti::ColonneProposta() {
     if (dbgContratti_->model().bandCount() == 0) return;
     const bool proposta = tipoLettera_ == 0;
-    for (const QString& k : {u"PropPrezzo1"_s, u"PropPerc1"_s, u"PropPrezzo2"_s, u"PropPerc2"_s})
+    for (const QString& k :
+         {u"PropPrezzo1"_s, u"PropPerc1"_s, u"PropPrezzo2"_s, u"PropPerc2"_s, u"DataRinnovo"_s})
         dbgContratti_->model().setColumnHidden(0, k, !proposta);
+    dbgContratti_->model().setColumnHidden(0, u"DataCessazione"_s, proposta);
     dbgContratti_->applyColumns();
 }
 
@@ -411,7 +462,7 @@ void GrigliaContratti::Pulsante(const QString& chiave) {
         proposte_->InviaProposte(chiave == u"Pec", *dbgContratti_);
         CaricaGrigliaContratti();
     } else if (chiave == u"Modifica") {
-        if (dbgContratti_->activeRow().isValid()) Modifica(true);
+        if (modifica_ && dbgContratti_->activeRow().isValid()) Modifica(true);
     } else if (chiave == u"Salva") {
         if (dbgContratti_->isEditing() && !dbgContratti_->commitEditor()) return;
         if (!dbgContratti_->updateData()) return;

@@ -5,8 +5,12 @@
 // "Elabora" hands to the billing engine. How each row is shown is the in-house
 // row rule (Interna::InizializzaRigaContratto); the grid only applies it.
 
-#include <QWidget>
+#include "common/grid/GridBand.h"
 
+#include <QWidget>
+#include <optional>
+
+class claAutorizzazione;
 class Grid;
 class GridRow;
 class QCheckBox;
@@ -20,6 +24,9 @@ class GrigliaContratti : public QWidget {
     Q_OBJECT
   public:
     explicit GrigliaContratti(QWidget* parent = nullptr);
+    // With the window's rights: "Modifica" only with the change right; rows added
+    // or deleted only with those rights (and where the rows' source allows it).
+    GrigliaContratti(const claAutorizzazione& diritti, QWidget* parent);
 
     // Reads the contract lines again; the active row is kept when it is still there.
     // With a letter kind chosen, the rows are those of the proposals frame's query.
@@ -38,7 +45,8 @@ class GrigliaContratti : public QWidget {
   private:
     void Pulsante(const QString& chiave);
     void Elabora();
-    void CaricaProposte();
+    // Shows the band's rows (none after a failed read); `lettera`: of a letter kind's query.
+    void Carica(std::optional<GridBand> banda, bool lettera);
     void Modifica(bool attiva);
     void InizializzaRiga(GridRow& r);
     void ColonneProposta();
@@ -51,4 +59,5 @@ class GrigliaContratti : public QWidget {
     ucoData* ucoDataCtrl_;
     frmProposte* proposte_;
     int tipoLettera_ = -1;
+    bool inserisci_ = true, modifica_ = true, elimina_ = true;
 };

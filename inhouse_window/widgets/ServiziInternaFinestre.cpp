@@ -62,7 +62,7 @@ bool ServiziInternaFinestre::PreparaFatture(QWidget* pagina, int tab, const claA
     if (tab == 2)
         l->addWidget(new PannelloFatturazione(pagina));
     else if (tab == 3)
-        l->addWidget(new GrigliaContratti(pagina));
+        l->addWidget(new GrigliaContratti(diritti, pagina));
     else
         l->addWidget(new SchedaConsumi(diritti.FlModifica, pagina));
     return true;
