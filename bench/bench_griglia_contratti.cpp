@@ -1,7 +1,8 @@
 // The contracts grid of the invoices window (GrigliaContratti: 2,000 contract
 // lines of 2,000 customers, read, shown and their rows' rules applied) on an
 // entity with 10,000 invoice rows and on one with 1,000,000 (25 years, each row
-// tied to a contract), against its statement's first page read by hand.
+// tied to a contract), against its statement by hand: the default selection of
+// the contracts counted, then its first page read in its order.
 // Targets: flat with the years ("anni", 1M / 10k within 1.3) and within 2 times
 // the statement ("ratio", at 1M). Both kinds; the median of the rounds.
 
@@ -12,6 +13,7 @@
 #include "common/run/RunState.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "inhouse/billing/QueryProposte.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
 
 #include <benchmark/benchmark.h>
@@ -85,14 +87,14 @@ std::pair<double, double> carica(benchmark::State& state, const db::ConnectionOp
         if (g.griglia()->model().rowCount() != kContratti) return {-1, -1};
         griglia.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
-        db::Query q = c.query(
-            u"SELECT Contratti.Id, Contratti.CliFor, CliFor.RagSoc, CliFor.Localita, CliFor.Stato, "
-            u"CliFor.PEC, "
-            u"Contratti.Prezzo, Contratti.DataInizio, Contratti.DataFine, Contratti.Descrizione, "
-            u"TabPrestazioni.TipoPrestazione FROM (Contratti LEFT JOIN CliFor ON CliFor.Codice = "
-            u"Contratti.CliFor) LEFT JOIN TabPrestazioni ON TabPrestazioni.Codice = Contratti.Prestazione "
-            u"ORDER BY RagSoc, CliFor, Contratto, Id"_s);
-        for (int i = 0; i < 100 && q.next(); ++i) benchmark::DoNotOptimize(q.text(2));
+        // By hand: the grid's default selection, counted, then its first page in its order.
+        Interna::FiltriProposta f;
+        f.Tipo.clear();
+        const Interna::QueryContratti sel = Interna::ComponiQueryContratti(c, f, 2025, QDate(2025, 3, 1));
+        benchmark::DoNotOptimize(
+            c.scalarInt(u"SELECT COUNT(*) FROM (SELECT 1 AS x"_s + sel.Join + sel.Where + u") n"_s));
+        db::Query q = c.query(sel.testo());
+        for (int i = 0; i < 100 && q.next(); ++i) benchmark::DoNotOptimize(q.value(0));
         mano.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     Globale::AzzeraRun();

@@ -10,7 +10,7 @@ class claPagoPaCfg;
 namespace PagoPA {
 
 inline const QString kSezionePortalePagamenti = QStringLiteral("PagoPA");
-inline const QString kChiavePortalePagamenti = QStringLiteral("IndirizzoPortalePagamenti");
+inline const QString kChiavePortalePagamenti = QStringLiteral("IndirizzoPortale");
 
 // The base address of the setting; empty when it is missing or not https.
 QString BasePortalePagamenti();

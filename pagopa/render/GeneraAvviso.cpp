@@ -1,5 +1,7 @@
 #include "pagopa/render/GeneraAvviso.h"
 
+#include "pagopa/LinkPosizione.h"
+
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/Errors.h"
@@ -64,7 +66,7 @@ QString MessaggioCodiceFiscaleEnte() {
     return QStringLiteral("Attenzione, codice fiscale dell'ente mancante o errato!");
 }
 
-DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneAvviso& p) {
+DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneElenco& p) {
     const claPagoPaCfg& cfg = m.PagoPaCfg;
     DatiAvviso d;
     d.IdPagoPaRiga = p.IdPagoPaRiga;
@@ -84,12 +86,11 @@ DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneAvviso& p) 
     d.CodiceSIA = cfg.PagoPaCodiceSIA;
     d.GLN = cfg.PagoPaGLN;
     d.AvvisoRP = cfg.PagoPaAvvisoRP;
-    d.BasePortale =
-        Impostazioni::leggi(QStringLiteral("PagoPA"), QStringLiteral("IndirizzoPortale")).toString();
+    d.BasePortale = BasePortalePagamenti();
     return d;
 }
 
-bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneAvviso& p, const QString& NomeFile,
+bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneElenco& p, const QString& NomeFile,
                   const QString& didascalia, AvvisoPronto* pronto) {
     DatiAvviso d = DatiAvvisoPosizione(m, p);
     // 1. The body's fiscal code, which the QR code carries.
@@ -151,7 +152,7 @@ bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneAvviso& p, con
     return true;
 }
 
-bool GeneraBollettino(MotorePagoPA& m, const PosizioneAvviso& p, QString& file) {
+bool GeneraBollettino(MotorePagoPA& m, const PosizioneElenco& p, QString& file) {
     DatiAvviso d = DatiAvvisoPosizione(m, p);
     d.SenzaCbillAccettato = true;
     try {

@@ -27,7 +27,7 @@ struct StatoAvvisi {
 };
 
 // The cells of the position's row in the list of positions.
-struct PosizioneAvviso {
+struct PosizioneElenco {
     long IdPagoPaRiga = 0;
     QString IUV, NumeroAvviso;
     Amount Importo;
@@ -44,7 +44,7 @@ QString FileLogoEnte();
 
 // The notice's data from the window's fields, the configuration, the position
 // and the installation's portal address (settings "PagoPA", "IndirizzoPortale").
-DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneAvviso& p);
+DatiAvviso DatiAvvisoPosizione(const MotorePagoPA& m, const PosizioneElenco& p);
 
 // The message of a body fiscal code missing or not valid.
 QString MessaggioCodiceFiscaleEnte();
@@ -62,12 +62,12 @@ struct AvvisoPronto {
 // notice without CBILL). With the per-user debug switch the postal-account
 // notice is the test one (the configured service and application id, no
 // library gate, no log line).
-bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneAvviso& p, const QString& NomeFile,
+bool GeneraAvviso(MotorePagoPA& m, StatoAvvisi& s, const PosizioneElenco& p, const QString& NomeFile,
                   const QString& didascalia, AvvisoPronto* pronto = nullptr);
 
 // The postal bulletin of one position, written as "BollettinoPagoPA_" + IUV +
 // ".pdf" into the run's private folder; its path in `file`. False when it was
 // not written (the user told why).
-bool GeneraBollettino(MotorePagoPA& m, const PosizioneAvviso& p, QString& file);
+bool GeneraBollettino(MotorePagoPA& m, const PosizioneElenco& p, QString& file);
 
 }  // namespace PagoPA

@@ -193,7 +193,7 @@ TEST_P(AvvisoPagoPAFinestra, TheActiveRowsNoticeInTheViewerAndTheLogoToldOnce) {
 TEST_P(AvvisoPagoPAFinestra, ToAFileTheNoticeIsWrittenAndAFailedWriteIsFalse) {
     configura(false);
     frmPagoPA& f = apri();
-    PagoPA::PosizioneAvviso p;
+    PagoPA::PosizioneElenco p;
     scegli({0});
     ASSERT_TRUE(PagoPA::PosizioneAttiva(*elenco(), p));
     EXPECT_EQ(p.IdPagoPaRiga, 11);

@@ -84,8 +84,8 @@ TEST_P(ComandiAvvisiFinestra, InviaMailsTheFlowsUnsentNoticesFromTheToolbar) {
         ASSERT_FALSE(k.Save(&c())) << prompt_->texts().join(u'\n').toStdString();
     }
     c().exec(
-        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, flWS) VALUES (1, 'I', 'P', ?, "
-        u"'Quote 2025', 0)"_s,
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) VALUES (1, 'I', "
+        u"'P', ?, 'Quote 2025', 'F1.INS.N001', 0)"_s,
         {QDateTime(QDate(2025, 2, 1), QTime(0, 0))});
     c().exec(
         u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
@@ -108,7 +108,8 @@ TEST_P(ComandiAvvisiFinestra, InviaMailsTheFlowsUnsentNoticesFromTheToolbar) {
 
     utente::clicca(finestra_->findChild<QCheckBox*>(u"chkAvvisiDaInviare"_s));
     auto* elenco = finestra_->findChild<Grid*>(u"dbgElenco"_s);
-    cliccaRiga(elenco, u"Quote 2025"_s);
+    // The flow is chosen on its file name, the one cell of the flow's row that takes the focus.
+    cliccaRiga(elenco, u"F1.INS.N001"_s);
     ASSERT_TRUE(elenco->activeRow().isValid());
     QAction* invia = finestra_->pulsante(u"Invia"_s);
     ASSERT_TRUE(invia && invia->isVisible());

@@ -11,7 +11,9 @@
 #include "pagopa/LinkPosizione.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/render/AvvisoPosizione.h"
+#include "pagopa/render/GeneraAvviso.h"
 #include "pagopa_window/frmPagoPA.h"
+#include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QCheckBox>
@@ -31,7 +33,7 @@ PagoPA::SceltaAvvisi Scelta(Grid* elenco) {
     const GridRow r = elenco->activeRow();
     if (!r.isValid()) return s;
     s.IdPagoPA = long(r.value(u"IdPagoPA"_s).toLongLong());
-    if (r.bandKey() == u"POSIZIONI"_s) {
+    if (PagoPA::RigaPosizione(r)) {
         s.tipo = PagoPA::SceltaAvvisi::Tipo::Posizione;
         s.Righe = {long(r.value(u"IdPagoPaRiga"_s).toLongLong())};
     } else {
@@ -41,23 +43,7 @@ PagoPA::SceltaAvvisi Scelta(Grid* elenco) {
 }
 
 PagoPA::DatiAvviso DatiEnte(frmPagoPA& f) {
-    const PagoPA::MotorePagoPA& m = f.motore();
-    PagoPA::DatiAvviso d;
-    d.EnteDenominazione = m.EnteDenominazione;
-    d.EnteCodiceFiscale = m.EnteCodiceFiscale;
-    d.EnteTelefono = m.EnteTelefono;
-    d.EnteFax = m.EnteFax;
-    d.EnteEmail = m.EnteEmail;
-    d.EntePec = m.EntePec;
-    d.EnteIndirizzo = m.EnteIndirizzo;
-    d.EnteLocalita = m.EnteLocalita;
-    d.IndEnteAvviso = m.flIndEnteAvviso;
-    d.CodEnte = m.PagoPaCfg.PagoPaCodEnte;
-    d.CodiceSIA = m.PagoPaCfg.PagoPaCodiceSIA;
-    d.GLN = m.PagoPaCfg.PagoPaGLN;
-    d.AvvisoRP = m.PagoPaCfg.PagoPaAvvisoRP;
-    d.BasePortale = PagoPA::BasePortalePagamenti();
-    return d;
+    return PagoPA::DatiAvvisoPosizione(f.motore(), {});
 }
 
 void InviaPubblica(frmPagoPA& f, bool pubblica, bool test) {

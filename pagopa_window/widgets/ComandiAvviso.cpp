@@ -35,7 +35,7 @@ StatoAvvisi& StatoAvvisiFinestra(frmPagoPA& f) {
     return s->stato;
 }
 
-bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p) {
+bool PosizioneAttiva(const Grid& g, PosizioneElenco& p) {
     const GridRow r = g.activeRow();
     if (!RigaPosizione(r)) return false;
     p.IdPagoPaRiga = r.value(QStringLiteral("IdPagoPaRiga")).toLongLong();
@@ -45,7 +45,7 @@ bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p) {
     return p.IdPagoPaRiga > 0;
 }
 
-bool GeneraAvvisoFinestra(frmPagoPA& f, const PosizioneAvviso& p, const QString& NomeFile, bool Stampa) {
+bool GeneraAvvisoFinestra(frmPagoPA& f, const PosizioneElenco& p, const QString& NomeFile, bool Stampa) {
     AvvisoPronto pronto;
     if (!GeneraAvviso(f.motore(), StatoAvvisiFinestra(f), p, NomeFile, f.windowTitle(), &pronto))
         return false;
@@ -69,7 +69,7 @@ void StampaAvviso(frmPagoPA& f, bool Bollettino) {
     }
     // 2-5. The active row's notice or bulletin; an error ends the command silently.
     try {
-        PosizioneAvviso p;
+        PosizioneElenco p;
         if (!PosizioneAttiva(*g, p)) return;
         if (Bollettino) {
             QString file;

@@ -12,14 +12,14 @@ class Grid;
 
 namespace PagoPA {
 
-struct PosizioneAvviso;
+struct PosizioneElenco;
 struct StatoAvvisi;
 
 // Puts "Avviso" and "Bollettino" into the window's Comandi.
 void RegistraComandiAvviso(frmPagoPA& f);
 
 // The position of the list's active row; false when the active row is not a position.
-bool PosizioneAttiva(const Grid& g, PosizioneAvviso& p);
+bool PosizioneAttiva(const Grid& g, PosizioneElenco& p);
 
 // What the window's notices remember (made with the window's first notice).
 StatoAvvisi& StatoAvvisiFinestra(frmPagoPA& f);
@@ -28,7 +28,7 @@ StatoAvvisi& StatoAvvisiFinestra(frmPagoPA& f);
 // default printer (Stampa), or shown in the viewer; a postal-account notice not
 // written to a file is opened with the desktop's PDF viewer. False when no
 // notice was produced (the user has been told why).
-bool GeneraAvvisoFinestra(frmPagoPA& f, const PosizioneAvviso& p, const QString& NomeFile, bool Stampa);
+bool GeneraAvvisoFinestra(frmPagoPA& f, const PosizioneElenco& p, const QString& NomeFile, bool Stampa);
 
 // The toolbar commands: "Avviso" (false) and "Bollettino" (true).
 void StampaAvviso(frmPagoPA& f, bool Bollettino);

@@ -7717,7 +7717,8 @@ void GiornataUtente::avvisoPagoPAPerPosta() {
     qobject_cast<frmPagoPA*>(w)->motore().PagoPaCfg.PagoPaSmtpPort = smtp.port();
     Utente::clicca(Utente::trova(QStringLiteral("chkAvvisiDaInviare"), w));
     auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
-    scegliRiga(elenco, QStringLiteral("Quote 2"));
+    // The flow is chosen on its file name, the one cell of the flow's row that takes the focus.
+    scegliRiga(elenco, QStringLiteral("F2.INS.N001"));
     Utente::conModali(
         [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Invia"), w)); },
         {{QStringLiteral("modifica del messaggio"),
@@ -7747,8 +7748,17 @@ void GiornataUtente::avvisoPagoPAPerPosta() {
                     .scalar(QStringLiteral("SELECT DatiInvio FROM PagoPaRighe WHERE IdPagoPaRiga = 3201"))
                     .toString()
                     .startsWith(QStringLiteral("Invio effettuato il ")));
-    // The list of notices to send, searched again, no longer shows the flow.
-    EXPECT_EQ(elenco->view()->model()->rowCount(), 0);
+    // The list of notices to send, searched again, no longer shows the flow
+    // (other flows of the day may still have notices to send).
+    {
+        QAbstractItemModel* m = elenco->view()->model();
+        bool mostrato = false;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                mostrato = mostrato ||
+                           m->index(r, c).data(Qt::DisplayRole).toString() == QStringLiteral("F2.INS.N001");
+        EXPECT_FALSE(mostrato);
+    }
     // The payments tab, then the window closed from there.
     scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w),
            QStringLiteral("Rendicontazione Riscossioni"));
