@@ -323,6 +323,26 @@ QPoint puntoRiga(Grid* elenco, int riga) {
     interrompi(QStringLiteral("la griglia %1 non mostra colonne").arg(elenco->objectName()));
 }
 
+// The node's exchange area of the PagoPA test mode on a loopback FTP peer over
+// TLS (the tests' authority trusted): every service's folders made and the
+// installation pointed at it, so that the checks the PagoPA window makes when
+// it opens find it.
+void areaScambioPagoPA(loopback::CertificatiDiProva& ca, loopback::FtpServer& area) {
+    const QString radice = QString::fromStdString(area.cartella());
+    for (const char* d :
+         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
+          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
+        QDir(radice).mkpath(QString::fromLatin1(d));
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
+                         QStringLiteral("localhost:%1").arg(area.port()));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
+    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
+                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+}
+
 // The row of a list that shows the text in some cell: clicked.
 void scegliRiga(Grid* elenco, const QString& testo) {
     QAbstractItemModel* m = elenco->view()->model();
@@ -6582,20 +6602,8 @@ void GiornataUtente::finestraPagoPA() {
     // The body's PagoPA: enabled, its node account, a published position.
     loopback::CertificatiDiProva ca;
     loopback::FtpServer area("prova", "segreta-ftp", ca);
+    areaScambioPagoPA(ca, area);
     const QString radice = QString::fromStdString(area.cartella());
-    // With the further services each service has its folders.
-    for (const char* d :
-         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
-          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
-        QDir(radice).mkpath(QString::fromLatin1(d));
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
-                         QStringLiteral("localhost:%1").arg(area.port()));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
-                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
     ente().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"));
     ente().exec(QStringLiteral("INSERT INTO Abilitazioni (Parametro, Valore) VALUES ('PagoPA', '1')"));
     {
@@ -7151,18 +7159,7 @@ void GiornataUtente::estrattoContoPagoPA() {
     // The node's exchange area, for the checks the window makes when it opens.
     loopback::CertificatiDiProva ca;
     loopback::FtpServer area("prova", "segreta-ftp", ca);
-    const QString radice = QString::fromStdString(area.cartella());
-    for (const char* d : {"Ricevute", "Rendicontazioni", "Riversamenti", "7654321/Rendicontazioni",
-                          "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
-        QDir(radice).mkpath(QString::fromLatin1(d));
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
-                         QStringLiteral("localhost:%1").arg(area.port()));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
-                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    areaScambioPagoPA(ca, area);
     // The statement's columns kept in the settings: date, description, amount
     // and, with the treasury's electronic orders, the provisional receipt.
     ente().exec(QStringLiteral("DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"));
@@ -7425,19 +7422,7 @@ void GiornataUtente::elenchiPagoPA() {
     // The node's exchange area on loopback, so that the window's opening reads it.
     loopback::CertificatiDiProva ca;
     loopback::FtpServer area("prova", "segreta-ftp", ca);
-    const QString radice = QString::fromStdString(area.cartella());
-    for (const char* d :
-         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
-          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
-        QDir(radice).mkpath(QString::fromLatin1(d));
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
-                         QStringLiteral("localhost:%1").arg(area.port()));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
-                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    areaScambioPagoPA(ca, area);
     // A flow of two positions; a reporting flow with the first paid twice and the second once.
     const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
     const auto iuv = [&](int n) {
@@ -7668,16 +7653,7 @@ void GiornataUtente::avvisoPagoPAPerPosta() {
     // The node's exchange area of the test mode, so that the window opens quietly.
     loopback::CertificatiDiProva ca;
     loopback::FtpServer area("prova", "segreta-ftp", ca);
-    const QString radice = QString::fromStdString(area.cartella());
-    for (const char* d :
-         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
-          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
-        QDir(radice).mkpath(QString::fromLatin1(d));
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
-                         QStringLiteral("localhost:%1").arg(area.port()));
+    areaScambioPagoPA(ca, area);
     loopback::SmtpServer smtp;
     {
         claPagoPaCfg k;
@@ -8056,19 +8032,7 @@ void GiornataUtente::avvisoPagoPA() {
     // The node's exchange area, for the checks the window runs when it opens.
     loopback::CertificatiDiProva ca;
     loopback::FtpServer area("prova", "segreta-ftp", ca);
-    const QString radice = QString::fromStdString(area.cartella());
-    for (const char* d :
-         {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
-          "7654321/Rendicontazioni", "7654321/Ricevute", "2345678/Rendicontazioni", "2345678/Ricevute"})
-        QDir(radice).mkpath(QString::fromLatin1(d));
-    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Rete/FileCA"), QString::fromStdString(ca.fileCA()));
-    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), true);
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("ServerTest"),
-                         QStringLiteral("localhost:%1").arg(area.port()));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
-    Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
-                         Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
+    areaScambioPagoPA(ca, area);
     {
         claPagoPaCfg k;
         (void)k.Load(true, &ente());
