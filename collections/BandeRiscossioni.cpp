@@ -83,9 +83,11 @@ QVector<GridColumn> colonneRighe(int modo, const GestioniEsercizio& g, bool abbu
     if (const Catalogo::Tabella* t = Catalogo::table(TabellaLavoro(modo)))
         for (GridColumn& k : c)
             if (!k.key.startsWith(u"Des"_s) && k.key != u"Filler"_s && !t->column(k.key)) k.hide();
-    // The key of the tables numbered by their reading: kept, not shown.
-    if (const Catalogo::Colonna* id = Catalogo::column(TabellaLavoro(modo), u"ID"_s); id && id->key)
-        c.push_back(GridColumn(u"ID"_s, u"ID"_s, 10).readOnly().hide());
+    // The source's identifier (the collection's text, the split and the receipt's
+    // deletion read it) and the row's own number where the table has one: kept,
+    // not shown.
+    for (const QString& k : {u"ID"_s, u"Riga"_s})
+        if (Catalogo::column(TabellaLavoro(modo), k)) c.push_back(GridColumn(k, k, 10).readOnly().hide());
     // TmpAccRisc has no Incassato: the column is left out there.
     if (modo == 8) c.removeIf([](const GridColumn& k) { return k.key == u"Incassato"_s; });
     return c;
@@ -193,6 +195,10 @@ QVector<GridBand> BandeGriglia(int modo, const GestioniEsercizio& g, bool abbuon
     QStringList chiave;
     if (const Catalogo::Tabella* t = Catalogo::table(tabella)) chiave = t->key;
     GridBand righe = GridBand::workTable(tabella, tabella, chiave);
+    // A key numbered by the database: a row made by a split gets its own.
+    if (chiave.size() == 1)
+        if (const Catalogo::Colonna* k = Catalogo::column(tabella, chiave.front()); k && k->autoIncrement)
+            righe.identityColumn = k->name;
     righe.allowAdd = false;
     righe.allowDelete = false;
     righe.lines = modo == 8 ? 2 : 3;

@@ -63,6 +63,19 @@ Conto ContoDellaRegistrazione(db::Connection& c, const ChiaveAccertamento& k) {
     return {q.toInt(u"Mastro"_s), q.toInt(u"Conto"_s), q.toInt(u"Partita"_s)};
 }
 
+RegolaScelta RegolaDiScelta(int modo, bool abbuoni) {
+    RegolaScelta r;
+    const bool f24 = modo == 11 || modo == 16;
+    const bool ricevuta = modo == 13;
+    const bool abbuono = modo == 14 && abbuoni;
+    r.descrizione = !f24;
+    r.evidenzia = !ricevuta;
+    r.importoDovuto = !(f24 || ricevuta || abbuono);
+    r.conservaAlRilascio = ricevuta || abbuono;
+    r.contaImportoConservato = abbuono;
+    return r;
+}
+
 QString ImportoSuperiore() {
     return u"Attenzione, l'importo riscosso non può essere superiore all'importo da riscuotere!"_s;
 }

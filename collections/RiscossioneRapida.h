@@ -53,6 +53,30 @@ struct ChiaveAccertamento {
 // number when there is one, else by number and row). Invalid when there is none.
 Conto ContoDellaRegistrazione(db::Connection& c, const ChiaveAccertamento& k);
 
+// What choosing and releasing a collection row does, by mode: the grid has one
+// routine for every mode and reads the mode's rule from here. `abbuoni`: mode 14
+// reads write-offs ("Importa abbuoni").
+struct RegolaScelta {
+    // Choosing writes the collection's text from the payer and the source (the
+    // F24 readings, modes 11 and 16, wrote it already).
+    bool descrizione = true;
+    // A chosen row shows its payer and account reversed (not a receipt, mode 13).
+    bool evidenzia = true;
+    // Choosing puts what is due in Riscosso, releasing empties it. Otherwise the
+    // amount the source gave stays when the row is chosen: a receipt (mode 13)
+    // and a write-off are posted for what they hold, an F24 share as its reading
+    // split it.
+    bool importoDovuto = true;
+    // The amount the source gave stays when the row is released too, so that the
+    // row chosen again has it back (receipts, write-offs; nothing else holds it).
+    bool conservaAlRilascio = false;
+    // The running total counts the amount kept while the row is chosen
+    // (write-offs). A receipt is posted whole, and an F24 flow's total is the
+    // flow's: choosing leaves their total alone.
+    bool contaImportoConservato = false;
+};
+RegolaScelta RegolaDiScelta(int modo, bool abbuoni);
+
 // The values of a collection row the row check reads.
 struct ValoriRiga {
     bool scelta = false;

@@ -140,6 +140,7 @@ Grid& ucoRiscossioni::Griglia() const {
 
 void ucoRiscossioni::Imposta(int modo) {
     modo_ = modo;
+    abbuoni_ = false;
     totale_ = Amount();
     ultimoControllo_.clear();
     causaleEsenzione_.clear();
@@ -406,9 +407,11 @@ void ucoRiscossioni::impostaGriglia() {
 
 void ucoRiscossioni::CaricaGriglia() {
     const claEsercizio& es = Globale::Esercizio();
+    // The rows are write-offs as they were read: their captions and their rule
+    // of choice stay so until the next reading.
+    abbuoni_ = modo_ == 14 && ui->chkImportaAbbuoni->isChecked();
     const QVector<GridBand> bande =
-        Riscossioni::BandeGriglia(modo_, {es.GestCdR, es.GestUPB, es.GestSep, es.GestCdC},
-                                  modo_ == 14 && ui->chkImportaAbbuoni->isChecked());
+        Riscossioni::BandeGriglia(modo_, {es.GestCdR, es.GestUPB, es.GestSep, es.GestCdC}, abbuoni_);
     Grid& g = *ui->dbgRisc;
     descrizioni_.Clear();
     g.setBands(bande);
@@ -429,11 +432,13 @@ void ucoRiscossioni::initializeRow(GridRow& r) {
         for (const char* k : {"DesPdcF", "DesPdcEP"}) descrizioni_.Imposta(QString::fromLatin1(k), r);
         if (Globale::Esercizio().GestCdC) descrizioni_.Imposta(u"DesCdC"_s, r);
         const bool scelta = r.value(u"FlContabilizza"_s).toBool();
+        const bool evidenzia = scelta && Riscossioni::RegolaDiScelta(modo_, abbuoni_).evidenzia;
+        // The column's own lock wins where the amount is never typed.
         r.setCellLocked(u"Riscosso"_s, !scelta);
         r.setCellLocked(u"DescrizioneR"_s, !scelta);
-        r.setCellAppearance(u"Riscosso"_s, scelta ? u"ReverseDare"_s : u"Dare"_s);
-        r.setCellAppearance(u"CliFor"_s, scelta ? u"Reverse"_s : QString());
-        r.setCellAppearance(u"DesPdcEP"_s, scelta ? u"Reverse"_s : QString());
+        r.setCellAppearance(u"Riscosso"_s, evidenzia ? u"ReverseDare"_s : u"Dare"_s);
+        r.setCellAppearance(u"CliFor"_s, evidenzia ? u"Reverse"_s : QString());
+        r.setCellAppearance(u"DesPdcEP"_s, evidenzia ? u"Reverse"_s : QString());
         if (scelta && intero(r.value(u"Partita"_s)) == 0) r.show(u"DesPdcEP"_s, kSelezionareConto);
         if (modo_ != 8) righeDiFlusso(r);
     } catch (const std::exception& e) {
@@ -543,9 +548,8 @@ void ucoRiscossioni::afterCellUpdate(GridRow& r, const QString& key) {
     initializeRow(r);
 }
 
-void ucoRiscossioni::impostaRiscosso(GridRow& r, const QVariant& valore) {
-    totale_ += GridBuffer::amountOf(valore) - GridBuffer::amountOf(r.value(u"Riscosso"_s));
-    r.setValue(u"Riscosso"_s, valore);
+void ucoRiscossioni::aggiungiAlTotale(const Amount& importo) {
+    totale_ += importo;
     mostraTotale();
 }
 
@@ -554,8 +558,8 @@ void ucoRiscossioni::scegli(GridRow& r) {
         db::Connection& cn = *Globale::Run().cnAzienda;
         const int cliFor = intero(r.value(u"CliFor"_s));
         const std::optional<Riscossioni::Pagatore> p = Riscossioni::LeggiPagatore(cn, cliFor);
-        // An F24 reading has written the text and the share of each row already.
-        if (modo_ != 11 && modo_ != 16) {
+        const Riscossioni::RegolaScelta regola = Riscossioni::RegolaDiScelta(modo_, abbuoni_);
+        if (regola.descrizione) {
             // The collection's text names its source: the MAV, the service's payment,
             // the receipt, the PagoPA payment and its flow.
             QString testo = (p ? p->RagSoc : QString()) + u" - "_s + r.value(u"Descrizione"_s).toString();
@@ -569,7 +573,13 @@ void ucoRiscossioni::scegli(GridRow& r) {
                 testo = u"IUV "_s + cella(u"IUV"_s).trimmed() + u" - IdFlusso "_s +
                         cella(u"IdentificativoFlusso"_s).trimmed() + u" - "_s + testo;
             r.setValue(u"DescrizioneR"_s, testo.left(255));
-            impostaRiscosso(r, r.value(u"DaRiscuotere"_s));
+        }
+        // A row not chosen counted nothing in the total, whatever it held.
+        if (regola.importoDovuto) {
+            r.setValue(u"Riscosso"_s, r.value(u"DaRiscuotere"_s));
+            aggiungiAlTotale(GridBuffer::amountOf(r.value(u"Riscosso"_s)));
+        } else if (regola.contaImportoConservato) {
+            aggiungiAlTotale(GridBuffer::amountOf(r.value(u"Riscosso"_s)));
         }
         Riscossioni::Conto conto = p ? p->conto : Riscossioni::Conto{};
         if (!r.value(u"NumReg"_s).isNull()) {
@@ -594,7 +604,13 @@ void ucoRiscossioni::scegli(GridRow& r) {
 }
 
 void ucoRiscossioni::rilascia(GridRow& r) {
-    impostaRiscosso(r, QVariant());
+    const Riscossioni::RegolaScelta regola = Riscossioni::RegolaDiScelta(modo_, abbuoni_);
+    if (!regola.conservaAlRilascio) {
+        aggiungiAlTotale(-GridBuffer::amountOf(r.value(u"Riscosso"_s)));
+        r.setValue(u"Riscosso"_s, QVariant());
+    } else if (regola.contaImportoConservato) {
+        aggiungiAlTotale(-GridBuffer::amountOf(r.value(u"Riscosso"_s)));
+    }
 }
 
 void ucoRiscossioni::beforeRowUpdate(GridRow& r, bool& cancel) {

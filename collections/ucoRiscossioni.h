@@ -8,10 +8,11 @@
 //
 // The page's state lives here and starts empty with each window: the running
 // total of the amounts to post (lblRiscosso), the text of the last row check and
-// the exemption causal of the electronic order flow. The running total moves by
-// each change of a chosen row's Riscosso (the amount it held before is the amount
-// it had counted), so choosing or releasing a row costs the same whatever the
-// size of the table.
+// the exemption causal of the electronic order flow. The running total moves with
+// the rows chosen: choosing a row adds its Riscosso (what is due, or the amount
+// its source gave where the mode keeps that: Riscossioni::RegolaDiScelta),
+// releasing takes it out, an amount typed moves it by the difference; so choosing
+// or releasing a row costs the same whatever the size of the table.
 
 #include "collections/Riscossioni.h"
 #include "common/values/Amount.h"
@@ -131,7 +132,7 @@ class ucoRiscossioni : public QWidget {
     void ricercaAccertamento(GridRow& r, int tasto);
     void scegli(GridRow& r);
     void rilascia(GridRow& r);
-    void impostaRiscosso(GridRow& r, const QVariant& valore);
+    void aggiungiAlTotale(const Amount& importo);
     void mostraTotale();
     void nessunaRiga(const QString& avviso);
     void scegliRigheF24();
@@ -139,6 +140,7 @@ class ucoRiscossioni : public QWidget {
 
     std::unique_ptr<Ui::ucoRiscossioni> ui;
     int modo_ = 0;
+    bool abbuoni_ = false;  // mode 14: the grid holds write-offs
     Amount totale_;
     QString ultimoControllo_;
     QString causaleEsenzione_;

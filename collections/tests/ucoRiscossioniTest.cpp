@@ -19,6 +19,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +76,22 @@ class PaginaProva : public prova::RiscossioniProva {
     void abilita(const QString& parametro, const QString& nota = {}) {
         c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES (?, '1', ?)"_s,
                  {parametro, nota.isEmpty() ? QVariant() : QVariant(nota)});
+    }
+
+    // The user's click on the check box of a row's cell (the strip of the cell's
+    // line in a row of several lines).
+    static void spunta(Grid& g, const GridRow& r, const QString& chiave) {
+        QTreeView* v = g.view();
+        const QModelIndex i = r.index(chiave);
+        v->scrollTo(i);
+        const QRect cella = v->visualRect(i);
+        const int n = std::max(1, i.data(GridModel::LinesRole).toInt());
+        int linea = 1;
+        for (int l = 1; l <= n; ++l)
+            if (i.data(GridModel::lineRole(l) + int(GridModel::ColumnKeyRole)).toString() == chiave)
+                linea = l;
+        const QPoint pt(cella.center().x(), cella.top() + cella.height() * (2 * linea - 1) / (2 * n));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, pt);
     }
 
     QTemporaryDir dir_;
@@ -352,6 +370,78 @@ TEST_P(GrigliaRiscossioni, ChoosingFillsTheRowAndTheRunningTotalFollows) {
     EXPECT_EQ(pagina(f).Dati().Riscosso, prova::eur(70));
 }
 
+// A receipt (mode 13) and a write-off are posted for the amount their source
+// gave: choosing the row by its check box keeps it, releasing it keeps it for
+// the next choice; a payment of mode 14 takes what is due and gives it back.
+TEST_P(GrigliaRiscossioni, AReceiptOrAWriteOffChosenKeepsTheAmountItCameWith) {
+    struct Caso {
+        int modo;
+        bool abbuoni;
+        qint64 scelto;               // Riscosso once chosen (the source gave 30.00, 100.00 is due)
+        bool conservato;             // Riscosso still there once released
+        QString totale, rilasciato;  // lblRiscosso chosen, then released ("": not moved)
+        QString testo;               // DescrizioneR
+        QString aspetto;             // of the payer's cell, chosen
+    };
+    const Caso casi[] = {
+        {13, false, 30, true, u""_s, u""_s, u"Rossi Mario - Quota 3 (R-7)"_s, u""_s},
+        {14, true, 30, true, u"€ 30,00"_s, u"€ 0,00"_s, u"Rossi Mario - Quota 3 (ID 1)"_s, u"Reverse"_s},
+        {14, false, 100, false, u"€ 100,00"_s, u"€ 0,00"_s, u"Rossi Mario - Quota 3 (ID 1)"_s, u"Reverse"_s},
+    };
+    accertamento(3, 1, {{100, 0}});
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.modo * 10 + k.abbuoni);
+        // The page of the mode as its reading leaves it.
+        ::frmElabora f;
+        ucoRiscossioni& p = pagina(f);
+        auto* schede = controllo<QTabWidget>(f, u"tabElabora"_s);
+        schede->setCurrentWidget(controllo<QWidget>(f, u"tabRiscossioni"_s));
+        f.resize(1400, 900);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        p.Imposta(k.modo);
+        const QString t = Riscossioni::TabellaLavoro(k.modo);
+        db::creaTabellaLavoro(c(), t);
+        c().exec(
+            u"INSERT INTO "_s + t +
+                u" (ID, CliFor, Anno, NumReg, Progressivo, DataReg, Descrizione, DataVers, Incassato, "
+                u"DaRiscuotere, Riscosso, FlContabilizza) VALUES (1, 1, 2024, 3, 1, ?, 'Quota 3', ?, ?, ?, "
+                u"?, ?)"_s,
+            {QDate(2024, 3, 1), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(30)),
+             QVariant::fromValue(prova::eur(100)), QVariant::fromValue(prova::eur(30)), false});
+        if (k.modo == 13)
+            c().exec(u"UPDATE "_s + t + u" SET Ricevuta = 'R-7', MastroC = 1, ContoC = 1, PartitaC = 1"_s);
+        else
+            c().exec(u"UPDATE "_s + t + u" SET FlAbbuono = ?"_s, {k.abbuoni});
+        controllo<QCheckBox>(f, u"chkImportaAbbuoni"_s)->setChecked(k.abbuoni);
+        p.CaricaGriglia();
+        Grid& g = p.Griglia();
+        GridBuffer& b = g.model().buffer();
+        ASSERT_EQ(b.topRowCount(), 1);
+        g.expand(b.topRow(0));
+        GridRow r = b.topRow(0).children(1).front();
+        auto* totale = controllo<QLabel>(f, u"lblRiscosso"_s);
+
+        spunta(g, r, u"FlContabilizza"_s);
+        ASSERT_TRUE(r.value(u"FlContabilizza"_s).toBool());
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"Riscosso"_s)), prova::eur(k.scelto));
+        EXPECT_EQ(r.value(u"DescrizioneR"_s).toString(), k.testo);
+        EXPECT_EQ(r.cellAppearance(u"CliFor"_s), k.aspetto);
+        EXPECT_EQ(totale->text(), k.totale);
+
+        spunta(g, r, u"FlContabilizza"_s);
+        ASSERT_FALSE(r.value(u"FlContabilizza"_s).toBool());
+        EXPECT_EQ(r.value(u"Riscosso"_s).isNull(), !k.conservato);
+        EXPECT_EQ(totale->text(), k.rilasciato);
+
+        // Chosen again, the row is written with the amount it is posted for.
+        spunta(g, r, u"FlContabilizza"_s);
+        ASSERT_TRUE(b.updateRow(r)) << p.UltimoControllo().toStdString();
+        EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM "_s + t), prova::eur(k.scelto));
+        EXPECT_EQ(p.Riscosso(), k.modo == 13 ? Amount() : prova::eur(k.scelto));
+    }
+}
+
 TEST_P(GrigliaRiscossioni, AChosenRowWithoutAccountIsNotWritten) {
     accertamento(5, 2, {{40, 0}});  // customer 2 has no account
     ::frmElabora f;
@@ -527,13 +617,7 @@ TEST_P(GrigliaRiscossioni, ThePayerOfANewAssessmentRowIsChosenFromTheRegistry) {
 }
 
 TEST_P(GrigliaRiscossioni, AReceiptIsDeletedByTheRegisterOnly) {
-    db::creaTabellaLavoro(c(), u"TmpAccRisc"_s, u"TmpAccRiscKUVAS"_s);
-    const bool server = c().kind() == DbKind::Server;
-    for (const QString& col : {u"Ricevuta VARCHAR(20)"_s, u"MastroC SMALLINT"_s, u"ContoC SMALLINT"_s,
-                               u"PartitaC SMALLINT"_s, u"Incassato BIGINT"_s, u"ID INTEGER"_s, u"Nota TEXT"_s,
-                               server ? u"FlNuovo SMALLINT"_s : u"FlNuovo BOOLEAN"_s,
-                               server ? u"DataVers TIMESTAMP"_s : u"DataVers DATETIME"_s})
-        c().exec(u"ALTER TABLE TmpAccRiscKUVAS ADD COLUMN "_s + col);
+    db::creaTabellaLavoro(c(), u"TmpAccRiscKUVAS"_s);
     for (int id : {31, 32})
         c().exec(
             u"INSERT INTO TmpAccRiscKUVAS (CliFor, Anno, NumReg, Progressivo, Ricevuta, Incassato, ID) "

@@ -49,10 +49,15 @@ QString chiavePrimaria(const Catalogo::Tabella& t) {
 }
 
 void crea(Connection& c, const Catalogo::Tabella& t, const QString& nome, bool conChiave) {
+    // A key of one numbered column: the database numbers the rows written.
+    const bool numerata =
+        conChiave && t.key.size() == 1 && t.column(t.key.front()) && t.column(t.key.front())->autoIncrement;
     QStringList parti;
     for (const Catalogo::Colonna& col : t.columns)
-        parti << Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size);
-    if (conChiave && !t.key.isEmpty()) parti << chiavePrimaria(t);
+        parti << (numerata && col.key
+                      ? c.dialect().identityColumn(col.name)
+                      : Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size));
+    if (conChiave && !numerata && !t.key.isEmpty()) parti << chiavePrimaria(t);
     eliminaTabellaTemporanea(c, nome);
     c.exec(QStringLiteral("CREATE TEMP TABLE ") + Dialect::identifier(nome) + QStringLiteral(" (") +
            parti.join(QStringLiteral(", ")) + u')');
