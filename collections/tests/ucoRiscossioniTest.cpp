@@ -442,6 +442,37 @@ TEST_P(GrigliaRiscossioni, AReceiptOrAWriteOffChosenKeepsTheAmountItCameWith) {
     }
 }
 
+// The rows of a receipt share its ID: a row split off is written as a row of its
+// own, numbered by the table, and each keeps its part of what was collected.
+TEST_P(GrigliaRiscossioni, AReceiptRowSplitIsWrittenAsARowOfItsOwn) {
+    accertamento(3, 1, {{100, 0}});
+    ::frmElabora f;
+    ucoRiscossioni& p = pagina(f);
+    f.show();
+    p.Imposta(13);
+    db::creaTabellaLavoro(c(), u"TmpAccRiscKUVAS"_s);
+    c().exec(
+        u"INSERT INTO TmpAccRiscKUVAS (ID, Ricevuta, CliFor, Anno, NumReg, Progressivo, DataReg, "
+        u"Descrizione, "
+        u"MastroC, ContoC, PartitaC, Mastro, Conto, Partita, DataVers, Incassato, DaRiscuotere, Riscosso, "
+        u"FlContabilizza) VALUES (31, 'R-7', 1, 2024, 3, 1, ?, 'Quota 3', 1, 1, 1, 2, 1, 1, ?, ?, ?, ?, ?)"_s,
+        {QDate(2024, 3, 1), QDate(2024, 5, 2), QVariant::fromValue(prova::eur(30)),
+         QVariant::fromValue(prova::eur(30)), QVariant::fromValue(prova::eur(30)), true});
+    p.CaricaGriglia();
+    Grid& g = p.Griglia();
+    GridBuffer& b = g.model().buffer();
+    ASSERT_EQ(b.topRowCount(), 1);
+    g.expand(b.topRow(0));
+    g.setActiveCell(b.topRow(0).children(1).front());
+    prompt_->type(u"10"_s);
+    p.DividiRiga();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(DISTINCT Riga) FROM TmpAccRiscKUVAS"_s), 2)
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM TmpAccRiscKUVAS WHERE ID = 31"_s), prova::eur(20));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM TmpAccRiscKUVAS WHERE ID = 1000031"_s), prova::eur(10));
+    EXPECT_EQ(b.topRow(0).children(1).size(), 2);
+}
+
 TEST_P(GrigliaRiscossioni, AChosenRowWithoutAccountIsNotWritten) {
     accertamento(5, 2, {{40, 0}});  // customer 2 has no account
     ::frmElabora f;
