@@ -52,10 +52,17 @@ void crea(Connection& c, const Catalogo::Tabella& t, const QString& nome, bool c
     // A key of one numbered column: the database numbers the rows written.
     const bool numerata =
         conChiave && t.key.size() == 1 && t.column(t.key.front()) && t.column(t.key.front())->autoIncrement;
+    // The file kind numbers an INTEGER PRIMARY KEY by itself; its AUTOINCREMENT
+    // would put a sequence table among the session's temporary tables, which the
+    // clean-up of the work tables cannot drop.
+    const auto numerataCome = [&c](const QString& nome) {
+        return c.kind() == DbKind::File ? Dialect::identifier(nome) + QStringLiteral(" INTEGER PRIMARY KEY")
+                                        : c.dialect().identityColumn(nome);
+    };
     QStringList parti;
     for (const Catalogo::Colonna& col : t.columns)
         parti << (numerata && col.key
-                      ? c.dialect().identityColumn(col.name)
+                      ? numerataCome(col.name)
                       : Dialect::identifier(col.name) + u' ' + c.dialect().columnType(col.type, col.size));
     if (conChiave && !numerata && !t.key.isEmpty()) parti << chiavePrimaria(t);
     eliminaTabellaTemporanea(c, nome);
