@@ -18,6 +18,7 @@
 // every instalment of its groups.
 
 #include "common/db/Db.h"
+#include "pagopa/PubblicazioneAvvisi.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -81,9 +82,22 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
 // The published name of a position's notice (rebuilt as the publication named it).
 QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga);
 
-// The deletion of a queued notice (what the outbox kind makes): 0 done (also a
-// notice already gone), 1 refused, 2 not reached; the text is the reason.
-int EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo);
+// The rules the body's notices are published by (the configuration, the
+// option words of parameter PagoPA, parameter AlboLumo, the body's fiscal code).
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg);
+
+// Queues, in the caller's transaction, the deletion of the published notice of
+// a position (the outbox kind PagoPaEliminaAvviso, made after the commit). The
+// call carries what the notice's name is made of, so it deletes what was
+// published even if the position changes meanwhile. 0 when there is no such
+// position.
+qint64 AccodaEliminaAvviso(db::Connection& c, long IdPagoPaRiga);
+
+// The deletion of a queued notice (what the outbox kind makes), through the
+// publication's removal (FTP, SFTP, the hosted portal's documents row): true
+// when done (also a notice already gone); false with the reason in testo, a
+// failure the outbox makes again.
+bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo);
 
 // Registers the outbox kind PagoPaEliminaAvviso.
 void RegistraChiamataEliminaAvviso();
