@@ -332,6 +332,41 @@ bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& te
     return false;
 }
 
+EsitoAvvisiChiusi EliminaAvvisiPosizioniChiuse(db::Connection& c, const QList<long>& posizioni,
+                                               const std::function<bool()>& continua) {
+    EsitoAvvisiChiusi esito;
+    bool chiesto = false;
+    for (long id : posizioni) {
+        const bool chiusa =
+            c.scalarInt(
+                u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = ? AND (flRiscosso <> 0 OR "
+                u"flStornato <> 0 OR DataCancellazione IS NOT NULL)"_s,
+                {qlonglong(id)}) > 0;
+        if (!chiusa) continue;
+        qint64 chiamata = 0;
+        {
+            db::Transaction t(c);
+            chiamata = AccodaEliminaAvviso(c, id);
+            t.commit();
+        }
+        if (!chiamata) continue;
+        const std::vector<Chiamate::Esito> fatte = EseguiCodaChiamate(c, {chiamata});
+        if (!fatte.empty() && fatte.front().stato == Chiamate::Stato::Eseguita) {
+            ++esito.Eliminati;
+            continue;
+        }
+        ++esito.Falliti;
+        if (!chiesto) {
+            chiesto = true;
+            if (continua && !continua()) {
+                esito.Interrotta = true;
+                break;
+            }
+        }
+    }
+    return esito;
+}
+
 void RegistraChiamataEliminaAvviso() {
     using namespace Chiamate;
     // A delete made twice deletes once.

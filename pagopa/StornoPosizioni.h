@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class claPagoPaCfg;
 
@@ -98,6 +99,20 @@ qint64 AccodaEliminaAvviso(db::Connection& c, long IdPagoPaRiga);
 // when done (also a notice already gone); false with the reason in testo, a
 // failure the outbox makes again.
 bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo);
+
+// The removal of the published notices of positions no longer payable: of the
+// positions given, in their order, each collected, reversed or cancelled one
+// has its notice removed through the outbox (queued in a transaction of its
+// own, then made at once). At the first removal that fails continua is asked,
+// with no transaction open: false ends the run. A failed removal stays on the
+// outbox, which makes it again.
+struct EsitoAvvisiChiusi {
+    int Eliminati = 0;
+    int Falliti = 0;
+    bool Interrotta = false;
+};
+EsitoAvvisiChiusi EliminaAvvisiPosizioniChiuse(db::Connection& c, const QList<long>& posizioni,
+                                               const std::function<bool()>& continua);
 
 // Registers the outbox kind PagoPaEliminaAvviso.
 void RegistraChiamataEliminaAvviso();
