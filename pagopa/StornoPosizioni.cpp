@@ -202,9 +202,7 @@ QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga) {
     p.CodiceFiscale = riga.text(u"CodiceFiscale"_s);
     p.DataScadenza = riga.date(u"DataScadenza"_s);
     p.NumeroAvviso = riga.hasColumn(u"NumeroAvviso"_s) ? riga.text(u"NumeroAvviso"_s) : QString();
-    RegoleNomeAvviso r;
-    r.PCR = cfg.PagoPaFtpPCR;
-    return NomeAvvisoPubblicato(p, r).Nome;
+    return NomeAvvisoPubblicato(p, RegoleAvvisiEnte(cfg)).Nome;
 }
 
 bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int IdPagoPaRiga,
