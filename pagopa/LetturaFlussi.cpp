@@ -259,16 +259,7 @@ int LetturaFlussi::registra(int idFlusso, Pagamento& p, bool ws) {
 }
 
 void LetturaFlussi::accodaEliminaAvviso(int IdPagoPaRiga) {
-    db::Query r = c_.query(
-        u"SELECT IdPagoPA, IUV, CodiceRiferimento, CodiceFiscale, DataScadenza FROM PagoPaRighe "
-        u"WHERE IdPagoPaRiga = ?"_s,
-        {IdPagoPaRiga});
-    if (!r.next()) return;
-    const QJsonObject dati{{u"IdPagoPaRiga"_s, IdPagoPaRiga}, {u"NomeFile"_s, NomeAvvisoPubblicato(cfg_, r)}};
-    const int flusso = r.toInt(u"IdPagoPA"_s);
-    r = db::Query();
-    avvisi_.push_back(
-        Chiamate::Accoda(c_, kChiamataPagoPaEliminaAvviso, dati, {kDocumentoPagoPA, 0, 0, flusso}));
+    if (const qint64 id = AccodaEliminaAvviso(c_, IdPagoPaRiga)) avvisi_.push_back(id);
 }
 
 PortaleVelbrino& LetturaFlussi::portale() {

@@ -133,7 +133,11 @@ bool PubblicazioneAvvisi::EliminaAvvisoVelbrino(const QString& CodiceFiscale, co
             u"AND IdDocumentoTipo = 3 AND flgEliminato = 0"_s;
         const QVariantList chiavi{cfg_.PagoPaFtpUserAvv, CodiceFiscale, NomeFile};
         db::Transaction t(p);
-        if (p.scalar(u"SELECT COUNT(*)"_s + dove, chiavi).toInt() != 1) return false;
+        if (p.scalar(u"SELECT COUNT(*)"_s + dove, chiavi).toInt() != 1) {
+            ErroreEliminazione = u"Avviso "_s + NomeFile + u" del debitore "_s + CodiceFiscale +
+                                 u" non trovato o presente più volte nell'area Velbrino"_s;
+            return false;
+        }
         p.exec(
             u"UPDATE dbo.Documenti SET DataDisponibilitaDocumento = ?, flgFileDaEliminare = 1 WHERE "
             u"CodOrdineDocumento = ? AND CodiceFiscaleEsterno = ? AND NomeFile = ? AND IdDocumentoTipo = 3 "
@@ -142,7 +146,8 @@ bool PubblicazioneAvvisi::EliminaAvvisoVelbrino(const QString& CodiceFiscale, co
         t.commit();
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        ErroreEliminazione = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        Seams::prompt().error(ErroreEliminazione);
         return false;
     }
 }
@@ -286,6 +291,7 @@ PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& 
 }
 
 bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
+    ErroreEliminazione.clear();
     const NomeAvviso n = NomeAvvisoPubblicato(p, Regole);
     const QString server = cfg_.PagoPaFtpServerAvv.trimmed();
     const QString messaggio =
@@ -293,10 +299,10 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         u"FTP: "_s;
     if (server.toUpper() == u"VELBRINO"_s) {
         if (!ConnettiVelbrino(0)) {
-            Seams::prompt().error(
+            ErroreEliminazione =
                 u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la pubblicazione "
-                u"degli "
-                u"avvisi!"_s);
+                u"degli avvisi!"_s;
+            Seams::prompt().error(ErroreEliminazione);
             return false;
         }
         const bool ok = EliminaAvvisoVelbrino(p.CodiceFiscale, n.Nome);
@@ -313,7 +319,8 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         // the client's for the missing file).
         const QString e = sftp.UltimoErrore.toLower();
         if (e.contains(u"no such file"_s) || e.contains(u"file inesistente"_s)) return true;
-        Condivisa::MostraMessaggio(messaggio + sftp.UltimoErrore, kCritico);
+        ErroreEliminazione = messaggio + sftp.UltimoErrore;
+        Condivisa::MostraMessaggio(ErroreEliminazione, kCritico);
         return false;
     }
     claFtpDotNet ftp;
@@ -325,14 +332,16 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
         ok = ftp.CheckDir(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv, n.Cartella,
                           cfg_.PagoPaFtpPortAvv);
     if (!ok) {
-        Condivisa::MostraMessaggio(messaggio + ftp.UltimoErrore, kCritico);
+        ErroreEliminazione = messaggio + ftp.UltimoErrore;
+        Condivisa::MostraMessaggio(ErroreEliminazione, kCritico);
         return false;
     }
     const qint16 eliminati = ftp.DeleteMatching(server, cfg_.PagoPaFtpUserAvv, cfg_.PagoPaFtpPasswordAvv,
                                                 n.Nome, cfg_.PagoPaFtpPortAvv);
     if (eliminati <= 0) {
         if (!ftp.UltimoErrore.isEmpty()) {
-            Condivisa::MostraMessaggio(messaggio + ftp.UltimoErrore, kCritico);
+            ErroreEliminazione = messaggio + ftp.UltimoErrore;
+            Condivisa::MostraMessaggio(ErroreEliminazione, kCritico);
             return false;
         }
     }

@@ -88,8 +88,10 @@ class PubblicazioneAvvisi {
     Esito Pubblica(const PosizioneAvviso& p, const QString& cartellaLavoro, const GeneratoreAvviso& genera);
 
     // Removes a position's published notice (the name publication gave it).
-    // False when the removal failed or could not be made.
+    // False when the removal failed or could not be made, its reason in
+    // ErroreEliminazione (emptied by each removal).
     bool EliminaAvvisoPubblicato(const PosizioneAvviso& p);
+    QString ErroreEliminazione;
 
     void Chiudi();
 

@@ -1,15 +1,18 @@
 #include "pagopa/StornoPosizioni.h"
 
+#include "body/claEnte.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "common/run/CodaChiamate.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
-#include "comms/claFTP.h"
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/OpzioniPagoPA.h"
 #include "pagopa/PubblicazioneAvvisi.h"
 #include "pagopa/RoutinePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "shell/claAbilitazioni.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,10 +24,6 @@ namespace PagoPA {
 const QString kChiamataPagoPaEliminaAvviso = u"PagoPaEliminaAvviso"_s;
 
 namespace {
-
-const QString kColonne =
-    u"IdPagoPaRiga, IdPagoPA, IdPagoPaRata, IUV, CodiceRiferimento, NrAccertamenti, CodiceFiscale, "
-    u"NumeroAvviso, DataScadenza, DataCancellazione"_s;
 
 // Identifiers as a list of binds and its placeholders.
 QString segni(const QList<int>& id, QVariantList& b) {
@@ -203,9 +202,7 @@ QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga) {
     p.CodiceFiscale = riga.text(u"CodiceFiscale"_s);
     p.DataScadenza = riga.date(u"DataScadenza"_s);
     p.NumeroAvviso = riga.hasColumn(u"NumeroAvviso"_s) ? riga.text(u"NumeroAvviso"_s) : QString();
-    RegoleNomeAvviso r;
-    r.PCR = cfg.PagoPaFtpPCR;
-    return NomeAvvisoPubblicato(p, r).Nome;
+    return NomeAvvisoPubblicato(p, RegoleAvvisiEnte(cfg)).Nome;
 }
 
 bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int IdPagoPaRiga,
@@ -228,8 +225,6 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
         const QList<Voce> voci = piano(c, posizioni, stato.UltimoGruppo);
         QList<int> righe, gruppi;
         std::vector<qint64> avvisi;
-        claPagoPaCfg cfg;
-        if (o.Avvisi && stato.EliminaAvvisi == StatoStorno::Risposta::Si) (void)cfg.Load(true, &c);
         for (const Voce& v : voci) {
             if (v.salta) continue;
             if (v.rata) {
@@ -256,15 +251,8 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
                         .toDate();
                 if (!AggiornaQuotaOPI(0, 0, {}, canc, 0)) return false;
             }
-            if (o.Avvisi && stato.EliminaAvvisi == StatoStorno::Risposta::Si) {
-                db::Query r =
-                    c.query(u"SELECT "_s + kColonne + u" FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {v.id});
-                if (r.next())
-                    avvisi.push_back(Chiamate::Accoda(
-                        c, kChiamataPagoPaEliminaAvviso,
-                        {{u"IdPagoPaRiga"_s, v.id}, {u"NomeFile"_s, NomeAvvisoPubblicato(cfg, r)}},
-                        {kDocumentoPagoPA, 0, 0, r.toInt(u"IdPagoPA"_s)}));
-            }
+            if (o.Avvisi && stato.EliminaAvvisi == StatoStorno::Risposta::Si)
+                if (const qint64 id = AccodaEliminaAvviso(c, v.id)) avvisi.push_back(id);
             stornate << v.id;
         }
         (void)DocumentoImpAcc::SciogliPagoPA(c, righe);
@@ -280,42 +268,101 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
     return true;
 }
 
-int EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo) {
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg) {
+    RegoleNomeAvviso r;
+    r.PCR = cfg.PagoPaFtpPCR;
+    const OpzioniPagoPA o = OpzioniPagoPA::Leggi();
+    r.ImportaPD = o.ImportaPDftp || o.ImportaPDsftp;
+    try {
+        r.AlboLumo = !claAbilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
+    } catch (const InfrastructureError&) {
+    }
+    r.EnteCodiceFiscale = Globale::Ente().CodFisc;
+    return r;
+}
+
+qint64 AccodaEliminaAvviso(db::Connection& c, long IdPagoPaRiga) {
+    PosizioneAvviso p;
+    if (!LeggiPosizioneAvviso(c, IdPagoPaRiga, p)) return 0;
+    const QJsonObject dati{{u"IdPagoPaRiga"_s, qint64(p.IdPagoPaRiga)},
+                           {u"IUV"_s, p.IUV},
+                           {u"NumeroAvviso"_s, p.NumeroAvviso},
+                           {u"CodiceFiscale"_s, p.CodiceFiscale},
+                           {u"CodiceRiferimento"_s, p.CodiceRiferimento},
+                           {u"DataScadenza"_s, p.DataScadenza.toString(Qt::ISODate)},
+                           {u"DataReg"_s, p.DataReg.toString(Qt::ISODate)}};
+    return Chiamate::Accoda(c, kChiamataPagoPaEliminaAvviso, dati, {kDocumentoPagoPA, 0, 0, int(p.IdPagoPA)});
+}
+
+bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo) {
     claPagoPaCfg cfg;
     if (cfg.Load(true, &c)) {
         testo = u"Configurazione PagoPA non disponibile"_s;
-        return 2;
+        return false;
     }
-    const QString nome = dati.value(u"NomeFile"_s).toString();
-    if (cfg.TipoServerAvv != 1) {
-        testo = u"Eliminazione dell'avviso "_s + nome + u": funzione non disponibile in questa versione."_s;
-        return 1;
+    PosizioneAvviso p;
+    const long riga = long(dati.value(u"IdPagoPaRiga"_s).toInteger());
+    if (dati.contains(u"IUV"_s)) {
+        p.IdPagoPaRiga = riga;
+        p.IUV = dati.value(u"IUV"_s).toString();
+        p.NumeroAvviso = dati.value(u"NumeroAvviso"_s).toString();
+        p.CodiceFiscale = dati.value(u"CodiceFiscale"_s).toString();
+        p.CodiceRiferimento = dati.value(u"CodiceRiferimento"_s).toString();
+        p.DataScadenza = QDate::fromString(dati.value(u"DataScadenza"_s).toString(), Qt::ISODate);
+        p.DataReg = QDate::fromString(dati.value(u"DataReg"_s).toString(), Qt::ISODate);
+    } else if (!LeggiPosizioneAvviso(c, riga, p)) {
+        // A call queued with the name alone, whose position is gone.
+        testo = u"Posizione debitoria "_s + QString::number(riga) + u" non trovata"_s;
+        return false;
     }
-    claFTP ftp;
-    const QString server = cfg.PagoPaFtpServerAvv.trimmed();
-    const QString cartella = cfg.PagoPaFtpCartellaAvv.trimmed();
-    if (!cartella.isEmpty() && !ftp.CheckAndChangeDir(server, cfg.PagoPaFtpUserAvv, cfg.PagoPaFtpPasswordAvv,
-                                                      cartella, cfg.PagoPaFtpPortAvv)) {
-        testo =
-            u"Attenzione: si è verificato un errore durante il posizionamento della cartella sul server FTP: "_s +
-            ftp.UltimoErrore;
-        return 2;
+    LogPagoPA log;
+    PubblicazioneAvvisi pubblicazione(c, cfg, log);
+    pubblicazione.Regole = RegoleAvvisiEnte(cfg);
+    pubblicazione.flImportaPDsftp = OpzioniPagoPA::Leggi().ImportaPDsftp;
+    const QString nome = PagoPA::NomeAvvisoPubblicato(p, pubblicazione.Regole).Nome;
+    if (pubblicazione.EliminaAvvisoPubblicato(p)) {
+        testo = nome;
+        return true;
     }
-    if (!ftp.DeleteFile(server, cfg.PagoPaFtpUserAvv, cfg.PagoPaFtpPasswordAvv, nome, cfg.PagoPaFtpPortAvv)) {
-        // A notice that is not there is already deleted.
-        const QString e = ftp.UltimoErrore.toLower();
-        if (e.contains(u"no such file"_s) || e.contains(u"550"_s)) {
-            testo = nome;
-            return 0;
+    testo = pubblicazione.ErroreEliminazione.isEmpty()
+                ? u"Eliminazione dell'avviso "_s + nome + u" non riuscita"_s
+                : pubblicazione.ErroreEliminazione;
+    return false;
+}
+
+EsitoAvvisiChiusi EliminaAvvisiPosizioniChiuse(db::Connection& c, const QList<long>& posizioni,
+                                               const std::function<bool()>& continua) {
+    EsitoAvvisiChiusi esito;
+    bool chiesto = false;
+    for (long id : posizioni) {
+        const bool chiusa =
+            c.scalarInt(
+                u"SELECT COUNT(*) FROM PagoPaRighe WHERE IdPagoPaRiga = ? AND (flRiscosso <> 0 OR "
+                u"flStornato <> 0 OR DataCancellazione IS NOT NULL)"_s,
+                {qlonglong(id)}) > 0;
+        if (!chiusa) continue;
+        qint64 chiamata = 0;
+        {
+            db::Transaction t(c);
+            chiamata = AccodaEliminaAvviso(c, id);
+            t.commit();
         }
-        testo =
-            u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul "
-            u"server FTP: "_s +
-            ftp.UltimoErrore;
-        return 1;
+        if (!chiamata) continue;
+        const std::vector<Chiamate::Esito> fatte = EseguiCodaChiamate(c, {chiamata});
+        if (!fatte.empty() && fatte.front().stato == Chiamate::Stato::Eseguita) {
+            ++esito.Eliminati;
+            continue;
+        }
+        ++esito.Falliti;
+        if (!chiesto) {
+            chiesto = true;
+            if (continua && !continua()) {
+                esito.Interrotta = true;
+                break;
+            }
+        }
     }
-    testo = nome;
-    return 0;
+    return esito;
 }
 
 void RegistraChiamataEliminaAvviso() {
@@ -325,15 +372,9 @@ void RegistraChiamataEliminaAvviso() {
                   u"Eliminazione avviso di pagamento pubblicato"_s,
                   true,
                   [](db::Connection& c, const Riga& r) -> Risultato {
+                      // A removal that failed is made again (a failure to reach).
                       QString testo;
-                      switch (EseguiEliminaAvviso(c, r.dati, testo)) {
-                          case 0:
-                              return Fatto(testo);
-                          case 1:
-                              return Rifiutato(testo);
-                          default:
-                              return NonRaggiunto(testo);
-                      }
+                      return EseguiEliminaAvviso(c, r.dati, testo) ? Fatto(testo) : NonRaggiunto(testo);
                   },
                   {}});
 }

@@ -18,11 +18,13 @@
 // every instalment of its groups.
 
 #include "common/db/Db.h"
+#include "pagopa/PubblicazioneAvvisi.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class claPagoPaCfg;
 
@@ -81,9 +83,36 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
 // The published name of a position's notice (rebuilt as the publication named it).
 QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga);
 
-// The deletion of a queued notice (what the outbox kind makes): 0 done (also a
-// notice already gone), 1 refused, 2 not reached; the text is the reason.
-int EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo);
+// The rules the body's notices are published by (the configuration, the
+// option words of parameter PagoPA, parameter AlboLumo, the body's fiscal code).
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg);
+
+// Queues, in the caller's transaction, the deletion of the published notice of
+// a position (the outbox kind PagoPaEliminaAvviso, made after the commit). The
+// call carries what the notice's name is made of, so it deletes what was
+// published even if the position changes meanwhile. 0 when there is no such
+// position.
+qint64 AccodaEliminaAvviso(db::Connection& c, long IdPagoPaRiga);
+
+// The deletion of a queued notice (what the outbox kind makes), through the
+// publication's removal (FTP, SFTP, the hosted portal's documents row): true
+// when done (also a notice already gone); false with the reason in testo, a
+// failure the outbox makes again.
+bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& testo);
+
+// The removal of the published notices of positions no longer payable: of the
+// positions given, in their order, each collected, reversed or cancelled one
+// has its notice removed through the outbox (queued in a transaction of its
+// own, then made at once). At the first removal that fails continua is asked,
+// with no transaction open: false ends the run. A failed removal stays on the
+// outbox, which makes it again.
+struct EsitoAvvisiChiusi {
+    int Eliminati = 0;
+    int Falliti = 0;
+    bool Interrotta = false;
+};
+EsitoAvvisiChiusi EliminaAvvisiPosizioniChiuse(db::Connection& c, const QList<long>& posizioni,
+                                               const std::function<bool()>& continua);
 
 // Registers the outbox kind PagoPaEliminaAvviso.
 void RegistraChiamataEliminaAvviso();

@@ -39,6 +39,9 @@ class ucoFiltriVersamenti;
 namespace Ui {
 class frmPagoPA;
 }
+namespace PagoPA {
+struct FiltriPosizioni;
+}
 
 class frmPagoPA : public QWidget {
     Q_OBJECT
@@ -169,6 +172,11 @@ class frmPagoPA : public QWidget {
     void rigaAttivaVersamenti(const GridRow& r);
     void filtriDaCancellare(bool attivo);
     void filtriDaPubblicare(bool attivo);
+    // The filters of the first tab as they stand.
+    PagoPA::FiltriPosizioni filtriElenco() const;
+    // "Elimina avvisi di pagamento da server esterno": the published notices of
+    // the listed positions no longer payable.
+    void eliminaAvvisiChiusi();
     ucoFiltriPosizioni* filtriPosizioni_ = nullptr;
     ucoFiltriVersamenti* filtriVersamenti_ = nullptr;
     bool domandeIniziali_ = false;  // the start-up questions were asked

@@ -4,9 +4,11 @@
 
 #include "common/net/Rete.h"
 #include "common/run/CodaChiamate.h"
+#include "common/run/Settings.h"
 #include "common/run/TabelleFisse.h"
 #include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/PeerSsh.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerFtp.h"
 #include "common/testing/TestDb.h"
@@ -384,6 +386,101 @@ TEST_P(Rendicontazione, ThePaidPositionsNoticeIsDeletedAfterTheCommit) {
     ASSERT_TRUE(leggi(file(kNome, {buono}))) << box_.testo.toStdString();
     EXPECT_FALSE(QFile::exists(avviso(kA1)));
     EXPECT_TRUE(QFile::exists(avviso(kA2)));
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+}
+
+// Over SFTP (the option word "ImportaPDsftp") the paid position's notice is
+// removed from the notices' folder under the name the requested positions'
+// rule gave it.
+TEST_P(Rendicontazione, ThePaidNoticeIsRemovedFromTheSftpArea) {
+    loopback::SshServer peer("avvisi", "segreta-sftp");
+    if (!peer.pronto()) GTEST_SKIP() << peer.errore();
+    UsaControlloTransazioni controllo;
+    UseScriptedPrompt prompt;
+    PagoPA::RegistraChiamataEliminaAvviso();
+    const QString noti = dir_.filePath(u"known_hosts"_s);
+    {
+        QFile f(noti);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    }
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/KnownHosts"_s, noti);
+    const QString radice = QString::fromStdString(peer.cartella());
+    Impostazioni::scrivi(u"PagoPA"_s, u"RadiceSftpAvvisi"_s, radice);
+    const QString cartella = radice + u"/AvvisiDiPagamento/"_s;
+    QDir().mkpath(cartella);
+    c().exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"_s);
+    c().exec(
+        u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', 'DelAvvisi ImportaPDsftp')"_s);
+    (void)cfg_.Load(true, &c());
+    cfg_.PagoPaCodEnte = u"1234567"_s;
+    cfg_.TipoServerAvv = 1;
+    cfg_.PagoPaFtpServerAvv = u"localhost"_s;
+    cfg_.PagoPaFtpUserAvv = u"avvisi"_s;
+    cfg_.PagoPaFtpPasswordAvv = u"segreta-sftp"_s;
+    cfg_.PagoPaFtpPortAvv = peer.port();
+    ASSERT_FALSE(cfg_.Save(&c()));
+    c().exec(u"UPDATE PagoPaRighe SET CodiceRiferimento = 'Q|R' || CAST(IdPagoPaRiga AS VARCHAR(10))"_s);
+    const QString uno = cartella + u"R10_"_s + kA1 + u".pdf"_s, due = cartella + u"R11_"_s + kA2 + u".pdf"_s;
+    for (const QString& f : {uno, due}) QFile(f).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})))
+        << box_.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(uno)) << prompt->texts().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(due));
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+}
+
+// On the hosted portal (its documents table on a PostgreSQL database of the
+// test cluster) the notice's row is marked for deletion. A row not there is a
+// failure: the flow stays read, the call waits and is made again, once the row
+// is there, marking it.
+TEST_P(Rendicontazione, ThePaidNoticeIsMarkedOnThePortalAndAFailureWaits) {
+    testing_db::ScratchDb portale{DbKind::Server};
+    if (!portale.available()) GTEST_SKIP() << "no PostgreSQL test server (SORVANE_PG_HOST)";
+    UsaControlloTransazioni controllo;
+    UseScriptedPrompt prompt;
+    PagoPA::RegistraChiamataEliminaAvviso();
+    auto p = portale.connect();
+    p->exec(u"CREATE SCHEMA dbo"_s);
+    p->exec(
+        u"CREATE TABLE dbo.Documenti (CodOrdineDocumento TEXT, IdDocumentoTipo INTEGER, CodiceFiscaleEsterno "
+        u"TEXT, NomeFile TEXT, flgEliminato INTEGER, flgFileDaEliminare INTEGER, DataDisponibilitaDocumento "
+        u"DATE)"_s);
+    const db::ConnectionOptions o = portale.options();
+    Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s,
+                         u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                             o.database + u";user="_s + o.user + u";password="_s + o.password);
+    c().exec(u"DELETE FROM Abilitazioni WHERE Parametro = 'PagoPA'"_s);
+    c().exec(u"INSERT INTO Abilitazioni (Parametro, Valore, Note) VALUES ('PagoPA', '1', 'DelAvvisi')"_s);
+    (void)cfg_.Load(true, &c());
+    cfg_.PagoPaCodEnte = u"1234567"_s;
+    cfg_.PagoPaFtpServerAvv = u"Velbrino"_s;
+    cfg_.PagoPaFtpUserAvv = u"ABC-12"_s;
+    ASSERT_FALSE(cfg_.Save(&c()));
+    c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = 'RSSMRA80A01H501U', DataScadenza = ?"_s,
+             {QDate(2025, 3, 31).startOfDay()});
+    const QString nome = u"RSSMRA80A01H501U_2025_"_s + kA1.mid(1) + u".pdf"_s;
+
+    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})))
+        << box_.testo.toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 1);
+    std::vector<Chiamate::Voce> attese = Chiamate::InSospeso(c());
+    ASSERT_EQ(attese.size(), 1u);
+    EXPECT_EQ(attese[0].tipo, PagoPA::kChiamataPagoPaEliminaAvviso);
+    EXPECT_EQ(attese[0].stato, Chiamate::Stato::DaEseguire);
+    EXPECT_TRUE(attese[0].errore.contains(nome)) << attese[0].errore.toStdString();
+
+    p->exec(u"INSERT INTO dbo.Documenti VALUES ('ABC-12', 3, 'RSSMRA80A01H501U', ?, 0, 0, NULL)"_s, {nome});
+    // The position changed meanwhile: the call removes what was published.
+    c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = 'ALTRO' WHERE IdPagoPaRiga = 10"_s);
+    const std::vector<Chiamate::Esito> esiti = EseguiCodaChiamate(c());
+    ASSERT_EQ(esiti.size(), 1u);
+    EXPECT_EQ(esiti[0].stato, Chiamate::Stato::Eseguita) << esiti[0].errore.toStdString();
+    EXPECT_EQ(p->scalar(u"SELECT flgFileDaEliminare FROM dbo.Documenti WHERE NomeFile = ?"_s, {nome}).toInt(),
+              1);
     EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
 }
 

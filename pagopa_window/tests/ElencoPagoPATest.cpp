@@ -8,14 +8,17 @@
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/run/Anagrafiche.h"
+#include "common/run/CodaChiamate.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/ServerFtp.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/frmShow.h"
 #include "pagopa/MotorePagoPA.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
@@ -26,6 +29,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -733,7 +738,147 @@ TEST_P(ElencoPosizioni, TheNoticeBoxesAtTheMouse) {
     EXPECT_TRUE(senza->isEnabled());
 }
 
+// "Avvisi da inviare" unticks "Avvisi da pubblicare" and the grouped view stays
+// forced; "Posizioni da pubblicare" ticked in the positions-only view switches
+// to the grouped view, listing the flows waiting for publication.
+TEST_P(FiltriPagoPA, TheNoticeBoxesAndPositionsToPublishTurnToTheGroupedView) {
+    flusso(1, "I", quando(2025, 2, 1), "", "P");
+    flusso(2, "I", quando(2025, 2, 2));
+    c().exec(u"UPDATE PagoPA SET flWS = 1 WHERE IdPagoPA = 2"_s);
+    posizione({.id = 1, .flusso = 1});
+    posizione({.id = 2, .flusso = 2, .codWS = "I"});
+    prompt_->answer(Answer::No);  // the positions to publish are not shown at the start
+    frmPagoPA& f = apri();
+    Grid* g = f.elenco();
+    auto* inviare = w<QCheckBox>("chkAvvisiDaInviare");
+    auto* pubblicare = w<QCheckBox>("chkAvvisiDaPubblicare");
+    auto* senza = w<QCheckBox>("chkSenzaRaggruppamenti");
+    auto* daPubblicare = w<QCheckBox>("chkPdDaPubblicare");
+    const auto raggruppata = [&] {
+        return g->model().topRowCount() > 0 && PagoPA::RigaFlusso(g->model().topRow(0));
+    };
+    utente::clicca(senza);
+    ASSERT_TRUE(senza->isChecked());
+    ASSERT_EQ(g->model().topRowCount(), 2);
+    EXPECT_TRUE(PagoPA::RigaPosizione(g->model().topRow(0)));
+
+    utente::clicca(inviare);
+    EXPECT_FALSE(senza->isChecked());
+    EXPECT_FALSE(senza->isEnabled());
+    EXPECT_TRUE(raggruppata());
+    EXPECT_FALSE(daPubblicare->isEnabled());
+    utente::clicca(pubblicare);
+    EXPECT_FALSE(inviare->isChecked());
+    utente::clicca(inviare);
+    EXPECT_TRUE(inviare->isChecked());
+    EXPECT_FALSE(pubblicare->isChecked());
+    EXPECT_FALSE(senza->isChecked());
+    EXPECT_FALSE(senza->isEnabled());
+    EXPECT_TRUE(raggruppata());
+    utente::clicca(inviare);
+    EXPECT_TRUE(senza->isEnabled());
+
+    utente::clicca(senza);
+    ASSERT_TRUE(senza->isChecked());
+    ASSERT_TRUE(daPubblicare->isVisible());
+    ASSERT_TRUE(daPubblicare->isEnabled());
+    utente::clicca(daPubblicare);
+    EXPECT_FALSE(senza->isChecked());
+    EXPECT_FALSE(senza->isEnabled());
+    ASSERT_EQ(g->model().topRowCount(), 1);
+    EXPECT_TRUE(raggruppata());
+    EXPECT_EQ(g->model().topRow(0).value(u"IdPagoPA"_s).toInt(), 2);
+    utente::clicca(daPubblicare);
+    EXPECT_TRUE(senza->isEnabled());
+    EXPECT_EQ(g->model().topRowCount(), 2);
+}
+
 using ManutenzionePagoPA = ElencoPagoPA;
+
+// "Elimina avvisi di pagamento da server esterno", from the menu at the mouse:
+// the positions-only view with the typed fiscal code; the notices of the
+// collected, reversed and cancelled positions removed from the FTP notice
+// server through the outbox, a live one and one the filter leaves out kept. The
+// server unreachable: the first failure asks whether to go on, No ends the run
+// and the failed removal waits on the outbox.
+TEST_P(ManutenzionePagoPA, NoticesOfPositionsNoLongerPayableRemovedFromTheServer) {
+    PagoPA::RegistraChiamataEliminaAvviso();
+    loopback::FtpServer avvisi("avvisi", "segreta-avv");
+    const auto server = [&](int porta) {
+        claPagoPaCfg k;
+        (void)k.Load(true, &c());
+        k.TipoServerAvv = 1;
+        k.PagoPaFtpServerAvv = u"127.0.0.1"_s;
+        k.PagoPaFtpUserAvv = u"avvisi"_s;
+        k.PagoPaFtpPasswordAvv = u"segreta-avv"_s;
+        k.PagoPaFtpPortAvv = porta;
+        k.PagoPaFtpCartellaAvv = u"Avvisi"_s;
+        ASSERT_FALSE(k.Save(&c()));
+    };
+    server(1);
+    flusso(1, "I", quando(2025, 2, 1));
+    posizione({.id = 1, .flusso = 1, .riscossa = true});
+    posizione({.id = 2, .flusso = 1, .stornata = true});
+    posizione({.id = 3, .flusso = 1});
+    posizione({.id = 4, .flusso = 1});
+    posizione({.id = 5, .flusso = 1, .cf = "VERDI", .riscossa = true});
+    c().exec(u"UPDATE PagoPaRighe SET DataScadenza = ?"_s, {quando(2025, 3, 31)});
+    c().exec(u"UPDATE PagoPaRighe SET DataCancellazione = ? WHERE IdPagoPaRiga = 3"_s, {quando(2025, 3, 1)});
+    const QString cartella = QString::fromStdString(avvisi.cartella()) + u"/Avvisi/"_s;
+    QDir().mkpath(cartella);
+    const auto avviso = [&](int id, const char* cf = "ROSSI") {
+        return cartella + QString::fromLatin1(cf) +
+               u"_2025_0100000000000%1.pdf"_s.arg(id, 2, 10, QChar(u'0'));
+    };
+    for (int id : {1, 2, 3, 4}) QFile(avviso(id)).open(QIODevice::WriteOnly);
+    QFile(avviso(5, "VERDI")).open(QIODevice::WriteOnly);
+
+    frmPagoPA& f = apri();
+    QAction* voce = f.voce(u"mnuEliminaAvvisi"_s);
+    ASSERT_TRUE(voce->isVisible());
+    auto* cf = w<QLineEdit>("txtCodFiscRic0");
+    cf->setFocus();
+    utente::digita(u"rossi"_s);
+    const auto dalMenu = [&] {
+        auto* barra = f.findChild<QMenuBar*>();
+        auto* menu = f.findChild<QMenu*>(u"mnuStrumenti"_s);
+        ASSERT_TRUE(barra && menu);
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(menu->menuAction()).center());
+        utente::attendi();
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(voce).center());
+        utente::attendi();
+    };
+
+    // The FTP client's error and the removal's, then stop.
+    prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok).answer(Answer::No);
+    dalMenu();
+    const QStringList detti = prompt_->texts();
+    ASSERT_GE(detti.size(), 3) << detti.join(u'|').toStdString();
+    EXPECT_EQ(
+        detti.first(),
+        u"Confermi l'eliminazione di tutti gli avvisi di pagamento stornati o incassati dal server remoto?"_s);
+    EXPECT_TRUE(detti[detti.size() - 3].startsWith(
+        u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento"_s))
+        << detti.join(u'|').toStdString();
+    EXPECT_EQ(detti[detti.size() - 2], u"Continuo con l'eliminazione degli avvisi di pagamento?"_s);
+    EXPECT_EQ(detti.last(), u"Elaborazione terminata!"_s);
+    EXPECT_TRUE(w<QCheckBox>("chkSenzaRaggruppamenti")->isChecked());
+    ASSERT_EQ(Chiamate::InSospeso(c()).size(), 1u);
+    EXPECT_TRUE(QFile::exists(avviso(1)));
+
+    server(avvisi.port());
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    dalMenu();
+    EXPECT_EQ(prompt_->texts().size(), 2) << prompt_->texts().join(u'|').toStdString();
+    for (int id : {1, 2, 3}) EXPECT_FALSE(QFile::exists(avviso(id))) << id;
+    EXPECT_TRUE(QFile::exists(avviso(4)));
+    EXPECT_TRUE(QFile::exists(avviso(5, "VERDI")));
+    // The removal left waiting is made again: its notice is gone already.
+    (void)EseguiCodaChiamate(c());
+    EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
+}
 
 // Alt+V on the payments tab: nothing on a collected payment; a payment posted
 // in part refused; a flow with one refused before its question; the password

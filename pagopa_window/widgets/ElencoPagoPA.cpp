@@ -18,6 +18,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/frmShow.h"
 #include "pagopa/ManutenzioneVersamenti.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa_window/ucoControllaEC.h"
 #include "pagopa_window/ucoFiltriPosizioni.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,6 +128,7 @@ void frmPagoPA::impostaElenchi() {
         });
 
     CercaPosizioni = [this] { cercaPosizioni(); };
+    Comandi.insert(u"mnuEliminaAvvisi"_s, [this] { eliminaAvvisiChiusi(); });
     CercaVersamenti = [this] { cercaVersamenti(); };
     const auto cerca = [this] {
         if (!flImpostazioneIniziale) cercaPosizioni();
@@ -351,18 +354,7 @@ void frmPagoPA::cercaPosizioni() {
             if (!p.chkPdDaPubblicare->isChecked())
                 chiedi(daCancellare, u"da cancellare"_s, p.chkPdDaCancellare);
         }
-        PagoPA::FiltriPosizioni f;
-        f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
-        f.AvvisiDaPubblicare = ui->chkAvvisiDaPubblicare->isChecked();
-        f.DaIncassare = ui->chkPdDaIncassare->isChecked();
-        f.DaCancellare = p.chkPdDaCancellare->isChecked();
-        f.DaPubblicare = p.chkPdDaPubblicare->isChecked();
-        f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
-        f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
-        f.DataRegDal = dataDigitata(ui->txtDataRegDal->text());
-        f.CodiceFiscale = p.txtCodFiscRic0->text().trimmed();
-        f.IUV = p.txtIUV_PD->text().trimmed();
-        if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
+        const PagoPA::FiltriPosizioni f = filtriElenco();
         if (QAction* fine = voce(u"mnuFineValiditaPD"_s)) fine->setEnabled(false);
         ui->dbgElenco->setCaption(QString());
         PagoPA::CaricaElencoPosizioni(*ui->dbgElenco, c, f);
@@ -372,6 +364,55 @@ void frmPagoPA::cercaPosizioni() {
     } catch (const std::exception& e) {
         ui->dbgElenco->setBands({});
         Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+PagoPA::FiltriPosizioni frmPagoPA::filtriElenco() const {
+    const Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
+    PagoPA::FiltriPosizioni f;
+    f.AvvisiDaInviare = ui->chkAvvisiDaInviare->isChecked();
+    f.AvvisiDaPubblicare = ui->chkAvvisiDaPubblicare->isChecked();
+    f.DaIncassare = ui->chkPdDaIncassare->isChecked();
+    f.DaCancellare = p.chkPdDaCancellare->isChecked();
+    f.DaPubblicare = p.chkPdDaPubblicare->isChecked();
+    f.SenzaRaggruppamenti = ui->chkSenzaRaggruppamenti->isChecked();
+    f.Spontanee = f.SenzaRaggruppamenti && ui->chkPdSpontanee->isChecked();
+    f.DataRegDal = dataDigitata(ui->txtDataRegDal->text());
+    f.CodiceFiscale = p.txtCodFiscRic0->text().trimmed();
+    f.IUV = p.txtIUV_PD->text().trimmed();
+    if (ui->cmbServizioRic->currentIndex() >= 0) f.Servizio = ui->cmbServizioRic->currentData().toInt();
+    return f;
+}
+
+void frmPagoPA::eliminaAvvisiChiusi() {
+    if (Seams::prompt().message(
+            u"Confermi l'eliminazione di tutti gli avvisi di pagamento stornati o incassati dal server remoto?"_s,
+            Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return;
+    try {
+        // The positions-only view, with the filters as they stand.
+        if (!ui->chkSenzaRaggruppamenti->isChecked()) {
+            ui->chkSenzaRaggruppamenti->setChecked(true);
+            cercaPosizioni();
+        }
+        QCoreApplication::processEvents();
+        db::Connection& c = Globale::ConnessioneEnte();
+        QVariantList binds;
+        const QString condizione = PagoPA::CondizionePosizioni(filtriElenco(), binds);
+        QList<long> posizioni;
+        {
+            db::Query q = c.query(u"SELECT IdPagoPaRiga FROM PagoPaRighe WHERE 1=1"_s + condizione +
+                                      u" ORDER BY IdPagoPaRiga"_s,
+                                  binds);
+            while (q.next()) posizioni << long(q.integer(0));
+        }
+        (void)PagoPA::EliminaAvvisiPosizioniChiuse(c, posizioni, [] {
+            return Seams::prompt().message(u"Continuo con l'eliminazione degli avvisi di pagamento?"_s,
+                                           Buttons::YesNo, Icon::Warning) == Answer::Yes;
+        });
+        Seams::prompt().info(u"Elaborazione terminata!"_s);
+    } catch (const std::exception& e) {
+        Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
     }
 }
 

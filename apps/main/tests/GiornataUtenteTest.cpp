@@ -90,6 +90,7 @@
 #include "imports/tests/FoglioProva.h"
 #include "inhouse/contracts/DocumentoContratto.h"
 #include "pagopa/LetturaFlussi.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "parties/ucoCliFor.h"
@@ -288,6 +289,7 @@ const QStringList kPassi = {
         "Elenchi PagoPA: posizioni cercate per codice fiscale, versamenti di un flusso, doppio eliminato"),
     QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"),
     QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"),
+    QStringLiteral("Avviso di una posizione incassata eliminato dal server degli avvisi dal menu PagoPA"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -609,6 +611,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void elenchiPagoPA();
     void versamentiPagoPA();
     void avvisoPagoPAPerPosta();
+    void avvisiEliminatiPagoPA();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7843,6 +7846,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         elenchiPagoPA();
         versamentiPagoPA();
         avvisoPagoPAPerPosta();
+        avvisiEliminatiPagoPA();
     });
 }
 
@@ -8089,6 +8093,96 @@ void GiornataUtente::avvisoPagoPA() {
     Utente::chiudiFinestra(anteprimaAperta(QStringLiteral("il secondo avviso non si apre nell'anteprima"),
                                            QStringLiteral("Avviso PagoPA")));
     chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
+// The notices of positions no longer payable removed from the FTP notice
+// server: a fiscal code typed on the first tab, the "Strumenti" menu's item,
+// its question answered; the collected position's notice is gone, the live
+// one's stays.
+void GiornataUtente::avvisiEliminatiPagoPA() {
+    passo(QStringLiteral(
+        "Avviso di una posizione incassata eliminato dal server degli avvisi dal menu PagoPA"));
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    areaScambioPagoPA(ca, area);
+    loopback::FtpServer avvisi("avvisi", "segreta-avv");
+    claPagoPaCfg prima;
+    (void)prima.Load(true, &ente());
+    const auto serverAvvisi = [&](bool attivo) {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.TipoServerAvv = attivo ? 1 : prima.TipoServerAvv;
+        k.PagoPaFtpServerAvv = attivo ? QStringLiteral("127.0.0.1") : prima.PagoPaFtpServerAvv;
+        k.PagoPaFtpUserAvv = attivo ? QStringLiteral("avvisi") : prima.PagoPaFtpUserAvv;
+        k.PagoPaFtpPasswordAvv = attivo ? QStringLiteral("segreta-avv") : prima.PagoPaFtpPasswordAvv;
+        k.PagoPaFtpPortAvv = attivo ? avvisi.port() : prima.PagoPaFtpPortAvv;
+        k.PagoPaFtpCartellaAvv = attivo ? QStringLiteral("Avvisi") : prima.PagoPaFtpCartellaAvv;
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    };
+    serverAvvisi(true);
+    const QString yy = QString::number(kOggi.year() % 100).rightJustified(2, u'0');
+    const auto iuv = [&](int n) {
+        return QStringLiteral("01") + yy + QStringLiteral("00000%1").arg(n, 8, 10, QChar(u'0'));
+    };
+    ente().exec(QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, "
+                               "Descrizione, NomeFile, flWS) VALUES (92001, 'I', 'P', ?, 1, 'Quote 3', "
+                               "'F3.INS.N092', 0)"),
+                {kOggi.startOfDay()});
+    const QString cartella = QString::fromStdString(avvisi.cartella()) + QStringLiteral("/Avvisi/");
+    // Where the publication put each notice, by the body's rules of the day.
+    const auto avviso = [&](int id) {
+        PagoPA::PosizioneAvviso p;
+        richiedi(PagoPA::LeggiPosizioneAvviso(ente(), id, p), QStringLiteral("posizione non trovata"));
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        const PagoPA::NomeAvviso n = PagoPA::NomeAvvisoPubblicato(p, PagoPA::RegoleAvvisiEnte(k));
+        QDir().mkpath(cartella + n.Cartella);
+        return QDir(cartella + n.Cartella).filePath(n.Nome);
+    };
+    for (const auto& [id, riscossa] : {std::pair{92001, 1}, std::pair{92002, 0}}) {
+        ente().exec(
+            QStringLiteral(
+                "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+                "TipoRiferimento, Importo, ImportoRiscosso, ImportoPN, DataScadenza, Causale, CodiceFiscale, "
+                "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, "
+                "flInviato) VALUES (?, 92001, ?, ?, ?, 'QUOTA', ?, 0, 0, ?, 'Quota', 'RSSGNN92A01H501U', "
+                "'Rossi Gianni', 0, ?, 0, 0, 1, 0)"),
+            {id, iuv(id), QStringLiteral("3") + iuv(id), QStringLiteral("RIF-%1").arg(id),
+             qint64(Amount::fromUnits(25).raw()), kOggi.addDays(30).startOfDay(), riscossa});
+        QFile f(avviso(id));
+        richiedi(f.open(QIODevice::WriteOnly), QStringLiteral("avviso di prova non scritto"));
+    }
+    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+    richiedi(Utente::aspetta([] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == QStringLiteral("frmPagoPA");
+             }),
+             QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
+    QWidget* w = Utente::finestra();
+    Utente::clicca(QStringLiteral("txtCodFiscRic0"), w);
+    Utente::scrivi(QStringLiteral("rssgnn92"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"),
+                             QStringLiteral("Elimina avvisi di pagamento da server esterno")});
+        },
+        {{QStringLiteral("conferma dell'eliminazione degli avvisi"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Confermi l'eliminazione di tutti gli avvisi di pagamento stornati o "
+                                       "incassati dal server remoto?"));
+              si(m);
+          }},
+         {QStringLiteral("elaborazione terminata"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m).toStdString(), "Elaborazione terminata!");
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_FALSE(QFile::exists(avviso(92001)));
+    EXPECT_TRUE(QFile::exists(avviso(92002)));
+    EXPECT_EQ(avvisi.conta("DELE"), 1);
+    chiudi(w);
+    serverAvvisi(false);
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
