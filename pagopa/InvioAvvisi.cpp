@@ -85,6 +85,7 @@ bool InvioAvvisi::InviaEmail(const PosizioneAvviso& p, const QString& Allegato, 
     posta.flAggiornamentiAutomatici = Globale::Run().FlAutomatici;
 
     claEmail::Messaggio m;
+    m.NomeMittente = cfg_.PagoPaAccount;
     m.Allegati << Allegato;
     if (!AllegatoBis.isEmpty()) m.Allegati << AllegatoBis;
     m.Allegati << AltriAllegati;
@@ -148,6 +149,7 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
     pubblicazione.Regole = Regole;
     pubblicazione.flImportaPDsftp = flImportaPDsftp;
     pubblicazione.OPI = OPI;
+    pubblicazione.ServerInterno = ServerInterno;
     if (Pubblica && !pubblicazione.Prepara()) return false;
 
     if (!Pubblica) {

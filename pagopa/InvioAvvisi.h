@@ -66,6 +66,7 @@ class InvioAvvisi {
     RegoleNomeAvviso Regole;      // for the publication
     bool flImportaPDsftp = false;
     bool OPI = false;
+    bool ServerInterno = false;  // the portal's in-house-server mode
     // Where the work folder is made (the system's temporary folder when empty).
     QString CartellaTemporanea;
 
