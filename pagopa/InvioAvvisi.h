@@ -67,7 +67,8 @@ class InvioAvvisi {
     bool flImportaPDsftp = false;
     bool OPI = false;
     bool ServerInterno = false;  // the portal's in-house-server mode
-    // Where the work folder is made (the system's temporary folder when empty).
+    // Where the work folder is made (when empty: a new owner-only folder of the
+    // system's temporary folder).
     QString CartellaTemporanea;
 
     // The run of "Invia" (false, false), "TestInvia" (false, true) and

@@ -41,11 +41,19 @@ class ComandiAvvisiFinestra : public ::testing::TestWithParam<DbKind> {
         r.DbPath = impostazioni_.dir.filePath(u"Database/Ditte.db"_s);
         QFile(r.DbPath).open(QIODevice::WriteOnly);
         Comms::RegistraInvioEmail();
+        // The runs' work folders (the notices they keep) go into the test's folder.
+        tmpdir_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", impostazioni_.dir.path().toLocal8Bit());
     }
     void TearDown() override {
         finestra_.reset();
         Seams::setFiles(nullptr);
+        if (tmpdir_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir_);
     }
+    QByteArray tmpdir_;
     db::Connection& c() { return ente_->c(); }
 
     // The node's and the mail's configuration, saved.
@@ -172,7 +180,8 @@ TEST_P(ComandiAvvisiFinestra, TheUngroupedViewsSelectedRowsAreMailed) {
         << prompt_->texts().join(u'\n').toStdString();
     std::vector<std::string> a;
     for (const loopback::SmtpMessage& m : smtp.messages()) a.insert(a.end(), m.to.begin(), m.to.end());
-    EXPECT_EQ(a, (std::vector<std::string>{"dora@example.it", "anna@example.it"}));
+    EXPECT_EQ(a, (std::vector<std::string>{"dora@example.it", "anna@example.it"}))
+        << prompt_->texts().join(u'\n').toStdString();
     EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flInviato = 1"_s).toInt(), 2);
 }
 
