@@ -196,13 +196,15 @@ TEST_P(ComandiAvvisiFinestra, PostalExportWantsAServiceThenWritesThroughTheExpor
     auto* elenco = finestra_->findChild<Grid*>(u"dbgElenco"_s);
     const QString file = impostazioni_.dir.filePath(u"postalizzazione.csv"_s);
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    utente::clicca(finestra_->findChild<QCheckBox*>(u"chkAvvisiDaInviare"_s));
     servizio->setCurrentIndex(-1);
     utente::attendi();
     cliccaRiga(elenco, u"F1.INS.N001"_s);
     ASSERT_TRUE(elenco->activeRow().isValid());
+    QAction* esporta = finestra_->pulsante(u"EsportaPT"_s);
+    ASSERT_TRUE(esporta && esporta->isVisible());
     prompt_->clear();
-    finestra_->Comandi.value(u"EsportaPT"_s)();
-    utente::attendi();
+    utente::clicca(finestra_->barra()->widgetForAction(esporta));
     EXPECT_EQ(prompt_->texts(), QStringList{u"Occorre selezionare il codice servizio richiesto!"_s});
     EXPECT_EQ(finestra_->focusWidget(), servizio);
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -212,8 +214,7 @@ TEST_P(ComandiAvvisiFinestra, PostalExportWantsAServiceThenWritesThroughTheExpor
     cliccaRiga(elenco, u"F1.INS.N001"_s);
     prompt_->clear();
     prompt_->answer(Answer::Yes);
-    finestra_->Comandi.value(u"EsportaPT"_s)();
-    utente::attendi();
+    utente::clicca(finestra_->barra()->widgetForAction(esporta));
     EXPECT_EQ(prompt_->last(), u"Esportazione terminata"_s) << prompt_->texts().join(u'\n').toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
