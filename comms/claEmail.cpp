@@ -185,6 +185,7 @@ class InvioCurl : public InvioEmail {
 
 // What one send carries.
 struct claEmail::Invio {
+    QString nomeMittente;                        // the sender's display name, or empty
     std::vector<std::pair<QString, QString>> a;  // display name, address
     QStringList cc, ccn;
     QString oggetto;
@@ -331,7 +332,8 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
     QByteArray a;
     for (const auto& [nome, indirizzo] : m.a)
         a += (a.isEmpty() ? "" : ", ") + nomeVisualizzato(nome, indirizzo);
-    QByteArray msg = "Date: " + data + "\r\nFrom: " + mittente.toUtf8() + "\r\nTo: " + a + "\r\n";
+    QByteArray msg =
+        "Date: " + data + "\r\nFrom: " + nomeVisualizzato(m.nomeMittente, mittente) + "\r\nTo: " + a + "\r\n";
     if (!m.cc.isEmpty()) msg += "Cc: " + elenco(m.cc) + "\r\n";
     msg += "Subject: " + intestazioneCodificata(m.oggetto) + "\r\n";
     msg += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + '@' +
@@ -470,6 +472,7 @@ bool claEmail::InviaEmailBis(const QString& Destinatario, const QString& CC, con
 bool claEmail::InviaMessaggio(const Messaggio& m, const QString& nomeErrore) {
     Errore.clear();
     Invio i;
+    i.nomeMittente = m.NomeMittente;
     for (const auto& [nome, indirizzo] : m.A) i.a.emplace_back(nome, indirizzo);
     i.cc = m.CC;
     i.oggetto = m.Oggetto;

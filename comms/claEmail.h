@@ -49,11 +49,13 @@ class claEmail {
                        const QString& Messaggio, const QString& Allegato = {},
                        const QString& MessaggioAlternativo = {});
 
-    // One mail composed by the caller: To as (display name, address) pairs, copies,
+    // One mail composed by the caller: the sender's display name (the account's
+    // address stays the sender), To as (display name, address) pairs, copies,
     // the subject, a plain body or (Html) an HTML body, attachments by path. A
     // failure names `nomeErrore` in its message, shown in the text window (logged
     // when unattended). True when the mail was sent.
     struct Messaggio {
+        QString NomeMittente;
         QList<std::pair<QString, QString>> A;
         QStringList CC;
         QString Oggetto;

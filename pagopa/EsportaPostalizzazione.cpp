@@ -1,8 +1,5 @@
 #include "pagopa/EsportaPostalizzazione.h"
 
-#include "common/db/Db.h"
-#include "comms/FileCSV.h"
-
 using namespace Qt::StringLiterals;
 
 namespace PagoPA {
@@ -15,51 +12,23 @@ QStringList ColonnePostalizzazione() {
 }
 
 QString SqlPostalizzazione(bool soloDaInviare) {
+    // Each column named in quotes, so that every database gives back its name as
+    // written: the names are the file's captions.
+    const QStringList colonne = ColonnePostalizzazione();
+    QStringList campi{u"? AS \"CodiceServizio\""_s};
+    for (qsizetype i = 1; i < colonne.size(); ++i)
+        campi << (colonne[i] == u"CAP"_s ? u"Cap"_s : colonne[i]) + u" AS \""_s + colonne[i] + u'"';
     QString sql =
-        u"SELECT ? AS CodiceServizio, CodiceFiscale, Denominazione, Indirizzo, NumeroCivico, Cap AS CAP, "
-        u"Localita, Provincia, Nazione, IUV, NumeroAvviso, Importo, DataScadenza, Causale, Descrizione "
-        u"FROM PagoPaRighe WHERE IdPagoPA = ? AND flRiscosso = 0 AND flStornato = 0 AND flDaCancellare = 0 "
-        u"AND IdPagoPaCancellazione IS NULL AND DataCancellazione IS NULL"_s;
+        u"SELECT "_s + campi.join(u", "_s) +
+        u" FROM PagoPaRighe WHERE IdPagoPA = ? AND flRiscosso = 0 AND flStornato = 0 AND flDaCancellare = 0 "
+        u"AND IdPagoPaCancellazione IS NULL "
+        u"AND DataCancellazione IS NULL"_s;
     if (soloDaInviare) sql += u" AND flInviato = 0"_s;
     return sql + u" ORDER BY Progressivo, IdPagoPaRiga"_s;
 }
 
-QList<QStringList> RighePostalizzazione(db::Connection& c, long IdPagoPA, const QString& servizio,
-                                        bool soloDaInviare) {
-    QList<QStringList> out;
-    db::Query q = c.query(SqlPostalizzazione(soloDaInviare), {servizio, qlonglong(IdPagoPA)});
-    const QStringList colonne = ColonnePostalizzazione();
-    while (q.next()) {
-        QStringList r;
-        for (const QString& n : colonne) {
-            if (n == u"Importo"_s)
-                r << q.amount(n).format(2, false);
-            else if (n == u"DataScadenza"_s)
-                r << q.date(n).toString(u"dd/MM/yyyy"_s);
-            else
-                r << q.text(n);
-        }
-        out << r;
-    }
-    return out;
-}
-
-bool ScriviPostalizzazione(db::Connection& c, long IdPagoPA, const QString& servizio, bool soloDaInviare,
-                           const QString& percorso, QString& errore) {
-    FileCSV csv;
-    csv.SetDelimiter(u';');
-    const QStringList colonne = ColonnePostalizzazione();
-    for (int j = 0; j < colonne.size(); ++j) csv.SetCell(0, j, colonne.at(j));
-    int i = 1;
-    for (const QStringList& r : RighePostalizzazione(c, IdPagoPA, servizio, soloDaInviare)) {
-        for (int j = 0; j < r.size(); ++j) csv.SetCell(i, j, r.at(j));
-        ++i;
-    }
-    if (!csv.SaveFile(percorso)) {
-        errore = csv.LastErrorText();
-        return false;
-    }
-    return true;
+QHash<QString, TipoColonna> TipiPostalizzazione() {
+    return {{u"Importo"_s, TipoColonna::Importo}, {u"DataScadenza"_s, TipoColonna::Data}};
 }
 
 }  // namespace PagoPA

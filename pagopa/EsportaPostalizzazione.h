@@ -3,13 +3,14 @@
 // dispatch service: one row per live unpaid position (not collected, reversed,
 // marked or sent for cancellation; with soloDaInviare also not mailed yet), in
 // fifteen columns whose first is the service chosen, the same on every row.
+// The shared export window writes them as a CSV file (";" between fields, a
+// first line of column captions) where the user chooses.
 
+#include "common/excel/Esportazione.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Connection;
-}
 
 namespace PagoPA {
 
@@ -20,13 +21,7 @@ QStringList ColonnePostalizzazione();
 // binds (in that order).
 QString SqlPostalizzazione(bool soloDaInviare);
 
-// The rows as texts (amount with two decimals and a comma, date as dd/mm/yyyy).
-QList<QStringList> RighePostalizzazione(db::Connection& c, long IdPagoPA, const QString& servizio,
-                                        bool soloDaInviare);
-
-// Writes the rows after a line of column names, ";" between fields, through the
-// CSV writer (complete or not at all). False with the reason in errore.
-bool ScriviPostalizzazione(db::Connection& c, long IdPagoPA, const QString& servizio, bool soloDaInviare,
-                           const QString& percorso, QString& errore);
+// The columns that are not texts: the amount and the due date.
+QHash<QString, TipoColonna> TipiPostalizzazione();
 
 }  // namespace PagoPA

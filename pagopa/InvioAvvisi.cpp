@@ -1,6 +1,7 @@
 #include "pagopa/InvioAvvisi.h"
 
 #include "common/db/Db.h"
+#include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
@@ -85,6 +86,7 @@ bool InvioAvvisi::InviaEmail(const PosizioneAvviso& p, const QString& Allegato, 
     posta.flAggiornamentiAutomatici = Globale::Run().FlAutomatici;
 
     claEmail::Messaggio m;
+    m.NomeMittente = cfg_.PagoPaAccount;
     m.Allegati << Allegato;
     if (!AllegatoBis.isEmpty()) m.Allegati << AllegatoBis;
     m.Allegati << AltriAllegati;
@@ -148,6 +150,7 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
     pubblicazione.Regole = Regole;
     pubblicazione.flImportaPDsftp = flImportaPDsftp;
     pubblicazione.OPI = OPI;
+    pubblicazione.ServerInterno = ServerInterno;
     if (Pubblica && !pubblicazione.Prepara()) return false;
 
     if (!Pubblica) {
@@ -183,9 +186,23 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
         }
     }
 
-    const QString base = CartellaTemporanea.isEmpty() ? QDir::tempPath() : CartellaTemporanea;
+    // The notices hold the debtors' data: without a folder given, the work folder
+    // is in a new owner-only folder of the system's temporary folder, never one
+    // another user or run may have made.
+    const QString base = CartellaTemporanea.isEmpty()
+                             ? FilePrivati::CreaCartellaTemporanea(QDir::tempPath(), u"AvvisiPagoPA_"_s)
+                             : CartellaTemporanea;
     const QString lavoro = QDir(base).filePath(QString::number(scelta.IdPagoPA));
     QDir().mkpath(lavoro);
+    // Removed at the end when empty (kept when notices are still in it).
+    struct Pulizia {
+        QString lavoro, base;
+        bool privata;
+        ~Pulizia() {
+            QDir().rmdir(lavoro);
+            if (privata) QDir().rmdir(base);
+        }
+    } pulizia{lavoro, base, CartellaTemporanea.isEmpty()};
 
     const QString azione = Pubblica ? u"la pubblicazione"_s : u"l'invio"_s;
     QList<long> righe;
@@ -280,7 +297,6 @@ bool InvioAvvisi::esegui(bool Pubblica, bool Test, const SceltaAvvisi& scelta) {
     }
     if (completato) Seams::prompt().info(u"Invio terminato"_s);
     pubblicazione.Chiudi();
-    QDir().rmdir(lavoro);  // kept when notices are still in it
     if (!singola && Progresso) Progresso(0, 0);
     return completato;
 }

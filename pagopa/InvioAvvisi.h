@@ -66,7 +66,9 @@ class InvioAvvisi {
     RegoleNomeAvviso Regole;      // for the publication
     bool flImportaPDsftp = false;
     bool OPI = false;
-    // Where the work folder is made (the system's temporary folder when empty).
+    bool ServerInterno = false;  // the portal's in-house-server mode
+    // Where the work folder is made (when empty: a new owner-only folder of the
+    // system's temporary folder).
     QString CartellaTemporanea;
 
     // The run of "Invia" (false, false), "TestInvia" (false, true) and

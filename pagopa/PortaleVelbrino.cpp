@@ -50,15 +50,60 @@ bool PortaleVelbrinoDb::Transazione(qint64 IDTransPagoPA, QList<RigaTransazioneP
     }
 }
 
+namespace {
+
+// A password of the installation's settings: empty when not set.
+bool LeggiPassword(const QString& sezione, const QString& chiave, QString& testo, QString& errore) {
+    const QString memorizzato = Impostazioni::leggi(sezione, chiave).toString();
+    testo.clear();
+    if (memorizzato.isEmpty()) return true;
+    const Segreti::Lettura l = Segreti::DecifraInstallazione(memorizzato);
+    if (l.esito != Segreti::Esito::Letto) {
+        errore = Segreti::Messaggio(l, sezione + u'/' + chiave);
+        return false;
+    }
+    testo = l.testo;
+    return true;
+}
+
+}  // namespace
+
+bool AreaFilePortale(qint16 numeroServer, bool interno, AccountAreaFile& a, QString& errore) {
+    a = AccountAreaFile();
+    errore.clear();
+    if (interno) {
+        a.Server = claFTP::ServerInterno();
+        a.Utente = Impostazioni::leggi(u"FTP"_s, u"UtenteInterno"_s).toString();
+        a.Porta = Impostazioni::leggi(u"FTP"_s, u"PortaInterno"_s).toInt();
+        if (!LeggiPassword(u"FTP"_s, u"PasswordInterno"_s, a.Password, errore)) return false;
+    } else {
+        if (numeroServer != 1 && numeroServer != 2) {
+            errore = u"Attenzione, server FTP n. "_s + QString::number(numeroServer) +
+                     u" non previsto nella configurazione online!"_s;
+            return false;
+        }
+        a.Server = Impostazioni::leggi(kSezioneAreaFile, u"ServerFile"_s + QString::number(numeroServer))
+                       .toString()
+                       .trimmed();
+        a.Porta = Impostazioni::leggi(kSezioneAreaFile, u"PortaFile"_s, kPortaAreaFile).toInt();
+        a.Utente = Impostazioni::leggi(kSezioneAreaFile, u"UtenteFile"_s).toString();
+        if (!LeggiPassword(kSezioneAreaFile, u"PasswordFile"_s, a.Password, errore)) return false;
+    }
+    if (a.Server.isEmpty()) {
+        errore = interno ? u"Attenzione, server FTP interno non configurato (FTP/ServerInterno)!"_s
+                         : u"Attenzione, server FTP n. "_s + QString::number(numeroServer) +
+                               u" non previsto nella configurazione online!"_s;
+        return false;
+    }
+    return true;
+}
+
 bool ServerInternoRaggiungibile() {
-    const QString server = claFTP::ServerInterno();
-    if (server.isEmpty()) return false;
-    const QString utente = Impostazioni::leggi(u"FTP"_s, u"UtenteInterno"_s).toString();
-    const Segreti::Lettura pw =
-        Segreti::DecifraInstallazione(Impostazioni::leggi(u"FTP"_s, u"PasswordInterno"_s).toString());
-    const int porta = Impostazioni::leggi(u"FTP"_s, u"PortaInterno"_s).toInt();
+    AccountAreaFile a;
+    QString errore;
+    if (!AreaFilePortale(0, true, a, errore)) return false;
     claFTP ftp;
-    const bool connesso = ftp.InitFtp(server, utente, pw.testo, porta);
+    const bool connesso = ftp.InitFtp(a.Server, a.Utente, a.Password, a.Porta);
     if (connesso) ftp.Disconnect();
     return connesso;
 }

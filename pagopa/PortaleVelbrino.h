@@ -35,6 +35,22 @@ class PortaleVelbrinoDb : public PortaleVelbrino {
     bool Transazione(qint64 IDTransPagoPA, QList<RigaTransazionePortale>& righe) override;
 };
 
+// The portal's file area, where the notices of the documents area are put:
+// one of two file servers (settings Velbrino/ServerFile1 and ServerFile2,
+// port Velbrino/PortaFile, 52473 when not set, account Velbrino/UtenteFile and
+// Velbrino/PasswordFile, the password enciphered with the installation's key),
+// or in the in-house-server mode the maker's in-house FTP server (below).
+inline const QString kSezioneAreaFile = QStringLiteral("Velbrino");
+inline constexpr int kPortaAreaFile = 52473;
+struct AccountAreaFile {
+    QString Server, Utente, Password;
+    int Porta = 0;
+};
+// The account of file server numeroServer (1, 2) or, with interno, of the
+// in-house server. False with the reason in errore: a number the online
+// configuration does not provide for, a server not set, a password unreadable.
+bool AreaFilePortale(qint16 numeroServer, bool interno, AccountAreaFile& a, QString& errore);
+
 // Whether the maker's in-house FTP server (setting FTP/ServerInterno, its
 // account FTP/UtenteInterno and FTP/PasswordInterno, port FTP/PortaInterno,
 // the default port when not set) answers now; the connection is closed again.

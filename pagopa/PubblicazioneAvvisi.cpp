@@ -5,6 +5,7 @@
 #include "common/run/Settings.h"
 #include "comms/Condivisa.h"
 #include "pagopa/LogPagoPA.h"
+#include "pagopa/PortaleVelbrino.h"
 #include "pagopa/claPagoPaCfg.h"
 
 #include <QCoreApplication>
@@ -104,15 +105,30 @@ PubblicazioneAvvisi::~PubblicazioneAvvisi() = default;
 void PubblicazioneAvvisi::Chiudi() {
     if (ftp_) ftp_->Disconnect();
     ftp_.reset();
+    if (ftpPortale_) ftpPortale_->Disconnect();
+    ftpPortale_.reset();
+    serverPortale_.clear();
+    utentePortale_.clear();
+    passwordPortale_.clear();
+    cartellaPortale_.clear();
+    portaPortale_ = 0;
     portale_.reset();
     cartellaBase_.clear();
+}
+
+bool PubblicazioneAvvisi::portale() const {
+    return cfg_.PagoPaFtpServerAvv.trimmed().toUpper() == u"VELBRINO"_s;
+}
+
+QString PubblicazioneAvvisi::CartellaPortale(const QString& codiceCliente) {
+    return u"/DocumentiFPC/AvvisiPagoPA/"_s + codiceCliente + u'/';
 }
 
 bool PubblicazioneAvvisi::CodiceClienteValido(const QString& codice) {
     return codice.size() == 6 && codice.at(3) == u'-';
 }
 
-bool PubblicazioneAvvisi::ConnettiVelbrino(int Servizio) {
+bool PubblicazioneAvvisi::ConnettiVelbrino(int Servizio, bool ConFtp) {
     if (!CodiceClienteValido(cfg_.PagoPaFtpUserAvv)) {
         Seams::prompt().error(u"Attenzione, codice cliente VELBRINO errato o non conforme!"_s);
         return false;
@@ -121,7 +137,84 @@ bool PubblicazioneAvvisi::ConnettiVelbrino(int Servizio) {
     // the online service 1.
     (void)Servizio;
     qint16 numero = 0;
-    return Condivisa::ApriConnessioneOnline(1, portale_, numero) && portale_;
+    if (!Condivisa::ApriConnessioneOnline(1, portale_, numero) || !portale_) return false;
+    if (ServerInterno && numero != -1) {
+        portale_.reset();
+        Seams::prompt().error(
+            u"ATTTENZIONE: occorre configurare il parametro 'VelbrinoCnn' nella DbSection sul registro di "
+            u"Windows!"_s);
+        return false;
+    }
+    if (!ConFtp) return true;
+    AccountAreaFile a;
+    QString errore;
+    if (!AreaFilePortale(numero, ServerInterno, a, errore)) {
+        portale_.reset();
+        Seams::prompt().error(errore);
+        return false;
+    }
+    // The file area is reached over TLS only, whatever the per-user debug says.
+    ftpPortale_ = std::make_unique<claFtpDotNet>();
+    ftpPortale_->flTls = true;
+    serverPortale_ = a.Server;
+    utentePortale_ = a.Utente;
+    passwordPortale_ = a.Password;
+    portaPortale_ = a.Porta;
+    cartellaPortale_ = CartellaPortale(cfg_.PagoPaFtpUserAvv);
+    if (!ftpPortale_->CheckDir(serverPortale_, utentePortale_, passwordPortale_, cartellaPortale_,
+                               portaPortale_) &&
+        !ftpPortale_->MkDir(serverPortale_, utentePortale_, passwordPortale_, cartellaPortale_,
+                            portaPortale_)) {
+        const QString e = ftpPortale_->UltimoErrore;
+        Chiudi();
+        Seams::prompt().error(
+            u"Attenzione, sono stati rilvati problemi di comunicazione col server FTP durante la creazione "
+            u"della cartella "_s +
+            CartellaPortale(cfg_.PagoPaFtpUserAvv) + u"\r\n"_s + e);
+        log_.AggLog(e);
+        return false;
+    }
+    return true;
+}
+
+bool PubblicazioneAvvisi::PubblicaAvvisoVelbrino(const QString& CodiceFiscale, const QDate& DataDoc,
+                                                 const QString& IUV, const QString& PathName,
+                                                 const QString& NomeFile) {
+    if (!portale_ || !ftpPortale_) return false;
+    try {
+        // The file first, with no transaction open; its row only once it is there.
+        if (!ftpPortale_->UploadFile(serverPortale_, utentePortale_, passwordPortale_, PathName,
+                                     cartellaPortale_ + NomeFile, portaPortale_)) {
+            log_.AggLog(
+                u"Si è verificato un errore durante la pubblicazione dell'avviso di pagamento sull'area "
+                u"Velbrino: "_s +
+                    ftpPortale_->UltimoErrore,
+                kCritico, true);
+            return false;
+        }
+        db::Connection& d = *portale_;
+        const QVariantList chiavi{cfg_.PagoPaFtpUserAvv, CodiceFiscale, NomeFile};
+        db::Transaction t(d);
+        // A notice published again (say after a run stopped before its record)
+        // keeps its one live row.
+        if (d.scalar(u"SELECT COUNT(*) FROM dbo.Documenti WHERE CodOrdineDocumento = ? AND "
+                     u"CodiceFiscaleEsterno = ? AND NomeFile = ? AND IdDocumentoTipo = 3 AND "
+                     u"flgEliminato = 0"_s,
+                     chiavi)
+                .toInt() == 0)
+            d.exec(
+                u"INSERT INTO dbo.Documenti (CodOrdineDocumento, IdDocumentoTipo, CodiceFiscaleEsterno, "
+                u"TitoloDocumento, DataDocumento, DataPubblicazione, NomeFile, flgVisualizzazione, "
+                u"CodInvioEmail, flgFileDaEliminare, flgEliminato) VALUES (?, 3, ?, ?, ?, ?, ?, 1, '', 0, 0)"_s,
+                {cfg_.PagoPaFtpUserAvv, CodiceFiscale,
+                 u"Avviso di pagamento pagoPA IUV "_s + IUV + u" del "_s + DataDoc.toString(u"dd/MM/yyyy"_s),
+                 DataDoc, Seams::now(), NomeFile});
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        return false;
+    }
 }
 
 bool PubblicazioneAvvisi::EliminaAvvisoVelbrino(const QString& CodiceFiscale, const QString& NomeFile) {
@@ -157,14 +250,14 @@ bool PubblicazioneAvvisi::Prepara() {
     ftp_ = std::make_unique<claFtpDotNet>();
     if (OPI) return true;
     const QString server = cfg_.PagoPaFtpServerAvv.trimmed();
-    if (server.toUpper() == u"VELBRINO"_s) {
-        if (!CodiceClienteValido(cfg_.PagoPaFtpUserAvv)) {
-            Seams::prompt().error(u"Attenzione, codice cliente VELBRINO errato o non conforme!"_s);
+    if (portale()) {
+        if (!ConnettiVelbrino(0, true)) {
+            Seams::prompt().error(
+                u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la pubblicazione "
+                u"degli avvisi!"_s);
             return false;
         }
-        Seams::prompt().error(
-            u"Pubblicazione degli avvisi sull'area Velbrino: funzione non disponibile in questa versione."_s);
-        return false;
+        return true;
     }
     if (server.isEmpty()) {
         Seams::prompt().error(u"Server ftp avvisi non presente nella configurazione!"_s);
@@ -208,7 +301,8 @@ bool PubblicazioneAvvisi::Prepara() {
     return true;
 }
 
-bool PubblicazioneAvvisi::carica(const QString& locale, const NomeAvviso& n) {
+bool PubblicazioneAvvisi::carica(const PosizioneAvviso& p, const QString& locale, const NomeAvviso& n) {
+    if (portale()) return PubblicaAvvisoVelbrino(p.CodiceFiscale, p.DataReg, p.IUV, locale, n.Nome);
     const QString server = cfg_.PagoPaFtpServerAvv.trimmed();
     if (server.startsWith(u"\\\\"_s) || cfg_.TipoServerAvv == 2) {
         const QString destinazione = QDir(server).filePath(n.Nome);
@@ -246,7 +340,7 @@ PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& 
                                                          const QString& cartellaLavoro,
                                                          const GeneratoreAvviso& genera) {
     const NomeAvviso n = NomeAvvisoPubblicato(p, Regole);
-    if (!n.Cartella.isEmpty() && ftp_ && ftp_->RemoteDir != n.Cartella) {
+    if (!n.Cartella.isEmpty() && ftp_ && !portale() && ftp_->RemoteDir != n.Cartella) {
         const QString server = cfg_.PagoPaFtpServerAvv.trimmed();
         // Another flow's day folder is left for the one it was entered from.
         bool ok = true;
@@ -285,8 +379,10 @@ PubblicazioneAvvisi::Esito PubblicazioneAvvisi::Pubblica(const PosizioneAvviso& 
             kCritico);
         return Esito::Interrompi;
     }
-    if (!carica(file, n)) return Esito::Interrompi;
-    RegistraEsitoAvviso(c_, p.IdPagoPaRiga, true, u"Pubblicazione effettuata il "_s + Adesso());
+    if (!carica(p, file, n)) return Esito::Interrompi;
+    RegistraEsitoAvviso(
+        c_, p.IdPagoPaRiga, true,
+        (portale() ? u"Pubblicazione Velbrino il "_s : u"Pubblicazione effettuata il "_s) + Adesso());
     return Esito::Pubblicato;
 }
 
@@ -297,7 +393,7 @@ bool PubblicazioneAvvisi::EliminaAvvisoPubblicato(const PosizioneAvviso& p) {
     const QString messaggio =
         u"Attenzione: si è verificato un errore durante la cancellazione dell'avviso di pagamento sul server "
         u"FTP: "_s;
-    if (server.toUpper() == u"VELBRINO"_s) {
+    if (portale()) {
         if (!ConnettiVelbrino(0)) {
             ErroreEliminazione =
                 u"Attenzione, si sono verificati errori sull'accesso all'area Velbrino per la pubblicazione "

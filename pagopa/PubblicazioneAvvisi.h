@@ -76,11 +76,15 @@ class PubblicazioneAvvisi {
     bool flImportaPDsftp = false;
     // Parameter TreliscoOPI holds "A": notices go to the nursing orders' register.
     bool OPI = false;
+    // The in-house-server mode: the portal's file area is the maker's in-house
+    // FTP server, and its database must come from the per-user setting.
+    bool ServerInterno = false;
 
-    // The notice server, before any position: the portal's customer code is
-    // checked, its publication is not in this version; a network folder must exist; an FTP server's
-    // sub-folder is made current (created when missing); the member-register product's server is reached over
-    // TLS. False after its message: no run.
+    // The notice server, before any position: the hosted portal's database and
+    // file area (its folder made when missing); a network folder must exist; an
+    // FTP server's sub-folder is made current (created when missing); the
+    // member-register product's server is reached over TLS. False after its
+    // message: no run.
     bool Prepara();
 
     enum class Esito { Pubblicato, Saltato, Interrompi };
@@ -97,20 +101,34 @@ class PubblicazioneAvvisi {
 
     // The body's customer code on the hosted portal: 6 characters, the fourth "-".
     static bool CodiceClienteValido(const QString& codice);
+    // The portal's folder of the body's notices in its file area.
+    static QString CartellaPortale(const QString& codiceCliente);
     // Opens the portal's database of the service (0: the documents area) after
-    // the customer code's check. False after its message.
-    bool ConnettiVelbrino(int Servizio);
+    // the customer code's check; with ConFtp also its file area over TLS, the
+    // body's folder made when missing. False after its message.
+    bool ConnettiVelbrino(int Servizio, bool ConFtp = false);
+    // Puts the notice PathName into the portal's file area as NomeFile, then adds
+    // its documents row (none when the debtor has a live row for that name
+    // already: the file was replaced). A failed upload is a failure, logged with
+    // the file area's error: no row is added.
+    bool PubblicaAvvisoVelbrino(const QString& CodiceFiscale, const QDate& DataDoc, const QString& IUV,
+                                const QString& PathName, const QString& NomeFile);
     // Marks for deletion the one live notice row of the debtor and file name in
     // the portal's documents table; false with none or several (nothing changed).
     bool EliminaAvvisoVelbrino(const QString& CodiceFiscale, const QString& NomeFile);
 
   private:
-    bool carica(const QString& locale, const NomeAvviso& n);
+    bool portale() const;
+    bool carica(const PosizioneAvviso& p, const QString& locale, const NomeAvviso& n);
     db::Connection& c_;
     const claPagoPaCfg& cfg_;
     LogPagoPA& log_;
     std::unique_ptr<claFtpDotNet> ftp_;
     std::unique_ptr<db::Connection> portale_;
+    // The portal's file area while a run lasts.
+    std::unique_ptr<claFtpDotNet> ftpPortale_;
+    QString serverPortale_, utentePortale_, passwordPortale_, cartellaPortale_;
+    int portaPortale_ = 0;
     QString cartellaBase_;  // the FTP folder made current by the preparation
 };
 

@@ -1,6 +1,8 @@
 // The notices mailed to the loopback SMTP peer and published on a loopback FTP
 // server, the postal export of a flow and the position's portal address.
 
+#include "common/excel/frmExport.h"
+#include "common/security/Segreti.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/PeerSsh.h"
@@ -8,11 +10,13 @@
 #include "pagopa/EsportaPostalizzazione.h"
 #include "pagopa/InvioAvvisi.h"
 #include "pagopa/LinkPosizione.h"
+#include "pagopa/PortaleVelbrino.h"
 #include "pagopa/StornoPosizioni.h"
 #include "pagopa/render/AvvisoPosizione.h"
 #include "pagopa/tests/EsportazioniProva.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +41,7 @@ class AvvisiProva : public prova::EsportazioniProva {
         cfg_.PagoPaSmtpServer = u"127.0.0.1"_s;
         cfg_.PagoPaSmtpPort = smtp_.port();
         cfg_.PagoPaAccountEmail = u"avvisi@ente.example.it"_s;
+        cfg_.PagoPaAccount = u"Ufficio Quote"_s;
         cfg_.PagoPaTipoEmail = u"E"_s;
         cfg_.PagoPaCorpoEmail = u"Gentile debitore, in allegato l'avviso."_s;
         ente_.EnteDenominazione = u"Ordine di Prova"_s;
@@ -118,6 +123,8 @@ TEST_P(InvioAvvisi, AFlowMailsOnlyItsUnsentPositionsAndRecordsEachSentOne) {
         EXPECT_NE(m.data.find("AvvisoPagoPA_" + Iuv(int(2 * k + 1)).toStdString() + ".pdf"),
                   std::string::npos);
         EXPECT_NE(m.data.find("text/plain"), std::string::npos);
+        // The sender's name is the account's.
+        EXPECT_NE(m.data.find("From: \"Ufficio Quote\" <avvisi@ente.example.it>"), std::string::npos);
     }
     // The progress runs over the five positions of the flow, then is hidden.
     ASSERT_FALSE(progresso.isEmpty());
@@ -457,10 +464,150 @@ TEST_P(PubblicazioneAvvisi, PortalRemovalMarksTheOneLiveRowAndTheCustomerCodeIsC
         QDate(2024, 3, 20));
 }
 
+// The hosted portal: its database on the PostgreSQL test cluster (the online
+// options naming file server 1), its file area a loopback FTPS server.
+class PubblicazioneAvvisiPortale : public PubblicazioneAvvisi {
+  protected:
+    void SetUp() override {
+        PubblicazioneAvvisi::SetUp();
+        if (IsSkipped()) return;
+        if (!portale_.available()) GTEST_SKIP() << "no PostgreSQL test server (SORVANE_PG_HOST)";
+        {
+            auto p = portale_.connect();
+            p->exec(u"CREATE TABLE Z_Opzioni (Gruppo TEXT, Nome TEXT, Valore TEXT)"_s);
+            p->exec(u"INSERT INTO Z_Opzioni VALUES ('FPC', 'NumeroServer', '1')"_s);
+            p->exec(u"CREATE SCHEMA dbo"_s);
+            p->exec(
+                u"CREATE TABLE dbo.Documenti (IdDocumento SERIAL PRIMARY KEY, CodOrdineDocumento TEXT, "
+                u"IdDocumentoTipo INTEGER, CodiceFiscaleEsterno TEXT, TitoloDocumento TEXT, DataDocumento "
+                u"DATE, DataPubblicazione TIMESTAMP, NomeFile TEXT, flgVisualizzazione INTEGER, "
+                u"CodInvioEmail "
+                u"TEXT, flgFileDaEliminare INTEGER, flgEliminato INTEGER, DataDisponibilitaDocumento DATE)"_s);
+        }
+        const db::ConnectionOptions o = portale_.options();
+        const QString stringa = u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                                o.database + u";user="_s + o.user + u";password="_s + o.password;
+        QSettings ini(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat);
+        ini.setValue(u"ConnessioniOnline/Opzioni"_s, stringa);
+        ini.setValue(u"ConnessioniOnline/Velbrino1"_s, stringa);
+        ini.setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
+        ini.sync();
+        Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s, QString());
+        Impostazioni::scrivi(PagoPA::kSezioneAreaFile, u"ServerFile1"_s, u"localhost"_s);
+        Impostazioni::scrivi(PagoPA::kSezioneAreaFile, u"PortaFile"_s, area_.port());
+        Impostazioni::scrivi(PagoPA::kSezioneAreaFile, u"UtenteFile"_s, u"portale"_s);
+        Impostazioni::scrivi(PagoPA::kSezioneAreaFile, u"PasswordFile"_s,
+                             Segreti::CifraInstallazione(u"segreta-area"_s));
+        QDir(QString::fromStdString(area_.cartella())).mkpath(u"DocumentiFPC/AvvisiPagoPA"_s);
+        cfg_.PagoPaFtpServerAvv = u"velbrino"_s;
+        cfg_.PagoPaFtpUserAvv = u"ABC-12"_s;
+        cfg_.TipoServerAvv = 3;
+        flusso(1, u"I"_s, u"P"_s);
+        debitore(1, 1, u"a@example.it"_s);
+        debitore(2, 1, u"b@example.it"_s);
+        c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = 'BNCNNA80A41H501X' WHERE IdPagoPaRiga = 2"_s);
+    }
+    QString area(const QString& nome) const {
+        return QString::fromStdString(area_.cartella()) + u"/DocumentiFPC/AvvisiPagoPA/ABC-12/"_s + nome;
+    }
+    int righePortale(const QString& dove = u"1 = 1"_s) {
+        return portale_.connect()->scalar(u"SELECT COUNT(*) FROM dbo.Documenti WHERE "_s + dove).toInt();
+    }
+    testing_db::ScratchDb portale_{DbKind::Server};
+    loopback::CertificatiDiProva ca_;
+    loopback::FtpServer area_{"portale", "segreta-area", ca_};
+};
+
+TEST_P(PubblicazioneAvvisiPortale, NoticesGoToTheFileAreaWithTheirDocumentRowsAndTheRemovalFindsThem) {
+    PagoPA::InvioAvvisi run = invio();
+    prompt_->answer(Answer::Yes);
+    EXPECT_TRUE(run.InviaPubblicaAvvisi(true, false, flussoScelto(1)))
+        << prompt_->texts().join(u'\n').toStdString();
+    const QString nome1 = u"RSSMRA80A01H501U_2025_"_s + Iuv(1) + u".pdf"_s;
+    EXPECT_GT(QFileInfo(area(nome1)).size(), 0) << nome1.toStdString();
+    EXPECT_GT(QFileInfo(area(u"BNCNNA80A41H501X_2025_"_s + Iuv(2) + u".pdf"_s)).size(), 0);
+    // Over TLS, the body's folder made once.
+    EXPECT_EQ(area_.comandi().front(), "AUTH TLS");
+    EXPECT_EQ(area_.conta("MKD"), 1);
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flPubblicato = 1"_s).toInt(), 2);
+    EXPECT_TRUE(datiInvio(1).startsWith(u"Pubblicazione Velbrino il 20/03/2024 10:00:00"_s));
+    {
+        auto p = portale_.connect();
+        db::Query q = p->query(
+            u"SELECT CodOrdineDocumento, IdDocumentoTipo, CodiceFiscaleEsterno, TitoloDocumento, "
+            u"DataDocumento, NomeFile, flgVisualizzazione, CodInvioEmail, flgEliminato FROM dbo.Documenti "
+            u"ORDER BY IdDocumento"_s);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text(0), u"ABC-12"_s);
+        EXPECT_EQ(q.integer(1), 3);
+        EXPECT_EQ(q.text(2), u"RSSMRA80A01H501U"_s);
+        EXPECT_EQ(q.text(3), u"Avviso di pagamento pagoPA IUV "_s + Iuv(1) + u" del 01/02/2024"_s);
+        EXPECT_EQ(q.date(4), QDate(2024, 2, 1));
+        EXPECT_EQ(q.text(5), nome1);
+        EXPECT_EQ(q.integer(6), 1);
+        EXPECT_EQ(q.text(7), QString());
+        EXPECT_EQ(q.integer(8), 0);
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.next());
+    }
+    // The removal marks the row publication wrote, and only it.
+    PagoPA::PubblicazioneAvvisi pub(c(), cfg_, log_);
+    PagoPA::PosizioneAvviso p;
+    ASSERT_TRUE(PagoPA::LeggiPosizioneAvviso(c(), 1, p));
+    EXPECT_TRUE(pub.EliminaAvvisoPubblicato(p)) << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(righePortale(u"flgFileDaEliminare = 1"_s), 1);
+    EXPECT_EQ(righePortale(u"flgFileDaEliminare = 1 AND NomeFile = '"_s + nome1 + u"'"_s), 1);
+}
+
+TEST_P(PubblicazioneAvvisiPortale, AFailedUploadAddsNoRowAndStopsTheRun) {
+    area_.rifiutaStor(true);
+    PagoPA::InvioAvvisi run = invio();
+    prompt_->answer(Answer::Yes);
+    EXPECT_FALSE(run.InviaPubblicaAvvisi(true, false, flussoScelto(1)));
+    EXPECT_EQ(area_.conta("STOR"), 1);
+    EXPECT_EQ(righePortale(), 0);
+    EXPECT_EQ(c().scalar(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flPubblicato = 1"_s).toInt(), 0);
+    // The log names the file area's own error.
+    EXPECT_TRUE(prompt_->texts().join(u'\n').contains(u"area Velbrino: 5"_s))
+        << prompt_->texts().join(u'\n').toStdString();
+
+    // A portal reached through the user's own setting names no file server: no run.
+    area_.rifiutaStor(false);
+    const db::ConnectionOptions o = portale_.options();
+    Impostazioni::scrivi(u"DBSECTION"_s, u"VelbrinoCnn"_s,
+                         u"host="_s + o.host + u";port="_s + QString::number(o.port) + u";dbname="_s +
+                             o.database + u";user="_s + o.user + u";password="_s + o.password);
+    prompt_->clear();
+    PagoPA::InvioAvvisi altro = invio();
+    EXPECT_FALSE(altro.InviaPubblicaAvvisi(true, false, flussoScelto(1)));
+    EXPECT_EQ(prompt_->texts().value(0),
+              u"Attenzione, server FTP n. -1 non previsto nella configurazione online!"_s)
+        << prompt_->texts().join(u'\n').toStdString();
+    EXPECT_EQ(area_.conta("STOR"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, PubblicazioneAvvisiPortale, ::testing::Values(DbKind::File, DbKind::Server),
+                         [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
+
 INSTANTIATE_TEST_SUITE_P(Tipi, PubblicazioneAvvisi, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 
-class EsportaPT : public AvvisiProva {};
+class EsportaPT : public AvvisiProva {
+  protected:
+    // The flow's rows written by the shared export window, as the command does.
+    QStringList esporta(long flusso, const QString& servizio, bool daInviare) {
+        const QString file = lavoro_.filePath(u"post.csv"_s);
+        QFile::remove(file);
+        frmExport e;
+        e.TipoExport = 1;
+        EXPECT_TRUE(e.CaricaGriglia(PagoPA::SqlPostalizzazione(daInviare), PagoPA::TipiPostalizzazione(),
+                                    {servizio, qlonglong(flusso)}));
+        e.txtPercorso->setText(file);
+        e.Esporta();
+        EXPECT_EQ(prompt_->last(), u"Esportazione terminata"_s);
+        return righe(file);
+    }
+};
 
 TEST_P(EsportaPT, LiveUnpaidPositionsOfTheFlowInFifteenColumns) {
     flusso(1, u"I"_s, u"P"_s);
@@ -471,24 +618,19 @@ TEST_P(EsportaPT, LiveUnpaidPositionsOfTheFlowInFifteenColumns) {
     c().exec(u"UPDATE PagoPaRighe SET DataCancellazione = ? WHERE IdPagoPaRiga = 4"_s, {QDate(2024, 3, 1)});
     c().exec(
         u"UPDATE PagoPaRighe SET flInviato = 1, Cap = '00100', Descrizione = 'Quota; anno' WHERE IdPagoPaRiga = 5"_s);
-    const QString file = lavoro_.filePath(u"post.csv"_s);
-    QString errore;
-    ASSERT_TRUE(PagoPA::ScriviPostalizzazione(c(), 1, u"0123456 - Quote"_s, false, file, errore))
-        << errore.toStdString();
-    const QStringList r = righe(file);
+    const QString didascalie = PagoPA::ColonnePostalizzazione().join(u';') + u';';
+    const QStringList r = esporta(1, u"0123456 - Quote"_s, false);
     ASSERT_EQ(r.size(), 3);
-    EXPECT_EQ(r[0], PagoPA::ColonnePostalizzazione().join(u';'));
-    EXPECT_EQ(r[0].count(u';'), 14);
-    EXPECT_EQ(r[1], u"0123456 - Quote;RSSMRA80A01H501U;Debitore 5;;;00100;;;;"_s + Iuv(5) + u";001"_s +
-                        Iuv(5) + u";150,00;31/03/2025;Quota;\"Quota; anno\""_s);
+    EXPECT_EQ(r[0], didascalie);
+    // The shared export's CSV: numbers quoted, a ";" in a text made a blank.
+    EXPECT_EQ(r[1], u"0123456 - Quote;RSSMRA80A01H501U;Debitore 5;;;\"00100\";;;;\""_s + Iuv(5) +
+                        u"\";\"001"_s + Iuv(5) + u"\";\"150,00\";31/03/2025;Quota;Quota  anno;"_s);
     EXPECT_TRUE(r[2].contains(Iuv(6)));
     // With "Avvisi da inviare" the mailed position is left out; a flow all paid
     // gives the caption line only.
-    ASSERT_TRUE(PagoPA::ScriviPostalizzazione(c(), 1, u"S"_s, true, file, errore));
-    EXPECT_EQ(righe(file).size(), 2);
+    EXPECT_EQ(esporta(1, u"S"_s, true).size(), 2);
     c().exec(u"UPDATE PagoPaRighe SET flRiscosso = 1"_s);
-    ASSERT_TRUE(PagoPA::ScriviPostalizzazione(c(), 1, u"S"_s, false, file, errore));
-    EXPECT_EQ(righe(file), QStringList{PagoPA::ColonnePostalizzazione().join(u';')});
+    EXPECT_EQ(esporta(1, u"S"_s, false), QStringList{didascalie});
 }
 
 TEST_P(EsportaPT, ThePortalLinkNeedsAnHttpsBaseAndAnIUV) {

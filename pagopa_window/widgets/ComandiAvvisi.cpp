@@ -1,5 +1,6 @@
 #include "pagopa_window/widgets/ComandiAvvisi.h"
 
+#include "common/excel/frmExport.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -26,10 +27,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The positions of a run from the list's active row.
-PagoPA::SceltaAvvisi Scelta(Grid* elenco) {
+// The positions of a run: in the ungrouped view the rows selected, when more
+// than one; else the list's active row, a position or a flow.
+PagoPA::SceltaAvvisi Scelta(frmPagoPA& f, Grid* elenco) {
     PagoPA::SceltaAvvisi s;
     if (!elenco) return s;
+    const QVector<GridRow> scelte = f.RigheAttiveElenco();
+    auto* senzaGruppi = f.findChild<QCheckBox*>(u"chkSenzaRaggruppamenti"_s);
+    if (senzaGruppi && senzaGruppi->isChecked() && scelte.size() > 1) {
+        s.tipo = PagoPA::SceltaAvvisi::Tipo::Selezione;
+        for (const GridRow& r : scelte)
+            if (PagoPA::RigaPosizione(r)) s.Righe << long(r.value(u"IdPagoPaRiga"_s).toLongLong());
+        s.IdPagoPA = long(scelte.first().value(u"IdPagoPA"_s).toLongLong());
+        return s;
+    }
     const GridRow r = elenco->activeRow();
     if (!r.isValid()) return s;
     s.IdPagoPA = long(r.value(u"IdPagoPA"_s).toLongLong());
@@ -57,6 +68,7 @@ void InviaPubblica(frmPagoPA& f, bool pubblica, bool test) {
     run.flNoTastoInvia = f.flNoTastoInvia;
     run.flOggettoEmail = m.flOggettoEmail;
     run.flImportaPDsftp = m.flImportaPDsftp;
+    run.ServerInterno = f.flServerInterno;
     run.Regole.PCR = m.PagoPaCfg.PagoPaFtpPCR;
     run.Regole.ImportaPD = m.flImportaPDftp || m.flImportaPDsftp;
     run.Regole.AlboLumo = !Globale::Abilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
@@ -83,7 +95,7 @@ void InviaPubblica(frmPagoPA& f, bool pubblica, bool test) {
             barra->setVisible(attivo);
         }
     };
-    const PagoPA::SceltaAvvisi s = Scelta(elenco);
+    const PagoPA::SceltaAvvisi s = Scelta(f, elenco);
     (void)run.InviaPubblicaAvvisi(pubblica, test, s);
     f.flInvioAvvisi = false;
     if (riquadro) riquadro->setEnabled(true);
@@ -106,14 +118,13 @@ void EsportaPostalizzazione(frmPagoPA& f) {
     }
     if (!Seams::prompt().yes(u"Confermi l'esportazione del flusso per la postalizzazione?"_s)) return;
     const long flusso = long(elenco->activeRow().value(u"IdPagoPA"_s).toLongLong());
-    const std::optional<QString> file =
-        Seams::files().saveFile(u"Esportazione per postalizzazione"_s,
-                                u"Postalizzazione_%1.csv"_s.arg(flusso), u"File CSV (*.csv)"_s);
-    if (!file) return;
-    QString errore;
-    if (!PagoPA::ScriviPostalizzazione(Globale::ConnessioneEnte(), flusso, servizio->currentText(),
-                                       daInviare && daInviare->isChecked(), *file, errore))
-        Seams::prompt().message(u"Errore: "_s + errore, Buttons::Ok, Icon::None);
+    // The shared export window writes the rows as a CSV file where the user chooses.
+    frmExport e(&f);
+    e.TipoExport = 1;
+    if (!e.CaricaGriglia(PagoPA::SqlPostalizzazione(daInviare && daInviare->isChecked()),
+                         PagoPA::TipiPostalizzazione(), {servizio->currentText(), qlonglong(flusso)}))
+        return;
+    e.exec();
 }
 
 void ApriLink(frmPagoPA& f) {
