@@ -22,6 +22,7 @@
 #include <libxslt/xsltutils.h>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -217,7 +218,9 @@ namespace {
 // the schema check and the HTML view, file after file (argument: how many),
 // against the same work by hand: the elements built and saved with libxml2,
 // the document checked against the schema compiled once and shown through the
-// stylesheet parsed once. The bar: within 2 times.
+// stylesheet parsed once. The bar: within 2 times. "sync_ms" times the durable
+// write alone (the document's bytes written beside, synced, renamed) and
+// "ratio_senza_sync" is the ratio with that taken out of the program's side.
 void BM_GeneraFattureInQuantita(benchmark::State& state) {
     const int quante = int(state.range(0));
     Ambiente a;
@@ -258,7 +261,11 @@ void BM_GeneraFattureInQuantita(benchmark::State& state) {
     if (!schema || !foglio || !scritto) return state.SkipWithError("schema o foglio di stile non letti");
     const QString diretto = a.dir.filePath(u"diretto.xml"_s);
     const QByteArray vista = QFile::encodeName(a.dir.filePath(u"diretto.htm"_s));
-    std::vector<double> nostri, mano, rapporti;
+    const QByteArray documento = [&] {
+        QFile x(f.NomeFile);
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    }();
+    std::vector<double> nostri, mano, rapporti, sincronizzati, senzaSync;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -276,15 +283,29 @@ void BM_GeneraFattureInQuantita(benchmark::State& state) {
             xmlFreeDoc(risultato);
         }
         const double aMano = double(t.nsecsElapsed()) / 1e6;
+        // What the program's durable write of each document costs alone: the
+        // same bytes written beside the target, synced and renamed over it.
+        t.restart();
+        const QString durevole = a.dir.filePath(u"durevole.xml"_s);
+        for (int i = 0; i < quante; ++i) {
+            QSaveFile x(durevole);
+            if (!x.open(QIODevice::WriteOnly) || x.write(documento) != documento.size() || !x.commit())
+                return state.SkipWithError("scrittura non riuscita");
+        }
+        const double sync = double(t.nsecsElapsed()) / 1e6;
         nostri.push_back(nostro);
         mano.push_back(aMano);
+        sincronizzati.push_back(sync);
         rapporti.push_back(nostro / aMano);
+        senzaSync.push_back((nostro - sync) / aMano);
     }
     xsltFreeStylesheet(foglio);
     xmlSchemaFree(schema);
     state.counters["run_ms"] = mediana(nostri);
     state.counters["mano_ms"] = mediana(mano);
     state.counters["ratio"] = mediana(rapporti);
+    state.counters["sync_ms"] = mediana(sincronizzati);
+    state.counters["ratio_senza_sync"] = mediana(senzaSync);
 }
 BENCHMARK(BM_GeneraFattureInQuantita)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

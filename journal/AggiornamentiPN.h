@@ -62,7 +62,9 @@ void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QStrin
 bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF, int PosInvioCF);
 // Each head of year Anno with a VAT register takes the register's side; a head
 // whose register is missing keeps its own. Only the heads whose side differs are
-// written.
+// written. The journal's save already writes a head on its register's side (and a
+// register in use keeps its side); this mends the heads that reached the table
+// another way: copied from another body or another database, or written by hand.
 void AllineaLatiIva(db::Connection& c, int Anno);
 // The same on the heads of year Anno a settlement of the dates [dal, al) reads:
 // those protocolled in them and those whose suspended VAT falls due in them.

@@ -395,6 +395,11 @@ void SalvataggioPN::scriviTesta() {
             Rifiuta(u"Flag Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s);
         if (t.CliFor == 0)
             Rifiuta(u"Codice Cliente/Fornitore non valorizzato correttamente per la registrazione IVA!"_s);
+        // The head takes its register's side, so every reader of the side finds it
+        // right from the save on; a register without a side leaves the caller's.
+        const QString lato =
+            c.scalar(u"SELECT FlagCF FROM TabIvaReg WHERE Codice = ?"_s, {t.RegIVA}).toString().trimmed();
+        if (lato == u"C"_s || lato == u"F"_s) t.FlagCF = lato;
         w.set(u"RegIVA"_s, t.RegIVA).set(u"TipProt"_s, t.TipProt).set(u"NumProt"_s, t.NumProt);
         w.set(u"DataProt"_s, data(t.DataProt)).set(u"NumRif"_s, t.NumRif).set(u"DataRif"_s, t.DataRif);
         w.set(u"AnnoRif"_s, t.AnnoRif).set(u"FlagCF"_s, t.FlagCF).set(u"CliFor"_s, t.CliFor);

@@ -235,15 +235,23 @@ void frmEC::CalcolaTotale() {
 }
 
 void frmEC::dbgPN_RowsRead(const QVector<GridRow>& righe) {
-    // The names of the page's parties, one look-up per party.
+    // The names of the page's parties not met yet, read in one statement.
+    QList<int> nuovi;
     for (const GridRow& r : righe) {
         if (r.band() != 0) continue;
         const QVariant v = r.value(elenco_ == Elenco::Scadenzario ? u"CliForScad"_s : u"CliFor"_s);
-        if (v.isNull() || nomi_.contains(v.toInt())) continue;
-        claCliFor cf;
-        nomi_.insert(v.toInt(),
-                     cf.Cerca(v.toInt()) == claCliFor::EsitoCerca::Trovato ? cf.RagSocExt : QString());
+        if (v.isNull() || nomi_.contains(v.toInt()) || nuovi.contains(v.toInt())) continue;
+        nuovi << v.toInt();
     }
+    if (nuovi.isEmpty()) return;
+    QHash<int, QString> trovati;
+    try {
+        trovati = claCliFor::RagSocEstese(nuovi);
+    } catch (const std::exception&) {
+        // The names are shown only: a failed read leaves them empty.
+    }
+    // A party that is not there keeps an empty name, and is not looked for again.
+    for (int codice : nuovi) nomi_.insert(codice, trovati.value(codice));
 }
 
 void frmEC::dbgPN_InitializeRow(GridRow& r) {

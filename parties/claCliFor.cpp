@@ -313,6 +313,28 @@ claCliFor::EsitoCerca claCliFor::Cerca(int codice, db::Connection* cn) {
     }
 }
 
+QHash<int, QString> claCliFor::RagSocEstese(const QList<int>& codici, db::Connection* cn) {
+    QHash<int, QString> nomi;
+    if (codici.isEmpty()) return nomi;
+    QString segnaposti;
+    QVariantList valori;
+    for (int codice : codici) {
+        segnaposti += segnaposti.isEmpty() ? u"?"_s : u", ?"_s;
+        valori << codice;
+    }
+    db::Query q = Globale::ConnessioneEnte(cn).query(
+        u"SELECT Codice, Categoria, Progressivo, RagSoc, CodiceIscrizione FROM CliFor WHERE Codice IN ("_s +
+            segnaposti + u')',
+        valori);
+    const bool kuvas = EnteKUVAS();
+    while (q.next()) {
+        const int codice = static_cast<int>(q.integer(0));
+        nomi.insert(codice, RagSocEstesa(codice, q.text(1), static_cast<int>(q.integer(2)),
+                                         q.text(3).trimmed(), kuvas ? q.text(4) : QString(), false));
+    }
+    return nomi;
+}
+
 claCliFor::EsitoCercaMulti claCliFor::CercaMulti(const QString& CodiceFiscale, const QString& PartitaIVA,
                                                  const QString& travaso, const CondizioneCliFor& AddWhere,
                                                  bool flOkMultipli, db::Connection* cn) {

@@ -12,6 +12,7 @@
 #include "common/values/Amount.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -138,6 +139,9 @@ class claCliFor {
                                 const QString& codiceIscrizione, bool elenco);
     // Whether the body is the one whose members come from its external register.
     static bool EnteKUVAS();
+    // The display names of the given subjects (as Cerca builds them) read in one
+    // statement, by code; a code with no subject is left out.
+    static QHash<int, QString> RagSocEstese(const QList<int>& codici, db::Connection* cn = nullptr);
 
     // Every field by its name, for callers that read the subject by name.
     QVariantMap Valori() const;

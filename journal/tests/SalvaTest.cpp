@@ -403,6 +403,36 @@ TEST_P(Salva, HeaderChecksOfVatRegistrationAndCodeLengths) {
     EXPECT_EQ(c().scalar(u"SELECT CIG FROM PrimaNotaTesta"_s).toString(), QString());
 }
 
+TEST_P(Salva, AVatHeadIsWrittenOnItsRegistersSide) {
+    // Register 1 is the purchases'; register 7 has no side; register 9 does not exist.
+    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (1, 'Acquisti', 'F')"_s);
+    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione) VALUES (7, 'Senza tipo')"_s);
+    struct Caso {
+        int registro;
+        QString lato;
+        QString scritto;
+    };
+    int protocollo = 0;
+    for (const Caso& caso : {Caso{1, u"C"_s, u"F"_s}, Caso{1, u"F"_s, u"F"_s}, Caso{7, u"C"_s, u"C"_s},
+                             Caso{9, u"F"_s, u"F"_s}}) {
+        claPN pn;
+        spesa(pn, euro(100), euro(100));
+        pn.Testa().RegIVA = caso.registro;
+        pn.Testa().FlagCF = caso.lato;
+        pn.Testa().CliFor = 10;
+        pn.Testa().TipProt = u"F"_s;
+        pn.Testa().NumProt = ++protocollo;
+        pn.Testa().DataProt = QDate(2024, 3, 5);
+        QString msg;
+        ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << caso.registro << ' ' << msg.toStdString();
+        EXPECT_EQ(c().scalar(u"SELECT FlagCF FROM PrimaNotaTesta WHERE NumReg = ?"_s, {pn.Testa().NumReg})
+                      .toString(),
+                  caso.scritto)
+            << caso.registro << ' ' << caso.lato.toStdString();
+        EXPECT_EQ(pn.Testa().FlagCF, caso.scritto);
+    }
+}
+
 TEST_P(Salva, EconomicEditionPaymentOfItselfStoresItsOwnNumberAndPaidTotal) {
     Globale::Run().FlCoGe = true;
     claPN pn;

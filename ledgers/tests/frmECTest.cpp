@@ -149,6 +149,28 @@ TEST_P(CaricaScadenzario, OpenItemsOfEveryYearWithTheirEntryRowsAndTotal) {
     EXPECT_EQ(totale->text(), u"€ 120,00"_s);
 }
 
+TEST_P(CaricaScadenzario, EachRowShowsItsPartysName) {
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (7, 'Rossi Srl')"_s);
+    c().exec(u"INSERT INTO CliFor (Codice, RagSoc) VALUES (8, 'Bianchi Spa')"_s);
+    testa(2025, 1, QDate(2025, 1, 10));
+    // Parties 7, 8, 9 (not in the register) and 7 again, by due date.
+    const int parti[] = {7, 8, 9, 7};
+    for (int i = 0; i < 4; ++i)
+        c().exec(
+            u"INSERT INTO PrimaNotaScad (Anno, NumReg, CliFor, Partita, DataSca, Importo, Segno, FlChiuso, "
+            u"CodChiuso) VALUES (2025, 1, ?, 1, ?, ?, 'A', 0, 0)"_s,
+            {parti[i], QDate(2025, 2, 1 + i), E(10)});
+    auto f = apri();
+    pulsante(*f, u"Trova"_s);
+    Grid& g = griglia(*f);
+    attendiConteggio(g);
+    ASSERT_EQ(g.model().topRowCount(), 4);
+    QStringList nomi;
+    for (int i = 0; i < 4; ++i) nomi << g.model().topRow(i).value(u"DesCliFor"_s).toString();
+    EXPECT_EQ(nomi, QStringList({u"7 - Rossi Srl"_s, u"8 - Bianchi Spa"_s, QString(), u"7 - Rossi Srl"_s}))
+        << s(nomi);
+}
+
 TEST_P(CaricaScadenzario, DueDateCheckedAndLockedOnClosedItems) {
     testa(2025, 1, QDate(2025, 3, 10));
     scadenza(2025, 1, 1, QDate(2025, 4, 10), E(100), u"D"_s);
