@@ -416,6 +416,7 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
         throw Interruzione{u"Registrazione in Prima Nota: funzione non disponibile in questa versione."_s,
                            Interruzione::Dove::Avviso};
     std::set<int> scritti;
+    LettureScrittura letture;
     for (Documento& d : documenti) {
         const TestaFattura& t = d.testa;
         const QDate dataReg = dataScelta ? *dataScelta : t.DataReg;
@@ -447,6 +448,7 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
         p.Cliente = d.Cliente;
         p.RagSoc = d.RagSoc;
         p.CodPag = d.CodPag;
+        p.Letture = &letture;
         Scrittura::Registrazione pn;
         const QVariantList chiave{t.Anno, t.Tipo, t.IvaReg, t.NumReg};
         if (lato_.Fatture) {
