@@ -74,6 +74,81 @@ RigaImpAcc::EsitoCerca RigaImpAcc::Cerca(int iAnno, int lNumReg, int lProgressiv
 
 RigaImpAcc::EsitoElabora RigaImpAcc::Elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
                                              const QDate& DataFin) {
+    return elaboraProtetto(iAnno, lNumReg, lProgressivo, Aggiorna, DataFin, nullptr);
+}
+
+RigaImpAcc::EsitoElabora RigaImpAcc::ElaboraDaSomme(int iAnno, int lNumReg, int lProgressivo,
+                                                    const Somme& somme) {
+    return elaboraProtetto(iAnno, lNumReg, lProgressivo, true, {}, &somme);
+}
+
+RigaImpAcc::SommeRighe RigaImpAcc::SommeDocumento(int iAnno, int lNumReg) const {
+    const Dialect& d = Globale::ConnessioneEnte().dialect();
+    const auto filtro = [&](const QString& alias) {
+        return u" WHERE "_s + alias + u"."_s + lato_.annoRif + u" = ? AND "_s + alias + u"."_s +
+               lato_.numRif + u" = ? GROUP BY "_s + alias + u"."_s + lato_.progRif;
+    };
+    const auto parte = [&](int tipo, const QString& alias, const QString& da) {
+        return u"SELECT %1 AS K, %2.%3 AS P, "_s.arg(tipo).arg(alias, lato_.progRif) +
+               d.sumExact(alias + u".Importo"_s) + u" AS S, COUNT(*) AS N FROM "_s + da + filtro(alias);
+    };
+    QStringList parti{
+        parte(0, u"F"_s,
+              u"PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg"_s)};
+    QVariantList binds{iAnno, lNumReg};
+    // 1 and 2: ordered and paid by payment orders; 3 and 4: by collection orders.
+    for (const Ordini* o : {&kMandati, &kReversali}) {
+        const int tipo = o == &kMandati ? 1 : 3;
+        const QString ordini = o->righe + u" R INNER JOIN "_s + o->testa +
+                               u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg"_s;
+        parti << parte(tipo, u"R"_s, ordini)
+              << parte(tipo + 1, u"R"_s,
+                       ordini + u" INNER JOIN PrimaNotaFin F ON F."_s + o->annoPN + u" = O.Anno AND F."_s +
+                           o->seriePN + u" = O.Serie AND F."_s + o->numeroPN + u" = O.NumReg"_s);
+        binds << iAnno << lNumReg << iAnno << lNumReg;
+    }
+    if (ricevute_) {
+        parti << u"SELECT 5 AS K, RicevuteRighe.ProgressivoA AS P, "_s +
+                     d.sumExact(u"RicevuteRighe.Importo"_s) +
+                     u" AS S, COUNT(*) AS N FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = "
+                     u"Ricevute.Anno AND RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = "
+                     u"Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' "
+                     u"AND "
+                     u"COALESCE(Ricevute.NumPN, 0) = 0 AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? "
+                     u"GROUP BY RicevuteRighe.ProgressivoA"_s;
+        binds << iAnno << lNumReg;
+    }
+    SommeRighe out;
+    db::Query q = Globale::ConnessioneEnte().query(parti.join(u" UNION ALL "_s), binds);
+    while (q.next()) {
+        if (q.value(1).isNull()) continue;
+        Somme& s = out[int(q.integer(1))];
+        const Amount somma = q.amount(2);
+        switch (q.integer(0)) {
+            case 0:
+                s.giornale += somma;
+                break;
+            case 1:  // ordered by payment and by collection orders
+            case 3:
+                s.ordinato += somma;
+                break;
+            case 2:
+                s.saldato += somma;
+                s.contaM = int(q.integer(3));
+                break;
+            case 4:
+                s.saldato += somma;
+                s.contaR = int(q.integer(3));
+                break;
+            default:
+                s.ricevute += somma;
+        }
+    }
+    return out;
+}
+
+RigaImpAcc::EsitoElabora RigaImpAcc::elaboraProtetto(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
+                                                     const QDate& DataFin, const Somme* somme) {
     MsgErr.clear();
     if (DataFin.isValid() && Aggiorna) {
         // Amounts computed as at a date are never stored.
@@ -81,7 +156,7 @@ RigaImpAcc::EsitoElabora RigaImpAcc::Elabora(int iAnno, int lNumReg, int lProgre
         Aggiorna = false;
     }
     try {
-        return elabora(iAnno, lNumReg, lProgressivo, Aggiorna, DataFin);
+        return elabora(iAnno, lNumReg, lProgressivo, Aggiorna, DataFin, somme);
     } catch (const std::exception& e) {
         // Commitment rows report the error in MsgErr, for the callers that collect
         // the messages of many rows; assessment rows show it, once the caller's
@@ -100,7 +175,7 @@ RigaImpAcc::EsitoElabora RigaImpAcc::Elabora(int iAnno, int lNumReg, int lProgre
 }
 
 RigaImpAcc::EsitoElabora RigaImpAcc::elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
-                                             const QDate& DataFin) {
+                                             const QDate& DataFin, const Somme* somme) {
     db::Connection& c = Globale::ConnessioneEnte();
     const bool datata = DataFin.isValid();
     // The row stays locked from its reading to its update.
@@ -131,53 +206,66 @@ RigaImpAcc::EsitoElabora RigaImpAcc::elabora(int iAnno, int lNumReg, int lProgre
     const Dialect& d = c.dialect();
     const QString fino = datata ? u" AND O.DataReg <= ?"_s : QString();
 
-    // Liquidated (registered): the journal's financial rows on this row.
-    const Amount giornale = c.scalarAmount(
-        u"SELECT "_s + d.sumExact(u"F.Importo"_s) +
-            u" FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg WHERE F."_s +
-            lato_.annoRif + u" = ? AND F."_s + lato_.numRif + u" = ? AND F."_s + lato_.progRif + u" = ?"_s +
-            fino,
-        binds);
     Amount& secondo = *importi_[2];
     Amount& terzo = *importi_[3];
     Amount& quarto = *importi_[4];
-    secondo = *importi_[1] + giornale;
+    if (somme) {
+        secondo = *importi_[1] + somme->giornale;
+        terzo = somme->ordinato;
+        quarto = somme->saldato;
+        ContaM = somme->contaM;
+        ContaR = somme->contaR;
+        if (ricevute_) {
+            *ricevute_ = somme->ricevute;
+            terzo = terzo + *ricevute_;
+        }
+    } else {
+        // Liquidated (registered): the journal's financial rows on this row.
+        const Amount giornale = c.scalarAmount(
+            u"SELECT "_s + d.sumExact(u"F.Importo"_s) +
+                u" FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg WHERE F."_s +
+                lato_.annoRif + u" = ? AND F."_s + lato_.numRif + u" = ? AND F."_s + lato_.progRif +
+                u" = ?"_s + fino,
+            binds);
+        secondo = *importi_[1] + giornale;
 
-    // Ordered (collected): the rows of orders of both kinds on this row; paid
-    // (paid in): those of orders a journal financial row settles, once for every
-    // such journal row.
-    terzo = Amount();
-    quarto = Amount();
-    for (const Ordini* o : {&kMandati, &kReversali}) {
-        terzo = terzo + c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
-                                           ordiniSu(*o, lato_) + fino,
-                                       binds);
-        const QString saldati = o->righe + u" R INNER JOIN "_s + o->testa +
-                                u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg "
-                                "INNER JOIN PrimaNotaFin F ON F."_s +
-                                o->annoPN + u" = O.Anno AND F."_s + o->seriePN + u" = O.Serie AND F."_s +
-                                o->numeroPN + u" = O.NumReg WHERE R."_s + lato_.annoRif + u" = ? AND R."_s +
-                                lato_.numRif + u" = ? AND R."_s + lato_.progRif + u" = ?"_s + fino;
-        db::Query q =
-            c.query(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u", COUNT(*) FROM "_s + saldati, binds);
-        if (!q.next()) continue;
-        quarto = quarto + q.amount(0);
-        (o == &kMandati ? ContaM : ContaR) = int(q.integer(1));
-    }
-    if (ricevute_) {
-        // Collected by receipts of the row's year not yet posted in the journal.
-        QVariantList r{iAnno, lNumReg, lProgressivo};
-        if (datata) r << DataFin;
-        *ricevute_ = c.scalarAmount(
-            u"SELECT "_s + d.sumExact(u"RicevuteRighe.Importo"_s) +
-                u" FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
-                "RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
-                "RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' AND "
-                "COALESCE(Ricevute.NumPN, 0) = 0 "
-                "AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? AND RicevuteRighe.ProgressivoA = ?"_s +
-                (datata ? u" AND Ricevute.DataReg <= ?"_s : QString()),
-            r);
-        terzo = terzo + *ricevute_;
+        // Ordered (collected): the rows of orders of both kinds on this row; paid
+        // (paid in): those of orders a journal financial row settles, once for every
+        // such journal row.
+        terzo = Amount();
+        quarto = Amount();
+        for (const Ordini* o : {&kMandati, &kReversali}) {
+            terzo = terzo + c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
+                                               ordiniSu(*o, lato_) + fino,
+                                           binds);
+            const QString saldati = o->righe + u" R INNER JOIN "_s + o->testa +
+                                    u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg "
+                                    "INNER JOIN PrimaNotaFin F ON F."_s +
+                                    o->annoPN + u" = O.Anno AND F."_s + o->seriePN + u" = O.Serie AND F."_s +
+                                    o->numeroPN + u" = O.NumReg WHERE R."_s + lato_.annoRif +
+                                    u" = ? AND R."_s + lato_.numRif + u" = ? AND R."_s + lato_.progRif +
+                                    u" = ?"_s + fino;
+            db::Query q =
+                c.query(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u", COUNT(*) FROM "_s + saldati, binds);
+            if (!q.next()) continue;
+            quarto = quarto + q.amount(0);
+            (o == &kMandati ? ContaM : ContaR) = int(q.integer(1));
+        }
+        if (ricevute_) {
+            // Collected by receipts of the row's year not yet posted in the journal.
+            QVariantList r{iAnno, lNumReg, lProgressivo};
+            if (datata) r << DataFin;
+            *ricevute_ = c.scalarAmount(
+                u"SELECT "_s + d.sumExact(u"RicevuteRighe.Importo"_s) +
+                    u" FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
+                    "RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
+                    "RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' AND "
+                    "COALESCE(Ricevute.NumPN, 0) = 0 "
+                    "AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? AND RicevuteRighe.ProgressivoA = ?"_s +
+                    (datata ? u" AND Ricevute.DataReg <= ?"_s : QString()),
+                r);
+            terzo = terzo + *ricevute_;
+        }
     }
 
     const Amount& primo = *importi_[0];

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -58,6 +59,19 @@ class RigaImpAcc : public ChiaveUnica {
     // the consistency checks.
     [[nodiscard]] EsitoElabora Elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
                                        const QDate& DataFin = {});
+
+    // What Elabora sums for one row (not dated): liquidated by the journal's
+    // financial rows, ordered and paid by the orders of both kinds (with the
+    // pairs counted as paid), and collected by unposted receipts (assessments).
+    struct Somme {
+        Amount giornale, ordinato, saldato, ricevute;
+        int contaM = 0, contaR = 0;
+    };
+    using SommeRighe = std::map<int, Somme>;  // by Progressivo; a row not named sums nothing
+    // The sums of every row of one document, read by one statement.
+    SommeRighe SommeDocumento(int iAnno, int lNumReg) const;
+    // Elabora with Aggiorna from sums read beforehand over the rows as they still stand.
+    [[nodiscard]] EsitoElabora ElaboraDaSomme(int iAnno, int lNumReg, int lProgressivo, const Somme& somme);
 
     enum class EsitoOrdine {
         Elaborato,
@@ -105,7 +119,10 @@ class RigaImpAcc : public ChiaveUnica {
     void elaboraPdG(int anno, int numReg, int progressivo, int annoTwin, int numTwin, int progTwin);
 
   private:
-    EsitoElabora elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna, const QDate& DataFin);
+    EsitoElabora elaboraProtetto(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna,
+                                 const QDate& DataFin, const Somme* somme);
+    EsitoElabora elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna, const QDate& DataFin,
+                         const Somme* somme);
     EsitoOrdine elaboraOrdine(bool reversale, int iAnno, int bSerie, int lNumReg);
 
     const DescrizioneLato& lato_;

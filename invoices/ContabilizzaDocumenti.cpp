@@ -274,6 +274,8 @@ bool ContabilizzaDocumenti::Controllo(const std::vector<Documento>& documenti) {
     const int anno = Globale::Run().AnnoCorrente;
     const QString mancante = u"Attenzione: prestazione mancante nella registrazione numero "_s;
     QString errori;
+    // The lines of each service, made once: a service on many rows gives them for each row.
+    std::map<QString, QString> righePrestazione;
     for (const Documento& d : documenti) {
         if (lato_.Fatture) {
             const bool senza =
@@ -290,7 +292,13 @@ bool ContabilizzaDocumenti::Controllo(const std::vector<Documento>& documenti) {
         }
         for (const RigaRicevutaPN& x : d.righe) {
             if (!x.Codice.isEmpty()) {
-                controllaPrestazione(x.Codice, errori);
+                auto it = righePrestazione.find(x.Codice);
+                if (it == righePrestazione.end()) {
+                    QString righe;
+                    controllaPrestazione(x.Codice, righe);
+                    it = righePrestazione.emplace(x.Codice, righe).first;
+                }
+                errori += it->second;
                 continue;
             }
             if (!rigaAccertamento(anno, x.AccRic, x.ProgRic))
@@ -416,6 +424,7 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
         throw Interruzione{u"Registrazione in Prima Nota: funzione non disponibile in questa versione."_s,
                            Interruzione::Dove::Avviso};
     std::set<int> scritti;
+    LettureScrittura letture;
     for (Documento& d : documenti) {
         const TestaFattura& t = d.testa;
         const QDate dataReg = dataScelta ? *dataScelta : t.DataReg;
@@ -447,6 +456,7 @@ void ContabilizzaDocumenti::Registra(std::vector<Documento>& documenti) {
         p.Cliente = d.Cliente;
         p.RagSoc = d.RagSoc;
         p.CodPag = d.CodPag;
+        p.Letture = &letture;
         Scrittura::Registrazione pn;
         const QVariantList chiave{t.Anno, t.Tipo, t.IvaReg, t.NumReg};
         if (lato_.Fatture) {

@@ -1,14 +1,58 @@
 #include "invoices/ScritturaComune.h"
 
 #include "body/claEsercizio.h"
+#include "body/claTabIvaCod.h"
 #include "body/claTabPrestazione.h"
+#include "charts/claPdcEP.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/ScritturaContabile.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "shell/claAbilitazioni.h"
 
+#include <map>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
+
+struct LettureScrittura::Dati {
+    std::map<QString, claTabPrestazione> prestazioni;
+    std::map<std::tuple<int, int, int>, claPdcEP> conti;
+    std::map<QString, claTabIvaCod> codiciIva;
+};
+
+LettureScrittura::LettureScrittura() : d_(std::make_unique<Dati>()) {}
+LettureScrittura::~LettureScrittura() = default;
+
+const claTabPrestazione& LettureScrittura::Prestazione(const QString& codice) {
+    if (const auto it = d_->prestazioni.find(codice); it != d_->prestazioni.end()) return it->second;
+    claTabPrestazione p;
+    if (p.Cerca(codice) == claTabPrestazione::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura della prestazione "_s + codice + u" non riuscita"_s);
+    return d_->prestazioni.emplace(codice, std::move(p)).first->second;
+}
+
+const claPdcEP& LettureScrittura::Conto(int mastro, int conto, int partita) {
+    const auto chiave = std::tuple{mastro, conto, partita};
+    if (const auto it = d_->conti.find(chiave); it != d_->conti.end()) return it->second;
+    claPdcEP k;
+    if (k.Cerca(mastro, conto, partita) == claPdcEP::EsitoCerca::Errore)
+        throw InfrastructureError(
+            u"Lettura del conto %1.%2.%3 non riuscita"_s.arg(mastro).arg(conto).arg(partita));
+    return d_->conti.emplace(chiave, std::move(k)).first->second;
+}
+
+const claTabIvaCod& LettureScrittura::CodiceIva(const QString& codice) {
+    if (const auto it = d_->codiciIva.find(codice); it != d_->codiciIva.end()) return it->second;
+    claTabIvaCod k;
+    const auto e = k.Cerca(codice);
+    if (e == claTabIvaCod::EsitoCerca::Errore)
+        throw InfrastructureError(u"Lettura del codice IVA "_s + codice + u" non riuscita"_s);
+    if (e == claTabIvaCod::EsitoCerca::NonTrovato)
+        throw Interruzione{u"Codice IVA non trovato "_s + codice, Interruzione::Dove::Errore};
+    return d_->codiciIva.emplace(codice, std::move(k)).first->second;
+}
 
 namespace ScritturaVendite {
 

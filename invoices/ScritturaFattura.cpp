@@ -42,31 +42,6 @@ struct Quota {
     Amount Importo;
 };
 
-claTabPrestazione prestazione(const QString& codice) {
-    claTabPrestazione p;
-    if (p.Cerca(codice) == claTabPrestazione::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura della prestazione "_s + codice + u" non riuscita"_s);
-    return p;
-}
-
-claPdcEP contoEP(int m, int c, int p) {
-    claPdcEP k;
-    if (k.Cerca(m, c, p) == claPdcEP::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura del conto %1.%2.%3 non riuscita"_s.arg(m).arg(c).arg(p));
-    return k;
-}
-
-// The VAT code, or a stop when it is not in the table.
-claTabIvaCod codiceIva(const QString& codice) {
-    claTabIvaCod k;
-    const auto e = k.Cerca(codice);
-    if (e == claTabIvaCod::EsitoCerca::Errore)
-        throw InfrastructureError(u"Lettura del codice IVA "_s + codice + u" non riuscita"_s);
-    if (e == claTabIvaCod::EsitoCerca::NonTrovato)
-        throw Interruzione{u"Codice IVA non trovato "_s + codice, Interruzione::Dove::Errore};
-    return k;
-}
-
 std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
     std::vector<RigaDoc> out;
     // Read whole before any other statement runs on the connection.
@@ -101,7 +76,8 @@ class Costruttore {
           completa_(!Globale::Run().FlCoGe),
           es_(Globale::Esercizio()),
           ente_(Globale::Ente()),
-          incassa_(t.conIncasso && (!t.FlPagamenti || t.Acconto > Amount())) {}
+          incassa_(t.conIncasso && (!t.FlPagamenti || t.Acconto > Amount())),
+          letture_(p.Letture ? *p.Letture : proprie_) {}
 
     void esegui();
 
@@ -139,6 +115,8 @@ class Costruttore {
     std::map<QString, std::vector<Quota>> quote_;  // by VAT code
     Amount ivaEditoria_;
     claTabPrestazione ultima_;  // the service read last, for the VAT's financial rows
+    LettureScrittura proprie_;  // the entry's own records, when the run keeps none
+    LettureScrittura& letture_;
 };
 
 Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
@@ -329,9 +307,9 @@ void Costruttore::righeDoc() {
             Interruzione::Dove::Avviso};
     int cdc = 0;
     for (const RigaDoc& d : righe_) {
-        const claTabPrestazione s = prestazione(d.Codice);
+        const claTabPrestazione s = letture_.Prestazione(d.Codice);
         ultima_ = s;
-        const claPdcEP k = contoEP(s.Mastro, s.Conto, s.Partita);
+        const claPdcEP k = letture_.Conto(s.Mastro, s.Conto, s.Partita);
         const ContoPdcEP conto{s.Mastro, s.Conto, s.Partita};
         const Amount r = d.Importo - d.StornoImporto;
         const bool separata = es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s);
@@ -346,7 +324,7 @@ void Costruttore::righeDoc() {
         if (separata) ricavo.CodSep = s.CodSep;
         const Scrittura::Riga modello = ricavo;
 
-        const claTabIvaCod iva = codiceIva(d.CodIVA);
+        const claTabIvaCod iva = letture_.CodiceIva(d.CodIVA);
         if (iva.Indetraibile > Amount()) {
             const Amount quota = ScritturaFattura::Centesimi(
                 r.mulDiv(iva.Aliquota, Amount::fromUnits(100), Rounding::HalfEven)
@@ -407,7 +385,7 @@ void Costruttore::iva() {
     claTabIvaCod ultimo;
     int cdc = int(pn_.RigheCdC.size());
     for (const auto& [codice, g] : gruppi) {
-        const claTabIvaCod k = codiceIva(codice);
+        const claTabIvaCod k = letture_.CodiceIva(codice);
         ultimo = k;
         Amount iva = ScritturaFattura::Centesimi(
             g.Imponibile.mulDiv(k.Aliquota, Amount::fromUnits(100), Rounding::HalfEven));
@@ -423,9 +401,9 @@ void Costruttore::iva() {
                 for (const Quota& q : quote) somma += q.Importo;
                 if (somma != nd) quote[0].Importo += nd - somma;
                 for (const Quota& q : quote) {
-                    const claTabPrestazione s = prestazione(q.Codice);
+                    const claTabPrestazione s = letture_.Prestazione(q.Codice);
                     ultima_ = s;
-                    const claPdcEP conto = contoEP(s.Mastro, s.Conto, s.Partita);
+                    const claPdcEP conto = letture_.Conto(s.Mastro, s.Conto, s.Partita);
                     Scrittura::Riga& r = riga({s.Mastro, s.Conto, s.Partita}, u"A"_s, q.Importo);
                     finanziaria(s, r);
                     if (es_.GestSep && (conto.Flag == u"C"_s || conto.Flag == u"R"_s)) r.CodSep = s.CodSep;

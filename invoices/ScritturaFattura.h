@@ -20,11 +20,15 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace Scrittura {
 struct Registrazione;
 }
+class claTabPrestazione;
+class claPdcEP;
+class claTabIvaCod;
 
 // A stop of the posting: the text, and where it is shown.
 struct Interruzione {
@@ -61,6 +65,25 @@ struct TestaFattura {
     int NumPN = 0;
 };
 
+// The records an entry of a sales document reads from tables the posting leaves
+// as they are (services, accounts, VAT codes), each read once and kept: the
+// entries of one run share them.
+class LettureScrittura {
+  public:
+    LettureScrittura();
+    ~LettureScrittura();
+    // The service (empty when it is not stored). A failed read raises InfrastructureError.
+    const claTabPrestazione& Prestazione(const QString& codice);
+    // The account of the economic chart (empty when it is not stored).
+    const claPdcEP& Conto(int mastro, int conto, int partita);
+    // The VAT code; a stop (Interruzione) when it is not in the table.
+    const claTabIvaCod& CodiceIva(const QString& codice);
+
+  private:
+    struct Dati;
+    std::unique_ptr<Dati> d_;
+};
+
 // What the run decided for the whole range, and the customer of the document.
 struct ParametriScrittura {
     QDate DataReg;       // the entry's registration date
@@ -71,6 +94,8 @@ struct ParametriScrittura {
     ContoPdcEP Cliente;  // the customer's account chosen for this invoice
     QString RagSoc;      // the customer's name
     QString CodPag;      // the customer's payment terms
+    // The run's records read so far; null: the entry reads its own.
+    LettureScrittura* Letture = nullptr;
 };
 
 class ScritturaFattura {

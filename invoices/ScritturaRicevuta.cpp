@@ -24,7 +24,8 @@ class Costruttore {
           anno_(Globale::Run().AnnoCorrente),
           completa_(!Globale::Run().FlCoGe),
           passiva_(r.Tipo == u"P"_s),
-          es_(Globale::Esercizio()) {}
+          es_(Globale::Esercizio()),
+          letture_(p.Letture ? *p.Letture : proprie_) {}
 
     void esegui();
 
@@ -42,6 +43,8 @@ class Costruttore {
     const bool completa_, passiva_;
     const claEsercizio& es_;
     QString descrizioneLink_;
+    LettureScrittura proprie_;  // the entry's own records, when the run keeps none
+    LettureScrittura& letture_;
 };
 
 // The account row of that key, made with amount 0 when the entry has none.
@@ -175,8 +178,7 @@ void Costruttore::esegui() {
     for (const RigaRicevutaPN& x : r_.righe) {
         const bool servizio = !x.Codice.trimmed().isEmpty();
         claTabPrestazione s;
-        if (servizio && s.Cerca(x.Codice) == claTabPrestazione::EsitoCerca::Errore)
-            throw InfrastructureError(u"Lettura della prestazione "_s + x.Codice + u" non riuscita"_s);
+        if (servizio) s = letture_.Prestazione(x.Codice);
         const int fattore = passiva_ && servizio && x.Importo < Amount() && s.Tipo == u"E"_s ? -1 : 1;
 
         riga(r_.Cassa, 0, segno(true), {}).Importo += x.Importo;
@@ -217,9 +219,7 @@ void Costruttore::esegui() {
                 });
             if (completa_) ScritturaVendite::Capitolo(r, s);
             r.Importo += x.Importo * fattore;
-            claPdcEP k;
-            if (k.Cerca(s.Mastro, s.Conto, s.Partita) == claPdcEP::EsitoCerca::Errore)
-                throw InfrastructureError(u"Lettura del piano dei conti non riuscita"_s);
+            const claPdcEP& k = letture_.Conto(s.Mastro, s.Conto, s.Partita);
             if (es_.GestSep && (k.Flag == u"C"_s || k.Flag == u"R"_s)) r.CodSep = s.CodSep;
             if (es_.GestCdC && k.FlMovCdC) {
                 const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;

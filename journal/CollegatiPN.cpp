@@ -8,10 +8,13 @@
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
+#include "journal/ImportiCollegamento.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPNRigheF.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -25,10 +28,29 @@ struct Rifiuto {
     QString testo;
 };
 
-// The settled amount of the liquidation, computed and written back.
-void aggiornaSaldato(claPNRigaF& l) {
-    l.CalcolaImportoSaldato();
-    l.AggiornaImportoSaldato();
+// The settled amounts of the liquidations the links name, computed and written
+// back, each liquidating entry read once: nothing else the refresh writes enters
+// them (they sum the order rows, which it leaves as they are).
+void aggiornaSaldati(claPNRigheF& RigheF) {
+    std::vector<claPNRigaF*> righe;
+    std::vector<RigaFinCollegata> links;
+    for (claPNRigaF& l : voci(RigheF)) {
+        if (l.FlDelete || l.NumRegPN == 0 || (l.Impegno.Numero == 0 && l.Accertamento.Numero == 0)) continue;
+        RigaFinCollegata r;
+        r.AnnoI = l.Impegno.Anno;
+        r.Impegno = l.Impegno.Numero;
+        r.ProgressivoI = l.Impegno.Progressivo;
+        r.AnnoA = l.Accertamento.Anno;
+        r.Accertamento = l.Accertamento.Numero;
+        r.ProgressivoA = l.Accertamento.Progressivo;
+        r.AnnoPN = l.AnnoPN;
+        r.NumRegPN = l.NumRegPN;
+        righe.push_back(&l);
+        links.push_back(r);
+    }
+    if (links.empty()) return;
+    ImportiCollegamento::AggiornaImportiSaldati(links);
+    for (std::size_t i = 0; i < righe.size(); ++i) righe[i]->ImportoSaldato = links[i].ImportoSaldato;
 }
 
 void riga(RigaImpAcc::EsitoElabora esito, const RigaImpAcc& r) {
@@ -77,11 +99,19 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
     RigaImpAcc::RigheFatte righeImp, righeAcc;
     impRiga.RicordaRighe(&righeImp);
     accRiga.RicordaRighe(&righeAcc);
-    const auto rigaUnaVolta = [](RigaImpAcc& r, RigaImpAcc::RigheFatte& fatte, int anno, int numero,
-                                 int progressivo) {
+    // The sums of each document's rows, read once at its first row: nothing the
+    // pass writes enters them.
+    std::map<std::tuple<bool, int, int>, RigaImpAcc::SommeRighe> somme;
+    const auto rigaUnaVolta = [&somme, &accRiga](RigaImpAcc& r, RigaImpAcc::RigheFatte& fatte, int anno,
+                                                 int numero, int progressivo) {
         const std::tuple<int, int, int> chiave{anno, numero, progressivo};
         if (fatte.count(chiave)) return;
-        const RigaImpAcc::EsitoElabora esito = r.Elabora(anno, numero, progressivo, true);
+        const std::tuple<bool, int, int> documento{&r == &accRiga, anno, numero};
+        auto it = somme.find(documento);
+        if (it == somme.end()) it = somme.emplace(documento, r.SommeDocumento(anno, numero)).first;
+        const auto s = it->second.find(progressivo);
+        const RigaImpAcc::EsitoElabora esito = r.ElaboraDaSomme(
+            anno, numero, progressivo, s == it->second.end() ? RigaImpAcc::Somme{} : s->second);
         riga(esito, r);
         if (esito == RigaImpAcc::EsitoElabora::Elaborato) fatte.insert(chiave);
     };
@@ -91,6 +121,17 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
         if (std::find(teste.cbegin(), teste.cend(), t) == teste.cend()) teste.push_back(t);
     };
     try {
+        aggiornaSaldati(RigheF);
+        // The rows the links name first, so that the orders below find them done
+        // and every row of a document is recomputed from its document's sums.
+        for (const claPNRigaF& l : voci(RigheF)) {
+            if (l.FlDelete) continue;
+            if (l.Impegno.Numero != 0)
+                rigaUnaVolta(impRiga, righeImp, l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo);
+            if (l.Accertamento.Numero != 0)
+                rigaUnaVolta(accRiga, righeAcc, l.Accertamento.Anno, l.Accertamento.Numero,
+                             l.Accertamento.Progressivo);
+        }
         for (claPNRigaF& l : voci(RigheF)) {
             if (l.Impegno.Numero != 0) {
                 // A clearing movement: the commitment and its paired assessments.
@@ -100,10 +141,6 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                             accRiga.ElaboraPdG(altro.Accertamento.Anno, altro.Accertamento.Numero,
                                                altro.Accertamento.Progressivo, l.Impegno.Anno,
                                                l.Impegno.Numero, l.Impegno.Progressivo);
-                if (!l.FlDelete) {
-                    rigaUnaVolta(impRiga, righeImp, l.Impegno.Anno, l.Impegno.Numero, l.Impegno.Progressivo);
-                    if (l.NumRegPN != 0) aggiornaSaldato(l);
-                }
                 testa(false, l.Impegno.Anno, l.Impegno.Numero);
             }
             if (l.Accertamento.Numero != 0) {
@@ -113,11 +150,6 @@ EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg) {
                             impRiga.ElaboraPdG(altro.Impegno.Anno, altro.Impegno.Numero,
                                                altro.Impegno.Progressivo, l.Accertamento.Anno,
                                                l.Accertamento.Numero, l.Accertamento.Progressivo);
-                if (!l.FlDelete) {
-                    rigaUnaVolta(accRiga, righeAcc, l.Accertamento.Anno, l.Accertamento.Numero,
-                                 l.Accertamento.Progressivo);
-                    if (l.NumRegPN != 0) aggiornaSaldato(l);
-                }
                 testa(true, l.Accertamento.Anno, l.Accertamento.Numero);
             }
             // An order is brought up to date once, however many of its rows the

@@ -14,10 +14,12 @@ class claPNRigheF;
 
 namespace CollegatiPN {
 
-// Has every document that a link names recomputed by its own class, link by
-// link. The first refusal, or a failure of the database, stops the walk: its
-// message goes into Msg (otherwise untouched) and the result is Fallito;
-// documents refreshed before it stay refreshed in the caller's transaction.
+// Has every document that a link names recomputed by its own class: first the
+// settled amounts of the liquidations, then the linked rows (each document's
+// row sums read once), then link by link the orders, then the headers. The
+// first refusal, or a failure of the database, stops the walk: its message
+// goes into Msg (otherwise untouched) and the result is Fallito; documents
+// refreshed before it stay refreshed in the caller's transaction.
 [[nodiscard]] EsitoPN AggiornaImpAcc(claPNRigheF& RigheF, QString& Msg);
 
 // The total paid on entry Anno/NumReg by the references of other entries, with

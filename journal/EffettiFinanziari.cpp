@@ -14,6 +14,7 @@
 #include "common/run/Seams.h"
 #include "common/values/TestoEtichettato.h"
 #include "journal/CollegatiPN.h"
+#include "journal/ImportiCollegamento.h"
 #include "journal/SalvataggioPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
@@ -25,8 +26,12 @@
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -494,6 +499,11 @@ void EffettiFinanziari::nuoviOrdini(bool rev) {
 
 // --- member registers, web service, PagoPA -----------------------------------------------
 
+const QString& EffettiFinanziari::vendamo() {
+    if (!vendamo_) vendamo_ = claAbilitazioni().Vendamo();
+    return *vendamo_;
+}
+
 QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, bool& daRegistrare) {
     const bool albo = Globale::Ente().FlAggAlbo;
     const QString& t = l.Travaso;
@@ -509,7 +519,7 @@ QString EffettiFinanziari::registri(claPNRigaF& l, bool rev, int serie, bool& da
     }
     if (!rev) return {};
     if (albo && t.startsWith(u"Mav"_s)) return t;
-    if (claAbilitazioni().Vendamo().isEmpty()) return {};
+    if (vendamo().isEmpty()) return {};
     if (t.startsWith(u"VendmP"_s)) return t;
     if (t.startsWith(u"VendmQ"_s)) {
         if (!l.DataPag.isValid()) l.DataPag = l.DataReg;
@@ -592,7 +602,7 @@ void EffettiFinanziari::DomandeAlbo() {
 }
 
 void EffettiFinanziari::PagamentoServizioWeb() {
-    if (pagamento_.Dettagli.Count() == 0 || claAbilitazioni().Vendamo().isEmpty()) return;
+    if (pagamento_.Dettagli.Count() == 0 || vendamo().isEmpty()) return;
     claCliFor pagante;
     (void)pagante.Cerca(pagante_);
     const QString tabella = pagamento_.PnMR == u"M"_s ? u"MandatiRighe"_s : u"ReversaliRighe"_s;
@@ -638,6 +648,43 @@ void EffettiFinanziari::ScriviCollegamenti() {
     const QDate dataReg = s_.pn.Testa().DataReg;
     claImpegno impegni;
     claAccertamento accertamenti;
+    // What the order rows settle of this entry's liquidations, read once: the
+    // entry's new orders are written already and the links written here leave
+    // the order rows as they are.
+    std::optional<ImportiCollegamento::SaldatiRegistrazione> saldati;
+    const auto saldato = [&](const claPNRigaF& l) {
+        if (!saldati) saldati.emplace(s_.anno, s_.numero);
+        RigaFinCollegata r;
+        r.AnnoI = l.Impegno.Anno;
+        r.Impegno = l.Impegno.Numero;
+        r.ProgressivoI = l.Impegno.Progressivo;
+        r.AnnoA = l.Accertamento.Anno;
+        r.Accertamento = l.Accertamento.Numero;
+        r.ProgressivoA = l.Accertamento.Progressivo;
+        r.AnnoPN = l.AnnoPN;
+        r.NumRegPN = l.NumRegPN;
+        return saldati->Di(r);
+    };
+    // The next liquidation (registration) number of a commitment (assessment):
+    // the highest stored, read once per document, or the highest this save
+    // wrote on it since.
+    std::map<std::tuple<bool, int, int>, int> numeriDoc;
+    const auto numeroDoc = [&](bool impegno, const RiferimentoDocumento& d) -> int& {
+        const auto chiave = std::tuple{impegno, d.Anno, d.Numero};
+        auto it = numeriDoc.find(chiave);
+        if (it == numeriDoc.end())
+            it = numeriDoc
+                     .emplace(chiave, impegno ? impegni.MaxLiquidazione(d.Anno, d.Numero)
+                                              : accertamenti.MaxRegistrazione(d.Anno, d.Numero))
+                     .first;
+        return it->second;
+    };
+    const auto nuovoNumeroDoc = [&](bool impegno, claPNRigaF& l) {
+        const RiferimentoDocumento& d = impegno ? l.Impegno : l.Accertamento;
+        int& massimo = numeroDoc(impegno, d);
+        if (l.NumDoc == 0) l.NumDoc = massimo + 1;
+        massimo = std::max(massimo, l.NumDoc);
+    };
     int riga = 0;
     for (claPNRigaF& l : voci(righe)) {
         bool trovato = false;
@@ -713,9 +760,9 @@ void EffettiFinanziari::ScriviCollegamenti() {
                 .set(u"ProgressivoI"_s, l.Impegno.Progressivo);
             l.NumRegPN = s_.numero;
             l.AnnoPN = s_.anno;
-            l.CalcolaImportoSaldato();
+            l.ImportoSaldato = saldato(l);
             w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
-            if (l.NumDoc == 0) l.NumDoc = impegni.MaxLiquidazione(l.Impegno.Anno, l.Impegno.Numero) + 1;
+            nuovoNumeroDoc(true, l);
             w.set(u"NumDoc"_s, l.NumDoc).set(u"FlRegFat"_s, l.FlRegFat);
         }
         if (l.Mandato.Numero != 0) ordine(false, l.Mandato);
@@ -727,10 +774,9 @@ void EffettiFinanziari::ScriviCollegamenti() {
                 .set(u"ProgressivoA"_s, l.Accertamento.Progressivo);
             l.NumRegPN = s_.numero;
             l.AnnoPN = s_.anno;
-            l.CalcolaImportoSaldato();
+            l.ImportoSaldato = saldato(l);
             w.set(u"ImportoSaldato"_s, QVariant::fromValue(l.ImportoSaldato));
-            if (l.NumDoc == 0)
-                l.NumDoc = accertamenti.MaxRegistrazione(l.Accertamento.Anno, l.Accertamento.Numero) + 1;
+            nuovoNumeroDoc(false, l);
             w.set(u"NumDoc"_s, l.NumDoc);
         }
         if (l.Reversale.Numero != 0) ordine(true, l.Reversale);

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 class SalvataggioPN;
@@ -58,8 +59,11 @@ class EffettiFinanziari {
     // queued for the row.
     QString registri(claPNRigaF& l, bool reversale, int serie, bool& albo);
     void pagoPA(const claPNRigaF& l);
+    // The web-service setting, read once per save.
+    const QString& vendamo();
 
     SalvataggioPN& s_;
+    std::optional<QString> vendamo_;
     // The web-service payment of the save and its payer.
     claVendamoPagamento pagamento_;
     int pagante_ = 0;

@@ -12,6 +12,10 @@
 
 #include "common/run/ServiziSottosistemi.h"
 
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace ImportiCollegamento {
 
 // The amount the liquidating entry liquidated (registered) on the link's
@@ -27,5 +31,27 @@ Amount ImportoSaldato(const RigaFinCollegata& link);
 // withholding-tax entry liquidated whole by one row, with nothing settled any
 // more, loses its withholding payment date.
 void AggiornaImportoSaldato(const RigaFinCollegata& link);
+
+// The settled amounts of the links of one liquidating entry, read at once: the
+// order rows of both kinds that settle that entry's liquidations, summed by the
+// commitment (assessment) row they settle. Di gives what ImportoSaldato gives
+// for a link of that entry, as the order rows stood when this was made; a link
+// of another entry, or of an entry of another year than the run's, is read on
+// its own.
+class SaldatiRegistrazione {
+  public:
+    SaldatiRegistrazione(int AnnoPN, int NumRegPN);
+    Amount Di(const RigaFinCollegata& link) const;
+
+  private:
+    int annoPN_, numRegPN_;
+    std::map<std::tuple<int, int, int>, Amount> impegni_, accertamenti_;
+};
+
+// ImportoSaldato and AggiornaImportoSaldato for many links: each link's
+// ImportoSaldato computed and written back as those two would, reading each
+// liquidating entry of the run's year once; a row already holding its amount is
+// not written again.
+void AggiornaImportiSaldati(std::vector<RigaFinCollegata>& links);
 
 }  // namespace ImportiCollegamento

@@ -219,6 +219,52 @@ TEST_P(SalvaImpegni, RowsOfOneCommitmentBeyondTheBudgetTogether) {
     EXPECT_EQ(conta(u"PrimaNotaFin WHERE Impegno = 1 AND ProgressivoI IN (1, 2)"_s), 2);
 }
 
+// A link on a stored commitment row takes the commitment's next liquidation
+// number: after the highest stored, and after those the same entry gave it,
+// a number the link brings counting too; the settled amount is what the orders
+// settle of that entry's liquidation (none yet).
+TEST_P(SalvaImpegni, LiquidationNumbersFollowTheHighestWithinAndAcrossEntries) {
+    c().exec(
+        u"INSERT INTO Impegni (Anno, NumReg, DataReg, Descrizione, FlChiuso) VALUES (2024, 1, ?, 'I', 0)"_s,
+        {QDate(2024, 3, 1)});
+    for (int r = 1; r <= 3; ++r)
+        c().exec(
+            u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+            u"DataImp, Impegnato, Liquidato, Ordinato, Pagato, FlChiuso) VALUES (2024, 1, ?, 'U', 1, 2, 3, "
+            u"0, "
+            u"?, ?, 0, 0, 0, 0)"_s,
+            {r, QDate(2024, 3, 1), v(euro(1000))});
+    const auto numeri = [&](int numReg) {
+        QList<int> out;
+        db::Query q = c().query(
+            u"SELECT NumDoc, ImportoSaldato FROM PrimaNotaFin WHERE Anno = 2024 AND NumReg = ? ORDER BY Riga"_s,
+            {numReg});
+        while (q.next()) {
+            out << q.toInt(u"NumDoc"_s);
+            EXPECT_EQ(q.amount(u"ImportoSaldato"_s), Amount());
+        }
+        return out;
+    };
+    QString msg;
+    claPN pn;
+    spesa(pn, euro(300));
+    for (const auto& [progressivo, numDoc] : {std::pair{1, 0}, {2, 7}, {3, 0}}) {
+        claPNRigaF& l = link(pn, euro(100));
+        l.Impegno = {2024, 0, 1, progressivo};
+        l.NumDoc = numDoc;
+    }
+    ASSERT_EQ(pn.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(numeri(pn.Testa().NumReg), QList<int>({1, 7, 8}));
+
+    claPN altra;
+    spesa(altra, euro(100));
+    link(altra, euro(100)).Impegno = {2024, 0, 1, 2};
+    ASSERT_EQ(altra.Salva(msg), EsitoPN::Fatto) << msg.toStdString();
+    EXPECT_EQ(numeri(altra.Testa().NumReg), QList<int>({9}));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Liquidato FROM ImpegniRighe WHERE NumReg = 1 AND Progressivo = 2"_s),
+              euro(200));
+}
+
 TEST_P(SalvaImpegni, LinksMustMatchTheAccountRowsAndPrecedeTheEntry) {
     claPN pn;
     spesa(pn, euro(100));
