@@ -108,6 +108,14 @@ class IndiceChiavi {
     QHash<QString, int> testi_;
 };
 
+// The current row of a statement, the columns of the indexes in their order.
+Riga riga(const db::Query& q, const QVector<int>& indici) {
+    Riga r(indici.size());
+    QVariant* v = r.data();
+    for (qsizetype j = 0; j < indici.size(); ++j) v[j] = q.value(indici[j]);
+    return r;
+}
+
 // The rows of a statement, the given columns in their order.
 std::vector<Riga> leggi(db::Connection& c, const QString& sql, const QVariantList& valori,
                         const QStringList& colonne) {
@@ -115,12 +123,7 @@ std::vector<Riga> leggi(db::Connection& c, const QString& sql, const QVariantLis
     QVector<int> indici;
     for (const QString& n : colonne) indici << q.indexOf(n);
     std::vector<Riga> righe;
-    while (q.next()) {
-        Riga r;
-        r.reserve(indici.size());
-        for (int i : indici) r << q.value(i);
-        righe.push_back(std::move(r));
-    }
+    while (q.next()) righe.push_back(riga(q, indici));
     return righe;
 }
 
@@ -180,9 +183,7 @@ int CopiaTabella(db::Connection& da, db::Connection& a, const QString& Tabella,
                 throw InfrastructureError(
                     u"Il campo "_s + mancante + u" non esiste nella tabella "_s + Tabella +
                     (Opzioni.NomeDestinazione.isEmpty() ? QString() : u' ' + Opzioni.NomeDestinazione));
-            Riga r;
-            r.reserve(indici.size());
-            for (int i : indici) r << q.value(i);
+            Riga r = riga(q, indici);
             if (Transcodifica) Transcodifica(colonne, r);
             righe.push_back(std::move(r));
         }
