@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "common/db/Catalogo.h"
+#include "common/db/CopiaTabella.h"
 #include "common/db/NomiCampi.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
@@ -10,11 +11,9 @@
 #include "common/run/claUtility.h"
 #include "shell/Connessioni.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -117,344 +116,6 @@ Condizione condizioneDi(const QString& tabella, const QVariant& codice) {
     return {regolaDi(tabella).chiave, {codice}};
 }
 
-// --- rows ----------------------------------------------------------------------------------
-
-// Rows held in memory, one after the other in one array.
-struct Righe {
-    QStringList colonne;
-    QVector<QVariant> valori;
-
-    qsizetype conta() const { return colonne.isEmpty() ? 0 : valori.size() / colonne.size(); }
-    const QVariant* riga(qsizetype i) const { return valori.constData() + i * colonne.size(); }
-    int indice(const QString& nome) const { return indiceDi(colonne, nome); }
-    static int indiceDi(const QStringList& colonne, const QString& nome) {
-        for (qsizetype i = 0; i < colonne.size(); ++i)
-            if (colonne[i].compare(nome, Qt::CaseInsensitive) == 0) return int(i);
-        return -1;
-    }
-};
-
-QStringList colonneDi(const db::Query& q) {
-    QStringList c;
-    for (int i = 0; i < q.columnCount(); ++i) c << q.columnName(i);
-    return c;
-}
-
-Righe leggi(db::Connection& c, const QString& sql, const QVariantList& valori) {
-    Righe r;
-    db::Query q = c.query(sql, valori);
-    r.colonne = colonneDi(q);
-    const int n = int(r.colonne.size());
-    while (q.next())
-        for (int i = 0; i < n; ++i) r.valori.push_back(q.value(i));
-    return r;
-}
-
-bool stessoValore(const QVariant& a, const QVariant& b) {
-    const bool na = a.isNull(), nb = b.isNull();
-    if (na || nb) return na && nb;
-    // The common types of both drivers compared directly; the rest by QVariant.
-    const int t = a.metaType().id();
-    if (t == b.metaType().id()) {
-        switch (t) {
-            case QMetaType::QString:
-                return *static_cast<const QString*>(a.constData()) ==
-                       *static_cast<const QString*>(b.constData());
-            case QMetaType::LongLong:
-                return *static_cast<const qlonglong*>(a.constData()) ==
-                       *static_cast<const qlonglong*>(b.constData());
-            case QMetaType::Int:
-                return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
-            default:
-                break;
-        }
-    }
-    return a == b;
-}
-
-// The child rows by key: by number when the parent's key is a number, by text
-// when it is a text.
-class IndiceChiavi {
-  public:
-    explicit IndiceChiavi(bool testo) : testo_(testo) {}
-    void metti(const QVariant& v, int riga) {
-        qint64 n = 0;
-        if (numero(v, n))
-            numeri_.insert(n, riga);
-        else
-            testi_.insert(testo(v), riga);
-    }
-    // The row of the key, -1 when none.
-    int trova(const QVariant& v) const {
-        qint64 n = 0;
-        if (numero(v, n)) return numeri_.value(n, -1);
-        return testi_.value(testo(v), -1);
-    }
-    // Whether two values are the same key.
-    bool uguali(const QVariant& a, const QVariant& b) const {
-        qint64 x = 0, y = 0;
-        const bool na = numero(a, x), nb = numero(b, y);
-        if (na || nb) return na && nb && x == y;
-        return testo(a) == testo(b);
-    }
-    void riserva(qsizetype n) {
-        if (testo_)
-            testi_.reserve(n);
-        else
-            numeri_.reserve(n);
-    }
-
-  private:
-    bool numero(const QVariant& v, qint64& n) const {
-        if (testo_ || v.isNull()) return false;
-        switch (v.metaType().id()) {
-            case QMetaType::LongLong:
-            case QMetaType::Int:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::UInt:
-            case QMetaType::UChar:
-            case QMetaType::SChar:
-                n = v.toLongLong();
-                return true;
-            default: {
-                const double d = v.toDouble();
-                if (std::floor(d) != d || std::abs(d) > 9e15) return false;
-                n = qint64(d);
-                return true;
-            }
-        }
-    }
-    QString testo(const QVariant& v) const {
-        if (v.isNull()) return {};
-        if (testo_) return v.toString();
-        return QString::number(v.toDouble(), 'g', 17);
-    }
-    bool testo_;
-    QHash<qint64, int> numeri_;
-    QHash<QString, int> testi_;
-};
-
-// --- the copy of one table into one child -------------------------------------------------
-
-class Copia {
-  public:
-    Copia(db::Connection& padre, db::Connection& figlia, const QString& tabella, const Regola& regola,
-          const QString& codiceFiglia, Riepilogo& conti)
-        : padreCn_(padre),
-          figlia_(figlia),
-          tabella_(Dialect::identifier(tabella)),
-          regola_(regola),
-          codiceFiglia_(codiceFiglia),
-          conti_(conti),
-          scrittore_(figlia, tabella) {}
-
-    // The same statement read on both sides. The four tables of the ordered
-    // merge are held whole (they are sorted by key text); the rows of the
-    // others are compared as the parent's statement gives them.
-    void esegui(const QString& sql, const QVariantList& valori, bool erroriEliminazione) {
-        figli_ = leggi(figlia_, sql, valori);
-        db::Query q;
-        bool vuoto = false;
-        if (regola_.abbinamento == Abbinamento::Ordinato) {
-            padre_ = leggi(padreCn_, sql, valori);
-            vuoto = padre_.conta() == 0;
-        } else {
-            q = padreCn_.query(sql, valori);
-            padre_.colonne = colonneDi(q);
-            vuoto = !q.next();
-        }
-        prepara();
-        // A parent without rows and a child with exactly one: the deletion of
-        // one key in the parent reaches the child.
-        if (vuoto) {
-            if (figli_.conta() == 1) {
-                if (erroriEliminazione) {
-                    elimina(figli_.riga(0));
-                } else {
-                    // A row still referenced elsewhere stays, without a message.
-                    db::Transaction punto(figlia_);
-                    try {
-                        elimina(figli_.riga(0));
-                        punto.commit();
-                    } catch (const InfrastructureError&) {
-                        punto.rollback();
-                    }
-                }
-            }
-            return;
-        }
-        if (regola_.abbinamento == Abbinamento::Ordinato)
-            fusione();
-        else
-            ricerca(q);
-        // A numeric key written by value may be the child's identity column.
-        if (aggiunte_ > 0 && regola_.abbinamento == Abbinamento::Chiave && !chiaveTesto_)
-            avanzaContatore(regola_.chiave.front());
-    }
-
-  private:
-    void prepara() {
-        mappa_.resize(padre_.colonne.size());
-        for (qsizetype i = 0; i < padre_.colonne.size(); ++i) {
-            mappa_[i] = figli_.indice(padre_.colonne[i]);
-            if (mappa_[i] < 0)
-                throw InfrastructureError(u"Il campo "_s + NomiCampi::proprio(padre_.colonne[i]) +
-                                          u" non esiste nella tabella "_s + tabella_ + u" dell'azienda "_s +
-                                          codiceFiglia_);
-        }
-        for (const QString& k : regola_.chiave) {
-            const int p = padre_.indice(k);
-            if (p < 0)
-                throw InfrastructureError(u"Il campo "_s + k + u" non esiste nella tabella "_s + tabella_);
-            chiaveP_ << p;
-            chiaveF_ << mappa_[p];
-        }
-        QStringList w;
-        for (const QString& k : regola_.chiave) w << Dialect::identifier(k) + u" = ?"_s;
-        dove_ = w.join(u" AND "_s);
-    }
-
-    static QVariantList chiave(const QVariant* riga, const QVector<int>& indici) {
-        QVariantList k;
-        k.reserve(indici.size());
-        for (int i : indici) k << riga[i];
-        return k;
-    }
-
-    void aggiungi(const QVariant* p) {
-        for (qsizetype i = 0; i < padre_.colonne.size(); ++i) scrittore_.set(padre_.colonne[i], p[i]);
-        scrittore_.insert();
-        ++aggiunte_;
-        ++conti_.Aggiunte;
-    }
-
-    // The field copy rule: a field is written when its value differs from the
-    // child's (a Null and an empty text differ); equal values stay untouched.
-    bool aggiorna(const QVariant* p, const QVariant* c) {
-        qsizetype i = 0;
-        const qsizetype n = padre_.colonne.size();
-        while (i < n && stessoValore(p[i], c[mappa_[i]])) ++i;
-        if (i == n) return false;
-        db::RecordWriter w(figlia_, tabella_);
-        for (; i < n; ++i)
-            if (!stessoValore(p[i], c[mappa_[i]])) w.set(padre_.colonne[i], p[i]);
-        w.update(dove_, chiave(c, chiaveF_));
-        ++conti_.Aggiornate;
-        return true;
-    }
-
-    void elimina(const QVariant* c) {
-        figlia_.exec(u"DELETE FROM "_s + tabella_ + u" WHERE "_s + dove_, chiave(c, chiaveF_));
-        ++conti_.Eliminate;
-    }
-
-    void fusione() {
-        // Both sides in the order of their key texts, the order the merge compares in.
-        struct Voce {
-            QString k;
-            int i;
-        };
-        const auto ordina = [this](const Righe& righe, const QVector<int>& indici) {
-            QVector<Voce> v;
-            v.reserve(righe.conta());
-            for (int i = 0; i < righe.conta(); ++i)
-                v.push_back({regola_.testo(chiave(righe.riga(i), indici)), i});
-            std::stable_sort(v.begin(), v.end(), [](const Voce& a, const Voce& b) { return a.k < b.k; });
-            return v;
-        };
-        const QVector<Voce> p = ordina(padre_, chiaveP_);
-        const QVector<Voce> c = ordina(figli_, chiaveF_);
-        qsizetype j = 0;
-        for (qsizetype i = 0; i < p.size();) {
-            if (j >= c.size() || p[i].k < c[j].k) {
-                aggiungi(padre_.riga(p[i].i));
-                ++i;
-            } else if (p[i].k > c[j].k) {
-                elimina(figli_.riga(c[j].i));
-                ++j;
-            } else {
-                aggiorna(padre_.riga(p[i].i), figli_.riga(c[j].i));
-                ++i;
-                ++j;
-            }
-        }
-        // Child rows after the last parent key stay as they are.
-    }
-
-    // q stands on the parent's first row.
-    void ricerca(db::Query& q) {
-        const int kp = chiaveP_.front(), kf = chiaveF_.front();
-        const int n = int(padre_.colonne.size());
-        QVariantList p(n);
-        for (int i = 0; i < n; ++i) p[i] = q.value(i);
-        // Compared as text when the parent's key is a text, else as a number.
-        chiaveTesto_ = p[kp].metaType().id() == QMetaType::QString;
-        IndiceChiavi trovate(chiaveTesto_);
-        const qsizetype figlie = figli_.conta();
-        // Both sides come in key order, so the child row found is usually the
-        // one after the last: the index of every key is made only when it is not.
-        bool indice = false;
-        qsizetype prossima = 0;
-        const auto cerca = [&](const QVariant& k) -> int {
-            if (prossima < figlie && trovate.uguali(figli_.riga(prossima)[kf], k) &&
-                (prossima == 0 || !trovate.uguali(figli_.riga(prossima - 1)[kf], k)))
-                return int(prossima++);
-            if (!indice) {
-                trovate.riserva(figli_.conta());
-                // The first child row of a key is the one found.
-                for (qsizetype j = figli_.conta() - 1; j >= 0; --j) trovate.metti(figli_.riga(j)[kf], int(j));
-                indice = true;
-            }
-            const int f = trovate.trova(k);
-            if (f >= 0 && f < figlie) prossima = f + 1;
-            return f;
-        };
-        do {
-            for (int i = 0; i < n; ++i) p[i] = q.value(i);
-            const int f = cerca(p[kp]);
-            if (f >= 0) {
-                aggiorna(p.constData(), figli_.riga(f));
-            } else {
-                aggiungi(p.constData());
-                // A later parent row of the same key finds this one.
-                const qsizetype nuova = figli_.valori.size();
-                figli_.valori.resize(nuova + figli_.colonne.size());
-                for (int i = 0; i < n; ++i) figli_.valori[nuova + mappa_[i]] = p[i];
-                if (indice) trovate.metti(p[kp], int(figli_.conta() - 1));
-            }
-        } while (q.next());
-    }
-
-    // A key written by value into an identity column: the child's own next row
-    // gets a higher one.
-    void avanzaContatore(const QString& colonna) {
-        const QString sql = figlia_.dialect().identityPast(tabella_, colonna);
-        if (!sql.isEmpty()) figlia_.scalar(sql);
-    }
-
-    db::Connection& padreCn_;
-    db::Connection& figlia_;
-    QString tabella_;
-    const Regola& regola_;
-    Righe padre_;
-    QString codiceFiglia_;
-    Riepilogo& conti_;
-    db::RecordWriter scrittore_;
-    Righe figli_;
-    QVector<int> mappa_;  // parent column -> child column
-    QVector<int> chiaveP_, chiaveF_;
-    QString dove_;
-    int aggiunte_ = 0;
-    bool chiaveTesto_ = false;  // the parent's key is a text
-};
-
-QString ordinamento(const Regola& r) {
-    QStringList o;
-    for (const QString& k : r.chiave) o << Dialect::identifier(k);
-    return u" ORDER BY "_s + o.join(u", "_s);
-}
-
 // Shows the error of a table's copy.
 void mostraErrore(const QString& tabella, const QString& errore) {
     Seams::prompt().message(
@@ -507,8 +168,7 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
     RunState& r = Globale::Run();
     QStringList figlie;
     const Regola& regola = regolaDi(tabella);
-    QString sql;
-    QVariantList valori;
+    CondizioneCopia condizione;
     try {
         if (!r.cnDitte || !r.cnAzienda) return conti;
         db::Query q = r.cnDitte->query(
@@ -520,16 +180,14 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
         // A plan row naming a table this copy may not write reaches no child.
         if (!TabellaCopiabile(tabella))
             throw InfrastructureError(u"la tabella non è tra quelle copiate tra aziende"_s);
-        const Condizione cond = condizioneDi(tabella, codice);
         // The table's name comes from the plan: a plain name only (identifier() refuses anything else).
-        sql = u"SELECT * FROM "_s + Dialect::identifier(tabella);
+        (void)Dialect::identifier(tabella);
+        const Condizione cond = condizioneDi(tabella, codice);
         if (!cond.colonne.isEmpty()) {
             QStringList w;
             for (const QString& k : cond.colonne) w << Dialect::identifier(k) + u" = ?"_s;
-            sql += u" WHERE "_s + w.join(u" AND "_s);
-            valori = cond.valori;
+            condizione = {w.join(u" AND "_s), cond.valori};
         }
-        sql += ordinamento(regola);
     } catch (const std::exception& e) {
         mostraErrore(tabella, testoErrore(e));
         return conti;
@@ -546,8 +204,18 @@ Riepilogo Motore::SincronizzaTabella(const QString& tabella, const QVariant& cod
         }
         try {
             db::Transaction t(*cn);
-            Riepilogo questa;
-            Copia(*r.cnAzienda, *cn, tabella, regola, figlia, questa).esegui(sql, valori, pagSca);
+            EsitoCopia questa;
+            OpzioniCopia o;
+            o.Abbinamento = regola.abbinamento == Abbinamento::Ordinato ? AbbinamentoCopia::Fusione
+                                                                        : AbbinamentoCopia::Cerca;
+            o.TestoChiave = regola.testo;
+            o.ColonneOrigine = true;
+            o.NomeDestinazione = u"dell'azienda "_s + figlia;
+            // A payment term's row that cannot go is the copy's error; any other row stays quietly.
+            o.SorgenteVuota = pagSca ? SorgenteVuotaCopia::Elimina : SorgenteVuotaCopia::EliminaSePuo;
+            o.AvanzaContatori = true;
+            o.Esito = &questa;
+            CopiaTabella(*r.cnAzienda, *cn, tabella, condizione, regola.chiave, {}, o);
             t.commit();
             ++conti.Figlie;
             conti.Aggiunte += questa.Aggiunte;
@@ -683,38 +351,22 @@ void Motore::SincronizzaMovimenti() {
                 Seams::progress().setPercent(int(std::lround(quota)));
                 Seams::progress().keepAlive();
                 const QString nome = Dialect::identifier(tab);
-                db::Query q = cn->query(u"SELECT * FROM "_s + nome + u" WHERE Anno = ?"_s, {anno});
-                struct Colonna {
-                    int indice;
-                    QString nome;
-                    bool sposta;
+                // Body 3 numbers some columns itself; the keys of body 2 are shifted.
+                OpzioniCopia o;
+                o.ColonneOrigine = true;
+                o.AvanzaContatori = true;
+                if (const Catalogo::Tabella* ct = Catalogo::table(tab))
+                    for (const Catalogo::Colonna& cc : ct->columns)
+                        if (trattamento(tab, cc.name) == Trattamento::Salta) o.Tralasciate << cc.name;
+                QVector<bool> sposta;
+                const TranscodificaCopia spostaChiavi = [&](const QStringList& colonne, QVariantList& v) {
+                    if (sposta.isEmpty())
+                        for (const QString& c : colonne)
+                            sposta << (trattamento(tab, nomeScritto(tab, c)) == Trattamento::Sposta);
+                    for (qsizetype k = 0; k < v.size(); ++k)
+                        if (sposta[k] && !v[k].isNull()) v[k] = v[k].toLongLong() + scostamento;
                 };
-                QVector<Colonna> colonne;
-                for (int k = 0; k < q.columnCount(); ++k) {
-                    const QString col = nomeScritto(tab, q.columnName(k));
-                    const Trattamento tr = trattamento(tab, col);
-                    if (tr != Trattamento::Salta) colonne.push_back({k, col, tr == Trattamento::Sposta});
-                }
-                db::RecordWriter w(c3, tab);
-                qint64 lette = 0;
-                while (q.next()) {
-                    for (const Colonna& col : colonne) {
-                        QVariant v = q.value(col.indice);
-                        if (col.sposta && !v.isNull()) v = v.toLongLong() + scostamento;
-                        w.set(col.nome, v);
-                    }
-                    w.insert();
-                    ++lette;
-                }
-                q = db::Query();
-                // Keys written by value into a column body 3 numbers itself.
-                for (const Colonna& col : colonne) {
-                    const Catalogo::Colonna* cc = Catalogo::column(tab, col.nome);
-                    if (cc && cc->autoIncrement) {
-                        const QString s = c3.dialect().identityPast(nome, col.nome);
-                        if (!s.isEmpty()) c3.scalar(s);
-                    }
-                }
+                const int lette = CopiaTabella(*cn, c3, tab, {u"Anno = ?"_s, {anno}}, {}, spostaChiavi, o);
                 const qint64 inTre =
                     c3.scalarInt(u"SELECT COUNT(*) FROM "_s + nome + u" WHERE Anno = ?"_s, {anno});
                 resoconto += u"Azienda "_s + QString::number(n) + u" - Tabella "_s + tab + u": "_s +

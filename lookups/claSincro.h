@@ -8,7 +8,8 @@
 // transaction of its own: a child is either brought up to date or left as it
 // was. The four tables with a composite key are paired with the child's rows by
 // an ordered merge on their key text (child rows the parent lacks are deleted);
-// every other table by its key column (child rows the parent lacks stay).
+// every other table by its key column (child rows the parent lacks stay). Both
+// copies go through the one row copy, CopiaTabella.
 //
 // These copies are the one writer of other bodies' tables, and they copy rows
 // as they stand, by table names read at run time; that is why they go through

@@ -290,6 +290,7 @@ const QStringList kPassi = {
     QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"),
     QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"),
     QStringLiteral("Avviso di una posizione incassata eliminato dal server degli avvisi dal menu PagoPA"),
+    QStringLiteral("Anagrafiche e residui importati dal database di Brenvik"),
 };
 
 // A page of a tab widget, its tab clicked.
@@ -612,6 +613,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void versamentiPagoPA();
     void avvisoPagoPAPerPosta();
     void avvisiEliminatiPagoPA();
+    void residuiDaBrenvik();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
@@ -7745,6 +7747,126 @@ void GiornataUtente::avvisoPagoPAPerPosta() {
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
+// Parties and residues of the sibling product, in a year of its own: its
+// database (a file named ".mdb") chosen through "Cerca" in the file dialog, its
+// party imported with "Importa" (confirmed), then on "Importa Residui" its open
+// commitment computed with "Calcola", refused by "Elabora" without an account,
+// given its account with F9 on the account cell and posted as a residue.
+void GiornataUtente::residuiDaBrenvik() {
+    passo(QStringLiteral("Anagrafiche e residui importati dal database di Brenvik"));
+    const int anno = kOggi.year() + 43;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione) "
+                       "VALUES ('U', 9, 9, 4, 1, 'Lavori da Brenvik')"));
+    QTemporaryDir dir;
+    const QString percorso = dir.filePath(QStringLiteral("Brenvik.mdb"));
+    {
+        auto s = db::Connection::open(db::ConnectionOptions::sqlite(percorso, true));
+        s->exec(
+            QStringLiteral("CREATE TABLE CliFor (Cod INTEGER, RagSoc TEXT, Presso TEXT, Ind TEXT, Cap TEXT, "
+                           "Loc TEXT, Prov TEXT, Tel TEXT, Fax TEXT, CodFisc TEXT, email TEXT, PEC TEXT, "
+                           "Piva TEXT, FlRA INTEGER, DataNascita TEXT, ComuneNascita TEXT, CodStatoNascita "
+                           "TEXT, Cognome TEXT, Nome TEXT, SoggettoFPA INTEGER, CodiceUfficioFPA TEXT, Pag "
+                           "TEXT, Note TEXT)"));
+        s->exec(
+            QStringLiteral("INSERT INTO CliFor (Cod, RagSoc, CodFisc) VALUES (94001, 'Impresa Brenvik "
+                           "Costruzioni', '09400100017')"));
+        s->exec(
+            QStringLiteral("CREATE TABLE ImpAcc (Tipo TEXT, NumReg INTEGER, NumRes INTEGER, DataReg TEXT, "
+                           "DataRes TEXT, CliFor INTEGER, Descr1 TEXT)"));
+        s->exec(QStringLiteral(
+            "CREATE TABLE ImpAccRighe (Tipo TEXT, NumReg INTEGER, Importo REAL, Chiuso INTEGER, "
+            "ImportoVar REAL, ImportoLiq REAL, ImportoOrd REAL)"));
+        s->exec(QStringLiteral("INSERT INTO ImpAcc VALUES ('I', 7, NULL, ?, NULL, 94001, 'Lavori al tetto')"),
+                {QStringLiteral("%1-03-02").arg(anno - 1)});
+        s->exec(QStringLiteral("INSERT INTO ImpAccRighe VALUES ('I', 7, 250, 0, 0, 250, 100)"));
+    }
+    cambiaEsercizio(anno);
+    const QString titolo = QStringLiteral("Importa Anagrafiche e Residui da Brenvik");
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {QStringLiteral("Strumenti"), QStringLiteral("Utility"), titolo});
+        },
+        {{titolo, [&](QWidget* w) {
+              auto* barra = Utente::trova<QToolBar>(QStringLiteral("ucoToolbarZBK"), w);
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Cerca"), barra)); },
+                  {{QStringLiteral("scelta del database"), [&](QWidget* m) {
+                        richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                                 QStringLiteral("non è la scelta del file: ") + m->windowTitle());
+                        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                        Utente::scrivi(percorso);
+                        Utente::premi(Qt::Key_Return);
+                    }}});
+              EXPECT_EQ(Utente::trova<QLabel>(QStringLiteral("lblPath"), w)->text(), percorso);
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Importa"), barra)); },
+                  {{QStringLiteral("conferma delle anagrafiche"),
+                    [this](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m),
+                                  QStringLiteral("Confermi l'importazione delle Anagrafiche da Brenvik?"));
+                        si(m);
+                    }},
+                   {QStringLiteral("anagrafiche importate"), [](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m),
+                                  QStringLiteral("Importazione anagrafiche terminata correttamente"));
+                        Utente::premi(Qt::Key_Return);
+                    }}});
+              scheda(Utente::trova<QTabWidget>(QStringLiteral("tabElabora"), w),
+                     QStringLiteral("Importa Residui"));
+              Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Calcola"), w));
+              auto* g = Utente::trova<Grid>(QStringLiteral("dbgImpAcc"), w);
+              richiedi(Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+                       QStringLiteral("\"Calcola\" non elenca l'impegno aperto di Brenvik"));
+              EXPECT_EQ(Utente::trova<QLineEdit>(QStringLiteral("txtRP"), w)->text(),
+                        QStringLiteral("€ 150,00"));
+              // No account yet: refused before any question.
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conto mancante"), [](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(QStringLiteral(
+                                          "Attenzione, occorre specificare il Piano dei Conti")))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              Utente::cliccaCella(g, 0, QStringLiteral("Piano dei Conti Finanziario"));
+              Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                                {{QStringLiteral("ricerca del conto finanziario"), [](QWidget* m) {
+                                      auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
+                                      scegliRiga(elenco, QStringLiteral("Lavori da Brenvik"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              EXPECT_TRUE(Utente::testoCella(g, 0, QStringLiteral("Piano dei Conti Finanziario"))
+                              .contains(QStringLiteral("Lavori da Brenvik")));
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), w)); },
+                                {{QStringLiteral("conferma"), [this](QWidget* m) { si(m); }},
+                                 {QStringLiteral("esito"), [](QWidget* m) {
+                                      EXPECT_EQ(
+                                          Utente::testoMessaggio(m),
+                                          QStringLiteral("Importazione residui completata correttamente"));
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([w] { return !w->isVisible(); }),
+                       QStringLiteral("la finestra \"%1\" non si chiude").arg(titolo));
+          }}});
+    const qint64 parte =
+        ente().scalarInt(QStringLiteral("SELECT Codice FROM CliFor WHERE Travaso = '94001'"));
+    EXPECT_NE(parte, 0);
+    EXPECT_EQ(
+        ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM Impegni WHERE Anno = ? AND FlResiduo <> 0 "
+                                        "AND CliFor = ? AND NumRegRes = 7"),
+                         {anno, parte}),
+        1);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Anno = ? "
+                                           "AND Titolo = 9 AND Categoria = 9 AND Capitolo = 4 AND Voce = 1"),
+                            {anno}),
+        Amount::fromUnits(150));
+    cambiaEsercizio(kOggi.year());
+}
+
 TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     (void)main();  // the program, as it is before its start
@@ -7847,6 +7969,7 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         versamentiPagoPA();
         avvisoPagoPAPerPosta();
         avvisiEliminatiPagoPA();
+        residuiDaBrenvik();
     });
 }
 
