@@ -64,16 +64,19 @@ void daModelloFile(const Programma& p, const QString& tipo, const db::Connection
             // Made under another name and renamed whole, so that a test that finds
             // the template without the lock never copies a half-made one.
             const QString provvisorio = modello + QStringLiteral(".nuovo");
-            for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                     QStringLiteral("-journal")})
+            for (const QString& s :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
                 QFile::remove(provvisorio + s);
             db::ConnectionOptions o = opzioni;
             o.path = provvisorio;
             crea(o);
-            if (QFileInfo::exists(provvisorio + QStringLiteral("-wal")) || !QFile::rename(provvisorio, modello))
-                throw InfrastructureError(QStringLiteral("modello del database di prova non salvato"), modello);
+            if (QFileInfo::exists(provvisorio + QStringLiteral("-wal")) ||
+                !QFile::rename(provvisorio, modello))
+                throw InfrastructureError(QStringLiteral("modello del database di prova non salvato"),
+                                          modello);
             // The templates of earlier builds of this program go.
-            for (const QString& vecchio : cartella.entryList({prefisso + QStringLiteral("*.db")}, QDir::Files))
+            for (const QString& vecchio :
+                 cartella.entryList({prefisso + QStringLiteral("*.db")}, QDir::Files))
                 if (cartella.filePath(vecchio) != modello) cartella.remove(vecchio);
         }
     }
@@ -86,14 +89,15 @@ void daModelloServer(const Programma& p, const QString& tipo, const db::Connecti
     const auto server = pgServer();
     // The copy belongs to the login that makes it: only the test server's own
     // login, which makes the template, gets one.
-    if (!server || server->host != opzioni.host || server->port != opzioni.port || server->user != opzioni.user)
+    if (!server || server->host != opzioni.host || server->port != opzioni.port ||
+        server->user != opzioni.user)
         return crea(opzioni);
     db::ConnectionOptions m = opzioni;
     m.database = QStringLiteral("postgres");
     m.timeoutSeconds = 0;
     auto c = db::Connection::open(m);
-    if (c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {opzioni.database}) >
-        0)
+    if (c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
+                     {opzioni.database}) > 0)
         return crea(opzioni);
     const QString prefisso = prefissoServer(p, tipo);
     const QString modello = prefisso + p.build;
@@ -103,21 +107,25 @@ void daModelloServer(const Programma& p, const QString& tipo, const db::Connecti
     if (!esiste(modello)) {
         // One maker per program and kind at a time: the others wait here and
         // then find the template made.
-        const qint64 chiave =
-            QCryptographicHash::hash(prefisso.toUtf8(), QCryptographicHash::Sha1).left(8).toHex().toULongLong(
-                nullptr, 16) &
-            0x7fffffffffffffffLL;
+        const qint64 chiave = QCryptographicHash::hash(prefisso.toUtf8(), QCryptographicHash::Sha1)
+                                  .left(8)
+                                  .toHex()
+                                  .toULongLong(nullptr, 16) &
+                              0x7fffffffffffffffLL;
         c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_lock(?)) l"), {chiave});
         if (!esiste(modello)) {
             const QString provvisorio = modello + QStringLiteral("_nuovo");
-            c->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + id(provvisorio) + QStringLiteral(" WITH (FORCE)"));
+            c->exec(QStringLiteral("DROP DATABASE IF EXISTS ") + id(provvisorio) +
+                    QStringLiteral(" WITH (FORCE)"));
             db::ConnectionOptions o = opzioni;
             o.database = provvisorio;
             crea(o);
-            c->exec(QStringLiteral("ALTER DATABASE ") + id(provvisorio) + QStringLiteral(" RENAME TO ") + id(modello));
+            c->exec(QStringLiteral("ALTER DATABASE ") + id(provvisorio) + QStringLiteral(" RENAME TO ") +
+                    id(modello));
             // The templates of earlier builds of this program go.
-            db::Query q = c->query(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, ?) = ?"),
-                                   {prefisso.size(), prefisso});
+            db::Query q =
+                c->query(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, ?) = ?"),
+                         {prefisso.size(), prefisso});
             QStringList vecchi;
             while (q.next())
                 if (q.text(0) != modello) vecchi << q.text(0);
@@ -131,7 +139,8 @@ void daModelloServer(const Programma& p, const QString& tipo, const db::Connecti
         }
         c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM (SELECT pg_advisory_unlock(?)) l"), {chiave});
     }
-    c->exec(QStringLiteral("CREATE DATABASE ") + id(opzioni.database) + QStringLiteral(" TEMPLATE ") + id(modello));
+    c->exec(QStringLiteral("CREATE DATABASE ") + id(opzioni.database) + QStringLiteral(" TEMPLATE ") +
+            id(modello));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class ModelloDb : public ::testing::TestWithParam<DbKind> {
         testing_db::RimuoviModello(tipo_, GetParam());
     }
     db::ConnectionOptions bersaglio(const QString& nome) {
-        if (GetParam() == DbKind::File) return db::ConnectionOptions::sqlite(dir_.filePath(nome + QStringLiteral(".db")), true);
+        if (GetParam() == DbKind::File)
+            return db::ConnectionOptions::sqlite(dir_.filePath(nome + QStringLiteral(".db")), true);
         db::ConnectionOptions o = *testing_db::pgServer();
         o.database = QStringLiteral("sorvane_copia_%1_%2").arg(QCoreApplication::applicationPid()).arg(nome);
         testing_db::dropServerDatabase(o.database);
