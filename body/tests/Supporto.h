@@ -2,9 +2,9 @@
 // Shared set-up of the body tests: a fresh run over a folder of the test's own,
 // settings in that folder, entity databases made from the schema definitions.
 
+#include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/testing/RunDiProva.h"
-#include "updater/CreazioneDatabase.h"
 
 namespace prova {
 
@@ -16,9 +16,8 @@ struct Ambiente : testing_run::RunDiProva {
     QString creaEnte(int codice) {
         const QString p =
             codice == 0 ? Globale::Run().CartellaRadice + QStringLiteral("Sorvane.db") : fileEnte(codice);
-        CreazioneDatabase m;
-        m.Crea(codice == 0 ? TipoDatabase::Modello : TipoDatabase::Azienda,
-               db::ConnectionOptions::sqlite(p, true));
+        CreaEnte(db::ConnectionOptions::sqlite(p, true),
+                 codice == 0 ? TipoDatabase::Modello : TipoDatabase::Azienda);
         return p;
     }
 };

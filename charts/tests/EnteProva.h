@@ -3,6 +3,7 @@
 // run's entity connection for the life of the fixture.
 
 #include "common/run/RunState.h"
+#include "common/testing/ModelloDb.h"
 #include "common/testing/TestDb.h"
 #include "updater/CreazioneDatabase.h"
 
@@ -10,6 +11,14 @@
 #include <QTemporaryDir>
 
 namespace prova {
+
+// Makes an entity database (or the entity template) at `o` as the database maker
+// does, by copying this test program's template of it (made once by the maker).
+inline void CreaEnte(const db::ConnectionOptions& o, TipoDatabase tipo = TipoDatabase::Azienda) {
+    Q_ASSERT(tipo != TipoDatabase::Ditte);
+    testing_db::CreaDaModello(tipo == TipoDatabase::Modello ? QStringLiteral("m") : QStringLiteral("a"), o,
+                              [tipo](const db::ConnectionOptions& x) { CreazioneDatabase().Crea(tipo, x); });
+}
 
 class EnteProva {
   public:
@@ -26,7 +35,7 @@ class EnteProva {
             testing_db::dropServerDatabase(o.database);
             nomeServer_ = o.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+        CreaEnte(o);
         RunState& r = Globale::Run();
         r.cnAzienda = db::Connection::open(o);
         r.AnnoCorrente = anno;

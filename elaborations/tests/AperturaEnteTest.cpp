@@ -11,7 +11,6 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/AperturaEnte.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -78,7 +77,7 @@ class AperturaEnteProva : public ::testing::TestWithParam<DbKind> {
             testing_db::dropServerDatabase(opzioni_.database);
             nomeOrigine_ = opzioni_.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, opzioni_);
+        prova::CreaEnte(opzioni_);
         origine_ = db::Connection::open(opzioni_);
     }
     static void conti(db::Connection& cn, std::initializer_list<Conto> l) {

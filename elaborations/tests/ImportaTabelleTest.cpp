@@ -11,7 +11,6 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/ImportaTabelle.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -39,7 +38,7 @@ class DueEnti : public ::testing::TestWithParam<DbKind> {
             testing_db::dropServerDatabase(opzioni_.database);
             nomeOrigine_ = opzioni_.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, opzioni_);
+        prova::CreaEnte(opzioni_);
         o_ = db::Connection::open(opzioni_);
     }
     void TearDown() override {

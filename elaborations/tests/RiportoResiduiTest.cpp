@@ -17,7 +17,6 @@
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/RiportoResidui.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -163,7 +162,7 @@ class Residui : public ::testing::TestWithParam<DbKind> {
             testing_db::dropServerDatabase(o.database);
             nomeOrigine_ = o.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+        prova::CreaEnte(o);
         origine_ = db::Connection::open(o);
         return o;
     }

@@ -5,6 +5,7 @@
 // the sibling product found with "Cerca" and imported from ucoToolbarZBK, then
 // its open rows computed as residues, given their account with F9 and posted.
 
+#include "charts/tests/EnteProva.h"
 #include "common/run/Ricerche.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
@@ -19,7 +20,6 @@
 #include "elaborations_window/widgets/PagineEnte.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/ucoEnti.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ class PagineEnte : public prova::BilancioProva {
             testing_db::dropServerDatabase(opzioni_.database);
             nomeOrigine_ = opzioni_.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, opzioni_);
+        prova::CreaEnte(opzioni_);
         origine_ = db::Connection::open(opzioni_);
         for (const auto& [m, d, fl] : {std::tuple{1, "Banca", "A"}, std::tuple{6, "Patrimonio netto", "P"}})
             origine_->exec(

@@ -4,6 +4,7 @@
 // toolbar, then carried into 2025; in mode 20 the transcoding grid filled by
 // the trial pass, a new account chosen with F9, and the posting that uses it.
 
+#include "charts/tests/EnteProva.h"
 #include "common/run/Ricerche.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
@@ -16,7 +17,6 @@
 #include "elaborations_window/widgets/RegistraElaborazioni.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
 #include "lookups/ucoEnti.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,7 +125,7 @@ TEST_P(dbgImpAcc, TranscodingGridFromTheTrialPassThenTheNewAccountIsPosted) {
         testing_db::dropServerDatabase(o.database);
         nomeServer = o.database;
     }
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+    prova::CreaEnte(o);
     {
         auto origine = db::Connection::open(o);
         origine->exec(u"INSERT INTO Impegni (Anno, NumReg, DataReg, Stato) VALUES (2024, 1, ?, 'P')"_s,

@@ -3,6 +3,7 @@
 
 #include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
@@ -48,7 +49,7 @@ class Sincro : public ::testing::TestWithParam<DbKind> {
         for (int n : {1, 2, 3}) {
             db::ConnectionOptions o = Globale::OpzioniAzienda(n);
             o.create = true;
-            maker.Crea(TipoDatabase::Azienda, o);
+            prova::CreaEnte(o);
         }
         r.cnDitte = db::Connection::open(ditte);
         apri(1);

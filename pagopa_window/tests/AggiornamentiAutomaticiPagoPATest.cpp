@@ -5,6 +5,7 @@
 // reporting check skips the transfers, and its error line reaches the
 // support address through the loopback mail server.
 #include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
 #include "common/run/Settings.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/LoopbackServers.h"
@@ -14,7 +15,6 @@
 #include "pagopa/tests/PosizioniProva.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
-#include "updater/CreazioneDatabase.h"
 
 #include <QApplication>
 
@@ -67,7 +67,7 @@ class AggiornamentiAutomaticiPagoPA : public prova::PosizioniProva {
             testing_db::dropServerDatabase(o.database);
             nomeServer_ = o.database;
         }
-        CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+        prova::CreaEnte(o);
         altra_ = db::Connection::open(o);
         parametro(*altra_, u"versamo"_s);
         // A flow waiting for its receipt, a published position the node reports paid.

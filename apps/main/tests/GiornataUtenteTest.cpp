@@ -79,6 +79,7 @@
 #include <iostream>
 #include <span>
 #include "body/claEnte.h"
+#include "charts/tests/EnteProva.h"
 #include "collections/FlussiF24.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
@@ -97,7 +98,6 @@
 #include "shell/Connessioni.h"
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
-#include "updater/CreazioneDatabase.h"
 
 using giornata::interrompi;
 using giornata::Modale;
@@ -7030,7 +7030,7 @@ void GiornataUtente::datiDaAltroEnte() {
             {a, kOggi.year()});
     const db::ConnectionOptions o = Globale::OpzioniAzienda(2);
     if (tipo() == DbKind::Server) testing_db::dropServerDatabase(o.database);
-    CreazioneDatabase().Crea(TipoDatabase::Azienda, o);
+    prova::CreaEnte(o);
     Globale::Run().cnDitte->exec(
         QStringLiteral("INSERT INTO Aziende (Codice, Descrizione) VALUES (2, 'Ente di provenienza')"));
     {
