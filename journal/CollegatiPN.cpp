@@ -36,17 +36,8 @@ void aggiornaSaldati(claPNRigheF& RigheF) {
     std::vector<RigaFinCollegata> links;
     for (claPNRigaF& l : voci(RigheF)) {
         if (l.FlDelete || l.NumRegPN == 0 || (l.Impegno.Numero == 0 && l.Accertamento.Numero == 0)) continue;
-        RigaFinCollegata r;
-        r.AnnoI = l.Impegno.Anno;
-        r.Impegno = l.Impegno.Numero;
-        r.ProgressivoI = l.Impegno.Progressivo;
-        r.AnnoA = l.Accertamento.Anno;
-        r.Accertamento = l.Accertamento.Numero;
-        r.ProgressivoA = l.Accertamento.Progressivo;
-        r.AnnoPN = l.AnnoPN;
-        r.NumRegPN = l.NumRegPN;
         righe.push_back(&l);
-        links.push_back(r);
+        links.push_back(l.Collegamento());
     }
     if (links.empty()) return;
     ImportiCollegamento::AggiornaImportiSaldati(links);

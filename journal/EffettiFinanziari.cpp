@@ -654,16 +654,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
     std::optional<ImportiCollegamento::SaldatiRegistrazione> saldati;
     const auto saldato = [&](const claPNRigaF& l) {
         if (!saldati) saldati.emplace(s_.anno, s_.numero);
-        RigaFinCollegata r;
-        r.AnnoI = l.Impegno.Anno;
-        r.Impegno = l.Impegno.Numero;
-        r.ProgressivoI = l.Impegno.Progressivo;
-        r.AnnoA = l.Accertamento.Anno;
-        r.Accertamento = l.Accertamento.Numero;
-        r.ProgressivoA = l.Accertamento.Progressivo;
-        r.AnnoPN = l.AnnoPN;
-        r.NumRegPN = l.NumRegPN;
-        return saldati->Di(r);
+        return saldati->Di(l.Collegamento());
     };
     // The next liquidation (registration) number of a commitment (assessment):
     // the highest stored, read once per document, or the highest this save

@@ -2,32 +2,28 @@
 
 #include "journal/ImportiCollegamento.h"
 
-namespace {
-
-RigaFinCollegata collegamento(const claPNRigaF& l) {
+RigaFinCollegata claPNRigaF::Collegamento() const {
     RigaFinCollegata r;
-    r.AnnoI = l.Impegno.Anno;
-    r.Impegno = l.Impegno.Numero;
-    r.ProgressivoI = l.Impegno.Progressivo;
-    r.AnnoA = l.Accertamento.Anno;
-    r.Accertamento = l.Accertamento.Numero;
-    r.ProgressivoA = l.Accertamento.Progressivo;
-    r.AnnoPN = l.AnnoPN;
-    r.NumRegPN = l.NumRegPN;
-    r.ImportoSaldato = l.ImportoSaldato;
+    r.AnnoI = Impegno.Anno;
+    r.Impegno = Impegno.Numero;
+    r.ProgressivoI = Impegno.Progressivo;
+    r.AnnoA = Accertamento.Anno;
+    r.Accertamento = Accertamento.Numero;
+    r.ProgressivoA = Accertamento.Progressivo;
+    r.AnnoPN = AnnoPN;
+    r.NumRegPN = NumRegPN;
+    r.ImportoSaldato = ImportoSaldato;
     return r;
 }
 
-}  // namespace
-
 void claPNRigaF::CalcolaImportoLiquidato() {
-    Importo = ImportiCollegamento::ImportoLiquidato(collegamento(*this));
+    Importo = ImportiCollegamento::ImportoLiquidato(Collegamento());
 }
 
 void claPNRigaF::CalcolaImportoSaldato() {
-    ImportoSaldato = ImportiCollegamento::ImportoSaldato(collegamento(*this));
+    ImportoSaldato = ImportiCollegamento::ImportoSaldato(Collegamento());
 }
 
 void claPNRigaF::AggiornaImportoSaldato() const {
-    ImportiCollegamento::AggiornaImportoSaldato(collegamento(*this));
+    ImportiCollegamento::AggiornaImportoSaldato(Collegamento());
 }

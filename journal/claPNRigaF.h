@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+struct RigaFinCollegata;
+
 class claPNRigaF : public ChiaveUnica {
   public:
     int Anno = 0;       // stored
@@ -82,4 +84,7 @@ class claPNRigaF : public ChiaveUnica {
     void CalcolaImportoLiquidato();
     void CalcolaImportoSaldato();
     void AggiornaImportoSaldato() const;
+    // The link as the link routines take it: the commitment or assessment row,
+    // the liquidating entry and the settled amount.
+    RigaFinCollegata Collegamento() const;
 };
