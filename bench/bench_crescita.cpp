@@ -93,13 +93,15 @@ void riempi(db::Connection& c, int n) {
         u"SELECT 2024, 1, i + 1, 1000, 2024, i / 10 + 1, i + 1"_s +
         fino);
     c.exec(u"DROP TABLE Numeri"_s);
-    // The rows were written in bulk: their chapter totals are rebuilt once.
-    TotaliCapitolo::Ricostruisci(c);
     t.commit();
     if (c.kind() == DbKind::Server)
         for (const char* tab : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaIVA", "Mandati", "Impegni",
-                                "ImpegniRighe", "MandatiRighe", "TotaliCapitolo"})
+                                "ImpegniRighe", "MandatiRighe"})
             c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+    // The rows were written in bulk: their chapter totals are rebuilt once
+    // (on the server with the statistics of the rows just written).
+    TotaliCapitolo::Ricostruisci(c);
+    if (c.kind() == DbKind::Server) c.exec(u"VACUUM ANALYZE TotaliCapitolo"_s);
 }
 
 Anno* anno(DbKind kind, int n) {

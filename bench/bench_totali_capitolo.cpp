@@ -45,7 +45,8 @@ void scrivi(db::Connection& c) {
     c.exec(
         u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
         u"DataImp, Impegnato) SELECT 2024, i / 10 + 1, i + 1, 'U', 1, 1, 1, 0, "_s +
-        c.dialect().addDays(c.dialect().dateLiteral(QDate(2024, 1, 1)), u"(i * 300) / "_s + QString::number(kRighe)) +
+        c.dialect().addDays(c.dialect().dateLiteral(QDate(2024, 1, 1)),
+                            u"(i * 300) / "_s + QString::number(kRighe)) +
         u", 10000 FROM Numeri"_s);
 }
 
