@@ -22,6 +22,7 @@
 #include "bench/Mediana.h"
 #include "budget/claGestFin.h"
 #include "common/db/Db.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/RunState.h"
 #include "journal/claPN.h"
 #include "orders/claOrdine.h"
@@ -87,11 +88,6 @@ void riempi(db::Connection& c, int n) {
         u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
         u"DataImp, Impegnato) SELECT 2024, i / 10 + 1, i + 1, 'U', 1, 1, 1, 0, "_s +
         giorno + u", 10000"_s + fino);
-    // The server plans the triggers that keep the ordered totals with the
-    // statistics of the heads and commitment rows just written (without any it
-    // may take the series' date index for an order's key, and read the whole
-    // series for each row).
-    if (c.kind() == DbKind::Server) c.exec(u"ANALYZE Mandati, Impegni, ImpegniRighe"_s);
     c.exec(
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
         u"SELECT 2024, 1, i + 1, 1000, 2024, i / 10 + 1, i + 1"_s +
@@ -100,8 +96,12 @@ void riempi(db::Connection& c, int n) {
     t.commit();
     if (c.kind() == DbKind::Server)
         for (const char* tab : {"PrimaNotaTesta", "PrimaNotaRighe", "PrimaNotaIVA", "Mandati", "Impegni",
-                                "ImpegniRighe", "MandatiRighe", "TotaliCapitolo"})
+                                "ImpegniRighe", "MandatiRighe"})
             c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tab));
+    // The rows were written in bulk: their chapter totals are rebuilt once
+    // (on the server with the statistics of the rows just written).
+    TotaliCapitolo::Ricostruisci(c);
+    if (c.kind() == DbKind::Server) c.exec(u"VACUUM ANALYZE TotaliCapitolo"_s);
 }
 
 Anno* anno(DbKind kind, int n) {

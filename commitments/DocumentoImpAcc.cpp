@@ -8,6 +8,7 @@
 #include "common/db/Dialect.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/grid/ValoriDocumento.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -86,6 +87,12 @@ using valori_documento::vuoto;
 
 QVariant importo(const Amount& a) {
     return QVariant::fromValue(a);
+}
+
+// The document as the chapter totals know it.
+TotaliCapitolo::Documento perTotali(Lato lato, int anno, int numero) {
+    using T = TotaliCapitolo::Documento::Tipo;
+    return {lato == Lato::Impegni ? T::Impegno : T::Accertamento, anno, numero};
 }
 
 int annoCorrente() {
@@ -541,9 +548,11 @@ bool DocumentoImpAcc::Salva(QString& Msg, bool /*PreserveTrans*/) {
     intestaSalvataggio(s);
     s.registra = RegistraModifiche;
     s.scrivi = [&] {
+        if (!nuovo) TotaliCapitolo::Conta(c, perTotali(lato_.lato, Testa.Anno, numeroCaricato_), -1);
         scriviTesta(nuovo, numeroCaricato_);
         scriviRighe();
         if (AllineaRighe) allineaRighe();
+        TotaliCapitolo::Conta(c, perTotali(lato_.lato, Testa.Anno, Testa.NumReg), 1);
     };
     s.fallito = [&](QString& m) {
         Testa.NumReg = numeroPrima;
@@ -579,9 +588,11 @@ bool DocumentoImpAcc::SalvaCorrezione(QString& Msg) {
     intestaSalvataggio(s);
     s.registra = false;
     s.scrivi = [&] {
+        TotaliCapitolo::Conta(c, perTotali(lato_.lato, Testa.Anno, numeroCaricato_), -1);
         if (Testa.CliFor != cliForCaricato_)
             ImpostaAnagrafica(c, lato_.lato, Testa.Anno, numeroCaricato_, Testa.CliFor);
         scriviRighe();
+        TotaliCapitolo::Conta(c, perTotali(lato_.lato, Testa.Anno, numeroCaricato_), 1);
     };
     qint64 revisione = 0;
     if (!salvaDocumento(c, s, Msg, revisione)) return false;
@@ -692,6 +703,7 @@ bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
                 .isZero())
             EliminaDocumento(c, altro, anno, numero);
     }
+    TotaliCapitolo::Conta(c, perTotali(lato_.lato, Testa.Anno, numeroCaricato_), -1);
     if (lato_.lato == Lato::Impegni)
         c.exec(u"DELETE FROM ImpegniRigheCdC WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + lato_.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
@@ -791,9 +803,11 @@ bool DocumentoImpAcc::EliminaRigaODocumento(db::Connection& c, Lato lato, int An
                                    u" WHERE Anno = ? AND NumReg = ? AND Progressivo <> ?"_s,
                                {Anno, NumReg, Progressivo})
                            .next();
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), -1);
     if (altre) {
         c.exec(u"DELETE FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
                {Anno, NumReg, Progressivo});
+        TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), 1);
         return false;
     }
     c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, {Anno, NumReg});
@@ -872,14 +886,17 @@ void DocumentoImpAcc::EliminaQuoteCentri(db::Connection& c, int Anno, int NumReg
 }
 
 void DocumentoImpAcc::EliminaRiga(db::Connection& c, Lato lato, int Anno, int NumReg, int Progressivo) {
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), -1);
     c.exec(u"DELETE FROM "_s + DatiLato(lato).righe + u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
            {Anno, NumReg, Progressivo});
     if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg, Progressivo);
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), 1);
 }
 
 void DocumentoImpAcc::EliminaDocumento(db::Connection& c, Lato lato, int Anno, int NumReg) {
     const DescrizioneLato& d = DatiLato(lato);
     const QVariantList k{Anno, NumReg};
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), -1);
     if (lato == Lato::Impegni) EliminaQuoteCentri(c, Anno, NumReg);
     c.exec(u"DELETE FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s, k);
     c.exec(u"DELETE FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s, k);
@@ -952,9 +969,11 @@ void DocumentoImpAcc::ImpostaContoRiga(db::Connection& c, Lato lato, int Anno, i
         valori << seNonZero(*Conto.CodUPB);
     }
     valori << Anno << NumReg << Progressivo;
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), -1);
     c.exec(u"UPDATE "_s + DatiLato(lato).righe + u" SET "_s + set +
                u" WHERE Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
            valori);
+    TotaliCapitolo::Conta(c, perTotali(lato, Anno, NumReg), 1);
 }
 
 void DocumentoImpAcc::ImpostaAnagrafica(db::Connection& c, Lato lato, int Anno, int NumReg, int CliFor) {
@@ -1038,7 +1057,11 @@ qint64 DocumentoImpAcc::scriviDaEditore(db::Connection& c, const RigaGriglia& g)
     Salvataggio s;
     intestaSalvataggio(s);
     s.registra = false;
-    s.scrivi = [&] { scriviRighe(); };
+    s.scrivi = [&] {
+        TotaliCapitolo::Conta(c, perTotali(lato_.lato, anno, numero), -1);
+        scriviRighe();
+        TotaliCapitolo::Conta(c, perTotali(lato_.lato, anno, numero), 1);
+    };
     QString msg;
     qint64 revisione = 0;
     bool salvata = false;

@@ -3,6 +3,7 @@
 #include "commitments/AnniPrecedentiImpAcc.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Seams.h"
 #include "journal/AnniPrecedentiPN.h"
 #include "orders/AnniPrecedentiOrdini.h"
@@ -53,5 +54,7 @@ void MovimentiEnte::Esegui(db::Connection& origine, db::Connection& c, int Anno,
     fatto(u"Reversali"_s);
     AnniPrecedentiPN::Copia(origine, c, Anno - 1);
     fatto(u"PrimaNotaFin"_s);
+    // The rows came and went in bulk: the chapters' totals are rebuilt once.
+    TotaliCapitolo::Ricostruisci(c);
     t.commit();
 }

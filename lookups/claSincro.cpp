@@ -4,6 +4,7 @@
 #include "common/db/Catalogo.h"
 #include "common/db/CopiaTabella.h"
 #include "common/db/NomiCampi.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -374,6 +375,8 @@ void Motore::SincronizzaMovimenti() {
                 resoconto += u"Azienda 3 - Tabella "_s + tab + u": "_s + QString::number(inTre) + u'\n';
             }
         }
+        // The movements came in bulk: the chapters' totals are rebuilt once.
+        TotaliCapitolo::Ricostruisci(c3);
         t.commit();
         FinestraTesto::mostra(resoconto);
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "common/db/DopoTransazione.h"
 #include "common/db/MappaRecord.h"
 #include "common/db/Revisione.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/grid/ValoriDocumento.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
@@ -32,6 +33,12 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 const QString kChiave = u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s;
+
+// The order as the chapter totals know it.
+TotaliCapitolo::Documento perTotali(TipoOrdine tipo, int anno, int serie, int numero) {
+    using T = TotaliCapitolo::Documento::Tipo;
+    return {tipo == TipoOrdine::Mandato ? T::Mandato : T::Reversale, anno, numero, serie};
+}
 
 // The header's columns of each kind: read and checked against the catalogue
 // through these tables.
@@ -419,10 +426,13 @@ bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {
              QString::number(numeroCaricato_);
     s.genere = tipo_.tipo == TipoOrdine::Mandato ? db::Genere::Maschile : db::Genere::Femminile;
     s.scrivi = [&] {
+        if (!nuovo)
+            TotaliCapitolo::Conta(c, perTotali(tipo_.tipo, Testa.Anno, Testa.Serie, numeroCaricato_), -1);
         scriviTesta(nuovo);
         if (nuovo && Globale::Ente().FlCancMR)
             (void)Globale::EliminaCancellazione(Testa.Anno, Testa.Serie, numero, tipo_.sigla);
         scriviRighe();
+        TotaliCapitolo::Conta(c, perTotali(tipo_.tipo, Testa.Anno, Testa.Serie, Testa.NumReg), 1);
     };
     s.fallito = [&](QString& m) {
         Testa.NumReg = numeroPrima;
@@ -690,14 +700,17 @@ std::optional<DocumentoOrdine::Creazione> DocumentoOrdine::Crea(const RichiestaD
 
 void DocumentoOrdine::EliminaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg) {
     const DescrizioneOrdine& d = DatiOrdine(tipo);
+    TotaliCapitolo::Conta(c, perTotali(tipo, Anno, Serie, NumReg), -1);
     c.exec(u"DELETE FROM "_s + d.righe + kChiave, {Anno, Serie, NumReg});
     c.exec(u"DELETE FROM "_s + d.testa + kChiave, {Anno, Serie, NumReg});
 }
 
 void DocumentoOrdine::EliminaRigaOrdine(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                         int Progressivo, const QString& Computer) {
+    TotaliCapitolo::Conta(c, perTotali(tipo, Anno, Serie, NumReg), -1);
     c.exec(u"DELETE FROM "_s + DatiOrdine(tipo).righe + kChiave + u" AND Progressivo = ?"_s,
            {Anno, Serie, NumReg, Progressivo});
+    TotaliCapitolo::Conta(c, perTotali(tipo, Anno, Serie, NumReg), 1);
     TimbraModifica(c, tipo, Anno, Serie, NumReg, Computer);
 }
 
@@ -737,8 +750,10 @@ void DocumentoOrdine::RinumeraReversaleCollegata(db::Connection& c, int AnnoR, i
 
 void DocumentoOrdine::CambiaNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
                                    int SerieNuova, int NumeroNuovo) {
+    TotaliCapitolo::Conta(c, perTotali(tipo, Anno, Serie, NumReg), -1);
     c.exec(u"UPDATE "_s + DatiOrdine(tipo).testa + u" SET Serie = ?, NumReg = ?"_s + kChiave,
            {SerieNuova, NumeroNuovo, Anno, Serie, NumReg});
+    TotaliCapitolo::Conta(c, perTotali(tipo, Anno, SerieNuova, NumeroNuovo), 1);
 }
 
 void DocumentoOrdine::ImpostaContoCassa(db::Connection& c, TipoOrdine tipo, int Anno, int Serie, int NumReg,
@@ -1034,7 +1049,11 @@ qint64 DocumentoOrdine::scriviDaEditore(db::Connection& c, const RigaGriglia& g)
                 CambiaNumero(c, tipo_.tipo, anno, serie, numero, Testa.Serie, Testa.NumReg);
                 numeroCaricato_ = Testa.NumReg;
             }
+            // The head's date is the date of its rows' totals.
+            const TotaliCapitolo::Documento d = perTotali(tipo_.tipo, anno, Testa.Serie, Testa.NumReg);
+            TotaliCapitolo::Conta(c, d, -1);
             scriviTesta(false);
+            TotaliCapitolo::Conta(c, d, 1);
         };
     } else {
         GridRow r = rigaNumero(progressivo);
@@ -1051,7 +1070,9 @@ qint64 DocumentoOrdine::scriviDaEditore(db::Connection& c, const RigaGriglia& g)
             (void)Righe.deleteRows({r});
         }
         s.scrivi = [&, r]() mutable {
+            TotaliCapitolo::Conta(c, perTotali(tipo_.tipo, anno, serie, numero), -1);
             scriviRighe();
+            TotaliCapitolo::Conta(c, perTotali(tipo_.tipo, anno, serie, numero), 1);
             if (r.isValid() && g.scrittura == S::Aggiunta) identita = intero(r.value(u"Progressivo"_s));
         };
     }

@@ -774,9 +774,9 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
         if (!catalogo) {
             database.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versionePatch});
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
-            // The triggers that keep the chapters' totals (a table rebuilt above
-            // lost its own) and the totals themselves, rebuilt from the rows.
-            TotaliCapitolo::Installa(database);
+            // The chapters' totals, kept by the document engines, rebuilt from
+            // the rows (the triggers that kept them in former versions dropped).
+            TotaliCapitolo::TogliInneschi(database);
             TotaliCapitolo::Ricostruisci(database);
             correggiTotaliOrdini(database);
             if (opzioni.edizione == QStringLiteral("SorvaneCoGe") && dM < 2 && dm == 0 && db_ < 16) {

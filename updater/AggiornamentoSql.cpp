@@ -610,7 +610,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             else
                 c.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {versionePatch});
             nuova(QStringLiteral("Aggiornata la versione del DB: ") + opzioni.versionePatch);
-            TotaliCapitolo::Installa(c);
+            TotaliCapitolo::TogliInneschi(c);
             TotaliCapitolo::Ricostruisci(c);
             correggiTotaliOrdini(c);
         }

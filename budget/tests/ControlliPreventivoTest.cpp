@@ -352,6 +352,7 @@ TEST_P(ElaboraImpegniAccertamenti, NoChangesNothingAndAnEmptyYearCompletes) {
     EXPECT_EQ(c().scalarAmount(u"SELECT Liquidato FROM ImpegniRighe"_s), Amount());
 
     c().exec(u"DELETE FROM ImpegniRighe"_s);
+    TotaliCapitolo::Ricostruisci(c());  // deleted by hand, as a bulk write
     prompt->answer(Answer::Yes);
     g.ElaboraImpegniAccertamenti();
     EXPECT_EQ(prompt->last(), u"Aggiornamento completato"_s);

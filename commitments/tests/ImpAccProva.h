@@ -1,10 +1,13 @@
 #pragma once
 // An entity database of either kind for the commitment records' tests, with
-// short writers for headers, rows, journal entries, orders and receipts.
+// short writers for headers, rows, journal entries, orders and receipts (rows
+// and orders written by hand get their chapter totals rebuilt, as after a bulk
+// write).
 
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/testing/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +50,8 @@ class ImpAccProva : public ::testing::TestWithParam<DbKind> {
                 u", FlChiuso) VALUES (?, ?, ?, ?, 1, 1, 1, 1, ?, ?, ?, ?, ?, ?)"_s,
             {anno, num, prog, imp ? u"U"_s : u"E"_s, data, QVariant::fromValue(importo),
              QVariant::fromValue(secondo), QVariant::fromValue(terzo), QVariant::fromValue(quarto), chiuso});
+        // Written by hand, as a bulk write: the chapter totals rebuilt.
+        TotaliCapitolo::Ricostruisci(c());
     }
     // A journal entry with one financial row per amount on a commitment (I) or
     // assessment (A) row, optionally settling a payment order.
@@ -80,6 +85,7 @@ class ImpAccProva : public ::testing::TestWithParam<DbKind> {
                 u"ProgressivoI) "
                 "VALUES (2025, 1, ?, ?, ?, ?, ?)"_s,
                 {num, QVariant::fromValue(m.importo), m.anno, m.numero, m.prog});
+        TotaliCapitolo::Ricostruisci(c());
     }
 
     std::unique_ptr<EnteProva> ente_;

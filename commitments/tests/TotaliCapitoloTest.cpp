@@ -1,8 +1,9 @@
 // The totals of each account and date that the availability guard reads: after
-// every kind of write of rows and heads (by hand, through the document engine,
-// residue flag turned, head deleted or renumbered) they equal the rows' sums; a
-// total gone wrong is found and mended by the rebuild; the guard answers from
-// them as it did from the rows. Both kinds of database.
+// every kind of write through the document engines (created, changed,
+// renumbered, residue flag turned, rows and documents deleted, orders on the
+// commitment rows) they equal the rows' sums; a total gone wrong is found and
+// mended by the rebuild; the guard answers from them as it did from the rows.
+// Both kinds of database.
 
 #include "budget/claGestFin.h"
 #include "commitments/DocumentoImpAcc.h"
@@ -10,6 +11,7 @@
 #include "common/db/TotaliCapitolo.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
+#include "orders/DocumentoOrdine.h"
 
 #include <functional>
 
@@ -28,99 +30,207 @@ class TotaliCapitoloTest : public prova::ImpAccProva {
     }
 };
 
-TEST_P(TotaliCapitoloTest, TotalsFollowEveryWriteOfRowsAndHeads) {
-    struct Passo {
-        const char* nome;
-        std::function<void()> fai;
-        qint64 impegnato;  // expected total of the commitments' side, in euro
-    };
-    const auto engine = [&](qint64 importo, bool residuo) {
+// Every write of the document engines keeps the totals in its own transaction:
+// commitments and assessments created (residue ones left out), changed in
+// amount, date and account, renumbered, turned into a residue, rows and
+// documents deleted by the engines' routines; orders created on commitment
+// rows, dated again, renumbered, a row and the order deleted, and the
+// commitment row under them moved to another chapter. After each write the
+// totals are the rows' sums (the rebuild finds nothing to mend).
+TEST_P(TotaliCapitoloTest, EveryEngineWriteKeepsTheTotals) {
+    c().exec(
+        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
+        u"VALUES (2025, 'U', 1, 1, 1, 1, ?, ?)"_s,
+        {QVariant::fromValue(euro(100000)), QVariant::fromValue(euro(100000))});
+    const auto documento = [&](Lato lato, qint64 importo, bool residuo, int righe = 2) {
         RichiestaDocumento r;
-        r.Tipo = TipoDocumento::Impegno;
+        r.Tipo = lato == Lato::Impegni ? TipoDocumento::Impegno : TipoDocumento::Accertamento;
         r.DataReg = QDate(2025, 3, 1);
         r.Descrizione = u"Fornitura"_s;
         r.FlResiduo = residuo;
         RigaRichiesta l;
-        l.Tipo = u"U"_s;
+        l.Tipo = lato == Lato::Impegni ? u"U"_s : u"E"_s;
         l.Titolo = l.Categoria = l.Capitolo = l.Voce = 1;
         l.Data = r.DataReg;
         l.Importo = euro(importo);
-        r.Righe << l << l;
-        DocumentoImpAcc d(Lato::Impegni);
+        for (int i = 0; i < righe; ++i) r.Righe << l;
+        DocumentoImpAcc d(lato);
         QString msg;
-        ASSERT_TRUE(d.Crea(r, msg)) << msg.toStdString();
+        const auto fatto = d.Crea(r, msg);
+        EXPECT_TRUE(fatto) << msg.toStdString();
+        return fatto ? fatto->documento.Numero : 0;
     };
-    c().exec(
-        u"INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, ImpCassa) "
-        u"VALUES (2025, 'U', 1, 1, 1, 1, ?, 0)"_s,
-        {QVariant::fromValue(euro(100000))});
+    // Commitment numbers and rows the steps refer to.
+    int primo = 0, residuo = 0;
+    const auto rigaDi = [&](int numero, int n) {
+        return int(c().scalarInt(
+            u"SELECT Progressivo FROM ImpegniRighe WHERE Anno = 2025 AND NumReg = ? ORDER BY Progressivo"_s
+            u" LIMIT 1 OFFSET "_s +
+                QString::number(n),
+            {numero}));
+    };
+    const auto salvaRiga = [&](int numero, const QString& colonna, const QVariant& valore) {
+        DocumentoImpAcc d(Lato::Impegni);
+        ASSERT_TRUE(d.Carica(2025, numero));
+        GridRow r = d.Righe.topRow(0);
+        (void)r.setValue(colonna, valore);
+        ASSERT_TRUE(d.Righe.updateRow(r));
+        QString msg;
+        ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    };
+    int ordine = 0, reversale = 0;
+    const auto ordinato = [&](int capitolo) {
+        return c().scalarAmount(
+            u"SELECT COALESCE(SUM(Importo), 0) FROM TotaliCapitolo WHERE Lato = 'O' AND Capitolo = ?"_s,
+            {capitolo});
+    };
+    struct Passo {
+        const char* nome;
+        std::function<void()> fai;
+        qint64 impegnato, accertato, ordinato1, ordinato2;  // in euro
+    };
     const Passo passi[] = {
-        {"rows inserted by hand",
+        {"a commitment and an assessment created, a residue commitment left out",
          [&] {
-             testa(u"Impegni"_s, 2025, 1);
-             riga(u"ImpegniRighe"_s, 2025, 1, 1, euro(10));
-             riga(u"ImpegniRighe"_s, 2025, 1, 2, euro(20), QDate(2025, 2, 1));
+             primo = documento(Lato::Impegni, 40, false);
+             residuo = documento(Lato::Impegni, 7, true, 1);
+             documento(Lato::Accertamenti, 12, false, 1);
          },
-         30},
-        {"rows of a residue head",
-         [&] {
-             testa(u"Impegni"_s, 2025, 2, true);
-             riga(u"ImpegniRighe"_s, 2025, 2, 1, euro(500));
-         },
-         30},
-        {"amount, date and account changed",
-         [&] {
-             c().exec(u"UPDATE ImpegniRighe SET Impegnato = ? WHERE NumReg = 1 AND Progressivo = 1"_s,
-                      {QVariant::fromValue(euro(15))});
-             c().exec(u"UPDATE ImpegniRighe SET DataImp = ? WHERE NumReg = 1 AND Progressivo = 2"_s,
-                      {QDate(2025, 6, 30)});
-             c().exec(
-                 u"UPDATE ImpegniRighe SET Capitolo = 2, CodCdR = 3 WHERE NumReg = 1 AND Progressivo = 2"_s);
-         },
-         35},
-        {"a figure the totals ignore changed",
-         [&] {
-             c().exec(u"UPDATE ImpegniRighe SET Liquidato = ?, Ordinato = ?"_s,
-                      {QVariant::fromValue(euro(1)), QVariant::fromValue(euro(1))});
-         },
-         35},
-        {"head turned into a residue",
-         [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 1 WHERE NumReg = 1"_s); }, 0},
-        {"residue turned back",
-         [&] { c().exec(u"UPDATE Impegni SET FlResiduo = 0 WHERE NumReg IN (1, 2)"_s); }, 535},
-        {"head renumbered with its rows",
-         [&] { c().exec(u"UPDATE Impegni SET NumReg = 9 WHERE NumReg = 2"_s); }, 535},
-        {"row deleted", [&] { c().exec(u"DELETE FROM ImpegniRighe WHERE NumReg = 9"_s); }, 35},
-        {"head deleted with its rows", [&] { c().exec(u"DELETE FROM Impegni WHERE NumReg IN (1, 9)"_s); }, 0},
-        {"document created by the engine", [&] { engine(40, false); }, 80},
-        {"residue document created by the engine", [&] { engine(7, true); }, 80},
-        {"engine's document changed and deleted",
+         80, 12, 0, 0},
+        {"a row's amount changed", [&] { salvaRiga(primo, u"Impegnato"_s, QVariant::fromValue(euro(25))); },
+         65, 12, 0, 0},
+        {"a row's date changed", [&] { salvaRiga(primo, u"DataImp"_s, QDate(2025, 6, 30)); }, 65, 12, 0, 0},
+        {"a row's amount changed through the editor's grid",
          [&] {
              DocumentoImpAcc d(Lato::Impegni);
-             const int numero = int(c().scalarInt(u"SELECT MIN(NumReg) FROM Impegni WHERE FlResiduo = 0"_s));
-             ASSERT_TRUE(d.Carica(2025, numero));
-             GridRow r = d.Righe.topRow(0);
-             (void)r.setValue(u"Impegnato"_s, QVariant::fromValue(euro(25)));
-             ASSERT_TRUE(d.Righe.updateRow(r));
+             ASSERT_TRUE(d.Carica(2025, primo));
+             d.ScrittoreEditore()->update(
+                 c(), u"ImpegniRighe"_s,
+                 {{u"Anno"_s, 2025}, {u"NumReg"_s, primo}, {u"Progressivo"_s, rigaDi(primo, 1)}},
+                 {{u"Impegnato"_s, QVariant::fromValue(euro(30))}});
+         },
+         55, 12, 0, 0},
+        {"the commitment renumbered",
+         [&] {
+             DocumentoImpAcc d(Lato::Impegni);
+             ASSERT_TRUE(d.Carica(2025, primo));
+             d.Testa.NumReg = primo + 100;
              QString msg;
              ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
-             ASSERT_EQ(totale(u"I"_s), euro(65));
+             primo += 100;
+         },
+         55, 12, 0, 0},
+        {"orders on its rows",
+         [&] {
+             for (const TipoOrdine t : {TipoOrdine::Mandato, TipoOrdine::Reversale}) {
+                 RichiestaDocumento r;
+                 r.Tipo = t == TipoOrdine::Mandato ? TipoDocumento::Mandato : TipoDocumento::Reversale;
+                 r.Serie = 1;
+                 r.DataReg = QDate(2025, 4, 1);
+                 r.Descrizione = u"Pagamento"_s;
+                 r.Mastro = r.Conto = r.Partita = 1;
+                 r.CliFor = 10;
+                 r.ControllaResiduo = false;
+                 RigaRichiesta l;
+                 l.Impegno = {2025, 0, primo, rigaDi(primo, 0)};
+                 l.Importo = euro(t == TipoOrdine::Mandato ? 10 : 1);
+                 r.Righe << l;
+                 l.Impegno.Progressivo = rigaDi(primo, 1);
+                 l.Importo = euro(5);
+                 r.Righe << l;
+                 DocumentoOrdine d(t);
+                 QString msg;
+                 const auto fatto = d.Crea(r, msg);
+                 ASSERT_TRUE(fatto) << msg.toStdString();
+                 (t == TipoOrdine::Mandato ? ordine : reversale) = fatto->documento.Numero;
+             }
+         },
+         55, 12, 21, 0},
+        {"the order dated again, renumbered, dated again through the grid",
+         [&] {
+             DocumentoOrdine d(TipoOrdine::Mandato);
+             ASSERT_TRUE(d.Carica(2025, 1, ordine));
+             d.Testa.DataReg = QDate(2025, 5, 1);
+             QString msg;
+             ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+             DocumentoOrdine::CambiaNumero(c(), TipoOrdine::Mandato, 2025, 1, ordine, 1, ordine + 50);
+             ordine += 50;
+             // And through the window's grid.
+             ASSERT_TRUE(d.Carica(2025, 1, ordine));
+             d.ScrittoreEditore()->update(c(), u"Mandati"_s,
+                                          {{u"Anno"_s, 2025}, {u"Serie"_s, 1}, {u"NumReg"_s, ordine}},
+                                          {{u"DataReg"_s, QDate(2025, 7, 1)}});
+         },
+         55, 12, 21, 0},
+        {"a commitment row moved to another chapter",
+         [&] {
+             DocumentoImpAcc::ImpostaContoRiga(c(), Lato::Impegni, 2025, primo, rigaDi(primo, 1),
+                                               {u"U"_s, 1, 1, 2, 1, 3, std::nullopt});
+         },
+         55, 12, 11, 10},
+        {"an order row deleted",
+         [&] {
+             DocumentoOrdine d(TipoOrdine::Mandato);
+             ASSERT_TRUE(d.Carica(2025, 1, ordine));
+             const int p = int(c().scalarInt(
+                 u"SELECT MAX(Progressivo) FROM MandatiRighe WHERE Anno = 2025 AND NumReg = ?"_s, {ordine}));
+             QString msg;
+             ASSERT_TRUE(d.EliminaRiga(p, msg)) << msg.toStdString();
+         },
+         55, 12, 11, 5},
+        {"the commitment turned into a residue, and back",
+         [&] {
+             for (const bool r : {true, false}) {
+                 DocumentoImpAcc d(Lato::Impegni);
+                 ASSERT_TRUE(d.Carica(2025, primo));
+                 d.Testa.FlResiduo = r;
+                 QString msg;
+                 ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+                 ASSERT_EQ(totale(u"I"_s), euro(r ? 0 : 55));
+                 ASSERT_EQ(ordinato(1) + ordinato(2), euro(r ? 0 : 16));
+                 ASSERT_EQ(diversi(), 0);
+             }
+         },
+         55, 12, 11, 5},
+        {"the order deleted",
+         [&] {
+             DocumentoOrdine d(TipoOrdine::Mandato);
+             ASSERT_TRUE(d.Carica(2025, 1, ordine));
+             QString msg;
              ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
          },
-         0},
+         55, 12, 1, 5},
+        {"a commitment row deleted, then the residue document by the engine's routines",
+         [&] {
+             DocumentoImpAcc::EliminaRiga(c(), Lato::Impegni, 2025, primo, rigaDi(primo, 0));
+             ASSERT_TRUE(DocumentoImpAcc::EliminaRigaODocumento(c(), Lato::Impegni, 2025, residuo,
+                                                                rigaDi(residuo, 0)));
+         },
+         30, 12, 0, 5},
+        {"the assessment, the collection order and the commitment deleted",
+         [&] {
+             DocumentoImpAcc::EliminaDocumento(
+                 c(), Lato::Accertamenti, 2025,
+                 int(c().scalarInt(u"SELECT MIN(NumReg) FROM Accertamenti WHERE Anno = 2025"_s)));
+             QString msg;
+             DocumentoOrdine o(TipoOrdine::Reversale);
+             ASSERT_TRUE(o.Carica(2025, 1, reversale));
+             ASSERT_TRUE(o.Elimina(msg)) << msg.toStdString();
+             DocumentoImpAcc d(Lato::Impegni);
+             ASSERT_TRUE(d.Carica(2025, primo));
+             ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
+         },
+         0, 0, 0, 0},
     };
     for (const Passo& p : passi) {
         SCOPED_TRACE(p.nome);
         p.fai();
         EXPECT_EQ(totale(u"I"_s), euro(p.impegnato));
+        EXPECT_EQ(totale(u"A"_s), euro(p.accertato));
+        EXPECT_EQ(ordinato(1), euro(p.ordinato1));
+        EXPECT_EQ(ordinato(2), euro(p.ordinato2));
         EXPECT_EQ(diversi(), 0);
     }
-
-    // The assessments' side keeps its own totals.
-    testa(u"Accertamenti"_s, 2025, 1);
-    riga(u"AccertamentiRighe"_s, 2025, 1, 1, euro(12));
-    EXPECT_EQ(totale(u"A"_s), euro(12));
-    EXPECT_EQ(diversi(), 0);
 }
 
 // A total gone wrong (a write that went round the triggers) is reported by the
@@ -150,100 +260,6 @@ TEST_P(TotaliCapitoloTest, TheRebuildMendsATotalAndTheGuardReadsIt) {
     // The pass at a date holds the rows up to it only.
     EXPECT_TRUE(g.ControllaPrevImpAcc(euro(1), u"U"_s, 1, 1, 1, 1, u"31/03/2025"_s, 0, 0, {}).isEmpty());
     EXPECT_EQ(g.Impegnato, euro(30));
-}
-
-// The ordered totals (order rows on commitment rows, by the order's year and
-// date): after every write of order rows and heads, of commitment rows and
-// heads, they equal the rows' sums, chapter by chapter and date by date.
-TEST_P(TotaliCapitoloTest, OrderedTotalsFollowOrdersAndTheirCommitments) {
-    // The ordered total of a chapter, for the year or up to a date.
-    const auto ordinato = [&](int capitolo, const QDate& al = {}) {
-        return c().scalarAmount(
-            u"SELECT COALESCE(SUM(Importo), 0) FROM TotaliCapitolo WHERE Lato = 'O' AND Capitolo = ? AND Data <= ?"_s,
-            {capitolo, al.isValid() ? al : QDate(9999, 12, 31)});
-    };
-    const auto reversale = [&](int num, const QDate& data, int numero, int prog, qint64 importo) {
-        c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 2, ?, ?)"_s,
-                 {num, data});
-        c().exec(
-            u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
-            u"VALUES (2025, 2, ?, ?, 2025, ?, ?)"_s,
-            {num, QVariant::fromValue(euro(importo)), numero, prog});
-    };
-    struct Passo {
-        const char* nome;
-        std::function<void()> fai;
-        qint64 capitolo1, capitolo2, finoAMarzo;  // ordered on chapters 1 and 2, on 1 up to 31/03
-    };
-    const QDate marzo(2025, 3, 31);
-    const Passo passi[] = {
-        {"orders on the rows of a commitment",
-         [&] {
-             testa(u"Impegni"_s, 2025, 1);
-             riga(u"ImpegniRighe"_s, 2025, 1, 1, euro(100));
-             riga(u"ImpegniRighe"_s, 2025, 1, 2, euro(100));
-             mandato(1, QDate(2025, 2, 1), {{2025, 1, 1, euro(30)}, {2025, 1, 2, euro(20)}});
-             mandato(2, QDate(2025, 5, 1), {{2025, 1, 1, euro(7)}});
-             reversale(1, QDate(2025, 3, 1), 1, 2, 4);
-         },
-         61, 0, 54},
-        {"an order row on no commitment row and one of no amount",
-         [&] {
-             mandato(3, QDate(2025, 2, 1), {{2025, 8, 1, euro(9)}, {2025, 1, 1, {}}});
-         },
-         61, 0, 54},
-        {"an order row's amount changed and moved to the other row",
-         [&] {
-             c().exec(u"UPDATE MandatiRighe SET Importo = ? WHERE NumReg = 2"_s,
-                      {QVariant::fromValue(euro(8))});
-             c().exec(u"UPDATE ReversaliRighe SET ProgressivoI = 1"_s);
-         },
-         62, 0, 54},
-        {"an order's date changed, another without a date",
-         [&] {
-             c().exec(u"UPDATE Mandati SET DataReg = ? WHERE NumReg = 2"_s, {QDate(2025, 3, 15)});
-             c().exec(u"UPDATE Reversali SET DataReg = NULL"_s);
-         },
-         62, 0, 58},
-        {"an order renumbered with its rows, and dated again in the same statement",
-         [&] {
-             c().exec(u"UPDATE Mandati SET NumReg = 20, DataReg = ? WHERE NumReg = 1"_s, {QDate(2025, 6, 1)});
-         },
-         62, 0, 8},
-        {"a commitment row moved to another chapter",
-         [&] { c().exec(u"UPDATE ImpegniRighe SET Capitolo = 2 WHERE Progressivo = 2"_s); }, 42, 20, 8},
-        {"the commitment turned into a residue, and back",
-         [&] {
-             c().exec(u"UPDATE Impegni SET FlResiduo = 1 WHERE NumReg = 1"_s);
-             ASSERT_EQ(ordinato(1), Amount());
-             ASSERT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
-             c().exec(u"UPDATE Impegni SET FlResiduo = 0 WHERE NumReg = 1"_s);
-         },
-         42, 20, 8},
-        {"a commitment row deleted, then written again",
-         [&] {
-             c().exec(u"DELETE FROM ImpegniRighe WHERE Progressivo = 1"_s);
-             ASSERT_EQ(ordinato(1), Amount());
-             riga(u"ImpegniRighe"_s, 2025, 1, 1, euro(100));
-         },
-         42, 20, 8},
-        {"the commitment renumbered: its orders point at nothing",
-         [&] { c().exec(u"UPDATE Impegni SET NumReg = 5 WHERE NumReg = 1"_s); }, 0, 0, 0},
-        {"and back", [&] { c().exec(u"UPDATE Impegni SET NumReg = 1 WHERE NumReg = 5"_s); }, 42, 20, 8},
-        {"an order row deleted", [&] { c().exec(u"DELETE FROM MandatiRighe WHERE NumReg = 2"_s); }, 34, 20,
-         0},
-        {"an order deleted with its rows", [&] { c().exec(u"DELETE FROM Mandati WHERE NumReg = 20"_s); }, 4,
-         0, 0},
-        {"the commitment deleted with its rows", [&] { c().exec(u"DELETE FROM Impegni"_s); }, 0, 0, 0},
-    };
-    for (const Passo& p : passi) {
-        SCOPED_TRACE(p.nome);
-        p.fai();
-        EXPECT_EQ(ordinato(1), euro(p.capitolo1));
-        EXPECT_EQ(ordinato(2), euro(p.capitolo2));
-        EXPECT_EQ(ordinato(1, marzo), euro(p.finoAMarzo));
-        EXPECT_EQ(diversi(), 0);
-    }
 }
 
 // The cash check of an order answers from the ordered totals as it did from the
@@ -277,6 +293,8 @@ TEST_P(TotaliCapitoloTest, TheCashCheckAnswersAsTheBudgetEngine) {
         u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Importo, AnnoI, Impegno, ProgressivoI) "
         u"VALUES (2025, 2, 1, ?, 2025, 1, 1)"_s,
         {QVariant::fromValue(euro(5))});
+    // Rows written by hand, as a bulk write: their totals rebuilt once.
+    TotaliCapitolo::Ricostruisci(c());
 
     // The answer the check gave from the budget engine's figures.
     claGestFin g;

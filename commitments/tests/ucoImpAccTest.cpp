@@ -10,6 +10,7 @@
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
@@ -98,6 +99,8 @@ class Editore : public ::testing::TestWithParam<DbKind> {
                      (imp ? u"DataImp, Impegnato, Liquidato"_s : u"DataAcc, Accertato, Registrato"_s) +
                      u", FlChiuso) VALUES (?, ?, ?, ?, 1, 1, ?, 1, ?, ?, 0, ?)"_s,
                  {anno, num, prog, imp ? u"U"_s : u"E"_s, capitolo, data, v(euro(importo)), chiuso});
+        // Written by hand, as a bulk write: the chapter totals rebuilt.
+        TotaliCapitolo::Ricostruisci(c());
     }
     // The year's forecast of chapter 1.1.capitolo of the side.
     void previsione(const QString& tipo, qint64 importo, int capitolo = 1) {

@@ -9,12 +9,14 @@
 // residue. For 'I' and 'A' the year and date are the row's; for 'O' the year is
 // the order row's, the account the commitment row's and the date the order's
 // (rows of payment and collection orders alike, those on commitments of a
-// residue head left out). The database keeps them: triggers on the row and head
-// tables change them in the statement that changes the rows, so every writer
-// (the document engines, the editors' grids, the recomputations) leaves them
-// right in its own transaction. A missing account part is stored as -1 (type as
-// '-') and a missing date as 9999-12-31, so that every key is a plain value and
-// the primary key merges them.
+// residue head left out). The document engines that write those rows and heads
+// keep them, in the transaction of the write: before writing a document they
+// take out what its rows count (Conta with -1), after writing they add it back
+// (Conta with +1), so each chapter and date the document touches changes by the
+// difference. Bulk writes (the updater, the copies of the movements between
+// bodies and years) rebuild them once at the end. A missing account part is
+// stored as -1 (type as '-') and a missing date as 9999-12-31, so that every key
+// is a plain value and the primary key merges them.
 
 #include "common/db/Db.h"
 
@@ -22,8 +24,27 @@
 
 namespace TotaliCapitolo {
 
-// Creates (or puts back) the triggers that keep the totals; changes no row.
-void Installa(db::Connection& c);
+// A document whose rows count in the totals: a commitment (its rows, and the
+// order rows on them, whose account they give), an assessment, or a payment or
+// collection order.
+struct Documento {
+    enum class Tipo { Impegno, Accertamento, Mandato, Reversale };
+    Tipo tipo;
+    int anno = 0;
+    int numero = 0;
+    int serie = 0;  // orders only
+};
+
+// Adds to the totals what the document's rows, as stored now, count (segno 1),
+// or takes it out (segno -1): a few statements over the document's rows only.
+// A writer calls it with -1 before changing the document (under its old number)
+// and with 1 after (under its new one), in the same transaction; two documents
+// written together are each taken out and added back on their own, never one
+// inside the other's pair.
+void Conta(db::Connection& c, const Documento& d, int segno);
+
+// Drops the triggers that kept the totals in former versions; changes no row.
+void TogliInneschi(db::Connection& c);
 
 // Rebuilds the totals (every side) from the rows: of one year, or of every year. Returns the
 // count of keys whose stored total differed (missing, extra or another sum).

@@ -56,6 +56,8 @@ class DocumentoOrdineTest : public ::testing::TestWithParam<DbKind> {
             u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) "
             u"VALUES (2025, 1, 1, ?, 2025, 7, 1)"_s,
             {QVariant::fromValue(euro(liquidato))});
+        // Written by hand, as a bulk write: the chapter totals rebuilt.
+        TotaliCapitolo::Ricostruisci(c());
     }
     static RichiestaDocumento ordine(TipoDocumento tipo, int serie = 1) {
         RichiestaDocumento r;

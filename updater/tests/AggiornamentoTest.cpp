@@ -3,6 +3,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "updater/tests/Supporto.h"
 
+#include "common/db/TotaliCapitolo.h"
 #include "common/run/Errors.h"
 
 #include <gtest/gtest.h>
@@ -273,10 +274,11 @@ TEST_P(Aggiornamento, VatTotalsKeyMovesFromRegisterToKind) {
     EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TotaleIVA")), 2);
 }
 
-// A database whose orders were written before the ordered totals existed (no
-// triggers, no totals): the update puts the triggers in and the totals from the
-// rows, and the next order row moves them.
-TEST_P(Aggiornamento, OrderedTotalsAreInstalledAndRebuilt) {
+// A database of a former version, whose chapter totals a trigger kept and
+// whose ordered total is missing: the update drops the trigger and rebuilds the
+// totals from the rows once; a row written by hand afterwards moves nothing (the
+// document engines keep the totals now).
+TEST_P(Aggiornamento, FormerTotalsTriggersDroppedAndTheTotalsRebuilt) {
     QString definizioni = QStringLiteral(
         "albo Aziende\ntable Ente\n  VersioneDB Long\n"
         "table PianoDeiContiEP\n  Mastro Byte required\n  BilCod Text(20)\n  BilCodBis Text(20)\n");
@@ -289,10 +291,24 @@ TEST_P(Aggiornamento, OrderedTotalsAreInstalledAndRebuilt) {
     ASSERT_EQ(p.risultato, 0) << p.righe.join(u'\n').toStdString();
     auto c = target_->connetti();
     if (file()) c->exec(QStringLiteral("INSERT INTO Ente (VersioneDB) VALUES (0)"));
-    // As before: the ordered side's triggers gone.
-    for (const QString& t : {QStringLiteral("Nuova"), QStringLiteral("Tolta"), QStringLiteral("Cambiata")})
-        c->exec(QStringLiteral("DROP TRIGGER IF EXISTS TotaliOrdinatoM") + t +
-                (file() ? QString() : QStringLiteral(" ON MandatiRighe")));
+    // The former trigger on the order rows (its body does nothing here).
+    if (file()) {
+        c->exec(QStringLiteral(
+            "CREATE TRIGGER TotaliOrdinatoMNuova AFTER INSERT ON MandatiRighe BEGIN SELECT 1; END"));
+    } else {
+        c->exec(
+            QStringLiteral("CREATE FUNCTION totaliordinatomnuova_f() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$f$ BEGIN RETURN NULL; END $f$"));
+        c->exec(
+            QStringLiteral("CREATE TRIGGER totaliordinatomnuova AFTER INSERT ON MandatiRighe FOR EACH ROW "
+                           "EXECUTE FUNCTION totaliordinatomnuova_f()"));
+    }
+    const auto inneschi = [&] {
+        return c->scalarInt(file()
+                                ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")
+                                : QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE NOT tgisinternal"));
+    };
+    ASSERT_EQ(inneschi(), 1);
     c->exec(QStringLiteral("INSERT INTO Impegni (Anno, NumReg, FlResiduo, FlChiuso) VALUES (2025, 1, 0, 0)"));
     c->exec(QStringLiteral(
         "INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
@@ -309,9 +325,11 @@ TEST_P(Aggiornamento, OrderedTotalsAreInstalledAndRebuilt) {
 
     const auto e = esegui(definizioni);
     ASSERT_EQ(e.risultato, 0) << e.righe.join(u'\n').toStdString();
+    EXPECT_EQ(inneschi(), 0);
     EXPECT_EQ(c->scalarInt(ordinato), 300000);
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(*c), 0);
     c->exec(riga, {200000});
-    EXPECT_EQ(c->scalarInt(ordinato), 500000);
+    EXPECT_EQ(c->scalarInt(ordinato), 300000);
 }
 
 // Every order whose stored total differs from its rows' gets it stored again,
