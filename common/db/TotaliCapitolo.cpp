@@ -184,6 +184,14 @@ void Conta(db::Connection& c, const Documento& d, int segno) {
 
 int Ricostruisci(db::Connection& c, std::optional<int> anno) {
     if (!presenti(c, kLati[0]) || !presenti(c, kLati[1])) return 0;
+    // A rebuild follows bulk writes (copies of years, the sync, the updater):
+    // on the server kind the planner is given the tables' statistics first, or
+    // the grouping joins of a freshly filled table run for minutes.
+    if (c.kind() == DbKind::Server) {
+        for (const Lato& l : kLati) c.exec(u"ANALYZE "_s + l.righe + u", "_s + l.teste);
+        if (presentiOrdini(c))
+            for (const Ordini& k : kOrdini) c.exec(u"ANALYZE "_s + k.righe + u", "_s + k.teste);
+    }
     db::Transaction t(c);
     const QString filtroTotali = anno ? u" WHERE Anno = ?"_s : QString();
     QVariantList b;
