@@ -26,13 +26,6 @@ struct Ordini {
 const Ordini kMandati{u"Mandati"_s, u"MandatiRighe"_s, u"AnnoM"_s, u"SerieM"_s, u"Mandato"_s};
 const Ordini kReversali{u"Reversali"_s, u"ReversaliRighe"_s, u"AnnoR"_s, u"SerieR"_s, u"Reversale"_s};
 
-// "<rows> R INNER JOIN <orders> O ON ..." with the row reference filter.
-QString ordiniSu(const Ordini& o, const DescrizioneLato& l) {
-    return o.righe + u" R INNER JOIN "_s + o.testa +
-           u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg WHERE R."_s + l.annoRif +
-           u" = ? AND R."_s + l.numRif + u" = ? AND R."_s + l.progRif + u" = ?"_s;
-}
-
 }  // namespace
 
 RigaImpAcc::RigaImpAcc(Lato lato, std::array<Amount*, 5> importi, std::array<Amount*, 3> residui,
@@ -83,20 +76,40 @@ RigaImpAcc::EsitoElabora RigaImpAcc::ElaboraDaSomme(int iAnno, int lNumReg, int 
 }
 
 RigaImpAcc::SommeRighe RigaImpAcc::SommeDocumento(int iAnno, int lNumReg) const {
+    return leggiSomme(iAnno, lNumReg, std::nullopt, {});
+}
+
+RigaImpAcc::SommeRighe RigaImpAcc::leggiSomme(int iAnno, int lNumReg, std::optional<int> lProgressivo,
+                                              const QDate& DataFin) const {
     const Dialect& d = Globale::ConnessioneEnte().dialect();
-    const auto filtro = [&](const QString& alias) {
-        return u" WHERE "_s + alias + u"."_s + lato_.annoRif + u" = ? AND "_s + alias + u"."_s +
-               lato_.numRif + u" = ? GROUP BY "_s + alias + u"."_s + lato_.progRif;
+    const bool datata = DataFin.isValid();
+    // The parts' own binds: the document, the row when one is named, the date when dated.
+    QVariantList chiave{iAnno, lNumReg};
+    if (lProgressivo) chiave << *lProgressivo;
+    if (datata) chiave << DataFin;
+    // The rows of the document (of the row) under the alias, dated up to the date,
+    // after the part's own conditions.
+    const auto filtro = [&](const QString& alias, const QString& anno, const QString& numero,
+                            const QString& progressivo, const QString& data, const QString& condizioni = {}) {
+        return u" WHERE "_s + condizioni + alias + u"."_s + anno + u" = ? AND "_s + alias + u"."_s + numero +
+               u" = ?"_s +
+               (lProgressivo ? u" AND "_s + alias + u"."_s + progressivo + u" = ?"_s : QString()) +
+               (datata ? u" AND "_s + data + u" <= ?"_s : QString()) + u" GROUP BY "_s + alias + u"."_s +
+               progressivo;
     };
     const auto parte = [&](int tipo, const QString& alias, const QString& da) {
         return u"SELECT %1 AS K, %2.%3 AS P, "_s.arg(tipo).arg(alias, lato_.progRif) +
-               d.sumExact(alias + u".Importo"_s) + u" AS S, COUNT(*) AS N FROM "_s + da + filtro(alias);
+               d.sumExact(alias + u".Importo"_s) + u" AS S, COUNT(*) AS N FROM "_s + da +
+               filtro(alias, lato_.annoRif, lato_.numRif, lato_.progRif, u"O.DataReg"_s);
     };
+    // 0: liquidated (registered) by the journal's financial rows.
     QStringList parti{
         parte(0, u"F"_s,
               u"PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg"_s)};
-    QVariantList binds{iAnno, lNumReg};
+    QVariantList binds = chiave;
     // 1 and 2: ordered and paid by payment orders; 3 and 4: by collection orders.
+    // Paid (paid in): the rows of orders a journal financial row settles, once
+    // for every such journal row.
     for (const Ordini* o : {&kMandati, &kReversali}) {
         const int tipo = o == &kMandati ? 1 : 3;
         const QString ordini = o->righe + u" R INNER JOIN "_s + o->testa +
@@ -105,18 +118,19 @@ RigaImpAcc::SommeRighe RigaImpAcc::SommeDocumento(int iAnno, int lNumReg) const 
               << parte(tipo + 1, u"R"_s,
                        ordini + u" INNER JOIN PrimaNotaFin F ON F."_s + o->annoPN + u" = O.Anno AND F."_s +
                            o->seriePN + u" = O.Serie AND F."_s + o->numeroPN + u" = O.NumReg"_s);
-        binds << iAnno << lNumReg << iAnno << lNumReg;
+        binds << chiave << chiave;
     }
     if (ricevute_) {
+        // 5: collected by receipts of the row's year not yet posted in the journal.
         parti << u"SELECT 5 AS K, RicevuteRighe.ProgressivoA AS P, "_s +
                      d.sumExact(u"RicevuteRighe.Importo"_s) +
                      u" AS S, COUNT(*) AS N FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = "
                      u"Ricevute.Anno AND RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = "
-                     u"Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' "
-                     u"AND "
-                     u"COALESCE(Ricevute.NumPN, 0) = 0 AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? "
-                     u"GROUP BY RicevuteRighe.ProgressivoA"_s;
-        binds << iAnno << lNumReg;
+                     u"Ricevute.IvaReg AND RicevuteRighe.NumReg = Ricevute.NumReg"_s +
+                     filtro(u"RicevuteRighe"_s, u"Anno"_s, u"NumRegA"_s, u"ProgressivoA"_s,
+                            u"Ricevute.DataReg"_s,
+                            u"Ricevute.Tipo = 'R' AND COALESCE(Ricevute.NumPN, 0) = 0 AND "_s);
+        binds << chiave;
     }
     SommeRighe out;
     db::Query q = Globale::ConnessioneEnte().query(parti.join(u" UNION ALL "_s), binds);
@@ -201,71 +215,24 @@ RigaImpAcc::EsitoElabora RigaImpAcc::elabora(int iAnno, int lNumReg, int lProgre
     const QString numero = lato_.nome + QString::number(lNumReg);
     if (Tipo == lato_.tipoSbagliato) MsgErr = numero + lato_.testoTipo + kFineRiga;
 
-    QVariantList binds{iAnno, lNumReg, lProgressivo};
-    if (datata) binds << DataFin;
-    const Dialect& d = c.dialect();
-    const QString fino = datata ? u" AND O.DataReg <= ?"_s : QString();
-
     Amount& secondo = *importi_[2];
     Amount& terzo = *importi_[3];
     Amount& quarto = *importi_[4];
-    if (somme) {
-        secondo = *importi_[1] + somme->giornale;
-        terzo = somme->ordinato;
-        quarto = somme->saldato;
-        ContaM = somme->contaM;
-        ContaR = somme->contaR;
-        if (ricevute_) {
-            *ricevute_ = somme->ricevute;
-            terzo = terzo + *ricevute_;
-        }
-    } else {
-        // Liquidated (registered): the journal's financial rows on this row.
-        const Amount giornale = c.scalarAmount(
-            u"SELECT "_s + d.sumExact(u"F.Importo"_s) +
-                u" FROM PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg WHERE F."_s +
-                lato_.annoRif + u" = ? AND F."_s + lato_.numRif + u" = ? AND F."_s + lato_.progRif +
-                u" = ?"_s + fino,
-            binds);
-        secondo = *importi_[1] + giornale;
-
-        // Ordered (collected): the rows of orders of both kinds on this row; paid
-        // (paid in): those of orders a journal financial row settles, once for every
-        // such journal row.
-        terzo = Amount();
-        quarto = Amount();
-        for (const Ordini* o : {&kMandati, &kReversali}) {
-            terzo = terzo + c.scalarAmount(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u" FROM "_s +
-                                               ordiniSu(*o, lato_) + fino,
-                                           binds);
-            const QString saldati = o->righe + u" R INNER JOIN "_s + o->testa +
-                                    u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg "
-                                    "INNER JOIN PrimaNotaFin F ON F."_s +
-                                    o->annoPN + u" = O.Anno AND F."_s + o->seriePN + u" = O.Serie AND F."_s +
-                                    o->numeroPN + u" = O.NumReg WHERE R."_s + lato_.annoRif +
-                                    u" = ? AND R."_s + lato_.numRif + u" = ? AND R."_s + lato_.progRif +
-                                    u" = ?"_s + fino;
-            db::Query q =
-                c.query(u"SELECT "_s + d.sumExact(u"R.Importo"_s) + u", COUNT(*) FROM "_s + saldati, binds);
-            if (!q.next()) continue;
-            quarto = quarto + q.amount(0);
-            (o == &kMandati ? ContaM : ContaR) = int(q.integer(1));
-        }
-        if (ricevute_) {
-            // Collected by receipts of the row's year not yet posted in the journal.
-            QVariantList r{iAnno, lNumReg, lProgressivo};
-            if (datata) r << DataFin;
-            *ricevute_ = c.scalarAmount(
-                u"SELECT "_s + d.sumExact(u"RicevuteRighe.Importo"_s) +
-                    u" FROM RicevuteRighe INNER JOIN Ricevute ON RicevuteRighe.Anno = Ricevute.Anno AND "
-                    "RicevuteRighe.Tipo = Ricevute.Tipo AND RicevuteRighe.IvaReg = Ricevute.IvaReg AND "
-                    "RicevuteRighe.NumReg = Ricevute.NumReg WHERE Ricevute.Tipo = 'R' AND "
-                    "COALESCE(Ricevute.NumPN, 0) = 0 "
-                    "AND Ricevute.Anno = ? AND RicevuteRighe.NumRegA = ? AND RicevuteRighe.ProgressivoA = ?"_s +
-                    (datata ? u" AND Ricevute.DataReg <= ?"_s : QString()),
-                r);
-            terzo = terzo + *ricevute_;
-        }
+    // The row's sums, read here when the caller did not read them for the document.
+    Somme lette;
+    if (!somme) {
+        const SommeRighe righe = leggiSomme(iAnno, lNumReg, lProgressivo, DataFin);
+        if (const auto it = righe.find(lProgressivo); it != righe.end()) lette = it->second;
+        somme = &lette;
+    }
+    secondo = *importi_[1] + somme->giornale;
+    terzo = somme->ordinato;
+    quarto = somme->saldato;
+    ContaM = somme->contaM;
+    ContaR = somme->contaR;
+    if (ricevute_) {
+        *ricevute_ = somme->ricevute;
+        terzo = terzo + *ricevute_;
     }
 
     const Amount& primo = *importi_[0];

@@ -15,6 +15,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -124,6 +125,9 @@ class RigaImpAcc : public ChiaveUnica {
     EsitoElabora elabora(int iAnno, int lNumReg, int lProgressivo, bool Aggiorna, const QDate& DataFin,
                          const Somme* somme);
     EsitoOrdine elaboraOrdine(bool reversale, int iAnno, int bSerie, int lNumReg);
+    // The sums of the document's rows (of one row), up to the date when one is given.
+    SommeRighe leggiSomme(int iAnno, int lNumReg, std::optional<int> lProgressivo,
+                          const QDate& DataFin) const;
 
     const DescrizioneLato& lato_;
     std::array<Amount*, 5> importi_;
