@@ -98,17 +98,10 @@ Amount ImportoLiquidato(const RigaFinCollegata& link) {
 Amount ImportoSaldato(const RigaFinCollegata& link) {
     const std::optional<Chiave> k = chiave(link);
     if (!k) return {};
-    const DescrizioneLato& d = *k->lato;
+    // A link of the year: what the entry's order rows settle of its row.
+    if (annoCorrente(link)) return SaldatiRegistrazione(link.AnnoPN, link.NumRegPN).Di(link);
     db::Connection& c = Globale::ConnessioneEnte();
     Amount saldato;
-    if (annoCorrente(link)) {
-        for (const QString& tabella : {u"MandatiRighe"_s, u"ReversaliRighe"_s})
-            saldato += c.scalarAmount(
-                u"SELECT SUM(Importo) AS ImportoSaldato FROM %1 WHERE (%2 = ? AND %3 = ? "
-                u"AND %4 = ? AND AnnoPN = ? AND NumRegPN = ?)"_s.arg(tabella, d.annoRif, d.numRif, d.progRif),
-                {k->anno, k->numero, k->progressivo, link.AnnoPN, link.NumRegPN});
-        return saldato;
-    }
     const Origine o = origine(*k);
     for (const QString& tabella : {u"MandatiRighe"_s, u"ReversaliRighe"_s}) {
         QVariantList binds{link.AnnoPN, link.NumRegPN};
