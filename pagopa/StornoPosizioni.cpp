@@ -268,17 +268,21 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
     return true;
 }
 
-RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg) {
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg, const OpzioniPagoPA& opzioni,
+                                  const QString& codiceFiscaleEnte) {
     RegoleNomeAvviso r;
     r.PCR = cfg.PagoPaFtpPCR;
-    const OpzioniPagoPA o = OpzioniPagoPA::Leggi();
-    r.ImportaPD = o.ImportaPDftp || o.ImportaPDsftp;
+    r.ImportaPD = opzioni.ImportaPDftp || opzioni.ImportaPDsftp;
     try {
         r.AlboLumo = !claAbilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
     } catch (const InfrastructureError&) {
     }
-    r.EnteCodiceFiscale = Globale::Ente().CodFisc;
+    r.EnteCodiceFiscale = codiceFiscaleEnte;
     return r;
+}
+
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg) {
+    return RegoleAvvisiEnte(cfg, OpzioniPagoPA::Leggi(), Globale::Ente().CodFisc);
 }
 
 qint64 AccodaEliminaAvviso(db::Connection& c, long IdPagoPaRiga) {

@@ -18,6 +18,7 @@
 // every instalment of its groups.
 
 #include "common/db/Db.h"
+#include "pagopa/OpzioniPagoPA.h"
 #include "pagopa/PubblicazioneAvvisi.h"
 
 #include <QJsonObject>
@@ -84,7 +85,11 @@ bool StornaPosizioni(db::Connection& c, int IdPagoPA, const QString& Tipo, int I
 QString NomeAvvisoPubblicato(const claPagoPaCfg& cfg, const db::Query& riga);
 
 // The rules the body's notices are published by (the configuration, the
-// option words of parameter PagoPA, parameter AlboLumo, the body's fiscal code).
+// option words of parameter PagoPA, parameter AlboLumo, the body's fiscal code):
+// with the options and fiscal code given (a window's, read when it opened), or
+// read now.
+RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg, const OpzioniPagoPA& opzioni,
+                                  const QString& codiceFiscaleEnte);
 RegoleNomeAvviso RegoleAvvisiEnte(const claPagoPaCfg& cfg);
 
 // Queues, in the caller's transaction, the deletion of the published notice of

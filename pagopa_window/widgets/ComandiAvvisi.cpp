@@ -10,12 +10,12 @@
 #include "pagopa/ImportaPDdaCSV.h"
 #include "pagopa/InvioAvvisi.h"
 #include "pagopa/LinkPosizione.h"
+#include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/render/AvvisoPosizione.h"
 #include "pagopa/render/GeneraAvviso.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
-#include "shell/claAbilitazioni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,10 +69,7 @@ void InviaPubblica(frmPagoPA& f, bool pubblica, bool test) {
     run.flOggettoEmail = m.flOggettoEmail;
     run.flImportaPDsftp = m.flImportaPDsftp;
     run.ServerInterno = f.flServerInterno;
-    run.Regole.PCR = m.PagoPaCfg.PagoPaFtpPCR;
-    run.Regole.ImportaPD = m.flImportaPDftp || m.flImportaPDsftp;
-    run.Regole.AlboLumo = !Globale::Abilitazioni().LeggiParametro(u"AlboLumo"_s).trimmed().isEmpty();
-    run.Regole.EnteCodiceFiscale = m.EnteCodiceFiscale;
+    run.Regole = PagoPA::RegoleAvvisiEnte(m.PagoPaCfg, m.Opzioni, m.EnteCodiceFiscale);
     run.ComponiEmail = [&f](QString& oggetto, QString& corpo, QStringList& allegati) {
         frmEmail e(&f);
         e.Oggetto = oggetto;
