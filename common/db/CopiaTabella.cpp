@@ -63,19 +63,6 @@ class IndiceChiavi {
         if (numero(v, n)) return numeri_.value(n, -1);
         return testi_.value(testo(v), -1);
     }
-    // Whether two values are the same key.
-    bool uguali(const QVariant& a, const QVariant& b) const {
-        qint64 x = 0, y = 0;
-        const bool na = numero(a, x), nb = numero(b, y);
-        if (na || nb) return na && nb && x == y;
-        return testo(a) == testo(b);
-    }
-    void riserva(qsizetype n) {
-        if (testo_)
-            testi_.reserve(n);
-        else
-            numeri_.reserve(n);
-    }
 
   private:
     bool numero(const QVariant& v, qint64& n) const {
@@ -293,35 +280,18 @@ int CopiaTabella(db::Connection& da, db::Connection& a, const QString& Tabella,
             const int k = chiave.front();
             // Compared as text when the source's key is a text, else as a number.
             IndiceChiavi trovate(righe.front()[k].metaType().id() == QMetaType::QString);
-            const qsizetype prima = qsizetype(presenti.size());
-            // Both sides come in key order, so the row found is usually the one
-            // after the last: the index of every key is made only when it is not.
-            bool indice = false;
-            qsizetype prossima = 0;
-            const auto cerca = [&](const QVariant& v) -> int {
-                if (prossima < prima && trovate.uguali(presenti[prossima][k], v) &&
-                    (prossima == 0 || !trovate.uguali(presenti[prossima - 1][k], v)))
-                    return int(prossima++);
-                if (!indice) {
-                    trovate.riserva(qsizetype(presenti.size()));
-                    // The first row of a key is the one found.
-                    for (qsizetype j = qsizetype(presenti.size()) - 1; j >= 0; --j)
-                        trovate.metti(presenti[j][k], int(j));
-                    indice = true;
-                }
-                const int f = trovate.trova(v);
-                if (f >= 0 && f < prima) prossima = f + 1;
-                return f;
-            };
+            // The first row of a key is the one found.
+            for (qsizetype j = qsizetype(presenti.size()) - 1; j >= 0; --j)
+                trovate.metti(presenti[j][k], int(j));
             for (const Riga& r : righe) {
-                const int f = cerca(r[k]);
+                const int f = trovate.trova(r[k]);
                 if (f >= 0) {
                     allinea(r, presenti[f]);
                 } else {
                     aggiungi(r);
                     // A later source row of the same key finds this one.
                     presenti.push_back(r);
-                    if (indice) trovate.metti(r[k], int(presenti.size() - 1));
+                    trovate.metti(r[k], int(presenti.size() - 1));
                 }
             }
         }
