@@ -321,8 +321,9 @@ bool EseguiEliminaAvviso(db::Connection& c, const QJsonObject& dati, QString& te
     }
     LogPagoPA log;
     PubblicazioneAvvisi pubblicazione(c, cfg, log);
-    pubblicazione.Regole = RegoleAvvisiEnte(cfg);
-    pubblicazione.flImportaPDsftp = OpzioniPagoPA::Leggi().ImportaPDsftp;
+    const OpzioniPagoPA opzioni = OpzioniPagoPA::Leggi();
+    pubblicazione.Regole = RegoleAvvisiEnte(cfg, opzioni, Globale::Ente().CodFisc);
+    pubblicazione.flImportaPDsftp = opzioni.ImportaPDsftp;
     const QString nome = PagoPA::NomeAvvisoPubblicato(p, pubblicazione.Regole).Nome;
     if (pubblicazione.EliminaAvvisoPubblicato(p)) {
         testo = nome;

@@ -96,14 +96,12 @@ void daModelloServer(const Programma& p, const QString& tipo, const db::Connecti
     m.database = QStringLiteral("postgres");
     m.timeoutSeconds = 0;
     auto c = db::Connection::open(m);
-    if (c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"),
-                     {opzioni.database}) > 0)
-        return crea(opzioni);
-    const QString prefisso = prefissoServer(p, tipo);
-    const QString modello = prefisso + p.build;
     auto esiste = [&c](const QString& nome) {
         return c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {nome}) > 0;
     };
+    if (esiste(opzioni.database)) return crea(opzioni);
+    const QString prefisso = prefissoServer(p, tipo);
+    const QString modello = prefisso + p.build;
     if (!esiste(modello)) {
         // One maker per program and kind at a time: the others wait here and
         // then find the template made.
