@@ -1093,15 +1093,39 @@ bool Connection::tableExists(const QString& table) const {
 }
 
 void Connection::begin() {
-    if (depth_ == 0)
+    if (depth_ == 0) {
         exec(dialect_->beginTransaction());
-    else
+    } else {
         exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
+        countersAtSavepoint_.push_back(counters_);
+    }
     ++depth_;
 }
 
+void Connection::writeCounters() {
+    for (auto it = counters_.cbegin(); it != counters_.cend(); ++it)
+        if (!it->written)
+            exec(QStringLiteral("UPDATE Numeratori SET Ultimo = ? WHERE Chiave = ?"), {it->last, it.key()});
+}
+
 void Connection::commitLevel() {
+    // The counters moved in the transaction are written with it; a failure undoes it all.
+    if (depth_ == 1 && !caduta(this)) {
+        try {
+            writeCounters();
+        } catch (...) {
+            rollbackLevel();
+            throw;
+        }
+    }
     --depth_;
+    if (depth_ == 0) {
+        counters_.clear();
+        countersAtSavepoint_.clear();
+    } else if (!countersAtSavepoint_.empty()) {
+        // What the released savepoint took stays taken by the enclosing level.
+        countersAtSavepoint_.pop_back();
+    }
     // The work of a transaction whose link fell is lost: never a commit of nothing.
     if (const auto motivo = caduta(this)) {
         if (depth_ == 0) eseguiAttese(this, false);
@@ -1126,6 +1150,14 @@ void Connection::commitLevel() {
 
 void Connection::rollbackLevel() {
     --depth_;
+    // The numbers taken in the undone level are given back.
+    if (depth_ == 0) {
+        counters_.clear();
+        countersAtSavepoint_.clear();
+    } else if (!countersAtSavepoint_.empty()) {
+        counters_ = std::move(countersAtSavepoint_.back());
+        countersAtSavepoint_.pop_back();
+    }
     // Work that waited for the commit of the undone level goes with it.
     if (auto it = attese().find(this); it != attese().end())
         std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
@@ -1647,13 +1679,9 @@ Istruzione NextNumberStatement(const QString& key, const QString& seedSql, const
         b};
 }
 
-}  // namespace
-
-qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds,
-                  Counter mode, qint64 count) {
-    if (count < 1)
-        throw InfrastructureError(
-            QStringLiteral("Numerazione di %1: richiesti %2 numeri").arg(key).arg(count));
+// The first of `count` numbers by the statements that move the counter's row.
+qint64 NumeroDalContatore(Connection& c, const QString& key, const QString& seedSql,
+                          const QVariantList& seedBinds, Counter mode, qint64 count) {
     const QString seed = QStringLiteral("COALESCE((") + seedSql + QStringLiteral("), 0)");
     if (mode == Counter::SeedDecides) {
         if (c.kind() == DbKind::File) {
@@ -1694,6 +1722,33 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
     }
     const Istruzione i = NextNumberStatement(key, seedSql, seedBinds, count);
     return c.scalarInt(i.sql, i.binds) - count + 1;
+}
+
+}  // namespace
+
+qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, const QVariantList& seedBinds,
+                  Counter mode, qint64 count) {
+    if (count < 1)
+        throw InfrastructureError(
+            QStringLiteral("Numerazione di %1: richiesti %2 numeri").arg(key).arg(count));
+    if (c.depth_ == 0) return NumeroDalContatore(c, key, seedSql, seedBinds, mode, count);
+    const auto it = c.counters_.find(key);
+    if (it == c.counters_.end()) {
+        // The first number of the transaction makes or locks the row.
+        const qint64 primo = NumeroDalContatore(c, key, seedSql, seedBinds, mode, count);
+        c.counters_.insert(key, {primo + count - 1, true});
+        return primo;
+    }
+    // The row is this transaction's until it ends: only the seed is read, and the
+    // number is what the counter's statement would have given.
+    const qint64 seme =
+        seedSql.isEmpty()
+            ? 0
+            : c.scalarInt(QStringLiteral("SELECT COALESCE((") + seedSql + QStringLiteral("), 0)"), seedBinds);
+    const qint64 base = mode == Counter::SeedDecides ? seme : std::max(it->last, seme);
+    it->last = base + count;
+    it->written = false;
+    return base + 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,9 @@ struct Istruzione {
     QVariantList binds;
 };
 
+// How NextNumber numbers (see there).
+enum class Counter { HighWater, SeedDecides };
+
 class Connection {
   public:
     // Opens a connection; throws InfrastructureError with the driver's words on failure.
@@ -174,6 +177,22 @@ class Connection {
     QHash<QString, QString> rowIdColumns_;                // file kind: table -> row id column ("" none)
     // File kind: the wait for a busy database (see BloccoProvvisorio).
     std::shared_ptr<void> attesa_;
+    // Counters moved in the open transaction (NextNumber): a counter's row is made or
+    // locked by its first number of the transaction, the later ones are counted here and
+    // the row is written once, just before the commit. Updating one row again and again
+    // inside one transaction costs more at every update on the server kind, where each
+    // update leaves a version of the row that the next one walks past.
+    struct CounterInUse {
+        qint64 last = 0;      // the counter's value as its statements would have set it
+        bool written = true;  // the row holds it already
+    };
+    QHash<QString, CounterInUse> counters_;
+    // The counters as each open savepoint found them, so that an undone savepoint
+    // gives back the numbers taken inside it.
+    std::vector<QHash<QString, CounterInUse>> countersAtSavepoint_;
+    friend qint64 NextNumber(Connection&, const QString&, const QString&, const QVariantList&, Counter,
+                             qint64);
+    void writeCounters();
 };
 
 // Rows of a statement, read forward. Column names are found without case.
@@ -351,7 +370,11 @@ void ensureCounterTable(Connection& c);
 //
 // With count above 1 the caller takes a block of that many consecutive numbers
 // at once; the first one is returned.
-enum class Counter { HighWater, SeedDecides };
+//
+// Inside a transaction the counter's row is made or locked by its first number
+// and written once more at the commit; the numbers between are counted by the
+// connection (each still reads the seed), and a savepoint undone gives back the
+// numbers taken inside it, as the database gives back its rows.
 qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql = {},
                   const QVariantList& seedBinds = {}, Counter mode = Counter::HighWater, qint64 count = 1);
 

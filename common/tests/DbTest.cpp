@@ -351,6 +351,89 @@ TEST_P(DbKinds, ABlockOfNumbersIsTakenAtOnce) {
                  InfrastructureError);
 }
 
+// Several numbers of one key in one transaction: the counter's row is moved by the
+// first and written at the commit, the seed still lifts the ones between, and an
+// undone savepoint or transaction gives its numbers back.
+TEST_P(DbKinds, NumbersOfOneTransactionAreCountedAndWrittenAtTheCommit) {
+    db::ensureCounterTable(*c_);
+    const QString seme = QStringLiteral("SELECT MAX(Id) FROM Movimenti");
+    const QString chiave = QStringLiteral("Reversali/2024");
+    auto numero = [&] { return db::NextNumber(*c_, chiave, seme); };
+    auto ultimo = [&] {
+        return c_->scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = ?"), {chiave});
+    };
+    {
+        db::Transaction t(*c_);
+        EXPECT_EQ(numero(), 1);
+        EXPECT_EQ(numero(), 2);
+        c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (50, 'd')"));
+        EXPECT_EQ(numero(), 51);
+        {
+            db::Transaction annullata(*c_);
+            EXPECT_EQ(numero(), 52);
+            EXPECT_EQ(db::NextNumber(*c_, chiave, seme, {}, db::Counter::HighWater, 3), 53);
+        }
+        {
+            db::Transaction tenuta(*c_);
+            EXPECT_EQ(numero(), 52);
+            tenuta.commit();
+        }
+        EXPECT_EQ(numero(), 53);
+        t.commit();
+    }
+    EXPECT_EQ(ultimo(), 53);
+    {
+        db::Transaction t(*c_);
+        EXPECT_EQ(numero(), 54);
+        EXPECT_EQ(numero(), 55);
+    }
+    EXPECT_EQ(ultimo(), 53);
+    EXPECT_EQ(numero(), 54);
+    // Numbering by the seed: each number follows the documents stored so far.
+    {
+        db::Transaction t(*c_);
+        for (qint64 atteso = 51; atteso <= 53; ++atteso) {
+            const qint64 n = db::NextNumber(*c_, QStringLiteral("Mov"), seme, {}, db::Counter::SeedDecides);
+            EXPECT_EQ(n, atteso);
+            c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (?, 'd')"), {n});
+        }
+        t.commit();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = 'Mov'")), 53);
+}
+
+// Two sessions taking several numbers in each transaction still never share one.
+TEST_P(DbKinds, TwoSessionsTakingSeveralNumbersATransactionNeverShareOne) {
+    db::ensureCounterTable(*c_);
+    const auto options = scratch_->options();
+    constexpr int transazioni = 10, perTransazione = 3;
+    std::vector<qint64> got[2];
+    std::atomic<int> failures{0};
+    auto work = [&](int s) {
+        try {
+            auto c = db::Connection::open(options);
+            for (int i = 0; i < transazioni; ++i) {
+                db::Transaction t(*c);
+                for (int k = 0; k < perTransazione; ++k)
+                    got[s].push_back(db::NextNumber(*c, QStringLiteral("Mandati/2024")));
+                t.commit();
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++failures;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures, 0);
+    QSet<qint64> all;
+    for (auto& v : got)
+        for (qint64 n : v) all.insert(n);
+    EXPECT_EQ(all.size(), 2 * transazioni * perTransazione);
+    EXPECT_EQ(db::NextNumber(*c_, QStringLiteral("Mandati/2024")), 2 * transazioni * perTransazione + 1);
+}
+
 TEST_P(DbKinds, CachedStatementIsNotUsedAfterASchemaChange) {
     const QString sql = QStringLiteral("SELECT * FROM Movimenti WHERE Id > ?");
     const QString text = c_->dialect().columnType(FieldType::Text, 20);
