@@ -4,6 +4,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "fees/TestiQuote.h"
 #include "parties/claCliFor.h"
 
 #include <stdexcept>
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
 // The register's code of a subject whose fiscal code it does not know.
 const QString kCodiceGenerico = u"AAAAAA99A99A999A"_s;
 

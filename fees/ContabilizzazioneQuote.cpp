@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Arrotondamenti.h"
 #include "fees/ChiamateQuote.h"
+#include "fees/TestiQuote.h"
 #include "journal/claPN.h"
 
 #include <QHash>
@@ -20,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
 const QString kNuovoA = u"Accertamento"_s;
 const QString kInterrotto = u"Aggiornamento Prima Nota interrotto!"_s;
 const QString kCompletato = u"Prima Nota aggiornata correttamente"_s;
@@ -29,7 +29,7 @@ Amount centesimi(const std::optional<Amount>& a) {
     return Globale::ArrotondaCentesimi(a.value_or(Amount()));
 }
 
-QString errore(const std::exception& e) {
+QString testoErroreContabilizzazione(const std::exception& e) {
     const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
     return u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what()));
 }
@@ -300,7 +300,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
             voci[n] = std::move(pn);
         }
     } catch (const std::exception& e) {
-        return interrompi(errore(e));
+        return interrompi(testoErroreContabilizzazione(e));
     }
 
     db::Connection& c = Globale::ConnessioneEnte();
@@ -402,7 +402,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         }
     } catch (const std::exception& e) {
         if (registrate > 0) quote_.TogliPrime(registrate);
-        return interrompi(errore(e));
+        return interrompi(testoErroreContabilizzazione(e));
     }
 
     quote_.Rilascia();

@@ -5,13 +5,13 @@
 #include "common/grid/GridSource.h"
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
+#include "fees/TestiQuote.h"
 #include "parties/claAlboLumo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kID = u"ID"_s;
 const QStringList kPagamenti{u"Pagamento"_s, u"Conto"_s, u"DesConto"_s, u"Serie"_s, kID};
 const QStringList kIva{u"Sigla"_s, u"CodIVA"_s, u"DesIVA"_s, kID};
 
@@ -21,7 +21,7 @@ QVariant serie(const QString& testo) {
     return ok ? QVariant(n) : QVariant();
 }
 
-void errore(const std::exception& e) {
+void mostraErroreTabelle(const std::exception& e) {
     const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
     Seams::prompt().error(u"Si è verificato un errore: "_s +
                           (inf ? inf->text() : QString::fromUtf8(e.what())));
@@ -76,7 +76,7 @@ bool TabelleAlboLumo::Carica() {
         }
         return true;
     } catch (const std::exception& e) {
-        errore(e);
+        mostraErroreTabelle(e);
         return false;
     }
 }
