@@ -5,13 +5,10 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/claUtility.h"
+#include "fpc/TestiFPC.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString kCrLf = u"\r\n"_s;
-}
 
 GrigliaFPC::GrigliaFPC(bool dataPagamento) : dataPagamento_(dataPagamento) {
     Azzera();

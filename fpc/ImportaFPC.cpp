@@ -15,6 +15,7 @@
 #include "common/values/Valori.h"
 #include "fpc/FonteFPC.h"
 #include "fpc/RigaFPC.h"
+#include "fpc/TestiFPC.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/LatoRicevuta.h"
 #include "invoices/claRicevute.h"
@@ -29,12 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
-
-QString giorno(const QDate& d) {
-    return d.toString(u"dd/MM/yyyy"_s);
-}
 
 QString taglia(const char* tabella, const char* colonna, const QString& testo) {
     const Catalogo::Colonna* c = Catalogo::column(QString::fromLatin1(tabella), QString::fromLatin1(colonna));

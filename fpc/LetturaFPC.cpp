@@ -4,6 +4,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "fpc/FonteFPC.h"
+#include "fpc/TestiFPC.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QSet>
@@ -14,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // A fee in cents as the source holds it: a whole number, or none.
 std::optional<Amount> centesimi(const QVariant& v) {
@@ -63,10 +62,6 @@ void persona(RigaFPC& r, const DatiFatturazione& d) {
     r.PartitaIVA = d.PartitaIVA.left(11);
     r.InvioFatturaElettronica =
         (!d.CodiceDestinatario.isEmpty() ? d.CodiceDestinatario : d.PecFattura).left(255);
-}
-
-QString giorno(const QDate& d) {
-    return d.toString(u"dd/MM/yyyy"_s);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "imports/FoglioImport.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "parties/claCliFor.h"
@@ -18,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // A column rule: the column's key, the header rule, and the message when a
 // required column is missing (empty: optional).

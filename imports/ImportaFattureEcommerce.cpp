@@ -13,6 +13,7 @@
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
 #include "comms/FileCSV.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -26,22 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-// The width of a text column (0: not known, not cut).
-int larghezza(const QString& tabella, const QString& colonna) {
-    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
-    return c && c->type == FieldType::Text ? c->size : 0;
-}
-
-QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
-    const int n = larghezza(tabella, colonna);
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
-}
-
 // The numeric value of a text as the portal writes its numbers: the leading
 // digits after blanks (0 when there are none).
-qint64 numero(const QString& testo) {
+qint64 numeroIniziale(const QString& testo) {
     const QString t = testo.trimmed();
     qsizetype n = 0;
     while (n < t.size() && n < 18 && t[n].isDigit()) ++n;
@@ -143,7 +131,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
     for (int i = 1; i < righe.size(); ++i) {
         const QStringList& f = righe[i];
         const QString nome = f[0];
-        const qint64 num = numero(f[6]);
+        const qint64 num = numeroIniziale(f[6]);
         if (num <= ultimoNumero) continue;
         if (num > 999999999)
             return stop(u"Riga "_s + QString::number(i + 1) + u": numero di fattura non valido"_s);

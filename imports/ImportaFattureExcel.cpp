@@ -14,6 +14,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/Valori.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -26,8 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // The headers a sheet may have: name, required, width of its text (0: not a text).
 struct Colonna {
@@ -57,11 +56,6 @@ constexpr const char* kObbligatorie[] = {"Denominazione", "Indirizzo",     "CAP"
                                          "CodIVA",        "Imposta"};
 
 // T x R / 100 to the cent, halves away from zero (the shown two decimals).
-Amount iva(const Amount& imponibile, const Amount& aliquota) {
-    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
-        .rounded(2, Rounding::HalfAwayFromZero);
-}
-
 QString formato(const Amount& a) {
     return a.format(2);
 }

@@ -14,6 +14,7 @@
 #include "common/values/FiltriInput.h"
 #include "common/values/TestoEuro.h"
 #include "einvoice/claFPA.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -28,25 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
 // A text of the file trimmed and cut to the work table's column.
 QString cella(const QString& colonna, const QString& testo, bool rifila = true) {
     const Catalogo::Colonna* c = Catalogo::column(ImportaFattureXML::DefinizioneLavoro, colonna);
     const int n = c && c->type == FieldType::Text ? c->size : 0;
     const QString t = rifila ? testo.trimmed() : testo;
     return n > 0 && t.size() > n ? t.left(n) : t;
-}
-
-QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
-    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
-    const int n = c && c->type == FieldType::Text ? c->size : 0;
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
-}
-
-Amount iva(const Amount& imponibile, const Amount& aliquota) {
-    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
-        .rounded(2, Rounding::HalfAwayFromZero);
 }
 
 QString euro(const Amount& a) {

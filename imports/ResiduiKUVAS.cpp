@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
+#include "imports/TestiImportazione.h"
 #include "journal/claPN.h"
 
 #include <QHash>
@@ -15,9 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-int numero(const QString& s) {
+int numeroIntero(const QString& s) {
     return s.trimmed().toInt();
 }
 
@@ -38,9 +37,9 @@ int parteUnica(db::Connection& cn, const QString& codice) {
 ResiduiKUVAS::Capitolo ResiduiKUVAS::LeggiCapitolo(const QString& codice) {
     Capitolo c;
     c.Tipo = codice.left(1).toUpper();
-    c.Titolo = numero(codice.mid(1, 2));
-    c.Categoria = numero(codice.mid(3, 2));
-    c.Capitolo = numero(codice.mid(7, 2));
+    c.Titolo = numeroIntero(codice.mid(1, 2));
+    c.Categoria = numeroIntero(codice.mid(3, 2));
+    c.Capitolo = numeroIntero(codice.mid(7, 2));
     return c;
 }
 
