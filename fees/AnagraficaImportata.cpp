@@ -58,7 +58,7 @@ bool AggiornaAnagraficaImportata(const QStringList& colonne, QVariantList& valor
             return false;
         codFisc = CodiceFiscaleSostitutivo(r.testo(u"TravasoA"_s));
     } else if (codFisc.size() <= 10) {
-        Messaggi += u"Il codice fiscale ha una lunghezza errata!"_s + kCR;
+        Messaggi += u"Il codice fiscale ha una lunghezza errata!"_s + TestiQuote::kCR;
         return false;
     }
 
@@ -88,10 +88,10 @@ bool AggiornaAnagraficaImportata(const QStringList& colonne, QVariantList& valor
         const QString suo = cf.RagSoc.trimmed().toLower();
         const QString nomeCognome = (r.testo(u"Nome"_s) + u' ' + r.testo(u"Cognome"_s)).trimmed().toLower();
         if (ragSoc.toLower() != suo && nomeCognome != suo) {
-            const Answer a =
-                p.message(u"Anagrafica non corrisponente: "_s + kCR + ragSoc + u" [AlboLumo] "_s + kCR +
-                              cf.RagSoc + u" [Sorvane]"_s + kCR + u"Confermi l'aggiornamento?"_s,
-                          Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+            const Answer a = p.message(u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                           u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                           TestiQuote::kCR + u"Confermi l'aggiornamento?"_s,
+                                       Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
             if (a == Answer::Cancel) return false;
             aggiorna = a == Answer::Yes;
         }

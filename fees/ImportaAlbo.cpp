@@ -178,7 +178,7 @@ bool ImportazioneAlbo::ImportaQuoteAlbo(const QString& classe, qint64 chiave, bo
         }
         return true;
     } catch (const std::exception& e) {
-        MostraErroreImportazione(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }
@@ -439,7 +439,7 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
         return true;
     } catch (const std::exception& e) {
         quote_.InizializzaQuote();
-        MostraErroreImportazione(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }

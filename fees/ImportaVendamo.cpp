@@ -92,7 +92,7 @@ bool ImportazioneVendamo::ImportaQuoteVendamo() {
         Seams::prompt().info(u"Importazione anagrafiche terminata correttamente"_s);
         return true;
     } catch (const std::exception& e) {
-        MostraErroreImportazione(e);
+        TestiQuote::MostraErroreImportazione(e);
         if (o_.Abbuoni || o_.Quote || o_.SoloConQuote) quote_.InizializzaQuote();
         return false;
     }

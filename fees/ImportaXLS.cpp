@@ -267,7 +267,7 @@ bool ImportazioneXLS::Controlla(const QString& file) {
                                     u" righe errate!\r\nN.B. Le righe errate non saranno importate."_s);
         return true;
     } catch (const std::exception& e) {
-        MostraErroreImportazione(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }
@@ -389,7 +389,7 @@ bool ImportazioneXLS::Importa() {
         }
     } catch (const std::exception& e) {
         progresso({}, 0, 0);
-        MostraErroreImportazione(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
     progresso({}, 0, 0);

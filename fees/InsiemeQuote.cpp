@@ -102,14 +102,15 @@ void InsiemeQuote::AzzeraTotale() {
 
 void InsiemeQuote::InizializzaQuote() {
     AzzeraTotale();
-    sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
+    sorgente_ =
+        std::make_shared<MemoryGridSource>(Colonne() + QStringList{TestiQuote::kID}, GridSource::Rows{});
 }
 
 void InsiemeQuote::AggiungiRiga(const RigaQuota& r) {
     QVariantMap valori;
     const QVariantList v = ValoriRigaQuota(r);
     for (qsizetype i = 0; i < v.size(); ++i) valori.insert(Colonne().at(i), v.at(i));
-    (void)sorgente_->insert(valori, kID);
+    (void)sorgente_->insert(valori, TestiQuote::kID);
     totale_ += r.Importo.value_or(Amount()) + r.ImportoCN.value_or(Amount());
 }
 
@@ -196,7 +197,8 @@ void InsiemeQuote::RicalcolaTotale() {
 }
 
 void InsiemeQuote::Rilascia() {
-    sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
+    sorgente_ =
+        std::make_shared<MemoryGridSource>(Colonne() + QStringList{TestiQuote::kID}, GridSource::Rows{});
 }
 
 void InsiemeQuote::TogliPrime(int n) {
@@ -209,10 +211,10 @@ void InsiemeQuote::TogliPrime(int n) {
 }
 
 GridBand InsiemeQuote::Banda() const {
-    GridBand b = GridBand::inMemory(u"Quote"_s, Colonne() + QStringList{kID});
+    GridBand b = GridBand::inMemory(u"Quote"_s, Colonne() + QStringList{TestiQuote::kID});
     b.source = sorgente_;
-    b.keyColumns = {kID};
-    b.identityColumn = kID;
+    b.keyColumns = {TestiQuote::kID};
+    b.identityColumn = TestiQuote::kID;
     b.allowAdd = false;
     b.allowDelete = true;
     b.allowUpdate = true;
@@ -221,17 +223,21 @@ GridBand InsiemeQuote::Banda() const {
         GridColumn(u"DesCliFor"_s, u"Ordine/Collegio"_s, 40).readOnly().position(1),
         GridColumn(u"Causale"_s, u"Causale"_s, 40).readOnly().hide().position(2),
         GridColumn(u"Iscritti"_s, u"Iscritti"_s, 10).intero().hide().position(3),
-        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15).importo().valuta().appearance(kDare).position(4),
+        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .position(4),
         GridColumn(u"ImportoCN"_s, u"Importo C.N."_s, 15)
             .importo()
             .valuta()
-            .appearance(kDare)
+            .appearance(TestiQuote::kDare)
             .hide()
             .position(5),
         GridColumn(u"ImportoAgg"_s, u"Importo Agg."_s, 15)
             .importo()
             .valuta()
-            .appearance(kDare)
+            .appearance(TestiQuote::kDare)
             .hide()
             .position(6),
         GridColumn(u"DataSca"_s, u"Scadenza"_s, 12).data().readOnly().hide().position(7),
@@ -241,7 +247,7 @@ GridBand InsiemeQuote::Banda() const {
         GridColumn(u"FlOrdine"_s).flag().hide(),
         GridColumn(u"Progressivo"_s).intero().hide(),
         GridColumn(u"Riferimento"_s).hide(),
-        GridColumn(kID).hide(),
+        GridColumn(TestiQuote::kID).hide(),
     };
     return b;
 }

@@ -394,7 +394,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     FileCSV csv;
     QString errore;
     if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + kCR + csv.LastErrorText());
+        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
+                     csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{
@@ -407,10 +408,11 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     QString mancanti;
     for (const QString& nome : richieste)
         if (csv.GetIndex(nome) < 0)
-            mancanti += u"Manca il campo "_s + (nome == u"dett_totale"_s ? u"dett_Totale"_s : nome) + kCR;
+            mancanti +=
+                u"Manca il campo "_s + (nome == u"dett_totale"_s ? u"dett_Totale"_s : nome) + TestiQuote::kCR;
     if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR +
-                     mancanti);
+        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
+                     TestiQuote::kCR + mancanti);
         return EsitoCarica::Fermato;
     }
     const auto col = [&](const char16_t* nome) { return csv.GetIndex(QString::fromUtf16(nome)); };
@@ -476,7 +478,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (lettera.isEmpty() || (versamenti != (lettera == u"R"_s)))
                 return interrompi(n, u": tipo di documento non previsto!"_s);
             if (numeroIntero(cella(kAnno)) != annoCorrente) return interrompi(n, u": anno non valido!"_s);
-            const QDate dataDoc = dataTesto(cella(kData));
+            const QDate dataDoc = TestiQuote::dataTesto(cella(kData));
             if (!dataDoc.isValid()) return interrompi(n, u": data non valida o non inserita!"_s);
             if (dataDoc.year() != annoCorrente)
                 return interrompi(n, u": data non valida per l'anno in gestione!"_s);
@@ -494,21 +496,21 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cNumDoc] = numDoc;
             r[cDataDoc] = dataDoc;
             r[cflNewCF] = false;
-            r[cCodFisc] = taglia(cella(kCodFisc).toUpper(), 16);
-            r[cRagSoc] = taglia(cella(kRagSoc), 100);
-            r[cPresso] = taglia(cella(kPresso), 50);
-            r[cInd] = taglia(cella(kVia), 100);
-            r[cCAP] = taglia(cella(kCap), 5);
-            r[cLoc] = taglia(cella(kCitta), 60);
-            r[cProv] = taglia(cella(kProv), 2);
-            r[cEmail] = taglia(cella(kEmail), 100);
-            r[cPec] = taglia(cella(kPec), 100);
-            r[cPiva] = taglia(cella(kPiva), 11);
-            r[cCognome] = taglia(cella(kCognome), 30);
-            r[cNome] = taglia(cella(kNome), 30);
-            r[cComuneNascita] = taglia(cella(kLuogo), 50);
-            if (const QDate d = dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
-            const QString pagamento = taglia(cella(kPag).toUpper(), 30);
+            r[cCodFisc] = TestiQuote::taglia(cella(kCodFisc).toUpper(), 16);
+            r[cRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
+            r[cPresso] = TestiQuote::taglia(cella(kPresso), 50);
+            r[cInd] = TestiQuote::taglia(cella(kVia), 100);
+            r[cCAP] = TestiQuote::taglia(cella(kCap), 5);
+            r[cLoc] = TestiQuote::taglia(cella(kCitta), 60);
+            r[cProv] = TestiQuote::taglia(cella(kProv), 2);
+            r[cEmail] = TestiQuote::taglia(cella(kEmail), 100);
+            r[cPec] = TestiQuote::taglia(cella(kPec), 100);
+            r[cPiva] = TestiQuote::taglia(cella(kPiva), 11);
+            r[cCognome] = TestiQuote::taglia(cella(kCognome), 30);
+            r[cNome] = TestiQuote::taglia(cella(kNome), 30);
+            r[cComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
+            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
+            const QString pagamento = TestiQuote::taglia(cella(kPag).toUpper(), 30);
             r[cPagamento] = pagamento;
             if (!pagamento.isEmpty()) {
                 // The mappings, looked up once per payment type and kind.
@@ -534,7 +536,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (annoRif == 0) annoRif = annoCorrente;
             r[cAnnoRif] = annoRif;
             r[cPrestazione] = cella(kDesPrest).trimmed().toUpper().left(255);
-            const QString codPrest = taglia(cella(kCodPrest).toUpper(), 4);
+            const QString codPrest = TestiQuote::taglia(cella(kCodPrest).toUpper(), 4);
             r[cCodPrestazione] = codPrest;
             const Amount rigaImponibile =
                 numeroDecimale(cella(kQuantita))
@@ -544,21 +546,21 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cRigaImportoIVA] = QVariant::fromValue(rigaIva);
             r[cRigaTotale] = QVariant::fromValue(rigaTotale);
             r[cRigaAliquotaIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kAliquota).trimmed()));
-            const QString sigla = taglia(cella(kCodIva).toUpper(), 20);
+            const QString sigla = TestiQuote::taglia(cella(kCodIva).toUpper(), 20);
             r[cRigaSiglaIVA] = sigla;
             auto iv = sigle.constFind(sigla);
             if (iv == sigle.constEnd())
                 iv = sigle.insert(sigla, albo.TrovaTabella(2, sigla, true).trimmed().left(2));
             const QString codIva = *iv;
             r[cRigaCodIVA] = codIva;
-            if (const QDate d = dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
-            if (const QDate d = dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
+            if (const QDate d = TestiQuote::dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
+            if (const QDate d = TestiQuote::dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
             const QString id = cella(kId).trimmed(), scarico = cella(kScarico).trimmed();
             const bool senzaQuota = cella(kEst).trimmed() == u"-2"_s;
-            r[cTravasoA] = taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[cTravasoE] = senzaQuota ? QString() : taglia(u"LumoQ"_s + scarico, 30);
-            r[cTravasoV] = taglia(u"LumoV"_s + id, 30);
-            r[cTravasoR] = taglia(u"LumoR"_s + id, 30);
+            r[cTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+            r[cTravasoE] = senzaQuota ? QString() : TestiQuote::taglia(u"LumoQ"_s + scarico, 30);
+            r[cTravasoV] = TestiQuote::taglia(u"LumoV"_s + id, 30);
+            r[cTravasoR] = TestiQuote::taglia(u"LumoR"_s + id, 30);
             r[cflEsiste] = false;
             r[cFlNewReg] = false;
             r[cflErr] = false;
@@ -691,8 +693,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (codFisc.isEmpty() || !Globale::ControllaCodiceFiscale(codFisc))
                 avvisi << u"Codice fiscale assente o errato"_s;
             QString msg;
-            for (const QString& e : errori) msg += e + kCR;
-            for (const QString& a : avvisi) msg += a + kCR;
+            for (const QString& e : errori) msg += e + TestiQuote::kCR;
+            for (const QString& a : avvisi) msg += a + TestiQuote::kCR;
             r[cMsgErr] = msg;
             r[cflErr] = !errori.isEmpty();
             if (!ValoriCella::flag(r[cflEsiste]) && errori.isEmpty()) {
@@ -702,7 +704,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             righe.push_back(std::move(r));
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         avanzamento(0);
         return EsitoCarica::Interrotto;
     }
@@ -941,7 +943,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 }
                 QString msg;
                 if (pn->PreparaSalva(msg) == EsitoPN::Fallito)
-                    return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                 quote.push_back(std::move(pn));
                 accrediti.push_back({g, sp.MastroCF, sp.ContoCF, sp.PartitaCF, int(quote.size() - 1)});
             }
@@ -1017,14 +1019,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         claCliFor m;
                         if (m.Cerca(membro) == claCliFor::EsitoCerca::Trovato &&
                             m.CodFisc.trimmed().toUpper() != testo(r[cCodFisc]) &&
-                            prompt.message(u"Attenzione, l'Anagrafica della PN n. "_s +
-                                               QString::number(quota->NumReg) + u" del "_s +
-                                               dataIt(quota->DataReg) + u" ["_s + m.CodFisc + u" - "_s +
-                                               m.RagSocExt + u"] "_s + quota->Descrizione +
-                                               u"' non corrisponde a quella del movimento "_s +
-                                               QString::number(numDoc) + u" ["_s + testo(r[cCodFisc]) +
-                                               u" - "_s + testo(r[cRagSoc]) + u"] '"_s + kCR + u"Continuo?"_s,
-                                           Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                            prompt.message(
+                                u"Attenzione, l'Anagrafica della PN n. "_s + QString::number(quota->NumReg) +
+                                    u" del "_s + dataIt(quota->DataReg) + u" ["_s + m.CodFisc + u" - "_s +
+                                    m.RagSocExt + u"] "_s + quota->Descrizione +
+                                    u"' non corrisponde a quella del movimento "_s + QString::number(numDoc) +
+                                    u" ["_s + testo(r[cCodFisc]) + u" - "_s + testo(r[cRagSoc]) + u"] '"_s +
+                                    TestiQuote::kCR + u"Continuo?"_s,
+                                Buttons::YesNo, Icon::Warning) != Answer::Yes)
                             return ferma({});
                     }
                     const ChiaveVoce chiave{quota->Anno, quota->NumReg};
@@ -1036,7 +1038,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         (void)m.Cerca(membro);
                         const QString t = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
                                           dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
-                                          quota->Descrizione + u"'."_s + kCR + motivo;
+                                          quota->Descrizione + u"'."_s + TestiQuote::kCR + motivo;
                         Seams::desktop().copy(t);
                         return ferma(t);
                     };
@@ -1129,7 +1131,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             cassaRiga.Importo = somma;
             QString msg;
             if (incasso.PreparaSalva(msg) == EsitoPN::Fallito)
-                return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
 
             // The receipt's writes, in one transaction.
             bool scritto = false;
@@ -1152,7 +1154,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     scritto = true;
                 }
             }
-            if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+            if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
             // The receipt is posted: a second run passes it by.
             for (const qsizetype g : gruppo) {
                 righe[g][cflEsiste] = true;
@@ -1161,7 +1163,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             ++Documenti;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         avanzamento(0);
         return EsitoCrea::Interrotta;
     }
@@ -1265,8 +1267,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
             bool nuovo = trovati != 0;
             bool aggiorna = nuovo || aggCliFor;
             if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
-                const QString righeNomi = u"Anagrafica non corrisponente: "_s + kCR + ragSoc +
-                                          u" [AlboLumo] "_s + kCR + cf.RagSoc + u" [Sorvane]"_s + kCR;
+                const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                          u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                          TestiQuote::kCR;
                 const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
                                                 Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
                 if (a == Answer::Cancel) return ferma({});
@@ -1387,12 +1390,12 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 righe[g][cflNewCF] = nuovo;
                 righe[g][cflEsiste] = true;
             }
-            Log +=
-                u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) + kCR;
+            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) +
+                   TestiQuote::kCR;
             ++Documenti;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         prompt.error(u"Importazione interrotta!"_s);
         avanzamento(0);
         return EsitoCrea::Interrotta;

@@ -82,8 +82,8 @@ qint64 numeroIniziale(const QString& testo) {
 
 void aggiungiMessaggio(QVariantList& r, const QString& riga) {
     r[qMsgErr] = r[qMsgErr].toString().trimmed().isEmpty()
-                     ? riga + kCR
-                     : r[qMsgErr].toString().trimmed() + kCR + riga + kCR;
+                     ? riga + TestiQuote::kCR
+                     : r[qMsgErr].toString().trimmed() + TestiQuote::kCR + riga + TestiQuote::kCR;
 }
 
 // A journal entry found by a fee's keys.
@@ -223,8 +223,16 @@ GridBand QuoteAlboLumo::Banda() const {
         testo(u"TravasoQ", u"Cod.Travaso", 12, 16),
         testo(u"Causale", u"Causale", 20, 17),
         testo(u"Anno", u"Anno", 6, 18).intero(),
-        testo(u"ImportoQuota", u"Quota", 15, 19).importo().valuta().appearance(kDare).readOnly(false),
-        testo(u"ImportoQuotaCN", u"Quota C.N.", 15, 20).importo().valuta().appearance(kDare).readOnly(false),
+        testo(u"ImportoQuota", u"Quota", 15, 19)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .readOnly(false),
+        testo(u"ImportoQuotaCN", u"Quota C.N.", 15, 20)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .readOnly(false),
         testo(u"DtCrea", u"Data Reg.", 15, 21).data(),
         testo(u"DtPagamento", u"Data Pag.", 15, 22).data(),
         testo(u"Prestazione", u"Prestaz.", 12, 23),
@@ -272,7 +280,8 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
     FileCSV csv;
     QString errore;
     if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + kCR + csv.LastErrorText());
+        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
+                     csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{u"idAnagraficheQuote"_s,
@@ -290,15 +299,15 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                                        u"codice"_s};
     QString mancanti;
     for (const QString& nome : richieste)
-        if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + kCR;
+        if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + TestiQuote::kCR;
     if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR +
-                     mancanti);
+        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
+                     TestiQuote::kCR + mancanti);
         return EsitoCarica::Fermato;
     }
     const int righeFile = csv.NumRows();
     if (righeFile < 1) {
-        prompt.error(u"Attenzione, non esistono righe da elaborare!"_s + kCR);
+        prompt.error(u"Attenzione, non esistono righe da elaborare!"_s + TestiQuote::kCR);
         return EsitoCarica::Fermato;
     }
 
@@ -448,9 +457,9 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
             Voce v;
             v.idIncassiDettagli = numeroIniziale(cella(kIncassi));
             v.idAnagraficheQuote = cella(kIdQuota).trimmed();
-            const QDate dtPag = dataTesto(cella(kDtPag));
+            const QDate dtPag = TestiQuote::dataTesto(cella(kDtPag));
             const int anno = int(numeroIniziale(cella(kAnno)));
-            const QDate dtCrea = dataTesto(cella(kDtCrea));
+            const QDate dtCrea = TestiQuote::dataTesto(cella(kDtCrea));
             if (!dtCrea.isValid())
                 throw std::runtime_error((u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s +
                                           cella(kDtCrea) + u")"_s)
@@ -509,29 +518,29 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                                              .toStdString());
             QVariantList r(qNumeroColonne);
             r[qCodFisc] = codFisc;
-            r[qRagSoc] = taglia(cella(kRagSoc), 100);
-            r[qPresso] = taglia(cella(kPresso), 50);
-            r[qInd] = taglia(cella(kVia), 100);
-            r[qCAP] = taglia(cella(kCap), 5);
-            r[qLoc] = taglia(cella(kCitta), 60);
-            r[qProv] = taglia(cella(kProv), 2);
-            r[qEmail] = taglia(cella(kEmail), 100);
-            r[qPec] = taglia(cella(kPec), 100);
-            r[qCognome] = taglia(cella(kCognome), 30);
-            r[qNome] = taglia(cella(kNome), 30);
-            r[qComuneNascita] = taglia(cella(kLuogo), 50);
-            if (const QDate d = dataTesto(cella(kNascita)); d.isValid()) r[qDataNascita] = d;
-            r[qCausale] = taglia(cella(kDescr), 100);
-            r[qNote] = taglia(cella(kNoteCol), 100);
-            r[qPiva] = taglia(cella(kPiva), 11);
+            r[qRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
+            r[qPresso] = TestiQuote::taglia(cella(kPresso), 50);
+            r[qInd] = TestiQuote::taglia(cella(kVia), 100);
+            r[qCAP] = TestiQuote::taglia(cella(kCap), 5);
+            r[qLoc] = TestiQuote::taglia(cella(kCitta), 60);
+            r[qProv] = TestiQuote::taglia(cella(kProv), 2);
+            r[qEmail] = TestiQuote::taglia(cella(kEmail), 100);
+            r[qPec] = TestiQuote::taglia(cella(kPec), 100);
+            r[qCognome] = TestiQuote::taglia(cella(kCognome), 30);
+            r[qNome] = TestiQuote::taglia(cella(kNome), 30);
+            r[qComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
+            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[qDataNascita] = d;
+            r[qCausale] = TestiQuote::taglia(cella(kDescr), 100);
+            r[qNote] = TestiQuote::taglia(cella(kNoteCol), 100);
+            r[qPiva] = TestiQuote::taglia(cella(kPiva), 11);
             r[qAnno] = anno;
             r[qImportoQuota] = QVariant::fromValue(cn ? v.importo - *cn : v.importo);
             if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
             if (dtPag.isValid()) r[qDtPagamento] = dtPag;
             r[qDtCrea] = dtCrea;
-            r[qPrestazione] = taglia(cella(kCodice), 4);
-            r[qTravasoA] = taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[qTravasoQ] = taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
+            r[qPrestazione] = TestiQuote::taglia(cella(kCodice), 4);
+            r[qTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+            r[qTravasoQ] = TestiQuote::taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
             r[qflEsiste] = false;
             r[qflErr] = false;
             r[qMsgErr] = QString();
@@ -591,7 +600,7 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
             o.DelPN = false;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         elenco_->setRows(std::move(righe));
         avanzamento(0);
         return EsitoCarica::Interrotto;
@@ -663,8 +672,9 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                        Buttons::YesNo, Icon::Question) != Answer::Yes)
         return EsitoCrea::Annullata;
     if (p.MastroCN == 0) {
-        prompt.error(u"Attenzione:"_s + kCR +
-                     u"Occorre selezionare il conto finanziario della quota Consiglio Nazionale"_s + kCR);
+        prompt.error(u"Attenzione:"_s + TestiQuote::kCR +
+                     u"Occorre selezionare il conto finanziario della quota Consiglio Nazionale"_s +
+                     TestiQuote::kCR);
         return EsitoCrea::Annullata;
     }
     if (s.CodFisc) {
@@ -833,7 +843,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             QString msg;
             if (aggPN == 0) {
                 if (pn.Salva(msg) != EsitoPN::Fatto) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
             } else {
@@ -848,7 +858,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     return fine(EsitoCrea::Interrotta);
                 }
                 if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
                 t.NumReg = aggPN;
@@ -865,7 +875,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     return fine(EsitoCrea::Interrotta);
                 }
                 if (!salvata) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
             }
@@ -875,12 +885,12 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             ++Create;
         }
     } catch (const std::exception& e) {
-        prompt.message(u"Errore: "_s + testoErrore(e), Buttons::Ok, Icon::Critical);
+        prompt.message(u"Errore: "_s + TestiQuote::testoErrore(e), Buttons::Ok, Icon::Critical);
         return fine(EsitoCrea::Errore);
     }
 
     if (bloccanti) {
-        prompt.error(u"Attenzione, sono stati riscontrati errori bloccanti:"_s + kCR + messaggi);
+        prompt.error(u"Attenzione, sono stati riscontrati errori bloccanti:"_s + TestiQuote::kCR + messaggi);
         return fine(EsitoCrea::ConErrori);
     }
     prompt.info(QString::number(Create) + u" registrazioni create!"_s);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <exception>
 
+namespace TestiQuote {
+
 inline const QString kCR = QStringLiteral("\r\n");
 inline const QString kID = QStringLiteral("ID");
 // The grid's shared appearance of debit amounts.
@@ -39,3 +41,5 @@ inline void MostraErroreImportazione(const std::exception& e) {
     Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") +
                           (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
 }
+
+}  // namespace TestiQuote

@@ -44,7 +44,7 @@ void GrigliaFPC::ControllaGruppo(RigaFPC& g) {
 GrigliaFPC::Esito GrigliaFPC::ControllaRiga(RigaFPC& r, const RigaFPC& g) {
     Esito e;
     auto blocca = [&](const QString& testo, const QString& cella) {
-        e.Note += testo + kCrLf;
+        e.Note += testo + TestiFPC::kCrLf;
         e.Errore = true;
         e.CelleErrore << cella;
     };
@@ -60,7 +60,7 @@ GrigliaFPC::Esito GrigliaFPC::ControllaRiga(RigaFPC& r, const RigaFPC& g) {
     if (r.ricevuta() && r.CodiceFiscale.trimmed().isEmpty())
         blocca(u"Codice Fiscale inesistente"_s, u"CodiceFiscale"_s);
     if (!r.ricevuta() && r.PartitaIVA.trimmed().isEmpty()) {
-        e.Note += u"Partita IVA inesistente"_s + kCrLf;
+        e.Note += u"Partita IVA inesistente"_s + TestiFPC::kCrLf;
         e.CelleInfo << u"PartitaIVA"_s;
     }
     if (!prestazioneValida(r.Prestazione))

@@ -167,7 +167,7 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
                         chiesto = r.ID;
                         if (Seams::prompt().message(
                                 u"Attenzione, non è stato definito un calendario lezioni per l'evento ["_s +
-                                    titolo + u"]"_s + kCrLf + u"Continuo?"_s,
+                                    titolo + u"]"_s + TestiFPC::kCrLf + u"Continuo?"_s,
                                 Buttons::YesNo, Icon::Warning) != Answer::Yes)
                             return Esito::Interrotto;
                     }
@@ -175,8 +175,9 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
                 } else {
                     r.DataIni = inizio;
                     r.DataFin = fine;
-                    descrizione += inizio == fine ? u" del "_s + giorno(inizio)
-                                                  : u" dal "_s + giorno(inizio) + u" al "_s + giorno(fine);
+                    descrizione += inizio == fine ? u" del "_s + TestiFPC::giorno(inizio)
+                                                  : u" dal "_s + TestiFPC::giorno(inizio) + u" al "_s +
+                                                        TestiFPC::giorno(fine);
                 }
                 r.Descrizione = descrizione.left(255);
                 r.IDPersona = int(q.integer(1));

@@ -5,8 +5,12 @@
 #include <QDate>
 #include <QString>
 
+namespace TestiFPC {
+
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 inline QString giorno(const QDate& d) {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
+
+}  // namespace TestiFPC

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace TestiImportazione {
+
 inline const QString kCrLf = QStringLiteral("\r\n");
 
 // The width of a text column (0: not known, not cut).
@@ -26,3 +28,5 @@ inline Amount iva(const Amount& imponibile, const Amount& aliquota) {
     return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
         .rounded(2, Rounding::HalfAwayFromZero);
 }
+
+}  // namespace TestiImportazione
