@@ -4,6 +4,7 @@
 #include "body/claTabPag.h"
 #include "charts/claPdcF.h"
 #include "collections/ChiamateF24.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/run/CodaChiamate.h"
@@ -22,21 +23,14 @@ namespace Riscossioni {
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-const QString kTabella = u"TmpAccRiscF24"_s;
-
-struct Errore {
-    QString testo;
-    Icon icona = Icon::Warning;
-};
-
 // The rows of the work table, with the amounts as amounts.
 std::vector<QVariantMap> righeLavoro(db::Connection& c, const QString& dove, const QVariantList& valori) {
     std::vector<QVariantMap> out;
-    db::Query q = c.query(u"SELECT * FROM "_s + kTabella + dove + u" ORDER BY CliFor, Progressivo"_s, valori);
+    db::Query q =
+        c.query(u"SELECT * FROM "_s + kTabellaF24 + dove + u" ORDER BY CliFor, Progressivo"_s, valori);
     // The columns by their names in the definition (a server gives them in lower case).
     QStringList colonne;
-    for (const Catalogo::Colonna& k : Catalogo::table(kTabella)->columns) colonne << k.name;
+    for (const Catalogo::Colonna& k : Catalogo::table(kTabellaF24)->columns) colonne << k.name;
     while (q.next()) {
         QVariantMap r;
         for (const QString& k : colonne) {
@@ -62,7 +56,7 @@ std::optional<Errore> controlliPagina(const DatiContabilizzazione& d, bool total
         db::Query t = c.query(
             u"SELECT SUM(SaldoF24) AS Saldo, SUM(COALESCE(Riscosso, 0) + "
             u"COALESCE(Interessi, 0)) AS Ripartito FROM "_s +
-                kTabella + u" WHERE CodFlusso = ?"_s,
+                kTabellaF24 + u" WHERE CodFlusso = ?"_s,
             {d.Flusso});
         if (t.next() && t.amount(u"Saldo"_s) != t.amount(u"Ripartito"_s))
             return Errore{u"Attenzione, occorre contabilizzare per l'importo complessivo del flusso!"_s};

@@ -4,6 +4,7 @@
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "collections/RiscossioniVendamo.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Db.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/CodaChiamate.h"
@@ -27,8 +28,6 @@ using namespace Qt::StringLiterals;
 namespace Riscossioni {
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
 
 std::map<int, MarcaSorgente>& marche() {
     static std::map<int, MarcaSorgente> m;
@@ -64,11 +63,6 @@ QString etichettaNuovoAccertamento(int modo, const QVariantMap& r) {
 Amount importoRiga(const QVariantMap& r) {
     return Importo(r, u"Riscosso"_s);
 }
-
-struct Errore {
-    QString testo;
-    Icon icona = Icon::Warning;
-};
 
 // One payer run being built.
 struct Voce {

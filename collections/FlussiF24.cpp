@@ -3,6 +3,7 @@
 #include "body/claEsercizio.h"
 #include "collections/ChiamateF24.h"
 #include "collections/ElaboraRiscossioni.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
@@ -26,9 +27,6 @@ using namespace Qt::StringLiterals;
 namespace Riscossioni {
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
-const QString kTabella = u"TmpAccRiscF24"_s;
 
 // What the readings read of the register, table by table.
 struct Richiesta {
@@ -83,8 +81,8 @@ class RigheLavoro {
     void scrivi(db::Connection& c) {
         if (righe_.empty()) return;
         QStringList colonne;
-        for (const Catalogo::Colonna& k : Catalogo::table(kTabella)->columns) colonne << k.name;
-        db::BulkInsert b(c, kTabella, colonne);
+        for (const Catalogo::Colonna& k : Catalogo::table(kTabellaF24)->columns) colonne << k.name;
+        db::BulkInsert b(c, kTabellaF24, colonne);
         for (const QVariantMap& r : righe_) {
             for (const QString& k : colonne) b.value(r.value(k));
             b.endRow();
@@ -192,9 +190,9 @@ struct Riga {
     Amount Debito, Credito;
 };
 
-class Lettura {
+class LetturaFlussiF24 {
   public:
-    Lettura(db::Connection& ente, db::Connection& registro, int anno)
+    LetturaFlussiF24(db::Connection& ente, db::Connection& registro, int anno)
         : ente_(ente), reg_(registro), anno_(anno) {}
 
     // False on an error (shown); the rows made until then are written all the same.
@@ -232,7 +230,7 @@ class Lettura {
     RigheLavoro righe_;
 };
 
-std::optional<int> Lettura::parte(const QString& ordine) {
+std::optional<int> LetturaFlussiF24::parte(const QString& ordine) {
     const QString provincia = ordine.trimmed().right(2);
     if (auto i = parti_.find(provincia); i != parti_.end()) return i->second;
     db::Query q = ente_.query(
@@ -250,7 +248,7 @@ std::optional<int> Lettura::parte(const QString& ordine) {
     return codice;
 }
 
-std::optional<Amount> Lettura::quota(int annoLinea) {
+std::optional<Amount> LetturaFlussiF24::quota(int annoLinea) {
     auto i = quote_.find(annoLinea);
     if (i == quote_.end()) {
         std::optional<Amount> q;
@@ -269,7 +267,7 @@ std::optional<Amount> Lettura::quota(int annoLinea) {
 
 // The same member's other payment of the year: in the same flow both are
 // refused, in two flows the later one (the higher detail identifier).
-QString Lettura::controllaIscritto(const Riga& r, const Amount& q, const Amount& t) {
+QString LetturaFlussiF24::controllaIscritto(const Riga& r, const Amount& q, const Amount& t) {
     if (r.IDAnagrafica == 0) return u"Anagrafica non trovata su Trelisco"_s;
     if (!r.altre) return {};
     db::Query o = reg_.query(
@@ -285,7 +283,7 @@ QString Lettura::controllaIscritto(const Riga& r, const Amount& q, const Amount&
     return {};
 }
 
-void Lettura::sospesa(const Riga& r, const QString& nota) {
+void LetturaFlussiF24::sospesa(const Riga& r, const QString& nota) {
     const Amount netto = r.Debito - r.Credito;
     const QString flusso = r.CodFlusso.trimmed();
     const QString id = QString::number(r.ID);
@@ -314,7 +312,7 @@ void Lettura::sospesa(const Riga& r, const QString& nota) {
     righe_.aggiungi(w);
 }
 
-QDate Lettura::accredito(const QString& flusso) {
+QDate LetturaFlussiF24::accredito(const QString& flusso) {
     auto i = accrediti_.find(flusso);
     if (i == accrediti_.end()) {
         db::Query q = reg_.query(
@@ -324,7 +322,7 @@ QDate Lettura::accredito(const QString& flusso) {
     return i->second;
 }
 
-const std::vector<Aperto>& Lettura::apertiDi(int cliFor, int annoGruppo) {
+const std::vector<Aperto>& LetturaFlussiF24::apertiDi(int cliFor, int annoGruppo) {
     const std::pair<int, int> k{cliFor, annoGruppo};
     auto i = aperti_.find(k);
     if (i == aperti_.end())
@@ -332,7 +330,7 @@ const std::vector<Aperto>& Lettura::apertiDi(int cliFor, int annoGruppo) {
     return i->second;
 }
 
-void Lettura::fineGruppo(const Riga& r) {
+void LetturaFlussiF24::fineGruppo(const Riga& r) {
     const Amount a = importo_, i = interessi_;
     importo_ = interessi_ = Amount();
     if (a <= Amount()) return;
@@ -409,7 +407,7 @@ void Lettura::fineGruppo(const Riga& r) {
     }
 }
 
-bool Lettura::scorri(const FiltriF24& f) {
+bool LetturaFlussiF24::scorri(const FiltriF24& f) {
     QString sql =
         u"SELECT d.IDDettaglio, d.CodFlusso, d.CodOrdine, d.Anno, d.CodiceFiscale, d.IDAnagrafica, "
         u"d.ImportoDebito, d.ImportoCredito, d.Note, "
@@ -562,10 +560,10 @@ std::unique_ptr<db::Connection> registroControllato(bool correzione) {
 bool CalcolaRiscossioniF24(db::Connection& ente, int anno, const FiltriF24& filtri, int* righe) {
     if (righe) *righe = 0;
     try {
-        db::creaTabellaLavoro(ente, kTabella);
+        db::creaTabellaLavoro(ente, kTabellaF24);
         std::unique_ptr<db::Connection> reg = registroControllato(false);
         if (!reg) return false;
-        return Lettura(ente, *reg, anno).esegui(filtri, righe);
+        return LetturaFlussiF24(ente, *reg, anno).esegui(filtri, righe);
     } catch (const std::exception& e) {
         errore(TestoErrore(e));
         return false;
@@ -582,7 +580,7 @@ bool CalcolaCorrezioneF24(db::Connection& ente, int anno, const QString& testoId
         return false;
     }
     try {
-        db::creaTabellaLavoro(ente, kTabella);
+        db::creaTabellaLavoro(ente, kTabellaF24);
         std::unique_ptr<db::Connection> reg = registroControllato(true);
         if (!reg) return false;
         bool denominazione = false;

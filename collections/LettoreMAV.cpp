@@ -24,7 +24,8 @@ QString dove(const QString& nome, qsizetype riga) {
 
 // A date written DDMMYY (or YYYYMMDD), valid only as a date; a text not made of
 // digits leaves a warning.
-QDate data(const QString& testo, bool annoPrima, const QString& nome, qsizetype riga, QStringList& avvisi) {
+QDate dataDelRecord(const QString& testo, bool annoPrima, const QString& nome, qsizetype riga,
+                    QStringList& avvisi) {
     const QString t = testo.trimmed();
     if (t.isEmpty()) return {};
     if (!Condivisa::SoloCifre(t)) {
@@ -103,7 +104,7 @@ LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
             supporto = colonne(r, 20, 39);
         } else if (tipo == u"14") {
             aperto = true;
-            corrente.DataPagamento = data(colonne(r, 11, 16), false, nome, riga, out.avvisi);
+            corrente.DataPagamento = dataDelRecord(colonne(r, 11, 16), false, nome, riga, out.avvisi);
             const QString cifre = colonne(r, 34, 46);
             if (Condivisa::SoloCifre(cifre) && cifre.trimmed().size() == cifre.size())
                 corrente.Importo = Amount::fromCents(cifre.toLongLong());
@@ -119,12 +120,12 @@ LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
             corrente.Descrizione = r.mid(10).trimmed();
         } else if (tipo == u"51") {
             aperto = true;
-            corrente.DataAccertamento = data(colonne(r, 21, 26), false, nome, riga, out.avvisi);
+            corrente.DataAccertamento = dataDelRecord(colonne(r, 21, 26), false, nome, riga, out.avvisi);
             const QString numero = colonne(r, 27, 32).trimmed();
             corrente.NumeroAccertamento = Condivisa::SoloCifre(numero) ? numero.toInt() : 0;
         } else if (tipo == u"70" || tipo == u"EF") {
             if (tipo == u"70")
-                corrente.DataAccredito = data(colonne(r, 52, 59), true, nome, riga, out.avvisi);
+                corrente.DataAccredito = dataDelRecord(colonne(r, 52, 59), true, nome, riga, out.avvisi);
             if (aperto || tipo == u"70") {
                 corrente.MAV = supporto;
                 corrente.RecordSeguente = int(questo + 1);

@@ -2,6 +2,7 @@
 
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioniVendamo.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
@@ -30,8 +31,6 @@ namespace Riscossioni {
 const QString kAlboEsternoCancellaRicevuta = u"AlboEsternoCancellaRicevuta"_s;
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
 
 std::unique_ptr<db::Connection>& registro() {
     static std::unique_ptr<db::Connection> c;
@@ -96,20 +95,20 @@ struct Parte {
     ContoFinanziario conto;
 };
 
-struct Pagatore {
+struct PagatoreRicevuta {
     int CliFor = 0;  // 0: none
     QString RagSoc, RagSocExt, nota;
 };
 
-class Lettura {
+class LetturaRicevuteKUVAS {
   public:
-    Lettura(db::Connection& c, db::Connection& e, int anno) : c_(c), e_(e), anno_(anno) {}
+    LetturaRicevuteKUVAS(db::Connection& c, db::Connection& e, int anno) : c_(c), e_(e), anno_(anno) {}
     std::optional<int> esegui(const QDate& dal, const QDate& al);
 
   private:
     std::optional<std::vector<Parte>> parti(const Amount& a);
-    Pagatore pagatore(const QString& codice);
-    bool carica(Pagatore& p, const CondizioneCliFor& condizione, bool& trovati);
+    PagatoreRicevuta pagatore(const QString& codice);
+    bool carica(PagatoreRicevuta& p, const CondizioneCliFor& condizione, bool& trovati);
     void ricevuta(db::Query& q, int posizione, const std::vector<Parte>& parti);
 
     db::Connection& c_;
@@ -122,7 +121,7 @@ class Lettura {
 
 // The rule of a receipt whose amount is the seal's or the card's; no parts for
 // any other receipt (nullopt: a rule that cannot be read, told).
-std::optional<std::vector<Parte>> Lettura::parti(const Amount& a) {
+std::optional<std::vector<Parte>> LetturaRicevuteKUVAS::parti(const Amount& a) {
     std::vector<Parte> out;
     QString nota;
     if (!sigillo_.isZero() && a == sigillo_)
@@ -151,7 +150,7 @@ std::optional<std::vector<Parte>> Lettura::parti(const Amount& a) {
 }
 
 // One try of the payer search: true when it found one or several (several: no payer).
-bool Lettura::carica(Pagatore& p, const CondizioneCliFor& condizione, bool& trovati) {
+bool LetturaRicevuteKUVAS::carica(PagatoreRicevuta& p, const CondizioneCliFor& condizione, bool& trovati) {
     claCliFor cf;
     const claCliFor::EsitoCercaMulti e = cf.CercaMulti({}, {}, {}, condizione, false, &c_);
     if (e.Risultato == -1) return false;
@@ -173,8 +172,8 @@ bool Lettura::carica(Pagatore& p, const CondizioneCliFor& condizione, bool& trov
     return true;
 }
 
-Pagatore Lettura::pagatore(const QString& codice) {
-    Pagatore p;
+PagatoreRicevuta LetturaRicevuteKUVAS::pagatore(const QString& codice) {
+    PagatoreRicevuta p;
     if (codice.isEmpty()) {
         claCliFor cf;
         if (cf.Cerca(-1, &c_) == claCliFor::EsitoCerca::Trovato) {
@@ -215,7 +214,7 @@ Pagatore Lettura::pagatore(const QString& codice) {
     return p;
 }
 
-void scrivi(db::Connection& c, const QVariantMap& riga) {
+void scriviRigaKUVAS(db::Connection& c, const QVariantMap& riga) {
     QStringList colonne, segni;
     QVariantList valori;
     for (auto i = riga.begin(); i != riga.end(); ++i) {
@@ -228,7 +227,7 @@ void scrivi(db::Connection& c, const QVariantMap& riga) {
            valori);
 }
 
-void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& parti) {
+void LetturaRicevuteKUVAS::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& parti) {
     const QString contropartita = q.text(u"Contropartita"_s).trimmed();
     const QString tipoPagamento = q.text(u"TipoPagamento"_s).trimmed();
     ContoFinanziario finanziario;
@@ -239,7 +238,7 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
         anagrafico = contoEP(u.TrovaConfigurazione(u"ContoAnagrafico"_s, contropartita, true));
     }
     if (!tipoPagamento.isEmpty()) cassa = contoEP(u.TrovaConfigurazione(u"Pagamento"_s, tipoPagamento, true));
-    const Pagatore p = pagatore(q.text(u"Conto"_s).trimmed());
+    const PagatoreRicevuta p = pagatore(q.text(u"Conto"_s).trimmed());
 
     const QString numeroRicevuta = q.text(u"Ricevuta"_s);
     const QString descrizione = q.text(u"Descrizione"_s);
@@ -370,12 +369,12 @@ void Lettura::ricevuta(db::Query& q, int posizione, const std::vector<Parte>& pa
             w.insert(u"FlContabilizza"_s, nota.trimmed().isEmpty() && !Globale::Run().FlDebug);
         }
         if (!nota.isEmpty()) w.insert(u"Nota"_s, nota);
-        scrivi(c_, w);
+        scriviRigaKUVAS(c_, w);
         ++righe_;
     }
 }
 
-std::optional<int> Lettura::esegui(const QDate& dal, const QDate& al) {
+std::optional<int> LetturaRicevuteKUVAS::esegui(const QDate& dal, const QDate& al) {
     claAbilitazioni abil;
     sigillo_ = Globale::ImportoDaTesto(abil.RicevutaSigillo().trimmed());
     notaSigillo_ = abil.Note;
@@ -418,7 +417,7 @@ std::optional<int> Lettura::esegui(const QDate& dal, const QDate& al) {
     return righe_;
 }
 
-qint64 marca(db::Connection& c, const QVariantMap& riga) {
+qint64 marcaRicevutaKUVAS(db::Connection& c, const QVariantMap& riga) {
     const QVariant id = riga.value(u"ID"_s);
     if (id.isNull() || !id.isValid()) return 0;
     // Asked before the run: the receipts the user keeps have no call.
@@ -474,7 +473,7 @@ void ImpostaRegistroEsterno(std::unique_ptr<db::Connection> c) {
 
 std::optional<int> CalcolaRicevuteAlbo(db::Connection& c, db::Connection& esterno, int anno, const QDate& dal,
                                        const QDate& al) {
-    return Lettura(c, esterno, anno).esegui(dal, al);
+    return LetturaRicevuteKUVAS(c, esterno, anno).esegui(dal, al);
 }
 
 bool CancellaRicevuta(db::Connection& c, db::Connection& esterno, const QVector<qint64>& ids) {
@@ -505,7 +504,7 @@ void RegistraMarcheRicevute() {
                             true,
                             cancellaRegistro,
                             {}});
-    RegistraMarcaSorgente(13, marca);
+    RegistraMarcaSorgente(13, marcaRicevutaKUVAS);
 }
 
 void ImpostaContoIncasso(db::Connection& c, const QString& ricevuta, int mastro, int conto, int partita) {

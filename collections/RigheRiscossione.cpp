@@ -1,15 +1,13 @@
 #include "collections/RigheRiscossione.h"
 
 #include "collections/RiscossioneRapida.h"
+#include "collections/ValoriRiscossioni.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Riscossioni {
 
 namespace {
-QVariant importo(const Amount& a) {
-    return QVariant::fromValue(a);
-}
 bool vuoto(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty() || v.toString() == u"0"_s;
 }

@@ -2,6 +2,7 @@
 
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioniMAV.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
@@ -20,8 +21,6 @@ namespace Riscossioni {
 const QString kAlboMavTravasato = u"AlboMavTravasato"_s;
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
 
 // A subject of the registry as the payer check reads it.
 struct Soggetto {
@@ -51,11 +50,11 @@ Anagrafiche leggiAnagrafiche(db::Connection& c) {
 }
 
 // The payer of a payment and the note its check leaves (empty when none).
-struct Pagatore {
+struct PagatoreMAVAlbo {
     int codice = 0;
     QString nota;
 };
-Pagatore pagatore(const Anagrafiche& a, const claAlbo::PagamentoMAV& p) {
+PagatoreMAVAlbo pagatoreMAVAlbo(const Anagrafiche& a, const claAlbo::PagamentoMAV& p) {
     const QString cf = p.CodiceFiscale.trimmed().toUpper();
     const QString& nome = p.Denominazione;
     if (cf.isEmpty() || !Globale::ControllaCodiceFiscale(cf))
@@ -74,7 +73,7 @@ Pagatore pagatore(const Anagrafiche& a, const claAlbo::PagamentoMAV& p) {
 }
 
 // An assessment row of the year linked to a fee due.
-struct RigaAccertamento {
+struct RigaAccertamentoAlbo {
     QVariant Anno, NumReg, NumRegRes, DataReg, FlResiduo, Descrizione, Travaso, Progressivo, Tipo, Titolo,
         Categoria, Capitolo, Voce, CodCdR, CodUPB;
     int CliFor = 0;
@@ -82,8 +81,8 @@ struct RigaAccertamento {
 };
 // The year's assessment rows of the register's fees, by their reference, each
 // list in (Anno, NumReg, Progressivo) order.
-QHash<QString, std::vector<RigaAccertamento>> leggiAccertamenti(db::Connection& c, int anno) {
-    QHash<QString, std::vector<RigaAccertamento>> out;
+QHash<QString, std::vector<RigaAccertamentoAlbo>> leggiAccertamenti(db::Connection& c, int anno) {
+    QHash<QString, std::vector<RigaAccertamentoAlbo>> out;
     db::Query q = c.query(
         u"SELECT a.Anno, a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, "
         u"r.Travaso, r.Progressivo, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB, "
@@ -94,7 +93,7 @@ QHash<QString, std::vector<RigaAccertamento>> leggiAccertamenti(db::Connection& 
         u"ORDER BY a.Anno, a.NumReg, r.Progressivo"_s,
         {anno});
     while (q.next()) {
-        RigaAccertamento r;
+        RigaAccertamentoAlbo r;
         r.Anno = q.value(u"Anno"_s);
         r.NumReg = q.value(u"NumReg"_s);
         r.NumRegRes = q.value(u"NumRegRes"_s);
@@ -136,7 +135,7 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
     db::creaTabellaLavoro(c, u"TmpAccRiscMAV"_s);
     if (pagamenti.empty()) return 0;
     const Anagrafiche anagrafiche = leggiAnagrafiche(c);
-    const QHash<QString, std::vector<RigaAccertamento>> accertamenti = leggiAccertamenti(c, anno);
+    const QHash<QString, std::vector<RigaAccertamentoAlbo>> accertamenti = leggiAccertamenti(c, anno);
     const QSet<QString> contabilizzati = giaContabilizzati(c, anno);
 
     db::BulkInsert ins(c, u"TmpAccRiscMAV"_s, ColonneLetturaMAV());
@@ -144,7 +143,7 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
     qint64 posizione = 0;
     for (const claAlbo::PagamentoMAV& p : pagamenti) {
         ++posizione;
-        const Pagatore pag = pagatore(anagrafiche, p);
+        const PagatoreMAVAlbo pag = pagatoreMAVAlbo(anagrafiche, p);
         const Amount A = p.ip_incassatoEuro;
         const QString mav = p.ds_supporto_mav.left(50);
         const auto testa = [&] { ins.integer(++id).text(mav).integer(p.Progressivo); };
@@ -175,8 +174,8 @@ int CalcolaRiscossioniAlbo(db::Connection& c, int anno, const std::vector<claAlb
             continue;
         }
         Amount T, S;
-        for (const RigaAccertamento& r : *trovate) T += r.DaRiscuotere;
-        for (const RigaAccertamento& r : *trovate) {
+        for (const RigaAccertamentoAlbo& r : *trovate) T += r.DaRiscuotere;
+        for (const RigaAccertamentoAlbo& r : *trovate) {
             QString nota;
             std::optional<Amount> quota;
             if (r.CliFor != pag.codice || pag.codice == 0) {

@@ -1,5 +1,6 @@
 #include "collections/RiscossioniMAV.h"
 
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/values/TestoEuro.h"
@@ -10,10 +11,8 @@ namespace Riscossioni {
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-
 // The payer of a payment and the note of its search.
-struct Pagatore {
+struct PagatoreCBI {
     int codice = 0;
     QString nota;
     QString codFisc;  // the payer's, as the registry has it
@@ -39,8 +38,8 @@ Trovati cerca(db::Connection& c, const QString& colonna, const QString& valore) 
 
 // The payer of a payment: by the member's code (the body coded KUVAS), else by
 // fiscal code (one of 11 or 16 characters, as the registry's searches take it).
-Pagatore pagatore(db::Connection& c, const PagamentoCBI& p, bool perCodiceIscrizione) {
-    Pagatore out;
+PagatoreCBI pagatoreCBI(db::Connection& c, const PagamentoCBI& p, bool perCodiceIscrizione) {
+    PagatoreCBI out;
     if (perCodiceIscrizione && !p.CodiceDebitore.isEmpty()) {
         const Trovati t = cerca(c, u"CodiceIscrizione"_s, p.CodiceDebitore);
         if (t.quanti == 1) {
@@ -90,7 +89,7 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
                     u"MAV non importato per mancanza di importo o codice fiscale: "_s + p.Nome + kCR;
             continue;
         }
-        Pagatore pag = pagatore(c, p, f.perCodiceIscrizione);
+        PagatoreCBI pag = pagatoreCBI(c, p, f.perCodiceIscrizione);
 
         QString sql =
             u"SELECT a.Anno, a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, "

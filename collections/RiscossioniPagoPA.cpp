@@ -3,6 +3,7 @@
 #include "body/claEsercizio.h"
 #include "charts/claPdcF.h"
 #include "collections/Riscossioni.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/Ricerche.h"
@@ -25,8 +26,7 @@ namespace Riscossioni {
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-const QString kTabella = u"TmpAccRiscPagoPA"_s;
+const QString kTabellaPagoPA = u"TmpAccRiscPagoPA"_s;
 // The name of the flow when the computation was started by a settlement flow
 // or an IUV instead of a reporting flow.
 const QString kSenzaFlusso = u"********************"_s;
@@ -43,10 +43,6 @@ const QStringList kColonne = {u"ID"_s,          u"IdPagoPA"_s,      u"IdPagoPaVe
                               u"CodSep"_s,      u"Delibera"_s,      u"FlContabilizza"_s,
                               u"FlNuovo"_s,     u"Incassato"_s,     u"DaRiscuotere"_s,
                               u"CliFor"_s,      u"CodiceFiscale"_s, u"Nota"_s};
-
-QVariant importo(const Amount& a) {
-    return QVariant::fromValue(a);
-}
 
 Amount importoDi(const db::Query& q, const QString& colonna) {
     return q.isNull(colonna) ? Amount() : q.amount(colonna);
@@ -67,7 +63,7 @@ struct Pagamento {
     Amount ImportoPagato, ImportoPN;
 };
 
-struct RigaAccertamento {
+struct RigaAccertamentoPagoPA {
     int Rata = 0, Posizione = 0;
     QString IUV;
     QVariantMap colonne;  // the work row's assessment columns
@@ -86,9 +82,9 @@ struct Chiave {
     QString CodCdC, Delibera;
 };
 
-class Lettura {
+class LetturaPagoPA {
   public:
-    Lettura(db::Connection& c, int anno, const AvvioPagoPA& a) : c_(c), anno_(anno), avvio_(a) {}
+    LetturaPagoPA(db::Connection& c, int anno, const AvvioPagoPA& a) : c_(c), anno_(anno), avvio_(a) {}
     std::optional<int> esegui();
 
   private:
@@ -114,13 +110,13 @@ class Lettura {
     QDate L_;       // the latest payment date
     QDate C_;       // the accounting date of the payment at hand
     Amount A_;      // what is left to post of it
-    std::vector<RigaAccertamento> righe_;
+    std::vector<RigaAccertamentoPagoPA> righe_;
     QHash<int, std::vector<int>> perRata_, perPosizione_;
     QHash<QString, std::vector<int>> perIUV_;
     QHash<int, Amount> scritto_;  // DaRiscuotere written per assessment
 };
 
-std::vector<Pagamento> Lettura::pagamenti() {
+std::vector<Pagamento> LetturaPagoPA::pagamenti() {
     QString sql =
         u"SELECT v.IdPagoPaVersamento, v.IdPagoPA, v.IdPagoPaRiga, v.CodiceFiscale, v.Denominazione, "
         u"v.DataPagamento, v.DataRegolamento, v.IdentificativoFlusso, v.ImportoPagato, v.ImportoPN, v.IUV, "
@@ -179,7 +175,7 @@ std::vector<Pagamento> Lettura::pagamenti() {
 
 // The year's open assessment rows linked to a PagoPA position, plan or IUV, in
 // the order they are collected (the assessments by date, then due date).
-void Lettura::accertamenti() {
+void LetturaPagoPA::accertamenti() {
     db::Query q = c_.query(
         u"SELECT a.IdPagoPaRata, a.IdPagoPaRiga, a.IUV AS IUVA, a.Anno, a.NumReg, a.NumRegRes, a.DataReg, "
         u"a.FlResiduo, a.Descrizione, a.Delibera, a.CliFor, r.Progressivo, r.Travaso, r.Tipo, r.Titolo, "
@@ -193,7 +189,7 @@ void Lettura::accertamenti() {
         u"ORDER BY a.DataReg, a.DataSca, a.NumReg, r.Progressivo"_s,
         {anno_});
     while (q.next()) {
-        RigaAccertamento r;
+        RigaAccertamentoPagoPA r;
         r.Rata = q.toInt(u"IdPagoPaRata"_s);
         r.Posizione = q.toInt(u"IdPagoPaRiga"_s);
         r.IUV = q.text(u"IUVA"_s).trimmed();
@@ -217,7 +213,7 @@ void Lettura::accertamenti() {
 }
 
 // The assessment rows of a payment: its plan's, else its position's or its IUV's.
-std::vector<int> Lettura::righeDi(const Pagamento& p) const {
+std::vector<int> LetturaPagoPA::righeDi(const Pagamento& p) const {
     if (p.Rata != 0) return perRata_.value(p.Rata);
     std::vector<int> out = perPosizione_.value(p.Posizione);
     const QString iuv = p.IUV.trimmed();
@@ -228,7 +224,7 @@ std::vector<int> Lettura::righeDi(const Pagamento& p) const {
     return out;
 }
 
-QVariantMap Lettura::base(const Pagamento& p) const {
+QVariantMap LetturaPagoPA::base(const Pagamento& p) const {
     QVariantMap r;
     r.insert(u"IdPagoPaVersamento"_s, p.IdPagoPaVersamento);
     r.insert(u"IdPagoPA"_s, avvio_.IdPagoPA != 0 ? p.IdPagoPA : 0);
@@ -244,20 +240,20 @@ QVariantMap Lettura::base(const Pagamento& p) const {
     return r;
 }
 
-void Lettura::scrivi(QVariantMap r) {
+void LetturaPagoPA::scrivi(QVariantMap r) {
     r.insert(u"ID"_s, ++id_);
     QVariantList valori;
     for (const QString& k : kColonne) valori << r.value(k);
     QStringList segnaposto;
     for (qsizetype i = 0; i < kColonne.size(); ++i) segnaposto << u"?"_s;
-    c_.exec(u"INSERT INTO "_s + kTabella + u" ("_s + kColonne.join(u", "_s) + u") VALUES ("_s +
+    c_.exec(u"INSERT INTO "_s + kTabellaPagoPA + u" ("_s + kColonne.join(u", "_s) + u") VALUES ("_s +
                 segnaposto.join(u", "_s) + u')',
             valori);
     const int numReg = r.value(u"NumReg"_s).toInt();
     if (numReg != 0) scritto_[numReg] += r.value(u"DaRiscuotere"_s).value<Amount>();
 }
 
-Chiave Lettura::chiave(const QString& k) {
+Chiave LetturaPagoPA::chiave(const QString& k) {
     Chiave out;
     if (!cfg_.LeggiChiave(k)) return out;
     out.trovata = true;
@@ -276,7 +272,7 @@ Chiave Lettura::chiave(const QString& k) {
     return out;
 }
 
-void Lettura::conti(QVariantMap& r, const Chiave& k, const QString& conto) {
+void LetturaPagoPA::conti(QVariantMap& r, const Chiave& k, const QString& conto) {
     if (!conto.isEmpty()) {
         claPdcF f;
         if (f.Decodifica(conto) == claPdcF::EsitoDecodifica::Valido) {
@@ -307,14 +303,14 @@ void Lettura::conti(QVariantMap& r, const Chiave& k, const QString& conto) {
 
 // The rows of a payment that has assessment rows: false when an instalment plan
 // was allocated beyond the payment.
-bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
-                             const QString& notaPagatore) {
+bool LetturaPagoPA::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
+                                   const QString& notaPagatore) {
     Prompt& prompt = Seams::prompt();
     Amount T, G;
     for (const int i : indici) T += righe_[size_t(i)].DaRiscuotere;
     std::optional<int> ultimoCliFor;
     for (const int i : indici) {
-        const RigaAccertamento& a = righe_[size_t(i)];
+        const RigaAccertamentoPagoPA& a = righe_[size_t(i)];
         if (p.Rata != 0) {
             G = scritto_.value(a.NumReg);
             if (a.DaRiscuotere <= G) continue;
@@ -390,7 +386,7 @@ bool Lettura::assessmentRows(const Pagamento& p, const std::vector<int>& indici,
 
 // The payer of a payment without assessment, by fiscal code; a new subject when
 // the user wants one (nullopt: its save failed, the computation stops).
-std::optional<int> Lettura::pagatore(const Pagamento& p) {
+std::optional<int> LetturaPagoPA::pagatore(const Pagamento& p) {
     Prompt& prompt = Seams::prompt();
     claCliFor cf;
     if (!p.CodiceFiscale.isEmpty() && cf.CercaMulti(p.CodiceFiscale, {}, {}, {}, true, &c_).trovato())
@@ -429,7 +425,7 @@ std::optional<int> Lettura::pagatore(const Pagamento& p) {
 // A payment without assessment: a new spontaneous position (its main row and one
 // row per fixed amount of its collection code), or, when the configuration
 // allows none and the payment is a contribution, one row that says so.
-bool Lettura::nuovaPosizione(const Pagamento& p, int posizione, const QString& notaPagatore) {
+bool LetturaPagoPA::nuovaPosizione(const Pagamento& p, int posizione, const QString& notaPagatore) {
     QVariantMap w = base(p);
     w.insert(u"Progressivo"_s, -posizione);
     w.insert(u"Incassato"_s, importo(p.ImportoPagato));
@@ -481,7 +477,7 @@ bool Lettura::nuovaPosizione(const Pagamento& p, int posizione, const QString& n
     return true;
 }
 
-std::optional<int> Lettura::esegui() {
+std::optional<int> LetturaPagoPA::esegui() {
     Prompt& prompt = Seams::prompt();
     if (Globale::Esercizio().GestSep) {
         claTabCods sep;
@@ -489,7 +485,7 @@ std::optional<int> Lettura::esegui() {
         sepDefault_ = sep.CodiceDefault;
     }
     (void)cfg_.Load(true, &c_);
-    db::creaTabellaLavoro(c_, kTabella);
+    db::creaTabellaLavoro(c_, kTabellaPagoPA);
     const std::vector<Pagamento> lista = pagamenti();
     if (lista.empty()) {
         prompt.warning(u"Non esistono flussi PagoPA da contabilizzare!"_s);
@@ -532,7 +528,7 @@ std::optional<int> Lettura::esegui() {
 }  // namespace
 
 std::optional<int> CalcolaRiscossioniPagoPA(db::Connection& c, int anno, const AvvioPagoPA& avvio) {
-    return Lettura(c, anno, avvio).esegui();
+    return LetturaPagoPA(c, anno, avvio).esegui();
 }
 
 }  // namespace Riscossioni

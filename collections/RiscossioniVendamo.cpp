@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "collections/ElaboraRiscossioni.h"
+#include "collections/ValoriRiscossioni.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/CodaChiamate.h"
@@ -24,20 +25,15 @@ const QString kVendamoIncassoContabilizzato = u"VendamoIncassoContabilizzato"_s;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-
 QString euro(const Amount& a) {
     return Globale::TestoEuro(a, false);
 }
-QVariant data(const QDate& d) {
+QVariant dataOpzionale(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-QVariant importo(const Amount& a) {
-    return QVariant::fromValue(a);
 }
 
 // One assessment row of a fee, as the fee import wrote it.
-struct RigaAccertamento {
+struct RigaQuotaVendamo {
     int Anno = 0, NumReg = 0, Progressivo = 0, CliFor = 0, CodCdR = 0, CodUPB = 0;
     QVariant NumRegRes, DataReg, Titolo, Categoria, Capitolo, Voce;
     bool FlResiduo = false;
@@ -45,7 +41,7 @@ struct RigaAccertamento {
     Amount DaRiscuotere;
 };
 
-std::vector<RigaAccertamento> righeDellaQuota(db::Connection& c, int anno, const QString& travaso) {
+std::vector<RigaQuotaVendamo> righeDellaQuota(db::Connection& c, int anno, const QString& travaso) {
     db::Query q = c.query(
         u"SELECT a.Anno, a.NumReg, a.NumRegRes, a.DataReg, a.FlResiduo, a.Descrizione, a.CliFor, r.Travaso, "
         u"r.Progressivo, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB, "
@@ -53,9 +49,9 @@ std::vector<RigaAccertamento> righeDellaQuota(db::Connection& c, int anno, const
         u"FROM Accertamenti a INNER JOIN AccertamentiRighe r ON r.Anno = a.Anno AND r.NumReg = a.NumReg "
         u"WHERE a.CliFor IS NOT NULL AND a.Anno = ? AND r.Travaso = ? ORDER BY a.NumReg, r.Progressivo"_s,
         {anno, travaso});
-    std::vector<RigaAccertamento> out;
+    std::vector<RigaQuotaVendamo> out;
     while (q.next()) {
-        RigaAccertamento r;
+        RigaQuotaVendamo r;
         r.Anno = q.toInt(u"Anno"_s);
         r.NumReg = q.toInt(u"NumReg"_s);
         r.NumRegRes = q.value(u"NumRegRes"_s);
@@ -79,7 +75,7 @@ std::vector<RigaAccertamento> righeDellaQuota(db::Connection& c, int anno, const
 }
 
 // One row of TmpAccRiscVD: the columns named, the others empty.
-void scrivi(db::Connection& c, const QVariantMap& riga) {
+void scriviRigaVendamo(db::Connection& c, const QVariantMap& riga) {
     QStringList colonne, segni;
     QVariantList valori;
     for (auto i = riga.begin(); i != riga.end(); ++i) {
@@ -92,9 +88,9 @@ void scrivi(db::Connection& c, const QVariantMap& riga) {
            valori);
 }
 
-class Lettura {
+class LetturaVendamo {
   public:
-    Lettura(db::Connection& c, claVendamo& v, int anno, const FiltriVendamo& f)
+    LetturaVendamo(db::Connection& c, claVendamo& v, int anno, const FiltriVendamo& f)
         : c_(c), v_(v), anno_(anno), f_(f) {}
     std::optional<int> esegui();
 
@@ -110,28 +106,29 @@ class Lettura {
     int righe_ = 0;
 };
 
-bool Lettura::giaContabilizzato(const claVendamoPagamento& p) {
+bool LetturaVendamo::giaContabilizzato(const claVendamoPagamento& p) {
     db::Query q = c_.query(
         u"SELECT rr.NumReg, r.CliFor FROM ReversaliRighe rr LEFT JOIN Reversali r ON r.Anno = rr.Anno "
         u"AND r.Serie = rr.Serie AND r.NumReg = rr.NumReg WHERE rr.Anno = ? AND rr.Travaso = ?"_s,
         {anno_, RiferimentoVendamo(p.ID)});
     if (!q.next()) return false;
-    scrivi(c_, {{u"ID"_s, id(p)},
-                {u"DataVers"_s, data(p.DataAccredito)},
-                {u"DataPag"_s, data(p.DataPagamento)},
-                {u"Incassato"_s, importo(p.ImportoTotale)},
-                {u"Riscosso"_s, importo(p.ImportoTotale)},
-                {u"FlContabilizza"_s, false},
-                {u"CliFor"_s, q.value(u"CliFor"_s)},
-                {u"Nota"_s, u"Incasso già contabilizzato!"_s + kCR + u"ID="_s + p.ID + kCR + u"Reversale "_s +
-                                QString::number(q.toInt(u"NumReg"_s)) + kCR + kCR}});
+    scriviRigaVendamo(
+        c_, {{u"ID"_s, id(p)},
+             {u"DataVers"_s, dataOpzionale(p.DataAccredito)},
+             {u"DataPag"_s, dataOpzionale(p.DataPagamento)},
+             {u"Incassato"_s, importo(p.ImportoTotale)},
+             {u"Riscosso"_s, importo(p.ImportoTotale)},
+             {u"FlContabilizza"_s, false},
+             {u"CliFor"_s, q.value(u"CliFor"_s)},
+             {u"Nota"_s, u"Incasso già contabilizzato!"_s + kCR + u"ID="_s + p.ID + kCR + u"Reversale "_s +
+                             QString::number(q.toInt(u"NumReg"_s)) + kCR + kCR}});
     ++righe_;
     return true;
 }
 
 // The shares of one payment, each on the assessment rows of its fee. A share
 // whose fee has no row is written alone, and the further shares are still read.
-bool Lettura::quote(const claVendamoPagamento& p) {
+bool LetturaVendamo::quote(const claVendamoPagamento& p) {
     const bool abbuono = f_.Abbuoni;
     const QDate pagamento = abbuono ? p.DataAbbuono : p.DataPagamento;
     const QDate versamento = p.DataAccredito.isValid() ? p.DataAccredito : p.DataPagamento;
@@ -147,28 +144,29 @@ bool Lettura::quote(const claVendamoPagamento& p) {
         const QString nome = m.Denominazione.trimmed();
         const PagatoreAlbo pagatore = ControllaPagatore(c_, m.CodiceFiscale.trimmed(), nome);
         const Amount I = d->Importo;
-        const std::vector<RigaAccertamento> righe = righeDellaQuota(c_, anno_, v_.Quota.Travaso);
+        const std::vector<RigaQuotaVendamo> righe = righeDellaQuota(c_, anno_, v_.Quota.Travaso);
         if (righe.empty()) {
-            scrivi(c_, {{u"ID"_s, id(p)},
-                        {u"IdDettaglio"_s, dettaglio},
-                        {u"DataVers"_s, data(versamento)},
-                        {u"DataPag"_s, data(pagamento)},
-                        {u"DescrizioneR"_s, p.Descrizione.left(255)},
-                        {u"Incassato"_s, importo(I)},
-                        {u"DaRiscuotere"_s, importo(I)},
-                        {u"FlContabilizza"_s, false},
-                        {u"FlAbbuono"_s, abbuono},
-                        {u"CliFor"_s, pagatore.CliFor},
-                        {u"Nota"_s, nome + u" - "_s + v_.GetCategoriaAnagraficaVD(m.Categoria) +
-                                        u" - Accertamento non trovato!"_s + kCR + u"Importo="_s + euro(I) +
-                                        kCR + u"ID="_s + p.ID + kCR + kCR + pagatore.nota}});
+            scriviRigaVendamo(
+                c_, {{u"ID"_s, id(p)},
+                     {u"IdDettaglio"_s, dettaglio},
+                     {u"DataVers"_s, dataOpzionale(versamento)},
+                     {u"DataPag"_s, dataOpzionale(pagamento)},
+                     {u"DescrizioneR"_s, p.Descrizione.left(255)},
+                     {u"Incassato"_s, importo(I)},
+                     {u"DaRiscuotere"_s, importo(I)},
+                     {u"FlContabilizza"_s, false},
+                     {u"FlAbbuono"_s, abbuono},
+                     {u"CliFor"_s, pagatore.CliFor},
+                     {u"Nota"_s, nome + u" - "_s + v_.GetCategoriaAnagraficaVD(m.Categoria) +
+                                     u" - Accertamento non trovato!"_s + kCR + u"Importo="_s + euro(I) + kCR +
+                                     u"ID="_s + p.ID + kCR + kCR + pagatore.nota}});
             ++righe_;
             continue;
         }
         Amount T, S;
-        for (const RigaAccertamento& r : righe) T += r.DaRiscuotere;
+        for (const RigaQuotaVendamo& r : righe) T += r.DaRiscuotere;
         for (size_t i = 0; i < righe.size(); ++i) {
-            const RigaAccertamento& r = righe[i];
+            const RigaQuotaVendamo& r = righe[i];
             if (i == 0 && r.DaRiscuotere.isZero()) continue;
             QString nota;
             std::optional<Amount> quota;
@@ -191,7 +189,7 @@ bool Lettura::quote(const claVendamoPagamento& p) {
                           {u"NumReg"_s, r.NumReg},
                           {u"NumRegRes"_s, r.NumRegRes},
                           {u"DataReg"_s, r.DataReg},
-                          {u"DataPag"_s, data(pagamento)},
+                          {u"DataPag"_s, dataOpzionale(pagamento)},
                           {u"Descrizione"_s, r.Descrizione.left(255)},
                           {u"FlResiduo"_s, r.FlResiduo},
                           {u"Travaso"_s, r.Travaso.left(50)},
@@ -214,17 +212,17 @@ bool Lettura::quote(const claVendamoPagamento& p) {
                 if (quota) w.insert(u"Riscosso"_s, importo(*quota));
                 w.insert(u"DaRiscuotere"_s, importo(r.DaRiscuotere));
             } else {
-                w.insert(u"DataVers"_s, data(versamento));
+                w.insert(u"DataVers"_s, dataOpzionale(versamento));
                 if (quota) w.insert(u"DaRiscuotere"_s, importo(*quota));
             }
-            scrivi(c_, w);
+            scriviRigaVendamo(c_, w);
             ++righe_;
         }
     }
     return true;
 }
 
-std::optional<int> Lettura::esegui() {
+std::optional<int> LetturaVendamo::esegui() {
     Prompt& prompt = Seams::prompt();
     db::creaTabellaLavoro(c_, u"TmpAccRiscVD"_s);
     const auto fallita = [&] {
@@ -251,7 +249,7 @@ std::optional<int> Lettura::esegui() {
 // The mark of one posted payment: one call per payment however many rows it
 // has; the rows of one run are still in its transaction, so a second row of the
 // same payment finds the call already queued.
-qint64 marca(db::Connection& c, const QVariantMap& riga) {
+qint64 marcaPagamentoVendamo(db::Connection& c, const QVariantMap& riga) {
     const QVariant id = riga.value(u"ID"_s);
     if (id.isNull() || !id.isValid()) return 0;
     const QString riferimento = RiferimentoVendamo(QString::number(id.toLongLong()));
@@ -336,14 +334,14 @@ std::optional<int> CalcolaRiscossioniVendamo(db::Connection& c, claVendamo& v, i
         return std::nullopt;
     }
     v.CFEnte = Globale::Ente().CodFisc;
-    return Lettura(c, v, anno, f).esegui();
+    return LetturaVendamo(c, v, anno, f).esegui();
 }
 
 void RegistraMarcheVendamo() {
     // Harmless to repeat: the service sets a mark that a second call sets again.
     Chiamate::RegistraTipo(
         {kVendamoIncassoContabilizzato, u"Incasso contabilizzato su Vendamo"_s, true, marcaServizio, {}});
-    RegistraMarcaSorgente(14, marca);
+    RegistraMarcaSorgente(14, marcaPagamentoVendamo);
 }
 
 }  // namespace Riscossioni

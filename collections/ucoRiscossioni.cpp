@@ -8,6 +8,7 @@
 #include "collections/RigheRiscossione.h"
 #include "collections/RiscossioneRapida.h"
 #include "collections/RiscossioniPagoPA.h"
+#include "collections/widgets/ErrorePagina.h"
 #include "common/db/Db.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
@@ -37,12 +38,6 @@ namespace {
 
 const QString kSelezionareConto = u"*** selezionare un conto ***"_s;
 constexpr int kRuoloFlagOI = Qt::UserRole + 1;
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"ucoRiscossioni."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 std::optional<Amount> importoOpzionale(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
@@ -280,7 +275,7 @@ bool ucoRiscossioni::CalcolaRiscossioniAccertamenti() {
         abilitaDopoLettura(true);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRiscossioniAccertamenti"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.CalcolaRiscossioniAccertamenti"_s);
         return false;
     }
 }
@@ -310,7 +305,7 @@ bool ucoRiscossioni::CalcolaRiscossioniF24() {
         abilitaDopoLettura(true);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRiscossioniF24"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.CalcolaRiscossioniF24"_s);
         return false;
     }
 }
@@ -352,7 +347,7 @@ bool ucoRiscossioni::RiscuotiPagoPA(int IdPagoPA, const QString& Conto, int Seri
         if (b.topRowCount() > 0) ui->dbgRisc->setActiveCell(b.topRow(0));
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"RiscuotiPagoPA"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.RiscuotiPagoPA"_s);
         return false;
     }
 }
@@ -671,7 +666,7 @@ void ucoRiscossioni::RicercaCella(int tasto) {
         if (colonna.compare(u"DesPdcF"_s, Qt::CaseInsensitive) == 0) ricercaCapitolo(r);
         if (colonna.compare(u"DesCdC"_s, Qt::CaseInsensitive) == 0) ricercaCentro(r);
     } catch (const std::exception& e) {
-        mostraErrore(e, u"RicercaCella"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.RicercaCella"_s);
     }
 }
 
@@ -883,7 +878,7 @@ void ucoRiscossioni::DividiRiga() {
                     return;
                 }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"DividiRiga"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.DividiRiga"_s);
     }
 }
 
@@ -930,7 +925,7 @@ void ucoRiscossioni::cancellaRicevute(const QVector<GridRow>& righe) {
             ui->dbgRisc->setRowHidden(padre, true);
         }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CancellaRicevuta"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.CancellaRicevuta"_s);
     }
 }
 

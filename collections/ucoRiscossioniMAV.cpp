@@ -6,6 +6,7 @@
 #include "collections/RiscossioniAlbo.h"
 #include "collections/RiscossioniMAV.h"
 #include "collections/ucoRiscossioni.h"
+#include "collections/widgets/ErrorePagina.h"
 #include "common/db/TabelleLavoro.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
@@ -25,12 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"ucoRiscossioni."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 // A message shown with the normal pointer.
 void avvisa(const QString& testo, Icon icona) {
@@ -80,7 +75,7 @@ bool ucoRiscossioni::CalcolaRiscossioniAlbo() {
         CaricaGriglia();
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRiscossioniAlbo"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.CalcolaRiscossioniAlbo"_s);
         return false;
     }
 }
@@ -131,7 +126,7 @@ bool ucoRiscossioni::CalcolaRiscossioniMAV() {
         CaricaGriglia();
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRiscossioniMAV"_s);
+        Riscossioni::MostraErrorePagina(e, u"ucoRiscossioni.CalcolaRiscossioniMAV"_s);
         return false;
     }
 }

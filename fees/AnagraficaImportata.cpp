@@ -4,6 +4,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "fees/TestiQuote.h"
 #include "parties/claCliFor.h"
 
 #include <stdexcept>
@@ -12,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
 // The register's code of a subject whose fiscal code it does not know.
 const QString kCodiceGenerico = u"AAAAAA99A99A999A"_s;
 
@@ -58,7 +58,7 @@ bool AggiornaAnagraficaImportata(const QStringList& colonne, QVariantList& valor
             return false;
         codFisc = CodiceFiscaleSostitutivo(r.testo(u"TravasoA"_s));
     } else if (codFisc.size() <= 10) {
-        Messaggi += u"Il codice fiscale ha una lunghezza errata!"_s + kCR;
+        Messaggi += u"Il codice fiscale ha una lunghezza errata!"_s + TestiQuote::kCR;
         return false;
     }
 
@@ -88,10 +88,10 @@ bool AggiornaAnagraficaImportata(const QStringList& colonne, QVariantList& valor
         const QString suo = cf.RagSoc.trimmed().toLower();
         const QString nomeCognome = (r.testo(u"Nome"_s) + u' ' + r.testo(u"Cognome"_s)).trimmed().toLower();
         if (ragSoc.toLower() != suo && nomeCognome != suo) {
-            const Answer a =
-                p.message(u"Anagrafica non corrisponente: "_s + kCR + ragSoc + u" [AlboLumo] "_s + kCR +
-                              cf.RagSoc + u" [Sorvane]"_s + kCR + u"Confermi l'aggiornamento?"_s,
-                          Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+            const Answer a = p.message(u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                           u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                           TestiQuote::kCR + u"Confermi l'aggiornamento?"_s,
+                                       Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
             if (a == Answer::Cancel) return false;
             aggiorna = a == Answer::Yes;
         }

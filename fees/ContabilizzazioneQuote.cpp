@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Arrotondamenti.h"
 #include "fees/ChiamateQuote.h"
+#include "fees/TestiQuote.h"
 #include "journal/claPN.h"
 
 #include <QHash>
@@ -20,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
 const QString kNuovoA = u"Accertamento"_s;
 const QString kInterrotto = u"Aggiornamento Prima Nota interrotto!"_s;
 const QString kCompletato = u"Prima Nota aggiornata correttamente"_s;
@@ -29,7 +29,7 @@ Amount centesimi(const std::optional<Amount>& a) {
     return Globale::ArrotondaCentesimi(a.value_or(Amount()));
 }
 
-QString errore(const std::exception& e) {
+QString testoErroreContabilizzazione(const std::exception& e) {
     const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
     return u"Si è verificato un errore: "_s + (inf ? inf->text() : QString::fromLocal8Bit(e.what()));
 }
@@ -275,7 +275,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                     if (std::find(gia.begin(), gia.end(), r.CliFor.value_or(0)) != gia.end() &&
                         !esclusi.contains(r.CliFor.value_or(0))) {
                         esclusi.insert(r.CliFor.value_or(0));
-                        elenco += kCR + QString::number(r.CliFor.value_or(0)) + u" - "_s +
+                        elenco += TestiQuote::kCR + QString::number(r.CliFor.value_or(0)) + u" - "_s +
                                   r.DesCliFor.value_or(QString());
                     }
                 if (prompt.message(
@@ -296,11 +296,12 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
             auto pn = std::make_unique<claPN>();
             if (!CostruisciPN(righe[n], *pn)) continue;
             QString msg;
-            if (pn->PreparaSalva(msg) == EsitoPN::Fallito) return interrompi(kInterrotto + kCR + msg);
+            if (pn->PreparaSalva(msg) == EsitoPN::Fallito)
+                return interrompi(kInterrotto + TestiQuote::kCR + msg);
             voci[n] = std::move(pn);
         }
     } catch (const std::exception& e) {
-        return interrompi(errore(e));
+        return interrompi(testoErroreContabilizzazione(e));
     }
 
     db::Connection& c = Globale::ConnessioneEnte();
@@ -332,8 +333,8 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         for (const Chiamate::Esito& e : esiti) {
             if (e.stato == Chiamate::Stato::Eseguita) continue;
             ChiamateFallite.push_back(e.id);
-            testo +=
-                kCR + quotaDi.value(e.id) + u", "_s + Chiamate::DescriviDocumento(e.doc) + u": "_s + e.errore;
+            testo += TestiQuote::kCR + quotaDi.value(e.id) + u", "_s + Chiamate::DescriviDocumento(e.doc) +
+                     u": "_s + e.errore;
         }
         return testo;
     };
@@ -355,7 +356,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                     avanza(n);
                     claPN* pn = voci[size_t(n)].get();
                     if (pn && pn->Salva(msgSalva, true) == EsitoPN::Fallito) {
-                        stop = kInterrotto + kCR + msgSalva;
+                        stop = kInterrotto + TestiQuote::kCR + msgSalva;
                         break;
                     }
                     msgSalva.clear();
@@ -374,7 +375,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
                 {
                     db::Transaction tr(c);
                     if (pn && pn->Salva(msgSalva, true) == EsitoPN::Fallito) {
-                        stop = kInterrotto + kCR + msgSalva;
+                        stop = kInterrotto + TestiQuote::kCR + msgSalva;
                         break;
                     }
                     msgSalva.clear();
@@ -402,7 +403,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         }
     } catch (const std::exception& e) {
         if (registrate > 0) quote_.TogliPrime(registrate);
-        return interrompi(errore(e));
+        return interrompi(testoErroreContabilizzazione(e));
     }
 
     quote_.Rilascia();
@@ -410,7 +411,7 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         Messaggio = kCompletato;
         prompt.info(Messaggio);
     } else {
-        Messaggio = kCompletato + kCR +
+        Messaggio = kCompletato + TestiQuote::kCR +
                     u"Attenzione, quote non aggiornate su Albo, rimaste nell'elenco delle "_s +
                     u"chiamate in sospeso (Strumenti, PrimaNota):"_s + nonMarcate;
         prompt.warning(Messaggio);

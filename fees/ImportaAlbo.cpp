@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/TestoEuro.h"
+#include "fees/TestiQuote.h"
 #include "parties/claCliFor.h"
 
 #include <algorithm>
@@ -40,14 +41,8 @@ struct ImportazioneAlbo::Soggetto {
 
 namespace {
 
-QString taglia(const QString& s, int n) {
+QString tronca(const QString& s, int n) {
     return s.left(n);
-}
-
-void erroreRun(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s +
-                          (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
 }
 
 }  // namespace
@@ -183,7 +178,7 @@ bool ImportazioneAlbo::ImportaQuoteAlbo(const QString& classe, qint64 chiave, bo
         }
         return true;
     } catch (const std::exception& e) {
-        erroreRun(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }
@@ -242,16 +237,16 @@ ImportazioneAlbo::Esito ImportazioneAlbo::importaSoggetto(const Soggetto& s) {
         cf.TitoloOnorifico = n.TitoloOnorifico;
         cf.RagSoc = cf.RagSocLen > 0 ? n.RagSoc.left(cf.RagSocLen) : n.RagSoc;
         cf.Indirizzo = n.Indirizzo;
-        cf.Cap = taglia(n.Cap, 5);
+        cf.Cap = tronca(n.Cap, 5);
         cf.Localita = n.Localita;
-        cf.Provincia = taglia(n.Provincia, 2);
-        cf.Telefono = taglia(n.Telefono, 30);
-        if (s.classe != u"P") cf.Fax = taglia(n.Fax, 30);
+        cf.Provincia = tronca(n.Provincia, 2);
+        cf.Telefono = tronca(n.Telefono, 30);
+        if (s.classe != u"P") cf.Fax = tronca(n.Fax, 30);
         cf.FlPersonaFisica = !s.azienda;
-        cf.CodFisc = taglia(n.CodFisc, 16);
-        if (s.classe != u"P") cf.Piva = taglia(n.Piva, 11);
-        cf.email = taglia(n.email, 100);
-        cf.PEC = taglia(n.PEC, 100);
+        cf.CodFisc = tronca(n.CodFisc, 16);
+        if (s.classe != u"P") cf.Piva = tronca(n.Piva, 11);
+        cf.email = tronca(n.email, 100);
+        cf.PEC = tronca(n.PEC, 100);
         cf.FlIscrittoAlbo = n.FlIscrittoAlbo;
         cf.FlIscrittoElenco = n.FlIscrittoElenco;
         cf.FlIscrittoPraticanti = n.FlIscrittoPraticanti;
@@ -444,7 +439,7 @@ bool ImportazioneAlbo::esegui(const QString& classe) {
         return true;
     } catch (const std::exception& e) {
         quote_.InizializzaQuote();
-        erroreRun(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
+#include "fees/TestiQuote.h"
 #include "parties/claCliFor.h"
 #include "parties/claVendamo.h"
 
@@ -20,12 +21,6 @@ const QString kNonImportato = u"\r\nL'abbuono non verrà importato"_s;
 
 bool chiedi(const QString& testo) {
     return Seams::prompt().message(testo, Buttons::YesNo, Icon::Question) == Answer::Yes;
-}
-
-void erroreRun(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s +
-                          (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
 }
 
 }  // namespace
@@ -97,7 +92,7 @@ bool ImportazioneVendamo::ImportaQuoteVendamo() {
         Seams::prompt().info(u"Importazione anagrafiche terminata correttamente"_s);
         return true;
     } catch (const std::exception& e) {
-        erroreRun(e);
+        TestiQuote::MostraErroreImportazione(e);
         if (o_.Abbuoni || o_.Quote || o_.SoloConQuote) quote_.InizializzaQuote();
         return false;
     }

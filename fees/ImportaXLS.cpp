@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Valori.h"
+#include "fees/TestiQuote.h"
 #include "parties/claCliFor.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ QString colonna(int campo) {
     return QString::fromUtf16(kCampi[size_t(campo)].colonna);
 }
 
-double numero(const CellaExcel& c) {
+double numeroCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Numero || c.tipo == CellaExcel::Tipo::Booleano ||
         c.tipo == CellaExcel::Tipo::Data)
         return c.numero;
@@ -62,13 +63,13 @@ double numero(const CellaExcel& c) {
 
 // An amount cell as the shared amount-text rule reads it: a number as its
 // Italian text, a text as typed ("€ 150,00").
-Amount importo(const CellaExcel& c) {
+Amount importoCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Numero)
         return Globale::ImportoDaTesto(QString::number(c.numero, 'f', 4).replace(u'.', u','));
     return Globale::ImportoDaTesto(c.testo.trimmed());
 }
 
-QVariant data(const CellaExcel& c) {
+QVariant dataCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Data && c.data.isValid()) return c.data.date();
     return {};
 }
@@ -79,12 +80,6 @@ bool vero(const QVariant& v) {
 
 QString testoDi(const db::Query& q, const QString& col) {
     return q.value(col).toString();
-}
-
-void erroreRun(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s +
-                          (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
 }
 
 }  // namespace
@@ -207,14 +202,14 @@ bool ImportazioneXLS::Controlla(const QString& file) {
                 if (kCampi[i].lunghezza > 0) {
                     v << x.testo.trimmed().left(kCampi[i].lunghezza);
                 } else if (campo == 12) {
-                    const double d = numero(x);
+                    const double d = numeroCella(x);
                     v << (d > 0 ? QVariant(qint64(d)) : QVariant());
                 } else if (campo == 13 || campo == 14) {
-                    v << (numero(x) > 0 ? 1 : 0);
+                    v << (numeroCella(x) > 0 ? 1 : 0);
                 } else if (campo == 16 || campo == 17) {
-                    v << QVariant::fromValue(importo(x));
+                    v << QVariant::fromValue(importoCella(x));
                 } else {
-                    v << data(x);
+                    v << dataCella(x);
                 }
             }
             v << 0 << 0;
@@ -272,7 +267,7 @@ bool ImportazioneXLS::Controlla(const QString& file) {
                                     u" righe errate!\r\nN.B. Le righe errate non saranno importate."_s);
         return true;
     } catch (const std::exception& e) {
-        erroreRun(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
 }
@@ -394,7 +389,7 @@ bool ImportazioneXLS::Importa() {
         }
     } catch (const std::exception& e) {
         progresso({}, 0, 0);
-        erroreRun(e);
+        TestiQuote::MostraErroreImportazione(e);
         return false;
     }
     progresso({}, 0, 0);

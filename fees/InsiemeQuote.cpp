@@ -7,14 +7,12 @@
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
+#include "fees/TestiQuote.h"
+#include "fees/ValoriCella.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kID = u"ID"_s;
-// The grid's shared appearance of debit amounts.
-const QString kDare = u"Dare"_s;
 
 QVariant valore(const std::optional<int>& v) {
     return v ? QVariant(*v) : QVariant();
@@ -32,27 +30,24 @@ QVariant valore(const std::optional<QDate>& v) {
     return v && v->isValid() ? QVariant(*v) : QVariant();
 }
 
-bool nullo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-std::optional<int> intero(const QVariant& v) {
-    if (nullo(v)) return std::nullopt;
+std::optional<int> interoOpzionale(const QVariant& v) {
+    if (ValoriCella::nullo(v)) return std::nullopt;
     return int(db::Query::integerFrom(v));
 }
-std::optional<QString> testo(const QVariant& v) {
-    if (nullo(v)) return std::nullopt;
+std::optional<QString> testoOpzionale(const QVariant& v) {
+    if (ValoriCella::nullo(v)) return std::nullopt;
     return v.toString();
 }
-std::optional<bool> flag(const QVariant& v) {
-    if (nullo(v)) return std::nullopt;
+std::optional<bool> flagOpzionale(const QVariant& v) {
+    if (ValoriCella::nullo(v)) return std::nullopt;
     return v.typeId() == QMetaType::Bool ? v.toBool() : db::Query::integerFrom(v) != 0;
 }
-std::optional<Amount> importo(const QVariant& v) {
-    if (nullo(v)) return std::nullopt;
+std::optional<Amount> importoOpzionale(const QVariant& v) {
+    if (ValoriCella::nullo(v)) return std::nullopt;
     return db::Query::amountFrom(v);
 }
-std::optional<QDate> data(const QVariant& v) {
-    if (nullo(v)) return std::nullopt;
+std::optional<QDate> dataOpzionale(const QVariant& v) {
+    if (ValoriCella::nullo(v)) return std::nullopt;
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
     if (!d.isValid()) return std::nullopt;
     return d;
@@ -70,20 +65,20 @@ const QStringList& InsiemeQuote::Colonne() {
 
 RigaQuota RigaQuotaDa(const QVariantList& v) {
     RigaQuota r;
-    r.CliFor = intero(v.value(0));
-    r.DesCliFor = testo(v.value(1));
-    r.Causale = testo(v.value(2));
-    r.FlOrdine = flag(v.value(3));
-    r.Iscritti = intero(v.value(4));
-    r.Importo = importo(v.value(5));
-    r.ImportoCN = importo(v.value(6));
-    r.ImportoAgg = importo(v.value(7));
-    r.DataSca = data(v.value(8));
-    r.DataAbb = data(v.value(9));
-    r.Progressivo = intero(v.value(10));
-    r.Travaso = testo(v.value(11));
-    r.Riferimento = testo(v.value(12));
-    r.Accertamento = intero(v.value(13));
+    r.CliFor = interoOpzionale(v.value(0));
+    r.DesCliFor = testoOpzionale(v.value(1));
+    r.Causale = testoOpzionale(v.value(2));
+    r.FlOrdine = flagOpzionale(v.value(3));
+    r.Iscritti = interoOpzionale(v.value(4));
+    r.Importo = importoOpzionale(v.value(5));
+    r.ImportoCN = importoOpzionale(v.value(6));
+    r.ImportoAgg = importoOpzionale(v.value(7));
+    r.DataSca = dataOpzionale(v.value(8));
+    r.DataAbb = dataOpzionale(v.value(9));
+    r.Progressivo = interoOpzionale(v.value(10));
+    r.Travaso = testoOpzionale(v.value(11));
+    r.Riferimento = testoOpzionale(v.value(12));
+    r.Accertamento = interoOpzionale(v.value(13));
     return r;
 }
 
@@ -107,14 +102,15 @@ void InsiemeQuote::AzzeraTotale() {
 
 void InsiemeQuote::InizializzaQuote() {
     AzzeraTotale();
-    sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
+    sorgente_ =
+        std::make_shared<MemoryGridSource>(Colonne() + QStringList{TestiQuote::kID}, GridSource::Rows{});
 }
 
 void InsiemeQuote::AggiungiRiga(const RigaQuota& r) {
     QVariantMap valori;
     const QVariantList v = ValoriRigaQuota(r);
     for (qsizetype i = 0; i < v.size(); ++i) valori.insert(Colonne().at(i), v.at(i));
-    (void)sorgente_->insert(valori, kID);
+    (void)sorgente_->insert(valori, TestiQuote::kID);
     totale_ += r.Importo.value_or(Amount()) + r.ImportoCN.value_or(Amount());
 }
 
@@ -142,7 +138,7 @@ bool InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* 
             r.DesCliFor = q.text(1);
             r.FlOrdine = q.integer(2) != 0;
             const QVariant iscritti = q.value(3);
-            if (!nullo(iscritti)) r.Iscritti = int(db::Query::integerFrom(iscritti));
+            if (!ValoriCella::nullo(iscritti)) r.Iscritti = int(db::Query::integerFrom(iscritti));
             if (*r.FlOrdine) {
                 // Billed per enrolled member; none known: nothing.
                 const qint64 n = r.Iscritti.value_or(0);
@@ -201,7 +197,8 @@ void InsiemeQuote::RicalcolaTotale() {
 }
 
 void InsiemeQuote::Rilascia() {
-    sorgente_ = std::make_shared<MemoryGridSource>(Colonne() + QStringList{kID}, GridSource::Rows{});
+    sorgente_ =
+        std::make_shared<MemoryGridSource>(Colonne() + QStringList{TestiQuote::kID}, GridSource::Rows{});
 }
 
 void InsiemeQuote::TogliPrime(int n) {
@@ -214,10 +211,10 @@ void InsiemeQuote::TogliPrime(int n) {
 }
 
 GridBand InsiemeQuote::Banda() const {
-    GridBand b = GridBand::inMemory(u"Quote"_s, Colonne() + QStringList{kID});
+    GridBand b = GridBand::inMemory(u"Quote"_s, Colonne() + QStringList{TestiQuote::kID});
     b.source = sorgente_;
-    b.keyColumns = {kID};
-    b.identityColumn = kID;
+    b.keyColumns = {TestiQuote::kID};
+    b.identityColumn = TestiQuote::kID;
     b.allowAdd = false;
     b.allowDelete = true;
     b.allowUpdate = true;
@@ -226,17 +223,21 @@ GridBand InsiemeQuote::Banda() const {
         GridColumn(u"DesCliFor"_s, u"Ordine/Collegio"_s, 40).readOnly().position(1),
         GridColumn(u"Causale"_s, u"Causale"_s, 40).readOnly().hide().position(2),
         GridColumn(u"Iscritti"_s, u"Iscritti"_s, 10).intero().hide().position(3),
-        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15).importo().valuta().appearance(kDare).position(4),
+        GridColumn(u"Importo"_s, u"Importo Quota"_s, 15)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .position(4),
         GridColumn(u"ImportoCN"_s, u"Importo C.N."_s, 15)
             .importo()
             .valuta()
-            .appearance(kDare)
+            .appearance(TestiQuote::kDare)
             .hide()
             .position(5),
         GridColumn(u"ImportoAgg"_s, u"Importo Agg."_s, 15)
             .importo()
             .valuta()
-            .appearance(kDare)
+            .appearance(TestiQuote::kDare)
             .hide()
             .position(6),
         GridColumn(u"DataSca"_s, u"Scadenza"_s, 12).data().readOnly().hide().position(7),
@@ -246,7 +247,7 @@ GridBand InsiemeQuote::Banda() const {
         GridColumn(u"FlOrdine"_s).flag().hide(),
         GridColumn(u"Progressivo"_s).intero().hide(),
         GridColumn(u"Riferimento"_s).hide(),
-        GridColumn(kID).hide(),
+        GridColumn(TestiQuote::kID).hide(),
     };
     return b;
 }

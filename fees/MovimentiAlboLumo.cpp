@@ -18,6 +18,7 @@
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/TestiQuote.h"
 #include "fees/ValoriCella.h"
 #include "invoices/claRicevute.h"
 #include "journal/claPN.h"
@@ -37,9 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-
-enum Col {
+enum ColonnaMovimento {
     cTipoDoc,
     cAnno,
     cNumDoc,
@@ -90,7 +89,6 @@ enum Col {
     cNumeroColonne
 };
 
-using namespace ValoriCella;
 QString testo(const QVariant& v) {
     return v.toString().trimmed();
 }
@@ -112,22 +110,8 @@ Amount numeroDecimale(const QString& t0) {
     const auto v = Amount::parseC(s);
     return v ? *v : Amount();
 }
-qint64 numero(const QString& t) {
+qint64 numeroIntero(const QString& t) {
     return numeroDecimale(t).units();
-}
-
-QDate dataTesto(const QString& t) {
-    const auto d = Date::parse(t.trimmed());
-    return d ? *d : QDate();
-}
-
-QString taglia(const QString& t, int larghezza) {
-    return t.trimmed().left(larghezza);
-}
-
-QString testoErrore(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    return inf ? inf->text() : QString::fromUtf8(e.what());
 }
 
 // The VAT of an amount at a rate, to the cent.
@@ -178,7 +162,7 @@ struct Giornale {
                 v.CliFor = q.toInt(u"CliFor"_s);
                 v.TotDoc = q.amount(u"TotDoc"_s);
                 v.TotPag = q.amount(u"TotPag"_s);
-                v.DataReg = data(q.value(u"DataReg"_s));
+                v.DataReg = ValoriCella::data(q.value(u"DataReg"_s));
                 v.Descrizione = q.text(u"Descrizione"_s);
                 voci.insert(k, v);
             }
@@ -193,16 +177,16 @@ struct Giornale {
     }
 };
 
-struct Servizio {
+struct ServizioMovimento {
     bool trovato = false;
     claTabPrestazione p;
 };
-class Servizi {
+class ServiziMovimenti {
   public:
-    const Servizio& operator[](const QString& codice) {
+    const ServizioMovimento& operator[](const QString& codice) {
         auto it = cache_.find(codice);
         if (it == cache_.end()) {
-            Servizio s;
+            ServizioMovimento s;
             s.trovato = !codice.isEmpty() && s.p.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
             it = cache_.insert(codice, s);
         }
@@ -210,11 +194,11 @@ class Servizi {
     }
 
   private:
-    QHash<QString, Servizio> cache_;
+    QHash<QString, ServizioMovimento> cache_;
 };
 
 // An account of the economic chart by its code ("m.c.p"), looked up once.
-class Conti {
+class ContiMovimenti {
   public:
     const std::optional<claPdcEP>& operator()(int m, int c, int p) {
         return perCodice(claPdcEP::CodiceConto(m, c, p));
@@ -340,8 +324,8 @@ GridBand MovimentiAlboLumo::Banda() const {
     b.allowUpdate = false;
     bool esiste = false, errore = false;
     for (const QVariantList& r : elenco_->rows()) {
-        esiste = esiste || flag(r.value(cflEsiste));
-        errore = errore || flag(r.value(cflErr));
+        esiste = esiste || ValoriCella::flag(r.value(cflEsiste));
+        errore = errore || ValoriCella::flag(r.value(cflErr));
     }
     int posizione = 0;
     const auto col = [&](const char16_t* nome, const char16_t* titolo, int larghezza) {
@@ -410,7 +394,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     FileCSV csv;
     QString errore;
     if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + kCR + csv.LastErrorText());
+        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
+                     csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{
@@ -423,10 +408,11 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     QString mancanti;
     for (const QString& nome : richieste)
         if (csv.GetIndex(nome) < 0)
-            mancanti += u"Manca il campo "_s + (nome == u"dett_totale"_s ? u"dett_Totale"_s : nome) + kCR;
+            mancanti +=
+                u"Manca il campo "_s + (nome == u"dett_totale"_s ? u"dett_Totale"_s : nome) + TestiQuote::kCR;
     if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR +
-                     mancanti);
+        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
+                     TestiQuote::kCR + mancanti);
         return EsitoCarica::Fermato;
     }
     const auto col = [&](const char16_t* nome) { return csv.GetIndex(QString::fromUtf16(nome)); };
@@ -461,7 +447,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
         Giornale giornale;
         if (versamenti) giornale.leggi(c);
         claAlboLumo albo;
-        Servizi servizi;
+        ServiziMovimenti servizi;
         CodiciIva codiciIva;
         claCliFor parte;
         QHash<int, std::optional<QString>> membri;
@@ -491,12 +477,12 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                 lettera = u"R"_s;
             if (lettera.isEmpty() || (versamenti != (lettera == u"R"_s)))
                 return interrompi(n, u": tipo di documento non previsto!"_s);
-            if (numero(cella(kAnno)) != annoCorrente) return interrompi(n, u": anno non valido!"_s);
-            const QDate dataDoc = dataTesto(cella(kData));
+            if (numeroIntero(cella(kAnno)) != annoCorrente) return interrompi(n, u": anno non valido!"_s);
+            const QDate dataDoc = TestiQuote::dataTesto(cella(kData));
             if (!dataDoc.isValid()) return interrompi(n, u": data non valida o non inserita!"_s);
             if (dataDoc.year() != annoCorrente)
                 return interrompi(n, u": data non valida per l'anno in gestione!"_s);
-            const qint64 numDoc = numero(cella(kNumero));
+            const qint64 numDoc = numeroIntero(cella(kNumero));
             if (numDoc == 0) return interrompi(n, u": numero documento non valido!"_s);
 
             if (f.DataIni.isValid() && dataDoc < f.DataIni) continue;
@@ -510,21 +496,21 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cNumDoc] = numDoc;
             r[cDataDoc] = dataDoc;
             r[cflNewCF] = false;
-            r[cCodFisc] = taglia(cella(kCodFisc).toUpper(), 16);
-            r[cRagSoc] = taglia(cella(kRagSoc), 100);
-            r[cPresso] = taglia(cella(kPresso), 50);
-            r[cInd] = taglia(cella(kVia), 100);
-            r[cCAP] = taglia(cella(kCap), 5);
-            r[cLoc] = taglia(cella(kCitta), 60);
-            r[cProv] = taglia(cella(kProv), 2);
-            r[cEmail] = taglia(cella(kEmail), 100);
-            r[cPec] = taglia(cella(kPec), 100);
-            r[cPiva] = taglia(cella(kPiva), 11);
-            r[cCognome] = taglia(cella(kCognome), 30);
-            r[cNome] = taglia(cella(kNome), 30);
-            r[cComuneNascita] = taglia(cella(kLuogo), 50);
-            if (const QDate d = dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
-            const QString pagamento = taglia(cella(kPag).toUpper(), 30);
+            r[cCodFisc] = TestiQuote::taglia(cella(kCodFisc).toUpper(), 16);
+            r[cRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
+            r[cPresso] = TestiQuote::taglia(cella(kPresso), 50);
+            r[cInd] = TestiQuote::taglia(cella(kVia), 100);
+            r[cCAP] = TestiQuote::taglia(cella(kCap), 5);
+            r[cLoc] = TestiQuote::taglia(cella(kCitta), 60);
+            r[cProv] = TestiQuote::taglia(cella(kProv), 2);
+            r[cEmail] = TestiQuote::taglia(cella(kEmail), 100);
+            r[cPec] = TestiQuote::taglia(cella(kPec), 100);
+            r[cPiva] = TestiQuote::taglia(cella(kPiva), 11);
+            r[cCognome] = TestiQuote::taglia(cella(kCognome), 30);
+            r[cNome] = TestiQuote::taglia(cella(kNome), 30);
+            r[cComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
+            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
+            const QString pagamento = TestiQuote::taglia(cella(kPag).toUpper(), 30);
             r[cPagamento] = pagamento;
             if (!pagamento.isEmpty()) {
                 // The mappings, looked up once per payment type and kind.
@@ -546,11 +532,11 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cImponibile] = QVariant::fromValue(imponibile);
             r[cImportoIVA] = QVariant::fromValue(iva);
             r[cTotale] = QVariant::fromValue(tot);
-            int annoRif = int(numero(cella(kAnnoPrest)));
+            int annoRif = int(numeroIntero(cella(kAnnoPrest)));
             if (annoRif == 0) annoRif = annoCorrente;
             r[cAnnoRif] = annoRif;
             r[cPrestazione] = cella(kDesPrest).trimmed().toUpper().left(255);
-            const QString codPrest = taglia(cella(kCodPrest).toUpper(), 4);
+            const QString codPrest = TestiQuote::taglia(cella(kCodPrest).toUpper(), 4);
             r[cCodPrestazione] = codPrest;
             const Amount rigaImponibile =
                 numeroDecimale(cella(kQuantita))
@@ -560,21 +546,21 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             r[cRigaImportoIVA] = QVariant::fromValue(rigaIva);
             r[cRigaTotale] = QVariant::fromValue(rigaTotale);
             r[cRigaAliquotaIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kAliquota).trimmed()));
-            const QString sigla = taglia(cella(kCodIva).toUpper(), 20);
+            const QString sigla = TestiQuote::taglia(cella(kCodIva).toUpper(), 20);
             r[cRigaSiglaIVA] = sigla;
             auto iv = sigle.constFind(sigla);
             if (iv == sigle.constEnd())
                 iv = sigle.insert(sigla, albo.TrovaTabella(2, sigla, true).trimmed().left(2));
             const QString codIva = *iv;
             r[cRigaCodIVA] = codIva;
-            if (const QDate d = dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
-            if (const QDate d = dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
+            if (const QDate d = TestiQuote::dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
+            if (const QDate d = TestiQuote::dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
             const QString id = cella(kId).trimmed(), scarico = cella(kScarico).trimmed();
             const bool senzaQuota = cella(kEst).trimmed() == u"-2"_s;
-            r[cTravasoA] = taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[cTravasoE] = senzaQuota ? QString() : taglia(u"LumoQ"_s + scarico, 30);
-            r[cTravasoV] = taglia(u"LumoV"_s + id, 30);
-            r[cTravasoR] = taglia(u"LumoR"_s + id, 30);
+            r[cTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+            r[cTravasoE] = senzaQuota ? QString() : TestiQuote::taglia(u"LumoQ"_s + scarico, 30);
+            r[cTravasoV] = TestiQuote::taglia(u"LumoV"_s + id, 30);
+            r[cTravasoR] = TestiQuote::taglia(u"LumoR"_s + id, 30);
             r[cflEsiste] = false;
             r[cFlNewReg] = false;
             r[cflErr] = false;
@@ -591,7 +577,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (versamenti) {
                 // The fee entry that the payment settles.
                 const QString chiaveQuota =
-                    !senzaQuota && numero(scarico) > 0 ? u"LumoQ"_s + scarico : QString();
+                    !senzaQuota && numeroIntero(scarico) > 0 ? u"LumoQ"_s + scarico : QString();
                 const auto cerca = [&](bool conParte) {
                     QSet<ChiaveVoce> s = giornale.perRiga.value(r[cTravasoR].toString());
                     if (!chiaveQuota.isEmpty()) {
@@ -651,7 +637,7 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                         errori << u"L'importo riscosso non corrisponde al movimento su Albo"_s;
                     avvisi << u"Esiste già la registrazione nr. "_s + num + u" in archivio!"_s;
                     r[cflEsiste] = true;
-                    if (flag(r[cFlNewReg]))
+                    if (ValoriCella::flag(r[cFlNewReg]))
                         errori << u"Contributo non trovato per l'incasso nr. "_s + num + u" in archivio!"_s;
                     db::Query q = c.query(
                         u"SELECT R.Mastro, R.Conto, R.Partita FROM PrimaNotaRighe R JOIN PianoDeiContiEP P "
@@ -661,13 +647,15 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
                         u"<> 0 AND R.Anno = ? AND R.NumReg = ?"_s,
                         {v.Anno, v.NumReg});
                     while (q.next())
-                        if (claPdcEP::CodiceConto(int(intero(q.value(0))), int(intero(q.value(1))),
-                                                  int(intero(q.value(2)))) != r[cContoCassa].toString())
+                        if (claPdcEP::CodiceConto(
+                                int(ValoriCella::intero(q.value(0))), int(ValoriCella::intero(q.value(1))),
+                                int(ValoriCella::intero(q.value(2)))) != r[cContoCassa].toString())
                             errori << u"La contropartita di incasso ("_s + r[cContoCassa].toString() +
                                           u" è stata cambiata per la registrazione "_s + num;
                 } else if (incassi.size() > 1) {
                     errori << u"Troppe registrazioni trovate!"_s;
-                } else if (quota && annoRif == annoCorrente && !flag(r[cFlNewReg]) && errori.isEmpty()) {
+                } else if (quota && annoRif == annoCorrente && !ValoriCella::flag(r[cFlNewReg]) &&
+                           errori.isEmpty()) {
                     const Amount residuo = quota->TotDoc - quota->TotPag;
                     if (residuo < rigaTotale)
                         errori
@@ -705,18 +693,18 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
             if (codFisc.isEmpty() || !Globale::ControllaCodiceFiscale(codFisc))
                 avvisi << u"Codice fiscale assente o errato"_s;
             QString msg;
-            for (const QString& e : errori) msg += e + kCR;
-            for (const QString& a : avvisi) msg += a + kCR;
+            for (const QString& e : errori) msg += e + TestiQuote::kCR;
+            for (const QString& a : avvisi) msg += a + TestiQuote::kCR;
             r[cMsgErr] = msg;
             r[cflErr] = !errori.isEmpty();
-            if (!flag(r[cflEsiste]) && errori.isEmpty()) {
+            if (!ValoriCella::flag(r[cflEsiste]) && errori.isEmpty()) {
                 ++valide;
                 totale += rigaTotale;
             }
             righe.push_back(std::move(r));
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         avanzamento(0);
         return EsitoCarica::Interrotto;
     }
@@ -724,8 +712,9 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     std::stable_sort(righe.begin(), righe.end(), [](const QVariantList& a, const QVariantList& b) {
         const QString ta = a[cTipoDoc].toString(), tb = b[cTipoDoc].toString();
         if (ta != tb) return ta < tb;
-        if (intero(a[cAnno]) != intero(b[cAnno])) return intero(a[cAnno]) < intero(b[cAnno]);
-        return intero(a[cNumDoc]) < intero(b[cNumDoc]);
+        if (ValoriCella::intero(a[cAnno]) != ValoriCella::intero(b[cAnno]))
+            return ValoriCella::intero(a[cAnno]) < ValoriCella::intero(b[cAnno]);
+        return ValoriCella::intero(a[cNumDoc]) < ValoriCella::intero(b[cNumDoc]);
     });
     elenco_->setRows(std::move(righe));
     Valide = valide;
@@ -736,8 +725,8 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
 
 SegnalazioniQuote MovimentiAlboLumo::ControllaRighe() const {
     SegnalazioniQuote s;
-    Servizi servizi;
-    Conti conti;
+    ServiziMovimenti servizi;
+    ContiMovimenti conti;
     const bool versamenti = pagina_ == Pagina::Versamenti;
     for (const QVariantList& r : elenco_->rows()) {
         const QString codFisc = testo(r[cCodFisc]), prov = testo(r[cProv]);
@@ -751,7 +740,7 @@ SegnalazioniQuote MovimentiAlboLumo::ControllaRighe() const {
             if (prestazione.isEmpty()) {
                 s.Prestazione = true;
             } else {
-                const Servizio& sv = servizi[testo(r[cCodPrestazione])];
+                const ServizioMovimento& sv = servizi[testo(r[cCodPrestazione])];
                 if (sv.trovato && (!conti(sv.p.Mastro, sv.p.Conto, sv.p.Partita) ||
                                    !conti(sv.p.MastroCF, sv.p.ContoCF, sv.p.PartitaCF)))
                     s.Conto = true;
@@ -828,8 +817,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
     const claEsercizio& es = Globale::Esercizio();
     db::Connection& c = Globale::ConnessioneEnte();
     const QStringList& colonne = Colonne();
-    Servizi servizi;
-    Conti conti;
+    ServiziMovimenti servizi;
+    ContiMovimenti conti;
     QString messaggi;
     const auto ferma = [&](const QString& t) {
         if (!t.isEmpty()) prompt.error(t);
@@ -837,8 +826,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
         return EsitoCrea::Interrotta;
     };
     const auto ricevuta = [](const QVariantList& r) {
-        return u"ricevuta n. "_s + QString::number(intero(r[cNumDoc])) + u" del "_s +
-               dataIt(data(r[cDataDoc]));
+        return u"ricevuta n. "_s + QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
+               dataIt(ValoriCella::data(r[cDataDoc]));
     };
     const auto assegnazione = [&](const QVariantList& r) {
         return u"Attenzione, errore durante l'assegnazione anagrafica sulla "_s + ricevuta(r) + u" ["_s +
@@ -859,21 +848,23 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             while (q.next())
                 registrate[q.text(u"Travaso"_s).trimmed()].push_back(
                     {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s),
-                     q.amount(u"TotPag"_s), data(q.value(u"DataReg"_s)), q.text(u"Descrizione"_s)});
+                     q.amount(u"TotPag"_s), ValoriCella::data(q.value(u"DataReg"_s)),
+                     q.text(u"Descrizione"_s)});
         }
         for (qsizetype i = 0; i < righe.size();) {
             avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
-            if (flag(righe[i][cflEsiste]) || flag(righe[i][cflErr])) {
+            if (ValoriCella::flag(righe[i][cflEsiste]) || ValoriCella::flag(righe[i][cflErr])) {
                 ++i;
                 continue;
             }
             // The receipt: the next valid rows with its number.
-            const qint64 numDoc = intero(righe[i][cNumDoc]);
+            const qint64 numDoc = ValoriCella::intero(righe[i][cNumDoc]);
             std::vector<qsizetype> gruppo;
             qsizetype k = i;
-            for (; k < righe.size() && intero(righe[k][cNumDoc]) == numDoc; ++k)
-                if (!flag(righe[k][cflEsiste]) && !flag(righe[k][cflErr])) gruppo.push_back(k);
+            for (; k < righe.size() && ValoriCella::intero(righe[k][cNumDoc]) == numDoc; ++k)
+                if (!ValoriCella::flag(righe[k][cflEsiste]) && !ValoriCella::flag(righe[k][cflErr]))
+                    gruppo.push_back(k);
             i = k;
 
             // Every check and question of the receipt, with no transaction open.
@@ -883,11 +874,11 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 QVariantList& r = righe[g];
                 if (testo(r[cTipoDoc]).toUpper() != u"RICEVUTA"_s)
                     return ferma(u"Tipo documento non previsto!"_s);
-                if (flag(r[cflNewCF])) r[cCod] = 0;
-                if (!flag(r[cFlNewReg])) continue;
+                if (ValoriCella::flag(r[cflNewCF])) r[cCod] = 0;
+                if (!ValoriCella::flag(r[cFlNewReg])) continue;
                 if (!AggiornaAnagraficaImportata(colonne, r, messaggi, silenzioso, {}, cf))
                     return ferma(assegnazione(r));
-                const Servizio& srv = servizi[testo(r[cCodPrestazione])];
+                const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
                 if (!srv.trovato) return ferma(u"Attezione, codice prestazione non codificata!"_s);
                 const claTabPrestazione& sp = srv.p;
                 if (!conti(sp.MastroCF, sp.ContoCF, sp.PartitaCF))
@@ -899,19 +890,21 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 auto pn = std::make_unique<claPN>();
                 pn->flNoLog = true;
                 claPNTesta& t = pn->Testa();
-                const int cod = int(intero(r[cCod]));
-                const Amount imp = importo(r[cRigaTotale]);
+                const int cod = int(ValoriCella::intero(r[cCod]));
+                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
                 t.Anno = annoCorrente;
                 t.flNew = true;
-                t.DataReg = dataVers.isValid() ? dataVers : data(r[cDataDoc]);
-                t.DataDoc = data(r[cDataDoc]);
-                t.NumDoc = QString::number(intero(r[cNumDoc]));
-                t.Descrizione = u"Contabilizzazione Ricevuta n. "_s + QString::number(intero(r[cNumDoc])) +
-                                u" del "_s + dataIt(data(r[cDataDoc]));
+                t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(r[cDataDoc]);
+                t.DataDoc = ValoriCella::data(r[cDataDoc]);
+                t.NumDoc = QString::number(ValoriCella::intero(r[cNumDoc]));
+                t.Descrizione = u"Contabilizzazione Ricevuta n. "_s +
+                                QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
+                                dataIt(ValoriCella::data(r[cDataDoc]));
                 t.CliFor = cod;
                 t.Travaso = testo(r[cTravasoR]);
                 t.TotDoc = imp;
-                const QString note = testo(r[cPrestazione]) + u' ' + QString::number(intero(r[cAnnoRif]));
+                const QString note =
+                    testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
                 claPNRiga& d = pn->righe().Item(pn->righe().AddNew());
                 d.Anno = annoCorrente;
                 d.NumReg = -1;
@@ -950,14 +943,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 }
                 QString msg;
                 if (pn->PreparaSalva(msg) == EsitoPN::Fallito)
-                    return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                 quote.push_back(std::move(pn));
                 accrediti.push_back({g, sp.MastroCF, sp.ContoCF, sp.PartitaCF, int(quote.size() - 1)});
             }
 
             // The receipt's member.
             QVariantList& primo = righe[gruppo.front()];
-            int membro = int(intero(primo[cCod]));
+            int membro = int(ValoriCella::intero(primo[cCod]));
             if (membro == 0) {
                 cf.Clear();
                 const int trovati =
@@ -967,14 +960,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                                  primo[cCodFisc].toString() + u") è presente più volte in archivio!"_s);
                 if (trovati == 0) {
                     membro = cf.Codice;
-                } else if (intero(primo[cAnnoRif]) >= annoCorrente) {
+                } else if (ValoriCella::intero(primo[cAnnoRif]) >= annoCorrente) {
                     return ferma(u"Attenzione, anagrafica della "_s + ricevuta(primo) + u" ["_s +
                                  testo(primo[cRagSoc]) + u"] '"_s + primo[cCodFisc].toString() +
                                  u"' non trovata!"_s);
                 } else {
                     if (!AggiornaAnagraficaImportata(colonne, primo, messaggi, silenzioso, {}, cf))
                         return ferma(assegnazione(primo));
-                    membro = int(intero(primo[cCod]));
+                    membro = int(ValoriCella::intero(primo[cCod]));
                 }
             }
             const QString contoCassa = testo(primo[cContoCassa]);
@@ -984,9 +977,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             // The fee entry that each payment settles and its credit account.
             for (const qsizetype g : gruppo) {
                 QVariantList& r = righe[g];
-                if (flag(r[cFlNewReg])) continue;
+                if (ValoriCella::flag(r[cFlNewReg])) continue;
                 const QString travasoR = testo(r[cTravasoR]), travasoE = testo(r[cTravasoE]);
-                const Amount imp = importo(r[cRigaTotale]);
+                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
                 std::optional<Voce> quota;
                 {
                     std::vector<Voce> trovate = registrate.value(travasoR);
@@ -996,7 +989,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                             return std::pair(a.Anno, a.NumReg) < std::pair(b.Anno, b.NumReg);
                         });
                     }
-                    if (trovate.empty() && !travasoE.isEmpty() && intero(r[cAnnoRif]) >= annoCorrente) {
+                    if (trovate.empty() && !travasoE.isEmpty() &&
+                        ValoriCella::intero(r[cAnnoRif]) >= annoCorrente) {
                         // The key within a row's Travaso, as a whole key.
                         db::Query p = c.query(
                             u"SELECT DISTINCT T.Anno, T.NumReg, T.CliFor, T.TotDoc, T.TotPag, T.DataReg, "
@@ -1007,14 +1001,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                             {u"%"_s + travasoE + u"%"_s});
                         while (p.next())
                             if (chiaviDi(p.text(u"Travaso"_s)).contains(travasoE))
-                                trovate.push_back({p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s),
-                                                   p.toInt(u"CliFor"_s), p.amount(u"TotDoc"_s),
-                                                   p.amount(u"TotPag"_s), data(p.value(u"DataReg"_s)),
-                                                   p.text(u"Descrizione"_s)});
+                                trovate.push_back(
+                                    {p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s), p.toInt(u"CliFor"_s),
+                                     p.amount(u"TotDoc"_s), p.amount(u"TotPag"_s),
+                                     ValoriCella::data(p.value(u"DataReg"_s)), p.text(u"Descrizione"_s)});
                     }
                     if (!trovate.empty())
                         quota = trovate.front();
-                    else if (intero(r[cAnnoRif]) >= annoCorrente)
+                    else if (ValoriCella::intero(r[cAnnoRif]) >= annoCorrente)
                         return ferma(u"Registrazione del contributo non trovato per la ricevuta n. "_s +
                                      QString::number(numDoc) + u"!"_s);
                 }
@@ -1025,14 +1019,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         claCliFor m;
                         if (m.Cerca(membro) == claCliFor::EsitoCerca::Trovato &&
                             m.CodFisc.trimmed().toUpper() != testo(r[cCodFisc]) &&
-                            prompt.message(u"Attenzione, l'Anagrafica della PN n. "_s +
-                                               QString::number(quota->NumReg) + u" del "_s +
-                                               dataIt(quota->DataReg) + u" ["_s + m.CodFisc + u" - "_s +
-                                               m.RagSocExt + u"] "_s + quota->Descrizione +
-                                               u"' non corrisponde a quella del movimento "_s +
-                                               QString::number(numDoc) + u" ["_s + testo(r[cCodFisc]) +
-                                               u" - "_s + testo(r[cRagSoc]) + u"] '"_s + kCR + u"Continuo?"_s,
-                                           Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                            prompt.message(
+                                u"Attenzione, l'Anagrafica della PN n. "_s + QString::number(quota->NumReg) +
+                                    u" del "_s + dataIt(quota->DataReg) + u" ["_s + m.CodFisc + u" - "_s +
+                                    m.RagSocExt + u"] "_s + quota->Descrizione +
+                                    u"' non corrisponde a quella del movimento "_s + QString::number(numDoc) +
+                                    u" ["_s + testo(r[cCodFisc]) + u" - "_s + testo(r[cRagSoc]) + u"] '"_s +
+                                    TestiQuote::kCR + u"Continuo?"_s,
+                                Buttons::YesNo, Icon::Warning) != Answer::Yes)
                             return ferma({});
                     }
                     const ChiaveVoce chiave{quota->Anno, quota->NumReg};
@@ -1044,7 +1038,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                         (void)m.Cerca(membro);
                         const QString t = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
                                           dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
-                                          quota->Descrizione + u"'."_s + kCR + motivo;
+                                          quota->Descrizione + u"'."_s + TestiQuote::kCR + motivo;
                         Seams::desktop().copy(t);
                         return ferma(t);
                     };
@@ -1060,14 +1054,14 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     if (!q.next())
                         return fermaPN(
                             u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s);
-                    acc.Mastro = int(intero(q.value(0)));
-                    acc.Conto = int(intero(q.value(1)));
-                    acc.Partita = int(intero(q.value(2)));
+                    acc.Mastro = int(ValoriCella::intero(q.value(0)));
+                    acc.Conto = int(ValoriCella::intero(q.value(1)));
+                    acc.Partita = int(ValoriCella::intero(q.value(2)));
                     acc.AnnoPN = quota->Anno;
                     acc.NumRegPN = quota->NumReg;
                     pagato[chiave] += imp;
                 } else {
-                    const Servizio& srv = servizi[testo(r[cCodPrestazione])];
+                    const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
                     if (!srv.trovato)
                         return ferma(u"Prestazione non trovata per la ricevuta n. "_s +
                                      QString::number(numDoc) + u"!"_s);
@@ -1086,11 +1080,11 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             claPNTesta& t = incasso.Testa();
             t.Anno = annoCorrente;
             t.flNew = true;
-            t.DataReg = dataVers.isValid() ? dataVers : data(primo[cDataDoc]);
-            t.DataDoc = data(primo[cDataDoc]);
+            t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(primo[cDataDoc]);
+            t.DataDoc = ValoriCella::data(primo[cDataDoc]);
             t.NumDoc = QString::number(numDoc);
             t.Descrizione = u"Contabilizzazione Ricevuta n. "_s + QString::number(numDoc) + u" del "_s +
-                            dataIt(data(primo[cDataDoc]));
+                            dataIt(ValoriCella::data(primo[cDataDoc]));
             t.CliFor = membro;
             t.Travaso = u"Lumo"_s;
             t.Causale = u"GP"_s;
@@ -1103,15 +1097,15 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             cassaRiga.Conto = cassa->Conto;
             cassaRiga.Partita = cassa->Partita;
             cassaRiga.Segno = u"D"_s;
-            int numero = 1, rif = 0;
+            int numeroIntero = 1, rif = 0;
             std::vector<std::pair<int, int>> rifNuove;  // reference index, fee entry index
             for (const Accredito& acc : accrediti) {
                 const QVariantList& r = righe[acc.riga];
-                const Amount imp = importo(r[cRigaTotale]);
+                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
                 claPNRiga& x = incasso.righe().Item(incasso.righe().AddNew());
                 x.Anno = annoCorrente;
                 x.NumReg = -1;
-                x.Riga = ++numero;
+                x.Riga = ++numeroIntero;
                 x.CliFor = membro;
                 x.Mastro = acc.Mastro;
                 x.Conto = acc.Conto;
@@ -1119,7 +1113,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                 x.Segno = u"A"_s;
                 x.Importo = imp;
                 x.Travaso = testo(r[cTravasoV]);
-                x.Note = testo(r[cPrestazione]) + u' ' + QString::number(intero(r[cAnnoRif]));
+                x.Note = testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
                 somma += imp;
                 if (es.GestPag && (acc.NumRegPN != 0 || acc.nuovaQuota >= 0)) {
                     claPNRigaRif& y = incasso.RigheRif().Item(incasso.RigheRif().AddNew());
@@ -1137,7 +1131,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             cassaRiga.Importo = somma;
             QString msg;
             if (incasso.PreparaSalva(msg) == EsitoPN::Fallito)
-                return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
 
             // The receipt's writes, in one transaction.
             bool scritto = false;
@@ -1160,7 +1154,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     scritto = true;
                 }
             }
-            if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+            if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
             // The receipt is posted: a second run passes it by.
             for (const qsizetype g : gruppo) {
                 righe[g][cflEsiste] = true;
@@ -1169,7 +1163,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
             ++Documenti;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         avanzamento(0);
         return EsitoCrea::Interrotta;
     }
@@ -1222,9 +1216,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
     claCliFor& cf = *cliFor_;
     const int annoCorrente = Globale::Run().AnnoCorrente;
     db::Connection& c = Globale::ConnessioneEnte();
-    Servizi servizi;
+    ServiziMovimenti servizi;
     CodiciIva codiciIva;
-    Conti conti;
+    ContiMovimenti conti;
     CondizioneCliFor condizione;
     if (codiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0)
         condizione.sql = u" AND TRIM(COALESCE(Categoria, '')) = ''"_s;
@@ -1240,20 +1234,21 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
         for (qsizetype i = 0; i < righe.size();) {
             avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
-            if (flag(righe[i][cflEsiste]) || flag(righe[i][cflErr])) {
+            if (ValoriCella::flag(righe[i][cflEsiste]) || ValoriCella::flag(righe[i][cflErr])) {
                 ++i;
                 continue;
             }
             // The document: the next rows with its number and kind; a row in
             // error or existing among them is not written.
-            const qint64 numDoc = intero(righe[i][cNumDoc]);
+            const qint64 numDoc = ValoriCella::intero(righe[i][cNumDoc]);
             const QString tipoDoc = testo(righe[i][cTipoDoc]).toUpper();
             std::vector<qsizetype> gruppo;
             qsizetype k = i;
-            for (; k < righe.size() && intero(righe[k][cNumDoc]) == numDoc &&
+            for (; k < righe.size() && ValoriCella::intero(righe[k][cNumDoc]) == numDoc &&
                    testo(righe[k][cTipoDoc]).toUpper() == tipoDoc;
                  ++k)
-                if (!flag(righe[k][cflEsiste]) && !flag(righe[k][cflErr])) gruppo.push_back(k);
+                if (!ValoriCella::flag(righe[k][cflEsiste]) && !ValoriCella::flag(righe[k][cflErr]))
+                    gruppo.push_back(k);
             i = k;
             QVariantList& primo = righe[gruppo.front()];
             const QString ragSoc = testo(primo[cRagSoc]), codFisc = testo(primo[cCodFisc]);
@@ -1272,8 +1267,9 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
             bool nuovo = trovati != 0;
             bool aggiorna = nuovo || aggCliFor;
             if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
-                const QString righeNomi = u"Anagrafica non corrisponente: "_s + kCR + ragSoc +
-                                          u" [AlboLumo] "_s + kCR + cf.RagSoc + u" [Sorvane]"_s + kCR;
+                const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                          u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                          TestiQuote::kCR;
                 const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
                                                 Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
                 if (a == Answer::Cancel) return ferma({});
@@ -1296,16 +1292,16 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
             doc.Anno = annoCorrente;
             doc.IvaReg = ivaReg;
             doc.NumReg = int(numDoc);
-            doc.DataReg = data(primo[cDataDoc]);
+            doc.DataReg = ValoriCella::data(primo[cDataDoc]);
             if (const std::optional<claPdcEP>& cassa = conti.perCodice(testo(primo[cContoCassa]))) {
                 doc.Mastro = cassa->Mastro;
                 doc.Conto = cassa->Conto;
                 doc.Partita = cassa->Partita;
             }
             doc.Descrizione = ragSoc;
-            doc.Imponibile = importo(primo[cImponibile]);
-            doc.ImportoIVA = importo(primo[cImportoIVA]);
-            doc.Totale = importo(primo[cTotale]);
+            doc.Imponibile = ValoriCella::importo(primo[cImponibile]);
+            doc.ImportoIVA = ValoriCella::importo(primo[cImportoIVA]);
+            doc.Totale = ValoriCella::importo(primo[cTotale]);
             doc.TotaleInLettere = NumToWord::ImportoInLettere(doc.Totale);
             doc.InsData = QDateTime::currentDateTime();
             doc.InsUtente = Globale::Run().UtenteCorrente.Nome;
@@ -1316,7 +1312,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 const QVariantList& r = righe[g];
                 const std::optional<claTabIvaCod>& ci = codiciIva[testo(r[cRigaCodIVA])];
                 if (!ci) return ferma(u"Attenzione: Codice IVA inesistente"_s);
-                const Amount imponibile = importo(r[cRigaImponibile]), iva = importo(r[cRigaImportoIVA]);
+                const Amount imponibile = ValoriCella::importo(r[cRigaImponibile]),
+                             iva = ValoriCella::importo(r[cRigaImportoIVA]);
                 if (ci->Tipo.trimmed() == u"P"_s) doc.ImportoIVASP += iva;
                 const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
                 Amount rigaImporto = imponibile;
@@ -1327,7 +1324,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                     if (ivaDi(rettificato, ci->Aliquota) != iva) return ferma(impossibile);
                     rigaImporto = rettificato;
                 }
-                const Servizio& srv = servizi[testo(r[cCodPrestazione])];
+                const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
                 if (!srv.trovato) return ferma(u"Attenzione, prestazione non inserita in tabella!"_s);
                 RigaRicevuta x;
                 x.Anno = annoCorrente;
@@ -1368,7 +1365,7 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                     cf.Cognome = testo(primo[cCognome]);
                     cf.Nome = testo(primo[cNome]);
                     cf.ComuneNascita = testo(primo[cComuneNascita]);
-                    cf.DataNascita = data(primo[cDataNascita]);
+                    cf.DataNascita = ValoriCella::data(primo[cDataNascita]);
                     cf.Presso = testo(primo[cPresso]);
                     cf.Indirizzo = testo(primo[cInd]);
                     cf.Cap = testo(primo[cCAP]);
@@ -1393,12 +1390,12 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 righe[g][cflNewCF] = nuovo;
                 righe[g][cflEsiste] = true;
             }
-            Log +=
-                u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) + kCR;
+            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) +
+                   TestiQuote::kCR;
             ++Documenti;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         prompt.error(u"Importazione interrotta!"_s);
         avanzamento(0);
         return EsitoCrea::Interrotta;

@@ -14,6 +14,7 @@
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/TestiQuote.h"
 #include "fees/ValoriCella.h"
 #include "journal/claPN.h"
 #include "parties/claCliFor.h"
@@ -27,53 +28,48 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-const QString kDare = u"Dare"_s;
-
 // The work set's columns, in the order of QuoteAlboLumo::Colonne().
-enum Col {
-    cCod,
-    cCodFisc,
-    cRagSoc,
-    cPresso,
-    cInd,
-    cCAP,
-    cLoc,
-    cProv,
-    cTel,
-    cEmail,
-    cPec,
-    cCognome,
-    cNome,
-    cComuneNascita,
-    cDataNascita,
-    cDataSca,
-    cCausale,
-    cNote,
-    cPiva,
-    cAnno,
-    cImportoQuota,
-    cImportoQuotaCN,
-    cDtPagamento,
-    cDtCrea,
-    cPrestazione,
-    cTravasoA,
-    cTravasoQ,
-    cDelPN,
-    cAggPN,
-    cflEsiste,
-    cflErr,
-    cMsgErr,
-    cAnnoPN,
-    cID,
-    cNumeroColonne
+enum ColonnaQuota {
+    qCod,
+    qCodFisc,
+    qRagSoc,
+    qPresso,
+    qInd,
+    qCAP,
+    qLoc,
+    qProv,
+    qTel,
+    qEmail,
+    qPec,
+    qCognome,
+    qNome,
+    qComuneNascita,
+    qDataNascita,
+    qDataSca,
+    qCausale,
+    qNote,
+    qPiva,
+    qAnno,
+    qImportoQuota,
+    qImportoQuotaCN,
+    qDtPagamento,
+    qDtCrea,
+    qPrestazione,
+    qTravasoA,
+    qTravasoQ,
+    qDelPN,
+    qAggPN,
+    qflEsiste,
+    qflErr,
+    qMsgErr,
+    qAnnoPN,
+    qID,
+    qNumeroColonne
 };
-
-using namespace ValoriCella;
 
 // The value of the leading number of a text (blanks ignored), 0 when it does not
 // begin with one, made whole.
-qint64 numero(const QString& testo) {
+qint64 numeroIniziale(const QString& testo) {
     QString t = testo;
     t.remove(u' ');
     qsizetype n = 0;
@@ -84,24 +80,10 @@ qint64 numero(const QString& testo) {
     return ok ? v : 0;
 }
 
-QDate dataTesto(const QString& testo) {
-    const auto d = Date::parse(testo.trimmed());
-    return d ? *d : QDate();
-}
-
-QString taglia(const QString& testo, int larghezza) {
-    return testo.trimmed().left(larghezza);
-}
-
 void aggiungiMessaggio(QVariantList& r, const QString& riga) {
-    r[cMsgErr] = r[cMsgErr].toString().trimmed().isEmpty()
-                     ? riga + kCR
-                     : r[cMsgErr].toString().trimmed() + kCR + riga + kCR;
-}
-
-QString testoErrore(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    return inf ? inf->text() : QString::fromUtf8(e.what());
+    r[qMsgErr] = r[qMsgErr].toString().trimmed().isEmpty()
+                     ? riga + TestiQuote::kCR
+                     : r[qMsgErr].toString().trimmed() + TestiQuote::kCR + riga + TestiQuote::kCR;
 }
 
 // A journal entry found by a fee's keys.
@@ -111,17 +93,17 @@ struct Registrazione {
 };
 
 // A service as the load and the posting read it, looked up once per code.
-struct Servizio {
+struct ServizioQuota {
     bool trovato = false;
     claTabPrestazione p;
 };
 
-class Servizi {
+class ServiziQuote {
   public:
-    const Servizio& operator[](const QString& codice) {
+    const ServizioQuota& operator[](const QString& codice) {
         auto it = cache_.find(codice);
         if (it == cache_.end()) {
-            Servizio s;
+            ServizioQuota s;
             s.trovato = s.p.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
             it = cache_.insert(codice, s);
         }
@@ -129,11 +111,11 @@ class Servizi {
     }
 
   private:
-    QHash<QString, Servizio> cache_;
+    QHash<QString, ServizioQuota> cache_;
 };
 
 // Accounts of the economic chart, looked up once per code.
-class Conti {
+class ContiQuote {
   public:
     const std::optional<claPdcEP>& operator()(int m, int c, int p) {
         const QString k = QString::number(m) + u'.' + QString::number(c) + u'.' + QString::number(p);
@@ -213,8 +195,8 @@ GridBand QuoteAlboLumo::Banda() const {
     b.allowUpdate = true;
     bool esiste = false, errore = false;
     for (const QVariantList& r : elenco_->rows()) {
-        esiste = esiste || flag(r.value(cflEsiste));
-        errore = errore || flag(r.value(cflErr));
+        esiste = esiste || ValoriCella::flag(r.value(qflEsiste));
+        errore = errore || ValoriCella::flag(r.value(qflErr));
     }
     const auto testo = [](const char16_t* nome, const char16_t* titolo, int larghezza, int posizione) {
         return GridColumn(QString::fromUtf16(nome), QString::fromUtf16(titolo), larghezza)
@@ -241,8 +223,16 @@ GridBand QuoteAlboLumo::Banda() const {
         testo(u"TravasoQ", u"Cod.Travaso", 12, 16),
         testo(u"Causale", u"Causale", 20, 17),
         testo(u"Anno", u"Anno", 6, 18).intero(),
-        testo(u"ImportoQuota", u"Quota", 15, 19).importo().valuta().appearance(kDare).readOnly(false),
-        testo(u"ImportoQuotaCN", u"Quota C.N.", 15, 20).importo().valuta().appearance(kDare).readOnly(false),
+        testo(u"ImportoQuota", u"Quota", 15, 19)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .readOnly(false),
+        testo(u"ImportoQuotaCN", u"Quota C.N.", 15, 20)
+            .importo()
+            .valuta()
+            .appearance(TestiQuote::kDare)
+            .readOnly(false),
         testo(u"DtCrea", u"Data Reg.", 15, 21).data(),
         testo(u"DtPagamento", u"Data Pag.", 15, 22).data(),
         testo(u"Prestazione", u"Prestaz.", 12, 23),
@@ -290,7 +280,8 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
     FileCSV csv;
     QString errore;
     if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + kCR + csv.LastErrorText());
+        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
+                     csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{u"idAnagraficheQuote"_s,
@@ -308,15 +299,15 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                                        u"codice"_s};
     QString mancanti;
     for (const QString& nome : richieste)
-        if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + kCR;
+        if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + TestiQuote::kCR;
     if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s + kCR +
-                     mancanti);
+        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
+                     TestiQuote::kCR + mancanti);
         return EsitoCarica::Fermato;
     }
     const int righeFile = csv.NumRows();
     if (righeFile < 1) {
-        prompt.error(u"Attenzione, non esistono righe da elaborare!"_s + kCR);
+        prompt.error(u"Attenzione, non esistono righe da elaborare!"_s + TestiQuote::kCR);
         return EsitoCarica::Fermato;
     }
 
@@ -354,19 +345,19 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 registrate[q.text(u"Travaso"_s).trimmed()].push_back(
                     {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s)});
         }
-        Servizi servizi;
+        ServiziQuote servizi;
         claCliFor parte;
 
         // Step 10: the checks of a row just added or just given a detail line.
         const auto controlla = [&](QVariantList& r, const Voce& v) {
-            r[cMsgErr] = QString();
-            r[cflErr] = false;
-            r[cflEsiste] = false;
-            r[cAggPN] = QVariant();
-            const QString travasoQ = r[cTravasoQ].toString().trimmed();
-            if (r[cAnno].toInt() < annoCorrente) {
+            r[qMsgErr] = QString();
+            r[qflErr] = false;
+            r[qflEsiste] = false;
+            r[qAggPN] = QVariant();
+            const QString travasoQ = r[qTravasoQ].toString().trimmed();
+            if (r[qAnno].toInt() < annoCorrente) {
                 aggiungiMessaggio(r, u"La quota è relativa ad un esercizio precedente!"_s);
-                if (!o.CreaRes) r[cflErr] = true;
+                if (!o.CreaRes) r[qflErr] = true;
             }
             std::vector<Registrazione> trovate = registrate.value(travasoQ);
             if (v.idIncassiDettagli != 0)
@@ -378,28 +369,29 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                     if (!gia) trovate.push_back(e);
                 }
             if (trovate.size() > 1) {
-                r[cflEsiste] = true;
+                r[qflEsiste] = true;
                 aggiungiMessaggio(r,
                                   u"Esistono troppe registrazioni per lo stesso riferimento "_s + travasoQ);
-                r[cflErr] = true;
+                r[qflErr] = true;
                 ++Errori;
             } else if (trovate.size() == 1) {
                 const Registrazione& e = trovate.front();
                 const QString num = QString::number(e.NumReg);
-                r[cflEsiste] = true;
+                r[qflEsiste] = true;
                 if (v.dettaglio)
                     (void)claPN::AggiungiRiferimentoRiga(c, e.Anno, e.NumReg, e.CliFor, u"Lumo"_s,
                                                          u"LumoQ"_s + v.idAnagraficheQuote);
-                const Amount quota = importo(r[cImportoQuota]), cn = importo(r[cImportoQuotaCN]);
+                const Amount quota = ValoriCella::importo(r[qImportoQuota]),
+                             cn = ValoriCella::importo(r[qImportoQuotaCN]);
                 if (quota + cn != e.TotDoc) {
                     aggiungiMessaggio(r, u"La registrazione "_s + num +
                                              u" già presente per questa quota ha un importo differente ("_s +
                                              Globale::TestoEuro(e.TotDoc) + u")"_s);
-                    r[cflErr] = true;
+                    r[qflErr] = true;
                     ++Errori;
                     if (o.DelPN) {
-                        r[cDelPN] = e.NumReg;
-                        r[cAnnoPN] = e.Anno;
+                        r[qDelPN] = e.NumReg;
+                        r[qAnnoPN] = e.Anno;
                     }
                 } else {
                     if (cn > Amount()) {
@@ -409,49 +401,49 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                             u"ORDER BY Riga"_s,
                             {e.Anno, e.NumReg});
                         if (a.next() && a.amount(0) == quota + cn) {
-                            r[cAggPN] = e.NumReg;
-                            r[cAnnoPN] = e.Anno;
+                            r[qAggPN] = e.NumReg;
+                            r[qAnnoPN] = e.Anno;
                             aggiungiMessaggio(
                                 r, u"Occorre aggiornare la registrazione "_s + num + u" per questa quota"_s);
                         }
                     }
                     if (o.NoVisAccVers)
-                        r[cMsgErr] = QString();
+                        r[qMsgErr] = QString();
                     else
                         aggiungiMessaggio(r,
                                           u"Esiste già la registrazione "_s + num + u" per questa quota"_s);
-                    r[cflErr] = false;
+                    r[qflErr] = false;
                 }
                 (void)parte.Cerca(e.CliFor);
-                if (parte.CodFisc.trimmed() != r[cCodFisc].toString().trimmed()) {
+                if (parte.CodFisc.trimmed() != r[qCodFisc].toString().trimmed()) {
                     aggiungiMessaggio(r, u"La registrazione "_s + num +
                                              u" contiene una anagrafica diversa ("_s +
-                                             r[cCodFisc].toString().trimmed() + u")"_s);
-                    r[cflErr] = true;
+                                             r[qCodFisc].toString().trimmed() + u")"_s);
+                    r[qflErr] = true;
                     ++Errori;
                 }
             }
-            if (!flag(r[cflEsiste])) {
-                const QString codice = r[cPrestazione].toString().trimmed();
-                const Servizio& s = servizi[codice];
+            if (!ValoriCella::flag(r[qflEsiste])) {
+                const QString codice = r[qPrestazione].toString().trimmed();
+                const ServizioQuota& s = servizi[codice];
                 if (!s.trovato) {
                     aggiungiMessaggio(r, u"Prestazione non codificata: "_s + codice);
-                    r[cflErr] = true;
+                    r[qflErr] = true;
                     ++Errori;
                 } else {
                     if (s.p.Mastro == 0) {
                         aggiungiMessaggio(r, u"Ricavo non codificato sulla Prestazione"_s);
-                        r[cflErr] = true;
+                        r[qflErr] = true;
                         ++Errori;
                     }
                     if (s.p.MastroCF == 0) {
                         aggiungiMessaggio(r, u"Contropartita anagrafica non codificata sulla Prestazione"_s);
-                        r[cflErr] = true;
+                        r[qflErr] = true;
                         ++Errori;
                     }
                 }
             }
-            if (!flag(r[cflEsiste]) && !flag(r[cflErr])) {
+            if (!ValoriCella::flag(r[qflEsiste]) && !ValoriCella::flag(r[qflErr])) {
                 ++Valide;
                 Totale += v.importo;
             }
@@ -461,13 +453,13 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
             const int n = j + 1;
             avanzamento(int(qint64(j) * 100 / righeFile));
             const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
-            const qint64 idPadre = numero(cella(kPadre));
+            const qint64 idPadre = numeroIniziale(cella(kPadre));
             Voce v;
-            v.idIncassiDettagli = numero(cella(kIncassi));
+            v.idIncassiDettagli = numeroIniziale(cella(kIncassi));
             v.idAnagraficheQuote = cella(kIdQuota).trimmed();
-            const QDate dtPag = dataTesto(cella(kDtPag));
-            const int anno = int(numero(cella(kAnno)));
-            const QDate dtCrea = dataTesto(cella(kDtCrea));
+            const QDate dtPag = TestiQuote::dataTesto(cella(kDtPag));
+            const int anno = int(numeroIniziale(cella(kAnno)));
+            const QDate dtCrea = TestiQuote::dataTesto(cella(kDtCrea));
             if (!dtCrea.isValid())
                 throw std::runtime_error((u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s +
                                           cella(kDtCrea) + u")"_s)
@@ -491,12 +483,13 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 const auto it = perChiave.constFind(u"LumoQ"_s + QString::number(idPadre));
                 if (it != perChiave.constEnd()) {
                     QVariantList& r = righe[*it];
-                    r[cImportoQuota] = QVariant::fromValue(importo(r[cImportoQuota]) + v.importo);
-                    if (cn) r[cImportoQuotaCN] = QVariant::fromValue(*cn);
-                    if (flag(r[cflErr])) {
-                        r[cflErr] = false;
-                        r[cMsgErr] = QString();
-                        r[cDelPN] = QVariant();
+                    r[qImportoQuota] =
+                        QVariant::fromValue(ValoriCella::importo(r[qImportoQuota]) + v.importo);
+                    if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
+                    if (ValoriCella::flag(r[qflErr])) {
+                        r[qflErr] = false;
+                        r[qMsgErr] = QString();
+                        r[qDelPN] = QVariant();
                         --Errori;
                     }
                     v.dettaglio = true;
@@ -523,37 +516,37 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                 throw std::runtime_error((u"Riga "_s + QString::number(n) +
                                           u": codice fiscale troppo lungo ("_s + codFisc + u")"_s)
                                              .toStdString());
-            QVariantList r(cNumeroColonne);
-            r[cCodFisc] = codFisc;
-            r[cRagSoc] = taglia(cella(kRagSoc), 100);
-            r[cPresso] = taglia(cella(kPresso), 50);
-            r[cInd] = taglia(cella(kVia), 100);
-            r[cCAP] = taglia(cella(kCap), 5);
-            r[cLoc] = taglia(cella(kCitta), 60);
-            r[cProv] = taglia(cella(kProv), 2);
-            r[cEmail] = taglia(cella(kEmail), 100);
-            r[cPec] = taglia(cella(kPec), 100);
-            r[cCognome] = taglia(cella(kCognome), 30);
-            r[cNome] = taglia(cella(kNome), 30);
-            r[cComuneNascita] = taglia(cella(kLuogo), 50);
-            if (const QDate d = dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
-            r[cCausale] = taglia(cella(kDescr), 100);
-            r[cNote] = taglia(cella(kNoteCol), 100);
-            r[cPiva] = taglia(cella(kPiva), 11);
-            r[cAnno] = anno;
-            r[cImportoQuota] = QVariant::fromValue(cn ? v.importo - *cn : v.importo);
-            if (cn) r[cImportoQuotaCN] = QVariant::fromValue(*cn);
-            if (dtPag.isValid()) r[cDtPagamento] = dtPag;
-            r[cDtCrea] = dtCrea;
-            r[cPrestazione] = taglia(cella(kCodice), 4);
-            r[cTravasoA] = taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[cTravasoQ] = taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
-            r[cflEsiste] = false;
-            r[cflErr] = false;
-            r[cMsgErr] = QString();
-            r[cID] = qint64(righe.size() + 1);
+            QVariantList r(qNumeroColonne);
+            r[qCodFisc] = codFisc;
+            r[qRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
+            r[qPresso] = TestiQuote::taglia(cella(kPresso), 50);
+            r[qInd] = TestiQuote::taglia(cella(kVia), 100);
+            r[qCAP] = TestiQuote::taglia(cella(kCap), 5);
+            r[qLoc] = TestiQuote::taglia(cella(kCitta), 60);
+            r[qProv] = TestiQuote::taglia(cella(kProv), 2);
+            r[qEmail] = TestiQuote::taglia(cella(kEmail), 100);
+            r[qPec] = TestiQuote::taglia(cella(kPec), 100);
+            r[qCognome] = TestiQuote::taglia(cella(kCognome), 30);
+            r[qNome] = TestiQuote::taglia(cella(kNome), 30);
+            r[qComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
+            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[qDataNascita] = d;
+            r[qCausale] = TestiQuote::taglia(cella(kDescr), 100);
+            r[qNote] = TestiQuote::taglia(cella(kNoteCol), 100);
+            r[qPiva] = TestiQuote::taglia(cella(kPiva), 11);
+            r[qAnno] = anno;
+            r[qImportoQuota] = QVariant::fromValue(cn ? v.importo - *cn : v.importo);
+            if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
+            if (dtPag.isValid()) r[qDtPagamento] = dtPag;
+            r[qDtCrea] = dtCrea;
+            r[qPrestazione] = TestiQuote::taglia(cella(kCodice), 4);
+            r[qTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+            r[qTravasoQ] = TestiQuote::taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
+            r[qflEsiste] = false;
+            r[qflErr] = false;
+            r[qMsgErr] = QString();
+            r[qID] = qint64(righe.size() + 1);
             controlla(r, v);
-            perChiave.insert(r[cTravasoQ].toString(), righe.size());
+            perChiave.insert(r[qTravasoQ].toString(), righe.size());
             righe.push_back(std::move(r));
         }
 
@@ -562,10 +555,11 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
         if (o.DelPN) {
             std::vector<qsizetype> daEliminare;
             for (qsizetype i = 0; i < righe.size(); ++i)
-                if (intero(righe[i][cDelPN]) > 0) daEliminare.push_back(i);
+                if (ValoriCella::intero(righe[i][qDelPN]) > 0) daEliminare.push_back(i);
             std::vector<std::unique_ptr<claPN>> voci;
             for (const qsizetype i : daEliminare) {
-                const int annoPN = int(intero(righe[i][cAnnoPN])), numReg = int(intero(righe[i][cDelPN]));
+                const int annoPN = int(ValoriCella::intero(righe[i][qAnnoPN])),
+                          numReg = int(ValoriCella::intero(righe[i][qDelPN]));
                 auto pn = std::make_unique<claPN>();
                 QString msg;
                 if (pn->Carica(annoPN, numReg) == EsitoPN::Fallito ||
@@ -584,7 +578,8 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                     db::Transaction tr(c);
                     for (std::size_t k = 0; k < voci.size() && fatto; ++k) {
                         const QVariantList& r = righe[daEliminare[k]];
-                        fatto = voci[k]->Cancella(int(intero(r[cAnnoPN])), int(intero(r[cDelPN])), msg,
+                        fatto = voci[k]->Cancella(int(ValoriCella::intero(r[qAnnoPN])),
+                                                  int(ValoriCella::intero(r[qDelPN])), msg,
                                                   true) == EsitoPN::Fatto;
                     }
                     if (fatto) tr.commit();
@@ -596,16 +591,16 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                     return EsitoCarica::Interrotto;
                 }
                 for (const qsizetype i : daEliminare) {
-                    righe[i][cflErr] = false;
-                    righe[i][cflEsiste] = false;
-                    righe[i][cMsgErr] = QString();
+                    righe[i][qflErr] = false;
+                    righe[i][qflEsiste] = false;
+                    righe[i][qMsgErr] = QString();
                     ++Errori;
                 }
             }
             o.DelPN = false;
         }
     } catch (const std::exception& e) {
-        prompt.error(u"Si è verificato un errore: "_s + testoErrore(e));
+        prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
         elenco_->setRows(std::move(righe));
         avanzamento(0);
         return EsitoCarica::Interrotto;
@@ -623,7 +618,7 @@ namespace {
 
 // The row check with the services and accounts read once per code.
 QuoteAlboLumo::ControlloRiga controlla(const QString& CodFisc, const QString& Prov,
-                                       const QString& Prestazione, Servizi& servizi, Conti& conti) {
+                                       const QString& Prestazione, ServiziQuote& servizi, ContiQuote& conti) {
     QuoteAlboLumo::ControlloRiga out;
     const QString codFisc = CodFisc.trimmed();
     out.codFisc =
@@ -633,7 +628,7 @@ QuoteAlboLumo::ControlloRiga controlla(const QString& CodFisc, const QString& Pr
         out.prestazione = true;
     } else {
         // A service not found has no accounts.
-        const Servizio& s = servizi[codice];
+        const ServizioQuota& s = servizi[codice];
         out.conto = !s.trovato || !conti(s.p.Mastro, s.p.Conto, s.p.Partita) ||
                     !conti(s.p.MastroCF, s.p.ContoCF, s.p.PartitaCF);
     }
@@ -644,18 +639,18 @@ QuoteAlboLumo::ControlloRiga controlla(const QString& CodFisc, const QString& Pr
 
 QuoteAlboLumo::ControlloRiga QuoteAlboLumo::ControllaRiga(const QString& CodFisc, const QString& Prov,
                                                           const QString& Prestazione) {
-    Servizi servizi;
-    Conti conti;
+    ServiziQuote servizi;
+    ContiQuote conti;
     return controlla(CodFisc, Prov, Prestazione, servizi, conti);
 }
 
 SegnalazioniQuote QuoteAlboLumo::ControllaRighe() const {
     SegnalazioniQuote s;
-    Servizi servizi;
-    Conti conti;
+    ServiziQuote servizi;
+    ContiQuote conti;
     for (const QVariantList& r : elenco_->rows()) {
-        const ControlloRiga c = controlla(r.value(cCodFisc).toString(), r.value(cProv).toString(),
-                                          r.value(cPrestazione).toString(), servizi, conti);
+        const ControlloRiga c = controlla(r.value(qCodFisc).toString(), r.value(qProv).toString(),
+                                          r.value(qPrestazione).toString(), servizi, conti);
         s.CodFisc = s.CodFisc || c.codFisc;
         s.Conto = s.Conto || c.conto;
         s.Prestazione = s.Prestazione || c.prestazione;
@@ -677,8 +672,9 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                        Buttons::YesNo, Icon::Question) != Answer::Yes)
         return EsitoCrea::Annullata;
     if (p.MastroCN == 0) {
-        prompt.error(u"Attenzione:"_s + kCR +
-                     u"Occorre selezionare il conto finanziario della quota Consiglio Nazionale"_s + kCR);
+        prompt.error(u"Attenzione:"_s + TestiQuote::kCR +
+                     u"Occorre selezionare il conto finanziario della quota Consiglio Nazionale"_s +
+                     TestiQuote::kCR);
         return EsitoCrea::Annullata;
     }
     if (s.CodFisc) {
@@ -712,8 +708,8 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
     const claEsercizio& es = Globale::Esercizio();
     db::Connection& c = Globale::ConnessioneEnte();
     const QStringList& colonne = Colonne();
-    Servizi servizi;
-    Conti conti;
+    ServiziQuote servizi;
+    ContiQuote conti;
     std::optional<bool> zeri;  // the answer to the zero-fee question
     bool ignoraSimili = false;
     bool bloccanti = false;
@@ -729,9 +725,10 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
             QVariantList& r = righe[i];
-            const int aggPN = int(intero(r[cAggPN]));
-            if (flag(r[cflErr]) || (flag(r[cflEsiste]) && aggPN == 0)) continue;
-            const Amount quota = importo(r[cImportoQuota]), cn = importo(r[cImportoQuotaCN]);
+            const int aggPN = int(ValoriCella::intero(r[qAggPN]));
+            if (ValoriCella::flag(r[qflErr]) || (ValoriCella::flag(r[qflEsiste]) && aggPN == 0)) continue;
+            const Amount quota = ValoriCella::importo(r[qImportoQuota]),
+                         cn = ValoriCella::importo(r[qImportoQuotaCN]);
             const Amount totale = quota + cn;
             if (quota.isZero() && !zeri) {
                 const Answer a = prompt.message(
@@ -746,7 +743,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                 bloccanti = true;
                 continue;
             }
-            const int cliFor = int(intero(r[cCod]));
+            const int cliFor = int(ValoriCella::intero(r[qCod]));
 
             if (!ignoraSimili) {
                 db::Query q = c.query(
@@ -756,7 +753,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     const Answer a = prompt.message(u"Attenzione, esiste già una registrazione ("_s +
                                                         QString::number(q.toInt(u"NumReg"_s)) +
                                                         u") per la stessa anagrafica ("_s +
-                                                        r[cRagSoc].toString().trimmed() +
+                                                        r[qRagSoc].toString().trimmed() +
                                                         u") e con stesso importo: vuoi inserire la quota?"_s,
                                                     Buttons::YesNoCancel, Icon::Warning, {}, Answer::No);
                     if (a == Answer::Cancel) return fine(EsitoCrea::Interrotta);
@@ -769,7 +766,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             }
 
             // The entry of the fee.
-            const Servizio& srv = servizi[r[cPrestazione].toString().trimmed()];
+            const ServizioQuota& srv = servizi[r[qPrestazione].toString().trimmed()];
             if (!srv.trovato) {
                 prompt.error(u"Attezione, codice prestazione non codificata!"_s);
                 return fine(EsitoCrea::Interrotta);
@@ -779,30 +776,30 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                 prompt.error(u"Attezione, conto anagrafico non non codificato sulla prestazione!"_s);
                 return fine(EsitoCrea::Interrotta);
             }
-            const int annoPN = aggPN != 0 ? int(intero(r[cAnnoPN])) : annoCorrente;
+            const int annoPN = aggPN != 0 ? int(ValoriCella::intero(r[qAnnoPN])) : annoCorrente;
             claPN pn;
             pn.flNoLog = true;
             claPNTesta& t = pn.Testa();
             t.Anno = annoPN;
             t.flNew = true;
             t.NumReg = 0;
-            const QDate dtPag = data(r[cDtPagamento]);
-            t.DataReg = p.DataReg.isValid() ? p.DataReg : data(r[cDtCrea]);
+            const QDate dtPag = ValoriCella::data(r[qDtPagamento]);
+            t.DataReg = p.DataReg.isValid() ? p.DataReg : ValoriCella::data(r[qDtCrea]);
             if (dtPag.isValid() && dtPag.year() == annoCorrente && dtPag < t.DataReg) t.DataReg = dtPag;
-            const QString causale = r[cCausale].toString().trimmed();
+            const QString causale = r[qCausale].toString().trimmed();
             t.Descrizione = causale.isEmpty() ? u"Importazione AlboLumo"_s : causale;
             t.CliFor = cliFor;
             if (p.DataSca.isValid()) t.DataSca = p.DataSca;
-            t.Travaso = r[cTravasoQ].toString().trimmed();
+            t.Travaso = r[qTravasoQ].toString().trimmed();
             t.TotDoc = totale;
 
-            int numero = 0;
+            int numeroIniziale = 0;
             const auto riga = [&](int m, int co, int pa, const QString& segno,
                                   const Amount& imp) -> claPNRiga& {
                 claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
                 x.Anno = annoPN;
                 x.NumReg = -1;
-                x.Riga = ++numero;
+                x.Riga = ++numeroIniziale;
                 x.Mastro = m;
                 x.Conto = co;
                 x.Partita = pa;
@@ -846,7 +843,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             QString msg;
             if (aggPN == 0) {
                 if (pn.Salva(msg) != EsitoPN::Fatto) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
             } else {
@@ -861,7 +858,7 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     return fine(EsitoCrea::Interrotta);
                 }
                 if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
                 t.NumReg = aggPN;
@@ -878,22 +875,22 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
                     return fine(EsitoCrea::Interrotta);
                 }
                 if (!salvata) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + kCR + msg);
+                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
                     return fine(EsitoCrea::Interrotta);
                 }
             }
             // The row is posted: a second run passes it by.
-            r[cflEsiste] = true;
-            r[cAggPN] = QVariant();
+            r[qflEsiste] = true;
+            r[qAggPN] = QVariant();
             ++Create;
         }
     } catch (const std::exception& e) {
-        prompt.message(u"Errore: "_s + testoErrore(e), Buttons::Ok, Icon::Critical);
+        prompt.message(u"Errore: "_s + TestiQuote::testoErrore(e), Buttons::Ok, Icon::Critical);
         return fine(EsitoCrea::Errore);
     }
 
     if (bloccanti) {
-        prompt.error(u"Attenzione, sono stati riscontrati errori bloccanti:"_s + kCR + messaggi);
+        prompt.error(u"Attenzione, sono stati riscontrati errori bloccanti:"_s + TestiQuote::kCR + messaggi);
         return fine(EsitoCrea::ConErrori);
     }
     prompt.info(QString::number(Create) + u" registrazioni create!"_s);

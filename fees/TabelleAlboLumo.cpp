@@ -5,15 +5,15 @@
 #include "common/grid/GridSource.h"
 #include "common/run/Errors.h"
 #include "common/run/Seams.h"
+#include "fees/TestiQuote.h"
 #include "parties/claAlboLumo.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kID = u"ID"_s;
-const QStringList kPagamenti{u"Pagamento"_s, u"Conto"_s, u"DesConto"_s, u"Serie"_s, kID};
-const QStringList kIva{u"Sigla"_s, u"CodIVA"_s, u"DesIVA"_s, kID};
+const QStringList kPagamenti{u"Pagamento"_s, u"Conto"_s, u"DesConto"_s, u"Serie"_s, TestiQuote::kID};
+const QStringList kIva{u"Sigla"_s, u"CodIVA"_s, u"DesIVA"_s, TestiQuote::kID};
 
 QVariant serie(const QString& testo) {
     bool ok = false;
@@ -21,7 +21,7 @@ QVariant serie(const QString& testo) {
     return ok ? QVariant(n) : QVariant();
 }
 
-void errore(const std::exception& e) {
+void mostraErroreTabelle(const std::exception& e) {
     const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
     Seams::prompt().error(u"Si è verificato un errore: "_s +
                           (inf ? inf->text() : QString::fromUtf8(e.what())));
@@ -60,7 +60,7 @@ bool TabelleAlboLumo::Carica() {
                                       {u"Conto"_s, parti.value(1)},
                                       {u"DesConto"_s, descrizione},
                                       {u"Serie"_s, parti.size() > 2 ? serie(parti.at(2)) : QVariant()}},
-                                     kID);
+                                     TestiQuote::kID);
         }
         CreaElencoCodiciIVA();
         if (!a.CaricaTabella(2)) return false;
@@ -72,11 +72,11 @@ bool TabelleAlboLumo::Carica() {
                                             : QString();
             (void)iva_->insert(
                 {{u"Sigla"_s, parti.value(0)}, {u"CodIVA"_s, parti.value(1)}, {u"DesIVA"_s, descrizione}},
-                kID);
+                TestiQuote::kID);
         }
         return true;
     } catch (const std::exception& e) {
-        errore(e);
+        mostraErroreTabelle(e);
         return false;
     }
 }
@@ -84,8 +84,8 @@ bool TabelleAlboLumo::Carica() {
 GridBand TabelleAlboLumo::BandaPagamenti() const {
     GridBand b = GridBand::inMemory(u"Pagamenti"_s, kPagamenti);
     b.source = pagamenti_;
-    b.keyColumns = {kID};
-    b.identityColumn = kID;
+    b.keyColumns = {TestiQuote::kID};
+    b.identityColumn = TestiQuote::kID;
     b.allowAdd = false;
     b.allowDelete = false;
     b.allowUpdate = true;
@@ -94,7 +94,7 @@ GridBand TabelleAlboLumo::BandaPagamenti() const {
         GridColumn(u"Conto"_s, u"Conto"_s, 12).readOnly().button().position(1),
         GridColumn(u"DesConto"_s, u"Descrizione"_s, 30).readOnly().position(2),
         GridColumn(u"Serie"_s, u"Serie"_s, 6).intero().maxLength(2).hide().position(3),
-        GridColumn(kID).readOnly().hide(),
+        GridColumn(TestiQuote::kID).readOnly().hide(),
     };
     return b;
 }
@@ -102,8 +102,8 @@ GridBand TabelleAlboLumo::BandaPagamenti() const {
 GridBand TabelleAlboLumo::BandaCodiciIVA() const {
     GridBand b = GridBand::inMemory(u"CodiciIVA"_s, kIva);
     b.source = iva_;
-    b.keyColumns = {kID};
-    b.identityColumn = kID;
+    b.keyColumns = {TestiQuote::kID};
+    b.identityColumn = TestiQuote::kID;
     b.allowAdd = false;
     b.allowDelete = false;
     b.allowUpdate = true;
@@ -111,7 +111,7 @@ GridBand TabelleAlboLumo::BandaCodiciIVA() const {
         GridColumn(u"Sigla"_s, u"Sigla IVA"_s, 25).readOnly().position(0),
         GridColumn(u"CodIVA"_s, u"Cod. IVA"_s, 8).readOnly().button().position(1),
         GridColumn(u"DesIVA"_s, u"Descrizione"_s, 35).readOnly().position(2),
-        GridColumn(kID).readOnly().hide(),
+        GridColumn(TestiQuote::kID).readOnly().hide(),
     };
     return b;
 }
@@ -133,7 +133,7 @@ bool TabelleAlboLumo::ScegliContoPagamento(int i, int Mastro, int Conto, int Par
     const QVariantList r = pagamenti_->rows().at(i);
     const QString conto = claPdcEP::CodiceConto(Mastro, Conto, Partita);
     if (!SalvaPagamento(r.at(0).toString(), conto, r.at(3))) return false;
-    pagamenti_->update({{kID, r.at(4)}}, {{u"Conto"_s, conto}, {u"DesConto"_s, Descrizione}});
+    pagamenti_->update({{TestiQuote::kID, r.at(4)}}, {{u"Conto"_s, conto}, {u"DesConto"_s, Descrizione}});
     return true;
 }
 
@@ -145,6 +145,6 @@ bool TabelleAlboLumo::ScegliCodiceIVA(int i, const QString& Codice, const QStrin
         Seams::prompt().error(u"Errore durante l'aggiornamento del codice IVA!"_s);
         return false;
     }
-    iva_->update({{kID, r.at(3)}}, {{u"CodIVA"_s, Codice}, {u"DesIVA"_s, Descrizione}});
+    iva_->update({{TestiQuote::kID, r.at(3)}}, {{u"CodIVA"_s, Codice}, {u"DesIVA"_s, Descrizione}});
     return true;
 }

@@ -5,13 +5,10 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/claUtility.h"
+#include "fpc/TestiFPC.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-const QString kCrLf = u"\r\n"_s;
-}
 
 GrigliaFPC::GrigliaFPC(bool dataPagamento) : dataPagamento_(dataPagamento) {
     Azzera();
@@ -47,7 +44,7 @@ void GrigliaFPC::ControllaGruppo(RigaFPC& g) {
 GrigliaFPC::Esito GrigliaFPC::ControllaRiga(RigaFPC& r, const RigaFPC& g) {
     Esito e;
     auto blocca = [&](const QString& testo, const QString& cella) {
-        e.Note += testo + kCrLf;
+        e.Note += testo + TestiFPC::kCrLf;
         e.Errore = true;
         e.CelleErrore << cella;
     };
@@ -63,7 +60,7 @@ GrigliaFPC::Esito GrigliaFPC::ControllaRiga(RigaFPC& r, const RigaFPC& g) {
     if (r.ricevuta() && r.CodiceFiscale.trimmed().isEmpty())
         blocca(u"Codice Fiscale inesistente"_s, u"CodiceFiscale"_s);
     if (!r.ricevuta() && r.PartitaIVA.trimmed().isEmpty()) {
-        e.Note += u"Partita IVA inesistente"_s + kCrLf;
+        e.Note += u"Partita IVA inesistente"_s + TestiFPC::kCrLf;
         e.CelleInfo << u"PartitaIVA"_s;
     }
     if (!prestazioneValida(r.Prestazione))

@@ -15,6 +15,7 @@
 #include "common/values/Valori.h"
 #include "fpc/FonteFPC.h"
 #include "fpc/RigaFPC.h"
+#include "fpc/TestiFPC.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/LatoRicevuta.h"
 #include "invoices/claRicevute.h"
@@ -29,12 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
-
-QString giorno(const QDate& d) {
-    return d.toString(u"dd/MM/yyyy"_s);
-}
 
 QString taglia(const char* tabella, const char* colonna, const QString& testo) {
     const Catalogo::Colonna* c = Catalogo::column(QString::fromLatin1(tabella), QString::fromLatin1(colonna));
@@ -145,16 +140,18 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
     QVector<RigaFPC> tutte = TabellaFPC::Leggi(c);
     QString righe;
     if (p.DataDocumenti.isValid())
-        righe += Globale::ControllaData(giorno(p.DataDocumenti), u"La data di registrazione"_s, anno,
-                                        p.UltimaData.isValid() ? giorno(p.UltimaData) : QString());
-    if (p.Partita == 0) righe += u"Occorre specificare il conto anagrafico"_s + kCrLf;
+        righe +=
+            Globale::ControllaData(TestiFPC::giorno(p.DataDocumenti), u"La data di registrazione"_s, anno,
+                                   p.UltimaData.isValid() ? TestiFPC::giorno(p.UltimaData) : QString());
+    if (p.Partita == 0) righe += u"Occorre specificare il conto anagrafico"_s + TestiFPC::kCrLf;
     const bool vuota =
         std::none_of(tutte.cbegin(), tutte.cend(), [](const RigaFPC& r) { return !r.gruppo(); });
-    if (vuota) righe += u"Non esistono documenti elaborati"_s + kCrLf;
+    if (vuota) righe += u"Non esistono documenti elaborati"_s + TestiFPC::kCrLf;
     if (std::any_of(tutte.cbegin(), tutte.cend(), [](const RigaFPC& r) { return r.FlErrore; }))
-        righe += u"Occorre correggere gli errori rilevati prima di effettuare l'importazione"_s + kCrLf;
+        righe +=
+            u"Occorre correggere gli errori rilevati prima di effettuare l'importazione"_s + TestiFPC::kCrLf;
     if (!righe.isEmpty()) {
-        prompt.warning(u"Attenzione, la riga contiene errori:"_s + kCrLf + righe);
+        prompt.warning(u"Attenzione, la riga contiene errori:"_s + TestiFPC::kCrLf + righe);
         return false;
     }
 
@@ -245,7 +242,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                                   u")"_s + fatturareA);
             if (!ricevuta && d.PartitaIVA.isEmpty() &&
                 prompt.message(u"Attenzione: emissione fattura con Partita IVA non inserita su FPC ("_s +
-                                   d.CognomeNome + u")"_s + fatturareA + kCrLf + u"Continuo?"_s,
+                                   d.CognomeNome + u")"_s + fatturareA + TestiFPC::kCrLf + u"Continuo?"_s,
                                Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes)
                 return interrotta({});
 
@@ -257,7 +254,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 pn.codiceParte = cf.Codice;
                 if (cf.RagSoc != nome && !nome.contains(cf.RagSoc) &&
                     prompt.message(
-                        cf.RagSoc + kCrLf + nome + kCrLf +
+                        cf.RagSoc + TestiFPC::kCrLf + nome + TestiFPC::kCrLf +
                             u"Le anagrafiche trovate hanno lo stesso CF o P.IVA ma la denominazione "
                             u"diversa: creo una nuova anagrafica?"_s,
                         Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
@@ -268,7 +265,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
 
             pn.data = p.DataDocumenti.isValid() ? p.DataDocumenti : (p.DataPagamento ? r.DataPag : r.DataReg);
             if (pn.data.year() != anno)
-                return interrotta(u"Attenzione, la data di registrazione ("_s + giorno(pn.data) +
+                return interrotta(u"Attenzione, la data di registrazione ("_s + TestiFPC::giorno(pn.data) +
                                   u") non è coerente con l'anno di competenza!"_s);
             if (p.ElaboraFatture && !ivaControllata.contains(pn.data)) {
                 ivaControllata.insert(pn.data);
@@ -318,7 +315,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                             A.format(2) + u" e importo fattura € "_s + (N + V).format(2) +
                             u" dovuto allo scorporo dell'IVA"_s;
                         if (differenza)
-                            m += kCrLf + u"La differenza di € "_s + S.format(2) +
+                            m += TestiFPC::kCrLf + u"La differenza di € "_s + S.format(2) +
                                  u" è stata stornata dall'importo della fattura."_s;
                         else
                             S = Amount();
@@ -401,7 +398,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 numero = gia->first;
                 pn.data = gia->second;
                 log += u"Documento nr. "_s + QString::number(numero) + u" già emesso per ["_s +
-                       r.CognomeNome + u"]: iscrizione contrassegnata"_s + kCrLf;
+                       r.CognomeNome + u"]: iscrizione contrassegnata"_s + TestiFPC::kCrLf;
             } else {
                 // The party.
                 claCliFor cf;
@@ -482,8 +479,8 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                                                      : u"La data dell'ultima fattura inserita (Registro "_s +
                                                            QString::number(serie) + u") "_s;
                 if (ultima.isValid()) {
-                    const QString riga =
-                        Globale::ControllaData(giorno(ultima), descrUltima, anno, {}, giorno(pn.data));
+                    const QString riga = Globale::ControllaData(TestiFPC::giorno(ultima), descrUltima, anno,
+                                                                {}, TestiFPC::giorno(pn.data));
                     if (!riga.isEmpty()) ferma(riga);
                 }
 
@@ -539,10 +536,10 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
                 if (pn.data > ultima) ultime.insert(chiaveSerie, pn.data);
                 if (ricevuta)
                     log += u"Inserita Ricevuta nr. "_s + QString::number(numero) + u" Serie "_s +
-                           QString::number(serie) + u" del "_s + giorno(pn.data) + kCrLf;
+                           QString::number(serie) + u" del "_s + TestiFPC::giorno(pn.data) + TestiFPC::kCrLf;
                 else
                     log += u"Inserita Fattura nr. "_s + QString::number(numero) + u" Registro "_s +
-                           QString::number(serie) + u" del "_s + giorno(pn.data) + kCrLf;
+                           QString::number(serie) + u" del "_s + TestiFPC::giorno(pn.data) + TestiFPC::kCrLf;
                 r.NumReg = numero;
                 TabellaFPC::Aggiorna(c, r);
                 auto g = std::find_if(stampe.begin(), stampe.end(), [&](const Gruppo& x) {
@@ -588,7 +585,7 @@ bool ImportaFPC::ImportaDatiFPC(const ParametriImportaFPC& p) {
         if (silenzio) break;
         if (pn.avviso.isEmpty()) continue;
         silenzio =
-            prompt.message(pn.avviso.arg(pn.riga.NumReg) + kCrLf +
+            prompt.message(pn.avviso.arg(pn.riga.NumReg) + TestiFPC::kCrLf +
                                u"(Premere ANNULLA per non visualizzare altri messaggi sulla differenze di "
                                u"storno IVA)"_s,
                            Buttons::OkCancel, Icon::Warning) == Answer::Cancel;

@@ -4,6 +4,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "fpc/FonteFPC.h"
+#include "fpc/TestiFPC.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QSet>
@@ -14,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // A fee in cents as the source holds it: a whole number, or none.
 std::optional<Amount> centesimi(const QVariant& v) {
@@ -63,10 +62,6 @@ void persona(RigaFPC& r, const DatiFatturazione& d) {
     r.PartitaIVA = d.PartitaIVA.left(11);
     r.InvioFatturaElettronica =
         (!d.CodiceDestinatario.isEmpty() ? d.CodiceDestinatario : d.PecFattura).left(255);
-}
-
-QString giorno(const QDate& d) {
-    return d.toString(u"dd/MM/yyyy"_s);
 }
 
 }  // namespace
@@ -172,7 +167,7 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
                         chiesto = r.ID;
                         if (Seams::prompt().message(
                                 u"Attenzione, non è stato definito un calendario lezioni per l'evento ["_s +
-                                    titolo + u"]"_s + kCrLf + u"Continuo?"_s,
+                                    titolo + u"]"_s + TestiFPC::kCrLf + u"Continuo?"_s,
                                 Buttons::YesNo, Icon::Warning) != Answer::Yes)
                             return Esito::Interrotto;
                     }
@@ -180,8 +175,9 @@ LetturaFPC::Esito LetturaFPC::ElaboraDatiFPC(const QString& percorso, const Opzi
                 } else {
                     r.DataIni = inizio;
                     r.DataFin = fine;
-                    descrizione += inizio == fine ? u" del "_s + giorno(inizio)
-                                                  : u" dal "_s + giorno(inizio) + u" al "_s + giorno(fine);
+                    descrizione += inizio == fine ? u" del "_s + TestiFPC::giorno(inizio)
+                                                  : u" dal "_s + TestiFPC::giorno(inizio) + u" al "_s +
+                                                        TestiFPC::giorno(fine);
                 }
                 r.Descrizione = descrizione.left(255);
                 r.IDPersona = int(q.integer(1));

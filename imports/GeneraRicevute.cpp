@@ -8,6 +8,7 @@
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "imports/FoglioImport.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "parties/claCliFor.h"
@@ -18,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // A column rule: the column's key, the header rule, and the message when a
 // required column is missing (empty: optional).
@@ -103,14 +102,14 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
         for (const char* k : ordine)
             if (!presente(QString::fromLatin1(k)))
                 mancanti += u"Campo '"_s + QString::fromUtf8(regola(tabella, k)->mancante) +
-                            u"' non presente!"_s + kCrLf;
+                            u"' non presente!"_s + TestiImportazione::kCrLf;
     };
     if (passive())
         elenca(kMancantiPassive, kPassive);
     else
         elenca(kMancantiRicevute, kRicevute);
     if (!mancanti.isEmpty()) {
-        Errore = u"Attenzione, campi obbligatori non presenti: "_s + kCrLf + mancanti;
+        Errore = u"Attenzione, campi obbligatori non presenti: "_s + TestiImportazione::kCrLf + mancanti;
         return false;
     }
 
@@ -138,31 +137,31 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
         w.CodicePrestazione = testo("CodicePrestazione", 4);
         const CellaExcel& data = cella("Data");
         w.DataIncasso = FoglioImport::Data(data);
-        if (nome.isEmpty()) errori += u"Campo Nome non valorizzato"_s + kCrLf;
-        if (cognome.isEmpty()) errori += u"Campo Cognome non valorizzato"_s + kCrLf;
+        if (nome.isEmpty()) errori += u"Campo Nome non valorizzato"_s + TestiImportazione::kCrLf;
+        if (cognome.isEmpty()) errori += u"Campo Cognome non valorizzato"_s + TestiImportazione::kCrLf;
         if (FoglioImport::Testo(cella("Importo")).isEmpty() || !FoglioImport::ImportoValido(cella("Importo")))
-            errori += u"Campo Importo non valorizzato"_s + kCrLf;
+            errori += u"Campo Importo non valorizzato"_s + TestiImportazione::kCrLf;
         const QString campoData =
             passive() ? u"Campo Data Pagamento non valorizzato"_s : u"Campo Data_Accredito non valorizzato"_s;
-        if (FoglioImport::Testo(data).isEmpty()) errori += campoData + kCrLf;
+        if (FoglioImport::Testo(data).isEmpty()) errori += campoData + TestiImportazione::kCrLf;
         if (!passive() && testo("Campagna", 255).isEmpty())
-            errori += u"Campo Campagna.Name non valorizzato"_s + kCrLf;
+            errori += u"Campo Campagna.Name non valorizzato"_s + TestiImportazione::kCrLf;
         if (!w.DataIncasso.isValid())
-            errori += campoData + kCrLf;
+            errori += campoData + TestiImportazione::kCrLf;
         else if (w.DataIncasso.year() != anno)
             errori += (passive() ? u"Data pagamento non coerente con l'esercizio"_s
                                  : u"Data incasso non coerente con l'esercizio"_s) +
-                      kCrLf;
+                      TestiImportazione::kCrLf;
         if (passive()) {
             w.Localita = testo("Ordine", 60);
             if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
-                avvisi += u"Codice fiscale errato"_s + kCrLf;
+                avvisi += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
             if (!w.CodicePrestazione.isEmpty()) {
                 claTabPrestazione s;
                 const bool trovata = s.Cerca(w.CodicePrestazione) == claTabPrestazione::EsitoCerca::Trovato;
-                if (!trovata) errori += u"Codice prestazione inesistente"_s + kCrLf;
+                if (!trovata) errori += u"Codice prestazione inesistente"_s + TestiImportazione::kCrLf;
                 if (!trovata || s.TipoPrestazione != u"X"_s)
-                    errori += u"Prestazione attiva non corretta"_s + kCrLf;
+                    errori += u"Prestazione attiva non corretta"_s + TestiImportazione::kCrLf;
                 else
                     w.Descrizione = s.Descrizione;
             }
@@ -184,18 +183,18 @@ bool GeneraRicevute::Elabora(const QString& file, QString& Errore) {
             w.Descrizione = testo("Campagna", 255);
             w.ContoCassa = testo("ContoCassa", 9);
             if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
-                errori += u"Codice fiscale errato"_s + kCrLf;
+                errori += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
             if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
-                errori += u"Partita IVA errata"_s + kCrLf;
+                errori += u"Partita IVA errata"_s + TestiImportazione::kCrLf;
             claPdcEP conto;
             if (!w.ContoCassa.isEmpty() && !contoValido(w.ContoCassa, conto))
-                errori += u"Conto di incasso inesistente"_s + kCrLf;
+                errori += u"Conto di incasso inesistente"_s + TestiImportazione::kCrLf;
             if (!w.CodicePrestazione.isEmpty()) {
                 claTabPrestazione s;
                 if (s.Cerca(w.CodicePrestazione) != claTabPrestazione::EsitoCerca::Trovato)
-                    errori += u"Codice prestazione inesistente"_s + kCrLf;
+                    errori += u"Codice prestazione inesistente"_s + TestiImportazione::kCrLf;
                 else if (s.TipoPrestazione == u"X"_s)
-                    errori += u"Prestazione passiva non corretta"_s + kCrLf;
+                    errori += u"Prestazione passiva non corretta"_s + TestiImportazione::kCrLf;
             }
         }
         FoglioImport::ImpostaParte(w, FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, true),
@@ -443,7 +442,7 @@ bool GeneraRicevute::Importa(const Parametri& p, QString& Msg, QString& Log) {
             return false;
         }
         log += u"Inserita ricevuta nr. "_s + QString::number(*numero) + u" del "_s +
-               r.DataIncasso.toString(u"dd/MM/yyyy"_s) + kCrLf;
+               r.DataIncasso.toString(u"dd/MM/yyyy"_s) + TestiImportazione::kCrLf;
     }
     tr.commit();
     Log += log;

@@ -13,6 +13,7 @@
 #include "common/values/Dates.h"
 #include "common/values/Valori.h"
 #include "comms/FileCSV.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -26,22 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-// The width of a text column (0: not known, not cut).
-int larghezza(const QString& tabella, const QString& colonna) {
-    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
-    return c && c->type == FieldType::Text ? c->size : 0;
-}
-
-QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
-    const int n = larghezza(tabella, colonna);
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
-}
-
 // The numeric value of a text as the portal writes its numbers: the leading
 // digits after blanks (0 when there are none).
-qint64 numero(const QString& testo) {
+qint64 numeroIniziale(const QString& testo) {
     const QString t = testo.trimmed();
     qsizetype n = 0;
     while (n < t.size() && n < 18 && t[n].isDigit()) ++n;
@@ -137,13 +125,13 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
         for (const Parte& x : std::as_const(nuove)) aggiungi(x);
         return v;
     };
-    const int larghezzaNome = larghezza(cliFor, u"RagSoc"_s);
+    const int larghezzaNome = TestiImportazione::larghezza(cliFor, u"RagSoc"_s);
     QVector<Riga> daScrivere;
     QString log;
     for (int i = 1; i < righe.size(); ++i) {
         const QStringList& f = righe[i];
         const QString nome = f[0];
-        const qint64 num = numero(f[6]);
+        const qint64 num = numeroIniziale(f[6]);
         if (num <= ultimoNumero) continue;
         if (num > 999999999)
             return stop(u"Riga "_s + QString::number(i + 1) + u": numero di fattura non valido"_s);
@@ -170,7 +158,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
         }
         if (trovata && trovata->RagSoc.trimmed().isEmpty()) trovata.reset();
         if (trovata && nome != trovata->RagSoc && !nome.contains(trovata->RagSoc) &&
-            prompt.message(trovata->RagSoc + kCrLf + nome + kCrLf +
+            prompt.message(trovata->RagSoc + TestiImportazione::kCrLf + nome + TestiImportazione::kCrLf +
                                u"Le anagrafiche trovate hanno lo stesso CF o P.IVA ma la denominazione "
                                u"diversa: creo una nuova anagrafica?"_s,
                            Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes)
@@ -182,8 +170,8 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
             parte.Codice = -int(nuove.size()) - 1;
         }
         parte.RagSoc = nome;
-        parte.CodFisc = taglia(cliFor, u"CodFisc"_s, f[3]);
-        parte.Piva = taglia(cliFor, u"PIva"_s, f[2]);
+        parte.CodFisc = TestiImportazione::taglia(cliFor, u"CodFisc"_s, f[3]);
+        parte.Piva = TestiImportazione::taglia(cliFor, u"PIva"_s, f[2]);
         if (parte.Codice > 0)
             toccate.insert(parte.Codice, parte);
         else
@@ -224,10 +212,11 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
             const QString avviso = u"Attenzione, l'importo IVA calcolato non è corretto sulla fattura n. "_s +
                                    QString::number(num);
             prompt.warning(avviso);
-            log += avviso + kCrLf;
+            log += avviso + TestiImportazione::kCrLf;
             r.S = C - r.V;
         }
-        log += u"Inserita Fattura nr. "_s + QString::number(num) + u" del "_s + f[7] + kCrLf;
+        log +=
+            u"Inserita Fattura nr. "_s + QString::number(num) + u" del "_s + f[7] + TestiImportazione::kCrLf;
         daScrivere.push_back(r);
         ultimoNumero = num;
         if (*data > ultimaData) ultimaData = *data;
@@ -259,11 +248,11 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
                 cf.Progressivo = int(cf.MaxProgressivo(p.Categoria, &cn) + 1);
             }
             cf.RagSoc = f[0];
-            cf.Indirizzo = taglia(cliFor, u"Indirizzo"_s, f[1]);
-            cf.Cap = taglia(cliFor, u"Cap"_s, f[4]);
-            cf.Localita = taglia(cliFor, u"Localita"_s, f[5]);
-            cf.CodFisc = taglia(cliFor, u"CodFisc"_s, f[3]);
-            cf.Piva = taglia(cliFor, u"PIva"_s, f[2]);
+            cf.Indirizzo = TestiImportazione::taglia(cliFor, u"Indirizzo"_s, f[1]);
+            cf.Cap = TestiImportazione::taglia(cliFor, u"Cap"_s, f[4]);
+            cf.Localita = TestiImportazione::taglia(cliFor, u"Localita"_s, f[5]);
+            cf.CodFisc = TestiImportazione::taglia(cliFor, u"CodFisc"_s, f[3]);
+            cf.Piva = TestiImportazione::taglia(cliFor, u"PIva"_s, f[2]);
             if (f[3].size() == 16) cf.FlPersonaFisica = true;
             cf.Mastro = p.Mastro;
             cf.Conto = p.Conto;
@@ -273,7 +262,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
                             f[0]);
             if (nuovo) creati.insert(r.Parte, cf.Codice);
 
-            const QString descrizione = QString(f[13]).replace(QChar(11), kCrLf);
+            const QString descrizione = QString(f[13]).replace(QChar(11), TestiImportazione::kCrLf);
             claRicevute t;
             t.Tipo = u"F"_s;
             t.TipoDocumentoFPA = u"TD01"_s;
@@ -292,7 +281,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
             t.InsUtente = utente;
             RigaRicevuta rr;
             rr.Codice = r.Servizio;
-            rr.Descrizione = taglia(u"RicevuteRighe"_s, u"Descrizione"_s, descrizione);
+            rr.Descrizione = TestiImportazione::taglia(u"RicevuteRighe"_s, u"Descrizione"_s, descrizione);
             rr.Importo = r.T;
             rr.StornoImporto = r.S;
             rr.CodIVA = r.CodIVA;

@@ -14,6 +14,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/Valori.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -26,8 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 // The headers a sheet may have: name, required, width of its text (0: not a text).
 struct Colonna {
@@ -57,11 +56,6 @@ constexpr const char* kObbligatorie[] = {"Denominazione", "Indirizzo",     "CAP"
                                          "CodIVA",        "Imposta"};
 
 // T x R / 100 to the cent, halves away from zero (the shown two decimals).
-Amount iva(const Amount& imponibile, const Amount& aliquota) {
-    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
-        .rounded(2, Rounding::HalfAwayFromZero);
-}
-
 QString formato(const Amount& a) {
     return a.format(2);
 }
@@ -96,9 +90,10 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
     QString mancanti;
     for (const char* n : kObbligatorie)
         if (!posizione.contains(QString::fromLatin1(n)))
-            mancanti += u"Campo '"_s + QString::fromLatin1(n) + u"' non presente!"_s + kCrLf;
+            mancanti +=
+                u"Campo '"_s + QString::fromLatin1(n) + u"' non presente!"_s + TestiImportazione::kCrLf;
     if (!mancanti.isEmpty()) {
-        Errore = u"Attenzione, campi obbligatori non presenti: "_s + kCrLf + mancanti;
+        Errore = u"Attenzione, campi obbligatori non presenti: "_s + TestiImportazione::kCrLf + mancanti;
         return false;
     }
     for (auto it = posizione.cbegin(); it != posizione.cend(); ++it) colonne_.insert(it.key());
@@ -128,7 +123,8 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         for (const char* n : kObbligatorie) {
             if (qstrcmp(n, "Imposta") == 0 && inHouse) continue;
             if (FoglioImport::Testo(cella(n)).isEmpty())
-                errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
+                errori +=
+                    u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + TestiImportazione::kCrLf;
         }
         w.Denominazione = testo("Denominazione");
         w.Presso = testo("Presso");
@@ -155,7 +151,8 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         // An amount cell that holds something else than an amount.
         for (const char* n : {"Imponibile", "Imposta"})
             if (!FoglioImport::ImportoValido(cella(n)))
-                errori += u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + kCrLf;
+                errori +=
+                    u"Campo "_s + QString::fromLatin1(n) + u" non valorizzato"_s + TestiImportazione::kCrLf;
         const CellaExcel& numero = cella("NumeroFattura");
         double n = 0;
         if (numero.tipo == CellaExcel::Tipo::Numero)
@@ -165,41 +162,43 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         if (n > 0 && n < 1e9)
             w.NumeroFattura = static_cast<int>(n);
         else
-            errori += u"Campo NumeroFattura non valorizzato"_s + kCrLf;
+            errori += u"Campo NumeroFattura non valorizzato"_s + TestiImportazione::kCrLf;
         const CellaExcel& data = cella("DataFattura");
         if (data.tipo == CellaExcel::Tipo::Data) {
             w.DataFattura = data.data.date();
-            if (w.DataFattura.year() != anno) errori += u"DataFattura non coerente con l'esercizio"_s + kCrLf;
+            if (w.DataFattura.year() != anno)
+                errori += u"DataFattura non coerente con l'esercizio"_s + TestiImportazione::kCrLf;
         } else {
-            errori += u"Campo DataFattura non valorizzato"_s + kCrLf;
+            errori += u"Campo DataFattura non valorizzato"_s + TestiImportazione::kCrLf;
         }
         if (cella("DataIncasso").tipo == CellaExcel::Tipo::Data)
             w.DataIncasso = cella("DataIncasso").data.date();
 
-        if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale)) errori += u"Codice fiscale errato"_s + kCrLf;
+        if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
+            errori += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
         if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
-            errori += u"Partita IVA errata"_s + kCrLf;
+            errori += u"Partita IVA errata"_s + TestiImportazione::kCrLf;
         if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
-            errori += u"Codice destinatario SDI errato"_s + kCrLf;
+            errori += u"Codice destinatario SDI errato"_s + TestiImportazione::kCrLf;
         if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
-            errori += u"Codice Ufficio PA errato"_s + kCrLf;
+            errori += u"Codice Ufficio PA errato"_s + TestiImportazione::kCrLf;
         if (!w.ContoCassa.isEmpty()) {
             claPdcEP conto;
             if (conto.Decodifica(w.ContoCassa) != claPdcEP::EsitoDecodifica::Valido ||
                 conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) != claPdcEP::EsitoCerca::Trovato)
-                errori += u"Conto di incasso inesistente"_s + kCrLf;
+                errori += u"Conto di incasso inesistente"_s + TestiImportazione::kCrLf;
         }
         if (!w.CodicePrestazione.isEmpty()) {
             claTabPrestazione s;
             if (s.Cerca(w.CodicePrestazione) != claTabPrestazione::EsitoCerca::Trovato)
-                errori += u"Codice prestazione inesistente"_s + kCrLf;
+                errori += u"Codice prestazione inesistente"_s + TestiImportazione::kCrLf;
         }
         {
             claTabIvaCod i;
             if (i.Cerca(w.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
-                errori += u"Codice IVA non codificato"_s + kCrLf;
+                errori += u"Codice IVA non codificato"_s + TestiImportazione::kCrLf;
         }
-        if (w.Imponibile.isZero()) errori += u"Imponibile IVA a zero"_s + kCrLf;
+        if (w.Imponibile.isZero()) errori += u"Imponibile IVA a zero"_s + TestiImportazione::kCrLf;
 
         // The party, by fiscal code.
         FoglioImport::ImpostaParte(w, FoglioImport::CercaParte(cn, w.CodiceFiscale, w.Denominazione, false),
@@ -404,7 +403,7 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
             return false;
         }
         log += u"Inserita fattura nr. "_s + QString::number(testa->NumReg) + u" del "_s +
-               testa->DataReg.toString(u"dd/MM/yyyy"_s) + kCrLf;
+               testa->DataReg.toString(u"dd/MM/yyyy"_s) + TestiImportazione::kCrLf;
         testa.reset();
         righeDoc.clear();
         return true;
@@ -477,7 +476,7 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         }
         const Amount T = r.Imponibile;
         Amount V = r.Imposta;
-        const Amount C = iva(T, codIva.Aliquota);
+        const Amount C = TestiImportazione::iva(T, codIva.Aliquota);
         if (Globale::Ente().FlGestFendri && V.isZero()) V = C;
         const Amount D = V - C;
         Amount imponibile = T;
@@ -487,14 +486,14 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
                 u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
                 u"non corrisponde all'imposta!"_s;
             const Amount limite = Amount::fromCents(2);
-            if (D > limite || D < -limite || iva(T + D, codIva.Aliquota) != V) {
+            if (D > limite || D < -limite || TestiImportazione::iva(T + D, codIva.Aliquota) != V) {
                 Msg = riga(r) + errore;
                 return false;
             }
             imponibile = T + D;
             log += u"Attenzione, la fattura "_s + n + u" presenta una differenza fra importo indicato "_s +
                    formato(T + V) + u" e importo calcolato "_s + formato(imponibile + V) +
-                   u" dovuto al calcolo dell'IVA"_s + kCrLf;
+                   u" dovuto al calcolo dell'IVA"_s + TestiImportazione::kCrLf;
         }
 
         if (!testa || testa->NumReg != r.NumeroFattura) {

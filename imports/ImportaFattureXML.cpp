@@ -14,6 +14,7 @@
 #include "common/values/FiltriInput.h"
 #include "common/values/TestoEuro.h"
 #include "einvoice/claFPA.h"
+#include "imports/TestiImportazione.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -28,25 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
 // A text of the file trimmed and cut to the work table's column.
 QString cella(const QString& colonna, const QString& testo, bool rifila = true) {
     const Catalogo::Colonna* c = Catalogo::column(ImportaFattureXML::DefinizioneLavoro, colonna);
     const int n = c && c->type == FieldType::Text ? c->size : 0;
     const QString t = rifila ? testo.trimmed() : testo;
     return n > 0 && t.size() > n ? t.left(n) : t;
-}
-
-QString taglia(const QString& tabella, const QString& colonna, const QString& testo) {
-    const Catalogo::Colonna* c = Catalogo::column(tabella, colonna);
-    const int n = c && c->type == FieldType::Text ? c->size : 0;
-    return n > 0 && testo.size() > n ? testo.left(n) : testo;
-}
-
-Amount iva(const Amount& imponibile, const Amount& aliquota) {
-    return imponibile.mulDiv(aliquota, Amount::fromUnits(100), Rounding::HalfAwayFromZero)
-        .rounded(2, Rounding::HalfAwayFromZero);
 }
 
 QString euro(const Amount& a) {
@@ -115,17 +103,17 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
         claFPA fpa;
         QString percorso = QDir(cartella).filePath(nome);
         if (!fpa.CaricaFattura(percorso, false, false, true)) {
-            if (prompt.message(fpa.Errori + kCrLf + u"Continuo?"_s, Buttons::YesNo, Icon::Warning) !=
-                Answer::Yes)
+            if (prompt.message(fpa.Errori + TestiImportazione::kCrLf + u"Continuo?"_s, Buttons::YesNo,
+                               Icon::Warning) != Answer::Yes)
                 return false;
-            errori += fpa.Errori + kCrLf;
+            errori += fpa.Errori + TestiImportazione::kCrLf;
         }
         if (fpa.Documenti.Count() == 0) continue;
         ++fileLetti_;
         if ((!fpa.Mittente_CodiceFiscale.isEmpty() && fpa.Mittente_CodiceFiscale != ente.CodFisc) ||
             (!fpa.Mittente_PartitaIVA.isEmpty() && fpa.Mittente_PartitaIVA != ente.Piva))
-            errori +=
-                u"Il codice fiscale/partita IVA dell'emittente non corrisponde a quello dell'Ente!"_s + kCrLf;
+            errori += u"Il codice fiscale/partita IVA dell'emittente non corrisponde a quello dell'Ente!"_s +
+                      TestiImportazione::kCrLf;
         claFPADocumento& d = fpa.Documenti.Item(1);
         const std::optional<qint64> numero = Numero(d.NumeroDocumento);
         if (!numero) {
@@ -187,18 +175,19 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
             w.CodIVA = CodiceIva(cn, s.AliquotaIVA, s.Natura, s.Esigibilita, s.RiferimentoNormativo);
 
             if (w.NumeroFattura == 0)
-                errori += u"Campo numero documento non valorizzato o non valido"_s + kCrLf;
+                errori += u"Campo numero documento non valorizzato o non valido"_s + TestiImportazione::kCrLf;
             if (w.DataFattura.year() != anno)
-                errori += u"Data documento non coerente con l'esercizio"_s + kCrLf;
-            if (w.CodIVA.isEmpty()) errori += u"Codice IVA non trovato coi parametri della fattura"_s + kCrLf;
+                errori += u"Data documento non coerente con l'esercizio"_s + TestiImportazione::kCrLf;
+            if (w.CodIVA.isEmpty())
+                errori += u"Codice IVA non trovato coi parametri della fattura"_s + TestiImportazione::kCrLf;
             if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
-                errori += u"Codice fiscale errato"_s + kCrLf;
+                errori += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
             if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
-                errori += u"Partita IVA errata"_s + kCrLf;
+                errori += u"Partita IVA errata"_s + TestiImportazione::kCrLf;
             if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
-                errori += u"Codice destinatario SDI errato"_s + kCrLf;
+                errori += u"Codice destinatario SDI errato"_s + TestiImportazione::kCrLf;
             if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
-                errori += u"Codice Ufficio PA errato"_s + kCrLf;
+                errori += u"Codice Ufficio PA errato"_s + TestiImportazione::kCrLf;
 
             // The customer: by fiscal code, else by VAT number; the first of the
             // same name, else the last read.
@@ -224,7 +213,8 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
                        Condivisa::FiltraCaratteri(w.RagSoc, u"AN"_s).toUpper() !=
                            Condivisa::FiltraCaratteri(w.Denominazione, u"AN"_s).toUpper()) {
                 w.FlNew = true;
-                avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s + kCrLf;
+                avvisi += u"La denominazione non corrisponde all'anagrafica trovata in contabilità"_s +
+                          TestiImportazione::kCrLf;
             }
             w.Nota = errori + avvisi;
             w.FlErr = !errori.isEmpty();
@@ -246,7 +236,7 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
         Riga& r = righe_[i];
         if (r.NumeroFattura != 0 && r.NumeroFattura == prima.NumeroFattura && r.NomeFile != prima.NomeFile) {
             r.FlErr = true;
-            r.Nota += u"Numero documento presente più volte"_s + kCrLf;
+            r.Nota += u"Numero documento presente più volte"_s + TestiImportazione::kCrLf;
         }
     }
     for (int i = 0; i < righe_.size(); ++i) righe_[i].ID = i + 1;
@@ -416,7 +406,7 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
             if (T > Amount()) T = -T;
             if (I > Amount()) I = -I;
         }
-        const Amount D = I - iva(T, codIva.Aliquota);
+        const Amount D = I - TestiImportazione::iva(T, codIva.Aliquota);
         const QString errore =
             etichetta + n +
             u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
@@ -424,14 +414,15 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
         Amount T1 = T;
         if (!D.isZero()) {
             const Amount limite = Amount::fromCents(2);
-            if (D > limite || D < -limite || iva(T + D, codIva.Aliquota) != I) {
+            if (D > limite || D < -limite || TestiImportazione::iva(T + D, codIva.Aliquota) != I) {
                 Msg = errore;
                 return false;
             }
             T1 = T + D;
             log += u"Attenzione, la "_s + etichetta + n +
                    u" presenta una differenza fra importo indicato "_s + euro(T + I) +
-                   u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s + kCrLf;
+                   u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s +
+                   TestiImportazione::kCrLf;
             prompt.warning(log);
         }
         Amount S = D;
@@ -500,7 +491,7 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
             t.InsUtente = Globale::Run().UtenteCorrente.Nome;
             documenti.push_back(d);
             log += u"Inserita "_s + etichetta + u" nr. "_s + n + u" del "_s +
-                   r.DataFattura.toString(u"dd/MM/yyyy"_s) + kCrLf;
+                   r.DataFattura.toString(u"dd/MM/yyyy"_s) + TestiImportazione::kCrLf;
         }
         const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
                                                                           : p.Prestazione.trimmed();
@@ -511,8 +502,9 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
         }
         RigaRicevuta rr;
         rr.Codice = servizio;
-        rr.Descrizione = taglia(u"RicevuteRighe"_s, u"Descrizione"_s,
-                                r.DescrizioneRighe.isEmpty() ? r.Descrizione : r.DescrizioneRighe);
+        rr.Descrizione =
+            TestiImportazione::taglia(u"RicevuteRighe"_s, u"Descrizione"_s,
+                                      r.DescrizioneRighe.isEmpty() ? r.Descrizione : r.DescrizioneRighe);
         rr.Importo = T1;
         rr.StornoImporto = S;
         rr.CodIVA = r.CodIVA;

@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
+#include "imports/TestiImportazione.h"
 #include "journal/claPN.h"
 
 #include <QHash>
@@ -15,9 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-int numero(const QString& s) {
+int numeroIntero(const QString& s) {
     return s.trimmed().toInt();
 }
 
@@ -38,9 +37,9 @@ int parteUnica(db::Connection& cn, const QString& codice) {
 ResiduiKUVAS::Capitolo ResiduiKUVAS::LeggiCapitolo(const QString& codice) {
     Capitolo c;
     c.Tipo = codice.left(1).toUpper();
-    c.Titolo = numero(codice.mid(1, 2));
-    c.Categoria = numero(codice.mid(3, 2));
-    c.Capitolo = numero(codice.mid(7, 2));
+    c.Titolo = numeroIntero(codice.mid(1, 2));
+    c.Categoria = numeroIntero(codice.mid(3, 2));
+    c.Capitolo = numeroIntero(codice.mid(7, 2));
     return c;
 }
 
@@ -80,7 +79,9 @@ ResiduiKUVAS::Esito ResiduiKUVAS::ImportaResidui(db::Connection& origine) {
             int parte = 0;
             if (!iscrizione.isEmpty()) {
                 parte = parteUnica(cn, iscrizione);
-                if (parte == 0) e.Log += u"Anagrafica non trovata: "_s + iscrizione + u"-"_s + organo + kCrLf;
+                if (parte == 0)
+                    e.Log += u"Anagrafica non trovata: "_s + iscrizione + u"-"_s + organo +
+                             TestiImportazione::kCrLf;
             }
             QString codice = q.text(u"SIA_CAPITOLO"_s).trimmed();
             if (codice.isEmpty()) codice = q.text(u"IA_CAPITOLOVOCE"_s).trimmed();
@@ -247,21 +248,22 @@ QVector<Voce> vociSaldi(db::Connection& cn, db::Connection& origine, bool passiv
             for (const Record& r : tutti) somma += r.importo;
             if (somma != x.importo) {
                 log += u"Impegno "_s + QString::number(x.numero) + u" con importo diverso "_s +
-                       Globale::TestoEuro(x.importo) + kCrLf;
+                       Globale::TestoEuro(x.importo) + TestiImportazione::kCrLf;
                 continue;
             }
             usati = tutti;
         }
         if (usati.isEmpty()) {
             log += (passivi ? u"Impegno non trovato "_s : u"Accertamento non trovato "_s) +
-                   QString::number(x.numero) + u" con importo "_s + Globale::TestoEuro(x.importo) + kCrLf;
+                   QString::number(x.numero) + u" con importo "_s + Globale::TestoEuro(x.importo) +
+                   TestiImportazione::kCrLf;
             continue;
         }
         for (const Record& r : usati) {
             const std::optional<ContoEP> conto = contoDi(cn, r.nuovoConto);
             if (!conto) {
                 log += u"Conto non trovato - "_s + nome + QString::number(x.numero) + u" - "_s +
-                       r.nuovoConto + kCrLf;
+                       r.nuovoConto + TestiImportazione::kCrLf;
                 break;  // no further records of this document
             }
             int parte = 0;
@@ -270,7 +272,7 @@ QVector<Voce> vociSaldi(db::Connection& cn, db::Connection& origine, bool passiv
                 if (parte == 0) {
                     // Without a party the row could not be posted on its account: left out and listed.
                     log += u"Anagrafica non inserita - "_s + nome + QString::number(x.numero) + u" - "_s +
-                           r.conto + u" - "_s + r.organo + kCrLf;
+                           r.conto + u" - "_s + r.organo + TestiImportazione::kCrLf;
                     continue;
                 }
             }

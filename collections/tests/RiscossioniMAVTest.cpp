@@ -23,9 +23,9 @@ QByteArray record(const char* tipo, std::initializer_list<std::pair<int, QString
 
 // One payment: amount in cents, debtor code, name, fiscal code, description,
 // and the assessment's reference (date DDMMYY and number) when given.
-QList<QByteArray> pagamento(qint64 centesimi, const QString& codice, const QString& nome, const QString& cf,
-                            const QString& descrizione, const QString& dataAcc = {},
-                            const QString& numAcc = {}) {
+QList<QByteArray> pagamentoCBI(qint64 centesimi, const QString& codice, const QString& nome,
+                               const QString& cf, const QString& descrizione, const QString& dataAcc = {},
+                               const QString& numAcc = {}) {
     QList<QByteArray> r{
         record("14", {{11, u"050324"_s},
                       {34, QStringLiteral("%1").arg(centesimi, 13, 10, QChar(u'0'))},
@@ -47,8 +47,8 @@ QByteArray file(const QList<QList<QByteArray>>& pagamenti, const QByteArray& fin
 }
 
 TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
-    const QByteArray crlf =
-        file({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s, u"010324"_s, u"10"_s)});
+    const QByteArray crlf = file(
+        {pagamentoCBI(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s, u"010324"_s, u"10"_s)});
     const Riscossioni::LetturaCBI a = Riscossioni::LeggiDatiCBI(crlf, u"a.txt"_s);
     ASSERT_TRUE(a.ok()) << a.errore.toStdString();
     ASSERT_EQ(a.pagamenti.size(), 1u);
@@ -128,9 +128,9 @@ TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
     accertamento(11, 2, {{80, 0}}, QDate(2023, 11, 20), 7, true);
     // Rossi's assessments before the period of a payment without record 51: none found.
     const Riscossioni::EsitoMAV e = calcola({
-        pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s),
-        pagamento(8000, {}, u"Verdi Ugo"_s, prova::kCfNessuno, u"Residuo"_s, u"201123"_s, u"7"_s),
-        pagamento(1200, {}, u"Senza Codice"_s, {}, u"Diritti"_s),
+        pagamentoCBI(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s),
+        pagamentoCBI(8000, {}, u"Verdi Ugo"_s, prova::kCfNessuno, u"Residuo"_s, u"201123"_s, u"7"_s),
+        pagamentoCBI(1200, {}, u"Senza Codice"_s, {}, u"Diritti"_s),
     });
     EXPECT_EQ(e.scartati, u"MAV non importato per mancanza di importo o codice fiscale: Senza Codice\r\n"_s);
     EXPECT_EQ(righe(), (QStringList{u"1 30.00 50.00 1"_s, u"2 40.00 0.00 1"_s, u"1 80.00 80.00 2"_s}));
@@ -147,7 +147,7 @@ TEST_P(RiscossioniMAVFile, PaymentsFindTheirAssessments) {
 
     // Outside the period: one row offering the amount.
     c().exec(u"UPDATE Accertamenti SET DataReg = ? WHERE NumReg = 10"_s, {QDate(2023, 12, 30)});
-    calcola({pagamento(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s)});
+    calcola({pagamentoCBI(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s)});
     const QStringList r = righe();
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r[0].endsWith(u" 50.00 50.00 1"_s)) << r[0].toStdString();
@@ -159,8 +159,8 @@ TEST_P(RiscossioniMAVFile, TheMembersCodeFindsThePayerAndFallsBackToTheFiscalCod
     c().exec(u"UPDATE CliFor SET CodiceIscrizione = 'M-1' WHERE Codice = 1"_s);
     accertamento(10, 1, {{50, 0}});
     accertamento(11, 2, {{20, 0}});
-    calcola({pagamento(5000, u"M-1"_s, u"Rossi Mario"_s, prova::kCfNessuno, u"Quota"_s),
-             pagamento(2000, u"M-9"_s, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)},
+    calcola({pagamentoCBI(5000, u"M-1"_s, u"Rossi Mario"_s, prova::kCfNessuno, u"Quota"_s),
+             pagamentoCBI(2000, u"M-9"_s, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)},
             true);
     EXPECT_EQ(righe(), (QStringList{u"1 50.00 50.00 1"_s, u"1 20.00 20.00 2"_s}));
     const QStringList n = note();
@@ -174,8 +174,8 @@ TEST_P(RiscossioniMAVFile, PostingComparesTheFileTotalAndDatesByTheCreditDate) {
     dellaQuota(10, 5, 1);
     accertamento(11, 2, {{20, 0}});
     dellaQuota(11, 6, 2);
-    calcola({pagamento(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
-             pagamento(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)});
+    calcola({pagamentoCBI(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
+             pagamentoCBI(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s)});
     scegliTutto();
     // Above the file's 120: refused; below: asked (No ends it).
     EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), dati(10, eur(130))));
@@ -206,9 +206,10 @@ TEST_P(RiscossioniMAVFile, ARowTickedCreaAccIsPostedWithTheAssessmentItMakes) {
     accertamento(10, 1, {{30, 0}});
     dellaQuota(10, 5, 1);
     // Rossi pays 30 on his fee and 45 on nothing the body has assessed; Bianchi 20 on nothing.
-    calcola({pagamento(3000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
-             pagamento(4500, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Diritti"_s, u"010324"_s, u"99"_s),
-             pagamento(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Diritti"_s, u"010324"_s, u"99"_s)});
+    calcola(
+        {pagamentoCBI(3000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s),
+         pagamentoCBI(4500, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Diritti"_s, u"010324"_s, u"99"_s),
+         pagamentoCBI(2000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Diritti"_s, u"010324"_s, u"99"_s)});
     scegliTutto();
     // The unmatched payments ticked "Crea Acc." on the chapter, each on its payer's account.
     c().exec(
@@ -256,7 +257,7 @@ TEST_P(RiscossioniMAVFile, ARowTickedCreaAccIsPostedWithTheAssessmentItMakes) {
 TEST_P(RiscossioniMAVFile, AFilePostedIsNotPostedAgain) {
     accertamento(10, 1, {{100, 0}});
     dellaQuota(10, 5, 1);
-    const auto pagamenti = {pagamento(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s)};
+    const auto pagamenti = {pagamentoCBI(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s)};
     calcola(pagamenti);
     scegliTutto();
     Riscossioni::DatiContabilizzazione d = dati(10, eur(100));

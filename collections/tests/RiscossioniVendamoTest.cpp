@@ -33,8 +33,8 @@ struct Quota {
     const char* tipo;
     int importo;
 };
-std::string pagamento(int id, const char* metodo, int totale, std::initializer_list<Quota> quote,
-                      bool abbuono = false) {
+std::string pagamentoVendamo(int id, const char* metodo, int totale, std::initializer_list<Quota> quote,
+                             bool abbuono = false) {
     std::string q;
     for (const Quota& x : quote)
         q += std::string(q.empty() ? "" : ",") + R"({"Id":)" + std::to_string(x.id) +
@@ -192,11 +192,12 @@ TEST_P(RiscossioniVendamo, SharesAreSplitOnTheRowsOfTheirFee) {
     accertamentoDellaQuota(21, 13, {{10, 0}}, 2);        // late-payment fee
     peer_.imposta(
         "GET /payments", 200,
-        pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
-                pagamento(502, "BONIFICO BANCARIO", 110,
-                          {{12, "Contributo annuale", 100}, {13, "Contributo di mora", 10}}),
+        pagina({pagamentoVendamo(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
+                pagamentoVendamo(502, "BONIFICO BANCARIO", 110,
+                                 {{12, "Contributo annuale", 100}, {13, "Contributo di mora", 10}}),
                 // a fee the import never wrote: its share alone, the next share still read
-                pagamento(503, "MAV", 25, {{14, "Contributo annuale", 5}, {11, "Contributo annuale", 20}})}));
+                pagamentoVendamo(503, "MAV", 25,
+                                 {{14, "Contributo annuale", 5}, {11, "Contributo annuale", 20}})}));
     peer_.imposta(
         "GET /quotes/14", 200,
         R"({"Data":{"QuoteInstalment":{"Id":14,"PaymentContribution":"Contributo annuale","RegistryId":101}}})");
@@ -231,7 +232,7 @@ TEST_P(RiscossioniVendamo, AnAnswerThatIsNotJsonGivesTheClientsMessageAndNoRows)
     // A payment whose member is refused: the client's message, the reading stopped.
     accertamentoDellaQuota(10, 11, {{50, 0}});
     peer_.imposta("GET /payments", 200,
-                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
+                  pagina({pagamentoVendamo(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
     peer_.imposta("GET /registries/101", 500, R"({"Message":"guasto"})");
     EXPECT_FALSE(leggi());
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM TmpAccRiscVD"_s), 0);
@@ -242,8 +243,8 @@ TEST_P(RiscossioniVendamo, PaymentsArePostedOnceAndMarkedAfterTheCommit) {
     accertamentoDellaQuota(10, 11, {{50, 0}});
     accertamentoDellaQuota(20, 12, {{100, 0}});
     peer_.imposta("GET /payments", 200,
-                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
-                          pagamento(502, "MAV", 100, {{12, "Contributo annuale", 100}})}));
+                  pagina({pagamentoVendamo(501, "MAV", 50, {{11, "Contributo annuale", 50}}),
+                          pagamentoVendamo(502, "MAV", 100, {{12, "Contributo annuale", 100}})}));
     ASSERT_EQ(leggi(), 2);
 
     // The second payment is collected beyond what its row holds: the save
@@ -287,7 +288,7 @@ TEST_P(RiscossioniVendamo, PaymentsArePostedOnceAndMarkedAfterTheCommit) {
 TEST_P(RiscossioniVendamo, ARefusedMarkIsToldAndThePaymentIsNotPostedAgain) {
     accertamentoDellaQuota(10, 11, {{50, 0}});
     peer_.imposta("GET /payments", 200,
-                  pagina({pagamento(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
+                  pagina({pagamentoVendamo(501, "MAV", 50, {{11, "Contributo annuale", 50}})}));
     peer_.imposta("POST /payments/accounting", 500, R"({"Message":"non disponibile"})");
     ASSERT_EQ(leggi(), 1);
     Riscossioni::DatiContabilizzazione d = scegliTutto();
@@ -305,7 +306,7 @@ TEST_P(RiscossioniVendamo, ARefusedMarkIsToldAndThePaymentIsNotPostedAgain) {
 TEST_P(RiscossioniVendamo, AWriteOffReducesTheAssessmentOnItsDateAndIsMarkedAsAReduction) {
     accertamentoDellaQuota(10, 11, {{80, 0}});
     peer_.imposta("GET /payments", 200,
-                  pagina({pagamento(601, "MAV", 20, {{11, "Contributo annuale", 20}}, true)}, true));
+                  pagina({pagamentoVendamo(601, "MAV", 20, {{11, "Contributo annuale", 20}}, true)}, true));
     Riscossioni::FiltriVendamo f;
     f.Abbuoni = true;
     ASSERT_EQ(leggi(f), 1);

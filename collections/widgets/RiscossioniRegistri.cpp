@@ -5,6 +5,7 @@
 #include "collections/RiscossioniVendamo.h"
 #include "collections/ucoConfigurazioneImportazioni.h"
 #include "collections/ucoRiscossioni.h"
+#include "collections/widgets/ErrorePagina.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -35,12 +36,6 @@ T* controllo(ucoRiscossioni& p, const char* nome) {
 }
 QDate data(ucoRiscossioni& p, const char* nome) {
     return controllo<ucoData>(p, nome)->Value().toDate();
-}
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 // Elabora of a source's mode: the registered posting of the chosen rows; after
@@ -94,7 +89,7 @@ void calcolaVendamo(frmElabora& f) {
         righe = Riscossioni::CalcolaRiscossioniVendamo(*Globale::Run().cnAzienda, v,
                                                        Globale::Run().AnnoCorrente, filtri);
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRiscossioniVendamo"_s);
+        Riscossioni::MostraErrorePagina(e, u"CalcolaRiscossioniVendamo"_s);
         return;
     }
     if (!righe) return;
@@ -154,7 +149,7 @@ void calcolaRicevute(frmElabora& f) {
                                                  Globale::Run().AnnoCorrente, data(p, "ucoDataRicIni"),
                                                  data(p, "ucoDataRicFin"));
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaRicevuteAlbo"_s);
+        Riscossioni::MostraErrorePagina(e, u"CalcolaRicevuteAlbo"_s);
         return;
     }
     if (!righe) return;
@@ -197,7 +192,7 @@ void RegistraRiscossioniRegistri() {
         try {
             return Riscossioni::CancellaRicevuta(*Globale::Run().cnAzienda, *esterno, ids);
         } catch (const std::exception& e) {
-            mostraErrore(e, u"CancellaRicevuta"_s);
+            Riscossioni::MostraErrorePagina(e, u"CancellaRicevuta"_s);
             return false;
         }
     });

@@ -18,7 +18,7 @@ using prova::euro;
 
 namespace {
 
-const QString kConferma =
+const QString kConfermaPrimaNota =
     u"Confermi la creazione degli Accertamenti e della PrimaNota relativi alle quote calcolate?"_s;
 
 class CreaAccertamentiPN : public prova::QuoteProva {
@@ -79,7 +79,7 @@ TEST_P(CreaAccertamentiPN, AFeeWithShareAndAdditionalMakesOneAssessmentOfThreeRo
     p.DataSca = QDate(2024, 3, 31);
     ASSERT_EQ(posta(q, SorgenteQuote::Calcolate, p), ContabilizzazioneQuote::Esito::Completata)
         << prompt->texts().join(u'|').toStdString();
-    EXPECT_EQ(prompt->texts(), (QStringList{kConferma, u"Prima Nota aggiornata correttamente"_s}));
+    EXPECT_EQ(prompt->texts(), (QStringList{kConfermaPrimaNota, u"Prima Nota aggiornata correttamente"_s}));
     EXPECT_TRUE(q.Vuoto());
 
     EXPECT_EQ(righe(u"SELECT NumReg, Riga, Mastro, Segno, Importo, COALESCE(CliFor, 0) FROM PrimaNotaRighe "
@@ -235,7 +235,7 @@ TEST_P(CreaAccertamentiPN, ASecondRegistryRunForTheYearLeavesOutThePostedMembers
     prompt->clear();
     prompt->answer(Answer::Yes).answer(Answer::No);
     EXPECT_EQ(posta(q), ContabilizzazioneQuote::Esito::Annullata);
-    EXPECT_EQ(prompt->texts(), (QStringList{kConferma, domanda}));
+    EXPECT_EQ(prompt->texts(), (QStringList{kConfermaPrimaNota, domanda}));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 2);
     // Yes: only the member not posted yet; another resolution is another run.
     prompt->clear();

@@ -53,7 +53,7 @@ class ImportaAlboProva : public prova::QuoteProva {
     InsiemeQuote quote_;
 };
 
-const QString kConferma = u"Confermi l'importazione degli Iscritti e delle quote da Albo?"_s;
+const QString kConfermaImportazione = u"Confermi l'importazione degli Iscritti e delle quote da Albo?"_s;
 const QString kCF1 = u"RSSMRA80A01H501U"_s;
 const QString kCF2 = u"BNCLGU80A01H501X"_s;
 
@@ -181,7 +181,8 @@ TEST_P(ImportaQuoteAlbo, AFeeAlreadyAssessedStopsTheRunEvenWhenPostedFeesAreAske
               (QStringList{
                   u"Attenzione, è stata attivata l'opzione per importare anche le quote già contabilizzate: "
                   u"confermi?"_s,
-                  kConferma, u"Attenzione: esiste già l'accertamento n. 12 per la quota di Rossi Mario"_s}));
+                  kConfermaImportazione,
+                  u"Attenzione: esiste già l'accertamento n. 12 per la quota di Rossi Mario"_s}));
     EXPECT_TRUE(quote_.Vuoto());
 }
 
@@ -197,7 +198,7 @@ TEST_P(ImportaIscrittiAlbo, TwoRecordsOfOneFiscalCodeAndTheExcludedNote) {
         UseScriptedPrompt prompt;
         prompt->answer(Answer::Yes);
         EXPECT_TRUE(iscritti(opzioni()));
-        EXPECT_EQ(prompt->texts(), QStringList{kConferma});
+        EXPECT_EQ(prompt->texts(), QStringList{kConfermaImportazione});
         EXPECT_EQ(righe(), QStringList{u"10:1 1000/3000"_s});
         EXPECT_EQ(
             conta(u"SELECT COUNT(*) FROM CliFor WHERE NumIscrizione IS NOT NULL AND NumIscrizione <> 0"_s),

@@ -14,7 +14,7 @@ using prova::euro;
 
 namespace {
 
-const QString kConferma = u"Vuoi creare gli accertamenti relativi alle quote in elenco?"_s;
+const QString kConfermaAccertamenti = u"Vuoi creare gli accertamenti relativi alle quote in elenco?"_s;
 
 class CaricaFileQuote : public prova::QuoteAlboLumoProva {};
 
@@ -282,7 +282,7 @@ TEST_P(CreaQuote, AFeeIsOneEntryOfCustomerRevenueAndCouncilShare) {
         prompt->texts(),
         (QStringList{u"Attenione, le quote saranno contabilizzate con la data di registrazione sull'Albo; "
                      u"confermi?"_s,
-                     kConferma, u"2 registrazioni create!"_s}));
+                     kConfermaAccertamenti, u"2 registrazioni create!"_s}));
     const int rossi = c().scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = 'RSSMRA80A01H501U'"_s).toInt();
     const int bianchi = c().scalar(u"SELECT Codice FROM CliFor WHERE CodFisc = 'BNCGVN75L15F205G'"_s).toInt();
     EXPECT_EQ(righePN(), (QStringList{u"1 1 3.1.1 D 150 "_s + QString::number(rossi), u"1 2 6.2.1 A 120 0"_s,

@@ -27,9 +27,9 @@ using prova::EnteProva;
 using prova::Cella;
 using prova::foglio;
 
-const QStringList kIntestazioni{u"Denominazione"_s, u"Indirizzo"_s,     u"CAP"_s,         u"Localita"_s,
-                                u"CodiceFiscale"_s, u"NumeroFattura"_s, u"DataFattura"_s, u"Imponibile"_s,
-                                u"CodiceIVA"_s,     u"Imposta"_s};
+const QStringList kIntestazioniFattura{
+    u"Denominazione"_s, u"Indirizzo"_s,   u"CAP"_s,        u"Localita"_s,  u"CodiceFiscale"_s,
+    u"NumeroFattura"_s, u"DataFattura"_s, u"Imponibile"_s, u"CodiceIVA"_s, u"Imposta"_s};
 
 std::vector<Cella> riga(const char* nome, const char* cf, double numero, double imponibile, double imposta) {
     return {nome, "Via Roma 1", "00187", "Roma", cf, numero, QDate(2025, 3, 1), imponibile, "22", imposta};
@@ -75,12 +75,12 @@ class ImportaFattureExcelTest : public ::testing::TestWithParam<DbKind> {
 TEST_P(ImportaFattureExcelTest, UnknownHeaderAndMissingColumnsRefuseTheLoad) {
     ImportaFattureExcel imp;
     QString errore;
-    QStringList conX = kIntestazioni;
+    QStringList conX = kIntestazioniFattura;
     conX << u"X"_s;
     EXPECT_FALSE(imp.Elabora(foglio(file(u"x.xlsx"_s), conX, {}), errore));
     EXPECT_EQ(errore, u"Attenzione, intestazione di colonna non riconosciuta: X!"_s);
 
-    QStringList senza = kIntestazioni;
+    QStringList senza = kIntestazioniFattura;
     senza.removeAll(u"CAP"_s);
     senza.removeAll(u"Imposta"_s);
     EXPECT_FALSE(imp.Elabora(foglio(file(u"m.xlsx"_s), senza, {}), errore));
@@ -93,7 +93,7 @@ TEST_P(ImportaFattureExcelTest, RowsOfOneNumberMakeOneInvoiceWithTheWriteOffAndO
     UseScriptedPrompt prompt;
     ImportaFattureExcel imp;
     QString errore;
-    const QString f = foglio(file(u"f.xlsx"_s), kIntestazioni,
+    const QString f = foglio(file(u"f.xlsx"_s), kIntestazioniFattura,
                              {riga("Mario Rossi", "01234567897", 5, 8.20, 1.81),
                               {"", "", "", "", "", "", "", "", "", ""},
                               riga("Mario Rossi", "01234567897", 5, 100, 22),
@@ -129,7 +129,7 @@ TEST_P(ImportaFattureExcelTest, OnlyTheWriteOffOfOneInvoice) {
     ImportaFattureExcel imp;
     QString errore, msg, log;
     ASSERT_TRUE(imp.Elabora(
-        foglio(file(u"w.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 1, 8.20, 1.81)}),
+        foglio(file(u"w.xlsx"_s), kIntestazioniFattura, {riga("Mario Rossi", "01234567897", 1, 8.20, 1.81)}),
         errore));
     prompt->answer(Answer::Yes);
     ASSERT_TRUE(imp.Importa(parametri(), msg, log)) << msg.toStdString();
@@ -142,7 +142,7 @@ TEST_P(ImportaFattureExcelTest, AVatDifferenceAboveTwoCentsStopsWithNothingWritt
     UseScriptedPrompt prompt;
     ImportaFattureExcel imp;
     QString errore, msg, log;
-    ASSERT_TRUE(imp.Elabora(foglio(file(u"v.xlsx"_s), kIntestazioni,
+    ASSERT_TRUE(imp.Elabora(foglio(file(u"v.xlsx"_s), kIntestazioniFattura,
                                    {riga("Mario Rossi", "01234567897", 1, 10, 2.2),
                                     riga("Anna Bianchi", "12345678903", 2, 100, 22.03)}),
                             errore));
@@ -170,7 +170,8 @@ TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
     ImportaFattureExcel imp;
     QString errore, msg, log;
     ASSERT_TRUE(imp.Elabora(
-        foglio(file(u"s.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 5, 10, 2.2)}), errore));
+        foglio(file(u"s.xlsx"_s), kIntestazioniFattura, {riga("Mario Rossi", "01234567897", 5, 10, 2.2)}),
+        errore));
     {
         UseScriptedPrompt prompt;
         prompt->answer(Answer::Yes).answer(Answer::No);
@@ -182,9 +183,9 @@ TEST_P(ImportaFattureExcelTest, AGapInTheNumbersAsksBeforeTheTransaction) {
     {
         // One above the last: no question.
         UseScriptedPrompt prompt;
-        ASSERT_TRUE(imp.Elabora(
-            foglio(file(u"s4.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 4, 10, 2.2)}),
-            errore));
+        ASSERT_TRUE(imp.Elabora(foglio(file(u"s4.xlsx"_s), kIntestazioniFattura,
+                                       {riga("Mario Rossi", "01234567897", 4, 10, 2.2)}),
+                                errore));
         prompt->answer(Answer::Yes);
         EXPECT_TRUE(imp.Importa(parametri(), msg, log)) << msg.toStdString();
         EXPECT_EQ(prompt->shown().size(), 1u);
@@ -205,9 +206,9 @@ TEST_P(ImportaFattureExcelTest, BadFilesAndBadCellsAreRefusedNamingTheFileOrTheR
 
     std::vector<Cella> testo = riga("Mario Rossi", "01234567897", 1, 10, 2.2);
     testo[7] = "dieci";
-    ASSERT_TRUE(imp.Elabora(
-        foglio(file(u"c.xlsx"_s), kIntestazioni, {riga("Mario Rossi", "01234567897", 1, 10, 2.2), testo}),
-        errore));
+    ASSERT_TRUE(imp.Elabora(foglio(file(u"c.xlsx"_s), kIntestazioniFattura,
+                                   {riga("Mario Rossi", "01234567897", 1, 10, 2.2), testo}),
+                            errore));
     EXPECT_TRUE(imp.InErrore());
     EXPECT_FALSE(imp.Righe()[0].FlErr);
     EXPECT_EQ(imp.Righe()[1].RigaFoglio, 3);
@@ -225,7 +226,7 @@ TEST_P(ImportaFattureExcelTest, AnExistingPartyKeepsItsProgressiveWhenItsCategor
     UseScriptedPrompt prompt;
     ImportaFattureExcel imp;
     QString errore, msg, log;
-    ASSERT_TRUE(imp.Elabora(foglio(file(u"k.xlsx"_s), kIntestazioni,
+    ASSERT_TRUE(imp.Elabora(foglio(file(u"k.xlsx"_s), kIntestazioniFattura,
                                    {riga("Mario Rossi", "01234567897", 1, 10, 2.2),
                                     riga("Mario Rossi", "01234567897", 2, 10, 2.2)}),
                             errore));

@@ -46,9 +46,10 @@ using namespace Qt::StringLiterals;
 using prova::Cella;
 using prova::foglio;
 
-const QStringList kIntestazioni{u"Denominazione"_s, u"Indirizzo"_s,     u"CAP"_s,         u"Localita"_s,
-                                u"CodiceFiscale"_s, u"NumeroFattura"_s, u"DataFattura"_s, u"Imponibile"_s,
-                                u"CodiceIVA"_s,     u"Imposta"_s,       u"IdPaese"_s};
+const QStringList kIntestazioniConPaese{u"Denominazione"_s, u"Indirizzo"_s,     u"CAP"_s,
+                                        u"Localita"_s,      u"CodiceFiscale"_s, u"NumeroFattura"_s,
+                                        u"DataFattura"_s,   u"Imponibile"_s,    u"CodiceIVA"_s,
+                                        u"Imposta"_s,       u"IdPaese"_s};
 
 class frmImportaTest : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -175,7 +176,7 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     // Row 2 is in error and has a warning (its party is found under another name);
     // row 3 has a warning only; row 4 none.
     c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (7, 'Bianchi Srl', '01234567897')"_s);
-    const QString errato = foglio(file(u"e.xlsx"_s), kIntestazioni,
+    const QString errato = foglio(file(u"e.xlsx"_s), kIntestazioniConPaese,
                                   {{"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 5.0,
                                     QDate(2025, 3, 1), 10.0, "99", 2.2, "IT"},
                                    {"Bianchi SpA", "Via Roma 1", "00187", "Roma", "01234567897", 6.0,
@@ -201,7 +202,7 @@ TEST_P(frmImportaTest, ASheetElaboratedEditedAndImported) {
     EXPECT_EQ(pulsante(f)->text(), u"Elabora"_s);
     EXPECT_EQ(f.stato(), frmImporta::Stato::Caricamento);
 
-    const QString buono = foglio(file(u"b.xlsx"_s), kIntestazioni,
+    const QString buono = foglio(file(u"b.xlsx"_s), kIntestazioniConPaese,
                                  {{"Verdi Anna", "Via Po 2", "10100", "Torino", "12345678903", 6.0,
                                    QDate(2025, 3, 1), 10.0, "22", 2.2, "IT"}});
     Seams::setFiles(std::make_unique<testing_file::FileScelto>(buono));
