@@ -321,8 +321,8 @@ TEST_P(frmStampeF, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     ASSERT_NE(v, nullptr) << prompt->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(v->windowTitle(), u"Stampa Mandati"_s);
     // The PDF mode writes the builder's file and opens no viewer.
-    EXPECT_TRUE(CostruttoriStampa::Trova(22));
-    EsitoCostruttore e = (*CostruttoriStampa::Trova(22))(f->Opzioni(), ModoCostruttore::Pdf);
+    EXPECT_TRUE(::CostruttoriStampa::Trova(22));
+    EsitoCostruttore e = (*::CostruttoriStampa::Trova(22))(f->Opzioni(), ModoCostruttore::Pdf);
     EXPECT_EQ(e.filePdf, pdf);
 }
 
