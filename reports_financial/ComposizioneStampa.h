@@ -1,10 +1,12 @@
 #pragma once
 // What the report builders compose alike: the keys of accounts and centres that
 // selection clauses compare with, the formulas most reports share ("Intestazione",
-// "Periodo", "Anno") and the dates of the option fields as filter values. Every
-// text placed in a formula goes through Stampe::Letterale.
+// "Periodo", "Anno"), the dates of the option fields as filter values and the
+// amounts as formula values. Every text placed in a formula goes through
+// Stampe::Letterale.
 
 #include "common/report/LavoroStampa.h"
+#include "common/values/Amount.h"
 
 #include <QDate>
 #include <QString>
@@ -31,6 +33,11 @@ QString Periodo(int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna, const QDat
 // has them.
 void FormuleComuni(LavoroStampa& lavoro, int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna,
                    const QDate& data = {});
+
+// An amount as the value of a formula: plain, with two decimals.
+inline QString ImportoFormula(const Amount& a) {
+    return a.toPlain(2);
+}
 
 // A date typed in an option field (dd/mm/yyyy); invalid when empty or not a date.
 QDate DataDaTesto(const QString& testo);

@@ -20,10 +20,6 @@ using C = FiltroStampa::Confronto;
 
 enum class Versione { Gestionale, Decisionale };
 
-QString importo(const Amount& a) {
-    return a.toPlain(2);
-}
-
 // "Anno 2025", then " - Dal " and " - Al " with the dates typed.
 QString periodo(int anno, const QDate& dal, const QDate& al) {
     QString t = u"Anno "_s + QString::number(anno);
@@ -108,14 +104,14 @@ EsitoCostruttore conto(const OpzioniStampa& o, ModoCostruttore modo, Versione v)
         const claEsercizio& es = Globale::Esercizio();
         const bool avanzi = gestionale || avanzoIniziale;
         if (avanzi && (parteA || unica)) {
-            f[u"AvanzoPresunto"_s] = importo(es.AvanzoPresunto);
-            f[u"DisavanzoPresunto"_s] = importo(es.DisavanzoPresunto);
-            f[u"Avanzo"_s] = importo(es.Avanzo);
-            f[u"Disavanzo"_s] = importo(es.Disavanzo);
+            f[u"AvanzoPresunto"_s] = ComposizioneStampa::ImportoFormula(es.AvanzoPresunto);
+            f[u"DisavanzoPresunto"_s] = ComposizioneStampa::ImportoFormula(es.DisavanzoPresunto);
+            f[u"Avanzo"_s] = ComposizioneStampa::ImportoFormula(es.Avanzo);
+            f[u"Disavanzo"_s] = ComposizioneStampa::ImportoFormula(es.Disavanzo);
         }
         if (parteB || unica) {
-            f[u"FondoCassaPresunto"_s] = importo(es.FondoCassaPresunto);
-            if (avanzi) f[u"FondoCassa"_s] = importo(es.FondoCassa);
+            f[u"FondoCassaPresunto"_s] = ComposizioneStampa::ImportoFormula(es.FondoCassaPresunto);
+            if (avanzi) f[u"FondoCassa"_s] = ComposizioneStampa::ImportoFormula(es.FondoCassa);
         }
         if (const QString h = abil.BilFinHeading(u"HScostamento"_s); !h.isEmpty())
             f[u"HScostamento"_s] = Stampe::Letterale(h);

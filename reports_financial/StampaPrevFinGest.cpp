@@ -123,10 +123,6 @@ namespace {
 
 using C = FiltroStampa::Confronto;
 
-QString importo(const Amount& a) {
-    return a.toPlain(2);
-}
-
 }  // namespace
 
 EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
@@ -223,18 +219,24 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
         f[u"Anno"_s] = QString::number(y);
         f[u"Periodo"_s] = Stampe::Letterale(u"Anno "_s + QString::number(y));
         f[u"FlAssestato"_s] = assestato ? u"True"_s : u"False"_s;
-        f[u"AvanzoPresuntoPrec"_s] = importo(!conPrecedente ? Amount()
-                                             : assestato    ? precedente.Avanzo
-                                                            : precedente.AvanzoPresunto);
-        f[u"DisavanzoPresuntoPrec"_s] = importo(!conPrecedente ? Amount()
-                                                : assestato    ? precedente.Disavanzo
-                                                               : precedente.DisavanzoPresunto);
-        f[u"FondoCassaPresuntoPrec"_s] = importo(!conPrecedente ? Amount()
-                                                 : assestato    ? precedente.FondoCassa
-                                                                : precedente.FondoCassaPresunto);
-        f[u"AvanzoPresunto"_s] = importo(assestato ? corrente.Avanzo : corrente.AvanzoPresunto);
-        f[u"DisavanzoPresunto"_s] = importo(assestato ? corrente.Disavanzo : corrente.DisavanzoPresunto);
-        f[u"FondoCassaPresunto"_s] = importo(assestato ? corrente.FondoCassa : corrente.FondoCassaPresunto);
+        f[u"AvanzoPresuntoPrec"_s] =
+            ComposizioneStampa::ImportoFormula(!conPrecedente ? Amount()
+                                               : assestato    ? precedente.Avanzo
+                                                              : precedente.AvanzoPresunto);
+        f[u"DisavanzoPresuntoPrec"_s] =
+            ComposizioneStampa::ImportoFormula(!conPrecedente ? Amount()
+                                               : assestato    ? precedente.Disavanzo
+                                                              : precedente.DisavanzoPresunto);
+        f[u"FondoCassaPresuntoPrec"_s] =
+            ComposizioneStampa::ImportoFormula(!conPrecedente ? Amount()
+                                               : assestato    ? precedente.FondoCassa
+                                                              : precedente.FondoCassaPresunto);
+        f[u"AvanzoPresunto"_s] =
+            ComposizioneStampa::ImportoFormula(assestato ? corrente.Avanzo : corrente.AvanzoPresunto);
+        f[u"DisavanzoPresunto"_s] =
+            ComposizioneStampa::ImportoFormula(assestato ? corrente.Disavanzo : corrente.DisavanzoPresunto);
+        f[u"FondoCassaPresunto"_s] =
+            ComposizioneStampa::ImportoFormula(assestato ? corrente.FondoCassa : corrente.FondoCassaPresunto);
         return EsitoCostruttore::Stampa(std::move(l));
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);

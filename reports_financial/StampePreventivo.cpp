@@ -39,10 +39,6 @@ void filtriConti(std::vector<FiltroStampa>& f, const OpzioniStampa& o) {
     if (!o.spunta(u"chkUscite"_s)) f.push_back({u"PianoDeiContiF.Tipo"_s, u"U"_s, C::Diverso});
 }
 
-QString importo(const Amount& a) {
-    return a.toPlain(2);
-}
-
 // A picker's code, invalid when nothing is chosen.
 QVariant codice(const OpzioniStampa& o, const QString& picker) {
     const QVariant v = o.scelta(picker);
@@ -128,12 +124,12 @@ EsitoCostruttore StampaPrevFinDec(const OpzioniStampa& o, ModoCostruttore) {
         claEsercizio corrente, precedente;
         if (precedente.Load(y - 1, &c) != claEsercizio::EsitoLoad::Caricato) precedente = claEsercizio();
         if (corrente.Load(y, &c) != claEsercizio::EsitoLoad::Caricato) corrente = claEsercizio();
-        f[u"AvanzoPresuntoPrec"_s] = importo(precedente.AvanzoPresunto);
-        f[u"DisavanzoPresuntoPrec"_s] = importo(precedente.DisavanzoPresunto);
-        f[u"FondoCassaPresuntoPrec"_s] = importo(precedente.FondoCassaPresunto);
-        f[u"AvanzoPresunto"_s] = importo(corrente.AvanzoPresunto);
-        f[u"DisavanzoPresunto"_s] = importo(corrente.DisavanzoPresunto);
-        f[u"FondoCassaPresunto"_s] = importo(corrente.FondoCassaPresunto);
+        f[u"AvanzoPresuntoPrec"_s] = ComposizioneStampa::ImportoFormula(precedente.AvanzoPresunto);
+        f[u"DisavanzoPresuntoPrec"_s] = ComposizioneStampa::ImportoFormula(precedente.DisavanzoPresunto);
+        f[u"FondoCassaPresuntoPrec"_s] = ComposizioneStampa::ImportoFormula(precedente.FondoCassaPresunto);
+        f[u"AvanzoPresunto"_s] = ComposizioneStampa::ImportoFormula(corrente.AvanzoPresunto);
+        f[u"DisavanzoPresunto"_s] = ComposizioneStampa::ImportoFormula(corrente.DisavanzoPresunto);
+        f[u"FondoCassaPresunto"_s] = ComposizioneStampa::ImportoFormula(corrente.FondoCassaPresunto);
         return EsitoCostruttore::Stampa(std::move(l));
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);

@@ -19,8 +19,8 @@ const QString kTestoCategoria =
     u"\"Categoria: \" + (if IsNull({TabCategorieCF.Descrizione}) then \"\" else {TabCategorieCF.Descrizione})"_s;
 
 // A code range on a key formula of the layout: a bound not chosen adds nothing.
-void intervallo(const OpzioniStampa& o, const QString& dal, const QString& al, const QString& chiave,
-                LavoroStampa& l) {
+void intervalloCodici(const OpzioniStampa& o, const QString& dal, const QString& al, const QString& chiave,
+                      LavoroStampa& l) {
     const QString da = o.scelta(dal).toString(), a = o.scelta(al).toString();
     if (!da.isEmpty()) l.filtri.push_back({chiave, da, FiltroStampa::Confronto::DaIn});
     if (!a.isEmpty()) l.filtri.push_back({chiave, a, FiltroStampa::Confronto::FinoA});
@@ -97,7 +97,7 @@ EsitoCostruttore StampaCausaliContabili(const OpzioniStampa&, ModoCostruttore) {
 EsitoCostruttore StampaPdcEP(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::PdcEP;
-    intervallo(o, u"ucoPdcEPdal"_s, u"ucoPdcEPAl"_s, u"@ChiaveConto"_s, l);
+    intervalloCodici(o, u"ucoPdcEPdal"_s, u"ucoPdcEPAl"_s, u"@ChiaveConto"_s, l);
     l.formule[u"Anno"_s] = QString::number(o.Anno);
     l.formule[u"FlDettagli"_s] = o.spunta(u"chkDettagli"_s) ? u"True"_s : u"False"_s;
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
@@ -107,7 +107,7 @@ EsitoCostruttore StampaPdcEP(const OpzioniStampa& o, ModoCostruttore) {
 EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::Cdc;
-    intervallo(o, u"ucoCdCTabDa"_s, u"ucoCdCTabA"_s, u"@ChiaveCdC"_s, l);
+    intervalloCodici(o, u"ucoCdCTabDa"_s, u"ucoCdCTabA"_s, u"@ChiaveCdC"_s, l);
     l.formule[u"Intestazione"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
     l.formule[u"Periodo"_s] = Stampe::Letterale(u"Anno "_s + QString::number(o.Anno));
     return EsitoCostruttore::Stampa(std::move(l));
@@ -116,7 +116,7 @@ EsitoCostruttore StampaCdc(const OpzioniStampa& o, ModoCostruttore) {
 EsitoCostruttore StampaPdcF(const OpzioniStampa& o, ModoCostruttore) {
     LavoroStampa l;
     l.layout = NomiLayout::PdcF;
-    intervallo(o, u"ucoPdcFdal"_s, u"ucoPdcFAl"_s, u"@ChiaveConto"_s, l);
+    intervalloCodici(o, u"ucoPdcFdal"_s, u"ucoPdcFAl"_s, u"@ChiaveConto"_s, l);
     const bool dettagli = o.spunta(u"chkDettagliFin"_s);
     l.sezioniSoppresse[u"GH1b"_s] = !dettagli;
     l.sezioniSoppresse[u"Db"_s] = !dettagli;

@@ -25,6 +25,7 @@
 #include "common/values/TestoEuro.h"
 #include "comms/claXML.h"
 #include "journal/claPN.h"
+#include "vat/FineRiga.h"
 #include "vat/claIva2017.h"
 
 #include <libxml/parser.h>
@@ -47,7 +48,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRigaNuova = u"\r\n"_s;
 const char* const kNamespace = "http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v2.0";
 
 // A refusal: its message is shown once nothing is locked.
@@ -324,7 +324,7 @@ bool claIva2017::AddDocumento(const DocumentoFattura& d, bool flDatoAssente,
 
 void claIva2017::aggiungiDocumento(const DocumentoFattura& d, bool flDatoAssente, bool flEscludi) {
     QString note;
-    const auto nota = [&note](const QString& t) { note += t + kRigaNuova; };
+    const auto nota = [&note](const QString& t) { note += t + kCrLf; };
     bool errCF = false, errPIVA = false, err = false;
 
     QString paese = d.IdPaese.trimmed().isEmpty() ? u"IT"_s : d.IdPaese.trimmed().toUpper();
@@ -602,9 +602,9 @@ LetturaFatture leggiFatture(const xmlDoc* d, QString* elenco) {
             const TestoByte tipo(nodoA(b, "DatiGenerali/TipoDocumento"));
             const bool notaCredito = tipo.uguale("TD04");
             if (elenco)
-                *elenco += kRigaNuova + nome + u'|' + LeggiNodo(b, "DatiGenerali/TipoDocumento") + u'|' +
+                *elenco += kCrLf + nome + u'|' + LeggiNodo(b, "DatiGenerali/TipoDocumento") + u'|' +
                            LeggiNodo(b, "DatiGenerali/Numero") + u'|' + LeggiNodo(b, "DatiGenerali/Data") +
-                           kRigaNuova;
+                           kCrLf;
             for (const xmlNode* r = b->children; r; r = r->next) {
                 if (!chiamato(r, "DatiRiepilogo")) continue;
                 const TestoByte imponibile(nodoA(r, "ImponibileImporto"));
@@ -613,7 +613,7 @@ LetturaFatture leggiFatture(const xmlDoc* d, QString* elenco) {
                     *elenco += LeggiNodo(r, "ImponibileImporto") + u'|' + LeggiNodo(r, "DatiIVA/Imposta") +
                                u'|' + LeggiNodo(r, "DatiIVA/Aliquota") + u'|' + LeggiNodo(r, "Natura") +
                                u'|' + LeggiNodo(r, "Detraibile") + u'|' + LeggiNodo(r, "EsigibilitaIVA") +
-                               kRigaNuova;
+                               kCrLf;
                 const std::optional<Amount> a = imponibile.importo();
                 const std::optional<Amount> b2 = imposta.vuoto() ? Amount() : imposta.importo();
                 if (!a || !b2) l.valida = false;
@@ -663,9 +663,8 @@ QString claIva2017::LeggiComunicazioneFatture(const QString& PathName) {
     if (!l.blocco) return {};
     TotImponibile = l.imponibile;
     TotImposta = l.imposta;
-    return (l.emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kRigaNuova +
-           s + kRigaNuova + kRigaNuova + Globale::TestoEuro(TotImponibile) + kRigaNuova +
-           Globale::TestoEuro(TotImposta);
+    return (l.emesse ? u"COMUNICAZIONE FATTURE EMESSE"_s : u"COMUNICAZIONE FATTURE RICEVUTE"_s) + kCrLf + s +
+           kCrLf + kCrLf + Globale::TestoEuro(TotImponibile) + kCrLf + Globale::TestoEuro(TotImposta);
 }
 
 // --- the files -----------------------------------------------------------------------
@@ -737,7 +736,7 @@ void controllaRighe(db::Connection& c) {
         q = db::Query();
         if (errate > 0)
             throw Rifiuto{
-                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kRigaNuova +
+                u"Attenzione: sono stati riscontrati documenti non corretti!"_s + kCrLf +
                 u"Procedere con la stampa di controllo per verificare gli errori e provvedere alla correzione."_s};
         if (incluse == 0)
             throw Rifiuto{u"Attenzione: non esistono fatture da inserire nella comunicazione!"_s};
@@ -958,7 +957,7 @@ QString nomeFile(InvioFatture& r, bool emesse, const std::vector<FileFatture>& f
     while (presi.contains(nome()) || QFileInfo::exists(nome())) {
         bool avanti = seguito || siGiaDetto || presi.contains(nome());
         if (!avanti) {
-            if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kRigaNuova +
+            if (p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kCrLf +
                               u"Vuoi generare un nuovo flusso di invio?"_s,
                           Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes) {
                 siGiaDetto = true;
@@ -988,7 +987,7 @@ bool scriviFile(InvioFatture& r, bool emesse, const std::vector<RigaFattura>& ri
     if (!claXML().Validation(doc.get(), schemaRun.percorso, esito)) {
         for (const auto& f : r.scritti) QFile::remove(f.first);
         if (!esito.isEmpty())
-            FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+            FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kCrLf + esito, true);
         return false;
     }
     const QString finale = nomeFile(r, emesse, files, k);
@@ -1136,7 +1135,7 @@ bool claIva2017::ComunicazioneFatture(int Anno, const QString& TipoLiquidazione,
         for (const auto& [accanto, finale] : scritti) FilePrivati::Rinomina(accanto, finale);
         for (const auto& f : scritti) fileScritti_ << f.second;
         if (!scritti.empty()) r.chiusura << r.schemaRun.riga;
-        p.info(r.chiusura.join(kRigaNuova));
+        p.info(r.chiusura.join(kCrLf));
         return true;
     } catch (const Rifiuto& r) {
         pulisci();
@@ -1175,7 +1174,7 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
         QString esito;
         if (!claXML().Validation(doc.get(), schema(u"DatiFattura_v2.0"_s), esito)) {
             if (!esito.isEmpty())
-                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kCrLf + esito, true);
             return false;
         }
 
@@ -1189,7 +1188,7 @@ bool claIva2017::ComunicazioneAnnullamentoFatture(int Anno) {
             if (!chiesto) {
                 chiesto = true;
                 avanti = p.message(u"Attenzione esiste già un file di invio per lo stesso periodo!"_s +
-                                       kRigaNuova + u"Vuoi generare un nuovo flusso di invio?"_s,
+                                       kCrLf + u"Vuoi generare un nuovo flusso di invio?"_s,
                                    Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
             }
             if (!avanti) break;  // replaced by the new file

@@ -13,12 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::pair<int, int> mesi(int n) {
+std::pair<int, int> mesiDelPeriodo(int n) {
     if (Globale::Ente().GestIVA == u"T"_s) return {3 * n - 2, 3 * n};
     return {n, n};
 }
 
-void errore(const InfrastructureError& e) {
+void erroreControllo(const InfrastructureError& e) {
     Seams::prompt().error(u"Si è verificato un errore: "_s + e.text());
 }
 
@@ -39,13 +39,13 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         const Dialect& d = c.dialect();
-        const auto [m1, m2] = mesi(Periodo);
+        const auto [m1, m2] = mesiDelPeriodo(Periodo);
 
         // The last protocol number of each register in the previous period, for the
         // first head's sequence (read before the heads, so only one read is open).
         QHash<int, qint64> precedenti;
         if (Periodo > 1) {
-            const auto [p1, p2] = mesi(Periodo - 1);
+            const auto [p1, p2] = mesiDelPeriodo(Periodo - 1);
             QVariantList binds{Anno};
             if (Registro != 0) binds << Registro;
             binds << p1 << p2;
@@ -121,7 +121,7 @@ bool ControllaRegistri(int Anno, int Periodo, int Registro, QString& Lacune, QSt
         }
         return esito(ok);
     } catch (const InfrastructureError& e) {
-        errore(e);
+        erroreControllo(e);
         return false;
     }
 }
@@ -130,7 +130,7 @@ bool ControllaDocumentiDaContabilizzare(int Periodo, int Registro) {
     qint64 n = 0;
     try {
         db::Connection& c = Globale::ConnessioneEnte();
-        const auto [m1, m2] = mesi(Periodo);
+        const auto [m1, m2] = mesiDelPeriodo(Periodo);
         QString sql =
             u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo IN ('F', 'N') AND NumPN = 0 AND "_s +
             c.dialect().month(u"DataReg"_s) + u" BETWEEN ? AND ?"_s;
@@ -141,7 +141,7 @@ bool ControllaDocumentiDaContabilizzare(int Periodo, int Registro) {
         }
         n = c.scalarInt(sql, binds);
     } catch (const InfrastructureError& e) {
-        errore(e);
+        erroreControllo(e);
         return false;
     }
     if (n <= 0) return true;

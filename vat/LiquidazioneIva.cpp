@@ -12,6 +12,7 @@
 #include "common/values/TestoEuro.h"
 #include "journal/claPN.h"
 #include "shell/claAbilitazioni.h"
+#include "vat/FineRiga.h"
 
 #include <utility>
 
@@ -31,8 +32,6 @@ Amount centesimi(Amount a, qint64 num, qint64 den) {
 Amount quota(Amount a, Amount percentuale) {
     return Arrotondamenti::MezzoLontanoDaZero(a, percentuale.raw(), kCento, 2);
 }
-
-const QString kRigaNuova = u"\r\n"_s;
 
 // The months of period n of the kind of management ("M" or "T").
 std::pair<int, int> mesi(const QString& tipo, int n) {
@@ -270,8 +269,8 @@ void LiquidazioneIva::avvisoSospesaScaduta(int anno, int mese2, QVector<Messaggi
         {limite});
     if (n > 0)
         m << Messaggio{
-            u"Attenzione, sono state trovate fatture fornitori con IVA sospesa da più di un anno!"_s +
-                kRigaNuova + u"Ai sensi del DL 185/2008 questa IVA diviene comunque esigibile."_s,
+            u"Attenzione, sono state trovate fatture fornitori con IVA sospesa da più di un anno!"_s + kCrLf +
+                u"Ai sensi del DL 185/2008 questa IVA diviene comunque esigibile."_s,
             Icon::Warning};
 }
 
@@ -394,7 +393,7 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
             }
             const auto riga = [&](const QString& etichetta, const Amount& importo) {
                 RigheEsclusione += etichetta + Globale::TestoEuro(importo) + u" - "_s + g.codice + u" - "_s +
-                                   cod.Descrizione + kRigaNuova;
+                                   cod.Descrizione + kCrLf;
             };
             if (cod.CodEsclusione == 1 || cod.CodEsclusione == 3)
                 riga(acquisti ? u"Imponibile Acquisti: "_s : u"Imponibile Vendite: "_s, g.imponibile);
@@ -500,7 +499,7 @@ bool LiquidazioneIva::liquidazione(int codSep, int n, bool definitivo, QVector<M
     if (codSep == 0 && !RigheEsclusione.isEmpty())
         m << Messaggio{
             u"Attenzione: i seguenti codici IVA sono stati esclusi dalla liquidazione (vedi tabella codici IVA):"_s +
-                kRigaNuova + RigheEsclusione,
+                kCrLf + RigheEsclusione,
             Icon::Warning, true, true};
     return true;
 }
@@ -703,7 +702,7 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         QString elenco;
         while (q.next())
             elenco += u"Codice bilancio non specificato per la Partita "_s + q.text(0) + u'.' + q.text(1) +
-                      u'.' + q.text(2) + u" - "_s + q.text(3) + kRigaNuova;
+                      u'.' + q.text(2) + u" - "_s + q.text(3) + kCrLf;
         if (!elenco.isEmpty()) {
             m << Messaggio{elenco, Icon::None, true, false};
             return false;

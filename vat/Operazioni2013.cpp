@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "vat/ElenchiIva.h"
+#include "vat/FineRiga.h"
 #include "vat/claElencoIva2013.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 struct Testa {
     qint32 NumReg = 0;

@@ -3,6 +3,7 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "vat/ElenchiIva.h"
+#include "vat/FineRiga.h"
 #include "vat/claElencoIvaDL78.h"
 
 #include <QCoreApplication>
@@ -15,9 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-struct Testa {
+struct TestaDL78 {
     qint32 NumReg = 0;
     QDate DataReg;
     bool nota = false;     // TipProt "N": a credit note
@@ -35,7 +34,7 @@ struct Testa {
 
 }  // namespace
 // Moved as bytes when the list of entries grows.
-Q_DECLARE_TYPEINFO(Testa, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(TestaDL78, Q_RELOCATABLE_TYPE);
 namespace {
 
 struct Contratto {
@@ -49,7 +48,7 @@ QDate daGiorno(qint64 giorno) {
     return giorno == 0 ? QDate() : QDate(1899, 12, 30).addDays(giorno);
 }
 
-QString motivi(const Testa& t) {
+QString motiviEsclusioneDL78(const TestaDL78& t) {
     QString m;
     if (!t.FlElencoCF)
         m += u"Registro IVA escluso dalla comunicazione delle operazioni IVA rilevanti"_s + kCrLf;
@@ -69,7 +68,7 @@ namespace {
 
 // The year's entries on a VAT register, with their party's codes, their
 // register's flag and their VAT rows summed.
-QVector<Testa> testeDellAnno(db::Connection& c, int Anno) {
+QVector<TestaDL78> testeDellAnno(db::Connection& c, int Anno) {
     // Every read is taken whole before the next statement (the server kind reads
     // one statement at a time on a connection). The parties and the registers are
     // read once each, not with every entry.
@@ -106,7 +105,7 @@ QVector<Testa> testeDellAnno(db::Connection& c, int Anno) {
     if (!std::is_sorted(righeIva.cbegin(), righeIva.cend(), perNumero))
         std::stable_sort(righeIva.begin(), righeIva.end(), perNumero);
     // The entries, in entry order.
-    QVector<Testa> teste;
+    QVector<TestaDL78> teste;
     teste.reserve(qsizetype(righeIva.size()));  // most entries have one VAT row
     {
         db::Query q = c.query(
@@ -117,7 +116,7 @@ QVector<Testa> testeDellAnno(db::Connection& c, int Anno) {
             {Anno});
         auto iva = righeIva.cbegin();
         while (q.next()) {
-            Testa t;
+            TestaDL78 t;
             t.NumReg = qint32(q.integer(0));
             t.DataReg = q.date(1);
             // The two texts are compared by the database, exactly as they stand.
@@ -149,10 +148,10 @@ QVector<Testa> testeDellAnno(db::Connection& c, int Anno) {
 
 // The contracts of the year's entries, over every year, and their amounts:
 // read only when an entry of the year has one.
-void contrattiDelleTeste(db::Connection& c, const QVector<Testa>& teste, QHash<qint32, Contratto>& contratti,
-                         QHash<qint32, Amount>& importiContratto) {
+void contrattiDelleTeste(db::Connection& c, const QVector<TestaDL78>& teste,
+                         QHash<qint32, Contratto>& contratti, QHash<qint32, Amount>& importiContratto) {
     const bool conContratti =
-        std::any_of(teste.cbegin(), teste.cend(), [](const Testa& t) { return t.Contratto != 0; });
+        std::any_of(teste.cbegin(), teste.cend(), [](const TestaDL78& t) { return t.Contratto != 0; });
     if (conContratti) {
         db::Query q = c.query(
             u"SELECT T.Contratto, MAX(T.DataReg) AS UltimaData, MAX(T.NumReg) AS UltimoNumero, "
@@ -181,21 +180,21 @@ namespace Iva {
 bool CaricaOperazioniDL78(claElencoIvaDL78& elenco, int Anno, QStringList& problemi) {
     db::Connection& c = Globale::ConnessioneEnte();
 
-    const QVector<Testa> teste = testeDellAnno(c, Anno);
+    const QVector<TestaDL78> teste = testeDellAnno(c, Anno);
     QHash<qint32, Contratto> contratti;
     QHash<qint32, Amount> importiContratto;
     contrattiDelleTeste(c, teste, contratti, importiContratto);
 
     const std::optional<QDate> nessunaData;
     int n = 0;
-    for (const Testa& t : teste) {
+    for (const TestaDL78& t : teste) {
         if (++n % 256 == 0) QCoreApplication::processEvents();
         const auto numero = [&t] { return QString::number(t.NumReg); };
         if (!t.anagrafica) {
             problemi << u"Attenzione, anagrafica mancante sul movimento di PrimaNota n. "_s + numero();
             continue;
         }
-        const QString ragioni = motivi(t);
+        const QString ragioni = motiviEsclusioneDL78(t);
 
         QDate dataChiave = t.DataReg;
         qint32 numeroChiave = t.NumReg;

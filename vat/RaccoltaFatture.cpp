@@ -11,6 +11,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/TabelleFisse.h"
+#include "vat/FineRiga.h"
 #include "vat/claIva2017.h"
 
 #include <QHash>
@@ -20,8 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kRigaNuova = u"\r\n"_s;
 
 struct Somma {
     QString codice;
@@ -39,7 +38,7 @@ QString natura(const claTabIvaCod& t, bool dopoNovembre2020) {
 }
 
 // One head read with its party and register, by column.
-struct Riga {
+struct RigaTestaFattura {
     const std::vector<QVariant>& v;
     const QVariant& value(int i) const { return v[std::size_t(i)]; }
     QString text(int i) const { return v[std::size_t(i)].toString(); }
@@ -57,7 +56,7 @@ struct Fine {
 namespace Iva {
 
 // The first and last month of the chosen period; a stop when no period is chosen.
-static std::pair<int, int> mesi(const SceltaFatture& s) {
+static std::pair<int, int> mesiScelti(const SceltaFatture& s) {
     if (s.Trimestrale) {
         if (s.Opzione < 0 || s.Opzione > 3) throw Fine{u"Errore nella selezione del periodo!"_s};
         return {3 * s.Opzione + 1, 3 * s.Opzione + 3};
@@ -136,13 +135,13 @@ std::vector<std::vector<QVariant>> teste(db::Connection& c, const QString& filtr
 
 // c. e. The reasons of exclusion of the whole document; nullopt when one of
 // its VAT codes is missing (the error kept).
-std::optional<QString> motiviEsclusione(const Riga& q, const std::vector<Somma>& righe,
+std::optional<QString> motiviEsclusione(const RigaTestaFattura& q, const std::vector<Somma>& righe,
                                         CodiciIva& cercaCodice, QStringList& errori, const QString& n) {
     QString motivi;
     if (q.integer(21) == 0)
-        motivi += u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+        motivi += u"Registro IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kCrLf;
     if (q.integer(20) != 0)
-        motivi += u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+        motivi += u"Anagrafica esclusa dalla comunicazione dell'elenco fatture IVA"_s + kCrLf;
     bool mancante = false, escluso = false;
     for (const Somma& r : righe) {
         const auto& t = cercaCodice(r.codice);
@@ -156,13 +155,13 @@ std::optional<QString> motiviEsclusione(const Riga& q, const std::vector<Somma>&
         errori << u"Attenzione, codice IVA mancante sul movimento di PrimaNota n. "_s + n;
         return std::nullopt;
     }
-    if (escluso) motivi += u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kRigaNuova;
+    if (escluso) motivi += u"Codice IVA escluso dalla comunicazione dell'elenco fatture IVA"_s + kCrLf;
     return motivi;
 }
 
 // One line of a document for the work table, from its head and its VAT code's
 // sum. f.-j.
-claIva2017::DocumentoFattura documento(const Riga& q, const Somma& r, const claTabIvaCod& cod,
+claIva2017::DocumentoFattura documento(const RigaTestaFattura& q, const Somma& r, const claTabIvaCod& cod,
                                        const QString& motivi, bool fe16, Dizionario& ue,
                                        QStringList& errori) {
     const qint32 numReg = qint32(q.integer(0));
@@ -239,7 +238,7 @@ bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& error
     Prompt& p = Seams::prompt();
     try {
         // 2. The period.
-        const auto [primo, ultimo] = mesi(s);
+        const auto [primo, ultimo] = mesiScelti(s);
         const QDate dal(s.Anno, primo, 1);
         const QDate al = QDate(s.Anno, ultimo, 1).addMonths(1);
 
@@ -267,7 +266,7 @@ bool RaccogliFatture(claIva2017& iva, const SceltaFatture& s, QStringList& error
             const std::vector<std::vector<QVariant>> lette = teste(c, filtro, binds);
             db::Transaction t(c);  // the lines of the work table, written together
             for (const std::vector<QVariant>& h : lette) {
-                const Riga q{h};
+                const RigaTestaFattura q{h};
                 Seams::progress().keepAlive();
                 const qint32 numReg = qint32(q.integer(0));
                 const QString n = QString::number(numReg);
@@ -314,12 +313,12 @@ bool GeneraComunicazioneFatture(claIva2017& iva, const SceltaFatture& s) {
     QStringList errori;
     if (!RaccogliFatture(iva, s, errori)) return false;
     try {
-        const int ultimo = mesi(s).second;
+        const int ultimo = mesiScelti(s).second;
         const claEnte& ente = Globale::Ente();
 
         // 6. The collected errors end the run.
         if (!errori.isEmpty()) {
-            FinestraTesto::mostra(errori.join(kRigaNuova) + kRigaNuova);
+            FinestraTesto::mostra(errori.join(kCrLf) + kCrLf);
             return false;
         }
 

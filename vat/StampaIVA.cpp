@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "shell/claAbilitazioni.h"
 #include "vat/ControlliRegistri.h"
+#include "vat/FineRiga.h"
 #include "vat/LiquidazioneIva.h"
 
 #include <QDate>
@@ -19,8 +20,6 @@ using namespace Qt::StringLiterals;
 namespace Iva {
 
 namespace {
-
-const QString kRigaNuova = u"\r\n"_s;
 
 // A text as a string constant of the formula language.
 QString costante(const QString& t) {
@@ -62,8 +61,8 @@ void comuni(LavoroStampa& l, const QString& periodo, const QString& ultimaPagina
 // The missing choices collected by a page; false (after the warning) when any.
 bool scelteMancanti(const QStringList& righe) {
     if (righe.isEmpty()) return true;
-    QString t = u"Attenzione, impossibile aprire il report:"_s + kRigaNuova;
-    for (const QString& r : righe) t += r + kRigaNuova;
+    QString t = u"Attenzione, impossibile aprire il report:"_s + kCrLf;
+    for (const QString& r : righe) t += r + kCrLf;
     Seams::prompt().warning(t);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "common/values/Arrotondamenti.h"
 #include "common/values/ControlliFiscali.h"
 #include "vat/ElenchiIva.h"
+#include "vat/FineRiga.h"
 #include "vat/TracciatoFisso.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ const std::array<const char*, claElencoIVA::kColonne> claElencoIVA::Colonne = {
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 constexpr int kClienti = 10;  // the first ten columns are the customers'
 
 // Columns that keep their cents (VAT not shown, amounts without separate

@@ -10,6 +10,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Cp1252.h"
 #include "vat/ElenchiIva.h"
+#include "vat/FineRiga.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QFile>
@@ -25,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 constexpr int kLunghezza = 1898;
 constexpr int kPrimaCella = 90;
 constexpr int kUltimaPosizione = 1889;

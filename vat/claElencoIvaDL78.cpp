@@ -9,6 +9,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Dates.h"
 #include "vat/ElenchiIva.h"
+#include "vat/FineRiga.h"
 #include "vat/TracciatoFisso.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 const QString kSottoLimite = u"Importi inferiori al limite richiesto"_s;
 
 // An amount field: truncated toward zero to whole euros, nine digits.
@@ -33,7 +33,7 @@ QByteArray data8(const QDate& d) {
 }
 
 // The registry data of a non-resident party.
-struct Anagrafica {
+struct AnagraficaDL78 {
     QString RagSoc;
     bool FlPersonaFisica = false;
     QString Cognome, Nome;
@@ -222,9 +222,9 @@ using Operazione = claElencoIvaDL78::Operazione;
 
 // The registry data of the non-resident parties, read before anything is
 // written: a party that is not found leaves no file (nullopt, told).
-std::optional<QHash<qint32, Anagrafica>> anagraficheNonResidenti(
+std::optional<QHash<qint32, AnagraficaDL78>> anagraficheNonResidenti(
     const QVector<const Operazione*>& incluse, const std::function<void(const QString&)>& msg) {
-    QHash<qint32, Anagrafica> anagrafiche;
+    QHash<qint32, AnagraficaDL78> anagrafiche;
     db::Connection& c = Globale::ConnessioneEnte();
     for (const Operazione* r : incluse) {
         if (r->TipoRecord != u"3"_s && r->TipoRecord != u"5"_s) continue;
@@ -238,7 +238,7 @@ std::optional<QHash<qint32, Anagrafica>> anagraficheNonResidenti(
             msg(u"Anagrafica non trovata! ("_s + QString::number(r->CliFor) + u')');
             return std::nullopt;
         }
-        Anagrafica a;
+        AnagraficaDL78 a;
         a.RagSoc = q.text(u"RagSoc"_s);
         a.FlPersonaFisica = q.flag(u"FlPersonaFisica"_s);
         a.Cognome = q.text(u"Cognome"_s);
@@ -301,7 +301,7 @@ void fattura(Tracciato::Record& rec, int pos, const Operazione* r) {
 
 // A non-resident party's data on its record (a person or a body); what its
 // registry lacks is said in MsgErr.
-void nonResidente(Tracciato::Record& rec, const Anagrafica& a, QString& MsgErr) {
+void nonResidente(Tracciato::Record& rec, const AnagraficaDL78& a, QString& MsgErr) {
     const QString fine = a.RagSoc + u']' + kCrLf;
     auto manca = [&](const QString& valore, const char16_t* testo) {
         if (valore.trimmed().isEmpty()) MsgErr += QString::fromUtf16(testo) + fine;
@@ -335,7 +335,7 @@ void nonResidente(Tracciato::Record& rec, const Anagrafica& a, QString& MsgErr) 
 }
 
 // An operation's record, of its kind.
-Tracciato::Record recordOperazione(const Operazione* r, const QHash<qint32, Anagrafica>& anagrafiche,
+Tracciato::Record recordOperazione(const Operazione* r, const QHash<qint32, AnagraficaDL78>& anagrafiche,
                                    QString& MsgErr) {
     const char tipo = r->TipoRecord.isEmpty() ? ' ' : char(r->TipoRecord.at(0).toLatin1());
     Tracciato::Record rec(tipo);
@@ -424,7 +424,8 @@ bool claElencoIvaDL78::Elabora(const QString& FilePath, const QString& CodiceFis
     if (!MsgErr.isEmpty()) return false;
 
     try {
-        const std::optional<QHash<qint32, Anagrafica>> anagrafiche = anagraficheNonResidenti(incluse, msg);
+        const std::optional<QHash<qint32, AnagraficaDL78>> anagrafiche =
+            anagraficheNonResidenti(incluse, msg);
         if (!anagrafiche) return false;
 
         Tracciato::File file;

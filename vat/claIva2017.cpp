@@ -14,6 +14,7 @@
 #include "common/values/ControlliFiscali.h"
 #include "common/values/TestoEuro.h"
 #include "comms/claXML.h"
+#include "vat/FineRiga.h"
 #include "vat/LiquidazioneIva.h"
 
 #include <libxml/tree.h>
@@ -27,16 +28,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRigaNuova = u"\r\n"_s;
-const char* const kNamespace = "urn:www.agenziaentrate.gov.it:specificheTecniche:sco:ivp";
+const char* const kNamespaceIvp = "urn:www.agenziaentrate.gov.it:specificheTecniche:sco:ivp";
 
 // A refusal of the communication: its message, shown by the caller.
-struct Rifiuto {
+struct RifiutoLiquidazione {
     QString testo;
 };
 
 // One period row of TotaleIVA.
-struct Riga {
+struct RigaTotaleIva {
     int Periodo = 0;
     bool FlStampa = false;
     Amount ImpVendite, ImpAcquisti, Vendite, Acquisti, IvaEsigibile, IvaDetratta, DPrecedente, Precedente;
@@ -208,10 +208,10 @@ bool controllaDichiarazione(Liquidazione& L, const QDate& inizio, const QDate& s
 }
 
 // 6. The period rows.
-QVector<Riga> righePeriodo(db::Connection& c, const Liquidazione& L, int p1, int p2) {
+QVector<RigaTotaleIva> righePeriodo(db::Connection& c, const Liquidazione& L, int p1, int p2) {
     const int Anno = L.Anno;
     const QString& TipoLiquidazione = L.TipoLiquidazione;
-    QVector<Riga> righe;
+    QVector<RigaTotaleIva> righe;
     {
         db::Query q = c.query(
             u"SELECT Periodo, FlStampa, ImpVendite, ImpAcquisti, Vendite, Acquisti, IvaEsigibile, "
@@ -221,7 +221,7 @@ QVector<Riga> righePeriodo(db::Connection& c, const Liquidazione& L, int p1, int
             u"Periodo BETWEEN ? AND ? AND (CodSep = 0 OR CodSep IS NULL) ORDER BY Periodo"_s,
             {Anno, TipoLiquidazione, p1, p2});
         while (q.next()) {
-            Riga r;
+            RigaTotaleIva r;
             r.Periodo = int(q.integer(0));
             r.FlStampa = q.integer(1) != 0;
             Amount* importi[] = {&r.ImpVendite,   &r.ImpAcquisti,    &r.Vendite,     &r.Acquisti,
@@ -239,12 +239,12 @@ QVector<Riga> righePeriodo(db::Connection& c, const Liquidazione& L, int p1, int
 }
 
 // 7. The rows' own checks; false when the run stops (told or declined).
-bool controllaRighe(Liquidazione& L, const QVector<Riga>& righe) {
+bool controllaTotaliPeriodi(Liquidazione& L, const QVector<RigaTotaleIva>& righe) {
     const int Trimestre = L.Trimestre;
     const bool mensile = L.mensile;
     const Amount& soglia = L.soglia;
     bool giaChiesto = false;
-    for (const Riga& r : righe) {
+    for (const RigaTotaleIva& r : righe) {
         if (!r.FlStampa)
             return errore(
                 L.p, u"Attenzione: la liquidazione IVA del periodo non è stata stampata in definitivo!"_s);
@@ -278,7 +278,7 @@ xmlNode* intestazione(Liquidazione& L, Documento& d, bool intermediario) {
     const int Trimestre = L.Trimestre;
     xmlNode* radice = xmlNewDocNode(d.doc.get(), nullptr, BAD_CAST "Fornitura", nullptr);
     xmlDocSetRootElement(d.doc.get(), radice);
-    d.ns = xmlNewNs(radice, BAD_CAST kNamespace, nullptr);
+    d.ns = xmlNewNs(radice, BAD_CAST kNamespaceIvp, nullptr);
     xmlSetNs(radice, d.ns);
     xmlNewNs(radice, BAD_CAST "http://www.w3.org/2000/09/xmldsig#", BAD_CAST "ds");
     xmlNewNs(radice, BAD_CAST "http://www.w3.org/2001/XMLSchema-instance", BAD_CAST "xsi");
@@ -316,11 +316,11 @@ xmlNode* intestazione(Liquidazione& L, Documento& d, bool intermediario) {
 // A refusal of a module: shown; with FlagConferma the element is written all the same.
 void rifiuta(Liquidazione& L, const QString& t) {
     L.p.error(t);
-    if (!L.iva.FlagConferma) throw Rifiuto{};
+    if (!L.iva.FlagConferma) throw RifiutoLiquidazione{};
 }
 
 // One period's module; false when the run stops (told).
-bool scriviModulo(Liquidazione& L, Documento& d, xmlNode* contabili, const Riga& r, int modulo,
+bool scriviModulo(Liquidazione& L, Documento& d, xmlNode* contabili, const RigaTotaleIva& r, int modulo,
                   const Amount& vp6, bool quarto) {
     const int Anno = L.Anno;
     const bool mensile = L.mensile;
@@ -386,7 +386,7 @@ bool scriviModulo(Liquidazione& L, Documento& d, xmlNode* contabili, const Riga&
 
 // The module's row of the control print.
 void rigaStampa(db::RecordWriter& tmp, const Liquidazione& L, int modulo, const Amount& vp6, bool quarto,
-                const Riga& r) {
+                const RigaTotaleIva& r) {
     const int Anno = L.Anno;
     const bool mensile = L.mensile;
     tmp.set(u"Anno"_s, Anno)
@@ -422,7 +422,7 @@ void rigaStampa(db::RecordWriter& tmp, const Liquidazione& L, int modulo, const 
 
 // 11. The file's name: the first free letter, or the earlier file replaced;
 // nullopt when the run stops (told).
-std::optional<QString> nomeFile(Liquidazione& L, const QString& cartella) {
+std::optional<QString> nomeFileLiquidazione(Liquidazione& L, const QString& cartella) {
     const int Anno = L.Anno;
     const QString& TipoLiquidazione = L.TipoLiquidazione;
     const int Trimestre = L.Trimestre;
@@ -433,7 +433,7 @@ std::optional<QString> nomeFile(Liquidazione& L, const QString& cartella) {
     while (QFileInfo::exists(base + lettera + u".xml"_s)) {
         if (!chiesto) {
             chiesto = true;
-            if (!chiedi(L.p, u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kRigaNuova +
+            if (!chiedi(L.p, u"Attenzione esiste già un file di invio per lo stesso periodo!"_s + kCrLf +
                                  u"Vuoi generare un nuovo flusso di invio?"_s))
                 break;  // the earlier file is replaced by the new one
         }
@@ -448,8 +448,8 @@ std::optional<QString> nomeFile(Liquidazione& L, const QString& cartella) {
 }
 
 // 12. The marks and the file: together or not at all.
-void scriviFile(db::Connection& c, const Liquidazione& L, Documento& d, const QVector<Riga>& righe,
-                const QString& file) {
+void scriviFileLiquidazione(db::Connection& c, const Liquidazione& L, Documento& d,
+                            const QVector<RigaTotaleIva>& righe, const QString& file) {
     const int Anno = L.Anno;
     const QString& TipoLiquidazione = L.TipoLiquidazione;
     xmlChar* testo = nullptr;
@@ -463,7 +463,7 @@ void scriviFile(db::Connection& c, const Liquidazione& L, Documento& d, const QV
     {
         db::Transaction t(c);
         const QDateTime adesso = Seams::now();
-        for (const Riga& r : righe)
+        for (const RigaTotaleIva& r : righe)
             c.exec(u"UPDATE TotaleIVA SET DataInvio = ? WHERE Anno = ? AND Tipo = ? AND Periodo = ?"_s,
                    {adesso, Anno, TipoLiquidazione, r.Periodo});
         FilePrivati::ScriviFile(nuovo, dati);
@@ -509,7 +509,7 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
 
         // 6. The period rows.
         db::Connection& c = Globale::ConnessioneEnte();
-        const QVector<Riga> righe = righePeriodo(c, L, p1, p2);
+        const QVector<RigaTotaleIva> righe = righePeriodo(c, L, p1, p2);
         if (righe.isEmpty()) return errore(u"Attenzione: totali IVA non inizializzati!"_s);
         if (righe.size() != (mensile ? 3 : 1))
             return errore(u"Attenzione: errore durante la selezione delle liquidazioni IVA!"_s);
@@ -517,7 +517,7 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         // 7. The rows' own checks.
         const Amount soglia = Globale::SogliaVersamentoIVA(false);
         L.soglia = soglia;
-        if (!controllaRighe(L, righe)) return false;
+        if (!controllaTotaliPeriodi(L, righe)) return false;
 
         // 8. The work table of the control print.
         if (!CreaTmpLiqIVA()) return false;
@@ -530,7 +530,7 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         db::RecordWriter tmp(c, u"TmpLiqIVA"_s);
         int modulo = 0;
         QVector<std::function<void()>> scritture;
-        for (const Riga& r : righe) {
+        for (const RigaTotaleIva& r : righe) {
             ++modulo;
             const Amount vp6 = r.IvaEsigibile - r.IvaDetratta;
             const bool quarto = !mensile && r.Periodo == 4;
@@ -554,22 +554,22 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         QString esito;
         if (!claXML().Validation(d.doc.get(), schema, esito)) {
             if (!esito.isEmpty())
-                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kRigaNuova + esito, true);
+                FinestraTesto::mostra(u"... Generazione XML annullata!"_s + kCrLf + esito, true);
             return false;
         }
 
         // 11. The file's name: the first free letter, or the earlier file replaced.
         const QString cartella = PathFlussi(Anno);
         if (cartella.isEmpty()) return false;
-        const std::optional<QString> nome = nomeFile(L, cartella);
+        const std::optional<QString> nome = nomeFileLiquidazione(L, cartella);
         if (!nome) return false;
         const QString file = *nome;
 
         // 12. The marks and the file: together or not at all.
-        scriviFile(c, L, d, righe, file);
+        scriviFileLiquidazione(c, L, d, righe, file);
         ultimoFile_ = file;
 
-        if (chiedi(u"Creato il file "_s + QDir::toNativeSeparators(file) + kRigaNuova +
+        if (chiedi(u"Creato il file "_s + QDir::toNativeSeparators(file) + kCrLf +
                    u"Voui effettuare la stampa della comunicazione?"_s)) {
             LavoroStampa l;
             l.layout = Anno == 2017  ? NomiLayout::ComLiqIVA
@@ -580,7 +580,7 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
             if (MostraStampa) MostraStampa(l);
         }
         return true;
-    } catch (const Rifiuto&) {
+    } catch (const RifiutoLiquidazione&) {
         return false;
     } catch (const std::exception& e) {
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);

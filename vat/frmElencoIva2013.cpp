@@ -39,7 +39,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kMenu = u"mnuElencoIvaCF"_s;
+const QString kMenuElencoIva2013 = u"mnuElencoIvaCF"_s;
 
 // The rows of a file read back, in a read-only grid.
 void mostraFileLetto(QWidget* parent) {
@@ -81,7 +81,7 @@ frmElencoIva2013::frmElencoIva2013(QWidget* parent)
     ui->setupUi(this);
     Globale::CentraForm(this);
     const RunState& run = Globale::Run();
-    autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenu, run.UtenteCorrente.Gruppo);
+    autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenuElencoIva2013, run.UtenteCorrente.Gruppo);
 
     Iva::PulsantiElenco(ui->Toolbar, autorizzazione_, false,
                         [this](const QString& k) { Toolbar_ButtonClick(k); });

@@ -33,7 +33,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kMenu = u"mnuElencoIvaCF"_s;
+const QString kMenuElencoIvaDL78 = u"mnuElencoIvaCF"_s;
 }
 
 frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
@@ -43,7 +43,7 @@ frmElencoIvaDL78::frmElencoIvaDL78(QWidget* parent)
     ui->setupUi(this);
     Globale::CentraForm(this);
     const RunState& run = Globale::Run();
-    autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenu, run.UtenteCorrente.Gruppo);
+    autorizzazione_.Autorizzazione(run.UtenteCorrente.Nome, kMenuElencoIvaDL78, run.UtenteCorrente.Gruppo);
 
     Iva::PulsantiElenco(ui->Toolbar, autorizzazione_, true,
                         [this](const QString& k) { Toolbar_ButtonClick(k); });

@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMenu = u"mnuTotaliIVA"_s;
+const QString kMenuTotaliIva = u"mnuTotaliIVA"_s;
 const QString kNonAttivata = u"Attenzione, la gestione IVA non è attivata!"_s;
 
 const QStringList kMesi = {u"Gennaio"_s,   u"Febbraio"_s, u"Marzo"_s,    u"Aprile"_s,
@@ -62,7 +62,7 @@ Amount importoCella(const GridRow& r, const QString& k) {
 
 frmIvaPeriodo::frmIvaPeriodo(QWidget* parent) : FinestraTabella(parent) {
     setObjectName(u"frmIvaPeriodo"_s);
-    prepara(u"Totale Progressivi IVA"_s, kMenu, QString());
+    prepara(u"Totale Progressivi IVA"_s, kMenuTotaliIva, QString());
     auto* riga = new QHBoxLayout;
     riga->addStretch();
     auto* etichetta = new QLabel(u"Credito Anno Precedente"_s, this);

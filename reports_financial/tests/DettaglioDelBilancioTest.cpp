@@ -13,6 +13,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/DettaglioDelBilancio.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -22,10 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 // The expense chapter 1.1.1 with items 1 and 2 and the revenue chapter 1.1.1
 // with item 1; two centres; commitment 1 on item 1 of centre 1 (paid by order

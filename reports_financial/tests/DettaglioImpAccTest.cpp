@@ -12,6 +12,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/DettaglioImpAcc.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -21,14 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
-
-struct Conto {
-    QString Tipo;
-    int Titolo, Categoria, Capitolo, Voce;
-};
 const Conto kCancelleria{u"U"_s, 1, 1, 1, 1};
 const Conto kUtenze{u"U"_s, 1, 1, 1, 2};
 const Conto kContributi{u"E"_s, 1, 1, 1, 1};
@@ -146,13 +139,6 @@ class DettaglioImpAcc : public ::testing::TestWithParam<DbKind> {
     QTemporaryDir dir_;
     UseScriptedPrompt prompt_;
 };
-
-// The printed line that starts with a text (blanks squeezed), empty when none.
-QString trovaRiga(const QStringList& righe, const QString& inizio) {
-    for (const QString& r : righe)
-        if (r.simplified().startsWith(inizio)) return r.simplified();
-    return {};
-}
 
 TEST_P(DettaglioImpAcc, impegniPerCentroConITotaliDiOgniGruppo) {
     OpzioniStampa o = opzioni(::DettaglioImpAcc::kImpegni);

@@ -32,7 +32,7 @@ using Vista = F::OpzioniRiepilogo::Vista;
 
 namespace {
 
-Amount E(qint64 euro) {
+Amount Euro(qint64 euro) {
     return Amount::fromCents(euro * 100);
 }
 
@@ -85,7 +85,7 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
                 u"Voce, "
                 u"DataImp, Impegnato, Liquidato, Ordinato) VALUES (2025, ?, 1, 'U', 1, 1, ?, 0, ?, ?, ?, ?)"_s,
-                {i.numero, i.capitolo, i.dataReg, E(i.impegnato), E(i.liquidato), E(i.ordinato)});
+                {i.numero, i.capitolo, i.dataReg, Euro(i.impegnato), Euro(i.liquidato), Euro(i.ordinato)});
         }
         c().exec(
             u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg, Descrizione, CliFor) "
@@ -97,7 +97,7 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
             u"DataAcc, Accertato, RegistratoPrec, Registrato, Riscosso) VALUES (2025, 1, 1, 'E', 1, 1, 1, 0, "
             u"?, "
             u"?, ?, ?, ?)"_s,
-            {QDate(2025, 1, 10), E(1000), E(1000), E(1000), E(500)});
+            {QDate(2025, 1, 10), Euro(1000), Euro(1000), Euro(1000), Euro(500)});
         for (const auto& [numero, data, importo] :
              {std::tuple{1, QDate(2025, 3, 31), 300}, std::tuple{2, QDate(2025, 8, 31), 200}}) {
             c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg, DataReg) VALUES (2025, 1, ?, ?)"_s,
@@ -106,7 +106,7 @@ class RiepilogoNominativo : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, "
                 u"Importo) "
                 u"VALUES (2025, 1, ?, 2025, 1, 1, ?)"_s,
-                {numero, E(importo)});
+                {numero, Euro(importo)});
         }
     }
     void TearDown() override {

@@ -20,6 +20,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "ledgers/claGestEP.h"
 #include "reports_financial/SituazioniFinanziarie.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -28,10 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 class SituazioniFinanziarie : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -93,12 +90,6 @@ class SituazioniFinanziarie : public ::testing::TestWithParam<DbKind> {
     QTemporaryDir dir_;
     std::unique_ptr<prova::EnteProva> ente_;
 };
-
-qsizetype riga(const QStringList& righe, const QString& testo) {
-    for (qsizetype i = 0; i < righe.size(); ++i)
-        if (righe[i].contains(testo)) return i;
-    return -1;
-}
 
 TEST_P(SituazioniFinanziarie, BudgetFinRaccoglieIMotiviDelRifiuto) {
     const QString centro = u"Occore selezionare un Centro di Responsabilità!"_s,

@@ -21,6 +21,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/StampeImpAcc.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 #include "reports_financial/widgets/PdfImpAcc.h"
 #include "reports_financial/widgets/RegistraStampeFinanziarie.h"
 
@@ -36,10 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 // Answers the folder question with the one folder given (nullopt: cancelled).
 class CartellaScelta : public FileChooser {
@@ -61,14 +58,15 @@ class CartellaScelta : public FileChooser {
 };
 
 // A one-page PDF holding a text.
-void scriviPdf(const QString& file, const QString& testo) {
+void scriviPdfUnaPagina(const QString& file, const QString& testo) {
     QPdfWriter w(file);
     QPainter p(&w);
     p.setFont(QFont(u"DejaVu Sans"_s, 14));
     p.drawText(QRect(0, 0, w.width(), 600), Qt::AlignLeft, testo);
 }
 
-QString qpdf(const QStringList& argomenti) {
+// What qpdf writes with the arguments, then "|" and its exit code.
+QString esitoQpdf(const QStringList& argomenti) {
     QProcess p;
     p.start(u"qpdf"_s, argomenti);
     p.waitForFinished(30000);
@@ -76,7 +74,7 @@ QString qpdf(const QStringList& argomenti) {
 }
 
 int pagine(const QString& file) {
-    return qpdf({u"--show-npages"_s, file}).section(u'|', 0, 0).toInt();
+    return esitoQpdf({u"--show-npages"_s, file}).section(u'|', 0, 0).toInt();
 }
 
 // Commitment 12 of 14/03/2025 (two rows) liquidated by entries 31, 32 and 33,
@@ -171,7 +169,7 @@ class StampaImpegni : public ::testing::TestWithParam<DbKind> {
                  {id, nomeFile, QDateTime(QDate(2025, 3, 14), QTime(10, 0)).addSecs(id), codice});
         const QString archiviato = Globale::CartellaDocumenti(0) + u'/' + QString::number(id);
         if (nomeFile.endsWith(u".pdf"_s))
-            scriviPdf(archiviato, testo);
+            scriviPdfUnaPagina(archiviato, testo);
         else {
             QFile f(archiviato);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -239,7 +237,7 @@ TEST_P(StampaImpegni, OneFilePerLiquidationWithTheAttachmentsInNameOrder) {
     for (const QString& f : attesi) {
         const QString file = QDir(uscita_).filePath(f);
         EXPECT_EQ(pagine(file), f.contains(u"N31"_s) ? 4 : 3) << f.toStdString();
-        EXPECT_TRUE(qpdf({u"--check"_s, file}).endsWith(u"|0"_s)) << f.toStdString();
+        EXPECT_TRUE(esitoQpdf({u"--check"_s, file}).endsWith(u"|0"_s)) << f.toStdString();
     }
     const QString primo = QDir(uscita_).filePath(attesi[0]);
     const auto pagina = [&](int n) {
@@ -306,7 +304,7 @@ TEST_P(StampaImpegni, AnAssessmentCarriesItsRegistrationsAttachments) {
 TEST_P(StampaImpegni, EveryAttachmentOfAnItemIsMerged) {
     // 149 attachments and the report: more than the old cap of 101 files.
     const QString modello = radice_.filePath(u"modello.pdf"_s);
-    scriviPdf(modello, u"Pagina allegata"_s);
+    scriviPdfUnaPagina(modello, u"Pagina allegata"_s);
     for (int i = 0; i < 149; ++i) {
         const qint64 id = ++ultimoDocumento_;
         c().exec(u"INSERT INTO Documenti (IdDocumento, NomeFile, Codice) VALUES (?, ?, '2025I13')"_s,

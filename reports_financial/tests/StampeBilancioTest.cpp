@@ -23,6 +23,7 @@
 #include "reports_financial/EsportaContoDelBilancio.h"
 #include "reports_financial/StampeBilancio.h"
 #include "reports_financial/frmStampeF.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 #include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
-
-struct Conto {
-    QString Tipo;
-    int Titolo, Categoria, Capitolo, Voce;
-};
 
 // A small chart (revenues, expenses with items, partite di giro on both sides)
 // with its budget of 2025 and 2024 and variations of 2025.
@@ -293,7 +285,7 @@ TEST_P(StampaPrevFinGest, GliImportiPresuntiRestanoNegliEsercizi) {
 // From the window: the amounts typed in the frame are in the fiscal years once
 // "Anteprima" has shown the budget.
 TEST_P(StampaPrevFinGest, DallaFinestraGliImportiBattuti) {
-    CostruttoriStampa::InUso uso(4, &StampeBilancio::StampaPrevFinGest);
+    ::CostruttoriStampa::InUso uso(4, &StampeBilancio::StampaPrevFinGest);
     ::frmStampeF f;
     f.setNome(4);
     f.show();

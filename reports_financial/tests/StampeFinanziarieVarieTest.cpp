@@ -13,6 +13,7 @@
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 #include "reports_financial/widgets/StampeFinanziarieVarie.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@ using namespace Qt::StringLiterals;
 namespace V = StampeFinanziarieVarie;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -124,12 +121,6 @@ class StampeFinanziarieVarie : public ::testing::TestWithParam<DbKind> {
     QTemporaryDir cartella_;
     UseScriptedPrompt prompt_;
 };
-
-QString trovaRiga(const QStringList& righe, const QString& inizio) {
-    for (const QString& r : righe)
-        if (r.simplified().startsWith(inizio)) return r.simplified();
-    return {};
-}
 
 TEST_P(StampeFinanziarieVarie, schedeDeiResiduiComeLaTabellaDelMotore) {
     impegno(1, QDate(2022, 5, 4), 1, E(30000), true);

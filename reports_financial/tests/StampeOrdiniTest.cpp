@@ -16,6 +16,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "journal/ServiziGiornale.h"
 #include "reports_financial/StampeOrdini.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -25,10 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 class StampeOrdini : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -14,6 +14,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_financial/StampePreventivo.h"
+#include "reports_financial/tests/StampeFinanziarieProva.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -22,10 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 class StampePreventivo : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -126,12 +123,6 @@ class StampePreventivo : public ::testing::TestWithParam<DbKind> {
     QTemporaryDir dir_;
     std::unique_ptr<prova::EnteProva> ente_;
 };
-
-qsizetype riga(const QStringList& righe, const QString& testo) {
-    for (qsizetype i = 0; i < righe.size(); ++i)
-        if (righe[i].contains(testo)) return i;
-    return -1;
-}
 
 TEST_P(StampePreventivo, GestionaleEDecisionaleDifferisconoSoloInIntestazioneECapitoli) {
     OpzioniStampa o = opzioni(5);

@@ -240,7 +240,7 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     EXPECT_EQ(prompt->last(), u"Stampa Quote Residue: funzione non disponibile in questa versione."_s);
     // A builder whose layout is found nowhere: the landed message, no viewer.
     {
-        CostruttoriStampa::InUso manca(27, [](const OpzioniStampa&, ModoCostruttore) {
+        ::CostruttoriStampa::InUso manca(27, [](const OpzioniStampa&, ModoCostruttore) {
             LavoroStampa l;
             l.layout = u"ProspettoCheNonCe"_s;
             return EsitoCostruttore::Stampa(std::move(l));
@@ -255,7 +255,7 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
     ASSERT_NE(s, nullptr);
     int numero = 0, liquidazione = 0;
     {
-        CostruttoriStampa::InUso impegni(2, [&](const OpzioniStampa& o, ModoCostruttore) {
+        ::CostruttoriStampa::InUso impegni(2, [&](const OpzioniStampa& o, ModoCostruttore) {
             numero = o.NumReg;
             liquidazione = o.NumLiq;
             EXPECT_TRUE(o.spunta(u"chkDettLiqRes"_s));
@@ -265,7 +265,7 @@ TEST_P(frmStampeF, senzaCostruttoreLaFunzioneNonEDisponibile) {
         EXPECT_EQ(numero, 5);
         EXPECT_EQ(liquidazione, 31);
     }
-    CostruttoriStampa::InUso uso(3, [&](const OpzioniStampa& o, ModoCostruttore modo) {
+    ::CostruttoriStampa::InUso uso(3, [&](const OpzioniStampa& o, ModoCostruttore modo) {
         numero = o.NumReg;
         EXPECT_EQ(modo, ModoCostruttore::Pdf);
         EXPECT_TRUE(o.spunta(u"chkIAEsteso"_s));
@@ -288,7 +288,7 @@ TEST_P(frmStampeF, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     l.close();
     const QString pdf = dir_.filePath(u"Mandati.pdf"_s);
     OpzioniStampa viste;
-    CostruttoriStampa::InUso uso(22, [&](const OpzioniStampa& o, ModoCostruttore modo) {
+    ::CostruttoriStampa::InUso uso(22, [&](const OpzioniStampa& o, ModoCostruttore modo) {
         viste = o;
         LavoroStampa j;
         j.layout = u"ElencoMandati"_s;
@@ -321,8 +321,8 @@ TEST_P(frmStampeF, unCostruttoreRegistratoVaInAnteprimaEInPdf) {
     ASSERT_NE(v, nullptr) << prompt->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(v->windowTitle(), u"Stampa Mandati"_s);
     // The PDF mode writes the builder's file and opens no viewer.
-    EXPECT_TRUE(CostruttoriStampa::Trova(22));
-    EsitoCostruttore e = (*CostruttoriStampa::Trova(22))(f->Opzioni(), ModoCostruttore::Pdf);
+    EXPECT_TRUE(::CostruttoriStampa::Trova(22));
+    EsitoCostruttore e = (*::CostruttoriStampa::Trova(22))(f->Opzioni(), ModoCostruttore::Pdf);
     EXPECT_EQ(e.filePdf, pdf);
 }
 

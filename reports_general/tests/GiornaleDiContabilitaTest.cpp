@@ -18,6 +18,7 @@
 #include "journal/claPNRighe.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "reports_general/StampaGiornale.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -25,10 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount euro(const char* testo) {
-    return *Amount::parseC(QString::fromLatin1(testo));
-}
 
 class GiornaleDiContabilita : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -14,6 +14,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/Amount.h"
 #include "reports_general/EsportaImpegniRA.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -22,10 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 // Fiscal year 2025. Parties 5 (category P, with IBAN) and 6 (no category).
 //  2025/10 of 5, 1.000,00, on commitment 2025/1 of 5 liquidated 1.000,00

@@ -13,6 +13,7 @@
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "reports_general/StampaIncassiPagamenti.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -20,10 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariant importo(const char* t) {
-    return QVariant::fromValue(*Amount::parseC(QString::fromLatin1(t)));
-}
 
 class IncassiPagamenti : public ::testing::TestWithParam<DbKind> {
   protected:

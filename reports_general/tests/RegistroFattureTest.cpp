@@ -16,6 +16,7 @@
 #include "common/values/Amount.h"
 #include "common/widgets/EseguiStampa.h"
 #include "reports_general/StampeRegistri.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -26,10 +27,6 @@ using namespace Qt::StringLiterals;
 namespace G = StampeGenerali;
 
 namespace {
-
-Amount E(qint64 euro) {
-    return Amount::fromCents(euro * 100);
-}
 
 // Fiscal year 2025. Suppliers 5 Rossi (professional, category P) and 6 Bianchi.
 // Invoice-register entries 11, 12, 13 numbered 1, 2, 4 (a gap), each on
@@ -57,7 +54,7 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
         c().exec(
             u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
             u"Impegnato) VALUES (2025, 1, 1, 'U', 1, 1, 1, 0, ?)"_s,
-            {E(5000)});
+            {Euro(5000)});
         for (const auto& [numero, numRegFat, cliFor, totale] :
              {std::tuple{11, 1, 5, 100}, std::tuple{12, 2, 6, 200}, std::tuple{13, 4, 6, 300}}) {
             c().exec(
@@ -65,12 +62,12 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
                 u"FlRegFat, "
                 u"NumRegFat) VALUES (2025, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                 {numero, QDate(2025, 2, numero), u"FT"_s + QString::number(numero), QDate(2025, 2, 1), cliFor,
-                 E(totale), true, numRegFat});
+                 Euro(totale), true, numRegFat});
             c().exec(
                 u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, "
                 u"Importo) "
                 u"VALUES (2025, ?, 1, ?, 2025, 1, 1, ?)"_s,
-                {numero, cliFor, E(totale)});
+                {numero, cliFor, Euro(totale)});
         }
         for (const auto& [anno, numero, pagamento] :
              {std::tuple{2025, 14, QDate(2025, 3, 16)}, std::tuple{2024, 15, QDate(2024, 12, 16)}})
@@ -78,26 +75,26 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, "
                 u"TotImpRA, "
                 u"TotRA, TotCassa, TotNS, FlRitenuta, DataPagRA) VALUES (?, ?, ?, 'P1', ?, 5, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {anno, numero, pagamento.addDays(-30), pagamento.addDays(-35), E(1070), E(1000), E(200),
-                 E(40), E(30), true, pagamento});
+                {anno, numero, pagamento.addDays(-30), pagamento.addDays(-35), Euro(1070), Euro(1000),
+                 Euro(200), Euro(40), Euro(30), true, pagamento});
         // Entry 16: a professional's refund without withholding, paid by order 1/1.
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, NumDoc, DataDoc, CliFor, TotDoc, "
             u"FlRitenuta) VALUES "
             u"(2025, 16, ?, 'RS1', ?, 5, ?, ?)"_s,
-            {QDate(2025, 5, 2), QDate(2025, 5, 1), E(50), false});
+            {QDate(2025, 5, 2), QDate(2025, 5, 1), Euro(50), false});
         c().exec(
             u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, Importo) "
             u"VALUES "
             u"(2025, 16, 1, 5, 2025, 1, 1, ?)"_s,
-            {E(50)});
+            {Euro(50)});
         c().exec(u"INSERT INTO Mandati (Anno, Serie, NumReg, DataReg, CliFor) VALUES (2025, 1, 1, ?, 5)"_s,
                  {QDate(2025, 5, 10)});
         c().exec(
             u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
             u"(2025, 1, "
             u"1, 2025, 1, 1, ?)"_s,
-            {E(50)});
+            {Euro(50)});
         c().exec(
             u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF, CodFat) VALUES (1, 'Vendite', 'C', '')"_s);
         for (const auto& [tipo, numero, totale] :
@@ -106,13 +103,13 @@ class RegistroFatture : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, "
                 u"Imponibile, "
                 u"ImportoIVA, Totale) VALUES (2025, ?, 1, ?, ?, 6, 'Servizi', ?, ?, ?)"_s,
-                {QString::fromLatin1(tipo), numero, QDate(2025, 4, numero), E(totale * 100 / 122),
-                 E(totale - totale * 100 / 122), E(totale)});
+                {QString::fromLatin1(tipo), numero, QDate(2025, 4, numero), Euro(totale * 100 / 122),
+                 Euro(totale - totale * 100 / 122), Euro(totale)});
             c().exec(
                 u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Descrizione, Importo) VALUES (2025, "
                 u"?, 1, "
                 u"?, 'Consulenza', ?)"_s,
-                {QString::fromLatin1(tipo), numero, E(totale * 100 / 122)});
+                {QString::fromLatin1(tipo), numero, Euro(totale * 100 / 122)});
         }
     }
     void TearDown() override {

@@ -18,6 +18,7 @@
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "reports_general/StampaPrevEC.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -26,22 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class Aperti : public DesktopOpener {
-  public:
-    explicit Aperti(QStringList* file) : file_(file) {}
-    bool open(const QString& p) override {
-        *file_ << p;
-        return true;
-    }
-
-  private:
-    QStringList* file_;
-};
-
-Amount euro(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
 
 class StampePrevEC : public ::testing::TestWithParam<DbKind> {
   protected:

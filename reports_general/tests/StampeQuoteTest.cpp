@@ -14,6 +14,7 @@
 #include "common/testing/TestoStampa.h"
 #include "common/values/Amount.h"
 #include "reports_general/StampaQuote.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -23,10 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 cents) {
-    return Amount::fromCents(cents);
-}
 
 // Members 1 (order), 2 (register) and 3 (trainee only); party 4 with no member
 // flag. Fees of 2025 on the account E 1.1.1.1 (members 1, 2, 4) and E 1.1.1.2

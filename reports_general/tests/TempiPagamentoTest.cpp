@@ -21,6 +21,7 @@
 #include "reports_general/DocumentiPagati.h"
 #include "reports_general/StampaElencoPagamenti.h"
 #include "reports_general/StampaTempiPagamento.h"
+#include "reports_general/tests/StampeGeneraliProva.h"
 #include "shell/claAbilitazioni.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,6 @@ using namespace Qt::StringLiterals;
 namespace G = StampeGenerali;
 
 namespace {
-
-Amount E(qint64 euro) {
-    return Amount::fromCents(euro * 100);
-}
 
 // Fiscal year 2025. Parties 5 Rossi (no category), 6 Bianchi (note with
 // NoElencoPagamenti), 7 Verdi (category B). Commitment 2025/1 on U 1.1.1,
@@ -73,7 +70,7 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
                 u"Voce, "
                 u"DataImp, Impegnato) VALUES (2025, ?, 1, 'U', ?, 1, 1, 0, ?, ?)"_s,
-                {numero, titolo, QDate(2025, 1, 10), E(1000)});
+                {numero, titolo, QDate(2025, 1, 10), Euro(1000)});
         }
         struct Registrazione {
             int numero, impegno, totale, iva;
@@ -91,12 +88,12 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
                 u"(2025, ?, ?, "
                 u"?, ?, ?, 5, ?, ?, 0, 0, 0, 1, ?, ?, 'Fattura')"_s,
                 {r.numero, r.data, u"F"_s + QString::number(r.numero), r.data.addDays(-5), r.data.addDays(30),
-                 E(r.totale), E(r.iva), r.regFat, r.split});
+                 Euro(r.totale), Euro(r.iva), r.regFat, r.split});
             c().exec(
                 u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoI, Impegno, ProgressivoI, "
                 u"Importo, "
                 u"FlRegFat) VALUES (2025, ?, 1, 5, 2025, ?, 1, ?, ?)"_s,
-                {r.numero, r.impegno, E(r.totale), r.regFat});
+                {r.numero, r.impegno, Euro(r.totale), r.regFat});
         }
         struct Ordine {
             const char* tipo;
@@ -121,7 +118,7 @@ class TempiPagamento : public ::testing::TestWithParam<DbKind> {
                 u"INSERT INTO "_s + testa +
                     u"Righe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo, AnnoPN, NumRegPN) "
                     u"VALUES (2025, ?, ?, 2025, ?, 1, ?, ?, ?)"_s,
-                {o.serie, o.numero, o.impegno, E(o.importo), o.numRegPN ? QVariant(2025) : QVariant(),
+                {o.serie, o.numero, o.impegno, Euro(o.importo), o.numRegPN ? QVariant(2025) : QVariant(),
                  o.numRegPN ? QVariant(o.numRegPN) : QVariant()});
         }
     }
@@ -213,7 +210,7 @@ TEST_P(TempiPagamento, TwoEqualRowsOfOneOrderAreTwoPayments) {
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
         u"(2025, 1, 1, "
         u"2025, 1, 1, ?)"_s,
-        {E(100)});
+        {Euro(100)});
     int primo = 0;
     for (const G::PagamentoOrdine& p : G::LeggiPagamenti(c(), 2025, {}))
         if (p.tipo == u"Mandato" && p.serie == 1 && p.numReg == 1) ++primo;
@@ -233,7 +230,7 @@ TEST_P(TempiPagamento, WhatStopsAndWhatIsListed) {
         u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) VALUES "
         u"(2025, 1, 9, "
         u"2025, 1, 1, ?)"_s,
-        {E(15)});
+        {Euro(15)});
     EXPECT_EQ(G::StampaTempiPagamento(opzioni(), ModoCostruttore::Anteprima).tipo,
               EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(
@@ -273,7 +270,7 @@ TEST_P(TempiPagamento, SplitPaymentOnWhatWasRegisteredOrPaid) {
     for (db::Query q = c().query(u"SELECT ManRev FROM TmpSplitPayment ORDER BY NumReg"_s); q.next();)
         ordini << q.text(u"ManRev"_s);
     EXPECT_EQ(ordini, (QStringList{u"M2(1)"_s, u"M125(2)"_s}));
-    EXPECT_EQ(c().scalarAmount(u"SELECT Imponibile FROM TmpSplitPayment WHERE NumReg = 10"_s), E(50));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Imponibile FROM TmpSplitPayment WHERE NumReg = 10"_s), Euro(50));
     // Printed, narrowed to the payments of the period.
     OpzioniStampa o = opzioni(G::kSplitPayment);
     o.testi[u"ucoDataFinDal"_s] = u"01/05/2025"_s;
@@ -306,7 +303,7 @@ class ElencoPagamenti : public TempiPagamento {
                 u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
                 u"Voce, "
                 u"Impegnato) VALUES (2025, 3, ?, 'U', 1, 1, ?, 0, ?)"_s,
-                {capitolo, capitolo, E(1000)});
+                {capitolo, capitolo, Euro(1000)});
         c().exec(u"INSERT INTO Accertamenti (Anno, NumReg, FlResiduo, DataReg) VALUES (2025, 5, ?, ?)"_s,
                  {false, QDate(2025, 1, 10)});
         c().exec(
@@ -323,14 +320,14 @@ class ElencoPagamenti : public TempiPagamento {
                 u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoI, Impegno, ProgressivoI, Importo) "
                 u"VALUES "
                 u"(2025, 1, ?, 2025, ?, ?, ?)"_s,
-                {numero, impegno, progressivo, E(importo)});
+                {numero, impegno, progressivo, Euro(importo)});
         };
         const auto iva = [this](int numero, int importo) {
             c().exec(
                 u"INSERT INTO MandatiRighe (Anno, Serie, NumReg, AnnoA, Accertamento, ProgressivoA, Importo) "
                 u"VALUES "
                 u"(2025, 1, ?, 2025, 5, 1, ?)"_s,
-                {numero, E(importo)});
+                {numero, Euro(importo)});
         };
         ordine(20, 5, QDate(2025, 7, 1), u"Spese di sede"_s);
         for (int k = 1; k <= 3; ++k) riga(20, 3, k, 10 * k);
@@ -391,7 +388,7 @@ TEST_P(ElencoPagamenti, WhatStopsAndTheWarnings) {
     EXPECT_EQ(prompt_->last(), u"Attenzione, conto IVA split payment non definito in anagrafica ente!"_s);
     ASSERT_TRUE(Globale::Abilitazioni().SplitPayment(u"E 9.1.1.0"_s));
     // VAT above the amount: the line listed, printed negative.
-    c().exec(u"UPDATE MandatiRighe SET Importo = ? WHERE NumReg = 31 AND Accertamento = 5"_s, {E(200)});
+    c().exec(u"UPDATE MandatiRighe SET Importo = ? WHERE NumReg = 31 AND Accertamento = 5"_s, {Euro(200)});
     EXPECT_EQ(G::StampaElencoPagamenti(o, ModoCostruttore::Anteprima).tipo, EsitoCostruttore::Tipo::Lavoro);
     EXPECT_EQ(
         testo_,

@@ -6,6 +6,8 @@
 #include "withholding/claCU.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -14,6 +16,11 @@
 namespace prova {
 
 using namespace Qt::StringLiterals;
+
+// A day at midnight.
+inline QDateTime giorno(int a, int m, int g) {
+    return QDateTime(QDate(a, m, g), QTime(0, 0));
+}
 
 inline Amount euro(qint64 centesimi) {
     return Amount::fromCents(centesimi);

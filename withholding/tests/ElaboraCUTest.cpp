@@ -22,9 +22,6 @@ using namespace prova;
 
 namespace {
 
-QDateTime giorno(int a, int m, int g) {
-    return QDateTime(QDate(a, m, g), QTime(0, 0));
-}
 QVariant e(qint64 centesimi) {
     return QVariant::fromValue(euro(centesimi));
 }

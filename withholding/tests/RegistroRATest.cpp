@@ -27,10 +27,6 @@ using namespace prova;
 
 namespace {
 
-QDateTime giorno(int a, int m, int g) {
-    return QDateTime(QDate(a, m, g), QTime(0, 0));
-}
-
 // An entity of 2024 with collaboration types, parties and a few headers.
 class RegistroProva : public ::testing::TestWithParam<DbKind> {
   protected:
