@@ -11,6 +11,7 @@
 #include "common/run/Seams.h"
 #include "common/values/TestoEtichettato.h"
 #include "journal/DocumentiVendita.h"
+#include "journal/MessaggiPN.h"
 #include "journal/SalvataggioPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
@@ -26,8 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
 
 // The user or a step gave up the delete: Msg holds the reason where it has one.
 struct Abbandono {};

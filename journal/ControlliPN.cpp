@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "einvoice/claFPA.h"
+#include "journal/MessaggiPN.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,16 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
-
 QString riga(int numReg, const QDate& dataReg) {
     return u"Num.Reg. "_s + QString::number(numReg) + u" del "_s + dataReg.toString(u"dd/MM/yyyy"_s) + kCR;
-}
-
-void erroreDb(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s +
-                          (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
 }
 
 }  // namespace

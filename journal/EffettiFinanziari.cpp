@@ -15,6 +15,7 @@
 #include "common/values/TestoEtichettato.h"
 #include "journal/CollegatiPN.h"
 #include "journal/ImportiCollegamento.h"
+#include "journal/MessaggiPN.h"
 #include "journal/SalvataggioPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
@@ -36,8 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
 
 bool numerico(const QString& s) {
     bool ok = false;

@@ -17,6 +17,7 @@
 #include "journal/DocumentiVendita.h"
 #include "journal/EffettiFinanziari.h"
 #include "journal/MappePN.h"
+#include "journal/MessaggiPN.h"
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "orders/DocumentoOrdine.h"
@@ -29,10 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCR = u"\r\n"_s;
 // The day a date field holds when it holds no date: the load of a due-date row
 // takes its date without a Null test, so it is written rather than left Null.
-const QDate kGiornoZero(1899, 12, 30);
+const QDate kScadenzaSenzaData(1899, 12, 30);
 
 bool causaleTra(const QString& causale, std::initializer_list<const char16_t*> codici) {
     for (const char16_t* c : codici)
@@ -695,7 +695,7 @@ void SalvataggioPN::scriviAltreRighe() {
                 return col != u"Riga";
             });
             w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
-            w.set(u"DataSca"_s, data(r.DataSca).isValid() ? r.DataSca : kGiornoZero);
+            w.set(u"DataSca"_s, data(r.DataSca).isValid() ? r.DataSca : kScadenzaSenzaData);
             w.insert();
         }
     }

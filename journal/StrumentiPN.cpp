@@ -11,6 +11,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/TestoEuro.h"
+#include "journal/MessaggiPN.h"
 #include "journal/claPNRigaF.h"
 #include "orders/DocumentoOrdine.h"
 
@@ -23,14 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCR = u"\r\n"_s;
-
-void erroreDb(const std::exception& e) {
-    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: "_s +
-                          (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
-}
 
 QString euro(const Amount& a) {
     return Globale::TestoEuro(a, false);
@@ -61,7 +54,7 @@ struct Saldi {
     }
 };
 
-QString conto(const ChiaveConto& k) {
+QString testoConto(const ChiaveConto& k) {
     return u"%1.%2.%3"_s.arg(std::get<0>(k)).arg(std::get<1>(k)).arg(std::get<2>(k));
 }
 QString capitolo(const ChiaveCapitolo& k) {
@@ -183,7 +176,7 @@ void controllaRegistrazione(db::Connection& c, int anno, const std::vector<RigaM
                    euro(Ordini - Cassa) + kCR;
         for (const auto& [k, saldo] : cassa.voci)
             if (!saldo.isZero())
-                rep += reg + u" presenta una differenza sul conto "_s + conto(k) +
+                rep += reg + u" presenta una differenza sul conto "_s + testoConto(k) +
                        u". fra i movimenti cassa e movimenti finanziari di "_s + euro(saldo) + kCR;
         for (const auto& [k, saldo] : capitoli.voci)
             if (!saldo.isZero())
@@ -201,15 +194,15 @@ void controllaRegistrazione(db::Connection& c, int anno, const std::vector<RigaM
             if (Amount* s = centri.trova(k))
                 *s -= a;
             else
-                rep +=
-                    reg + u" contiene incongruenze sui Centri di Costo - Conto Economico "_s + conto(k) + kCR;
+                rep += reg + u" contiene incongruenze sui Centri di Costo - Conto Economico "_s +
+                       testoConto(k) + kCR;
         }
         if (!(RigheCdC - CdC).isZero())
             rep += reg + u" ha uno sbilancio nei centri di costo di "_s + euro(RigheCdC - CdC) + kCR;
         for (const auto& [k, saldo] : centri.voci)
             if (!saldo.isZero())
                 rep += reg + u" presenta una differenza sui Centri di Costo sul Conto Economico "_s +
-                       conto(k) + u" di "_s + euro(saldo) + kCR;
+                       testoConto(k) + u" di "_s + euro(saldo) + kCR;
     }
 }
 

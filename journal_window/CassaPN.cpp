@@ -11,18 +11,14 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "journal_window/CelleRipartizione.h"
+#include "journal_window/FineRiga.h"
 #include "journal_window/ImpAccPN.h"
 #include "journal_window/SenzaEventi.h"
 #include "orders/AccertamentoAlbo.h"
 
 using namespace Qt::StringLiterals;
-using namespace CellePN;
 
-namespace {
-
-const QString kCRLF = u"\r\n"_s;
-
-}  // namespace
+namespace {}  // namespace
 
 QString DocumentoPN::TipoImpAccDaTesto(const QString& testo) {
     const QString t = testo.trimmed();
@@ -35,11 +31,11 @@ QString DocumentoPN::TipoImpAccDaTesto(const QString& testo) {
 
 void DocumentoPN::cassaCellaCambiata(GridRow& r, const QString& colonna) {
     if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) {
-        const QString des = testo(r, u"DesPdcEP"_s);
+        const QString des = CellePN::testo(r, u"DesPdcEP"_s);
         GridRow conto;
         if (!des.isEmpty())
             for (GridRow c : MR.topRows())
-                if (testo(c, u"DesPdcEP"_s) == des) {
+                if (CellePN::testo(c, u"DesPdcEP"_s) == des) {
                     conto = c;
                     break;
                 }
@@ -47,7 +43,7 @@ void DocumentoPN::cassaCellaCambiata(GridRow& r, const QString& colonna) {
             r.setValue(QString::fromUtf16(k),
                        conto.isValid() ? conto.value(QString::fromUtf16(k)) : QVariant());
     } else if (colonna.compare(u"FlNuovo"_s, Qt::CaseInsensitive) == 0) {
-        if (flag(r, u"FlNuovo"_s)) {
+        if (CellePN::flag(r, u"FlNuovo"_s)) {
             r.setValue(u"Anno"_s, Globale::Run().AnnoCorrente);
             r.setValue(u"NumReg"_s, u"Multiplo"_s);
             r.setValue(u"Progressivo"_s, QVariant());
@@ -58,14 +54,14 @@ void DocumentoPN::cassaCellaCambiata(GridRow& r, const QString& colonna) {
         }
         CaricaValueListImpAcc(r);
     } else if (colonna.compare(u"NumImpAcc"_s, Qt::CaseInsensitive) == 0) {
-        if (!flag(r, u"FlNuovo"_s)) return;
+        if (!CellePN::flag(r, u"FlNuovo"_s)) return;
         // An item of the list names its kind: "(I)", "(A)", or the label of a new
         // commitment or assessment of this entry ("Imp. (1)", "Acc. (2)").
-        const QString tipo = TipoImpAccDaTesto(testo(r, u"NumImpAcc"_s));
+        const QString tipo = TipoImpAccDaTesto(CellePN::testo(r, u"NumImpAcc"_s));
         if (!tipo.isEmpty()) r.setValue(u"TipoImpAcc"_s, tipo);
-        const bool collegato = !testo(r, u"TipoImpAcc"_s).isEmpty();
+        const bool collegato = !CellePN::testo(r, u"TipoImpAcc"_s).isEmpty();
         r.setValue(u"FlNuovoIA"_s, collegato);
-        if (collegato) (void)CollegaImpAccCassa(r, testo(r, u"NumImpAcc"_s));
+        if (collegato) (void)CollegaImpAccCassa(r, CellePN::testo(r, u"NumImpAcc"_s));
     }
 }
 
@@ -80,13 +76,13 @@ void DocumentoPN::cassaRigaMemorizzata(GridRow& r) {
 void DocumentoPN::CaricaValueListImpAcc(GridRow riga) {
     GridValueList& v = RigheMR.valueList(u"NumImpAcc"_s);
     v.clear();
-    if (!riga.isValid() || !flag(riga, u"FlNuovo"_s)) return;
+    if (!riga.isValid() || !CellePN::flag(riga, u"FlNuovo"_s)) return;
     const std::pair<GridBuffer*, const char16_t*> bande[] = {{&RigheImp, u" (I)"}, {&RigheAcc, u" (A)"}};
     for (const auto& [banda, marca] : bande)
         for (GridRow r : banda->topRows()) {
-            const QString numReg = testo(r, u"NumReg"_s);
+            const QString numReg = CellePN::testo(r, u"NumReg"_s);
             if (numReg.isEmpty()) continue;
-            const QString voce = numero(numReg) > 0 ? numReg + QString::fromUtf16(marca) : numReg;
+            const QString voce = CellePN::numero(numReg) > 0 ? numReg + QString::fromUtf16(marca) : numReg;
             v.add(voce, voce);
         }
 }
@@ -95,7 +91,7 @@ DocumentoPN::EsitoCollegamento DocumentoPN::CollegaImpAccCassa(GridRow riga, con
     try {
         const QString tipo = CellePN::testo(riga, u"TipoImpAcc"_s);
         const QString t = testo.trimmed();
-        const int n = numero(t);
+        const int n = CellePN::numero(t);
         const struct {
             bool cerca;
             GridBuffer& banda;
@@ -106,19 +102,19 @@ DocumentoPN::EsitoCollegamento DocumentoPN::CollegaImpAccCassa(GridRow riga, con
             if (!l.cerca) continue;
             for (GridRow r : l.banda.topRows()) {
                 const QString numReg = CellePN::testo(r, u"NumReg"_s);
-                const int nr = numero(numReg);
+                const int nr = CellePN::numero(numReg);
                 if (numReg != t && (nr == 0 || nr != n)) continue;
                 const QVariant importo = QVariant(CellePN::importo(r, l.importo));
                 riga.setValue(u"Importo"_s, importo);
                 riga.setValue(u"Disponibile"_s, importo);
-                const int cliFor = intero(r, u"CliFor"_s);
-                if (cliFor != 0 && cliFor != intero(riga, u"CliFor"_s)) {
+                const int cliFor = CellePN::intero(r, u"CliFor"_s);
+                if (cliFor != 0 && cliFor != CellePN::intero(riga, u"CliFor"_s)) {
                     riga.setValue(u"CliFor"_s, cliFor);
                     riga.setValue(u"DesCliFor"_s, RagSocCliFor(cliFor, cn_));
                 }
                 if (CellePN::testo(riga, u"Descrizione"_s).isEmpty())
                     riga.setValue(u"Descrizione"_s, CellePN::testo(r, u"Descrizione"_s));
-                riga.setValue(u"Progressivo"_s, intero(r, u"Progressivo"_s));
+                riga.setValue(u"Progressivo"_s, CellePN::intero(r, u"Progressivo"_s));
                 return EsitoCollegamento::Trovato;
             }
         }
@@ -134,11 +130,11 @@ DocumentoPN::EsitoControllo DocumentoPN::ControllaCollegamentiCassa() {
     int posizione = 0;
     for (GridRow r : RigheMR.topRows()) {
         ++posizione;
-        if (!flag(r, u"FlNuovoIA"_s)) continue;
-        const QString tipoMR = testo(r, u"TipoMR"_s);
+        if (!CellePN::flag(r, u"FlNuovoIA"_s)) continue;
+        const QString tipoMR = CellePN::testo(r, u"TipoMR"_s);
         if (tipoMR.isEmpty()) continue;
         const bool memorizzata = !r.hasChanges();
-        if (CollegaImpAccCassa(r, testo(r, u"NumImpAcc"_s)) == EsitoCollegamento::NonTrovato) {
+        if (CollegaImpAccCassa(r, CellePN::testo(r, u"NumImpAcc"_s)) == EsitoCollegamento::NonTrovato) {
             Seams::prompt().warning(
                 (tipoMR == u"M" ? u"La riga del Mandato n. "_s : u"La riga della Reversale n. "_s) +
                 QString::number(posizione) + u" contiene informazioni inesistenti!"_s);
@@ -157,21 +153,22 @@ DocumentoPN::EsitoControllo DocumentoPN::ControllaCollegamentiCassa() {
 DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaCassa(GridRow riga) {
     if (!flNuovo && !flModifica) return EsitoRiga::Accettata;
     QString errori;
-    if (intero(riga, u"Mastro"_s) == 0 || intero(riga, u"Conto"_s) == 0 || intero(riga, u"Partita"_s) == 0)
+    if (CellePN::intero(riga, u"Mastro"_s) == 0 || CellePN::intero(riga, u"Conto"_s) == 0 ||
+        CellePN::intero(riga, u"Partita"_s) == 0)
         errori += u"Manca il conto cassa"_s + kCRLF;
-    if (importo(riga, u"Importo"_s).isZero()) errori += u"Manca l'importo"_s + kCRLF;
-    errori += Globale::ControllaData(data(riga, u"DataReg"_s), u"La data del documento"_s,
-                                     Globale::Run().AnnoCorrente, {}, data(Testa.DataReg));
-    if (intero(riga, u"CliFor"_s) == 0) errori += u"Manca l'anagrafica"_s + kCRLF;
-    if (testo(riga, u"TipoMR"_s).isEmpty()) errori += u"Manca il Tipo (M/R)"_s + kCRLF;
-    if (vuota(riga, u"Serie"_s)) errori += u"Manca la serie"_s + kCRLF;
-    if (testo(riga, u"NumReg"_s).isEmpty()) errori += u"Manca il numero"_s + kCRLF;
-    if (flag(riga, u"FlNuovo"_s)) {
-        if (testo(riga, u"NumImpAcc"_s).isEmpty())
+    if (CellePN::importo(riga, u"Importo"_s).isZero()) errori += u"Manca l'importo"_s + kCRLF;
+    errori += Globale::ControllaData(CellePN::data(riga, u"DataReg"_s), u"La data del documento"_s,
+                                     Globale::Run().AnnoCorrente, {}, CellePN::data(Testa.DataReg));
+    if (CellePN::intero(riga, u"CliFor"_s) == 0) errori += u"Manca l'anagrafica"_s + kCRLF;
+    if (CellePN::testo(riga, u"TipoMR"_s).isEmpty()) errori += u"Manca il Tipo (M/R)"_s + kCRLF;
+    if (CellePN::vuota(riga, u"Serie"_s)) errori += u"Manca la serie"_s + kCRLF;
+    if (CellePN::testo(riga, u"NumReg"_s).isEmpty()) errori += u"Manca il numero"_s + kCRLF;
+    if (CellePN::flag(riga, u"FlNuovo"_s)) {
+        if (CellePN::testo(riga, u"NumImpAcc"_s).isEmpty())
             errori += u"Manca il numero dell'Impegno/Accertamento"_s + kCRLF;
-        if (importo(riga, u"Disponibile"_s) < importo(riga, u"Importo"_s))
+        if (CellePN::importo(riga, u"Disponibile"_s) < CellePN::importo(riga, u"Importo"_s))
             errori += u"L'importo è superiore all'importo disponibile"_s + kCRLF;
-        if (testo(riga, u"TipoImpAcc"_s).isEmpty())
+        if (CellePN::testo(riga, u"TipoImpAcc"_s).isEmpty())
             errori += u"Tipo documento non definito (Impegno/Accertamento)"_s;
     }
     if (errori.isEmpty()) return EsitoRiga::Accettata;
@@ -181,24 +178,25 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaCassa(GridRow riga) {
 
 DocumentoPN::EsitoControllo DocumentoPN::ControllaDoppiCassa(GridRow riga) {
     try {
-        const QString numImpAcc = testo(riga, u"NumImpAcc"_s);
-        const bool conProgressivo = !vuota(riga, u"Progressivo"_s);
-        const int progressivo = intero(riga, u"Progressivo"_s);
-        const QString tipoMR = testo(riga, u"TipoMR"_s);
-        const int serie = intero(riga, u"Serie"_s);
+        const QString numImpAcc = CellePN::testo(riga, u"NumImpAcc"_s);
+        const bool conProgressivo = !CellePN::vuota(riga, u"Progressivo"_s);
+        const int progressivo = CellePN::intero(riga, u"Progressivo"_s);
+        const QString tipoMR = CellePN::testo(riga, u"TipoMR"_s);
+        const int serie = CellePN::intero(riga, u"Serie"_s);
         const int numero = CellePN::numero(riga, u"NumReg"_s);
         for (GridRow r : RigheMR.topRows()) {
             if (r.data() == riga.data()) continue;
-            if (flag(r, u"FlNuovo"_s)) {
-                if (!numImpAcc.isEmpty() && conProgressivo && !vuota(r, u"Progressivo"_s) &&
-                    testo(r, u"NumImpAcc"_s) == numImpAcc && intero(r, u"Progressivo"_s) == progressivo) {
+            if (CellePN::flag(r, u"FlNuovo"_s)) {
+                if (!numImpAcc.isEmpty() && conProgressivo && !CellePN::vuota(r, u"Progressivo"_s) &&
+                    CellePN::testo(r, u"NumImpAcc"_s) == numImpAcc &&
+                    CellePN::intero(r, u"Progressivo"_s) == progressivo) {
                     Seams::prompt().warning(
                         u"Non è possibile inserire lo stesso Impegno/Accertamento su più righe"_s);
                     if (AttivaRigaCassa) AttivaRigaCassa(riga);
                     return EsitoControllo::Segnalato;
                 }
-            } else if (numero != 0 && testo(r, u"TipoMR"_s) == tipoMR && intero(r, u"Serie"_s) == serie &&
-                       CellePN::numero(r, u"NumReg"_s) == numero) {
+            } else if (numero != 0 && CellePN::testo(r, u"TipoMR"_s) == tipoMR &&
+                       CellePN::intero(r, u"Serie"_s) == serie && CellePN::numero(r, u"NumReg"_s) == numero) {
                 Seams::prompt().warning(
                     u"Non è possibile inserire lo stesso Mandato/Reversale su più righe"_s);
                 if (AttivaRigaCassa) AttivaRigaCassa(riga);
@@ -215,9 +213,9 @@ DocumentoPN::EsitoControllo DocumentoPN::ControllaDoppiCassa(GridRow riga) {
 
 void DocumentoPN::ApriRicercaCassa(GridRow riga, const QString& colonna, const QString& digitato) {
     if (!riga.isValid()) return;
-    const bool nuovo = flag(riga, u"FlNuovo"_s);
-    const QString tipoMR = testo(riga, u"TipoMR"_s);
-    const QString scritto = digitato.isNull() ? testo(riga, colonna) : digitato.trimmed();
+    const bool nuovo = CellePN::flag(riga, u"FlNuovo"_s);
+    const QString tipoMR = CellePN::testo(riga, u"TipoMR"_s);
+    const QString scritto = digitato.isNull() ? CellePN::testo(riga, colonna) : digitato.trimmed();
     if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) {
         if (nuovo) return;
         if (tipoMR.isEmpty()) {
@@ -226,17 +224,17 @@ void DocumentoPN::ApriRicercaCassa(GridRow riga, const QString& colonna, const Q
         }
         QVariantMap a;
         for (const char16_t* k : {u"Mastro", u"Conto", u"Partita", u"CliFor", u"Serie"})
-            a[QString::fromUtf16(k)] = intero(riga, QString::fromUtf16(k));
-        a[u"NumReg"_s] = numero(scritto);
+            a[QString::fromUtf16(k)] = CellePN::intero(riga, QString::fromUtf16(k));
+        a[u"NumReg"_s] = CellePN::numero(scritto);
         a[u"FlGiroConto"_s] = Testa.Causale.trimmed() == u"GC";
         a[u"HelpTipo"_s] = tipoMR == u"M" ? u"Mandati"_s : u"Reversali"_s;
         const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
         if (!s || s->value(u"NumReg"_s).toInt() == 0) return;
         GridRow conto;
         for (GridRow c : MR.topRows())
-            if (intero(c, u"Mastro"_s) == s->value(u"Mastro"_s).toInt() &&
-                intero(c, u"Conto"_s) == s->value(u"Conto"_s).toInt() &&
-                intero(c, u"Partita"_s) == s->value(u"Partita"_s).toInt()) {
+            if (CellePN::intero(c, u"Mastro"_s) == s->value(u"Mastro"_s).toInt() &&
+                CellePN::intero(c, u"Conto"_s) == s->value(u"Conto"_s).toInt() &&
+                CellePN::intero(c, u"Partita"_s) == s->value(u"Partita"_s).toInt()) {
                 conto = c;
                 break;
             }
@@ -255,9 +253,9 @@ void DocumentoPN::ApriRicercaCassa(GridRow riga, const QString& colonna, const Q
     } else if (colonna.compare(u"NumImpAcc"_s, Qt::CaseInsensitive) == 0) {
         if (!nuovo || tipoMR.isEmpty()) return;
         const bool mandato = tipoMR == u"M";
-        const QVariantMap a{{u"NumReg"_s, numero(scritto)},
-                            {u"CliFor"_s, intero(riga, u"CliFor"_s)},
-                            {u"DataMax"_s, data(Testa.DataReg)},
+        const QVariantMap a{{u"NumReg"_s, CellePN::numero(scritto)},
+                            {u"CliFor"_s, CellePN::intero(riga, u"CliFor"_s)},
+                            {u"DataMax"_s, CellePN::data(Testa.DataReg)},
                             {u"HelpTipo"_s, mandato ? u"ImpegniMR"_s : u"AccertamentiMR"_s}};
         const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
         if (s && s->value(u"NumReg"_s).toInt() != 0) {
@@ -271,12 +269,14 @@ void DocumentoPN::ApriRicercaCassa(GridRow riga, const QString& colonna, const Q
             riga.setValue(u"Disponibile"_s, residuo);
             riga.setValue(u"Importo"_s, residuo);
             riga.setValue(u"FlNuovoIA"_s, false);
-        } else if (vuota(riga, u"Progressivo"_s)) {
+        } else if (CellePN::vuota(riga, u"Progressivo"_s)) {
             for (const char16_t* k : {u"NumImpAcc", u"CliFor", u"DesCliFor", u"Disponibile", u"Importo"})
                 riga.setValue(QString::fromUtf16(k), QVariant());
         }
     } else if (colonna.compare(u"DesCliFor"_s, Qt::CaseInsensitive) == 0) {
-        if (!nuovo || numero(testo(riga, u"NumReg"_s)) != 0 || !testo(riga, u"DesCliFor"_s).isEmpty()) return;
+        if (!nuovo || CellePN::numero(CellePN::testo(riga, u"NumReg"_s)) != 0 ||
+            !CellePN::testo(riga, u"DesCliFor"_s).isEmpty())
+            return;
         const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor({{u"HelpTipo"_s, u"Help"_s}});
         if (!s || s->value(u"Codice"_s).toInt() == 0) return;
         riga.setValue(u"DesCliFor"_s, s->value(u"RagSocExt"_s));

@@ -10,8 +10,12 @@
 
 namespace CellePN {
 
+// A value as text, without the blanks around it.
+inline QString testo(const QVariant& v) {
+    return v.toString().trimmed();
+}
 inline QString testo(const GridRow& r, const QString& k) {
-    return r.value(k).toString().trimmed();
+    return testo(r.value(k));
 }
 inline int intero(const GridRow& r, const QString& k) {
     return r.value(k).toInt();

@@ -17,6 +17,7 @@
 #include "journal/VociCollezione.h"
 #include "journal/claPN.h"
 #include "journal_window/FatturaRicevutaPN.h"
+#include "journal_window/FineRiga.h"
 #include "journal_window/ServiziFatturaPassiva.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -25,7 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
 const QString kDecodifica = u"Errore durante la decodifica del conto patrimoniale/economico! (1)"_s;
 
 struct ContoEP {
@@ -51,9 +51,6 @@ void imposta(claPNRiga& r, const ContoEP& k) {
     r.Conto = k.Conto;
     r.Partita = k.Partita;
 }
-
-using FatturaRicevutaPN::Centesimi;
-using FatturaRicevutaPN::Percento;
 
 // A new account row numbered after the last one.
 claPNRiga& nuovaRiga(claPN& pn) {
@@ -261,7 +258,8 @@ bool ContabilizzaFatturaPA::Iva(claPN& pn, Totali& t, bool autofattura) {
             Seams::prompt().error(u"Attenzione, codice IVA non trovato! - "_s + r->CodIVA);
             return false;
         }
-        const Amount iva = Centesimi(Percento(r->Importo, cod.Aliquota));
+        const Amount iva =
+            FatturaRicevutaPN::Centesimi(FatturaRicevutaPN::Percento(r->Importo, cod.Aliquota));
         t.IVACalcolata += iva;
         Amount nd;
         if (cod.Indetraibile > Amount()) {
@@ -382,7 +380,8 @@ bool ContabilizzaFatturaPA::Ritenuta(claPN& pn, Totali& t) {
     h.TotSpese = Amount();
     h.TotImpRA = t.TotImponibile - (d.CP_ImportoContributoCassa + d.RA_NonSoggetto) * t.s - t.SpeseAccessorie;
     h.TotRA = d.RA_ImportoRitenuta * t.s;
-    if (h.Ritenuta > Amount() && Centesimi(Percento(h.TotImpRA, h.Ritenuta)) != h.TotRA &&
+    if (h.Ritenuta > Amount() &&
+        FatturaRicevutaPN::Centesimi(FatturaRicevutaPN::Percento(h.TotImpRA, h.Ritenuta)) != h.TotRA &&
         !Seams::prompt().yes(
             u"Attenzione: il totale della ritenuta d'acconto calcolato non corrisponde a quello "
             u"presente sul documento; continuo?"_s))

@@ -1,4 +1,5 @@
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/CelleRipartizione.h"
 #include "journal_window/SenzaEventi.h"
 
 #include "body/claEnte.h"
@@ -116,10 +117,6 @@ GridBand banda(const QString& chiave, const QStringList& dati, const QStringList
     b.identityColumn = u"ID"_s;
     b.columns = colonne(dati + soloVista, aspetto);
     return b;
-}
-
-QString testo(const QVariant& v) {
-    return v.toString().trimmed();
 }
 
 // The three levels of an account (each a byte) as one number.
@@ -577,7 +574,7 @@ DocumentoPN::EsitoPasso DocumentoPN::passo(bool ricostruisciIVA) {
     for (GridRow r : Righe.topRows()) {
         const QVariantList& v = r.data()->cur;
         const Amount importo = GridBuffer::amountOf(v[col_[cImporto]]);
-        const QString segno = testo(v[col_[cSegno]]);
+        const QString segno = CellePN::testo(v[col_[cSegno]]);
         const bool dare = segno == u"D", avere = segno == u"A";
         if (dare)
             SaldoPN += importo;
@@ -591,7 +588,7 @@ DocumentoPN::EsitoPasso DocumentoPN::passo(bool ricostruisciIVA) {
             return EsitoPasso::Finito;
         }
         if (conto.FlIva) {
-            if (!testo(v[col_[cCodIVA]]).isEmpty()) r.setValue(u"CodIVA"_s, QString());
+            if (!CellePN::testo(v[col_[cCodIVA]]).isEmpty()) r.setValue(u"CodIVA"_s, QString());
             if (acq ? dare : avere)
                 IVASuConti += importo;
             else if (acq ? avere : dare)
@@ -599,7 +596,7 @@ DocumentoPN::EsitoPasso DocumentoPN::passo(bool ricostruisciIVA) {
             rigaContoIVA_ = r;
         }
         if (FlIVA) {
-            const QString cod = testo(v[col_[cCodIVA]]);
+            const QString cod = CellePN::testo(v[col_[cCodIVA]]);
             if (!cod.isEmpty()) {
                 qsizetype slot = codici.indexOf(cod);
                 if (slot < 0) {
@@ -614,7 +611,7 @@ DocumentoPN::EsitoPasso DocumentoPN::passo(bool ricostruisciIVA) {
             }
         } else {
             const bool movFin = v[col_[cFlMovFin]].toBool();
-            const QString tipo = testo(v[col_[cTipo]]);
+            const QString tipo = CellePN::testo(v[col_[cTipo]]);
             if (movFin && tipo == u"U") {
                 if (NaturaPdcF(tipo, v[col_[cTitolo]].toInt(), v[col_[cCategoria]].toInt(),
                                v[col_[cCapitolo]].toInt(), v[col_[cVoce]].toInt()) != u"D") {
@@ -816,7 +813,7 @@ void DocumentoPN::AggiungiRigaAnagrafica() {
 void DocumentoPN::AggiungiRigaIndetraibile(GridRow riga) {
     if (!FlIVA || !riga.isValid()) return;
     try {
-        const QString cod = testo(riga.value(u"CodIVA"_s));
+        const QString cod = CellePN::testo(riga.value(u"CodIVA"_s));
         if (cod.isEmpty()) return;
         const CodiceIVA& c = CodIVA(cod);
         if (!c.trovato || c.calcolo.Indetraibile <= Amount()) return;
@@ -848,13 +845,13 @@ void DocumentoPN::AggiungiRigaIndetraibile(GridRow riga) {
 DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaPN(GridRow riga) {
     if (!(flNuovo || flModifica) || !riga.isValid()) return EsitoRiga::Accettata;
     auto intero = [&](const QString& k) { return riga.value(k).toInt(); };
-    auto txt = [&](const QString& k) { return testo(riga.value(k)); };
+    auto txt = [&](const QString& k) { return CellePN::testo(riga.value(k)); };
     QString m;
     if (intero(u"Mastro"_s) == 0 || intero(u"Conto"_s) == 0 || intero(u"Partita"_s) == 0)
         m += u"Manca il conto\r\n"_s;
     if (txt(u"Segno"_s).isEmpty()) m += u"Manca il segno\r\n"_s;
     const QVariant importo = riga.value(u"Importo"_s);
-    if (importo.isNull() || (importo.typeId() == QMetaType::QString && testo(importo).isEmpty()))
+    if (importo.isNull() || (importo.typeId() == QMetaType::QString && CellePN::testo(importo).isEmpty()))
         m += u"Manca l'importo\r\n"_s;
     if (intero(u"CliFor"_s) == 0 && !txt(u"FlagCF"_s).isEmpty())
         m += u"Manca l'anagrafica Cliente/Fornitore\r\n"_s;

@@ -13,15 +13,13 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "journal_window/CelleRipartizione.h"
+#include "journal_window/FineRiga.h"
 #include "journal_window/SenzaEventi.h"
 #include "parties/claCliFor.h"
 
 using namespace Qt::StringLiterals;
-using namespace CellePN;
 
 namespace {
-
-const QString kCRLF = u"\r\n"_s;
 
 const QStringList& chiaveCapitolo() {
     static const QStringList c = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
@@ -101,13 +99,14 @@ QString RagSocCliFor(int codice, db::Connection* cn) {
 
 bool StessoCapitolo(const GridRow& a, const GridRow& b) {
     for (const QString& k : chiaveCapitolo())
-        if (testo(a, k) != testo(b, k)) return false;
+        if (CellePN::testo(a, k) != CellePN::testo(b, k)) return false;
     return true;
 }
 
 bool StessoConto(const GridRow& a, const GridRow& b) {
     for (const char16_t* k : {u"Mastro", u"Conto", u"Partita"})
-        if (intero(a, QString::fromUtf16(k)) != intero(b, QString::fromUtf16(k))) return false;
+        if (CellePN::intero(a, QString::fromUtf16(k)) != CellePN::intero(b, QString::fromUtf16(k)))
+            return false;
     return true;
 }
 
@@ -146,11 +145,11 @@ void DocumentoPN::collegaEventiFinanziari() {
 void DocumentoPN::impAccCellaCambiata(LatoImpAcc lato, GridRow& r, const QString& colonna) {
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
     if (colonna.compare(u"DesPdcF"_s, Qt::CaseInsensitive) == 0) {
-        const QString des = testo(r, u"DesPdcF"_s);
+        const QString des = CellePN::testo(r, u"DesPdcF"_s);
         GridRow capitolo;
         if (!des.isEmpty())
             for (GridRow c : BandaRipartizione(l.bandaDaRipartire).topRows())
-                if (testo(c, u"DesPdcF"_s) == des) {
+                if (CellePN::testo(c, u"DesPdcF"_s) == des) {
                     capitolo = c;
                     break;
                 }
@@ -165,7 +164,7 @@ void DocumentoPN::ImpostaNuovoImpAcc(LatoImpAcc lato, GridRow riga) {
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
     for (const char16_t* k : {u"Disponibile", u"Progressivo"})
         riga.setValue(QString::fromUtf16(k), QVariant());
-    if (flag(riga, u"FlNuovo"_s)) {
+    if (CellePN::flag(riga, u"FlNuovo"_s)) {
         ++NumImpAccNuovo;
         riga.setValue(u"NumReg"_s, l.etichetta + QString::number(NumImpAccNuovo) + u')');
         riga.setValue(u"Descrizione"_s, Testa.Descrizione);
@@ -197,34 +196,36 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaImpAcc(LatoImpAcc lato, GridRow
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
     const claEsercizio& es = Globale::Esercizio();
     const int anno = Globale::Run().AnnoCorrente;
-    const bool nuovo = flag(riga, u"FlNuovo"_s);
+    const bool nuovo = CellePN::flag(riga, u"FlNuovo"_s);
     const Amount importo = CellePN::importo(riga, l.importo);
     QString errori;
-    if (testo(riga, u"Tipo"_s).isEmpty() || intero(riga, u"Titolo"_s) == 0 ||
-        intero(riga, u"Categoria"_s) == 0 || intero(riga, u"Capitolo"_s) == 0)
+    if (CellePN::testo(riga, u"Tipo"_s).isEmpty() || CellePN::intero(riga, u"Titolo"_s) == 0 ||
+        CellePN::intero(riga, u"Categoria"_s) == 0 || CellePN::intero(riga, u"Capitolo"_s) == 0)
         errori += u"Manca il conto della contabilità finanziaria"_s + kCRLF;
-    if (intero(riga, u"CliFor"_s) == 0) errori += u"Manca l'anagrafica"_s + kCRLF;
+    if (CellePN::intero(riga, u"CliFor"_s) == 0) errori += u"Manca l'anagrafica"_s + kCRLF;
     // Only the increase over the stored amount must fit in the residue.
     if (!nuovo && CellePN::importo(riga, u"Disponibile"_s) < importo - CellePN::importo(riga, l.importoOld))
         errori += l.residuoSuperato + kCRLF;
-    if (FlVarRes || !flag(riga, u"FlResiduo"_s))
-        errori += Globale::ControllaData(data(riga, u"DataReg"_s), l.dataRiga, anno, {}, data(Testa.DataReg));
+    if (FlVarRes || !CellePN::flag(riga, u"FlResiduo"_s))
+        errori += Globale::ControllaData(CellePN::data(riga, u"DataReg"_s), l.dataRiga, anno, {},
+                                         CellePN::data(Testa.DataReg));
     else
-        errori += Globale::ControllaData(data(riga, u"DataReg"_s), l.dataRiga, 0, {},
+        errori += Globale::ControllaData(CellePN::data(riga, u"DataReg"_s), l.dataRiga, 0, {},
                                          u"31/12/"_s + QString::number(anno - 1));
-    if (es.GestUPB && intero(riga, u"CodUPB"_s) == 0)
+    if (es.GestUPB && CellePN::intero(riga, u"CodUPB"_s) == 0)
         errori += u"Manca l'Unità Previsionale di Base"_s + kCRLF;
-    if (es.GestCdR && intero(riga, u"CodCdR"_s) == 0)
+    if (es.GestCdR && CellePN::intero(riga, u"CodCdR"_s) == 0)
         errori += u"Manca il Centro di Responsabilità"_s + kCRLF;
     QString segnalazioni;
     if (importo.isZero()) (l.importoMancanteErrore ? errori : segnalazioni) += l.importoMancante + kCRLF;
     QString disponibilita;
     if (errori.isEmpty() && nuovo) {
         claGestFin g;
-        disponibilita = g.ControllaPrevImpAcc(importo, testo(riga, u"Tipo"_s), intero(riga, u"Titolo"_s),
-                                              intero(riga, u"Categoria"_s), intero(riga, u"Capitolo"_s),
-                                              intero(riga, u"Voce"_s), data(riga, u"DataReg"_s),
-                                              intero(riga, u"CodCdR"_s), intero(riga, u"CodUPB"_s), Amount());
+        disponibilita = g.ControllaPrevImpAcc(
+            importo, CellePN::testo(riga, u"Tipo"_s), CellePN::intero(riga, u"Titolo"_s),
+            CellePN::intero(riga, u"Categoria"_s), CellePN::intero(riga, u"Capitolo"_s),
+            CellePN::intero(riga, u"Voce"_s), CellePN::data(riga, u"DataReg"_s),
+            CellePN::intero(riga, u"CodCdR"_s), CellePN::intero(riga, u"CodUPB"_s), Amount());
         if (!l.disponibilitaDomanda) errori += disponibilita;
     }
     if (!errori.isEmpty()) {
@@ -253,12 +254,12 @@ DocumentoPN::EsitoControllo DocumentoPN::ControllaAccertamentoDoppio(GridRow rig
 
 DocumentoPN::EsitoControllo DocumentoPN::ControllaImpAccDoppio(LatoImpAcc lato, GridRow riga) {
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
-    const QString numReg = testo(riga, u"NumReg"_s);
+    const QString numReg = CellePN::testo(riga, u"NumReg"_s);
     if (numReg.isEmpty()) return EsitoControllo::Nessuno;
-    const int progressivo = intero(riga, u"Progressivo"_s);
+    const int progressivo = CellePN::intero(riga, u"Progressivo"_s);
     for (GridRow r : BandaRipartizione(l.bandaRighe).topRows()) {
         if (r.data() == riga.data()) continue;
-        if (testo(r, u"NumReg"_s) == numReg && intero(r, u"Progressivo"_s) == progressivo) {
+        if (CellePN::testo(r, u"NumReg"_s) == numReg && CellePN::intero(r, u"Progressivo"_s) == progressivo) {
             Seams::prompt().warning(l.doppio);
             return EsitoControllo::Segnalato;
         }
@@ -281,13 +282,13 @@ void DocumentoPN::ApriRicercaImpAcc(LatoImpAcc lato, GridRow riga, const QString
     if (!riga.isValid()) return;
     const LatoImpAccPN& l = LatoImpAccPN::di(lato);
     if (colonna.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0) {
-        if (flag(riga, u"FlNuovo"_s) || !vuota(riga, u"Progressivo"_s)) return;
+        if (CellePN::flag(riga, u"FlNuovo"_s) || !CellePN::vuota(riga, u"Progressivo"_s)) return;
         QVariantMap a;
         for (const QString& k : chiaveCapitolo()) a[k] = riga.value(k);
-        a[u"Tipo"_s] = testo(riga, u"Tipo"_s);
-        a[u"CliFor"_s] = intero(riga, u"CliFor"_s);
-        a[u"DataMax"_s] = data(Testa.DataReg);
-        a[u"NumReg"_s] = numero(digitato.isNull() ? testo(riga, u"NumReg"_s) : digitato);
+        a[u"Tipo"_s] = CellePN::testo(riga, u"Tipo"_s);
+        a[u"CliFor"_s] = CellePN::intero(riga, u"CliFor"_s);
+        a[u"DataMax"_s] = CellePN::data(Testa.DataReg);
+        a[u"NumReg"_s] = CellePN::numero(digitato.isNull() ? CellePN::testo(riga, u"NumReg"_s) : digitato);
         if (FlVarRes) {
             a[u"FlagResiduo"_s] = u"S"_s;
             a[u"DataMin"_s] = u"01/01/"_s + QString::number(Globale::Run().AnnoCorrente);
@@ -299,7 +300,7 @@ void DocumentoPN::ApriRicercaImpAcc(LatoImpAcc lato, GridRow riga, const QString
         for (GridRow c : BandaRipartizione(l.bandaDaRipartire).topRows()) {
             bool uguale = true;
             for (const QString& k : chiaveCapitolo())
-                uguale = uguale && testo(c, k) == s->value(k).toString().trimmed();
+                uguale = uguale && CellePN::testo(c, k) == s->value(k).toString().trimmed();
             if (uguale) {
                 capitolo = c;
                 break;
@@ -324,13 +325,14 @@ void DocumentoPN::ApriRicercaImpAcc(LatoImpAcc lato, GridRow riga, const QString
             CellePN::importo(capitolo, u"DaRipartire"_s) - CellePN::importo(capitolo, u"Ripartito"_s);
         riga.setValue(l.importo, QVariant(std::min(resto, residuo).rounded(2, Rounding::HalfAwayFromZero)));
     } else if (colonna.compare(u"DesCliFor"_s, Qt::CaseInsensitive) == 0) {
-        const bool esistente = !flag(riga, u"FlNuovo"_s) && !testo(riga, u"NumReg"_s).isEmpty() &&
-                               intero(riga, u"CliFor"_s) != 0;
-        if (esistente &&
-            (intero(riga, l.cliForTesta) != 0 || !CellePN::importo(riga, u"ImportoSaldato"_s).isZero()))
+        const bool esistente = !CellePN::flag(riga, u"FlNuovo"_s) &&
+                               !CellePN::testo(riga, u"NumReg"_s).isEmpty() &&
+                               CellePN::intero(riga, u"CliFor"_s) != 0;
+        if (esistente && (CellePN::intero(riga, l.cliForTesta) != 0 ||
+                          !CellePN::importo(riga, u"ImportoSaldato"_s).isZero()))
             return;
         QVariantMap a{{u"HelpTipo"_s, u"Help"_s}};
-        if (intero(riga, u"CliFor"_s) == 0 && !digitato.trimmed().isEmpty())
+        if (CellePN::intero(riga, u"CliFor"_s) == 0 && !digitato.trimmed().isEmpty())
             a[u"Ricerca"_s] = digitato.trimmed();
         const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor(a);
         if (!s || s->value(u"Codice"_s).toInt() == 0) return;

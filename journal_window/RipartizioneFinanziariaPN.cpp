@@ -9,7 +9,6 @@
 #include "journal_window/ImpAccPN.h"
 
 using namespace Qt::StringLiterals;
-using namespace CellePN;
 
 void DocumentoPN::CalcolaRipartitoImpegni() {
     CalcolaRipartitoImpAcc(LatoImpAcc::Impegni);
@@ -36,15 +35,16 @@ void DocumentoPN::CalcolaRipartitoImpAcc(LatoImpAcc lato) {
             Amount ripartito;
             c.setValue(u"Ripartito"_s, QVariant(ripartito));
             for (GridRow r : righe.topRows()) {
-                if (testo(r, u"Tipo"_s) == l.tipoRifiutato) {
+                if (CellePN::testo(r, u"Tipo"_s) == l.tipoRifiutato) {
                     Seams::prompt().warning(l.capitoloRifiutato);
                     break;
                 }
                 QString messaggio;
-                if (flag(r, u"FlNuovo"_s))
-                    messaggio = Globale::ControllaData(data(r, u"DataReg"_s), l.dataRicalcolo, anno, {},
-                                                       data(Testa.DataReg));
-                if (vuota(r, u"CliFor"_s)) messaggio = l.anagraficaMancante + testo(r, u"NumReg"_s);
+                if (CellePN::flag(r, u"FlNuovo"_s))
+                    messaggio = Globale::ControllaData(CellePN::data(r, u"DataReg"_s), l.dataRicalcolo, anno,
+                                                       {}, CellePN::data(Testa.DataReg));
+                if (CellePN::vuota(r, u"CliFor"_s))
+                    messaggio = l.anagraficaMancante + CellePN::testo(r, u"NumReg"_s);
                 if (!messaggio.isEmpty()) {
                     Seams::prompt().warning(messaggio);
                     break;
@@ -54,9 +54,9 @@ void DocumentoPN::CalcolaRipartitoImpAcc(LatoImpAcc lato) {
                     ripartito += importo;
                     c.setValue(u"Ripartito"_s, QVariant(ripartito));
                     if (impegni)
-                        AggiornaTotaliAnagrafica(intero(r, u"CliFor"_s), {}, {}, importo);
+                        AggiornaTotaliAnagrafica(CellePN::intero(r, u"CliFor"_s), {}, {}, importo);
                     else
-                        AggiornaTotaliAnagrafica(intero(r, u"CliFor"_s), {}, {}, {}, importo);
+                        AggiornaTotaliAnagrafica(CellePN::intero(r, u"CliFor"_s), {}, {}, {}, importo);
                 }
             }
             const Amount daRipartire = CellePN::importo(c, u"DaRipartire"_s);
@@ -82,28 +82,30 @@ void DocumentoPN::CalcolaRipartitoCassa() {
             Amount ripartito;
             c.setValue(u"Ripartito"_s, QVariant(ripartito));
             for (GridRow r : RigheMR.topRows()) {
-                const QString dataErrata = Globale::ControllaData(
-                    data(r, u"DataReg"_s), u"La data del Mandato/Reversale"_s, anno, {}, data(Testa.DataReg));
+                const QString dataErrata =
+                    Globale::ControllaData(CellePN::data(r, u"DataReg"_s), u"La data del Mandato/Reversale"_s,
+                                           anno, {}, CellePN::data(Testa.DataReg));
                 if (!dataErrata.isEmpty()) {
                     Seams::prompt().warning(dataErrata);
                     break;
                 }
                 if (!StessoConto(r, c)) continue;
-                Amount s = importo(r, u"Importo"_s);
-                const QString tipoImpAcc = testo(r, u"TipoImpAcc"_s), numImpAcc = testo(r, u"NumImpAcc"_s);
-                const QString tipoMR = testo(r, u"TipoMR"_s);
+                Amount s = CellePN::importo(r, u"Importo"_s);
+                const QString tipoImpAcc = CellePN::testo(r, u"TipoImpAcc"_s),
+                              numImpAcc = CellePN::testo(r, u"NumImpAcc"_s);
+                const QString tipoMR = CellePN::testo(r, u"TipoMR"_s);
                 if (tipoMR == u"M") {
                     if (tipoImpAcc == u"A" || numImpAcc.startsWith(u"Acc"_s)) s = -s;
                     ripartito -= s;
-                    AggiornaTotaliAnagrafica(intero(r, u"CliFor"_s), {}, {}, {}, {}, s);
+                    AggiornaTotaliAnagrafica(CellePN::intero(r, u"CliFor"_s), {}, {}, {}, {}, s);
                 } else if (tipoMR == u"R") {
                     if (tipoImpAcc == u"I" || numImpAcc.startsWith(u"Imp"_s)) s = -s;
                     ripartito += s;
-                    AggiornaTotaliAnagrafica(intero(r, u"CliFor"_s), {}, {}, {}, {}, {}, s);
+                    AggiornaTotaliAnagrafica(CellePN::intero(r, u"CliFor"_s), {}, {}, {}, {}, {}, s);
                 }
                 c.setValue(u"Ripartito"_s, QVariant(ripartito));
             }
-            const Amount daRipartire = importo(c, u"DaRipartire"_s);
+            const Amount daRipartire = CellePN::importo(c, u"DaRipartire"_s);
             SaldoCassa += daRipartire - ripartito;
             MR.updateRow(c);
         }

@@ -6,6 +6,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "journal/claPNRigheF.h"
+#include "journal_window/CelleRipartizione.h"
 #include "journal_window/DocumentoPN.h"
 
 #include <stdexcept>
@@ -37,10 +38,6 @@ void DocumentoPN::AggiornaTotaliAnagrafica(int cliFor, const Amount& importo, co
 }
 
 namespace {
-
-QString testo(const QVariant& v) {
-    return v.toString().trimmed();
-}
 
 // The party items of one allocation run. In the due-date shape an item holds the
 // party's net amount on the side of its first row; in the payment-reference shape
@@ -137,7 +134,8 @@ void accumulaConto(GridBuffer& banda, QStringList& valori, int mastro, int conto
     GridRow c;
     for (GridRow x : banda.topRows())
         if (x.value(u"Mastro"_s).toInt() == mastro && x.value(u"Conto"_s).toInt() == conto &&
-            x.value(u"Partita"_s).toInt() == partita && (!perSegno || testo(x.value(u"Segno"_s)) == segno)) {
+            x.value(u"Partita"_s).toInt() == partita &&
+            (!perSegno || CellePN::testo(x.value(u"Segno"_s)) == segno)) {
             c = x;
             break;
         }
@@ -187,7 +185,7 @@ void DocumentoPN::ProponiRipartizione() {
         for (qsizetype i = 0; i < righe.size(); ++i) {
             GridRow r = righe[i];
             const Amount imp = GridBuffer::amountOf(r.value(u"Importo"_s));
-            const QString segno = testo(r.value(u"Segno"_s));
+            const QString segno = CellePN::testo(r.value(u"Segno"_s));
             const bool dare = segno == u"D";
             const Amount s = dare ? imp : -imp;
             const int mastro = r.value(u"Mastro"_s).toInt();
@@ -195,7 +193,7 @@ void DocumentoPN::ProponiRipartizione() {
             const int partita = r.value(u"Partita"_s).toInt();
             const Conto& conto = ContoEP(mastro, contoEP, partita);
             // What the rows grid shows of the account; the chart's text when not shown yet.
-            QString descrizione = testo(r.value(u"DesPdcEP"_s));
+            QString descrizione = CellePN::testo(r.value(u"DesPdcEP"_s));
             if (descrizione.isEmpty()) descrizione = conto.DescrizioneExt;
             const int cliFor = r.value(u"CliFor"_s).toInt();
 
@@ -216,8 +214,8 @@ void DocumentoPN::ProponiRipartizione() {
                 QString codPag = r.value(u"CodPag"_s).toString();
                 const QString prima = codPag;
                 const PartiteRipartizione::Esito e =
-                    regole.Aggiungi(i == 0, cliFor, segno, imp, testo(r.value(u"FlagCF"_s)),
-                                    testo(r.value(u"FlagPag"_s)), codPag);
+                    regole.Aggiungi(i == 0, cliFor, segno, imp, CellePN::testo(r.value(u"FlagCF"_s)),
+                                    CellePN::testo(r.value(u"FlagPag"_s)), codPag);
                 if (codPag != prima) {
                     // Written quietly: only the payment terms change, nothing to recompute.
                     const GridEvents eventi = Righe.events();
@@ -231,7 +229,7 @@ void DocumentoPN::ProponiRipartizione() {
             }
 
             if (!coge && conto.FlMovFin) {
-                const QString tipo = testo(r.value(u"Tipo"_s));
+                const QString tipo = CellePN::testo(r.value(u"Tipo"_s));
                 const int titolo = r.value(u"Titolo"_s).toInt(), categoria = r.value(u"Categoria"_s).toInt(),
                           capitolo = r.value(u"Capitolo"_s).toInt(), voce = r.value(u"Voce"_s).toInt();
                 if (tipo == u"U") {
@@ -309,7 +307,7 @@ void DocumentoPN::CalcolaRipartitoCdC() {
         };
         auto chiave = [](GridRow r) {
             return Chiave{r.value(u"Mastro"_s).toInt(), r.value(u"Conto"_s).toInt(),
-                          r.value(u"Partita"_s).toInt(), testo(r.value(u"Segno"_s))};
+                          r.value(u"Partita"_s).toInt(), CellePN::testo(r.value(u"Segno"_s))};
         };
         const QVector<GridRow> daRipartire = CdC.topRows();
         QVector<Chiave> conti;

@@ -25,7 +25,7 @@ int intero(const QVariant& v) {
     return v.isNull() ? 0 : v.toInt();
 }
 
-QString testo(const QVariant& v) {
+QString testoValore(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -35,7 +35,7 @@ Amount importo(const QVariant& v) {
 
 // The number a text begins with, 0 when it begins otherwise.
 int numeroDi(const QVariant& v) {
-    return Parametri::Intero(testo(v));
+    return Parametri::Intero(testoValore(v));
 }
 
 // The tabs that allocate the rows, in the order the checks read them.
@@ -284,14 +284,14 @@ void compilaRighe(DocumentoPN& doc, claPN& pn, int anno) {
         x.Conto = intero(r.value(u"Conto"_s));
         x.Partita = intero(r.value(u"Partita"_s));
         x.Importo = importo(r.value(u"Importo"_s));
-        x.Segno = testo(r.value(u"Segno"_s));
+        x.Segno = testoValore(r.value(u"Segno"_s));
         x.CliFor = intero(r.value(u"CliFor"_s));
-        if (doc.FlIVA) x.CodIVA = testo(r.value(u"CodIVA"_s)).trimmed();
+        if (doc.FlIVA) x.CodIVA = testoValore(r.value(u"CodIVA"_s)).trimmed();
         x.CodSep = intero(r.value(u"CodSep"_s));
         x.FlMovFin = r.value(u"FlMovFin"_s).toBool();
         x.FlVarRes = r.value(u"FlVarRes"_s).toBool();
-        if (!testo(r.value(u"Tipo"_s)).trimmed().isEmpty()) {
-            x.Tipo = testo(r.value(u"Tipo"_s));
+        if (!testoValore(r.value(u"Tipo"_s)).trimmed().isEmpty()) {
+            x.Tipo = testoValore(r.value(u"Tipo"_s));
             x.Titolo = intero(r.value(u"Titolo"_s));
             x.Categoria = intero(r.value(u"Categoria"_s));
             x.Capitolo = intero(r.value(u"Capitolo"_s));
@@ -302,16 +302,16 @@ void compilaRighe(DocumentoPN& doc, claPN& pn, int anno) {
             x.ImpConto = intero(r.value(u"ImpConto"_s));
             x.ImpPartita = intero(r.value(u"ImpPartita"_s));
         }
-        x.FlagPag = testo(r.value(u"FlagPag"_s));
-        x.Travaso = testo(r.value(u"Travaso"_s));
-        x.Note = testo(r.value(u"Note"_s));
+        x.FlagPag = testoValore(r.value(u"FlagPag"_s));
+        x.Travaso = testoValore(r.value(u"Travaso"_s));
+        x.Note = testoValore(r.value(u"Note"_s));
     }
 
     if (doc.FlIVA)
         for (GridRow r : doc.RigheIVA.topRows()) {
             claPNRigaIVA& x = pn.RigheIVA().Item(pn.RigheIVA().AddNew());
             x.Anno = anno;
-            x.CodIVA = testo(r.value(u"CodIVA"_s));
+            x.CodIVA = testoValore(r.value(u"CodIVA"_s));
             x.Aliquota = importo(r.value(u"Aliquota"_s));
             x.Imponibile = importo(r.value(u"Imponibile"_s));
             x.Imposta = importo(r.value(u"Imposta"_s));
@@ -337,7 +337,7 @@ void compilaCdCScadenze(DocumentoPN& doc, claPN& pn, int anno) {
             x.CodCdC2 = intero(r.value(u"CodCdC2"_s));
             x.CodCdC3 = intero(r.value(u"CodCdC3"_s));
             x.Importo = importo(r.value(u"Importo"_s));
-            x.Segno = testo(r.value(u"Segno"_s));
+            x.Segno = testoValore(r.value(u"Segno"_s));
         }
     }
 
@@ -349,8 +349,8 @@ void compilaCdCScadenze(DocumentoPN& doc, claPN& pn, int anno) {
             x.Partita = intero(r.value(u"Partita"_s));
             x.DataSca = r.value(u"DataSca"_s).toDate();
             x.Importo = importo(r.value(u"Importo"_s));
-            x.Segno = testo(r.value(u"Segno"_s));
-            x.CodPag = testo(r.value(u"CodPag"_s));
+            x.Segno = testoValore(r.value(u"Segno"_s));
+            x.CodPag = testoValore(r.value(u"CodPag"_s));
         }
 
     if (doc.flPagamenti) {
@@ -410,15 +410,15 @@ void compilaImpAcc(DocumentoPN& doc, claPN& pn, int anno, bool impegni, LinkCari
         (impegni ? x.Impegno.Anno : x.Accertamento.Anno) = anno;
         x.CliFor = intero(r.value(u"CliFor"_s));
         contoCliFor(doc, r, x);
-        x.Tipo = testo(r.value(u"Tipo"_s));
+        x.Tipo = testoValore(r.value(u"Tipo"_s));
         x.Titolo = intero(r.value(u"Titolo"_s));
         x.Categoria = intero(r.value(u"Categoria"_s));
         x.Capitolo = intero(r.value(u"Capitolo"_s));
         x.Voce = intero(r.value(u"Voce"_s));
         if (regFat) x.FlRegFat = r.value(u"FlRegFat"_s).toBool();
         if (r.value(u"FlNuovo"_s).toBool()) {
-            (impegni ? x.Richiesta.NuovoI : x.Richiesta.NuovoA) = testo(r.value(u"NumReg"_s));
-            x.Descrizione = testo(r.value(u"Descrizione"_s));
+            (impegni ? x.Richiesta.NuovoI : x.Richiesta.NuovoA) = testoValore(r.value(u"NumReg"_s));
+            x.Descrizione = testoValore(r.value(u"Descrizione"_s));
         } else {
             (impegni ? x.Impegno.Numero : x.Accertamento.Numero) = numeroDi(r.value(u"NumReg"_s));
             (impegni ? x.Impegno.Progressivo : x.Accertamento.Progressivo) =
@@ -465,7 +465,7 @@ claPNRigaF& linkOrdine(GridRow r, claPN& pn, LinkCaricati& caricati, bool& caric
 // The payment ("M") and collection ("R") orders of tab 7.
 void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati) {
     for (GridRow r : doc.RigheMR.topRows()) {
-        const QString tipo = testo(r.value(u"TipoMR"_s)).trimmed();
+        const QString tipo = testoValore(r.value(u"TipoMR"_s)).trimmed();
         const bool mandato = tipo == u"M";
         if (!mandato && tipo != u"R") continue;
         bool conImpAcc = false;
@@ -488,14 +488,14 @@ void compilaOrdini(DocumentoPN& doc, claPN& pn, int anno, LinkCaricati& caricati
             continue;
         }
         annoOrdine = anno;
-        (mandato ? x.Richiesta.NuovoM : x.Richiesta.NuovoR) = testo(r.value(u"NumReg"_s));
-        x.Descrizione = testo(r.value(u"Descrizione"_s));
+        (mandato ? x.Richiesta.NuovoM : x.Richiesta.NuovoR) = testoValore(r.value(u"NumReg"_s));
+        x.Descrizione = testoValore(r.value(u"Descrizione"_s));
         // The commitment or assessment the new order settles: a stored one by its
         // number, or one this entry creates by its label.
-        const QString link = testo(r.value(u"NumImpAcc"_s)).trimmed();
+        const QString link = testoValore(r.value(u"NumImpAcc"_s)).trimmed();
         const int numero = numeroDi(link);
         if (numero > 0) {
-            const QString tipoLink = testo(r.value(u"TipoImpAcc"_s)).trimmed();
+            const QString tipoLink = testoValore(r.value(u"TipoImpAcc"_s)).trimmed();
             if (tipoLink == u"I") {
                 x.Impegno.Anno = anno;
                 x.Impegno.Numero = numero;
@@ -579,7 +579,7 @@ QVector<int> AnagraficheIvaSospesa(DocumentoPN& doc) {
             u"SELECT NumReg FROM PrimaNotaTesta WHERE RegIVA > 0 AND FlIvaSospesa <> 0 AND DataIvaSospesa IS "
             u"NULL "
             u"AND CliFor = ?"_s;
-        const QString segno = testo(r.value(u"Segno"_s));
+        const QString segno = testoValore(r.value(u"Segno"_s));
         // A credit row pays a customer's invoices, a debit row a supplier's.
         if (segno == u"A")
             sql += u" AND FlagCF = 'C'"_s;

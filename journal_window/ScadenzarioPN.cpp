@@ -23,12 +23,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The number a cell's text begins with, 0 otherwise.
-int numero(const QVariant& v) {
+int numeroCella(const QVariant& v) {
     return Parametri::Intero(v.toString());
 }
 
 // An amount cell rounded to cents, as typed amounts are read.
-Amount centesimi(const QVariant& v) {
+Amount centesimiCella(const QVariant& v) {
     return GridBuffer::amountOf(v).rounded(2, Rounding::HalfAwayFromZero);
 }
 
@@ -143,9 +143,9 @@ void DocumentoPN::CalcolaRipartitoScadenze() {
             SenzaEventi quiete(RigheEC);
             for (GridRow x : righe) {
                 if (!x.value(u"Riga"_s).toString().trimmed().isEmpty()) continue;
-                const int cliFor = numero(x.value(u"CliFor"_s));
+                const int cliFor = numeroCella(x.value(u"CliFor"_s));
                 for (const GridRow& e : da)
-                    if (numero(e.value(u"CliFor"_s)) == cliFor) {
+                    if (numeroCella(e.value(u"CliFor"_s)) == cliFor) {
                         x.setValue(u"Riga"_s, e.value(u"Riga"_s));
                         if (!RigheEC.updateRow(x)) throw std::runtime_error("Impossibile collegare la riga");
                         break;
@@ -155,19 +155,19 @@ void DocumentoPN::CalcolaRipartitoScadenze() {
 
         SenzaEventi quieteEC(EC);
         for (GridRow e : da) {
-            const int riga = numero(e.value(u"Riga"_s));
-            const int cliFor = numero(e.value(u"CliFor"_s));
+            const int riga = numeroCella(e.value(u"Riga"_s));
+            const int cliFor = numeroCella(e.value(u"CliFor"_s));
             const QString segno = e.value(u"Segno"_s).toString();
             Amount ripartito;
             for (const GridRow& x : righe) {
-                if (numero(x.value(u"Riga"_s)) != riga) continue;
-                if (numero(x.value(u"CliFor"_s)) != cliFor) {
+                if (numeroCella(x.value(u"Riga"_s)) != riga) continue;
+                if (numeroCella(x.value(u"CliFor"_s)) != cliFor) {
                     Seams::prompt().warning(u"Attenzione, le Anagrafiche specificate non corrispondono!"_s);
                     continue;
                 }
-                const Amount importo = centesimi(x.value(u"Importo"_s));
+                const Amount importo = centesimiCella(x.value(u"Importo"_s));
                 if (riferimenti) {
-                    if (numero(x.value(u"NumRegPN"_s)) == 0) continue;
+                    if (numeroCella(x.value(u"NumRegPN"_s)) == 0) continue;
                     ripartito += importo;
                     AggiornaTotaliAnagrafica(cliFor, {}, importo);
                 } else {
@@ -193,17 +193,17 @@ DocumentoPN::EsitoRiga DocumentoPN::ControllaRigaScadenza(GridRow riga) {
     const auto v = [&](const char16_t* k) { return riga.value(QString::fromUtf16(k)); };
     const bool riferimenti = riga.hasCell(u"NumRegPN"_s);
     QString m;
-    if (numero(v(u"Riga")) == 0) m += u"Manca il riferimento alla riga del partitario\r\n"_s;
-    if (numero(v(u"CliFor")) == 0) m += u"Anagrafica non selezionata\r\n"_s;
-    const Amount importo = centesimi(v(u"Importo"));
+    if (numeroCella(v(u"Riga")) == 0) m += u"Manca il riferimento alla riga del partitario\r\n"_s;
+    if (numeroCella(v(u"CliFor")) == 0) m += u"Anagrafica non selezionata\r\n"_s;
+    const Amount importo = centesimiCella(v(u"Importo"));
     if (!riferimenti) {
-        if (numero(v(u"Anno")) == 0 || numero(v(u"Partita")) == 0)
+        if (numeroCella(v(u"Anno")) == 0 || numeroCella(v(u"Partita")) == 0)
             m += u"Anno o partita di riferimento mancanti\r\n"_s;
         if (!dataValida(v(u"DataSca"))) m += u"La data della scadenza non è corretta\r\n"_s;
     } else {
-        if (numero(v(u"AnnoPN")) == 0 || numero(v(u"NumRegPN")) == 0)
+        if (numeroCella(v(u"AnnoPN")) == 0 || numeroCella(v(u"NumRegPN")) == 0)
             m += u"Registrazione di riferimento mancante\r\n"_s;
-        const Amount saldo = centesimi(v(u"Saldo"));
+        const Amount saldo = centesimiCella(v(u"Saldo"));
         if ((importo > Amount() && importo > saldo) || (importo < Amount() && importo < saldo))
             m += u"L'importo è superiore al saldo disponibile\r\n"_s;
     }

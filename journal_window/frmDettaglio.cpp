@@ -10,6 +10,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "journal_window/CelleRipartizione.h"
 #include "journal_window/DocumentoPN.h"
 #include "shell/claAbilitazioni.h"
 #include "ui_frmDettaglio.h"
@@ -53,13 +54,6 @@ QVector<GridColumn> colonneRigheIVA() {
         GridColumn(u"ImpostaSP"_s, u"Split Payment"_s, 15).importo().appearance(u"Totale"_s),
         GridColumn(u"Indetraibile"_s, u"Indetraibile"_s, 15).importo().appearance(u"Totale"_s),
     };
-}
-
-int intero(const GridRow& r, const QString& k) {
-    return r.value(k).toInt();
-}
-QString testo(const GridRow& r, const QString& k) {
-    return r.value(k).toString().trimmed();
 }
 
 }  // namespace
@@ -177,10 +171,11 @@ Amount frmDettaglio::importo(QLineEdit* e) const {
 
 void frmDettaglio::dbgRighe_InitializeRow(GridRow& r, bool) {
     GridBuffer& b = doc_.Righe;
-    if (testo(r, u"DesPdcEP"_s).isEmpty() && !r.value(u"Partita"_s).isNull() &&
-        intero(r, u"Partita"_s) != 0) {
+    if (CellePN::testo(r, u"DesPdcEP"_s).isEmpty() && !r.value(u"Partita"_s).isNull() &&
+        CellePN::intero(r, u"Partita"_s) != 0) {
         const DocumentoPN::Conto& c =
-            doc_.ContoEP(intero(r, u"Mastro"_s), intero(r, u"Conto"_s), intero(r, u"Partita"_s));
+            doc_.ContoEP(CellePN::intero(r, u"Mastro"_s), CellePN::intero(r, u"Conto"_s),
+                         CellePN::intero(r, u"Partita"_s));
         if (!c.trovato) {
             r.setValue(u"FlMovFin"_s, false);
             r.setValue(u"FlagCF"_s, QString());
@@ -189,8 +184,8 @@ void frmDettaglio::dbgRighe_InitializeRow(GridRow& r, bool) {
         } else {
             r.setValue(u"FlMovFin"_s, doc_.MovimentoFinanziario(c.FlMovFin));
             r.setValue(u"DesPdcEP"_s, c.DescrizioneExt);
-            if (c.FlagCF != testo(r, u"FlagCF"_s)) r.setValue(u"FlagCF"_s, c.FlagCF);
-            if (c.Flag != testo(r, u"Flag"_s)) r.setValue(u"Flag"_s, c.Flag);
+            if (c.FlagCF != CellePN::testo(r, u"FlagCF"_s)) r.setValue(u"FlagCF"_s, c.FlagCF);
+            if (c.Flag != CellePN::testo(r, u"Flag"_s)) r.setValue(u"Flag"_s, c.Flag);
             if (c.FlOrdine && Globale::Abilitazioni().ImpegniCoGe()) {
                 b.setColumnHidden(0, u"DesImpCoGe"_s, false);
                 r.setMark(u"DesImpCoGe"_s, DocumentoPN::kMarcaImpCoGe, true);
@@ -198,39 +193,39 @@ void frmDettaglio::dbgRighe_InitializeRow(GridRow& r, bool) {
         }
     }
     if (Globale::Esercizio().GestSep) {
-        const QString flag = testo(r, u"Flag"_s);
+        const QString flag = CellePN::testo(r, u"Flag"_s);
         r.setCellLocked(u"CodSep"_s, flag != u"C" && flag != u"R");
     }
-    const QString segno = testo(r, u"Segno"_s);
+    const QString segno = CellePN::testo(r, u"Segno"_s);
     r.setCellAppearance(u"Importo"_s, segno == u"D" ? u"Dare"_s : segno == u"A" ? u"Avere"_s : QString());
     r.setCellAppearance(u"Segno"_s, segno == u"D" ? u"Dare"_s : segno == u"A" ? u"Avere"_s : QString());
-    if (!testo(r, u"Note"_s).isEmpty()) b.setColumnHidden(0, u"Note"_s, false);
-    if (testo(r, u"DesCliFor"_s).isEmpty() && intero(r, u"CliFor"_s) != 0)
+    if (!CellePN::testo(r, u"Note"_s).isEmpty()) b.setColumnHidden(0, u"Note"_s, false);
+    if (CellePN::testo(r, u"DesCliFor"_s).isEmpty() && CellePN::intero(r, u"CliFor"_s) != 0)
         Globale::ImpostaDescrizioneConto(u"DesCliFor"_s, r);
-    if (intero(r, u"Capitolo"_s) != 0) Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
-    if (intero(r, u"ImpMastro"_s) != 0) Globale::ImpostaDescrizioneConto(u"DesImpCoGe"_s, r);
+    if (CellePN::intero(r, u"Capitolo"_s) != 0) Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
+    if (CellePN::intero(r, u"ImpMastro"_s) != 0) Globale::ImpostaDescrizioneConto(u"DesImpCoGe"_s, r);
     if (r.value(u"FlVarRes"_s).toBool()) doc_.FlVarRes = true;
 }
 
 void frmDettaglio::dbgRighe_BeforeEnterEdit(GridRow& r, const QString& key, bool& cancel) {
     const QString k = key.toLower();
     if (k == u"despdcf")
-        cancel = intero(r, u"Capitolo"_s) > 0 || !r.value(u"FlMovFin"_s).toBool();
+        cancel = CellePN::intero(r, u"Capitolo"_s) > 0 || !r.value(u"FlMovFin"_s).toBool();
     else if (k == u"desclifor")
-        cancel = intero(r, u"CliFor"_s) > 0 || testo(r, u"FlagCF"_s).isEmpty();
+        cancel = CellePN::intero(r, u"CliFor"_s) > 0 || CellePN::testo(r, u"FlagCF"_s).isEmpty();
     else if (k == u"despdcep")
-        cancel = intero(r, u"Partita"_s) > 0;
+        cancel = CellePN::intero(r, u"Partita"_s) > 0;
     else if (k == u"desimpcoge")
         cancel = r.mark(u"DesImpCoGe"_s, DocumentoPN::kMarcaImpCoGe).toBool() != true ||
-                 intero(r, u"ImpPartita"_s) > 0;
+                 CellePN::intero(r, u"ImpPartita"_s) > 0;
     else if (k == u"codiva")
         cancel = Globale::Run().FlCoGe ? doc_.Righe.topRowCount() > 0 && doc_.Righe.topRow(0) == r &&
-                                             !testo(r, u"FlagCF"_s).isEmpty()
-                                       : !testo(r, u"FlagCF"_s).isEmpty();
+                                             !CellePN::testo(r, u"FlagCF"_s).isEmpty()
+                                       : !CellePN::testo(r, u"FlagCF"_s).isEmpty();
     else if (k == u"codsep")
-        cancel = testo(r, u"Flag"_s).isEmpty();
+        cancel = CellePN::testo(r, u"Flag"_s).isEmpty();
     else if (k == u"codpag" || k == u"flagpag")
-        cancel = testo(r, u"FlagCF"_s).isEmpty();
+        cancel = CellePN::testo(r, u"FlagCF"_s).isEmpty();
 }
 
 // A description is typed only as the picker's search text: it is not stored while
@@ -244,7 +239,7 @@ void frmDettaglio::dbgRighe_BeforeCellUpdate(GridCellUpdate& u) {
     const auto it = codici.constFind(u.key.toLower());
     if (it == codici.constEnd()) return;
     const QString digitato = u.newValue.toString().trimmed();
-    if (u.newValue.toString().isEmpty() || intero(u.row, *it) != 0) return;
+    if (u.newValue.toString().isEmpty() || CellePN::intero(u.row, *it) != 0) return;
     u.cancel = true;
     if (digitato.isEmpty()) return;
     digitatoInAttesa_ = digitato;
@@ -266,7 +261,7 @@ void frmDettaglio::dbgRighe_EditKeyPress(GridKeyPress& k) {
         (void)Globale::ControllaTasto(k.keyAscii, k.text, u"NVNP"_s, 12, 2, k.selStart, k.selLength);
     } else if (key == u"segno") {
         // The party row of a VAT registration keeps its side.
-        if (!k.row.value(u"CliForIVA"_s).isNull() && intero(k.row, u"CliForIVA"_s) != 0) {
+        if (!k.row.value(u"CliForIVA"_s).isNull() && CellePN::intero(k.row, u"CliForIVA"_s) != 0) {
             k.keyAscii = 0;
             return;
         }

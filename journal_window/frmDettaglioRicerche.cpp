@@ -12,6 +12,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
+#include "journal_window/CelleRipartizione.h"
 #include "journal_window/DocumentoPN.h"
 #include "journal_window/frmDettaglio.h"
 #include "shell/claAbilitazioni.h"
@@ -21,13 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const GridRow& r, const QString& k) {
-    return r.value(k).toInt();
-}
-QString testo(const GridRow& r, const QString& k) {
-    return r.value(k).toString().trimmed();
-}
-QString testo(const QVariantMap& m, const QString& k) {
+QString testoScelta(const QVariantMap& m, const QString& k) {
     return m.value(k).toString().trimmed();
 }
 
@@ -104,20 +99,20 @@ void frmDettaglio::ApriRicercaDettaglio(GridRow riga, const QString& colonna) {
 // The search text: what was typed in the description while its code is empty.
 void frmDettaglio::testoRicerca(QVariantMap& argomenti, const GridRow& r, const QString& codice,
                                 const QString& cella) const {
-    const QString t = testoDigitato_.isEmpty() ? testo(r, cella) : testoDigitato_;
-    if (intero(r, codice) == 0 && !t.isEmpty()) argomenti[u"Ricerca"_s] = t;
+    const QString t = testoDigitato_.isEmpty() ? CellePN::testo(r, cella) : testoDigitato_;
+    if (CellePN::intero(r, codice) == 0 && !t.isEmpty()) argomenti[u"Ricerca"_s] = t;
 }
 
 void frmDettaglio::ricercaContoEP(GridRow& r) {
     QVariantMap a{{u"HelpTipo"_s, u"PdcEP"_s}};
     testoRicerca(a, r, u"Partita"_s, u"DesPdcEP"_s);
     const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
-    if (!s || testo(*s, u"Flag"_s).isEmpty()) return;
-    const QString flagCF = testo(*s, u"FlagCF"_s), flag = testo(*s, u"Flag"_s);
-    const QString flagCFRiga = testo(r, u"FlagCF"_s);
+    if (!s || testoScelta(*s, u"Flag"_s).isEmpty()) return;
+    const QString flagCF = testoScelta(*s, u"FlagCF"_s), flag = testoScelta(*s, u"Flag"_s);
+    const QString flagCFRiga = CellePN::testo(r, u"FlagCF"_s);
 
     // The party row of the VAT registration changes its kind only when confirmed.
-    if (doc_.FlIVA && intero(r, u"CliForIVA"_s) > 0 && flagCF != flagCFRiga) {
+    if (doc_.FlIVA && CellePN::intero(r, u"CliForIVA"_s) > 0 && flagCF != flagCFRiga) {
         const QString tipo = flagCFRiga == u"C" ? u"Clienti"_s : u"Fornitori"_s;
         if (Seams::prompt().message(
                 u"Attenzione, il conto selezionato non è un conto "_s + tipo + u". Confermi?"_s,
@@ -141,7 +136,7 @@ void frmDettaglio::ricercaContoEP(GridRow& r) {
 
     // The account's own financial account, or none.
     r.setValue(u"DesPdcF"_s, QString());
-    const bool conFinanziario = !testo(*s, u"Tipo"_s).isEmpty();
+    const bool conFinanziario = !testoScelta(*s, u"Tipo"_s).isEmpty();
     for (const QString& k : kFinanziario) r.setValue(k, conFinanziario ? s->value(k) : QVariant());
 
     if (flag == u"R")
@@ -179,8 +174,8 @@ void frmDettaglio::ricercaContoEP(GridRow& r) {
 
 void frmDettaglio::ricercaCliFor(GridRow& r) {
     // Only on a row without an account or on a customers' or suppliers' account.
-    const bool senzaConto = testo(r, u"DesPdcEP"_s).isEmpty();
-    if (!senzaConto && testo(r, u"FlagCF"_s).isEmpty()) return;
+    const bool senzaConto = CellePN::testo(r, u"DesPdcEP"_s).isEmpty();
+    if (!senzaConto && CellePN::testo(r, u"FlagCF"_s).isEmpty()) return;
     QVariantMap a{{u"HelpTipo"_s, u"Help"_s}};
     testoRicerca(a, r, u"CliFor"_s, u"DesCliFor"_s);
     const std::optional<QVariantMap> s = Anagrafiche::ScegliCliFor(a);
@@ -205,7 +200,7 @@ void frmDettaglio::ricercaPdcF(GridRow& r) {
     QVariantMap a{{u"HelpTipo"_s, u"PdcF"_s}};
     testoRicerca(a, r, u"Capitolo"_s, u"DesPdcF"_s);
     const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
-    if (!s || testo(*s, u"Tipo"_s).isEmpty()) return;
+    if (!s || testoScelta(*s, u"Tipo"_s).isEmpty()) return;
     r.setValue(u"DesPdcF"_s, QString());
     for (const QString& k : kFinanziario) r.setValue(k, s->value(k));
     dbgRighe_InitializeRow(r, true);
@@ -231,9 +226,9 @@ void frmDettaglio::ricercaImpCoGe(GridRow& r) {
 
 void frmDettaglio::ricercaCodIVA(GridRow& r) {
     // Not on a party row.
-    if (!testo(r, u"FlagCF"_s).isEmpty()) return;
+    if (!CellePN::testo(r, u"FlagCF"_s).isEmpty()) return;
     const std::optional<QVariantMap> s = Seams::pickers().pick(TabelleFiscali::SceltaIvaCod);
-    if (s && !testo(*s, u"Codice"_s).isEmpty()) r.setValue(u"CodIVA"_s, testo(*s, u"Codice"_s));
+    if (s && !testoScelta(*s, u"Codice"_s).isEmpty()) r.setValue(u"CodIVA"_s, testoScelta(*s, u"Codice"_s));
 }
 
 // --- the budget pop-up ------------------------------------------------------------------
@@ -249,12 +244,12 @@ void frmDettaglio::MostraPreventivoImpegno() {
 void frmDettaglio::mostraPreventivo(const GridRow& r, bool impegno) {
     if (!r.isValid()) return;
     frmPrevImpAcc& p = frmPrevImpAcc::Istanza();
-    p.Descrizione = testo(r, impegno ? u"DesImpCoGe"_s : u"DesPdcEP"_s);
+    p.Descrizione = CellePN::testo(r, impegno ? u"DesImpCoGe"_s : u"DesPdcEP"_s);
     if (p.Descrizione.isEmpty()) return;
-    p.Flag = impegno ? u"C"_s : testo(r, u"Flag"_s);
-    p.Mastro = intero(r, impegno ? u"ImpMastro"_s : u"Mastro"_s);
-    p.Conto = intero(r, impegno ? u"ImpConto"_s : u"Conto"_s);
-    p.Partita = intero(r, impegno ? u"ImpPartita"_s : u"Partita"_s);
+    p.Flag = impegno ? u"C"_s : CellePN::testo(r, u"Flag"_s);
+    p.Mastro = CellePN::intero(r, impegno ? u"ImpMastro"_s : u"Mastro"_s);
+    p.Conto = CellePN::intero(r, impegno ? u"ImpConto"_s : u"Conto"_s);
+    p.Partita = CellePN::intero(r, impegno ? u"ImpPartita"_s : u"Partita"_s);
     p.show();
     p.DisplayPrevPN();
     window()->activateWindow();

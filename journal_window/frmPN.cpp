@@ -114,7 +114,7 @@ const char16_t* const kMarcaCMB[] = {u"cmbIvaReg", u"cmbTributo"};
 const char16_t* const kMarcaUCO[] = {u"ucoCausali",    u"ucoCliFor", u"ucoCollProf", u"ucoCodECF",
                                      u"ucoCodTipoDoc", u"ucoCIG",    u"ucoCUP"};
 
-QString testo(const char16_t* s) {
+QString testoTabella(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
@@ -238,7 +238,7 @@ QWidget* frmPN::controllo(const QString& nome) const {
 }
 
 QString frmPN::Sezione() const {
-    return testo(statoDi(modo_).sezione);
+    return testoTabella(statoDi(modo_).sezione);
 }
 
 void frmPN::nonDisponibile(const QString& cosa) {
@@ -260,8 +260,9 @@ void frmPN::PreparaFinestra() {
     Globale::ImpostaAspettoForm(this);
 
     for (const Pulsante& p : kPulsanti)
-        Globale::AggiungiPulsante(ui_->Toolbar, testo(p.chiave), Globale::Didascalia14(testo(p.didascalia)),
-                                  testo(p.immagine), testo(p.tooltip), aut_, p.diritto);
+        Globale::AggiungiPulsante(ui_->Toolbar, testoTabella(p.chiave),
+                                  Globale::Didascalia14(testoTabella(p.didascalia)), testoTabella(p.immagine),
+                                  testoTabella(p.tooltip), aut_, p.diritto);
     pulsante(u"SchedaFPA"_s)->setVisible(false);
     if (!(run.FlCoGe && abil.FatturaPA())) pulsante(u"FatturaPA"_s)->setVisible(false);
     if (Globale::Esercizio().Stato == u"C")
@@ -353,8 +354,8 @@ void frmPN::ImpostaModo(Modo m) {
 
     for (const char16_t* k : kModali) {
         bool attivo = false;
-        for (const char16_t* a : s.pulsanti) attivo = attivo || testo(a) == testo(k);
-        pulsante(testo(k))->setEnabled(attivo);
+        for (const char16_t* a : s.pulsanti) attivo = attivo || testoTabella(a) == testoTabella(k);
+        pulsante(testoTabella(k))->setEnabled(attivo);
     }
     if (m != Modo::Consultazione) pulsante(u"OrdPag"_s)->setVisible(false);
 
@@ -429,7 +430,7 @@ void frmPN::ImpostaStatoIniziale() {
 
 void frmPN::reimpostaMarcati() {
     for (const char16_t* n : kMarcaBL) {
-        QWidget* w = controllo(testo(n));
+        QWidget* w = controllo(testoTabella(n));
         if (auto* t = qobject_cast<QLineEdit*>(w))
             t->clear();
         else if (auto* c = qobject_cast<CampoMascherato*>(w))
@@ -450,7 +451,8 @@ void frmPN::reimpostaMarcati() {
         // Unticked as by the user: what depends on the box follows.
         if (click) (this->*click)();
     }
-    for (const char16_t* n : kMarcaCMB) qobject_cast<QComboBox*>(controllo(testo(n)))->setCurrentIndex(-1);
+    for (const char16_t* n : kMarcaCMB)
+        qobject_cast<QComboBox*>(controllo(testoTabella(n)))->setCurrentIndex(-1);
     ui_->ucoCausali->Clear();
     ui_->ucoCliFor->Clear();
     ui_->ucoCollProf->Clear();
@@ -686,8 +688,8 @@ bool frmPN::eventFilter(QObject* o, QEvent* e) {
                              {ui_->txtINPS, u"NV", 2, 2}};
     for (const Filtro& f : filtri)
         if (f.casella == t)
-            return Globale::FiltraTasto(t, static_cast<QKeyEvent*>(e), testo(f.modo), f.intere, f.decimali) !=
-                   EsitoTasto::NonCarattere;
+            return Globale::FiltraTasto(t, static_cast<QKeyEvent*>(e), testoTabella(f.modo), f.intere,
+                                        f.decimali) != EsitoTasto::NonCarattere;
     return false;
 }
 

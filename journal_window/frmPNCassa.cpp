@@ -15,7 +15,6 @@
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
-using namespace CellePN;
 
 namespace {
 
@@ -150,13 +149,14 @@ void frmPNCassa::aggiornaListe() {
 // --- the rows grid -------------------------------------------------------------------------------
 
 void frmPNCassa::dbgRigheMR_InitializeRow(GridRow& r, bool) {
-    if (testo(r, u"DesPdcEP"_s).isEmpty() && !vuota(r, u"Partita"_s))
+    if (CellePN::testo(r, u"DesPdcEP"_s).isEmpty() && !CellePN::vuota(r, u"Partita"_s))
         Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
-    if (testo(r, u"DesCliFor"_s).isEmpty() && intero(r, u"CliFor"_s) != 0)
-        r.setValue(u"DesCliFor"_s, RagSocCliFor(intero(r, u"CliFor"_s)));
+    if (CellePN::testo(r, u"DesCliFor"_s).isEmpty() && CellePN::intero(r, u"CliFor"_s) != 0)
+        r.setValue(u"DesCliFor"_s, RagSocCliFor(CellePN::intero(r, u"CliFor"_s)));
     // The amount in the colour of the money it moves for the account.
-    const QString tipoImpAcc = testo(r, u"TipoImpAcc"_s), numImpAcc = testo(r, u"NumImpAcc"_s);
-    const QString tipoMR = testo(r, u"TipoMR"_s);
+    const QString tipoImpAcc = CellePN::testo(r, u"TipoImpAcc"_s),
+                  numImpAcc = CellePN::testo(r, u"NumImpAcc"_s);
+    const QString tipoMR = CellePN::testo(r, u"TipoMR"_s);
     QString aspetto;
     if (tipoMR == u"M")
         aspetto = tipoImpAcc == u"A" || numImpAcc.startsWith(u"Acc"_s) ? u"Dare"_s : u"Avere"_s;
@@ -164,9 +164,9 @@ void frmPNCassa::dbgRigheMR_InitializeRow(GridRow& r, bool) {
         aspetto = tipoImpAcc == u"I" || numImpAcc.startsWith(u"Imp"_s) ? u"Avere"_s : u"Dare"_s;
     r.setCellAppearance(u"Importo"_s, aspetto);
 
-    const bool nuovo = flag(r, u"FlNuovo"_s);
+    const bool nuovo = CellePN::flag(r, u"FlNuovo"_s);
     // A picked or loaded order is the order as it stands: the whole row is locked.
-    const bool ordine = !nuovo && numero(r, u"NumReg"_s) > 0;
+    const bool ordine = !nuovo && CellePN::numero(r, u"NumReg"_s) > 0;
     for (const QString& k : celleRiga()) r.setCellLocked(k, ordine);
     if (ordine) return;
     // A new order without its link yet is open; any other row keeps its link,
@@ -174,21 +174,21 @@ void frmPNCassa::dbgRigheMR_InitializeRow(GridRow& r, bool) {
     const bool aperto = nuovo && numImpAcc.isEmpty();
     for (const char16_t* k : {u"NumImpAcc", u"Descrizione", u"DataReg"})
         r.setCellLocked(QString::fromUtf16(k), !aperto);
-    if (aperto && testo(r, u"Descrizione"_s) != doc_.Testa.Descrizione.trimmed())
+    if (aperto && CellePN::testo(r, u"Descrizione"_s) != doc_.Testa.Descrizione.trimmed())
         r.setValue(u"Descrizione"_s, doc_.Testa.Descrizione);
 }
 
 void frmPNCassa::dbgRigheMR_ActiveRowChanged(GridRow& r) {
     doc_.CaricaValueListImpAcc(r);
     // A new order chooses "Multiplo" or "Singolo"; any other row picks its order.
-    doc_.RigheMR.setColumnValueList(0, u"NumReg"_s, flag(r, u"FlNuovo"_s) ? u"NumMR"_s : QString());
+    doc_.RigheMR.setColumnValueList(0, u"NumReg"_s, CellePN::flag(r, u"FlNuovo"_s) ? u"NumMR"_s : QString());
 }
 
 void frmPNCassa::dbgRigheMR_BeforeEnterEdit(GridRow& r, const QString& key, bool& cancel) {
     if (key.compare(u"DesCliFor"_s, Qt::CaseInsensitive) == 0)
-        cancel = intero(r, u"CliFor"_s) > 0;
+        cancel = CellePN::intero(r, u"CliFor"_s) > 0;
     else if (key.compare(u"Importo"_s, Qt::CaseInsensitive) == 0)
-        cancel = !flag(r, u"FlNuovo"_s);
+        cancel = !CellePN::flag(r, u"FlNuovo"_s);
 }
 
 bool frmPNCassa::dbgRigheMR_KeyDown(int key, Qt::KeyboardModifiers) {

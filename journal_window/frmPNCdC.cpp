@@ -10,6 +10,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ValueLists.h"
+#include "journal_window/CelleRipartizione.h"
 #include "journal_window/DocumentoPN.h"
 #include "shell/claAbilitazioni.h"
 #include "ui_frmPNCdC.h"
@@ -56,10 +57,6 @@ QVector<GridColumn> colonneRigheCdC() {
         GridColumn(u"Segno"_s, u"Segno"_s, 8).valueList(u"Segno"_s).appearance(kGrassetto).position(4),
         GridColumn(u"Importo"_s, u"Importo"_s, 15).importo().appearance(kImportoGrassetto).position(5),
     };
-}
-
-QString testo(const GridRow& r, const QString& k) {
-    return r.value(k).toString().trimmed();
 }
 
 // The band's rows as they stand, in the order of its columns.
@@ -152,27 +149,27 @@ void frmPNCdC::Carica() {
 // --- amounts to allocate ------------------------------------------------------------------
 
 void frmPNCdC::dbgCdC_InitializeRow(GridRow& r) {
-    if (testo(r, u"DesPdcEP"_s).isEmpty() && r.value(u"Partita"_s).toInt() != 0)
+    if (CellePN::testo(r, u"DesPdcEP"_s).isEmpty() && r.value(u"Partita"_s).toInt() != 0)
         Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
 }
 
 // --- allocation rows ------------------------------------------------------------------------
 
 void frmPNCdC::dbgRigheCdC_InitializeRow(GridRow& r) {
-    if (testo(r, u"DesPdcEP"_s).isEmpty() && r.value(u"Partita"_s).toInt() != 0)
+    if (CellePN::testo(r, u"DesPdcEP"_s).isEmpty() && r.value(u"Partita"_s).toInt() != 0)
         Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
-    if (testo(r, u"DesCdC"_s).isEmpty() && r.value(u"CodCdC3"_s).toInt() != 0)
+    if (CellePN::testo(r, u"DesCdC"_s).isEmpty() && r.value(u"CodCdC3"_s).toInt() != 0)
         Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
-    const QString segno = testo(r, u"Segno"_s);
+    const QString segno = CellePN::testo(r, u"Segno"_s);
     r.setCellAppearance(u"Importo"_s, segno == u"D" ? u"Dare"_s : segno == u"A" ? u"Avere"_s : QString());
 }
 
 // The account chosen by its description: the first account to allocate with that text.
 void frmPNCdC::dbgRigheCdC_AfterCellUpdate(GridRow& r, const QString& key) {
     if (key.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) != 0) return;
-    const QString scelto = testo(r, u"DesPdcEP"_s);
+    const QString scelto = CellePN::testo(r, u"DesPdcEP"_s);
     for (GridRow c : doc_.CdC.topRows()) {
-        if (testo(c, u"DesPdcEP"_s) != scelto) continue;
+        if (CellePN::testo(c, u"DesPdcEP"_s) != scelto) continue;
         for (const QString& k : {u"Mastro"_s, u"Conto"_s, u"Partita"_s}) r.setValue(k, c.value(k));
         return;
     }
@@ -223,13 +220,14 @@ void frmPNCdC::dbgRigheCdC_BeforeRowUpdate(GridRow& r, bool& cancel) {
     if (!(doc_.flNuovo || doc_.flModifica)) return;
     const claEsercizio& es = Globale::Esercizio();
     QString m;
-    if (testo(r, u"DesPdcEP"_s).isEmpty()) m += u"manca la selezione del Piano dei Conti Economico\r\n"_s;
-    if (es.GestCdR && testo(r, u"CodCdR"_s).isEmpty())
+    if (CellePN::testo(r, u"DesPdcEP"_s).isEmpty())
+        m += u"manca la selezione del Piano dei Conti Economico\r\n"_s;
+    if (es.GestCdR && CellePN::testo(r, u"CodCdR"_s).isEmpty())
         m += u"manca la selezione del Centro di Responsabilità\r\n"_s;
-    if (es.GestUPB && testo(r, u"CodUPB"_s).isEmpty())
+    if (es.GestUPB && CellePN::testo(r, u"CodUPB"_s).isEmpty())
         m += u"manca la selezione dell'Unità Previsionale di Base\r\n"_s;
-    if (testo(r, u"DesCdC"_s).isEmpty()) m += u"manca la selezione del Centro di Costo\r\n"_s;
-    if (testo(r, u"Segno"_s).isEmpty()) m += u"manca il segno\r\n"_s;
+    if (CellePN::testo(r, u"DesCdC"_s).isEmpty()) m += u"manca la selezione del Centro di Costo\r\n"_s;
+    if (CellePN::testo(r, u"Segno"_s).isEmpty()) m += u"manca il segno\r\n"_s;
     if (GridBuffer::amountOf(r.value(u"Importo"_s)).isZero()) m += u"manca l'importo\r\n"_s;
     if (m.isEmpty()) return;
     Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + m);

@@ -17,7 +17,6 @@
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
-using namespace CellePN;
 
 namespace {
 
@@ -33,7 +32,7 @@ QVector<GridColumn> colonneDaRipartire() {
             GridColumn(u"Ripartito"_s, u"Ripartito"_s, 15).importo().appearance(u"Dare"_s).readOnly()};
 }
 
-QVector<GridColumn> colonneRighe(const LatoImpAccPN& l) {
+QVector<GridColumn> colonneRigheImpAcc(const LatoImpAccPN& l) {
     const claEsercizio& es = Globale::Esercizio();
     const int descrizione =
         l.larghezzaDescrizione + (es.GestCdR ? 0 : kLarghezzaCentri) + (es.GestUPB ? 0 : kLarghezzaCentri);
@@ -81,7 +80,7 @@ frmPNImpAcc::frmPNImpAcc(DocumentoPN& doc, DocumentoPN::LatoImpAcc lato, QWidget
         (ui_->ucoToolbarRighe->*b)(true);
 
     doc_.AspettoRipartizione[lato_.bandaDaRipartire] = colonneDaRipartire();
-    doc_.AspettoRipartizione[lato_.bandaRighe] = colonneRighe(lato_);
+    doc_.AspettoRipartizione[lato_.bandaRighe] = colonneRigheImpAcc(lato_);
     // Two lines per row under the grid's own caption: the group has no caption of its own.
     doc_.GruppiRipartizione[lato_.bandaRighe] = QString();
     if (impegni) {
@@ -163,17 +162,17 @@ void frmPNImpAcc::dbgRighe_InitializeRow(GridRow& r, bool) {
             b.setColumnWidth(0, u"Descrizione"_s, d->width + (mostra ? -kLarghezzaRegFat : kLarghezzaRegFat));
         }
     }
-    if (testo(r, u"DesPdcF"_s).isEmpty() && !vuota(r, u"Voce"_s))
+    if (CellePN::testo(r, u"DesPdcF"_s).isEmpty() && !CellePN::vuota(r, u"Voce"_s))
         Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
-    if (testo(r, u"DesCliFor"_s).isEmpty() && intero(r, u"CliFor"_s) != 0)
-        r.setValue(u"DesCliFor"_s, RagSocCliFor(intero(r, u"CliFor"_s)));
+    if (CellePN::testo(r, u"DesCliFor"_s).isEmpty() && CellePN::intero(r, u"CliFor"_s) != 0)
+        r.setValue(u"DesCliFor"_s, RagSocCliFor(CellePN::intero(r, u"CliFor"_s)));
     // A row on an existing commitment row keeps what it was picked with; only a
     // new document has a description and a date of its own.
-    const bool esistente = !vuota(r, u"Progressivo"_s);
-    const bool nuovo = flag(r, u"FlNuovo"_s);
+    const bool esistente = !CellePN::vuota(r, u"Progressivo"_s);
+    const bool nuovo = CellePN::flag(r, u"FlNuovo"_s);
     for (const char16_t* k : {u"DesPdcF", u"FlNuovo", u"NumReg", u"CodCdR", u"CodUPB"})
         r.setCellLocked(QString::fromUtf16(k), esistente);
-    r.setCellLocked(u"DesCliFor"_s, esistente && intero(r, u"CliFor"_s) != 0);
+    r.setCellLocked(u"DesCliFor"_s, esistente && CellePN::intero(r, u"CliFor"_s) != 0);
     for (const char16_t* k : {u"Descrizione", u"DataReg"})
         r.setCellLocked(QString::fromUtf16(k), esistente || !nuovo);
 }
@@ -181,14 +180,15 @@ void frmPNImpAcc::dbgRighe_InitializeRow(GridRow& r, bool) {
 // A party is picked, never typed: the text typed is kept as the picker's filter.
 void frmPNImpAcc::dbgRighe_BeforeCellUpdate(GridCellUpdate& u) {
     if (u.key.compare(u"DesCliFor"_s, Qt::CaseInsensitive) != 0) return;
-    if (!u.newValue.toString().trimmed().isEmpty() && intero(u.row, u"CliFor"_s) == 0) {
+    if (!u.newValue.toString().trimmed().isEmpty() && CellePN::intero(u.row, u"CliFor"_s) == 0) {
         testoCliFor_ = u.newValue.toString().trimmed();
         u.cancel = true;
     }
 }
 
 void frmPNImpAcc::dbgRighe_BeforeEnterEdit(GridRow& r, const QString& key, bool& cancel) {
-    if (key.compare(u"DesCliFor"_s, Qt::CaseInsensitive) == 0 && intero(r, u"CliFor"_s) > 0) cancel = true;
+    if (key.compare(u"DesCliFor"_s, Qt::CaseInsensitive) == 0 && CellePN::intero(r, u"CliFor"_s) > 0)
+        cancel = true;
 }
 
 bool frmPNImpAcc::dbgRighe_KeyDown(int key, Qt::KeyboardModifiers) {
@@ -197,7 +197,7 @@ bool frmPNImpAcc::dbgRighe_KeyDown(int key, Qt::KeyboardModifiers) {
 
 void frmPNImpAcc::dbgRighe_EditKeyPress(GridKeyPress& k) {
     const QString key = k.key.toLower();
-    const bool nuovo = flag(k.row, u"FlNuovo"_s);
+    const bool nuovo = CellePN::flag(k.row, u"FlNuovo"_s);
     if (key == u"disponibile" || (key == u"numreg" && nuovo) || (key == u"datareg" && !nuovo)) {
         k.keyAscii = 0;
     } else if (key == u"numreg") {

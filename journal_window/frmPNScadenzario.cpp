@@ -53,7 +53,7 @@ QVector<GridColumn> colonneRigheEC() {
     };
 }
 
-QString testo(const GridRow& r, const QString& k) {
+QString testoCella(const GridRow& r, const QString& k) {
     return r.hasCell(k) ? r.value(k).toString().trimmed() : QString();
 }
 
@@ -117,20 +117,20 @@ Grid* frmPNScadenzario::dbgRigheEC() const {
 }
 
 void frmPNScadenzario::dbgEC_InitializeRow(GridRow& r) {
-    const QString segno = testo(r, u"Segno"_s);
+    const QString segno = testoCella(r, u"Segno"_s);
     r.setCellAppearance(u"Segno"_s, segno == u"D" ? u"Dare"_s : segno == u"A" ? u"Avere"_s : QString());
 }
 
 void frmPNScadenzario::dbgRigheEC_InitializeRow(GridRow& r) {
     if (!r.hasCell(u"Segno"_s)) return;  // the references view
-    const QString segno = testo(r, u"Segno"_s);
+    const QString segno = testoCella(r, u"Segno"_s);
     if (r.hasCell(u"NumRegPN"_s)) {
         r.setCellLocked(u"Segno"_s, true);
         const bool dare = segno == u"D";
         r.setCellAppearance(u"Saldo"_s, dare ? u"ReverseDare"_s : u"ReverseAvere"_s);
         r.setCellAppearance(u"Importo"_s, dare ? u"Dare"_s : u"Avere"_s);
         // A row that refers to this same entry pays its own document in full.
-        r.setCellLocked(u"Importo"_s, testo(r, u"NumRegPN"_s) == u"-1");
+        r.setCellLocked(u"Importo"_s, testoCella(r, u"NumRegPN"_s) == u"-1");
         return;
     }
     const QString aspetto = segno == u"D" ? u"Dare"_s : segno == u"A" ? u"Avere"_s : QString();
@@ -150,11 +150,11 @@ bool frmPNScadenzario::dbgRigheEC_KeyDown(int key, Qt::KeyboardModifiers) {
 void frmPNScadenzario::ApriRicercaCella(GridRow riga, const QString& colonna) {
     const QString k = colonna.toLower();
     if (k != u"annopn" && k != u"numregpn") return;
-    if (!riga.isValid() || testo(riga, u"CliFor"_s).isEmpty() || riga.value(u"CliFor"_s).toInt() == 0) {
+    if (!riga.isValid() || testoCella(riga, u"CliFor"_s).isEmpty() || riga.value(u"CliFor"_s).toInt() == 0) {
         Seams::prompt().warning(u"Occorre selezionare l'Anagrafica per attivare la ricerca!"_s);
         return;
     }
-    if (testo(riga, u"NumRegPN"_s) == u"-1") return;
+    if (testoCella(riga, u"NumRegPN"_s) == u"-1") return;
     try {
         // The party's registrations of any year with a document total not yet paid.
         const std::optional<QVariantMap> s = Seams::pickers().pick(

@@ -6,6 +6,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "ledgers/MessaggiGestEP.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QDate>
@@ -16,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFineRiga = u"\r\n"_s;
-
 // A date text "dd/mm/yyyy" (day and month may have one digit); invalid otherwise.
 QDate data(const QString& testo) {
     const QString t = testo.trimmed();
@@ -26,14 +25,10 @@ QDate data(const QString& testo) {
     return d;
 }
 
-QString errore(const std::exception& e) {
-    return u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
-}
-
 void mostraErrore(const std::exception& e, const QString& dove, const QString& coda = {},
                   Icon icona = Icon::Critical) {
     Errori::Registra(e, u"claGestEP."_s + dove);
-    Seams::prompt().message(errore(e) + coda, Buttons::Ok, icona);
+    Seams::prompt().message(testoErrore(e) + coda, Buttons::Ok, icona);
 }
 
 // The classification code of the chart (alias P) under the name the current

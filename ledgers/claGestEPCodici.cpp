@@ -7,6 +7,7 @@
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "ledgers/MessaggiGestEP.h"
 #include "ledgers/claGestEP.h"
 #include "shell/claAbilitazioni.h"
 
@@ -15,8 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kFineRiga = u"\r\n"_s;
 
 QString codiceCorrente() {
     return Globale::Run().AnnoCorrente > 2015 ? u"BilCodBis"_s : u"BilCod"_s;

@@ -10,6 +10,7 @@
 #include "common/run/Seams.h"
 #include "journal/claPN.h"
 #include "journal/claPNRigheEC.h"
+#include "ledgers/MessaggiGestEP.h"
 #include "ledgers/claGestEP.h"
 #include "parties/claCliFor.h"
 
@@ -20,8 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The failure of an operation, as the maintenance tools show it.
-void errore(const std::exception& e, bool soloOk) {
-    const QString testo = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
+void erroreManutenzione(const std::exception& e, bool soloOk) {
+    const QString testo = testoErrore(e);
     if (soloOk)
         Seams::prompt().message(testo, Buttons::Ok, Icon::None);
     else
@@ -125,7 +126,7 @@ void claGestEP::ControllaScadenzario() {
         }
         FinestraTesto::mostra(testo, false);
     } catch (const std::exception& e) {
-        errore(e, false);
+        erroreManutenzione(e, false);
     }
 }
 
@@ -196,7 +197,7 @@ void claGestEP::AggiornaScadenzario() {
         else if (chiudi)
             p.info(u"Aggiornamento eseguito correttamente!"_s);
     } catch (const std::exception& e) {
-        errore(e, false);
+        erroreManutenzione(e, false);
     }
 }
 
@@ -216,7 +217,7 @@ void claGestEP::RielaboraScadenzario() {
         t.commit();
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
-        errore(e, true);
+        erroreManutenzione(e, true);
     }
 }
 
@@ -225,7 +226,7 @@ void claGestEP::RielaboraAnagrafichePN() {
         claPN::AllineaContiAnagrafiche(Globale::ConnessioneEnte(), Globale::Run().AnnoCorrente);
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
-        errore(e, true);
+        erroreManutenzione(e, true);
     }
 }
 
@@ -242,6 +243,6 @@ void claGestEP::ElaboraPrimaNotaRighe() {
         claPN::UnisciRigheDoppie(cn, anno);
         Seams::prompt().info(u"Aggiornamento terminato correttamente!"_s);
     } catch (const std::exception& e) {
-        errore(e, true);
+        erroreManutenzione(e, true);
     }
 }

@@ -23,6 +23,7 @@
 #include "common/widgets/ucoValuta.h"
 #include "journal/claPN.h"
 #include "journal_window/StampePN.h"
+#include "ledgers/CampiFinestre.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -44,17 +45,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDate dataDi(const ucoData* d) {
-    const QVariant v = d->Value();
-    return v.isValid() ? v.toDate() : QDate();
-}
-
 bool vero(const QVariant& v) {
     return !v.isNull() && v.toInt() != 0;
-}
-
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
 }
 
 // The typed amount, or nothing when the text is not an amount.

@@ -23,6 +23,7 @@
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
+#include "ledgers/CampiFinestre.h"
 #include "lookups/ucoSep.h"
 #include "parties/ucoCliFor.h"
 #include "shell/widgets/RegistroFinestre.h"
@@ -44,15 +45,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kGuida[] = {963964, 963963, 963965, 963966};
-
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
-
-QDate dataDi(const ucoData* d) {
-    const QVariant v = d->Value();
-    return v.isValid() ? v.toDate() : QDate();
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // commitments, assessments and orders it names, with their keys and numbers.
 
 #include "common/run/Servizi.h"
+#include "common/testing/StampaValori.h"
 #include "journal/claPN.h"
 #include "journal_window/CaricamentoPN.h"
 #include "journal_window/SalvataggioRegistrazione.h"
@@ -11,11 +12,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,14 +1,12 @@
 #include "journal_window/CalcoloIVA.h"
+#include "journal_window/tests/ImportoProva.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using prova::importo;
 
 namespace {
-
-Amount a(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
 
 struct Caso {
     const char* nome;
@@ -47,20 +45,22 @@ TEST(CalcoloIVA, TaxPerCodeByEachRule) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         const ImpostaIVA r = CalcoloIVA::Calcola(
-            c.regola, {QString::fromLatin1(c.tipo), a(c.aliquota), a(c.indetraibile)}, a(c.base), c.gestIVA);
-        EXPECT_EQ(r.Imponibile, a(c.imponibile));
-        EXPECT_EQ(r.Imposta, a(c.imposta));
-        EXPECT_EQ(r.ImpostaSP, a(c.impostaSP));
-        EXPECT_EQ(r.Indetraibile, a(c.nonDetraibile));
+            c.regola, {QString::fromLatin1(c.tipo), importo(c.aliquota), importo(c.indetraibile)},
+            importo(c.base), c.gestIVA);
+        EXPECT_EQ(r.Imponibile, importo(c.imponibile));
+        EXPECT_EQ(r.Imposta, importo(c.imposta));
+        EXPECT_EQ(r.ImpostaSP, importo(c.impostaSP));
+        EXPECT_EQ(r.Indetraibile, importo(c.nonDetraibile));
     }
 }
 
 TEST(CalcoloIVA, GrossAmountsOfABodyWithoutVatKeepTheNonDeductiblePartInTheTaxableAmount) {
     // 122 at 22% with 50% non-deductible: tax 22, non-deductible 22 x 50 / 150.
-    const ImpostaIVA r = CalcoloIVA::Calcola(R::RigheIVA, {u"N"_s, a("22"), a("50")}, a("122"), false);
-    EXPECT_EQ(r.Indetraibile, a("7.33"));
-    EXPECT_EQ(r.Imposta, a("14.67"));
-    EXPECT_EQ(r.Imponibile, a("107.33"));
+    const ImpostaIVA r =
+        CalcoloIVA::Calcola(R::RigheIVA, {u"N"_s, importo("22"), importo("50")}, importo("122"), false);
+    EXPECT_EQ(r.Indetraibile, importo("7.33"));
+    EXPECT_EQ(r.Imposta, importo("14.67"));
+    EXPECT_EQ(r.Imponibile, importo("107.33"));
 }
 
 }  // namespace

@@ -11,9 +11,6 @@
 
 using namespace prova;
 
-// The suites carry the engine's name; the engine is reached as Motore.
-using Motore = ::ContabilizzaFatturaPA;
-
 namespace fattura_pa {
 namespace {
 
@@ -23,8 +20,6 @@ const QString kSplit =
     u"Attenzione, il documento contiene importi IVA con esigibilità non coerente con la scissione dei "
     u"pagamenti "
     u"(split payment)!"_s;
-// Before the split-payment rule: ordinary VAT is not told, the questions come alone.
-const QDate kPrimaDelloSplit(2017, 6, 30);
 const QString kDomandaAutofattura = u"Confermi la generazione della registrazione dell'autofattura?"_s;
 
 }  // namespace

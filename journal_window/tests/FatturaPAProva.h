@@ -11,11 +11,17 @@
 #include "journal_window/tests/PNProva.h"
 #include "shell/claAbilitazioni.h"
 
+#include <QDate>
 #include <vector>
 
 namespace prova {
 
+// The suites carry the engine's name; the engine is reached as Motore.
+using Motore = ::ContabilizzaFatturaPA;
+
 inline constexpr ContoProva kSplit{30, 1, 3};
+// Before the split-payment rule: ordinary VAT is not told, the questions come alone.
+inline const QDate kPrimaDelloSplit(2017, 6, 30);
 
 // A line: account, price, price with VAT, VAT code, the self-invoice's VAT code
 // and the cost centre.

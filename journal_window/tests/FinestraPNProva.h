@@ -9,6 +9,7 @@
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/StampaValori.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/ComboColonne.h"
@@ -23,12 +24,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <memory>
-#include <ostream>
-
-// Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace prova {
 

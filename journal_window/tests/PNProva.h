@@ -11,6 +11,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "journal_window/DocumentoPN.h"
+#include "journal_window/tests/ImportoProva.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,10 +19,6 @@
 namespace prova {
 
 using namespace Qt::StringLiterals;
-
-inline Amount importo(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
 
 // Accounts of the chart.
 struct ContoProva {

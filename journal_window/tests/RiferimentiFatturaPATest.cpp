@@ -18,12 +18,10 @@
 #include <cstdlib>
 
 using namespace prova;
-using Motore = ::ContabilizzaFatturaPA;
 
 namespace fattura_pa {
 namespace {
 
-const QDate kPrimaDelloSplit(2017, 6, 30);
 const QString kDomanda =
     u"Vuoi aggiornare i riferimenti della registrazione contabile per la conservazione sostitutiva?"_s;
 

@@ -5,6 +5,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/testing/StampaValori.h"
 #include "common/widgets/ucoData.h"
 
 #include <QLineEdit>
@@ -15,13 +16,6 @@
 #include "journal_window/SalvataggioRegistrazione.h"
 #include "journal_window/tests/RegistrazioniPNProva.h"
 #include "shell/claAbilitazioni.h"
-
-#include <ostream>
-
-// Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

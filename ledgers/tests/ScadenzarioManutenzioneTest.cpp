@@ -6,16 +6,13 @@
 #include "common/run/FinestraTesto.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "ledgers/claGestEP.h"
+#include "ledgers/tests/EuroProva.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 euro) {
-    return Amount::fromUnits(euro);
-}
 
 class Manutenzione : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -17,6 +17,7 @@
 #include "common/widgets/ucoValuta.h"
 #include "ledgers/Scadenzario.h"
 #include "ledgers/frmEC.h"
+#include "ledgers/tests/EuroProva.h"
 #include "parties/ucoCliFor.h"
 
 #include <QCheckBox>
@@ -30,10 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 euro) {
-    return Amount::fromUnits(euro);
-}
 
 // Texts compared as such, shown readably when they differ.
 std::string s(const QString& t) {

@@ -15,6 +15,7 @@
 #include "common/widgets/ucoData.h"
 #include "ledgers/Partitari.h"
 #include "ledgers/frmPartitari.h"
+#include "ledgers/tests/EuroProva.h"
 #include "parties/ucoCliFor.h"
 
 #include <QCheckBox>
@@ -28,10 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Amount E(qint64 euro) {
-    return Amount::fromUnits(euro);
-}
 
 class Partitari_ : public prova::FinestraProva {
   protected:
