@@ -7,6 +7,7 @@
 #include "comms/Condivisa.h"
 #include "pagopa/ClienteNodo.h"
 #include "pagopa/ConnessioneNodo.h"
+#include "pagopa/DomandaSiNo.h"
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/IUVPagoPA.h"
 #include "pagopa/IdentificativiPagoPA.h"
@@ -22,7 +23,7 @@ namespace PagoPA {
 namespace {
 
 const QString kNessunFlusso = u"Nessun flusso selezionato!"_s;
-const QString kAnnullata = u"Generazione flusso eliminazione posizioni debitorie ANNULLATA!"_s;
+const QString kCancellazioneAnnullata = u"Generazione flusso eliminazione posizioni debitorie ANNULLATA!"_s;
 // A position still active and not collected.
 const QString kAttiva =
     u"COALESCE(flRiscosso, 0) = 0 AND COALESCE(ImportoRiscosso, 0) = 0 AND COALESCE(flStornato, 0) = 0 "
@@ -34,10 +35,6 @@ const QString kCancellabile =
 
 QString nrContrassegnate(int n) {
     return u"Nr. "_s + QString::number(n) + u" posizioni debitorie contrassegnate per la cancellazione."_s;
-}
-
-bool chiedi(const QString& domanda) {
-    return Seams::prompt().message(domanda, Buttons::YesNo, Icon::Question, {}, Answer::No) == Answer::Yes;
 }
 
 // The audit columns of a change, as binds after "ModData = ?, ModUtente = ?, ModComputer = ?".
@@ -62,7 +59,7 @@ bool CancellazionePD::ContrassegnaCancellazione(const SelezioneLista& s) {
         return false;
     }
     if (!PasswordServizio::Chiedi()) return false;
-    if (!chiedi(
+    if (!ChiediSiNo(
             u"Vuoi contrassegnare le posizioni debitorie attive non riscosse sul flusso per la cancellazione "
             u"dal nodo dei pagamenti?"_s))
         return false;
@@ -74,8 +71,8 @@ bool CancellazionePD::ContrassegnaCancellazione(const SelezioneLista& s) {
 }
 
 bool CancellazionePD::ContrassegnaFineValidita() {
-    if (!chiedi(u"Vuoi contrassegnare le posizioni debitorie attive non riscosse in fine validità per la "
-                u"cancellazione dal nodo dei pagamenti?"_s))
+    if (!ChiediSiNo(u"Vuoi contrassegnare le posizioni debitorie attive non riscosse in fine validità per la "
+                    u"cancellazione dal nodo dei pagamenti?"_s))
         return false;
     const int n =
         c_.exec(u"UPDATE PagoPaRighe SET flDaCancellare = 1 WHERE "_s + kAttiva +
@@ -113,9 +110,10 @@ bool CancellazionePD::marca(bool pubblicazione, const SelezioneLista& s) {
                                      : u"Vuoi contrassegnare le posizioni debitorie nel flusso per "_s) +
                             (pubblicazione ? u"la pubblicazione"_s : u"l'invio dell'avviso di pagamento"_s) +
                             u"?"_s;
-    if (!chiedi(domanda)) return false;
+    if (!ChiediSiNo(domanda)) return false;
     bool filtro = !pubblicazione;
-    if (pubblicazione) filtro = chiedi(u"Vuoi pubblicare solo le posizioni debitorie ancora da incassare?"_s);
+    if (pubblicazione)
+        filtro = ChiediSiNo(u"Vuoi pubblicare solo le posizioni debitorie ancora da incassare?"_s);
     const QString colonna = pubblicazione ? u"flPubblicato"_s : u"flInviato"_s;
     const int n = c_.exec(
         u"UPDATE PagoPaRighe SET "_s + colonna + u" = 0 WHERE "_s +
@@ -142,7 +140,7 @@ bool CancellazionePD::EliminaPdScadute(bool FineValidita) {
             : u"Confermi l'eliminazione delle posizioni debitorie scadute "_s +
                   (DelScadute > 0 ? u"da "_s + QString::number(DelScadute) + u" giorni "_s : QString()) +
                   u"dal nodo PagoPA?"_s;
-    if (!automatico && !chiedi(domanda)) return false;
+    if (!automatico && !ChiediSiNo(domanda)) return false;
     const QDate oggi = Seams::today();
     int n = 0;
     try {
@@ -224,7 +222,7 @@ bool CancellazionePD::GeneraFlussoCancellazione() {
     if (posizioni.isEmpty())
         return ferma(u"Attenzione, non esistono posizioni debitorie valide per l'eliminazione!"_s);
     if (!Globale::Run().FlAutomatici &&
-        !chiedi(
+        !ChiediSiNo(
             u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la cancellazione dal nodo "
             u"PagoPA?"_s))
         return false;
@@ -245,7 +243,7 @@ bool CancellazionePD::perWS(const QList<int>& posizioni) {
     // Positions never published are deleted for good: asked once, before any call.
     if (c_.scalarInt(u"SELECT COUNT(*) FROM PagoPaRighe WHERE CodWS = 'I' AND "_s + kCancellabile) > 0 &&
         !automatico &&
-        !chiedi(
+        !ChiediSiNo(
             u"La procedura ha rilevato la presenza di posizioni debitorie ancora da pubblicare che saranno "
             u"eliminate definitivamente. Confermi?"_s))
         return false;
@@ -261,7 +259,7 @@ bool CancellazionePD::perWS(const QList<int>& posizioni) {
         const bool maiPubblicata = q.text(u"CodWS"_s) == u"I"_s;
         // The reversal's questions, before the position's transaction.
         if (!SoloPagoPA && !DomandeStorno(ErroriStorno(c_, {id}, Storno), o.Avvisi, Storno)) {
-            log_.AggLog(kAnnullata);
+            log_.AggLog(kCancellazioneAnnullata);
             return false;
         }
         if (maiPubblicata) {
@@ -353,7 +351,7 @@ bool CancellazionePD::perFile(const QList<int>& posizioni, const QString& codSer
         o.ServiziAggiuntivi = cfg.flPosizioniSpontanee;
         if (!GeneraFileFlusso(c_, id, u"C"_s, o, log_, &invio)) {
             t.rollback();
-            log_.AggLog(kAnnullata, kStileErrore);
+            log_.AggLog(kCancellazioneAnnullata, kStileErrore);
             return false;
         }
         t.commit();

@@ -18,7 +18,7 @@ namespace PagoPA {
 
 namespace {
 
-const QString kAnnullata = u"Elaborazione flusso di rendicontazione ANNULLATA!"_s;
+const QString kRendicontazioneAnnullata = u"Elaborazione flusso di rendicontazione ANNULLATA!"_s;
 
 // The abandon of the check: the transaction rolls back with the exception.
 struct Abbandono {};
@@ -184,7 +184,7 @@ bool ContabilizzazioneVersamenti::controlla(Selezione& s, bool& errori) {
         log_.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
     }
     t.rollback();
-    log_.AggLog(kAnnullata);
+    log_.AggLog(kRendicontazioneAnnullata);
     return false;
 }
 

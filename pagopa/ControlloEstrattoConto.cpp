@@ -42,7 +42,7 @@ int numeroTag(const QString& nota, const QString& tag) {
 }
 
 // A date of the statement, with "." or "/" between its parts.
-QDate dataDaTesto(QString testo) {
+QDate dataEstrattoConto(QString testo) {
     testo = testo.trimmed().replace(u'.', u'/');
     for (const QString& f : {u"d/M/yyyy"_s, u"yyyy-MM-dd"_s, u"yyyy/M/d"_s}) {
         const QDate d = QDate::fromString(testo, f);
@@ -276,7 +276,7 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
     // balance lines before it are skipped, their rows still counted.
     int prima = -1;
     for (int i = 0; i < csv.NumRows() && prima < 0; ++i)
-        if (dataDaTesto(csv.GetCell(i, cData)).isValid() &&
+        if (dataEstrattoConto(csv.GetCell(i, cData)).isValid() &&
             !Globale::ImportoDaTesto(csv.GetCell(i, cImporto)).isZero())
             prima = i;
     if (prima < 0) {
@@ -309,7 +309,7 @@ bool ControlloEstrattoConto::ControllaEstrattoConto(const FileCSV& csv, const Im
             Seams::prompt().error(u"Attenzione: codice attivazione ricerca parziale non valido!"_s);
             return false;
         }
-        r.data = dataDaTesto(csv.GetCell(i, cData));
+        r.data = dataEstrattoConto(csv.GetCell(i, cData));
         if (r.data.isValid() && ((dal.isValid() && r.data < dal) || (al.isValid() && r.data > al))) continue;
         r.importo = Globale::ImportoDaTesto(importoTesto);
         if (cProvv >= 0) {

@@ -20,8 +20,6 @@ namespace PagoPA {
 
 namespace {
 
-constexpr int kStileInformazione = 64;
-
 bool debug() {
     return Impostazioni::leggi(u"Options"_s, u"Debug"_s).toBool();
 }

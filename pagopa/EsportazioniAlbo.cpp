@@ -36,7 +36,7 @@ namespace {
 const QString kAlboLumo = u"AlboLumo"_s;
 const QString kExtAlbo = u"ExtAlbo"_s;
 
-QString data(const QDate& d) {
+QString testoData(const QDate& d) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
 }
 
@@ -221,9 +221,18 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
         const auto scrivi = [&](const Versamento& v, const QString& riferimento, const Amount& importo) {
             QDate regolamento = v.regolamento;
             if (flAlboLumoManuale && !regolamento.isValid()) regolamento = v.pagamento;
-            const QStringList celle{
-                EnteCF,    riferimento,    v.iuv, data(v.pagamento), data(regolamento),   euro(importo),
-                v.causale, v.tipoDebitore, v.cf,  v.denominazione,   euro(v.commissione), v.idFlusso};
+            const QStringList celle{EnteCF,
+                                    riferimento,
+                                    v.iuv,
+                                    testoData(v.pagamento),
+                                    testoData(regolamento),
+                                    euro(importo),
+                                    v.causale,
+                                    v.tipoDebitore,
+                                    v.cf,
+                                    v.denominazione,
+                                    euro(v.commissione),
+                                    v.idFlusso};
             for (int k = 0; k < celle.size(); ++k) csv.SetCell(linea, k, celle.at(k));
             ++linea;
         };
@@ -539,9 +548,9 @@ bool RendicontazioneExtAlbo(db::Connection& c, LogPagoPA& log, const QString& Co
         for (int k = 0; k < intestazione.size(); ++k) csv.SetCell(0, k, intestazione.at(k));
         int linea = 1;
         for (const Versamento& v : versamenti) {
-            const QStringList celle{v.denominazione,     v.riferimento,  v.avviso,
-                                    data(v.pagamento),   euro(v.pagato), v.canale,
-                                    data(v.regolamento), v.idFlusso};
+            const QStringList celle{v.denominazione,          v.riferimento,  v.avviso,
+                                    testoData(v.pagamento),   euro(v.pagato), v.canale,
+                                    testoData(v.regolamento), v.idFlusso};
             for (int k = 0; k < celle.size(); ++k) csv.SetCell(linea, k, celle.at(k));
             ++linea;
             c.exec(u"UPDATE PagoPaVersamenti SET DataEsportazione = ? WHERE IdPagoPaVersamento = ?"_s,
@@ -634,7 +643,7 @@ QVector<RigaTreliscoPI> RigheTreliscoPI(db::Connection& c, const QVector<int>& I
             u"IdPagoPaVersamento = ?"_s,
             {id});
         if (!q.next()) continue;
-        righe.push_back({q.text(0), q.amount(1).toPlain(2), data(q.date(2)), AnnoDaIUV(q.text(3))});
+        righe.push_back({q.text(0), q.amount(1).toPlain(2), testoData(q.date(2)), AnnoDaIUV(q.text(3))});
     }
     return righe;
 }

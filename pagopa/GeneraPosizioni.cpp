@@ -26,9 +26,9 @@ namespace PagoPA {
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
-const QString kAnnullata = u"Generazione flusso nuove posizioni debitorie ANNULLATA!"_s;
+const QString kGenerazioneAnnullata = u"Generazione flusso nuove posizioni debitorie ANNULLATA!"_s;
 
-QDate dataDaTesto(const QString& t) {
+QDate dataParametro(const QString& t) {
     const QString s = t.trimmed();
     for (const QString& f : {u"dd/MM/yyyy"_s, u"d/M/yyyy"_s, u"yyyy-MM-dd"_s}) {
         const QDate d = QDate::fromString(s, f);
@@ -123,13 +123,13 @@ bool GeneraPosizioni::controlli(const claPagoPaCfg&) {
         p.info(u"Attenzione, data di fine validità non impostata."_s);
         return false;
     }
-    const QDate fine = dataDaTesto(P.DataFineValidita);
+    const QDate fine = dataParametro(P.DataFineValidita);
     if (!fine.isValid()) return errore(u"Data di fine validità non valida!"_s);
     if (fine < oggi.addDays(10)) return errore(u"Data di fine validità non coerente!"_s);
     if (P.TipoRiferimento.trimmed().isEmpty()) return errore(u"Tipo di riferimento non indicato!"_s);
     if (!lista_.flRateizzazione) {
         if (lista_.flDataScaMancante || P.ForzaDataSca) {
-            const QDate sca = dataDaTesto(P.DataSca);
+            const QDate sca = dataParametro(P.DataSca);
             if (!sca.isValid())
                 return errore(
                     u"Occorre inserire una data di scadenza per le posizioni debitorie sprovviste!"_s);
@@ -160,7 +160,7 @@ bool GeneraPosizioni::GeneraPosizioniDebitorie() {
         return esegui(cfg);
     } catch (const std::exception& e) {
         log_.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), kStileErrore);
-        log_.AggLog(kAnnullata);
+        log_.AggLog(kGenerazioneAnnullata);
         return false;
     }
 }
@@ -172,7 +172,7 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     const bool kelma = EnteCodiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0;
     const auto annulla = [&](const QString& testo = {}) {
         if (!testo.isEmpty()) log_.AggLog(testo, kStileErrore);
-        log_.AggLog(kAnnullata);
+        log_.AggLog(kGenerazioneAnnullata);
         return false;
     };
 
@@ -187,7 +187,7 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
     // user while rows are locked.
     QVector<Posizione> posizioni;
     QDate dataScritta;
-    if (!rate && (lista_.flDataScaMancante || P.ForzaDataSca)) dataScritta = dataDaTesto(P.DataSca);
+    if (!rate && (lista_.flDataScaMancante || P.ForzaDataSca)) dataScritta = dataParametro(P.DataSca);
     if (!rate) {
         QVector<RigaLista> righe;
         {
@@ -360,7 +360,7 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
         u"Descrizione, NomeFile, flWS, InsData, InsUtente, InsComputer) "
         u"VALUES (?, 'I', ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"_s,
         {IdPagoPA, ws ? u"E"_s : u"I"_s, oggi.startOfDay(), progressivoFlusso,
-         dataDaTesto(P.DataFineValidita).startOfDay(), P.DescrizioneFlusso.left(255), ws ? 1 : 0,
+         dataParametro(P.DataFineValidita).startOfDay(), P.DescrizioneFlusso.left(255), ws ? 1 : 0,
          Seams::now(), run.UtenteCorrente.Nome.left(50), Seams::workstation().name().left(50)});
     log_.AggLog(u"Generazione flusso nuove posizioni debitorie"_s, -1, true);
 

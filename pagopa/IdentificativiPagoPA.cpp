@@ -9,11 +9,11 @@ namespace PagoPA {
 
 namespace {
 
-struct Colonna {
+struct ColonnaIdentificativo {
     QString tabella, colonna;
 };
 
-Colonna colonnaDi(Identificativo id) {
+ColonnaIdentificativo colonnaDi(Identificativo id) {
     switch (id) {
         case Identificativo::IdPagoPA:
             return {u"PagoPA"_s, u"IdPagoPA"_s};
@@ -30,7 +30,7 @@ Colonna colonnaDi(Identificativo id) {
 }  // namespace
 
 int NuovoId(db::Connection& c, Identificativo id, int quanti) {
-    const Colonna k = colonnaDi(id);
+    const ColonnaIdentificativo k = colonnaDi(id);
     QString seme = u"SELECT MAX("_s + k.colonna + u") FROM "_s + k.tabella;
     if (Condivisa::FlBrenvik()) {
         // The year's floor joins the column's highest value: the greater is the seed.

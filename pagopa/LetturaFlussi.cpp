@@ -31,9 +31,6 @@ namespace PagoPA {
 
 namespace {
 
-constexpr int kStileInformazione = 64;
-constexpr int kStileAvviso = 48;
-
 bool soloCifre(const QString& s) {
     for (QChar ch : s)
         if (!ch.isDigit()) return false;

@@ -15,7 +15,7 @@ namespace PagoPA {
 namespace {
 
 // The columns of the selection, in the order SqlAccertamenti lists them.
-enum Colonna {
+enum ColonnaAccertamento {
     cAnno,
     cNumReg,
     cDataReg,
@@ -157,7 +157,7 @@ int ListaGenerazione::CaricaAccertamenti(const FiltriAccertamenti& f) {
         claNazioni nazioni(&c_);
         const auto scrivi = scrittura();
         for (const QVariantList& r : trovate) {
-            const auto testo = [&](Colonna k) { return r[k].toString(); };
+            const auto testo = [&](ColonnaAccertamento k) { return r[k].toString(); };
             const int numReg = int(db::Query::integerFrom(r[cNumReg]));
             const int anno = int(db::Query::integerFrom(r[cAnno]));
             const Amount importo = db::Query::amountFrom(r[cResiduo]);

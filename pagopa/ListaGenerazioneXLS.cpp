@@ -21,7 +21,7 @@ const QStringList kIntestazioni = {
     u"pec"_s,          u"codiceriferimento"_s, u"datascadenza"_s,  u"importo"_s,   u"causale"_s,
 };
 
-enum Colonna {
+enum ColonnaFoglio {
     TipoDebitore,
     CodiceFiscale,
     Denominazione,
@@ -39,19 +39,19 @@ enum Colonna {
     Causale
 };
 
-QString testo(const FoglioExcel& f, int riga, int colonna) {
+QString testoCella(const FoglioExcel& f, int riga, int colonna) {
     return f.cella(riga, colonna).testo.trimmed();
 }
 
 // An amount cell: a number as it stands, a text as typed amounts are read.
-Amount importo(const CellaExcel& c) {
+Amount importoCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Numero)
         return Amount::fromReal(c.numero, Rounding::HalfAwayFromZero).rounded(2, Rounding::HalfAwayFromZero);
     if (c.tipo == CellaExcel::Tipo::Testo) return Globale::ImportoDaTesto(c.testo);
     return Amount();
 }
 
-QVariant data(const CellaExcel& c) {
+QVariant dataCella(const CellaExcel& c) {
     if (c.tipo == CellaExcel::Tipo::Data && c.data.isValid()) return c.data.date();
     if (c.tipo == CellaExcel::Tipo::Testo)
         if (auto d = Date::parse(c.testo.trimmed())) return *d;
@@ -87,7 +87,7 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
     }
     const FoglioExcel& f = cartella->fogli().first();
     for (int i = 0; i < kIntestazioni.size(); ++i) {
-        if (testo(f, 0, i).toLower() != kIntestazioni[i]) {
+        if (testoCella(f, 0, i).toLower() != kIntestazioni[i]) {
             Seams::prompt().error(
                 u"Attenzione, l'intestazione delle celle sulla prima riga non corrisponde al tracciato predefinito!"_s);
             return -1;
@@ -100,15 +100,15 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
         const auto scrivi = scrittura();
         for (int r = 1; r < f.righe; ++r) {
             bool vuota = true;
-            for (int i = 0; i < kIntestazioni.size() && vuota; ++i) vuota = testo(f, r, i).isEmpty();
+            for (int i = 0; i < kIntestazioni.size() && vuota; ++i) vuota = testoCella(f, r, i).isEmpty();
             if (vuota) continue;
             const auto rifiuta = [&](const QString& messaggio) {
                 scrivi->finish();  // the rows before stay in the list
                 Seams::prompt().error(u"Riga "_s + QString::number(r + 1) + u": "_s + messaggio);
             };
-            const QString tipo = testo(f, r, TipoDebitore).toUpper();
-            const Amount somma = importo(f.cella(r, Importo));
-            if (testo(f, r, Denominazione).isEmpty()) {
+            const QString tipo = testoCella(f, r, TipoDebitore).toUpper();
+            const Amount somma = importoCella(f.cella(r, Importo));
+            if (testoCella(f, r, Denominazione).isEmpty()) {
                 rifiuta(u"Denominazione non inserita!"_s);
                 return -1;
             }
@@ -116,7 +116,7 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
                 rifiuta(u"Tipo debitore non corretto!"_s);
                 return -1;
             }
-            if (testo(f, r, CodiceFiscale).isEmpty()) {
+            if (testoCella(f, r, CodiceFiscale).isEmpty()) {
                 rifiuta(u"Codice fiscale non inserito!"_s);
                 return -1;
             }
@@ -124,14 +124,14 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
                 rifiuta(u"Importo non inserito!"_s);
                 return -1;
             }
-            if (testo(f, r, Causale).isEmpty()) {
+            if (testoCella(f, r, Causale).isEmpty()) {
                 rifiuta(u"Causale non valida!"_s);
                 return -1;
             }
             QString via, civico;
-            Condivisa::ScomponiIndirizzo(testo(f, r, Indirizzo), via, civico);
-            const QString provincia = testo(f, r, Provincia).left(2);
-            QString nazione = testo(f, r, Nazione).left(35), iso;
+            Condivisa::ScomponiIndirizzo(testoCella(f, r, Indirizzo), via, civico);
+            const QString provincia = testoCella(f, r, Provincia).left(2);
+            QString nazione = testoCella(f, r, Nazione).left(35), iso;
             bool errato = false;
             if (provincia.compare(u"EE"_s, Qt::CaseInsensitive) == 0) {
                 if (!nazione.isEmpty()) {
@@ -147,22 +147,22 @@ int ListaGenerazione::ImportaXLS(const QString& file) {
             inserisci(*scrivi, {id,
                                 Anno,
                                 QVariant(),
-                                testo(f, r, CodiceRiferimento).left(35),
-                                data(f.cella(r, DataScadenza)),
+                                testoCella(f, r, CodiceRiferimento).left(35),
+                                dataCella(f.cella(r, DataScadenza)),
                                 qint64(somma.raw()),
-                                testo(f, r, Causale).left(100),
-                                testo(f, r, CodiceFiscale).left(16),
-                                testo(f, r, Denominazione).left(50),
+                                testoCella(f, r, Causale).left(100),
+                                testoCella(f, r, CodiceFiscale).left(16),
+                                testoCella(f, r, Denominazione).left(50),
                                 via.trimmed().left(50),
                                 civico.trimmed().left(5),
-                                testo(f, r, Cap).left(5),
-                                testo(f, r, Localita).left(50),
+                                testoCella(f, r, Cap).left(5),
+                                testoCella(f, r, Localita).left(50),
                                 provincia,
                                 nazione,
                                 iso,
-                                testo(f, r, Telefono).left(35),
-                                testo(f, r, Email).left(120),
-                                testo(f, r, Pec).left(120),
+                                testoCella(f, r, Telefono).left(35),
+                                testoCella(f, r, Email).left(120),
+                                testoCella(f, r, Pec).left(120),
                                 QVariant(),
                                 errato ? 1 : 0});
             TotaleGenera += somma;

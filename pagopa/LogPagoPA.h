@@ -27,6 +27,10 @@ class AttivitaLog {
 
 // The message-box style of an error line (the critical icon).
 inline constexpr int kStileErrore = 16;
+// The message-box style of a warning line (the exclamation icon).
+inline constexpr int kStileAvviso = 48;
+// The message-box style of an information line (the information icon).
+inline constexpr int kStileInformazione = 64;
 // The box is emptied when it holds this many characters or more.
 inline constexpr qsizetype kLimiteAttivita = 30001;
 // The subject of the mail of an error line of the unattended run.

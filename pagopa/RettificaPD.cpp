@@ -7,6 +7,7 @@
 #include "common/values/Valori.h"
 #include "pagopa/ClienteNodo.h"
 #include "pagopa/ConnessioneNodo.h"
+#include "pagopa/DomandaSiNo.h"
 #include "pagopa/IUVPagoPA.h"
 #include "pagopa/IdentificativiPagoPA.h"
 #include "pagopa/LogPagoPA.h"
@@ -24,19 +25,15 @@ const QString kRettificabile =
     u"AND "
     u"COALESCE(flStornato, 0) = 0 AND DataCancellazione IS NULL"_s;
 
-QString importo(const Amount& a) {
+QString testoImportoRettifica(const Amount& a) {
     return a.format(2, false);
 }
 
-QDate data(const QString& t) {
+QDate dataScadenzaRettifica(const QString& t) {
     const QString s = t.trimmed();
     QDate d = QDate::fromString(s, u"dd/MM/yyyy"_s);
     if (!d.isValid()) d = QDate::fromString(s, u"d/M/yyyy"_s);
     return d;
-}
-
-bool chiedi(const QString& domanda, Icon icona = Icon::Question) {
-    return Seams::prompt().message(domanda, Buttons::YesNo, icona, {}, Answer::No) == Answer::Yes;
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
     }
     const bool singola = s.IdPagoPaRiga > 0;
     if (singola &&
-        !chiedi(u"Confermi l'inserimento della rettifica della sola posizione debitoria selezionata?"_s))
+        !ChiediSiNo(u"Confermi l'inserimento della rettifica della sola posizione debitoria selezionata?"_s))
         return false;
     const QString ambito = singola ? u"IdPagoPaRiga = ?"_s : u"IdPagoPA = ?"_s;
     const int chiave = singola ? s.IdPagoPaRiga : s.IdPagoPA;
@@ -77,7 +74,7 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
         const std::optional<QString> t =
             p.input(u"Inserire la data della nuova scadenza nel formato GG/MM/AAAA"_s);
         if (!t || t->trimmed().isEmpty()) return false;
-        scadenza = data(*t);
+        scadenza = dataScadenzaRettifica(*t);
         if (!scadenza.isValid()) continue;
         if (scadenza > Seams::today()) break;
         p.warning(u"La data deve essere nel futuro!"_s);
@@ -93,11 +90,11 @@ bool RettificaPD::RettificaPd(const SelezioneLista& s) {
     }
     const QString descrizione = u"Rettifica PD per "_s + Globale::TestoEuro(aggiuntivo) + u" - scadenza "_s +
                                 scadenza.toString(u"dd/MM/yyyy"_s);
-    if (!chiedi(descrizione + u". Confermi l'operazione di rettifica?"_s)) return false;
+    if (!ChiediSiNo(descrizione + u". Confermi l'operazione di rettifica?"_s)) return false;
 
     QString note;
     bool scritti = Condivisa::ScriviTag(note, u"IdPagoPA"_s, QString::number(s.IdPagoPA));
-    scritti = scritti && Condivisa::ScriviTag(note, u"Importo"_s, importo(aggiuntivo));
+    scritti = scritti && Condivisa::ScriviTag(note, u"Importo"_s, testoImportoRettifica(aggiuntivo));
     scritti = scritti && Condivisa::ScriviTag(note, u"DataScadenza"_s, scadenza.toString(u"dd/MM/yyyy"_s));
     scritti = scritti && Condivisa::ScriviTag(note, u"Causale"_s, causale);
     scritti = scritti &&
@@ -158,12 +155,12 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
         p.info(t);
     };
     for (const Flusso& f : flussi) {
-        if (IdPagoPA == 0 && !chiedi(u"La rettifica di posizioni debitorie "_s + f.descrizione + u" del "_s +
-                                     f.reg.toString(u"dd/MM/yyyy"_s) +
-                                     u" non è ultimata; vuoi riprendere l'operazione di rettifica?"_s))
+        if (IdPagoPA == 0 && !ChiediSiNo(u"La rettifica di posizioni debitorie "_s + f.descrizione +
+                                         u" del "_s + f.reg.toString(u"dd/MM/yyyy"_s) +
+                                         u" non è ultimata; vuoi riprendere l'operazione di rettifica?"_s))
             return false;
         const bool reimposta =
-            chiedi(u"Vuoi reimpostare le opzioni di invio e pubblicazione dell'avviso di pagamento?"_s);
+            ChiediSiNo(u"Vuoi reimpostare le opzioni di invio e pubblicazione dell'avviso di pagamento?"_s);
         QString tFlusso, tImporto, tData, tCausale, tRiga;
         if (!Condivisa::LeggiTag(f.note, u"IdPagoPA"_s, tFlusso) ||
             !Condivisa::LeggiTag(f.note, u"Importo"_s, tImporto) ||
@@ -175,7 +172,7 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
         }
         const int flusso = tFlusso.toInt();
         const Amount aggiuntivo = Globale::ImportoDaTesto(tImporto);
-        const QDate scadenza = data(tData);
+        const QDate scadenza = dataScadenzaRettifica(tData);
         const QString causale = tCausale.trimmed();
         const int sola = tRiga.toInt();
         if (flusso == 0) {
@@ -225,7 +222,7 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
         for (const Posizione& pos : posizioni) {
             QString gestionale, codServizio, idApplicazione;
             if (!CercaServizioIUV(cfg, log_, pos.iuv, gestionale, codServizio, idApplicazione)) return false;
-            const QString riga = f.nome + u" Importo Prec.: "_s + importo(pos.importo) +
+            const QString riga = f.nome + u" Importo Prec.: "_s + testoImportoRettifica(pos.importo) +
                                  u" Scadenza Prec: "_s + pos.scadenza.toString(u"dd/MM/yyyy"_s);
             const Amount nuovo = pos.importo + aggiuntivo;
             std::unique_ptr<ClienteNodo> nodo = ClienteNodo::Nuovo();
@@ -248,9 +245,9 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
                 ++rettificate;
                 continue;
             }
-            if (chiedi(u"Attenzione, rettifica NON autorizzata - IUV "_s + pos.iuv + u' ' + riga +
-                           u"\r\nVuoi riprovare in un altro momento?"_s,
-                       Icon::Critical)) {
+            if (ChiediSiNo(u"Attenzione, rettifica NON autorizzata - IUV "_s + pos.iuv + u' ' + riga +
+                               u"\r\nVuoi riprovare in un altro momento?"_s,
+                           Icon::Critical)) {
                 inSospeso = true;
                 continue;
             }

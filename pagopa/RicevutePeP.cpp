@@ -23,7 +23,7 @@ namespace PagoPA {
 
 namespace {
 
-const QString kAnnullata = u"Annullata l'elaborazione della ricevuta!"_s;
+const QString kRicevutaAnnullata = u"Annullata l'elaborazione della ricevuta!"_s;
 const QString kAccettazione = u"RicevutaAccettazione_"_s;
 const QString kPubblicazione = u"RicevutaPubblicazione_"_s;
 const QString kCancellazione = u"RicevutaCancellazione_"_s;
@@ -44,7 +44,7 @@ void cerca(xmlNode* n, const char* atteso, QList<xmlNode*>& out, bool primo = fa
     }
 }
 
-QString testo(xmlNode* n) {
+QString testoElemento(xmlNode* n) {
     xmlChar* t = xmlNodeGetContent(n);
     const QString s = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
     xmlFree(t);
@@ -72,7 +72,7 @@ QString errori(xmlNode* radice) {
         for (xmlNode* v : voci) {
             if (visti.contains(v)) continue;
             visti.insert(v);
-            const QString d = testo(figlio(v, u"DescrizioneErrore"_s));
+            const QString d = testoElemento(figlio(v, u"DescrizioneErrore"_s));
             if (!out.isEmpty() && out.contains(d, Qt::CaseInsensitive)) return out;
             out += d + u"\r\n"_s;
         }
@@ -94,7 +94,7 @@ QString LeggiNodoXML(xmlNode* elemento, const QString& nomeFiglio, bool obbligat
             log.AggLog(u"Nodo ["_s + nomeFiglio + u"] non trovato sulla ricevuta in formato XML"_s, 48);
         return {};
     }
-    return testo(f);
+    return testoElemento(f);
 }
 
 struct RicevutePeP::Ricevuta {
@@ -381,7 +381,7 @@ bool RicevutePeP::ElaboraRicevuta(const QString& Percorso, const QString& CodSer
     Ricevuta r;
     try {
         if (!leggi(Percorso, CodServizio, r)) {
-            log_.AggLog(kAnnullata);
+            log_.AggLog(kRicevutaAnnullata);
             return false;
         }
         claPagoPaCfg cfg;
@@ -400,7 +400,7 @@ bool RicevutePeP::ElaboraRicevuta(const QString& Percorso, const QString& CodSer
                 // left for an interactive check. At the screen the user chose.
                 log_.AggLog(u"Ricevuta "_s + r.file + u" non elaborata: "_s + e.value(0),
                             Globale::Run().FlAutomatici ? kStileErrore : -1);
-                log_.AggLog(kAnnullata);
+                log_.AggLog(kRicevutaAnnullata);
                 return false;
             }
         }
@@ -411,7 +411,7 @@ bool RicevutePeP::ElaboraRicevuta(const QString& Percorso, const QString& CodSer
             if (!applica(r, o, messaggi, errore)) {
                 t.rollback();
                 if (!errore.isEmpty()) log_.AggLog(errore, kStileErrore);
-                log_.AggLog(kAnnullata);
+                log_.AggLog(kRicevutaAnnullata);
                 return false;
             }
             t.commit();
@@ -425,7 +425,7 @@ bool RicevutePeP::ElaboraRicevuta(const QString& Percorso, const QString& CodSer
         return true;
     } catch (const std::exception& e) {
         log_.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()) + u" (0)"_s, kStileErrore);
-        log_.AggLog(kAnnullata);
+        log_.AggLog(kRicevutaAnnullata);
         return false;
     }
 }

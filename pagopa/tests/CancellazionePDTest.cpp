@@ -4,18 +4,13 @@
 // position by position (an already revoked one counts as cancelled, a never
 // published one is deleted).
 #include "common/run/CodaChiamate.h"
+#include "common/testing/StampaValori.h"
 #include "pagopa/CancellazionePD.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/RicevutePeP.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PosizioniProva.h"
 #include "shell/PasswordServizio.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

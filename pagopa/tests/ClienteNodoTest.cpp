@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A position of a natural person, notice "3" + IUV.
-PosizioneDaCaricare posizione(const QString& iuv, qint64 centesimi = 12345) {
+PosizioneDaCaricare posizioneDaCaricare(const QString& iuv, qint64 centesimi = 12345) {
     PosizioneDaCaricare p;
     p.CodiceRiferimento = u"RIF-"_s + iuv.right(4);
     p.TipoRiferimento = u"TARI"_s;
@@ -57,12 +57,12 @@ const QString kIuv2 = u"01250000000123457"_s;
 const QString kIuv3 = u"01250000000123458"_s;
 
 // A run pointed at a node of its own, with the support functions' version kept.
-struct Ambiente : testing_run::RunDiProva {
+struct AmbienteNodo : testing_run::RunDiProva {
     prova::NodoDiProva nodo;
     UseScriptedPrompt prompt;
     QString versione = Condivisa::VersioneLibreria();
-    Ambiente() { nodo.Usa(); }
-    ~Ambiente() { Condivisa::setVersioneLibreria(versione); }
+    AmbienteNodo() { nodo.Usa(); }
+    ~AmbienteNodo() { Condivisa::setVersioneLibreria(versione); }
 
     std::unique_ptr<ClienteNodo> cliente(bool test = false) const {
         auto c = ClienteNodo::Nuovo();
@@ -74,15 +74,16 @@ struct Ambiente : testing_run::RunDiProva {
     }
     void carica(const QString& iuv, qint64 centesimi = 12345) const {
         QString errore;
-        ASSERT_TRUE(cliente()->CaricaPosizione(posizione(iuv, centesimi), errore)) << errore.toStdString();
+        ASSERT_TRUE(cliente()->CaricaPosizione(posizioneDaCaricare(iuv, centesimi), errore))
+            << errore.toStdString();
     }
 };
 
 }  // namespace
 
 TEST(ClienteNodo, ALoadArrivesWithItsSeventeenValuesAndASecondOneNamesTheNodeWords) {
-    Ambiente a;
-    const PosizioneDaCaricare p = posizione(kIuv1, qint64(3000000000));  // 30,000,000.00
+    AmbienteNodo a;
+    const PosizioneDaCaricare p = posizioneDaCaricare(kIuv1, qint64(3000000000));  // 30,000,000.00
     auto c = a.cliente(true);
     QString errore = u"prima"_s;
     ASSERT_TRUE(c->CaricaPosizione(p, errore)) << errore.toStdString();
@@ -103,7 +104,7 @@ TEST(ClienteNodo, ALoadArrivesWithItsSeventeenValuesAndASecondOneNamesTheNodeWor
 }
 
 TEST(ClienteNodo, CancelRectifyAndFetchAPosition) {
-    Ambiente a;
+    AmbienteNodo a;
     a.carica(kIuv1);
     auto c = a.cliente();
     EXPECT_TRUE(c->AnnullaPosizione(kIuv1)) << c->UltimoErrore().toStdString();
@@ -132,7 +133,7 @@ TEST(ClienteNodo, CancelRectifyAndFetchAPosition) {
 }
 
 TEST(ClienteNodo, AFailedExchangeIsAnErrorNeverASuccess) {
-    Ambiente a;
+    AmbienteNodo a;
     Impostazioni::scrivi(u"PagoPA"_s, u"AttesaNodoSecondi"_s, 1);
     struct Caso {
         const char* nome;
@@ -162,7 +163,7 @@ TEST(ClienteNodo, AFailedExchangeIsAnErrorNeverASuccess) {
         a.nodo.RispostaDiByte(0);
         k.prepara();
         QString errore;
-        EXPECT_FALSE(a.cliente()->CaricaPosizione(posizione(kIuv1), errore));
+        EXPECT_FALSE(a.cliente()->CaricaPosizione(posizioneDaCaricare(kIuv1), errore));
         EXPECT_TRUE(errore.startsWith(u"caricaPosizione: "_s) && errore.contains(k.atteso))
             << errore.toStdString();
         EXPECT_THROW(a.cliente()->ReportGiornaliero(QDate(2025, 6, 2), 0), ErroreNodo);
@@ -170,7 +171,7 @@ TEST(ClienteNodo, AFailedExchangeIsAnErrorNeverASuccess) {
 }
 
 TEST(ClienteNodo, ADayReportAnswersItsRecordsAndTransfersTheirFlows) {
-    Ambiente a;
+    AmbienteNodo a;
     a.carica(kIuv1, 10000);
     a.carica(kIuv2, 2050);
     a.carica(kIuv3, 3000000000);
@@ -269,16 +270,16 @@ TEST(ClienteNodo, ABadAnswerIsAnErrorNamingTheCallAndTheField) {
 }
 
 TEST(ClienteNodo, TheSupportFunctionsVersionGatesEachCall) {
-    Ambiente a;
+    AmbienteNodo a;
     auto oggi = [](const QDate& d) {
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(d, QTime(9, 0))));
     };
     Condivisa::setVersioneLibreria(u"1.0.1.6"_s);
     oggi(QDate(2025, 5, 19));
     QString errore;
-    EXPECT_TRUE(a.cliente()->CaricaPosizione(posizione(kIuv1), errore)) << errore.toStdString();
+    EXPECT_TRUE(a.cliente()->CaricaPosizione(posizioneDaCaricare(kIuv1), errore)) << errore.toStdString();
     oggi(QDate(2025, 5, 20));
-    EXPECT_FALSE(a.cliente()->CaricaPosizione(posizione(kIuv2), errore));
+    EXPECT_FALSE(a.cliente()->CaricaPosizione(posizioneDaCaricare(kIuv2), errore));
     EXPECT_EQ(errore, u"La libreria 'Tovaline' non è aggiornata (1.0.1.6)"_s);
     EXPECT_FALSE(a.nodo.Posizione(kIuv2).has_value());
     // Cancelling asks for less, and no newer version from that day.
@@ -286,13 +287,13 @@ TEST(ClienteNodo, TheSupportFunctionsVersionGatesEachCall) {
     // Once the user has refused the installation the check gives no reason: the
     // load still fails, with a reason of its own.
     Globale::Run().FlLibreriaRifiutata = true;
-    EXPECT_FALSE(a.cliente()->CaricaPosizione(posizione(kIuv2), errore));
+    EXPECT_FALSE(a.cliente()->CaricaPosizione(posizioneDaCaricare(kIuv2), errore));
     EXPECT_TRUE(errore.startsWith(u"CaricaPosizione: "_s)) << errore.toStdString();
     Globale::Run().FlLibreriaRifiutata = false;
 
     // Parts are compared as numbers.
     Condivisa::setVersioneLibreria(u"1.0.10.0"_s);
-    EXPECT_TRUE(a.cliente()->CaricaPosizione(posizione(kIuv2), errore)) << errore.toStdString();
+    EXPECT_TRUE(a.cliente()->CaricaPosizione(posizioneDaCaricare(kIuv2), errore)) << errore.toStdString();
     Condivisa::setVersioneLibreria(u"1.0.1.15"_s);
     QString messaggio;
     EXPECT_FALSE(ClienteNodo::ControllaVersione(ClienteNodo::Uso::AvvisoPdf, messaggio));
@@ -301,7 +302,7 @@ TEST(ClienteNodo, TheSupportFunctionsVersionGatesEachCall) {
 }
 
 TEST(ClienteNodo, TheNodeReceiptsAndTransfersValidateAgainstTheShippedSchemas) {
-    Ambiente a;
+    AmbienteNodo a;
     a.carica(kIuv1, 3000000000);
     a.carica(kIuv2, 1);
     prova::PagamentoDiProva p;
@@ -366,7 +367,7 @@ TEST_P(ClienteNodoTransazione, NoNodeCallGoesOutWhileTheEntityHasATransactionOpe
     {
         db::Transaction t(c());
         QString errore;
-        EXPECT_FALSE(cliente.CaricaPosizione(::posizione(kIuv1), errore));
+        EXPECT_FALSE(cliente.CaricaPosizione(::posizioneDaCaricare(kIuv1), errore));
         EXPECT_TRUE(errore.contains(u"CaricaPosizione"_s) && errore.contains(u"transazione aperta"_s))
             << errore.toStdString();
         EXPECT_THROW(cliente.ReportGiornaliero(QDate(2025, 6, 2), 0), ErroreNodo);
@@ -376,7 +377,7 @@ TEST_P(ClienteNodoTransazione, NoNodeCallGoesOutWhileTheEntityHasATransactionOpe
     }
     EXPECT_TRUE(nodo.Operazioni().isEmpty());
     QString errore;
-    EXPECT_TRUE(cliente.CaricaPosizione(::posizione(kIuv1), errore)) << errore.toStdString();
+    EXPECT_TRUE(cliente.CaricaPosizione(::posizioneDaCaricare(kIuv1), errore)) << errore.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ClienteNodoTransazione, SORVANE_BOTH_KINDS,

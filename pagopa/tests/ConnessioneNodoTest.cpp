@@ -14,6 +14,7 @@
 #include "common/testing/ServerSsh.h"
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/FileProva.h"
 #include "pagopa/tests/NodoDiProva.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void scrivi(const QString& file, const QByteArray& dati) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
-
-QByteArray leggi(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A run whose installation knows one host key line, with a folder for local files.
-struct Ambiente : testing_run::RunDiProva {
+struct AmbienteScambio : testing_run::RunDiProva {
     QTemporaryDir locale;
     UseScriptedPrompt prompt;
-    explicit Ambiente(const QByteArray& rigaHost = {}) {
+    explicit AmbienteScambio(const QByteArray& rigaHost = {}) {
         const QString noti = dir.filePath(u"known_hosts"_s);
-        scrivi(noti, rigaHost);
+        prova::scriviFile(noti, rigaHost);
         QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
             .setValue(u"Rete/KnownHosts"_s, noti);
     }
@@ -65,9 +54,9 @@ struct Peer {
 // stays until the next call, delete.
 void ciclo(const Peer& p) {
     SCOPED_TRACE(p.nome);
-    Ambiente amb(p.rigaHost);
+    AmbienteScambio amb(p.rigaHost);
     QDir(p.radice).mkpath(u"Forniture/Importazione"_s);
-    scrivi(amb.file(u"flusso.txt"_s), "P00001 prima riga\r\n");
+    prova::scriviFile(amb.file(u"flusso.txt"_s), "P00001 prima riga\r\n");
 
     claPagoPaCfg cfg;
     cfg.PagoPaFtpServer = u"localhost"_s;
@@ -83,12 +72,12 @@ void ciclo(const Peer& p) {
     const QString remoto = u"Forniture/Importazione/flusso.txt"_s;
     ASSERT_TRUE(nodo.NodoUploadFile(amb.file(u"flusso.txt"_s), remoto))
         << nodo.Connessione.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(p.radice + u"/"_s + remoto), QByteArray("P00001 prima riga\r\n"));
+    EXPECT_EQ(prova::leggiFile(p.radice + u"/"_s + remoto), QByteArray("P00001 prima riga\r\n"));
     ASSERT_TRUE(nodo.NodoFindFiles(u"Forniture/Importazione/"_s))
         << nodo.Connessione.UltimoErrore.toStdString();
     EXPECT_EQ(nodo.ElencoFileNodo, (QStringList{u"flusso.txt"_s, QString()}));
     ASSERT_TRUE(nodo.NodoDownloadFile(remoto, amb.file(u"giu.txt"_s)));
-    EXPECT_EQ(leggi(amb.file(u"giu.txt"_s)), QByteArray("P00001 prima riga\r\n"));
+    EXPECT_EQ(prova::leggiFile(amb.file(u"giu.txt"_s)), QByteArray("P00001 prima riga\r\n"));
 
     // An existing name is refused: false, the client's text as last error.
     EXPECT_FALSE(nodo.NodoUploadFile(amb.file(u"flusso.txt"_s), remoto));
@@ -101,7 +90,7 @@ void ciclo(const Peer& p) {
 }
 
 // A fixed-width record: "$" filler, each value left-aligned at its start.
-QByteArray record(int lunghezza, const QList<std::pair<int, QString>>& campi) {
+QByteArray recordFisso(int lunghezza, const QList<std::pair<int, QString>>& campi) {
     QByteArray r(lunghezza, '$');
     for (const auto& [inizio, valore] : campi) r.replace(inizio - 1, valore.size(), valore.toLatin1());
     return r;
@@ -118,24 +107,24 @@ void zippa(const QString& zipFile, const QString& nome, const QByteArray& dati) 
 }
 
 QByteArray inserimento(const QString& iuv, const QString& rif, qint64 centesimi) {
-    return record(2000, {{1, u"0000000001"_s},
-                         {11, u"TARI"_s},
-                         {46, rif},
-                         {81, u"3"_s + iuv},
-                         {116, iuv},
-                         {361, u"20250731"_s},
-                         {369, u"%1"_s.arg(centesimi, 12, 10, QChar(u'0'))},
-                         {381, u"Tassa rifiuti 2025"_s},
-                         {521, u"F"_s},
-                         {523, u"RSSMRA80A01H501U"_s},
-                         {558, u"Mario Rossi"_s},
-                         {608, u"Via Roma"_s},
-                         {658, u"12"_s},
-                         {663, u"47121"_s},
-                         {668, u"Forli"_s},
-                         {718, u"FC"_s},
-                         {720, u"ITALIA"_s},
-                         {825, u"mario.rossi@example.org"_s}}) +
+    return recordFisso(2000, {{1, u"0000000001"_s},
+                              {11, u"TARI"_s},
+                              {46, rif},
+                              {81, u"3"_s + iuv},
+                              {116, iuv},
+                              {361, u"20250731"_s},
+                              {369, u"%1"_s.arg(centesimi, 12, 10, QChar(u'0'))},
+                              {381, u"Tassa rifiuti 2025"_s},
+                              {521, u"F"_s},
+                              {523, u"RSSMRA80A01H501U"_s},
+                              {558, u"Mario Rossi"_s},
+                              {608, u"Via Roma"_s},
+                              {658, u"12"_s},
+                              {663, u"47121"_s},
+                              {668, u"Forli"_s},
+                              {718, u"FC"_s},
+                              {720, u"ITALIA"_s},
+                              {825, u"mario.rossi@example.org"_s}}) +
            "\r\n";
 }
 
@@ -164,13 +153,13 @@ TEST(ConnessioneNodo, AnExchangeCycleOverOpenSsh) {
 TEST(ConnessioneNodo, TheTestModeGoesByFtpOverTlsToTheTestServerOfTheSettings) {
     loopback::CertificatiDiProva ca;
     loopback::FtpServer ftp("prova", "segreta-ftp", ca);
-    Ambiente amb;
+    AmbienteScambio amb;
     // A file-kind installation, whose key the test server's password is stored with.
-    scrivi(Globale::Run().DbPath, {});
+    prova::scriviFile(Globale::Run().DbPath, {});
     QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
         .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca.fileCA()));
     Impostazioni::scrivi(u"Options"_s, u"DebugPagoPA"_s, true);
-    scrivi(amb.file(u"flusso.txt"_s), "P00001\r\n");
+    prova::scriviFile(amb.file(u"flusso.txt"_s), "P00001\r\n");
 
     claPagoPaCfg cfg;
     cfg.PagoPaFtpServer = u"sftp.nodo.example.invalid"_s;
@@ -200,8 +189,9 @@ TEST(ConnessioneNodo, TheTestModeGoesByFtpOverTlsToTheTestServerOfTheSettings) {
     ASSERT_TRUE(nodo.NodoUploadFile(amb.file(u"flusso.txt"_s), u"/Forniture/Importazione/flusso.txt"_s))
         << nodo.Connessione.UltimoErrore.toStdString();
     EXPECT_GE(ftp.conta("AUTH"), 1);
-    EXPECT_EQ(leggi(QString::fromStdString(ftp.cartella()) + u"/Forniture/Importazione/flusso.txt"_s),
-              QByteArray("P00001\r\n"));
+    EXPECT_EQ(
+        prova::leggiFile(QString::fromStdString(ftp.cartella()) + u"/Forniture/Importazione/flusso.txt"_s),
+        QByteArray("P00001\r\n"));
     ASSERT_TRUE(nodo.NodoFindFiles(u"/Forniture/Importazione/"_s))
         << nodo.Connessione.UltimoErrore.toStdString();
     EXPECT_TRUE(nodo.ElencoFileNodo.contains(u"flusso.txt"_s))
@@ -212,8 +202,8 @@ TEST(ConnessioneNodo, TheTestModeGoesByFtpOverTlsToTheTestServerOfTheSettings) {
 TEST(ConnessioneNodo, TheTestsNodeAnswersTheFlowsOfTheExchangeArea) {
     loopback::SshServer peer("nodo", "segreta-123");
     if (!peer.pronto()) GTEST_SKIP() << peer.errore();
-    Ambiente amb("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
-                 QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    AmbienteScambio amb("[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                        QByteArray::fromStdString(peer.chiaveHost()) + '\n');
     prova::NodoDiProva nodo;
     const QString radice = QString::fromStdString(peer.cartella());
     nodo.AreaScambio(radice);
@@ -229,7 +219,7 @@ TEST(ConnessioneNodo, TheTestsNodeAnswersTheFlowsOfTheExchangeArea) {
     };
     auto ricevuta = [&](const QString& nome) {
         EXPECT_TRUE(area.NodoDownloadFile(u"Ricevute/"_s + nome, amb.file(nome))) << nome.toStdString();
-        return QString::fromUtf8(leggi(amb.file(nome)));
+        return QString::fromUtf8(prova::leggiFile(amb.file(nome)));
     };
     const QString iuv1 = u"01250000000123456"_s, iuv2 = u"01250000000123457"_s;
 
@@ -260,8 +250,8 @@ TEST(ConnessioneNodo, TheTestsNodeAnswersTheFlowsOfTheExchangeArea) {
     // A cancellation flow of a position held and of one that is not.
     const QString f4 = u"80012345678.0000001.2.20250602.01.CANC.N001"_s;
     invia(u"Forniture/Cancellazione/"_s, f4,
-          record(200, {{1, u"0000000001"_s}, {11, u"TARI"_s}, {46, u"RIF-2"_s}}) + "\r\n" +
-              record(200, {{1, u"0000000002"_s}, {11, u"TARI"_s}, {46, u"RIF-9"_s}}) + "\r\n");
+          recordFisso(200, {{1, u"0000000001"_s}, {11, u"TARI"_s}, {46, u"RIF-2"_s}}) + "\r\n" +
+              recordFisso(200, {{1, u"0000000002"_s}, {11, u"TARI"_s}, {46, u"RIF-9"_s}}) + "\r\n");
     EXPECT_EQ(nodo.ElaboraFlussi(), 3);
     const QString scarti = ricevuta(u"RicevutaPubblicazione_"_s + f2 + u".xml"_s);
     EXPECT_TRUE(scarti.contains(u"<NumeroPosizioniScartate>1</NumeroPosizioniScartate>"_s));
@@ -286,7 +276,7 @@ TEST(ConnessioneNodo, TheTestsNodeAnswersTheFlowsOfTheExchangeArea) {
     ASSERT_TRUE(area.NodoFindFiles(u"Rendicontazioni/"_s)) << area.Connessione.UltimoErrore.toStdString();
     EXPECT_EQ(area.ElencoFileNodo.value(0), rend);
     ASSERT_TRUE(area.NodoDownloadFile(u"Rendicontazioni/"_s + rend, amb.file(rend)));
-    const QByteArray righe = leggi(amb.file(rend));
+    const QByteArray righe = prova::leggiFile(amb.file(rend));
     ASSERT_EQ(righe.size(), 1002);
     EXPECT_EQ(righe.mid(115, 17), iuv1.toLatin1());
     EXPECT_EQ(righe.mid(360, 8), QByteArray("20250602"));

@@ -11,7 +11,9 @@
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/LetturaFlussi.h"
+#include "pagopa/tests/AttivitaDiProva.h"
 #include "pagopa/tests/EsportazioniProva.h"
+#include "pagopa/tests/FileProva.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/claAbilitazioni.h"
@@ -21,14 +23,7 @@ using prova::euro;
 
 namespace {
 
-void scrivi(const QString& file, const QByteArray& dati) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dati);
-}
-
-QByteArray record(const QString& avviso, qint64 centesimi) {
+QByteArray recordVersamento(const QString& avviso, qint64 centesimi) {
     QByteArray r(PagoPA::kLunghezzaRecord, ' ');
     auto metti = [&](int inizio, const QString& v) { r.replace(inizio - 1, v.size(), v.toLatin1()); };
     metti(1, u"0000000001"_s);
@@ -53,7 +48,7 @@ QByteArray riversamento(const QString& iuv) {
         "</FlussoRiversamento>");
 }
 
-const QString kA1 = u"301000000000000001"_s;
+const QString kAvvisoVersato = u"301000000000000001"_s;
 const QString kRend = u"REND.1234567.7654321.20240305.1.N001"_s;
 
 class ControllaVersamenti : public prova::EsportazioniProva {
@@ -67,7 +62,7 @@ class ControllaVersamenti : public prova::EsportazioniProva {
         cfg_.PagoPaIdGestionale = u"01"_s;
         cfg_.PagoPaIdApplicazione = u"APP01"_s;
         cfg_.PagoPaAuxDigit = u"3"_s;
-        posizione(10, 0, euro(50), kA1.mid(1), kA1);
+        posizione(10, 0, euro(50), kAvvisoVersato.mid(1), kAvvisoVersato);
     }
     void TearDown() override {
         Condivisa::setVersioneLibreria(versione_);
@@ -97,34 +92,30 @@ class ControllaVersamenti : public prova::EsportazioniProva {
     UseScriptedPrompt prompt_;
     UsaControlloTransazioni controllo_;
     QString versione_ = Condivisa::VersioneLibreria();
-    struct Box : PagoPA::AttivitaLog {
-        QString testo;
-        qsizetype lunghezza() const override { return testo.size(); }
-        void svuota() override { testo.clear(); }
-        void aggiungi(const QString& t) override { testo += t; }
-        void mostraScheda(bool) override {}
-    } box_;
+    prova::AttivitaDiProva box_;
 };
 
 TEST_P(ControllaVersamenti, ReportingFilesOfTheExchangeArea) {
     area();
     const QString cartella = radice_ + u"/Rendicontazioni/"_s;
     // A third line of 999 characters: rolled back, the check stops.
-    scrivi(cartella + kRend, record(kA1, 5000) + "\r\n\r\n" + record(kA1, 5000).left(999) + "\r\n");
+    prova::scriviFile(cartella + kRend, recordVersamento(kAvvisoVersato, 5000) + "\r\n\r\n" +
+                                            recordVersamento(kAvvisoVersato, 5000).left(999) + "\r\n");
     PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
     EXPECT_FALSE(cv.ControllaVersamenti_PeP(true, false)) << riga().toStdString();
     EXPECT_TRUE(riga().contains(u"Lunghezza del record errata sulla riga n. 3!"_s)) << riga().toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 0);
 
     // Mended on the node: the next check reads it, the one after says so.
-    scrivi(cartella + kRend, record(kA1, 5000) + "\r\n");
+    prova::scriviFile(cartella + kRend, recordVersamento(kAvvisoVersato, 5000) + "\r\n");
     ASSERT_TRUE(cv.ControllaVersamenti_PeP(true, false)) << riga().toStdString();
     EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti"_s), 10);
     EXPECT_TRUE(cv.ControllaVersamenti_PeP(true, false));
     EXPECT_TRUE(riga().contains(u"Rendicontazione già elaborata "_s + kRend)) << riga().toStdString();
 
     // Another body's file stops the check.
-    scrivi(cartella + u"REND.7777777.7654321.20240306.1.N001"_s, record(kA1, 5000) + "\r\n");
+    prova::scriviFile(cartella + u"REND.7777777.7654321.20240306.1.N001"_s,
+                      recordVersamento(kAvvisoVersato, 5000) + "\r\n");
     EXPECT_FALSE(cv.ControllaVersamenti_PeP(true, false));
     EXPECT_TRUE(
         riga().contains(u"Attenzione, il file di rendicontazione REND.7777777.7654321.20240306.1.N001 non "
@@ -140,7 +131,7 @@ TEST_P(ControllaVersamenti, ServiceFoldersOfTheTestServerAndTheSiblingYear) {
     cfg_.Servizi[0].CodServizio = u"2345678"_s;
     const QString base = radice_ + u"/7654321/Rendicontazioni/"_s;
     const QString altroAnno = u"REND.1234567.7654321.20230305.1.N001"_s;
-    scrivi(base + altroAnno, record(kA1, 5000) + "\r\n");
+    prova::scriviFile(base + altroAnno, recordVersamento(kAvvisoVersato, 5000) + "\r\n");
     const QString servizio1 = radice_ + u"/2345678/Rendicontazioni"_s;
     QDir().mkpath(servizio1);
     PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
@@ -167,10 +158,10 @@ TEST_P(ControllaVersamenti, ServiceFoldersOfTheTestServerAndTheSiblingYear) {
 TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {
     area();
     flusso(1, u"R"_s, u"E"_s);
-    versamento(100, 1, 10, euro(50), kA1.mid(1), kA1, QDate(2024, 3, 4));
+    versamento(100, 1, 10, euro(50), kAvvisoVersato.mid(1), kAvvisoVersato, QDate(2024, 3, 4));
     const QString cartella = radice_ + u"/Riversamenti/"_s;
-    scrivi(cartella + u"2024-03-05_FL1.xml"_s, riversamento(kA1.mid(1)));
-    scrivi(cartella + u"2023-12-30_FL0.xml"_s, riversamento(kA1.mid(1)));
+    prova::scriviFile(cartella + u"2024-03-05_FL1.xml"_s, riversamento(kAvvisoVersato.mid(1)));
+    prova::scriviFile(cartella + u"2023-12-30_FL0.xml"_s, riversamento(kAvvisoVersato.mid(1)));
     PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
     ASSERT_TRUE(cv.ControllaRiversamenti_PeP(false)) << riga().toStdString();
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = 'R-2024-03-05_FL1.xml'"_s), u"I"_s);
@@ -237,7 +228,7 @@ TEST_P(ControllaVersamenti, WebServiceDaysFromTheStoredDay) {
 TEST_P(ControllaVersamenti, AFailingRegisterExportKeepsThePayments) {
     parametro(u"AlboLumo"_s, u"A"_s, {});
     const QString file = dir_.filePath(kRend);
-    scrivi(file, record(kA1, 5000) + "\r\n");
+    prova::scriviFile(file, recordVersamento(kAvvisoVersato, 5000) + "\r\n");
     PagoPA::LetturaFlussi l(c(), log_, cfg_);
     int nuovi = 0;
     ASSERT_TRUE(l.LeggiFlussoRendicontazione(file, false, {}, {}, nuovi)) << riga().toStdString();

@@ -2,17 +2,15 @@
 // records, characters outside the code page, the detail slots of postal
 // positions, and the records of an insertion and a cancellation flow on
 // either kind.
+#include "common/testing/StampaValori.h"
 #include "common/values/Cp1252.h"
 #include "pagopa/FlussoPosizioni.h"
 #include "pagopa/tests/ListaGenerazioneProva.h"
 
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
+// The tests name the flow's types and functions unqualified; the directive
+// stays inside this namespace so that it reaches no other file.
+namespace flusso_posizioni_prove {
 
 using namespace PagoPA;
 
@@ -186,4 +184,5 @@ TEST_P(FlussoPosizioniDb, InsertionAndCancellationRecordsHoldEachFieldAtItsPosit
 INSTANTIATE_TEST_SUITE_P(Tipi, FlussoPosizioniDb, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return i.param == DbKind::File ? "File" : "Server"; });
 
+}  // namespace flusso_posizioni_prove
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/ServerFtp.h"
+#include "common/testing/StampaValori.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/tests/AreaNodoProva.h"
 #include "pagopa/tests/GeneraPosizioniProva.h"
@@ -15,11 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -28,13 +24,13 @@ using prova::kCfB;
 
 class GeneraPosizioni : public prova::GeneraPosizioniProva {};
 
-Amount euro(double v) {
+Amount euroDecimali(double v) {
     return Amount::fromReal(v);
 }
 
 TEST_P(GeneraPosizioni, ChecksComeInOrderAndNothingIsWrittenWhenOneStops) {
     UsaControlloTransazioni controllo;
-    riga(kCfA, euro(10), u"Quota"_s);
+    riga(kCfA, euroDecimali(10), u"Quota"_s);
     struct Caso {
         const char* nome;
         std::function<void(PagoPA::GeneraPosizioni&)> imposta;
@@ -88,10 +84,10 @@ TEST_P(GeneraPosizioni, ChecksComeInOrderAndNothingIsWrittenWhenOneStops) {
 TEST_P(GeneraPosizioni, AGroupedListMakesOnePositionPerRunOfAFiscalCodeAndLinksItsAssessments) {
     UsaControlloTransazioni controllo;
     for (int n : {1, 2, 3, 4}) accertamento({.numReg = n});
-    riga(kCfA, euro(10), u"Quota 1"_s, 1);
-    riga(kCfA, euro(20.5), u"Quota 2"_s, 2);
-    riga(kCfB, euro(30), u"Quota 3"_s, 3);
-    riga(kCfA, euro(40), u"Quota 4"_s, 4);
+    riga(kCfA, euroDecimali(10), u"Quota 1"_s, 1);
+    riga(kCfA, euroDecimali(20.5), u"Quota 2"_s, 2);
+    riga(kCfB, euroDecimali(30), u"Quota 3"_s, 3);
+    riga(kCfA, euroDecimali(40), u"Quota 4"_s, 4);
     auto g = generatore();
     g->P.Raggruppa = true;
     g->P.Causale = u"Quote raggruppate"_s;
@@ -106,9 +102,10 @@ TEST_P(GeneraPosizioni, AGroupedListMakesOnePositionPerRunOfAFiscalCodeAndLinksI
         int nr;
     };
     const QVector<Atteso> attesi = {
-        {euro(30.5), u"Quote raggruppate"_s, u"Quota 1 (€ 10,00)\r\nQuota 2 (€ 20,50)\r\n"_s, u"CF"_s, 2},
-        {euro(30), u"Quota 3"_s, QVariant(), u"PI"_s, 1},
-        {euro(40), u"Quota 4"_s, QVariant(), u"CF"_s, 1},
+        {euroDecimali(30.5), u"Quote raggruppate"_s, u"Quota 1 (€ 10,00)\r\nQuota 2 (€ 20,50)\r\n"_s, u"CF"_s,
+         2},
+        {euroDecimali(30), u"Quota 3"_s, QVariant(), u"PI"_s, 1},
+        {euroDecimali(40), u"Quota 4"_s, QVariant(), u"CF"_s, 1},
     };
     db::Query q = c().query(
         u"SELECT IdPagoPaRiga, Importo, Causale, Descrizione, TipoDebitore, NrAccertamenti, IUV, "
@@ -155,11 +152,11 @@ TEST_P(GeneraPosizioni, AGroupedListMakesOnePositionPerRunOfAFiscalCodeAndLinksI
 
     // A second flow of the day; an assessment already linked undoes the run.
     c().exec(u"DELETE FROM tmpPD"_s);
-    riga(kCfB, euro(5), u"Altra"_s);
+    riga(kCfB, euroDecimali(5), u"Altra"_s);
     auto g2 = generatore();
     ASSERT_TRUE(genera(*g2));
     EXPECT_EQ(g2->NomeFlusso, u"1234567.7654321.1.20250602.02.INS.N001"_s);
-    riga(kCfB, euro(5), u"Gia collegato"_s, 1);
+    riga(kCfB, euroDecimali(5), u"Gia collegato"_s, 1);
     auto g3 = generatore();
     EXPECT_FALSE(genera(*g3));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA"_s), 2);
@@ -167,17 +164,17 @@ TEST_P(GeneraPosizioni, AGroupedListMakesOnePositionPerRunOfAFiscalCodeAndLinksI
 }
 
 TEST_P(GeneraPosizioni, EarlierYearsOfOneBodyMakeTheFirstLineOfTheDescription) {
-    riga(kCfA, euro(50), u"Quota 2012"_s);
-    riga(kCfA, euro(30), u"Quota 2013"_s);
-    riga(kCfA, euro(120), u"Quota 2025"_s);
-    riga(kCfA, euro(7), u"Diritti"_s);  // no year: a line of its own
+    riga(kCfA, euroDecimali(50), u"Quota 2012"_s);
+    riga(kCfA, euroDecimali(30), u"Quota 2013"_s);
+    riga(kCfA, euroDecimali(120), u"Quota 2025"_s);
+    riga(kCfA, euroDecimali(7), u"Diritti"_s);  // no year: a line of its own
     auto g = generatore();
     g->EnteCodiceCliente = u"KELMA"_s;
     g->P.Raggruppa = true;
     g->P.Causale = u"Quote"_s;
     ASSERT_TRUE(genera(*g)) << prompt_->texts().join(u'|').toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe"_s), 1);
-    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PagoPaRighe"_s), euro(207));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM PagoPaRighe"_s), euroDecimali(207));
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PagoPaRighe"_s).toString(),
               u"ANNI PRECEDENTI (€ 80,00)\r\nQuota 2025 (€ 120,00)\r\nDiritti (€ 7,00)\r\n"_s);
 }
@@ -185,7 +182,7 @@ TEST_P(GeneraPosizioni, EarlierYearsOfOneBodyMakeTheFirstLineOfTheDescription) {
 TEST_P(GeneraPosizioni, APostalFlowsLimitsUndoTheWholeRun) {
     UsaControlloTransazioni controllo;
     // 13 detail lines: the writer refuses the position, nothing remains.
-    for (int i = 1; i <= 13; ++i) riga(kCfA, euro(i), u"Rata %1"_s.arg(i));
+    for (int i = 1; i <= 13; ++i) riga(kCfA, euroDecimali(i), u"Rata %1"_s.arg(i));
     auto g = generatore();
     g->P.Raggruppa = true;
     g->P.Causale = u"Quote"_s;
@@ -199,8 +196,8 @@ TEST_P(GeneraPosizioni, APostalFlowsLimitsUndoTheWholeRun) {
 
     // A detail line of 35 characters is accepted, one of 36 refused.
     c().exec(u"DELETE FROM tmpPD"_s);
-    riga(kCfA, euro(120.5), QString(26, u'c'));  // "ccc… (120,50)": 35
-    riga(kCfA, euro(1), u"Altro"_s, 0, u"ITA"_s);
+    riga(kCfA, euroDecimali(120.5), QString(26, u'c'));  // "ccc… (120,50)": 35
+    riga(kCfA, euroDecimali(1), u"Altro"_s, 0, u"ITA"_s);
     prompt_->clear();
     prompt_->answer(Answer::Yes);  // "ITALIA" where missing, asked before the transaction
     ASSERT_TRUE(genera(*g)) << prompt_->texts().join(u'|').toStdString();
@@ -221,7 +218,7 @@ TEST_P(GeneraPosizioni, TheHundredthFlowOfADayIsNumberedOneHundred) {
             u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, NomeFile, flWS) "
             u"VALUES (?, 'I', 'I', ?, ?, ?, 0)"_s,
             {i, QDate(2025, 6, 2).startOfDay(), i, u"F.%1.INS.N001"_s.arg(i)});
-    riga(kCfA, euro(10), u"Quota"_s);
+    riga(kCfA, euroDecimali(10), u"Quota"_s);
     auto g = generatore();
     ASSERT_TRUE(genera(*g));
     EXPECT_EQ(g->NomeFlusso, u"1234567.7654321.1.20250602.100.INS.N001"_s);
@@ -233,8 +230,8 @@ TEST_P(GeneraPosizioni, TheHundredthFlowOfADayIsNumberedOneHundred) {
 
 TEST_P(GeneraPosizioni, TheInstalmentViewMakesOnePositionPerInstalmentSharingTheDebtorsGroup) {
     for (int n : {1, 2}) accertamento({.numReg = n});
-    riga(kCfA, euro(60), u"Quota 1"_s, 1);
-    riga(kCfA, euro(40), u"Quota 2"_s, 2);
+    riga(kCfA, euroDecimali(60), u"Quota 1"_s, 1);
+    riga(kCfA, euroDecimali(40), u"Quota 2"_s, 2);
     ASSERT_TRUE(lista().CreaTmpRate());
     for (int i = 1; i <= 3; ++i)
         c().exec(
@@ -251,7 +248,7 @@ TEST_P(GeneraPosizioni, TheInstalmentViewMakesOnePositionPerInstalmentSharingThe
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE NrAccertamenti = 2"_s), 3);
     EXPECT_EQ(c().scalar(u"SELECT Causale FROM PagoPaRighe ORDER BY IdPagoPaRiga"_s).toString(),
               u"Quote - Rata 1"_s);
-    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PagoPaRighe"_s), euro(100));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PagoPaRighe"_s), euroDecimali(100));
     // Both assessments carry the mark of instalments and the debtor's group.
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Accertamenti a WHERE a.IUV = 'RATEIZZATO' AND a.IdPagoPaRata = "
                     u"(SELECT MAX(IdPagoPaRata) FROM PagoPaRighe)"_s),
@@ -263,7 +260,7 @@ using prova::AreaDiProva;
 TEST_P(GeneraPosizioni, TheFlowGoesToTheNodeAfterTheCommitAndARefusedUploadWaitsForReinvia) {
     UsaControlloTransazioni controllo;
     AreaDiProva area;
-    riga(kCfA, euro(10), u"Quota"_s);
+    riga(kCfA, euroDecimali(10), u"Quota"_s);
     auto g = generatore();
     g->EseguiInvio = true;
     // The area has no insertion folder yet: the upload is refused after the commit.
@@ -301,7 +298,7 @@ TEST_P(GeneraPosizioni, AFlowCommittedBeforeAStopIsSentByTheNextStartIntoItsServ
     AreaDiProva area;
     configura(u"ABC"_s, true);
     QDir(area.radice()).mkpath(u"ABC/Forniture/Importazione"_s);
-    riga(kCfA, euro(10), u"Quota"_s);
+    riga(kCfA, euroDecimali(10), u"Quota"_s);
     auto g = generatore();
     g->P.Servizio = u"ABC"_s;
     ASSERT_TRUE(genera(*g)) << prompt_->texts().join(u'|').toStdString();  // stopped before the upload

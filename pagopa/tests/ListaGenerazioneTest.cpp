@@ -1,16 +1,10 @@
 // The generation list: the row check and its marks, the totals and the
 // exclusion of rows; the list from the assessments with its filters and the
 // country rule; on either kind.
+#include "common/testing/StampaValori.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
 #include "pagopa/tests/ListaGenerazioneProva.h"
-
-#include <ostream>
-
-// Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

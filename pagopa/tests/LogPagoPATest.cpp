@@ -10,6 +10,8 @@
 #include "comms/claEmail.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPA.h"
+#include "pagopa/tests/AttivitaDiProva.h"
+#include "pagopa/tests/FileProva.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -19,24 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The activity box of a window: its text and the tab requests.
-struct Box : PagoPA::AttivitaLog {
-    QString testo;
-    int mostrata = 0, selezionata = 0;
-    qsizetype lunghezza() const override { return testo.size(); }
-    void svuota() override { testo.clear(); }
-    void aggiungi(const QString& t) override { testo += t; }
-    void mostraScheda(bool seleziona) override {
-        ++mostrata;
-        if (seleziona) ++selezionata;
-    }
-};
-
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class AggLog : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -56,11 +40,12 @@ class AggLog : public ::testing::TestWithParam<DbKind> {
 
 TEST_P(AggLog, InteractiveLinesGoToTheFileTheBoxAndWhenAskedAMessageBox) {
     UseScriptedPrompt prompt;
-    Box box;
+    prova::AttivitaDiProva box;
     PagoPA::LogPagoPA log;
     log.AttaccaAttivita(&box);
     log.AggLog(u"Connessione al nodo"_s);
-    EXPECT_EQ(leggi(cartella() + u"PagoPa.log"_s), QByteArray("14/03/25 09:30 - Connessione al nodo\r\n"));
+    EXPECT_EQ(prova::leggiFile(cartella() + u"PagoPa.log"_s),
+              QByteArray("14/03/25 09:30 - Connessione al nodo\r\n"));
     EXPECT_EQ(box.testo, u"14/03/25 09:30 - Connessione al nodo\r\n"_s);
     EXPECT_TRUE(prompt->shown().empty());
     log.AggLog(u"Flusso inviato"_s, 64, true);
@@ -125,7 +110,7 @@ TEST_P(AggLog, UnattendedAnErrorLineIsMailedOnceTheTransactionHasEnded) {
     Comms::RegistraInvioEmail();
     UseScriptedPrompt prompt;
     Globale::Run().FlAutomatici = true;
-    Box box;
+    prova::AttivitaDiProva box;
     PagoPA::LogPagoPA log;
     log.AttaccaAttivita(&box);
     log.EnteDenominazione = u"Comune di Vetrana"_s;
@@ -148,13 +133,13 @@ TEST_P(AggLog, UnattendedAnErrorLineIsMailedOnceTheTransactionHasEnded) {
         << corpo.toStdString();
     EXPECT_EQ(log.LogAggiornamenti,
               u"14/03/25 09:30 - Ricevute controllate\r\n14/03/25 09:30 - Flusso rifiutato dal nodo\r\n"_s);
-    const QByteArray errori = leggi(run_.dir.filePath(u"ErrorLog.txt"_s));
+    const QByteArray errori = prova::leggiFile(run_.dir.filePath(u"ErrorLog.txt"_s));
     EXPECT_TRUE(errori.contains(" - Comune di Vetrana - Flusso rifiutato dal nodo")) << errori.toStdString();
     EXPECT_FALSE(errori.contains("Ricevute controllate"));
     // Nothing is shown, and the lines are in the file too.
     EXPECT_TRUE(prompt->shown().empty());
     EXPECT_TRUE(box.testo.isEmpty());
-    EXPECT_TRUE(leggi(cartella() + u"PagoPa.log"_s).contains("Flusso rifiutato dal nodo"));
+    EXPECT_TRUE(prova::leggiFile(cartella() + u"PagoPa.log"_s).contains("Flusso rifiutato dal nodo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, AggLog, ::testing::Values(DbKind::File, DbKind::Server),

@@ -46,7 +46,7 @@ QJsonObject ko(const QString& errore) {
     return {{u"esito"_s, u"KO"_s}, {u"errore"_s, errore}};
 }
 
-QString euro(qint64 centesimi) {
+QString testoImportoNodo(qint64 centesimi) {
     return u"%1.%2"_s.arg(centesimi / 100).arg(centesimi % 100, 2, 10, QChar(u'0'));
 }
 qint64 centesimi(const QString& euro) {
@@ -115,7 +115,7 @@ QString data8(const QString& iso) {
     return QString(iso).remove(u'-');
 }
 
-void scriviFile(const QString& file, const QByteArray& dati) {
+void scriviNellArea(const QString& file, const QByteArray& dati) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(dati);
@@ -252,7 +252,7 @@ QString NodoDiProva::Paga(const PagamentoDiProva& pagamento) {
     w.writeTextElement(u"fiscalCode"_s, cfEnte_);
     w.writeTextElement(u"outcome"_s, u"OK"_s);
     w.writeTextElement(u"creditorReferenceId"_s, pagamento.IUV);
-    w.writeTextElement(u"paymentAmount"_s, euro(importo));
+    w.writeTextElement(u"paymentAmount"_s, testoImportoNodo(importo));
     w.writeTextElement(u"description"_s, p.value(u"causale").toString());
     w.writeTextElement(u"companyName"_s, u"Ente di prova"_s);
     soggetto(w, u"debtor"_s, p.value(u"personaGiuridica").toBool(), p.value(u"codiceFiscale").toString(),
@@ -260,7 +260,7 @@ QString NodoDiProva::Paga(const PagamentoDiProva& pagamento) {
     w.writeStartElement(u"transferList"_s);
     w.writeStartElement(u"transfer"_s);
     w.writeTextElement(u"idTransfer"_s, u"1"_s);
-    w.writeTextElement(u"transferAmount"_s, euro(importo));
+    w.writeTextElement(u"transferAmount"_s, testoImportoNodo(importo));
     w.writeTextElement(u"fiscalCodePA"_s, cfEnte_);
     w.writeTextElement(u"IBAN"_s, u"IT60X0542811101000000123456"_s);
     w.writeTextElement(u"remittanceInformation"_s, p.value(u"causale").toString());
@@ -364,7 +364,7 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
     w.writeTextElement(ns, u"denominazioneRicevente"_s, u"Ente di prova"_s);
     w.writeEndElement();
     w.writeTextElement(ns, u"numeroTotalePagamenti"_s, QString::number(iuv.size()));
-    w.writeTextElement(ns, u"importoTotalePagamenti"_s, euro(totale));
+    w.writeTextElement(ns, u"importoTotalePagamenti"_s, testoImportoNodo(totale));
     for (const QString& i : iuv) {
         Pagamento_& pg = pagamenti_[i];
         pg.idFlusso = idFlusso;
@@ -377,7 +377,7 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
             rec.value(u"idRiscossione").toString().isEmpty() ? i : rec.value(u"idRiscossione").toString());
         w.writeTextElement(ns, u"indiceDatiSingoloPagamento"_s, u"1"_s);
         w.writeTextElement(ns, u"singoloImportoPagato"_s,
-                           euro(posizioni_.value(i).valori.value(u"importo").toInteger()));
+                           testoImportoNodo(posizioni_.value(i).valori.value(u"importo").toInteger()));
         w.writeTextElement(ns, u"codiceEsitoSingoloPagamento"_s, u"0"_s);
         w.writeTextElement(ns, u"dataEsitoSingoloPagamento"_s,
                            rec.value(u"dataPagamento").toString().isEmpty()
@@ -389,9 +389,9 @@ QString NodoDiProva::Riversa(const QString& idFlusso, const QDate& dataRegolamen
     w.writeEndDocument();
     riversamenti_ << xml;
     if (!area_.isEmpty())
-        scriviFile(area_ + u"/Riversamenti/"_s + dataRegolamento.toString(u"yyyyMMdd"_s) + u'_' + idFlusso +
-                       u".xml"_s,
-                   xml.toUtf8());
+        scriviNellArea(area_ + u"/Riversamenti/"_s + dataRegolamento.toString(u"yyyyMMdd"_s) + u'_' +
+                           idFlusso + u".xml"_s,
+                       xml.toUtf8());
     return xml;
 }
 
@@ -470,7 +470,8 @@ QJsonObject NodoDiProva::esegui(const QString& op, const QJsonObject& c) {
         const QJsonObject& v = it->valori;
         QJsonArray dettagli;
         dettagli << QJsonObject{{u"testo"_s, u"Causale: "_s + v.value(u"causale").toString()}}
-                 << QJsonObject{{u"testo"_s, u"Importo: "_s + euro(v.value(u"importo").toInteger())}}
+                 << QJsonObject{{u"testo"_s,
+                                 u"Importo: "_s + testoImportoNodo(v.value(u"importo").toInteger())}}
                  << QJsonObject{{u"testo"_s, u"Stato: "_s + (it->annullata ? u"annullata"_s : u"attiva"_s)}};
         return ok({{u"iuv"_s, iuv}, {u"dettagli"_s, dettagli}});
     }
@@ -543,8 +544,8 @@ void NodoDiProva::elaboraFlusso(const QString& cartella, const QString& nome, bo
             errori << u"Lunghezza del record errata alla riga %1"_s.arg(i + 1);
     auto accettazione = testa;
     accettazione.append({u"Esito"_s, errori.isEmpty() ? u"Accettata"_s : u"Rifiutata"_s});
-    scriviFile(cartella + u"/Ricevute/RicevutaAccettazione_"_s + nome + u".xml"_s,
-               ricevuta(accettazione, errori, {}));
+    scriviNellArea(cartella + u"/Ricevute/RicevutaAccettazione_"_s + nome + u".xml"_s,
+                   ricevuta(accettazione, errori, {}));
     if (!errori.isEmpty()) return;
 
     QList<Scarto> scarti;
@@ -584,8 +585,8 @@ void NodoDiProva::elaboraFlusso(const QString& cartella, const QString& nome, bo
         pubblicazione.append({{u"NumeroPosizioniPubblicate"_s, QString::number(righe.size() - scarti.size())},
                               {u"NumeroPosizioniScartate"_s, QString::number(scarti.size())},
                               {u"NumeroTotaliPosizioni"_s, QString::number(righe.size())}});
-        scriviFile(cartella + u"/Ricevute/RicevutaPubblicazione_"_s + nome + u".xml"_s,
-                   ricevuta(pubblicazione, {}, scarti));
+        scriviNellArea(cartella + u"/Ricevute/RicevutaPubblicazione_"_s + nome + u".xml"_s,
+                       ricevuta(pubblicazione, {}, scarti));
         return;
     }
     for (const QString& r : righe) {
@@ -604,8 +605,8 @@ void NodoDiProva::elaboraFlusso(const QString& cartella, const QString& nome, bo
     annullamento.append({{u"NumeroPosizioniCancellate"_s, QString::number(righe.size() - scarti.size())},
                          {u"NumeroPosizioniNonCancellate"_s, QString::number(scarti.size())},
                          {u"NumeroTotaliPosizioni"_s, QString::number(righe.size())}});
-    scriviFile(cartella + u"/Ricevute/RicevutaCancellazione_"_s + nome + u".xml"_s,
-               ricevuta(annullamento, {}, scarti));
+    scriviNellArea(cartella + u"/Ricevute/RicevutaCancellazione_"_s + nome + u".xml"_s,
+                   ricevuta(annullamento, {}, scarti));
 }
 
 QString NodoDiProva::RigaRendicontazione(int progressivo, const QJsonObject& r, const QString& numeroAvviso) {
@@ -652,7 +653,7 @@ QString NodoDiProva::Rendiconta(const QDate& giorno, const QString& codiceEnte, 
     }
     if (!area_.isEmpty()) {
         const QString dir = area_ + (cartellaServizio.isEmpty() ? QString() : u'/' + cartellaServizio);
-        scriviFile(dir + u"/Rendicontazioni/"_s + nome, testo.toLatin1());
+        scriviNellArea(dir + u"/Rendicontazioni/"_s + nome, testo.toLatin1());
     }
     return nome;
 }

@@ -6,6 +6,7 @@
 #include "common/run/Seams.h"
 #include "common/testing/ControlloTransazioni.h"
 #include "common/testing/RunDiProva.h"
+#include "common/testing/StampaValori.h"
 #include "pagopa/PubblicazioneWS.h"
 #include "pagopa/claPagoPA.h"
 #include "pagopa/tests/GeneraPosizioniProva.h"
@@ -13,11 +14,6 @@
 #include "shell/Aggiornamenti.h"
 
 #include <QDir>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -3,17 +3,12 @@
 // a workbook, with its headings, row checks and country rule; on either kind.
 #include "common/testing/Biff8Prova.h"
 #include "common/testing/FileDiProva.h"
+#include "common/testing/StampaValori.h"
 #include "common/values/Dates.h"
 #include "pagopa/tests/ListaGenerazioneProva.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <ostream>
-
-// Texts shown as texts in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -158,8 +153,8 @@ const QVariantList kIntestazioni = {
     u"Localita"_s,     u"Provincia"_s,         u"Nazione"_s,       u"Telefono"_s,  u"Email"_s,
     u"PEC"_s,          u"CodiceRiferimento"_s, u"DataScadenza"_s,  u"IMPORTO"_s,   u"causale"_s};
 
-QVariantList posizione(const QString& tipo, const QString& cf, const QVariant& importo,
-                       const QString& provincia = u"RM"_s, const QString& nazione = {}) {
+QVariantList rigaPosizione(const QString& tipo, const QString& cf, const QVariant& importo,
+                           const QString& provincia = u"RM"_s, const QString& nazione = {}) {
     return {tipo,
             cf,
             u"  Rossi Mario  "_s,
@@ -194,15 +189,15 @@ class ImportaXLS : public prova::ListaGenerazioneProva {
 TEST_P(ImportaXLS, RowsOfTheFirstSheetIntoTheList) {
     lista().SoloPagoPA = true;
     const QString lunga(60, u'x');
-    QVariantList tagliata = posizione(u"PI"_s, u"12345678903"_s, u"12,50"_s);
+    QVariantList tagliata = rigaPosizione(u"PI"_s, u"12345678903"_s, u"12,50"_s);
     tagliata[2] = lunga;
     tagliata[11] = QString(40, u'R');
     const QString file = scrivi({kIntestazioni,
-                                 posizione(u" cf "_s, u"D'AMCO80A01H501X"_s, 100.0),
+                                 rigaPosizione(u" cf "_s, u"D'AMCO80A01H501X"_s, 100.0),
                                  {},
-                                 posizione(u"PI"_s, u"01234567897"_s, 20.5, u"EE"_s, u"Francia"_s),
-                                 posizione(u"PI"_s, u"98765432103"_s, 30.0, u"EE"_s, u"Atlantide"_s),
-                                 posizione(u"CF"_s, u"11111111115"_s, 40.0, u"MI"_s, u"Germania"_s),
+                                 rigaPosizione(u"PI"_s, u"01234567897"_s, 20.5, u"EE"_s, u"Francia"_s),
+                                 rigaPosizione(u"PI"_s, u"98765432103"_s, 30.0, u"EE"_s, u"Atlantide"_s),
+                                 rigaPosizione(u"CF"_s, u"11111111115"_s, 40.0, u"MI"_s, u"Germania"_s),
                                  tagliata});
     ASSERT_EQ(lista().ImportaXLS(file), 5) << prompt_->last().toStdString();
     EXPECT_EQ(lista().TotaleGenera, Amount::fromCents(20300));
@@ -239,11 +234,11 @@ TEST_P(ImportaXLS, RowsOfTheFirstSheetIntoTheList) {
 }
 
 TEST_P(ImportaXLS, TheFirstRefusedRowEndsTheImport) {
-    QVariantList senzaNome = posizione(u"CF"_s, u"12345678903"_s, 10.0);
+    QVariantList senzaNome = rigaPosizione(u"CF"_s, u"12345678903"_s, 10.0);
     senzaNome[2] = QVariant();
-    QVariantList senzaCausale = posizione(u"CF"_s, u"12345678903"_s, 10.0);
+    QVariantList senzaCausale = rigaPosizione(u"CF"_s, u"12345678903"_s, 10.0);
     senzaCausale[14] = u"  "_s;
-    const QVariantList buona = posizione(u"CF"_s, u"12345678903"_s, 10.0);
+    const QVariantList buona = rigaPosizione(u"CF"_s, u"12345678903"_s, 10.0);
     const QString intestazione =
         u"Attenzione, l'intestazione delle celle sulla prima riga non corrisponde al tracciato predefinito!"_s;
     struct Caso {
@@ -256,20 +251,20 @@ TEST_P(ImportaXLS, TheFirstRefusedRowEndsTheImport) {
         {"data in row 1", {buona, buona}, intestazione, 0},
         {"empty workbook", {}, intestazione, 0},
         {"PF after an empty row",
-         {kIntestazioni, buona, {}, posizione(u"PF"_s, u"12345678903"_s, 10.0)},
+         {kIntestazioni, buona, {}, rigaPosizione(u"PF"_s, u"12345678903"_s, 10.0)},
          u"Riga 4: Tipo debitore non corretto!"_s,
          1},
         {"no name", {kIntestazioni, senzaNome}, u"Riga 2: Denominazione non inserita!"_s, 0},
         {"no fiscal code",
-         {kIntestazioni, buona, posizione(u"CF"_s, {}, 10.0)},
+         {kIntestazioni, buona, rigaPosizione(u"CF"_s, {}, 10.0)},
          u"Riga 3: Codice fiscale non inserito!"_s,
          1},
         {"zero amount",
-         {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, 0.0)},
+         {kIntestazioni, rigaPosizione(u"CF"_s, u"12345678903"_s, 0.0)},
          u"Riga 2: Importo non inserito!"_s,
          0},
         {"text amount",
-         {kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, u"dieci"_s)},
+         {kIntestazioni, rigaPosizione(u"CF"_s, u"12345678903"_s, u"dieci"_s)},
          u"Riga 2: Importo non inserito!"_s,
          0},
         {"no causal", {kIntestazioni, senzaCausale}, u"Riga 2: Causale non valida!"_s, 0},
@@ -293,7 +288,7 @@ TEST_P(ImportaXLS, TheFirstRefusedRowEndsTheImport) {
 TEST_P(ImportaXLS, AfterInstalmentsASheetGivesAPlainList) {
     lista().flRateizzazione = true;
     lista().flErrRate = true;
-    testing_file::FileScelto scelto(scrivi({kIntestazioni, posizione(u"CF"_s, u"12345678903"_s, 10.0)}));
+    testing_file::FileScelto scelto(scrivi({kIntestazioni, rigaPosizione(u"CF"_s, u"12345678903"_s, 10.0)}));
     Seams::setFiles(std::unique_ptr<FileChooser>(new testing_file::FileScelto(scelto)));
     int righe = 0;
     EXPECT_TRUE(lista().ImportaPosizioniXLS(&righe));

@@ -16,6 +16,7 @@
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/AttivitaDiProva.h"
 #include "pagopa/tests/EsportazioniProva.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PagoPAProva.h"
@@ -30,21 +31,14 @@ using prova::euro;
 
 namespace {
 
-struct Box : PagoPA::AttivitaLog {
-    QString testo;
-    qsizetype lunghezza() const override { return testo.size(); }
-    void svuota() override { testo.clear(); }
-    void aggiungi(const QString& t) override { testo += t; }
-    void mostraScheda(bool) override {}
-};
-
 void metti(QString& r, int inizio, const QString& v) {
     r.replace(inizio - 1, v.size(), v);
 }
 
 // One 1000-character record.
-QString record(int prog, const QString& avviso, const QString& iuv, const QString& data, qint64 centesimi,
-               const QString& cf = u"RSSMRA80A01H501U"_s, const QString& tipo = u"CF"_s) {
+QString recordRendicontazione(int prog, const QString& avviso, const QString& iuv, const QString& data,
+                              qint64 centesimi, const QString& cf = u"RSSMRA80A01H501U"_s,
+                              const QString& tipo = u"CF"_s) {
     QString r(PagoPA::kLunghezzaRecord, u' ');
     metti(r, 1, QString::number(prog).rightJustified(10, u'0'));
     metti(r, 81, avviso);
@@ -60,8 +54,8 @@ QString record(int prog, const QString& avviso, const QString& iuv, const QStrin
     return r;
 }
 
-const QString kNome = u"REND.1234567.7654321.20250305.1.N001"_s;
-const QString kA1 = u"301000000000000001"_s, kA2 = u"301000000000000002"_s;
+const QString kFlussoRend = u"REND.1234567.7654321.20250305.1.N001"_s;
+const QString kAvvisoRend1 = u"301000000000000001"_s, kAvvisoRend2 = u"301000000000000002"_s;
 
 class Rendicontazione : public prova::EsportazioniProva {
   protected:
@@ -70,8 +64,8 @@ class Rendicontazione : public prova::EsportazioniProva {
         if (IsSkipped()) return;
         cfg_.PagoPaCodEnte = u"1234567"_s;
         log_.AttaccaAttivita(&box_);
-        posizione(10, 0, euro(50), kA1.mid(1), kA1);
-        posizione(11, 0, euro(30), kA2.mid(1), kA2);
+        posizione(10, 0, euro(50), kAvvisoRend1.mid(1), kAvvisoRend1);
+        posizione(11, 0, euro(30), kAvvisoRend2.mid(1), kAvvisoRend2);
     }
     QString file(const QString& nome, const QStringList& righe) {
         const QString p = dir_.filePath(nome);
@@ -99,30 +93,35 @@ class Rendicontazione : public prova::EsportazioniProva {
     claPagoPaCfg cfg_;
     QStringList escludi_;
     PagoPA::LogPagoPA log_;
-    Box box_;
+    prova::AttivitaDiProva box_;
 };
 
 TEST_P(Rendicontazione, RecordsLinkedByNoticeAndTheFlowState) {
     int nuovi = 0;
-    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000),
-                                   record(2, kA2, kA2.mid(1), u"20250304"_s, 3000), u""_s}),
-                      &nuovi))
+    ASSERT_TRUE(
+        leggi(file(kFlussoRend,
+                   {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000),
+                    recordRendicontazione(2, kAvvisoRend2, kAvvisoRend2.mid(1), u"20250304"_s, 3000), u""_s}),
+              &nuovi))
         << box_.testo.toStdString();
     EXPECT_EQ(nuovi, 2);
-    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = ?"_s, {kNome}), u"E"_s);
-    EXPECT_EQ(conta(u"SELECT ProgressivoFlusso FROM PagoPA WHERE NomeFile = ?"_s, {kNome}), 1);
-    EXPECT_EQ(testo(u"SELECT DataReg FROM PagoPA WHERE NomeFile = ?"_s, {kNome}).left(10), u"2025-03-05"_s);
-    EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kA2}), 11);
-    EXPECT_EQ(importo(u"SELECT ImportoCommissione FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kA1}),
-              Amount::fromCents(50));
-    EXPECT_EQ(testo(u"SELECT TipoRiferimento FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kA1}),
+    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = ?"_s, {kFlussoRend}), u"E"_s);
+    EXPECT_EQ(conta(u"SELECT ProgressivoFlusso FROM PagoPA WHERE NomeFile = ?"_s, {kFlussoRend}), 1);
+    EXPECT_EQ(testo(u"SELECT DataReg FROM PagoPA WHERE NomeFile = ?"_s, {kFlussoRend}).left(10),
+              u"2025-03-05"_s);
+    EXPECT_EQ(conta(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kAvvisoRend2}),
+              11);
+    EXPECT_EQ(
+        importo(u"SELECT ImportoCommissione FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kAvvisoRend1}),
+        Amount::fromCents(50));
+    EXPECT_EQ(testo(u"SELECT TipoRiferimento FROM PagoPaVersamenti WHERE NumeroAvviso = ?"_s, {kAvvisoRend1}),
               u"INCASSO GENERICO"_s);
     EXPECT_TRUE(
-        box_.testo.contains(u"Flusso di rendicontazione "_s + kNome + u" elaborato correttamente!"_s));
+        box_.testo.contains(u"Flusso di rendicontazione "_s + kFlussoRend + u" elaborato correttamente!"_s));
 
     // Read again: every payment is known, nothing is added, no line.
     box_.testo.clear();
-    ASSERT_TRUE(leggi(dir_.filePath(kNome), &nuovi));
+    ASSERT_TRUE(leggi(dir_.filePath(kFlussoRend), &nuovi));
     EXPECT_EQ(nuovi, 0);
     EXPECT_EQ(versamenti(), 2);
     EXPECT_FALSE(box_.testo.contains(u"ATTENZIONE"_s)) << box_.testo.toStdString();
@@ -130,8 +129,8 @@ TEST_P(Rendicontazione, RecordsLinkedByNoticeAndTheFlowState) {
     // A payment of 0.00 is settled at once.
     const QString zero = u"REND.1234567.7654321.20250306.1.N001"_s;
     posizione(12, 0, Amount(), u"01000000000000003"_s, u"301000000000000003"_s);
-    ASSERT_TRUE(
-        leggi(file(zero, {record(1, u"301000000000000003"_s, u"01000000000000003"_s, u"20250305"_s, 0)})));
+    ASSERT_TRUE(leggi(file(zero, {recordRendicontazione(1, u"301000000000000003"_s, u"01000000000000003"_s,
+                                                        u"20250305"_s, 0)})));
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaRiga = 12"_s), u"R"_s);
 }
 
@@ -141,16 +140,16 @@ TEST_P(Rendicontazione, RefusedFilesWriteNothing) {
         QStringList righe;
         QString riga;
     };
-    const QString buono = record(1, kA1, kA1.mid(1), u"20250304"_s, 5000);
+    const QString buono = recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000);
     QString importo = buono, data = buono;
     metti(importo, 377, u"0000000050A0"_s);
     metti(data, 361, u"20251399"_s);
     const QList<Caso> casi{
         {u"REND.1234567.7654321.20250305.N001"_s, {buono}, u"non è conforme alle specifiche!"_s},
         {u"REND.123456.7654321.20250305.1.N001"_s, {buono}, u"non è conforme alle specifiche!"_s},
-        {kNome, {buono, u"  "_s, buono.left(999)}, u"Lunghezza del record errata sulla riga n. 3!"_s},
-        {kNome, {importo}, u"Importo pagato non valido sulla riga n. 1!"_s},
-        {kNome, {data}, u"Data pagamento non valido sulla riga n. 1!"_s},
+        {kFlussoRend, {buono, u"  "_s, buono.left(999)}, u"Lunghezza del record errata sulla riga n. 3!"_s},
+        {kFlussoRend, {importo}, u"Importo pagato non valido sulla riga n. 1!"_s},
+        {kFlussoRend, {data}, u"Data pagamento non valido sulla riga n. 1!"_s},
     };
     for (const Caso& k : casi) {
         box_.testo.clear();
@@ -161,7 +160,7 @@ TEST_P(Rendicontazione, RefusedFilesWriteNothing) {
         QFile::remove(dir_.filePath(k.nome));
     }
     // Mended, the same file is read.
-    EXPECT_TRUE(leggi(file(kNome, {buono, u""_s, buono})));
+    EXPECT_TRUE(leggi(file(kFlussoRend, {buono, u""_s, buono})));
     EXPECT_EQ(versamenti(), 1);
 }
 
@@ -176,13 +175,15 @@ TEST_P(Rendicontazione, FieldsFoundFromTheLengthOfTheBodyCode) {
     EXPECT_FALSE(PagoPA::LeggiNomeRendicontazione(u"REND.1234567.7654321.20250305.7.N001"_s, u"12345"_s, n));
 
     cfg_.PagoPaCodEnte = u"12345"_s;
-    ASSERT_TRUE(leggi(
-        file(u"REND.12345.7654321.20250305.7.N001"_s, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})));
+    ASSERT_TRUE(
+        leggi(file(u"REND.12345.7654321.20250305.7.N001"_s,
+                   {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000)})));
     EXPECT_EQ(conta(u"SELECT ProgressivoFlusso FROM PagoPA"_s), 7);
 }
 
 TEST_P(Rendicontazione, KnownPaymentsAndSecondRealPayments) {
-    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})));
+    ASSERT_TRUE(leggi(file(
+        kFlussoRend, {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000)})));
     struct Caso {
         QString data;
         qint64 centesimi;
@@ -200,7 +201,8 @@ TEST_P(Rendicontazione, KnownPaymentsAndSecondRealPayments) {
     for (const Caso& k : casi) {
         box_.testo.clear();
         const QString nome = u"REND.1234567.7654321.20250310."_s + QString::number(++i) + u".N001"_s;
-        ASSERT_TRUE(leggi(file(nome, {record(1, kA1, kA1.mid(1), k.data, k.centesimi)})));
+        ASSERT_TRUE(leggi(
+            file(nome, {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), k.data, k.centesimi)})));
         EXPECT_EQ(versamenti(), k.versamenti) << k.data.toStdString();
         EXPECT_EQ(box_.testo.contains(u"ATTENZIONE"_s, Qt::CaseInsensitive), !k.riga.isEmpty())
             << box_.testo.toStdString();
@@ -208,17 +210,17 @@ TEST_P(Rendicontazione, KnownPaymentsAndSecondRealPayments) {
     }
     EXPECT_EQ(importo(u"SELECT ImportoPagato FROM PagoPaVersamenti WHERE IdPagoPA = "
                       u"(SELECT IdPagoPA FROM PagoPA WHERE NomeFile = ?)"_s,
-                      {kNome}),
+                      {kFlussoRend}),
               euro(50));
 
     // Excluded prefixes: one of two characters excludes nothing.
     escludi_ = {u"01"_s, u"999"_s};
     posizione(13, 0, euro(5), u"99900000000000009"_s, u"399900000000000009"_s);
     box_.testo.clear();
-    ASSERT_TRUE(
-        leggi(file(u"REND.1234567.7654321.20250311.1.N001"_s,
-                   {record(1, kA2, kA2.mid(1), u"20250310"_s, 3000),
-                    record(2, u"399900000000000009"_s, u"99900000000000009"_s, u"20250310"_s, 500)})));
+    ASSERT_TRUE(leggi(file(
+        u"REND.1234567.7654321.20250311.1.N001"_s,
+        {recordRendicontazione(1, kAvvisoRend2, kAvvisoRend2.mid(1), u"20250310"_s, 3000),
+         recordRendicontazione(2, u"399900000000000009"_s, u"99900000000000009"_s, u"20250310"_s, 500)})));
     EXPECT_EQ(versamenti(), 3);
     EXPECT_TRUE(
         box_.testo.contains(u"IUV escluso dall'elaborazione per impostazione pagoPA [99900000000000009]!"_s));
@@ -373,19 +375,20 @@ TEST_P(Rendicontazione, ThePaidPositionsNoticeIsDeletedAfterTheCommit) {
     const auto avviso = [&](const QString& avviso) {
         return cartella + u"RSSMRA80A01H501U_2025_"_s + avviso.mid(1) + u".pdf"_s;
     };
-    for (const QString& a : {kA1, kA2}) QFile(avviso(a)).open(QIODevice::WriteOnly);
+    for (const QString& a : {kAvvisoRend1, kAvvisoRend2}) QFile(avviso(a)).open(QIODevice::WriteOnly);
 
     // Rolled back by its second record: both notices stay, nothing waits.
-    const QString buono = record(1, kA1, kA1.mid(1), u"20250304"_s, 5000);
+    const QString buono = recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000);
     EXPECT_FALSE(
-        leggi(file(kNome, {buono, record(2, kA2, kA2.mid(1), u"20250304"_s, 3000, u"X"_s, u"XX"_s)})));
-    EXPECT_TRUE(QFile::exists(avviso(kA1)));
+        leggi(file(kFlussoRend, {buono, recordRendicontazione(2, kAvvisoRend2, kAvvisoRend2.mid(1),
+                                                              u"20250304"_s, 3000, u"X"_s, u"XX"_s)})));
+    EXPECT_TRUE(QFile::exists(avviso(kAvvisoRend1)));
     EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
     EXPECT_EQ(avvisi.conta("DELE"), 0);
 
-    ASSERT_TRUE(leggi(file(kNome, {buono}))) << box_.testo.toStdString();
-    EXPECT_FALSE(QFile::exists(avviso(kA1)));
-    EXPECT_TRUE(QFile::exists(avviso(kA2)));
+    ASSERT_TRUE(leggi(file(kFlussoRend, {buono}))) << box_.testo.toStdString();
+    EXPECT_FALSE(QFile::exists(avviso(kAvvisoRend1)));
+    EXPECT_TRUE(QFile::exists(avviso(kAvvisoRend2)));
     EXPECT_TRUE(Chiamate::InSospeso(c()).empty());
 }
 
@@ -423,10 +426,12 @@ TEST_P(Rendicontazione, ThePaidNoticeIsRemovedFromTheSftpArea) {
     cfg_.PagoPaFtpPortAvv = peer.port();
     ASSERT_FALSE(cfg_.Save(&c()));
     c().exec(u"UPDATE PagoPaRighe SET CodiceRiferimento = 'Q|R' || CAST(IdPagoPaRiga AS VARCHAR(10))"_s);
-    const QString uno = cartella + u"R10_"_s + kA1 + u".pdf"_s, due = cartella + u"R11_"_s + kA2 + u".pdf"_s;
+    const QString uno = cartella + u"R10_"_s + kAvvisoRend1 + u".pdf"_s,
+                  due = cartella + u"R11_"_s + kAvvisoRend2 + u".pdf"_s;
     for (const QString& f : {uno, due}) QFile(f).open(QIODevice::WriteOnly);
 
-    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})))
+    ASSERT_TRUE(leggi(file(
+        kFlussoRend, {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000)})))
         << box_.testo.toStdString();
     EXPECT_FALSE(QFile::exists(uno)) << prompt->texts().join(u'|').toStdString();
     EXPECT_TRUE(QFile::exists(due));
@@ -462,9 +467,10 @@ TEST_P(Rendicontazione, ThePaidNoticeIsMarkedOnThePortalAndAFailureWaits) {
     ASSERT_FALSE(cfg_.Save(&c()));
     c().exec(u"UPDATE PagoPaRighe SET CodiceFiscale = 'RSSMRA80A01H501U', DataScadenza = ?"_s,
              {QDate(2025, 3, 31).startOfDay()});
-    const QString nome = u"RSSMRA80A01H501U_2025_"_s + kA1.mid(1) + u".pdf"_s;
+    const QString nome = u"RSSMRA80A01H501U_2025_"_s + kAvvisoRend1.mid(1) + u".pdf"_s;
 
-    ASSERT_TRUE(leggi(file(kNome, {record(1, kA1, kA1.mid(1), u"20250304"_s, 5000)})))
+    ASSERT_TRUE(leggi(file(
+        kFlussoRend, {recordRendicontazione(1, kAvvisoRend1, kAvvisoRend1.mid(1), u"20250304"_s, 5000)})))
         << box_.testo.toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaVersamenti"_s), 1);
     std::vector<Chiamate::Voce> attese = Chiamate::InSospeso(c());
@@ -526,9 +532,10 @@ class RendicontazionePortale : public prova::EsportazioniProva {
                                  o.database + u";user="_s + o.user + u";password="_s + o.password);
     }
     bool leggi() {
-        QString r = record(1, u"301000000000000077"_s, u"01000000000000077"_s, u"20240304"_s, 2500);
+        QString r =
+            recordRendicontazione(1, u"301000000000000077"_s, u"01000000000000077"_s, u"20240304"_s, 2500);
         metti(r, 46, u"PortaleVelbrino-PagoPA2-42"_s);
-        const QString f = dir_.filePath(kNome);
+        const QString f = dir_.filePath(kFlussoRend);
         QFile file(f);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(r.toLatin1());
@@ -540,7 +547,7 @@ class RendicontazionePortale : public prova::EsportazioniProva {
 
     testing_db::ScratchDb portale_{DbKind::Server};
     claPagoPaCfg cfg_;
-    Box box_;
+    prova::AttivitaDiProva box_;
     UseScriptedPrompt prompt_;
     UsaControlloTransazioni controllo_;
 };
@@ -567,7 +574,7 @@ TEST_P(RendicontazionePortale, APositionCreatedPaidAndTheRegisterAssessmentLinke
 
     // Another body's client code abandons the flow.
     portale_.connect()->exec(u"UPDATE dbo.Quote SET CodCliente = 'ALTRO'"_s);
-    QFile::remove(dir_.filePath(kNome));
+    QFile::remove(dir_.filePath(kFlussoRend));
     c().exec(u"DELETE FROM PagoPaVersamenti"_s);
     c().exec(u"DELETE FROM PagoPA"_s);
     c().exec(u"DELETE FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {riga});

@@ -2,15 +2,10 @@
 // the flow recorded before the node is called, a position the node refuses
 // given up, a resumed flow that calls the node only for the positions left,
 // and two flows recorded in one minute both executed.
+#include "common/testing/StampaValori.h"
 #include "pagopa/RettificaPD.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PosizioniProva.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

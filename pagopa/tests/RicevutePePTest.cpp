@@ -5,15 +5,10 @@
 // receipt's transaction; the unattended run, which asks nothing.
 #include "common/run/CodaChiamate.h"
 #include "common/run/Log.h"
+#include "common/testing/StampaValori.h"
 #include "pagopa/RicevutePeP.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa/tests/PosizioniProva.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/AttivitaDiProva.h"
 #include "pagopa/tests/PagoPAProva.h"
 
 #include <QFile>
@@ -15,14 +16,6 @@ using namespace Qt::StringLiterals;
 using prova::euro;
 
 namespace {
-
-struct Box : PagoPA::AttivitaLog {
-    QString testo;
-    qsizetype lunghezza() const override { return testo.size(); }
-    void svuota() override { testo.clear(); }
-    void aggiungi(const QString& t) override { testo += t; }
-    void mostraScheda(bool) override {}
-};
 
 struct Singolo {
     QString iuv;
@@ -53,7 +46,7 @@ QString documento(const QString& dichiarati, const QList<Singolo>& singoli, cons
 }
 
 const QString kI1 = u"01000000000000001"_s, kI2 = u"01000000000000002"_s;
-const QString kNome = u"2024-03-05_FL1.xml"_s;
+const QString kFileRiversamento = u"2024-03-05_FL1.xml"_s;
 
 class Riversamenti : public prova::PagoPAProva {
   protected:
@@ -72,7 +65,7 @@ class Riversamenti : public prova::PagoPAProva {
         PagoPAProva::TearDown();
     }
     void oggi(const QDate& d) { Seams::setClock(std::make_unique<FixedClock>(d.startOfDay())); }
-    QString file(const QString& testo, const QString& nome = kNome) {
+    QString file(const QString& testo, const QString& nome = kFileRiversamento) {
         const QString p = dir_.filePath(nome);
         QFile f(p);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -84,14 +77,16 @@ class Riversamenti : public prova::PagoPAProva {
         PagoPA::LetturaFlussi l(c(), log_, cfg_);
         return l.LeggiFlussoRiversamento(percorso, rielabora);
     }
-    QString stato() { return testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}); }
+    QString stato() {
+        return testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kFileRiversamento});
+    }
     qint64 timbrati() {
         return conta(u"SELECT COUNT(*) FROM PagoPaVersamenti WHERE IdPagoPaRiversamento > 0"_s);
     }
 
     claPagoPaCfg cfg_;
     PagoPA::LogPagoPA log_;
-    Box box_;
+    prova::AttivitaDiProva box_;
     QTemporaryDir dir_;
 };
 
@@ -101,7 +96,7 @@ TEST_P(Riversamenti, PaymentsStampedAndTheMissingOneKeptUntilReported) {
         documento(u"2"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}, {kI2, u"30.00"_s, u"2024-03-04"_s}});
     ASSERT_TRUE(leggi(file(d))) << box_.testo.toStdString();
     EXPECT_EQ(stato(), u"X"_s);
-    EXPECT_EQ(testo(u"SELECT Descrizione FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}),
+    EXPECT_EQ(testo(u"SELECT Descrizione FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kFileRiversamento}),
               u"RIVERSAMENTO"_s);
     EXPECT_EQ(testo(u"SELECT IdentificativoFlusso FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 100"_s),
               u"2024-03-05PSP-0001"_s);
@@ -124,7 +119,7 @@ TEST_P(Riversamenti, PaymentsStampedAndTheMissingOneKeptUntilReported) {
     ASSERT_TRUE(leggi(file(d), true));
     EXPECT_EQ(stato(), u"I"_s);
     EXPECT_EQ(timbrati(), 2);
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kNome}), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile = ?"_s, {u"R-"_s + kFileRiversamento}), 1);
 
     // Re-reading a transfer that has no row.
     EXPECT_FALSE(leggi(file(d, u"2024-03-09_FL2.xml"_s), true));

@@ -4,6 +4,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "pagopa/RoutinePagoPA.h"
+#include "pagopa/tests/FileProva.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -42,11 +43,6 @@ TEST(ScomponiIndirizzo, SplitsAtTheNumberMarkTheCommaOrTheLastBlank) {
     }
 }
 
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST(SostituisciInFile, ReplacesTheFirstOccurrenceInEachLineAndKeepsAccentedNames) {
     testing_run::RunDiProva run;
     const QString percorso = run.dir.filePath(u"riversamento.xml"_s);
@@ -62,9 +58,10 @@ TEST(SostituisciInFile, ReplacesTheFirstOccurrenceInEachLineAndKeepsAccentedName
     const QStringList cerca{u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s, QString(), u"quota"_s};
     const QStringList sostituisci{QString(), u"mai"_s, u"Rata"_s};
     EXPECT_TRUE(Condivisa::SostituisciInFile(percorso, cerca, sostituisci, true));
-    EXPECT_EQ(leggi(percorso), QByteArray("<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
-                                          "<Ente>Forl\xec</Ente>\r\n"
-                                          "<Ente>Forl\xc3\xac</Ente> \t<Causale>Rata, 2025</Causale>\r\n"));
+    EXPECT_EQ(prova::leggiFile(percorso),
+              QByteArray("<?XML VERSION=\"1.0\" ENCODING=\"UTF-8\"?>\r\n"
+                         "<Ente>Forl\xec</Ente>\r\n"
+                         "<Ente>Forl\xc3\xac</Ente> \t<Causale>Rata, 2025</Causale>\r\n"));
 
     // A file that cannot be read is an error, and nothing is written.
     UseScriptedPrompt prompt;

@@ -4,14 +4,9 @@
 // member-register hook and the PagoPA-only edition.
 #include "common/db/DopoTransazione.h"
 #include "common/run/CodaChiamate.h"
+#include "common/testing/StampaValori.h"
 #include "pagopa/StornoPosizioni.h"
 #include "pagopa/tests/PosizioniProva.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

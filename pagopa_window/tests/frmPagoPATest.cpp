@@ -13,6 +13,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/StampaValori.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
@@ -32,13 +33,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
-#include <ostream>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

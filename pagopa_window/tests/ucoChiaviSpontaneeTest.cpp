@@ -9,6 +9,7 @@
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/StampaValori.h"
 #include "common/widgets/Grid.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/ucoChiaviSpontanee.h"
@@ -17,13 +18,8 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <ostream>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "common/testing/Biff8Prova.h"
 #include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
+#include "common/testing/StampaValori.h"
 #include "common/widgets/Grid.h"
 #include "pagopa/tests/ListaGenerazioneProva.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
@@ -19,11 +20,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -20,4 +20,10 @@ inline GridColumn ColonnaElenco(const QString& key, const QString& caption, int 
     return c;
 }
 
+// The column kept in the list but not shown.
+inline GridColumn ColonnaNascosta(GridColumn c) {
+    c.hidden = true;
+    return c;
+}
+
 }  // namespace PagoPA

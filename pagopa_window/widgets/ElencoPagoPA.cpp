@@ -45,7 +45,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kErrore = u"Si è verificato un errore: "_s;
+const QString kPrefissoErrore = u"Si è verificato un errore: "_s;
 
 // A typed date: "dd/mm/yyyy" (a two-digit year too); invalid otherwise.
 QDate dataDigitata(const QString& testo) {
@@ -199,7 +199,7 @@ void frmPagoPA::impostaElenchi() {
                 if (e.FineValiditaAbilitata) fine->setEnabled(true);
             }
         } catch (const std::exception& e) {
-            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+            Seams::prompt().error(kPrefissoErrore + QString::fromUtf8(e.what()));
         }
     };
     g.events().activeRowChanged = [this](GridRow& r) { rigaAttivaElenco(r); };
@@ -258,7 +258,7 @@ void frmPagoPA::impostaElenchi() {
             }
             PagoPA::AspettoRigaVersamenti(*ui->dbgVersamenti, r, Globale::ConnessioneEnte(), k);
         } catch (const std::exception& e) {
-            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+            Seams::prompt().error(kPrefissoErrore + QString::fromUtf8(e.what()));
         }
     };
     gv.events().activeRowChanged = [this](GridRow& r) { rigaAttivaVersamenti(r); };
@@ -275,13 +275,13 @@ void frmPagoPA::impostaElenchi() {
         if (!Globale::Run().FlSoloPagoPA) return;
         claPagoPA pagopa;
         if (!pagopa.AggiornaStatoPagoPaVersamenti(r.value(u"IdPagoPA"_s).toInt()))
-            Seams::prompt().error(kErrore + pagopa.MsgErr);
+            Seams::prompt().error(kPrefissoErrore + pagopa.MsgErr);
     };
     connect(ui->cmdEliminaVersamento, &QPushButton::clicked, this, [this] {
         try {
             EliminaVersamento();
         } catch (const std::exception& e) {
-            Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+            Seams::prompt().error(kPrefissoErrore + QString::fromUtf8(e.what()));
         }
     });
 }
@@ -412,7 +412,7 @@ void frmPagoPA::eliminaAvvisiChiusi() {
         });
         Seams::prompt().info(u"Elaborazione terminata!"_s);
     } catch (const std::exception& e) {
-        Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+        Seams::prompt().error(kPrefissoErrore + QString::fromUtf8(e.what()));
     }
 }
 
@@ -527,7 +527,7 @@ void frmPagoPA::rigaAttivaVersamenti(const GridRow& r) {
                                                        r.value(u"Parametri"_s).toString().isEmpty());
         }
     } catch (const std::exception& e) {
-        Seams::prompt().error(kErrore + QString::fromUtf8(e.what()));
+        Seams::prompt().error(kPrefissoErrore + QString::fromUtf8(e.what()));
     }
 }
 

@@ -25,8 +25,7 @@ const QString kViva =
     u" AND flStornato = 0 AND flDaCancellare = 0 AND IdPagoPaCancellazione IS NULL AND DataCancellazione IS NULL"_s;
 
 // The list's backgrounds, by name.
-const QString kGrigio = u"PagoPaGrigio"_s, kRiscosso = u"PagoPaRiscosso"_s, kRosa = u"PagoPaRosa"_s,
-              kGiallo = u"PagoPaGiallo"_s, kRettifica = u"PagoPaRettifica"_s,
+const QString kRiscosso = u"PagoPaRiscosso"_s, kGiallo = u"PagoPaGiallo"_s, kRettifica = u"PagoPaRettifica"_s,
               kRettificaNon = u"PagoPaRettificaNon"_s;
 
 // The conditions of the notice and collection boxes.
@@ -52,11 +51,6 @@ QString ricerca(const FiltriPosizioni& f, QVariantList& binds) {
     return w;
 }
 
-GridColumn nascosta(GridColumn c) {
-    c.hidden = true;
-    return c;
-}
-
 // The columns of a position band, in the order they are shown.
 QVector<GridColumn> colonnePosizioni() {
     auto flag = [](const QString& k, const QString& t, int w) {
@@ -78,48 +72,49 @@ QVector<GridColumn> colonnePosizioni() {
         c.locked = false;
         return c;
     };
-    return {flag(u"flRiscosso"_s, u"Riscosso"_s, 8),
-            flag(u"flStornato"_s, u"Stornato"_s, 8),
-            ColonnaElenco(u"Progressivo"_s, u"Progr."_s, 8),
-            ColonnaElenco(u"TipoRiferimento"_s, u"Tipo Rif."_s, 12),
-            ColonnaElenco(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
-            nascosta(ColonnaElenco(u"CodiceRiferimentoOrig"_s, u"Cod. Rif. Orig."_s, 15)),
-            ColonnaElenco(u"CodiceRiferimentoPD"_s, u"Cod. Riferimento PD"_s, 15),
-            nascosta(ColonnaElenco(u"NrAccertamenti"_s, u"Conta.Acc."_s, 8)),
-            ColonnaElenco(u"NumeroAvviso"_s, u"Numero Avviso"_s, 10),
-            ColonnaElenco(u"IUV"_s, u"IUV"_s, 20),
-            data(u"DataScadenza"_s, u"Data Scadenza"_s, 12),
-            importo(u"Importo"_s, u"Importo"_s, 12),
-            importo(u"ImportoRiscosso"_s, u"Importo Riscosso"_s, 10),
-            importo(u"ImportoPN"_s, u"Importo Contab."_s, 10),
-            nascosta(ColonnaElenco(u"Rettifica"_s, u"Rettifica"_s, 20)),
-            ColonnaElenco(u"Causale"_s, u"Causale"_s, 15),
-            nascosta(ColonnaElenco(u"Descrizione"_s, u"Descrizione estesa"_s, 20)).button(),
-            ColonnaElenco(u"TipoDebitore"_s, u"Tipo Deb."_s, 6),
-            ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
-            ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 20),
-            ColonnaElenco(u"Indirizzo"_s, u"Indirizzo"_s, 20),
-            ColonnaElenco(u"NumeroCivico"_s, u"Numero Civico"_s, 8),
-            ColonnaElenco(u"Cap"_s, u"CAP"_s, 6),
-            ColonnaElenco(u"Localita"_s, u"Localita"_s, 20),
-            ColonnaElenco(u"Provincia"_s, u"Prov."_s, 6),
-            ColonnaElenco(u"Nazione"_s, u"Nazione"_s, 10),
-            ColonnaElenco(u"Telefono"_s, u"Telefono"_s, 10),
-            modificabile(ColonnaElenco(u"Email"_s, u"E-mail"_s, 20)),
-            modificabile(ColonnaElenco(u"PEC"_s, u"PEC"_s, 20)),
-            nascosta(ColonnaElenco(u"CodWS"_s, u"Stato Pubbl."_s, 8).valueList(u"CodWS"_s)),
-            flag(u"flInviato"_s, u"Avviso inviato"_s, 10),
-            flag(u"flPubblicato"_s, u"Avviso pubblicato"_s, 10),
-            ColonnaElenco(u"DatiInvio"_s, u"Informaz. invio"_s, 15),
-            nascosta(ColonnaElenco(u"CodStorno"_s, u"Codice Storno"_s, 10).valueList(u"CodStorno"_s)),
-            nascosta(ColonnaElenco(u"DescrizioneScarto"_s, u"Descrizione dello scarto"_s, 20)),
-            modificabile(flag(u"flDaCancellare"_s, u"Posiz. da cancellare"_s, 10)),
-            nascosta(ColonnaElenco(u"CodCancellazione"_s, u"Codice cancellazione"_s, 12)
-                         .valueList(u"CodCancellazione"_s))
-                .disable(),
-            nascosta(ColonnaElenco(u"EsitoCancellazione"_s, u"Esito cancellazione"_s, 20)).disable(),
-            nascosta(data(u"DataCancellazione"_s, u"Data Cancellazione"_s, 12)).disable(),
-            nascosta(ColonnaElenco(u"DataOraPub"_s, u"DataOra Pubblicazione"_s, 12)).dataOra().disable()};
+    return {
+        flag(u"flRiscosso"_s, u"Riscosso"_s, 8),
+        flag(u"flStornato"_s, u"Stornato"_s, 8),
+        ColonnaElenco(u"Progressivo"_s, u"Progr."_s, 8),
+        ColonnaElenco(u"TipoRiferimento"_s, u"Tipo Rif."_s, 12),
+        ColonnaElenco(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
+        ColonnaNascosta(ColonnaElenco(u"CodiceRiferimentoOrig"_s, u"Cod. Rif. Orig."_s, 15)),
+        ColonnaElenco(u"CodiceRiferimentoPD"_s, u"Cod. Riferimento PD"_s, 15),
+        ColonnaNascosta(ColonnaElenco(u"NrAccertamenti"_s, u"Conta.Acc."_s, 8)),
+        ColonnaElenco(u"NumeroAvviso"_s, u"Numero Avviso"_s, 10),
+        ColonnaElenco(u"IUV"_s, u"IUV"_s, 20),
+        data(u"DataScadenza"_s, u"Data Scadenza"_s, 12),
+        importo(u"Importo"_s, u"Importo"_s, 12),
+        importo(u"ImportoRiscosso"_s, u"Importo Riscosso"_s, 10),
+        importo(u"ImportoPN"_s, u"Importo Contab."_s, 10),
+        ColonnaNascosta(ColonnaElenco(u"Rettifica"_s, u"Rettifica"_s, 20)),
+        ColonnaElenco(u"Causale"_s, u"Causale"_s, 15),
+        ColonnaNascosta(ColonnaElenco(u"Descrizione"_s, u"Descrizione estesa"_s, 20)).button(),
+        ColonnaElenco(u"TipoDebitore"_s, u"Tipo Deb."_s, 6),
+        ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
+        ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 20),
+        ColonnaElenco(u"Indirizzo"_s, u"Indirizzo"_s, 20),
+        ColonnaElenco(u"NumeroCivico"_s, u"Numero Civico"_s, 8),
+        ColonnaElenco(u"Cap"_s, u"CAP"_s, 6),
+        ColonnaElenco(u"Localita"_s, u"Localita"_s, 20),
+        ColonnaElenco(u"Provincia"_s, u"Prov."_s, 6),
+        ColonnaElenco(u"Nazione"_s, u"Nazione"_s, 10),
+        ColonnaElenco(u"Telefono"_s, u"Telefono"_s, 10),
+        modificabile(ColonnaElenco(u"Email"_s, u"E-mail"_s, 20)),
+        modificabile(ColonnaElenco(u"PEC"_s, u"PEC"_s, 20)),
+        ColonnaNascosta(ColonnaElenco(u"CodWS"_s, u"Stato Pubbl."_s, 8).valueList(u"CodWS"_s)),
+        flag(u"flInviato"_s, u"Avviso inviato"_s, 10),
+        flag(u"flPubblicato"_s, u"Avviso pubblicato"_s, 10),
+        ColonnaElenco(u"DatiInvio"_s, u"Informaz. invio"_s, 15),
+        ColonnaNascosta(ColonnaElenco(u"CodStorno"_s, u"Codice Storno"_s, 10).valueList(u"CodStorno"_s)),
+        ColonnaNascosta(ColonnaElenco(u"DescrizioneScarto"_s, u"Descrizione dello scarto"_s, 20)),
+        modificabile(flag(u"flDaCancellare"_s, u"Posiz. da cancellare"_s, 10)),
+        ColonnaNascosta(ColonnaElenco(u"CodCancellazione"_s, u"Codice cancellazione"_s, 12)
+                            .valueList(u"CodCancellazione"_s))
+            .disable(),
+        ColonnaNascosta(ColonnaElenco(u"EsitoCancellazione"_s, u"Esito cancellazione"_s, 20)).disable(),
+        ColonnaNascosta(data(u"DataCancellazione"_s, u"Data Cancellazione"_s, 12)).disable(),
+        ColonnaNascosta(ColonnaElenco(u"DataOraPub"_s, u"DataOra Pubblicazione"_s, 12)).dataOra().disable()};
 }
 
 // The hidden columns that a row with a value in them brings into sight.
@@ -150,9 +145,9 @@ void PreparaElenco(GridModel& m) {
         a.back = c;
         return a;
     };
-    m.appearances().insert(kGrigio, sfondo(QColor(224, 224, 224)));
+    m.appearances().insert(kSfondoGrigio, sfondo(QColor(224, 224, 224)));
     m.appearances().insert(kRiscosso, sfondo(QColor(245, 245, 245)));
-    m.appearances().insert(kRosa, sfondo(QColor(255, 192, 192)));
+    m.appearances().insert(kSfondoRosa, sfondo(QColor(255, 192, 192)));
     m.appearances().insert(kGiallo, sfondo(QColor(255, 255, 192)));
     m.appearances().insert(kRettifica, sfondo(QColor(192, 255, 255)));
     m.appearances().insert(kRettificaNon, sfondo(QColor(192, 192, 255)));
@@ -297,7 +292,7 @@ EsitoRigaPosizioni AspettoRigaPosizioni(Grid& griglia, GridRow& r) {
     EsitoRigaPosizioni esito;
     if (RigaFlusso(r)) {
         if (r.value(u"Stato"_s).toString() == u"R"_s) {
-            r.setAppearance(kGrigio);
+            r.setAppearance(kSfondoGrigio);
             for (const QString& k : griglia.model().columnKeys(r.band())) r.setCellLocked(k, true);
         }
         const QDate fine = r.value(u"DataFineValidita"_s).toDate();
@@ -316,12 +311,12 @@ EsitoRigaPosizioni AspettoRigaPosizioni(Grid& griglia, GridRow& r) {
     };
     if (!r.value(u"DataCancellazione"_s).isNull() || vero(u"flStornato")) {
         blocca();
-        r.setAppearance(kGrigio);
+        r.setAppearance(kSfondoGrigio);
     } else if (vero(u"flRiscosso")) {
         blocca();
         r.setAppearance(kRiscosso);
     } else if (vero(u"flDaCancellare")) {
-        r.setAppearance(kRosa);
+        r.setAppearance(kSfondoRosa);
         esito.DaCancellare = true;
     } else if (r.value(u"CodWS"_s).toString() == u"I"_s) {
         r.setAppearance(kGiallo);

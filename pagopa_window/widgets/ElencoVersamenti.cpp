@@ -16,9 +16,6 @@ namespace PagoPA {
 
 namespace {
 
-const QString& kRosa = kSfondoRosa;
-const QString& kGrigio = kSfondoGrigio;
-
 QVariant inizio(const QDate& d) {
     return QDateTime(d, QTime(0, 0));
 }
@@ -79,11 +76,6 @@ GridColumn importo(const QString& k, const QString& t, int w, const QString& asp
     return c;
 }
 
-GridColumn nascosta(GridColumn c) {
-    c.hidden = true;
-    return c;
-}
-
 }  // namespace
 
 bool FiltriVersamenti::Filtrato() const {
@@ -117,17 +109,17 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
         ColonnaElenco(u"Progressivo"_s, u"Progr."_s, 8),
         ColonnaElenco(u"TipoRiferimento"_s, u"Tipo Rif."_s, 12),
         ColonnaElenco(u"CodiceRiferimento"_s, u"Cod. Riferimento"_s, 15),
-        nascosta(ColonnaElenco(u"CodiceRiferimentoOPI"_s, u"Cod. Riferimento OPI"_s, 15)),
+        ColonnaNascosta(ColonnaElenco(u"CodiceRiferimentoOPI"_s, u"Cod. Riferimento OPI"_s, 15)),
         ColonnaElenco(u"IUV"_s, u"IUV"_s, 20),
         ColonnaElenco(u"DataPagamento"_s, u"Data Pagamento"_s, 12).data(),
         ColonnaElenco(u"DataEsitoVersamento"_s, u"Data Esito"_s, 12).data(),
         ColonnaElenco(u"DataRegolamento"_s, u"Data Regolamento"_s, 15).data(),
-        nascosta(ColonnaElenco(u"DataRegistrazione"_s, u"Data Registrazione"_s, 12).data()),
+        ColonnaNascosta(ColonnaElenco(u"DataRegistrazione"_s, u"Data Registrazione"_s, 12).data()),
         importo(u"ImportoPagato"_s, u"Importo Versato"_s, 12),
         pn,
         ColonnaElenco(u"Causale"_s, u"Causale"_s, 15),
-        nascosta(ColonnaElenco(u"ValoriChiave"_s, u"Prestazione"_s, 15)),
-        nascosta(ColonnaElenco(u"Parametri"_s, u"Parametri"_s, 15)),
+        ColonnaNascosta(ColonnaElenco(u"ValoriChiave"_s, u"Prestazione"_s, 15)),
+        ColonnaNascosta(ColonnaElenco(u"Parametri"_s, u"Parametri"_s, 15)),
         ColonnaElenco(u"TipoDebitore"_s, u"Tipo Debitore"_s, 6),
         ColonnaElenco(u"CodiceFiscale"_s, u"Codice Fiscale"_s, 12),
         ColonnaElenco(u"Denominazione"_s, u"Denominazione"_s, 20),
@@ -138,7 +130,7 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
         ColonnaElenco(u"Stato"_s, u"Stato del Versamento"_s, 10).valueList(u"StatoVersamento"_s),
         ColonnaElenco(u"DescrizioneStato"_s, u"Annotazioni"_s, 20),
         ColonnaElenco(u"IdPagoPaRiversamento"_s, u"Riversamento"_s, 8),
-        nascosta(ColonnaElenco(u"DataEsportazione"_s, u"Data Esportazione"_s, 12).data())};
+        ColonnaNascosta(ColonnaElenco(u"DataEsportazione"_s, u"Data Esportazione"_s, 12).data())};
     versamenti.childrenByPage = true;
 
     GridBand reversali;
@@ -152,7 +144,7 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
     reversali.columns = {ColonnaElenco(u"Serie"_s, u"Serie"_s, 12).disable(),
                          ColonnaElenco(u"NumReg"_s, u"Numero"_s, 12).disable(),
                          importo(u"Importo"_s, u"Importo"_s, 12).disable(),
-                         nascosta(ColonnaElenco(u"Annotazioni"_s, u"Annotazioni"_s, 30))};
+                         ColonnaNascosta(ColonnaElenco(u"Annotazioni"_s, u"Annotazioni"_s, 30))};
 
     QVariantList bindsF;
     const QString wf = condizioneFlussi(f, Anno, bindsF);
@@ -232,14 +224,14 @@ void AspettoRigaVersamenti(Grid& griglia, GridRow& r, db::Connection& c, const C
     if (banda == u"FLUSSO"_s) {
         // A payment without a settlement-flow identifier marks the count.
         if (r.value(u"Riversamenti"_s).toInt() < r.value(u"Incassi"_s).toInt())
-            r.setCellAppearance(u"Riversamenti"_s, kRosa);
+            r.setCellAppearance(u"Riversamenti"_s, kSfondoRosa);
         return;
     }
     if (banda == u"DETTAGLI"_s) {
         const int b = r.band();
         if (r.value(u"Stato"_s).toString() == u"X"_s ||
             r.value(u"ImportoPagato"_s).value<Amount>().isZero()) {
-            r.setAppearance(kRosa);
+            r.setAppearance(kSfondoRosa);
             figura(u"ImportoPagato"_s, u"Annulla"_s);
             r.setDisabled(true);
         }
@@ -265,7 +257,7 @@ void AspettoRigaVersamenti(Grid& griglia, GridRow& r, db::Connection& c, const C
             for (const claPagoPaCfg::ServizioAgg& s : k.Cfg->Servizi)
                 if (!s.IdGestionale.isEmpty() && s.IdGestionale == gestionale) {
                     if (s.TipoServizio == u"FPC"_s) {
-                        r.setAppearance(kGrigio);
+                        r.setAppearance(kSfondoGrigio);
                         r.setTag(u"FPC"_s);
                     }
                     break;
