@@ -55,6 +55,9 @@ class AggiornamentiAutomaticiPagoPA : public prova::PosizioniProva {
         testing_app::assicuraApplicazione();
         PosizioniProva::SetUp();
         if (IsSkipped()) return;
+        // The run's log is appended to in the data folder: a folder of the test's own,
+        // so that each test reads its own run's log.
+        Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, cartella_.filePath(u"Dati"_s));
         parametro(c(), u"Versamo"_s);
         Globale::Ente().RagSoc = u"Ordine di Vetrana"_s;
         // The second entity: its parameter names nothing (the word in lower case).
