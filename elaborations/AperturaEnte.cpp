@@ -7,6 +7,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "journal/claPN.h"
 #include "parties/claCliFor.h"
 #include "shell/Connessioni.h"
@@ -20,17 +21,6 @@ namespace {
 const QString kTabella = u"TmpBilApe"_s;
 const QString kColonne[] = {u"Mastro"_s, u"Conto"_s,     u"Partita"_s,  u"OldPdcEP"_s,  u"CliFor"_s,
                             u"Segno"_s,  u"OldCliFor"_s, u"Apertura"_s, u"flVerifica"_s};
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"AperturaEnte."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
-
-int annoCorrente() {
-    return Globale::Run().AnnoCorrente;
-}
 
 void scriviRiga(db::Connection& c, const RigaApertura& r) {
     QStringList nomi;
@@ -53,13 +43,13 @@ bool AperturaEnte::ControlloImpostazione() {
     try {
         const qint64 n = Globale::ConnessioneEnte().scalarInt(
             u"SELECT COUNT(*) AS TotMov FROM PrimaNotaTesta WHERE Causale = 'BA' AND Anno = ?"_s,
-            {annoCorrente()});
+            {annoCorrenteElaborazione()});
         if (n == 0) return true;
         return Seams::prompt().message(
                    u"Attenzione, esiste già una scrittura di Apertura in questo esercizio! Continuo?"_s,
                    Buttons::YesNo, Icon::Warning) == Answer::Yes;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ControlloImpostazione"_s);
+        mostraErroreElaborazione(e, u"AperturaEnte.ControlloImpostazione"_s);
         return false;
     }
 }
@@ -90,7 +80,7 @@ bool AperturaEnte::CalcolaAperturaEnte() {
                 u"LEFT JOIN CliFor C ON C.Codice = R.CliFor "
                 u"WHERE T.Causale = 'BC' AND (P.Flag = 'A' OR P.Flag = 'P') AND T.Anno = ? "
                 u"ORDER BY T.NumReg, R.Riga"_s,
-                {annoCorrente() - 1});
+                {annoCorrenteElaborazione() - 1});
             while (q.next()) {
                 RigaApertura r;
                 r.Mastro = int(q.integer(0));
@@ -147,7 +137,7 @@ bool AperturaEnte::CalcolaAperturaEnte() {
         Calcolato = true;
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaAperturaEnte"_s);
+        mostraErroreElaborazione(e, u"AperturaEnte.CalcolaAperturaEnte"_s);
         Righe.clear();
         return false;
     }
@@ -209,7 +199,7 @@ bool AperturaEnte::Salva() {
         for (const RigaApertura& r : Righe) scriviRiga(c, r);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"Salva"_s);
+        mostraErroreElaborazione(e, u"AperturaEnte.Salva"_s);
         return false;
     }
 }
@@ -219,14 +209,14 @@ bool AperturaEnte::Annulla() {
         leggiTabella();
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"Annulla"_s);
+        mostraErroreElaborazione(e, u"AperturaEnte.Annulla"_s);
         return false;
     }
 }
 
 bool AperturaEnte::ElaboraAperturaEnte(const QString& DataReg) {
     try {
-        const int anno = annoCorrente();
+        const int anno = annoCorrenteElaborazione();
         QString errore = Globale::ControllaData(DataReg, u"La data di registrazione"_s, anno, {}, {});
         while (errore.endsWith(u'\n') || errore.endsWith(u'\r')) errore.chop(1);
         if (!errore.isEmpty()) {
@@ -300,7 +290,7 @@ bool AperturaEnte::ElaboraAperturaEnte(const QString& DataReg) {
         Seams::prompt().info(u"Prima Nota aggiornata correttamente\r\n"_s + msg);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ElaboraAperturaEnte"_s);
+        mostraErroreElaborazione(e, u"AperturaEnte.ElaboraAperturaEnte"_s);
         return false;
     }
 }

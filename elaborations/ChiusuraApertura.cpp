@@ -6,6 +6,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "journal/claPN.h"
 #include "ledgers/claGestEP.h"
 
@@ -16,13 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kInterrotta = u"Elaborazione interrotta:\r\n"_s;
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"ChiusuraApertura."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 qint64 contaScritture(const QString& causale, int anno, const QString& descrizione = {}) {
     QString sql = u"SELECT COUNT(*) AS TotMov FROM PrimaNotaTesta WHERE Causale = ? AND Anno = ?"_s;
@@ -39,10 +33,6 @@ QString controllaData(const QString& data, int anno, const QString& minima, cons
     QString t = Globale::ControllaData(data, u"La data di registrazione"_s, anno, minima, massima);
     while (t.endsWith(u'\n') || t.endsWith(u'\r')) t.chop(1);
     return t;
-}
-
-void interrotto(const QString& msg) {
-    if (!msg.isEmpty()) Seams::prompt().error(u"Aggiornamento Prima Nota interrotto\r\n"_s + msg);
 }
 
 }  // namespace
@@ -107,7 +97,7 @@ bool ChiusuraApertura::ControlliChiusura() {
         }
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ControlliChiusura"_s);
+        mostraErroreElaborazione(e, u"ChiusuraApertura.ControlliChiusura"_s);
         return false;
     }
 }
@@ -145,7 +135,7 @@ bool ChiusuraApertura::ElaboraChiusura(const QString& DataReg) {
                 return false;
             }
             if (pn[i].PreparaSalva(msg) != EsitoPN::Fatto) {
-                interrotto(msg);
+                avvisaPrimaNotaInterrotta(msg);
                 return false;
             }
         }
@@ -157,7 +147,7 @@ bool ChiusuraApertura::ElaboraChiusura(const QString& DataReg) {
                 msg.clear();
                 if (pn[i].Salva(msg, true) != EsitoPN::Fatto) {
                     tr.rollback();
-                    interrotto(msg);
+                    avvisaPrimaNotaInterrotta(msg);
                     return false;
                 }
                 if (dopoSalvataggio) dopoSalvataggio(i + 1);
@@ -165,13 +155,13 @@ bool ChiusuraApertura::ElaboraChiusura(const QString& DataReg) {
             claEsercizio es;
             if (es.Load(anno, &c) != claEsercizio::EsitoLoad::Caricato) {
                 tr.rollback();
-                interrotto(u"Esercizio "_s + QString::number(anno) + u" non trovato"_s);
+                avvisaPrimaNotaInterrotta(u"Esercizio "_s + QString::number(anno) + u" non trovato"_s);
                 return false;
             }
             es.Stato = u"C"_s;
             if (es.Save(anno, false, &c) != claEsercizio::EsitoSave::Salvato) {
                 tr.rollback();
-                interrotto(u"Esercizio "_s + QString::number(anno) + u" non aggiornato"_s);
+                avvisaPrimaNotaInterrotta(u"Esercizio "_s + QString::number(anno) + u" non aggiornato"_s);
                 return false;
             }
             tr.commit();
@@ -180,7 +170,7 @@ bool ChiusuraApertura::ElaboraChiusura(const QString& DataReg) {
         Seams::prompt().info(u"Prima Nota aggiornata correttamente\r\n"_s + msg);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ElaboraChiusura"_s);
+        mostraErroreElaborazione(e, u"ChiusuraApertura.ElaboraChiusura"_s);
         return false;
     }
 }
@@ -222,7 +212,7 @@ bool ChiusuraApertura::ControlliApertura() {
         claGestEP g;
         return g.ElaboraAvanzoDisavanzo(prec, {}, {});
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ControlliApertura"_s);
+        mostraErroreElaborazione(e, u"ChiusuraApertura.ControlliApertura"_s);
         return false;
     }
 }
@@ -252,7 +242,7 @@ bool ChiusuraApertura::ElaboraApertura(const QString& DataReg) {
         }
         QString msg;
         if (pn.PreparaSalva(msg) != EsitoPN::Fatto) {
-            interrotto(msg);
+            avvisaPrimaNotaInterrotta(msg);
             return false;
         }
         {
@@ -260,7 +250,7 @@ bool ChiusuraApertura::ElaboraApertura(const QString& DataReg) {
             msg.clear();
             if (pn.Salva(msg, true) != EsitoPN::Fatto) {
                 tr.rollback();
-                interrotto(msg);
+                avvisaPrimaNotaInterrotta(msg);
                 return false;
             }
             if (dopoSalvataggio) dopoSalvataggio(1);
@@ -269,7 +259,7 @@ bool ChiusuraApertura::ElaboraApertura(const QString& DataReg) {
         Seams::prompt().info(u"Prima Nota aggiornata correttamente\r\n"_s + msg);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ElaboraApertura"_s);
+        mostraErroreElaborazione(e, u"ChiusuraApertura.ElaboraApertura"_s);
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "journal/claPN.h"
 #include "lookups/claTabCods.h"
 
@@ -18,17 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"CostiRicavi."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
-
-void interrotto(const QString& msg) {
-    if (!msg.isEmpty()) Seams::prompt().error(u"Aggiornamento Prima Nota interrotto\r\n"_s + msg);
-}
-
 QVariant nullSeZero(int v) {
     return v != 0 ? QVariant(v) : QVariant();
 }
@@ -37,12 +27,12 @@ std::optional<int> leggiOpzionale(const db::Query& q, const QString& colonna) {
     return q.toInt(colonna);
 }
 
-// The tables of a kind: header, rows and the amounts compared.
-struct Lato {
+// The tables of a kind (commitments or assessments): header, rows and the amounts compared.
+struct TabelleCostiRicavi {
     QString testa, righe, aperto, chiuso;
     bool competenza;
 };
-Lato lato(const QString& codIA) {
+TabelleCostiRicavi tabelleCostiRicavi(const QString& codIA) {
     if (codIA == u"A"_s)
         return {u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Accertato"_s, u"Registrato"_s, false};
     return {u"Impegni"_s, u"ImpegniRighe"_s, u"Impegnato"_s, u"Liquidato"_s, true};
@@ -51,7 +41,7 @@ Lato lato(const QString& codIA) {
 // The source rows of the year, one grouped statement; the state filter as given.
 std::vector<OrigineCostoRicavo> leggiOrigini(const QString& codIA, const std::optional<QString>& stato,
                                              int anno) {
-    const Lato l = lato(codIA);
+    const TabelleCostiRicavi l = tabelleCostiRicavi(codIA);
     // The rows grouped first, on their own table, then joined to their headers
     // and to the financial chart: one pass over the year's rows.
     const QString annoC = l.competenza ? u"COALESCE(AnnoComp, 0)"_s : u"0"_s;
@@ -146,8 +136,8 @@ std::vector<RigaCostoRicavo> leggiRighe(const QString& codIA, int anno) {
 }
 
 // The key that ties accrual rows to their source row.
-QString chiave(int numReg, const QString& tipo, int titolo, int categoria, int capitolo, int voce, int cdr,
-               int upb, int annoC, bool competenza) {
+QString chiaveOrigine(int numReg, const QString& tipo, int titolo, int categoria, int capitolo, int voce,
+                      int cdr, int upb, int annoC, bool competenza) {
     const claEsercizio& es = Globale::Esercizio();
     return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
         .arg(numReg)
@@ -160,31 +150,31 @@ QString chiave(int numReg, const QString& tipo, int titolo, int categoria, int c
         .arg(es.GestUPB ? upb : 0)
         .arg(competenza ? annoC : 0);
 }
-QString chiave(const OrigineCostoRicavo& o, bool competenza) {
-    return chiave(o.NumReg, o.Tipo, o.Titolo, o.Categoria, o.Capitolo, o.Voce, o.CodCdR, o.CodUPB, o.AnnoC,
-                  competenza);
+QString chiaveOrigine(const OrigineCostoRicavo& o, bool competenza) {
+    return chiaveOrigine(o.NumReg, o.Tipo, o.Titolo, o.Categoria, o.Capitolo, o.Voce, o.CodCdR, o.CodUPB,
+                         o.AnnoC, competenza);
 }
-QString chiave(const RigaCostoRicavo& r, bool competenza) {
-    return chiave(r.NumReg, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB, r.AnnoComp,
-                  competenza);
+QString chiaveOrigine(const RigaCostoRicavo& r, bool competenza) {
+    return chiaveOrigine(r.NumReg, r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce, r.CodCdR, r.CodUPB,
+                         r.AnnoComp, competenza);
 }
 
 }  // namespace
 
 bool CostiRicavi::Appartiene(const RigaCostoRicavo& r, const OrigineCostoRicavo& o) const {
-    const bool competenza = lato(CodIA).competenza;
-    return r.Anno == o.Anno && chiave(r, competenza) == chiave(o, competenza);
+    const bool competenza = tabelleCostiRicavi(CodIA).competenza;
+    return r.Anno == o.Anno && chiaveOrigine(r, competenza) == chiaveOrigine(o, competenza);
 }
 
 void CostiRicavi::caricaOrigini(const QDateTime&, int) {
-    const bool competenza = lato(CodIA).competenza;
+    const bool competenza = tabelleCostiRicavi(CodIA).competenza;
     QHash<QString, size_t> indice;
     for (size_t i = 0; i < Origini.size(); ++i) {
         Origini[i].Righe.clear();
-        indice.insert(chiave(Origini[i], competenza), i);
+        indice.insert(chiaveOrigine(Origini[i], competenza), i);
     }
     for (RigaCostoRicavo& r : leggiRighe(CodIA, Globale::Run().AnnoCorrente)) {
-        auto it = indice.constFind(chiave(r, competenza));
+        auto it = indice.constFind(chiaveOrigine(r, competenza));
         if (it != indice.constEnd()) Origini[*it].Righe.push_back(std::move(r));
     }
 }
@@ -194,7 +184,7 @@ bool CostiRicavi::CalcolaCostiRicavi() {
         Origini.clear();
         const int anno = Globale::Run().AnnoCorrente;
         const claEsercizio& es = Globale::Esercizio();
-        const Lato l = lato(CodIA);
+        const TabelleCostiRicavi l = tabelleCostiRicavi(CodIA);
         int codSep = 0;
         if (es.GestSep) {
             claTabCods sep;
@@ -206,7 +196,7 @@ bool CostiRicavi::CalcolaCostiRicavi() {
         // Which stored rows each source row finds again.
         QHash<QString, std::vector<qint64>> esistenti;
         for (const RigaCostoRicavo& r : leggiRighe(CodIA, anno))
-            esistenti[chiave(r, l.competenza)].push_back(r.Id);
+            esistenti[chiaveOrigine(r, l.competenza)].push_back(r.Id);
 
         const QDateTime stampa = Seams::now();
         const QString utente = Globale::Run().UtenteCorrente.Nome;
@@ -220,7 +210,7 @@ bool CostiRicavi::CalcolaCostiRicavi() {
             db::RecordWriter w(c, u"ImpAccCostiRicavi"_s);
             int n = 0;
             for (const OrigineCostoRicavo& o : origini) {
-                auto it = esistenti.constFind(chiave(o, l.competenza));
+                auto it = esistenti.constFind(chiaveOrigine(o, l.competenza));
                 if (it != esistenti.constEnd()) {
                     for (qint64 id : *it)
                         c.exec(u"UPDATE ImpAccCostiRicavi SET Elaborazione = ? WHERE Id = ?"_s, {stampa, id});
@@ -272,7 +262,7 @@ bool CostiRicavi::CalcolaCostiRicavi() {
         caricaOrigini(stampa, codSep);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CalcolaCostiRicavi"_s);
+        mostraErroreElaborazione(e, u"CostiRicavi.CalcolaCostiRicavi"_s);
         return false;
     }
 }
@@ -283,7 +273,7 @@ bool CostiRicavi::ElaboraCostiRicavi() {
             return false;
         const int anno = Globale::Run().AnnoCorrente;
         const claEsercizio& es = Globale::Esercizio();
-        const Lato l = lato(CodIA);
+        const TabelleCostiRicavi l = tabelleCostiRicavi(CodIA);
         db::Connection& c = Globale::ConnessioneEnte();
         std::vector<RigaCostoRicavo> righe = leggiRighe(CodIA, anno);
         if (righe.empty()) {
@@ -293,7 +283,7 @@ bool CostiRicavi::ElaboraCostiRicavi() {
         // What is still open per source row now: a ticked row posts at most that much.
         QHash<QString, Amount> aperto;
         for (const OrigineCostoRicavo& o : leggiOrigini(CodIA, std::nullopt, anno))
-            aperto[chiave(o, l.competenza)] += o.DaLiquidare;
+            aperto[chiaveOrigine(o, l.competenza)] += o.DaLiquidare;
         QHash<int, QString> descrizioni;
         {
             db::Query q = c.query(u"SELECT NumReg, Descrizione FROM "_s + l.testa +
@@ -334,13 +324,13 @@ bool CostiRicavi::ElaboraCostiRicavi() {
                             {anno, r.NumRegPN}) > 0) {
                 passi[i].cancella = std::make_unique<claPN>();
                 if (passi[i].cancella->PreparaCancella(anno, r.NumRegPN, msg) != EsitoPN::Fatto) {
-                    interrotto(msg);
+                    avvisaPrimaNotaInterrotta(msg);
                     return false;
                 }
             }
             if (!r.FlContabilizza) continue;
             Amount importo = r.Importo;
-            Amount& resta = aperto[chiave(r, l.competenza)];
+            Amount& resta = aperto[chiaveOrigine(r, l.competenza)];
             if (importo > resta) {
                 const Amount ridotto = resta < Amount() ? Amount() : resta;
                 avvisi << (CodIA == u"A"_s ? u"Accertamento nr. "_s : u"Impegno nr. "_s) +
@@ -398,7 +388,7 @@ bool CostiRicavi::ElaboraCostiRicavi() {
             // A row posted before keeps its number, free only once its entry is deleted
             // inside the transaction: its save is checked there.
             if (r.NumRegPN == 0 && pn->PreparaSalva(msg) != EsitoPN::Fatto) {
-                interrotto(msg);
+                avvisaPrimaNotaInterrotta(msg);
                 return false;
             }
             passi[i].pn = std::move(pn);
@@ -425,7 +415,7 @@ bool CostiRicavi::ElaboraCostiRicavi() {
                     if (p.pn->Salva(msg, true) != EsitoPN::Fatto) {
                         tr.rollback();
                         Seams::progress().setPercent(0);
-                        interrotto(msg);
+                        avvisaPrimaNotaInterrotta(msg);
                         return false;
                     }
                     c.exec(u"UPDATE ImpAccCostiRicavi SET NumRegPN = ? WHERE Id = ?"_s,
@@ -447,7 +437,7 @@ bool CostiRicavi::ElaboraCostiRicavi() {
         return true;
     } catch (const std::exception& e) {
         Seams::progress().setPercent(0);
-        mostraErrore(e, u"ElaboraCostiRicavi"_s);
+        mostraErroreElaborazione(e, u"CostiRicavi.ElaboraCostiRicavi"_s);
         return false;
     }
 }
@@ -494,7 +484,7 @@ RigaCostoRicavo CostiRicavi::NuovaRiga(const OrigineCostoRicavo& o) const {
     r.Voce = o.Voce;
     r.CodCdR = o.CodCdR;
     r.CodUPB = o.CodUPB;
-    r.AnnoComp = lato(CodIA).competenza ? o.AnnoC : 0;
+    r.AnnoComp = tabelleCostiRicavi(CodIA).competenza ? o.AnnoC : 0;
     if (CodIA == u"A"_s) {
         r.MastroA = o.Mastro, r.ContoA = o.Conto, r.PartitaA = o.Partita;
     } else {
@@ -589,7 +579,7 @@ bool CostiRicavi::SalvaRiga(RigaCostoRicavo& r) {
         }
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"SalvaRiga"_s);
+        mostraErroreElaborazione(e, u"CostiRicavi.SalvaRiga"_s);
         return false;
     }
 }
@@ -606,7 +596,7 @@ bool CostiRicavi::EliminaRiga(const RigaCostoRicavo& r) {
             std::erase_if(o.Righe, [&](const RigaCostoRicavo& x) { return x.Id == r.Id; });
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"EliminaRiga"_s);
+        mostraErroreElaborazione(e, u"CostiRicavi.EliminaRiga"_s);
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "parties/claCliFor.h"
 
 #include <QFileInfo>
@@ -12,13 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"Fratello."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 class DbFratelloSQLite : public DbFratello {
   public:
@@ -63,7 +57,7 @@ std::unique_ptr<DbFratello> ApriDbFratello(const QString& percorso) {
         c->scalarInt(u"SELECT COUNT(*) FROM sqlite_master"_s);
         return std::make_unique<DbFratelloSQLite>(std::move(c));
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ApriDbFratello"_s);
+        mostraErroreElaborazione(e, u"Fratello.ApriDbFratello"_s);
         return nullptr;
     }
 }
@@ -192,7 +186,7 @@ bool AnagraficheFratello::ImportaAnagraficheZBK() {
         }
         tr.commit();
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ImportaAnagraficheZBK"_s);
+        mostraErroreElaborazione(e, u"Fratello.ImportaAnagraficheZBK"_s);
         return false;
     }
     Seams::prompt().info(u"Importazione anagrafiche terminata correttamente"_s);

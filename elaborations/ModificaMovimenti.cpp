@@ -7,6 +7,7 @@
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "orders/DocumentoOrdine.h"
 
@@ -16,13 +17,6 @@ const QString ModificaMovimenti::kFiltroContiAnagrafici =
     u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
 
 namespace {
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"ModificaMovimenti."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 // The characteristics two accounts must share for mode 18; empty when the account is unknown.
 QString caratteristiche(const SostituzioniPN::Conto& k) {
@@ -95,7 +89,7 @@ bool ModificaMovimenti::ModificaAnagraficaMovimenti() {
                                  QString::number(totale) + u" record aggiornati)"_s);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ModificaAnagraficaMovimenti"_s);
+        mostraErroreElaborazione(e, u"ModificaMovimenti.ModificaAnagraficaMovimenti"_s);
         return false;
     }
 }
@@ -161,7 +155,7 @@ bool ModificaMovimenti::modificaConto(bool perAnagrafica) {
                                  u" record aggiornati)"_s);
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ModificaConto"_s);
+        mostraErroreElaborazione(e, u"ModificaMovimenti.ModificaConto"_s);
         return false;
     }
 }

@@ -17,6 +17,7 @@
 #include "common/run/ServiziSottosistemi.h"
 #include "common/run/Settings.h"
 #include "common/values/TestoEuro.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "elaborations/Fratello.h"
 #include "elaborations/MovimentiEnte.h"
 #include "shell/Connessioni.h"
@@ -61,22 +62,11 @@ void ElencoResidui::Svuota() {
 
 namespace {
 
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"RiportoResidui."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
-
-int annoCorrente() {
-    return Globale::Run().AnnoCorrente;
-}
-
 bool zapu2008() {
-    return Globale::Ente().CodCliente == u"ZAPU"_s && annoCorrente() == 2008;
+    return Globale::Ente().CodCliente == u"ZAPU"_s && annoCorrenteElaborazione() == 2008;
 }
 
-const DescrizioneLato& lato(const QString& tipo) {
+const DescrizioneLato& latoDelTipo(const QString& tipo) {
     return DatiLato(tipo == u"I" ? Lato::Impegni : Lato::Accertamenti);
 }
 
@@ -109,7 +99,7 @@ bool RiportoResidui::CreaTransPdcF() {
         TranscodificaPdcF::CreaTabella(Globale::ConnessioneEnte());
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CreaTransPdcF"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.CreaTransPdcF"_s);
         return false;
     }
 }
@@ -119,7 +109,7 @@ int RiportoResidui::CercaCliForTravaso(int codice) {
         return int(Globale::ConnessioneEnte().scalarInt(u"SELECT MIN(Codice) FROM CliFor WHERE Travaso = ?"_s,
                                                         {QString::number(codice)}));
     } catch (const std::exception& e) {
-        mostraErrore(e, u"CercaCliForTravaso"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.CercaCliForTravaso"_s);
         return 0;
     }
 }
@@ -130,7 +120,7 @@ void RiportoResidui::calcolaLato(bool impegni, const QString& stampa, QStringLis
     const DescrizioneLato& d = DatiLato(impegni ? Lato::Impegni : Lato::Accertamenti);
     db::Connection& src = sorgente();
     const Dialect& di = src.dialect();
-    const int anno = annoCorrente();
+    const int anno = annoCorrenteElaborazione();
     const bool mode20 = Modo == 20;
     QString sql = u"SELECT h.NumReg, h.NumRegRes, h.DataReg, h.CliFor, h.Descrizione, h.Stato, "_s +
                   di.sumExact(u"r."_s + d.importi[0]) + u", "_s + di.sumExact(u"r."_s + d.importi[2]) +
@@ -217,7 +207,7 @@ bool RiportoResidui::CalcolaResidui() {
         return false;
     }
     if (Modo == 20 && !CreaTransPdcF()) return false;
-    const int anno = annoCorrente();
+    const int anno = annoCorrenteElaborazione();
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         for (const bool impegni : {true, false}) {
@@ -262,13 +252,13 @@ bool RiportoResidui::CalcolaResidui() {
     } catch (const std::exception& e) {
         Elenco.Svuota();
         origine_.reset();
-        mostraErrore(e, u"CalcolaResidui"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.CalcolaResidui"_s);
         return false;
     }
 }
 
 bool RiportoResidui::SegnaResiduiEsistenti() {
-    const int anno = annoCorrente();
+    const int anno = annoCorrenteElaborazione();
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         // One reading per side of the residues already in the year, by origin.
@@ -299,7 +289,7 @@ bool RiportoResidui::SegnaResiduiEsistenti() {
         }
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"SegnaResiduiEsistenti"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.SegnaResiduiEsistenti"_s);
         return false;
     }
 }
@@ -414,7 +404,7 @@ void RiportoResidui::calcolaFratello(DbFratello& f) {
 }
 
 bool RiportoResidui::SegnaResiduiEsistentiZBK() {
-    const int anno = annoCorrente();
+    const int anno = annoCorrenteElaborazione();
     // A sibling document of several rows became one residue holding them all:
     // the residue is compared with the sum of its document's rows in the list.
     const auto chiave = [](const RigaResiduo& r) {
@@ -460,7 +450,7 @@ bool RiportoResidui::SegnaResiduiEsistentiZBK() {
         }
         return true;
     } catch (const std::exception& e) {
-        mostraErrore(e, u"SegnaResiduiEsistentiZBK"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.SegnaResiduiEsistentiZBK"_s);
         return false;
     }
 }
@@ -476,7 +466,7 @@ bool RiportoResidui::ImportaResiduiZBK() {
             return false;
         }
     if (!p.yes(u"Confermi la generazione dei Residui importati?"_s)) return false;
-    const int anno = annoCorrente();
+    const int anno = annoCorrenteElaborazione();
     const claEsercizio& es = Globale::Esercizio();
     QString errore;
     try {
@@ -531,7 +521,7 @@ bool RiportoResidui::ImportaResiduiZBK() {
                 errore = u"Occorre selezionare l'Unità Previsionale di Base!"_s;
                 break;
             }
-            const DescrizioneLato& d = lato(r.TipoImpAcc);
+            const DescrizioneLato& d = latoDelTipo(r.TipoImpAcc);
             GridRow riga = doc[k]->AggiungiRiga();
             if (prossimo[k] == 0)
                 prossimo[k] = (impegni ? static_cast<const TestaImpAcc&>(claImpegno())
@@ -556,7 +546,7 @@ bool RiportoResidui::ImportaResiduiZBK() {
         else
             t.rollback();
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ImportaResiduiZBK"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.ImportaResiduiZBK"_s);
         return false;
     }
     if (!errore.isEmpty()) {
@@ -613,7 +603,7 @@ QString chiaveRiga(int numReg, int progressivo) {
 
 bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggiorna*/) {
     const bool impegni = r.TipoImpAcc == u"I"_s;
-    const DescrizioneLato& d = lato(r.TipoImpAcc);
+    const DescrizioneLato& d = latoDelTipo(r.TipoImpAcc);
     const int precedente = x.anno - 1;
     db::Connection& c = Globale::ConnessioneEnte();
     db::Connection& src = sorgente();
@@ -1007,7 +997,7 @@ bool RiportoResidui::passoMovimenti(int anno) {
         m.Esegui(*origine_, Globale::ConnessioneEnte(), anno, conto);
     } catch (const std::exception& e) {
         origine_.reset();
-        mostraErrore(e, u"ElaboraResidui"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.ElaboraResidui"_s);
         return false;
     }
     origine_.reset();
@@ -1018,7 +1008,7 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
     if (Elenco.vuoto()) return false;
     Esecuzione x;
     x.simulazione = Simulazione;
-    x.anno = annoCorrente();
+    x.anno = annoCorrenteElaborazione();
     Prompt& p = Seams::prompt();
     if (!Simulazione) {
         if (!p.yes(u"Confermi la generazione del riporto dei Residui?"_s)) return false;
@@ -1091,7 +1081,7 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
             Transcodifica.SalvaAggiunte();
         } catch (const std::exception&) {
         }
-        mostraErrore(e, u"ElaboraResidui"_s);
+        mostraErroreElaborazione(e, u"RiportoResidui.ElaboraResidui"_s);
         return false;
     }
 }

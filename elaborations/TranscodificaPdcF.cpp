@@ -14,7 +14,7 @@ namespace {
 
 const QString kChiave = u"Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
 
-QVariantList chiave(const ContoPdcF& c) {
+QVariantList chiaveConto(const ContoPdcF& c) {
     return {c.Tipo, c.Titolo, c.Categoria, c.Capitolo, c.Voce};
 }
 
@@ -32,7 +32,7 @@ bool TranscodificaPdcF::TranscodificaConto(const ContoPdcF& Origine, ContoPdcF& 
     {
         db::Query q =
             c.query(u"SELECT TitoloNew, CategoriaNew, CapitoloNew, VoceNew FROM TransPdcF WHERE "_s + kChiave,
-                    chiave(Origine));
+                    chiaveConto(Origine));
         if (q.next()) {
             trovata = true;
             if (q.integer(2) != 0) {
@@ -45,7 +45,7 @@ bool TranscodificaPdcF::TranscodificaConto(const ContoPdcF& Origine, ContoPdcF& 
     }
     if (!trovata && Aggiungi && std::find(aggiunte_.begin(), aggiunte_.end(), Origine) == aggiunte_.end())
         aggiunte_.push_back(Origine);
-    if (c.scalarInt(u"SELECT COUNT(*) FROM PianoDeiContiF WHERE "_s + kChiave, chiave(candidato)) == 0)
+    if (c.scalarInt(u"SELECT COUNT(*) FROM PianoDeiContiF WHERE "_s + kChiave, chiaveConto(candidato)) == 0)
         return false;
     Destinazione = candidato;
     return true;
@@ -56,10 +56,10 @@ void TranscodificaPdcF::SalvaAggiunte() {
     db::Connection& c = Globale::ConnessioneEnte();
     db::Transaction t(c);
     for (const ContoPdcF& o : aggiunte_)
-        if (c.scalarInt(u"SELECT COUNT(*) FROM TransPdcF WHERE "_s + kChiave, chiave(o)) == 0)
+        if (c.scalarInt(u"SELECT COUNT(*) FROM TransPdcF WHERE "_s + kChiave, chiaveConto(o)) == 0)
             c.exec(
                 u"INSERT INTO TransPdcF (Tipo, Titolo, Categoria, Capitolo, Voce) VALUES (?, ?, ?, ?, ?)"_s,
-                chiave(o));
+                chiaveConto(o));
     t.commit();
     aggiunte_.clear();
 }
@@ -95,7 +95,7 @@ std::vector<RigaTransPdcF> TranscodificaPdcF::Righe(db::Connection& c) {
 
 void TranscodificaPdcF::ImpostaNuovo(db::Connection& c, const ContoPdcF& Origine, const ContoPdcF& Nuovo) {
     QVariantList b{Nuovo.Titolo, Nuovo.Categoria, Nuovo.Capitolo, Nuovo.Voce};
-    b << chiave(Origine);
+    b << chiaveConto(Origine);
     c.exec(u"UPDATE TransPdcF SET TitoloNew = ?, CategoriaNew = ?, CapitoloNew = ?, VoceNew = ? WHERE "_s +
                kChiave,
            b);

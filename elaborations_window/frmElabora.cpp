@@ -6,6 +6,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "ui_frmElabora.h"
 
@@ -38,13 +39,6 @@ constexpr PulsanteFrame kPulsanti[] = {
     {u"Espandi", u"Espandi", u"Espandi tutte le righe", 5},
     {u"Raggruppa", u"Raggruppa", u"Raggruppa tutte le righe", 5},
 };
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"frmElabora."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
 
 }  // namespace
 
@@ -151,7 +145,7 @@ void frmElabora::setElaborazione(int elaborazione) {
         if (!ok) AbilitaOpzioni(false);
         MostraPulsante(u"Elabora"_s, ok && g->elabora);
     } catch (const std::exception& e) {
-        mostraErrore(e, u"Elaborazione"_s);
+        mostraErroreElaborazione(e, u"frmElabora.Elaborazione"_s);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -172,7 +166,7 @@ void frmElabora::Toolbar_ButtonClick(const QString& chiave) {
                 altri->espandi(*this, chiave == u"Espandi"_s);
         }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"Toolbar"_s);
+        mostraErroreElaborazione(e, u"frmElabora.Toolbar"_s);
     }
 }
 

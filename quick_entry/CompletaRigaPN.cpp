@@ -28,7 +28,7 @@ using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
 using ValoriRigaPN::testo;
 
-std::optional<QDate> data(const QVariant& v) {
+std::optional<QDate> dataCella(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     if (v.userType() == QMetaType::QDate || v.userType() == QMetaType::QDateTime)
         return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
@@ -126,7 +126,7 @@ QVector<QVariantMap> DocumentoPNFatt::RigheAperteImpAcc(CompletaRiga& c) {
         if (numRegPN > 0) {
             righePN();
         } else {
-            const auto d = data(r.value(u"DataReg"_s));
+            const auto d = dataCella(r.value(u"DataReg"_s));
             sql += u" AND "_s + anno + u" = ? AND "_s + numero + u" = ?"_s;
             b << (d ? d->year() : 0) << impAccRes;
         }
@@ -264,7 +264,7 @@ bool DocumentoPNFatt::DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& 
             NumDoc = v(t, "NumDoc").toString();
             if (TestataCambiata) TestataCambiata(u"NumDoc"_s);
         }
-        if (const auto dd = data(v(t, "DataDoc")); dd && DataDoc.trimmed().isEmpty()) {
+        if (const auto dd = dataCella(v(t, "DataDoc")); dd && DataDoc.trimmed().isEmpty()) {
             DataDoc = dd->toString(u"dd/MM/yyyy"_s);
             if (TestataCambiata) TestataCambiata(u"DataDoc"_s);
         }
@@ -275,7 +275,7 @@ bool DocumentoPNFatt::DocumentoDaRigaAperta(CompletaRiga& c, const QVariantMap& 
             contoRAPreso = contoRA.Cerca(v(t, "TipoRA").toString(), intero(v(t, "TitoloRA")),
                                          intero(v(t, "CategoriaRA")), intero(v(t, "CapitoloRA")),
                                          intero(v(t, "VoceRA")), &cn()) == claPdcF::EsitoCerca::Trovato;
-            if (const auto pagata = data(v(t, "DataPagRA"))) {
+            if (const auto pagata = dataCella(v(t, "DataPagRA"))) {
                 if (Seams::prompt().yes(u"Il documento selezionato prevede una Ritenuta Erariale di "_s +
                                         Globale::TestoEuro(totRA) + u" già pagata in data "_s +
                                         pagata->toString(u"dd/MM/yyyy"_s) + u". Confermi?"_s))
@@ -482,7 +482,7 @@ void DocumentoPNFatt::ContropartitaResiduo(CompletaRiga& c) {
     GridRow& r = c.r;
     const QString& lato = c.lato;
     if (flag(r.value(u"FlResiduo"_s)) && !importo(r.value(u"DaLiquidareRegistrare"_s)).isZero()) {
-        const auto d = data(r.value(u"DataReg"_s));
+        const auto d = dataCella(r.value(u"DataReg"_s));
         QString sql =
             u"SELECT Anno, Importo, MastroD, ContoD, PartitaD, MastroA, ContoA, PartitaA FROM "
             u"ImpAccCostiRicavi "

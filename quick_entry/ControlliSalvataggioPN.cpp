@@ -16,6 +16,7 @@
 #include "common/values/Valori.h"
 #include "journal/claPN.h"
 #include "orders/ControllaProvvisorio.h"
+#include "quick_entry/FineRigaPN.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QFile>
@@ -27,8 +28,6 @@ namespace {
 
 using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
-
-const QString kCRLF = u"\r\n"_s;
 
 // The counterpart account's code as the parameters name it ("M.C.P"); empty when
 // none is chosen.

@@ -15,6 +15,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
+#include "quick_entry/FineRigaPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,6 @@ using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
 using ValoriRigaPN::testo;
 
-const QString kCRLF = u"\r\n"_s;
 const QString kMarcaErrori = u"Errori"_s;
 const QString kMarcaNuovaRiga = u"NuovaRiga"_s;
 

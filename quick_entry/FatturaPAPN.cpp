@@ -35,7 +35,7 @@ using ValoriRigaPN::testo;
 
 namespace Fattura = FatturaRicevutaPN;
 
-Amount segno(const Amount& a, int s) {
+Amount conSegno(const Amount& a, int s) {
     return s < 0 ? -a : a;
 }
 
@@ -336,38 +336,38 @@ void DocumentoPNFatt::RitenutaFPA(LetturaFPA& L) {
             if (!d.CP_AlCassa.isZero()) Tot.PercCassaPrevidenza = d.CP_AlCassa;
             if (!d.CP_AlCassaINPS.isZero()) Tot.PercINPS = d.CP_AlCassaINPS;
         }
-        if (segno(totDocCalc, t) == totImp + totIVA) {
+        if (conSegno(totDocCalc, t) == totImp + totIVA) {
             if (totIVA.isZero() && d.RA_ImportoRitenuta.isZero()) Tot.Minimi = true;
             Tot.TotImp =
                 totImp -
-                segno(d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS + d.RA_NonSoggetto, t);
+                conSegno(d.CP_ImportoContributoCassa + d.CP_ImportoContributoCassaINPS + d.RA_NonSoggetto, t);
             Tot.TotIVA = totIVA;
             if (comeINPS) {
-                Tot.ImpINPS = segno(d.CP_ImportoContributoCassa, t);
+                Tot.ImpINPS = conSegno(d.CP_ImportoContributoCassa, t);
                 Tot.ImpCassaPrevidenza = Amount();
             } else {
-                Tot.ImpINPS = segno(d.CP_ImportoContributoCassaINPS, t);
-                Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
+                Tot.ImpINPS = conSegno(d.CP_ImportoContributoCassaINPS, t);
+                Tot.ImpCassaPrevidenza = conSegno(d.CP_ImportoContributoCassa, t);
             }
             Tot.SpeseAnalitiche = speseAccessorie;
-            Tot.TotNS = segno(d.RA_NonSoggetto, t);
+            Tot.TotNS = conSegno(d.RA_NonSoggetto, t);
             (void)CalcolaImporti(false);
             calcolato = true;
-            if (Tot.TotRA != segno(d.RA_ImportoRitenuta, t)) {
+            if (Tot.TotRA != conSegno(d.RA_ImportoRitenuta, t)) {
                 Seams::prompt().error(
                     u"Attenzione, il totale della ritenuta d'acconto calcolato non corrisponde "
                     u"all'importo "
                     u"indicato sulla fattura!"_s);
                 SchedaDaSelezionare = 1;
-                Tot.TotRA = segno(d.RA_ImportoRitenuta, t);
+                Tot.TotRA = conSegno(d.RA_ImportoRitenuta, t);
             }
-            if (!comeINPS && Tot.ImpCassaPrevidenza != segno(d.CP_ImportoContributoCassa, t)) {
+            if (!comeINPS && Tot.ImpCassaPrevidenza != conSegno(d.CP_ImportoContributoCassa, t)) {
                 Seams::prompt().error(
                     u"Attenzione, il totale della cassa di previdenza calcolato non corrisponde "
                     u"all'importo "
                     u"indicato sulla fattura!"_s);
                 SchedaDaSelezionare = 1;
-                Tot.ImpCassaPrevidenza = segno(d.CP_ImportoContributoCassa, t);
+                Tot.ImpCassaPrevidenza = conSegno(d.CP_ImportoContributoCassa, t);
             }
         }
         if (causale.FlMandato) {

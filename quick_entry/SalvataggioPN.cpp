@@ -32,6 +32,7 @@
 #include "journal/PartiteAperte.h"
 #include "journal/claPN.h"
 #include "parties/claCliFor.h"
+#include "quick_entry/FineRigaPN.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QScopeGuard>
@@ -45,7 +46,6 @@ using ValoriRigaPN::importo;
 using ValoriRigaPN::intero;
 using ValoriRigaPN::testo;
 
-const QString kCRLF = u"\r\n"_s;
 const Amount kSogliaPagamenti = Amount::fromUnits(5000);
 
 // A new item of one of the entry's collections: added last, taken by position
@@ -56,7 +56,7 @@ auto& nuovaVoce(C& c) {
     return c.Item(c.Count());
 }
 
-QDate data(const QString& t) {
+QDate dataDaTesto(const QString& t) {
     const auto d = Date::parse(t.trimmed());
     return d ? *d : QDate();
 }
@@ -78,7 +78,7 @@ QString euro(const Amount& a) {
 
 // The sign and the amount without it of a row of the given side: a commitment
 // (or a credit side) is "D" when positive, an assessment "A".
-std::pair<QString, Amount> segno(bool positivoDare, const Amount& a) {
+std::pair<QString, Amount> latoEImporto(bool positivoDare, const Amount& a) {
     const bool dare = (a.sign() >= 0) == positivoDare;
     return {dare ? u"D"_s : u"A"_s, a.abs()};
 }
@@ -288,19 +288,19 @@ bool DocumentoPNFatt::ControllaIvaSalva(VerificaSalva& v) {
                     Globale::ControllaData(DataProt, u"la data del protocollo"_s, 0, DataDoc, DataReg);
                 if (eData(DataProt)) {
                     QString righeProt;
-                    if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, data(DataProt), true, 0, 0,
+                    if (!claIvaReg(&cn()).ProtIsValid(anno, RegIVA, prot, dataDaTesto(DataProt), true, 0, 0,
                                                       righeProt))
                         v.errori += righeProt + kCRLF;
                     v.avvisi += righeProt;
-                    if (claPN().ControllaIvaStampata(0, data(DataProt))) return false;
+                    if (claPN().ControllaIvaStampata(0, dataDaTesto(DataProt))) return false;
                 }
             } else {
                 v.errore(u"numero di protocollo IVA non inserito"_s);
             }
             if (flagCF == u"F") {
                 if (!NumDoc.isEmpty() && eData(DataDoc))
-                    (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, data(DataDoc), true, 0,
-                                                      v.avvisi);
+                    (void)claIvaReg(&cn()).DocIsValid(anno, u"F"_s, CliFor, NumDoc, dataDaTesto(DataDoc),
+                                                      true, 0, v.avvisi);
                 else
                     v.errore(u"numero o data del documento non inseriti"_s);
             }
@@ -374,7 +374,7 @@ void DocumentoPNFatt::ControllaRegistroFattureSalva(VerificaSalva& v) {
                 u"per l'inserimento nel registro fatture è necessario indicare progressivo, numero, data, "
                 u"scadenza e protocollo del documento"_s);
         } else {
-            if (data(DataDoc).year() != anno)
+            if (dataDaTesto(DataDoc).year() != anno)
                 v.avviso(
                     u"la data del documento non corrisponde all'anno di gestione per l'inserimento nel "
                     u"registro fatture"_s);
@@ -391,7 +391,7 @@ void DocumentoPNFatt::ControllaRegistroFattureSalva(VerificaSalva& v) {
 void DocumentoPNFatt::ControllaTotaliSalva(VerificaSalva& v) {
     if ((!v.totImp.isZero() || (!v.totAcc.isZero() && !flSplitPayment)) && !NumDoc.trimmed().isEmpty() &&
         eData(DataDoc)) {
-        const QString doppio = claPN().ControllaDocumento(CliFor, NumDoc, data(DataDoc), 0);
+        const QString doppio = claPN().ControllaDocumento(CliFor, NumDoc, dataDaTesto(DataDoc), 0);
         if (!doppio.isEmpty())
             v.avviso(u"esiste già un documento registrato con gli stessi riferimenti: "_s + doppio);
     }
@@ -595,17 +595,17 @@ void DocumentoPNFatt::ScrittureDaRighe(const QVector<GridRow>& righe) {
 void DocumentoPNFatt::TestataPN(claPNTesta& t) {
     const int anno = Globale::Run().AnnoCorrente;
     const claEnte& ente = Globale::Ente();
-    const QDate dataReg = data(DataReg);
+    const QDate dataReg = dataDaTesto(DataReg);
     t.Anno = anno;
     t.flNew = true;
     t.NumReg = 0;
     t.DataReg = dataReg;
-    t.DataDoc = data(DataDoc);
+    t.DataDoc = dataDaTesto(DataDoc);
     t.NumDoc = NumDoc;
     t.NumProtFat = NumProtFat;
     t.Causale = CodCausale;
     t.Descrizione = Descrizione;
-    t.DataSca = data(DataSca);
+    t.DataSca = dataDaTesto(DataSca);
     t.FlProvvis = FlProvvis;
     if (FlRegFat) {
         t.FlRegFat = true;
@@ -631,12 +631,12 @@ void DocumentoPNFatt::TestataPN(claPNTesta& t) {
         t.RegIVA = RegIVA;
         t.TipProt = Fattura ? u"F"_s : (NotaCredito ? u"N"_s : QString());
         t.FlagCF = FlagCFRegIVA;
-        t.DataProt = data(DataProt);
+        t.DataProt = dataDaTesto(DataProt);
         t.AnnoRif = int(numero(AnnoRif));
         t.NumProt = int(numero(NumProt));
         Scritture.Protocollo = false;
         t.CliFor = CliFor;
-        t.DataRif = eData(DataRif) ? claPNTesta::Giorno(data(DataRif)) : 0;
+        t.DataRif = eData(DataRif) ? claPNTesta::Giorno(dataDaTesto(DataRif)) : 0;
         t.NumRif = QString::number(numero(NumRif));
     }
     t.TotIVA = Tot.TotIVA;
@@ -662,8 +662,8 @@ void DocumentoPNFatt::TestataPN(claPNTesta& t) {
             t.TotAddReg = Tot.TotAddReg;
             t.TotAddCom = Tot.TotAddCom;
         }
-        if (eData(DataPagRA)) t.DataPagRA = data(DataPagRA);
-        if (eData(DataVerRA)) t.DataVerRA = data(DataVerRA);
+        if (eData(DataPagRA)) t.DataPagRA = dataDaTesto(DataPagRA);
+        if (eData(DataVerRA)) t.DataVerRA = dataDaTesto(DataVerRA);
     }
 }
 
@@ -671,7 +671,7 @@ bool DocumentoPNFatt::CostruisciPN(claPN& pn, const ControlliSalva& k) {
     Scritture = ScrittureSalva();
     Costruzione b(pn, k);
     b.anno = Globale::Run().AnnoCorrente;
-    b.dataReg = data(DataReg);
+    b.dataReg = dataDaTesto(DataReg);
     b.righe = ImpAcc.topRows();
     b.movImpAcc = causale.FlMovComp || causale.FlMovRes;
     b.etichettaOrdine = Globale::Ente().FlSemplMR ? u"Singolo"_s : u"Multiplo"_s;
@@ -729,7 +729,7 @@ void DocumentoPNFatt::TipoPagamentoPN(Costruzione& b, claPNRigaF& f, bool mandat
 // The order's note and value date.
 void DocumentoPNFatt::NotaOrdinePN(claPNRigaF& f) {
     if (!NotaOrdine.trimmed().isEmpty()) f.Note = NotaOrdine.left(100);
-    if (eData(DataVal)) f.DataVal = data(DataVal);
+    if (eData(DataVal)) f.DataVal = dataDaTesto(DataVal);
 }
 
 // A new financial link numbered after the last one.
@@ -833,7 +833,7 @@ void DocumentoPNFatt::LiquidazionePN(Costruzione& b, GridRow r) {
     const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
     const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
     ++b.riga;
-    auto [s, a] = segno(impegno, liq);
+    auto [s, a] = latoEImporto(impegno, liq);
     b.netto += impegno ? liq : -liq;
     const QString codIVA = testo(r, u"CodIVA"_s);
     const bool varRes = causale.FlMovRes && flag(r.value(u"VarRes"_s));
@@ -959,7 +959,7 @@ void DocumentoPNFatt::LegameImpAccPN(Costruzione& b, GridRow r) {
             f.IdCIG = intero(r.value(u"IdCIG"_s));
             f.CUP = r.value(u"CUP"_s).toString();
         } else if (eData(DataSca)) {
-            f.DataSca = data(DataSca);
+            f.DataSca = dataDaTesto(DataSca);
         }
     } else if (impegno) {
         f.Impegno.Numero = intero(r.value(u"ImpAcc"_s));
@@ -1072,7 +1072,7 @@ bool DocumentoPNFatt::RighePartePN(Costruzione& b) {
             if (!flag(r.value(u"FlCtpCF"_s)) || liq.isZero()) continue;
             resto -= liq;
             const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-            auto [s, a] = segno(!impegno, liq);
+            auto [s, a] = latoEImporto(!impegno, liq);
             rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
                       intero(r.value(u"CFPartita"_s)), s, a);
         }
@@ -1121,7 +1121,7 @@ void DocumentoPNFatt::RigheOrdiniPN(Costruzione& b) {
                     resto -= pag;
                 else
                     resto += pag;
-                auto [s, a] = segno(impegno, pag);
+                auto [s, a] = latoEImporto(impegno, pag);
                 rigaConto(intero(r.value(u"CFMastro"_s)), intero(r.value(u"CFConto"_s)),
                           intero(r.value(u"CFPartita"_s)), s, a);
             }
@@ -1217,7 +1217,7 @@ bool DocumentoPNFatt::PartitaPdGPN(Costruzione& b, const GridRow& r) {
     const Amount liq = importo(r, u"DaLiquidareRegistrare"_s);
     if (liq.isZero() || !flag(r.value(u"FlPdG"_s))) return true;
     const bool impegno = testo(r, u"TipoImpAcc"_s) == u"I";
-    auto [s, a] = segno(!impegno, liq);
+    auto [s, a] = latoEImporto(!impegno, liq);
     claPdcF cap;
     if (cap.Cerca(testo(r, u"PdGTipo"_s), intero(r.value(u"PdGTitolo"_s)), intero(r.value(u"PdGCategoria"_s)),
                   intero(r.value(u"PdGCapitolo"_s)), intero(r.value(u"PdGVoce"_s)),

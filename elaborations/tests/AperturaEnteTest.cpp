@@ -11,6 +11,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/AperturaEnte.h"
+#include "elaborations/tests/BilancioProva.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -20,12 +21,9 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using prova::eur;
 
 namespace {
-
-Amount eur(qint64 e) {
-    return Amount::fromCents(e * 100);
-}
 
 struct Conto {
     int mastro, conto, partita;

@@ -5,6 +5,7 @@
 
 #include "body/claEsercizio.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/StampaValori.h"
 #include "elaborations/CostiRicavi.h"
 #include "elaborations/tests/BilancioProva.h"
 
@@ -13,11 +14,6 @@
 
 using namespace Qt::StringLiterals;
 using prova::eur;
-
-// Lists shown as their texts when an expectation fails.
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(u" | "_s).toStdString() << ']';
-}
 
 namespace {
 

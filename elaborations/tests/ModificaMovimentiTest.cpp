@@ -4,6 +4,7 @@
 // half-way.
 
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/StampaValori.h"
 #include "elaborations/ModificaMovimenti.h"
 #include "elaborations/tests/BilancioProva.h"
 
@@ -11,10 +12,6 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[' << l.join(u" | "_s).toStdString() << ']';
-}
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "common/testing/ServiziDiProva.h"
 #include "common/testing/TestDb.h"
 #include "elaborations/RiportoResidui.h"
+#include "elaborations/tests/BilancioProva.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -26,12 +27,9 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using prova::eur;
 
 namespace {
-
-Amount eur(qint64 e) {
-    return Amount::fromCents(e * 100);
-}
 
 struct RigaPrec {
     int capitolo;

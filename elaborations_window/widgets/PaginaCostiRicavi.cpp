@@ -11,6 +11,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "shell/frmMain.h"
@@ -74,13 +75,6 @@ QVariant opzionale(const std::optional<int>& v) {
 std::optional<int> opzionale(const QVariant& v) {
     if (v.isNull() || !v.isValid() || v.toString().isEmpty()) return std::nullopt;
     return v.toInt();
-}
-
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, u"PaginaCostiRicavi."_s + dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 }  // namespace
@@ -479,7 +473,7 @@ void PaginaCostiRicavi::Toolbar_ButtonClick(const QString& chiave) {
             StampaCostiRicavi();
         }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"Toolbar"_s);
+        mostraErroreElaborazione(e, u"PaginaCostiRicavi.Toolbar"_s);
     }
 }
 
@@ -518,7 +512,7 @@ void PaginaCostiRicavi::ApriRicercaCella() {
             }
         }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"ApriRicercaCella"_s);
+        mostraErroreElaborazione(e, u"PaginaCostiRicavi.ApriRicercaCella"_s);
     }
     dbgIACR->setFocus();
 }
@@ -528,7 +522,7 @@ void PaginaCostiRicavi::StampaCostiRicavi() {
         (void)Stampe::EseguiStampa(motore_.Stampa(), Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(),
                                    false);
     } catch (const std::exception& e) {
-        mostraErrore(e, u"StampaCostiRicavi"_s);
+        mostraErroreElaborazione(e, u"PaginaCostiRicavi.StampaCostiRicavi"_s);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/widgets/EseguiStampa.h"
 #include "common/widgets/ucoData.h"
 #include "elaborations_window/frmElabora.h"
+#include "elaborations_window/widgets/ControlliPagine.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "vat/ElenchiIva.h"
 #include "vat/claElencoIVA.h"
@@ -34,18 +35,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kModo = 17;
+constexpr int kModoElencoIva = 17;
 
 // Letters and digits only, at most 16: a fiscal code or a VAT number.
 void codiceFiscale(QLineEdit* e) {
     e->setMaxLength(16);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[A-Za-z0-9]*"_s), e));
-}
-
-QLabel* etichetta(const QString& testo, QWidget* compagno, QWidget* parent) {
-    auto* l = new QLabel(testo, parent);
-    l->setBuddy(compagno);
-    return l;
 }
 
 // Closes its window after the window's first paint.
@@ -74,9 +69,9 @@ PaginaElencoIva::PaginaElencoIva(QWidget* parent) : QWidget(parent) {
     txtCodFisc = new QLineEdit(this);
     txtCodFisc->setObjectName(u"txtCodFisc"_s);
     codiceFiscale(txtCodFisc);
-    g->addWidget(
-        etichetta(u"Codice Fiscale del Soggetto Obbligato (se diverso dal contribuente)"_s, txtCodFisc, this),
-        0, 0);
+    g->addWidget(etichettaCampo(u"Codice Fiscale del Soggetto Obbligato (se diverso dal contribuente)"_s,
+                                txtCodFisc, this),
+                 0, 0);
     g->addWidget(txtCodFisc, 0, 1);
     chkImpegno = new QCheckBox(u"Impegno a trasmettere in via telematica"_s, this);
     chkImpegno->setObjectName(u"chkImpegno"_s);
@@ -91,11 +86,12 @@ PaginaElencoIva::PaginaElencoIva(QWidget* parent) : QWidget(parent) {
     codiceFiscale(txtCodFiscIntermediario);
     ucoDataImpegno = new ucoData(fraIntermediario);
     ucoDataImpegno->setObjectName(u"ucoDataImpegno"_s);
-    gi->addWidget(etichetta(u"Codice Fiscale dell'intermediario che effettua la trasmissione"_s,
-                            txtCodFiscIntermediario, fraIntermediario),
+    gi->addWidget(etichettaCampo(u"Codice Fiscale dell'intermediario che effettua la trasmissione"_s,
+                                 txtCodFiscIntermediario, fraIntermediario),
                   0, 0);
     gi->addWidget(txtCodFiscIntermediario, 0, 1);
-    gi->addWidget(etichetta(u"Data dell'impegno a trasmettere"_s, ucoDataImpegno, fraIntermediario), 1, 0);
+    gi->addWidget(etichettaCampo(u"Data dell'impegno a trasmettere"_s, ucoDataImpegno, fraIntermediario), 1,
+                  0);
     gi->addWidget(ucoDataImpegno, 1, 1);
     optPredisposto_0 = new QRadioButton(u"Comunicazione predisposta dal contribuente"_s, fraIntermediario);
     optPredisposto_0->setObjectName(u"optPredisposto_0"_s);
@@ -215,14 +211,16 @@ bool PaginaElencoIva::GeneraFileElencoIvaCF() {
 }
 
 void PaginaElencoIva::RegistraModo() {
-    RegistroModi::registra(kModo, {[](frmElabora& f) {
-                                       PaginaElencoIva* p = DellaFinestra(f);
-                                       return p && p->Imposta(f);
-                                   },
-                                   [](frmElabora& f) {
-                                       if (PaginaElencoIva* p = DellaFinestra(f)) p->CalcolaElencoIvaCF(f);
-                                   },
-                                   [](frmElabora& f) {
-                                       if (PaginaElencoIva* p = DellaFinestra(f)) p->GeneraFileElencoIvaCF();
-                                   }});
+    RegistroModi::registra(kModoElencoIva, {[](frmElabora& f) {
+                                                PaginaElencoIva* p = DellaFinestra(f);
+                                                return p && p->Imposta(f);
+                                            },
+                                            [](frmElabora& f) {
+                                                if (PaginaElencoIva* p = DellaFinestra(f))
+                                                    p->CalcolaElencoIvaCF(f);
+                                            },
+                                            [](frmElabora& f) {
+                                                if (PaginaElencoIva* p = DellaFinestra(f))
+                                                    p->GeneraFileElencoIvaCF();
+                                            }});
 }

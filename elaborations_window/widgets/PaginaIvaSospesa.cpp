@@ -13,6 +13,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "elaborations_window/frmElabora.h"
+#include "elaborations_window/widgets/ControlliPagine.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCliFor.h"
@@ -30,14 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kModo = 22;
+constexpr int kModoIvaSospesa = 22;
 const QString kData = u"DataIvaSospesa"_s;
-
-QLabel* etichetta(const QString& testo, QWidget* compagno, QWidget* parent) {
-    auto* l = new QLabel(testo, parent);
-    l->setBuddy(compagno);
-    return l;
-}
 
 }  // namespace
 
@@ -79,19 +74,19 @@ PaginaIvaSospesa::PaginaIvaSospesa(QWidget* parent) : QWidget(parent) {
     auto* g = new QGridLayout();
     ucoCliForIvaS = new ucoCliFor(this);
     ucoCliForIvaS->setObjectName(u"ucoCliForIvaS"_s);
-    g->addWidget(etichetta(u"Anagrafica"_s, ucoCliForIvaS, this), 0, 0);
+    g->addWidget(etichettaCampo(u"Anagrafica"_s, ucoCliForIvaS, this), 0, 0);
     g->addWidget(ucoCliForIvaS, 0, 1, 1, 3);
     ucoIvaRegIvaS = new ucoIvaReg(this);
     ucoIvaRegIvaS->setObjectName(u"ucoIvaRegIvaS"_s);
-    g->addWidget(etichetta(u"Registro IVA"_s, ucoIvaRegIvaS, this), 1, 0);
+    g->addWidget(etichettaCampo(u"Registro IVA"_s, ucoIvaRegIvaS, this), 1, 0);
     g->addWidget(ucoIvaRegIvaS, 1, 1, 1, 3);
     cmbPeriodoReg = new ComboColonne(this);
     cmbPeriodoReg->setObjectName(u"cmbPeriodoReg"_s);
     cmbPeriodoInc = new ComboColonne(this);
     cmbPeriodoInc->setObjectName(u"cmbPeriodoInc"_s);
-    g->addWidget(etichetta(u"Registrate in"_s, cmbPeriodoReg, this), 2, 0);
+    g->addWidget(etichettaCampo(u"Registrate in"_s, cmbPeriodoReg, this), 2, 0);
     g->addWidget(cmbPeriodoReg, 2, 1);
-    g->addWidget(etichetta(u"Incassate in"_s, cmbPeriodoInc, this), 2, 2);
+    g->addWidget(etichettaCampo(u"Incassate in"_s, cmbPeriodoInc, this), 2, 2);
     g->addWidget(cmbPeriodoInc, 2, 3);
     chkIvaDaIncassare = new QCheckBox(u"Solo fatture da incassare o pagare"_s, this);
     chkIvaDaIncassare->setObjectName(u"chkIvaDaIncassare"_s);
@@ -213,10 +208,10 @@ void PaginaIvaSospesa::StampaIvaSospesa() {
 }
 
 void PaginaIvaSospesa::RegistraModo() {
-    RegistroModi::registra(kModo, {[](frmElabora& f) {
-                                       PaginaIvaSospesa* p = DellaFinestra(f);
-                                       return p && p->Imposta(f);
-                                   },
-                                   {},
-                                   {}});
+    RegistroModi::registra(kModoIvaSospesa, {[](frmElabora& f) {
+                                                 PaginaIvaSospesa* p = DellaFinestra(f);
+                                                 return p && p->Imposta(f);
+                                             },
+                                             {},
+                                             {}});
 }

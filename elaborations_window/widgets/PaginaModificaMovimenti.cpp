@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template <class T>
-T* controllo(QWidget* pagina, QGridLayout* g, int riga, const QString& nome, const QString& etichetta) {
+T* aggiungiControllo(QWidget* pagina, QGridLayout* g, int riga, const QString& nome,
+                     const QString& etichetta) {
     auto* l = new QLabel(etichetta, pagina);
     auto* c = new T(pagina);
     c->setObjectName(nome);
@@ -26,7 +27,8 @@ T* controllo(QWidget* pagina, QGridLayout* g, int riga, const QString& nome, con
     return c;
 }
 
-QCheckBox* casella(QWidget* pagina, QGridLayout* g, int riga, const QString& nome, const QString& testo) {
+QCheckBox* aggiungiCasella(QWidget* pagina, QGridLayout* g, int riga, const QString& nome,
+                           const QString& testo) {
     auto* c = new QCheckBox(testo, pagina);
     c->setObjectName(nome);
     g->addWidget(c, riga, 1);
@@ -44,19 +46,24 @@ PaginaModificaMovimenti::PaginaModificaMovimenti(int modo, QWidget* parent) : QW
     auto* g = new QGridLayout(this);
     if (modo == 4) {
         setObjectName(u"fraCliFor"_s);
-        ucoCliForDa = controllo<ucoCliFor>(this, g, 0, u"ucoCliForDa"_s, u"Anagrafica da Modificare"_s);
-        ucoCliForA = controllo<ucoCliFor>(this, g, 1, u"ucoCliForA"_s, u"Anagrafica Corretta"_s);
-        chkEsercizio = casella(this, g, 2, u"chkEsercizio"_s, u"Modifica solo l'esercizio selezionato"_s);
+        ucoCliForDa =
+            aggiungiControllo<ucoCliFor>(this, g, 0, u"ucoCliForDa"_s, u"Anagrafica da Modificare"_s);
+        ucoCliForA = aggiungiControllo<ucoCliFor>(this, g, 1, u"ucoCliForA"_s, u"Anagrafica Corretta"_s);
+        chkEsercizio =
+            aggiungiCasella(this, g, 2, u"chkEsercizio"_s, u"Modifica solo l'esercizio selezionato"_s);
         chkAperturaCliFor =
-            casella(this, g, 3, u"chkAperturaCliFor"_s, u"Modifica scritture di Apertura/Chiusura"_s);
+            aggiungiCasella(this, g, 3, u"chkAperturaCliFor"_s, u"Modifica scritture di Apertura/Chiusura"_s);
     } else {
         setObjectName(u"fraConto"_s);
         if (modo == 5)
-            ucoCliForConto = controllo<ucoCliFor>(this, g, 0, u"ucoCliFor"_s, u"Cliente/Fornitore"_s);
-        ucoPdcEPErrato = controllo<ucoPdcEP>(this, g, 1, u"ucoPdcEPErrato"_s, u"Conto da Modificare"_s);
-        ucoPdcEPCorretto = controllo<ucoPdcEP>(this, g, 2, u"ucoPdcEPCorretto"_s, u"Conto Corretto"_s);
-        chkApertura = casella(this, g, 3, u"chkApertura"_s, u"Modifica scritture di Apertura/Chiusura"_s);
-        chkRettifica = casella(this, g, 4, u"chkRettifica"_s, u"Modifica scritture di Rettifica"_s);
+            ucoCliForConto = aggiungiControllo<ucoCliFor>(this, g, 0, u"ucoCliFor"_s, u"Cliente/Fornitore"_s);
+        ucoPdcEPErrato =
+            aggiungiControllo<ucoPdcEP>(this, g, 1, u"ucoPdcEPErrato"_s, u"Conto da Modificare"_s);
+        ucoPdcEPCorretto =
+            aggiungiControllo<ucoPdcEP>(this, g, 2, u"ucoPdcEPCorretto"_s, u"Conto Corretto"_s);
+        chkApertura =
+            aggiungiCasella(this, g, 3, u"chkApertura"_s, u"Modifica scritture di Apertura/Chiusura"_s);
+        chkRettifica = aggiungiCasella(this, g, 4, u"chkRettifica"_s, u"Modifica scritture di Rettifica"_s);
         for (ucoPdcEP* p : {ucoPdcEPErrato, ucoPdcEPCorretto}) {
             filtroConti(*p);
             // A pick leaves its account's characteristics as the next search's

@@ -33,7 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kIndice = u"Indice"_s;
+const QString kColonnaIndiceResidui = u"Indice"_s;
 
 QVector<GridColumn> colonne(int modo) {
     const bool gestUPB = Globale::Esercizio().GestUPB;
@@ -63,7 +63,7 @@ QVector<GridColumn> colonne(int modo) {
         GridColumn(u"LiquidatoRegistrato"_s, u"Liquidato"_s, 15).importo().valuta().readOnly().position(13),
         GridColumn(u"PagatoRiscosso"_s, u"Pagato\nRiscosso"_s, 15).importo().valuta().readOnly().position(14),
         GridColumn(u"DaPagareRiscuotere"_s, u"Residuo"_s, 15).importo().valuta().readOnly().position(15),
-        GridColumn(kIndice).intero().hide(),
+        GridColumn(kColonnaIndiceResidui).intero().hide(),
     };
     return c;
 }
@@ -206,7 +206,7 @@ PaginaResidui::PaginaResidui(int modo, QWidget* parent) : QWidget(parent), modo_
     }
     GridEvents& e = righe_.events();
     e.afterCellUpdate = [this](GridRow& r, const QString& k) {
-        const int i = r.value(kIndice).toInt();
+        const int i = r.value(kColonnaIndiceResidui).toInt();
         if (i < 0 || i >= int(motore_.Elenco.Righe.size())) return;
         if (k == u"FlImporta"_s) {
             motore_.Elenco.Importa(size_t(i), r.value(k).toBool());
@@ -282,7 +282,7 @@ void PaginaResidui::MostraElenco() {
     if (!righe_.replaceRows(rows)) {
         GridBand b = GridBand::inMemory(u"Residui"_s, chiavi(modo_), rows);
         b.columns = colonne(modo_);
-        b.keyColumns = {kIndice};
+        b.keyColumns = {kColonnaIndiceResidui};
         b.allowAdd = b.allowDelete = false;
         // The edits stay in the grid and go to the list through its events: a
         // tick reads and writes nothing else, whatever the list's size.
@@ -315,7 +315,7 @@ void PaginaResidui::AggiornaAnagrafiche() {
 
 void PaginaResidui::ScegliContoResiduo(GridRow& riga, const QString& colonna) {
     if (colonna != u"DesPdcF"_s) return;
-    const int i = riga.value(kIndice).toInt();
+    const int i = riga.value(kColonnaIndiceResidui).toInt();
     if (i < 0 || i >= int(motore_.Elenco.Righe.size())) return;
     RigaResiduo& r = motore_.Elenco.Righe[size_t(i)];
     const QString tipo = r.TipoImpAcc == u"I"_s ? u"U"_s : u"E"_s;

@@ -8,6 +8,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ValueLists.h"
+#include "elaborations/AiutiElaborazioni.h"
 #include "elaborations_window/frmElabora.h"
 #include "elaborations_window/widgets/ModiElabora.h"
 #include "elaborations_window/widgets/PaginaResidui.h"
@@ -34,21 +35,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template <typename T>
-T* controllo(frmElabora& f, const QString& nome) {
+T* trovaControllo(frmElabora& f, const QString& nome) {
     T* c = f.findChild<T*>(nome);
     if (!c) throw InfrastructureError(u"Controllo mancante: "_s + nome);
     return c;
 }
 
 Grid* dbgBilancio(frmElabora& f) {
-    return controllo<Grid>(f, u"dbgBilancio"_s);
+    return trovaControllo<Grid>(f, u"dbgBilancio"_s);
 }
 
-QCheckBox* casella(frmElabora& f, const QString& nome) {
-    return controllo<QCheckBox>(f, nome);
+QCheckBox* trovaCasella(frmElabora& f, const QString& nome) {
+    return trovaControllo<QCheckBox>(f, nome);
 }
 
-const QString kIndice = u"Indice"_s;
+const QString kColonnaIndiceBilancio = u"Indice"_s;
 
 QVector<GridColumn> colonneBilancio() {
     return {
@@ -66,7 +67,7 @@ QVector<GridColumn> colonneBilancio() {
         GridColumn(u"Conto"_s).intero().hide(),
         GridColumn(u"Partita"_s).intero().hide(),
         GridColumn(u"FlagCF"_s).hide(),
-        GridColumn(kIndice).intero().hide(),
+        GridColumn(kColonnaIndiceBilancio).intero().hide(),
     };
 }
 
@@ -74,17 +75,10 @@ QVariant codiceOVuoto(int codice) {
     return codice ? QVariant(codice) : QVariant();
 }
 
-void mostraErrore(const std::exception& e, const QString& dove) {
-    Errori::Registra(e, dove);
-    const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
-}
-
 }  // namespace
 
 ucoEnti* EntiDellaFinestra(frmElabora& f) {
-    auto* fra = controllo<QGroupBox>(f, u"fraEnte"_s);
+    auto* fra = trovaControllo<QGroupBox>(f, u"fraEnte"_s);
     if (auto* u = fra->findChild<ucoEnti*>(u"ucoEnti"_s)) return u;
     auto* u = new ucoEnti(fra);
     u->setObjectName(u"ucoEnti"_s);
@@ -111,7 +105,7 @@ PaginaAperturaEnte::PaginaAperturaEnte(frmElabora& f) : QObject(&f), f_(f) {
     // Every initialisation of a row runs the engine's row rules on it, so that a
     // party chosen or a flag unticked is checked again at once.
     e.initializeRow = [this](GridRow& r, bool) {
-        const int i = r.value(kIndice).toInt();
+        const int i = r.value(kColonnaIndiceBilancio).toInt();
         if (i < 0 || i >= int(motore_.Righe.size())) return;
         RigaApertura& x = motore_.Righe[size_t(i)];
         x.CliFor = r.value(u"CliFor"_s).toInt();
@@ -126,7 +120,7 @@ PaginaAperturaEnte::PaginaAperturaEnte(frmElabora& f) : QObject(&f), f_(f) {
     // The party cell of a row whose other entity named no party stays closed.
     e.beforeEnterEdit = [this](GridRow& r, const QString& k, bool& cancel) {
         if (k != u"CliFor"_s) return;
-        const int i = r.value(kIndice).toInt();
+        const int i = r.value(kColonnaIndiceBilancio).toInt();
         if (i >= 0 && i < int(motore_.Righe.size()) && !motore_.Righe[size_t(i)].CliForModificabile())
             cancel = true;
     };
@@ -136,9 +130,9 @@ PaginaAperturaEnte::PaginaAperturaEnte(frmElabora& f) : QObject(&f), f_(f) {
 PaginaAperturaEnte* PaginaAperturaEnte::DellaFinestra(frmElabora& f) {
     if (auto* p = f.findChild<PaginaAperturaEnte*>(u"PaginaAperturaEnte"_s)) return p;
     auto* p = new PaginaAperturaEnte(f);
-    controllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
+    trovaControllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
     for (const QString& n : {u"chkImportaPdc"_s, u"chkImportaCliFor"_s, u"chkImportaBeni"_s})
-        casella(f, n)->setVisible(false);
+        trovaCasella(f, n)->setVisible(false);
     Grid* g = dbgBilancio(f);
     g->setVisible(true);
     // The grid takes the page's room below the frames.
@@ -219,7 +213,7 @@ void PaginaAperturaEnte::ScegliContoApertura(GridRow& riga, const QString& colon
             claPdcEP conto;
             if (conto.Cerca(scelta->value(u"Mastro"_s).toInt(), scelta->value(u"Conto"_s).toInt(),
                             scelta->value(u"Partita"_s).toInt()) == claPdcEP::EsitoCerca::Trovato) {
-                const int i = riga.value(kIndice).toInt();
+                const int i = riga.value(kColonnaIndiceBilancio).toInt();
                 RigaApertura& x = motore_.Righe.at(size_t(i));
                 AperturaEnte::ImpostaConto(x, conto);
                 riga.setValue(u"Mastro"_s, x.Mastro);
@@ -230,7 +224,7 @@ void PaginaAperturaEnte::ScegliContoApertura(GridRow& riga, const QString& colon
             }
         }
     } catch (const std::exception& e) {
-        mostraErrore(e, u"frmElabora.ScegliContoApertura"_s);
+        mostraErroreElaborazione(e, u"frmElabora.ScegliContoApertura"_s);
     }
     g->setFocus();
 }
@@ -261,7 +255,7 @@ void PaginaAperturaEnte::mostraRighe() {
     for (const GridColumn& c : colonneBilancio()) chiavi << c.key;
     GridBand b = GridBand::inMemory(u"Bilancio di Apertura"_s, chiavi, rows);
     b.columns = colonneBilancio();
-    b.keyColumns = {kIndice};
+    b.keyColumns = {kColonnaIndiceBilancio};
     b.allowAdd = b.allowDelete = false;
     // The edits stay in the grid and in the engine's rows until "Salva".
     b.document = true;
@@ -296,18 +290,18 @@ PaginaImportaTabelle::PaginaImportaTabelle(frmElabora& f) : QObject(&f), f_(f) {
 PaginaImportaTabelle* PaginaImportaTabelle::DellaFinestra(frmElabora& f) {
     if (auto* p = f.findChild<PaginaImportaTabelle*>(u"PaginaImportaTabelle"_s)) return p;
     auto* p = new PaginaImportaTabelle(f);
-    controllo<QGroupBox>(f, u"fraOpzioni"_s)->setVisible(false);
-    controllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
+    trovaControllo<QGroupBox>(f, u"fraOpzioni"_s)->setVisible(false);
+    trovaControllo<QGroupBox>(f, u"fraEnte"_s)->setVisible(true);
     (void)EntiDellaFinestra(f);
-    casella(f, u"chkImportaPdc"_s)->setEnabled(ImportaTabelleEnte::PianoAbilitato());
+    trovaCasella(f, u"chkImportaPdc"_s)->setEnabled(ImportaTabelleEnte::PianoAbilitato());
     return p;
 }
 
 void PaginaImportaTabelle::Elabora() {
     ucoEnti* enti = EntiDellaFinestra(f_);
-    motore_.PianoDeiConti = casella(f_, u"chkImportaPdc"_s)->isChecked();
-    motore_.Anagrafiche = casella(f_, u"chkImportaCliFor"_s)->isChecked();
-    motore_.BeniMobili = casella(f_, u"chkImportaBeni"_s)->isChecked();
+    motore_.PianoDeiConti = trovaCasella(f_, u"chkImportaPdc"_s)->isChecked();
+    motore_.Anagrafiche = trovaCasella(f_, u"chkImportaCliFor"_s)->isChecked();
+    motore_.BeniMobili = trovaCasella(f_, u"chkImportaBeni"_s)->isChecked();
     motore_.EnteOrigine = enti->Text().isEmpty() ? 0 : enti->Codice().toInt();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     (void)motore_.ImportaTabelle();
@@ -375,7 +369,7 @@ PaginaAnagraficheZBK::PaginaAnagraficheZBK(int modo, QWidget* parent) : QWidget(
 }
 
 PaginaAnagraficheZBK* PaginaAnagraficheZBK::DellaFinestra(frmElabora& f) {
-    QWidget* tab = controllo<QWidget>(f, u"tabAnagrafiche"_s);
+    QWidget* tab = trovaControllo<QWidget>(f, u"tabAnagrafiche"_s);
     if (auto* p = tab->findChild<PaginaAnagraficheZBK*>()) return p;
     auto* p = new PaginaAnagraficheZBK(f.elaborazione(), tab);
     QLayout* l = tab->layout();
@@ -391,7 +385,7 @@ void PaginaAnagraficheZBK::ImpostaPercorso(const QString& percorso) {
     if (modo_ != 3) return;
     auto* f = qobject_cast<frmElabora*>(window());
     if (!f) return;
-    controllo<QWidget>(*f, u"tabResidui"_s)->setEnabled(esiste);
+    trovaControllo<QWidget>(*f, u"tabResidui"_s)->setEnabled(esiste);
     if (QAction* a = f->Pulsante(u"Calcola"_s)) a->setEnabled(esiste);
 }
 
@@ -457,7 +451,7 @@ void RegistraModiEnte() {
     RegistroModi::registra(
         3, {[](frmElabora& f) {
                 (void)PaginaResidui::DellaFinestra(f);
-                controllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
+                trovaControllo<QWidget>(f, u"tabResidui"_s)->setEnabled(false);
                 PaginaAnagraficheZBK::DellaFinestra(f)->ImpostaPercorso(LeggiPercorsoZBK());
                 return true;
             },

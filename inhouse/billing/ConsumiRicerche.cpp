@@ -7,6 +7,7 @@
 #include "common/db/Dialect.h"
 #include "common/run/Settings.h"
 #include "common/values/Valori.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse/contracts/claContratto.h"
@@ -18,8 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kCrLf = u"\r\n"_s;
 
 bool vuoto(const QString& s) {
     return s.trimmed().isEmpty();

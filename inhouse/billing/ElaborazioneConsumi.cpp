@@ -16,6 +16,7 @@
 #include "common/values/TestoEtichettato.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/claContratto.h"
 #include "parties/claCliFor.h"
@@ -30,7 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 const QString kErrore = u"<Errore>"_s;
 
 // Fixed customers of the vendor's register and the OPI rules.
@@ -55,10 +55,6 @@ Amount prezzoCanale(const QString& canale) {
     if (canale == u"ZIRV") return Amount::fromCents(30);
     if (canale == u"VELTARO") return Amount::fromUnits(1);
     return Amount();
-}
-
-QString giorno(const QDate& d) {
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
 }
 
 // "#,###,##0.00######": grouped, at least two decimals, the others when not zero.
@@ -566,7 +562,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                             if (trovatiCon.front().DataFine.isValid() &&
                                 trovatiCon.front().DataFine.year() < annoLavoro)
                                 messaggio(u"Warning, contratto scaduto il "_s +
-                                              giorno(trovatiCon.front().DataFine) + u"!"_s,
+                                              testoGiorno(trovatiCon.front().DataFine) + u"!"_s,
                                           false);
                         } else if (trovatiCon.empty()) {
                             messaggio(u"Errore, contratto mancate"_s, false);
@@ -586,7 +582,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                                 preso = true;
                                 if (trovatiCon.front().DataFine.year() == u.Anno)
                                     messaggio(u"Warning, contratto scaduto il "_s +
-                                                  giorno(trovatiCon.front().DataFine) + u"!"_s,
+                                                  testoGiorno(trovatiCon.front().DataFine) + u"!"_s,
                                               false);
                             }
                         }
@@ -612,12 +608,12 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     } else {
                         const Con& k = trovatiCon.front();
                         if (k.DataFine.isValid() && k.DataFine.year() < annoLavoro)
-                            messaggio(u"Warning, contratto scaduto il "_s + giorno(k.DataFine) + u"!"_s,
+                            messaggio(u"Warning, contratto scaduto il "_s + testoGiorno(k.DataFine) + u"!"_s,
                                       false);
                         if (k.DataCon.isValid() && k.DataCon.year() > annoLavoro)
-                            messaggio(u"Warning, CIG valido dal "_s + giorno(k.DataCon) + u"!"_s, false);
+                            messaggio(u"Warning, CIG valido dal "_s + testoGiorno(k.DataCon) + u"!"_s, false);
                         if (k.DataSca.isValid() && k.DataSca.year() < annoLavoro)
-                            messaggio(u"Warning, CIG scaduto il "_s + giorno(k.DataSca) + u"!"_s, false);
+                            messaggio(u"Warning, CIG scaduto il "_s + testoGiorno(k.DataSca) + u"!"_s, false);
                         if (k.Prezzo) prezzo = prezzoContratto = *k.Prezzo;
                         if (tabelle.Prestazione(k.Prestazione, prest))
                             prestazione = true;
@@ -779,9 +775,10 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                 l->ImportoUnitario.times(Amount::fromUnits(l->Quantita), Rounding::HalfAwayFromZero)
                     .rounded(2, Rounding::HalfAwayFromZero);
             if (fattPA) {
-                l->DescrizioneFattura = u"Fatture in conservazione dal "_s + giorno(l->primoGiorno) +
-                                        u" al "_s + giorno(ultimoGiorno.toDate()) + u" - Numero Fatture: "_s +
-                                        QString::number(l->Quantita) + u" al costo unitario di Euro "_s +
+                l->DescrizioneFattura = u"Fatture in conservazione dal "_s + testoGiorno(l->primoGiorno) +
+                                        u" al "_s + testoGiorno(ultimoGiorno.toDate()) +
+                                        u" - Numero Fatture: "_s + QString::number(l->Quantita) +
+                                        u" al costo unitario di Euro "_s +
                                         l->ImportoUnitario.format(2, false);
             } else if (versaD) {
                 l->DescrizioneFattura =
@@ -827,7 +824,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
                     l->CapE = h.Cap;
                     l->LocalitaE = h.Localita;
                     l->CodiceFiscaleE = h.CodFisc;
-                    l->DataFatturaE = giorno(DataReg);
+                    l->DataFatturaE = testoGiorno(DataReg);
                     l->DescrizioneE = l->DescrizioneFattura;
                     l->ImponibileE = l->ImportoTotale;
                     if (prestazione)

@@ -12,6 +12,7 @@
 #include "common/run/Settings.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/NumeroFattura.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -28,10 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFine = u"\r\n"_s;
-
 // A stop of the export: its message was shown.
-struct Interruzione {};
+struct InterruzioneEsportaSap {};
 
 QString testoData(const QDate& d) {
     return d.toString(u"dd/MM/yyyy"_s);
@@ -42,7 +41,7 @@ QString cartellaSap() {
 }
 
 // One document of Ricevute as the export reads it.
-struct Documento {
+struct DocumentoSap {
     int Anno = 0, IvaReg = 0;
     qint64 NumReg = 0;
     QString Tipo, CodFisc, Piva, CodPag;
@@ -51,7 +50,7 @@ struct Documento {
     Amount Totale, Imponibile, ImportoIVA, ImportoIVASP;
 };
 
-struct Riga {
+struct RigaDocumentoSap {
     QString Codice, Descrizione, CodIVA, Tipo;
     int Anno = 0;
     Amount Importo;
@@ -97,7 +96,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
     const QString da = u" FROM Ricevute LEFT JOIN CliFor ON Ricevute.CliFor = CliFor.Codice"_s;
 
     // Preparation: nothing is written yet.
-    std::vector<Documento> documenti;
+    std::vector<DocumentoSap> documenti;
     try {
         const QDate ultima = DataDaValore(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor"_s));
         if (ultima.isValid() && ultima >= dal && ultima <= al &&
@@ -120,7 +119,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 da + condizione + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
             periodo);
         while (q.next()) {
-            Documento d;
+            DocumentoSap d;
             d.Anno = q.toInt(u"Anno"_s);
             d.Tipo = q.text(u"Tipo"_s);
             d.IvaReg = q.toInt(u"IvaReg"_s);
@@ -185,13 +184,13 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
         ScriviTestataSessione(fatture, u"X1944FATCLI"_s);
         auto stop = [&](const QString& t) {
             conclusione = t;
-            throw Interruzione{};
+            throw InterruzioneEsportaSap{};
         };
         // The documents are checked and written to the files with no transaction
         // open, so that the questions may be asked; SapCliFor's rows wait in memory
         // and are written together at the end.
         auto chiedi = [&](const QString& t, Icon i = Icon::Question) {
-            if (p.message(t, Buttons::YesNo, i) != Answer::Yes) throw Interruzione{};
+            if (p.message(t, Buttons::YesNo, i) != Answer::Yes) throw InterruzioneEsportaSap{};
         };
         struct RigaSap {
             std::optional<qint64> id;  // an existing row whose name changes
@@ -201,15 +200,15 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
         std::vector<RigaSap> sap;
         std::map<QString, std::optional<claTabPrestazione>> prestazioni;
         std::map<QString, QString> codiciIva;
-        for (const Documento& doc : documenti) {
-            QString rif = kFine + u" (Rif. "_s + doc.Tipo + u'/' + QString::number(doc.NumReg) + u'/' +
+        for (const DocumentoSap& doc : documenti) {
+            QString rif = kCrLf + u" (Rif. "_s + doc.Tipo + u'/' + QString::number(doc.NumReg) + u'/' +
                           QString::number(doc.IvaReg) + u" del "_s + testoData(doc.DataReg) + u')';
             claCliFor cli;
             if (cli.Cerca(doc.CliFor, &c) != claCliFor::EsitoCerca::Trovato)
                 stop(u"Cliente non trovato ("_s + QString::number(doc.CliFor) + u')' + rif);
-            if (!Warnings.isEmpty()) Warnings += kFine;
-            Warnings += rif + kFine;
-            rif = cli.RagSoc + kFine + rif + kFine;
+            if (!Warnings.isEmpty()) Warnings += kCrLf;
+            Warnings += rif + kCrLf;
+            rif = cli.RagSoc + kCrLf + rif + kCrLf;
 
             QString cf = doc.CodFisc, piva = doc.Piva;
             if (cf.isEmpty() && piva.isEmpty()) {
@@ -224,7 +223,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 if (!Globale::ControllaPartitaIva(piva, u"IT"_s))
                     stop(u"Errore nella partita iva ("_s + rif + u")!"_s);
                 if (cli.Piva.trimmed() != doc.Piva || cli.CodFisc.trimmed() != doc.CodFisc)
-                    avviso(Icon::Information, u"Il CF/Piva anagrafico <> da fattura PA!"_s + kFine + rif);
+                    avviso(Icon::Information, u"Il CF/Piva anagrafico <> da fattura PA!"_s + kCrLf + rif);
             } else {
                 // Asked now, the transaction holding no question: what was written
                 // of this run stays only if the user goes on.
@@ -261,7 +260,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             if (!pivaMorvane.isEmpty() && cli.Piva.trimmed() == pivaMorvane) conto = u"112330105"_s;
             if (!pivaSpeciale.isEmpty() && cli.Piva.trimmed() == pivaSpeciale) conto = u"112340101"_s;
 
-            const QString splitTesto = kFine + rif + kFine + u"Segnalare a Pelmora per sicurezza"_s;
+            const QString splitTesto = kCrLf + rif + kCrLf + u"Segnalare a Pelmora per sicurezza"_s;
             if (cli.FlSplitPayment && doc.ImportoIVASP.isZero())
                 avviso(Icon::Information,
                        u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s + splitTesto);
@@ -272,9 +271,9 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
 
             claTabPag pagCliente;
             if (pagCliente.Cerca(cli.CodPag, &c) != claTabPag::EsitoCerca::Trovato)
-                stop(u"CodPag mancante! "_s + cli.CodPag + kFine + rif);
+                stop(u"CodPag mancante! "_s + cli.CodPag + kCrLf + rif);
             const QString pagSapCliente = CodPagSap(cli.CodPag, false);
-            if (pagSapCliente.isEmpty()) stop(u"CodPagSap mancante! "_s + cli.CodPag + kFine + rif);
+            if (pagSapCliente.isEmpty()) stop(u"CodPagSap mancante! "_s + cli.CodPag + kCrLf + rif);
 
             qsizetype inAttesa = 0;
             for (const RigaSap& r : sap)
@@ -284,7 +283,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 avviso(
                     Icon::Critical,
                     u"Attenzione, il cliente è stato esportato con CodFisc e/o Piva diversi .... controllare!!"_s +
-                        kFine + rif);
+                        kCrLf + rif);
             QString transazione = u"XD01"_s;
             std::optional<qint64> idSap;
             {
@@ -297,14 +296,14 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                     const QString nomeStored = s.text(u"RagSocSap"_s).trimmed();
                     if (nomeStored != nomeSap.trimmed())
                         avviso(Icon::Critical,
-                               u"La ragione sociale del cliente è variata dall'ultimo export"_s + kFine +
-                                   nomeStored + kFine + nomeSap + kFine + rif);
+                               u"La ragione sociale del cliente è variata dall'ultimo export"_s + kCrLf +
+                                   nomeStored + kCrLf + nomeSap + kCrLf + rif);
                     const QString mastro = s.text(u"MastroSap"_s).trimmed(),
                                   codice = s.text(u"CodiceSap"_s).trimmed();
                     if (mastro != conto || codice != codiceSap)
                         stop(
                             u"CodiceClienteSap e/o MastroSap variati dall'ultimo export, impossibile esportare"_s +
-                            kFine + codice + kFine + mastro + kFine + rif);
+                            kCrLf + codice + kCrLf + mastro + kCrLf + rif);
                     const QDate primo = s.date(u"DataInizioExport"_s);
                     if (!primo.isValid()) {
                         transazione = u"XD02"_s;
@@ -319,7 +318,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 if (s.codice == doc.CliFor && s.codFisc == cf.left(16) && s.piva == piva.left(11))
                     nuovo = false;
             if (cli.Stato.trimmed() == u"C"_s)
-                avviso(Icon::None, u"Cliente CESSATO! "_s + kFine + kFine + rif + kFine);
+                avviso(Icon::None, u"Cliente CESSATO! "_s + kCrLf + kCrLf + rif + kCrLf);
             {
                 const QString cfExpr = u"COALESCE(Ricevute.CodFisc, CliFor.CodFisc)"_s;
                 const QString pivaExpr = u"COALESCE(Ricevute.Piva, CliFor.Piva)"_s;
@@ -331,10 +330,10 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 int attivi = 0;
                 while (d.next())
                     if (d.text(u"Stato"_s).trimmed() != u"C"_s) ++attivi;
-                if (attivi >= 2) stop(u"Cliente DOPPIO!"_s + kFine + rif);
+                if (attivi >= 2) stop(u"Cliente DOPPIO!"_s + kCrLf + rif);
             }
             if (doc.IvaReg != 4 || (doc.Tipo != u"F"_s && doc.Tipo != u"N"_s))
-                stop(u"Manca tipo documento per fatture Normali e PA"_s + kFine + rif);
+                stop(u"Manca tipo documento per fatture Normali e PA"_s + kCrLf + rif);
 
             if (nuovo) {
                 scritti.push_back({doc.CliFor, cf.left(16), piva.left(11)});
@@ -357,14 +356,14 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
             QString codPag = doc.CodPag;
             claTabPag pag;
             if (pag.Cerca(codPag, &c) != claTabPag::EsitoCerca::Trovato)
-                stop(u"CodPag mancante! "_s + codPag + kFine + rif);
+                stop(u"CodPag mancante! "_s + codPag + kCrLf + rif);
             QString pagSap = CodPagSap(codPag, true);
             if (pagSap.isEmpty()) {
-                p.error(u"CodPagSap mancante! "_s + codPag + kFine + rif);
+                p.error(u"CodPagSap mancante! "_s + codPag + kCrLf + rif);
                 chiedi(u"Confermi l'export del codice di pagamento anagrafico?"_s);
                 codPag = cli.CodPag;
                 pagSap = CodPagSap(codPag, true);
-                if (pagSap.isEmpty()) stop(u"CodPagSap mancante! "_s + codPag + kFine + rif);
+                if (pagSap.isEmpty()) stop(u"CodPagSap mancante! "_s + codPag + kCrLf + rif);
             }
             const QString anno4 = QString::number(doc.DataReg.year());
             const QString numero =
@@ -375,7 +374,7 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 u"12"_s + anno4.right(2) + u"1"_s + QString::number(doc.NumReg).rightJustified(5, u'0'),
                 riferimento);
 
-            std::vector<Riga> righe;
+            std::vector<RigaDocumentoSap> righe;
             {
                 db::Query q = c.query(
                     u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
@@ -424,14 +423,14 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 return it->second;
             };
             const bool colonne = doc.Anno > 2019 || (doc.Anno == 2019 && doc.DataReg.month() >= 10);
-            for (const Riga& rg : righe) {
+            for (const RigaDocumentoSap& rg : righe) {
                 const claTabPrestazione* ps = prestazione(rg.Codice);
                 if (!ps) stop(u"Prestazione inesistente sulla fattura!"_s + rif);
                 const claTabPrestazione& s = *ps;
                 if (s.CodicePelmora.trimmed().isEmpty())
                     stop(u"Codice PdC Sap inesistente sulla fattura!"_s + rif);
                 if (!s.CodiceMorvane.trimmed().isEmpty() && cli.Piva.trimmed() != pivaMorvane)
-                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine +
+                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kCrLf +
                            s.Codice + u' ' + s.Descrizione + u". Vuoi continuare l'export?"_s);
                 Amount importo = rg.Importo;
                 const QString chiave = ChiaveContabile(importo, false, doc.Tipo);
@@ -453,10 +452,10 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 const QString codIva = ivaSap(rg.CodIVA);
                 if (codIva.isEmpty()) stop(u"Manca CodiceIVA!"_s + rif);
                 const QString cdc = LeggiTagDatiFPA(s, u"BBSEG.KOSTL"_s, false, 10, 10);
-                if (cdc.isEmpty()) throw Interruzione{};
+                if (cdc.isEmpty()) throw InterruzioneEsportaSap{};
                 const QString ordine = LeggiTagDatiFPA(s, u"BBSEG.AUFNR"_s, false, 12, 12);
-                if (ordine.isEmpty()) throw Interruzione{};
-                const QString coda = s.Codice + u' ' + kFine + s.DatiFPA + kFine + rif;
+                if (ordine.isEmpty()) throw InterruzioneEsportaSap{};
+                const QString coda = s.Codice + u' ' + kCrLf + s.DatiFPA + kCrLf + rif;
                 if (cdc == kCampoVuoto && ordine == kCampoVuoto)
                     stop(u"Atenzione, manca CdC e Ordine Interno su DatiFattPA della prestazione "_s + coda);
                 if (cdc != kCampoVuoto && ordine != kCampoVuoto)
@@ -494,11 +493,11 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
                 }
                 iva += r.TotaleIVA;
             }
-            if (doc.Totale != imponibile + iva) stop(u"Totale errato su fattura!"_s + kFine + rif);
-            if (doc.Imponibile != imponibile) stop(u"Imponibile errato su fattura!"_s + kFine + rif);
-            if (doc.ImportoIVA != iva) stop(u"Totale IVA errato su fattura!"_s + kFine + rif);
+            if (doc.Totale != imponibile + iva) stop(u"Totale errato su fattura!"_s + kCrLf + rif);
+            if (doc.Imponibile != imponibile) stop(u"Imponibile errato su fattura!"_s + kCrLf + rif);
+            if (doc.ImportoIVA != iva) stop(u"Totale IVA errato su fattura!"_s + kCrLf + rif);
             if (doc.ImportoIVASP != ivaSP)
-                stop(u"Totale IVA Split Payment errato su fattura!"_s + kFine + rif);
+                stop(u"Totale IVA Split Payment errato su fattura!"_s + kCrLf + rif);
             ++nDocumenti;
             totaleRun += imponibile + iva;
         }
@@ -534,10 +533,10 @@ QString claFendriFatt::EsportaSap(const QVariant& DataInizio, const QVariant& Da
         if (!doppio.isEmpty()) stop(doppio);
         completata = true;
         QLocale it(QLocale::Italian, QLocale::Italy);
-        conclusione = u"Esportazione completata per Clienti "_s + QString::number(nClienti) + kFine +
+        conclusione = u"Esportazione completata per Clienti "_s + QString::number(nClienti) + kCrLf +
                       QString::number(nDocumenti) + u" documenti (Totale: € "_s +
                       it.toString(totaleRun.toDouble(), 'f', 2) + u')';
-    } catch (const Interruzione&) {
+    } catch (const InterruzioneEsportaSap&) {
     } catch (const std::exception& e) {
         conclusione = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
     }

@@ -16,6 +16,7 @@
 #include "common/values/NumeroFattura.h"
 #include "inhouse/billing/ChiamateSap4H.h"
 #include "inhouse/billing/ClienteErp.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -30,10 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFine = u"\r\n"_s;
-
 // A stop of the export: its message was logged and shown.
-struct Interruzione {};
+struct InterruzioneEsportaSap4H {};
 
 QString gma(const QDate& d) {
     return d.toString(u"dd/MM/yyyy"_s);
@@ -49,7 +48,7 @@ QString euro(const Amount& a) {
     return u"€ "_s + a.format(2);
 }
 
-struct Documento {
+struct DocumentoSap4H {
     int Anno = 0, IvaReg = 0;
     qint64 NumReg = 0;
     QString Tipo, CodFisc, Piva, CodPag, Travaso;
@@ -58,7 +57,7 @@ struct Documento {
     std::optional<Amount> Totale, Imponibile, ImportoIVA, ImportoIVASP;
 };
 
-struct Riga {
+struct RigaDocumentoSap4H {
     QString Codice, Descrizione, CodIVA, Tipo;
     int Anno = 0;
     Amount Importo;
@@ -109,16 +108,16 @@ QString claFendriFatt::CartellaSap4H(const QString& codiceEnte, const QString& s
 
 void claFendriFatt::ScriviLogSap4H(const QString& messaggio, const QString& contesto, int stile) {
     const QString riga = Seams::now().toString(u"dd/MM/yy HH:mm"_s) + u" - "_s + messaggio;
-    Warnings += riga + kFine;
+    Warnings += riga + kCrLf;
     if (!fileLogSap4H_.isEmpty()) {
         QFile f(fileLogSap4H_);
         // A log that cannot be written is skipped: the message still reaches Warnings and its box.
-        if (f.open(QIODevice::Append)) f.write((riga + kFine).toUtf8());
+        if (f.open(QIODevice::Append)) f.write((riga + kCrLf).toUtf8());
     }
     if (stile == 16 || stile == 64)
-        Seams::prompt().message(messaggio + kFine + kFine + contesto, Buttons::Ok,
+        Seams::prompt().message(messaggio + kCrLf + kCrLf + contesto, Buttons::Ok,
                                 stile == 16 ? Icon::Critical : Icon::Information);
-    Warnings += messaggio + kFine + kFine + contesto;
+    Warnings += messaggio + kCrLf + kCrLf + contesto;
 }
 
 QString claFendriFatt::TrovaBusinessPartner(qint32 Codice, const QString& CodFisc, const QString& Piva) {
@@ -161,7 +160,7 @@ QString claFendriFatt::ImportaClientiSap4H() {
         }
         if (!diversi.isEmpty())
             p.warning(u"Business Partner diversi da quelli dell'elenco clienti ("_s +
-                      QString::number(diversi.size()) + u"):"_s + kFine + diversi.join(kFine));
+                      QString::number(diversi.size()) + u"):"_s + kCrLf + diversi.join(kCrLf));
     } catch (const std::exception& e) {
         p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
@@ -234,7 +233,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
         return w.isEmpty() ? QString() : u" WHERE "_s + w;
     };
 
-    std::vector<Documento> documenti;
+    std::vector<DocumentoSap4H> documenti;
     try {
         // 4. A period already exported.
         const QDate ultima = DataDaValore(c.scalar(u"SELECT MAX(DataInizioExport) FROM SapCliFor4H"_s));
@@ -264,7 +263,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 from + dove({}) + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
             W.valori);
         while (q.next()) {
-            Documento d;
+            DocumentoSap4H d;
             d.Anno = q.toInt(u"Anno"_s);
             d.Tipo = q.text(u"Tipo"_s);
             d.IvaReg = q.toInt(u"IvaReg"_s);
@@ -295,9 +294,9 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                        (FlFatture ? u" + FATTURE "_s : QString()) + u" dal "_s + gma(dal) + u" al "_s +
                        gma(al);
     if (numero(NumIni))
-        conferma += kFine + u" Dal Numero "_s + QString::number(NumIni.toString().trimmed().toLongLong());
+        conferma += kCrLf + u" Dal Numero "_s + QString::number(NumIni.toString().trimmed().toLongLong());
     if (numero(NumFin))
-        conferma += kFine + u" Al Numero "_s + QString::number(NumFin.toString().trimmed().toLongLong());
+        conferma += kCrLf + u" Al Numero "_s + QString::number(NumFin.toString().trimmed().toLongLong());
     if (p.message(conferma + u'?', Buttons::YesNo, Icon::Question) != Answer::Yes) return {};
 
     // 8. The diagnostic file, the client for the whole run.
@@ -326,10 +325,11 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
         const QString numerazione = Globale::Abilitazioni().NumerazioneFatture();
         auto stop = [&](const QString& t) {
             ScriviLogSap4H(t, rif, 16);
-            throw Interruzione{};
+            throw InterruzioneEsportaSap4H{};
         };
         auto chiedi = [&](const QString& t, Icon i = Icon::Question, std::optional<Answer> predefinita = {}) {
-            if (p.message(t, Buttons::YesNo, i, {}, predefinita) != Answer::Yes) throw Interruzione{};
+            if (p.message(t, Buttons::YesNo, i, {}, predefinita) != Answer::Yes)
+                throw InterruzioneEsportaSap4H{};
         };
         std::map<QString, std::optional<claTabPrestazione>> prestazioni;
         auto prestazione = [&](const QString& codice) -> const claTabPrestazione* {
@@ -343,7 +343,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             return it->second ? &*it->second : nullptr;
         };
 
-        for (const Documento& doc : documenti) {
+        for (const DocumentoSap4H& doc : documenti) {
             rif.clear();
             // 1-2. The customer and the reference text of every message of the document.
             claCliFor cli;
@@ -353,7 +353,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             ScriviLogSap4H(Ripeti(160, u"-"_s), {}, -1);
             rif = cli.RagSoc + u'|' + QString::number(cli.Codice) + u'|' + cli.CodFisc + u'|' + cli.Piva +
                   u'|' + doc.Tipo + u'|' + QString::number(doc.NumReg) + u'|' + QString::number(doc.IvaReg) +
-                  u'|' + gma(doc.DataReg) + u'|' + cf + u'|' + piva + kFine + cli.Travaso + kFine +
+                  u'|' + gma(doc.DataReg) + u'|' + cf + u'|' + piva + kCrLf + cli.Travaso + kCrLf +
                   doc.Travaso + u'|';
             ScriviLogSap4H(rif, {}, -1);
             // 3-4. Fiscal code and VAT number.
@@ -390,7 +390,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             const bool morvane = !pivaMorvane.isEmpty() && cli.Piva.trimmed() == pivaMorvane;
             // 8. Split payment.
             const bool conSP = doc.ImportoIVASP && !doc.ImportoIVASP->isZero();
-            const QString contestoSP = rif + kFine + u"Segnalare a Pelmora per sicurezza"_s;
+            const QString contestoSP = rif + kCrLf + u"Segnalare a Pelmora per sicurezza"_s;
             if (cli.FlSplitPayment && !conSP)
                 ScriviLogSap4H(u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s,
                                contestoSP, 64);
@@ -422,23 +422,23 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                     s = db::Query();
                     if (nome != nomeSap.trimmed())
                         ScriviLogSap4H(u"La ragione sociale del cliente è variata dall'ultimo export"_s +
-                                           kFine + nome + kFine + nomeSap,
+                                           kCrLf + nome + kCrLf + nomeSap,
                                        rif, 16);
                     if (codice != codiceSap || mastro != conto) {
                         ScriviLogSap4H(
                             u"CodiceClienteSap e/o MastroSap variati dall'ultimo export impossibile esportare"_s +
-                                kFine + codice + u'-' + codiceSap + kFine + mastro + u'-' + conto,
+                                kCrLf + codice + u'-' + codiceSap + kCrLf + mastro + u'-' + conto,
                             rif, 16);
                         chiedi(u"CodCliEsterno calcolato "_s + codiceSap +
-                                   u" incoerente con il primo inviato "_s + codice + kFine +
+                                   u" incoerente con il primo inviato "_s + codice + kCrLf +
                                    u"Vuoi continuare l'invio a Sap4H?"_s,
                                Icon::Question);
                     }
                     if (mastro != conto) {
                         const QString t =
-                            u"MastroSap variati dall'ultimo export"_s + kFine + mastro + u'-' + conto;
+                            u"MastroSap variati dall'ultimo export"_s + kCrLf + mastro + u'-' + conto;
                         ScriviLogSap4H(t, rif, 16);
-                        chiedi(t + kFine + u"Vuoi continuare l'invio fatture a Sap4H?"_s);
+                        chiedi(t + kCrLf + u"Vuoi continuare l'invio fatture a Sap4H?"_s);
                     }
                     if (primo.isValid() && primo < dal) {
                         azione = u"XD02"_s;
@@ -547,7 +547,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                                      {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
                                 .toString(),
                             rif, -1);
-                        throw Interruzione{};
+                        throw InterruzioneEsportaSap4H{};
                     }
                     ScriviLogSap4H(u"[InvioAnagrafica] |"_s + invio.azione + u'|' + bp + u'|' + testo, rif,
                                    stileOk);
@@ -565,7 +565,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                     stop(u"CodPagSap cliente (sostituito al documento) mancante|"_s + cli.CodPag + u'|');
             }
             // 17. The lines.
-            std::vector<Riga> righe;
+            std::vector<RigaDocumentoSap4H> righe;
             {
                 db::Query q = c.query(
                     u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
@@ -630,13 +630,13 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             if (RiepilogoIVA.isEmpty()) stop(u"Nessun dettaglio IVA per il documento"_s);
             const bool colonne = doc.Anno > 2019 || (doc.Anno == 2019 && doc.DataReg.month() >= 10);
             Amount totaleRighe;
-            for (const Riga& rg : righe) {
+            for (const RigaDocumentoSap4H& rg : righe) {
                 const claTabPrestazione* ps = prestazione(rg.Codice);
                 if (!ps) stop(u"Prestazione inesistente sulla fattura"_s);
                 const claTabPrestazione& s = *ps;
                 if (s.CodicePelmora.trimmed().isEmpty()) stop(u"Codice PdC Sap inesistente sulla fattura"_s);
                 if (!s.CodiceMorvane.trimmed().isEmpty() && !morvane)
-                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kFine +
+                    chiedi(u"Attenzione, Conto di ricavo di Morvane su altro cliente!"_s + rif + kCrLf +
                                s.Codice + u' ' + s.Descrizione +
                                u". Vuoi continuare l'export? (ATTENZIONE: FATTURA ZOPPA SU SAP\?\?\?)"_s,
                            Icon::Question, Answer::No);
@@ -662,12 +662,12 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                 const QString codIva = CodIvaSap(rg.CodIVA);
                 if (codIva.isEmpty()) stop(u"Manca CodiceIVA"_s);
                 QString cdc = LeggiTagDatiFPA(s, u"BBSEG.KOSTL"_s, false, 10, 10);
-                if (cdc.isEmpty()) throw Interruzione{};
+                if (cdc.isEmpty()) throw InterruzioneEsportaSap4H{};
                 QString ordine = LeggiTagDatiFPA(s, u"BBSEG.AUFNR"_s, false, 12, 12);
-                if (ordine.isEmpty()) throw Interruzione{};
+                if (ordine.isEmpty()) throw InterruzioneEsportaSap4H{};
                 if (cdc == kCampoVuoto) cdc.clear();
                 if (ordine == kCampoVuoto) ordine.clear();
-                const QString coda = s.Codice + u' ' + kFine + s.DatiFPA;
+                const QString coda = s.Codice + u' ' + kCrLf + s.DatiFPA;
                 if (cdc.isEmpty() && ordine.isEmpty())
                     stop(u"Atenzione, mancano CdC e Ordine Interno sulla prestazione "_s + coda);
                 if (!cdc.isEmpty() && !ordine.isEmpty())
@@ -737,7 +737,7 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
                              {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
                         .toString(),
                     rif, -1);
-                chiedi(u"Attenzione, errore in invio fattura "_s + kFine + testo +
+                chiedi(u"Attenzione, errore in invio fattura "_s + kCrLf + testo +
                            u"Vuoi continuare con la prossima fattura?"_s,
                        Icon::Question);
             }
@@ -753,12 +753,12 @@ QString claFendriFatt::EsportaSap4H(const QVariant& DataInizio, const QVariant& 
             ScriviLogSap4H(t, {}, 16);
         } else {
             d = db::Query();
-            ScriviLogSap4H(u"Esportazione completata per Clienti "_s + QString::number(nClienti) + kFine +
+            ScriviLogSap4H(u"Esportazione completata per Clienti "_s + QString::number(nClienti) + kCrLf +
                                QString::number(nDocumenti) + u" documenti (Totale: "_s + euro(totaleRun) +
                                u')',
                            {}, 64);
         }
-    } catch (const Interruzione&) {
+    } catch (const InterruzioneEsportaSap4H&) {
     } catch (const std::exception& e) {
         const QString t = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         ScriviLogSap4H(t, rif, -1);

@@ -16,6 +16,7 @@
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "inhouse/billing/ScrittoreFatture.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
@@ -29,7 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 // The last day the first period of the conservation service runs to.
 const QDate kFinePeriodo(2016, 12, 31);
 

@@ -13,6 +13,7 @@
 #include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEuro.h"
 #include "inhouse/billing/ScrittoreFatture.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse/contracts/claContratto.h"
@@ -25,14 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
 const QString kAnnullata = u"Generazione fatture annullata dall'utente."_s;
 // The product code of the split-payment activation among a contract's contents.
 const QString kApplicativoSplitPayment = u"7"_s;
-
-QString giorno(const QDate& d) {
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
 
 // An invoice of the plan: its customer, tender code and category, its rows.
 struct FatturaPiano {
@@ -55,7 +51,7 @@ struct Selezionato {
 };
 
 // A stop of the first pass: the text the run returns.
-struct Stop {
+struct StopGeneraFatture {
     QString testo;
 };
 
@@ -206,13 +202,13 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             }
             claCliFor cf;
             if (s.SenzaCliFor || cf.Cerca(cliFor, &c) != claCliFor::EsitoCerca::Trovato)
-                throw Stop{u"Attenzione, elaborazione interrotta: anagrafica non trovata! ("_s +
-                           QString::number(cliFor) + u") su Contratto "_s + codicePrest + u" "_s +
-                           descrizione + u" Progr:"_s + QString::number(progressivo)};
+                throw StopGeneraFatture{u"Attenzione, elaborazione interrotta: anagrafica non trovata! ("_s +
+                                        QString::number(cliFor) + u") su Contratto "_s + codicePrest +
+                                        u" "_s + descrizione + u" Progr:"_s + QString::number(progressivo)};
             claTabPrestazione prest(&c);
             if (prest.Cerca(codicePrest) != claTabPrestazione::EsitoCerca::Trovato)
-                throw Stop{u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s + codicePrest +
-                           u"]!"_s};
+                throw StopGeneraFatture{u"Attenzione, elaborazione interrotta: prestazione non trovata ["_s +
+                                        codicePrest + u"]!"_s};
             const QString breve = kCrLf + cf.RagSoc + kCrLf + descrizione + kCrLf;
 
             const QString noteMinuscole = note.toLower();
@@ -225,7 +221,7 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                                   "generazione fatture; [Annulla] per interrompere la generazione fatture in "
                                   "corso!"_s,
                               Buttons::OkCancel, Icon::Question) != Answer::Ok)
-                    throw Stop{kAnnullata};
+                    throw StopGeneraFatture{kAnnullata};
                 totNote += prezzo;
                 continue;
             }
@@ -247,7 +243,7 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 }
                 if (!split) continue;
                 if (contenuti > 1 && !noteMaiuscole.contains(u"*** ESCLUDI ***"_s))
-                    throw Stop{
+                    throw StopGeneraFatture{
                         u"Attenzione, elaborazione interrotta: Split Payment inserito con altri applicativi!"_s +
                         breve};
             }
@@ -263,7 +259,7 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                                 kCrLf + breve + kCrLf +
                                 u"Vuoi generare le fatture per gli eventuali Contratti ancora da fatturare?"_s,
                             Buttons::YesNo, Icon::Question) != Answer::Yes)
-                        throw Stop{kAnnullata};
+                        throw StopGeneraFatture{kAnnullata};
                 }
                 continue;
             }
@@ -275,13 +271,13 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                         u"Scegliere [OK] per fatturare solo la manutenzione e continuare la generazione "
                         "fatture; [Annulla] per interrompere la generazione fatture in corso!"_s,
                     Buttons::OkCancel, Icon::Question) != Answer::Ok)
-                throw Stop{kAnnullata};
+                throw StopGeneraFatture{kAnnullata};
             const QString& cig = s.CIG;
             if (!cig.isEmpty() && s.FlChiuso)
-                throw Stop{u"Attenzione, elaborazione interrotta: il CIG "_s + cig + u" di "_s + cf.RagSoc +
-                           u" è CHIUSO!"_s};
+                throw StopGeneraFatture{u"Attenzione, elaborazione interrotta: il CIG "_s + cig + u" di "_s +
+                                        cf.RagSoc + u" è CHIUSO!"_s};
             if (s.FlISTAT && s.AnnoIstat != anno)
-                throw Stop{
+                throw StopGeneraFatture{
                     u"Attenzione, elaborazione interrotta: non è stato effettuato l'aggiornamento ISTAT "
                     "per l'anno "_s +
                     QString::number(anno - 1) + u"!"_s};
@@ -308,16 +304,16 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             }
             if (!FlPrezzoInGiorni) inizio = primo;
             const int giorni = int(inizio.daysTo(fine)) + 1;
-            const QString lunga = kCrLf + cf.RagSoc + kCrLf + kCrLf + descrizione + kCrLf +
-                                  u"Data contratto "_s + giorno(dataContratto) + kCrLf + u"Data Inizio "_s +
-                                  giorno(dataInizio) + kCrLf + u"Data Scadenza "_s + giorno(dataFine) +
-                                  kCrLf + u"Data installazione "_s + giorno(installazione) + kCrLf + kCrLf +
-                                  u"Dal "_s + giorno(inizio) + u" al "_s + giorno(fine) +
-                                  u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s + kCrLf;
+            const QString lunga =
+                kCrLf + cf.RagSoc + kCrLf + kCrLf + descrizione + kCrLf + u"Data contratto "_s +
+                testoGiorno(dataContratto) + kCrLf + u"Data Inizio "_s + testoGiorno(dataInizio) + kCrLf +
+                u"Data Scadenza "_s + testoGiorno(dataFine) + kCrLf + u"Data installazione "_s +
+                testoGiorno(installazione) + kCrLf + kCrLf + u"Dal "_s + testoGiorno(inizio) + u" al "_s +
+                testoGiorno(fine) + u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s + kCrLf;
             if (giorni > giorniAnno)
-                throw Stop{u"Attenzione, generazione fatture INTERROTTA!"_s + kCrLf +
-                           u"Contratto con periodo di competenza SUPERIORE a 1 anno!"_s + kCrLf + kCrLf +
-                           lunga};
+                throw StopGeneraFatture{u"Attenzione, generazione fatture INTERROTTA!"_s + kCrLf +
+                                        u"Contratto con periodo di competenza SUPERIORE a 1 anno!"_s + kCrLf +
+                                        kCrLf + lunga};
             const bool breveDurata = giorni < giorniAnno;
             if (breveDurata) avvisi += u"Contratto con durata inferiore a 12 mesi!"_s + kCrLf;
             Amount importo = prezzo;
@@ -366,9 +362,10 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             const QString codIva = (cf.FlSplitPayment ? prest.CodIVASP : prest.CodIVA).trimmed();
             claTabIvaCod iva(&c);
             if (iva.Cerca(codIva) != claTabIvaCod::EsitoCerca::Trovato)
-                throw Stop{u"Attenzione, codice IVA non trovato! "_s + codIva};
+                throw StopGeneraFatture{u"Attenzione, codice IVA non trovato! "_s + codIva};
             if (cf.FlSplitPayment && iva.Tipo.trimmed() != u"P"_s)
-                throw Stop{u"Attenzione, IVA non split payment su prestazione "_s + prest.Codice};
+                throw StopGeneraFatture{u"Attenzione, IVA non split payment su prestazione "_s +
+                                        prest.Codice};
             RigaRicevuta r;
             r.Codice = prest.Codice;
             r.Descrizione = descrizione;
@@ -385,7 +382,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             if (FlSplitPayment && !senzaAttivazione) {
                 claTabPrestazione sp(&c);
                 if (sp.Cerca(u"SP"_s) != claTabPrestazione::EsitoCerca::Trovato)
-                    throw Stop{u"Attenzione, elaborazione interrotta: prestazione non trovata [SP]!"_s};
+                    throw StopGeneraFatture{
+                        u"Attenzione, elaborazione interrotta: prestazione non trovata [SP]!"_s};
                 RigaRicevuta a;
                 a.Codice = u"SP"_s;
                 a.Descrizione = sp.Descrizione.left(255);
@@ -413,8 +411,8 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                 if (minNumRegPA_ == 0) minNumRegPA_ = s.NumReg;
                 maxNumRegPA_ = s.NumReg;
                 if (s.Imponibile <= Amount::fromCents(500))
-                    bassi += f.RagSoc + u" "_s + QString::number(s.NumReg) + u" Del "_s + giorno(s.DataReg) +
-                             u" - Imponibile inferiore o uguale a 5,00€ "_s +
+                    bassi += f.RagSoc + u" "_s + QString::number(s.NumReg) + u" Del "_s +
+                             testoGiorno(s.DataReg) + u" - Imponibile inferiore o uguale a 5,00€ "_s +
                              Globale::TestoEuro(s.Imponibile, false) + kCrLf;
                 if (f.Breve) numeriBrevi << QString::number(s.NumReg);
                 if (f.Cessato) numeriCessati << QString::number(s.NumReg);
@@ -441,7 +439,7 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                      euro(totNote) + kCrLf + esclusiNote + u"Clienti esclusi: "_s + kCrLf + euro(totClienti) +
                      u"Contratti esclusi manualmente: "_s + kCrLf + euro(totManuale) + kCrLf + kCrLf +
                      u"Fatture separate:"_s + kCrLf + separate + kCrLf + u"---"_s;
-    } catch (const Stop& s) {
+    } catch (const StopGeneraFatture& s) {
         minNumRegPA_ = maxNumRegPA_ = 0;
         return s.testo;
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/values/Valori.h"
 #include "inhouse/billing/ScrittoreFatture.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
@@ -28,9 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
-
-struct Stop {
+struct StopGenerazioneConsumi {
     QString testo;
 };
 
@@ -106,7 +105,8 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             if (fattura.empty()) return;
             const LineaFattura& prima = *fattura.front();
             if (cli.CodPag.trimmed().isEmpty())
-                throw Stop{u"Attenzione, Cliente "_s + prima.RagSoc + u" senza codice di pagamento!"_s};
+                throw StopGenerazioneConsumi{u"Attenzione, Cliente "_s + prima.RagSoc +
+                                             u" senza codice di pagamento!"_s};
             claRicevute testa =
                 Interna::ScrittoreFatture::Testa(CodIvaReg, DataRegFatt, prima.Codice, cli.CodPag);
             if (anno > 2018 || prima.SoggettoFPA) testa.TipoDocumentoFPA = u"TD01"_s;
@@ -161,7 +161,7 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
                 // The invoice being gathered is written with its own customer first.
                 scrivi();
                 if (cli.Cerca(l.Codice, &c) != claCliFor::EsitoCerca::Trovato)
-                    throw Stop{u"Attenzione, Cliente "_s + l.RagSoc + u" inesistente!"_s};
+                    throw StopGenerazioneConsumi{u"Attenzione, Cliente "_s + l.RagSoc + u" inesistente!"_s};
                 cliente = true;
                 if (cli.CodiceUfficioFPA.trimmed().isEmpty() && cli.CodiceSDI.trimmed().isEmpty() &&
                     cli.PEC.trimmed().isEmpty() && cli.PecFattura.trimmed().isEmpty())
@@ -173,16 +173,19 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             }
             claTabIvaCod iva(&c);
             if (iva.Cerca(l.CodIVA) != claTabIvaCod::EsitoCerca::Trovato)
-                throw Stop{u"Attenzione, codice IVA non trovato! "_s + l.CodIVA};
+                throw StopGenerazioneConsumi{u"Attenzione, codice IVA non trovato! "_s + l.CodIVA};
             const bool split = iva.Tipo.trimmed() == u"P";
             if (cli.FlSplitPayment && !split)
-                throw Stop{u"Attenzione, IVA non split payment per cliente "_s + cli.RagSoc};
+                throw StopGenerazioneConsumi{u"Attenzione, IVA non split payment per cliente "_s +
+                                             cli.RagSoc};
             if (!cli.FlSplitPayment && split)
-                throw Stop{u"Attenzione, IVA split payment per cliente "_s + cli.RagSoc};
+                throw StopGenerazioneConsumi{u"Attenzione, IVA split payment per cliente "_s + cli.RagSoc};
             if (l.ImportoTotale.isZero())
-                throw Stop{u"Attenzione, Cliente "_s + l.RagSoc + u" con imponibile = 0!"_s};
+                throw StopGenerazioneConsumi{u"Attenzione, Cliente "_s + l.RagSoc +
+                                             u" con imponibile = 0!"_s};
             if (l.ImportoTotale.sign() < 0)
-                throw Stop{u"Attezione, importi negativi in fattura per cliente "_s + cli.RagSoc};
+                throw StopGenerazioneConsumi{u"Attezione, importi negativi in fattura per cliente "_s +
+                                             cli.RagSoc};
             const QString cig = perCig ? l.CIG : QString();
             if (!fattura.empty() &&
                 (l.Codice != ultimoCliFor || l.CategoriaFPA != ultimaCategoria || l.CIG != ultimoCig))
@@ -198,7 +201,7 @@ QString claFendriFatt::GeneraFattureNamirial(int CodIvaReg, const QDate& DataReg
             "WHERE DataFattura IS NULL AND NumeroFattura IS NULL AND Tipo = ?"_s,
             {DataRegFatt, Tipo});
         t.commit();
-    } catch (const Stop& s) {
+    } catch (const StopGenerazioneConsumi& s) {
         minNumRegN_ = maxNumRegN_ = 0;
         warningDoc_.clear();
         return s.testo;
@@ -263,7 +266,7 @@ QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& ca
             const QString nonTrovata = u"Attenzione, fattura "_s + u.NumeroFattura.mid(5, 3) +
                                        u"/2016 (registro 3) "
                                        "non trovata: nessuna modifica effettuata!"_s;
-            if (!ok) throw Stop{nonTrovata};
+            if (!ok) throw StopGenerazioneConsumi{nonTrovata};
             struct Riga {
                 qint64 Progressivo;
                 QString Descrizione;
@@ -287,7 +290,7 @@ QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& ca
                     "AND "
                     "Ricevute.NumReg = ?"_s,
                     {kAnno, kRegistro, numero});
-                if (!h.next() || righe.empty()) throw Stop{nonTrovata};
+                if (!h.next() || righe.empty()) throw StopGenerazioneConsumi{nonTrovata};
                 ragSoc = h.text(0);
                 codFisc = h.text(1);
             }
@@ -337,7 +340,7 @@ QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& ca
             if (c.scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND "
                             "NumReg = ?"_s,
                             chiave) != 1)
-                throw Stop{u"Errore sull'aggiornamento del totale fattura!"_s};
+                throw StopGenerazioneConsumi{u"Errore sull'aggiornamento del totale fattura!"_s};
             const Amount imponibile = Amount::fromRaw(c.scalarInt(
                 u"SELECT "_s + c.dialect().sumExact(u"COALESCE(Importo, 0) - COALESCE(StornoImporto, 0)"_s) +
                     u" FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
@@ -354,9 +357,9 @@ QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& ca
                     chiave);
         }
         file.write(testo.toUtf8());
-        if (!file.commit()) throw Stop{u"Errore: "_s + file.errorString()};
+        if (!file.commit()) throw StopGenerazioneConsumi{u"Errore: "_s + file.errorString()};
         t.commit();
-    } catch (const Stop& s) {
+    } catch (const StopGenerazioneConsumi& s) {
         file.cancelWriting();
         return s.testo;
     } catch (const std::exception& e) {

@@ -6,13 +6,13 @@
 #include "body/claTabPrestazione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kFine = u"\r\n"_s;
 const QString kTratteggio = QString(72, u'-');
 
 QDate comeData(const QString& testo) {
@@ -58,7 +58,7 @@ bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString&
                                          int annoRiga, const QString& descrizione, const QString& riferimento,
                                          FileSap* diagnostica) {
     QString testo = descrizione.toUpper();
-    const QString testa = riferimento + kFine + testo + kFine;
+    const QString testa = riferimento + kCrLf + testo + kCrLf;
     inizio.clear();
     fine.clear();
     QString problemi;
@@ -103,17 +103,17 @@ bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString&
         bool avanti = true;
         const QDate di = comeData(inizio), df = comeData(fine);
         if (di.isValid() && di.year() != annoRiga &&
-            Seams::prompt().message(u"<Anno di INIZIO diverso da anno fattura>"_s + kFine +
+            Seams::prompt().message(u"<Anno di INIZIO diverso da anno fattura>"_s + kCrLf +
                                         u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine + u"]"_s +
-                                        kFine + u"Vuoi esportare comunque il periodo di validità?"_s,
+                                        kCrLf + u"Vuoi esportare comunque il periodo di validità?"_s,
                                     Buttons::YesNo, Icon::Question) != Answer::Yes) {
             problemi += u"<Anno di INIZIO diverso da anno fattura>"_s;
             avanti = false;
         }
         if (avanti) {
-            if (!di.isValid() && tipoPrestazione == u"Z"_s) problemi += u"<Manca data INIZIO>"_s + kFine;
+            if (!di.isValid() && tipoPrestazione == u"Z"_s) problemi += u"<Manca data INIZIO>"_s + kCrLf;
             if (!df.isValid())
-                problemi += u"<Manca data FINE>"_s + kFine;
+                problemi += u"<Manca data FINE>"_s + kCrLf;
             else if (di.isValid() && anniPeriodo != 0 && df.year() != di.year() + anniPeriodo - 1)
                 problemi += u"<Anno di FINE incoerente con periodo>"_s;
             else if (!di.isValid() && df.year() != annoGestione())
@@ -123,8 +123,8 @@ bool claFendriFatt::PeriodoDaDescrizione(const QString& tipoRiga, const QString&
     const bool esito = problemi.isEmpty();
     if (!esito) {
         Seams::prompt().error(
-            testa + problemi + kFine + u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine + u"]"_s +
-            kFine +
+            testa + problemi + kCrLf + u"[DataInizio="_s + inizio + u"]/[DataFine="_s + fine + u"]"_s +
+            kCrLf +
             u"(SEGNALARE A PELMORA che tolgo export delle date e che sono da gestire manualmente!)"_s);
         inizio = fine = kCampoVuoto;
     }
@@ -146,7 +146,7 @@ void claFendriFatt::ControllaPeriodoCompetenza(const RigaPeriodo& riga, const cl
                                                const QString& riferimento, FileSap* diagnostica) {
     const QString inizio = riga.DataInizioPeriodo.toString(u"dd/MM/yyyy"_s);
     const QString fine = riga.DataFinePeriodo.toString(u"dd/MM/yyyy"_s);
-    const QString testa = riferimento + kFine + riga.Descrizione + kFine + u"DataInizioPeriodo="_s + inizio +
+    const QString testa = riferimento + kCrLf + riga.Descrizione + kCrLf + u"DataInizioPeriodo="_s + inizio +
                           u" DataFinePeriodo="_s + fine;
     QString testi;
     if (p.FlPeriodoPelmora) {
@@ -164,10 +164,10 @@ void claFendriFatt::ControllaPeriodoCompetenza(const RigaPeriodo& riga, const cl
         if (!riga.DataFinePeriodo.isValid()) testi += u"Attenzione, manca il periodo di fine competenza!"_s;
     } else if (riga.DataInizioPeriodo.isValid() || riga.DataFinePeriodo.isValid()) {
         testi += u"Periodo di competenza non previsto per la prestazione ["_s + p.Codice +
-                 u"], attenzione perchè verrà esportato comunque!"_s + kFine;
+                 u"], attenzione perchè verrà esportato comunque!"_s + kCrLf;
     }
     if (testi.isEmpty()) return;
-    Seams::prompt().error(testa + kFine + testi);
+    Seams::prompt().error(testa + kCrLf + testi);
     if (!diagnostica) return;
     diagnostica->scrivi(testi);
     diagnostica->scrivi(u"DataInizio="_s + inizio);

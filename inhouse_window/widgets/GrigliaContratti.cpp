@@ -64,7 +64,7 @@ QString aspettoColore(Grid& g, const QColor& colore) {
     return nome;
 }
 
-QVector<GridColumn> colonne() {
+QVector<GridColumn> colonneContratti() {
     auto euro = [](const QString& k, const QString& c, int w) {
         GridColumn col(k, c, w);
         col.importo();
@@ -287,7 +287,7 @@ void GrigliaContratti::CaricaGrigliaContratti() {
     b.table = u"Contratti"_s;
     b.keyColumns = {u"Progressivo"_s};
     b.allowAdd = b.allowDelete = false;
-    b.columns = colonne();
+    b.columns = colonneContratti();
     if (proposte_->Tipo() >= 0) {
         // The user's query, read whole in a read-only transaction.
         std::optional<Interna::RigheQuery> r = proposte_->LeggiContratti();

@@ -8,6 +8,7 @@
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "inhouse_window/widgets/Nominato.h"
 #include "invoices/FiltriSdI.h"
 #include "lookups/ucoIvaReg.h"
 #include "parties/ucoCliFor.h"
@@ -39,12 +40,6 @@ QGroupBox* gruppo(const QString& titolo, const QString& nome, std::initializer_l
     for (QWidget* w : dentro)
         if (auto* o = qobject_cast<QRadioButton*>(w)) scelta->addButton(o);
     return g;
-}
-
-template <class W>
-W* nominato(W* w, const QString& nome) {
-    w->setObjectName(nome);
-    return w;
 }
 
 }  // namespace

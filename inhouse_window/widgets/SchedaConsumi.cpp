@@ -13,6 +13,7 @@
 #include "inhouse/billing/claFendriFatt.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
+#include "inhouse_window/widgets/Nominato.h"
 #include "lookups/ucoIvaReg.h"
 
 #include <QCheckBox>
@@ -31,13 +32,7 @@ namespace {
 const QString kRosso = u"ConsumiErrore"_s;
 const QString kGiallo = u"ConsumiWarning"_s;
 
-template <class W>
-W* nominato(W* w, const QString& nome) {
-    w->setObjectName(nome);
-    return w;
-}
-
-QVector<GridColumn> colonne() {
+QVector<GridColumn> colonneConsumi() {
     auto euro = [](const QString& k, const QString& c, int w) {
         return GridColumn(k, c, w).importo().valuta();
     };
@@ -238,7 +233,7 @@ void SchedaConsumi::CaricaGrigliaNamirial() {
     b.orderBy = u"ID"_s;
     b.table = u"TmpFattNamirial"_s;
     b.keyColumns = {u"ID"_s};
-    b.columns = colonne();
+    b.columns = colonneConsumi();
     dbgFattNamirial_->setBands({b});
     Globale::ImpostaGriglia(*dbgFattNamirial_, true);
     dbgFattNamirial_->model().setAllowed(0, false, false, modifica_);

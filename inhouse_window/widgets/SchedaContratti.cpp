@@ -19,6 +19,7 @@
 #include "common/widgets/ucoValuta.h"
 #include "inhouse/contracts/DocumentoContratto.h"
 #include "inhouse/contracts/RoutineInterne.h"
+#include "inhouse_window/widgets/Nominato.h"
 #include "parties/ucoCIG.h"
 
 #include <QApplication>
@@ -65,12 +66,6 @@ QLabel* etichetta(const QString& testo, QWidget* w) {
     auto* l = new QLabel(testo);
     l->setBuddy(w);
     return l;
-}
-
-template <class W>
-W* nominato(W* w, const QString& nome) {
-    w->setObjectName(nome);
-    return w;
 }
 
 // A control and its label before it, on one row of a grid.

@@ -15,7 +15,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-Amount euro(const char* t) {
+Amount euroDaTesto(const char* t) {
     return *Amount::parseC(QString::fromLatin1(t));
 }
 
@@ -24,7 +24,7 @@ struct Linea {
     const char* totale;
     const char* codIva;
 };
-struct Riepilogo {
+struct RiepilogoIva {
     const char* imponibile;
     const char* imposta;
     const char* esigibilita = "I";
@@ -32,7 +32,7 @@ struct Riepilogo {
 struct Caso {
     const char* nome;
     std::initializer_list<Linea> linee;
-    std::initializer_list<Riepilogo> riepilogo;
+    std::initializer_list<RiepilogoIva> riepilogo;
     QDate data = QDate(2017, 6, 30);  // before the split-payment rule: no warning
     const char* ritenuta = "0";       // withholding at 20%
     const char* cassa = "0";          // pension-fund contribution, VAT at 22%
@@ -74,27 +74,27 @@ class FatturaRicevutaDueVie : public prova::PNFatt {
         d.NumeroDocumento = u"F12"_s;
         d.DataDocumento = k.data;
         d.IN_DataSca = QDate(2024, 4, 30);
-        d.RA_ImportoRitenuta = euro(k.ritenuta);
+        d.RA_ImportoRitenuta = euroDaTesto(k.ritenuta);
         if (!d.RA_ImportoRitenuta.isZero()) d.RA_AliquotaRitenuta = Amount::fromUnits(20);
-        d.CP_ImportoContributoCassa = euro(k.cassa);
+        d.CP_ImportoContributoCassa = euroDaTesto(k.cassa);
         if (!d.CP_ImportoContributoCassa.isZero()) {
             d.CP_AlCassa = Amount::fromUnits(4);
             d.CP_AliquotaIVA = Amount::fromUnits(22);
         }
         for (const Linea& l : k.linee) {
             claFPADettaglio& x = d.Dettagli.Item(d.Dettagli.AddNew());
-            x.PrezzoTotale = euro(l.prezzo);
-            x.TotaleCalcolato = euro(l.totale);
+            x.PrezzoTotale = euroDaTesto(l.prezzo);
+            x.TotaleCalcolato = euroDaTesto(l.totale);
             x.AliquotaIVA = Amount::fromUnits(22);
             x.IN_CodIva = QString::fromLatin1(l.codIva);
             x.IN_TipoImpAcc = u"I"_s;
             x.IN_flNuovo = true;
             x.IN_Conto = economico ? u"60.1.1"_s : u"U 1.2.3.0"_s;
         }
-        for (const Riepilogo& r : k.riepilogo) {
+        for (const RiepilogoIva& r : k.riepilogo) {
             claFPADettaglioIVA& x = d.DettagliIVA.Item(d.DettagliIVA.AddNew());
-            x.ImponibileImporto = euro(r.imponibile);
-            x.Imposta = euro(r.imposta);
+            x.ImponibileImporto = euroDaTesto(r.imponibile);
+            x.Imposta = euroDaTesto(r.imposta);
             x.Esigibilita = QString::fromLatin1(r.esigibilita);
         }
         d.Contratti.Item(d.Contratti.AddNew()).CIG = u"za1"_s;
