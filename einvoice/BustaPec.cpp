@@ -47,7 +47,7 @@ GMimePart* daticert(GMimeObject* o) {
     return nullptr;
 }
 
-QString testoNodo(xmlNode* base, const char* percorso) {
+QString testoPercorso(xmlNode* base, const char* percorso) {
     xmlNode* n = base;
     for (const QByteArray& passo : QByteArray(percorso).split('/')) {
         n = ZipXml::figlio(n, passo.constData());
@@ -169,9 +169,9 @@ BustaPec::Esito BustaPec::Verifica(const QByteArray& messaggio) const {
         e.dati.tipo = QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed().toLower();
         xmlFree(t);
     }
-    e.dati.mittente = testoNodo(r, "intestazione/mittente");
-    e.dati.oggetto = testoNodo(r, "intestazione/oggetto");
-    e.dati.consegna = testoNodo(r, "dati/consegna");
+    e.dati.mittente = testoPercorso(r, "intestazione/mittente");
+    e.dati.oggetto = testoPercorso(r, "intestazione/oggetto");
+    e.dati.consegna = testoPercorso(r, "dati/consegna");
     e.autentica = true;
     return e;
 }

@@ -32,7 +32,7 @@ xmlNode* cerca(xmlNode* n, const char* nome) {
     return nullptr;
 }
 
-QString testo(xmlNode* n) {
+QString contenutoNodo(xmlNode* n) {
     xmlChar* c = xmlNodeGetContent(n);
     const QString t = QString::fromUtf8(reinterpret_cast<const char*>(c)).trimmed();
     xmlFree(c);
@@ -130,12 +130,12 @@ bool claFPA::EsitoFPA(const QString& FilePath, const QString& Esito, const QStri
             throw std::runtime_error("MessageId mancante nel file metadati");
         }
         bool ok1 = false, ok2 = false;
-        const qint64 sdi = testo(id).toLongLong(&ok1);
-        const qint64 messaggio = testo(msg).toLongLong(&ok2);
+        const qint64 sdi = contenutoNodo(id).toLongLong(&ok1);
+        const qint64 messaggio = contenutoNodo(msg).toLongLong(&ok2);
         IdentificativoSDI = ok1 ? Amount::fromUnits(sdi) : Amount();
         MessageId = ok2 ? Amount::fromUnits(messaggio) : Amount();
         xmlNode* nota = cerca(radice, "Note");
-        Note = nota ? testo(nota) : QString();
+        Note = nota ? contenutoNodo(nota) : QString();
         if (IdentificativoSDI.sign() <= 0) {
             Seams::prompt().error(u"Codice identificativo SDI non trovato o non valido!"_s);
             return false;

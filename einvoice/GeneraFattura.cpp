@@ -44,7 +44,7 @@ QString importo(Amount a) {
     return a.toPlain(2);
 }
 
-QString data(const QDate& d) {
+QString dataIso(const QDate& d) {
     return d.toString(u"yyyy-MM-dd"_s);
 }
 
@@ -293,7 +293,7 @@ void ScritturaFPA::DatiGenerali(xmlNode* corpo, const claFPADocumento& d) {
     xmlNode* dgd = w.nodo(dg, "DatiGeneraliDocumento");
     w.testo(dgd, "TipoDocumento", d.TipoDocumento);
     w.testo(dgd, "Divisa", u"EUR"_s);
-    w.testo(dgd, "Data", data(d.DataDocumento));
+    w.testo(dgd, "Data", dataIso(d.DataDocumento));
     w.testo(dgd, "Numero", d.NumeroDocumento);
     if (!d.RA_ImportoRitenuta.isZero()) {
         xmlNode* ra = w.nodo(dgd, "DatiRitenuta");
@@ -321,7 +321,7 @@ void ScritturaFPA::DatiGenerali(xmlNode* corpo, const claFPADocumento& d) {
                                     : genere == 2 ? "DatiFattureCollegate"
                                                   : "DatiContratto");
             w.testo(n, "IdDocumento", c.RifContratto);
-            if (c.DataContratto.isValid()) w.testo(n, "Data", data(c.DataContratto));
+            if (c.DataContratto.isValid()) w.testo(n, "Data", dataIso(c.DataContratto));
             if (!c.CodiceCommessaConvenzione.isEmpty())
                 w.testo(n, "CodiceCommessaConvenzione", c.CodiceCommessaConvenzione);
             if (!c.CUP.isEmpty()) w.testo(n, "CodiceCUP", c.CUP);
@@ -332,7 +332,7 @@ void ScritturaFPA::DatiGenerali(xmlNode* corpo, const claFPADocumento& d) {
         if (d.DataDDT.isValid()) {
             xmlNode* ddt = w.nodo(dg, "DatiDDT");
             w.testo(ddt, "NumeroDDT", d.NumeroDDT);
-            w.testo(ddt, "DataDDT", data(d.DataDDT));
+            w.testo(ddt, "DataDDT", dataIso(d.DataDDT));
         } else {
             f_.Avvisi += u"Documento di trasporto "_s + d.NumeroDDT + u" senza data sul documento "_s +
                          d.NumeroDocumento + u": DatiDDT non scritti\n"_s;
@@ -358,7 +358,7 @@ void ScritturaFPA::Linee(xmlNode* bs, const claFPADocumento& d) {
             if (valore->isEmpty()) continue;
             const QDate dt = dataDaTesto(*valore);
             if (dt.isValid()) {
-                w.testo(l, nome, data(dt));
+                w.testo(l, nome, dataIso(dt));
             } else {
                 // The file is written without the element; the caller is told.
                 const bool inizio = std::string_view(nome) == "DataInizioPeriodo";
@@ -380,7 +380,7 @@ void ScritturaFPA::Linee(xmlNode* bs, const claFPADocumento& d) {
             if (!r.RiferimentoTesto.isEmpty()) w.testo(ag, "RiferimentoTesto", r.RiferimentoTesto);
             w.testo(ag, "RiferimentoNumero", importo(r.RiferimentoNumero));
             const QDate rd = dataDaTesto(r.RiferimentoData);
-            if (rd.isValid()) w.testo(ag, "RiferimentoData", data(rd));
+            if (rd.isValid()) w.testo(ag, "RiferimentoData", dataIso(rd));
         }
     }
 }
@@ -410,7 +410,7 @@ void ScritturaFPA::Pagamenti(xmlNode* corpo, const claFPADocumento& d) {
             const claFPAPagamento& p = *pp;
             xmlNode* det = w.nodo(dp, "DettaglioPagamento");
             if (!p.ModalitaPagamento.isEmpty()) w.testo(det, "ModalitaPagamento", p.ModalitaPagamento);
-            if (p.DataScadenza.isValid()) w.testo(det, "DataScadenzaPagamento", data(p.DataScadenza));
+            if (p.DataScadenza.isValid()) w.testo(det, "DataScadenzaPagamento", dataIso(p.DataScadenza));
             w.testo(det, "ImportoPagamento", importo(p.ImportoPagamento));
             if (!p.IBAN.isEmpty()) w.testo(det, "IBAN", p.IBAN);
         }

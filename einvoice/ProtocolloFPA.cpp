@@ -8,6 +8,7 @@
 #include "common/security/Segreti.h"
 #include "common/values/TestoEtichettato.h"
 #include "einvoice/DescrizioneTipoDocumento.h"
+#include "einvoice/FunzioneNonDisponibile.h"
 #include "shell/claAbilitazioni.h"
 
 #include <libxml/tree.h>
@@ -19,10 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void nonDisponibile(const QString& cosa) {
-    Seams::prompt().warning(cosa + u": funzione non disponibile in questa versione."_s);
-}
 
 // The services' test area: the entity's e-invoicing settings hold "SdiAreaTest".
 bool areaTest() {
@@ -196,7 +193,7 @@ bool claDatagraphWS::crea() {
         Seams::prompt().error(u"Attezione, parametri del WS Datagraph non inseriti correttamente!"_s);
     if (utente.isEmpty()) return false;
     if (!Servizi::di<ServizioDatagraph>()) {
-        nonDisponibile(u"Protocollo Datagraph"_s);
+        AvvisaFunzioneNonDisponibile(u"Protocollo Datagraph"_s);
         return false;
     }
     if (!ControllaWS()) return false;
@@ -282,7 +279,7 @@ bool claSistematicaWS::crea() {
     const QString nota = a.Note;
     if (utente.isEmpty()) return false;
     if (!Servizi::di<ServizioSistematica>()) {
-        nonDisponibile(u"Protocollo Sistematica"_s);
+        AvvisaFunzioneNonDisponibile(u"Protocollo Sistematica"_s);
         return false;
     }
     if (!ControllaWS()) return false;
@@ -351,7 +348,7 @@ bool claMaggioliWS::crea() {
             Seams::prompt().error(u"Atttenzione: parametro '"_s + QString::fromLatin1(nome) +
                                   u"' non presente!"_s);
     s_ = Servizi::di<ServizioMaggioli>();
-    if (!s_) nonDisponibile(u"Protocollo Maggioli"_s);
+    if (!s_) AvvisaFunzioneNonDisponibile(u"Protocollo Maggioli"_s);
     return s_ != nullptr;
 }
 

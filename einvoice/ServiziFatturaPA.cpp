@@ -2,17 +2,12 @@
 
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "einvoice/FunzioneNonDisponibile.h"
 #include "einvoice/ServizioWebFPAJson.h"
 #include "einvoice/claFPA.h"
 #include "einvoice/claFPA_WS.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-void nonDisponibile(const QString& cosa) {
-    Seams::prompt().warning(cosa + u": funzione non disponibile in questa versione."_s);
-}
-}  // namespace
 
 QString ServiziFatturaPA::CartellaFatturePassive(int anno) {
     claFPA f;
@@ -42,7 +37,7 @@ bool ServiziFatturaPA::CercaFattura(claFPA& fattura) {
 
 std::optional<ScelteFatturaRicevuta> ServiziFatturaPA::SceltaFatturaRicevuta(
     QWidget*, claFPA&, const ImpostazioniFatturaRicevuta&) {
-    nonDisponibile(u"Fattura PA ricevuta"_s);
+    AvvisaFunzioneNonDisponibile(u"Fattura PA ricevuta"_s);
     return std::nullopt;
 }
 
@@ -66,7 +61,7 @@ void ServiziFatturaPA::SchedaFPA(int anno, const QString& IDFatturaPA, const QSt
 }
 
 bool ServiziFatturaPA::StampaReport(claFPA&, QString&) {
-    nonDisponibile(u"Stampa della fattura PA"_s);
+    AvvisaFunzioneNonDisponibile(u"Stampa della fattura PA"_s);
     return false;
 }
 

@@ -14,15 +14,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString testoData(const QDate& d) {
+QString testoDataIso(const QDate& d) {
     return d.isValid() ? d.toString(u"yyyy-MM-dd"_s) : QString();
 }
-QDate data(const QJsonValue& v) {
+QDate dataJson(const QJsonValue& v) {
     return QDate::fromString(v.toString().left(10), u"yyyy-MM-dd"_s);
 }
 QDateTime dataOra(const QJsonValue& v) {
     QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODate);
-    return t.isValid() ? t : QDateTime(data(v), QTime(0, 0));
+    return t.isValid() ? t : QDateTime(dataJson(v), QTime(0, 0));
 }
 QByteArray byte(const QJsonValue& v) {
     const auto r =
@@ -39,7 +39,7 @@ QStringList testi(const QJsonValue& v) {
 FatturaRicevutaWS fattura(const QJsonObject& o) {
     FatturaRicevutaWS f;
     f.CodiceUfficio = o.value(u"codiceUfficio").toString();
-    f.DataSdi = data(o.value(u"dataSdi"));
+    f.DataSdi = dataJson(o.value(u"dataSdi"));
     f.IdSdi = o.value(u"idSdi").toDouble();
     f.Mittente = o.value(u"mittente").toString();
     f.NomeFile = o.value(u"nomeFile").toString();
@@ -48,9 +48,9 @@ FatturaRicevutaWS fattura(const QJsonObject& o) {
     for (const QJsonValue& v : o.value(u"corpi").toArray()) {
         const QJsonObject c = v.toObject();
         CorpoFatturaWS k;
-        k.DataFattura = data(c.value(u"dataFattura"));
-        k.DataProtocollo = data(c.value(u"dataProtocollo"));
-        k.DataRegistrazione = data(c.value(u"dataRegistrazione"));
+        k.DataFattura = dataJson(c.value(u"dataFattura"));
+        k.DataProtocollo = dataJson(c.value(u"dataProtocollo"));
+        k.DataRegistrazione = dataJson(c.value(u"dataRegistrazione"));
         k.NumeroFattura = c.value(u"numeroFattura").toString();
         k.NumeroProtocollo = c.value(u"numeroProtocollo").toString();
         k.NumeroRegistrazione = c.value(u"numeroRegistrazione").toString();
@@ -126,8 +126,8 @@ class ClienteServizio : public ClienteServizioWebFPA {
     QList<FatturaRicevutaWS> Fatture(const QString& ufficio, const QDate& dal, const QDate& al,
                                      int statoProtocollo, std::optional<int> statoRegistrazione) override {
         QJsonObject q{{u"codiceUfficio"_s, ufficio},
-                      {u"dal"_s, testoData(dal)},
-                      {u"al"_s, testoData(al)},
+                      {u"dal"_s, testoDataIso(dal)},
+                      {u"al"_s, testoDataIso(al)},
                       {u"elencoEsteso"_s, esteso_},
                       {u"statoProtocollo"_s, statoProtocollo}};
         if (statoRegistrazione) q.insert(u"statoRegistrazione", *statoRegistrazione);
@@ -157,9 +157,9 @@ class ClienteServizio : public ClienteServizioWebFPA {
                                     {u"idSdi"_s, idSdi},
                                     {u"numeroFattura"_s, numFat},
                                     {u"numeroProtocollo"_s, numProt},
-                                    {u"dataProtocollo"_s, testoData(dataProt)},
+                                    {u"dataProtocollo"_s, testoDataIso(dataProt)},
                                     {u"numeroRegistrazione"_s, numReg},
-                                    {u"dataRegistrazione"_s, testoData(dataReg)}});
+                                    {u"dataRegistrazione"_s, testoDataIso(dataReg)}});
     }
     void EsitoCommittente(const QString& ufficio, double idSdi, int esito, const QString& note) override {
         c_.chiama(
@@ -208,7 +208,7 @@ class ClienteInvio : public ClienteInvioWebFPA {
         RisultatoInvioWS r;
         r.Successo = o.value(u"successo").toBool();
         r.IdSdi = o.value(u"idSdi").toVariant().toString();
-        r.DataSdi = data(o.value(u"dataSdi"));
+        r.DataSdi = dataJson(o.value(u"dataSdi"));
         r.Errori = testi(o.value(u"errori"));
         return r;
     }

@@ -14,6 +14,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ValueLists.h"
 #include "einvoice_window/AiutiFatturaPA.h"
+#include "einvoice_window/TestoCella.h"
 #include "einvoice_window/widgets/ProtocolloAutomatico.h"
 #include "parties/claCliFor.h"
 #include "parties/frmCliFor.h"
@@ -128,10 +129,6 @@ const Voce kNature[] = {
      u"IVA assolta in altro stato UE (vendite a distanza ex art. 40 c. 3 e 4 e art. 41 c. 1 lett. b, DL 331/93; prestazione di servizi di telecomunicazioni, tele-radiodiffusione ed elettronici ex art. 7-sexies lett. f, g, art. 74-sexies DPR 633/72)"_s},
 };
 
-QString testo(const QVariant& v) {
-    return v.isNull() || !v.isValid() ? QString() : v.toString();
-}
-
 bool siNo(const QVariant& v) {
     return !v.isNull() && v.isValid() && v.toInt() != 0;
 }
@@ -142,7 +139,7 @@ Amount importo(const GridRow& r, const QString& k) {
 
 // The line number of a line row: its key "R00001" read after the first character.
 int numeroLinea(const GridRow& r) {
-    return testo(r.value(u"ID"_s)).mid(1).toInt();
+    return TestoCella(r.value(u"ID"_s)).mid(1).toInt();
 }
 
 // Trimmed, case-blind.
@@ -777,7 +774,7 @@ void frmFPA::dbgFPA_InitializeRow(GridRow& r, bool) {
                 rigaMittente(r);
                 break;
             case kDestinatario: {
-                const QString cf = testo(r.value(u"CodiceFiscale"_s)).trimmed();
+                const QString cf = TestoCella(r.value(u"CodiceFiscale"_s)).trimmed();
                 figura(r, u"CodiceFiscale"_s,
                        !cf.isEmpty() && cf.compare(Ente_CodiceFiscale.trimmed(), Qt::CaseInsensitive) != 0
                            ? u"Annulla"_s
@@ -800,11 +797,11 @@ void frmFPA::rigaDocumento(GridRow& r) {
     const bool coge = economico();
     mostraColonna(kDocumento, u"ImportoTotale"_s, !importo(r, u"ImportoTotale"_s).isZero());
     mostraColonna(kDocumento, u"Arrotondamento"_s, !importo(r, u"Arrotondamento"_s).isZero());
-    mostraColonna(kDocumento, u"Causale"_s, !testo(r.value(u"Causale"_s)).isEmpty());
+    mostraColonna(kDocumento, u"Causale"_s, !TestoCella(r.value(u"Causale"_s)).isEmpty());
     if (!importo(r, u"RA_ImportoRitenuta"_s).isZero() ||
         !importo(r, u"CP_ImportoContributoCassa"_s).isZero()) {
         mostraGruppo(u"RA"_s, true);
-        if (!testo(r.value(u"RA_CausalePagamento"_s)).isEmpty())
+        if (!TestoCella(r.value(u"RA_CausalePagamento"_s)).isEmpty())
             r.setCellDisabled(u"RA_CausalePagamento"_s, true);
     }
     if (!importo(r, u"CP_ImportoContributoCassa"_s).isZero() ||
@@ -814,8 +811,8 @@ void frmFPA::rigaDocumento(GridRow& r) {
     figura(r, u"IN_NumProt"_s, {});
     figura(r, u"IN_DataSca"_s, {});
     if (siNo(r.value(u"IN_flRegFat"_s)) && !coge) {
-        if (testo(r.value(u"IN_NumProt"_s)).isEmpty()) figura(r, u"IN_NumProt"_s, u"SemRosso"_s);
-        if (testo(r.value(u"IN_DataSca"_s)).isEmpty()) figura(r, u"IN_DataSca"_s, u"SemRosso"_s);
+        if (TestoCella(r.value(u"IN_NumProt"_s)).isEmpty()) figura(r, u"IN_NumProt"_s, u"SemRosso"_s);
+        if (TestoCella(r.value(u"IN_DataSca"_s)).isEmpty()) figura(r, u"IN_DataSca"_s, u"SemRosso"_s);
     }
     if (coge) mostraColonna(kDocumento, u"IN_flRegFat"_s, false);
     if (pulsanteVisibile(u"Aggiorna"_s)) {
@@ -827,11 +824,11 @@ void frmFPA::rigaDocumento(GridRow& r) {
             mostraColonna(kDocumento, u"DataReg"_s, true);
         }
         if (!coge) {
-            if (testo(r.value(u"IN_NumProt"_s)).isEmpty()) figura(r, u"IN_NumProt"_s, u"SemRosso"_s);
-            if (testo(r.value(u"IN_DataProt"_s)).isEmpty()) figura(r, u"IN_DataProt"_s, u"SemRosso"_s);
+            if (TestoCella(r.value(u"IN_NumProt"_s)).isEmpty()) figura(r, u"IN_NumProt"_s, u"SemRosso"_s);
+            if (TestoCella(r.value(u"IN_DataProt"_s)).isEmpty()) figura(r, u"IN_DataProt"_s, u"SemRosso"_s);
         }
-        if (testo(r.value(u"NumReg"_s)).isEmpty()) figura(r, u"NumReg"_s, u"SemRosso"_s);
-        if (testo(r.value(u"DataReg"_s)).isEmpty()) figura(r, u"DataReg"_s, u"SemRosso"_s);
+        if (TestoCella(r.value(u"NumReg"_s)).isEmpty()) figura(r, u"NumReg"_s, u"SemRosso"_s);
+        if (TestoCella(r.value(u"DataReg"_s)).isEmpty()) figura(r, u"DataReg"_s, u"SemRosso"_s);
     }
 }
 
@@ -839,17 +836,18 @@ void frmFPA::rigaMittente(GridRow& r) {
     GridBuffer& b = ui_->dbgFPA->model().buffer();
     for (const QString& k : b.columnKeys(kMittente)) figura(r, k, {});
     mittenteCorrente() = r;
-    const bool denominazione = !testo(r.value(u"Denominazione"_s)).isEmpty();
+    const bool denominazione = !TestoCella(r.value(u"Denominazione"_s)).isEmpty();
     mostraColonna(kMittente, u"Nome"_s, !denominazione);
     mostraColonna(kMittente, u"Cognome"_s, !denominazione);
     mostraColonna(kMittente, u"Denominazione"_s, denominazione);
 
     claCliFor cf;
     ++lettureAnagrafica_;
-    const int codice = testo(r.value(u"IN_CliFor"_s)).toInt();
+    const int codice = TestoCella(r.value(u"IN_CliFor"_s)).toInt();
     if (codice == 0) {
-        const claCliFor::EsitoCercaMulti m = cf.CercaMulti(
-            testo(r.value(u"CodiceFiscale"_s)), testo(r.value(u"PartitaIVA"_s)), QString(), {}, false);
+        const claCliFor::EsitoCercaMulti m =
+            cf.CercaMulti(TestoCella(r.value(u"CodiceFiscale"_s)), TestoCella(r.value(u"PartitaIVA"_s)),
+                          QString(), {}, false);
         if (m.Risultato < 0) {
             r.setValue(u"DesCliFor"_s, kNonTrovata);
             figura(r, u"DesCliFor"_s, u"Nuovo"_s);
@@ -894,7 +892,7 @@ void frmFPA::rigaMittente(GridRow& r) {
     };
     for (const Confronto& c : confronti) {
         const QString cella = QString::fromUtf16(c.cella);
-        const QString valore = testo(r.value(cella));
+        const QString valore = TestoCella(r.value(cella));
         if (valore.isEmpty()) continue;
         const bool uguale = c.esatto ? valore == c.archivio : ugualeTesto(valore, c.archivio);
         if (uguale) continue;
@@ -908,7 +906,7 @@ void frmFPA::rigaMittente(GridRow& r) {
             u"L'anagrafica selezionata non ha attivato la gestione della ritenuta d'acconto!"_s);
         diverso = true;
     }
-    const QString conto = testo(r.value(u"ContoCF"_s));
+    const QString conto = TestoCella(r.value(u"ContoCF"_s));
     if (!conto.isEmpty()) {
         bool trovato = false;
         r.setValue(u"DesContoCF"_s, Globale::DescrizioneConto(u"FO"_s, conto, trovato));
@@ -933,7 +931,8 @@ void frmFPA::rigaDettaglio(GridRow& r) {
         mostraColonna(kDettaglio, u"IN_flNuovo"_s, false);
         mostraColonna(kDettaglio, u"IN_TipoImpAcc"_s, false);
         mostraColonna(kDettaglio, u"IN_DesImpAcc"_s, false);
-        figura(r, u"IN_DesConto"_s, testo(r.value(u"IN_DesConto"_s)).isEmpty() ? u"SemRosso"_s : QString());
+        figura(r, u"IN_DesConto"_s,
+               TestoCella(r.value(u"IN_DesConto"_s)).isEmpty() ? u"SemRosso"_s : QString());
     }
     if (siNo(r.value(u"IN_flNuovo"_s))) {
         r.setCellDisabled(u"IN_DesConto"_s, false);
@@ -943,7 +942,7 @@ void frmFPA::rigaDettaglio(GridRow& r) {
         r.setCellDisabled(u"IN_DesConto"_s, true);
         r.setCellLocked(u"IN_DesImpAcc"_s, false);
     }
-    if (!testo(r.value(u"AltriDatiGestionali"_s)).isEmpty())
+    if (!TestoCella(r.value(u"AltriDatiGestionali"_s)).isEmpty())
         mostraColonna(kDettaglio, u"AltriDatiGestionali"_s, true);
     if (flContabilizzaTotale && numeroLinea(r) > 1) {
         rigaBloccata(r);
@@ -954,19 +953,20 @@ void frmFPA::rigaDettaglio(GridRow& r) {
         mostraColonna(kDettaglio, u"IN_CodIva"_s, iva);
         mostraColonna(kDettaglio, u"IN_CodIvaA"_s, iva && FlAutofattura);
         if (iva) {
-            figura(r, u"IN_CodIva"_s, testo(r.value(u"IN_CodIva"_s)).isEmpty() ? u"SemRosso"_s : QString());
+            figura(r, u"IN_CodIva"_s,
+                   TestoCella(r.value(u"IN_CodIva"_s)).isEmpty() ? u"SemRosso"_s : QString());
             if (FlAutofattura)
                 figura(r, u"IN_CodIvaA"_s,
-                       testo(r.value(u"IN_CodIvaA"_s)).isEmpty() ? u"SemRosso"_s : QString());
+                       TestoCella(r.value(u"IN_CodIvaA"_s)).isEmpty() ? u"SemRosso"_s : QString());
         }
         mostraColonna(kDettaglio, u"IN_Separata"_s, flSeparata);
         if (flSeparata)
             figura(r, u"IN_Separata"_s,
-                   testo(r.value(u"IN_Separata"_s)).isEmpty() ? u"SemRosso"_s : QString());
+                   TestoCella(r.value(u"IN_Separata"_s)).isEmpty() ? u"SemRosso"_s : QString());
         mostraColonna(kDettaglio, u"IN_CdC"_s, flCdC);
         if (flCdC)
             figura(r, u"IN_CdC"_s,
-                   testo(r.value(u"IN_CdC"_s)).isEmpty() && !coge ? u"SemRosso"_s : QString());
+                   TestoCella(r.value(u"IN_CdC"_s)).isEmpty() && !coge ? u"SemRosso"_s : QString());
     }
     if (flX_)
         for (const QString& k : {u"IN_flNuovo"_s, u"IN_TipoImpAcc"_s, u"IN_DesConto"_s, u"IN_CodIva"_s,
@@ -1013,8 +1013,8 @@ void frmFPA::dbgFPA_AfterCellUpdate(GridRow& r, const QString& k) {
                 r.setCellDisabled(u"IN_DesConto"_s, true);
             }
         } else if (k == u"IN_DesConto"_s) {
-            const bool senzaConto = testo(r.value(u"IN_Conto"_s)).isEmpty();
-            if (!testo(r.value(k)).isEmpty() && senzaConto) {
+            const bool senzaConto = TestoCella(r.value(u"IN_Conto"_s)).isEmpty();
+            if (!TestoCella(r.value(k)).isEmpty() && senzaConto) {
                 r.setValue(k, QString());
                 r.setCellLocked(u"IN_TipoImpAcc"_s, false);
                 r.setCellLocked(u"IN_DesImpAcc"_s, false);
@@ -1029,13 +1029,13 @@ void frmFPA::dbgFPA_AfterCellUpdate(GridRow& r, const QString& k) {
 
 void frmFPA::dbgFPA_BeforeCellUpdate(GridCellUpdate& u) {
     // An account is only set by its search: a typed text is refused.
-    if (u.key == u"IN_DesConto"_s && u.row.band() == kDettaglio && !testo(u.newValue).isEmpty() &&
-        testo(u.row.value(u"IN_Conto"_s)).isEmpty() && !copiaInCorso_)
+    if (u.key == u"IN_DesConto"_s && u.row.band() == kDettaglio && !TestoCella(u.newValue).isEmpty() &&
+        TestoCella(u.row.value(u"IN_Conto"_s)).isEmpty() && !copiaInCorso_)
         u.cancel = true;
 }
 
 void frmFPA::dbgFPA_BeforeEnterEdit(GridRow& r, const QString& k, bool& cancel) {
-    if (k == u"IN_DesConto"_s && r.band() == kDettaglio && !testo(r.value(u"IN_Conto"_s)).isEmpty())
+    if (k == u"IN_DesConto"_s && r.band() == kDettaglio && !TestoCella(r.value(u"IN_Conto"_s)).isEmpty())
         cancel = true;
 }
 
@@ -1052,7 +1052,7 @@ void frmFPA::dbgFPA_AfterRowUpdate(GridRow& r) {
     if (copiaInCorso_ || caricamento_ || r.band() != kDettaglio) return;
     try {
         if (numeroLinea(r) != 1 || flContabilizzaTotale || !siNo(r.value(u"IN_flNuovo"_s)) ||
-            testo(r.value(u"IN_Conto"_s)).trimmed().isEmpty())
+            TestoCella(r.value(u"IN_Conto"_s)).trimmed().isEmpty())
             return;
         QVector<GridRow> righe = r.parent().children(kDettaglio);
         if (righe.size() < 2) return;
@@ -1103,8 +1103,8 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
     }
     if (r.band() != kDettaglio || (k != u"IN_DesConto"_s && k != u"IN_DesImpAcc"_s)) return;
     if (r.isDisabled() || r.isCellDisabled(k)) return;
-    const QString doc = testo(r.parent().value(u"ID"_s));
-    const QString id = testo(r.value(u"ID"_s));
+    const QString doc = TestoCella(r.parent().value(u"ID"_s));
+    const QString id = TestoCella(r.value(u"ID"_s));
     claFPADettaglio* riga = nullptr;
     for (auto& pd : fpa_->Documenti)
         if (pd->ID() == doc)
@@ -1129,7 +1129,7 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
     // The search text: what is being typed in the cell, else what it holds.
     Grid& g = *ui_->dbgFPA;
     const bool inScrittura = g.isEditing() && g.activeRow() == r && g.activeColumn() == k;
-    const QString ricerca = inScrittura ? g.editorText() : testo(r.value(k));
+    const QString ricerca = inScrittura ? g.editorText() : TestoCella(r.value(k));
     // The grid's pending edits are committed before the search opens, what is
     // typed in the commitment's cell with them. A typed account is only the
     // search's text (the cell takes an account from its search alone).
@@ -1141,8 +1141,8 @@ void frmFPA::CercaValoreCella(GridRow r, const QString& k, const QString& tasto)
     TabelleFattura::RiportaRiga(*fpa_, r);
     bool scelto = false;
     if (conto) {
-        scelto = Globale::CercaContoDettaglio(*riga,
-                                              testo(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
+        scelto = Globale::CercaContoDettaglio(
+            *riga, TestoCella(r.value(u"IN_Conto"_s)).isEmpty() ? ricerca : QString());
     } else {
         const auto flag = [this](const QString& k) {
             return siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, k));
@@ -1426,7 +1426,7 @@ void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
             const QDate dataSca = sca.typeId() == QMetaType::QDate ? sca.toDate() : sca.toDateTime().date();
             if (siNo(r.value(u"IN_flRegFat"_s))) {
                 if (!dataSca.isValid()) errore(u"E' necessario inserire la data scadenza del documento!"_s);
-                if (testo(r.value(u"IN_NumProt"_s)).isEmpty())
+                if (TestoCella(r.value(u"IN_NumProt"_s)).isEmpty())
                     errore(u"E' necessario inserire il numero del protocollo di entrata!"_s);
             }
             const QVariant dd = r.value(u"DataDocumento"_s);
@@ -1435,12 +1435,12 @@ void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
                 errore(u"La data di scadenza è precedente la data del documento!"_s);
         } else if (r.band() == kDettaglio) {
             const Amount aliquota = importo(r, u"AliquotaIVA"_s);
-            const QString cod = testo(r.value(u"IN_CodIva"_s)).trimmed();
+            const QString cod = TestoCella(r.value(u"IN_CodIva"_s)).trimmed();
             if (!cod.isEmpty()) {
                 const claTabIvaCod* c = codiceIva(cod);
                 const claTabIvaCod vuoto;
                 const claTabIvaCod& x = c ? *c : vuoto;
-                if (testo(r.value(u"Natura"_s)).startsWith(u"N6"_s)) {
+                if (TestoCella(r.value(u"Natura"_s)).startsWith(u"N6"_s)) {
                     if (!x.FlReverseCharge || x.Aliquota.isZero())
                         errore(
                             u"Il codice IVA selezionato non è abilitato alla registrazione del reverse "
@@ -1456,7 +1456,7 @@ void frmFPA::dbgFPA_BeforeRowUpdate(GridRow& r, bool& cancel) {
                             u"Il codice IVA selezionato non è abilitato alla registrazione degli acquisti!"_s);
                 }
             }
-            const QString codA = testo(r.value(u"IN_CodIvaA"_s)).trimmed();
+            const QString codA = TestoCella(r.value(u"IN_CodIvaA"_s)).trimmed();
             if (!codA.isEmpty()) {
                 const claTabIvaCod* c = codiceIva(codA);
                 const claTabIvaCod vuoto;
@@ -1501,13 +1501,13 @@ bool frmFPA::Conferma() {
     // 2. The supplier: the row the initialisation keeps as current.
     GridRow m = mittenteCorrente();
     if (!m.isValid() || &m.model()->buffer() != &b) m = b.topRow(0).children(kMittente).value(0);
-    const int cliFor = m.isValid() ? testo(m.value(u"IN_CliFor"_s)).toInt() : 0;
+    const int cliFor = m.isValid() ? TestoCella(m.value(u"IN_CliFor"_s)).toInt() : 0;
     if (cliFor == 0) return errore(u"Occorre impostare l'anagrafica prima di proseguire!"_s);
     if (CodiceCliFor != 0 && cliFor != CodiceCliFor)
         return errore(u"L'anagrafica del fornitore non corriponde a quella dichiarata sulla fattura PA"_s);
-    if (CodiceCliFor == 0 && economico() && testo(m.value(u"ContoCF"_s)).isEmpty())
+    if (CodiceCliFor == 0 && economico() && TestoCella(m.value(u"ContoCF"_s)).isEmpty())
         return errore(u"Conto anagrafico non selezionato!"_s);
-    ContoCF = testo(m.value(u"ContoCF"_s));
+    ContoCF = TestoCella(m.value(u"ContoCF"_s));
     // 3. The registration date.
     if (!ControllaDataRegistrazione()) return false;
     const QDate data = dataCasella(ui_->txtData->text().trimmed());
@@ -1614,7 +1614,7 @@ void AnagraficaDaFattura(bool Nuovo) {
     if (!r.isValid()) return;
     frmCliFor cli(QApplication::activeWindow());
     frmCliFor* f = &cli;
-    auto cella = [&](const char16_t* k) { return testo(r.value(QString::fromUtf16(k))).trimmed(); };
+    auto cella = [&](const char16_t* k) { return TestoCella(r.value(QString::fromUtf16(k))).trimmed(); };
     auto se = [](const QString& v, QString& campo) {
         if (!v.isEmpty()) campo = v;
     };
@@ -1648,7 +1648,7 @@ void AnagraficaDaFattura(bool Nuovo) {
     if (Nuovo)
         f->Nuovo();
     else
-        f->Modifica(testo(r.value(u"IN_CliFor"_s)).toInt());
+        f->Modifica(TestoCella(r.value(u"IN_CliFor"_s)).toInt());
     f->exec();
 }
 

@@ -18,6 +18,7 @@
 #include "einvoice/ProtocolloFPA.h"
 #include "einvoice/claFPA_WS.h"
 #include "einvoice_window/Annotazioni.h"
+#include "einvoice_window/TestoCella.h"
 #include "einvoice_window/frmFPA.h"
 #include "einvoice_window/widgets/ProtocolloAutomatico.h"
 #include "einvoice_window/widgets/StampaFatturaPA.h"
@@ -42,10 +43,6 @@ const QString kSistemare =
     u"Occorre sistemare le segnalazioni di errore prima di procedere con la conferma!"_s;
 const QString kRiferimentiNonRiusciti = u"Attenzione, aggiornamento riferimenti contabili non riuscito!"_s;
 const QString kNonCaricata = u"Fattura PA non caricata!"_s;
-
-QString testo(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
 
 void erroreImprevisto(const std::exception& e) {
     Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -335,7 +332,8 @@ bool frmFPA::CaricaEsiti() {
         }
         GridRow attiva = ui_->dbgFPA->activeRow();
         while (attiva.isValid() && attiva.band() != kDocumento) attiva = attiva.parent();
-        const QString invio = testo((attiva.isValid() ? attiva : b.topRow(0)).value(u"ProgressivoInvio"_s));
+        const QString invio =
+            TestoCella((attiva.isValid() ? attiva : b.topRow(0)).value(u"ProgressivoInvio"_s));
         // The band's rows are work rows: replaced whole, in one transaction.
         db::Connection& c = Globale::ConnessioneEnte();
         {
@@ -356,7 +354,7 @@ bool frmFPA::CaricaEsiti() {
         AggiornaRighe();
         // The band shown, on its first row.
         for (GridRow doc : b.topRows()) {
-            if (testo(doc.value(u"ProgressivoInvio"_s)) != invio) continue;
+            if (TestoCella(doc.value(u"ProgressivoInvio"_s)) != invio) continue;
             ui_->dbgFPA->expand(doc);
             const QVector<GridRow> esiti = doc.children(kEsiti);
             if (!esiti.isEmpty()) ui_->dbgFPA->setActiveCell(esiti.first());
@@ -389,12 +387,13 @@ void frmFPA::VisualizzaNotifica() {
         }
         const claFPAPAssiva& rec = fpa_->FatturaPA_Passiva;
         QByteArray dati;
-        if (!ws->GetEsito(double(rec.IdSdi), rec.CodiceUfficio, testo(r.value(u"IdEsito"_s)).trimmed(), dati))
+        if (!ws->GetEsito(double(rec.IdSdi), rec.CodiceUfficio, TestoCella(r.value(u"IdEsito"_s)).trimmed(),
+                          dati))
             return;
         if (dati.isEmpty()) return;
         // The name comes from the service: kept to a plain file name, in a folder
         // of this window's own.
-        const QString nome = testo(r.value(u"NomeFile"_s));
+        const QString nome = TestoCella(r.value(u"NomeFile"_s));
         const QString locale = Condivisa::FiltraCaratteri(QFileInfo(nome).fileName(), u"FN"_s);
         if (locale.isEmpty() || locale == u"."_s || locale == u".."_s) return;
         if (cartellaNotifiche_.isEmpty())

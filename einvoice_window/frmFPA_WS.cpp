@@ -16,6 +16,7 @@
 #include "einvoice/claFPA_SdI.h"
 #include "einvoice_window/Annotazioni.h"
 #include "einvoice_window/ElencoFatturePassive.h"
+#include "einvoice_window/TestoCella.h"
 #include "einvoice_window/frmFPA.h"
 #include "shell/claAbilitazioni.h"
 #include "ui_frmFPA_WS.h"
@@ -34,14 +35,10 @@ namespace efp = ElencoFatturePassive;
 
 namespace {
 
-const QString kGrigio = u"FPAWS_Grigio"_s;
+const QString kGrigioWS = u"FPAWS_Grigio"_s;
 const QString kRosso = u"FPAWS_Rosso"_s;
 const QString kGiallo = u"FPAWS_Giallo"_s;
 const QString kBeige = u"FPAWS_Beige"_s;
-
-QString testo(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
 
 void erroreMenu(const std::exception& e) {
     Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -356,7 +353,7 @@ void frmFPA_WS::impostaGriglia(const QString& select, const QVariantList& binds)
         a.back = fondo;
         m.appearances().insert(nome, a);
     };
-    aspetto(kGrigio, QColor(224, 224, 224));
+    aspetto(kGrigioWS, QColor(224, 224, 224));
     aspetto(kRosso, QColor(255, 128, 128));
     aspetto(kGiallo, QColor(255, 255, 128));
     aspetto(kBeige, QColor(247, 241, 215));
@@ -372,7 +369,7 @@ void frmFPA_WS::impostaGriglia(const QString& select, const QVariantList& binds)
     for (GridRow r : buf.topRows()) {
         importo = importo || !GridBuffer::amountOf(r.value(u"Importo"_s)).isZero();
         dataSdi = dataSdi || r.value(u"DataSdi"_s).toDate().isValid();
-        lotto = lotto || testo(r.value(u"Lotto"_s)).toInt() > 0;
+        lotto = lotto || TestoCella(r.value(u"Lotto"_s)).toInt() > 0;
     }
     buf.setColumnHidden(0, u"Importo"_s, !importo);
     buf.setColumnHidden(0, u"DataSdi"_s, !dataSdi);
@@ -398,13 +395,13 @@ void frmFPA_WS::dbgElenco_InitializeRow(GridRow& r) {
                                  : QString();
         const bool fallita = r.hasCell(u"LetturaFallita"_s) && r.value(u"LetturaFallita"_s).toInt() != 0;
         const QColor colore = fallita ? QColor(255, 128, 128) : ColoreRiga(esito, arch);
-        r.setAppearance(colore == QColor(224, 224, 224)   ? kGrigio
+        r.setAppearance(colore == QColor(224, 224, 224)   ? kGrigioWS
                         : colore == QColor(255, 128, 128) ? kRosso
                         : colore == QColor(255, 255, 128) ? kGiallo
                         : colore == QColor(247, 241, 215) ? kBeige
                                                           : QString());
         if (flAnnotazioni_) {
-            const QString nome = testo(r.value(u"NomeFile"_s));
+            const QString nome = TestoCella(r.value(u"NomeFile"_s));
             const qsizetype x = nome.indexOf(u".xml"_s);
             const bool nota = x >= 0 && !cartellaAnnotazioni_.isEmpty() &&
                               QFile::exists(Annotazioni::Percorso(cartellaAnnotazioni_, nome.left(x)));
@@ -430,13 +427,13 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
     } riabilita{g};
     try {
         Clessidra attesa;
-        const QString nome = testo(r.value(u"NomeFile"_s)).trimmed();
+        const QString nome = TestoCella(r.value(u"NomeFile"_s)).trimmed();
         claFPAPAssiva scelta;
         QString file;
         if (flSdiPec_) {
             if (r.hasCell(u"LetturaFallita"_s) && r.value(u"LetturaFallita"_s).toInt() != 0) {
                 Seams::prompt().error(u"Lettura della fattura non riuscita: "_s +
-                                      testo(r.value(u"Avviso"_s)));
+                                      TestoCella(r.value(u"Avviso"_s)));
                 return false;
             }
             // Only the file's own name: no folder part taken from the row.
@@ -449,7 +446,7 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
             scelta.StatoArchiviazione = u"0"_s;
         } else {
             const double idSdi = r.value(u"IdSdi"_s).toDouble();
-            const QString ufficio = testo(r.value(u"CodiceUfficio"_s)).trimmed();
+            const QString ufficio = TestoCella(r.value(u"CodiceUfficio"_s)).trimmed();
             if (idSdi == 0 || ufficio.isEmpty()) {
                 Seams::prompt().error(u"Attenzione, parametri non corretti sulla fattura!"_s);
                 return false;
@@ -466,23 +463,23 @@ bool frmFPA_WS::ScegliRiga(GridRow r, bool inLotto) {
                 Seams::prompt().error(u"Errore: "_s + QString::fromUtf8(e.what()));
                 return false;
             }
-            scelta.Lotto = testo(r.value(u"Lotto"_s)).toInt();
-            scelta.StatoArchiviazione = testo(r.value(u"StatoArchiviazione"_s));
+            scelta.Lotto = TestoCella(r.value(u"Lotto"_s)).toInt();
+            scelta.StatoArchiviazione = TestoCella(r.value(u"StatoArchiviazione"_s));
             scelta.FpaWsCliente = FPA_WS.FpaWsCliente;
             scelta.FpaWsPwdS = FPA_WS.FpaWsPwdS;
         }
         scelta.NomeFile = file;
-        scelta.NumFat = testo(r.value(u"NumFat"_s));
-        scelta.NumProt = testo(r.value(u"NumProt"_s));
+        scelta.NumFat = TestoCella(r.value(u"NumFat"_s));
+        scelta.NumProt = TestoCella(r.value(u"NumProt"_s));
         scelta.DataProt = r.value(u"DataProt"_s).toDate();
-        scelta.NumReg = testo(r.value(u"NumReg"_s));
+        scelta.NumReg = TestoCella(r.value(u"NumReg"_s));
         scelta.DataReg = r.value(u"DataReg"_s).toDate();
-        scelta.CodiceUfficio = testo(r.value(u"CodiceUfficio"_s));
+        scelta.CodiceUfficio = TestoCella(r.value(u"CodiceUfficio"_s));
         scelta.IdSdi = qint64(r.value(u"IdSdi"_s).toDouble());
         scelta.DataSdi = r.value(u"DataSdi"_s).toDate();
         scelta.DataFat = r.value(u"DataFat"_s).toDate();
-        scelta.Mittente = testo(r.value(u"Mittente"_s));
-        scelta.StatoEsiti = testo(r.value(u"StatoEsiti"_s));
+        scelta.Mittente = TestoCella(r.value(u"Mittente"_s));
+        scelta.StatoEsiti = TestoCella(r.value(u"StatoEsiti"_s));
         FatturaSelezionata = scelta;
         if (!inLotto) accept();
         return true;
@@ -542,7 +539,7 @@ void frmFPA_WS::ProtocollaStampa() {
         if (Seams::prompt().yes(u"Confermi la protocollazione e stampa per n. "_s +
                                 QString::number(righe.size()) + u" documenti selezionati?"_s)) {
             for (GridRow& r : righe) {
-                if (!testo(r.value(u"NumProt"_s)).trimmed().isEmpty()) continue;
+                if (!TestoCella(r.value(u"NumProt"_s)).trimmed().isEmpty()) continue;
                 ui_->dbgElenco->setActiveCell(r);
                 if (!ScegliRiga(r, true)) continue;
                 claFPA fpa;

@@ -23,11 +23,6 @@ namespace {
 const QString kChiave = u" WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s;
 const QString kRighe = u"RicevuteRighe"_s;
 
-using valori_documento::intero;
-using valori_documento::memorizzato;
-using valori_documento::uguali;
-using valori_documento::vuoto;
-
 int annoCorrente() {
     return Globale::Run().AnnoCorrente;
 }
@@ -267,7 +262,8 @@ bool DocumentoRicevuta::scriviRighe(db::Connection& c) {
     // The assessment rows the receipt collects before and after, each recomputed once.
     QSet<std::pair<int, int>> accertamenti;
     auto accertamento = [&](const QVariant& numero, const QVariant& progressivo) {
-        if (ricevute && intero(numero) != 0) accertamenti.insert({intero(numero), intero(progressivo)});
+        if (ricevute && valori_documento::intero(numero) != 0)
+            accertamenti.insert({valori_documento::intero(numero), valori_documento::intero(progressivo)});
     };
     for (const int p : righeTolte()) {
         if (ricevute) {
@@ -293,10 +289,10 @@ bool DocumentoRicevuta::scriviRighe(db::Connection& c) {
             if (k == kID || k == u"Progressivo") continue;
             // The key follows the header through the relation.
             if (!nuovaRiga && (k == u"Anno" || k == u"Tipo" || k == u"IvaReg" || k == u"NumReg")) continue;
-            const QVariant v = memorizzato(kRighe, k, r.value(k));
+            const QVariant v = valori_documento::memorizzato(kRighe, k, r.value(k));
             if (nuovaRiga) {
                 if (v.isValid()) w.set(k, v);
-            } else if (!uguali(v, originale(r, k))) {
+            } else if (!valori_documento::uguali(v, originale(r, k))) {
                 w.set(k, v);
             }
         }
@@ -304,7 +300,7 @@ bool DocumentoRicevuta::scriviRighe(db::Connection& c) {
             (void)r.setValue(u"Progressivo"_s, int(w.insert(u"Progressivo"_s)));
             scritte = true;
         } else if (!w.fields().isEmpty()) {
-            w.update(u"Progressivo = ?"_s, {intero(r.value(u"Progressivo"_s))});
+            w.update(u"Progressivo = ?"_s, {valori_documento::intero(r.value(u"Progressivo"_s))});
             scritte = true;
         }
     }
@@ -484,7 +480,8 @@ void DocumentoRicevuta::EliminaRigaRicevuta(db::Connection& c, int Anno, const Q
     {
         db::Query q = c.query(u"SELECT NumRegA, ProgressivoA FROM RicevuteRighe WHERE Progressivo = ?"_s,
                               {Progressivo});
-        if (q.next() && intero(q.value(0)) != 0) accertamento.emplace(intero(q.value(0)), intero(q.value(1)));
+        if (q.next() && valori_documento::intero(q.value(0)) != 0)
+            accertamento.emplace(valori_documento::intero(q.value(0)), valori_documento::intero(q.value(1)));
     }
     c.exec(u"DELETE FROM RicevuteRighe WHERE Progressivo = ?"_s, {Progressivo});
     if (accertamento) ricalcolaAccertamento(Anno, accertamento->first, accertamento->second);

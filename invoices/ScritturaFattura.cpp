@@ -66,9 +66,10 @@ std::vector<RigaDoc> righeDocumento(const TestaFattura& t) {
 }
 
 // The builder of one entry: its counters and the working values of the document.
-class Costruttore {
+class CostruttoreScritturaFattura {
   public:
-    Costruttore(Scrittura::Registrazione& pn, const TestaFattura& t, const ParametriScrittura& p)
+    CostruttoreScritturaFattura(Scrittura::Registrazione& pn, const TestaFattura& t,
+                                const ParametriScrittura& p)
         : pn_(pn),
           t_(t),
           p_(p),
@@ -119,18 +120,19 @@ class Costruttore {
     LettureScrittura& letture_;
 };
 
-Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, const QString& segno, Amount importo) {
+Scrittura::Riga& CostruttoreScritturaFattura::riga(const ContoPdcEP& k, const QString& segno,
+                                                   Amount importo) {
     Scrittura::Riga& r = ScritturaVendite::NuovaRiga(pn_, k, segno);
     r.Importo = importo;
     return r;
 }
 
 // A row that counts in the financial accounting on the service's account.
-void Costruttore::finanziaria(const claTabPrestazione& s, Scrittura::Riga& r) {
+void CostruttoreScritturaFattura::finanziaria(const claTabPrestazione& s, Scrittura::Riga& r) {
     if (completa_) ScritturaVendite::Capitolo(r, s);
 }
 
-Scrittura::RigaF& Costruttore::nuovaF() {
+Scrittura::RigaF& CostruttoreScritturaFattura::nuovaF() {
     Scrittura::RigaF& l = pn_.RigheF.emplace_back();
     l.Anno = anno_;
     l.Riga = int(pn_.RigheF.size());
@@ -145,8 +147,8 @@ Scrittura::RigaF& Costruttore::nuovaF() {
 // The assessment row of a revenue (s its service, ricavo true), of a
 // non-deductible share (s the share's service) or of VAT (s null: the body's
 // VAT account, the centre and unit of the service read last).
-void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
-                               const QString& descrizioneRiga) {
+void CostruttoreScritturaFattura::accertamento(Amount importo, const claTabPrestazione* s, bool ricavo,
+                                               const QString& descrizioneRiga) {
     Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoA = kNuovoA;
     l.Importo = importo;
@@ -173,7 +175,7 @@ void Costruttore::accertamento(Amount importo, const claTabPrestazione* s, bool 
 // The collection row that follows an assessment row, when the document was
 // collected; the first row of a revenue carries the order's number and the
 // treasury and PagoPA details.
-Scrittura::RigaF& Costruttore::incasso(Amount importo, bool ricavo) {
+Scrittura::RigaF& CostruttoreScritturaFattura::incasso(Amount importo, bool ricavo) {
     Scrittura::RigaF& l = nuovaF();
     l.Richiesta.NuovoR = kMultiplo;
     l.Richiesta.AccMR = kNuovoA;
@@ -193,7 +195,7 @@ Scrittura::RigaF& Costruttore::incasso(Amount importo, bool ricavo) {
     return l;
 }
 
-void Costruttore::esegui() {
+void CostruttoreScritturaFattura::esegui() {
     Scrittura::Testa& h = pn_.testa;
     db::Connection& c = Globale::ConnessioneEnte();
     h.Anno = anno_;
@@ -249,7 +251,7 @@ void Costruttore::esegui() {
 // rows, made for the whole revenue and VAT, are brought down to their share of
 // the down payment. The instalments are collected when they are paid, as any
 // open item; the assessment keeps the whole document.
-void Costruttore::ripartisciAcconto() {
+void CostruttoreScritturaFattura::ripartisciAcconto() {
     std::vector<Scrittura::RigaF*> righe;
     std::vector<Amount> importi;
     for (Scrittura::RigaF& l : pn_.RigheF)
@@ -263,7 +265,7 @@ void Costruttore::ripartisciAcconto() {
 
 // The open items: the document's own instalments when it has them, else the
 // customer's payment terms (both would make the customer owe twice).
-void Costruttore::scadenze() {
+void CostruttoreScritturaFattura::scadenze() {
     int n = 0;
     auto voce = [&](const QDate& data, Amount importo, const QString& segno, const QString& codPag) {
         Scrittura::RigaEC& e = pn_.RigheEC.emplace_back();
@@ -298,7 +300,7 @@ void Costruttore::scadenze() {
     }
 }
 
-void Costruttore::righeDoc() {
+void CostruttoreScritturaFattura::righeDoc() {
     righe_ = righeDocumento(t_);
     if (righe_.empty())
         throw Interruzione{
@@ -367,11 +369,11 @@ void Costruttore::righeDoc() {
 }
 
 // A cost-centre row on the revenue side: the service's account and centres, numbered by the caller.
-void Costruttore::rigaCdC(const claTabPrestazione& s, int numero, Amount importo) {
+void CostruttoreScritturaFattura::rigaCdC(const claTabPrestazione& s, int numero, Amount importo) {
     ScritturaVendite::NuovaRigaCdC(pn_, numero, s, u"A"_s).Importo = importo;
 }
 
-void Costruttore::iva() {
+void CostruttoreScritturaFattura::iva() {
     // The groups by VAT code: the base is the rows' amount, the write-offs apart.
     struct Gruppo {
         Amount Imponibile, Storno;
@@ -472,7 +474,7 @@ void Costruttore::iva() {
 
 void ScritturaFattura::Costruisci(Scrittura::Registrazione& pn, const TestaFattura& t,
                                   const ParametriScrittura& p) {
-    Costruttore(pn, t, p).esegui();
+    CostruttoreScritturaFattura(pn, t, p).esegui();
 }
 
 std::vector<Amount> ScritturaFattura::RipartisciAcconto(Amount acconto, const std::vector<Amount>& importi) {

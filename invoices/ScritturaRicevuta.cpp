@@ -15,9 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Costruttore {
+class CostruttoreScritturaRicevuta {
   public:
-    Costruttore(Scrittura::Registrazione& pn, const Ricevuta& r, const ParametriRicevuta& p)
+    CostruttoreScritturaRicevuta(Scrittura::Registrazione& pn, const Ricevuta& r, const ParametriRicevuta& p)
         : pn_(pn),
           r_(r),
           p_(p),
@@ -48,8 +48,9 @@ class Costruttore {
 };
 
 // The account row of that key, made with amount 0 when the entry has none.
-Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QString& segno,
-                                   const std::function<bool(const Scrittura::Riga&)>& chiave) {
+Scrittura::Riga& CostruttoreScritturaRicevuta::riga(
+    const ContoPdcEP& k, int cliFor, const QString& segno,
+    const std::function<bool(const Scrittura::Riga&)>& chiave) {
     for (Scrittura::Riga& x : pn_.righe)
         if (x.Mastro == k.Mastro && x.Conto == k.Conto && x.Partita == k.Partita && x.CliFor == cliFor &&
             (!chiave || chiave(x)))
@@ -60,8 +61,8 @@ Scrittura::Riga& Costruttore::riga(const ContoPdcEP& k, int cliFor, const QStrin
 }
 
 // The link row that asks for a new assessment (commitment) of the service's chapter.
-void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s, int fattore,
-                               QString& etichetta) {
+void CostruttoreScritturaRicevuta::collegamento(const RigaRicevutaPN& x, const claTabPrestazione& s,
+                                                int fattore, QString& etichetta) {
     const bool impegno = passiva_ && fattore == 1;
     const int cdr = es_.GestCdR ? s.CodCdR : 0, upb = es_.GestUPB ? int(s.CodUPB) : 0;
     std::deque<Scrittura::RigaF>& f = pn_.RigheF;
@@ -105,8 +106,8 @@ void Costruttore::collegamento(const RigaRicevutaPN& x, const claTabPrestazione&
 }
 
 // The order row: one per link label, or one per row that collects an existing assessment row.
-void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
-                         const QString& etichetta) {
+void CostruttoreScritturaRicevuta::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, int fattore,
+                                          const QString& etichetta) {
     const bool impegno = s && passiva_ && fattore == 1;
     std::deque<Scrittura::RigaF>& f = pn_.RigheF;
     Scrittura::RigaF* l = nullptr;
@@ -167,7 +168,7 @@ void Costruttore::ordine(const RigaRicevutaPN& x, const claTabPrestazione* s, in
     l->Importo += x.Importo * fattore;
 }
 
-void Costruttore::esegui() {
+void CostruttoreScritturaRicevuta::esegui() {
     Scrittura::Testa& h = pn_.testa;
     h.Anno = anno_;
     h.DataReg = p_.DataReg;
@@ -245,5 +246,5 @@ void Costruttore::esegui() {
 
 void ScritturaRicevuta::Costruisci(Scrittura::Registrazione& pn, const Ricevuta& r,
                                    const ParametriRicevuta& p) {
-    Costruttore(pn, r, p).esegui();
+    CostruttoreScritturaRicevuta(pn, r, p).esegui();
 }

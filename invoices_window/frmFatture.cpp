@@ -20,6 +20,7 @@
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/Arrotondamenti.h"
+#include "common/values/Dates.h"
 #include "common/values/NumToWord.h"
 #include "common/values/NumeroFattura.h"
 #include "common/values/TestoEtichettato.h"
@@ -74,7 +75,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProcedura = u"mnuFatture"_s;
+const QString kProceduraFatture = u"mnuFatture"_s;
 // Where the in-house VAT-number field of a document starts to apply.
 const QString kAttivazionePiva = u"<DataAttivazione>2021-01-01</DataAttivazione><Conferma>1</Conferma>"_s;
 
@@ -120,9 +121,6 @@ const QString kAvvisoInversione =
     "chiudere "
     "avviso)"_s;
 
-QString testoData(const QDate& d) {
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
 QDate leggiData(const QString& testo) {
     return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
 }
@@ -245,7 +243,7 @@ void frmFatture::Form_Load() {
     Globale::CentraForm(this);
     const UtenteCorrenteInfo& u = Globale::Run().UtenteCorrente;
     aut_ = claAutorizzazione::Crea();
-    aut_.Autorizzazione(u.Nome, kProcedura, u.Gruppo);
+    aut_.Autorizzazione(u.Nome, kProceduraFatture, u.Gruppo);
     ImpostaToolbar();
     BloccaCampi();
     ui_->ucoCodPag->Apri(u"TabPag"_s);
@@ -1087,7 +1085,8 @@ void frmFatture::ucoIvaReg_LostFocus() {
         claIvaReg reg;
         ui_->txtNReg->setText(QString::number(reg.LastNumProt(anno, codice.toInt()) + 1));
         const QDate oggi = Seams::today();
-        ui_->ucoDataReg->Text(testoData(oggi.year() == anno ? oggi : reg.LastDataProt(anno, codice.toInt())));
+        ui_->ucoDataReg->Text(
+            Date::format(oggi.year() == anno ? oggi : reg.LastDataProt(anno, codice.toInt())));
         SbloccaCampi();
         ui_->ucoIvaReg->Enabled(false);
         ui_->ucoDataReg->setFocus();
@@ -1360,7 +1359,7 @@ void frmFatture::ApriDocumento(const GridRow& riga) {
         const QDate scadenze[] = {d.ScadenzaR1, d.ScadenzaR2, d.ScadenzaR3, d.ScadenzaR4, d.ScadenzaR5};
         for (int i = 0; i < 5; ++i) {
             importoRata(i)->setText(importi[i].format(2, false));
-            scadenzaRata(i)->Text(testoData(scadenze[i]));
+            scadenzaRata(i)->Text(Date::format(scadenze[i]));
         }
     } else {
         ui_->chkPagamenti->setChecked(false);
@@ -2214,11 +2213,11 @@ std::optional<LavoroStampa> frmFatture::LavoroElenco() const {
     if (tipo >= 0) l.filtri.push_back({u"Ricevute.Tipo"_s, tipo == 1 ? u"N"_s : u"F"_s});
     using C = FiltroStampa::Confronto;
     if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull()) {
-        sottotitolo += u"Dal "_s + testoData(d.toDate());
+        sottotitolo += u"Dal "_s + Date::format(d.toDate());
         l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::DaIn});
     }
     if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) {
-        sottotitolo += u" Al "_s + testoData(d.toDate());
+        sottotitolo += u" Al "_s + Date::format(d.toDate());
         l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::FinoA});
     }
     if (const qint64 n = ui_->txtNumReg->text().toLongLong(); n != 0) {

@@ -10,6 +10,7 @@
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/values/Dates.h"
 #include "common/values/NumToWord.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
@@ -44,14 +45,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProcedura = u"mnuRicevute"_s;
+const QString kProceduraRicevute = u"mnuRicevute"_s;
 const QString kEsistente = u"Attenzione: Ricevuta già esistente!"_s;
 const QString kErroriRiga = u"Attenzione, la riga contiene errori:\r\n"_s;
 const QString kSuperiore = u"L'importo indicato è superiore all'importo disponibile sull'Accertamento"_s;
-
-QString testoData(const QDate& d) {
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
-}
 
 }  // namespace
 
@@ -150,7 +147,7 @@ void frmRicevute::Form_Load() {
     Globale::CentraForm(this);
     const RunState& r = Globale::Run();
     aut_ = claAutorizzazione::Crea();
-    aut_.Autorizzazione(r.UtenteCorrente.Nome, kProcedura, r.UtenteCorrente.Gruppo);
+    aut_.Autorizzazione(r.UtenteCorrente.Nome, kProceduraRicevute, r.UtenteCorrente.Gruppo);
     ImpostaToolbar();
     ui_->ucoDataReg->Anno = qint16(r.AnnoCorrente);
     for (QLabel* l : {ui_->txtTotale, ui_->txtPN}) {
@@ -492,7 +489,7 @@ void frmRicevute::NuovaRicevuta() {
     ui_->txtSerie->setText(u"0"_s);
     ui_->txtNReg->setText(QString::number(ric.MaxNumReg(tipo_, 0) + 1));
     const QDate oggi = Seams::today();
-    if (oggi.year() == anno) ui_->ucoDataReg->Text(testoData(oggi));
+    if (oggi.year() == anno) ui_->ucoDataReg->Text(Date::format(oggi));
     ui_->txtSerie->setFocus();
 }
 
@@ -878,11 +875,11 @@ std::optional<LavoroStampa> frmRicevute::LavoroElenco() const {
         l.filtri.push_back({u"Ricevute.NumReg"_s, n});
     QString periodo;
     if (const QVariant d = ui_->txtDataDal->Value(); !d.isNull()) {
-        periodo += u"Dal "_s + testoData(d.toDate()) + u' ';
+        periodo += u"Dal "_s + Date::format(d.toDate()) + u' ';
         l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::DaIn});
     }
     if (const QVariant d = ui_->txtDataAl->Value(); !d.isNull()) {
-        periodo += u"Al "_s + testoData(d.toDate()) + u' ';
+        periodo += u"Al "_s + Date::format(d.toDate()) + u' ';
         l.filtri.push_back({u"Ricevute.DataReg"_s, d.toDate(), C::FinoA});
     }
     if (const int cf = ui_->ucoCliForRic->Codice; cf != 0) l.filtri.push_back({u"Ricevute.CliFor"_s, cf});

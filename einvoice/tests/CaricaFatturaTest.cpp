@@ -4,6 +4,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice/claFPA.h"
+#include "einvoice/tests/FatturaDiProva.h"
 #include "einvoice/tests/LetturaDiProva.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace prova_lettura;
+using prova_fpa::imp;
 
 namespace {
-
-Amount imp(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
 
 struct Lettura {
     testing_run::RunDiProva run;
@@ -36,12 +34,6 @@ struct Lettura {
     }
     claFPADocumento& doc() { return f.Documenti.Item(1); }
 };
-
-QByteArray leggiFile(const QString& p) {
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 }  // namespace
 

@@ -50,12 +50,6 @@ struct Firmatario {
     QString beside() const { return cartella.filePath(u"IT01234567890_00001.xml"_s); }
 };
 
-QByteArray leggiFile(const QString& p) {
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
 }  // namespace
 
 TEST(FirmaP7m, VerifiedContentBesideTheSignedFile) {

@@ -81,4 +81,11 @@ inline QString scrivi(const QDir& cartella, const QString& nome, const QByteArra
     return p;
 }
 
+// The whole content of a file (empty when it cannot be read).
+inline QByteArray leggiFile(const QString& p) {
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
 }  // namespace prova_lettura

@@ -6,6 +6,7 @@
 #include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "einvoice/tests/FatturaDiProva.h"
 #include "einvoice_window/AiutiFatturaPA.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount imp(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
+using prova_fpa::imp;
 
 struct Pickers_ {
     QVariantMap chiesto;

@@ -10,6 +10,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/DescrizioniConti.h"
+#include "einvoice/tests/FatturaDiProva.h"
 #include "einvoice_window/TabelleFattura.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount imp(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
+using prova_fpa::imp;
 
 class TabelleFattura : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -496,3 +496,5 @@ TEST(claFPA_SdI, SenderAddressesByPattern) {
 }
 
 }  // namespace
+
+#undef SORVANE_DOVECOT

@@ -3,14 +3,9 @@
 // invoice report's name and the treasury's payment type.
 
 #include "common/run/RunState.h"
+#include "common/testing/StampaValori.h"
 #include "invoices/FiltriSdI.h"
 #include "invoices/tests/RicevuteProva.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,13 +4,8 @@
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/testing/StampaValori.h"
 #include "invoices/tests/RicevuteProva.h"
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

@@ -27,9 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount euro(const char* testo) {
-    return *Amount::parseC(QString::fromLatin1(testo));
-}
+using prova::euro;
 
 class ElencoProva : public prova::FattureProva {
   protected:

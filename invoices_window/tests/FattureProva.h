@@ -23,6 +23,11 @@
 
 namespace prova {
 
+// An amount written with the decimal point, as the tests give them.
+inline Amount euro(const char* testo) {
+    return *Amount::parseC(QString::fromLatin1(testo));
+}
+
 class FattureProva : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {

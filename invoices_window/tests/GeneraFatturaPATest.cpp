@@ -37,10 +37,6 @@ namespace {
 const QString kEnte = u"01234567897"_s;
 const QString kDitta = u"12345678903"_s;
 
-Amount imp(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
-
 // What the writer was given, by file.
 struct Scritta {
     int progressivo = 0, versione = 0;
@@ -92,10 +88,10 @@ class FatturaPA : public FattureProva {
         // Amounts are bound: the stored form of a currency column is the data layer's.
         c().exec(
             u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Iva 22%', 'N', ?)"_s,
-            {imp("22")});
+            {euro("22")});
         c().exec(
             u"INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('SP', 'Split payment', 'P', ?)"_s,
-            {imp("22")});
+            {euro("22")});
         c().exec(
             u"UPDATE CliFor SET CodFisc = ?, Piva = ?, PEC = 'rossi@pec.it', Provincia = 'RM' WHERE Codice = 10"_s,
             {kDitta, kDitta});
@@ -187,8 +183,8 @@ class FatturaPA : public FattureProva {
             r.IvaReg = 3;
             r.NumReg = numero;
             r.Descrizione = u"Servizio"_s;
-            r.Importo = imp(importo);
-            r.StornoImporto = imp(storno);
+            r.Importo = euro(importo);
+            r.StornoImporto = euro(storno);
             r.CodIVA = QString::fromLatin1(iva);
             claRicevute::InserisciRiga(c(), r);
         }
@@ -228,7 +224,7 @@ TEST_P(GeneraFatturaPA, AmountsSignsWriteOffsAndVatDue) {
     // A credit note carries positive amounts; a write-off lowers line and summary.
     documento(u"N"_s, 1, 10, {{"-100", "0", "22"}});
     ASSERT_TRUE(genera(1, u"N"_s)) << prompt_->last().toStdString();
-    EXPECT_EQ(ultima_.totale, imp("122"));
+    EXPECT_EQ(ultima_.totale, euro("122"));
     EXPECT_EQ(ultima_.righe, QStringList{u"100.00|||"_s});
     EXPECT_EQ(ultima_.riepilogo, QStringList{u"100.00|22.00|I|"_s});
 
@@ -249,7 +245,7 @@ TEST_P(GeneraFatturaPA, AmountsSignsWriteOffsAndVatDue) {
     EXPECT_EQ(ultima_.riepilogo, QStringList{u"100.00|22.00|D|"_s});
 
     // Stored totals that the rows do not give stop the file.
-    documento(u"F"_s, 5, 10, {{"100", "0", "22"}}, [](claRicevute& d) { d.Totale = imp("121"); });
+    documento(u"F"_s, 5, 10, {{"100", "0", "22"}}, [](claRicevute& d) { d.Totale = euro("121"); });
     const int prima = contatore();
     EXPECT_FALSE(genera(5));
     EXPECT_EQ(prompt_->last(), u"I totali calcolati non corrispondono per il documento 5"_s);
@@ -359,7 +355,7 @@ TEST_P(GeneraFatturaPA, ReferencesFromTheTaggedText) {
         u"INSERT INTO TabPrestazioni (Codice, Descrizione, DatiFPA) VALUES ('P1', 'Affitto', "
         u"'<2.2.1.7>01/05/2025<2.2.1.8>31/05/2025<2.2.1.15>AMM-7')"_s);
     documento(u"F"_s, ++n, 10, {{"100", "0", "22"}, {"50", "0", "22"}});
-    c().exec(u"UPDATE RicevuteRighe SET Codice = 'P1' WHERE NumReg = ? AND Importo = ?"_s, {n, imp("100")});
+    c().exec(u"UPDATE RicevuteRighe SET Codice = 'P1' WHERE NumReg = ? AND Importo = ?"_s, {n, euro("100")});
     ASSERT_TRUE(genera(n)) << prompt_->last().toStdString();
     EXPECT_EQ(ultima_.periodi, (QStringList{u"01/05/2025|31/05/2025|AMM-7"_s, u"||"_s}));
     // With a CIG: the contract of the register, and every line carries the reference.
@@ -389,7 +385,7 @@ TEST_P(GeneraFatturaPA, InHouseServiceBilledForAPeriod) {
               [&](claRicevute& d) { d.IBAN = e.IBAN; });
     for (const auto& [codice, importo] : {std::pair{"V1", "100"}, {"V2", "50"}, {"A1", "20"}})
         c().exec(u"UPDATE RicevuteRighe SET Codice = ? WHERE NumReg = 1 AND Importo = ?"_s,
-                 {QString::fromLatin1(codice), imp(importo)});
+                 {QString::fromLatin1(codice), euro(importo)});
     prompt_->answer(Answer::Yes);  // "Pagamento mancante": go on
     const bool generata = genera(1);
     e.FlGestFendri = false;
@@ -437,9 +433,9 @@ TEST_P(GeneraFatturaPA, SendProgressiveAndVersion) {
         u"INSERT INTO RicevuteRighe (Anno, Tipo, IvaReg, NumReg, Importo, CodIVA) VALUES (2016, 'F', 3, 9, "
         u"?, "
         u"'22')"_s,
-        {imp("100")});
+        {euro("100")});
     c().exec(u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, Totale = ? WHERE NumReg = 9"_s,
-             {imp("100"), imp("22"), imp("122")});
+             {euro("100"), euro("22"), euro("122")});
     oggi(QDate(2016, 12, 30));
     ASSERT_TRUE(genera(9)) << prompt_->last().toStdString();
     EXPECT_EQ(ultima_.versione, 1);
@@ -511,7 +507,7 @@ TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     ASSERT_TRUE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1)) << prompt_->last().toStdString();
     EXPECT_EQ(letto(u"F"_s, 1).Piva, kDitta);
     // A file that is not the document's is refused with the check's message.
-    c().exec(u"UPDATE Ricevute SET Totale = ? WHERE NumReg = 1"_s, {imp("121")});
+    c().exec(u"UPDATE Ricevute SET Totale = ? WHERE NumReg = 1"_s, {euro("121")});
     EXPECT_FALSE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1));
     EXPECT_EQ(prompt_->last(),
               u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
@@ -662,7 +658,7 @@ TEST_P(InviaSdI, TheFileMustMatchTheDocument) {
     // The file read back says 121.00 for a document of 122.00.
     fe_->caricaFPA = [this](claFPA& f, const QString& file) {
         if (!leggi(f, file)) return false;
-        f.Documenti.Item(1).ImportoTotale = imp("121");
+        f.Documenti.Item(1).ImportoTotale = euro("121");
         return true;
     };
     EXPECT_TRUE(genera(1));

@@ -19,9 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount euro(const char* testo) {
-    return *Amount::parseC(QString::fromLatin1(testo));
-}
+using prova::euro;
 
 class RigheProva : public prova::FattureProva {
   protected:

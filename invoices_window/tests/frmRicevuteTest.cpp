@@ -39,10 +39,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount euro(const char* testo) {
-    return *Amount::parseC(QString::fromLatin1(testo));
-}
-QVariant v(const Amount& a) {
+using prova::euro;
+QVariant valoreImporto(const Amount& a) {
     return QVariant::fromValue(a);
 }
 
@@ -68,7 +66,7 @@ class RicevuteProva : public prova::FattureProva {
         c().exec(
             u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, CliFor, Descrizione, Totale, NumPN, "
             u"Mastro, Conto, Partita) VALUES (?, ?, ?, ?, ?, 10, 'Quote', ?, ?, 15, 1, 1)"_s,
-            {anno, tipo, serie, numero, QDate(anno, 5, 20), v(euro(totale)), numPN});
+            {anno, tipo, serie, numero, QDate(anno, 5, 20), valoreImporto(euro(totale)), numPN});
     }
     void riga(int serie, int numero, const char* importo, int numRegA = 0) {
         RigaRicevuta r;
@@ -93,7 +91,7 @@ class RicevuteProva : public prova::FattureProva {
         c().exec(
             u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, "
             u"Voce, DataAcc, Accertato, Registrato) VALUES (2025, ?, 1, 'E', 1, 2, 3, 0, ?, ?, ?)"_s,
-            {numero, QDate(2025, 2, 1), v(euro(registrato)), v(euro(registrato))});
+            {numero, QDate(2025, 2, 1), valoreImporto(euro(registrato)), valoreImporto(euro(registrato))});
         const int pn = 90 + numero;
         c().exec(
             u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione) VALUES (2025, ?, ?, 'A')"_s,
@@ -101,7 +99,7 @@ class RicevuteProva : public prova::FattureProva {
         c().exec(
             u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, CliFor, AnnoA, Accertamento, ProgressivoA, "
             u"Importo) VALUES (2025, ?, 1, 10, 2025, ?, 1, ?)"_s,
-            {pn, numero, v(euro(registrato))});
+            {pn, numero, valoreImporto(euro(registrato))});
     }
     Amount riscosso(int numero) {
         return c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE Anno = 2025 AND NumReg = ?"_s,
@@ -145,7 +143,7 @@ class RicevuteProva : public prova::FattureProva {
     Grid* righe() { return ricevute_->dbgRighe(); }
     // A row typed and written: true when the grid wrote it.
     bool scrivi(GridRow r, const char* importo) {
-        (void)r.write(u"Importo"_s, v(euro(importo)), GridWrite::WithEvents);
+        (void)r.write(u"Importo"_s, valoreImporto(euro(importo)), GridWrite::WithEvents);
         righe()->setActiveCell(r);
         return righe()->model().buffer().updateRow(r);
     }
@@ -158,7 +156,7 @@ class RicevuteProva : public prova::FattureProva {
                                  return QVariantMap{{u"NumReg"_s, numero},
                                                     {u"Progressivo"_s, 1},
                                                     {u"Descrizione"_s, u"Quota"_s},
-                                                    {u"Residuo"_s, v(euro(residuo))}};
+                                                    {u"Residuo"_s, valoreImporto(euro(residuo))}};
                              });
         GridRow r = righe()->addRow();
         righe()->setActiveCell(r, u"NumRegA"_s);
