@@ -56,7 +56,7 @@ extern const QString FormatoEuro, FormatoImporto, FormatoEuroZeroVuoto, FormatoE
 // Fixed lists.
 const QStringList& CodiciTributo();
 const QStringList& MenuNascostiCoGe();                      // filled only in the economic-only edition
-const QVector<TipoPagamentoOI>& TipiPagamentoOI();          // index 0 is row 1
+const QVector<::TipoPagamentoOI>& TipiPagamentoOI();        // index 0 is row 1
 const QVector<ModalitaPagamentoRiga>& ModalitaPagamento();  // index = stored row number
 
 // The texts the build carries that choose the edition. The build's defaults are
