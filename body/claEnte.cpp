@@ -13,112 +13,112 @@
 
 namespace {
 
-const MappaRecord<claEnte> kMappa("claEnte", "Ente",
-                                  {
-                                      {"RagSoc", &claEnte::RagSoc},
-                                      {"Indirizzo", &claEnte::Indirizzo},
-                                      {"Cap", &claEnte::Cap},
-                                      {"Localita", &claEnte::Localita},
-                                      {"Provincia", &claEnte::Provincia},
-                                      {"CodFisc", &claEnte::CodFisc},
-                                      {"Piva", &claEnte::Piva},
-                                      {"Telefono", &claEnte::Telefono},
-                                      {"Fax", &claEnte::Fax},
-                                      {"email", &claEnte::email},
-                                      {"PEC", &claEnte::PEC},
-                                      {"IBAN", &claEnte::IBAN},
-                                      {"GestIVA", &claEnte::GestIVA},
-                                      {"IntIVA", &claEnte::IntIVA},
-                                      {"Interessi", &claEnte::Interessi},
-                                      {"FlArrLiqIVA", &claEnte::FlArrLiqIVA},
-                                      {"FlAutorizza", &claEnte::FlAutorizza},
-                                      {"FlDelibera", &claEnte::FlDelibera},
-                                      {"FlQuadraCF", &claEnte::FlQuadraCF},
-                                      {"FlQuadraRes", &claEnte::FlQuadraRes},
-                                      {"FlCategorieCF", &claEnte::FlCategorieCF},
-                                      {"FlDataRegMR", &claEnte::FlDataRegMR},
-                                      {"FlPdG", &claEnte::FlPdG},
-                                      {"FlSemplMR", &claEnte::FlSemplMR},
-                                      {"FlPrevImpAcc", &claEnte::FlPrevImpAcc},
-                                      {"FlNumProt", &claEnte::FlNumProt},
-                                      {"FlNumVar", &claEnte::FlNumVar},
-                                      {"FlPrevCassa", &claEnte::FlPrevCassa},
-                                      {"FlNumRes", &claEnte::FlNumRes},
-                                      {"CodCliente", &claEnte::CodCliente},
-                                      {"MastroSP", &claEnte::MastroSP},
-                                      {"ContoSP", &claEnte::ContoSP},
-                                      {"PartitaSP", &claEnte::PartitaSP},
-                                      {"MastroSA", &claEnte::MastroSA},
-                                      {"ContoSA", &claEnte::ContoSA},
-                                      {"PartitaSA", &claEnte::PartitaSA},
-                                      {"MastroPdcIva", &claEnte::MastroPdcIva},
-                                      {"ContoPdcIva", &claEnte::ContoPdcIva},
-                                      {"PartitaPdcIva", &claEnte::PartitaPdcIva},
-                                      {"TipoPdcIva", &claEnte::TipoPdcIva},
-                                      {"TitoloPdcIva", &claEnte::TitoloPdcIva},
-                                      {"CategoriaPdcIva", &claEnte::CategoriaPdcIva},
-                                      {"CapitoloPdcIva", &claEnte::CapitoloPdcIva},
-                                      {"VocePdcIva", &claEnte::VocePdcIva},
-                                      {"MastroPdcIVAa", &claEnte::MastroPdcIVAa},
-                                      {"ContoPdcIVAa", &claEnte::ContoPdcIVAa},
-                                      {"PartitaPdcIVAa", &claEnte::PartitaPdcIVAa},
-                                      {"TipoPdcIVAa", &claEnte::TipoPdcIVAa},
-                                      {"TitoloPdcIVAa", &claEnte::TitoloPdcIVAa},
-                                      {"CategoriaPdcIVAa", &claEnte::CategoriaPdcIVAa},
-                                      {"CapitoloPdcIVAa", &claEnte::CapitoloPdcIVAa},
-                                      {"VocePdcIVAa", &claEnte::VocePdcIVAa},
-                                      {"FlCliForRic", &claEnte::FlCliForRic},
-                                      {"FlCancMR", &claEnte::FlCancMR},
-                                      {"FlStampaData", &claEnte::FlStampaData},
-                                      {"FlQuadraPdG", &claEnte::FlQuadraPdG},
-                                      {"FlQuadraVoce", &claEnte::FlQuadraVoce},
-                                      {"FlGestFendri", &claEnte::FlGestFendri},
-                                      {"FlScorporaIvaFPC", &claEnte::FlScorporaIvaFPC},
-                                      {"FlCIG", &claEnte::FlCIG},
-                                      {"VersioneDB", &claEnte::VersioneDB},
-                                      {"FlAggAlbo", &claEnte::FlAggAlbo},
-                                      {"DbAlboPath", &claEnte::DbAlboPath},
-                                      {"SmtpUser", &claEnte::SmtpUser},
-                                      {"SmtpPassword", &claEnte::SmtpPassword, true},
-                                      {"SmtpServer", &claEnte::SmtpServer},
-                                      {"SmtpMittente", &claEnte::SmtpMittente},
-                                      {"SmtpCCN", &claEnte::SmtpCCN},
-                                      {"SmtpPorta", &claEnte::SmtpPorta},
-                                      {"SmtpSSL", &claEnte::SmtpSSL},
-                                      {"PecUser", &claEnte::PecUser},
-                                      {"PecPassword", &claEnte::PecPassword, true},
-                                      {"PecServer", &claEnte::PecServer},
-                                      {"PecMittente", &claEnte::PecMittente},
-                                      {"PecPorta", &claEnte::PecPorta},
-                                      {"PecCC", &claEnte::PecCC},
-                                      {"CodAteco", &claEnte::CodAteco},
-                                      {"ProgressivoFPA", &claEnte::ProgressivoFPA},
-                                      {"RegimeFiscaleFPA", &claEnte::RegimeFiscaleFPA},
-                                      {"UfficioFPA", &claEnte::UfficioFPA},
-                                      {"NumeroReaFPA", &claEnte::NumeroReaFPA},
-                                      {"CapitaleFPA", &claEnte::CapitaleFPA},
-                                      {"CodiceUfficioFPA", &claEnte::CodiceUfficioFPA},
-                                      {"RappCodFisc", &claEnte::RappCodFisc},
-                                      {"RappCognome", &claEnte::RappCognome},
-                                      {"RappNome", &claEnte::RappNome},
-                                      {"RappCarica", &claEnte::RappCarica},
-                                      {"SocioUnico", &claEnte::SocioUnico},
-                                      {"FpaWsCliente", &claEnte::FpaWsCliente},
-                                      {"FpaWsPwdS", &claEnte::FpaWsPwdS, true},
-                                  });
+const MappaRecord<claEnte> kMappaEnte("claEnte", "Ente",
+                                      {
+                                          {"RagSoc", &claEnte::RagSoc},
+                                          {"Indirizzo", &claEnte::Indirizzo},
+                                          {"Cap", &claEnte::Cap},
+                                          {"Localita", &claEnte::Localita},
+                                          {"Provincia", &claEnte::Provincia},
+                                          {"CodFisc", &claEnte::CodFisc},
+                                          {"Piva", &claEnte::Piva},
+                                          {"Telefono", &claEnte::Telefono},
+                                          {"Fax", &claEnte::Fax},
+                                          {"email", &claEnte::email},
+                                          {"PEC", &claEnte::PEC},
+                                          {"IBAN", &claEnte::IBAN},
+                                          {"GestIVA", &claEnte::GestIVA},
+                                          {"IntIVA", &claEnte::IntIVA},
+                                          {"Interessi", &claEnte::Interessi},
+                                          {"FlArrLiqIVA", &claEnte::FlArrLiqIVA},
+                                          {"FlAutorizza", &claEnte::FlAutorizza},
+                                          {"FlDelibera", &claEnte::FlDelibera},
+                                          {"FlQuadraCF", &claEnte::FlQuadraCF},
+                                          {"FlQuadraRes", &claEnte::FlQuadraRes},
+                                          {"FlCategorieCF", &claEnte::FlCategorieCF},
+                                          {"FlDataRegMR", &claEnte::FlDataRegMR},
+                                          {"FlPdG", &claEnte::FlPdG},
+                                          {"FlSemplMR", &claEnte::FlSemplMR},
+                                          {"FlPrevImpAcc", &claEnte::FlPrevImpAcc},
+                                          {"FlNumProt", &claEnte::FlNumProt},
+                                          {"FlNumVar", &claEnte::FlNumVar},
+                                          {"FlPrevCassa", &claEnte::FlPrevCassa},
+                                          {"FlNumRes", &claEnte::FlNumRes},
+                                          {"CodCliente", &claEnte::CodCliente},
+                                          {"MastroSP", &claEnte::MastroSP},
+                                          {"ContoSP", &claEnte::ContoSP},
+                                          {"PartitaSP", &claEnte::PartitaSP},
+                                          {"MastroSA", &claEnte::MastroSA},
+                                          {"ContoSA", &claEnte::ContoSA},
+                                          {"PartitaSA", &claEnte::PartitaSA},
+                                          {"MastroPdcIva", &claEnte::MastroPdcIva},
+                                          {"ContoPdcIva", &claEnte::ContoPdcIva},
+                                          {"PartitaPdcIva", &claEnte::PartitaPdcIva},
+                                          {"TipoPdcIva", &claEnte::TipoPdcIva},
+                                          {"TitoloPdcIva", &claEnte::TitoloPdcIva},
+                                          {"CategoriaPdcIva", &claEnte::CategoriaPdcIva},
+                                          {"CapitoloPdcIva", &claEnte::CapitoloPdcIva},
+                                          {"VocePdcIva", &claEnte::VocePdcIva},
+                                          {"MastroPdcIVAa", &claEnte::MastroPdcIVAa},
+                                          {"ContoPdcIVAa", &claEnte::ContoPdcIVAa},
+                                          {"PartitaPdcIVAa", &claEnte::PartitaPdcIVAa},
+                                          {"TipoPdcIVAa", &claEnte::TipoPdcIVAa},
+                                          {"TitoloPdcIVAa", &claEnte::TitoloPdcIVAa},
+                                          {"CategoriaPdcIVAa", &claEnte::CategoriaPdcIVAa},
+                                          {"CapitoloPdcIVAa", &claEnte::CapitoloPdcIVAa},
+                                          {"VocePdcIVAa", &claEnte::VocePdcIVAa},
+                                          {"FlCliForRic", &claEnte::FlCliForRic},
+                                          {"FlCancMR", &claEnte::FlCancMR},
+                                          {"FlStampaData", &claEnte::FlStampaData},
+                                          {"FlQuadraPdG", &claEnte::FlQuadraPdG},
+                                          {"FlQuadraVoce", &claEnte::FlQuadraVoce},
+                                          {"FlGestFendri", &claEnte::FlGestFendri},
+                                          {"FlScorporaIvaFPC", &claEnte::FlScorporaIvaFPC},
+                                          {"FlCIG", &claEnte::FlCIG},
+                                          {"VersioneDB", &claEnte::VersioneDB},
+                                          {"FlAggAlbo", &claEnte::FlAggAlbo},
+                                          {"DbAlboPath", &claEnte::DbAlboPath},
+                                          {"SmtpUser", &claEnte::SmtpUser},
+                                          {"SmtpPassword", &claEnte::SmtpPassword, true},
+                                          {"SmtpServer", &claEnte::SmtpServer},
+                                          {"SmtpMittente", &claEnte::SmtpMittente},
+                                          {"SmtpCCN", &claEnte::SmtpCCN},
+                                          {"SmtpPorta", &claEnte::SmtpPorta},
+                                          {"SmtpSSL", &claEnte::SmtpSSL},
+                                          {"PecUser", &claEnte::PecUser},
+                                          {"PecPassword", &claEnte::PecPassword, true},
+                                          {"PecServer", &claEnte::PecServer},
+                                          {"PecMittente", &claEnte::PecMittente},
+                                          {"PecPorta", &claEnte::PecPorta},
+                                          {"PecCC", &claEnte::PecCC},
+                                          {"CodAteco", &claEnte::CodAteco},
+                                          {"ProgressivoFPA", &claEnte::ProgressivoFPA},
+                                          {"RegimeFiscaleFPA", &claEnte::RegimeFiscaleFPA},
+                                          {"UfficioFPA", &claEnte::UfficioFPA},
+                                          {"NumeroReaFPA", &claEnte::NumeroReaFPA},
+                                          {"CapitaleFPA", &claEnte::CapitaleFPA},
+                                          {"CodiceUfficioFPA", &claEnte::CodiceUfficioFPA},
+                                          {"RappCodFisc", &claEnte::RappCodFisc},
+                                          {"RappCognome", &claEnte::RappCognome},
+                                          {"RappNome", &claEnte::RappNome},
+                                          {"RappCarica", &claEnte::RappCarica},
+                                          {"SocioUnico", &claEnte::SocioUnico},
+                                          {"FpaWsCliente", &claEnte::FpaWsCliente},
+                                          {"FpaWsPwdS", &claEnte::FpaWsPwdS, true},
+                                      });
 
 }  // namespace
 
 QVariantMap claEnte::valori() const {
-    return kMappa.valori(*this);
+    return kMappaEnte.valori(*this);
 }
 
 void claEnte::assegna(const QVariantMap& v) {
-    kMappa.assegna(*this, v);
+    kMappaEnte.assegna(*this, v);
 }
 
 void claEnte::Clear() {
-    kMappa.azzera(*this);
+    kMappaEnte.azzera(*this);
 }
 
 claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
@@ -140,7 +140,7 @@ claEnte::EsitoLoad claEnte::Load(db::Connection* cn) {
     // is a failure: the fields after it would still hold another entity's values.
     QVariantMap letti;
     try {
-        letti = kMappa.leggi(*q, *this, &illeggibili_);
+        letti = kMappaEnte.leggi(*q, *this, &illeggibili_);
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));
         letti_.clear();
@@ -163,13 +163,13 @@ claEnte::EsitoSave claEnte::Save(db::Connection* cn) {
         if (!banca.CheckIBAN(IBAN, false)) return EsitoSave::IbanRifiutato;
 
         // Only what changed since the last Load (everything when nothing was loaded).
-        db::RecordWriter w(c, kMappa.tabella());
-        if (kMappa.scrivi(w, *this, &letti_) > 0) {
+        db::RecordWriter w(c, kMappaEnte.tabella());
+        if (kMappaEnte.scrivi(w, *this, &letti_) > 0) {
             db::Transaction t(c);
             w.update({});
             t.commit();
         }
-        letti_ = kMappa.valori(*this);
+        letti_ = kMappaEnte.valori(*this);
         return EsitoSave::Salvato;
     } catch (const std::exception& e) {
         Seams::prompt().error(QString::fromUtf8(e.what()));

@@ -9,33 +9,33 @@
 namespace {
 
 // Every column but the key Anno, in the table's order.
-const MappaRecord<claEsercizio> kMappa("claEsercizio", "Esercizi",
-                                       {
-                                           {"GestEC", &claEsercizio::GestEC},
-                                           {"GestPag", &claEsercizio::GestPag},
-                                           {"GestCdR", &claEsercizio::GestCdR},
-                                           {"GestUPB", &claEsercizio::GestUPB},
-                                           {"GestFO", &claEsercizio::GestFO},
-                                           {"GestCdC", &claEsercizio::GestCdC},
-                                           {"GestSep", &claEsercizio::GestSep},
-                                           {"Stato", &claEsercizio::Stato},
-                                           {"MovCapitoli", &claEsercizio::MovCapitoli},
-                                           {"VerDispPdG", &claEsercizio::VerDispPdG},
-                                           {"AvanzoPresunto", &claEsercizio::AvanzoPresunto},
-                                           {"DisavanzoPresunto", &claEsercizio::DisavanzoPresunto},
-                                           {"FondoCassaPresunto", &claEsercizio::FondoCassaPresunto},
-                                           {"Avanzo", &claEsercizio::Avanzo},
-                                           {"Disavanzo", &claEsercizio::Disavanzo},
-                                           {"FondoCassa", &claEsercizio::FondoCassa},
-                                           {"EntratePresunte", &claEsercizio::EntratePresunte},
-                                           {"UscitePresunte", &claEsercizio::UscitePresunte},
-                                           {"VarResAttPresunte", &claEsercizio::VarResAttPresunte},
-                                           {"VarResPasPresunte", &claEsercizio::VarResPasPresunte},
-                                           {"CreditoIVA", &claEsercizio::CreditoIVA},
-                                           {"ProRata", &claEsercizio::ProRata},
-                                           {"FlPPPC", &claEsercizio::FlPPPC},
-                                           {"FlInvisibile", &claEsercizio::FlInvisibile},
-                                       });
+const MappaRecord<claEsercizio> kMappaEsercizio("claEsercizio", "Esercizi",
+                                                {
+                                                    {"GestEC", &claEsercizio::GestEC},
+                                                    {"GestPag", &claEsercizio::GestPag},
+                                                    {"GestCdR", &claEsercizio::GestCdR},
+                                                    {"GestUPB", &claEsercizio::GestUPB},
+                                                    {"GestFO", &claEsercizio::GestFO},
+                                                    {"GestCdC", &claEsercizio::GestCdC},
+                                                    {"GestSep", &claEsercizio::GestSep},
+                                                    {"Stato", &claEsercizio::Stato},
+                                                    {"MovCapitoli", &claEsercizio::MovCapitoli},
+                                                    {"VerDispPdG", &claEsercizio::VerDispPdG},
+                                                    {"AvanzoPresunto", &claEsercizio::AvanzoPresunto},
+                                                    {"DisavanzoPresunto", &claEsercizio::DisavanzoPresunto},
+                                                    {"FondoCassaPresunto", &claEsercizio::FondoCassaPresunto},
+                                                    {"Avanzo", &claEsercizio::Avanzo},
+                                                    {"Disavanzo", &claEsercizio::Disavanzo},
+                                                    {"FondoCassa", &claEsercizio::FondoCassa},
+                                                    {"EntratePresunte", &claEsercizio::EntratePresunte},
+                                                    {"UscitePresunte", &claEsercizio::UscitePresunte},
+                                                    {"VarResAttPresunte", &claEsercizio::VarResAttPresunte},
+                                                    {"VarResPasPresunte", &claEsercizio::VarResPasPresunte},
+                                                    {"CreditoIVA", &claEsercizio::CreditoIVA},
+                                                    {"ProRata", &claEsercizio::ProRata},
+                                                    {"FlPPPC", &claEsercizio::FlPPPC},
+                                                    {"FlInvisibile", &claEsercizio::FlInvisibile},
+                                                });
 
 void mostra(const std::exception& e) {
     Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
@@ -56,7 +56,7 @@ claEsercizio::EsitoLoad claEsercizio::Load(int Anno, db::Connection* cn) {
             return EsitoLoad::Mancante;
         }
         claEsercizio letto;
-        (void)kMappa.leggi(q, letto);
+        (void)kMappaEsercizio.leggi(q, letto);
         *this = letto;
         return EsitoLoad::Caricato;
     } catch (const std::exception& e) {
@@ -75,8 +75,8 @@ claEsercizio::EsitoSave claEsercizio::Save(int Anno, bool FlNuovo, db::Connectio
             Clear();
             return EsitoSave::Mancante;
         }
-        db::RecordWriter w(c, kMappa.tabella());
-        kMappa.scrivi(w, *this);
+        db::RecordWriter w(c, kMappaEsercizio.tabella());
+        kMappaEsercizio.scrivi(w, *this);
         if (Stato.isEmpty()) w.set(QStringLiteral("Stato"), QStringLiteral("S"));
         db::Transaction t(c);
         if (esiste) {

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "budget/GeneraPreventivo.h"
+#include "budget/ValoriCelle.h"
 #include "charts/claPdcEP.h"
 #include "charts/ucoCdC.h"
 #include "charts/ucoCdR.h"
@@ -29,28 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int anno() {
-    return Globale::Run().AnnoCorrente;
-}
-
-db::Connection& ente() {
-    return Globale::ConnessioneEnte();
-}
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-int intero(const QVariant& v) {
-    return vuoto(v) ? 0 : v.toString().trimmed().toInt();
-}
-
-QString testoData(const QVariant& v) {
-    if (vuoto(v)) return {};
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
-}
 
 const QString kCdC[] = {u"CodCdC1"_s, u"CodCdC2"_s, u"CodCdC3"_s};
 
@@ -153,7 +132,7 @@ void frmPrevEC::collegaEventi() {
 
 QString frmPrevEC::condizione(QVariantList& binds) const {
     QString w = u" WHERE Anno = ?"_s;
-    binds << anno();
+    binds << valori_celle::anno();
     if (!cmbCdR->Text().isEmpty()) {
         w += u" AND CodCdR = ?"_s;
         binds << cmbCdR->Codice();
@@ -215,11 +194,12 @@ void frmPrevEC::CaricaGriglia() {
                       << GridColumn(u"ImportoPrec"_s, u"Previsione Prec."_s, largo).importo().at(2, 5);
         }
         dbgPrevEC->setBands({b});
-        dbgPrevEC->load(ente());
+        dbgPrevEC->load(valori_celle::ente());
         if (!figlio_) dbgPrevEC->model().setAllowed(0, aut_.flInserisci, aut_.FlElimina, aut_.FlModifica);
         Globale::OrdinaColonne(*dbgPrevEC, 0);
 
-        const bool righe = ente().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella() + w, binds) > 0;
+        const bool righe =
+            valori_celle::ente().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella() + w, binds) > 0;
         // The generation writes the budget: the variations offer neither command.
         const bool genera = aut_.FlModifica && !var_ && !figlio_;
         if (QAction* a = Globale::Pulsante(Toolbar, u"Crea"_s)) a->setVisible(genera && !righe);
@@ -241,11 +221,13 @@ void frmPrevEC::dbgPrevEC_InitializeRow(GridRow& r) {
     const claEsercizio& es = Globale::Esercizio();
     // A row without a complete account looks none up: no description, no cost centre.
     claPdcEP conto;
-    const bool completo =
-        !vuoto(r.value(u"Mastro"_s)) && !vuoto(r.value(u"Conto"_s)) && !vuoto(r.value(u"Partita"_s));
+    const bool completo = !valori_celle::vuoto(r.value(u"Mastro"_s)) &&
+                          !valori_celle::vuoto(r.value(u"Conto"_s)) &&
+                          !valori_celle::vuoto(r.value(u"Partita"_s));
     try {
-        if (completo && conto.Cerca(intero(r.value(u"Mastro"_s)), intero(r.value(u"Conto"_s)),
-                                    intero(r.value(u"Partita"_s))) == claPdcEP::EsitoCerca::Trovato)
+        if (completo &&
+            conto.Cerca(valori_celle::intero(r.value(u"Mastro"_s)), valori_celle::intero(r.value(u"Conto"_s)),
+                        valori_celle::intero(r.value(u"Partita"_s))) == claPdcEP::EsitoCerca::Trovato)
             r.setValue(u"DesPdcEP"_s, conto.DescrizioneExt);
     } catch (const std::exception&) {
     }
@@ -269,7 +251,7 @@ void frmPrevEC::dbgPrevEC_InitializeRow(GridRow& r) {
 }
 
 void frmPrevEC::dbgPrevEC_AfterRowInsert(GridRow& r) {
-    r.setValue(u"Anno"_s, anno());
+    r.setValue(u"Anno"_s, valori_celle::anno());
     if (Globale::Esercizio().GestCdR) {
         Globale::ImpostaValoreUnico(u"CodCdR"_s, r);
         if (!cmbCdR->Text().isEmpty()) r.setValue(u"CodCdR"_s, cmbCdR->Codice());
@@ -285,25 +267,26 @@ void frmPrevEC::dbgPrevEC_AfterRowInsert(GridRow& r) {
 void frmPrevEC::dbgPrevEC_BeforeRowUpdate(GridRow& r, bool& cancel) {
     dbgPrevEC->commitEditor();
     const claEsercizio& es = Globale::Esercizio();
-    r.setValue(u"Anno"_s, anno());
+    r.setValue(u"Anno"_s, valori_celle::anno());
     QString m;
-    if (vuoto(r.value(u"DesPdcEP"_s))) m += u"manca il Conto Patrimoniale\r\n"_s;
+    if (valori_celle::vuoto(r.value(u"DesPdcEP"_s))) m += u"manca il Conto Patrimoniale\r\n"_s;
     const bool importo = !GridBuffer::amountOf(r.value(u"Importo"_s)).isZero();
     const bool prec = !var_ && !GridBuffer::amountOf(r.value(u"ImportoPrec"_s)).isZero();
     if (!importo && !prec) m += u"manca l'importo\r\n"_s;
-    if (es.GestCdR && vuoto(r.value(u"CodCdR"_s))) {
+    if (es.GestCdR && valori_celle::vuoto(r.value(u"CodCdR"_s))) {
         m += u"manca il Centro di Responsabilità\r\n"_s;
         r.setValue(u"CodCdR"_s, QVariant());
     }
-    if (es.GestUPB && vuoto(r.value(u"CodUPB"_s))) {
+    if (es.GestUPB && valori_celle::vuoto(r.value(u"CodUPB"_s))) {
         m += u"manca l'Unità Previsionale di Base\r\n"_s;
         r.setValue(u"CodUPB"_s, QVariant());
     }
     const bool mov = r.value(u"FlMovCdC"_s).toBool() && es.GestCdC;
-    if (mov && vuoto(r.value(u"DesCdC"_s))) m += u"manca il Centro di Costo\r\n"_s;
+    if (mov && valori_celle::vuoto(r.value(u"DesCdC"_s))) m += u"manca il Centro di Costo\r\n"_s;
     if (var_)
-        m += Globale::ControllaData(testoData(r.value(u"DataReg"_s)), u"la data di Registrazione"_s, anno());
-    if (!mov || vuoto(r.value(u"DesCdC"_s)))
+        m += Globale::ControllaData(valori_celle::testoData(r.value(u"DataReg"_s)),
+                                    u"la data di Registrazione"_s, valori_celle::anno());
+    if (!mov || valori_celle::vuoto(r.value(u"DesCdC"_s)))
         for (const QString& c : kCdC) r.setValue(c, QVariant());
     Globale::TimbraRiga(r);
     if (!m.isEmpty()) {
@@ -322,7 +305,7 @@ void frmPrevEC::ApriRicerca(GridRow& r, const QString& colonna) {
         if (colonna.compare(u"DesPdcEP"_s, Qt::CaseInsensitive) == 0) {
             const auto s =
                 Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"Tipo"_s, u"E"_s}});
-            if (s && intero(s->value(u"Partita"_s)) != 0) {
+            if (s && valori_celle::intero(s->value(u"Partita"_s)) != 0) {
                 for (const QString& c : {u"Mastro"_s, u"Conto"_s, u"Partita"_s}) r.setValue(c, s->value(c));
                 r.setValue(u"FlMovCdC"_s, s->value(u"FlMovCdC"_s).toBool());
                 dbgPrevEC_InitializeRow(r);
@@ -332,9 +315,9 @@ void frmPrevEC::ApriRicerca(GridRow& r, const QString& colonna) {
             if (r.isCellDisabled(u"DesCdC"_s) || !r.value(u"FlMovCdC"_s).toBool()) return;
             const auto s =
                 Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"TabCdC"_s}, {u"Tipo"_s, u"1"_s}});
-            if (s && intero(s->value(u"CodCdC1"_s)) != 0) {
+            if (s && valori_celle::intero(s->value(u"CodCdC1"_s)) != 0) {
                 for (const QString& c : kCdC) {
-                    const int v = intero(s->value(c));
+                    const int v = valori_celle::intero(s->value(c));
                     r.setValue(c, v != 0 ? QVariant(v) : QVariant());
                 }
                 Globale::ImpostaDescrizioneConto(u"DesCdC"_s, r);
@@ -377,7 +360,7 @@ void frmPrevEC::GeneraPreventivo() {
         QVariantList binds;
         const QString w = condizione(binds);
         QVector<qint64> righe;
-        for (auto q = ente().query(u"SELECT Progressivo FROM PrevEC"_s + w, binds); q.next();)
+        for (auto q = valori_celle::ente().query(u"SELECT Progressivo FROM PrevEC"_s + w, binds); q.next();)
             righe << q.value(0).toLongLong();
         PreventivoEconomico::GeneraPreventivo(righe);
     } catch (const InfrastructureError& e) {

@@ -66,7 +66,7 @@ bool anniGestUPB() {
     return Globale::Esercizio().GestUPB;
 }
 
-QString anno(int delta = 0) {
+QString testoAnno(int delta = 0) {
     return QString::number(Globale::Run().AnnoCorrente + delta);
 }
 
@@ -200,14 +200,14 @@ void frmPrevFinGest::ImpostaForm() {
     pulsante(u"Salva"_s, u"Salva"_s, u"Salva"_s, u"Salva il Preventivo"_s, 2);
     pulsante(u"Crea"_s, u"Crea"_s, u"Crea"_s, u"Crea nuovo dal Preventivo dell'anno precedente"_s, 1);
     if (aggiorna)
-        pulsante(u"Aggiorna"_s, u"Aggiorna "_s + anno(-1), u"Modifica"_s,
-                 u"Aggiorna i dati previsionali del "_s + anno(-1), 2);
+        pulsante(u"Aggiorna"_s, u"Aggiorna "_s + testoAnno(-1), u"Modifica"_s,
+                 u"Aggiorna i dati previsionali del "_s + testoAnno(-1), 2);
     if (es.GestCdR)
         pulsante(u"AggResPrec"_s, u"Agg.Res.Prec."_s, u"Modifica"_s,
-                 u"Aggiorna i residui iniz. del "_s + anno(-1), 2);
+                 u"Aggiorna i residui iniz. del "_s + testoAnno(-1), 2);
     if (Seams::clock().now().date().year() >= Globale::Run().AnnoCorrente)
         pulsante(u"AggResIni"_s, u"Agg.Res.Ini."_s, u"Modifica"_s,
-                 u"Aggiorna i residui effettivi iniz. del "_s + anno(), 2);
+                 u"Aggiorna i residui effettivi iniz. del "_s + testoAnno(), 2);
     if (es.Stato == u"P")
         pulsante(u"Provvisorio"_s, u"Provvisorio"_s, u"Modifica"_s,
                  u"Aggiorna i dati previsionali dell'esercizio provvisorio"_s, 2);
@@ -299,8 +299,8 @@ void frmPrevFinGest::ImpostaGrigliaPreventivo() {
     righe.columns = {
         GridColumn(u"DesPdcF"_s, u"Piano Dei Conti Finanziario"_s, 60).button().at(1, 0),
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, larghezza).maxLength(255).at(1, 1),
-        importoCol(u"Importo1"_s, u"Previsione "_s + anno(1), 1, 2).hide().readOnly(),
-        importoCol(u"Importo2"_s, u"Previsione "_s + anno(2), 1, 3).hide().readOnly(),
+        importoCol(u"Importo1"_s, u"Previsione "_s + testoAnno(1), 1, 2).hide().readOnly(),
+        importoCol(u"Importo2"_s, u"Previsione "_s + testoAnno(2), 1, 3).hide().readOnly(),
         GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 30)
             .valueList(u"TabUPB"_s)
             .readOnly(!es.GestUPB)
@@ -309,13 +309,13 @@ void frmPrevFinGest::ImpostaGrigliaPreventivo() {
             .valueList(u"TabCdR"_s)
             .readOnly(!es.GestCdR)
             .at(2, 1),
-        importoCol(u"ImpResidui"_s, u"Residui Finali "_s + anno(-1), 2, 2),
-        importoCol(u"ImpResiduiPrec"_s, u"Residui Iniziali "_s + anno(-1), 2, 3).hide(!es.GestCdR),
-        importoCol(u"ImportoPrec"_s, u"Previsione "_s + anno(-1), 2, 4),
-        importoCol(u"ImpCassaPrec"_s, u"Prev. Cassa "_s + anno(-1), 2, 5),
-        importoCol(u"ImpResiduiIni"_s, u"Residui Iniziali "_s + anno(), 2, 6).hide(!residuiIni),
-        importoCol(u"Importo"_s, u"Previsione "_s + anno(), 2, 7),
-        importoCol(u"ImpCassa"_s, u"Prev. Cassa "_s + anno(), 2, 8),
+        importoCol(u"ImpResidui"_s, u"Residui Finali "_s + testoAnno(-1), 2, 2),
+        importoCol(u"ImpResiduiPrec"_s, u"Residui Iniziali "_s + testoAnno(-1), 2, 3).hide(!es.GestCdR),
+        importoCol(u"ImportoPrec"_s, u"Previsione "_s + testoAnno(-1), 2, 4),
+        importoCol(u"ImpCassaPrec"_s, u"Prev. Cassa "_s + testoAnno(-1), 2, 5),
+        importoCol(u"ImpResiduiIni"_s, u"Residui Iniziali "_s + testoAnno(), 2, 6).hide(!residuiIni),
+        importoCol(u"Importo"_s, u"Previsione "_s + testoAnno(), 2, 7),
+        importoCol(u"ImpCassa"_s, u"Prev. Cassa "_s + testoAnno(), 2, 8),
     };
     bande << righe;
     dbgPrevFinGest->setBands(bande);
@@ -754,9 +754,9 @@ void frmPrevFinGest::ImpostaGrigliaPluriennale() {
     if (perCapitolo) conti.columns << GridColumn(u"Capitolo"_s, u"Cap."_s, 5).alignment(Qt::AlignCenter);
     conti.columns << GridColumn(u"Natura"_s, u"Natura"_s, 10).valueList(u"NaturaConto"_s)
                   << GridColumn(u"DesPdcF"_s, u"Piano Dei Conti Finanziario"_s, 50).readOnly()
-                  << GridColumn(u"Importo"_s, u"Competenza "_s + anno(), 20).importo().zeroVuoto()
-                  << GridColumn(u"Importo1"_s, u"Competenza "_s + anno(1), 20).importo().zeroVuoto()
-                  << GridColumn(u"Importo2"_s, u"Competenza "_s + anno(2), 20).importo().zeroVuoto();
+                  << GridColumn(u"Importo"_s, u"Competenza "_s + testoAnno(), 20).importo().zeroVuoto()
+                  << GridColumn(u"Importo1"_s, u"Competenza "_s + testoAnno(1), 20).importo().zeroVuoto()
+                  << GridColumn(u"Importo2"_s, u"Competenza "_s + testoAnno(2), 20).importo().zeroVuoto();
     GridBand righe;
     righe.key = u"DettagliPreventivo"_s;
     righe.parent = 0;
@@ -777,9 +777,9 @@ void frmPrevFinGest::ImpostaGrigliaPluriennale() {
         GridColumn(u"DesPdcF"_s, u"Piano Dei Conti Finanziario"_s, 60).readOnly().at(1, 0),
         GridColumn(u"Descrizione"_s, u"Descrizione"_s, 30).readOnly().at(1, 1),
         GridColumn(u"CodCdR"_s, u"Centro di Responsabilità"_s, 45).valueList(u"TabCdR"_s).readOnly().at(2, 2),
-        importoCol(u"Importo"_s, u"Previsione "_s + anno(), 2, 3).readOnly(),
-        importoCol(u"Importo1"_s, u"Previsione "_s + anno(1), 2, 4),
-        importoCol(u"Importo2"_s, u"Previsione "_s + anno(2), 2, 5)};
+        importoCol(u"Importo"_s, u"Previsione "_s + testoAnno(), 2, 3).readOnly(),
+        importoCol(u"Importo1"_s, u"Previsione "_s + testoAnno(1), 2, 4),
+        importoCol(u"Importo2"_s, u"Previsione "_s + testoAnno(2), 2, 5)};
     dbgPrevFinP->setBands({conti, righe});
     Globale::ImpostaGriglia(*dbgPrevFinP, aut_.flInserisci || aut_.FlModifica || aut_.FlElimina);
     dbgPrevFinP->model().setAllowed(0, false, false, false);

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
+#include "budget/ValoriCelle.h"
 #include "budget/claGestFin.h"
 #include "charts/claPdcF.h"
 #include "charts/ucoCdR.h"
@@ -38,14 +39,6 @@ namespace {
 
 const QString kCapitolo[] = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s};
 
-int anno() {
-    return Globale::Run().AnnoCorrente;
-}
-
-db::Connection& ente() {
-    return Globale::ConnessioneEnte();
-}
-
 // "E.1.2.3": the chapter of a row or of a query's columns.
 QString chiaveCapitolo(const QVariant& tipo, const QVariant& tit, const QVariant& cat, const QVariant& cap) {
     return tipo.toString() + u'.' + QString::number(tit.toInt()) + u'.' + QString::number(cat.toInt()) +
@@ -54,20 +47,6 @@ QString chiaveCapitolo(const QVariant& tipo, const QVariant& tit, const QVariant
 QString chiaveCapitolo(const GridRow& r, bool originale = false) {
     auto v = [&](const QString& c) { return originale ? r.original(c) : r.value(c); };
     return chiaveCapitolo(v(kCapitolo[0]), v(kCapitolo[1]), v(kCapitolo[2]), v(kCapitolo[3]));
-}
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-int intero(const QVariant& v) {
-    return vuoto(v) ? 0 : v.toString().trimmed().toInt();
-}
-
-QString testoData(const QVariant& v) {
-    if (vuoto(v)) return {};
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
 }
 
 // Key filters of the cells being typed.
@@ -264,7 +243,7 @@ void frmPrevFinGestVar::caricaVista(Grid& g, const QVector<GridBand>& bande) {
     if (testa.isValid())
         for (const QString& c : g.model().buffer().columnKeys(0)) chiave.insert(c, testa.value(c));
     g.setBands(bande);
-    g.load(ente());
+    g.load(valori_celle::ente());
     if (chiave.isEmpty()) return;
     for (int i = 0; i < g.model().topRowCount(); ++i) {
         GridRow r = g.model().topRow(i);
@@ -286,25 +265,27 @@ void frmPrevFinGestVar::CaricaGriglie() {
         previsioni_.clear();
         variazioni_.clear();
         descrizioni_.clear();
-        QVariantList bb{anno()};
+        QVariantList bb{valori_celle::anno()};
         const QString wb = condizioneBilancio(bb);
-        for (auto q = ente().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, SUM(Importo) AS Totale FROM "
-                                   u"PrevFinGest WHERE Anno = ?"_s +
-                                       wb + u" GROUP BY Tipo, Titolo, Categoria, Capitolo"_s,
-                                   bb);
+        for (auto q = valori_celle::ente().query(
+                 u"SELECT Tipo, Titolo, Categoria, Capitolo, SUM(Importo) AS Totale FROM "
+                 u"PrevFinGest WHERE Anno = ?"_s +
+                     wb + u" GROUP BY Tipo, Titolo, Categoria, Capitolo"_s,
+                 bb);
              q.next();)
             previsioni_.insert(chiaveCapitolo(q.value(0), q.value(1), q.value(2), q.value(3)), q.amount(4));
-        QVariantList bv{anno()};
+        QVariantList bv{valori_celle::anno()};
         const QString wv = condizioneVariazioni(bv);
-        for (auto q = ente().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, SUM(Importo) AS Totale FROM "
-                                   u"PrevFinGestVar WHERE Anno = ?"_s +
-                                       wv + u" GROUP BY Tipo, Titolo, Categoria, Capitolo"_s,
-                                   bv);
+        for (auto q = valori_celle::ente().query(
+                 u"SELECT Tipo, Titolo, Categoria, Capitolo, SUM(Importo) AS Totale FROM "
+                 u"PrevFinGestVar WHERE Anno = ?"_s +
+                     wv + u" GROUP BY Tipo, Titolo, Categoria, Capitolo"_s,
+                 bv);
              q.next();)
             variazioni_.insert(chiaveCapitolo(q.value(0), q.value(1), q.value(2), q.value(3)), q.amount(4));
-        for (auto q =
-                 ente().query(u"SELECT Tipo, Titolo, Categoria, Capitolo, Descrizione FROM PianoDeiContiF "
-                              u"WHERE Capitolo <> 0 AND Voce = 0"_s);
+        for (auto q = valori_celle::ente().query(
+                 u"SELECT Tipo, Titolo, Categoria, Capitolo, Descrizione FROM PianoDeiContiF "
+                 u"WHERE Capitolo <> 0 AND Voce = 0"_s);
              q.next();)
             descrizioni_.insert(chiaveCapitolo(q.value(0), q.value(1), q.value(2), q.value(3)),
                                 q.value(4).toString());
@@ -372,7 +353,7 @@ void frmPrevFinGestVar::CaricaGriglie() {
         teste.key = u"Variazioni"_s;
         teste.caption = u"Testa Variazioni"_s;
         teste.select = u"SELECT * FROM PrevFinGestVarTesta WHERE Anno = ?"_s;
-        teste.binds = {anno()};
+        teste.binds = {valori_celle::anno()};
         teste.orderBy = u"CodTipVar, NumReg, DataReg"_s;
         teste.table = u"PrevFinGestVarTesta"_s;
         teste.keyColumns = {u"Anno"_s, u"CodTipVar"_s, u"NumReg"_s};
@@ -395,7 +376,7 @@ void frmPrevFinGestVar::CaricaGriglie() {
         dettagli.parentKeys = {u"CodTipVar"_s, u"NumReg"_s, u"DataReg"_s};
         dettagli.childKeys = dettagli.parentKeys;
         dettagli.select = u"SELECT * FROM PrevFinGestVar WHERE Anno = ?"_s;
-        dettagli.binds = {anno()};
+        dettagli.binds = {valori_celle::anno()};
         dettagli.orderBy = u"Progressivo"_s;
         dettagli.table = u"PrevFinGestVar"_s;
         dettagli.keyColumns = {u"Progressivo"_s};
@@ -436,7 +417,7 @@ void frmPrevFinGestVar::CalcolaTotali() {
         // E and U sums of a table, with the centre and unit chosen when asked.
         auto somme = [&](const QString& tabella, bool filtri) {
             QString sql = u"SELECT Tipo, SUM(Importo) AS Totale FROM "_s + tabella + u" WHERE Anno = ?"_s;
-            QVariantList b{anno()};
+            QVariantList b{valori_celle::anno()};
             if (filtri && !cmbCdR->Text().isEmpty()) {
                 sql += u" AND CodCdR = ?"_s;
                 b << cmbCdR->Codice();
@@ -446,7 +427,7 @@ void frmPrevFinGestVar::CalcolaTotali() {
                 b << cmbUPB->Codice();
             }
             QHash<QString, Amount> t;
-            for (auto q = ente().query(sql + u" GROUP BY Tipo"_s, b); q.next();)
+            for (auto q = valori_celle::ente().query(sql + u" GROUP BY Tipo"_s, b); q.next();)
                 t.insert(q.value(0).toString(), q.amount(1));
             return t;
         };
@@ -627,7 +608,7 @@ void frmPrevFinGestVar::dbgPrevFinGestVar_InitializeRow(GridRow& r) {
 
 void frmPrevFinGestVar::dbgPrevFinGestVar_AfterRowInsert(GridRow& r) {
     if (r.band() != 1) return;
-    r.setValue(u"Anno"_s, anno());
+    r.setValue(u"Anno"_s, valori_celle::anno());
     r.setValue(u"Voce"_s, 0);
     const claEsercizio& es = Globale::Esercizio();
     if (es.GestCdR) {
@@ -642,20 +623,21 @@ void frmPrevFinGestVar::dbgPrevFinGestVar_AfterRowInsert(GridRow& r) {
 QString frmPrevFinGestVar::controlliComuni(GridRow& r, QString& avviso, bool data) {
     QString m;
     if (data) {
-        const QString d = testoData(r.value(u"DataReg"_s));
-        m += Globale::ControllaData(d, u"la data di Registrazione"_s, anno());
+        const QString d = valori_celle::testoData(r.value(u"DataReg"_s));
+        m += Globale::ControllaData(d, u"la data di Registrazione"_s, valori_celle::anno());
         const QDate dd = r.value(u"DataReg"_s).toDate();
         if (dd.isValid() && dd.month() == 12) avviso = kDicembre;
     }
     if (r.band() == 0) return m;
-    if (vuoto(r.value(u"Descrizione"_s))) m += u"manca la descrizione della Variazione\r\n"_s;
-    if (Globale::Ente().FlDelibera && vuoto(r.value(u"Delibera"_s))) m += u"manca la Delibera\r\n"_s;
+    if (valori_celle::vuoto(r.value(u"Descrizione"_s))) m += u"manca la descrizione della Variazione\r\n"_s;
+    if (Globale::Ente().FlDelibera && valori_celle::vuoto(r.value(u"Delibera"_s)))
+        m += u"manca la Delibera\r\n"_s;
     const claEsercizio& es = Globale::Esercizio();
-    if (es.GestCdR && vuoto(r.value(u"CodCdR"_s))) {
+    if (es.GestCdR && valori_celle::vuoto(r.value(u"CodCdR"_s))) {
         m += u"manca il Centro di Responsabilità\r\n"_s;
         r.setValue(u"CodCdR"_s, QVariant());
     }
-    if (es.GestUPB && vuoto(r.value(u"CodUPB"_s))) {
+    if (es.GestUPB && valori_celle::vuoto(r.value(u"CodUPB"_s))) {
         m += (r.buffer() == &dbgPrevFinGestVarNum->model().buffer()
                   ? u"manca l'Unità Previsionale di Base \r\n"_s
                   : u"manca l'Unità Previsionale di Base\r\n"_s);
@@ -677,8 +659,8 @@ bool frmPrevFinGestVar::esitoControllo(GridRow& r, const QString& avviso, const 
 void frmPrevFinGestVar::dbgPrevFinGestVar_BeforeRowUpdate(GridRow& r, bool& cancel) {
     griglia->commitEditor();
     if (r.band() != 1) return;
-    if (vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
-    r.setValue(u"Anno"_s, anno());
+    if (valori_celle::vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
+    r.setValue(u"Anno"_s, valori_celle::anno());
     QString avviso;
     QString m = controlliComuni(r, avviso, true);
     if (m.isEmpty()) m = controlloImporti(r);
@@ -688,7 +670,7 @@ void frmPrevFinGestVar::dbgPrevFinGestVar_BeforeRowUpdate(GridRow& r, bool& canc
 // The amounts of a variation row: the availability check, or the missing amount;
 // the audit columns once the row passes.
 QString frmPrevFinGestVar::controlloImporti(GridRow& r) {
-    if (vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
+    if (valori_celle::vuoto(r.value(u"Voce"_s))) r.setValue(u"Voce"_s, 0);
     const bool importi = !GridBuffer::amountOf(r.value(u"Importo"_s)).isZero() ||
                          !GridBuffer::amountOf(r.value(u"ImpCassa"_s)).isZero();
     const QString m = importi ? ControllaVariazione(r) : u"manca l'importo della Variazione\r\n"_s;
@@ -745,26 +727,28 @@ void frmPrevFinGestVar::scegliConto(GridRow& r, bool daTesto) {
 
 void frmPrevFinGestVar::dbgPrevFinGestVarNum_InitializeRow(GridRow& r) {
     if (r.band() == 0) {
-        if (vuoto(r.value(u"NumReg"_s)) && r.isNew()) {
+        if (valori_celle::vuoto(r.value(u"NumReg"_s)) && r.isNew()) {
             try {
-                r.setValue(u"NumReg"_s, NuovoNumReg(intero(r.value(u"CodTipVar"_s))));
+                r.setValue(u"NumReg"_s, NuovoNumReg(valori_celle::intero(r.value(u"CodTipVar"_s))));
                 FlNumerazione = true;
             } catch (const InfrastructureError& e) {
                 Fiscali::ErroreComune(e);
             }
         }
         totaliTesta(r);
-        r.setCellLocked(u"DataReg"_s,
-                        !r.isNew() && !vuoto(r.original(u"DataReg"_s)) && !r.children(1).isEmpty());
+        r.setCellLocked(u"DataReg"_s, !r.isNew() && !valori_celle::vuoto(r.original(u"DataReg"_s)) &&
+                                          !r.children(1).isEmpty());
         return;
     }
-    const bool conto = !vuoto(r.value(u"Tipo"_s)) && !vuoto(r.value(u"Titolo"_s)) &&
-                       !vuoto(r.value(u"Categoria"_s)) && !vuoto(r.value(u"Capitolo"_s));
+    const bool conto =
+        !valori_celle::vuoto(r.value(u"Tipo"_s)) && !valori_celle::vuoto(r.value(u"Titolo"_s)) &&
+        !valori_celle::vuoto(r.value(u"Categoria"_s)) && !valori_celle::vuoto(r.value(u"Capitolo"_s));
     if (conto) {
         claPdcF c;
-        if (c.Cerca(r.value(u"Tipo"_s).toString(), intero(r.value(u"Titolo"_s)),
-                    intero(r.value(u"Categoria"_s)), intero(r.value(u"Capitolo"_s)),
-                    intero(r.value(u"Voce"_s))) == claPdcF::EsitoCerca::Trovato)
+        if (c.Cerca(r.value(u"Tipo"_s).toString(), valori_celle::intero(r.value(u"Titolo"_s)),
+                    valori_celle::intero(r.value(u"Categoria"_s)),
+                    valori_celle::intero(r.value(u"Capitolo"_s)),
+                    valori_celle::intero(r.value(u"Voce"_s))) == claPdcF::EsitoCerca::Trovato)
             r.setValue(u"DesPdcF"_s, c.DescrizioneExt);
     }
     r.setCellLocked(u"DesPdcF"_s, conto);
@@ -772,13 +756,14 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_InitializeRow(GridRow& r) {
     r.setCellAppearance(u"Importo"_s, aspetto);
     r.setCellAppearance(u"ImpCassa"_s, aspetto);
     const GridRow testa = r.parent();
-    if (testa.isValid() && !vuoto(testa.value(u"Descrizione"_s)))
+    if (testa.isValid() && !valori_celle::vuoto(testa.value(u"Descrizione"_s)))
         r.setValue(u"Descrizione"_s, testa.value(u"Descrizione"_s));
 }
 
 void frmPrevFinGestVar::totaliTesta(GridRow& testa) {
     try {
-        const int num = intero(testa.value(u"NumReg"_s)), serie = intero(testa.value(u"CodTipVar"_s));
+        const int num = valori_celle::intero(testa.value(u"NumReg"_s)),
+                  serie = valori_celle::intero(testa.value(u"CodTipVar"_s));
         testa.setValue(u"VarEntrate"_s, QVariant::fromValue(TotaleEntrate(num, serie)));
         testa.setValue(u"VarUscite"_s, QVariant::fromValue(TotaleUscite(num, serie)));
     } catch (const InfrastructureError& e) {
@@ -790,19 +775,19 @@ void frmPrevFinGestVar::totaliTesta(GridRow& testa) {
 
 void frmPrevFinGestVar::dbgPrevFinGestVarNum_AfterRowInsert(GridRow& r) {
     if (r.band() == 0) {
-        r.setValue(u"Anno"_s, anno());
-        if (vuoto(r.value(u"CodTipVar"_s))) r.setValue(u"CodTipVar"_s, 0);
+        r.setValue(u"Anno"_s, valori_celle::anno());
+        if (valori_celle::vuoto(r.value(u"CodTipVar"_s))) r.setValue(u"CodTipVar"_s, 0);
         dbgPrevFinGestVarNum_InitializeRow(r);
         return;
     }
-    r.setValue(u"Anno"_s, anno());
+    r.setValue(u"Anno"_s, valori_celle::anno());
     r.setValue(u"Voce"_s, 0);
 }
 
 void frmPrevFinGestVar::dbgPrevFinGestVarNum_AfterCellUpdate(GridRow& r, const QString& colonna) {
     if (r.band() == 0 && FlNumerazione && colonna.compare(u"CodTipVar"_s, Qt::CaseInsensitive) == 0) {
         try {
-            r.setValue(u"NumReg"_s, NuovoNumReg(intero(r.value(u"CodTipVar"_s))));
+            r.setValue(u"NumReg"_s, NuovoNumReg(valori_celle::intero(r.value(u"CodTipVar"_s))));
         } catch (const InfrastructureError& e) {
             Fiscali::ErroreComune(e);
         }
@@ -814,16 +799,17 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_BeforeRowUpdate(GridRow& r, bool& c
     QString avviso, m;
     if (r.band() == 0) {
         ChiavePrecedente = {};
-        r.setValue(u"Anno"_s, anno());
+        r.setValue(u"Anno"_s, valori_celle::anno());
         m = controlliComuni(r, avviso, true);
-        if (vuoto(r.value(u"NumReg"_s))) {
+        if (valori_celle::vuoto(r.value(u"NumReg"_s))) {
             m += u"manca il Numero della Variazione\r\n"_s;
         } else {
             // A new header, or one whose series or number changed, needs a free number:
             // the proposed one may have been taken meanwhile at another workstation.
-            const int num = intero(r.value(u"NumReg"_s)), serie = intero(r.value(u"CodTipVar"_s));
-            const bool cambiata = r.isNew() || num != intero(r.original(u"NumReg"_s)) ||
-                                  serie != intero(r.original(u"CodTipVar"_s));
+            const int num = valori_celle::intero(r.value(u"NumReg"_s)),
+                      serie = valori_celle::intero(r.value(u"CodTipVar"_s));
+            const bool cambiata = r.isNew() || num != valori_celle::intero(r.original(u"NumReg"_s)) ||
+                                  serie != valori_celle::intero(r.original(u"CodTipVar"_s));
             try {
                 if (cambiata && !NumRegLibero(num, serie))
                     m += u"Numero di Registrazione già inserita!\r\n"_s;
@@ -834,17 +820,18 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_BeforeRowUpdate(GridRow& r, bool& c
             }
         }
         if (!r.isNew())
-            ChiavePrecedente = {intero(r.original(u"CodTipVar"_s)), intero(r.original(u"NumReg"_s)),
+            ChiavePrecedente = {valori_celle::intero(r.original(u"CodTipVar"_s)),
+                                valori_celle::intero(r.original(u"NumReg"_s)),
                                 r.original(u"DataReg"_s).toDate()};
     } else {
         const GridRow testa = r.parent();
-        r.setValue(u"Anno"_s, anno());
+        r.setValue(u"Anno"_s, valori_celle::anno());
         if (testa.isValid()) {
             r.setValue(u"CodTipVar"_s, testa.value(u"CodTipVar"_s));
             r.setValue(u"NumReg"_s, testa.value(u"NumReg"_s));
             r.setValue(u"DataReg"_s, testa.value(u"DataReg"_s));
         }
-        if (vuoto(r.value(u"DesPdcF"_s)) || vuoto(r.value(u"Tipo"_s))) {
+        if (valori_celle::vuoto(r.value(u"DesPdcF"_s)) || valori_celle::vuoto(r.value(u"Tipo"_s))) {
             Seams::prompt().error(u"Attenzione: Manca il Conto della Variazione"_s);
             cancel = true;
             return;
@@ -858,8 +845,8 @@ void frmPrevFinGestVar::dbgPrevFinGestVarNum_BeforeRowUpdate(GridRow& r, bool& c
 void frmPrevFinGestVar::dbgPrevFinGestVarNum_AfterRowUpdate(GridRow& r) {
     modificato_ = true;
     if (r.band() == 0) {
-        const Chiave ora{intero(r.value(u"CodTipVar"_s)), intero(r.value(u"NumReg"_s)),
-                         r.value(u"DataReg"_s).toDate()};
+        const Chiave ora{valori_celle::intero(r.value(u"CodTipVar"_s)),
+                         valori_celle::intero(r.value(u"NumReg"_s)), r.value(u"DataReg"_s).toDate()};
         const Chiave& p = ChiavePrecedente;
         if (p.numero != 0 && (ora.serie != p.serie || ora.numero != p.numero || ora.data != p.data)) {
             aggiornaChiaveRighe(r);
@@ -901,15 +888,16 @@ bool frmPrevFinGestVar::dbgPrevFinGestVarNum_KeyDown(int tasto) {
 // The rows of a renumbered header follow it: series, number and date.
 void frmPrevFinGestVar::aggiornaChiaveRighe(const GridRow& testa) {
     try {
-        db::Transaction t(ente());
+        db::Transaction t(valori_celle::ente());
         const bool nuova = testa.isNew();
         const QString quando = nuova ? u"Ins"_s : u"Mod"_s;
-        ente().exec(u"UPDATE PrevFinGestVar SET CodTipVar = ?, NumReg = ?, DataReg = ?, "_s + quando +
-                        u"Data = ?, "_s + quando + u"Utente = ?, "_s + quando +
-                        u"Computer = ? WHERE Anno = ? AND CodTipVar = ? AND NumReg = ? AND DataReg = ?"_s,
-                    {testa.value(u"CodTipVar"_s), testa.value(u"NumReg"_s), testa.value(u"DataReg"_s),
-                     Seams::now(), Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), anno(),
-                     ChiavePrecedente.serie, ChiavePrecedente.numero, ChiavePrecedente.data});
+        valori_celle::ente().exec(
+            u"UPDATE PrevFinGestVar SET CodTipVar = ?, NumReg = ?, DataReg = ?, "_s + quando +
+                u"Data = ?, "_s + quando + u"Utente = ?, "_s + quando +
+                u"Computer = ? WHERE Anno = ? AND CodTipVar = ? AND NumReg = ? AND DataReg = ?"_s,
+            {testa.value(u"CodTipVar"_s), testa.value(u"NumReg"_s), testa.value(u"DataReg"_s), Seams::now(),
+             Globale::Run().UtenteCorrente.Nome, Seams::workstation().name(), valori_celle::anno(),
+             ChiavePrecedente.serie, ChiavePrecedente.numero, ChiavePrecedente.data});
         t.commit();
     } catch (const InfrastructureError& e) {
         Fiscali::ErroreComune(e);
@@ -929,17 +917,17 @@ QString frmPrevFinGestVar::ControllaVariazione(const GridRow& r, bool eliminazio
         auto posizione = [&](bool originale) {
             auto v = [&](const QString& c) { return originale ? r.original(c) : r.value(c); };
             return Posizione{v(u"Tipo"_s).toString(),
-                             intero(v(u"Titolo"_s)),
-                             intero(v(u"Categoria"_s)),
-                             intero(v(u"Capitolo"_s)),
-                             es.GestCdR ? intero(v(u"CodCdR"_s)) : 0,
-                             es.GestUPB ? intero(v(u"CodUPB"_s)) : 0};
+                             valori_celle::intero(v(u"Titolo"_s)),
+                             valori_celle::intero(v(u"Categoria"_s)),
+                             valori_celle::intero(v(u"Capitolo"_s)),
+                             es.GestCdR ? valori_celle::intero(v(u"CodCdR"_s)) : 0,
+                             es.GestUPB ? valori_celle::intero(v(u"CodUPB"_s)) : 0};
         };
         const Posizione ora = posizione(false), prima = posizione(true);
         const Amount oComp = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"Importo"_s));
         const Amount oCassa = r.isNew() ? Amount() : GridBuffer::amountOf(r.original(u"ImpCassa"_s));
         const bool cassa = Globale::Ente().FlPrevCassa;
-        const QString data = testoData(r.value(u"DataReg"_s));
+        const QString data = valori_celle::testoData(r.value(u"DataReg"_s));
         claGestFin g;
         auto controlla = [&](const Posizione& p, const Amount& nuovo, const Amount& vecchio,
                              const Amount& nCassa, const Amount& vCassa) {
@@ -963,25 +951,25 @@ QString frmPrevFinGestVar::ControllaVariazione(const GridRow& r, bool eliminazio
 }
 
 int frmPrevFinGestVar::NuovoNumReg(int serie) {
-    return int(ente().scalarInt(
+    return int(valori_celle::ente().scalarInt(
                u"SELECT Max(NumReg) As MaxNumReg FROM PrevFinGestVarTesta WHERE Anno = ? AND CodTipVar = ?"_s,
-               {anno(), serie})) +
+               {valori_celle::anno(), serie})) +
            1;
 }
 
 bool frmPrevFinGestVar::NumRegLibero(int numero, int serie) {
-    return ente().scalarInt(
+    return valori_celle::ente().scalarInt(
                u"SELECT COUNT(*) FROM PrevFinGestVarTesta WHERE NumReg = ? AND Anno = ? AND CodTipVar = ?"_s,
-               {numero, anno(), serie}) == 0;
+               {numero, valori_celle::anno(), serie}) == 0;
 }
 
 namespace {
 Amount totaleTesta(int numero, int serie, const QString& tipo) {
-    return ente()
+    return valori_celle::ente()
         .scalarAmount(
             u"SELECT Sum(Importo) As SumImporto FROM PrevFinGestVar WHERE NumReg = ? AND Tipo = ? AND "
             u"Anno = ? AND CodTipVar = ?"_s,
-            {numero, tipo, anno(), serie})
+            {numero, tipo, valori_celle::anno(), serie})
         .rounded(2, Rounding::HalfAwayFromZero);
 }
 }  // namespace

@@ -13,33 +13,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claPdcEP> kMappa("claPdcEP", "PianoDeiContiEP",
-                                   {
-                                       {"Mastro", &claPdcEP::Mastro},
-                                       {"Conto", &claPdcEP::Conto},
-                                       {"Partita", &claPdcEP::Partita},
-                                       {"Flag", &claPdcEP::Flag},
-                                       {"Descrizione", &claPdcEP::Descrizione},
-                                       {"FlOrdine", &claPdcEP::FlOrdine},
-                                       {"FlagCF", &claPdcEP::FlagCF},
-                                       {"FlCassa", &claPdcEP::FlCassa},
-                                       {"FlIva", &claPdcEP::FlIva},
-                                       {"FlMovCdC", &claPdcEP::FlMovCdC},
-                                       {"FlMovFin", &claPdcEP::FlMovFin},
-                                       {"FlMovRes", &claPdcEP::FlMovRes},
-                                       {"Tipo", &claPdcEP::Tipo},
-                                       {"Titolo", &claPdcEP::Titolo},
-                                       {"Categoria", &claPdcEP::Categoria},
-                                       {"Capitolo", &claPdcEP::Capitolo},
-                                       {"Voce", &claPdcEP::Voce},
-                                       {"PdGMastro", &claPdcEP::PdGMastro},
-                                       {"PdGConto", &claPdcEP::PdGConto},
-                                       {"PdGPartita", &claPdcEP::PdGPartita},
-                                   });
+const MappaRecord<claPdcEP> kMappaPdcEP("claPdcEP", "PianoDeiContiEP",
+                                        {
+                                            {"Mastro", &claPdcEP::Mastro},
+                                            {"Conto", &claPdcEP::Conto},
+                                            {"Partita", &claPdcEP::Partita},
+                                            {"Flag", &claPdcEP::Flag},
+                                            {"Descrizione", &claPdcEP::Descrizione},
+                                            {"FlOrdine", &claPdcEP::FlOrdine},
+                                            {"FlagCF", &claPdcEP::FlagCF},
+                                            {"FlCassa", &claPdcEP::FlCassa},
+                                            {"FlIva", &claPdcEP::FlIva},
+                                            {"FlMovCdC", &claPdcEP::FlMovCdC},
+                                            {"FlMovFin", &claPdcEP::FlMovFin},
+                                            {"FlMovRes", &claPdcEP::FlMovRes},
+                                            {"Tipo", &claPdcEP::Tipo},
+                                            {"Titolo", &claPdcEP::Titolo},
+                                            {"Categoria", &claPdcEP::Categoria},
+                                            {"Capitolo", &claPdcEP::Capitolo},
+                                            {"Voce", &claPdcEP::Voce},
+                                            {"PdGMastro", &claPdcEP::PdGMastro},
+                                            {"PdGConto", &claPdcEP::PdGConto},
+                                            {"PdGPartita", &claPdcEP::PdGPartita},
+                                        });
 
-const PianoConti<claPdcEP> kPiano(kMappa, {{"DescrizioneExt", &claPdcEP::DescrizioneExt}}, [](claPdcEP& r) {
-    r.DescrizioneExt = claPdcEP::CodiceConto(r.Mastro, r.Conto, r.Partita) + u" - "_s + r.Descrizione;
-});
+const PianoConti<claPdcEP> kPianoPdcEP(kMappaPdcEP, {{"DescrizioneExt", &claPdcEP::DescrizioneExt}},
+                                       [](claPdcEP& r) {
+                                           r.DescrizioneExt =
+                                               claPdcEP::CodiceConto(r.Mastro, r.Conto, r.Partita) +
+                                               u" - "_s + r.Descrizione;
+                                       });
 using Lettura = PianoConti<claPdcEP>::Lettura;
 
 }  // namespace
@@ -49,8 +52,8 @@ QString claPdcEP::CodiceConto(int mastro, int conto, int partita) {
 }
 
 claPdcEP::EsitoCerca claPdcEP::Cerca(int iMastro, int iConto, int iPartita, db::Connection* cn) {
-    return kPiano.Cerca<EsitoCerca>(u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
-                                    {iMastro, iConto, iPartita}, *this, cn);
+    return kPianoPdcEP.Cerca<EsitoCerca>(u" WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
+                                         {iMastro, iConto, iPartita}, *this, cn);
 }
 
 std::vector<db::Istruzione> claPdcEP::LettureConti(const std::vector<std::array<int, 3>>& codici) {
@@ -67,7 +70,7 @@ std::vector<db::Istruzione> claPdcEP::LettureConti(const std::vector<std::array<
             dove += u"(Mastro = ? AND Conto = ? AND Partita = ?)"_s;
             b << diversi[i][0] << diversi[i][1] << diversi[i][2];
         }
-        letture.push_back({kPiano.selezione() + u" WHERE "_s + dove, b});
+        letture.push_back({kPianoPdcEP.selezione() + u" WHERE "_s + dove, b});
     }
     return letture;
 }
@@ -81,7 +84,7 @@ std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>
             db::Query q = c.query(l.sql, l.binds);
             while (q.next()) {
                 claPdcEP r;
-                kPiano.Carica(q, r);
+                kPianoPdcEP.Carica(q, r);
                 trovati.push_back(std::move(r));
             }
         }
@@ -93,7 +96,7 @@ std::vector<claPdcEP> claPdcEP::CercaConti(const std::vector<std::array<int, 3>>
 
 claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                              int iVoce, db::Connection* cn) {
-    switch (kPiano.Leggi(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this, cn)) {
+    switch (kPianoPdcEP.Leggi(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this, cn)) {
         case Lettura::Trovato:
             return EsitoCercaPdcF::Uno;
         case Lettura::Diversi:
@@ -108,11 +111,11 @@ claPdcEP::EsitoCercaPdcF claPdcEP::CercaPdcF(const QString& sTipo, int iTitolo, 
 }
 
 QVariantMap claPdcEP::Valori() const {
-    return kPiano.Valori(*this);
+    return kPianoPdcEP.Valori(*this);
 }
 
 void claPdcEP::Clear() {
-    kPiano.Azzera(*this);
+    kPianoPdcEP.Azzera(*this);
 }
 
 claPdcEP::EsitoDecodifica claPdcEP::Decodifica(const QString& Codice) {

@@ -11,41 +11,40 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claPdcF> kMappa("claPdcF", "PianoDeiContiF",
-                                  {
-                                      {"Tipo", &claPdcF::Tipo},
-                                      {"Titolo", &claPdcF::Titolo},
-                                      {"Categoria", &claPdcF::Categoria},
-                                      {"Capitolo", &claPdcF::Capitolo},
-                                      {"Voce", &claPdcF::Voce},
-                                      {"Descrizione", &claPdcF::Descrizione},
-                                      {"Natura", &claPdcF::Natura},
-                                      {"Mastro", &claPdcF::Mastro},
-                                      {"Conto", &claPdcF::Conto},
-                                      {"Partita", &claPdcF::Partita},
-                                      {"PdGTipo", &claPdcF::PdGTipo},
-                                      {"PdGTitolo", &claPdcF::PdGTitolo},
-                                      {"PdGCategoria", &claPdcF::PdGCategoria},
-                                      {"PdGCapitolo", &claPdcF::PdGCapitolo},
-                                      {"PdGVoce", &claPdcF::PdGVoce},
-                                      {"FlNoPdGAuto", &claPdcF::FlNoPdGAuto},
-                                      {"CFMastro", &claPdcF::CFMastro},
-                                      {"CFConto", &claPdcF::CFConto},
-                                      {"CFPartita", &claPdcF::CFPartita},
-                                  });
+const MappaRecord<claPdcF> kMappaPdcF("claPdcF", "PianoDeiContiF",
+                                      {
+                                          {"Tipo", &claPdcF::Tipo},
+                                          {"Titolo", &claPdcF::Titolo},
+                                          {"Categoria", &claPdcF::Categoria},
+                                          {"Capitolo", &claPdcF::Capitolo},
+                                          {"Voce", &claPdcF::Voce},
+                                          {"Descrizione", &claPdcF::Descrizione},
+                                          {"Natura", &claPdcF::Natura},
+                                          {"Mastro", &claPdcF::Mastro},
+                                          {"Conto", &claPdcF::Conto},
+                                          {"Partita", &claPdcF::Partita},
+                                          {"PdGTipo", &claPdcF::PdGTipo},
+                                          {"PdGTitolo", &claPdcF::PdGTitolo},
+                                          {"PdGCategoria", &claPdcF::PdGCategoria},
+                                          {"PdGCapitolo", &claPdcF::PdGCapitolo},
+                                          {"PdGVoce", &claPdcF::PdGVoce},
+                                          {"FlNoPdGAuto", &claPdcF::FlNoPdGAuto},
+                                          {"CFMastro", &claPdcF::CFMastro},
+                                          {"CFConto", &claPdcF::CFConto},
+                                          {"CFPartita", &claPdcF::CFPartita},
+                                      });
 
-const PianoConti<claPdcF> kPiano(kMappa,
-                                 {{"DescrizioneExt", &claPdcF::DescrizioneExt},
-                                  {"DescrizioneExtCapitolo", &claPdcF::DescrizioneExtCapitolo},
-                                  {"CodiceExt", &claPdcF::CodiceExt}},
-                                 [](claPdcF& r) {
-                                     r.CodiceExt = claPdcF::CodiceConto(r.Tipo, r.Titolo, r.Categoria,
-                                                                        r.Capitolo, r.Voce);
-                                     r.DescrizioneExt = r.CodiceExt + u" - "_s + r.Descrizione;
-                                     r.DescrizioneExtCapitolo =
-                                         claPdcF::CodiceCapitolo(r.Tipo, r.Titolo, r.Categoria, r.Capitolo) +
-                                         u" - "_s + r.Descrizione;
-                                 });
+const PianoConti<claPdcF> kPianoPdcF(
+    kMappaPdcF,
+    {{"DescrizioneExt", &claPdcF::DescrizioneExt},
+     {"DescrizioneExtCapitolo", &claPdcF::DescrizioneExtCapitolo},
+     {"CodiceExt", &claPdcF::CodiceExt}},
+    [](claPdcF& r) {
+        r.CodiceExt = claPdcF::CodiceConto(r.Tipo, r.Titolo, r.Categoria, r.Capitolo, r.Voce);
+        r.DescrizioneExt = r.CodiceExt + u" - "_s + r.Descrizione;
+        r.DescrizioneExtCapitolo =
+            claPdcF::CodiceCapitolo(r.Tipo, r.Titolo, r.Categoria, r.Capitolo) + u" - "_s + r.Descrizione;
+    });
 
 }  // namespace
 
@@ -59,16 +58,16 @@ QString claPdcF::CodiceCapitolo(const QString& tipo, int titolo, int categoria, 
 
 claPdcF::EsitoCerca claPdcF::Cerca(const QString& sTipo, int iTitolo, int iCategoria, int iCapitolo,
                                    int iVoce, db::Connection* ExtDbAdo) {
-    return kPiano.Cerca<EsitoCerca>(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this,
-                                    ExtDbAdo);
+    return kPianoPdcF.Cerca<EsitoCerca>(DoveCodiceF(), {sTipo, iTitolo, iCategoria, iCapitolo, iVoce}, *this,
+                                        ExtDbAdo);
 }
 
 QVariantMap claPdcF::Valori() const {
-    return kPiano.Valori(*this);
+    return kPianoPdcF.Valori(*this);
 }
 
 void claPdcF::Clear() {
-    kPiano.Azzera(*this);
+    kPianoPdcF.Azzera(*this);
 }
 
 claPdcF::EsitoDecodifica claPdcF::Decodifica(const QString& Codice) {

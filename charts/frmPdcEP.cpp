@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEsercizio.h"
 #include "charts/BilCod.h"
+#include "charts/CellePiano.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -14,24 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Banda { Mastri, ContiMastri, Partite };
+enum BandaPdcEP { Mastri, ContiMastri, Partite };
 
-const QStringList kCodici = {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
+const QStringList kCodiciPdcEP = {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
 const QStringList kPdcF = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
 const QStringList kPdG = {u"PdGMastro"_s, u"PdGConto"_s, u"PdGPartita"_s};
 const char* const kFlag[] = {"FlCassa", "FlMovFin", "FlIva", "FlOrdine", "FlMovRes", "FlMovCdC"};
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-bool e(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-QString k(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 bool costoRicavo(const GridRow& r) {
     const QString f = r.value(u"Flag"_s).toString();
@@ -39,7 +28,7 @@ bool costoRicavo(const GridRow& r) {
 }
 
 GridColumn centrato(const char* chiave, const QString& didascalia, int larghezza) {
-    return GridColumn(k(chiave), didascalia, larghezza).alignment(Qt::AlignCenter);
+    return GridColumn(celle_piano::chiave(chiave), didascalia, larghezza).alignment(Qt::AlignCenter);
 }
 
 }  // namespace
@@ -83,7 +72,8 @@ void frmPdcEP::Carica() {
     const QString da = u" FROM PianoDeiContiEP p WHERE "_s;
     const GridColumn descrizione(u"Descrizione"_s, u"Descrizione"_s, 60);
     auto codice = [](const char* chiave) {
-        return GridColumn(k(chiave), k(chiave), 10).alignment(Qt::AlignRight | Qt::AlignVCenter);
+        return GridColumn(celle_piano::chiave(chiave), celle_piano::chiave(chiave), 10)
+            .alignment(Qt::AlignRight | Qt::AlignVCenter);
     };
     QVector<GridBand> bande(3);
     GridBand& ma = bande[Mastri];
@@ -139,7 +129,7 @@ void frmPdcEP::Carica() {
                       centrato("AnnoIni", u"Anno Iniz."_s, 10).valueList(u"Anno"_s).at(2, 6),
                       centrato("AnnoFin", u"Anno Fin."_s, 10).valueList(u"Anno"_s).at(2, 7)};
     }
-    livelli(bande, u"PianoDeiContiEP"_s, kCodici, 0);
+    livelli(bande, u"PianoDeiContiEP"_s, kCodiciPdcEP, 0);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());
@@ -170,12 +160,13 @@ void frmPdcEP::bloccaCelle(GridRow& r) const {
     const bool sotto = haRigheSotto(r);
     for (const QString& col : griglia->model().columnKeys(r.band())) {
         bool bloccata = sotto;
-        if (e(col, "Descrizione") || col.compare(bilCod_, Qt::CaseInsensitive) == 0 || e(col, "AnnoIni") ||
-            e(col, "AnnoFin") || e(col, "TotMov"))
+        if (celle_piano::stessaColonna(col, "Descrizione") ||
+            col.compare(bilCod_, Qt::CaseInsensitive) == 0 || celle_piano::stessaColonna(col, "AnnoIni") ||
+            celle_piano::stessaColonna(col, "AnnoFin") || celle_piano::stessaColonna(col, "TotMov"))
             bloccata = false;
-        else if (e(col, "FlMovRes"))
+        else if (celle_piano::stessaColonna(col, "FlMovRes"))
             bloccata = r.value(u"FlMovFin"_s).toBool();
-        else if (e(col, "FlMovCdC"))
+        else if (celle_piano::stessaColonna(col, "FlMovCdC"))
             bloccata = !(costoRicavo(r) && !sotto && cdc_);
         r.setCellLocked(col, bloccata);
     }
@@ -184,16 +175,16 @@ void frmPdcEP::bloccaCelle(GridRow& r) const {
 void frmPdcEP::dbgPdcEP_InitializeRow(GridRow& r, bool) {
     if (r.band() != Partite) return;
     for (const char* col : {"DesPdcF", "DesPdcEPPdG"}) {
-        if (!r.hasCell(k(col))) continue;
-        r.setValue(k(col), QString());
-        Globale::ImpostaDescrizioneConto(k(col), r);
+        if (!r.hasCell(celle_piano::chiave(col))) continue;
+        r.setValue(celle_piano::chiave(col), QString());
+        Globale::ImpostaDescrizioneConto(celle_piano::chiave(col), r);
     }
     bloccaCelle(r);
 }
 
 void frmPdcEP::dbgPdcEP_AfterRowActivate(GridRow& r) {
     if (r.band() == Partite) {
-        if (vuoto(r.value(u"Flag"_s)) && r.parent().isValid())
+        if (celle_piano::vuoto(r.value(u"Flag"_s)) && r.parent().isValid())
             r.setValue(u"Flag"_s, r.parent().value(u"Flag"_s));
         listaBilCod_ = BilCod::ListaPerNatura(r.value(u"Flag"_s).toString());
         GridValueList& lista = griglia->model().valueList(u"BilCod"_s);
@@ -206,33 +197,33 @@ void frmPdcEP::dbgPdcEP_AfterRowActivate(GridRow& r) {
 
 void frmPdcEP::dbgPdcEP_AfterRowInsert(GridRow& r) {
     if (r.band() != Partite) return;
-    for (const char* f : kFlag) r.setValue(k(f), false);
+    for (const char* f : kFlag) r.setValue(celle_piano::chiave(f), false);
 }
 
 void frmPdcEP::dbgPdcEP_AfterCellUpdate(GridRow& r, const QString& colonna) {
     if (r.band() != Partite) return;
     auto falso = [&r](std::initializer_list<const char*> colonne) {
         for (const char* c : colonne)
-            if (r.hasCell(k(c))) r.setValue(k(c), false);
+            if (r.hasCell(celle_piano::chiave(c))) r.setValue(celle_piano::chiave(c), false);
     };
     const bool si = r.value(colonna).toBool();
-    if (e(colonna, "FlagCF")) {
+    if (celle_piano::stessaColonna(colonna, "FlagCF")) {
         const QString cf = r.value(colonna).toString();
         if (cf == u"C" || cf == u"F") falso({"FlCassa", "FlIva", "FlMovFin"});
-    } else if (e(colonna, "FlCassa") && si) {
+    } else if (celle_piano::stessaColonna(colonna, "FlCassa") && si) {
         r.setValue(u"FlagCF"_s, QVariant());
         falso({"FlMovFin", "FlIva", "FlOrdine", "FlMovRes"});
-    } else if (e(colonna, "FlIva") && si) {
+    } else if (celle_piano::stessaColonna(colonna, "FlIva") && si) {
         r.setValue(u"FlagCF"_s, QVariant());
         falso({"FlCassa", "FlOrdine", "FlMovRes"});
-    } else if (e(colonna, "FlMovFin") && si) {
+    } else if (celle_piano::stessaColonna(colonna, "FlMovFin") && si) {
         r.setValue(u"FlagCF"_s, QVariant());
         falso({"FlCassa", "FlMovRes"});
-    } else if (e(colonna, "FlMovFin")) {
+    } else if (celle_piano::stessaColonna(colonna, "FlMovFin")) {
         // The tie to the financial account goes with the flag.
         if (r.hasCell(u"DesPdcF"_s)) r.setValue(u"DesPdcF"_s, QString());
         for (const QString& c : kPdcF) r.setValue(c, QVariant());
-    } else if (e(colonna, "FlMovRes") && si) {
+    } else if (celle_piano::stessaColonna(colonna, "FlMovRes") && si) {
         falso({"FlCassa", "FlOrdine", "FlMovFin"});
     } else {
         return;
@@ -250,11 +241,11 @@ void frmPdcEP::dbgPdcEP_BeforeRowUpdate(GridRow& r, bool& cancel) {
     if (b < Partite) r.setValue(u"Partita"_s, 0);
 
     QString msg;
-    if (vuoto(r.value(u"Flag"_s))) msg += u"Il Tipo è obbligatorio!\n"_s;
+    if (celle_piano::vuoto(r.value(u"Flag"_s))) msg += u"Il Tipo è obbligatorio!\n"_s;
     bool mancante = false;
-    for (const QString& c : kCodici) mancante = mancante || vuoto(r.value(c));
+    for (const QString& c : kCodiciPdcEP) mancante = mancante || celle_piano::vuoto(r.value(c));
     if (mancante) msg += u"Mastro/Conto/Partita sono obbligatori!\n"_s;
-    if ((!vuoto(r.value(u"Mastro"_s)) && r.value(u"Mastro"_s).toInt() == 0) ||
+    if ((!celle_piano::vuoto(r.value(u"Mastro"_s)) && r.value(u"Mastro"_s).toInt() == 0) ||
         (r.value(u"Conto"_s).toInt() == 0 && r.value(u"Partita"_s).toInt() != 0))
         msg += u"Mastro/Conto/Partita sono inseriti in modo errato!\n"_s;
     const QString bilancio = BilCod::Controlla(griglia->model().displayText(b, bilCod_, r.value(bilCod_)));
@@ -267,7 +258,7 @@ void frmPdcEP::dbgPdcEP_BeforeRowUpdate(GridRow& r, bool& cancel) {
 void frmPdcEP::dbgPdcEP_ClickCellButton(GridRow& r, const QString& colonna) {
     if (figlio_ || r.band() != Partite || r.isCellLocked(colonna)) return;
     try {
-        if (e(colonna, "DesPdcF")) {
+        if (celle_piano::stessaColonna(colonna, "DesPdcF")) {
             if (!r.value(u"FlMovFin"_s).toBool()) return;
             QVariantMap a{{u"HelpTipo"_s, u"PdcF"_s}};
             const QString flag = r.value(u"Flag"_s).toString();
@@ -278,7 +269,7 @@ void frmPdcEP::dbgPdcEP_ClickCellButton(GridRow& r, const QString& colonna) {
             for (const QString& c : kPdcF) r.setValue(c, s->value(c));
             Globale::ImpostaDescrizioneConto(colonna, r);
             griglia->setFocus();
-        } else if (e(colonna, "DesPdcEPPdG")) {
+        } else if (celle_piano::stessaColonna(colonna, "DesPdcEPPdG")) {
             // Only a sub-account tied to a financial account of the twin clearing.
             const QString tipo = r.value(u"Tipo"_s).toString();
             if (tipo.isEmpty() ||
@@ -295,7 +286,7 @@ void frmPdcEP::dbgPdcEP_ClickCellButton(GridRow& r, const QString& colonna) {
                     u"Attenzione, occorre selezionare un conto non abilitato alla contabilità finanziaria"_s);
                 return;
             }
-            for (int i = 0; i < kPdG.size(); ++i) r.setValue(kPdG[i], s->value(kCodici[i]));
+            for (int i = 0; i < kPdG.size(); ++i) r.setValue(kPdG[i], s->value(kCodiciPdcEP[i]));
             Globale::ImpostaDescrizioneConto(colonna, r);
         }
     } catch (const InfrastructureError& ex) {
@@ -307,14 +298,16 @@ bool frmPdcEP::dbgPdcEP_KeyDown(int tasto) {
     GridRow r = griglia->activeRow();
     if (figlio_ || tasto != Qt::Key_Delete || !r.isValid() || r.band() != Partite) return false;
     const QString col = griglia->activeColumn();
-    const bool finanziario = e(col, "DesPdcF");
-    if ((!finanziario && !e(col, "DesPdcEPPdG")) || vuoto(r.value(col)) || r.isCellLocked(col)) return false;
+    const bool finanziario = celle_piano::stessaColonna(col, "DesPdcF");
+    if ((!finanziario && !celle_piano::stessaColonna(col, "DesPdcEPPdG")) ||
+        celle_piano::vuoto(r.value(col)) || r.isCellLocked(col))
+        return false;
     for (const QString& c : finanziario ? kPdcF : kPdG) r.setValue(c, QVariant());
     r.setValue(col, QString());
     return true;
 }
 
 std::optional<FinestraTabella::FiltroCella> frmPdcEP::filtroCella(const GridRow&, const QString& colonna) {
-    if (kCodici.contains(colonna, Qt::CaseInsensitive)) return FiltroCella{u"NP"_s, 2, 0};
+    if (kCodiciPdcEP.contains(colonna, Qt::CaseInsensitive)) return FiltroCella{u"NP"_s, 2, 0};
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/UtilizzoCodici.h"
 #include "body/claEsercizio.h"
+#include "charts/CellePiano.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -14,24 +15,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Banda { Titoli, Categorie, Capitoli, Voci };
+enum BandaPdcF { Titoli, Categorie, Capitoli, Voci };
 
-const QStringList kCodici = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-bool e(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
+const QStringList kCodiciPdcF = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
 
 // The columns of a link cell, emptied by Delete.
 QStringList colonneLegame(const QString& colonna) {
-    if (e(colonna, "DesPdcEP")) return {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
-    if (e(colonna, "DesPdcFPdG"))
+    if (celle_piano::stessaColonna(colonna, "DesPdcEP")) return {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
+    if (celle_piano::stessaColonna(colonna, "DesPdcFPdG"))
         return {u"PdGTipo"_s, u"PdGTitolo"_s, u"PdGCategoria"_s, u"PdGCapitolo"_s, u"PdGVoce"_s};
-    if (e(colonna, "DesPdcEPCF")) return {u"CFMastro"_s, u"CFConto"_s, u"CFPartita"_s};
+    if (celle_piano::stessaColonna(colonna, "DesPdcEPCF"))
+        return {u"CFMastro"_s, u"CFConto"_s, u"CFPartita"_s};
     return {};
 }
 
@@ -112,7 +106,7 @@ void frmPdcF::Carica() {
     v.lines = 2;
     v.columns = {codice("Voce", 5), descrizione};
     v.columns << rigaLegami(50);
-    livelli(bande, u"PianoDeiContiF"_s, kCodici, 1);
+    livelli(bande, u"PianoDeiContiF"_s, kCodiciPdcF, 1);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());
@@ -142,7 +136,7 @@ void frmPdcF::dbgPdcF_InitializeRow(GridRow& r, bool) {
     for (const char* col : {"DesPdcEP", "DesPdcFPdG", "DesPdcEPCF"}) {
         const QString k = QString::fromLatin1(col);
         r.setValue(k, QString());
-        if (e(k, "DesPdcFPdG") && r.value(u"Natura"_s).toString() != u"D") continue;
+        if (celle_piano::stessaColonna(k, "DesPdcFPdG") && r.value(u"Natura"_s).toString() != u"D") continue;
         Globale::ImpostaDescrizioneConto(k, r);
     }
 }
@@ -169,15 +163,16 @@ void frmPdcF::dbgPdcF_BeforeRowUpdate(GridRow& r, bool& cancel) {
     if (b < Voci) r.setValue(u"Voce"_s, 0);
 
     QString msg;
-    if (vuoto(r.value(u"Tipo"_s))) msg += u"Il Tipo è obbligatorio!\n"_s;
-    if (vuoto(r.value(u"Natura"_s))) msg += u"La Natura è obbligatoria!\n"_s;
+    if (celle_piano::vuoto(r.value(u"Tipo"_s))) msg += u"Il Tipo è obbligatorio!\n"_s;
+    if (celle_piano::vuoto(r.value(u"Natura"_s))) msg += u"La Natura è obbligatoria!\n"_s;
     bool mancante = false;
-    for (int i = 1; i < kCodici.size(); ++i) mancante = mancante || vuoto(r.value(kCodici[i]));
+    for (int i = 1; i < kCodiciPdcF.size(); ++i)
+        mancante = mancante || celle_piano::vuoto(r.value(kCodiciPdcF[i]));
     if (mancante) msg += u"Titolo/Categoria/Capitolo/Voce sono obbligatori!\n"_s;
     const int titolo = r.value(u"Titolo"_s).toInt(), categoria = r.value(u"Categoria"_s).toInt(),
               capitolo = r.value(u"Capitolo"_s).toInt(), voce = r.value(u"Voce"_s).toInt();
-    if ((!vuoto(r.value(u"Titolo"_s)) && titolo == 0) || (categoria == 0 && (capitolo != 0 || voce != 0)) ||
-        (capitolo == 0 && voce != 0))
+    if ((!celle_piano::vuoto(r.value(u"Titolo"_s)) && titolo == 0) ||
+        (categoria == 0 && (capitolo != 0 || voce != 0)) || (capitolo == 0 && voce != 0))
         msg += u"Titolo/Categoria/Capitolo/Voce sono inseriti in modo errato!\n"_s;
     if (msg.isEmpty()) return;
     Seams::prompt().warning(u"Attenzione, la riga contiene errori:\n"_s + msg);
@@ -187,8 +182,9 @@ void frmPdcF::dbgPdcF_BeforeRowUpdate(GridRow& r, bool& cancel) {
 void frmPdcF::dbgPdcF_ClickCellButton(GridRow& r, const QString& colonna) {
     if (figlio_ || !Registrabile(r)) return;
     try {
-        if (e(colonna, "DesPdcEP") || e(colonna, "DesPdcEPCF")) {
-            const bool residui = e(colonna, "DesPdcEPCF");
+        if (celle_piano::stessaColonna(colonna, "DesPdcEP") ||
+            celle_piano::stessaColonna(colonna, "DesPdcEPCF")) {
+            const bool residui = celle_piano::stessaColonna(colonna, "DesPdcEPCF");
             const auto s = Seams::pickers().pick(
                 Conti::Ricerche,
                 {{u"HelpTipo"_s, u"PdcEP"_s}, {residui ? u"FlMovRes"_s : u"FlMovFin"_s, true}});
@@ -197,7 +193,7 @@ void frmPdcF::dbgPdcF_ClickCellButton(GridRow& r, const QString& colonna) {
             const char* const campi[] = {"Mastro", "Conto", "Partita"};
             for (int i = 0; i < 3; ++i) r.setValue(colonne[i], s->value(QString::fromLatin1(campi[i])));
             Globale::ImpostaDescrizioneConto(colonna, r);
-        } else if (e(colonna, "DesPdcFPdG")) {
+        } else if (celle_piano::stessaColonna(colonna, "DesPdcFPdG")) {
             // Only an account of the other side, for movements of the twin clearing.
             if (r.value(u"Natura"_s).toString() != u"D") return;
             const QString altro = r.value(u"Tipo"_s).toString() == u"E" ? u"U"_s : u"E"_s;
@@ -208,7 +204,7 @@ void frmPdcF::dbgPdcF_ClickCellButton(GridRow& r, const QString& colonna) {
             const bool capitolo = capitoli_ && s->value(u"Capitolo"_s).toInt() != 0;
             if (!voce && !capitolo) return;
             const QStringList colonne = colonneLegame(colonna);
-            for (int i = 0; i < kCodici.size(); ++i) r.setValue(colonne[i], s->value(kCodici[i]));
+            for (int i = 0; i < kCodiciPdcF.size(); ++i) r.setValue(colonne[i], s->value(kCodiciPdcF[i]));
             Globale::ImpostaDescrizioneConto(colonna, r);
         }
     } catch (const InfrastructureError& ex) {
@@ -221,7 +217,7 @@ bool frmPdcF::dbgPdcF_KeyDown(int tasto) {
     if (figlio_ || tasto != Qt::Key_Delete || !Registrabile(r)) return false;
     const QString col = griglia->activeColumn();
     const QStringList colonne = colonneLegame(col);
-    if (colonne.isEmpty() || vuoto(r.value(col))) return false;
+    if (colonne.isEmpty() || celle_piano::vuoto(r.value(col))) return false;
     for (const QString& c : colonne) r.setValue(c, QVariant());
     r.setValue(col, QString());
     return true;
@@ -230,13 +226,13 @@ bool frmPdcF::dbgPdcF_KeyDown(int tasto) {
 bool frmPdcF::rigaEliminabile(const GridRow& riga) {
     if (!FinestraAlbero::rigaEliminabile(riga)) return false;
     QVariantList codice;
-    for (const QString& k : kCodici) codice << riga.original(k);
+    for (const QString& k : kCodiciPdcF) codice << riga.original(k);
     try {
         // Budget, commitment, assessment and journal rows keep their account: the
         // same refusal as a relation of the database gives.
         if (!Tabelle::CodiceUtilizzato({u"PrevFinGest"_s, u"PrevFinGestVar"_s, u"ImpegniRighe"_s,
                                         u"AccertamentiRighe"_s, u"PrimaNotaRighe"_s},
-                                       kCodici, codice))
+                                       kCodiciPdcF, codice))
             return true;
         GridError errore{u"A data error has occurred."_s};
         griglia->model().showError(errore);
@@ -247,7 +243,9 @@ bool frmPdcF::rigaEliminabile(const GridRow& riga) {
 }
 
 std::optional<FinestraTabella::FiltroCella> frmPdcF::filtroCella(const GridRow&, const QString& colonna) {
-    if (e(colonna, "Titolo") || e(colonna, "Categoria")) return FiltroCella{u"NP"_s, 2, 0};
-    if (e(colonna, "Capitolo") || e(colonna, "Voce")) return FiltroCella{u"NP"_s, 3, 0};
+    if (celle_piano::stessaColonna(colonna, "Titolo") || celle_piano::stessaColonna(colonna, "Categoria"))
+        return FiltroCella{u"NP"_s, 2, 0};
+    if (celle_piano::stessaColonna(colonna, "Capitolo") || celle_piano::stessaColonna(colonna, "Voce"))
+        return FiltroCella{u"NP"_s, 3, 0};
     return std::nullopt;
 }

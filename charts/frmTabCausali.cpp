@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/UtilizzoCodici.h"
 #include "body/claEsercizio.h"
+#include "charts/CellePiano.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -15,18 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString k(const char* s) {
-    return QString::fromLatin1(s);
-}
-
-bool vuoto(const QVariant& v) {
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-bool e(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // The cells a template row's flNuovo opens (the accounts through their buttons).
 const char* const kSoloNuovo[] = {"CodSep", "CodCdR", "CodUPB", "DesPdcF", "DesPdcEP"};
@@ -144,15 +133,15 @@ void frmTabCausali::impostaModificabile(GridRow& r) {
     for (const QString& col : griglia->model().columnKeys(r.band())) r.setCellLocked(col, !modificabile);
     if (!modificabile || r.band() != 1) return;
     const bool nuovo = r.value(u"flNuovo"_s).toBool();
-    for (const char* col : kSoloNuovo) r.setCellLocked(k(col), !nuovo);
+    for (const char* col : kSoloNuovo) r.setCellLocked(celle_piano::chiave(col), !nuovo);
 }
 
 void frmTabCausali::dbgTabCausali_InitializeRow(GridRow& r, bool) {
     if (r.band() == 0) {
         Globale::ImpostaDescrizioneConto(u"DesPdcEPC"_s, r);
     } else {
-        if (!vuoto(r.value(u"Voce"_s))) Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
-        if (!vuoto(r.value(u"Partita"_s))) Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
+        if (!celle_piano::vuoto(r.value(u"Voce"_s))) Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
+        if (!celle_piano::vuoto(r.value(u"Partita"_s))) Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
     }
     impostaModificabile(r);
 }
@@ -165,7 +154,8 @@ void frmTabCausali::dbgTabCausali_BeforeRowInsert(int banda, const GridRow& caus
 
 void frmTabCausali::dbgTabCausali_AfterRowInsert(GridRow& r) {
     if (r.band() == 0) {
-        for (const char* f : {"FlReversale", "FlMandato", "FlMovComp", "FlMovRes"}) r.setValue(k(f), false);
+        for (const char* f : {"FlReversale", "FlMandato", "FlMovComp", "FlMovRes"})
+            r.setValue(celle_piano::chiave(f), false);
         return;
     }
     // The next number after the causal's last template row in the grid (listed by
@@ -185,20 +175,22 @@ void frmTabCausali::dbgTabCausali_AfterRowInsert(GridRow& r) {
 }
 
 void frmTabCausali::dbgTabCausali_AfterCellUpdate(GridRow& r, const QString& colonna) {
-    if (r.band() != 1 || !e(colonna, "flNuovo") || r.value(u"flNuovo"_s).toBool()) return;
+    if (r.band() != 1 || !celle_piano::stessaColonna(colonna, "flNuovo") || r.value(u"flNuovo"_s).toBool())
+        return;
     // A row that refers to an existing commitment or assessment keeps only its
     // account codes.
-    for (const char* c : {"Descrizione", "DesPdcEP", "DesPdcF"}) r.setValue(k(c), QString());
-    for (const char* c : {"CodSep", "CodCdR", "CodUPB"}) r.setValue(k(c), QVariant());
+    for (const char* c : {"Descrizione", "DesPdcEP", "DesPdcF"})
+        r.setValue(celle_piano::chiave(c), QString());
+    for (const char* c : {"CodSep", "CodCdR", "CodUPB"}) r.setValue(celle_piano::chiave(c), QVariant());
     impostaModificabile(r);
 }
 
 void frmTabCausali::dbgTabCausali_BeforeRowUpdate(GridRow& r, bool& cancel) {
     griglia->commitEditor();
     QString msg;
-    if (r.band() == 0 && vuoto(r.value(u"Codice"_s))) msg += u"Il codice è obbligatorio!\n"_s;
-    if (vuoto(r.value(u"Descrizione"_s))) msg += u"La descrizione è obbligatoria!\n"_s;
-    if (r.band() == 1 && vuoto(r.value(u"TipoIA"_s))) msg += u"Il tipo è obbligatorio!\n"_s;
+    if (r.band() == 0 && celle_piano::vuoto(r.value(u"Codice"_s))) msg += u"Il codice è obbligatorio!\n"_s;
+    if (celle_piano::vuoto(r.value(u"Descrizione"_s))) msg += u"La descrizione è obbligatoria!\n"_s;
+    if (r.band() == 1 && celle_piano::vuoto(r.value(u"TipoIA"_s))) msg += u"Il tipo è obbligatorio!\n"_s;
     if (msg.isEmpty()) return;
     Seams::prompt().warning(u"Attenzione, la riga contiene errori:\n"_s + msg);
     cancel = true;
@@ -207,7 +199,7 @@ void frmTabCausali::dbgTabCausali_BeforeRowUpdate(GridRow& r, bool& cancel) {
 void frmTabCausali::dbgTabCausali_ClickCellButton(GridRow& r, const QString& colonna) {
     if (figlio_ || !Riservata(r.value(u"Codice"_s).toString()).ricerche) return;
     try {
-        if (e(colonna, "DesPdcEPC")) {
+        if (celle_piano::stessaColonna(colonna, "DesPdcEPC")) {
             const auto s =
                 Seams::pickers().pick(Conti::Ricerche, {{u"HelpTipo"_s, u"PdcEP"_s}, {u"Tipo"_s, u"C"_s}});
             if (!s || s->value(u"Partita"_s).toInt() == 0) return;
@@ -217,8 +209,9 @@ void frmTabCausali::dbgTabCausali_ClickCellButton(GridRow& r, const QString& col
             Globale::ImpostaDescrizioneConto(u"DesPdcEPC"_s, r);
             return;
         }
-        const bool economico = e(colonna, "DesPdcEP");
-        if ((!economico && !e(colonna, "DesPdcF")) || r.band() != 1 || !r.value(u"flNuovo"_s).toBool())
+        const bool economico = celle_piano::stessaColonna(colonna, "DesPdcEP");
+        if ((!economico && !celle_piano::stessaColonna(colonna, "DesPdcF")) || r.band() != 1 ||
+            !r.value(u"flNuovo"_s).toBool())
             return;
         const QString tipo = r.value(u"TipoIA"_s).toString();
         if (tipo != u"I" && tipo != u"A") {
@@ -231,7 +224,8 @@ void frmTabCausali::dbgTabCausali_ClickCellButton(GridRow& r, const QString& col
                                                         {u"Flag"_s, tipo == u"I" ? u"AC"_s : u"PR"_s},
                                                         {u"FlMovFin"_s, true}});
             if (!s || s->value(u"Partita"_s).toInt() == 0) return;
-            for (const char* c : {"Mastro", "Conto", "Partita"}) r.setValue(k(c), s->value(k(c)));
+            for (const char* c : {"Mastro", "Conto", "Partita"})
+                r.setValue(celle_piano::chiave(c), s->value(celle_piano::chiave(c)));
             Globale::ImpostaDescrizioneConto(u"DesPdcEP"_s, r);
         } else {
             const auto s = Seams::pickers().pick(
@@ -240,7 +234,7 @@ void frmTabCausali::dbgTabCausali_ClickCellButton(GridRow& r, const QString& col
             const QString scelto = s->value(u"Tipo"_s).toString();
             if (scelto != u"U" && scelto != u"E") return;
             for (const char* c : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce"})
-                r.setValue(k(c), s->value(k(c)));
+                r.setValue(celle_piano::chiave(c), s->value(celle_piano::chiave(c)));
             Globale::ImpostaDescrizioneConto(u"DesPdcF"_s, r);
         }
     } catch (const InfrastructureError& ex) {
@@ -259,15 +253,15 @@ bool frmTabCausali::dbgTabCausali_KeyDown(int tasto) {
     const QString col = griglia->activeColumn();
     if (r.isCellLocked(col)) return false;
     QStringList codici;
-    if (e(col, "DesPdcEPC"))
+    if (celle_piano::stessaColonna(col, "DesPdcEPC"))
         codici = {u"MastroC"_s, u"ContoC"_s, u"PartitaC"_s};
-    else if (e(col, "DesPdcEP"))
+    else if (celle_piano::stessaColonna(col, "DesPdcEP"))
         codici = {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
-    else if (e(col, "DesPdcF"))
+    else if (celle_piano::stessaColonna(col, "DesPdcF"))
         codici = {u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
     else
         return false;
-    if (e(col, "DesPdcF")) r.setValue(u"Tipo"_s, QString());
+    if (celle_piano::stessaColonna(col, "DesPdcF")) r.setValue(u"Tipo"_s, QString());
     for (const QString& c : codici) r.setValue(c, QVariant());
     r.setValue(col, QString());
     return true;
@@ -291,7 +285,8 @@ bool frmTabCausali::rigaEliminabile(const GridRow& riga) {
 
 std::optional<FinestraTabella::FiltroCella> frmTabCausali::filtroCella(const GridRow& riga,
                                                                        const QString& colonna) {
-    if (riga.isValid() && riga.band() == 0 && e(colonna, "Codice")) return FiltroCella{u"A"_s, 2, 0};
-    if (e(colonna, "Importo")) return FiltroCella{u"NVNP"_s, 12, 2};
+    if (riga.isValid() && riga.band() == 0 && celle_piano::stessaColonna(colonna, "Codice"))
+        return FiltroCella{u"A"_s, 2, 0};
+    if (celle_piano::stessaColonna(colonna, "Importo")) return FiltroCella{u"NVNP"_s, 12, 2};
     return std::nullopt;
 }

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kCodici = {u"CdC1"_s, u"CdC2"_s, u"CdC3"_s};
+const QStringList kCodiciCdC = {u"CdC1"_s, u"CdC2"_s, u"CdC3"_s};
 
 }  // namespace
 
@@ -41,8 +41,8 @@ void frmTabCdC::Carica() {
         const QString livello = u"Livello %1"_s.arg(b + 1);
         banda.key = livello;
         banda.select = u"SELECT * FROM TabCdC WHERE "_s + QString::fromLatin1(kSelect[b]);
-        banda.orderBy = kCodici[b];
-        banda.columns = {GridColumn(kCodici[b], livello, 20),
+        banda.orderBy = kCodiciCdC[b];
+        banda.columns = {GridColumn(kCodiciCdC[b], livello, 20),
                          GridColumn(u"Descrizione"_s, u"Descrizione"_s, 40)};
         if (b == 2)
             banda.columns << GridColumn(u"CodUPB"_s, u"Unità Previsionale di Base"_s, 25)
@@ -51,7 +51,7 @@ void frmTabCdC::Carica() {
         banda.columns << GridColumn(u"AnnoIni"_s, u"Anno Iniz."_s, 10).valueList(u"Anno"_s)
                       << GridColumn(u"AnnoFin"_s, u"Anno Fin."_s, 10).valueList(u"Anno"_s);
     }
-    livelli(bande, u"TabCdC"_s, kCodici, 0);
+    livelli(bande, u"TabCdC"_s, kCodiciCdC, 0);
     griglia->setBands(bande);
     impostaGriglia();
     griglia->setCaption(QString());
@@ -71,7 +71,7 @@ void frmTabCdC::dbgTabCdC_BeforeRowUpdate(GridRow& r, bool& cancel) {
     griglia->commitEditor();
     if (r.band() == 0) r.setValue(u"CdC2"_s, 0);
     if (r.band() <= 1) r.setValue(u"CdC3"_s, 0);
-    for (const QString& c : kCodici + QStringList{u"Descrizione"_s})
+    for (const QString& c : kCodiciCdC + QStringList{u"Descrizione"_s})
         if (r.value(c).toString().trimmed().isEmpty()) {
             Seams::prompt().warning(u"Codici o Descrizione non inseriti correttamente!"_s);
             cancel = true;
@@ -91,7 +91,7 @@ bool frmTabCdC::dbgTabCdC_KeyDown(int tasto) {
 bool frmTabCdC::rigaEliminabile(const GridRow& riga) {
     if (!FinestraAlbero::rigaEliminabile(riga)) return false;
     QVariantList codice;
-    for (const QString& c : kCodici) codice << riga.original(c);
+    for (const QString& c : kCodiciCdC) codice << riga.original(c);
     try {
         // Journal, commitment and budget rows and services keep their centre.
         if (!Tabelle::CodiceUtilizzato(
@@ -106,6 +106,6 @@ bool frmTabCdC::rigaEliminabile(const GridRow& riga) {
 }
 
 std::optional<FinestraTabella::FiltroCella> frmTabCdC::filtroCella(const GridRow&, const QString& colonna) {
-    if (kCodici.contains(colonna, Qt::CaseInsensitive)) return FiltroCella{u"NP"_s, 4, 0};
+    if (kCodiciCdC.contains(colonna, Qt::CaseInsensitive)) return FiltroCella{u"NP"_s, 4, 0};
     return std::nullopt;
 }

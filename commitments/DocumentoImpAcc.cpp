@@ -3,6 +3,7 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
+#include "commitments/CelleImpAcc.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
@@ -25,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
+using celle_impacc::kCrLf;
 
 // The header's columns of each side: read, written and checked against the
 // catalogue through these tables.

@@ -4,6 +4,7 @@
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "charts/claPdcEP.h"
+#include "commitments/CelleImpAcc.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccRiga.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
+using celle_impacc::kCrLf;
 
 // A number as the log writes it: one blank before a positive number.
 QString str(qint64 n) {

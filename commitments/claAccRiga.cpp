@@ -10,30 +10,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claAccRiga> kMappa("claAccRiga", "AccertamentiRighe",
-                                     {
-                                         {"Anno", &claAccRiga::Anno},
-                                         {"NumReg", &claAccRiga::NumReg},
-                                         {"Progressivo", &claAccRiga::Progressivo},
-                                         {"CodCdR", &claAccRiga::CodCdR},
-                                         {"CodUPB", &claAccRiga::CodUPB},
-                                         {"Tipo", &claAccRiga::Tipo},
-                                         {"Titolo", &claAccRiga::Titolo},
-                                         {"Categoria", &claAccRiga::Categoria},
-                                         {"Capitolo", &claAccRiga::Capitolo},
-                                         {"Voce", &claAccRiga::Voce},
-                                         {"Accertato", &claAccRiga::Accertato},
-                                         {"Registrato", &claAccRiga::Registrato},
-                                         {"Riscosso", &claAccRiga::Riscosso},
-                                         {"Versato", &claAccRiga::Versato},
-                                         {"RegistratoPrec", &claAccRiga::RegistratoPrec},
-                                         {"FlChiuso", &claAccRiga::FlChiuso},
-                                         {"DataAcc", &claAccRiga::DataAcc},
-                                         {"PdGAnno", &claAccRiga::PdGAnno},
-                                         {"PdGNumReg", &claAccRiga::PdGNumReg},
-                                         {"PdGProgressivo", &claAccRiga::PdGProgressivo},
-                                         {"Travaso", &claAccRiga::Travaso},
-                                     });
+const MappaRecord<claAccRiga> kMappaAccRiga("claAccRiga", "AccertamentiRighe",
+                                            {
+                                                {"Anno", &claAccRiga::Anno},
+                                                {"NumReg", &claAccRiga::NumReg},
+                                                {"Progressivo", &claAccRiga::Progressivo},
+                                                {"CodCdR", &claAccRiga::CodCdR},
+                                                {"CodUPB", &claAccRiga::CodUPB},
+                                                {"Tipo", &claAccRiga::Tipo},
+                                                {"Titolo", &claAccRiga::Titolo},
+                                                {"Categoria", &claAccRiga::Categoria},
+                                                {"Capitolo", &claAccRiga::Capitolo},
+                                                {"Voce", &claAccRiga::Voce},
+                                                {"Accertato", &claAccRiga::Accertato},
+                                                {"Registrato", &claAccRiga::Registrato},
+                                                {"Riscosso", &claAccRiga::Riscosso},
+                                                {"Versato", &claAccRiga::Versato},
+                                                {"RegistratoPrec", &claAccRiga::RegistratoPrec},
+                                                {"FlChiuso", &claAccRiga::FlChiuso},
+                                                {"DataAcc", &claAccRiga::DataAcc},
+                                                {"PdGAnno", &claAccRiga::PdGAnno},
+                                                {"PdGNumReg", &claAccRiga::PdGNumReg},
+                                                {"PdGProgressivo", &claAccRiga::PdGProgressivo},
+                                                {"Travaso", &claAccRiga::Travaso},
+                                            });
 
 }  // namespace
 
@@ -44,11 +44,11 @@ claAccRiga::claAccRiga()
 claAccRiga::~claAccRiga() = default;
 
 void claAccRiga::carica(const db::Query& q) {
-    (void)kMappa.leggi(q, *this);
+    (void)kMappaAccRiga.leggi(q, *this);
 }
 
 QString claAccRiga::colonne() const {
-    static const QString s = ColonneMappa(kMappa);
+    static const QString s = ColonneMappa(kMappaAccRiga);
     return s;
 }
 

@@ -6,20 +6,20 @@
 
 namespace {
 
-const MappaRecord<claAccertamento> kMappa("claAccertamento", "Accertamenti",
-                                          {
-                                              {"Anno", &claAccertamento::Anno},
-                                              {"NumReg", &claAccertamento::NumReg},
-                                              {"NumRegRes", &claAccertamento::NumRegRes},
-                                              {"FlResiduo", &claAccertamento::FlResiduo},
-                                              {"DataReg", &claAccertamento::DataReg},
-                                              {"Descrizione", &claAccertamento::Descrizione},
-                                              {"Note", &claAccertamento::Note},
-                                              {"CliFor", &claAccertamento::CliFor},
-                                              {"FlChiuso", &claAccertamento::FlChiuso},
-                                              {"Delibera", &claAccertamento::Delibera},
-                                              {"Stato", &claAccertamento::Stato},
-                                          });
+const MappaRecord<claAccertamento> kMappaAccertamento("claAccertamento", "Accertamenti",
+                                                      {
+                                                          {"Anno", &claAccertamento::Anno},
+                                                          {"NumReg", &claAccertamento::NumReg},
+                                                          {"NumRegRes", &claAccertamento::NumRegRes},
+                                                          {"FlResiduo", &claAccertamento::FlResiduo},
+                                                          {"DataReg", &claAccertamento::DataReg},
+                                                          {"Descrizione", &claAccertamento::Descrizione},
+                                                          {"Note", &claAccertamento::Note},
+                                                          {"CliFor", &claAccertamento::CliFor},
+                                                          {"FlChiuso", &claAccertamento::FlChiuso},
+                                                          {"Delibera", &claAccertamento::Delibera},
+                                                          {"Stato", &claAccertamento::Stato},
+                                                      });
 
 }  // namespace
 
@@ -30,10 +30,10 @@ claAccertamento::claAccertamento()
 claAccertamento::~claAccertamento() = default;
 
 void claAccertamento::carica(const db::Query& q) {
-    (void)kMappa.leggi(q, *this);
+    (void)kMappaAccertamento.leggi(q, *this);
 }
 
 QString claAccertamento::selezione() const {
-    static const QString s = SelezioneMappa(kMappa);
+    static const QString s = SelezioneMappa(kMappaAccertamento);
     return s;
 }

@@ -13,21 +13,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claDeterminazione> kMappa("claDeterminazione", "Determinazioni",
-                                            {
-                                                {"Anno", &claDeterminazione::Anno},
-                                                {"NumReg", &claDeterminazione::NumReg},
-                                                {"DataReg", &claDeterminazione::DataReg},
-                                                {"Descrizione", &claDeterminazione::Descrizione},
-                                                {"Note", &claDeterminazione::Note},
-                                                {"Delibera", &claDeterminazione::Delibera},
-                                                {"CliFor", &claDeterminazione::CliFor},
-                                            });
+const MappaRecord<claDeterminazione> kMappaDeterminazione("claDeterminazione", "Determinazioni",
+                                                          {
+                                                              {"Anno", &claDeterminazione::Anno},
+                                                              {"NumReg", &claDeterminazione::NumReg},
+                                                              {"DataReg", &claDeterminazione::DataReg},
+                                                              {"Descrizione",
+                                                               &claDeterminazione::Descrizione},
+                                                              {"Note", &claDeterminazione::Note},
+                                                              {"Delibera", &claDeterminazione::Delibera},
+                                                              {"CliFor", &claDeterminazione::CliFor},
+                                                          });
 
 }  // namespace
 
 void claDeterminazione::Clear() {
-    kMappa.azzera(*this);
+    kMappaDeterminazione.azzera(*this);
     TotI = TotA = Amount();
 }
 
@@ -35,9 +36,9 @@ claDeterminazione::EsitoCerca claDeterminazione::Cerca(int iAnno, int lNumReg) {
     Clear();
     try {
         db::Query q = Globale::ConnessioneEnte().query(
-            SelezioneMappa(kMappa) + u" WHERE Anno = ? AND NumReg = ?"_s, {iAnno, lNumReg});
+            SelezioneMappa(kMappaDeterminazione) + u" WHERE Anno = ? AND NumReg = ?"_s, {iAnno, lNumReg});
         if (!q.next()) return EsitoCerca::NonTrovato;
-        (void)kMappa.leggi(q, *this);
+        (void)kMappaDeterminazione.leggi(q, *this);
         return EsitoCerca::Trovato;
     } catch (const std::exception& e) {
         Errori::Confine(e, u"Determinazioni.Cerca"_s);

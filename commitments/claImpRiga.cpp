@@ -14,30 +14,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claImpRiga> kMappa("claImpRiga", "ImpegniRighe",
-                                     {
-                                         {"Anno", &claImpRiga::Anno},
-                                         {"NumReg", &claImpRiga::NumReg},
-                                         {"Progressivo", &claImpRiga::Progressivo},
-                                         {"CodCdR", &claImpRiga::CodCdR},
-                                         {"CodUPB", &claImpRiga::CodUPB},
-                                         {"CodFO", &claImpRiga::CodFO},
-                                         {"Tipo", &claImpRiga::Tipo},
-                                         {"Titolo", &claImpRiga::Titolo},
-                                         {"Categoria", &claImpRiga::Categoria},
-                                         {"Capitolo", &claImpRiga::Capitolo},
-                                         {"Voce", &claImpRiga::Voce},
-                                         {"Impegnato", &claImpRiga::Impegnato},
-                                         {"Liquidato", &claImpRiga::Liquidato},
-                                         {"LiquidatoPrec", &claImpRiga::LiquidatoPrec},
-                                         {"Ordinato", &claImpRiga::Ordinato},
-                                         {"Pagato", &claImpRiga::Pagato},
-                                         {"FlChiuso", &claImpRiga::FlChiuso},
-                                         {"DataImp", &claImpRiga::DataImp},
-                                         {"PdGAnno", &claImpRiga::PdGAnno},
-                                         {"PdGNumReg", &claImpRiga::PdGNumReg},
-                                         {"PdGProgressivo", &claImpRiga::PdGProgressivo},
-                                     });
+const MappaRecord<claImpRiga> kMappaImpRiga("claImpRiga", "ImpegniRighe",
+                                            {
+                                                {"Anno", &claImpRiga::Anno},
+                                                {"NumReg", &claImpRiga::NumReg},
+                                                {"Progressivo", &claImpRiga::Progressivo},
+                                                {"CodCdR", &claImpRiga::CodCdR},
+                                                {"CodUPB", &claImpRiga::CodUPB},
+                                                {"CodFO", &claImpRiga::CodFO},
+                                                {"Tipo", &claImpRiga::Tipo},
+                                                {"Titolo", &claImpRiga::Titolo},
+                                                {"Categoria", &claImpRiga::Categoria},
+                                                {"Capitolo", &claImpRiga::Capitolo},
+                                                {"Voce", &claImpRiga::Voce},
+                                                {"Impegnato", &claImpRiga::Impegnato},
+                                                {"Liquidato", &claImpRiga::Liquidato},
+                                                {"LiquidatoPrec", &claImpRiga::LiquidatoPrec},
+                                                {"Ordinato", &claImpRiga::Ordinato},
+                                                {"Pagato", &claImpRiga::Pagato},
+                                                {"FlChiuso", &claImpRiga::FlChiuso},
+                                                {"DataImp", &claImpRiga::DataImp},
+                                                {"PdGAnno", &claImpRiga::PdGAnno},
+                                                {"PdGNumReg", &claImpRiga::PdGNumReg},
+                                                {"PdGProgressivo", &claImpRiga::PdGProgressivo},
+                                            });
 
 }  // namespace
 
@@ -48,11 +48,11 @@ claImpRiga::claImpRiga()
 claImpRiga::~claImpRiga() = default;
 
 void claImpRiga::carica(const db::Query& q) {
-    (void)kMappa.leggi(q, *this);
+    (void)kMappaImpRiga.leggi(q, *this);
 }
 
 QString claImpRiga::colonne() const {
-    static const QString s = ColonneMappa(kMappa);
+    static const QString s = ColonneMappa(kMappaImpRiga);
     return s;
 }
 

@@ -13,22 +13,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const MappaRecord<claImpegno> kMappa("claImpegno", "Impegni",
-                                     {
-                                         {"Anno", &claImpegno::Anno},
-                                         {"NumReg", &claImpegno::NumReg},
-                                         {"NumRegRes", &claImpegno::NumRegRes},
-                                         {"FlResiduo", &claImpegno::FlResiduo},
-                                         {"DataReg", &claImpegno::DataReg},
-                                         {"Descrizione", &claImpegno::Descrizione},
-                                         {"Note", &claImpegno::Note},
-                                         {"CliFor", &claImpegno::CliFor},
-                                         {"FlChiuso", &claImpegno::FlChiuso},
-                                         {"Delibera", &claImpegno::Delibera},
-                                         {"Stato", &claImpegno::Stato},
-                                         {"CIG", &claImpegno::CIG},
-                                         {"CUP", &claImpegno::CUP},
-                                     });
+const MappaRecord<claImpegno> kMappaImpegno("claImpegno", "Impegni",
+                                            {
+                                                {"Anno", &claImpegno::Anno},
+                                                {"NumReg", &claImpegno::NumReg},
+                                                {"NumRegRes", &claImpegno::NumRegRes},
+                                                {"FlResiduo", &claImpegno::FlResiduo},
+                                                {"DataReg", &claImpegno::DataReg},
+                                                {"Descrizione", &claImpegno::Descrizione},
+                                                {"Note", &claImpegno::Note},
+                                                {"CliFor", &claImpegno::CliFor},
+                                                {"FlChiuso", &claImpegno::FlChiuso},
+                                                {"Delibera", &claImpegno::Delibera},
+                                                {"Stato", &claImpegno::Stato},
+                                                {"CIG", &claImpegno::CIG},
+                                                {"CUP", &claImpegno::CUP},
+                                            });
 
 }  // namespace
 
@@ -39,11 +39,11 @@ claImpegno::claImpegno()
 claImpegno::~claImpegno() = default;
 
 void claImpegno::carica(const db::Query& q) {
-    (void)kMappa.leggi(q, *this);
+    (void)kMappaImpegno.leggi(q, *this);
 }
 
 QString claImpegno::selezione() const {
-    static const QString s = SelezioneMappa(kMappa);
+    static const QString s = SelezioneMappa(kMappaImpegno);
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "budget/claGestFin.h"
+#include "commitments/CelleImpAcc.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claDeterminazione.h"
@@ -11,6 +12,7 @@
 #include "commitments/ucoImpegni.h"
 #include "common/db/Db.h"
 #include "common/excel/frmExport.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
@@ -54,16 +56,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kProcedura = u"mnuDeterminazioni"_s;
-const QString kCrLf = u"\r\n"_s;
+using celle_impacc::kCrLf;
 const QString kTitolo = u"Determinazioni"_s;
 
 enum Tab { TabRicerca = 0, TabDettaglio = 1, TabImpegni = 2, TabAccertamenti = 3 };
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
-QString testoData(const QVariant& v) {
+QString testoDataCampo(const QVariant& v) {
     const QDate d = v.toDate();
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
 }
@@ -457,11 +457,11 @@ void frmDeterminazioni::CaricaDeterminazione(const GridRow& riga) {
     // Each field on its own: a value that cannot be shown leaves the others.
     const auto v = [&](const char* k) { return riga.value(QString::fromLatin1(k)); };
     passo([&] { txtNumReg->setText(QString::number(intero(v("NumReg")))); });
-    passo([&] { ucoDataReg->Text(testoData(v("DataReg"))); });
+    passo([&] { ucoDataReg->Text(testoDataCampo(v("DataReg"))); });
     passo([&] { txtNumDel->setText(v("NumDel").toString()); });
-    passo([&] { ucoDataDel->Text(testoData(v("DataDel"))); });
+    passo([&] { ucoDataDel->Text(testoDataCampo(v("DataDel"))); });
     passo([&] { txtNumCo->setText(v("NumCo").toString()); });
-    passo([&] { ucoDataCo->Text(testoData(v("DataCo"))); });
+    passo([&] { ucoDataCo->Text(testoDataCampo(v("DataCo"))); });
     passo([&] {
         ucoCIG_->ClearAll();
         ucoCIG_->CIG(v("CIG").toString());
@@ -471,8 +471,8 @@ void frmDeterminazioni::CaricaDeterminazione(const GridRow& riga) {
         ucoCUP->CUP(v("CUP").toString());
     });
     passo([&] { ucoDelibera_->Text(v("Delibera").toString()); });
-    passo([&] { ucoDataValDa->Text(testoData(v("DataIni"))); });
-    passo([&] { ucoDataValA->Text(testoData(v("DataFin"))); });
+    passo([&] { ucoDataValDa->Text(testoDataCampo(v("DataIni"))); });
+    passo([&] { ucoDataValA->Text(testoDataCampo(v("DataFin"))); });
     passo([&] { txtDescrizione->setText(v("Descrizione").toString()); });
     passo([&] { chkSblocca->setChecked(intero(v("FlSblocca")) != 0); });
     passo([&] {

@@ -8,6 +8,7 @@
 #include "commitments/claImpegno.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
@@ -27,9 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include "body/claEsercizio.h"
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
+#include "commitments/CelleImpAcc.h"
 #include "commitments/ModificaImpAcc.h"
 #include "commitments/frmImpAcc.h"
 #include "commitments/ucoImpAcc.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/widgets/Aspetto.h"
@@ -21,11 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
+using celle_impacc::kCrLf;
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
 }  // namespace
 

@@ -4,12 +4,14 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "budget/frmPrevImpAcc.h"
+#include "commitments/CelleImpAcc.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/ServiziCollegati.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/FiltriInput.h"
@@ -35,17 +37,13 @@ bool vuoto(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
 bool flag(const QVariant& v) {
     return !v.isNull() && v.toInt() != 0;
 }
 
-Amount importo(const GridRow& r, const QString& chiave) {
-    return GridBuffer::amountOf(r.value(chiave));
-}
+using celle_impacc::importo;
 
 QVariant valore(const Amount& a) {
     return QVariant::fromValue(a);

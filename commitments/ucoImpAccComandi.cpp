@@ -6,6 +6,7 @@
 #include "body/claEsercizio.h"
 #include "budget/claGestFin.h"
 #include "budget/frmPrevImpAcc.h"
+#include "commitments/CelleImpAcc.h"
 #include "commitments/DocumentoImpAcc.h"
 #include "commitments/claAccRiga.h"
 #include "commitments/claAccertamento.h"
@@ -13,6 +14,7 @@
 #include "commitments/claImpegno.h"
 #include "commitments/ucoImpAcc.h"
 #include "common/db/Revisione.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
@@ -28,17 +30,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCrLf = u"\r\n"_s;
+using celle_impacc::kCrLf;
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
-Amount importo(const GridRow& r, const QString& chiave) {
-    return GridBuffer::amountOf(r.value(chiave));
-}
+using celle_impacc::importo;
 
-QString testoData(const QDate& d) {
+QString testoDataGiorno(const QDate& d) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString();
 }
 
@@ -194,7 +192,7 @@ QString ucoImpAcc::DataMinimaCollegati() const {
             if (d.isValid() && (!minima.isValid() || d < minima)) minima = d;
         }
     }
-    return testoData(minima);
+    return testoDataGiorno(minima);
 }
 
 // ---------------------------------------------------------------------------------
@@ -430,15 +428,15 @@ void ucoImpAcc::NuovaTesta() {
     ui_->ucoCliFor->Enabled(true);
     ImpostaStato(QString());
     if (NumRegNuovo != 0) ui_->txtNumReg->setText(QString::number(NumRegNuovo));
-    if (DataReg.isValid()) ui_->ucoDataReg->Text(testoData(DataReg));
+    if (DataReg.isValid()) ui_->ucoDataReg->Text(testoDataGiorno(DataReg));
     if (!NumDel.isEmpty()) ui_->txtNumDel->setText(NumDel);
-    if (DataDel.isValid()) ui_->ucoDataDel->Text(testoData(DataDel));
+    if (DataDel.isValid()) ui_->ucoDataDel->Text(testoDataGiorno(DataDel));
     if (!Delibera.isEmpty()) ui_->ucoDelibera->Text(Delibera);
     if (lato_.commitments) {
-        if (DataValDa.isValid()) ui_->ucoDataValDa->Text(testoData(DataValDa));
-        if (DataValA.isValid()) ui_->ucoDataValA->Text(testoData(DataValA));
+        if (DataValDa.isValid()) ui_->ucoDataValDa->Text(testoDataGiorno(DataValDa));
+        if (DataValA.isValid()) ui_->ucoDataValA->Text(testoDataGiorno(DataValA));
     } else if (DataSca.isValid()) {
-        ui_->ucoDataSca->Text(testoData(DataSca));
+        ui_->ucoDataSca->Text(testoDataGiorno(DataSca));
     }
     if (!Note.isEmpty()) ui_->txtNote->setText(Note);
     if (CliForNuovo != 0) (void)ui_->ucoCliFor->Cerca(CliForNuovo);

@@ -20,6 +20,7 @@
 #include "common/values/TagOI.h"
 #include "common/values/Valori.h"
 #include "orders/Cancellazioni.h"
+#include "orders/ValoriOrdini.h"
 #include "orders/claOrdine.h"
 #include "parties/ChiamateAnagrafiche.h"
 #include "shell/claAbilitazioni.h"
@@ -93,9 +94,7 @@ QVariant data(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-int annoCorrente() {
-    return Globale::Run().AnnoCorrente;
-}
+using valori_ordini::annoCorrente;
 
 claOrdine& ordine(TipoOrdine tipo) {
     thread_local claMandato m;

@@ -10,6 +10,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/NumToWord.h"
+#include "orders/ValoriOrdini.h"
 #include "shell/claAbilitazioni.h"
 
 #include <vector>
@@ -23,9 +24,7 @@ void mostraErrore(const std::exception& e) {
     Seams::prompt().message(u"Errore: "_s + QString::fromUtf8(e.what()), Buttons::Ok, Icon::None);
 }
 
-int annoCorrente() {
-    return Globale::Run().AnnoCorrente;
-}
+using valori_ordini::annoCorrente;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpRiga.h"
 #include "commitments/claImpegno.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -86,9 +87,7 @@ QString testoData(const QVariant& v) {
     return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : v.toString();
 }
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
 bool vuoto(const QVariant& v) {
     return v.isNull() || v.toString().trimmed().isEmpty();

@@ -7,6 +7,7 @@
 #include "body/ErroreComune.h"
 #include "body/claEnte.h"
 #include "charts/ucoPdcEP.h"
+#include "common/grid/ValoriDocumento.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -36,9 +37,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int intero(const QVariant& v) {
-    return v.isNull() ? 0 : v.toInt();
-}
+using valori_documento::intero;
 
 // Back from the posting page (hidden) or the "Modifica PN" page (disabled) to
 // the order, with the list and the main toolbar.

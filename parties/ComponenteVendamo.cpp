@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Parametri = std::vector<std::pair<QString, QString>>;
+using ParametriQuery = std::vector<std::pair<QString, QString>>;
 
 QString data(const QDate& d) {
     return d.toString(u"yyyy-MM-dd"_s);
@@ -93,7 +93,7 @@ struct ClienteWsVendamo::Impl {
         return true;
     }
 
-    Esito chiama(const QString& metodo, const QString& percorso, const Parametri& parametri = {},
+    Esito chiama(const QString& metodo, const QString& percorso, const ParametriQuery& parametri = {},
                  const QString& corpo = {}, const QString& chiave = {}) {
         Esito e;
         if (backend.isEmpty()) {
@@ -146,7 +146,7 @@ void ClienteWsVendamo::Configura(const QString& indirizzoIdp, const QString& ind
 bool ClienteWsVendamo::GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria,
                                           const QString&, const QString& codiceFiscale, const QString&,
                                           qint32& codice, QString& errore, QString& risposta) {
-    Parametri p{{u"pageSize"_s, QString::number(pageSize)}, {u"page"_s, QString::number(pagina)}};
+    ParametriQuery p{{u"pageSize"_s, QString::number(pageSize)}, {u"page"_s, QString::number(pagina)}};
     if (!categoria.isEmpty()) p.emplace_back(u"category"_s, categoria);
     if (!codiceFiscale.isEmpty()) p.emplace_back(u"fiscalCode"_s, codiceFiscale);
     return riporta(d_->chiama(u"GET"_s, u"/registries"_s, p), codice, errore, risposta);
@@ -163,17 +163,17 @@ bool ClienteWsVendamo::GetJsonQuoteLatepayment(qint32& codice, QString& errore, 
                                                const QString& metodoPagamento, const QDate& scadenza,
                                                Amount importo, const QString& descrizione,
                                                qint16 escludiContabilizzate) {
-    const Parametri p{{u"year"_s, QString::number(anno)},
-                      {u"category"_s, categoria},
-                      {u"paymentState"_s, statoPagamento},
-                      {u"issue"_s, emissione},
-                      {u"isManual"_s, QString::number(manuale)},
-                      {u"contribution"_s, tipoQuota},
-                      {u"paymentMethod"_s, metodoPagamento},
-                      {u"expirationDate"_s, data(scadenza)},
-                      {u"amount"_s, importo.toPlain(2)},
-                      {u"description"_s, descrizione},
-                      {u"excludeAccounted"_s, QString::number(escludiContabilizzate)}};
+    const ParametriQuery p{{u"year"_s, QString::number(anno)},
+                           {u"category"_s, categoria},
+                           {u"paymentState"_s, statoPagamento},
+                           {u"issue"_s, emissione},
+                           {u"isManual"_s, QString::number(manuale)},
+                           {u"contribution"_s, tipoQuota},
+                           {u"paymentMethod"_s, metodoPagamento},
+                           {u"expirationDate"_s, data(scadenza)},
+                           {u"amount"_s, importo.toPlain(2)},
+                           {u"description"_s, descrizione},
+                           {u"excludeAccounted"_s, QString::number(escludiContabilizzate)}};
     return riporta(d_->chiama(u"GET"_s, u"/quotes"_s, p), codice, errore, risposta);
 }
 
@@ -210,17 +210,17 @@ bool ClienteWsVendamo::GetJsonQuotePayments(qint32& codice, QString& errore, QSt
                                             const QString& descrizione, qint32 idQuota,
                                             const QString& tipoQuota, qint16 escludiContabilizzati,
                                             qint16 pagina, qint32 pageSize) {
-    const Parametri p{{u"year"_s, QString::number(anno)},
-                      {u"category"_s, categoria},
-                      {u"kind"_s, tipo},
-                      {u"dateFrom"_s, data(dataDa)},
-                      {u"dateTo"_s, data(dataA)},
-                      {u"description"_s, descrizione},
-                      {u"quoteId"_s, QString::number(idQuota)},
-                      {u"contribution"_s, tipoQuota},
-                      {u"excludeAccounted"_s, QString::number(escludiContabilizzati)},
-                      {u"page"_s, QString::number(pagina)},
-                      {u"pageSize"_s, QString::number(pageSize)}};
+    const ParametriQuery p{{u"year"_s, QString::number(anno)},
+                           {u"category"_s, categoria},
+                           {u"kind"_s, tipo},
+                           {u"dateFrom"_s, data(dataDa)},
+                           {u"dateTo"_s, data(dataA)},
+                           {u"description"_s, descrizione},
+                           {u"quoteId"_s, QString::number(idQuota)},
+                           {u"contribution"_s, tipoQuota},
+                           {u"excludeAccounted"_s, QString::number(escludiContabilizzati)},
+                           {u"page"_s, QString::number(pagina)},
+                           {u"pageSize"_s, QString::number(pageSize)}};
     return riporta(d_->chiama(u"GET"_s, u"/payments"_s, p), codice, errore, risposta);
 }
 

@@ -24,7 +24,7 @@ const QString kQuotaPagata =
     u"che risulta pagata!"_s;
 
 // The number of a reference: the numeric value of the text after its tag.
-qint64 numero(const QString& riferimento, qsizetype lunghezzaTag) {
+qint64 numeroRiferimento(const QString& riferimento, qsizetype lunghezzaTag) {
     return static_cast<qint64>(std::trunc(Parametri::NumeroIniziale(riferimento.mid(lunghezzaTag))));
 }
 
@@ -38,7 +38,7 @@ bool confermaSenzaCollegamento(const QString& motivo) {
 }
 
 // The declared width of a text column of the register database, 0 when it has none.
-int larghezza(db::Connection& c, const QString& tabella, const QString& colonna) {
+int larghezzaColonnaAlbo(db::Connection& c, const QString& tabella, const QString& colonna) {
     db::Query q = c.query(u"PRAGMA table_info("_s + Dialect::identifier(tabella) + u')');
     static const QRegularExpression misura(u"\\(\\s*(\\d+)\\s*\\)"_s);
     while (q.next())
@@ -98,7 +98,7 @@ std::optional<claAlbo::StatoQuota> claAlbo::LeggiStatoQuota(const QString& Trava
     (void)esegui([&]() -> QString {
         db::Query q =
             db_->query(u"SELECT ip_quotaEuro, quota_pagataEuro FROM quote_dovute WHERE progressivo = ?"_s,
-                       {numero(Travaso, 4)});
+                       {numeroRiferimento(Travaso, 4)});
         if (!q.next())
             stato = StatoQuota::NonTrovata;
         else if (q.amount(u"quota_pagataEuro"_s) + Importo > q.amount(u"ip_quotaEuro"_s))
@@ -126,7 +126,7 @@ QString claAlbo::AggiornaQuoteAlbo(const QString& Travaso, const QDate& DataPaga
 QString claAlbo::RegistraRiscossione(const QString& Travaso, const QDate& DataPagamento,
                                      const QString& Descrizione, Amount Importo) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 4);
+        const qint64 n = numeroRiferimento(Travaso, 4);
         QString collegio;
         QVariant matricola, anno, tipoPagamento;
         bool trovata = false;
@@ -155,7 +155,8 @@ QString claAlbo::RegistraRiscossione(const QString& Travaso, const QDate& DataPa
         }
 
         QString causale = Descrizione;
-        if (const int w = larghezza(*db_, u"quote_pagate"_s, u"Causale"_s); w > 0) causale.truncate(w);
+        if (const int w = larghezzaColonnaAlbo(*db_, u"quote_pagate"_s, u"Causale"_s); w > 0)
+            causale.truncate(w);
         db::Transaction t(*db_);
         db::RecordWriter r(*db_, u"quote_pagate"_s);
         r.set(u"cd_tip_collegio"_s, collegio)
@@ -192,7 +193,7 @@ QString claAlbo::RegistraRiscossione(const QString& Travaso, const QDate& DataPa
 
 QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 4);
+        const qint64 n = numeroRiferimento(Travaso, 4);
         db::Transaction t(*db_);
         QVariant dovuta;
         Amount incassato;
@@ -218,7 +219,7 @@ QString claAlbo::CancellaQuotePagateAlbo(const QString& Travaso) {
 
 QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 3);
+        const qint64 n = numeroRiferimento(Travaso, 3);
         db::Transaction t(*db_);
         db_->exec(u"UPDATE quote_pagate SET fl_travaso = ? WHERE progressivo = ?"_s, {false, n});
         t.commit();
@@ -228,7 +229,7 @@ QString claAlbo::AggiornaQuotePagateMAV(const QString& Travaso) {
 
 QString claAlbo::AggiornaQuotaTravasata(const QString& Travaso) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 4);
+        const qint64 n = numeroRiferimento(Travaso, 4);
         db::Transaction t(*db_);
         if (db_->exec(u"UPDATE quote_dovute SET fl_travaso = -1 WHERE progressivo = ?"_s, {n}) == 0) {
             t.rollback();
@@ -242,7 +243,7 @@ QString claAlbo::AggiornaQuotaTravasata(const QString& Travaso) {
 
 QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 4);
+        const qint64 n = numeroRiferimento(Travaso, 4);
         db::Transaction t(*db_);
         if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_dovute WHERE progressivo = ?"_s, {n}) > 0) {
             if (db_->scalarInt(u"SELECT COUNT(*) FROM quote_pagate WHERE link_dovuto = ?"_s, {n}) > 0) {
@@ -264,7 +265,7 @@ std::optional<bool> claAlbo::QuotaDovutaPagata(const QString& Travaso) {
     std::optional<bool> pagata;
     (void)esegui([&]() -> QString {
         pagata = db_->scalarInt(u"SELECT COUNT(*) FROM quote_pagate WHERE link_dovuto = ?"_s,
-                                {numero(Travaso, 4)}) > 0;
+                                {numeroRiferimento(Travaso, 4)}) > 0;
         return u"-"_s;
     });
     return pagata;
@@ -272,7 +273,7 @@ std::optional<bool> claAlbo::QuotaDovutaPagata(const QString& Travaso) {
 
 QString claAlbo::AggiornaQuotaPagataTravasata(const QString& Travaso) {
     return esegui([&]() -> QString {
-        const qint64 n = numero(Travaso, 3);
+        const qint64 n = numeroRiferimento(Travaso, 3);
         db::Transaction t(*db_);
         if (db_->exec(u"UPDATE quote_pagate SET fl_travaso = ? WHERE progressivo = ?"_s, {true, n}) == 0) {
             t.rollback();

@@ -11,6 +11,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Dates.h"
+#include "parties/ValoriAnagrafiche.h"
 #include "shell/claAbilitazioni.h"
 
 #include <algorithm>
@@ -21,19 +22,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Width of a text column of CliFor (0 for a long text, which is never cut).
-int larghezza(const QString& colonna) {
+int larghezzaColonnaCliFor(const QString& colonna) {
     const Catalogo::Colonna* c = Catalogo::column(u"CliFor"_s, colonna);
     return c && c->type == FieldType::Text ? c->size : 0;
 }
 
 QString taglia(const QString& colonna, const QString& testo) {
-    const int n = larghezza(colonna);
+    const int n = larghezzaColonnaCliFor(colonna);
     return n > 0 && testo.size() > n ? testo.left(n) : testo;
 }
 
-QVariant nullSeVuoto(const QString& t) {
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
+using valori_anagrafiche::nullSeVuoto;
 
 QVariant nullSeNonPositivo(int n) {
     return n > 0 ? QVariant(n) : QVariant();
@@ -112,7 +111,7 @@ struct Flag {
     const char* colonna;
     bool claCliFor::* membro;
 };
-const Flag kFlag[] = {
+const Flag kFlagCliFor[] = {
     {"FlPersonaFisica", &claCliFor::FlPersonaFisica}, {"FlProfessionista", &claCliFor::FlProfessionista},
     {"FlOrdine", &claCliFor::FlOrdine}, {"SoggettoFPA", &claCliFor::SoggettoFPA},
     {"FlInvioAdE", &claCliFor::FlInvioAdE}, {"FlSplitPayment", &claCliFor::FlSplitPayment},
@@ -120,11 +119,11 @@ const Flag kFlag[] = {
     {"FlIscrittoPraticanti", &claCliFor::FlIscrittoPraticanti},
 };
 
-struct Percentuale {
+struct PercentualeCliFor {
     const char* colonna;
     Amount claCliFor::* membro;
 };
-const Percentuale kPercentuali[] = {
+const PercentualeCliFor kPercentualiCliFor[] = {
     {"Ritenuta", &claCliFor::Ritenuta}, {"CassaPrevidenza", &claCliFor::CassaPrevidenza},
     {"INPS", &claCliFor::INPS}, {"IVA", &claCliFor::IVA},
 };
@@ -158,8 +157,8 @@ const QString& selezione() {
         for (const Testo& t : kTesti) c << colonna(t.colonna);
         c << u"Categoria"_s << u"CodPag"_s << u"PdcFTipo"_s << u"CodiceIscrizione"_s;
         for (const Numero& n : kNumeri) c << colonna(n.colonna);
-        for (const Flag& f : kFlag) c << colonna(f.colonna);
-        for (const Percentuale& p : kPercentuali) c << colonna(p.colonna);
+        for (const Flag& f : kFlagCliFor) c << colonna(f.colonna);
+        for (const PercentualeCliFor& p : kPercentualiCliFor) c << colonna(p.colonna);
         c << u"DataNascita"_s;
         return u"SELECT "_s + c.join(u", "_s) + u" FROM CliFor"_s;
     }();
@@ -178,8 +177,8 @@ void leggiRiga(claCliFor& s, const db::Query& q) {
     s.PdcFTipo = q.text(i++);
     const QString codiceIscrizione = q.text(i++);
     for (const Numero& n : kNumeri) s.*(n.membro) = static_cast<int>(q.integer(i++));
-    for (const Flag& f : kFlag) s.*(f.membro) = q.integer(i++) != 0;
-    for (const Percentuale& p : kPercentuali) s.*(p.membro) = q.amount(i++);
+    for (const Flag& f : kFlagCliFor) s.*(f.membro) = q.integer(i++) != 0;
+    for (const PercentualeCliFor& p : kPercentualiCliFor) s.*(p.membro) = q.amount(i++);
     s.DataNascita = q.date(u"DataNascita"_s);
     if (claCliFor::EnteKUVAS()) s.CodiceIscrizione = codiceIscrizione;
     s.NumIscr = s.NumIscrizione;
@@ -224,8 +223,9 @@ void scriviRiga(const claCliFor& s, db::RecordWriter& w) {
     w.set(u"PdcFCategoria"_s, nullSe(senzaCapitolo, s.PdcFCategoria));
     w.set(u"PdcFCapitolo"_s, nullSe(senzaCapitolo, s.PdcFCapitolo));
     w.set(u"PdcFVoce"_s, nullSe(senzaCapitolo, s.PdcFVoce));
-    for (const Flag& f : kFlag) w.set(colonna(f.colonna), s.*(f.membro));
-    for (const Percentuale& p : kPercentuali) w.set(colonna(p.colonna), QVariant::fromValue(s.*(p.membro)));
+    for (const Flag& f : kFlagCliFor) w.set(colonna(f.colonna), s.*(f.membro));
+    for (const PercentualeCliFor& p : kPercentualiCliFor)
+        w.set(colonna(p.colonna), QVariant::fromValue(s.*(p.membro)));
     w.set(u"CuCliForEP"_s, s.CuCliForEP);
     w.set(u"DataNascita"_s, s.DataNascita.isValid() ? QVariant(s.DataNascita) : QVariant());
 }
@@ -298,7 +298,7 @@ void claCliFor::Clear() {
 }
 
 claCliFor::EsitoCerca claCliFor::Cerca(int codice, db::Connection* cn) {
-    RagSocLen = larghezza(u"RagSoc"_s);
+    RagSocLen = larghezzaColonnaCliFor(u"RagSoc"_s);
     try {
         db::Query q = Globale::ConnessioneEnte(cn).query(selezione() + u" WHERE Codice = ?"_s, {codice});
         if (!q.next()) {
@@ -338,7 +338,7 @@ QHash<int, QString> claCliFor::RagSocEstese(const QList<int>& codici, db::Connec
 claCliFor::EsitoCercaMulti claCliFor::CercaMulti(const QString& CodiceFiscale, const QString& PartitaIVA,
                                                  const QString& travaso, const CondizioneCliFor& AddWhere,
                                                  bool flOkMultipli, db::Connection* cn) {
-    RagSocLen = larghezza(u"RagSoc"_s);
+    RagSocLen = larghezzaColonnaCliFor(u"RagSoc"_s);
     EsitoCercaMulti esito;
     try {
         db::Connection& c = Globale::ConnessioneEnte(cn);
@@ -544,8 +544,8 @@ QVariantMap claCliFor::Valori() const {
     m.insert(u"CodPag"_s, CodPag);
     m.insert(u"PdcFTipo"_s, PdcFTipo);
     for (const Numero& n : kNumeri) m.insert(colonna(n.colonna), this->*(n.membro));
-    for (const Flag& f : kFlag) m.insert(colonna(f.colonna), this->*(f.membro));
-    for (const Percentuale& p : kPercentuali)
+    for (const Flag& f : kFlagCliFor) m.insert(colonna(f.colonna), this->*(f.membro));
+    for (const PercentualeCliFor& p : kPercentualiCliFor)
         m.insert(colonna(p.colonna), QVariant::fromValue(this->*(p.membro)));
     m.insert(u"DataNascita"_s, DataNascita);
     m.insert(u"CodiceIscrizione"_s, CodiceIscrizione);

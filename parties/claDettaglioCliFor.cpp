@@ -13,6 +13,7 @@
 #include "common/values/Valori.h"
 #include "common/values/claChekcBanca.h"
 #include "common/values/claNazioni.h"
+#include "parties/ValoriAnagrafiche.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
@@ -62,18 +63,18 @@ const char* const kTestiTalQuali[] = {
 const char* const kTestiONull[] = {
     "Settori", "CodiceUfficioFPA", "CodiceSDI", "PecFattura", "ProvinciaNascita", "Cognome", "Nome",
 };
-const char* const kFlag[] = {
+const char* const kFlagDettaglio[] = {
     "FlIscrittoAlbo",  "FlIscrittoElenco", "FlIscrittoPraticanti", "FlProfessionista", "FlMod770",
     "FlPersonaFisica", "SoggettoFPA",      "FlSplitPayment",       "FlNoElencoCF",     "FlInvioAdE",
     "FlOrdine",
 };
 // The percentages and the decimals each box keeps: the pension fund and the INPS
 // contribution have three (their boxes show "##0.000"), the others two.
-struct Percentuale {
+struct FormatoPercentuale {
     const char* colonna;
     const char* formato;
 };
-const Percentuale kPercentuali[] = {
+const FormatoPercentuale kFormatiPercentuali[] = {
     {"Ritenuta", "##0.00"},
     {"INPS", "##0.000"},
     {"IVA", "##0.00"},
@@ -93,23 +94,21 @@ QVariant testoTalQuale(const QString& t) {
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
 }
 
-QVariant nullSeVuoto(const QString& t) {
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
+using valori_anagrafiche::nullSeVuoto;
 
 // The number a box holds (its whole part), none for an empty or non-numeric text.
-std::optional<qint64> numero(const QString& testo) {
+std::optional<qint64> numeroCasella(const QString& testo) {
     const auto a = Amount::parseIt(testo.trimmed());
     if (!a) return std::nullopt;
     return a->units();
 }
 
 QVariant numeroONull(const QString& testo) {
-    const auto n = numero(testo);
+    const auto n = numeroCasella(testo);
     return n ? QVariant(*n) : QVariant();
 }
 
-QVariant dataONull(const QString& testo) {
+QVariant dataCasellaONull(const QString& testo) {
     const auto d = Date::parse(testo.trimmed());
     return d ? QVariant(*d) : QVariant();
 }
@@ -157,7 +156,7 @@ QString claDettaglioCliFor::CercaDoppioni(const QString& valore, const QString& 
     QString sql =
         u"SELECT Codice, Categoria, Progressivo, RagSoc FROM CliFor WHERE "_s + colonnaSql + u" = ?"_s;
     QVariantList valori{valore};
-    if (const auto n = numero(codice); n && *n > 0) {
+    if (const auto n = numeroCasella(codice); n && *n > 0) {
         sql += u" AND Codice <> ?"_s;
         valori << *n;
     }
@@ -195,7 +194,7 @@ claDettaglioCliFor::Esito claDettaglioCliFor::ControllaAnagrafica(db::Connection
     }
 
     // Code and birth date: the lines of every fault in one message.
-    const auto codice = numero(testo(u"Codice"_s));
+    const auto codice = numeroCasella(testo(u"Codice"_s));
     QString righe;
     if (Nuovo) {
         if (codice && *codice > 0) {
@@ -283,17 +282,17 @@ QVariantHash claDettaglioCliFor::ValoriColonne(int codice) const {
     for (const char* c : kTestiTalQuali) v.insert(col(c), testoTalQuale(testo(col(c))));
     for (const char* c : kTestiONull) v.insert(col(c), nullSeVuoto(testo(col(c))));
     v.insert(u"NumIscrizione"_s, numeroONull(testo(u"NumIscrizione"_s)));
-    v.insert(u"Iscritti"_s, numero(testo(u"Iscritti"_s)).value_or(0));
-    for (const char* c : kFlag) v.insert(col(c), flag(col(c)));
+    v.insert(u"Iscritti"_s, numeroCasella(testo(u"Iscritti"_s)).value_or(0));
+    for (const char* c : kFlagDettaglio) v.insert(col(c), flag(col(c)));
     v.insert(u"CodPag"_s, nullSeVuoto(CodPag));
     v.insert(u"CuCodiceEP"_s, testoTalQuale(testo(u"CuCodiceEP"_s).left(1)));
     v.insert(u"CuCodCatEP"_s, testoTalQuale(testo(u"CuCodCatEP"_s).left(1)));
-    const auto tributo = numero(testo(u"Tributo"_s));
+    const auto tributo = numeroCasella(testo(u"Tributo"_s));
     v.insert(u"Tributo"_s, tributo ? QVariant(QString::number(*tributo)) : QVariant());
     v.insert(u"CliForDelegato"_s, CliForDelegato != 0 ? QVariant(CliForDelegato) : QVariant());
     v.insert(u"CuCliForEP"_s, CuCliForEP != 0 ? QVariant(CuCliForEP) : QVariant());
     v.insert(u"CollProf"_s, CollProfScelta ? QVariant(CollProf) : QVariant());
-    for (const Percentuale& p : kPercentuali)
+    for (const FormatoPercentuale& p : kFormatiPercentuali)
         v.insert(col(p.colonna),
                  QVariant::fromValue(Globale::ImportoDaTesto(testo(col(p.colonna)), col(p.formato))));
     scriviConto(v, kContoEP, ContoEP);
@@ -301,13 +300,13 @@ QVariantHash claDettaglioCliFor::ValoriColonne(int codice) const {
     scriviConto(v, kContoF, ContoF);
     if (!Categoria.isEmpty()) {
         v.insert(u"Categoria"_s, Categoria);
-        v.insert(u"Progressivo"_s, numero(testo(u"Progressivo"_s)).value_or(0));
+        v.insert(u"Progressivo"_s, numeroCasella(testo(u"Progressivo"_s)).value_or(0));
     } else {
         v.insert(u"Categoria"_s, QVariant());
         v.insert(u"Progressivo"_s, codice);
     }
-    v.insert(u"DataNascita"_s, dataONull(testo(u"DataNascita"_s)));
-    v.insert(u"DataFine"_s, dataONull(testo(u"DataFine"_s)));
+    v.insert(u"DataNascita"_s, dataCasellaONull(testo(u"DataNascita"_s)));
+    v.insert(u"DataFine"_s, dataCasellaONull(testo(u"DataFine"_s)));
     if (claCliFor::EnteKUVAS())
         v.insert(u"CodiceIscrizione"_s, nullSeVuoto(testo(u"CodiceIscrizione"_s).trimmed()));
     if (modoInterno()) {
@@ -317,9 +316,9 @@ QVariantHash claDettaglioCliFor::ValoriColonne(int codice) const {
     }
     if (claAbilitazioni().GestioneSoci()) {
         v.insert(u"CodSocio"_s, nullSeVuoto(testo(u"CodSocio"_s)));
-        v.insert(u"NumSocio"_s, numero(testo(u"NumSocio"_s)).value_or(0));
-        v.insert(u"DataIscrizione"_s, dataONull(testo(u"DataIscrizione"_s)));
-        v.insert(u"DataCancellazione"_s, dataONull(testo(u"DataCancellazione"_s)));
+        v.insert(u"NumSocio"_s, numeroCasella(testo(u"NumSocio"_s)).value_or(0));
+        v.insert(u"DataIscrizione"_s, dataCasellaONull(testo(u"DataIscrizione"_s)));
+        v.insert(u"DataCancellazione"_s, dataCasellaONull(testo(u"DataCancellazione"_s)));
     }
     return v;
 }
@@ -335,7 +334,7 @@ claDettaglioCliFor::Esito claDettaglioCliFor::Scrivi(db::Connection* cn) {
         db::Connection& c = Globale::ConnessioneEnte(cn);
         db::Transaction t(c);
         codice = Nuovo ? static_cast<int>(claCliFor::NuovoCodice(c))
-                       : static_cast<int>(numero(testo(u"Codice"_s)).value_or(0));
+                       : static_cast<int>(numeroCasella(testo(u"Codice"_s)).value_or(0));
         const QVariantHash valori = ValoriColonne(codice);
         db::RecordWriter w(c, u"CliFor"_s);
         for (auto it = valori.cbegin(); it != valori.cend(); ++it) w.set(it.key(), it.value());

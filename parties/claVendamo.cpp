@@ -77,7 +77,7 @@ qint64 valore(const QString& t) {
     return ok ? x : 0;
 }
 
-qint64 numero(const QVariant& v) {
+qint64 numeroDelServizio(const QVariant& v) {
     if (v.metaType().id() == QMetaType::Double) {
         const double d = v.toDouble();
         return d >= -9.2e18 && d <= 9.2e18 ? qint64(d) : 0;
@@ -99,7 +99,7 @@ Amount importo(const QVariant& v) {
 }
 
 // A date the service gave, or invalid (Null) for anything that is none.
-QDate dataONull(const QVariant& v) {
+QDate dataDelServizio(const QVariant& v) {
     const QString t = testo(v).trimmed();
     if (t.size() < 10) return {};
     return QDate::fromString(t.left(10), u"yyyy-MM-dd"_s);
@@ -463,7 +463,7 @@ bool claVendamo::CaricaAnagraficheWS(qint16 Pagina, qint32 CategoriaAnagrafica,
         return false;
     const QVariant items = campo(anagrafiche_, u"Data/Items"_s);
     CountA = conta(items);
-    Pagine = qint32(numero(campo(anagrafiche_, u"Data/Pages"_s)));
+    Pagine = qint32(numeroDelServizio(campo(anagrafiche_, u"Data/Pages"_s)));
     for (int i = 1; i <= CountA; ++i) {
         const QString chiave = testo(campo(elemento(items, i), u"RegistryId"_s));
         if (!Collection.contains(chiave)) Collection.insert(chiave, i);
@@ -499,19 +499,19 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
     }
     Anagrafica = claVendamoAnagrafica{};
     claVendamoAnagrafica& a = Anagrafica;
-    a.ID = qint32(numero(campo(m, u"RegistryId"_s)));
+    a.ID = qint32(numeroDelServizio(campo(m, u"RegistryId"_s)));
     a.Categoria = GetCategoriaAnagrafica(testo(campo(m, u"RegistryCategory"_s)));
     a.Stato = GetStatoAnagrafica(testo(campo(m, u"RegistryStatus"_s)));
     a.NumeroIscrizione = testo(campo(m, u"AlboNumber"_s));
     const QVariant sezioni = campo(m, u"SectionSector"_s);
     for (int i = 1; i <= conta(sezioni); ++i) a.SezioneSettore << testo(elemento(sezioni, i));
-    a.DataIscrizione = dataONull(campo(m, u"SubscriptionDate"_s));
-    a.DataPrimaIscrizione = dataONull(campo(m, u"FirstSubscriptionDate"_s));
-    a.DataAnzianita = dataONull(campo(m, u"SeniorityDate"_s));
-    a.DataCancellazione = dataONull(campo(m, u"CancellationDate"_s));
-    a.DataIscrizionePraticantato = dataONull(campo(m, u"PractitionerSubscriptionDate"_s));
-    a.DataInizioPraticantato = dataONull(campo(m, u"PractitionerStartDate"_s));
-    a.DataFinePraticantato = dataONull(campo(m, u"PractitionerPraticumCompletedDate"_s));
+    a.DataIscrizione = dataDelServizio(campo(m, u"SubscriptionDate"_s));
+    a.DataPrimaIscrizione = dataDelServizio(campo(m, u"FirstSubscriptionDate"_s));
+    a.DataAnzianita = dataDelServizio(campo(m, u"SeniorityDate"_s));
+    a.DataCancellazione = dataDelServizio(campo(m, u"CancellationDate"_s));
+    a.DataIscrizionePraticantato = dataDelServizio(campo(m, u"PractitionerSubscriptionDate"_s));
+    a.DataInizioPraticantato = dataDelServizio(campo(m, u"PractitionerStartDate"_s));
+    a.DataFinePraticantato = dataDelServizio(campo(m, u"PractitionerPraticumCompletedDate"_s));
     switch (a.Categoria) {
         case 1:
         case 2:
@@ -531,7 +531,7 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
             a.NazioneNascita = testo(campo(m, g + u"BirthCountry"_s));
             a.Appellativo = testo(campo(m, u"PersonalData/PhysicalPerson/OtherData/AppellativeExtended"_s));
             a.Deceduto = testo(campo(m, u"PersonalData/PhysicalPerson/DeathData/Perished"_s));
-            a.DataDecesso = dataONull(campo(m, u"PersonalData/PhysicalPerson/DeathData/DeathDate"_s));
+            a.DataDecesso = dataDelServizio(campo(m, u"PersonalData/PhysicalPerson/DeathData/DeathDate"_s));
             break;
         }
         case 4:
@@ -663,7 +663,7 @@ bool claVendamo::AggiornaAnagrafica(bool flAggiornaSeEsiste,
         s.Sesso = a.Sesso;
         s.ComuneNascita = a.LuogoNascita;
         s.ProvinciaNascita = a.ProvinciaNascita;
-        s.DataNascita = dataONull(a.DataNascita);
+        s.DataNascita = dataDelServizio(a.DataNascita);
         s.CodStatoNascita.clear();
         if (a.ProvinciaNascita == u"EE"_s && !a.NazioneNascita.isEmpty()) {
             claNazioni n;
@@ -810,7 +810,7 @@ bool claVendamo::CaricaQuotaJson(bool flMora, int Item) {
     claVendamoQuota& q = Quota;
     q.ID = testo(campo(o, u"Id"_s));
     q.flMora = flMora;
-    q.Anno = qint16(numero(campo(o, u"Year"_s)));
+    q.Anno = qint16(numeroDelServizio(campo(o, u"Year"_s)));
     q.TipoEmissione = testo(campo(o, u"Issue"_s)).trimmed().toUpper() == u"PRINCIPALE"_s ? 0 : 1;
     q.Descrizione = testo(campo(o, u"Description"_s));
     q.flManuale = booleano(campo(o, u"IsManual"_s));
@@ -821,15 +821,15 @@ bool claVendamo::CaricaQuotaJson(bool flMora, int Item) {
         q.QuotaEnte = importo(campo(o, u"AgencyAmount"_s));
         q.QuotaCN = importo(campo(o, u"CouncilAmount"_s));
         q.QuotaAltro = importo(campo(o, u"AdditionalAmount"_s));
-        q.Rata = qint16(numero(campo(o, u"InstalmentNumber"_s)));
+        q.Rata = qint16(numeroDelServizio(campo(o, u"InstalmentNumber"_s)));
     }
     q.MetodoPagamento = GetTipoPagamento(testo(campo(o, u"PaymentMethod"_s)));
     q.TipoQuota = GetTipoQuota(testo(campo(o, u"PaymentContribution"_s)));
     q.IdEnte = testo(campo(o, u"AgencyId"_s));
     q.IdAnagrafica = testo(campo(o, u"RegistryId"_s));
     q.CodiceFiscale = testo(campo(o, u"RegistryFiscalCode"_s));
-    q.DataCreazione = dataONull(campo(o, u"CreatedAt"_s));
-    q.DataScadenza = dataONull(campo(o, u"InstalmentExpirationDate"_s));
+    q.DataCreazione = dataDelServizio(campo(o, u"CreatedAt"_s));
+    q.DataScadenza = dataDelServizio(campo(o, u"InstalmentExpirationDate"_s));
     q.Travaso = u"VendmQ<ID>"_s + q.ID + u"<Tipo>"_s + QString::number(q.TipoQuota);
     return true;
 }
@@ -862,7 +862,7 @@ bool claVendamo::CaricaPagamentiAbbuoniWS(qint16 Pagina, qint16 Anno, qint32 Cat
         return false;
     CountP = conta(campo(pagamenti_, u"Data/Items/Payments"_s));
     CountAbb = conta(campo(pagamenti_, u"Data/Items/Reductions"_s));
-    Pagine = qint32(numero(campo(pagamenti_, u"Data/Pages"_s)));
+    Pagine = qint32(numeroDelServizio(campo(pagamenti_, u"Data/Pages"_s)));
     return true;
 }
 
@@ -882,14 +882,14 @@ bool claVendamo::CaricaPagamentoJson(bool flAbbuono, int Item) {
     p.ID = testo(campo(o, u"Id"_s));
     p.flAbbuono = flAbbuono;
     if (flAbbuono)
-        p.DataAbbuono = dataONull(campo(o, u"ReductionDate"_s));
+        p.DataAbbuono = dataDelServizio(campo(o, u"ReductionDate"_s));
     else
-        p.DataPagamento = dataONull(campo(o, u"PaymentDate"_s));
-    p.DataAccredito = dataONull(campo(o, u"AccountingDate"_s));
+        p.DataPagamento = dataDelServizio(campo(o, u"PaymentDate"_s));
+    p.DataAccredito = dataDelServizio(campo(o, u"AccountingDate"_s));
     p.MetodoPagamento = GetTipoPagamento(testo(campo(o, u"PaymentMethod"_s)));
     p.Descrizione = testo(campo(o, u"Description"_s));
     p.ImportoTotale = importo(campo(o, u"TotalAmount"_s));
-    p.DataCreazione = dataONull(campo(o, u"CreatedAt"_s));
+    p.DataCreazione = dataDelServizio(campo(o, u"CreatedAt"_s));
     const QVariant quote = campo(o, u"SharedItems"_s);
     for (int i = 1; i <= conta(quote); ++i) {
         const QVariant e = elemento(quote, i);

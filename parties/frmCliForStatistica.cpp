@@ -50,7 +50,7 @@ QString chiaveProdotto(int riga) {
 }
 
 // One column key of the list: its select expression and its layout.
-struct Colonna {
+struct ColonnaStatistica {
     int numero = 0;
     QString chiave;
     QString espressione;   // the select item; empty: the key itself, or the CliFor column of a "_" key
@@ -66,32 +66,32 @@ struct Colonna {
     QString aspetto;  // "Dare", "Avere", "Blu"
     Qt::Alignment allineamento = {};
 
-    Colonna& centro() {
+    ColonnaStatistica& centro() {
         centrata = true;
         return *this;
     }
-    Colonna& nascondi() {
+    ColonnaStatistica& nascondi() {
         nascosta = true;
         return *this;
     }
-    Colonna& elenco() {
+    ColonnaStatistica& elenco() {
         soloElenco = true;
         return *this;
     }
-    Colonna& totale01() {
+    ColonnaStatistica& totale01() {
         totaleElenco = true;
         return *this;
     }
-    Colonna& totale() {
+    ColonnaStatistica& totale() {
         totaleTutti = true;
         return *this;
     }
-    Colonna& data() {
+    ColonnaStatistica& data() {
         formato = GridFormat::Data;
         return *this;
     }
     // An amount in euro with its appearance, hidden in the in-house build.
-    Colonna& euro(const QString& a) {
+    ColonnaStatistica& euro(const QString& a) {
         formato = GridFormat::Importo;
         aspetto = a;
         nascostaInterna = true;
@@ -108,13 +108,13 @@ struct Colonna {
 
 // The column keys of the list for the working year, with the products of the
 // catalogue.
-QMap<int, Colonna> colonneStatistica(const Dialect& d, int anno, const QVector<VoceCodice>& prodotti,
-                                     bool modale) {
+QMap<int, ColonnaStatistica> colonneStatistica(const Dialect& d, int anno,
+                                               const QVector<VoceCodice>& prodotti, bool modale) {
     const QString Y = QString::number(anno), P = QString::number(anno - 1);
-    QMap<int, Colonna> c;
+    QMap<int, ColonnaStatistica> c;
     auto col = [&](int n, const QString& chiave, const QString& intestazione, int larghezza,
-                   const QString& espressione = {}) -> Colonna& {
-        Colonna& k = c[n];
+                   const QString& espressione = {}) -> ColonnaStatistica& {
+        ColonnaStatistica& k = c[n];
         k.numero = n;
         k.chiave = chiave;
         k.intestazione = intestazione;
@@ -166,7 +166,8 @@ QMap<int, Colonna> colonneStatistica(const Dialect& d, int anno, const QVector<V
          {std::tuple{26, u"PercTot"_s, u"% Tot"_s, u"FatTot"_s},
           std::tuple{27, u"PercMan"_s, u"% Man"_s, u"FatMan"_s},
           std::tuple{28, u"PercAltro"_s, u"% Altro"_s, u"FatAltro"_s}}) {
-        Colonna& k = col(n, chiave, nome, 7, variazione(campo + u"AA"_s, campo + u"AP"_s, chiave)).centro();
+        ColonnaStatistica& k =
+            col(n, chiave, nome, 7, variazione(campo + u"AA"_s, campo + u"AP"_s, chiave)).centro();
         k.nascostaInterna = true;
     }
     col(32, u"CanoneAA"_s, u"Canone"_s + kImporto, 11).euro(u"Dare"_s).totale();
@@ -174,7 +175,7 @@ QMap<int, Colonna> colonneStatistica(const Dialect& d, int anno, const QVector<V
     for (int i = 0; i < prodotti.size() && kPrimoProdotto + i <= kUltimoProdotto; ++i) {
         const QString k = chiaveProdotto(i);
         const QString parola = prodotti[i].Descrizione.section(u' ', 0, 0, QString::SectionSkipEmpty);
-        Colonna& p =
+        ColonnaStatistica& p =
             col(kPrimoProdotto + i, k, parola + kProdotto, 8,
                 u"CASE WHEN ContrattoCO.%1 IS NULL OR ContrattoCO.%1 = '' THEN 0 ELSE 1 END AS %1"_s.arg(k))
                 .totale();
@@ -350,7 +351,7 @@ void frmCliFor::ComponiQueryInterna(ClausoleElenco& q) const {
     const QString oggi = d.dateLiteral(Seams::clock().today());
     auto D = [&](const QString& x) { return d.daysBetween(oggi, x); };
     const QVector<VoceCodice> prodotti = catalogoProdotti();
-    const QMap<int, Colonna> colonne = colonneStatistica(d, Y, prodotti, flModale);
+    const QMap<int, ColonnaStatistica> colonne = colonneStatistica(d, Y, prodotti, flModale);
 
     // The select list of the view.
     q.select = u"SELECT Stato AS Stato_"_s;
@@ -466,7 +467,7 @@ void frmCliFor::ComponiQueryInterna(ClausoleElenco& q) const {
 // --- layout, totals and caption --------------------------------------------------------------------
 
 QVector<GridColumn> frmCliFor::ColonneGrigliaCliFor() const {
-    const QMap<int, Colonna> colonne = colonneStatistica(
+    const QMap<int, ColonnaStatistica> colonne = colonneStatistica(
         Globale::ConnessioneEnte().dialect(), Globale::Run().AnnoCorrente, catalogoProdotti(), flModale);
     const bool build = Globale::Run().FlInterna;
     QVector<int> ordine = ordineColonne(modoVista_);
@@ -474,7 +475,7 @@ QVector<GridColumn> frmCliFor::ColonneGrigliaCliFor() const {
     QVector<GridColumn> out;
     for (int n : ordine) {
         if (!colonne.contains(n)) continue;
-        const Colonna& k = colonne[n];
+        const ColonnaStatistica& k = colonne[n];
         QString didascalia = k.intestazione;
         // A totalled header shows its template up to the equals sign until the totals come.
         for (const QString& m : {kConteggio, kImporto, kProdotto})

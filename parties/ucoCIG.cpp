@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The list's columns, in order; the last two only with the closed contracts.
-enum Colonna {
+enum ColonnaCIG {
     kId,
     kCIG,
     kCUP,

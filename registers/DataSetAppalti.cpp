@@ -7,6 +7,7 @@
 #include "comms/claXML.h"
 #include "parties/claCliFor.h"
 #include "registers/RiepilogoContratti.h"
+#include "registers/ValoriRegistri.h"
 #include "registers/claContrattoCIG.h"
 
 #include <QFileInfo>
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 
 xmlNode* figlio(xmlNode* padre, const char* nome, const QString& testo = QString()) {
     xmlNode* n = xmlNewDocNode(padre->doc, nullptr, BAD_CAST nome, nullptr);

@@ -10,6 +10,7 @@
 #include "comms/Condivisa.h"
 #include "comms/FileCSV.h"
 #include "parties/claCliFor.h"
+#include "registers/ValoriRegistri.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 
 enum Campo {
     NumeroContratto,

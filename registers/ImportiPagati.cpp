@@ -4,6 +4,7 @@
 #include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEuro.h"
 #include "parties/claCliFor.h"
+#include "registers/ValoriRegistri.h"
 #include "shell/claAbilitazioni.h"
 
 #include <stdexcept>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 
 QString X(const Amount& a) {
     return Globale::TestoEuro(a);

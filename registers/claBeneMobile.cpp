@@ -6,13 +6,14 @@
 #include "common/values/Arrotondamenti.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
+#include "registers/ValoriRegistri.h"
 #include "registers/claBeniMobili.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 
 QDate dataTesto(const QString& t) {
     return QDate::fromString(t.trimmed(), u"dd/MM/yyyy"_s);

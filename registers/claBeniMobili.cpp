@@ -6,6 +6,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Arrotondamenti.h"
+#include "registers/ValoriRegistri.h"
 
 #include <QVector>
 
@@ -13,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 
 // The asset's columns the value of a year reads, after the depreciation row's.
 const QString kColonneBene =

@@ -4,12 +4,13 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/values/TestoEuro.h"
+#include "registers/ValoriRegistri.h"
 #include "shell/claAbilitazioni.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kCRLF = u"\r\n"_s;
+using valori_registri::kCRLF;
 }  // namespace
 
 QString claCIG::ControllaCIG(const QString& CIG, int CliFor) {

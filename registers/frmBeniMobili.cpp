@@ -12,6 +12,7 @@
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ucoData.h"
 #include "common/widgets/ucoToolbar.h"
+#include "registers/ValoriRegistri.h"
 #include "registers/claBeniMobili.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmBeniMobili.h"
@@ -33,10 +34,7 @@ namespace {
 
 enum Pagina { kRicerca = 0, kDettaglio = 1, kAmmortamento = 2 };
 
-Amount importo(const GridRow& r, const QString& colonna) {
-    const QVariant v = r.value(colonna);
-    return v.isNull() ? Amount() : v.value<Amount>();
-}
+using valori_registri::importo;
 
 claBeneMobile::RigaAmmortamento rigaDi(const GridRow& r) {
     claBeneMobile::RigaAmmortamento a;

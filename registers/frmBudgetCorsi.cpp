@@ -15,6 +15,7 @@
 #include "common/widgets/GridModel.h"
 #include "parties/claCliFor.h"
 #include "registers/BudgetCorsi.h"
+#include "registers/ValoriRegistri.h"
 #include "shell/widgets/RegistroFinestre.h"
 #include "ui_frmBudgetCorsi.h"
 
@@ -30,10 +31,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount importo(const GridRow& r, const QString& colonna) {
-    const QVariant v = r.value(colonna);
-    return v.isNull() ? Amount() : v.value<Amount>();
-}
+using valori_registri::importo;
 
 QVector<GridColumn> colonneCorsi() {
     return {GridColumn(u"Tipo"_s, u"Tipo"_s, 15).valueList(u"Tipo"_s).position(0),

@@ -23,6 +23,7 @@
 #include "registers/ImportaCIG.h"
 #include "registers/ImportiPagati.h"
 #include "registers/RiepilogoContratti.h"
+#include "registers/ValoriRegistri.h"
 #include "registers/claCIG.h"
 #include "registers/claContrattoCIG.h"
 #include "shell/claAbilitazioni.h"
@@ -53,10 +54,7 @@ void icona(GridRow& r, const QString& colonna, const QString& nome = {}) {
     r.setMark(colonna, u"Immagine"_s, nome.isEmpty() ? QVariant() : Globale::ListaImmagini().immagine(nome));
 }
 
-Amount importo(const GridRow& r, const QString& colonna) {
-    const QVariant v = r.value(colonna);
-    return v.isNull() ? Amount() : v.value<Amount>();
-}
+using valori_registri::importo;
 
 QDate dataCella(const GridRow& r, const QString& colonna) {
     return r.value(colonna).toDate();

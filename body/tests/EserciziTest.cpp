@@ -13,18 +13,10 @@
 
 namespace {
 
-// One application for the process, never destroyed (as the other window tests do).
-void app() {
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
 class Anni : public ::testing::Test {
   protected:
     void SetUp() override {
-        app();
+        prova::app();
         amb.creaEnte(1);
         RunState& r = Globale::Run();
         r.cnAzienda = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));

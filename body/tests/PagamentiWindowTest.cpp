@@ -19,17 +19,6 @@
 
 namespace {
 
-void app() {
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-Amount perc(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
-
 const QString erroriRiga = QStringLiteral("Attenzione, la riga contiene errori:\n");
 const QString sommaErrata =
     QStringLiteral("Attenzione, la somma delle percentuali non corrispondono al 100%");
@@ -37,7 +26,7 @@ const QString sommaErrata =
 class Pagamenti : public ::testing::Test {
   protected:
     void SetUp() override {
-        app();
+        prova::app();
         amb.creaEnte(1);
         RunState& r = Globale::Run();
         r.cnAzienda = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));
@@ -63,7 +52,7 @@ class Pagamenti : public ::testing::Test {
         c->exec(
             QStringLiteral("INSERT INTO TabPagSca (Codice, Riga, TipSca, TipEff, Giorni, PercRata, PercIVA) "
                            "VALUES (?, ?, 0, 0, ?, ?, ?)"),
-            {QString::fromLatin1(codice), riga, giorni, perc(rata), perc(rata)});
+            {QString::fromLatin1(codice), riga, giorni, prova::perc(rata), prova::perc(rata)});
     }
     static GridRow testa(Grid& g, const QString& codice) {
         for (int i = 0; i < g.model().topRowCount(); ++i) {
@@ -154,7 +143,7 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
         EXPECT_EQ(accettata, k.accettata) << k.colonna << k.testo.toStdString();
     }
     EXPECT_EQ(n.value(QStringLiteral("GiornoFisso")).toInt(), 31);
-    EXPECT_EQ(Fiscali::ImportoCella(n.value(QStringLiteral("PercRata"))), perc("40"));
+    EXPECT_EQ(Fiscali::ImportoCella(n.value(QStringLiteral("PercRata"))), prova::perc("40"));
 
     // Written without a number: after the highest of its head; the sum of 50 and 40
     // is reported but the rule stays written.
@@ -175,8 +164,8 @@ TEST_F(Pagamenti, RulesAreNumberedCheckedAndSummed) {
     g.setActiveCell(h);
     GridRow prima = f.NuovaScadenza();
     ASSERT_TRUE(prima.isValid());
-    prima.setValue(QStringLiteral("PercRata"), perc("100"));
-    prima.setValue(QStringLiteral("PercIVA"), perc("100"));
+    prima.setValue(QStringLiteral("PercRata"), prova::perc("100"));
+    prima.setValue(QStringLiteral("PercIVA"), prova::perc("100"));
     prompt->clear();
     ASSERT_TRUE(g.model().updateRow(prima));
     EXPECT_TRUE(prompt->shown().empty());
@@ -211,8 +200,8 @@ TEST_F(Pagamenti, TheTestTabComputesTheInstalments) {
                              "delle scadenze!"));
     EXPECT_FALSE(f.dbgScadenze->model().isLoaded());
 
-    f.txtImponibile->Value(perc("100"));
-    f.txtImportoIVA->Value(perc("22"));
+    f.txtImponibile->Value(prova::perc("100"));
+    f.txtImportoIVA->Value(prova::perc("22"));
     prompt->clear();
     // The instalments are rows in memory: no database is opened for them.
     const QStringList connessioni = QSqlDatabase::connectionNames();
@@ -221,7 +210,7 @@ TEST_F(Pagamenti, TheTestTabComputesTheInstalments) {
     EXPECT_TRUE(prompt->shown().empty());
     GridModel& s = f.dbgScadenze->model();
     ASSERT_EQ(s.topRowCount(), 2);
-    EXPECT_EQ(Fiscali::ImportoCella(s.topRow(0).value(QStringLiteral("Importo"))), perc("61"));
+    EXPECT_EQ(Fiscali::ImportoCella(s.topRow(0).value(QStringLiteral("Importo"))), prova::perc("61"));
     EXPECT_EQ(s.topRow(0).value(QStringLiteral("DataSca")).toDate(), QDate(2025, 3, 2));
     EXPECT_EQ(s.topRow(1).value(QStringLiteral("DataSca")).toDate(), QDate(2025, 4, 1));
     EXPECT_EQ(f.dbgScadenze->caption(), QStringLiteral("Scadenze Calcolate"));

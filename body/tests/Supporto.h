@@ -5,8 +5,24 @@
 #include "charts/tests/EnteProva.h"
 #include "common/db/Db.h"
 #include "common/testing/RunDiProva.h"
+#include "common/values/Amount.h"
+
+#include <QApplication>
 
 namespace prova {
+
+// One application for the process, never destroyed (as the other window tests do).
+inline void app() {
+    static int argc = 1;
+    static char nome[] = "test";
+    static char* argv[] = {nome, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+// An amount or a percentage written with a decimal point ("22", "40.5").
+inline Amount perc(const char* t) {
+    return *Amount::parseC(QString::fromLatin1(t));
+}
 
 struct Ambiente : testing_run::RunDiProva {
     QString fileEnte(int codice) const {

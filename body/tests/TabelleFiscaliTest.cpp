@@ -16,21 +16,10 @@
 
 namespace {
 
-void app() {
-    static int argc = 1;
-    static char nome[] = "test";
-    static char* argv[] = {nome, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-Amount perc(const char* t) {
-    return *Amount::parseC(QString::fromLatin1(t));
-}
-
 class Tabelle : public ::testing::Test {
   protected:
     void SetUp() override {
-        app();
+        prova::app();
         amb.creaEnte(1);
         RunState& r = Globale::Run();
         r.cnAzienda = db::Connection::open(db::ConnectionOptions::sqlite(amb.fileEnte(1)));
@@ -304,7 +293,7 @@ TEST_F(Tabelle, VatCodeRowChecks) {
         r.Codice = QStringLiteral("22");
         r.Descrizione = QStringLiteral("Prova");
         r.Tipo = QString::fromLatin1(k.tipo);
-        r.Aliquota = perc(k.aliquota);
+        r.Aliquota = prova::perc(k.aliquota);
         r.FlReverseCharge = k.rc;
         EXPECT_EQ(ControllaCodiceIva(r), k.msg) << k.tipo << k.aliquota;
         EXPECT_EQ(!r.Aliquota.has_value(), k.aliquotaVuota) << k.tipo << k.aliquota;
@@ -315,7 +304,7 @@ TEST_F(Tabelle, VatCodesWindowLocksUsedCodesAndOffersTheNaturesOfTheType) {
     c->exec(
         QStringLiteral(
             "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo, Aliquota) VALUES ('22', 'Ordinaria', 'N', ?)"),
-        {perc("22")});
+        {prova::perc("22")});
     c->exec(QStringLiteral(
         "INSERT INTO TabIvaCod (Codice, Descrizione, Tipo) VALUES ('NI', 'Non imponibile', 'I')"));
     testata(1, 1, QDate(2025, 1, 2));
@@ -376,15 +365,15 @@ TEST_F(Tabelle, VatCodesKeepNatureRateAndShareAfterSaving) {
     nuova({{QStringLiteral("Codice"), QStringLiteral("40")},
            {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria indetraibile 40%")},
            {QStringLiteral("Tipo"), QStringLiteral("N")},
-           {QStringLiteral("Aliquota"), QVariant::fromValue(perc("22"))},
-           {QStringLiteral("Indetraibile"), QVariant::fromValue(perc("40"))}});
+           {QStringLiteral("Aliquota"), QVariant::fromValue(prova::perc("22"))},
+           {QStringLiteral("Indetraibile"), QVariant::fromValue(prova::perc("40"))}});
     f.Toolbar_ButtonClick(QStringLiteral("Salva"));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT Natura FROM TabIvaCod WHERE Codice = 'NI'")).toString(),
               QStringLiteral("N3.1"));
     EXPECT_EQ(c->scalarAmount(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '40'")),
-              perc("22"));
+              prova::perc("22"));
     EXPECT_EQ(c->scalarAmount(QStringLiteral("SELECT Indetraibile FROM TabIvaCod WHERE Codice = '40'")),
-              perc("40"));
+              prova::perc("40"));
     // Shown as typed, whichever row is active.
     for (const char* attiva : {"40", "NI"}) {
         g.setActiveCell(riga(g, QString::fromLatin1(attiva)), QStringLiteral("Descrizione"));
@@ -421,7 +410,7 @@ TEST_F(Tabelle, CollaborationRatesAreAtMostOneHundred) {
         r.setValue(QStringLiteral("Codice"), k.codice);
         r.setValue(QStringLiteral("Descrizione"), QStringLiteral("Professionista"));
         r.setValue(QStringLiteral("Tributo"), QString::fromLatin1(k.tributo));
-        r.setValue(QStringLiteral("RA"), perc(k.ra));
+        r.setValue(QStringLiteral("RA"), prova::perc(k.ra));
         EXPECT_EQ(g.model().updateRow(r), k.scritta) << k.ra;
         if (!k.scritta) {
             EXPECT_EQ(prompt->last(), QStringLiteral("Attenzione, la riga contiene errori:\n") + k.msg);
@@ -459,11 +448,11 @@ TEST_F(Tabelle, ARegisterInUseKeepsItsNumberAndCannotBeDeleted) {
 TEST_F(Tabelle, ServiceLookUp) {
     c->exec(QStringLiteral(
                 "INSERT INTO TabPrestazioni (Codice, Descrizione, Importo) VALUES ('A1', 'Iscrizione', ?)"),
-            {perc("50")});
+            {prova::perc("50")});
     claTabPrestazione p;
     ASSERT_EQ(p.Cerca(QStringLiteral("A1")), claTabPrestazione::EsitoCerca::Trovato);
     EXPECT_EQ(p.DescrizioneExt, QStringLiteral("A1 - Iscrizione"));
-    EXPECT_EQ(p.Importo, perc("50"));
+    EXPECT_EQ(p.Importo, prova::perc("50"));
     EXPECT_EQ(p.Titolo, 0);
     EXPECT_EQ(p.Cerca(QStringLiteral("ZZ")), claTabPrestazione::EsitoCerca::NonTrovato);
     EXPECT_TRUE(p.Codice.isEmpty());

@@ -6,6 +6,7 @@
 #include "budget/PreventivoFinanziario.h"
 #include "budget/frmPrevFinGest.h"
 #include "charts/tests/FinestraProva.h"
+#include "commitments/tests/ImpAccProva.h"
 #include "common/testing/AppDiProva.h"
 #include "common/widgets/Aspetto.h"
 
@@ -17,12 +18,9 @@
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
+using prova::euro;
 
 namespace {
-
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
 
 // The suite carries the window's name; the window is ::frmPrevFinGest.
 class frmPrevFinGest : public prova::FinestraProva {

@@ -10,6 +10,7 @@
 #include "charts/claPdcF.h"
 #include "charts/tests/FinestraProva.h"
 #include "charts/ucoUPB.h"
+#include "commitments/tests/ImpAccProva.h"
 #include "common/widgets/DescrizioniConti.h"
 
 #include <QCloseEvent>
@@ -18,12 +19,9 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
+using prova::euro;
 
 namespace {
-
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
 
 class frmPrevFinGestVarTest : public prova::FinestraProva {
   protected:

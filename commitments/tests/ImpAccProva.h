@@ -20,6 +20,9 @@ using namespace Qt::StringLiterals;
 inline Amount euro(qint64 e) {
     return Amount::fromUnits(e);
 }
+inline QVariant v(const Amount& a) {
+    return QVariant::fromValue(a);
+}
 
 class ImpAccProva : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -5,6 +5,7 @@
 #include "body/claEnte.h"
 #include "charts/tests/EnteProva.h"
 #include "commitments/frmDeterminazioni.h"
+#include "commitments/tests/ImpAccProva.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
 #include "common/report/Report.h"
@@ -34,12 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariant v(const Amount& a) {
-    return QVariant::fromValue(a);
-}
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
+using prova::euro;
+using prova::v;
 
 class frmDeterminazioni : public ::testing::TestWithParam<DbKind> {
   protected:

@@ -11,6 +11,7 @@
 #include "commitments/ModificaImpAcc.h"
 #include "commitments/frmAccertamenti.h"
 #include "commitments/frmImpegni.h"
+#include "commitments/tests/ImpAccProva.h"
 #include "commitments/ucoImpAcc.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
 #include "common/excel/LettoreExcel.h"
@@ -52,12 +53,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
-QVariant v(const Amount& a) {
-    return QVariant::fromValue(a);
-}
+using prova::euro;
+using prova::v;
 
 class FileScelto : public FileChooser {
   public:
@@ -74,7 +71,7 @@ class FileScelto : public FileChooser {
 };
 
 // The party changes asked of the journal, all accepted; its other writes are the journal's own.
-struct PrimaNotaDiProva : ServiziGiornale {
+struct GiornaleCliForDiProva : ServiziGiornale {
     QStringList chiamate;
     Amount ImportoLiquidato(const RigaFinCollegata&) override { return {}; }
     bool ContabilizzaOrdine(const ContabilizzazioneOrdine&, QString&) override { return false; }
@@ -405,7 +402,7 @@ class ModificaPN : public Finestra {
                 u"INSERT INTO PrimaNotaCdC (Anno, NumReg, Riga, Mastro, Conto, Partita, CodCdR, Segno, "
                 u"CodCdC3, Importo) VALUES (2025, 12, ?, 60, 1, 1, 1, 'D', ?, ?)"_s,
                 {r, r, v(euro(50))});
-        pn_ = std::make_shared<PrimaNotaDiProva>();
+        pn_ = std::make_shared<GiornaleCliForDiProva>();
         uso_ = std::make_unique<Servizi::InUso<ServiziPrimaNota>>(pn_);
         ordini_ =
             std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
@@ -444,7 +441,7 @@ class ModificaPN : public Finestra {
         s += u" L"_s + QString::number(c().scalarInt(u"SELECT COUNT(*) FROM Log"_s));
         return s;
     }
-    std::shared_ptr<PrimaNotaDiProva> pn_;
+    std::shared_ptr<GiornaleCliForDiProva> pn_;
     std::unique_ptr<Servizi::InUso<ServiziPrimaNota>> uso_;
     std::unique_ptr<Servizi::InUso<ServiziOrdini>> ordini_;
 };

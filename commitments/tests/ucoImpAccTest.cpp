@@ -8,6 +8,7 @@
 #include "budget/frmPrevImpAcc.h"
 #include "charts/tests/EnteProva.h"
 #include "commitments/DocumentoImpAcc.h"
+#include "commitments/tests/ImpAccProva.h"
 #include "commitments/ucoAccertamenti.h"
 #include "commitments/ucoImpegni.h"
 #include "common/db/TotaliCapitolo.h"
@@ -40,17 +41,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
-QVariant v(const Amount& a) {
-    return QVariant::fromValue(a);
-}
+using prova::euro;
+using prova::v;
+
 Amount importo(const GridRow& r, const QString& k) {
     return GridBuffer::amountOf(r.value(k));
 }
 
-struct PrimaNotaDiProva : ServiziFinestraPrimaNota {
+struct FinestraPrimaNotaDiProva : ServiziFinestraPrimaNota {
     QVector<int> aperte;
     void Apri(int NumReg) override { aperte << NumReg; }
 };
@@ -509,7 +507,7 @@ TEST_P(GrigliaImpegni, DoubleClickOpensTheLinkedDocument) {
             prompt->last(),
             u"Apertura della registrazione di prima nota: funzione non disponibile in questa versione."_s);
     }
-    auto pn = std::make_shared<PrimaNotaDiProva>();
+    auto pn = std::make_shared<FinestraPrimaNotaDiProva>();
     Servizi::InUso<ServiziFinestraPrimaNota> uso(pn);
     e.griglia()->events().doubleClickRow(liq);
     EXPECT_EQ(pn->aperte, QVector<int>{31});

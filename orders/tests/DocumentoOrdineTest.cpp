@@ -11,6 +11,7 @@
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "journal/tests/GiornaleProva.h"
 #include "orders/DocumentoOrdine.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,9 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using prova::euro;
 
 namespace {
-
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
 
 // The order headers' mappings (and every other one linked here) fit the catalogue.
 TEST(DocumentoOrdine, MappingTablesFitTheCatalogue) {

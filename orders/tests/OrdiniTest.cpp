@@ -7,6 +7,7 @@
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/values/NumToWord.h"
+#include "journal/tests/GiornaleProva.h"
 #include "orders/Cancellazioni.h"
 #include "orders/ControllaProvvisorio.h"
 #include "orders/claMandati.h"
@@ -14,12 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using prova::euro;
 
 namespace {
-
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
 
 class Ordini : public ::testing::TestWithParam<DbKind> {
   protected:

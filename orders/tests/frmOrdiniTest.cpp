@@ -11,6 +11,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
 #include "journal/ServiziGiornale.h"
+#include "journal/tests/GiornaleProva.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "orders/DocumentoOrdine.h"
 #include "orders/frmOrdini.h"
@@ -25,16 +26,13 @@
 #include <thread>
 
 using namespace Qt::StringLiterals;
+using prova::euro;
 
 namespace {
 
-Amount euro(qint64 e) {
-    return Amount::fromUnits(e);
-}
-
 // An entity of 2024 with a cash account 1.1.1, a subject 1, and writers of
 // orders, commitments and their liquidations.
-class Ordini : public ::testing::Test {
+class FinestraOrdini : public ::testing::Test {
   protected:
     void SetUp() override { prepara(DbKind::File); }
     void prepara(DbKind tipo) {
@@ -112,7 +110,7 @@ GridRow mostra(frmOrdini& f, int serie, int num) {
     return m.topRowCount() > 0 ? m.topRow(0) : GridRow();
 }
 
-using frmMandatiTest = Ordini;
+using frmMandatiTest = FinestraOrdini;
 
 TEST_F(frmMandatiTest, OpensOnAnEmptyListInEitherMode) {
     frmMandati f;
@@ -315,7 +313,8 @@ TEST_F(frmMandatiTest, PostedOrderAndProposedAmount) {
 // --- the row check ------------------------------------------------------------------
 
 // Both kinds of window on both kinds of database.
-class ControlloRiga : public Ordini, public ::testing::WithParamInterface<std::tuple<TipoOrdine, DbKind>> {
+class ControlloRiga : public FinestraOrdini,
+                      public ::testing::WithParamInterface<std::tuple<TipoOrdine, DbKind>> {
   protected:
     void SetUp() override {
         SORVANE_REQUIRE_KIND(std::get<1>(GetParam()));
@@ -436,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Entrambi, ControlloRiga,
                          ::testing::Combine(::testing::Values(TipoOrdine::Mandato, TipoOrdine::Reversale),
                                             ::testing::Values(DbKind::File, DbKind::Server)));
 
-using ControlloRigaMandato = Ordini;
+using ControlloRigaMandato = FinestraOrdini;
 
 // A stored row of 50.00 on a commitment row liquidated 100.00, of which 80.00 are
 // ordered (this row and 30.00 elsewhere): only the increase counts.
@@ -531,7 +530,7 @@ TEST_F(ControlloRigaMandato, DescriptionOfThePostingGoesWithTheRow) {
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Mandati WHERE NumReg = 8"_s).toString(), u"Nuova"_s);
 }
 
-using frmReversaliTest = Ordini;
+using frmReversaliTest = FinestraOrdini;
 
 TEST_F(frmReversaliTest, ItsOwnTextsAndLayout) {
     ordine(u"Reversali"_s, 1, 3, QDate(2024, 2, 1));
