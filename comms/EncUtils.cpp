@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSorgente = u"EncUtils"_s;
+const QString kSorgenteEncUtils = u"EncUtils"_s;
 
 // Form of the password cipher: version byte, salt, nonce, cipher text, tag.
 constexpr char kVersione = 1;
@@ -21,8 +21,8 @@ constexpr int kNonce = 12;
 constexpr int kTag = 16;
 constexpr int kIterazioni = 100000;
 
-[[noreturn]] void errore(int numero, const QString& descrizione) {
-    throw ErroreComms(numero, kSorgente, descrizione);
+[[noreturn]] void erroreEncUtils(int numero, const QString& descrizione) {
+    throw ErroreComms(numero, kSorgenteEncUtils, descrizione);
 }
 
 struct CtxFree {
@@ -42,7 +42,7 @@ QString digest(const EVP_MD* md, const QString& testo) {
     unsigned char h[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     if (EVP_Digest(b.constData(), size_t(b.size()), h, &n, md, nullptr) != 1)
-        errore(5, u"Digest non disponibile"_s);
+        erroreEncUtils(5, u"Digest non disponibile"_s);
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(h), int(n)).toHex());
 }
 
@@ -82,10 +82,10 @@ QString EncUtils::ChaCha20(const QString& testoHex, const QString& chiaveHex, co
                            std::uint32_t contatore) const {
     QByteArray chiave, nonce, testo;
     if (chiaveHex.size() != 64 || !daEsadecimale(chiaveHex, chiave))
-        errore(5, u"La chiave ChaCha20 deve essere di 64 cifre esadecimali"_s);
+        erroreEncUtils(5, u"La chiave ChaCha20 deve essere di 64 cifre esadecimali"_s);
     if (nonceHex.size() != 24 || !daEsadecimale(nonceHex, nonce))
-        errore(5, u"Il nonce ChaCha20 deve essere di 24 cifre esadecimali"_s);
-    if (!daEsadecimale(testoHex, testo)) errore(5, u"Il testo ChaCha20 non è esadecimale"_s);
+        erroreEncUtils(5, u"Il nonce ChaCha20 deve essere di 24 cifre esadecimali"_s);
+    if (!daEsadecimale(testoHex, testo)) erroreEncUtils(5, u"Il testo ChaCha20 non è esadecimale"_s);
     // OpenSSL's 16-byte IV: the block counter (little-endian) and the nonce.
     QByteArray iv(4, '\0');
     for (int i = 0; i < 4; ++i) iv[i] = char((contatore >> (8 * i)) & 0xFF);
@@ -95,7 +95,7 @@ QString EncUtils::ChaCha20(const QString& testoHex, const QString& chiaveHex, co
     int n = 0;
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_chacha20(), nullptr, uc(chiave), uc(iv)) != 1 ||
         EVP_EncryptUpdate(ctx.get(), uc(out), &n, uc(testo), int(testo.size())) != 1)
-        errore(5, u"Cifratura ChaCha20 non riuscita"_s);
+        erroreEncUtils(5, u"Cifratura ChaCha20 non riuscita"_s);
     out.truncate(n);
     return QString::fromLatin1(out.toHex());
 }
@@ -143,28 +143,28 @@ QByteArray EncUtils::AESDecrypt(const QByteArray& bytIn, const QByteArray& bytPa
 }
 
 QString EncUtils::AESEncyptString(const QString& sPlain, const QString& sPassword) const {
-    if (sPlain.isEmpty()) errore(5, u"Il testo da cifrare è vuoto"_s);
-    if (sPassword.isEmpty()) errore(5, u"La password di cifratura è vuota"_s);
+    if (sPlain.isEmpty()) erroreEncUtils(5, u"Il testo da cifrare è vuoto"_s);
+    if (sPassword.isEmpty()) erroreEncUtils(5, u"La password di cifratura è vuota"_s);
     const QByteArray c = AESEncrypt(sPlain.toUtf8(), sPassword.toUtf8());
-    if (c.isEmpty()) errore(5, u"Cifratura non riuscita"_s);
+    if (c.isEmpty()) erroreEncUtils(5, u"Cifratura non riuscita"_s);
     return QString::fromLatin1(c.toHex());
 }
 
 QString EncUtils::AESDecyptString(const QString& sCifrato, const QString& sPassword) const {
     const QByteArray in = StringToPairArray(sCifrato);
     const QByteArray chiaro = AESDecrypt(in, sPassword.toUtf8());
-    if (chiaro.isEmpty()) errore(5, u"Testo cifrato non valido o password errata"_s);
+    if (chiaro.isEmpty()) erroreEncUtils(5, u"Testo cifrato non valido o password errata"_s);
     return QString::fromUtf8(chiaro);
 }
 
 QByteArray EncUtils::StringToPairArray(const QString& testo) const {
     QByteArray out;
-    if (!daEsadecimale(testo.trimmed(), out)) errore(13, u"Il testo cifrato non è esadecimale"_s);
+    if (!daEsadecimale(testo.trimmed(), out)) erroreEncUtils(13, u"Il testo cifrato non è esadecimale"_s);
     return out;
 }
 
 QString EncUtils::FendriDc(const QString& pString, const QString& /*pPwd*/) const {
     const Segreti::Lettura l = Segreti::Decifra(pString);
-    if (l.esito != Segreti::Esito::Letto) errore(5, l.messaggio);
+    if (l.esito != Segreti::Esito::Letto) erroreEncUtils(5, l.messaggio);
     return l.testo;
 }

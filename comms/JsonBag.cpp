@@ -8,11 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSorgente = u"JsonBag"_s;
-const QString kCrLf = u"\r\n"_s;
+const QString kSorgenteJsonBag = u"JsonBag"_s;
+const QString kACapoJson = u"\r\n"_s;
 
-[[noreturn]] void errore(int numero, const QString& descrizione) {
-    throw ErroreComms(numero, kSorgente, descrizione);
+[[noreturn]] void erroreJsonBag(int numero, const QString& descrizione) {
+    throw ErroreComms(numero, kSorgenteJsonBag, descrizione);
 }
 
 bool isNullo(const QVariant& v) {
@@ -54,7 +54,7 @@ bool comeIndice(const QVariant& v, qsizetype& indice) {
 }
 
 [[noreturn]] void fuoriIntervallo() {
-    errore(9, u"Subscript out of range"_s);
+    erroreJsonBag(9, u"Subscript out of range"_s);
 }
 
 // Characters written as \uXXXX: controls, invisible and direction marks,
@@ -225,7 +225,7 @@ class JsonBag::Lettore {
             ++pos_;
             array(bag, 1);
         } else {
-            errore(13, u"Expected either { or [ at character "_s + QString::number(pos_));
+            erroreJsonBag(13, u"Expected either { or [ at character "_s + QString::number(pos_));
         }
     }
 
@@ -241,7 +241,7 @@ class JsonBag::Lettore {
         }
     }
     [[noreturn]] void atteso(const QString& cosa) const {
-        errore(13, u"Expected "_s + cosa + u" at character "_s + QString::number(pos_));
+        erroreJsonBag(13, u"Expected "_s + cosa + u" at character "_s + QString::number(pos_));
     }
 
     void oggetto(JsonBag& bag, int livello) {
@@ -260,7 +260,8 @@ class JsonBag::Lettore {
                 primo = false;
             } else if (c == u',') {
                 if (primo)
-                    errore(13, u"Found \",\" before first item at character "_s + QString::number(qui));
+                    erroreJsonBag(13,
+                                  u"Found \",\" before first item at character "_s + QString::number(qui));
             } else if (c == u'}') {
                 return;
             } else {
@@ -296,8 +297,8 @@ class JsonBag::Lettore {
         }
         if (c == u'{' || c == u'[') {
             if (livello >= kProfonditaMassima)
-                errore(13, u"Nesting deeper than "_s + QString::number(kProfonditaMassima) +
-                               u" levels at character "_s + QString::number(pos_));
+                erroreJsonBag(13, u"Nesting deeper than "_s + QString::number(kProfonditaMassima) +
+                                      u" levels at character "_s + QString::number(pos_));
             Rif figlio = Nuovo();
             figlio->setDecimalMode(padre.DecimalMode());
             ++pos_;
@@ -323,19 +324,19 @@ class JsonBag::Lettore {
             pos_ += 5;
             return false;
         }
-        errore(13, u"Bad value at character "_s + QString::number(pos_));
+        erroreJsonBag(13, u"Bad value at character "_s + QString::number(pos_));
     }
 
     QString testo() {
         QString out;
         while (true) {
-            if (fine()) errore(13, u"Expected \" at character "_s + QString::number(n_ + 1));
+            if (fine()) erroreJsonBag(13, u"Expected \" at character "_s + QString::number(n_ + 1));
             const char16_t c = t_.at(pos_ - 1).unicode();
             if (c == u'"') {
                 ++pos_;
                 return out;
             }
-            if (c < 0x20) errore(13, u"Invalid string character at "_s + QString::number(pos_));
+            if (c < 0x20) erroreJsonBag(13, u"Invalid string character at "_s + QString::number(pos_));
             if (c != u'\\') {
                 // A run of plain characters is copied at once.
                 qsizetype fino = pos_;
@@ -349,7 +350,8 @@ class JsonBag::Lettore {
                 continue;
             }
             ++pos_;
-            if (fine()) errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
+            if (fine())
+                erroreJsonBag(13, u"Bad string character escape at character "_s + QString::number(pos_));
             const char16_t e = QChar(t_.at(pos_ - 1)).toLower().unicode();
             switch (e) {
                 case u'"':
@@ -379,13 +381,14 @@ class JsonBag::Lettore {
                     bool cifre = ok;
                     for (QChar h : hex) cifre = cifre && QStringLiteral("0123456789abcdefABCDEF").contains(h);
                     if (!cifre)
-                        errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
+                        erroreJsonBag(13,
+                                      u"Bad string character escape at character "_s + QString::number(pos_));
                     out += QChar(char16_t(codice));
                     pos_ += 4;
                     break;
                 }
                 default:
-                    errore(13, u"Bad string character escape at character "_s + QString::number(pos_));
+                    erroreJsonBag(13, u"Bad string character escape at character "_s + QString::number(pos_));
             }
             ++pos_;
         }
@@ -395,13 +398,14 @@ class JsonBag::Lettore {
         const qsizetype inizio = pos_;
         bool punto = false, esponente = false, segno = false;
         while (true) {
-            if (fine()) errore(13, u"Ran off end of string while parsing a number"_s);
+            if (fine()) erroreJsonBag(13, u"Ran off end of string while parsing a number"_s);
             const QChar c = at(pos_);
             if (!esponente) {
                 if (c == u'.') {
-                    if (punto) errore(13, u"Second decimal point at character "_s + QString::number(pos_));
+                    if (punto)
+                        erroreJsonBag(13, u"Second decimal point at character "_s + QString::number(pos_));
                     if (pos_ == inizio + 1 && at(inizio) == u'-')
-                        errore(13, u"Digit expected at character "_s + QString::number(pos_));
+                        erroreJsonBag(13, u"Digit expected at character "_s + QString::number(pos_));
                     punto = true;
                 } else if (c == u'e' || c == u'E') {
                     esponente = true;
@@ -409,7 +413,7 @@ class JsonBag::Lettore {
                     break;
                 }
             } else if (c == u'+' || c == u'-') {
-                if (segno) errore(13, u"Second exponent sign at character "_s + QString::number(pos_));
+                if (segno) erroreJsonBag(13, u"Second exponent sign at character "_s + QString::number(pos_));
                 segno = true;
             } else if (!(c.isDigit() && c.unicode() < 128)) {
                 break;
@@ -418,7 +422,7 @@ class JsonBag::Lettore {
         }
         const QString testo = t_.mid(inizio - 1, pos_ - inizio);
         auto guasto = [&]() -> QVariant {
-            errore(6, u"Number overflow or parse error at character "_s + QString::number(inizio));
+            erroreJsonBag(6, u"Number overflow or parse error at character "_s + QString::number(inizio));
         };
         if (decimali) {
             QString d;
@@ -446,7 +450,7 @@ JsonBag::Rif JsonBag::BagDi(const QVariant& valore) {
 }
 
 void JsonBag::setIsArray(bool v) {
-    if (!valori_.isEmpty()) errore(5, u"Cannot change IsArray setting after items have been added"_s);
+    if (!valori_.isEmpty()) erroreJsonBag(5, u"Cannot change IsArray setting after items have been added"_s);
     array_ = v;
     nomi_.clear();
     presenti_.clear();
@@ -458,28 +462,29 @@ qsizetype JsonBag::posizioneNome(const QString& nome) const {
 }
 
 QVariant JsonBag::Item(const QVariant& chiave) const {
-    if (isNullo(chiave)) errore(94, u"Key must be String or an index)"_s);
+    if (isNullo(chiave)) erroreJsonBag(94, u"Key must be String or an index)"_s);
     if (isTesto(chiave)) {
-        if (array_) errore(5, u"Array values can only be acessed by index"_s);
+        if (array_) erroreJsonBag(5, u"Array values can only be acessed by index"_s);
         const qsizetype p = posizioneNome(chiave.toString());
-        if (p < 0) errore(5, u"Invalid procedure call or argument"_s);
+        if (p < 0) erroreJsonBag(5, u"Invalid procedure call or argument"_s);
         return valori_.at(p);
     }
     qsizetype i = 0;
-    if (!comeIndice(chiave, i)) errore(13, u"Type mismatch"_s);
+    if (!comeIndice(chiave, i)) erroreJsonBag(13, u"Type mismatch"_s);
     if (i < 1 || i > valori_.size()) fuoriIntervallo();
     return valori_.at(i - 1);
 }
 
 void JsonBag::setItem(const QVariant& chiave, const QVariant& valore) {
     if (array_) {
-        if (isTesto(chiave)) errore(5, u"Array values can only be changed by index or added via Null"_s);
+        if (isTesto(chiave))
+            erroreJsonBag(5, u"Array values can only be changed by index or added via Null"_s);
         qsizetype i = 0;
         if (isNullo(chiave)) {
             valori_.append(valore);
             return;
         }
-        if (!comeIndice(chiave, i)) errore(13, u"Type mismatch"_s);
+        if (!comeIndice(chiave, i)) erroreJsonBag(13, u"Type mismatch"_s);
         if (i > valori_.size())
             valori_.append(valore);
         else if (i >= 1)
@@ -488,7 +493,8 @@ void JsonBag::setItem(const QVariant& chiave, const QVariant& valore) {
             fuoriIntervallo();
         return;
     }
-    if (!isTesto(chiave)) errore(5, u"Object values can only be changed or added by key not by index"_s);
+    if (!isTesto(chiave))
+        erroreJsonBag(5, u"Object values can only be changed or added by key not by index"_s);
     const QString nome = chiave.toString();
     const qsizetype p = posizioneNome(nome);
     if (p >= 0) {
@@ -502,9 +508,9 @@ void JsonBag::setItem(const QVariant& chiave, const QVariant& valore) {
 }
 
 QString JsonBag::Name(const QVariant& indice) const {
-    if (array_) errore(5, u"Array items do not have names"_s);
+    if (array_) erroreJsonBag(5, u"Array items do not have names"_s);
     qsizetype i = 0;
-    if (!comeIndice(indice, i)) errore(13, u"Type mismatch"_s);
+    if (!comeIndice(indice, i)) erroreJsonBag(13, u"Type mismatch"_s);
     if (i < 1 || i > nomi_.size()) fuoriIntervallo();
     return nomi_.at(i - 1);
 }
@@ -538,13 +544,13 @@ bool JsonBag::Exists(const QVariant& chiave) const {
 }
 
 QStringList JsonBag::NewEnum() const {
-    if (array_) errore(5, u"Arrays must be iterated using index values"_s);
+    if (array_) erroreJsonBag(5, u"Arrays must be iterated using index values"_s);
     return nomi_;
 }
 
 void JsonBag::Remove(const QVariant& chiave) {
     if (isTesto(chiave)) {
-        if (array_) errore(5, u"Must remove by index for arrays"_s);
+        if (array_) erroreJsonBag(5, u"Must remove by index for arrays"_s);
         const qsizetype p = posizioneNome(chiave.toString());
         if (p < 0) return;
         presenti_.remove(nomi_.at(p));
@@ -553,7 +559,7 @@ void JsonBag::Remove(const QVariant& chiave) {
         return;
     }
     qsizetype i = 0;
-    if (!comeIndice(chiave, i)) errore(13, u"Type mismatch"_s);
+    if (!comeIndice(chiave, i)) erroreJsonBag(13, u"Type mismatch"_s);
     if (i > valori_.size()) return;
     if (i < 1) fuoriIntervallo();
     valori_.removeAt(i - 1);
@@ -583,7 +589,7 @@ void JsonBag::scriviValore(QString& out, const QString& nome, bool conNome, cons
     }
     if (v.metaType() == QMetaType::fromType<Rif>()) {
         const Rif b = v.value<Rif>();
-        if (!b) errore(91, u"Object variable or With block variable not set"_s);
+        if (!b) erroreJsonBag(91, u"Object variable or With block variable not set"_s);
         rientroValore();
         b->scriviBag(out, livello, spazi);
         return;
@@ -600,8 +606,8 @@ void JsonBag::scriviValore(QString& out, const QString& nome, bool conNome, cons
         return;
     }
     if (v.metaType().id() == QMetaType::Double)
-        errore(51, nome + u", value "_s + v.toString() + u" failed to serialize"_s);
-    errore(51, nome + u", unknown/unsupported type = "_s + QString::number(numeroTipo(v)));
+        erroreJsonBag(51, nome + u", value "_s + v.toString() + u" failed to serialize"_s);
+    erroreJsonBag(51, nome + u", unknown/unsupported type = "_s + QString::number(numeroTipo(v)));
 }
 
 void JsonBag::scriviBag(QString& out, int livello, bool spazi) const {
@@ -610,17 +616,17 @@ void JsonBag::scriviBag(QString& out, int livello, bool spazi) const {
         out += array_ ? u']' : u'}';
         return;
     }
-    if (spazi) out += kCrLf;
+    if (spazi) out += kACapoJson;
     for (qsizetype i = 0; i < valori_.size(); ++i) {
         if (array_)
             scriviValore(out, QString(), false, valori_.at(i), livello + 1, spazi);
         else
             scriviValore(out, nomi_.at(i), true, valori_.at(i), livello + 1, spazi);
         out += u',';
-        if (spazi) out += kCrLf;
+        if (spazi) out += kACapoJson;
     }
     out.chop(spazi ? 3 : 1);
-    if (spazi) out += kCrLf + QString(qsizetype(livello) * 4, u' ');
+    if (spazi) out += kACapoJson + QString(qsizetype(livello) * 4, u' ');
     out += array_ ? u']' : u'}';
 }
 
@@ -630,7 +636,7 @@ QString JsonBag::JSON() const {
         out.reserve(512);
         scriviBag(out, 0, Whitespace);
     } catch (const std::bad_alloc&) {
-        errore(7, u"Out of memory"_s);
+        erroreJsonBag(7, u"Out of memory"_s);
     }
     return out;
 }
@@ -638,11 +644,11 @@ QString JsonBag::JSON() const {
 void JsonBag::setJSON(const QString& testo) {
     Clear();
     if (testo.size() > kLunghezzaMassima)
-        errore(13, u"Text longer than "_s + QString::number(kLunghezzaMassima) +
-                       u" characters at character "_s + QString::number(kLunghezzaMassima + 1));
+        erroreJsonBag(13, u"Text longer than "_s + QString::number(kLunghezzaMassima) +
+                              u" characters at character "_s + QString::number(kLunghezzaMassima + 1));
     try {
         Lettore(testo).leggi(*this);
     } catch (const std::bad_alloc&) {
-        errore(7, u"Out of memory"_s);
+        erroreJsonBag(7, u"Out of memory"_s);
     }
 }

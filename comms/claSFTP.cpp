@@ -233,7 +233,7 @@ int connetti(const QString& server, int porta, QString& errore) {
     return fd;
 }
 
-QString impronta(LIBSSH2_SESSION* ssh) {
+QString improntaChiaveServer(LIBSSH2_SESSION* ssh) {
     const char* h = libssh2_hostkey_hash(ssh, LIBSSH2_HOSTKEY_HASH_SHA256);
     if (!h) return u"impronta non disponibile"_s;
     QByteArray b64 = QByteArray(h, 32).toBase64(QByteArray::OmitTrailingEquals);
@@ -274,7 +274,7 @@ bool claSFTP::InitFtp(const QString& ServerSFTP, const QString& UserName, const 
         int tipo = 0;
         const char* chiave = libssh2_session_hostkey(s->ssh, &lunghezza, &tipo);
         if (!chiave) return connessioneFallita(s->errore());
-        const QString fp = impronta(s->ssh);
+        const QString fp = improntaChiaveServer(s->ssh);
         const QString file = FileHostConosciuti();
         if (file.isEmpty())
             return connessioneFallita(

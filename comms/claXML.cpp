@@ -186,7 +186,7 @@ void registra(void* dati, xmlErrorPtr e) {
 // --- compiled schemas and parsed stylesheets, kept for the program's life -------------
 
 // A file's text told by its hash: a file changed on disk is read again.
-QByteArray impronta(const QByteArray& testo) {
+QByteArray improntaTesto(const QByteArray& testo) {
     return QCryptographicHash::hash(testo, QCryptographicHash::Sha256);
 }
 
@@ -246,7 +246,7 @@ bool claXML::Validation(xmlDoc* oXMLDoc, const QString& PathNameXSD, QString& st
     QFile fileSchema(PathNameXSD);
     const QByteArray testoSchema = fileSchema.open(QIODevice::ReadOnly) ? fileSchema.readAll() : QByteArray();
     const QString chiave = indirizzoBase(PathNameXSD);
-    const QByteArray firma = impronta(testoSchema);
+    const QByteArray firma = improntaTesto(testoSchema);
     std::shared_ptr<xmlSchema> schema = schemiCompilati().cerca(chiave, firma);
     if (!schema) {
         CatalogoSchema catalogo(PathNameXSD);
@@ -387,7 +387,7 @@ bool claXML::Transformation(xmlDoc* oXMLDoc, const QString& PathXML, const QStri
             return false;
         }
         const QString chiave = QFileInfo(PathXLS).absoluteFilePath();
-        const QByteArray firma = impronta(testo);
+        const QByteArray firma = improntaTesto(testo);
         foglio = fogliLetti().cerca(chiave, firma);
         if (!foglio) {
             ZipXml::Documento xsl = analizzaTesto(testo, PathXLS, errore);

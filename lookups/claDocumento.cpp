@@ -34,7 +34,7 @@ qint64 prossimoNumero(db::Connection& c) {
     return db::NextNumber(c, u"Documenti"_s, u"SELECT MAX(IdDocumento) FROM Documenti"_s);
 }
 
-RigaDocumento leggi(const db::Query& q) {
+RigaDocumento leggiRigaDocumento(const db::Query& q) {
     RigaDocumento r;
     r.IdDocumento = q.integer(u"IdDocumento"_s);
     r.NomeFile = q.text(u"NomeFile"_s);
@@ -72,7 +72,7 @@ QVector<RigaDocumento> Elenco(const ProprietarioDocumenti& p, db::Connection* cn
     if (!s) return righe;
     db::Query q = Globale::ConnessioneEnte(cn).query(
         u"SELECT * FROM Documenti"_s + s->sql + u" ORDER BY DataDoc"_s, s->valori);
-    while (q.next()) righe << leggi(q);
+    while (q.next()) righe << leggiRigaDocumento(q);
     return righe;
 }
 

@@ -17,25 +17,25 @@ namespace {
 
 // --- fields by name ------------------------------------------------------------------
 
-void leggi(const QVariant& v, QString& campo) {
+void leggiCampo(const QVariant& v, QString& campo) {
     campo = v.toString();
 }
-void leggi(const QVariant& v, int& campo) {
+void leggiCampo(const QVariant& v, int& campo) {
     campo = v.toInt();
 }
-void leggi(const QVariant& v, bool& campo) {
+void leggiCampo(const QVariant& v, bool& campo) {
     campo = v.toBool();
 }
-void leggi(const QVariant& v, QDate& campo) {
+void leggiCampo(const QVariant& v, QDate& campo) {
     campo = v.toDate();
 }
-void leggi(const QVariant& v, Amount& campo) {
+void leggiCampo(const QVariant& v, Amount& campo) {
     campo = db::Query::amountFrom(v);
 }
-void leggi(const QVariant& v, QVariantList& campo) {
+void leggiCampo(const QVariant& v, QVariantList& campo) {
     campo = v.toList();
 }
-void leggi(const QVariant& v, std::optional<int>& campo) {
+void leggiCampo(const QVariant& v, std::optional<int>& campo) {
     campo = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
@@ -470,7 +470,7 @@ bool CampiRicerca::imposta(const QString& nome, const QVariant& v) {
     bool trovato = false;
     perCampo(*this, [&](const char* n, auto& campo) {
         if (!trovato && nome == QLatin1String(n)) {
-            leggi(v, campo);
+            leggiCampo(v, campo);
             trovato = true;
         }
     });

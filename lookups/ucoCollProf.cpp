@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // A chapter level kept as text: its number when it is one from 0 to 255, else 0.
-int livello(const QVariant& v) {
+int livelloCapitolo(const QVariant& v) {
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok && n >= 0 && n <= 255 ? n : 0;
@@ -61,10 +61,10 @@ void ucoCollProf::Leggi() {
     RA = db::Query::amountFrom(cella("RA"));
     IRAP = db::Query::amountFrom(cella("IRAP"));
     FlAddiz = db::Query::integerFrom(cella("FlAddiz")) != 0;
-    Titolo = livello(cella("Titolo"));
-    Categoria = livello(cella("Categoria"));
-    Capitolo = livello(cella("Capitolo"));
-    Voce = livello(cella("Voce"));
+    Titolo = livelloCapitolo(cella("Titolo"));
+    Categoria = livelloCapitolo(cella("Categoria"));
+    Capitolo = livelloCapitolo(cella("Capitolo"));
+    Voce = livelloCapitolo(cella("Voce"));
     // A failed look-up leaves the nature empty, as an account missing from the chart.
     try {
         claPdcF conto;

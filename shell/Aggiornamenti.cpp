@@ -335,9 +335,8 @@ QString nomeProgramma() {
 
 namespace Globale {
 
-using namespace Aggiornamenti;
-
 int AggiornaPostazione() {
+    using namespace Aggiornamenti;
     const RunState& r = Run();
     QString radice = r.CartellaRadice;
     if (radice.isEmpty()) {
@@ -372,6 +371,7 @@ int AggiornaPostazione() {
 }
 
 bool ControllaAggiornamenti(bool manuale) {
+    using namespace Aggiornamenti;
     RunState& r = Run();
     if (r.FlSQLServer) return false;
     try {
@@ -500,8 +500,6 @@ bool ControllaAggiornamenti(bool manuale) {
 
 namespace Condivisa {
 
-using namespace Aggiornamenti;
-
 namespace {
 QString& versioneLibreria() {
     static QString v = QStringLiteral("1.0.2.1");
@@ -517,6 +515,7 @@ QString cartellaProgramma() {
 }  // namespace
 
 bool Scompatta(const QString& file, const QString& cartella) {
+    using namespace Aggiornamenti;
     const EsitoScompatta z = ScompattaZip(file, cartella);
     if (z.ok) return true;
     Seams::prompt().error(QStringLiteral("Errore durante la scompattazione di ") + file +
@@ -525,6 +524,7 @@ bool Scompatta(const QString& file, const QString& cartella) {
 }
 
 bool ScaricaLibreria(const QString& file, bool esegui, const QString& cartella, bool amministratore) {
+    using namespace Aggiornamenti;
     (void)amministratore;  // nothing downloaded is started, with or without privileges
     try {
         // The name is a file of the folder "Controlli", never a path.

@@ -34,8 +34,6 @@ const QStringList& nonDisponibili() {
 
 namespace Globale {
 
-using Avvio::nonDisponibile;
-
 long RegistraAppPath() {
     return 0;
 }
@@ -47,7 +45,7 @@ bool Main(const QStringList& argomenti) {
             if (ServiziShell* s = Servizi::di<ServiziShell>()) {
                 if (s->AggiornaPostazione()) return false;
             } else {
-                nonDisponibile("aggiornamento della postazione");
+                Avvio::nonDisponibile("aggiornamento della postazione");
             }
         }
         return InitAppl(argomenti);
@@ -95,7 +93,7 @@ EsitoScelta SceltaEnteEsercizio(bool daEsercizio) {
                 if (ServiziPagoPA* p = Servizi::di<ServiziPagoPA>())
                     p->ImpostaPagoPA();
                 else
-                    nonDisponibile("finestra PagoPA");
+                    Avvio::nonDisponibile("finestra PagoPA");
                 return EsitoScelta::Scelto;
             }
         }
@@ -140,7 +138,7 @@ bool InitAppl(const QStringList& argomenti) {
                 if (ServiziPagoPA* p = Servizi::di<ServiziPagoPA>()) {
                     p->AggiornamentiAutomatici(argomenti);
                 } else {
-                    nonDisponibile("aggiornamenti automatici");
+                    Avvio::nonDisponibile("aggiornamenti automatici");
                     segnalaMancanti();
                 }
                 return false;
@@ -151,7 +149,7 @@ bool InitAppl(const QStringList& argomenti) {
         if (shell) {
             if (shell->ControllaAggiornamenti(false)) return false;
         } else {
-            nonDisponibile("controllo degli aggiornamenti");
+            Avvio::nonDisponibile("controllo degli aggiornamenti");
         }
         // 8.
         if (!CreaTmpZRV()) return false;
@@ -162,14 +160,14 @@ bool InitAppl(const QStringList& argomenti) {
             if (shell) {
                 if (!shell->Accesso(LeggiUtentePredefinito())) return false;
             } else {
-                nonDisponibile("accesso degli utenti");
+                Avvio::nonDisponibile("accesso degli utenti");
             }
         }
         // 11. Entity and year.
         if (Servizi::di<ServiziEnte>()) {
             if (SceltaEnteEsercizio() != EsitoScelta::Scelto) return false;
         } else {
-            nonDisponibile("scelta dell'ente");
+            Avvio::nonDisponibile("scelta dell'ente");
         }
         // 12.
         if (r.cnAzienda) Condivisa::AvvisoScadenzaContratti();
@@ -179,7 +177,7 @@ bool InitAppl(const QStringList& argomenti) {
         if (ServiziInterna* i = Servizi::di<ServiziInterna>())
             i->CaricaTabellaProdotti();
         else if (r.FlInterna)
-            nonDisponibile("tabella dei prodotti");
+            Avvio::nonDisponibile("tabella dei prodotti");
         // A start with nobody at the screen (the start-up check) has no sign-in
         // nor entity to choose by design: nothing to tell.
         if (Seams::prompt().interattivo()) segnalaMancanti();

@@ -2,6 +2,7 @@
 
 #include "common/db/TotaliCapitolo.h"
 #include "common/run/Seams.h"
+#include "updater/ConfrontiAggiornamento.h"
 
 #include <QHash>
 #include <QMap>
@@ -59,13 +60,6 @@ struct TabellaFisica {
         return -1;
     }
 };
-
-bool ugualiSenzaCase(const QStringList& a, const QStringList& b) {
-    if (a.size() != b.size()) return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0) return false;
-    return true;
-}
 
 QString q(const QString& nome) {
     return u'"' + Dialect::identifier(nome) + u'"';
@@ -331,7 +325,7 @@ class Lavoro {
             }
             for (ChiaveEsterna& f : t.esterne)
                 for (auto n = nominate.begin(); n != nominate.end(); ++n)
-                    if (ugualiSenzaCase(n->second, f.colonne)) {
+                    if (aggiornamento::ugualiSenzaCase(n->second, f.colonne)) {
                         f.nome = n->first;
                         nominate.erase(n);
                         break;
@@ -609,7 +603,7 @@ class Lavoro {
 
         bool diverso = false;
         if (chiaveEsiste) {
-            diverso = !d.Primary || !ugualiSenzaCase(tf.chiave, cols) || d.IgnoreNulls;
+            diverso = !d.Primary || !aggiornamento::ugualiSenzaCase(tf.chiave, cols) || d.IgnoreNulls;
             if (!diverso && nateConLaTabella_.contains(QStringLiteral("I:") + d.Tabella.toLower() + u'.' +
                                                        d.Nome.toLower())) {
                 nuova_(QStringLiteral("Creo indice ") + d.Nome + QStringLiteral(" nella tabella ") +
@@ -619,7 +613,8 @@ class Lavoro {
             }
         } else if (esistente) {
             diverso = d.Primary || esistente->unico != d.Unique || esistente->parziale != d.IgnoreNulls ||
-                      !ugualiSenzaCase(esistente->colonne, cols) || esistente->discendenti != disc;
+                      !aggiornamento::ugualiSenzaCase(esistente->colonne, cols) ||
+                      esistente->discendenti != disc;
         }
         if ((chiaveEsiste || esistente) && !diverso) return;
         if (diverso) {
@@ -693,8 +688,6 @@ class ChiaviSospese {
     bool attive_ = false;
 };
 
-using Parti = std::tuple<int, int, int>;
-
 }  // namespace
 
 int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
@@ -722,7 +715,7 @@ int AggiornamentoDb::AggiornaDatabase(db::Connection& database, bool catalogo) {
         versionePatch = Versione::ScomponiVersione(opzioni.versionePatch, pM, pm, pb);
         // A patch version that cannot be split records no version: the database is refused.
         if (versionePatch < 0) return -1;
-        if (Parti{dM, dm, db_} > Parti{pM, pm, pb}) {
+        if (aggiornamento::PartiVersione{dM, dm, db_} > aggiornamento::PartiVersione{pM, pm, pb}) {
             messaggioPiuRecente(path, dM, dm, db_);
             return -1;
         }

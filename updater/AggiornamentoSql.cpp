@@ -2,6 +2,7 @@
 
 #include "common/db/TotaliCapitolo.h"
 #include "common/run/Seams.h"
+#include "updater/ConfrontiAggiornamento.h"
 
 #include <QMap>
 #include <QSet>
@@ -50,13 +51,6 @@ struct TabellaPg {
 
 QString id(const QString& n) {
     return Dialect::identifier(n);
-}
-
-bool ugualiSenzaCase(const QStringList& a, const QStringList& b) {
-    if (a.size() != b.size()) return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0) return false;
-    return true;
 }
 
 QStringList lista(const QString& s) {
@@ -221,8 +215,6 @@ class Catalogo {
     std::map<QString, TabellaPg> tabelle_;
     QSet<QString> sporche_;
 };
-
-using Parti = std::tuple<int, int, int>;
 
 }  // namespace
 
@@ -427,7 +419,7 @@ void chiavePrimaria(Aggiornamento& P, const Indice& i) {
     QStringList cols;
     for (const CampoIndice& f : i.campi) cols << f.Campo;
     const bool esiste = tp.chiave && tp.chiave->nome.compare(nomeChiave, Qt::CaseInsensitive) == 0;
-    if (esiste && ugualiSenzaCase(tp.chiave->colonne, cols)) return;
+    if (esiste && aggiornamento::ugualiSenzaCase(tp.chiave->colonne, cols)) return;
     if (esiste) {
         P.nuova(QStringLiteral("Cancello indice ") + i.Nome + QStringLiteral(" nella tabella ") + i.Tabella +
                 QStringLiteral("..."));
@@ -489,7 +481,7 @@ void indice(Aggiornamento& P, const Indice& i) {
     };
     if (e) {
         bool diverso = unico && !e->unico;
-        if (!diverso) diverso = !ugualiSenzaCase(e->colonne, cols);
+        if (!diverso) diverso = !aggiornamento::ugualiSenzaCase(e->colonne, cols);
         if (!diverso && e->discendenti != disc) {
             // Only the sort order differs: corrected without the drop of a differing index.
             P.c.exec(QStringLiteral("DROP INDEX ") + id(fisico));
@@ -570,7 +562,7 @@ int AggiornamentoSql::AggiornaDatabaseSQL(const QString& nome, bool catalogo) {
             Versione::ScomponiVersione(versioneDb, dM, dm, db_);
             versionePatch = Versione::ScomponiVersione(opzioni.versionePatch, pM, pm, pb);
             if (versionePatch < 0) return -1;
-            if (Parti{dM, dm, db_} > Parti{pM, pm, pb}) {
+            if (aggiornamento::PartiVersione{dM, dm, db_} > aggiornamento::PartiVersione{pM, pm, pb}) {
                 messaggioPiuRecente(nome, dM, dm, db_);
                 return -1;
             }

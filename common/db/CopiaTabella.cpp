@@ -104,8 +104,8 @@ Riga riga(const db::Query& q, const QVector<int>& indici) {
 }
 
 // The rows of a statement, the given columns in their order.
-std::vector<Riga> leggi(db::Connection& c, const QString& sql, const QVariantList& valori,
-                        const QStringList& colonne) {
+std::vector<Riga> leggiRighe(db::Connection& c, const QString& sql, const QVariantList& valori,
+                             const QStringList& colonne) {
     db::Query q = c.query(sql, valori);
     QVector<int> indici;
     for (const QString& n : colonne) indici << q.indexOf(n);
@@ -232,7 +232,7 @@ int CopiaTabella(db::Connection& da, db::Connection& a, const QString& Tabella,
         }
     } else {
         std::vector<Riga> presenti =
-            leggi(a, u"SELECT * FROM "_s + t + dove + ordine, Condizione.valori, colonne);
+            leggiRighe(a, u"SELECT * FROM "_s + t + dove + ordine, Condizione.valori, colonne);
         if (righe.empty()) {
             if (presenti.size() == 1 && Opzioni.SorgenteVuota == SorgenteVuotaCopia::Elimina) {
                 elimina(presenti[0]);

@@ -116,7 +116,7 @@ bool presenti(const db::Connection& c, const Lato& l) {
 }
 
 // The totals of the rows (or as stored), non-zero ones only, by their key as text.
-QHash<QString, Amount> leggi(db::Connection& c, const QString& sql, const QVariantList& b) {
+QHash<QString, Amount> leggiTotali(db::Connection& c, const QString& sql, const QVariantList& b) {
     QHash<QString, Amount> m;
     db::Query q = c.query(sql, b);
     while (q.next()) {
@@ -197,14 +197,14 @@ int Ricostruisci(db::Connection& c, std::optional<int> anno) {
     QVariantList b;
     if (anno) b << *anno;
     const QHash<QString, Amount> prima =
-        leggi(c, u"SELECT "_s + kColonne + u", Importo FROM TotaliCapitolo"_s + filtroTotali, b);
+        leggiTotali(c, u"SELECT "_s + kColonne + u", Importo FROM TotaliCapitolo"_s + filtroTotali, b);
     c.exec(u"DELETE FROM TotaliCapitolo"_s + filtroTotali, b);
     for (const Lato& l : kLati) c.exec(contaRighe(c, l, {}, anno ? u" AND R.Anno = ?"_s : QString()), b);
     if (presentiOrdini(c))
         for (const Ordini& k : kOrdini)
             c.exec(contaOrdinato(c, k, {}, anno ? u" AND X.Anno = ?"_s : QString()), b);
     const QHash<QString, Amount> dopo =
-        leggi(c, u"SELECT "_s + kColonne + u", Importo FROM TotaliCapitolo"_s + filtroTotali, b);
+        leggiTotali(c, u"SELECT "_s + kColonne + u", Importo FROM TotaliCapitolo"_s + filtroTotali, b);
     t.commit();
     int diversi = 0;
     for (auto it = dopo.cbegin(); it != dopo.cend(); ++it)

@@ -18,8 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace ZipXml;
-
 namespace {
 
 const CellaExcel& cellaVuota() {
@@ -155,16 +153,16 @@ std::optional<LettoreExcel> LettoreExcel::Apri(const QString& file, QString* err
 namespace {
 
 // The relationships of a part: id -> target part, and the targets by type.
-class LettoreRelazioni : public LettoreSax {
+class LettoreRelazioni : public ZipXml::LettoreSax {
   public:
     explicit LettoreRelazioni(const QString& base) : base_(base) {}
     QHash<QString, QString> destinazioni;
     QHash<QString, QString> perTipo;  // last word of the type -> part
 
-    void inizio(const char* nome, const Attributi& a) override {
+    void inizio(const char* nome, const ZipXml::Attributi& a) override {
         if (strcmp(nome, "Relationship") != 0) return;
         if (a.valore("TargetMode").compare(QStringLiteral("External"), Qt::CaseInsensitive) == 0) return;
-        const QString parte = risolvi(base_, a.valore("Target"));
+        const QString parte = ZipXml::risolvi(base_, a.valore("Target"));
         destinazioni.insert(a.valore("Id"), parte);
         perTipo.insert(a.valore("Type").section(u'/', -1), parte);
     }
@@ -178,14 +176,14 @@ struct VoceFoglio {
     QString rid;
 };
 
-class LettoreLibro : public LettoreSax {
+class LettoreLibro : public ZipXml::LettoreSax {
   public:
     explicit LettoreLibro(int maxFogli) : maxFogli_(maxFogli) {}
     QVector<VoceFoglio> fogli;
     QVector<QPair<QString, QString>> nomi;  // name, reference
     bool sistema1904 = false;
 
-    void inizio(const char* nome, const Attributi& a) override {
+    void inizio(const char* nome, const ZipXml::Attributi& a) override {
         if (strcmp(nome, "sheet") == 0) {
             if (fogli.size() >= maxFogli_) return ferma(QStringLiteral("più di %1 fogli").arg(maxFogli_));
             fogli.push_back({a.valore("name"), a.valore("id")});
@@ -248,11 +246,11 @@ class TestoRuns {
     int fonetica_ = 0;
 };
 
-class LettoreStringhe : public LettoreSax {
+class LettoreStringhe : public ZipXml::LettoreSax {
   public:
     QVector<QString> stringhe;
 
-    void inizio(const char* nome, const Attributi&) override {
+    void inizio(const char* nome, const ZipXml::Attributi&) override {
         if (strcmp(nome, "si") == 0) {
             inSi_ = true;
             runs_.apri();
@@ -279,12 +277,12 @@ class LettoreStringhe : public LettoreSax {
 };
 
 // Which cell formats show dates.
-class LettoreStili : public LettoreSax {
+class LettoreStili : public ZipXml::LettoreSax {
   public:
     QVector<int> formatiXf;
     QHash<int, QString> codici;
 
-    void inizio(const char* nome, const Attributi& a) override {
+    void inizio(const char* nome, const ZipXml::Attributi& a) override {
         if (strcmp(nome, "cellXfs") == 0) {
             inXfs_ = true;
         } else if (strcmp(nome, "numFmt") == 0) {
@@ -307,7 +305,7 @@ QString nomeCella(int riga, int col) {
     return s + QString::number(riga + 1);
 }
 
-class LettoreFoglio : public LettoreSax {
+class LettoreFoglio : public ZipXml::LettoreSax {
   public:
     LettoreFoglio(FoglioExcel& foglio, const QVector<QString>& stringhe, const QVector<bool>& stileData,
                   bool sistema1904, qint64& celleRestanti)
@@ -317,7 +315,7 @@ class LettoreFoglio : public LettoreSax {
           sistema1904_(sistema1904),
           celleRestanti_(celleRestanti) {}
 
-    void inizio(const char* nome, const Attributi& a) override {
+    void inizio(const char* nome, const ZipXml::Attributi& a) override {
         if (inCella_) {
             if (strcmp(nome, "v") == 0) {
                 inV_ = true;
@@ -486,32 +484,33 @@ std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString*
         return std::nullopt;
     };
     QString motivo;
-    auto zip = Archivio::Apri(file, &motivo, {limiti.parte, limiti.pacchetto});
+    auto zip = ZipXml::Archivio::Apri(file, &motivo, {limiti.parte, limiti.pacchetto});
     if (!zip) return fallito(motivo);
 
     // The workbook part, from the package relationships.
     QString pathLibro = QStringLiteral("xl/workbook.xml");
     if (zip->esiste(QStringLiteral("_rels/.rels"))) {
         LettoreRelazioni rels{QString()};
-        if (!Scorri(*zip, QStringLiteral("_rels/.rels"), rels, &motivo)) return fallito(motivo);
+        if (!ZipXml::Scorri(*zip, QStringLiteral("_rels/.rels"), rels, &motivo)) return fallito(motivo);
         pathLibro = rels.perTipo.value(QStringLiteral("officeDocument"), pathLibro);
     }
     LettoreLibro libro(limiti.fogli);
-    if (!Scorri(*zip, pathLibro, libro, &motivo)) return fallito(motivo);
-    const QString pathRels =
-        risolvi(pathLibro, QStringLiteral("_rels/") + pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
+    if (!ZipXml::Scorri(*zip, pathLibro, libro, &motivo)) return fallito(motivo);
+    const QString pathRels = ZipXml::risolvi(
+        pathLibro, QStringLiteral("_rels/") + pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
     LettoreRelazioni rels(pathLibro);
-    if (zip->esiste(pathRels) && !Scorri(*zip, pathRels, rels, &motivo)) return fallito(motivo);
+    if (zip->esiste(pathRels) && !ZipXml::Scorri(*zip, pathRels, rels, &motivo)) return fallito(motivo);
 
     LettoreStringhe stringhe;
     const QString pathStringhe = rels.perTipo.value(QStringLiteral("sharedStrings"));
-    if (!pathStringhe.isEmpty() && !Scorri(*zip, pathStringhe, stringhe, &motivo)) return fallito(motivo);
+    if (!pathStringhe.isEmpty() && !ZipXml::Scorri(*zip, pathStringhe, stringhe, &motivo))
+        return fallito(motivo);
 
     QVector<bool> stileData;
     const QString pathStili = rels.perTipo.value(QStringLiteral("styles"));
     if (!pathStili.isEmpty()) {
         LettoreStili stili;
-        if (!Scorri(*zip, pathStili, stili, &motivo)) return fallito(motivo);
+        if (!ZipXml::Scorri(*zip, pathStili, stili, &motivo)) return fallito(motivo);
         for (int id : stili.formatiXf) stileData.push_back(formatoData(id, stili.codici.value(id)));
     }
 
@@ -531,7 +530,7 @@ std::optional<LettoreExcel> LettoreExcel::apriXlsx(const QString& file, QString*
                            QStringLiteral(" usa la parte del foglio ") + fogliDellaParte.value(parte));
         fogliDellaParte.insert(parte, foglio.nome);
         LettoreFoglio lettore(foglio, stringhe.stringhe, stileData, libro.sistema1904, celleRestanti);
-        if (!Scorri(*zip, parte, lettore, &motivo))
+        if (!ZipXml::Scorri(*zip, parte, lettore, &motivo))
             return fallito(QStringLiteral("foglio ") + foglio.nome + QStringLiteral(", ") + motivo);
         out.fogli_.push_back(std::move(foglio));
     }

@@ -15,8 +15,6 @@
 #include <sys/stat.h>
 #include <QMap>
 
-using namespace ZipXml;
-
 namespace {
 
 QString lettereColonna(int colonna) {
@@ -56,7 +54,7 @@ xmlNode* rigaFoglio(xmlNode* dati, int riga, xmlNode*& da) {
     xmlNode* nuova = nullptr;
     for (xmlNode* r = da ? da : dati->children; r; r = r->next) {
         if (r->type != XML_ELEMENT_NODE || xmlStrcmp(r->name, BAD_CAST "row") != 0) continue;
-        const int n = attributo(r, "r").toInt() - 1;
+        const int n = ZipXml::attributo(r, "r").toInt() - 1;
         if (n == riga) return da = r;
         if (n > riga) {
             nuova = nuovoElemento(dati, "row");
@@ -76,7 +74,7 @@ xmlNode* cellaFoglio(xmlNode* riga, int r, int colonna, xmlNode*& da) {
     for (xmlNode* c = da ? da : riga->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, BAD_CAST "c") != 0) continue;
         int rr = 0, cc = 0;
-        if (!LettoreExcel::RiferimentoCella(attributo(c, "r"), rr, cc)) continue;
+        if (!LettoreExcel::RiferimentoCella(ZipXml::attributo(c, "r"), rr, cc)) continue;
         if (cc == colonna) return da = c;
         if (cc > colonna) {
             xmlNode* nuova = nuovoElemento(riga, "c");
@@ -151,7 +149,7 @@ struct ModelloExcel::Dati {
     QHash<QString, QString> partiFogli;             // sheet name (lower case) -> part
     QMap<QString, NomeDefinito> nomi;               // defined names
     QMap<QString, QMap<quint64, QVariant>> valori;  // part -> cell (row, column) -> value
-    std::unique_ptr<Archivio> zip;
+    std::unique_ptr<ZipXml::Archivio> zip;
 };
 
 ModelloExcel::ModelloExcel() : d_(std::make_unique<Dati>()) {}
@@ -168,15 +166,15 @@ bool ModelloExcel::Apri(const QString& modello, QString* errore) {
         return false;
     };
     QString motivo;
-    d_->zip = Archivio::Apri(modello, &motivo);
+    d_->zip = ZipXml::Archivio::Apri(modello, &motivo);
     if (!d_->zip) return fallito(motivo);
     d_->modello = modello;
     d_->pathLibro = QStringLiteral("xl/workbook.xml");
     if (auto rels = d_->zip->leggi(QStringLiteral("_rels/.rels"))) {
-        if (Documento d = Analizza(*rels)) {
-            for (xmlNode* r : figli(xmlDocGetRootElement(d.get()), "Relationship")) {
-                if (attributo(r, "Type").endsWith(QStringLiteral("/officeDocument"))) {
-                    d_->pathLibro = risolvi(QString(), attributo(r, "Target"));
+        if (ZipXml::Documento d = ZipXml::Analizza(*rels)) {
+            for (xmlNode* r : ZipXml::figli(xmlDocGetRootElement(d.get()), "Relationship")) {
+                if (ZipXml::attributo(r, "Type").endsWith(QStringLiteral("/officeDocument"))) {
+                    d_->pathLibro = ZipXml::risolvi(QString(), ZipXml::attributo(r, "Target"));
                 }
             }
         }
@@ -184,27 +182,29 @@ bool ModelloExcel::Apri(const QString& modello, QString* errore) {
     const auto libro = d_->zip->leggi(d_->pathLibro, &motivo);
     if (!libro) return fallito(motivo);
     d_->xmlLibro = *libro;
-    Documento doc = Analizza(*libro, &motivo);
+    ZipXml::Documento doc = ZipXml::Analizza(*libro, &motivo);
     if (!doc) return fallito(d_->pathLibro + QStringLiteral(": ") + motivo);
     QHash<QString, QString> destinazioni;
-    const QString pathRels = risolvi(
+    const QString pathRels = ZipXml::risolvi(
         d_->pathLibro, QStringLiteral("_rels/") + d_->pathLibro.section(u'/', -1) + QStringLiteral(".rels"));
     if (auto rels = d_->zip->leggi(pathRels)) {
-        if (Documento d = Analizza(*rels)) {
-            for (xmlNode* r : figli(xmlDocGetRootElement(d.get()), "Relationship")) {
-                destinazioni.insert(attributo(r, "Id"), risolvi(d_->pathLibro, attributo(r, "Target")));
+        if (ZipXml::Documento d = ZipXml::Analizza(*rels)) {
+            for (xmlNode* r : ZipXml::figli(xmlDocGetRootElement(d.get()), "Relationship")) {
+                destinazioni.insert(ZipXml::attributo(r, "Id"),
+                                    ZipXml::risolvi(d_->pathLibro, ZipXml::attributo(r, "Target")));
             }
         }
     }
     xmlNode* radice = xmlDocGetRootElement(doc.get());
-    for (xmlNode* s : figli(figlio(radice, "sheets"), "sheet")) {
-        d_->partiFogli.insert(attributo(s, "name").toLower(), destinazioni.value(attributo(s, "id")));
+    for (xmlNode* s : ZipXml::figli(ZipXml::figlio(radice, "sheets"), "sheet")) {
+        d_->partiFogli.insert(ZipXml::attributo(s, "name").toLower(),
+                              destinazioni.value(ZipXml::attributo(s, "id")));
     }
-    for (xmlNode* n : figli(figlio(radice, "definedNames"), "definedName")) {
+    for (xmlNode* n : ZipXml::figli(ZipXml::figlio(radice, "definedNames"), "definedName")) {
         xmlChar* v = xmlNodeGetContent(n);
         auto rif = LettoreExcel::RiferimentoNome(QString::fromUtf8(reinterpret_cast<const char*>(v)));
         xmlFree(v);
-        if (rif) d_->nomi.insert(attributo(n, "name").toLower(), *rif);
+        if (rif) d_->nomi.insert(ZipXml::attributo(n, "name").toLower(), *rif);
     }
     return true;
 }
@@ -252,9 +252,9 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
     for (auto it = d_->valori.cbegin(); it != d_->valori.cend(); ++it) {
         const auto xml = d_->zip->leggi(it.key(), &motivo);
         if (!xml) return fallito(motivo);
-        Documento doc = Analizza(*xml, &motivo);
+        ZipXml::Documento doc = ZipXml::Analizza(*xml, &motivo);
         if (!doc) return fallito(it.key() + QStringLiteral(": ") + motivo);
-        xmlNode* dati = figlio(xmlDocGetRootElement(doc.get()), "sheetData");
+        xmlNode* dati = ZipXml::figlio(xmlDocGetRootElement(doc.get()), "sheetData");
         if (!dati) return fallito(it.key());
         xmlNode* ultimaRiga = nullptr;
         xmlNode* ultimaCella = nullptr;
@@ -267,17 +267,17 @@ bool ModelloExcel::Salva(const QString& destinazione, QString* errore) {
             rigaCorrente = riga;
             scriviValore(cellaFoglio(r, riga, colonna, ultimaCella), v.value());
         }
-        parti.insert(it.key(), Serializza(doc.get()));
+        parti.insert(it.key(), ZipXml::Serializza(doc.get()));
     }
     // Formulas that read the filled cells are worked out again when the workbook opens.
     {
-        Documento doc = Analizza(d_->xmlLibro, &motivo);
+        ZipXml::Documento doc = ZipXml::Analizza(d_->xmlLibro, &motivo);
         if (!doc) return fallito(d_->pathLibro + QStringLiteral(": ") + motivo);
         xmlNode* radice = xmlDocGetRootElement(doc.get());
-        xmlNode* calc = figlio(radice, "calcPr");
+        xmlNode* calc = ZipXml::figlio(radice, "calcPr");
         if (!calc) calc = xmlNewChild(radice, radice->ns, BAD_CAST "calcPr", nullptr);
         xmlSetProp(calc, BAD_CAST "fullCalcOnLoad", BAD_CAST "1");
-        parti.insert(d_->pathLibro, Serializza(doc.get()));
+        parti.insert(d_->pathLibro, ZipXml::Serializza(doc.get()));
     }
 
     // A copy of the template beside the destination, filled there.

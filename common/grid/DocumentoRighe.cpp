@@ -13,10 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-using valori_documento::intero;
-using valori_documento::memorizzato;
-using valori_documento::uguali;
-
 const QString DocumentoRighe::kID = u"ID"_s;
 
 // The grid's writes handed to the document; a grid that outlives the document
@@ -78,7 +74,7 @@ QVariant DocumentoRighe::RigaGriglia::valore(const QString& colonna) const {
 
 GridRow DocumentoRighe::rigaNumero(int progressivo) {
     for (GridRow r : Righe.topRows())
-        if (intero(r.value(u"Progressivo"_s)) == progressivo) return r;
+        if (valori_documento::intero(r.value(u"Progressivo"_s)) == progressivo) return r;
     return {};
 }
 
@@ -174,9 +170,9 @@ void DocumentoRighe::leggiRighe(db::Connection& c, const QString& sql, const QVa
                 r << QVariant(q.date(k));
             else
                 r << q.value(k);
-            letti << memorizzato(tabellaRighe_, k, r.back());
+            letti << valori_documento::memorizzato(tabellaRighe_, k, r.back());
         }
-        caricate_.insert(intero(r.at(progressivo)), letti);
+        caricate_.insert(valori_documento::intero(r.at(progressivo)), letti);
         righe << r;
     }
     impostaRighe(righe);
@@ -184,11 +180,11 @@ void DocumentoRighe::leggiRighe(db::Connection& c, const QString& sql, const QVa
 }
 
 bool DocumentoRighe::nuova(const GridRow& r) const {
-    return !caricate_.contains(intero(r.value(u"Progressivo"_s)));
+    return !caricate_.contains(valori_documento::intero(r.value(u"Progressivo"_s)));
 }
 
 QVariant DocumentoRighe::originale(const GridRow& r, const QString& colonna) const {
-    const auto it = caricate_.constFind(intero(r.value(u"Progressivo"_s)));
+    const auto it = caricate_.constFind(valori_documento::intero(r.value(u"Progressivo"_s)));
     if (it == caricate_.cend()) return {};
     const qsizetype i = colonne_.indexOf(colonna);
     return i < 0 ? QVariant() : it->value(i);
@@ -197,14 +193,16 @@ QVariant DocumentoRighe::originale(const GridRow& r, const QString& colonna) con
 bool DocumentoRighe::cambiata(const GridRow& r) const {
     if (nuova(r)) return true;
     for (const QString& k : colonne_)
-        if (k != kID && !uguali(memorizzato(tabellaRighe_, k, r.value(k)), originale(r, k))) return true;
+        if (k != kID && !valori_documento::uguali(valori_documento::memorizzato(tabellaRighe_, k, r.value(k)),
+                                                  originale(r, k)))
+            return true;
     return false;
 }
 
 QVector<int> DocumentoRighe::righeTolte() {
     QSet<int> presenti;
     for (const GridRow& r : Righe.topRows())
-        if (!nuova(r)) presenti.insert(intero(r.value(u"Progressivo"_s)));
+        if (!nuova(r)) presenti.insert(valori_documento::intero(r.value(u"Progressivo"_s)));
     QVector<int> tolte;
     for (auto it = caricate_.cbegin(); it != caricate_.cend(); ++it)
         if (!presenti.contains(it.key())) tolte << it.key();
@@ -217,8 +215,8 @@ void DocumentoRighe::salvato(qint64 revisione) {
     for (const GridRow& r : Righe.topRows()) {
         QVariantList letti;
         for (const QString& k : colonne_)
-            letti << (k == kID ? r.value(k) : memorizzato(tabellaRighe_, k, r.value(k)));
-        caricate_.insert(intero(r.value(u"Progressivo"_s)), letti);
+            letti << (k == kID ? r.value(k) : valori_documento::memorizzato(tabellaRighe_, k, r.value(k)));
+        caricate_.insert(valori_documento::intero(r.value(u"Progressivo"_s)), letti);
     }
     FlNuovo = false;
     revisione_ = revisione;

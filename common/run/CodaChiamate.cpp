@@ -238,9 +238,8 @@ void AvvisaFallite(const std::vector<Esito>& esiti) {
 
 }  // namespace Chiamate
 
-using namespace Chiamate;
-
-std::vector<Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint64>& ids) {
+std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint64>& ids) {
+    using namespace Chiamate;
     if (c.transactionDepth() > 0) {
         // Never a call from inside a transaction: it waits for the commit.
         db::DopoCommit(c, [&c, ids] { (void)EseguiCodaChiamate(c, ids); });
@@ -297,7 +296,8 @@ std::vector<Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint6
     return esiti;
 }
 
-std::vector<Esito> EseguiCodaChiamateAllAvvio(db::Connection& c) {
+std::vector<Chiamate::Esito> EseguiCodaChiamateAllAvvio(db::Connection& c) {
+    using namespace Chiamate;
     QStringList ripetibili;
     for (const auto& [nome, tipo] : tipi())
         if (tipo.ripetibile) ripetibili << nome;

@@ -374,7 +374,7 @@ void FtpServer::serveFtp(int fd) {
 
 namespace {
 
-const char* const kScriptServer = R"PY(
+const char* const kScriptServerFtp = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
@@ -412,7 +412,7 @@ ServerFtpReale::ServerFtpReale(const loopback::CertificatiDiProva& certificati, 
     const QString d = dir_.path();
     QDir(d).mkpath(u"radice"_s);
     errore_ = loopback::AvviaScriptPython(
-        processo_, d, kScriptServer, u"import pyftpdlib.handlers, OpenSSL"_s,
+        processo_, d, kScriptServerFtp, u"import pyftpdlib.handlers, OpenSSL"_s,
         u"python3-pyftpdlib o python3-openssl non installati (scripts/install-deps.sh)"_s,
         {radice(), utente, password, QString::fromStdString(certificati.fileCertificato()),
          QString::fromStdString(certificati.fileChiave()), d + u"/server.log"_s});

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const kScriptServer = R"PY(
+const char* const kScriptServerSmtp = R"PY(
 import asyncio, json, os, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -77,7 +77,7 @@ ServerSmtpReale::ServerSmtpReale(const loopback::CertificatiDiProva& certificati
     const QString d = dir_.path();
     QDir(d).mkpath(u"posta"_s);
     errore_ = loopback::AvviaScriptPython(
-        processo_, d, kScriptServer, u"import aiosmtpd.smtp"_s,
+        processo_, d, kScriptServerSmtp, u"import aiosmtpd.smtp"_s,
         u"python3-aiosmtpd non installato (scripts/install-deps.sh)"_s,
         {d + u"/posta"_s, utente, password, QString::fromStdString(certificati.fileCertificato()),
          QString::fromStdString(certificati.fileChiave()), tlsImplicito ? u"1"_s : u"0"_s});

@@ -1,5 +1,6 @@
 #include "common/testing/ServerSsh.h"
 
+#include "common/testing/ContenutoFile.h"
 #include "common/testing/ProcessoServer.h"
 
 #include <pwd.h>
@@ -13,12 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray leggi(const QString& f) {
-    QFile x(f);
-    return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
-}
-
-bool scrivi(const QString& f, const QByteArray& dati) {
+bool scriviFileSsh(const QString& f, const QByteArray& dati) {
     QFile x(f);
     return x.open(QIODevice::WriteOnly) && x.write(dati) == dati.size();
 }
@@ -41,7 +37,8 @@ ServerSshReale::ServerSshReale() {
     if (!chiaveNuova(d + u"/host"_s, {}) || !chiaveNuova(d + u"/utente"_s, frase()) ||
         !chiaveNuova(d + u"/libera"_s, {}))
         return;
-    if (!scrivi(d + u"/authorized_keys"_s, leggi(d + u"/utente.pub"_s) + leggi(d + u"/libera.pub"_s))) {
+    if (!scriviFileSsh(d + u"/authorized_keys"_s, testing_file::contenuto(d + u"/utente.pub"_s) +
+                                                      testing_file::contenuto(d + u"/libera.pub"_s))) {
         errore_ = u"authorized_keys non scritto"_s;
         return;
     }
@@ -78,7 +75,7 @@ bool ServerSshReale::avvia() {
         "PermitRootLogin prohibit-password\nStrictModes no\nUsePAM no\nLogLevel ERROR\n"
         "Subsystem sftp internal-sftp -d "_s +
         d + u"/radice\n"_s;
-    if (!scrivi(d + u"/sshd_config"_s, conf.toUtf8())) {
+    if (!scriviFileSsh(d + u"/sshd_config"_s, conf.toUtf8())) {
         errore_ = u"configurazione di sshd non scritta"_s;
         return false;
     }
@@ -112,7 +109,7 @@ QString ServerSshReale::utente() const {
 }
 
 QString ServerSshReale::chiavePrivata() const {
-    return QString::fromLatin1(leggi(dir_.path() + u"/utente"_s));
+    return QString::fromLatin1(testing_file::contenuto(dir_.path() + u"/utente"_s));
 }
 
 QString ServerSshReale::fileChiaveSenzaFrase() const {
@@ -120,7 +117,8 @@ QString ServerSshReale::fileChiaveSenzaFrase() const {
 }
 
 QString ServerSshReale::rigaHostConosciuto(const QString& nome) const {
-    const QList<QByteArray> parti = leggi(dir_.path() + u"/host.pub"_s).trimmed().split(' ');
+    const QList<QByteArray> parti =
+        testing_file::contenuto(dir_.path() + u"/host.pub"_s).trimmed().split(' ');
     if (parti.size() < 2) return {};
     return u"["_s + nome + u"]:"_s + QString::number(porta_) + u' ' + QString::fromLatin1(parti[0]) + u' ' +
            QString::fromLatin1(parti[1]);

@@ -1,5 +1,6 @@
 #include "common/testing/ServerStampa.h"
 
+#include "common/testing/ContenutoFile.h"
 #include "common/testing/ProcessoServer.h"
 
 #include <grp.h>
@@ -18,16 +19,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool scrivi(const QString& percorso, const QString& testo, mode_t modo = 0644) {
+bool scriviConModo(const QString& percorso, const QString& testo, mode_t modo = 0644) {
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(testo.toUtf8()) < 0) return false;
     f.close();
     return ::chmod(percorso.toLocal8Bit().constData(), modo) == 0;
-}
-
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The device: the server hands it the job's number, user, title, copies and
@@ -65,7 +61,7 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
     // The server's own helpers (the one that starts devices among them) come
     // from the installed package; the device from this folder.
     if (!QFile::link(u"/usr/lib/cups/daemon"_s, d + u"/bin/daemon"_s) ||
-        !scrivi(d + u"/bin/backend/prova"_s, QString::fromLatin1(kBackEnd), 0700)) {
+        !scriviConModo(d + u"/bin/backend/prova"_s, QString::fromLatin1(kBackEnd), 0700)) {
         errore_ = u"cartella del server di stampa non preparata"_s;
         return;
     }
@@ -100,8 +96,8 @@ ServerStampa::ServerStampa(QString coda) : coda_(std::move(coda)) {
             u"Listen 127.0.0.1:"_s + QString::number(porta_) +
             u"\nLogLevel info\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
             u"<Policy default>\n<Limit All>\nOrder allow,deny\nAllow all\n</Limit>\n</Policy>\n"_s;
-        if (!scrivi(d + u"/cups-files.conf"_s, file) || !scrivi(d + u"/cupsd.conf"_s, conf) ||
-            !scrivi(d + u"/printers.conf"_s, stampanti, 0600)) {
+        if (!scriviConModo(d + u"/cups-files.conf"_s, file) || !scriviConModo(d + u"/cupsd.conf"_s, conf) ||
+            !scriviConModo(d + u"/printers.conf"_s, stampanti, 0600)) {
             errore_ = u"configurazione del server di stampa non scritta"_s;
             return;
         }
@@ -149,9 +145,9 @@ std::vector<ServerStampa::Lavoro> ServerStampa::lavori() const {
         Lavoro l;
         l.numero = m.captured(1).toInt();
         const QString base = u + u"lavoro-"_s + m.captured(1);
-        l.copie = leggi(base + u".copie"_s).trimmed().toInt();
-        l.titolo = QString::fromUtf8(leggi(base + u".titolo"_s).trimmed());
-        l.documento = leggi(base + u".doc"_s);
+        l.copie = testing_file::contenuto(base + u".copie"_s).trimmed().toInt();
+        l.titolo = QString::fromUtf8(testing_file::contenuto(base + u".titolo"_s).trimmed());
+        l.documento = testing_file::contenuto(base + u".doc"_s);
         perNumero[l.numero] = std::move(l);
     }
     std::vector<Lavoro> out;
@@ -171,5 +167,5 @@ std::vector<ServerStampa::Lavoro> ServerStampa::attendiLavori(int quanti, int ms
 }
 
 QString ServerStampa::registro() const {
-    return QString::fromUtf8(leggi(dir_.path() + u"/log/error_log"_s));
+    return QString::fromUtf8(testing_file::contenuto(dir_.path() + u"/log/error_log"_s));
 }

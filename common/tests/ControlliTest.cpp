@@ -39,7 +39,7 @@ class QtControlli : public ::testing::Environment {
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
 };
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtControlli);
+const auto* const kAmbienteQtControlli = ::testing::AddGlobalTestEnvironment(new QtControlli);
 
 // --- toolbar buttons ---------------------------------------------------------------
 

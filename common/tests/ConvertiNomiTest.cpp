@@ -207,7 +207,7 @@ TEST(claNazioni, FindsExactlyOneCountry) {
     Condivisa::FlBrenvik() = false;
 }
 
-QApplication* app() {
+QApplication* applicazioneGrafica() {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char nome[] = "sorvane_common_tests";
@@ -218,7 +218,7 @@ QApplication* app() {
 }
 
 TEST(frmScegli, OffersEverySplit) {
-    if (!app()) GTEST_SKIP() << "no QApplication in this test program";
+    if (!applicazioneGrafica()) GTEST_SKIP() << "no QApplication in this test program";
     claConvertiNomi p;
     p.Converti(QStringLiteral("ROSSI MARIO LUIGI"), QStringLiteral("ZZZZZZ80A01H501X"));
     ASSERT_TRUE(p.Cognome().isEmpty());
@@ -254,7 +254,7 @@ TEST(frmScegli, OffersEverySplit) {
 }
 
 TEST(frmScegli, SingleChoiceIsSelected) {
-    if (!app()) GTEST_SKIP() << "no QApplication in this test program";
+    if (!applicazioneGrafica()) GTEST_SKIP() << "no QApplication in this test program";
     claConvertiNomi p;
     p.Converti(QStringLiteral("ROSSI MARIO"), QString());
     p.setCognome({});

@@ -6,6 +6,7 @@
 #include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/tests/ImportiProva.h"
 #include "common/values/Dates.h"
 #include "common/widgets/FormBinder.h"
 #include "common/widgets/Grid.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-void app() {
+void assicuraApplicazioneDocumento() {
     static int argc = 1;
     static char name[] = "sorvane_document_tests";
     static char* argv[] = {name, nullptr};
@@ -30,10 +31,6 @@ void app() {
 
 QString k(const char* s) {
     return QString::fromLatin1(s);
-}
-
-Amount eur(const char* it) {
-    return *Amount::parseIt(QString::fromLatin1(it));
 }
 
 // ---------------------------------------------------------------------------
@@ -170,7 +167,7 @@ class frmDocumento : public QWidget {
 class Documento : public ::testing::TestWithParam<DbKind> {
   protected:
     void SetUp() override {
-        app();
+        assicuraApplicazioneDocumento();
         SORVANE_REQUIRE_KIND(GetParam());
         scratch_ = std::make_unique<testing_db::ScratchDb>(GetParam());
         cn_ = scratch_->connect();
@@ -334,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Documento, SORVANE_BOTH_KINDS,
 class BufferMemoria : public ::testing::Test {
   protected:
     void SetUp() override {
-        app();
+        assicuraApplicazioneDocumento();
         GridBand b = GridBand::inMemory(k("Scadenze"), {k("Id"), k("Importo"), k("Perc")},
                                         {{1, qint64(eur("10").raw()), qint64(eur("50").raw())},
                                          {2, qint64(eur("20").raw()), qint64(eur("12,5").raw())}});

@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray leggi(const QString& f) {
+QByteArray contenutoFile(const QString& f) {
     QFile file(f);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(assente)");
 }
@@ -38,7 +38,7 @@ TEST(FileAccanto, OnlyAConfirmedWholeFileReplacesTheOldOneAndNothingIsLeftBeside
             ASSERT_TRUE(f.scrivi(QByteArray("nuo")));
             ASSERT_TRUE(f.scrivi("vo", 2));
             // Until confirmed, the destination is the old file.
-            EXPECT_EQ(leggi(dest), QByteArray("un testo vecchio e più lungo del nuovo")) << c.caso;
+            EXPECT_EQ(contenutoFile(dest), QByteArray("un testo vecchio e più lungo del nuovo")) << c.caso;
             if (c.conferma) {
                 ASSERT_TRUE(f.conferma()) << f.errore().toStdString();
                 EXPECT_EQ(QFile::permissions(dest) & (QFile::ReadGroup | QFile::ReadOther),
@@ -46,7 +46,7 @@ TEST(FileAccanto, OnlyAConfirmedWholeFileReplacesTheOldOneAndNothingIsLeftBeside
                     << c.caso;
             }
         }
-        EXPECT_EQ(leggi(dest), c.atteso) << c.caso;
+        EXPECT_EQ(contenutoFile(dest), c.atteso) << c.caso;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("vista.htm")})
             << c.caso;

@@ -10,6 +10,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/tests/ImportiProva.h"
 #include "common/widgets/Applicazione.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/claRowLoop.h"
@@ -42,11 +43,7 @@ class QtEnvironment : public ::testing::Environment {
   private:
     QApplication* app_ = nullptr;
 };
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-Amount eur(const char* it) {
-    return *Amount::parseIt(QString::fromLatin1(it));
-}
+const auto* const kAmbienteQtGriglia = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Two bands: headers (Testate) and their rows (Righe), related by Testate.Id = Righe.IdTesta.
 class GridTest : public ::testing::TestWithParam<DbKind> {

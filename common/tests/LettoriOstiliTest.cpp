@@ -227,7 +227,7 @@ Esito inFiglio(const std::function<Esito()>& lettura) {
     return e;
 }
 
-Esito leggi(const QString& file, const LimitiExcel& limiti = LimitiExcel()) {
+Esito leggiExcel(const QString& file, const LimitiExcel& limiti = LimitiExcel()) {
     return inFiglio([&] {
         Esito e;
         auto libro = LettoreExcel::Apri(file, &e.errore, limiti);
@@ -326,7 +326,7 @@ TEST(LettoriOstili, CartelleXlsxRifiutateConErroreChiaro) {
     for (const Caso& c : casi) {
         const QString file = dir.filePath(QString::fromLatin1(c.nome));
         ASSERT_TRUE(scriviPacchetto(file, c.parti)) << c.nome;
-        const Esito e = leggi(file, c.limiti);
+        const Esito e = leggiExcel(file, c.limiti);
         EXPECT_FALSE(e.letto) << c.nome;
         EXPECT_TRUE(e.errore.startsWith(QStringLiteral("Il file ") + file)) << e.errore.toStdString();
         EXPECT_TRUE(e.errore.contains(QString::fromUtf8(c.atteso)))
@@ -345,7 +345,7 @@ TEST(LettoriOstili, MemoriaSecondoLeCellePresentiNonLeDimensioniDichiarate) {
                   "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
                   "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>fine</t></is></c></row>"
                   "</sheetData></worksheet>"})));
-    const Esito e = leggi(file);
+    const Esito e = leggiExcel(file);
     ASSERT_TRUE(e.letto) << e.errore.toStdString();
     EXPECT_EQ(e.righe, 1048576);
     EXPECT_EQ(e.colonne, 16384);
@@ -396,7 +396,7 @@ TEST(LettoriOstili, XlsCheDichiaraTroppeCelleRifiutato) {
         f.write(Biff8::cartella(QStringLiteral("Quote"), {QStringLiteral("A")}, 1, 45323, 40, 65536, 256));
     }
     ASSERT_LT(QFileInfo(file).size(), 16 * 1024);
-    const Esito e = leggi(file);
+    const Esito e = leggiExcel(file);
     EXPECT_FALSE(e.letto);
     EXPECT_TRUE(e.errore.contains(QStringLiteral("Il file ") + file)) << e.errore.toStdString();
     EXPECT_TRUE(e.errore.contains(QStringLiteral("troppe per la dimensione del file")))

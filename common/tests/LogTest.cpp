@@ -17,7 +17,7 @@
 
 namespace {
 
-QString leggi(const QString& path) {
+QString testoLog(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -52,14 +52,14 @@ TEST(ErrorLog, VoceConDataEDoppiaRiga) {
     Globale::ScriviErrorLog(QStringLiteral("Secondo"), QStringLiteral("assistenza@example.it"),
                             QStringLiteral("Oggetto"));
     EXPECT_EQ(
-        leggi(a.dir.filePath(QStringLiteral("ErrorLog.txt"))),
+        testoLog(a.dir.filePath(QStringLiteral("ErrorLog.txt"))),
         QStringLiteral("15/12/2026 09:30:15 - Primo errore\r\n\r\n15/12/2026 09:30:15 - Secondo\r\n\r\n"));
 }
 
 TEST(FileLog, RigaConUtenteETabulazioni) {
     Ambiente a;
     Globale::ScriviFileLog(QStringLiteral("Stampa giornale"));
-    EXPECT_EQ(leggi(a.dir.filePath(QStringLiteral("Sorvane7.log"))),
+    EXPECT_EQ(testoLog(a.dir.filePath(QStringLiteral("Sorvane7.log"))),
               QStringLiteral("15/12/2026 09:30:15\tMARIO\t\tStampa giornale\r\n"));
 }
 
@@ -67,7 +67,7 @@ TEST(LogModulo, SpostatoDaParteAlLimite) {
     Ambiente a;
     const QString log = a.dir.filePath(QStringLiteral("FpaSdI/7/FpaSdI.log"));
     ASSERT_TRUE(LogModulo::Scrivi(log, QStringLiteral("prima riga"), LogModulo::LimiteFpaSdI));
-    EXPECT_EQ(leggi(log), QStringLiteral("15/12/26 09:30 - prima riga\r\n"));
+    EXPECT_EQ(testoLog(log), QStringLiteral("15/12/26 09:30 - prima riga\r\n"));
     {
         // Just under the limit: the next line still goes to the same file.
         QFile f(log);
@@ -80,8 +80,8 @@ TEST(LogModulo, SpostatoDaParteAlLimite) {
     ASSERT_TRUE(LogModulo::Scrivi(log, QStringLiteral("dopo il limite"), LogModulo::LimiteFpaSdI));
     const QString backup = a.dir.filePath(QStringLiteral("FpaSdI/7/Backup20261215093015_FpaSdI.log"));
     ASSERT_TRUE(QFile::exists(backup));
-    EXPECT_TRUE(leggi(backup).endsWith(QStringLiteral("15/12/26 09:30 - ancora\r\n")));
-    EXPECT_EQ(leggi(log), QStringLiteral("15/12/26 09:30 - dopo il limite\r\n"));
+    EXPECT_TRUE(testoLog(backup).endsWith(QStringLiteral("15/12/26 09:30 - ancora\r\n")));
+    EXPECT_EQ(testoLog(log), QStringLiteral("15/12/26 09:30 - dopo il limite\r\n"));
 }
 
 class LogTabelle : public ::testing::TestWithParam<DbKind> {

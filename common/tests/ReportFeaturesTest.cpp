@@ -19,10 +19,6 @@
 
 namespace {
 
-void ensureGuiApp() {
-    testing_app::assicuraApplicazione();
-}
-
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
@@ -66,7 +62,7 @@ struct Riga {
 class ReportFeatures : public ::testing::Test {
   protected:
     void SetUp() override {
-        ensureGuiApp();
+        testing_app::assicuraApplicazione();
         db_ = std::make_unique<testing_db::ScratchDb>(DbKind::File);
         c_ = db_->connect();
         c_->exec(QStringLiteral(
@@ -539,7 +535,7 @@ class ReportReadOnly : public ::testing::TestWithParam<DbKind> {};
 
 TEST_P(ReportReadOnly, AQueryThatWritesFails) {
     SORVANE_REQUIRE_KIND(GetParam());
-    ensureGuiApp();
+    testing_app::assicuraApplicazione();
     testing_db::ScratchDb db(GetParam());
     ASSERT_TRUE(db.available());
     auto c = db.connect();
@@ -566,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReportReadOnly, SORVANE_BOTH_KINDS, KindName());
 // tables and copies of the run's work tables.
 TEST(ReportLettore, ALayoutQueryRunsAsTheReaderAndCannotEndAnotherSessionOfTheLogin) {
     SORVANE_REQUIRE_KIND(DbKind::Server);
-    ensureGuiApp();
+    testing_app::assicuraApplicazione();
     testing_db::ScratchDb db(DbKind::Server);
     ASSERT_TRUE(db.available());
     const QString login = QStringLiteral("rep_login_%1").arg(QCoreApplication::applicationPid());
@@ -671,3 +667,5 @@ TEST(ReportLettore, ALayoutQueryRunsAsTheReaderAndCannotEndAnotherSessionOfTheLo
 }
 
 }  // namespace
+
+#undef PAGINE_DA_25

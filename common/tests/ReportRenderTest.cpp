@@ -22,16 +22,12 @@
 
 namespace {
 
-void ensureGuiApp() {
-    testing_app::assicuraApplicazione();
-}
-
 // The test layouts beside this file.
 QString fixture(const QString& name) {
     return QStringLiteral(SORVANE_SOURCE_DIR "/common/tests/reports/") + name;
 }
 
-QString pdfText(const QString& pdf) {
+QString testoPdfLayout(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
@@ -71,7 +67,7 @@ class ReportRender : public ::testing::TestWithParam<DbKind> {
 
     void SetUp() override {
         SORVANE_REQUIRE_KIND(GetParam());
-        ensureGuiApp();
+        testing_app::assicuraApplicazione();
         db_ = std::make_unique<testing_db::ScratchDb>(GetParam());
         c_ = db_->connect();
         const QString date = c_->dialect().columnType(FieldType::DateTime);
@@ -139,7 +135,7 @@ TEST_P(ReportRender, PdfHoldsFormulasGroupsTotalsAndSubreport) {
     EXPECT_EQ(res.rows, 4);
     EXPECT_EQ(res.pages, 1);
     EXPECT_EQ(qpdfCheck(pdf), 0);
-    const QString text = pdfText(pdf);
+    const QString text = testoPdfLayout(pdf);
     for (const char* expected :
          {"Mandati emessi nel 2024", "Ordine degli Ingegneri - COD.FISCALE 80012345678", "Serie 1", "Serie 2",
           "Consulenza legale", "15/01/2024", "1.000,00", "Totale Serie 1", "1.500,00", "Totale Serie 2",

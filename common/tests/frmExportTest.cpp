@@ -16,7 +16,7 @@
 
 namespace {
 
-QApplication& app() {
+QApplication& applicazioneExport() {
     static int argc = 1;
     static char nome[] = "frmExportTest";
     static char* argv[] = {nome, nullptr};
@@ -42,7 +42,7 @@ class Annulla : public FileChooser {
 }  // namespace
 
 TEST(frmExport, FileEsistenteENoNonScriveNulla) {
-    app();
+    applicazioneExport();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("esistente.csv"));
     {
@@ -76,7 +76,7 @@ TEST(frmExport, FileEsistenteENoNonScriveNulla) {
 }
 
 TEST(frmExport, DialogoAnnullatoChiudeSenzaMessaggi) {
-    app();
+    applicazioneExport();
     QStandardItemModel m(1, 1);
     auto* scelta = new Annulla;
     Seams::setFiles(std::unique_ptr<FileChooser>(scelta));
@@ -92,7 +92,7 @@ TEST(frmExport, DialogoAnnullatoChiudeSenzaMessaggi) {
 }
 
 TEST(frmExport, QueryInCartellaConImportiNumerici) {
-    app();
+    applicazioneExport();
     testing_db::ScratchDb db(DbKind::File);
     auto c = db.connect();
     c->exec(QStringLiteral("CREATE TABLE CliFor (Codice TEXT, Saldo INTEGER)"));

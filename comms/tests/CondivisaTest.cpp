@@ -9,6 +9,7 @@
 #include "common/values/Cp1252.h"
 #include "comms/Condivisa.h"
 #include "comms/claEmail.h"
+#include "comms/tests/FileProva.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -18,15 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString leggi(const QString& percorso) {
+QString testoFile(const QString& percorso) {
     QFile f(percorso);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
 }
 
 }  // namespace
@@ -47,11 +42,11 @@ TEST(MostraMessaggio, RunAutomaticoRegistraEManda) {
     Globale::Run().AziendaCorrente = 3;
 
     for (int stile : {48, 64, 16 + 1, -1}) Condivisa::MostraMessaggio(u"Nulla"_s, stile);
-    EXPECT_TRUE(leggi(run.dir.filePath(u"ErrorLog.txt"_s)).isEmpty());
+    EXPECT_TRUE(testoFile(run.dir.filePath(u"ErrorLog.txt"_s)).isEmpty());
     EXPECT_TRUE(smtp.messages().empty());
 
     Condivisa::MostraMessaggio(u"Flusso rifiutato"_s, 16);
-    const QStringList righe = leggi(run.dir.filePath(u"ErrorLog.txt"_s))
+    const QStringList righe = testoFile(run.dir.filePath(u"ErrorLog.txt"_s))
                                   .split(QRegularExpression(u"[\r\n]+"_s), Qt::SkipEmptyParts);
     ASSERT_EQ(righe.size(), 1) << righe.join(u'|').toStdString();
     EXPECT_TRUE(righe[0].trimmed().endsWith(u"Flusso rifiutato - 3"_s)) << righe[0].toStdString();
@@ -76,7 +71,7 @@ TEST(CaricaCSV, CodificaIntestazioneEdErrori) {
     for (const auto& [nome, dati] : std::vector<std::pair<QString, QByteArray>>{
              {u"utf8.csv"_s, testo.toUtf8()}, {u"ansi.csv"_s, Cp1252::encode(testo)}}) {
         const QString percorso = run.dir.filePath(nome);
-        scrivi(percorso, dati);
+        comms_prova::scriviFile(percorso, dati);
         FileCSV csv;
         QString errore;
         ASSERT_TRUE(Condivisa::CaricaCSV(percorso, true, csv, errore)) << errore.toStdString();
@@ -87,7 +82,7 @@ TEST(CaricaCSV, CodificaIntestazioneEdErrori) {
         EXPECT_EQ(csv.GetIndex(u"Manca"_s), -1);
     }
     // Without a header, comma-separated: every line is a row.
-    scrivi(run.dir.filePath(u"virgole.csv"_s), "a,b\n1,2\n");
+    comms_prova::scriviFile(run.dir.filePath(u"virgole.csv"_s), "a,b\n1,2\n");
     FileCSV senza;
     QString errore;
     ASSERT_TRUE(Condivisa::CaricaCSV(run.dir.filePath(u"virgole.csv"_s), false, senza, errore));
@@ -103,7 +98,7 @@ TEST(CaricaCSV, CodificaIntestazioneEdErrori) {
     EXPECT_GT(errore.size(),
               (u"Attenzione: errore durante il caricamento del file "_s + manca + u"\r\n"_s).size());
 
-    scrivi(run.dir.filePath(u"aperta.csv"_s), "a;b\n1;2\n3;\"non chiusa\n4;5\n");
+    comms_prova::scriviFile(run.dir.filePath(u"aperta.csv"_s), "a;b\n1;2\n3;\"non chiusa\n4;5\n");
     EXPECT_FALSE(Condivisa::CaricaCSV(run.dir.filePath(u"aperta.csv"_s), true, csv, errore));
     EXPECT_TRUE(errore.endsWith(u"riga 3"_s)) << errore.toStdString();
 }

@@ -18,15 +18,15 @@
 
 namespace {
 
-class Ambiente {
+class AmbienteEmail {
   public:
-    Ambiente() {
+    AmbienteEmail() {
         Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini")));
         Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DataPath"), dir.path());
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 30, 15))));
         Comms::RegistraInvioEmail();
     }
-    ~Ambiente() {
+    ~AmbienteEmail() {
         InviiEmail::set(nullptr);
         Seams::setClock(nullptr);
         Globale::Run().FlAutomatici = false;
@@ -58,7 +58,7 @@ QString formaConservata(const QString& password) {
 }  // namespace
 
 TEST(ErrorLogMail, RunAutomaticoUsaIlSuoAccount) {
-    Ambiente a;
+    AmbienteEmail a;
     loopback::SmtpServer smtp;
     const QString s = QStringLiteral("MailAutomatici");
     Impostazioni::scrivi(s, QStringLiteral("SmtpMittente"), QStringLiteral("automatici@sorvane.example"));
@@ -92,7 +92,7 @@ TEST(ErrorLogMail, RunAutomaticoUsaIlSuoAccount) {
 }
 
 TEST(ErrorLogMail, FuoriDalRunUsaLAccountDellEnte) {
-    Ambiente a;
+    AmbienteEmail a;
     loopback::SmtpServer smtp;
     testing_db::ScratchDb db(DbKind::File);
     auto c = db.connect();
@@ -119,7 +119,7 @@ TEST(ErrorLogMail, FuoriDalRunUsaLAccountDellEnte) {
 }
 
 TEST(ErrorLogMail, InvioFallitoNelRunAutomaticoFinisceNelLog) {
-    Ambiente a;
+    AmbienteEmail a;
     int portaChiusa;
     {
         loopback::SmtpServer spento;
@@ -146,7 +146,7 @@ TEST(ErrorLogMail, InvioFallitoNelRunAutomaticoFinisceNelLog) {
 }
 
 TEST(ErrorLogMail, TlsVerificatoConIlFileCADellInstallazione) {
-    Ambiente a;
+    AmbienteEmail a;
     loopback::CertificatiDiProva ca;
     loopback::SmtpServer smtp(ca, true);
     Globale::Run().DbPath = a.dir.filePath(QStringLiteral("Ditte.db"));

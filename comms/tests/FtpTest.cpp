@@ -3,12 +3,14 @@
 
 #include "common/net/Rete.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/ContenutoFile.h"
 #include "common/testing/LoopbackServers.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerFtp.h"
 #include "comms/TrasferimentoFtp.h"
 #include "comms/claFTP.h"
+#include "comms/tests/FileProva.h"
 #include "comms/ucoFTP.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +33,10 @@ QString s(const std::string& x) {
     return QString::fromStdString(x);
 }
 
-void scrivi(const QString& file, const QByteArray& dati) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
-
-QByteArray leggi(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A run with a folder for local files; the installation trusts the test CA when given.
-struct Ambiente : testing_run::RunDiProva {
+struct AmbienteFtp : testing_run::RunDiProva {
     QTemporaryDir locale;
-    explicit Ambiente(const loopback::CertificatiDiProva* ca = nullptr) {
+    explicit AmbienteFtp(const loopback::CertificatiDiProva* ca = nullptr) {
         if (ca)
             QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
                 .setValue(u"Rete/FileCA"_s, s(ca->fileCA()));
@@ -57,14 +47,14 @@ struct Ambiente : testing_run::RunDiProva {
 }  // namespace
 
 TEST(claFTP, FindFilesRegolaDellArray) {
-    Ambiente amb;
+    AmbienteFtp amb;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     const QString radice = s(peer.cartella());
     for (const char* n : {"RicevutaAccettazione_1.xml", "RicevutaAccettazione_2.xml", "altro.txt"})
-        scrivi(radice + u'/' + QString::fromLatin1(n), "x");
+        comms_prova::scriviFile(radice + u'/' + QString::fromLatin1(n), "x");
     QDir(radice).mkpath(u"vuota"_s);
-    scrivi(radice + u"/Ricevute/r1.xml"_s, "1");
-    scrivi(radice + u"/Ricevute/r2.xml"_s, "2");
+    comms_prova::scriviFile(radice + u"/Ricevute/r1.xml"_s, "1");
+    comms_prova::scriviFile(radice + u"/Ricevute/r2.xml"_s, "2");
     claFTP ftp;
     const int porta = peer.port();
 
@@ -89,11 +79,11 @@ TEST(claFTP, FindFilesRegolaDellArray) {
 }
 
 TEST(claFTP, CheckAndChangeDir) {
-    Ambiente amb;
+    AmbienteFtp amb;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     const QString radice = s(peer.cartella());
     QDir(radice).mkpath(u"x"_s);
-    scrivi(amb.file(u"da.txt"_s), "contenuto");
+    comms_prova::scriviFile(amb.file(u"da.txt"_s), "contenuto");
     claFTP ftp;
     const int porta = peer.port();
 
@@ -102,7 +92,7 @@ TEST(claFTP, CheckAndChangeDir) {
     EXPECT_EQ(peer.conta("MKD"), 0);
     EXPECT_EQ(ftp.RemoteDir, u"x"_s);
     ASSERT_TRUE(ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"da.txt"_s), u"a.txt"_s, porta));
-    EXPECT_EQ(leggi(radice + u"/x/a.txt"_s), QByteArray("contenuto"));
+    EXPECT_EQ(testing_file::contenuto(radice + u"/x/a.txt"_s), QByteArray("contenuto"));
 
     // A missing folder is made once; a name differing only in case is another one.
     ASSERT_TRUE(ftp.CheckAndChangeDir(u"localhost"_s, kUtente, kPassword, u"nuova"_s, porta));
@@ -119,7 +109,7 @@ TEST(claFTP, CheckAndChangeDir) {
 }
 
 TEST(claFTP, UnaConnessionePerServerPortaEUtente) {
-    Ambiente amb;
+    AmbienteFtp amb;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     QStringList elenco;
     claFTP ftp;
@@ -146,7 +136,7 @@ TEST(claFTP, UnaConnessionePerServerPortaEUtente) {
 }
 
 TEST(claFTP, ConnessioneFallita) {
-    Ambiente amb;
+    AmbienteFtp amb;
     UseScriptedPrompt prompt;
     int chiusa;
     {
@@ -178,11 +168,11 @@ TEST(claFTP, ConnessioneFallita) {
 
 TEST(claFTP, AuthTlsConCaDiProva) {
     loopback::CertificatiDiProva ca;
-    Ambiente amb(&ca);
+    AmbienteFtp amb(&ca);
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString(), ca);
     QByteArray dati(300000, '\0');
     for (int i = 0; i < dati.size(); ++i) dati[i] = char(i * 7 + i / 251);
-    scrivi(amb.file(u"su.bin"_s), dati);
+    comms_prova::scriviFile(amb.file(u"su.bin"_s), dati);
     claFTP ftp;
     ftp.flTls = true;
     ASSERT_TRUE(
@@ -191,7 +181,7 @@ TEST(claFTP, AuthTlsConCaDiProva) {
     ASSERT_TRUE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"su.bin"_s, amb.file(u"giu.bin"_s),
                                  peer.port()))
         << ftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
+    EXPECT_EQ(testing_file::contenuto(amb.file(u"giu.bin"_s)), dati);
     const auto cmd = peer.comandi();
     ASSERT_FALSE(cmd.empty());
     EXPECT_EQ(cmd[0], "AUTH TLS");
@@ -212,7 +202,7 @@ TEST(claFTP, AuthTlsConCaDiProva) {
 
 TEST(claFTP, CertificatoNonFidato) {
     loopback::CertificatiDiProva ca;
-    Ambiente amb;  // the installation does not trust the test CA
+    AmbienteFtp amb;  // the installation does not trust the test CA
     UseScriptedPrompt prompt;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString(), ca);
     claFTP ftp;
@@ -225,10 +215,10 @@ TEST(claFTP, CertificatoNonFidato) {
 }
 
 TEST(claFTP, IndirizzoPassivoDiversoIgnorato) {
-    Ambiente amb;
+    AmbienteFtp amb;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     peer.pasvAltroIndirizzo(true);
-    scrivi(s(peer.cartella()) + u"/uno.txt"_s, "1");
+    comms_prova::scriviFile(s(peer.cartella()) + u"/uno.txt"_s, "1");
     claFTP ftp;
     QStringList elenco;
     ASSERT_TRUE(ftp.FindFiles(u"127.0.0.1"_s, kUtente, kPassword, u"*"_s, elenco, peer.port()))
@@ -266,11 +256,12 @@ TEST(claFTP, ElencoOltreILimiti) {
 }
 
 TEST(claFtpDotNet, EliminaRinominaScarica) {
-    Ambiente amb;
+    AmbienteFtp amb;
     UseScriptedPrompt prompt;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     const QString radice = s(peer.cartella());
-    for (const char* n : {"a.xml", "b.xml", "c.txt"}) scrivi(radice + u'/' + QString::fromLatin1(n), n);
+    for (const char* n : {"a.xml", "b.xml", "c.txt"})
+        comms_prova::scriviFile(radice + u'/' + QString::fromLatin1(n), n);
     QDir(radice).mkpath(u"archivio"_s);
     claFtpDotNet ftp;
     const int porta = peer.port();
@@ -281,13 +272,13 @@ TEST(claFtpDotNet, EliminaRinominaScarica) {
     EXPECT_TRUE(QFile::exists(radice + u"/c.txt"_s));
 
     ASSERT_TRUE(ftp.RenameFile(u"localhost"_s, kUtente, kPassword, u"c.txt"_s, u"archivio/c.txt"_s, porta));
-    EXPECT_EQ(leggi(radice + u"/archivio/c.txt"_s), QByteArray("c.txt"));
+    EXPECT_EQ(testing_file::contenuto(radice + u"/archivio/c.txt"_s), QByteArray("c.txt"));
 
-    scrivi(amb.file(u"vecchio.txt"_s), "da non perdere");
+    comms_prova::scriviFile(amb.file(u"vecchio.txt"_s), "da non perdere");
     EXPECT_FALSE(ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s,
                                   amb.file(u"vecchio.txt"_s), porta));
     EXPECT_EQ(ftp.UltimoErrore, u"550 File inesistente"_s);
-    EXPECT_EQ(leggi(amb.file(u"vecchio.txt"_s)), QByteArray("da non perdere"));
+    EXPECT_EQ(testing_file::contenuto(amb.file(u"vecchio.txt"_s)), QByteArray("da non perdere"));
     // Nor is the file begun beside it left behind.
     EXPECT_EQ(QDir(amb.locale.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"vecchio.txt"_s});
     EXPECT_FALSE(ftp.DeleteFile(u"localhost"_s, kUtente, kPassword, u"manca.txt"_s, porta));
@@ -301,10 +292,10 @@ TEST(claFtpDotNet, EliminaRinominaScarica) {
 
 TEST(ucoFTP, CaricaControllaCrea) {
     testing_app::assicuraApplicazione();
-    Ambiente amb;
+    AmbienteFtp amb;
     loopback::FtpServer peer(kUtente.toStdString(), kPassword.toStdString());
     const QString radice = s(peer.cartella());
-    scrivi(amb.file(u"flusso.txt"_s), "flusso");
+    comms_prova::scriviFile(amb.file(u"flusso.txt"_s), "flusso");
     ucoFTP uco;
     const int porta = peer.port();
     EXPECT_EQ(uco.Stato(), 0);
@@ -313,7 +304,7 @@ TEST(ucoFTP, CaricaControllaCrea) {
     EXPECT_TRUE(uco.CheckDir(u"localhost"_s, kUtente, kPassword, u"pubblici"_s, porta));
     EXPECT_TRUE(uco.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.txt"_s),
                                u"pubblici/f.txt"_s, porta));
-    EXPECT_EQ(leggi(radice + u"/pubblici/f.txt"_s), QByteArray("flusso"));
+    EXPECT_EQ(testing_file::contenuto(radice + u"/pubblici/f.txt"_s), QByteArray("flusso"));
 
     EXPECT_FALSE(uco.CheckDir(u"localhost"_s, kUtente, kPassword, u"manca"_s, porta));
     EXPECT_EQ(uco.TestoErrore(),
@@ -335,13 +326,13 @@ TEST(ucoFTP, CaricaControllaCrea) {
 
 TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     loopback::CertificatiDiProva ca;
-    Ambiente amb(&ca);
+    AmbienteFtp amb(&ca);
     ServerFtpReale server(ca, kUtente, kPassword);
     if (!server.avviato()) GTEST_SKIP() << server.errore().toStdString();
     UseScriptedPrompt prompt;
     QByteArray dati;
     for (int i = 0; i < 200000; ++i) dati.append(char(i % 251));
-    scrivi(amb.file(u"flusso.bin"_s), dati);
+    comms_prova::scriviFile(amb.file(u"flusso.bin"_s), dati);
     QDir(server.radice()).mkpath(u"Ricevute"_s);
 
     claFtpDotNet ftp;
@@ -352,7 +343,7 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     ASSERT_TRUE(
         ftp.UploadFile(u"localhost"_s, kUtente, kPassword, amb.file(u"flusso.bin"_s), u"f1.bin"_s, porta))
         << ftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(server.radice() + u"/Ricevute/f1.bin"_s), dati);
+    EXPECT_EQ(testing_file::contenuto(server.radice() + u"/Ricevute/f1.bin"_s), dati);
     QStringList elenco;
     ASSERT_TRUE(ftp.FindFiles(u"localhost"_s, kUtente, kPassword, u"/Ricevute/"_s, elenco, porta))
         << ftp.UltimoErrore.toStdString();
@@ -362,7 +353,7 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
     ASSERT_TRUE(
         ftp.DownloadFile(u"localhost"_s, kUtente, kPassword, u"f2.bin"_s, amb.file(u"giu.bin"_s), porta))
         << ftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
+    EXPECT_EQ(testing_file::contenuto(amb.file(u"giu.bin"_s)), dati);
     ASSERT_TRUE(ftp.DeleteFile(u"localhost"_s, kUtente, kPassword, u"f2.bin"_s, porta))
         << ftp.UltimoErrore.toStdString();
     EXPECT_FALSE(QFile::exists(server.radice() + u"/Ricevute/f2.bin"_s));
@@ -381,8 +372,8 @@ TEST(FtpReale, AuthTlsTrasferimentiCompleti) {
 // plain server.
 TEST(claFTP, FtpsQuandoOfferto) {
     loopback::CertificatiDiProva ca;
-    Ambiente amb(&ca);
-    scrivi(amb.file(u"su.txt"_s), "dati");
+    AmbienteFtp amb(&ca);
+    comms_prova::scriviFile(amb.file(u"su.txt"_s), "dati");
     struct Caso {
         bool tlsServer, seOfferto, riesce;
         int prot;

@@ -24,7 +24,7 @@ JsonBag::Rif corpoItems() {
 
 // The error a call raises: number and description.
 template <class F>
-std::pair<int, QString> errore(F&& f) {
+std::pair<int, QString> erroreJsonBag(F&& f) {
     try {
         f();
     } catch (const ErroreComms& e) {
@@ -71,7 +71,7 @@ TEST(JsonBag, ValoriScritti) {
               u"{\"importo\":12.5,\"testo\":\"è € / \\t \\u200B \\\"q\\\" \\\\\",\"nullo\":null,"
               "\"vero\":false}"_s);
     b.setItem(u"data"_s, QDate(2024, 6, 1));
-    const auto [numero, testo] = errore([&] { (void)b.JSON(); });
+    const auto [numero, testo] = erroreJsonBag([&] { (void)b.JSON(); });
     EXPECT_EQ(numero, 51);
     EXPECT_EQ(testo, u"data, unknown/unsupported type = 7"_s);
 }
@@ -112,7 +112,7 @@ TEST(JsonBag, OrdineChiaviEIndici) {
         {[&] { (void)a.Item(9); }, 9, u"Subscript out of range"_s},
     };
     for (const auto& [f, numero, testo] : casi)
-        EXPECT_EQ(errore(f), std::make_pair(numero, testo)) << testo.toStdString();
+        EXPECT_EQ(erroreJsonBag(f), std::make_pair(numero, testo)) << testo.toStdString();
 }
 
 TEST(JsonBag, LetturaEdErrori) {
@@ -147,7 +147,7 @@ TEST(JsonBag, LetturaEdErrori) {
     };
     for (const auto& [testo, numero, messaggio] : casi) {
         JsonBag x;
-        EXPECT_EQ(errore([&] { x.setJSON(testo); }), std::make_pair(numero, messaggio))
+        EXPECT_EQ(erroreJsonBag([&] { x.setJSON(testo); }), std::make_pair(numero, messaggio))
             << testo.toStdString();
     }
     // Four hundred levels are read.

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::pair<int, QString> errore(const std::function<void()>& f) {
+std::pair<int, QString> erroreConvertitore(const std::function<void()>& f) {
     try {
         f();
     } catch (const ErroreComms& e) {
@@ -126,9 +126,10 @@ TEST(JsonConverter, ErroriDiLettura) {
         {u"x"_s, u"Error parsing JSON:"_s + crlf + u"x"_s + crlf + u"^"_s + crlf + u"Expecting '{' or '['"_s},
     };
     for (const auto& [testo, descrizione] : casi)
-        EXPECT_EQ(errore([&] { JsonConverter::LeggiTestoJson(testo); }), std::make_pair(10001, descrizione))
+        EXPECT_EQ(erroreConvertitore([&] { JsonConverter::LeggiTestoJson(testo); }),
+                  std::make_pair(10001, descrizione))
             << testo.toStdString();
-    const auto [n, d] = errore([] { JsonConverter::LeggiTestoJson(QString(401, u'[')); });
+    const auto [n, d] = erroreConvertitore([] { JsonConverter::LeggiTestoJson(QString(401, u'[')); });
     EXPECT_EQ(n, 10001);
     EXPECT_TRUE(d.endsWith(u"Nesting deeper than 400 levels"_s)) << d.toStdString();
 }
@@ -142,7 +143,7 @@ TEST(JsonConverter, DateNelFusoDiRoma) {
     EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15T10:30:00Z"_s),
               QDateTime(QDate(2024, 1, 15), QTime(11, 30)));
     EXPECT_EQ(JsonConverter::ParseIso(u"2024-01-15"_s), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
-    const auto [n, d] = errore([] { JsonConverter::ParseIso(u"2024-01"_s); });
+    const auto [n, d] = erroreConvertitore([] { JsonConverter::ParseIso(u"2024-01"_s); });
     EXPECT_EQ(n, 10013);
     EXPECT_TRUE(d.startsWith(u"ISO 8601 parsing error for 2024-01: "_s)) << d.toStdString();
     EXPECT_EQ(JsonConverter::ScriviTestoJson(QDateTime(QDate(2024, 6, 1), QTime(0, 0))),

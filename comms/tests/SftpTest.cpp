@@ -1,11 +1,13 @@
 // The SFTP client against OpenSSH's sshd started by the test on loopback.
 
 #include "common/net/Rete.h"
+#include "common/testing/ContenutoFile.h"
 #include "common/testing/PeerSsh.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerSsh.h"
 #include "comms/claSFTP.h"
+#include "comms/tests/FileProva.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -17,27 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void scrivi(const QString& file, const QByteArray& dati) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
-
-QByteArray leggi(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A run whose installation knows the server's host key (when conosciuto), with a
 // folder for local files.
-struct Ambiente : testing_run::RunDiProva {
+struct AmbienteSftp : testing_run::RunDiProva {
     QTemporaryDir locale;
     QString fileNoti;
-    Ambiente(const ServerSshReale& server, bool conosciuto) {
+    AmbienteSftp(const ServerSshReale& server, bool conosciuto) {
         fileNoti = dir.filePath(u"known_hosts"_s);
-        scrivi(fileNoti,
-               conosciuto ? server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n' : QByteArray());
+        comms_prova::scriviFile(fileNoti, conosciuto
+                                              ? server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n'
+                                              : QByteArray());
         QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
             .setValue(u"Rete/KnownHosts"_s, fileNoti);
     }
@@ -52,7 +43,7 @@ struct AmbientePeer : testing_run::RunDiProva {
         fileNoti = dir.filePath(u"known_hosts"_s);
         const QByteArray riga =
             "[localhost]:" + QByteArray::number(peer.port()) + ' ' + QByteArray::fromStdString(chiave) + '\n';
-        scrivi(fileNoti, chiave.empty() ? QByteArray() : riga);
+        comms_prova::scriviFile(fileNoti, chiave.empty() ? QByteArray() : riga);
         QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
             .setValue(u"Rete/KnownHosts"_s, fileNoti);
     }
@@ -71,14 +62,14 @@ struct AmbientePeer : testing_run::RunDiProva {
 
 TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
     AVVIA_SERVER(server);
-    Ambiente amb(server, true);
+    AmbienteSftp amb(server, true);
     UseScriptedPrompt prompt;
     const QString k = server.chiavePrivata(), u = server.utente(), f = ServerSshReale::frase();
     const int porta = server.porta();
     for (const char* n : {"a.txt", "b.txt", "c.txt"})
-        scrivi(server.radice() + u"/in/"_s + QString::fromLatin1(n), n);
+        comms_prova::scriviFile(server.radice() + u"/in/"_s + QString::fromLatin1(n), n);
     QDir(server.radice()).mkpath(u"vuota"_s);
-    scrivi(amb.file(u"nuovo.txt"_s), "nuovo");
+    comms_prova::scriviFile(amb.file(u"nuovo.txt"_s), "nuovo");
 
     claSFTP sftp;
     QStringList elenco{u"del chiamante"_s};
@@ -94,7 +85,7 @@ TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
     EXPECT_FALSE(sftp.UploadFile(u"localhost"_s, u, f, k, amb.file(u"nuovo.txt"_s), u"in/a.txt"_s, porta));
     EXPECT_TRUE(sftp.UltimoErrore.startsWith(u"Errore nella lettura del file: "_s))
         << sftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(server.radice() + u"/in/a.txt"_s), QByteArray("a.txt"));
+    EXPECT_EQ(testing_file::contenuto(server.radice() + u"/in/a.txt"_s), QByteArray("a.txt"));
 
     // A missing file: one attempt, the reason.
     EXPECT_FALSE(
@@ -133,7 +124,7 @@ TEST(claSFTP, ChiaveConFraseEFileInEsclusiva) {
 
 TEST(claSFTP, AutenticazioneEChiaveHost) {
     AVVIA_SERVER(server);
-    Ambiente amb(server, false);
+    AmbienteSftp amb(server, false);
     UseScriptedPrompt prompt;
     const QString k = server.chiavePrivata(), u = server.utente();
     const int porta = server.porta();
@@ -150,7 +141,7 @@ TEST(claSFTP, AutenticazioneEChiaveHost) {
     EXPECT_EQ(prompt->shown().size(), 1u);
     sftp.flAggiornamentiAutomatici = false;
 
-    scrivi(amb.fileNoti, server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n');
+    comms_prova::scriviFile(amb.fileNoti, server.rigaHostConosciuto(u"localhost"_s).toLatin1() + '\n');
     prompt->clear();
     // A wrong passphrase: the key's error, no message.
     EXPECT_FALSE(sftp.InitFtp(u"localhost"_s, u, u"sbagliata"_s, k, porta));
@@ -176,30 +167,30 @@ TEST(claSFTP, AutenticazioneEChiaveHost) {
 
 TEST(SftpReale, TrasferimentiEChiaveCambiata) {
     AVVIA_SERVER(server);
-    Ambiente amb(server, true);
+    AmbienteSftp amb(server, true);
     UseScriptedPrompt prompt;
     const QString k = server.chiavePrivata(), u = server.utente(), f = ServerSshReale::frase();
     const int porta = server.porta();
     QByteArray dati;
     for (int i = 0; i < 300000; ++i) dati.append(char(i % 253));
-    scrivi(amb.file(u"flusso.bin"_s), dati);
+    comms_prova::scriviFile(amb.file(u"flusso.bin"_s), dati);
 
     claSFTP sftp;
     ASSERT_TRUE(sftp.MkDir(u"localhost"_s, u, f, k, u"Ricevute"_s, porta)) << sftp.UltimoErrore.toStdString();
     ASSERT_TRUE(
         sftp.UploadFile(u"localhost"_s, u, f, k, amb.file(u"flusso.bin"_s), u"Ricevute/f1.bin"_s, porta))
         << sftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(server.radice() + u"/Ricevute/f1.bin"_s), dati);
+    EXPECT_EQ(testing_file::contenuto(server.radice() + u"/Ricevute/f1.bin"_s), dati);
     QStringList elenco;
     ASSERT_TRUE(sftp.FindFiles(u"localhost"_s, u, f, k, u"Ricevute"_s, elenco, porta));
     EXPECT_EQ(elenco, (QStringList{u"f1.bin"_s, QString()}));
     ASSERT_TRUE(sftp.RenameFile(u"localhost"_s, u, f, k, u"Ricevute/f1.bin"_s, u"Ricevute/f2.bin"_s, porta))
         << sftp.UltimoErrore.toStdString();
-    scrivi(amb.file(u"giu.bin"_s), "vecchio");
+    comms_prova::scriviFile(amb.file(u"giu.bin"_s), "vecchio");
     ASSERT_TRUE(
         sftp.DownloadFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, amb.file(u"giu.bin"_s), porta))
         << sftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
+    EXPECT_EQ(testing_file::contenuto(amb.file(u"giu.bin"_s)), dati);
     ASSERT_TRUE(sftp.DeleteFile(u"localhost"_s, u, f, k, u"Ricevute/f2.bin"_s, porta))
         << sftp.UltimoErrore.toStdString();
     EXPECT_FALSE(QFile::exists(server.radice() + u"/Ricevute/f2.bin"_s));
@@ -220,7 +211,8 @@ TEST(claSFTP, PasswordSessioneEConnessioniRiusate) {
     AmbientePeer amb(peer, peer.chiaveHost());
     UseScriptedPrompt prompt;
     const QString radice = QString::fromStdString(peer.cartella());
-    for (const char* n : {"a.txt", "b.txt", "c.txt"}) scrivi(radice + u"/in/"_s + QString::fromLatin1(n), n);
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        comms_prova::scriviFile(radice + u"/in/"_s + QString::fromLatin1(n), n);
     const int porta = peer.port();
     claSFTP sftp;
     QStringList elenco;
@@ -231,8 +223,9 @@ TEST(claSFTP, PasswordSessioneEConnessioniRiusate) {
     ASSERT_TRUE(sftp.DeleteFile(u"localhost"_s, u"mario"_s, u"segreta-123"_s, {}, u"in/c.txt"_s, porta));
     EXPECT_EQ(peer.accessi(), 1);
     // Another server name: a new session.
-    scrivi(amb.fileNoti, leggi(amb.fileNoti) + "[127.0.0.1]:" + QByteArray::number(porta) + ' ' +
-                             QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    comms_prova::scriviFile(amb.fileNoti, testing_file::contenuto(amb.fileNoti) +
+                                              "[127.0.0.1]:" + QByteArray::number(porta) + ' ' +
+                                              QByteArray::fromStdString(peer.chiaveHost()) + '\n');
     ASSERT_TRUE(sftp.FindFiles(u"127.0.0.1"_s, u"mario"_s, u"segreta-123"_s, {}, u"in"_s, elenco, porta))
         << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(peer.accessi(), 2);
@@ -270,14 +263,14 @@ TEST(claSFTP, ScaricamentoRipresoSoloSeLaSessioneCade) {
     UseScriptedPrompt prompt;
     QByteArray dati;
     for (int i = 0; i < 200000; ++i) dati.append(char(i % 241));
-    scrivi(QString::fromStdString(peer.cartella()) + u"/grande.bin"_s, dati);
+    comms_prova::scriviFile(QString::fromStdString(peer.cartella()) + u"/grande.bin"_s, dati);
     claSFTP sftp;
     const int porta = peer.port();
     peer.cadiAlProssimoDato();
     ASSERT_TRUE(sftp.DownloadFile(u"localhost"_s, u"mario"_s, u"segreta-123"_s, {}, u"grande.bin"_s,
                                   amb.file(u"giu.bin"_s), porta))
         << sftp.UltimoErrore.toStdString();
-    EXPECT_EQ(leggi(amb.file(u"giu.bin"_s)), dati);
+    EXPECT_EQ(testing_file::contenuto(amb.file(u"giu.bin"_s)), dati);
     EXPECT_EQ(peer.accessi(), 2);
     EXPECT_TRUE(prompt->shown().empty());
 
@@ -291,7 +284,7 @@ TEST(claSFTP, ScaricamentoRipresoSoloSeLaSessioneCade) {
 TEST(claSFTP, ChiusuraFallitaDopoIlCaricamento) {
     AVVIA_PEER(peer);
     AmbientePeer amb(peer, peer.chiaveHost());
-    scrivi(amb.file(u"su.txt"_s), "flusso");
+    comms_prova::scriviFile(amb.file(u"su.txt"_s), "flusso");
     claSFTP sftp;
     peer.fallisciChiusura(true);
     EXPECT_FALSE(sftp.UploadFile(u"localhost"_s, u"mario"_s, u"segreta-123"_s, {}, amb.file(u"su.txt"_s),
@@ -304,3 +297,6 @@ TEST(claSFTP, ChiusuraFallitaDopoIlCaricamento) {
         << sftp.UltimoErrore.toStdString();
     EXPECT_EQ(peer.accessi(), 1);
 }
+
+#undef AVVIA_SERVER
+#undef AVVIA_PEER

@@ -2,9 +2,11 @@
 // ships), transformation by stylesheets, attributes and namespaces.
 
 #include "common/excel/ZipXml.h"
+#include "common/testing/ContenutoFile.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "comms/ErroreComms.h"
 #include "comms/claXML.h"
+#include "comms/tests/FileProva.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,20 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void scrivi(const QString& percorso, const QByteArray& dati) {
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dati);
-}
-
-QByteArray leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A schema with one include by relative path.
 void schemaConInclude(const QTemporaryDir& d) {
-    scrivi(d.filePath(u"ordine.xsd"_s), R"(<?xml version="1.0"?>
+    comms_prova::scriviFile(d.filePath(u"ordine.xsd"_s), R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:include schemaLocation="tipi/importo.xsd"/>
   <xs:element name="Ordine">
@@ -40,7 +31,7 @@ void schemaConInclude(const QTemporaryDir& d) {
   </xs:element>
 </xs:schema>)");
     QDir(d.path()).mkpath(u"tipi"_s);
-    scrivi(d.filePath(u"tipi/importo.xsd"_s), R"(<?xml version="1.0"?>
+    comms_prova::scriviFile(d.filePath(u"tipi/importo.xsd"_s), R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:simpleType name="Importo"><xs:restriction base="xs:decimal"><xs:fractionDigits value="2"/></xs:restriction></xs:simpleType>
 </xs:schema>)");
@@ -79,7 +70,8 @@ TEST(claXML, Validazione) {
     EXPECT_TRUE(prompt->shown().empty());
 
     // A schema that does not compile fails closed, saying so.
-    scrivi(d.filePath(u"rotto.xsd"_s), R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+    comms_prova::scriviFile(d.filePath(u"rotto.xsd"_s),
+                            R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="Ordine" type="TipoCheNonEsiste"/></xs:schema>)");
     EXPECT_FALSE(x.Validation(ordine().get(), d.filePath(u"rotto.xsd"_s), out));
     EXPECT_TRUE(out.isEmpty());
@@ -91,8 +83,10 @@ TEST(claXML, Validazione) {
 TEST(claXML, FatturaControLoSchemaDelProgramma) {
     UseScriptedPrompt prompt;
     QString errore;
-    ZipXml::Documento fattura = ZipXml::Analizza(
-        leggi(QStringLiteral(SORVANE_SOURCE_DIR "/comms/tests/xml/IT01234567890_FPA01.xml")), &errore);
+    ZipXml::Documento fattura =
+        ZipXml::Analizza(testing_file::contenuto(
+                             QStringLiteral(SORVANE_SOURCE_DIR "/comms/tests/xml/IT01234567890_FPA01.xml")),
+                         &errore);
     ASSERT_TRUE(fattura) << errore.toStdString();
     claXML x;
     QString out;
@@ -111,28 +105,31 @@ TEST(claXML, Trasformazione) {
     UseScriptedPrompt prompt;
     const QString xml = d.filePath(u"dati.xml"_s), xsl = d.filePath(u"vista.xsl"_s),
                   out = d.filePath(u"vista.htm"_s);
-    scrivi(xml, u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><d><n>Società €</n></d>"_s.toUtf8());
-    scrivi(xsl, R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+    comms_prova::scriviFile(xml,
+                            u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><d><n>Società €</n></d>"_s.toUtf8());
+    comms_prova::scriviFile(xsl,
+                            R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text" encoding="UTF-8"/>
   <xsl:template match="/">Nome: <xsl:value-of select="d/n"/></xsl:template>
 </xsl:stylesheet>)");
-    scrivi(out, QByteArray(5000, 'v'));
+    comms_prova::scriviFile(out, QByteArray(5000, 'v'));
     claXML x;
     ASSERT_TRUE(x.Transformation(xml, xsl, out)) << prompt->last().toStdString();
-    EXPECT_EQ(QString::fromUtf8(leggi(out)), u"Nome: Società €"_s);
+    EXPECT_EQ(QString::fromUtf8(testing_file::contenuto(out)), u"Nome: Società €"_s);
 
     // A missing stylesheet: said, false, the old output as it was.
     EXPECT_FALSE(x.Transformation(xml, d.filePath(u"manca.xsl"_s), out));
     EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore: "_s));
-    EXPECT_EQ(QString::fromUtf8(leggi(out)), u"Nome: Società €"_s);
+    EXPECT_EQ(QString::fromUtf8(testing_file::contenuto(out)), u"Nome: Società €"_s);
 
     // A stylesheet that writes a file is stopped.
     const QString scritto = d.filePath(u"scritto.txt"_s);
-    scrivi(d.filePath(u"scrive.xsl"_s),
-           (u"<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-            "<xsl:template match=\"/\"><xsl:document href=\""_s +
-            scritto + u"\">x</xsl:document></xsl:template></xsl:stylesheet>"_s)
-               .toUtf8());
+    comms_prova::scriviFile(
+        d.filePath(u"scrive.xsl"_s),
+        (u"<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><xsl:document href=\""_s +
+         scritto + u"\">x</xsl:document></xsl:template></xsl:stylesheet>"_s)
+            .toUtf8());
     prompt->clear();
     EXPECT_FALSE(x.Transformation(xml, d.filePath(u"scrive.xsl"_s), out));
     EXPECT_FALSE(QFile::exists(scritto));
@@ -145,13 +142,13 @@ TEST(claXML, Trasformazione) {
                  QByteArray("&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";").repeated(10) +
                  "\">\n";
     bomba += "]>\n<lolz>&lol9;</lolz>\n";
-    scrivi(d.filePath(u"bomba.xml"_s), bomba);
+    comms_prova::scriviFile(d.filePath(u"bomba.xml"_s), bomba);
     rusage prima{}, dopo{};
     getrusage(RUSAGE_SELF, &prima);
     EXPECT_FALSE(x.Transformation(d.filePath(u"bomba.xml"_s), xsl, out));
     getrusage(RUSAGE_SELF, &dopo);
     EXPECT_LT(dopo.ru_maxrss - prima.ru_maxrss, 64 * 1024);  // kilobytes
-    EXPECT_EQ(QString::fromUtf8(leggi(out)), u"Nome: Società €"_s);
+    EXPECT_EQ(QString::fromUtf8(testing_file::contenuto(out)), u"Nome: Società €"_s);
 }
 
 // The compiled schema and the parsed stylesheet are kept between calls: used
@@ -169,7 +166,7 @@ TEST(claXML, SchemiEFogliTenutiFinCheIlFileNonCambia) {
         EXPECT_FALSE(x.Validation(ordine("Vietato").get(), schema, out));
     }
     // The same path now admits the extra element: the new text decides.
-    scrivi(schema, R"(<?xml version="1.0"?>
+    comms_prova::scriviFile(schema, R"(<?xml version="1.0"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="Ordine">
     <xs:complexType><xs:sequence>
@@ -182,7 +179,7 @@ TEST(claXML, SchemiEFogliTenutiFinCheIlFileNonCambia) {
     EXPECT_TRUE(x.Validation(ordine("Vietato").get(), schema, out)) << out.toStdString();
     EXPECT_FALSE(x.Validation(ordine().get(), schema, out));
     // A schema broken in place fails closed, every time.
-    scrivi(schema, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+    comms_prova::scriviFile(schema, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
   <xs:element name="Ordine" type="TipoCheNonEsiste"/></xs:schema>)");
     for (int giro = 0; giro < 2; ++giro) {
         prompt->clear();
@@ -192,29 +189,29 @@ TEST(claXML, SchemiEFogliTenutiFinCheIlFileNonCambia) {
 
     const QString xml = d.filePath(u"dati.xml"_s), xsl = d.filePath(u"vista.xsl"_s),
                   vista = d.filePath(u"vista.htm"_s);
-    scrivi(xml, "<?xml version=\"1.0\"?><d><n>Uno</n></d>");
+    comms_prova::scriviFile(xml, "<?xml version=\"1.0\"?><d><n>Uno</n></d>");
     auto foglio = [&](const char* prima) {
-        scrivi(xsl,
-               QByteArray(R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+        comms_prova::scriviFile(
+            xsl, QByteArray(R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="text" encoding="UTF-8"/>
   <xsl:template match="/">)") +
-                   prima + R"(<xsl:value-of select="d/n"/></xsl:template>
+                     prima + R"(<xsl:value-of select="d/n"/></xsl:template>
 </xsl:stylesheet>)");
     };
     foglio("A: ");
     for (int giro = 0; giro < 2; ++giro) {
         ASSERT_TRUE(x.Transformation(xml, xsl, vista)) << prompt->last().toStdString();
-        EXPECT_EQ(leggi(vista), "A: Uno");
+        EXPECT_EQ(testing_file::contenuto(vista), "A: Uno");
     }
     foglio("Bi: ");
     ASSERT_TRUE(x.Transformation(xml, xsl, vista)) << prompt->last().toStdString();
-    EXPECT_EQ(leggi(vista), "Bi: Uno");
+    EXPECT_EQ(testing_file::contenuto(vista), "Bi: Uno");
     // A stylesheet that no longer parses is said so, the last view left as it was.
-    scrivi(xsl, "<xsl:stylesheet");
+    comms_prova::scriviFile(xsl, "<xsl:stylesheet");
     prompt->clear();
     EXPECT_FALSE(x.Transformation(xml, xsl, vista));
     EXPECT_TRUE(prompt->last().startsWith(u"Si è verificato un errore: "_s));
-    EXPECT_EQ(leggi(vista), "Bi: Uno");
+    EXPECT_EQ(testing_file::contenuto(vista), "Bi: Uno");
 }
 
 TEST(claXML, AttributiENamespace) {

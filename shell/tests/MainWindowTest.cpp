@@ -39,7 +39,7 @@ class QtEnvironment : public ::testing::Environment {
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
 };
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const kAmbienteQtFinestra = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // A window standing for one of another subsystem, counting its instances.
 int finestreCreate = 0;

@@ -25,7 +25,7 @@ class QtSetup : public ::testing::Environment {
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
 };
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtSetup);
+const auto* const kAmbienteQtSetup = ::testing::AddGlobalTestEnvironment(new QtSetup);
 
 // Controls are found by their names, as the window's layout gives them.
 template <typename T>
