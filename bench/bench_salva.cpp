@@ -351,7 +351,7 @@ void BM_ContabilizzaRicevute(benchmark::State& state) {
             }
             t.restart();
             {
-                db::Transaction tr(c);
+                db::Transaction tr(c, db::Transaction::Nesting::Joined);
                 for (auto& pn : voci) {
                     QString m;
                     int numReg = 0;
@@ -481,6 +481,15 @@ void svuotaFatture(db::Connection& c, bool grande = false) {
                {ultimo});
     c.exec(u"UPDATE Ricevute SET NumPN = 0 WHERE IvaReg = 1"_s);
     t.commit();
+    // The deleted round leaves dead versions of its rows in the tables and their
+    // indexes, which the next round's look-ups of the same numbers walk past (a
+    // body in use never deletes a thousand entries between two postings): the
+    // server clears them, so that every round starts from the same tables.
+    if (c.kind() == DbKind::Server) {
+        for (const auto& [tabella, ultimo] : tabelle)
+            c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(tabella));
+        c.exec(u"VACUUM ANALYZE Ricevute, TotaliCapitolo, Numeratori"_s);
+    }
 }
 
 // The year as an entity in use has it when it posts a batch: the documents of
@@ -580,7 +589,7 @@ void BM_ContabilizzaFatture(benchmark::State& state) {
             }
             t.restart();
             {
-                db::Transaction tr(c);
+                db::Transaction tr(c, db::Transaction::Nesting::Joined);
                 for (auto& pn : voci) {
                     QString m;
                     int numReg = 0;

@@ -517,7 +517,9 @@ bool ContabilizzaDocumenti::Esegui() {
         std::optional<Interruzione> stop;
         int n = 0;
         {
-            db::Transaction tr(Globale::ConnessioneEnte());
+            // The whole run is undone on any failure: the engines' own guards join
+            // its transaction instead of each opening a savepoint.
+            db::Transaction tr(Globale::ConnessioneEnte(), db::Transaction::Nesting::Joined);
             try {
                 // Read again under lock: a document posted meanwhile is left out; one
                 // that came into the range or changed since it was checked stops the

@@ -1092,14 +1092,16 @@ bool Connection::tableExists(const QString& table) const {
     return false;
 }
 
-void Connection::begin() {
+void Connection::begin(bool join) {
     if (depth_ == 0) {
         exec(dialect_->beginTransaction());
     } else {
-        exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
+        // Inside a joining guard a level opens no savepoint of its own.
+        if (joinedFrom_ == 0) exec(QStringLiteral("SAVEPOINT sv_%1").arg(depth_));
         countersAtSavepoint_.push_back(counters_);
     }
     ++depth_;
+    if (join && joinedFrom_ == 0) joinedFrom_ = depth_;
 }
 
 void Connection::writeCounters() {
@@ -1109,6 +1111,24 @@ void Connection::writeCounters() {
 }
 
 void Connection::commitLevel() {
+    if (joinedFrom_ != 0 && depth_ > joinedFrom_) {
+        // A level joined to its guard's: its work goes on with the enclosing level.
+        --depth_;
+        countersAtSavepoint_.pop_back();
+        for (Attesa& a : attese()[this])
+            if (a.livello > depth_) a.livello = depth_;
+        return;
+    }
+    if (joinedFrom_ != 0 && depth_ == joinedFrom_) {
+        const bool undone = joinedUndone_;
+        joinedFrom_ = 0;
+        joinedUndone_ = false;
+        if (undone) {
+            rollbackLevel();
+            throw InfrastructureError(
+                QStringLiteral("Transazione annullata: una sua parte non è riuscita ed è stata annullata"));
+        }
+    }
     // The counters moved in the transaction are written with it; a failure undoes it all.
     if (depth_ == 1 && !caduta(this)) {
         try {
@@ -1149,6 +1169,21 @@ void Connection::commitLevel() {
 }
 
 void Connection::rollbackLevel() {
+    if (joinedFrom_ != 0 && depth_ > joinedFrom_) {
+        // A joined level has no savepoint to go back to: its writes stay until the
+        // joining guard ends, which then undoes everything.
+        --depth_;
+        joinedUndone_ = true;
+        counters_ = std::move(countersAtSavepoint_.back());
+        countersAtSavepoint_.pop_back();
+        if (auto it = attese().find(this); it != attese().end())
+            std::erase_if(it->second, [&](const Attesa& a) { return a.soloCommit && a.livello > depth_; });
+        return;
+    }
+    if (joinedFrom_ != 0 && depth_ == joinedFrom_) {
+        joinedFrom_ = 0;
+        joinedUndone_ = false;
+    }
     --depth_;
     // The numbers taken in the undone level are given back.
     if (depth_ == 0) {
@@ -1548,8 +1583,8 @@ double Query::real(const QString& column) const {
 // ---------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Connection& c) : c_(c), level_(c.depth_ + 1) {
-    c_.begin();
+Transaction::Transaction(Connection& c, Nesting nesting) : c_(c), level_(c.depth_ + 1) {
+    c_.begin(nesting == Nesting::Joined);
 }
 
 Transaction::~Transaction() {

@@ -147,7 +147,7 @@ class Connection {
     friend class RecordWriter;
     friend class BulkInsert;
     Connection(const ConnectionOptions& o, const QString& name);
-    void begin();
+    void begin(bool join = false);
     void commitLevel();
     void rollbackLevel();
     // Runs a statement; the returned statement is leased until released (by the
@@ -190,6 +190,10 @@ class Connection {
     // The counters as each open savepoint found them, so that an undone savepoint
     // gives back the numbers taken inside it.
     std::vector<QHash<QString, CounterInUse>> countersAtSavepoint_;
+    // The level of a guard that joins its inner guards (Transaction::Nesting::Joined),
+    // 0 when none is open, and whether an inner guard of it was undone.
+    int joinedFrom_ = 0;
+    bool joinedUndone_ = false;
     friend qint64 NextNumber(Connection&, const QString&, const QString&, const QVariantList&, Counter,
                              qint64);
     void writeCounters();
@@ -259,9 +263,19 @@ class Query {
 // caller's transaction (or inside the provisional mode that keeps one open for
 // the whole session) only releases its savepoint and the outer rollback still
 // undoes everything.
+//
+// A guard made with Nesting::Joined keeps its inner guards in its own transaction
+// or savepoint, without savepoints of theirs: for a run that writes many documents
+// through engines that each guard their own writes, and undoes the whole run on
+// any failure. An inner guard undone then leaves its writes to the joining guard,
+// which undoes everything at its end: its commit rolls back and throws. (Each
+// savepoint is a subtransaction on the server kind; thousands of them in one
+// transaction, with rows locked in one and changed in another, make every later
+// read of those rows slower.)
 class Transaction {
   public:
-    explicit Transaction(Connection& c);
+    enum class Nesting { Savepoints, Joined };
+    explicit Transaction(Connection& c, Nesting nesting = Nesting::Savepoints);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -402,6 +402,55 @@ TEST_P(DbKinds, NumbersOfOneTransactionAreCountedAndWrittenAtTheCommit) {
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT Ultimo FROM Numeratori WHERE Chiave = 'Mov'")), 53);
 }
 
+// A joining guard: inner guards write inside its transaction without savepoints; one
+// undone leaves the whole joined work to be undone, by the joining guard's commit,
+// which says so; a joining guard inside an ordinary transaction undoes only its own.
+TEST_P(DbKinds, AJoiningGuardUndoesItsWholeWorkWhenAnInnerGuardIsUndone) {
+    auto inserisci = [&](int id) {
+        db::Transaction t(*c_);
+        c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (?, 'd')"), {id});
+        t.commit();
+    };
+    auto righe = [&] { return c_->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Movimenti")); };
+    {
+        db::Transaction t(*c_, db::Transaction::Nesting::Joined);
+        inserisci(1);
+        inserisci(2);
+        EXPECT_EQ(c_->transactionDepth(), 1);
+        t.commit();
+    }
+    EXPECT_EQ(righe(), 2);
+    {
+        db::Transaction t(*c_, db::Transaction::Nesting::Joined);
+        inserisci(3);
+        {
+            db::Transaction interna(*c_);
+            c_->exec(QStringLiteral("INSERT INTO Movimenti (Id, Descrizione) VALUES (4, 'd')"));
+        }
+        inserisci(5);
+        EXPECT_THROW(t.commit(), InfrastructureError);
+    }
+    EXPECT_EQ(c_->transactionDepth(), 0);
+    EXPECT_EQ(righe(), 2);
+    {
+        db::Transaction esterna(*c_);
+        inserisci(6);
+        {
+            db::Transaction t(*c_, db::Transaction::Nesting::Joined);
+            inserisci(7);
+            {
+                db::Transaction interna(*c_);
+                inserisci(8);
+            }
+            EXPECT_THROW(t.commit(), InfrastructureError);
+        }
+        EXPECT_EQ(c_->transactionDepth(), 1);
+        inserisci(9);
+        esterna.commit();
+    }
+    EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT SUM(Id) FROM Movimenti")), 1 + 2 + 6 + 9);
+}
+
 // Two sessions taking several numbers in each transaction still never share one.
 TEST_P(DbKinds, TwoSessionsTakingSeveralNumbersATransactionNeverShareOne) {
     db::ensureCounterTable(*c_);
