@@ -1,6 +1,7 @@
 #pragma once
 // A file chooser for tests: every question to open or save a file is answered
-// with the one path given (nullopt: the user cancels); no folder is chosen.
+// with the one path given (nullopt: the user cancels); no folder is chosen. And a
+// desktop that records the files it is asked to open.
 
 #include "common/run/Seams.h"
 
@@ -20,6 +21,19 @@ class FileScelto : public FileChooser {
 
   private:
     std::optional<QString> p_;
+};
+
+// The desktop of a test: each file handed to it is added to the list given.
+class FileAperti : public DesktopOpener {
+  public:
+    explicit FileAperti(QStringList* aperti) : aperti_(aperti) {}
+    bool open(const QString& p) override {
+        *aperti_ << p;
+        return true;
+    }
+
+  private:
+    QStringList* aperti_;
 };
 
 }  // namespace testing_file

@@ -16,6 +16,27 @@
 
 namespace {
 
+// Runs `lavoro` in two sessions side by side, session 0 and 1, each on a
+// connection of its own; gives the count of sessions that failed (each failure
+// is reported).
+int dueSessioni(const db::ConnectionOptions& options,
+                const std::function<void(db::Connection&, int)>& lavoro) {
+    std::atomic<int> failures{0};
+    auto work = [&](int s) {
+        try {
+            auto c = db::Connection::open(options);
+            lavoro(*c, s);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++failures;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    return failures;
+}
+
 using testing_db::ScratchDb;
 
 class DbKinds : public ::testing::TestWithParam<DbKind> {
@@ -263,20 +284,11 @@ TEST_P(DbKinds, TheSeedDecidesAndTheCounterSerialises) {
     };
     constexpr int perSession = 20;
     std::vector<qint64> got[2];
-    std::atomic<int> failures{0};
-    auto work = [&](int s) {
-        try {
-            auto c = db::Connection::open(options);
-            for (int i = 0; i < perSession; ++i) got[s].push_back(prendi(*c));
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            ++failures;
-        }
-    };
-    std::thread a(work, 0), b(work, 1);
-    a.join();
-    b.join();
-    ASSERT_EQ(failures, 0);
+    ASSERT_EQ(dueSessioni(options,
+                          [&](db::Connection& c, int s) {
+                              for (int i = 0; i < perSession; ++i) got[s].push_back(prendi(c));
+                          }),
+              0);
     EXPECT_EQ(c_->scalarInt(QStringLiteral("SELECT COUNT(DISTINCT Id) FROM Movimenti")), 2 * perSession);
     EXPECT_EQ(c_->scalarInt(seme), 2 * perSession);
     c_->exec(QStringLiteral("DELETE FROM Movimenti WHERE Id = ?"), {2 * perSession});
@@ -288,25 +300,17 @@ TEST_P(DbKinds, TwoSessionsNeverShareANumber) {
     const auto options = scratch_->options();
     constexpr int perSession = 25;
     std::vector<qint64> got[2];
-    std::atomic<int> failures{0};
-    auto work = [&](int s) {
-        try {
-            auto c = db::Connection::open(options);
-            for (int i = 0; i < perSession; ++i) {
-                db::Transaction t(*c);
-                got[s].push_back(db::NextNumber(*c, QStringLiteral("Mandati/2024"),
-                                                QStringLiteral("SELECT MAX(Id) FROM Movimenti")));
-                t.commit();
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            ++failures;
-        }
-    };
-    std::thread a(work, 0), b(work, 1);
-    a.join();
-    b.join();
-    ASSERT_EQ(failures, 0);
+    ASSERT_EQ(
+        dueSessioni(options,
+                    [&](db::Connection& c, int s) {
+                        for (int i = 0; i < perSession; ++i) {
+                            db::Transaction t(c);
+                            got[s].push_back(db::NextNumber(c, QStringLiteral("Mandati/2024"),
+                                                            QStringLiteral("SELECT MAX(Id) FROM Movimenti")));
+                            t.commit();
+                        }
+                    }),
+        0);
     QSet<qint64> all;
     for (auto& v : got)
         for (qint64 n : v) all.insert(n);
@@ -457,25 +461,16 @@ TEST_P(DbKinds, TwoSessionsTakingSeveralNumbersATransactionNeverShareOne) {
     const auto options = scratch_->options();
     constexpr int transazioni = 10, perTransazione = 3;
     std::vector<qint64> got[2];
-    std::atomic<int> failures{0};
-    auto work = [&](int s) {
-        try {
-            auto c = db::Connection::open(options);
-            for (int i = 0; i < transazioni; ++i) {
-                db::Transaction t(*c);
-                for (int k = 0; k < perTransazione; ++k)
-                    got[s].push_back(db::NextNumber(*c, QStringLiteral("Mandati/2024")));
-                t.commit();
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            ++failures;
-        }
-    };
-    std::thread a(work, 0), b(work, 1);
-    a.join();
-    b.join();
-    ASSERT_EQ(failures, 0);
+    ASSERT_EQ(dueSessioni(options,
+                          [&](db::Connection& c, int s) {
+                              for (int i = 0; i < transazioni; ++i) {
+                                  db::Transaction t(c);
+                                  for (int k = 0; k < perTransazione; ++k)
+                                      got[s].push_back(db::NextNumber(c, QStringLiteral("Mandati/2024")));
+                                  t.commit();
+                              }
+                          }),
+              0);
     QSet<qint64> all;
     for (auto& v : got)
         for (qint64 n : v) all.insert(n);

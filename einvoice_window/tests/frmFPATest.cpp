@@ -15,6 +15,7 @@
 #include "common/run/Servizi.h"
 #include "common/run/TabelleFisse.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -1283,15 +1284,6 @@ struct MaggioliFinto : ServizioMaggioli {
     QString MessaggioErrore() override { return {}; }
 };
 
-struct Aperti : DesktopOpener {
-    QStringList* aperti;
-    explicit Aperti(QStringList* a) : aperti(a) {}
-    bool open(const QString& p) override {
-        *aperti << p;
-        return true;
-    }
-};
-
 class ComandiFatturaRicevuta : public FinestraFatturaRicevuta {
   protected:
     void SetUp() override {
@@ -1299,7 +1291,7 @@ class ComandiFatturaRicevuta : public FinestraFatturaRicevuta {
         // The installation's catalogue, beside which the key of the secrets is made.
         QFile catalogo(Globale::Run().DbPath);
         if (!catalogo.exists()) (void)catalogo.open(QIODevice::WriteOnly);
-        Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti_));
         // The buyer's outcome goes through the queue of calls, on the entity's account.
         RegistraChiamateFatturaPA();
         Globale::Ente().FpaWsCliente = u"ente"_s;

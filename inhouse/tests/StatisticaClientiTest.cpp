@@ -9,6 +9,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/AppDiProva.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/GridModel.h"
 #include "inhouse/ServiziInternaRegistrati.h"
@@ -22,18 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Aperti : public DesktopOpener {
-  public:
-    explicit Aperti(QStringList* file) : file_(file) {}
-    bool open(const QString& p) override {
-        *file_ << p;
-        return true;
-    }
-
-  private:
-    QStringList* file_;
-};
-
 class StatisticaClienti : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,7 +33,7 @@ class StatisticaClienti : public ::testing::Test {
         run.AnnoCorrente = 2025;
         // No template of the installation: the shipped ones are found.
         run.CartellaReport = vuota_.path() + u"/Reports/"_s;
-        Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti_));
 
         GridBand b;
         b.key = u"CliFor"_s;

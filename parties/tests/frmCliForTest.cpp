@@ -47,19 +47,6 @@ namespace {
 
 using testing_file::FileScelto;
 
-// What the desktop was asked to open.
-class Aperti : public DesktopOpener {
-  public:
-    explicit Aperti(QStringList* aperti) : aperti_(aperti) {}
-    bool open(const QString& p) override {
-        *aperti_ << p;
-        return true;
-    }
-
-  private:
-    QStringList* aperti_;
-};
-
 // The registry window shown modally by the picker seam, once it is up.
 frmCliFor* finestraAperta() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -398,7 +385,7 @@ TEST_P(frmCliForKinds, ListColumnsFollowCategories) {
 
     // A click on an address writes to it.
     QStringList aperti;
-    Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+    Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti));
     frmCliFor f;
     f.show();
     GridRow r = f.dbgCliFor->model().buffer().topRow(0);
@@ -588,7 +575,7 @@ TEST_P(frmCliForKinds, ProtocolListsTheSubjectsRegistrationsAndOpensTheirDocumen
         file.write("documento");
     }
     QStringList aperti;
-    Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+    Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti));
 
     frmCliFor f;
     f.show();

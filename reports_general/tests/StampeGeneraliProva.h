@@ -3,6 +3,7 @@
 // a text, and a desktop that records the files it is handed.
 
 #include "common/run/Seams.h"
+#include "common/testing/FileDiProva.h"
 #include "common/values/Amount.h"
 
 #include <QString>
@@ -26,16 +27,3 @@ inline Amount euro(const char* testo) {
 inline QVariant importo(const char* testo) {
     return QVariant::fromValue(euro(testo));
 }
-
-// Records the files handed to the desktop.
-class Aperti : public DesktopOpener {
-  public:
-    explicit Aperti(QStringList* file) : file_(file) {}
-    bool open(const QString& p) override {
-        *file_ << p;
-        return true;
-    }
-
-  private:
-    QStringList* file_;
-};

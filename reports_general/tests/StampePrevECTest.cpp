@@ -37,7 +37,7 @@ class StampePrevEC : public ::testing::TestWithParam<DbKind> {
         if (!Globale::Run().cnAzienda) GTEST_SKIP() << "no server";
         Globale::Ente().RagSoc = u"Ordine degli Ingegneri"_s;
         Globale::Run().FlCoGe = false;
-        Seams::setDesktop(std::make_unique<Aperti>(&aperti_));
+        Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti_));
         FinestraTesto::imposta([this](const QString& t, bool) { testo_ << t; });
         ASSERT_TRUE(Parametri::ScriviParametro(u"OneriProventiStraordinari"_s, u"0"_s));
         c().exec(u"INSERT INTO TabCdR (Codice, Descrizione) VALUES (1, 'Segreteria')"_s);

@@ -11,6 +11,7 @@
 #include "common/report/frmCRV.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/Ricerche.h"
+#include "common/testing/FileDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/TestoStampa.h"
 #include "common/widgets/Aspetto.h"
@@ -32,19 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The files the desktop was asked to open.
-class Aperti : public DesktopOpener {
-  public:
-    explicit Aperti(QStringList* l) : l_(l) {}
-    bool open(const QString& p) override {
-        *l_ << p;
-        return true;
-    }
-
-  private:
-    QStringList* l_;
-};
-
 class FlussiDistinta : public prova::FinestraProva {
   protected:
     void SetUp() override {
@@ -54,7 +42,7 @@ class FlussiDistinta : public prova::FinestraProva {
         r.CartellaRadice = radice_.path() + u'/';
         r.CartellaReport = radice_.path() + u"/Reports/"_s;
         Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 3, 10), QTime(9, 0))));
-        Seams::setDesktop(std::make_unique<Aperti>(&aperti));
+        Seams::setDesktop(std::make_unique<testing_file::FileAperti>(&aperti));
         FinestraTesto::imposta([this](const QString& t, bool) { finestra << t; });
         c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
         c().exec(u"DELETE FROM Ente"_s);
