@@ -69,6 +69,13 @@ QString storedKey(QSettings& s, const QString& section, const QString& key) {
     s.endGroup();
     return keyOf(sec, k);
 }
+
+// The data folder when the settings name none (set by tests).
+QString& cartellaPredefinita() {
+    static QString p;
+    return p;
+}
+
 }  // namespace
 
 QString nomeProgramma() {
@@ -125,8 +132,13 @@ bool esiste(const QString& section, const QString& key) {
     return s.contains(storedKey(s, section, key));
 }
 
+void setCartellaDatiPredefinita(const QString& path) {
+    cartellaPredefinita() = path;
+}
+
 QString cartellaDati() {
     QString path = leggi(QStringLiteral("Options"), QStringLiteral("DataPath")).toString();
+    if (path.isEmpty()) path = cartellaPredefinita();
     if (path.isEmpty()) {
         path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + programName();
     }

@@ -48,5 +48,8 @@ bool esiste(const QString& section, const QString& key);
 // section "Options" when present, else the user's data folder for the program.
 // Always ends with '/'.
 QString cartellaDati();
+// The folder taken when the setting names none, instead of the user's data folder
+// (empty: that one again). Tests point it at a folder of their own.
+void setCartellaDatiPredefinita(const QString& path);
 
 }  // namespace Impostazioni

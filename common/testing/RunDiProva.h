@@ -13,11 +13,21 @@
 
 namespace testing_run {
 
-// Only a settings file of the test's own.
+// A settings file of the test's own, and a data folder of its own there unless
+// the test's settings name one: the data folder holds the key that enciphers
+// stored passwords and the logs, which tests running side by side must not share
+// (an installation made by one test takes over a key it finds in the data folder,
+// and what another test enciphered with it no longer reads).
 struct ImpostazioniDiProva {
     QTemporaryDir dir;
-    ImpostazioniDiProva() { Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini"))); }
-    ~ImpostazioniDiProva() { Impostazioni::setFile(QString()); }
+    ImpostazioniDiProva() {
+        Impostazioni::setFile(dir.filePath(QStringLiteral("Sorvane.ini")));
+        Impostazioni::setCartellaDatiPredefinita(dir.filePath(QStringLiteral("Dati")));
+    }
+    ~ImpostazioniDiProva() {
+        Impostazioni::setFile(QString());
+        Impostazioni::setCartellaDatiPredefinita(QString());
+    }
 };
 
 // A fresh run: settings, the installation's root and database folder in the
