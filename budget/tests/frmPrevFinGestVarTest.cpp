@@ -11,12 +11,16 @@
 #include "charts/tests/FinestraProva.h"
 #include "charts/ucoUPB.h"
 #include "commitments/tests/ImpAccProva.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -161,6 +165,39 @@ TEST_P(frmPrevFinGestVarTest, ChapterRowChecksDecemberWarningAndMissingAmount) {
     GridRow cap = capitolo(*f.griglia, u"U"_s);
     EXPECT_EQ(GridBuffer::amountOf(cap.value(u"Totale"_s)), euro(130));
     EXPECT_EQ(cap.value(u"DesPdcF"_s).toString(), u"Capitolo"_s);
+}
+
+// A variation of a chapter typed at the keyboard: the toolbar's new row under the
+// chapter, its description, date and amount typed into their cells, saved with
+// the toolbar's button.
+TEST_P(frmPrevFinGestVarTest, AChapterVariationTypedAtTheKeyboard) {
+    previsione(u"U"_s, euro(100));
+    previsione(u"E"_s, euro(200));  // no final deficit to ask about
+    frmPrevFinGestVar f;
+    f.resize(1200, 600);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    Grid& g = *f.griglia;
+    g.setActiveCell(capitolo(g, u"U"_s));
+    utente::clicca(f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Nuovo"_s)));
+    GridRow r = g.activeRow();
+    ASSERT_EQ(r.band(), 1);
+    const std::pair<QString, QString> celle[] = {
+        {u"Descrizione"_s, u"Storno"_s}, {u"DataReg"_s, u"10/03/2025"_s}, {u"Importo"_s, u"30,5"_s}};
+    for (const auto& [colonna, testo] : celle) {
+        g.setActiveCell(r, colonna);
+        g.view()->setFocus();
+        utente::premi(Qt::Key_F2);
+        utente::digita(testo);
+        utente::premi(Qt::Key_Return);
+    }
+    utente::clicca(f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Salva"_s)));
+    EXPECT_EQ(c().scalarAmount(u"SELECT SUM(Importo) FROM PrevFinGestVar WHERE Tipo = 'U'"_s),
+              Amount::fromCents(3050));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM PrevFinGestVar"_s).toString(), u"Storno"_s);
+    EXPECT_EQ(GridBuffer::amountOf(capitolo(g, u"U"_s).value(u"Totale"_s)), Amount::fromCents(13050));
+    f.close();
 }
 
 TEST_P(frmPrevFinGestVarTest, NumberedRowsNeedTheirAccountFirstAndTheirUnit) {
