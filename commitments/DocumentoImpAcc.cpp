@@ -488,7 +488,8 @@ void DocumentoImpAcc::scriviRighe() {
             : int(db::NextNumber(c, lato_.righe + u'/' + QString::number(Testa.Anno),
                                  u"SELECT MAX(Progressivo) FROM "_s + lato_.righe + u" WHERE Anno = ?"_s,
                                  {Testa.Anno}, db::Counter::HighWater, daNumerare));
-    db::RecordWriter nuove(c, lato_.righe);
+    // The new rows go together: one statement for each set of columns.
+    db::RecordWriter nuove(c, lato_.righe, db::RecordWriter::Rows::Together);
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
@@ -517,6 +518,7 @@ void DocumentoImpAcc::scriviRighe() {
             w.update(u"Anno = ? AND NumReg = ? AND Progressivo = ?"_s,
                      {Testa.Anno, numeroCaricato_, intero(r.value(u"Progressivo"_s))});
     }
+    nuove.flush();
 }
 
 void DocumentoImpAcc::intestaSalvataggio(Salvataggio& s) const {

@@ -318,9 +318,12 @@ RigaImpAcc::EsitoOrdine RigaImpAcc::elaboraOrdine(bool reversale, int iAnno, int
             }
             const bool altreDellaTesta =
                 i + 1 < righe.size() && righe[i + 1].anno == r.anno && righe[i + 1].numero == r.numero;
-            if (altreDellaTesta)
-                (void)testa().Cerca(r.anno, r.numero);
-            else
+            // Read once for the rows of a header that follow one another: what the
+            // rows write leaves the header as it is.
+            const bool lettaPrima = i > 0 && righe[i - 1].anno == r.anno && righe[i - 1].numero == r.numero;
+            if (altreDellaTesta) {
+                if (!lettaPrima) (void)testa().Cerca(r.anno, r.numero);
+            } else
                 (void)testa().elabora(r.anno, r.numero, true, nullptr, reversale);
             const int annoPN = int(db::Query::integerFrom(r.annoPN));
             const int numRegPN = int(db::Query::integerFrom(r.numRegPN));

@@ -676,6 +676,8 @@ void EffettiFinanziari::ScriviCollegamenti() {
         massimo = std::max(massimo, l.NumDoc);
     };
     int riga = 0;
+    // The rows go together: one statement for each set of columns.
+    db::RecordWriter w(s_.c, u"PrimaNotaFin"_s, db::RecordWriter::Rows::Together);
     for (claPNRigaF& l : voci(righe)) {
         bool trovato = false;
         for (claPNRigaF& e : voci(s_.Tally)) {
@@ -709,7 +711,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
         }
         if (l.SkipPN) continue;
         ++riga;
-        db::RecordWriter w(s_.c, u"PrimaNotaFin"_s);
+        w.clear();
         w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, s_.numero).set(u"Riga"_s, riga);
         if (l.CliFor != 0) w.set(u"CliFor"_s, l.CliFor);
         if (l.PartitaCF != 0)
@@ -773,6 +775,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
         w.insert();
         l.Riga = riga;
     }
+    w.flush();
     for (const claPNRigaF& e : voci(s_.Tally)) {
         if (e.ControlloImporto == e.Importo) continue;
         s_.Rifiuta(

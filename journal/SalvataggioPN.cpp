@@ -500,7 +500,8 @@ void SalvataggioPN::scriviRighe() {
     const claEsercizio& es = Globale::Esercizio();
     claPdcEP pdc;
     std::map<std::tuple<int, int, int>, ContoLetto>& contiLetti = contiLetti_;
-    db::RecordWriter w(c, u"PrimaNotaRighe"_s);
+    // The rows go together: one statement for each set of columns.
+    db::RecordWriter w(c, u"PrimaNotaRighe"_s, db::RecordWriter::Rows::Together);
     Amount saldo;
 
     const auto elemento = [](claPNRigheF& tally, auto&& uguale, auto&& riempi) -> claPNRigaF& {
@@ -614,6 +615,7 @@ void SalvataggioPN::scriviRighe() {
         w.insert();
         saldo += dare ? r.Importo : -r.Importo;
     }
+    w.flush();
     // Debit and credit must agree to the last decimal.
     if (!saldo.isZero())
         Rifiuta(u"La registrazione presenta uno sbilancio pari a "_s + Globale::TestoEuro(saldo, false) +
@@ -637,16 +639,17 @@ void SalvataggioPN::scriviAltreRighe() {
     }
 
     {
-        db::RecordWriter w(c, u"PrimaNotaIVA"_s);
+        db::RecordWriter w(c, u"PrimaNotaIVA"_s, db::RecordWriter::Rows::Together);
         for (claPNRigaIVA& r : voci(pn.RigheIVA())) {
             MappePN::RigheIVA.scrivi(w, r);
             w.set(u"Anno"_s, anno).set(u"NumReg"_s, numero);
             w.insert();
         }
+        w.flush();
     }
 
     if (es.GestCdC) {
-        db::RecordWriter w(c, u"PrimaNotaCdC"_s);
+        db::RecordWriter w(c, u"PrimaNotaCdC"_s, db::RecordWriter::Rows::Together);
         for (claPNRigaCdC& r : voci(pn.RigheCdC())) {
             // The budget codes only where the year manages them.
             w.clear();
@@ -676,6 +679,7 @@ void SalvataggioPN::scriviAltreRighe() {
                 e->Importo = r.Importo;
             }
         }
+        w.flush();
         if (!causaleTra(t.Causale, {u"BA", u"BC", u"SO"}))
             for (const claPNRigaCdC& e : voci(tallyCdC_))
                 if (!e.Importo.isZero())

@@ -383,6 +383,10 @@ void DocumentoOrdine::scriviRighe() {
     for (const int p : righeTolte())
         c.exec(u"DELETE FROM "_s + tipo_.righe + kChiave + u" AND Progressivo = ?"_s,
                {Testa.Anno, Testa.Serie, numeroCaricato_, p});
+    // The new rows go together (one statement for each set of columns) and take
+    // the numbers the database gives them, in their order.
+    db::RecordWriter nuove(c, tipo_.righe, db::RecordWriter::Rows::Together);
+    QVector<GridRow> numerate;
     for (GridRow r : righe) {
         const bool nuovaRiga = nuova(r);
         if (!cambiata(r)) continue;
@@ -390,20 +394,27 @@ void DocumentoOrdine::scriviRighe() {
         (void)r.setValue(u"Serie"_s, Testa.Serie);
         (void)r.setValue(u"NumReg"_s, Testa.NumReg);
         db::RecordWriter w(c, tipo_.righe);
+        db::RecordWriter& scrive = nuovaRiga ? nuove : w;
+        if (nuovaRiga) nuove.clear();
         for (const QString& k : colonne) {
             if (k == kID || k == u"Progressivo") continue;
             const QVariant v = memorizzato(tipo_.righe, k, r.value(k));
             if (nuovaRiga) {
-                if (v.isValid()) w.set(k, v);
+                if (v.isValid()) scrive.set(k, v);
             } else if (!uguali(v, originale(r, k))) {
-                w.set(k, v);
+                scrive.set(k, v);
             }
         }
-        if (nuovaRiga)
-            (void)r.setValue(u"Progressivo"_s, int(w.insert(u"Progressivo"_s)));
-        else if (!w.fields().isEmpty())
+        if (nuovaRiga) {
+            (void)nuove.insert(u"Progressivo"_s);
+            numerate << r;
+        } else if (!w.fields().isEmpty()) {
             w.update(u"Progressivo = ?"_s, {intero(r.value(u"Progressivo"_s))});
+        }
     }
+    const std::vector<qint64> numeri = nuove.flush();
+    for (qsizetype i = 0; i < numerate.size(); ++i)
+        (void)numerate[i].setValue(u"Progressivo"_s, int(numeri[size_t(i)]));
 }
 
 bool DocumentoOrdine::Salva(QString& Msg, bool /*PreserveTrans*/) {

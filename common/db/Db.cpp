@@ -1,4 +1,5 @@
 #include "common/db/Db.h"
+#include "common/db/Catalogo.h"
 #include "common/db/OsservatoreIstruzioni.h"
 #include "common/db/RigaServer.h"
 
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace db {
 
@@ -1614,7 +1616,20 @@ void Transaction::rollback() {
 // ---------------------------------------------------------------------------
 // RecordWriter
 
-RecordWriter::RecordWriter(Connection& c, const QString& table) : c_(c), table_(Dialect::identifier(table)) {}
+namespace {
+// The most rows one insert writes (a bulk write of the file kind, rows kept together).
+constexpr int kRigheInsert = 500;
+}  // namespace
+
+RecordWriter::RecordWriter(Connection& c, const QString& table, Rows rows)
+    : c_(c), table_(Dialect::identifier(table)), rows_(rows) {}
+
+RecordWriter::~RecordWriter() {
+    // Rows kept and never written are lost rows: only a failure on its way out
+    // (which undoes the caller's transaction) may leave them.
+    Q_ASSERT_X(kept_ == 0 || std::uncaught_exceptions() > 0, "RecordWriter",
+               "rows kept together and never flushed");
+}
 
 RecordWriter& RecordWriter::set(const QString& field, const QVariant& value) {
     // A writer reused row after row sets the same names again: try them as written first.
@@ -1642,6 +1657,33 @@ const QVariant* RecordWriter::get(const QString& field) const {
 }
 
 qint64 RecordWriter::insert(const QString& identityColumn) {
+    if (rows_ == Rows::Together) {
+        if (kept_ > 0 && identityColumn.compare(keptIdentity_, Qt::CaseInsensitive) != 0)
+            throw InfrastructureError(QStringLiteral("Errore del database"),
+                                      QStringLiteral("righe scritte insieme con identità diverse"), table_);
+        keptIdentity_ = identityColumn;
+        // Rows of the same fields go together, unless the database numbers the
+        // table's rows, which then keep their order (and the identities with it).
+        const Catalogo::Tabella* t = Catalogo::table(table_);
+        const bool numerate = !identityColumn.isEmpty() ||
+                              (t && std::any_of(t->columns.cbegin(), t->columns.cend(),
+                                                [](const Catalogo::Colonna& k) { return k.autoIncrement; }));
+        auto uguali = pending_.end();
+        if (numerate) {
+            if (!pending_.empty() && pending_.back().fields == fields_) uguali = pending_.end() - 1;
+        } else {
+            uguali = std::find_if(pending_.begin(), pending_.end(),
+                                  [&](const RigheUguali& r) { return r.fields == fields_; });
+        }
+        if (uguali == pending_.end()) {
+            pending_.push_back({fields_, values_, 1});
+        } else {
+            uguali->values += values_;
+            ++uguali->rows;
+        }
+        ++kept_;
+        return 0;
+    }
     // The text is built once per set of fields; the connection keeps it prepared.
     if (insertSql_.isEmpty() || insertFields_ != fields_ || insertIdentity_ != identityColumn) {
         QString sql = QStringLiteral("INSERT INTO ") + table_;
@@ -1671,6 +1713,54 @@ qint64 RecordWriter::insert(const QString& identityColumn) {
     }
     Query q = c_.query(insertSql_, values_);
     return q.next() ? q.integer(0) : 0;
+}
+
+std::vector<qint64> RecordWriter::flush() {
+    // As many rows a statement as the engine's parameters allow, up to 500.
+    const int parametri =
+        c_.lite_ ? sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 32767;
+    std::vector<RigheUguali> righe;
+    righe.swap(pending_);
+    kept_ = 0;
+    const QString identita = std::exchange(keptIdentity_, QString());
+    std::vector<qint64> nuovi;
+    for (const RigheUguali& r : righe) {
+        const int colonne = int(r.fields.size());
+        const qsizetype tutte = r.rows;
+        // A row of the table's defaults alone goes by a statement of its own.
+        const qsizetype perIstruzione = colonne == 0 ? 1 : std::clamp(parametri / colonne, 1, kRigheInsert);
+        const QString riga = QStringLiteral("(?") + QStringLiteral(", ?").repeated(colonne - 1) + u')';
+        const QString testa = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
+                              r.fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        for (qsizetype da = 0; da < tutte; da += perIstruzione) {
+            const qsizetype quante = std::min(perIstruzione, tutte - da);
+            QString sql = colonne == 0
+                              ? QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" DEFAULT VALUES")
+                              : testa + riga;
+            for (qsizetype i = 1; i < quante; ++i) sql += QStringLiteral(", ") + riga;
+            const QVariantList valori = r.values.mid(da * colonne, quante * colonne);
+            if (identita.isEmpty()) {
+                c_.exec(sql, valori);
+                continue;
+            }
+            // The database numbers the rows upwards as the statement inserts them,
+            // in the order they are listed; the order in which it gives the numbers
+            // back is not promised, so they are put in order here.
+            std::vector<qint64> dati;
+            {
+                Query q =
+                    c_.query(sql + QStringLiteral(" RETURNING ") + Dialect::identifier(identita), valori);
+                while (q.next()) dati.push_back(q.integer(0));
+            }
+            if (qsizetype(dati.size()) != quante)
+                throw InfrastructureError(
+                    QStringLiteral("Errore del database"),
+                    QStringLiteral("%1 identità per %2 righe").arg(dati.size()).arg(quante), sql);
+            std::sort(dati.begin(), dati.end());
+            nuovi.insert(nuovi.end(), dati.begin(), dati.end());
+        }
+    }
+    return nuovi;
 }
 
 int RecordWriter::update(const QString& where, const QVariantList& whereBinds) {
@@ -1791,8 +1881,6 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
 
 namespace {
 
-// The most rows one insert of the file kind writes.
-constexpr int kRigheInsert = 500;
 // Rows of a bulk write from which the server takes the table's statistics at once.
 constexpr qint64 kRigheAnalisi = 5000;
 // The bytes of the copy handed to the client library at a time.

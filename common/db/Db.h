@@ -25,8 +25,9 @@
 //   A statement costly to plan, run at every user action with the same few
 //   numbers of the program's own, may hold them in its text and run through
 //   queryPrepared(), which keeps its plan on the server.
-// - Reuse one RecordWriter for rows of the same table; for thousands of rows into
-//   one table use a BulkInsert.
+// - Reuse one RecordWriter for rows of the same table; write a document's rows
+//   together (RecordWriter::Rows::Together: a statement for each set of fields
+//   instead of one a row); for thousands of rows into one table use a BulkInsert.
 // - Take column indexes once (indexOf()) and read by position in the loop.
 // - Let the insert give its identity (insert("Id")); never read MAX(Id) after.
 // - Destroy a Query before writing on the file kind: its read stays open.
@@ -292,11 +293,29 @@ class Transaction {
 // Writes one record field by field: set() the fields, then insert() or update().
 class RecordWriter {
   public:
-    RecordWriter(Connection& c, const QString& table);
+    // How insert() writes: each row at once, or the rows of a document together.
+    //
+    // Together: insert() keeps the row and flush() writes the rows kept, those of
+    // the same fields by one statement (as many rows as a statement binds), the
+    // statements in the order of their first rows. A table whose rows take a
+    // number from the database (a counter column) gets its rows in insert() order.
+    // Meant for the rows of one document: nothing of them is in the table before
+    // flush(). An insert() of the kind returns 0; with an identity column named
+    // (the same for every row) flush() gives the rows' new values, in insert()
+    // order. A writer dropped with rows kept, unless a failure is on its way out,
+    // is a fault of its caller (asserted): the rows would be lost.
+    enum class Rows { AtOnce, Together };
+    RecordWriter(Connection& c, const QString& table, Rows rows = Rows::AtOnce);
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = default;
     RecordWriter& set(const QString& field, const QVariant& value);
     const QVariant* get(const QString& field) const;
     // Inserts the record; with an identity column names, returns its new value.
     qint64 insert(const QString& identityColumn = {});
+    // Rows::Together: writes the rows kept (nothing when none) and returns their
+    // identities when insert() named the column (else none); throws InfrastructureError.
+    std::vector<qint64> flush();
+    qsizetype kept() const { return kept_; }
     // Updates the rows that the condition selects ("Id = ?"); returns the count.
     int update(const QString& where, const QVariantList& whereBinds = {});
     void clear() {
@@ -316,6 +335,16 @@ class RecordWriter {
     QStringList insertFields_;
     QString insertIdentity_;
     bool insertReturns_ = false;  // the identity comes as a row (else as the row id)
+    // Rows::Together: the rows kept, by set of fields.
+    struct RigheUguali {
+        QStringList fields;
+        QVariantList values;  // row after row
+        qsizetype rows = 0;
+    };
+    Rows rows_;
+    std::vector<RigheUguali> pending_;
+    qsizetype kept_ = 0;
+    QString keptIdentity_;  // the identity column the rows kept ask for
 };
 
 // Many rows into one table: the values of a row in the order of the columns,

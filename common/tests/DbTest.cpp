@@ -1,4 +1,5 @@
 #include "common/db/Db.h"
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/run/Errors.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Dates.h"
@@ -948,6 +949,105 @@ TEST_P(DbKinds, RowsWrittenAtOnceAreStoredAsRowsWrittenOneByOne) {
     inBlocco(QStringLiteral("Movimenti"), {QStringLiteral("Descrizione")}, {QStringLiteral("dopo")});
     t.commit();
     EXPECT_EQ(count(), 9);
+}
+
+// Rows kept together reach the table at flush() as rows written one by one
+// would: one insert for each set of fields, the identities in the order the rows
+// were kept (also past the rows one statement takes), nothing before flush(), and
+// nothing of them after a failed flush undone with its transaction.
+TEST_P(DbKinds, RowsKeptTogetherAreStoredAsRowsWrittenOneByOne) {
+    const Amount a = Amount::fromCents(-123456);
+    const QList<QVariantList> righe = {{QDate(2011, 3, 4), QVariant::fromValue(a), QStringLiteral("a'b")},
+                                       {QVariant(), QVariant(), QStringLiteral("due")},
+                                       {QDate(2011, 12, 31), QVariant::fromValue(Amount()), QString()},
+                                       {QVariant(), QVariant(), QStringLiteral("quattro")}};
+    // Rows 2 and 4 leave out the date and the amount: another set of fields.
+    const auto scrivi = [&](db::RecordWriter& w, const QVariantList& r) {
+        w.clear();
+        if (!r[0].isNull()) w.set(QStringLiteral("DataReg"), r[0]).set(QStringLiteral("Importo"), r[1]);
+        w.set(QStringLiteral("Descrizione"), r[2]).set(QStringLiteral("FlChiuso"), true);
+    };
+    QList<qint64> attesi;
+    for (const QVariantList& r : righe) {
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"));
+        scrivi(w, r);
+        attesi << w.insert(QStringLiteral("Id"));
+    }
+    QStringList istruzioni;
+    db::osservaIstruzioni([&](db::Connection&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(u"INSERT")) istruzioni << sql;
+    });
+    std::vector<qint64> dati;
+    {
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"), db::RecordWriter::Rows::Together);
+        for (const QVariantList& r : righe) {
+            scrivi(w, r);
+            EXPECT_EQ(w.insert(QStringLiteral("Id")), 0);
+        }
+        EXPECT_EQ(w.kept(), 4);
+        EXPECT_EQ(count(), 4);
+        dati = w.flush();
+        EXPECT_EQ(w.kept(), 0);
+    }
+    db::osservaIstruzioni({});
+    // The database numbers its rows: the runs of equal fields keep their order.
+    EXPECT_EQ(istruzioni.size(), 4) << istruzioni.join(u'\n').toStdString();
+    ASSERT_EQ(dati.size(), 4u);
+    const auto riga = [&](qint64 id) {
+        db::Query q = c_->query(
+            QStringLiteral("SELECT DataReg, Importo, Descrizione, FlChiuso FROM Movimenti WHERE Id = ?"),
+            {id});
+        EXPECT_TRUE(q.next());
+        return QVariantList{q.date(QStringLiteral("DataReg")), q.isNull(QStringLiteral("Importo")),
+                            QVariant::fromValue(q.amount(QStringLiteral("Importo"))),
+                            q.text(QStringLiteral("Descrizione")), q.flag(QStringLiteral("FlChiuso"))};
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(dati[size_t(i)], attesi.last());
+        EXPECT_EQ(riga(dati[size_t(i)]), riga(attesi[i])) << i;
+    }
+
+    // Without an identity the rows of the same fields go by one statement, and
+    // more rows than one statement takes are numbered in their order.
+    istruzioni.clear();
+    db::osservaIstruzioni([&](db::Connection&, const QString& sql, const QVariantList&) {
+        if (sql.startsWith(u"INSERT")) istruzioni << sql;
+    });
+    {
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"), db::RecordWriter::Rows::Together);
+        for (const QVariantList& r : righe) {
+            scrivi(w, r);
+            w.insert();
+        }
+        w.flush();
+    }
+    db::osservaIstruzioni({});
+    EXPECT_EQ(istruzioni.size(), 2) << istruzioni.join(u'\n').toStdString();
+    EXPECT_EQ(count(), 12);
+    {
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"), db::RecordWriter::Rows::Together);
+        for (int i = 0; i < 1203; ++i)
+            w.set(QStringLiteral("Descrizione"), QString::number(i)).insert(QStringLiteral("Id"));
+        dati = w.flush();
+    }
+    ASSERT_EQ(dati.size(), 1203u);
+    for (int i : {0, 499, 500, 1202})
+        EXPECT_EQ(
+            c_->scalar(QStringLiteral("SELECT Descrizione FROM Movimenti WHERE Id = ?"), {dati[size_t(i)]})
+                .toString(),
+            QString::number(i));
+
+    // A failed flush: what the transaction wrote is undone with it.
+    const qint64 prima = count();
+    {
+        db::Transaction t(*c_);
+        db::RecordWriter w(*c_, QStringLiteral("Movimenti"), db::RecordWriter::Rows::Together);
+        w.set(QStringLiteral("Descrizione"), QStringLiteral("buona")).insert();
+        w.clear();
+        w.set(QStringLiteral("Manca"), 1).insert();
+        EXPECT_THROW(w.flush(), InfrastructureError);
+    }
+    EXPECT_EQ(count(), prima);
 }
 
 // A failing statement is reported by the call that ran it, with the statement
