@@ -1617,8 +1617,26 @@ void Transaction::rollback() {
 // RecordWriter
 
 namespace {
-// The most rows one insert writes (a bulk write of the file kind, rows kept together).
-constexpr int kRigheInsert = 500;
+
+// The insert of `rows` rows of the columns (of the table's defaults when none).
+QString insertDiRighe(const QString& table, const QStringList& columns, qsizetype rows) {
+    if (columns.isEmpty()) return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns.size() - 1) + u')';
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                  columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + row;
+    for (qsizetype r = 1; r < rows; ++r) sql += QStringLiteral(", ") + row;
+    return sql;
+}
+
+// The rows of `columns` values one insert writes: as many as the engine's
+// parameters allow, up to 500 (one for a row of the defaults alone).
+int righePerInsert(void* lite, qsizetype columns) {
+    constexpr int kRigheInsert = 500;
+    if (columns == 0) return 1;
+    const int parametri = lite ? sqlite3_limit(liteOf(lite), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 32767;
+    return std::clamp(parametri / int(columns), 1, kRigheInsert);
+}
+
 }  // namespace
 
 RecordWriter::RecordWriter(Connection& c, const QString& table, Rows rows)
@@ -1686,15 +1704,7 @@ qint64 RecordWriter::insert(const QString& identityColumn) {
     }
     // The text is built once per set of fields; the connection keeps it prepared.
     if (insertSql_.isEmpty() || insertFields_ != fields_ || insertIdentity_ != identityColumn) {
-        QString sql = QStringLiteral("INSERT INTO ") + table_;
-        if (fields_.isEmpty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QStringList marks;
-            marks.fill(QStringLiteral("?"), fields_.size());
-            sql += QStringLiteral(" (") + fields_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                   marks.join(QStringLiteral(", ")) + u')';
-        }
+        QString sql = insertDiRighe(table_, fields_, 1);
         // The identity comes from the insert itself: the row id on the file kind
         // (when the column is the row id), RETURNING otherwise.
         insertReturns_ = !identityColumn.isEmpty() && !c_.isRowIdColumn(table_, identityColumn);
@@ -1716,28 +1726,18 @@ qint64 RecordWriter::insert(const QString& identityColumn) {
 }
 
 std::vector<qint64> RecordWriter::flush() {
-    // As many rows a statement as the engine's parameters allow, up to 500.
-    const int parametri =
-        c_.lite_ ? sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 32767;
     std::vector<RigheUguali> righe;
     righe.swap(pending_);
     kept_ = 0;
     const QString identita = std::exchange(keptIdentity_, QString());
     std::vector<qint64> nuovi;
     for (const RigheUguali& r : righe) {
-        const int colonne = int(r.fields.size());
+        const qsizetype colonne = r.fields.size();
         const qsizetype tutte = r.rows;
-        // A row of the table's defaults alone goes by a statement of its own.
-        const qsizetype perIstruzione = colonne == 0 ? 1 : std::clamp(parametri / colonne, 1, kRigheInsert);
-        const QString riga = QStringLiteral("(?") + QStringLiteral(", ?").repeated(colonne - 1) + u')';
-        const QString testa = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
-                              r.fields.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+        const qsizetype perIstruzione = righePerInsert(c_.lite_, colonne);
         for (qsizetype da = 0; da < tutte; da += perIstruzione) {
             const qsizetype quante = std::min(perIstruzione, tutte - da);
-            QString sql = colonne == 0
-                              ? QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" DEFAULT VALUES")
-                              : testa + riga;
-            for (qsizetype i = 1; i < quante; ++i) sql += QStringLiteral(", ") + riga;
+            const QString sql = insertDiRighe(table_, r.fields, quante);
             const QVariantList valori = r.values.mid(da * colonne, quante * colonne);
             if (identita.isEmpty()) {
                 c_.exec(sql, valori);
@@ -1924,11 +1924,9 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
         throw InfrastructureError(QStringLiteral("Scrittura di righe senza colonne"), table);
     t_ = std::make_unique<Transaction>(c_);
     if (c_.lite_) {
-        sql_ = insertSql(1);
-        // As many rows a statement as the engine's parameters allow, up to 500.
-        const int parameters = sqlite3_limit(liteOf(c_.lite_), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-        blockRows_ = std::clamp(parameters / int(columns_.size()), 1, kRigheInsert);
-        blockSql_ = insertSql(blockRows_);
+        sql_ = insertDiRighe(table_, columns_, 1);
+        blockRows_ = righePerInsert(c_.lite_, columns_.size());
+        blockSql_ = insertDiRighe(table_, columns_, blockRows_);
     } else {
         sql_ = QStringLiteral("COPY ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                QStringLiteral(") FROM STDIN");
@@ -1937,14 +1935,6 @@ BulkInsert::BulkInsert(Connection& c, const QString& table, const QStringList& c
 
 // t_, when still open, rolls the rows back.
 BulkInsert::~BulkInsert() = default;
-
-QString BulkInsert::insertSql(int rows) const {
-    const QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns_.size() - 1) + u')';
-    QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") +
-                  columns_.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ") + row;
-    for (int r = 1; r < rows; ++r) sql += QStringLiteral(", ") + row;
-    return sql;
-}
 
 BulkInsert& BulkInsert::value(const QVariant& v) {
     if (column_ >= columns_.size())
@@ -1995,7 +1985,8 @@ void BulkInsert::finish() {
         throw InfrastructureError(QStringLiteral("Errore del database"), QStringLiteral("riga incompleta"),
                                   sql_);
     if (c_.lite_) {
-        if (!pending_.isEmpty()) c_.exec(insertSql(int(pending_.size() / columns_.size())), pending_);
+        if (!pending_.isEmpty())
+            c_.exec(insertDiRighe(table_, columns_, pending_.size() / columns_.size()), pending_);
         pending_.clear();
     } else if (!copy_.isEmpty()) {
         if (osservatore) osservatore(c_, sql_, {});

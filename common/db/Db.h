@@ -377,9 +377,6 @@ class BulkInsert {
     qint64 rows() const { return rows_; }
 
   private:
-    // File kind: the insert of `rows` rows.
-    QString insertSql(int rows) const;
-
     Connection& c_;
     QString table_;
     QStringList columns_;
