@@ -109,6 +109,7 @@ void BM_CasellaPec1000(benchmark::State& state) {
         uid << i;
     }
     Globale::Ente().PecUser = u"ente@pec.prova.it"_s;
+    Globale::Ente().PecMittente = u"ente@pec.prova.it"_s;
     Globale::Ente().PecPassword = u"segreta"_s;
     std::vector<double> rapporti;
     for (auto _ : state) {

@@ -17,12 +17,19 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 struct BustaPec::Store {
     X509_STORE* s = nullptr;
-    ~Store() { X509_STORE_free(s); }
+    std::vector<X509*> certificati;  // the bundle's own certificates
+    ~Store() {
+        for (X509* x : certificati) X509_free(x);
+        X509_STORE_free(s);
+    }
 };
 
 namespace {
@@ -57,6 +64,35 @@ QString testoPercorso(xmlNode* base, const char* percorso) {
     const QString t = QString::fromUtf8(reinterpret_cast<const char*>(c)).trimmed();
     xmlFree(c);
     return t;
+}
+
+QString nomeCertificato(X509* x) {
+    Bio b(BIO_new(BIO_s_mem()));
+    X509_NAME_print_ex(b.get(), X509_get_subject_name(x), 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+    char* buf = nullptr;
+    const long n = BIO_get_mem_data(b.get(), &buf);
+    return QString::fromUtf8(buf, qsizetype(n));
+}
+
+// Why a signer whose signature verified is still not a provider's: empty when
+// it is one of the bundle's own certificates, or is issued by one of them and
+// is not meant for another use (an extended key usage, when it has one, lists
+// e-mail protection or any purpose). The providers' certificates often carry
+// no key usage at all, so its absence is no reason.
+QString firmatarioNonAmmesso(X509* firmatario, const std::vector<X509*>& elenco) {
+    for (X509* x : elenco)
+        if (X509_cmp(x, firmatario) == 0) return {};
+    bool emesso = false;
+    for (X509* x : elenco)
+        if (X509_check_issued(x, firmatario) == X509_V_OK &&
+            X509_verify(firmatario, X509_get0_pubkey(x)) == 1)
+            emesso = true;
+    const QString nome = nomeCertificato(firmatario);
+    if (!emesso) return u"firmatario non emesso da un gestore dell'elenco: "_s + nome;
+    if ((X509_get_extension_flags(firmatario) & EXFLAG_XKUSAGE) != 0 &&
+        (X509_get_extended_key_usage(firmatario) & (XKU_SMIME | XKU_ANYEKU)) == 0)
+        return u"certificato del firmatario per un altro uso (non per la posta): "_s + nome;
+    return {};
 }
 
 }  // namespace
@@ -102,7 +138,7 @@ void BustaPec::carica(const QString& file) {
     int quanti = 0;
     while (X509* x = PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr)) {
         if (X509_STORE_add_cert(s->s, x) == 1) ++quanti;
-        X509_free(x);
+        s->certificati.push_back(x);
     }
     ERR_clear_error();  // the end of the bundle reads as an error
     if (quanti == 0) {
@@ -110,7 +146,8 @@ void BustaPec::carica(const QString& file) {
         return;
     }
     // A provider's own certificate listed in the bundle is a trust anchor; the
-    // providers' certificates carry no common key usage for mail signing.
+    // providers' certificates carry no common key usage for mail signing (who
+    // signed is checked after the signature, firmatarioNonAmmesso).
     X509_STORE_set_flags(s->s, X509_V_FLAG_PARTIAL_CHAIN);
     X509_STORE_set_purpose(s->s, X509_PURPOSE_ANY);
     store_ = std::move(s);
@@ -137,6 +174,19 @@ BustaPec::Esito BustaPec::Verifica(const QByteArray& messaggio) const {
         const QString m = BusteFirmate::MotiviLibreria();
         e.motivo = u"firma del gestore non verificata"_s + (m.isEmpty() ? QString() : u" ("_s + m + u')');
         return e;
+    }
+    // The signature verifies under the bundle; who signed must be a provider.
+    {
+        STACK_OF(X509)* firmatari = CMS_get0_signers(cms.get());
+        QString rifiuto = firmatari && sk_X509_num(firmatari) > 0 ? QString() : u"firmatario assente"_s;
+        for (int i = 0; rifiuto.isEmpty() && i < sk_X509_num(firmatari); ++i)
+            rifiuto = firmatarioNonAmmesso(sk_X509_value(firmatari, i), store_->certificati);
+        sk_X509_free(firmatari);
+        ERR_clear_error();
+        if (!rifiuto.isEmpty()) {
+            e.motivo = u"firma del gestore non ammessa ("_s + rifiuto + u')';
+            return e;
+        }
     }
     char* buf = nullptr;
     const long n = BIO_get_mem_data(uscita.get(), &buf);
@@ -171,6 +221,13 @@ BustaPec::Esito BustaPec::Verifica(const QByteArray& messaggio) const {
     }
     e.dati.mittente = testoPercorso(r, "intestazione/mittente");
     e.dati.oggetto = testoPercorso(r, "intestazione/oggetto");
+    if (xmlNode* intestazione = ZipXml::figlio(r, "intestazione"))
+        for (xmlNode* n = intestazione->children; n; n = n->next)
+            if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, BAD_CAST "destinatari") == 0) {
+                xmlChar* c = xmlNodeGetContent(n);
+                e.dati.destinatari << QString::fromUtf8(reinterpret_cast<const char*>(c)).trimmed();
+                xmlFree(c);
+            }
     e.dati.consegna = testoPercorso(r, "dati/consegna");
     e.autentica = true;
     return e;

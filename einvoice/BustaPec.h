@@ -9,20 +9,25 @@
 // The providers' certificates are a PEM bundle named by the installation's
 // setting "Pec/FileCertificatiGestori" (a path relative to the settings file's
 // folder, or absolute); a certificate of the bundle is trusted as it is (a
-// provider's own certificate or a CA above it).
+// provider's own certificate or a CA above it). The signer must be one of the
+// bundle's certificates or be issued by one of them, and not be a certificate
+// for another use (an extended key usage without e-mail protection, such as a
+// client-only certificate, is refused).
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class BustaPec {
   public:
     // What the signed certification data says.
     struct Certificazione {
-        QString tipo;      // "posta-certificata", "avvenuta-consegna", …
-        QString mittente;  // the original sender
-        QString consegna;  // a delivery receipt: the address delivered to
-        QString oggetto;   // the original subject
+        QString tipo;             // "posta-certificata", "avvenuta-consegna", …
+        QString mittente;         // the original sender
+        QString consegna;         // a delivery receipt: the address delivered to
+        QString oggetto;          // the original subject
+        QStringList destinatari;  // the certified recipients
     };
     struct Esito {
         bool autentica = false;  // signed, verified, with its certification data

@@ -281,7 +281,17 @@ struct LetturaPec {
     QString cartellaAnno;
     QHash<qint64, int> stati;
     QHash<qint64, QDate> fallite;
+    QString ente;  // the body's own certified address
 };
+
+// The bare address of "Nome <indirizzo>" or of an address alone, to compare.
+QString indirizzoNudo(const QString& t) {
+    QString a = t.trimmed();
+    const qsizetype apre = a.lastIndexOf(u'<');
+    const qsizetype chiude = a.lastIndexOf(u'>');
+    if (apre >= 0 && chiude > apre) a = a.mid(apre + 1, chiude - apre - 1).trimmed();
+    return a.toLower();
+}
 
 // Whether a message may change something, by the subject its header gives:
 // only then is it fetched whole and checked. What is done is decided on the
@@ -360,6 +370,13 @@ std::optional<BustaPec::Esito> busta(LetturaPec& L, const Intestazione& msg, boo
             motivo = u"busta di tipo "_s + dc.tipo;
         else if (!claFPA_SdI::MittenteAmmesso(certificato, L.mittenti))
             motivo = u"mittente certificato non ammesso: "_s + certificato;
+        // A delivery receipt counts only for a message the body sent; a message
+        // of the exchange system only when it is certified to the body itself.
+        else if (ricevuta && indirizzoNudo(dc.mittente) != L.ente)
+            motivo = u"ricevuta di un messaggio di un altro mittente: "_s + dc.mittente;
+        else if (!ricevuta && std::none_of(dc.destinatari.begin(), dc.destinatari.end(),
+                                           [&](const QString& d) { return indirizzoNudo(d) == L.ente; }))
+            motivo = u"destinatario certificato non dell'ente: "_s + dc.destinatari.join(u", "_s);
     }
     if (!motivo.isEmpty()) {
         // Left unread in the mailbox: nothing of it is taken.
@@ -614,6 +631,12 @@ void claFPA_SdI::LeggiFattureNotifiche() {
             AggLog(u"Attenzione, parametri PEC non configurati!"_s);
             return;
         }
+        // Only messages certified to the body's own address count.
+        const QString indirizzoEnte = indirizzoNudo(Globale::Ente().PecMittente);
+        if (indirizzoEnte.isEmpty()) {
+            AggLog(u"Attenzione, indirizzo di posta certificata dell'ente non configurato!"_s);
+            return;
+        }
         claAbilitazioni ab;
         QString valore = ab.LeggiParametro(kCfg);
         QString nota = ab.Note;
@@ -658,7 +681,8 @@ void claFPA_SdI::LeggiFattureNotifiche() {
         // about a file not recorded here costs no statement. A file another
         // workstation records meanwhile is checked again before its row is added;
         // its notices are applied by that workstation's reading of the same mailbox.
-        LetturaPec L{*this, imap, cn, anno, verifica, mittenti_, cartellaAnno, {}, std::move(fallite)};
+        LetturaPec L{*this,        imap, cn, anno, verifica, mittenti_, cartellaAnno, {}, std::move(fallite),
+                     indirizzoEnte};
         {
             db::Query q = cn->query(u"SELECT IdFpaSdi, StatoEsiti FROM FpaSdi"_s);
             while (q.next()) L.stati.insert(qint64(q.real(u"IdFpaSdi"_s)), q.toInt(u"StatoEsiti"_s));

@@ -39,7 +39,7 @@ struct Busta {
     QString mittente = u"sdi01@pec.fatturapa.it"_s;  // the certified sender
     QString tipo = u"posta-certificata"_s;           // or "avvenuta-consegna"
     QString consegna = u"sdi01@pec.fatturapa.it"_s;  // a receipt: the address delivered to
-    QString destinatario = u"ente@pec.prova.it"_s;
+    QString destinatario = u"ente@pec.prova.it"_s;   // the certified recipient
     // The envelope's own headers, outside the signature.
     QString da;         // From; empty: "Per conto di: <mittente>" <posta-certificata@…>
     QString rispondiA;  // Reply-To; empty: the sender
@@ -61,9 +61,27 @@ class GestorePec {
     }
     // The bundle of the providers' certificates to trust (the CA).
     QString fileCA() const { return p(u"ca.pem"_s); }
+    // The provider's own certificate alone, as a bundle.
+    QString fileGestore() const { return p(u"gestore.pem"_s); }
 
-    // The whole message as it lands in the mailbox.
-    QByteArray firma(const Busta& b) const {
+    // Another certificate named nome (also its files' name), issued by the CA or by
+    // the certificate emittente made before, with the extension lines given
+    // (e.g. "extendedKeyUsage=clientAuth").
+    void certificato(const QString& nome, const QString& estensioni,
+                     const QString& emittente = u"ca"_s) const {
+        scrivi(nome + u".ext"_s, estensioni.toUtf8() + "\n");
+        openssl({u"req"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-subj"_s, u"/CN="_s + nome,
+                 u"-keyout"_s, p(nome + u".key"_s), u"-out"_s, p(nome + u".csr"_s)});
+        openssl({u"x509"_s, u"-req"_s, u"-in"_s, p(nome + u".csr"_s), u"-CA"_s, p(emittente + u".pem"_s),
+                 u"-CAkey"_s, p(emittente + u".key"_s), u"-CAcreateserial"_s, u"-days"_s, u"2"_s,
+                 u"-extfile"_s, p(nome + u".ext"_s), u"-out"_s, p(nome + u".pem"_s)});
+    }
+
+    // The whole message as it lands in the mailbox, signed by the provider's
+    // certificate or by another one made by certificato(); catena: a certificate
+    // made before, carried in the envelope beside the signer's.
+    QByteArray firma(const Busta& b, const QString& firmatario = u"gestore"_s,
+                     const QString& catena = {}) const {
         const QByteArray ente = b.destinatario.toUtf8();
         const bool ricevuta = b.tipo == u"avvenuta-consegna"_s;
         QByteArray dati =
@@ -101,8 +119,14 @@ class GestorePec {
         }
         entita += "--BUSTA--\r\n";
         scrivi(u"entita.eml"_s, entita);
-        openssl({u"cms"_s, u"-sign"_s, u"-in"_s, p(u"entita.eml"_s), u"-signer"_s, p(u"gestore.pem"_s),
-                 u"-inkey"_s, p(u"gestore.key"_s), u"-crlfeol"_s, u"-out"_s, p(u"firmata.eml"_s)});
+        QStringList a = {u"cms"_s,           u"-sign"_s,
+                         u"-in"_s,           p(u"entita.eml"_s),
+                         u"-signer"_s,       p(firmatario + u".pem"_s),
+                         u"-inkey"_s,        p(firmatario + u".key"_s),
+                         u"-crlfeol"_s,      u"-out"_s,
+                         p(u"firmata.eml"_s)};
+        if (!catena.isEmpty()) a << u"-certfile"_s << p(catena + u".pem"_s);
+        openssl(a);
         return intestazione(b) + leggi(u"firmata.eml"_s);
     }
 

@@ -53,6 +53,7 @@ class CasellaPec : public ::testing::TestWithParam<DbKind> {
         e.RagSoc = u"Comune di Prova"_s;
         e.PecUser = kUtente;
         e.PecPassword = kPassword;
+        e.PecMittente = kUtente;
     }
     void configura(int porta, const QString& dataRif = u"05/02/2025"_s, const QString& altro = {}) {
         claAbilitazioni ab;
@@ -181,6 +182,60 @@ TEST_P(CasellaPec, ReceiptMatchingTwoRowsChangesNothingAndOneRowIsMarked) {
     EXPECT_EQ(c().scalarInt(u"SELECT SUM(StatoEsiti) FROM FpaSdi WHERE IdFpaSdi < 3"_s), 0);
     EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 2)
         << leggiLog().toStdString();
+}
+
+// Genuine signatures of the trusted provider over what is not this body's: a
+// delivery receipt of another sender's mail to the exchange system, and the
+// exchange system's message certified to another body. Both are left unread,
+// named in the log, and change nothing; without the body's address nothing is read.
+TEST_P(CasellaPec, ReceiptOfAnotherSenderAndMessageForAnotherBodyRefused) {
+    loopback::ImapServer peer(ca_, true, kUtente, kPassword);
+    configura(peer.port());
+    c().exec(
+        u"INSERT INTO FpaSdi (IdFpaSdi, IdSdi, NomeFile, StatoEsiti) VALUES (3, 3, 'IT01_BBB.xml', 0)"_s);
+    Busta r;
+    r.oggetto = u"Scarto fattura IT01_BBB.xml"_s;
+    r.data = u"Sat, 01 Mar 2025 09:00:00 +0100"_s;
+    r.tipo = u"avvenuta-consegna"_s;
+    r.mittente = u"Altro <altro@pec.altro.it>"_s;
+    peer.aggiungi(1, QDate(2025, 3, 1), gestore_.firma(r));
+    Busta b;
+    b.oggetto = u"Invio File 3001"_s;
+    b.data = u"Sun, 02 Mar 2025 09:00:00 +0100"_s;
+    b.file = {{u"IT01234567890_00003.xml"_s, fatturaDueCorpi()}};
+    b.destinatario = u"altro.ente@pec.prova.it"_s;
+    peer.aggiungi(2, QDate(2025, 3, 2), gestore_.firma(b));
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    const QString log = leggiLog();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM FpaSdi"_s), 1) << log.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 0);
+    EXPECT_FALSE(QFile::exists(cartella2025() + u"IT01234567890_00003.xml"_s));
+    EXPECT_TRUE(log.contains(u"ricevuta di un messaggio di un altro mittente: Altro <altro@pec.altro.it>"_s))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(u"destinatario certificato non dell'ente: altro.ente@pec.prova.it"_s))
+        << log.toStdString();
+    EXPECT_EQ(log.count(u"Messaggio PEC rifiutato da "_s), 2);
+
+    // The body's address given by name and in capitals is the same address: the
+    // genuine receipt counts.
+    Globale::Ente().PecMittente = u"Comune di Prova <ENTE@pec.prova.it>"_s;
+    r.mittente = kUtente;
+    peer.aggiungi(3, QDate(2025, 3, 3), gestore_.firma(r));
+    {
+        ::claFPA_SdI sdi;
+        sdi.LeggiFattureNotifiche();
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT StatoEsiti FROM FpaSdi WHERE IdFpaSdi = 3"_s), 2)
+        << leggiLog().toStdString();
+
+    Globale::Ente().PecMittente.clear();
+    prompt_->clear();
+    ::claFPA_SdI senza;
+    senza.LeggiFattureNotifiche();
+    EXPECT_EQ(prompt_->last(), u"Attenzione, indirizzo di posta certificata dell'ente non configurato!"_s);
 }
 
 TEST_P(CasellaPec, FailuresEndTheReadingKeepingWhatWasDone) {
