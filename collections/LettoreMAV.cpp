@@ -43,6 +43,29 @@ QDate dataDelRecord(const QString& testo, bool annoPrima, const QString& nome, q
     return Date::parse(scritta).value_or(QDate());
 }
 
+// The SHA-256 of the flow's records: each line without its trailing blanks,
+// blank lines left out, joined by LF. The same flow gives the same print
+// whatever its line ends (CRLF, LF, CR) and trailing blanks.
+QByteArray improntaRecord(const QByteArray& dati) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    qsizetype inizio = 0;
+    const qsizetype n = dati.size();
+    bool primo = true;
+    while (inizio < n) {
+        qsizetype fine = inizio;
+        while (fine < n && dati[fine] != '\r' && dati[fine] != '\n') ++fine;
+        qsizetype ultimo = fine;
+        while (ultimo > inizio && (dati[ultimo - 1] == ' ' || dati[ultimo - 1] == '\t')) --ultimo;
+        if (ultimo > inizio) {
+            if (!primo) h.addData(QByteArrayView("\n"));
+            h.addData(QByteArrayView(dati.constData() + inizio, ultimo - inizio));
+            primo = false;
+        }
+        inizio = fine + 1;
+    }
+    return h.result().toHex();
+}
+
 }  // namespace
 
 QString TracciatoNonCompatibile() {
@@ -71,7 +94,8 @@ LetturaCBI LeggiFileCBI(const QString& percorso) {
 LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
     LetturaCBI out;
     out.nome = nome;
-    out.impronta = QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
+    out.impronta = improntaRecord(dati);
+    out.improntaFile = QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
     if (dati.size() > kDimensioneMassimaCBI) {
         out.errore = u"Il file "_s + nome + u" supera la dimensione massima di 256 MB!"_s;
         return out;

@@ -42,10 +42,14 @@ struct PagamentoCBI {
 
 struct LetturaCBI {
     std::vector<PagamentoCBI> pagamenti;
-    QStringList avvisi;   // the values read wrong, by line
-    QString errore;       // not empty: the file is refused and nothing of it is to be kept
-    QString nome;         // the file as named in the messages
-    QByteArray impronta;  // SHA-256 of its content, by which a posted file is known again
+    QStringList avvisi;  // the values read wrong, by line
+    QString errore;      // not empty: the file is refused and nothing of it is to be kept
+    QString nome;        // the file as named in the messages
+    // SHA-256 of its records (line ends and trailing blanks left out), by which a
+    // posted flow is known again whatever its line ends.
+    QByteArray impronta;
+    QByteArray improntaFile;  // SHA-256 of its bytes, as flows were known before
+
     bool ok() const { return errore.isEmpty(); }
 };
 

@@ -23,11 +23,14 @@ Amount RipartizioneProporzionale(const Amount& riga, const Amount& importo, cons
     return q;
 }
 
-std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta) {
+std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta,
+                                             const QByteArray& improntaFile) {
     if (impronta.isEmpty()) return std::nullopt;
+    const QByteArray altra = improntaFile.isEmpty() ? impronta : improntaFile;
     db::Query q = c.query(
-        u"SELECT NomeFile, Anno, NumRegPN, InsData, InsUtente FROM RiscossioniFile WHERE Impronta = ?"_s,
-        {QString::fromLatin1(impronta)});
+        u"SELECT NomeFile, Anno, NumRegPN, InsData, InsUtente FROM RiscossioniFile "
+        u"WHERE Impronta = ? OR Impronta = ? ORDER BY InsData"_s,
+        {QString::fromLatin1(impronta), QString::fromLatin1(altra)});
     if (!q.next()) return std::nullopt;
     return u"Attenzione, il file risulta già contabilizzato: "_s + q.text(u"NomeFile"_s) + u" del "_s +
            q.value(u"InsData"_s).toDate().toString(u"dd/MM/yyyy"_s) + u" ("_s + q.text(u"InsUtente"_s) +

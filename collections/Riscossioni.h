@@ -69,15 +69,17 @@ struct EsenzioniOI {
 };
 EsenzioniOI LeggiEsenzioniOI();
 
-// A collections file read (its name and the SHA-256 of its content): a file is
-// posted once, known by its content whatever its name.
+// A collections file read (its name and the SHA-256 of its records): a flow is
+// posted once, known by its records whatever its name, line ends and trailing blanks.
 struct FileRiscossioni {
     QString nome;
     QByteArray impronta;  // empty: the rows come from no file
 };
-// The message that refuses a file whose content was posted already, naming that
-// posting; nullopt when it was not.
-std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta);
+// The message that refuses a flow whose records were posted already, naming that
+// posting and when; nullopt when it was not. improntaFile: the SHA-256 of the
+// file's bytes, by which flows posted before were recorded.
+std::optional<QString> FileGiaContabilizzato(db::Connection& c, const QByteArray& impronta,
+                                             const QByteArray& improntaFile = {});
 // Records the posting of a file (inside the posting's transaction: a second
 // posting of the same content is refused by the table's key).
 void RegistraFileContabilizzato(db::Connection& c, const FileRiscossioni& f, int anno, int numRegPN);

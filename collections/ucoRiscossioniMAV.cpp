@@ -96,7 +96,8 @@ bool ucoRiscossioni::CalcolaRiscossioniMAV() {
         }
         // A file already posted is not read again.
         file_ = {};
-        if (std::optional<QString> fatto = Riscossioni::FileGiaContabilizzato(cn, lettura.impronta)) {
+        if (std::optional<QString> fatto =
+                Riscossioni::FileGiaContabilizzato(cn, lettura.impronta, lettura.improntaFile)) {
             avvisa(*fatto, Icon::Warning);
             return false;
         }

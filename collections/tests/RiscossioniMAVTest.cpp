@@ -282,6 +282,67 @@ TEST_P(RiscossioniMAVFile, AFilePostedIsNotPostedAgain) {
     EXPECT_FALSE(Riscossioni::FileGiaContabilizzato(c(), QByteArray("00ff")));
 }
 
+// A flow is known by its records: the same flow with LF line ends, or with a
+// trailing blank, is refused at its reading and at its posting, naming the
+// posting, and nothing is written; a flow recorded by its bytes' print is refused too.
+TEST_P(RiscossioniMAVFile, AFlowPostedIsRefusedWhateverItsLineEndsAndBlanks) {
+    accertamento(10, 1, {{100, 0}});
+    dellaQuota(10, 5, 1);
+    const auto pagamenti = {pagamentoCBI(10000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota"_s)};
+    calcola(pagamenti);
+    scegliTutto();
+    Riscossioni::DatiContabilizzazione d = dati(10, eur(100));
+    d.File = letto_;
+    prompt_->answer(Answer::Yes);
+    ASSERT_TRUE(Riscossioni::ElaboraRiscossioni(c(), d)) << prompt_->last().toStdString();
+    const QByteArray crlf = file(pagamenti);
+    const std::optional<QString> gia = Riscossioni::FileGiaContabilizzato(c(), letto_.impronta);
+    ASSERT_TRUE(gia);
+    const auto stato = [&] {
+        return QStringList{
+            c().scalar(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s).toString(),
+            c().scalar(u"SELECT COUNT(*) FROM PrimaNotaRighe"_s).toString(),
+            c().scalar(u"SELECT COUNT(*) FROM ReversaliRighe"_s).toString(),
+            c().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe"_s).toPlain(),
+            c().scalar(u"SELECT COUNT(*) FROM RiscossioniFile"_s).toString(),
+        };
+    };
+    calcola(pagamenti);
+    scegliTutto();
+    c().exec(u"UPDATE TmpAccRiscMAV SET NumReg = 10, Riscosso = Incassato, DaRiscuotere = Incassato"_s);
+    const QStringList prima = stato();
+    QByteArray bianco = crlf;
+    bianco.insert(bianco.indexOf("\r\n"), "   ");
+    const struct {
+        const char* caso;
+        QByteArray dati;
+    } copie[] = {
+        {"LF", file(pagamenti, "\n")},
+        {"CR", file(pagamenti, "\r")},
+        {"blank at a line's end", bianco},
+        {"blank line at the end", crlf + "  \r\n"},
+    };
+    for (const auto& k : copie) {
+        const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(k.dati, u"copia.txt"_s);
+        ASSERT_TRUE(l.ok()) << k.caso;
+        EXPECT_NE(l.improntaFile, Riscossioni::LeggiDatiCBI(crlf, u"f.txt"_s).improntaFile) << k.caso;
+        EXPECT_EQ(Riscossioni::FileGiaContabilizzato(c(), l.impronta, l.improntaFile), gia) << k.caso;
+        d.File = {l.nome, l.impronta};
+        prompt_->clear();
+        EXPECT_FALSE(Riscossioni::ElaboraRiscossioni(c(), d)) << k.caso;
+        EXPECT_EQ(prompt_->texts(), QStringList{*gia}) << k.caso;
+        EXPECT_EQ(stato(), prima) << k.caso;
+    }
+    // Another flow is not taken for it.
+    EXPECT_FALSE(Riscossioni::FileGiaContabilizzato(
+        c(), Riscossioni::LeggiDatiCBI(crlf + record("IM", {{20, u"FLUSSO-0424"_s}}), u"g.txt"_s).impronta));
+
+    // A flow recorded before by the print of its bytes.
+    const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(crlf, u"f.txt"_s);
+    c().exec(u"UPDATE RiscossioniFile SET Impronta = ?"_s, {QString::fromLatin1(l.improntaFile)});
+    EXPECT_EQ(Riscossioni::FileGiaContabilizzato(c(), l.impronta, l.improntaFile), gia);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
