@@ -515,18 +515,42 @@ void LetturaFattura::Pagamenti(xmlNode* corpo, claFPADocumento& d) {
 }
 
 // 19-20. The attachments in files of their own (owner-only, each written whole)
-// in the run's private folder, named by a stamp and the filtered name: names
+// in the run's private folder, named by a stamp and the filtered name (shortened
+// to what the file system takes, its extension kept): names
 // that the filter makes equal ("a.pdf", "a/.pdf") or that a file of the folder
 // already has get a counter before the extension, so no attachment takes
 // another's place.
+// A name whose UTF-8 takes at most `byte` bytes: the part before the extension
+// shortened (whole characters), the extension kept when it is short.
+QString nomeAccorciato(const QString& nome, qsizetype byte) {
+    if (nome.toUtf8().size() <= byte) return nome;
+    const qsizetype punto = nome.lastIndexOf(u'.');
+    const bool conEstensione = punto > 0 && nome.size() - punto <= 16;
+    const QString estensione = conEstensione ? nome.mid(punto) : QString();
+    QString base = conEstensione ? nome.left(punto) : nome;
+    const qsizetype resto = byte - estensione.toUtf8().size();
+    while (!base.isEmpty() && base.toUtf8().size() > resto) {
+        base.chop(1);
+        if (!base.isEmpty() && base.back().isHighSurrogate()) base.chop(1);
+    }
+    return base + estensione;
+}
+
 void LetturaFattura::Allegati(xmlNode* corpo, claFPADocumento& d) {
+    // A file name takes at most 255 bytes: the stamp, room for the counter of a
+    // name already taken ("_99999") and for the suffix of the file being
+    // written (".nuovo") come out of them.
+    constexpr qsizetype kNomeMassimo = 255;
+    constexpr qsizetype kContatore = 6 + 6;
     const QString stampa = Seams::now().toString(u"yyyyMMdd_hhmmss_"_s);
     const QString cartellaAllegati = FilePrivati::CartellaDellaRun();
     QStringList usati;
     for (xmlNode* a : ZipXml::figli(corpo, "Allegati")) {
         const QString nome = Condivisa::FiltraCaratteri(testo(a, "NomeAttachment"), u"FN"_s);
         const QByteArray contenuto = QByteArray::fromBase64(testo(a, "Attachment").toLatin1());
-        const QString libero = FilePrivati::NomeLibero(cartellaAllegati, stampa + nome, usati);
+        const QString libero = FilePrivati::NomeLibero(
+            cartellaAllegati,
+            stampa + nomeAccorciato(nome, kNomeMassimo - stampa.toUtf8().size() - kContatore), usati);
         usati << libero;
         const QString file = cartellaAllegati + u'/' + libero;
         FilePrivati::ScriviFile(file, contenuto);

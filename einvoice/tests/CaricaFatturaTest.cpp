@@ -288,6 +288,37 @@ TEST(CaricaFattura, AttachmentsSharingAFilteredNameKeepTheirOwnFiles) {
     EXPECT_EQ(QDir(cartella).entryList(QDir::Files).size(), 10);
 }
 
+// An attachment named longer than a file name may be: the invoice is read, the
+// file's name shortened with its extension kept, the name shown left whole.
+TEST(CaricaFattura, AttachmentWithANameTooLongForAFileIsRead) {
+    const QString lungo = QString(300, u'x') + u".pdf"_s;
+    const QString senzaPunto = QString(300, u'y');
+    QString coda;
+    for (const QString& nome : {lungo, lungo, senzaPunto})
+        coda += u"<Allegati><NomeAttachment>%1</NomeAttachment><Attachment>Y2lhbw==</Attachment></Allegati>"_s
+                    .arg(nome);
+    const QByteArray xml =
+        fattura({corpo(u"1"_s, u"2025-01-10"_s,
+                       linea(1, "10.00", "22.00") + riepilogo("22.00", "10.00", "2.20"), {}, coda)});
+    Lettura l;
+    ASSERT_TRUE(l.leggi(xml)) << l.prompt->last().toStdString();
+    auto& al = l.doc().Allegati;
+    ASSERT_EQ(al.Count(), 3);
+    QStringList nomi;
+    for (int i = 1; i <= 3; ++i) {
+        const QFileInfo fi(al.Item(i).PathName);
+        nomi << fi.fileName();
+        EXPECT_LE(fi.fileName().toUtf8().size(), 255) << fi.fileName().toStdString();
+        EXPECT_TRUE(fi.fileName().startsWith(u"20250602_090000_"_s));
+        EXPECT_EQ(leggiFile(fi.filePath()), QByteArray("ciao")) << fi.fileName().toStdString();
+        QFile::remove(fi.filePath());
+    }
+    EXPECT_TRUE(nomi.at(0).endsWith(u"xx.pdf"_s));
+    EXPECT_TRUE(nomi.at(1).endsWith(u"x_2.pdf"_s));
+    EXPECT_TRUE(nomi.at(2).endsWith(u"yyy"_s));
+    EXPECT_EQ(al.Item(1).NomeAllegato, lungo);
+}
+
 TEST(CaricaFattura, RefusedFiles) {
     const struct {
         QByteArray xml;
