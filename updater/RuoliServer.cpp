@@ -213,6 +213,25 @@ QStringList Applica(db::Connection& c, const QString& proprietario, const QStrin
             c.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") + lettore);
             c.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES ") + per +
                    QStringLiteral(" IN SCHEMA public GRANT SELECT ON TABLES TO ") + lettore);
+            // Not the key of the stored passwords, nor the users' password
+            // hashes: the users' other columns stay readable.
+            if (catalogo) {
+                if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class WHERE oid = "
+                                               "pg_catalog.to_regclass('public.chiavesegreti')")) > 0)
+                    c.exec(QStringLiteral("REVOKE ALL ON public.chiavesegreti FROM ") + lettore);
+                QStringList colonne;
+                {
+                    auto q = c.query(QStringLiteral(
+                        "SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' "
+                        "AND table_name = 'utenti' AND column_name <> 'password' ORDER BY ordinal_position"));
+                    while (q.next()) colonne << id(q.text(QStringLiteral("column_name")));
+                }
+                if (!colonne.isEmpty()) {
+                    c.exec(QStringLiteral("REVOKE ALL ON public.utenti FROM ") + lettore);
+                    c.exec(QStringLiteral("GRANT SELECT (") + colonne.join(QStringLiteral(", ")) +
+                           QStringLiteral(") ON public.utenti TO ") + lettore);
+                }
+            }
         }
         if (modello) c.exec(QStringLiteral("ALTER DATABASE ") + nome + QStringLiteral(" IS_TEMPLATE true"));
         t.commit();

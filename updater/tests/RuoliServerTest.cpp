@@ -117,6 +117,34 @@ TEST_F(Ruoli, TheProgramsLoginWorksOnRowsOnlyAndResetsThroughTheCataloguesFuncti
     prog.reset();
 }
 
+// The reports' reader reads the catalogue's rows, but neither the key of the
+// stored passwords nor the reset key nor the users' password hashes; a second
+// run of the rights keeps it so.
+TEST_F(Ruoli, TheReaderCannotReadTheKeysNorThePasswordHashes) {
+    {
+        auto su = db::Connection::open(come(pg_.user, pg_.password, QStringLiteral("postgres")));
+        RuoliServer::Crea(*su, ruoli_);
+    }
+    const auto proprietario = come(ruoli_.proprietario, ruoli_.passwordProprietario, catalogo_);
+    CreazioneDatabase().Crea(TipoDatabase::Ditte, proprietario, QStringLiteral("Primo2024"));
+    auto p = db::Connection::open(proprietario);
+    for (int volta = 0; volta < 2; ++volta) RuoliServer::Applica(*p, {}, ruoli_.programma, true, false);
+    db::RecordWriter(*p, QStringLiteral("Utenti"))
+        .set(QStringLiteral("Utente"), QStringLiteral("ROSSI"))
+        .set(QStringLiteral("Password"), Password::Hash(QStringLiteral("Segreta1")))
+        .insert();
+    auto lettore = db::Connection::open(
+        come(RuoliServer::RuoloLettura(ruoli_.programma), ruoli_.passwordLettura, catalogo_));
+    EXPECT_EQ(lettore->scalar(QStringLiteral("SELECT Utente FROM Utenti WHERE Utente = 'ROSSI'")).toString(),
+              QStringLiteral("ROSSI"));
+    EXPECT_NO_THROW(lettore->scalar(QStringLiteral("SELECT COUNT(*) FROM Config")));
+    for (const char* vietata : {"SELECT Password FROM Utenti", "SELECT * FROM Utenti",
+                                "SELECT Chiave FROM ChiaveSegreti", "SELECT Chiave FROM ChiaveReset"})
+        EXPECT_THROW(lettore->scalar(QString::fromLatin1(vietata)), InfrastructureError) << vietata;
+    lettore.reset();
+    p.reset();
+}
+
 // The passwords reach the server hashed; the reader is a login of its own,
 // member of no role (an earlier installation's membership is taken away), and a
 // rerun without passwords keeps them.
