@@ -23,6 +23,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +32,35 @@ using namespace Qt::StringLiterals;
 namespace PagoPA {
 
 namespace {
+
+// A transfer file's text made ready for the parser, in place of the bytes read:
+// a file in UTF-16 (by its byte-order mark, or by the first character "<"
+// written in two bytes) decoded to UTF-8; then, as for every transfer file, the
+// encoding declarations of UTF-8 and UTF-16 dropped and the control characters
+// made blanks. False when the UTF-16 text does not decode.
+bool testoRiversamento(QByteArray& dati) {
+    std::optional<QStringConverter::Encoding> utf16;
+    if (dati.startsWith("\xFF\xFE"))
+        utf16 = QStringConverter::Utf16LE;
+    else if (dati.startsWith("\xFE\xFF"))
+        utf16 = QStringConverter::Utf16BE;
+    else if (dati.size() >= 2 && dati[0] == '<' && dati[1] == '\0')
+        utf16 = QStringConverter::Utf16LE;
+    else if (dati.size() >= 2 && dati[0] == '\0' && dati[1] == '<')
+        utf16 = QStringConverter::Utf16BE;
+    if (utf16) {
+        QStringDecoder decodifica(*utf16);
+        const QString testo = decodifica(dati);
+        if (decodifica.hasError()) return false;
+        // The declaration may name UTF-16 in any form: the copy is UTF-8.
+        static const QRegularExpression dichiarazione(
+            uR"(^(\s*<\?xml[^>]*?)\s+encoding\s*=\s*(["'])[^"']*\2)"_s);
+        dati = QString(testo).replace(dichiarazione, u"\\1"_s).toUtf8();
+    }
+    dati = Condivisa::SostituisciInTesto(dati, {u"encoding=\"UTF-8\""_s, u"encoding=\"UTF-16\""_s},
+                                         {QString(), QString()}, true);
+    return true;
+}
 
 bool soloCifre(const QString& s) {
     for (QChar ch : s)
@@ -543,17 +574,21 @@ bool LetturaFlussi::LeggiFlussoRiversamento(const QString& PathName, bool flRiel
                         kStileErrore);
             return annulla();
         }
-        if (!Condivisa::SostituisciInFile(PathName, {u"encoding=\"UTF-8\""_s, u"encoding=\"UTF-16\""_s},
-                                          {QString(), QString()}, true))
-            return annulla();
         QFile f(PathName);
         if (!f.open(QIODevice::ReadOnly)) {
             log_.AggLog(u"Impossibile caricare il file "_s + PathName, kStileErrore);
             return annulla();
         }
-        QString motivo;
-        ZipXml::Documento doc = ZipXml::Analizza(f.readAll(), &motivo);
+        QByteArray dati = f.readAll();
         f.close();
+        // The received file is never rewritten: a copy of its text is read.
+        if (!testoRiversamento(dati)) {
+            log_.AggLog(u"Impossibile caricare il file "_s + PathName + u"\r\ntesto UTF-16 non valido"_s,
+                        kStileErrore);
+            return annulla();
+        }
+        QString motivo;
+        ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
         if (!doc) {
             log_.AggLog(u"Impossibile caricare il file "_s + PathName + u"\r\n"_s + motivo, kStileErrore);
             return annulla();

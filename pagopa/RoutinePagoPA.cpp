@@ -129,20 +129,10 @@ void ScomponiIndirizzo(const QVariant& Indirizzo, QString& Via, QString& Civico)
     Civico = s.mid(p + 1).trimmed();
 }
 
-bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const QStringList& Sostituisci,
-                       bool flPulisci) {
-    auto errore = [](const QString& descrizione, int numero) {
-        Condivisa::MostraMessaggio(u"Si è verificato un errore durante l'apertura della connessione: "_s +
-                                       descrizione + u" ("_s + QString::number(numero) + u")"_s,
-                                   16);
-        return false;
-    };
-    QFile f(Percorso);
-    if (!f.open(QIODevice::ReadOnly)) return errore(f.errorString(), int(f.error()));
-    const QByteArray dati = f.readAll();
-    f.close();
+QByteArray SostituisciInTesto(const QByteArray& dati, const QStringList& Cerca,
+                              const QStringList& Sostituisci, bool flPulisci) {
     // Byte for byte: each byte is one character, so what is not replaced is
-    // written back as it was read, whatever the file's encoding.
+    // given back as it was read, whatever the text's encoding.
     QList<QByteArray> righe = dati.split('\n');
     if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
     QByteArray uscita;
@@ -163,6 +153,22 @@ bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const 
         uscita += riga.toLatin1();
         uscita += "\r\n";
     }
+    return uscita;
+}
+
+bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const QStringList& Sostituisci,
+                       bool flPulisci) {
+    auto errore = [](const QString& descrizione, int numero) {
+        Condivisa::MostraMessaggio(u"Si è verificato un errore durante l'apertura della connessione: "_s +
+                                       descrizione + u" ("_s + QString::number(numero) + u")"_s,
+                                   16);
+        return false;
+    };
+    QFile f(Percorso);
+    if (!f.open(QIODevice::ReadOnly)) return errore(f.errorString(), int(f.error()));
+    const QByteArray dati = f.readAll();
+    f.close();
+    const QByteArray uscita = SostituisciInTesto(dati, Cerca, Sostituisci, flPulisci);
     FileAccanto nuovo(Percorso);
     if (!nuovo.apri() || !nuovo.scrivi(uscita) || !nuovo.conferma()) return errore(nuovo.errore(), 0);
     return true;

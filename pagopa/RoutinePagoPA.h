@@ -52,5 +52,8 @@ void ScomponiIndirizzo(const QVariant& Indirizzo, QString& Via, QString& Civico)
 // once the new one is complete; false (the file as it was) on an error.
 bool SostituisciInFile(const QString& Percorso, const QStringList& Cerca, const QStringList& Sostituisci,
                        bool flPulisci);
+// The same on a text in memory, given back with CR LF line ends.
+QByteArray SostituisciInTesto(const QByteArray& dati, const QStringList& Cerca,
+                              const QStringList& Sostituisci, bool flPulisci);
 
 }  // namespace Condivisa

@@ -38,7 +38,10 @@ TEST(BustaPec, OnlyAProviderCertificateUnderTheBundleSigns) {
         {soloGestore, u"gestore"_s, {}, {}},
         {ca, u"posta"_s, {}, {}},
         {ca, u"qualsiasi"_s, {}, {}},
-        {ca, u"privato"_s, {}, u"certificato del firmatario per un altro uso (non per la posta): CN = privato"_s},
+        {ca,
+         u"privato"_s,
+         {},
+         u"certificato del firmatario per un altro uso (non per la posta): CN = privato"_s},
         {ca, u"server"_s, {}, u"per un altro uso (non per la posta): CN = server"_s},
         {ca, u"sotto"_s, u"intermedia"_s, u"firmatario non emesso da un gestore dell'elenco: CN = sotto"_s},
         // Under the CA, but the bundle lists only the provider's own certificate.

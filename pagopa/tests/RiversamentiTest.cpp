@@ -7,6 +7,7 @@
 #include "pagopa/LogPagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa/tests/AttivitaDiProva.h"
+#include "pagopa/tests/FileProva.h"
 #include "pagopa/tests/PagoPAProva.h"
 
 #include <QFile>
@@ -125,6 +126,46 @@ TEST_P(Riversamenti, PaymentsStampedAndTheMissingOneKeptUntilReported) {
     EXPECT_FALSE(leggi(file(d, u"2024-03-09_FL2.xml"_s), true));
     EXPECT_TRUE(box_.testo.contains(
         u"File non trovato nella tabella PagoPA durante la rielaborazione del riversamento 2024-03-09_FL2.xml"_s));
+}
+
+// A transfer really written in UTF-16, with its byte-order mark or without it,
+// is read from a copy: the received file stays byte for byte as it came.
+TEST_P(Riversamenti, Utf16TransferReadAndTheReceivedFileLeftAsItCame) {
+    const QString d = documento(u"1"_s, {{kI1, u"50.00"_s, u"2024-03-04"_s}})
+                          .replace(u"encoding=\"UTF-8\""_s, u"encoding='utf-16'"_s);
+    QByteArray le("\xFF\xFE");
+    le += QByteArray(reinterpret_cast<const char*>(d.utf16()), d.size() * 2);
+    QByteArray be;
+    for (QChar ch : d) {
+        be += char(ch.unicode() >> 8);
+        be += char(ch.unicode() & 0xFF);
+    }
+    const QString percorso = dir_.filePath(kFileRiversamento);
+    bool primo = true;
+    for (const QByteArray& dati : {le, be}) {
+        {
+            QFile f(percorso);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(dati);
+        }
+        box_.testo.clear();
+        ASSERT_TRUE(leggi(percorso, !primo)) << box_.testo.toStdString();
+        primo = false;
+        EXPECT_EQ(stato(), u"I"_s);
+        EXPECT_EQ(timbrati(), 1);
+        EXPECT_EQ(prova::leggiFile(percorso), dati);
+    }
+    // A UTF-16 text that does not make a document is refused, the file left.
+    const QByteArray rotto = le + QByteArray("\x00\xDC<\x00", 4);
+    {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rotto);
+    }
+    box_.testo.clear();
+    EXPECT_FALSE(leggi(percorso, true));
+    EXPECT_TRUE(box_.testo.contains(u"Impossibile caricare il file"_s)) << box_.testo.toStdString();
+    EXPECT_EQ(prova::leggiFile(percorso), rotto);
 }
 
 TEST_P(Riversamenti, RefusedTransfersRollBack) {
