@@ -517,9 +517,15 @@ bool claSFTP::MkDir(const QString& ServerSFTP, const QString& UserName, const QS
     return false;
 }
 
+bool claSFTP::NomeProprio(const QString& nome) {
+    if (nome.isEmpty() || nome == u"."_s || nome == u".."_s) return false;
+    return QFileInfo(QString(nome).replace(u'\\', u'/')).fileName() == nome;
+}
+
 bool claSFTP::FindFiles(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                         const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles,
                         qint32 Porta) {
+    NomiRifiutati.clear();
     if (!nomiValidi({ListPattern})) return false;
     if (!InitFtp(ServerSFTP, UserName, Password, PrivateKey, Porta)) return false;
     const QByteArray p = ListPattern.isEmpty() ? QByteArray(".") : ListPattern.toUtf8();
@@ -543,6 +549,10 @@ bool claSFTP::FindFiles(const QString& ServerSFTP, const QString& UserName, cons
         }
         const QString x = QString::fromUtf8(nome.constData(), n);
         if (x == u"."_s || x == u".."_s) continue;
+        if (!NomeProprio(x)) {
+            NomiRifiutati << x;
+            continue;
+        }
         if (nomi.size() >= kMaxNomi) {
             errore = u"oltre %1 nomi"_s.arg(kMaxNomi);
             break;

@@ -50,9 +50,16 @@ class claSFTP {
                const QString& PrivateKey, const QString& Directory, qint32 Porta = 0);
     // ListPattern is the remote folder to list. n names: ListFiles holds them at
     // 0..n-1 and an empty entry n; with none the caller's array is left as it was.
+    // A listed name that is not a file's own name (NomeProprio) is left out and
+    // kept in NomiRifiutati.
     bool FindFiles(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                    const QString& PrivateKey, const QString& ListPattern, QStringList& ListFiles,
                    qint32 Porta = 0);
+    // The names the latest listing left out.
+    QStringList NomiRifiutati;
+    // Whether a listed name is a file's own name: its last part ("\\" read as
+    // "/"), not "." nor "..", so that it never leads out of a local folder.
+    static bool NomeProprio(const QString& nome);
     void Errore(const QString& Descrizione);
     bool InitFtp(const QString& ServerSFTP, const QString& UserName, const QString& Password,
                  const QString& PrivateKey, qint32 Porta = 0);

@@ -119,14 +119,28 @@ bool NodoPagoPA::esegui(const char* operazione,
 
 bool NodoPagoPA::NodoFindFiles(const QString& Cartella) {
     const QString cartella = Cartella;
-    return esegui(
+    NomiRifiutati.clear();
+    const bool ok = esegui(
         "NodoFindFiles",
         [&](claSFTP& s, const ConnessioneNodo& c) {
-            return s.FindFiles(c.Server, c.User, c.Password, c.PrivateKey, cartella, ElencoFileNodo, c.Porta);
+            const bool fatto =
+                s.FindFiles(c.Server, c.User, c.Password, c.PrivateKey, cartella, ElencoFileNodo, c.Porta);
+            NomiRifiutati = s.NomiRifiutati;
+            return fatto;
         },
         [&](claFTP& f, const ConnessioneNodo& c) {
             return f.FindFiles(c.Server, c.User, c.Password, cartella, ElencoFileNodo, c.Porta);
         });
+    // Whatever the server listed: only files' own names (the empty entry ends the list).
+    QStringList propri;
+    for (const QString& n : std::as_const(ElencoFileNodo)) {
+        if (n.isEmpty() || claSFTP::NomeProprio(n))
+            propri << n;
+        else if (!NomiRifiutati.contains(n))
+            NomiRifiutati << n;
+    }
+    ElencoFileNodo = propri;
+    return ok;
 }
 
 bool NodoPagoPA::NodoCheckDir(const QString& Cartella) {

@@ -52,6 +52,9 @@ class NodoPagoPA {
     // The names found by the latest listing, as the client left them (read it
     // only after a successful NodoFindFiles).
     QStringList ElencoFileNodo;
+    // The names the latest listing left out: not a file's own name (a folder in
+    // it, "." or ".."), so that none leads out of a local folder.
+    QStringList NomiRifiutati;
 
     // The node test mode of this user.
     static bool ModoTest();

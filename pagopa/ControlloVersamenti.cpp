@@ -109,6 +109,12 @@ bool ControlloVersamenti::ControllaVersamenti_PeP(bool /*flManuale*/, bool flRil
     return esito;
 }
 
+void ControlloVersamenti::rifiutati() {
+    for (const QString& n : std::as_const(nodo_.NomiRifiutati))
+        log_.AggLog(u"Attenzione, nome di file non ammesso nell'elenco del nodo, non scaricato: "_s + n,
+                    kStileAvviso);
+}
+
 bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
     auto connessione = [&] {
         log_.AggLog(
@@ -127,6 +133,7 @@ bool ControlloVersamenti::controllaCartella(const Servizio& s, int& nuovi) {
                     kStileErrore);
         return connessione();
     }
+    rifiutati();
     const QStringList nomi = nodo_.ElencoFileNodo;
     const QString ente = cfg_.PagoPaCodEnte.trimmed();
     const QString anno = u"."_s + QString::number(Globale::Run().AnnoCorrente);
@@ -283,6 +290,7 @@ bool ControlloVersamenti::ControllaRiversamenti_PeP(bool flRilettura) {
             if (nodo_.Connessione.flSFTP) nodo_.Chiudi();
             return false;
         }
+        rifiutati();
         const QStringList nomi = nodo_.ElencoFileNodo;
         const QString anno = QString::number(Globale::Run().AnnoCorrente);
         esito = true;

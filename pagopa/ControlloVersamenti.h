@@ -56,6 +56,8 @@ class ControlloVersamenti {
     struct Servizio;
     QList<Servizio> servizi() const;
     bool controllaCartella(const Servizio& s, int& nuovi);
+    // The names the latest listing left out, each told in the log.
+    void rifiutati();
     std::unique_ptr<ClienteNodo> cliente(const QString& CodServizio, const QString& IdApplicazione) const;
     void completaRegolamenti(const QDate& inizio);
 

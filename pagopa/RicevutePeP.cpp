@@ -479,6 +479,9 @@ bool RicevutePeP::ControllaRicevute_PeP() {
             fatto = false;
             break;
         }
+        for (const QString& n : std::as_const(nodo.NomiRifiutati))
+            log_.AggLog(u"Attenzione, nome di file non ammesso nell'elenco del nodo, non scaricato: "_s + n,
+                        kStileAvviso);
         const QStringList elenco = nodo.ElencoFileNodo;
         for (const QString& prefisso : {kAccettazione, kPubblicazione, kCancellazione}) {
             for (qsizetype i = 0; i < elenco.size() && fatto; ++i) {

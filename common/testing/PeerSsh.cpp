@@ -52,6 +52,78 @@ std::string handle(const std::string& p) {
     return p.size() < 13 + n ? std::string() : p.substr(13, n);
 }
 
+// A NAME answer (type 104) with each file name of the map written as its
+// value; any other packet, or one that does not parse, as it was.
+std::string rinominato(const std::string& p, const std::map<std::string, std::string>& nomi) {
+    if (nomi.empty() || p.size() < 13 || uint8_t(p[4]) != 104) return p;
+    std::string corpo = p.substr(4, 9);  // type, id, count
+    const uint32_t quanti = u32(p, 9);
+    size_t at = 13;
+    auto stringa = [&](std::string& out) {
+        if (at + 4 > p.size()) return false;
+        const uint32_t n = u32(p, at);
+        if (at + 4 + n > p.size()) return false;
+        out = p.substr(at + 4, n);
+        at += 4 + n;
+        return true;
+    };
+    for (uint32_t i = 0; i < quanti; ++i) {
+        std::string nome, lungo;
+        if (!stringa(nome) || !stringa(lungo) || at + 4 > p.size()) return p;
+        const size_t inizio = at;
+        const uint32_t flag = u32(p, at);
+        at += 4;
+        if (flag & 0x1) at += 8;
+        if (flag & 0x2) at += 8;
+        if (flag & 0x4) at += 4;
+        if (flag & 0x8) at += 8;
+        if (flag & 0x80000000u) {
+            if (at + 4 > p.size()) return p;
+            const uint32_t estese = u32(p, at);
+            at += 4;
+            std::string x;
+            for (uint32_t e = 0; e < 2 * estese; ++e)
+                if (!stringa(x)) return p;
+        }
+        if (at > p.size()) return p;
+        if (const auto n = nomi.find(nome); n != nomi.end()) nome = n->second;
+        put32(corpo, uint32_t(nome.size()));
+        corpo += nome;
+        put32(corpo, uint32_t(lungo.size()));
+        corpo += lungo;
+        corpo += p.substr(inizio, at - inizio);
+    }
+    corpo += p.substr(at);
+    std::string pacchetto;
+    put32(pacchetto, uint32_t(corpo.size()));
+    return pacchetto + corpo;
+}
+
+// A request whose paths (the first one, and a rename's second) are absolute,
+// with the folder put before them; any other packet as it was.
+std::string sottoRadice(const std::string& p, const std::string& radice) {
+    if (p.size() < 13) return p;
+    const uint8_t t = uint8_t(p[4]);
+    static const std::set<uint8_t> conPercorso = {3, 7, 11, 13, 14, 15, 16, 17, 18};
+    if (!conPercorso.count(t)) return p;
+    std::string corpo = p.substr(4, 5);  // type, id
+    size_t at = 9;
+    for (int i = 0; i < (t == 18 ? 2 : 1); ++i) {
+        if (at + 4 > p.size()) return p;
+        const uint32_t n = u32(p, at);
+        if (at + 4 + n > p.size()) return p;
+        std::string percorso = p.substr(at + 4, n);
+        at += 4 + n;
+        if (!percorso.empty() && percorso[0] == '/') percorso = radice + percorso;
+        put32(corpo, uint32_t(percorso.size()));
+        corpo += percorso;
+    }
+    corpo += p.substr(at);
+    std::string pacchetto;
+    put32(pacchetto, uint32_t(corpo.size()));
+    return pacchetto + corpo;
+}
+
 bool scriviTutto(int fd, const std::string& d) {
     size_t fatti = 0;
     while (fatti < d.size()) {
@@ -220,7 +292,7 @@ void SshServer::serviSsh(int fd) {
                             scriviCanale(canale, pacchetto + stato);
                             continue;
                         }
-                        if (!scriviTutto(verso[1], p)) fine = true;
+                        if (!scriviTutto(verso[1], radice_ ? sottoRadice(p, cartella_) : p)) fine = true;
                     }
                     const ssize_t letti = ::read(ritorno[0], buf.data(), buf.size());
                     if (letti == 0) break;
@@ -232,7 +304,12 @@ void SshServer::serviSsh(int fd) {
                             fine = true;
                             break;
                         }
-                        if (!scriviCanale(canale, p)) fine = true;
+                        std::map<std::string, std::string> nomi;
+                        {
+                            std::lock_guard<std::mutex> l(mutex_);
+                            nomi = rinomina_;
+                        }
+                        if (!scriviCanale(canale, rinominato(p, nomi))) fine = true;
                     }
                     if (ssh_channel_is_eof(canale) || ssh_channel_is_closed(canale)) break;
                 }
@@ -252,5 +329,10 @@ void SshServer::serviSsh(int fd) {
 }
 
 #pragma GCC diagnostic pop
+
+void SshServer::rinominaInElenco(std::string da, std::string a) {
+    std::lock_guard<std::mutex> l(mutex_);
+    rinomina_[std::move(da)] = std::move(a);
+}
 
 }  // namespace loopback

@@ -9,6 +9,8 @@
 #include "common/testing/LoopbackServers.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace loopback {
@@ -32,6 +34,12 @@ class SshServer : public TcpServer {
     void cadiAlProssimoDato() { cadi_ = true; }
     // The close of a file written in the session is answered with a failure.
     void fallisciChiusura(bool si) { fallisciChiusura_ = si; }
+    // Folder listings name the file `da` as `a` instead (a hostile server's
+    // listing, such as a name with a folder in it); each call adds one.
+    void rinominaInElenco(std::string da, std::string a);
+    // Absolute paths of the client's requests are taken under the scratch folder,
+    // as on a server that shows each account its own root.
+    void radiceNellaCartella(bool si) { radice_ = si; }
 
   private:
     void serviSsh(int fd);
@@ -43,6 +51,9 @@ class SshServer : public TcpServer {
     std::atomic<int> richieste_{0};
     std::atomic<bool> cadi_{false};
     std::atomic<bool> fallisciChiusura_{false};
+    std::mutex mutex_;
+    std::map<std::string, std::string> rinomina_;
+    std::atomic<bool> radice_{false};
 };
 
 }  // namespace loopback

@@ -6,17 +6,24 @@
 #include "common/run/TabelleFisse.h"
 #include "common/security/Segreti.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/PeerSsh.h"
 #include "common/testing/ServerFtp.h"
 #include "common/values/TestoEtichettato.h"
 #include "pagopa/ConnessioneNodo.h"
 #include "pagopa/ControlloVersamenti.h"
 #include "pagopa/LetturaFlussi.h"
+#include "pagopa/claPagoPA.h"
 #include "pagopa/tests/AttivitaDiProva.h"
 #include "pagopa/tests/EsportazioniProva.h"
 #include "pagopa/tests/FileProva.h"
 #include "pagopa/tests/NodoDiProva.h"
 #include "shell/Aggiornamenti.h"
 #include "shell/claAbilitazioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using prova::euro;
@@ -196,6 +203,46 @@ TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {
     prompt_->answer(Answer::Yes);
     cv.RileggiRiversamenti();
     EXPECT_EQ(prompt_->last(), u"Nessun flusso trovato!"_s);
+}
+
+// A hostile SFTP area lists names with folders in them: each is refused and
+// named in the log, nothing is written outside the flows' folders, the genuine
+// transfer is read.
+TEST_P(ControllaVersamenti, SftpListedNamesLeadingOutOfTheFolderAreRefused) {
+    loopback::SshServer peer("nodo", "segreta-123");
+    if (!peer.pronto()) GTEST_SKIP() << peer.errore();
+    QTemporaryDir noti;
+    prova::scriviFile(noti.filePath(u"known_hosts"_s),
+                      "[localhost]:" + QByteArray::number(peer.port()) + ' ' +
+                          QByteArray::fromStdString(peer.chiaveHost()) + '\n');
+    QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+        .setValue(u"Rete/KnownHosts"_s, noti.filePath(u"known_hosts"_s));
+    nodo_.Connessione = {true, u"localhost"_s, u"nodo"_s, u"segreta-123"_s, {}, peer.port(), {}};
+    flusso(1, u"R"_s, u"E"_s);
+    versamento(100, 1, 10, euro(50), kAvvisoVersato.mid(1), kAvvisoVersato, QDate(2024, 3, 4));
+    const QString cartella = QString::fromStdString(peer.cartella()) + u"/Riversamenti/"_s;
+    prova::scriviFile(cartella + u"2024-03-05_FL1.xml"_s, riversamento(kAvvisoVersato.mid(1)));
+    prova::scriviFile(cartella + u"a.xml"_s, riversamento(kAvvisoVersato.mid(1)));
+    prova::scriviFile(cartella + u"b.xml"_s, riversamento(kAvvisoVersato.mid(1)));
+    peer.radiceNellaCartella(true);
+    peer.rinominaInElenco("a.xml", "../x.xml");
+    peer.rinominaInElenco("b.xml", "2024/../../../y.xml");
+    claPagoPA p;
+    const QString versamenti = p.GetPathName(u"1234567"_s, u"Riversamenti"_s);
+    PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
+    ASSERT_TRUE(cv.ControllaRiversamenti_PeP(false))
+        << riga().toStdString() << nodo_.Connessione.UltimoErrore.toStdString();
+    nodo_.Chiudi();
+    EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE NomeFile = 'R-2024-03-05_FL1.xml'"_s), u"I"_s);
+    for (const char* nome : {"../x.xml", "2024/../../../y.xml"})
+        EXPECT_TRUE(
+            riga().contains(u"Attenzione, nome di file non ammesso nell'elenco del nodo, non scaricato: "_s +
+                            QString::fromLatin1(nome)))
+            << riga().toStdString();
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPA WHERE NomeFile LIKE 'R-%'"_s), 1);
+    EXPECT_TRUE(QFile::exists(versamenti + u"2024-03-05_FL1.xml"_s));
+    EXPECT_FALSE(QFile::exists(QDir::cleanPath(versamenti + u"../x.xml"_s)));
+    EXPECT_FALSE(QFile::exists(QDir::cleanPath(versamenti + u"2024/../../../y.xml"_s)));
 }
 
 TEST_P(ControllaVersamenti, WebServiceDaysFromTheStoredDay) {
