@@ -43,6 +43,12 @@ QString capitolo(const QString& c) {
 void riempi(db::Connection& c, int quante = kRighe) {
     const int f = quante / kRighe;
     const auto n = [f](int quanti) { return QString::number(qint64(quanti) * f); };
+    // The server plans the foreign-key checks of the rows that follow a head
+    // table's fill on that table's statistics: taken at once, or each check of a
+    // million rows reads the whole table it was planned to find empty.
+    const auto statistiche = [&c](const QString& tabella) {
+        if (c.kind() == DbKind::Server) c.exec(u"ANALYZE "_s + tabella);
+    };
     const Dialect& d = c.dialect();
     const QString inizio = d.dateLiteral(QDate(2024, 1, 1));
     db::Transaction t(c);
@@ -84,6 +90,7 @@ void riempi(db::Connection& c, int quante = kRighe) {
                           u" END, CASE WHEN i % 4 = 1 THEN "_s + d.dateLiteral(QDate(2025, 6, 30)) + u" END"_s
                     : QString()) +
                u" FROM Numeri WHERE i < "_s + QString::number(quante / 10));
+        statistiche(testa);
         const QString ch = u"i % "_s + QString::number(kCapitoli);
         c.exec(u"INSERT INTO "_s + righe +
                u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + u"CodCdR, "_s +
@@ -97,6 +104,9 @@ void riempi(db::Connection& c, int quante = kRighe) {
     // postings of half the orders.
     c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) SELECT 2024, i + 1, "_s +
            d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < "_s + n(30000));
+    statistiche(u"PrimaNotaTesta"_s);
+    statistiche(u"ImpegniRighe"_s);
+    statistiche(u"AccertamentiRighe"_s);
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) SELECT 2024, "
         u"i + "
@@ -112,6 +122,7 @@ void riempi(db::Connection& c, int quante = kRighe) {
         c.exec(u"INSERT INTO "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) +
                u" (Anno, Serie, NumReg, DataReg) SELECT 2024, 1, i + 1, "_s +
                d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < "_s + n(10000));
+        statistiche(mandati ? u"Mandati"_s : u"Reversali"_s);
         c.exec(u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
                u" (Anno, Serie, NumReg, Importo, "_s + rif +
                u") SELECT 2024, 1, i + 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < "_s +
