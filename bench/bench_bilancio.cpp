@@ -38,11 +38,21 @@ QString capitolo(const QString& c) {
     return u"(1 + ("_s + c + u") % 10)"_s;
 }
 
-void riempi(db::Connection& c) {
+// `quante` commitment rows and as many assessment rows (a multiple of kRighe); the
+// journal, the orders and their postings grow with them.
+void riempi(db::Connection& c, int quante = kRighe) {
+    const int f = quante / kRighe;
+    const auto n = [f](int quanti) { return QString::number(qint64(quanti) * f); };
+    // The server plans the foreign-key checks of the rows that follow a head
+    // table's fill on that table's statistics: taken at once, or each check of a
+    // million rows reads the whole table it was planned to find empty.
+    const auto statistiche = [&c](const QString& tabella) {
+        if (c.kind() == DbKind::Server) c.exec(u"ANALYZE "_s + tabella);
+    };
     const Dialect& d = c.dialect();
     const QString inizio = d.dateLiteral(QDate(2024, 1, 1));
     db::Transaction t(c);
-    bench::tabellaNumeri(c, kRighe);
+    bench::tabellaNumeri(c, quante);
     for (const QString& tipo : {u"U"_s, u"E"_s}) {
         const QString conto = titolo(u"i"_s) + u", "_s + categoria(u"i"_s) + u", "_s + capitolo(u"i"_s);
         const QString sel = u" FROM Numeri WHERE i < "_s + QString::number(kCapitoli);
@@ -79,7 +89,8 @@ void riempi(db::Connection& c) {
                     ? u", CASE WHEN i % 4 = 1 THEN "_s + d.dateLiteral(QDate(2024, 7, 1)) +
                           u" END, CASE WHEN i % 4 = 1 THEN "_s + d.dateLiteral(QDate(2025, 6, 30)) + u" END"_s
                     : QString()) +
-               u" FROM Numeri WHERE i < "_s + QString::number(kRighe / 10));
+               u" FROM Numeri WHERE i < "_s + QString::number(quante / 10));
+        statistiche(testa);
         const QString ch = u"i % "_s + QString::number(kCapitoli);
         c.exec(u"INSERT INTO "_s + righe +
                u" (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "_s + u"CodCdR, "_s +
@@ -92,38 +103,45 @@ void riempi(db::Connection& c) {
     // Journal entries: 10,000 liquidations, 10,000 registrations, then the
     // postings of half the orders.
     c.exec(u"INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg) SELECT 2024, i + 1, "_s +
-           d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 30000"_s);
+           d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < "_s + n(30000));
+    statistiche(u"PrimaNotaTesta"_s);
+    statistiche(u"ImpegniRighe"_s);
+    statistiche(u"AccertamentiRighe"_s);
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoI, Impegno, ProgressivoI) SELECT 2024, "
         u"i + "
-        u"1, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        u"1, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < "_s +
+        n(10000));
     c.exec(
         u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, AnnoA, Accertamento, ProgressivoA) SELECT "
-        u"2024, i + 10001, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < 10000"_s);
+        u"2024, i + "_s +
+        n(10000) + u" + 1, 1, 500000, 2024, 9 * i / 10 + 1, 9 * i + 1 FROM Numeri WHERE i < "_s + n(10000));
     for (const bool mandati : {true, false}) {
         const QString rif =
             mandati ? u"AnnoI, Impegno, ProgressivoI"_s : u"AnnoA, Accertamento, ProgressivoA"_s;
         c.exec(u"INSERT INTO "_s + (mandati ? u"Mandati"_s : u"Reversali"_s) +
                u" (Anno, Serie, NumReg, DataReg) SELECT 2024, 1, i + 1, "_s +
-               d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < 10000"_s);
-        c.exec(
-            u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
-            u" (Anno, Serie, NumReg, Importo, "_s + rif +
-            u") SELECT 2024, 1, i + 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < 10000"_s);
+               d.addDays(inizio, u"i % 365"_s) + u" FROM Numeri WHERE i < "_s + n(10000));
+        statistiche(mandati ? u"Mandati"_s : u"Reversali"_s);
+        c.exec(u"INSERT INTO "_s + (mandati ? u"MandatiRighe"_s : u"ReversaliRighe"_s) +
+               u" (Anno, Serie, NumReg, Importo, "_s + rif +
+               u") SELECT 2024, 1, i + 1, 400000, 2024, 7 * i / 10 + 1, 7 * i + 1 FROM Numeri WHERE i < "_s +
+               n(10000));
         c.exec(u"INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Importo, "_s +
                    (mandati ? u"AnnoM, SerieM, Mandato"_s : u"AnnoR, SerieR, Reversale"_s) +
-                   u") SELECT 2024, i + ?, 1, 400000, 2024, 1, i + 1 FROM Numeri WHERE i < 5000"_s,
-               {mandati ? 20001 : 25001});
+                   u") SELECT 2024, i + ?, 1, 400000, 2024, 1, i + 1 FROM Numeri WHERE i < "_s + n(5000),
+               {mandati ? 20000 * f + 1 : 25000 * f + 1});
     }
     c.exec(u"DROP TABLE Numeri"_s);
     t.commit();
 }
 
-// The year's entity database, made once per kind; null when the server kind is
-// asked for and no server is configured.
-Anno* anno(DbKind kind) {
-    return bench::entePerTipo<Anno>(kind, u"SorvaneBenchBilancio"_s, [kind](db::Connection& c) {
-        riempi(c);
+// The year's entity database, made once per kind (and size); null when the
+// server kind is asked for and no server is configured.
+template <class T>
+T* annoDi(DbKind kind, const QString& nome, int righe) {
+    return bench::entePerTipo<T>(kind, nome, [kind, righe](db::Connection& c) {
+        riempi(c, righe);
         // Vacuumed as well as analysed: until the server's background vacuum passes,
         // a read from an index alone also reads the table for each fresh row, and
         // the benchmarks run first would pay for it.
@@ -133,6 +151,14 @@ Anno* anno(DbKind kind) {
                                   "Mandati", "ReversaliRighe", "Reversali", "PianoDeiContiF"})
                 c.exec(u"VACUUM ANALYZE "_s + QLatin1StringView(t));
     });
+}
+Anno* anno(DbKind kind) {
+    return annoDi<Anno>(kind, u"SorvaneBenchBilancio"_s, kRighe);
+}
+// Ten times the rows: a million commitment rows and a million assessment rows.
+struct AnnoGrande : Anno {};
+AnnoGrande* annoGrande(DbKind kind) {
+    return annoDi<AnnoGrande>(kind, u"SorvaneBenchBilancioGrande"_s, 10 * kRighe);
 }
 
 // The run with this year's entity open.
@@ -245,8 +271,10 @@ void BM_ElaboraVoceAMano(benchmark::State& state) {
     }
 }
 
+// Argument 1: 0 the year of 100,000 rows a side, 1 the year of 1,000,000.
 void BM_ElaboraVociLivello4(benchmark::State& state) {
-    if (!apri(state)) return;
+    Anno* a = state.range(1) ? annoGrande(DbKind(state.range(0))) : anno(DbKind(state.range(0)));
+    if (!bench::apriEnte(state, a ? &a->opzioni : nullptr, 2024)) return;
     claGestFin g;
     for (auto _ : state) {
         g.ElaboraVoci(2024, 4, false, false, 0, 0, {}, {}, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0, false, false,
@@ -264,8 +292,10 @@ BENCHMARK(BM_ElaboraVoceAMano)
     ->Arg(int(DbKind::Server))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ElaboraVociLivello4)
-    ->Arg(int(DbKind::File))
-    ->Arg(int(DbKind::Server))
+    ->Args({int(DbKind::File), 0})
+    ->Args({int(DbKind::File), 1})
+    ->Args({int(DbKind::Server), 0})
+    ->Args({int(DbKind::Server), 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <map>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -98,30 +100,6 @@ struct Condizione {
     void add(const Condizione& altra) {
         sql += altra.sql;
         binds += altra.binds;
-    }
-};
-
-// The account conditions every statement of one computation carries, on the
-// columns of the rows it sums (alias `a`).
-struct Conto {
-    QString Tipo;
-    int Titolo, Categoria, Capitolo, Voce, CodCdR;
-    qint32 CodUPB;
-    bool flVoceZero;
-
-    Condizione filtro(const QString& a) const {
-        Condizione f;
-        f.add(u" AND "_s + a + u".Tipo = ?"_s, Tipo);
-        f.add(u" AND "_s + a + u".Titolo = ?"_s, Titolo);
-        if (Categoria != 0) f.add(u" AND "_s + a + u".Categoria = ?"_s, Categoria);
-        if (Capitolo != 0) f.add(u" AND "_s + a + u".Capitolo = ?"_s, Capitolo);
-        if (flVoceZero)
-            f.sql += u" AND "_s + a + u".Voce = 0"_s;
-        else if (Voce != 0)
-            f.add(u" AND "_s + a + u".Voce = ?"_s, Voce);
-        if (CodCdR != 0) f.add(u" AND "_s + a + u".CodCdR = ?"_s, CodCdR);
-        if (CodUPB != 0) f.add(u" AND "_s + a + u".CodUPB = ?"_s, CodUPB);
-        return f;
     }
 };
 
@@ -283,6 +261,92 @@ QString messaggioErrore(const std::exception& e) {
 
 }  // namespace
 
+// The rows one or many accounts' figures are made of, read with one pass of
+// each statement over the year and grouped by the rows' own account key, so
+// that the figures of any account (a title, a chapter, an item, with or without
+// centre and unit) are the sums of the groups its filter takes.
+struct claGestFin::Raccolta {
+    // A stored account key; a null column is kNullo, which no filter value equals.
+    struct Chiave {
+        QString Tipo;
+        int Titolo = 0, Categoria = 0, Capitolo = 0, Voce = 0, CodCdR = 0;
+        qint64 CodUPB = 0;
+    };
+    struct Previsione {
+        Chiave k;
+        Amount precedente, residui, previsione, cassa;
+    };
+    struct Variazione {
+        Chiave k;
+        Amount importo, cassa;
+    };
+    // Committed (assessed) rows by year of their date, residue flag, state and validity.
+    struct Impegnato {
+        Chiave k;
+        bool annoNullo = true;
+        int annoData = 0;
+        bool flResiduo = false;
+        QString stato;
+        QDate valIni, valFin;
+        qint64 righe = 0;
+        Amount totale;
+    };
+    struct Liquidato {
+        Chiave k;
+        QString stato;
+        Amount totale;
+    };
+    struct Ordinato {
+        Chiave k;
+        bool pagati = false, residuo = false;
+        Amount totale;
+    };
+    // Each kind of group, bucketed by type and title (the filter every account has).
+    template <class T>
+    using Gruppi = QHash<QString, std::vector<T>>;
+    Gruppi<Previsione> previsioni;
+    Gruppi<Variazione> variazioni;
+    Gruppi<Impegnato> impegnati;
+    Gruppi<Liquidato> liquidati;
+    Gruppi<Ordinato> ordinati;
+
+    static constexpr int kNullo = std::numeric_limits<int>::min();
+    // The key read from its seven columns starting at `i`.
+    static Chiave leggiChiave(const db::Query& q, int i);
+    static QString titolo(const QString& tipo, int titolo) { return tipo + u'/' + QString::number(titolo); }
+    template <class T>
+    static void aggiungi(Gruppi<T>& g, T&& v) {
+        const QString t = titolo(v.k.Tipo, v.k.Titolo);
+        g[t].push_back(std::move(v));
+    }
+};
+
+// The account conditions every statement of one computation carries, on the
+// columns of the rows it sums (alias `a`).
+struct claGestFin::Conto {
+    QString Tipo;
+    int Titolo, Categoria, Capitolo, Voce, CodCdR;
+    qint32 CodUPB;
+    bool flVoceZero;
+
+    Condizione filtro(const QString& a) const {
+        Condizione f;
+        f.add(u" AND "_s + a + u".Tipo = ?"_s, Tipo);
+        f.add(u" AND "_s + a + u".Titolo = ?"_s, Titolo);
+        if (Categoria != 0) f.add(u" AND "_s + a + u".Categoria = ?"_s, Categoria);
+        if (Capitolo != 0) f.add(u" AND "_s + a + u".Capitolo = ?"_s, Capitolo);
+        if (flVoceZero)
+            f.sql += u" AND "_s + a + u".Voce = 0"_s;
+        else if (Voce != 0)
+            f.add(u" AND "_s + a + u".Voce = ?"_s, Voce);
+        if (CodCdR != 0) f.add(u" AND "_s + a + u".CodCdR = ?"_s, CodCdR);
+        if (CodUPB != 0) f.add(u" AND "_s + a + u".CodUPB = ?"_s, CodUPB);
+        return f;
+    }
+    // The same condition on a group's stored key.
+    bool prende(const Raccolta::Chiave& k) const;
+};
+
 void claGestFin::ClearAll() {
     for (Amount* a : {&PrevisioneResidui,
                       &PrevisionePrecedente,
@@ -327,57 +391,89 @@ void claGestFin::ClearAll() {
     rstResidui.clear();
 }
 
-claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Titolo, int Categoria,
-                                          int Capitolo, int Voce, int CodCdR, qint32 CodUPB,
-                                          const QDate& DataIni, const QDate& DataFin, bool flVoceZero,
-                                          bool flSoloPrevisioni) {
-    ClearAll();
-    try {
-        db::Connection& c = Globale::ConnessioneEnte();
-        const Dialect& d = c.dialect();
-        const Conto conto{Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, flVoceZero};
+namespace {
 
-        // Forecasts of the year and of the year before; no period applies.
-        {
-            Condizione w;
-            w.binds << Anno - 1 << Anno << Anno << Anno << Anno - 1 << Anno;
-            w.add(conto.filtro(u"P"_s));
-            db::Query q =
-                c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) +
-                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpResidui ELSE 0 END"_s) +
-                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) +
-                            u", "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpCassa ELSE 0 END"_s) +
-                            u" FROM PrevFinGest P WHERE P.Anno IN (?, ?)"_s + w.sql,
-                        w.binds);
-            if (q.next()) {
-                PrevisionePrecedente = q.amount(0);
-                PrevisioneResidui = q.amount(1);
-                Previsione = q.amount(2);
-                PrevisioneCassa = q.amount(3);
-            }
-        }
-        // Variations in the period.
-        {
-            Condizione w;
-            w.binds << Anno;
-            w.add(conto.filtro(u"V"_s));
-            w.add(periodo(u"V.DataReg"_s, DataIni, DataFin));
-            db::Query q =
-                c.query(u"SELECT "_s + d.sumExact(u"V.Importo"_s) + u", "_s + d.sumExact(u"V.ImpCassa"_s) +
-                            u" FROM PrevFinGestVar V WHERE V.Anno = ?"_s + w.sql,
-                        w.binds);
-            if (q.next()) {
-                Variazione = q.amount(0);
-                VariazioneCassa = q.amount(1);
-            }
-        }
-        PrevisioneTotale = Previsione + Variazione;
-        PrevisioneCassa += VariazioneCassa;
+// The account key columns of the rows of alias `a`, last in a select list.
+QString colonneChiave(const QString& a) {
+    QString s;
+    for (const char* c : {"Tipo", "Titolo", "Categoria", "Capitolo", "Voce", "CodCdR", "CodUPB"})
+        s += u", "_s + a + u'.' + QLatin1StringView(c);
+    return s;
+}
+QString raggruppaChiave(const QString& a) {
+    return colonneChiave(a).mid(2);
+}
 
-        const bool spese = Tipo == u"U"_s;
-        if (flSoloPrevisioni || (!spese && Tipo != u"E"_s)) return Esito::Elaborato;
+}  // namespace
+
+claGestFin::Raccolta::Chiave claGestFin::Raccolta::leggiChiave(const db::Query& q, int i) {
+    const auto intero = [&](int n) { return q.value(n).isNull() ? kNullo : int(q.integer(n)); };
+    Chiave k;
+    k.Tipo = q.value(i).isNull() ? QString() : q.text(i);
+    k.Titolo = intero(i + 1);
+    k.Categoria = intero(i + 2);
+    k.Capitolo = intero(i + 3);
+    k.Voce = intero(i + 4);
+    k.CodCdR = intero(i + 5);
+    k.CodUPB = q.value(i + 6).isNull() ? qint64(kNullo) : q.integer(i + 6);
+    return k;
+}
+
+bool claGestFin::Conto::prende(const Raccolta::Chiave& k) const {
+    if (k.Tipo.isNull() || k.Tipo != Tipo || k.Titolo != Titolo) return false;
+    if (Categoria != 0 && k.Categoria != Categoria) return false;
+    if (Capitolo != 0 && k.Capitolo != Capitolo) return false;
+    if (flVoceZero ? k.Voce != 0 : (Voce != 0 && k.Voce != Voce)) return false;
+    if (CodCdR != 0 && k.CodCdR != CodCdR) return false;
+    if (CodUPB != 0 && k.CodUPB != CodUPB) return false;
+    return true;
+}
+
+claGestFin::Raccolta claGestFin::raccogli(db::Connection& c, int Anno, const Conto* conto,
+                                          const QDate& DataIni, const QDate& DataFin,
+                                          bool flSoloPrevisioni) const {
+    const Dialect& d = c.dialect();
+    const auto filtro = [&](const QString& a) { return conto ? conto->filtro(a) : Condizione{}; };
+    Raccolta r;
+
+    // Forecasts of the year and of the year before; no period applies.
+    {
+        Condizione w;
+        w.binds << Anno - 1 << Anno << Anno << Anno << Anno - 1 << Anno;
+        w.add(filtro(u"P"_s));
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) + u", "_s +
+                        d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpResidui ELSE 0 END"_s) + u", "_s +
+                        d.sumExact(u"CASE WHEN P.Anno = ? THEN P.Importo ELSE 0 END"_s) + u", "_s +
+                        d.sumExact(u"CASE WHEN P.Anno = ? THEN P.ImpCassa ELSE 0 END"_s) +
+                        colonneChiave(u"P"_s) + u" FROM PrevFinGest P WHERE P.Anno IN (?, ?)"_s + w.sql +
+                        u" GROUP BY "_s + raggruppaChiave(u"P"_s),
+                    w.binds);
+        while (q.next())
+            Raccolta::aggiungi(r.previsioni, Raccolta::Previsione{Raccolta::leggiChiave(q, 4), q.amount(0),
+                                                                  q.amount(1), q.amount(2), q.amount(3)});
+    }
+    // Variations in the period.
+    {
+        Condizione w;
+        w.binds << Anno;
+        w.add(filtro(u"V"_s));
+        w.add(periodo(u"V.DataReg"_s, DataIni, DataFin));
+        db::Query q =
+            c.query(u"SELECT "_s + d.sumExact(u"V.Importo"_s) + u", "_s + d.sumExact(u"V.ImpCassa"_s) +
+                        colonneChiave(u"V"_s) + u" FROM PrevFinGestVar V WHERE V.Anno = ?"_s + w.sql +
+                        u" GROUP BY "_s + raggruppaChiave(u"V"_s),
+                    w.binds);
+        while (q.next())
+            Raccolta::aggiungi(r.variazioni,
+                               Raccolta::Variazione{Raccolta::leggiChiave(q, 2), q.amount(0), q.amount(1)});
+    }
+    if (flSoloPrevisioni) return r;
+
+    for (const bool spese : {true, false}) {
+        if (conto && conto->Tipo != (spese ? u"U"_s : u"E"_s)) continue;
         const Lato& l = spese ? latoSpese() : latoEntrate();
-        const Condizione filtroRiga = conto.filtro(u"R"_s);
+        const Condizione filtroRiga = filtro(u"R"_s);
         const QString testaDiRiga = u" "_s + l.testa + u" H ON H.Anno = R.Anno AND H.NumReg = R.NumReg"_s;
         // A commitment or assessment row that a journal or order row (alias X) points at.
         const QString rigaDi = u" INNER JOIN "_s + l.righe + u" R ON R.Anno = X."_s + l.anno +
@@ -387,7 +483,6 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
         // Committed (assessed): rows grouped by the year of their date, the
         // header's residue flag, state and validity. A row without a header is a
         // competence row, booked, without validity.
-        bool proRata = false;
         {
             Condizione w;
             w.binds << Anno;
@@ -412,23 +507,22 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
                             u" AS AnnoData, COALESCE(H.FlResiduo, 0) AS FlResiduo, "
                             u"COALESCE(H.Stato, '') AS Stato, "_s +
                             validita + u", COUNT(*) AS Righe, "_s + d.sumExact(u"R."_s + l.importo) +
-                            u" AS Totale FROM "_s + l.righe + u" R LEFT JOIN"_s + testaDiRiga +
-                            u" WHERE R.Anno = ?"_s + w.sql + u" GROUP BY 1, 2, 3, 4, 5"_s,
+                            u" AS Totale"_s + colonneChiave(u"R"_s) + u" FROM "_s + l.righe +
+                            u" R LEFT JOIN"_s + testaDiRiga + u" WHERE R.Anno = ?"_s + w.sql +
+                            u" GROUP BY 1, 2, 3, 4, 5, "_s + raggruppaChiave(u"R"_s),
                         w.binds);
             while (q.next()) {
-                const Amount totale = q.amount(u"Totale"_s);
-                if (q.flag(u"FlResiduo"_s)) {
-                    const bool anniPrima = !q.isNull(u"AnnoData"_s) && q.integer(u"AnnoData"_s) < Anno;
-                    (anniPrima ? ResiduiIniziale : ResiduiVariazione) += totale;
-                    continue;
-                }
-                CountImpAcc += qint32(q.integer(u"Righe"_s));
-                Amount quota = totale;
-                const QDate valIni = q.date(u"ValIni"_s), valFin = q.date(u"ValFin"_s);
-                if (FlValidita && (valIni.isValid() || valFin.isValid()))
-                    quota = quotaValidita(totale, Anno, DataIni, DataFin, valIni, valFin, proRata);
-                if (q.text(u"Stato"_s).isEmpty()) this->*l.prenotato += quota;
-                this->*l.competenza += quota;
+                Raccolta::Impegnato g;
+                g.k = Raccolta::leggiChiave(q, 7);
+                g.annoNullo = q.value(0).isNull();
+                g.annoData = g.annoNullo ? 0 : int(q.integer(0));
+                g.flResiduo = q.integer(1) != 0;
+                g.stato = q.text(2);
+                g.valIni = q.date(3);
+                g.valFin = q.date(4);
+                g.righe = q.integer(5);
+                g.totale = q.amount(6);
+                Raccolta::aggiungi(r.impegnati, std::move(g));
             }
         }
         // Liquidated (registered): journal financial rows on competence rows.
@@ -438,34 +532,28 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
             w.add(filtroRiga);
             w.add(periodo(u"T.DataReg"_s, DataIni, DataFin));
             db::Query q = c.query(
-                u"SELECT COALESCE(H.Stato, ''), "_s + d.sumExact(u"X.Importo"_s) +
+                u"SELECT COALESCE(H.Stato, ''), "_s + d.sumExact(u"X.Importo"_s) + colonneChiave(u"R"_s) +
                     u" FROM PrimaNotaFin X INNER JOIN PrimaNotaTesta T ON T.Anno = X.Anno AND T.NumReg = X.NumReg"_s +
                     rigaDi + u" INNER JOIN"_s + testaDiRiga + u" WHERE R.Anno = ? AND H.FlResiduo = 0"_s +
-                    w.sql + u" GROUP BY 1"_s,
+                    w.sql + u" GROUP BY 1, "_s + raggruppaChiave(u"R"_s),
                 w.binds);
-            while (q.next()) {
-                const Amount totale = q.amount(1);
-                if (q.text(0).isEmpty()) this->*l.liquidatoPrenotato += totale;
-                this->*l.liquidato += totale;
-            }
-        }
-        // A pro-rated commitment is never less than what was liquidated on it.
-        if (proRata) {
-            this->*l.prenotato = std::max(this->*l.prenotato, this->*l.liquidatoPrenotato);
-            this->*l.competenza = std::max(this->*l.competenza, this->*l.liquidato);
+            while (q.next())
+                Raccolta::aggiungi(r.liquidati,
+                                   Raccolta::Liquidato{Raccolta::leggiChiave(q, 2), q.text(0), q.amount(1)});
         }
         // Ordered (collected), then paid (paid in): rows of payment and collection
         // orders on the side's rows, competence and residue apart. The order row's
         // year is compared without its index, so that the file kind reaches the few
         // order rows through the account's rows rather than reading the year's.
-        const auto ordini = [&](bool pagati, Amount& competenza, Amount& residui) {
+        for (const bool pagati : {false, true}) {
             Condizione w;
             QString sql;
             for (const auto& [testa, righe, annoPN, seriePN, numeroPN] :
                  {std::tuple{u"Mandati"_s, u"MandatiRighe"_s, u"AnnoM"_s, u"SerieM"_s, u"Mandato"_s},
                   std::tuple{u"Reversali"_s, u"ReversaliRighe"_s, u"AnnoR"_s, u"SerieR"_s, u"Reversale"_s}}) {
                 if (!sql.isEmpty()) sql += u" UNION ALL "_s;
-                sql += u"SELECT COALESCE(H.FlResiduo, 0) AS FlResiduo, X.Importo FROM "_s + righe + u" X"_s;
+                sql += u"SELECT COALESCE(H.FlResiduo, 0) AS FlResiduo, X.Importo"_s + colonneChiave(u"R"_s) +
+                       u" FROM "_s + righe + u" X"_s;
                 if (pagati) {
                     // Counted once for an order posted to the journal in the year and period.
                     sql += rigaDi + u" LEFT JOIN"_s + testaDiRiga +
@@ -491,26 +579,115 @@ claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Tit
                 sql += filtroRiga.sql;
                 w.binds += filtroRiga.binds;
             }
-            db::Query q = c.query(u"SELECT FlResiduo, "_s + d.sumExact(u"Importo"_s) + u" FROM ("_s + sql +
-                                      u") Righe GROUP BY FlResiduo"_s,
+            const QString chiave = u"Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB"_s;
+            db::Query q = c.query(u"SELECT FlResiduo, "_s + d.sumExact(u"Importo"_s) + u", "_s + chiave +
+                                      u" FROM ("_s + sql + u") Righe GROUP BY FlResiduo, "_s + chiave,
                                   w.binds);
-            while (q.next()) (q.integer(0) != 0 ? residui : competenza) += q.amount(1);
-        };
-        ordini(false, this->*l.ordinato, ResiduiOrdinatoRiscosso);
-        ordini(true, this->*l.pagato, ResiduiPagatoVersato);
+            while (q.next())
+                Raccolta::aggiungi(r.ordinati, Raccolta::Ordinato{Raccolta::leggiChiave(q, 2), pagati,
+                                                                  q.integer(0) != 0, q.amount(1)});
+        }
+    }
+    return r;
+}
 
-        // What follows from the figures.
-        const Amount competenza = this->*l.competenza;
-        ResiduoPrevisione = PrevisioneTotale - competenza;
-        this->*l.residuo = competenza - this->*l.liquidato;
-        this->*l.residuoPerfezionato =
-            (competenza - this->*l.prenotato) - (this->*l.liquidato - this->*l.liquidatoPrenotato);
-        this->*l.residuoLiquidato = this->*l.liquidato - this->*l.ordinato;
-        this->*l.residuoOrdinato = this->*l.ordinato - this->*l.pagato;
-        ResiduiTotale = ResiduiIniziale + ResiduiVariazione;
-        ResiduiDaOrdinareRiscuotere = ResiduiTotale - ResiduiOrdinatoRiscosso;
-        ResiduiDaPagareVersare = ResiduiOrdinatoRiscosso - ResiduiPagatoVersato;
-        CassaPagatoVersato = this->*l.pagato + ResiduiPagatoVersato;
+void claGestFin::calcola(const Raccolta& r, const Conto& conto, int Anno, const QDate& DataIni,
+                         const QDate& DataFin, bool flSoloPrevisioni) {
+    ClearAll();
+    const QString titolo = Raccolta::titolo(conto.Tipo, conto.Titolo);
+    // The groups of one kind that the account's filter takes.
+    const auto presi = [&](const auto& gruppi, const auto& fai) {
+        const auto it = gruppi.constFind(titolo);
+        if (it == gruppi.constEnd()) return;
+        for (const auto& g : *it)
+            if (conto.prende(g.k)) fai(g);
+    };
+    presi(r.previsioni, [&](const Raccolta::Previsione& g) {
+        PrevisionePrecedente += g.precedente;
+        PrevisioneResidui += g.residui;
+        Previsione += g.previsione;
+        PrevisioneCassa += g.cassa;
+    });
+    presi(r.variazioni, [&](const Raccolta::Variazione& g) {
+        Variazione += g.importo;
+        VariazioneCassa += g.cassa;
+    });
+    PrevisioneTotale = Previsione + Variazione;
+    PrevisioneCassa += VariazioneCassa;
+
+    const bool spese = conto.Tipo == u"U"_s;
+    if (flSoloPrevisioni || (!spese && conto.Tipo != u"E"_s)) return;
+    const Lato& l = spese ? latoSpese() : latoEntrate();
+
+    // Committed (assessed): the account's groups gathered by year, residue flag,
+    // state and validity first, so that each share of a validity is taken of the
+    // account's whole group, as one statement over its rows would give it.
+    bool proRata = false;
+    {
+        using Gruppo = std::tuple<bool, int, bool, QString, QDate, QDate>;
+        std::map<Gruppo, std::pair<qint64, Amount>> gruppi;
+        presi(r.impegnati, [&](const Raccolta::Impegnato& g) {
+            auto& [righe, totale] =
+                gruppi[{g.annoNullo, g.annoData, g.flResiduo, g.stato, g.valIni, g.valFin}];
+            righe += g.righe;
+            totale += g.totale;
+        });
+        for (const auto& [k, v] : gruppi) {
+            const auto& [annoNullo, annoData, flResiduo, stato, valIni, valFin] = k;
+            const auto& [righe, totale] = v;
+            if (flResiduo) {
+                const bool anniPrima = !annoNullo && annoData < Anno;
+                (anniPrima ? ResiduiIniziale : ResiduiVariazione) += totale;
+                continue;
+            }
+            CountImpAcc += qint32(righe);
+            Amount quota = totale;
+            if (FlValidita && (valIni.isValid() || valFin.isValid()))
+                quota = quotaValidita(totale, Anno, DataIni, DataFin, valIni, valFin, proRata);
+            if (stato.isEmpty()) this->*l.prenotato += quota;
+            this->*l.competenza += quota;
+        }
+    }
+    presi(r.liquidati, [&](const Raccolta::Liquidato& g) {
+        if (g.stato.isEmpty()) this->*l.liquidatoPrenotato += g.totale;
+        this->*l.liquidato += g.totale;
+    });
+    // A pro-rated commitment is never less than what was liquidated on it.
+    if (proRata) {
+        this->*l.prenotato = std::max(this->*l.prenotato, this->*l.liquidatoPrenotato);
+        this->*l.competenza = std::max(this->*l.competenza, this->*l.liquidato);
+    }
+    presi(r.ordinati, [&](const Raccolta::Ordinato& g) {
+        if (g.pagati)
+            (g.residuo ? ResiduiPagatoVersato : this->*l.pagato) += g.totale;
+        else
+            (g.residuo ? ResiduiOrdinatoRiscosso : this->*l.ordinato) += g.totale;
+    });
+
+    // What follows from the figures.
+    const Amount competenza = this->*l.competenza;
+    ResiduoPrevisione = PrevisioneTotale - competenza;
+    this->*l.residuo = competenza - this->*l.liquidato;
+    this->*l.residuoPerfezionato =
+        (competenza - this->*l.prenotato) - (this->*l.liquidato - this->*l.liquidatoPrenotato);
+    this->*l.residuoLiquidato = this->*l.liquidato - this->*l.ordinato;
+    this->*l.residuoOrdinato = this->*l.ordinato - this->*l.pagato;
+    ResiduiTotale = ResiduiIniziale + ResiduiVariazione;
+    ResiduiDaOrdinareRiscuotere = ResiduiTotale - ResiduiOrdinatoRiscosso;
+    ResiduiDaPagareVersare = ResiduiOrdinatoRiscosso - ResiduiPagatoVersato;
+    CassaPagatoVersato = this->*l.pagato + ResiduiPagatoVersato;
+}
+
+claGestFin::Esito claGestFin::ElaboraVoce(int Anno, const QString& Tipo, int Titolo, int Categoria,
+                                          int Capitolo, int Voce, int CodCdR, qint32 CodUPB,
+                                          const QDate& DataIni, const QDate& DataFin, bool flVoceZero,
+                                          bool flSoloPrevisioni) {
+    ClearAll();
+    try {
+        const Conto conto{Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, flVoceZero};
+        const Raccolta r =
+            raccogli(Globale::ConnessioneEnte(), Anno, &conto, DataIni, DataFin, flSoloPrevisioni);
+        calcola(r, conto, Anno, DataIni, DataFin, flSoloPrevisioni);
         return Esito::Elaborato;
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
@@ -624,11 +801,15 @@ void claGestFin::ElaboraVoci(int Anno, int Livello, bool flCdR, bool flUPB, int 
             }
         }
 
-        passo = 90;
         const bool pdgCdR =
             flBilFinRaggruppaPdG && flCdR && raggruppa.contains(u"CdR"_s, Qt::CaseInsensitive);
         const bool pdgUPB =
             flBilFinRaggruppaPdG && flUPB && raggruppa.contains(u"UPB"_s, Qt::CaseInsensitive);
+        // The rows of the year are read once for every account of the run.
+        passo = 85;
+        const Raccolta raccolta =
+            flElaboraSoloPdcF ? Raccolta{} : raccogli(c, Anno, nullptr, DataIni, DataFin, flSoloPrevisioni);
+        passo = 90;
         QHash<QString, RigaTmpBilFin> scritte;
         int fatte = 0, ultimo = -1;
         for (const RigaTmpBilFin& v : elenco) {
@@ -636,8 +817,10 @@ void claGestFin::ElaboraVoci(int Anno, int Livello, bool flCdR, bool flUPB, int 
                 const int cat = Livello >= 1 ? v.Categoria : 0;
                 const int cap = Livello >= 2 ? v.Capitolo : 0;
                 const int voce = Livello >= 3 ? v.Voce : 0;
-                (void)ElaboraVoce(Anno, v.Tipo, v.Titolo, cat, cap, voce, v.CodCdR, v.CodUPB, DataIni,
-                                  DataFin, Livello == 4 && v.Voce == 0, flSoloPrevisioni);
+                calcola(
+                    raccolta,
+                    Conto{v.Tipo, v.Titolo, cat, cap, voce, v.CodCdR, v.CodUPB, Livello == 4 && v.Voce == 0},
+                    Anno, DataIni, DataFin, flSoloPrevisioni);
             }
             RigaTmpBilFin riga = v;
             if (v.Natura.toString() == u"D"_s) {

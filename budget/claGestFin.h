@@ -179,6 +179,16 @@ class claGestFin : public QObject {
     void AfterProgress();
 
   private:
+    // The rows of the year grouped by their account key, and one account's filter.
+    struct Raccolta;
+    struct Conto;
+    // One pass of each statement over the year's rows (only those of `conto` when
+    // given; every account's when null).
+    Raccolta raccogli(db::Connection& c, int Anno, const Conto* conto, const QDate& DataIni,
+                      const QDate& DataFin, bool flSoloPrevisioni) const;
+    // The figures of one account from the groups its filter takes.
+    void calcola(const Raccolta& r, const Conto& conto, int Anno, const QDate& DataIni, const QDate& DataFin,
+                 bool flSoloPrevisioni);
     // Appends the row of one account to TmpBilFin unless its key is there.
     [[nodiscard]] Esito SalvaVoceTmpBilFin(int Anno, const QString& Tipo, int Titolo, int Categoria,
                                            int Capitolo, int Voce, int CodCdR, qint32 CodUPB,

@@ -440,6 +440,118 @@ TEST_P(ElaboraVoci, ChaptersAndItemsByCentreWithPartiteDiGiroGathered) {
     EXPECT_EQ(dopo, 8);
 }
 
+// The run reads the year's rows once for all its accounts: every row it writes
+// holds what the one-account computation gives for that account, at every level,
+// split or not, over a period, with validities pro-rated (shares rounded on the
+// account's whole group), residues, liquidations, orders and payments.
+TEST_P(ElaboraVoci, EveryAccountOfTheRunAsItsOwnComputation) {
+    const Conto u11{u"U"_s, 1, 1, 1, 0}, u111{u"U"_s, 1, 1, 1, 1}, u112{u"U"_s, 1, 1, 1, 2},
+        u12{u"U"_s, 1, 1, 2, 0}, u21{u"U"_s, 2, 1, 1, 0}, e11{u"E"_s, 1, 1, 1, 0}, e12{u"E"_s, 1, 2, 1, 0};
+    for (const Conto& k : {Conto{u"U"_s, 1, 0, 0, 0}, Conto{u"U"_s, 1, 1, 0, 0}, Conto{u"U"_s, 2, 0, 0, 0},
+                           Conto{u"U"_s, 2, 1, 0, 0}, Conto{u"E"_s, 1, 0, 0, 0}, Conto{u"E"_s, 1, 1, 0, 0},
+                           Conto{u"E"_s, 1, 2, 0, 0}, u11, u111, u112, u12, u21, e11, e12})
+        pdc(k);
+    previsione(2023, u11, 1, 10, E(7000));
+    previsione(2024, u11, 1, 10, E(10000), E(15000), E(2000));
+    previsione(2024, u111, 2, 10, E(5000));
+    previsione(2024, u12, 1, 20, E(3333));
+    previsione(2024, e11, 1, 10, E(20000), E(20000));
+    variazione(G(2024, 3, 1), u11, E(1000), E(500));
+    variazione(G(2024, 11, 1), u12, E(100), E(200));
+    // Two commitments of one chapter with the same validity: their shares are
+    // taken of their sum (33.33 + 33.33 of a third each would round apart).
+    testa(u"U"_s, 1, false, {}, G(2024, 1, 1), G(2024, 12, 31));
+    riga(u11, 1, 1, G(2024, 2, 1), E(3333), 1, 10);
+    riga(u111, 1, 2, G(2024, 2, 1), E(3333), 2, 10);
+    testa(u"U"_s, 2, false, u"P"_s, G(2024, 1, 1), G(2024, 12, 31));
+    riga(u11, 2, 3, G(2024, 5, 1), E(3334), 1, 10);
+    riga(u112, 2, 4, G(2024, 5, 2), E(1001), 1, 20);
+    testa(u"U"_s, 3, true, u"P"_s);  // residues, of a year before and of this one
+    riga(u11, 3, 5, G(2023, 6, 1), E(900), 1, 10);
+    riga(u12, 3, 6, G(2024, 6, 1), E(450), 2, 20);
+    testa(u"U"_s, 4, false, u"P"_s);
+    riga(u21, 4, 7, G(2024, 4, 1), E(800), 1, 10);
+    riga(u12, 4, 8, G(2024, 9, 1), E(120));  // no centre nor unit
+    testa(u"E"_s, 5, false, u"P"_s);
+    riga(e11, 5, 9, G(2024, 3, 1), E(5000), 1, 10);
+    riga(e12, 5, 10, G(2024, 3, 2), E(700), 2, 20);
+    primaNota(1, G(2024, 3, 1), E(1000), u"U"_s, 1, 1);
+    primaNota(2, G(2024, 6, 1), E(2000), u"U"_s, 2, 3);
+    primaNota(3, G(2024, 4, 1), E(5000), u"E"_s, 5, 9);
+    ordine(u"M"_s, 1, G(2024, 3, 5), E(1000), u"U"_s, 1, 1);
+    ordine(u"M"_s, 2, G(2024, 7, 5), E(300), u"U"_s, 3, 6);
+    ordine(u"R"_s, 1, G(2024, 4, 5), E(4000), u"E"_s, 5, 9);
+    primaNota(4, G(2024, 3, 10), E(1000), u"M"_s, 1);
+    primaNota(5, G(2024, 7, 10), E(300), u"M"_s, 2);
+    primaNota(6, G(2024, 4, 10), E(4000), u"R"_s, 1);
+
+    const char* const colonne[] = {"PrevisionePrecedente",
+                                   "Previsione",
+                                   "PrevisioneCassa",
+                                   "Variazione",
+                                   "AccertatoImpegnato",
+                                   "AccertatoImpegnatoPrenotato",
+                                   "RegistratoLiquidato",
+                                   "RiscossoOrdinato",
+                                   "VersatoPagato",
+                                   "ResiduoAccertatoImpegnato",
+                                   "ResiduiIniziale",
+                                   "ResiduiVariazione",
+                                   "ResiduiRiscossoOrdinato",
+                                   "ResiduiVersatoPagato",
+                                   "CountImpAcc"};
+    claGestFin run, uno;
+    run.FlValidita = uno.FlValidita = true;
+    int confrontate = 0;
+    for (const auto& [inizio, fine] : {std::pair{QDate(), QDate()}, std::pair{G(2024, 2, 1), G(2024, 8, 31)}})
+        for (int livello = 0; livello <= 4; ++livello)
+            for (const auto& [cdr, upb] :
+                 {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+                run.ElaboraVoci(2024, livello, cdr, upb, 0, 0, inizio, fine, {}, 0, 0, 0, 0, {}, 0, 0, 0, 0,
+                                false, false, false);
+                QString lista;
+                for (const char* n : colonne) lista += u", "_s + QLatin1StringView(n);
+                db::Query q = c().query(u"SELECT CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce"_s +
+                                        lista + u" FROM TmpBilFin"_s);
+                while (q.next()) {
+                    const int voce = int(q.integer(6));
+                    ASSERT_EQ(
+                        uno.ElaboraVoce(2024, q.text(2), int(q.integer(3)), int(q.integer(4)),
+                                        int(q.integer(5)), voce, int(q.integer(0)), qint32(q.integer(1)),
+                                        inizio, fine, livello == 4 && voce == 0, false),
+                        claGestFin::Esito::Elaborato);
+                    const std::array<qint64, 15> attese{
+                        uno.PrevisionePrecedente.raw(),
+                        uno.Previsione.raw(),
+                        uno.PrevisioneCassa.raw(),
+                        uno.Variazione.raw(),
+                        (uno.Impegnato + uno.Accertato).raw(),
+                        (uno.ImpegnatoPrenotato + uno.AccertatoPrenotato).raw(),
+                        (uno.Liquidato + uno.Registrato).raw(),
+                        (uno.Ordinato + uno.Riscosso).raw(),
+                        (uno.Pagato + uno.Versato).raw(),
+                        (uno.ResiduoImpegnato + uno.ResiduoAccertato).raw(),
+                        uno.ResiduiIniziale.raw(),
+                        uno.ResiduiVariazione.raw(),
+                        uno.ResiduiOrdinatoRiscosso.raw(),
+                        uno.ResiduiPagatoVersato.raw(),
+                        uno.CountImpAcc};
+                    for (int i = 0; i < 15; ++i)
+                        EXPECT_EQ(q.integer(7 + i), attese[size_t(i)])
+                            << colonne[i] << " of " << q.text(2).toStdString() << " " << q.integer(3) << "."
+                            << q.integer(4) << "." << q.integer(5) << "." << voce << " centre "
+                            << q.integer(0) << " unit " << q.integer(1) << " level " << livello;
+                    ++confrontate;
+                }
+            }
+    EXPECT_GT(confrontate, 60);
+    // The pro-rated shares are there: a third of 66.67 of the booked and perfected commitments.
+    ASSERT_EQ(uno.ElaboraVoce(2024, u"U"_s, 1, 1, 1, 0, 0, 0, G(2024, 2, 1), G(2024, 8, 31), false, false),
+              claGestFin::Esito::Elaborato);
+    EXPECT_LT(uno.Impegnato, E(3333 + 3333 + 3334 + 1001));
+    EXPECT_GT(uno.Impegnato, Amount());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ElaboraVoci, SORVANE_BOTH_KINDS, KindName());
 
 // --- determinations ----------------------------------------------------------------------
