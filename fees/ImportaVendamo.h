@@ -18,6 +18,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class claVendamo;
@@ -60,6 +61,9 @@ class ImportazioneVendamo {
 
   private:
     bool abbuoni(qint16 escludi);
+    // Writes the member read (ws_.Anagrafica); false when it could not be saved,
+    // with its name kept for the closing warning.
+    bool salva();
     bool soloIscritti();
     bool quote(qint16 escludi);
     // The closing step: the rows shown, or the message that there are none.
@@ -69,4 +73,5 @@ class ImportazioneVendamo {
     claVendamo& ws_;
     OpzioniImportaVendamo o_;
     db::Connection* cn_;
+    QStringList nonSalvati_;
 };
