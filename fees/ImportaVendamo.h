@@ -12,6 +12,11 @@
 // of that pass is offered for posting. A re-run finds the members again by key
 // or fiscal code and skips the fees and write-offs already posted (an
 // assessment row carries their key as Travaso).
+//
+// The paged reads stop at the service's page count or at a page that brings no
+// member or write-off not seen before, whatever count the service gives. A
+// member that cannot be saved is logged, its fee is not offered, and the run
+// ends with a warning naming the members not saved instead of the success.
 
 #include "fees/ImportaAlbo.h"
 #include "fees/InsiemeQuote.h"
