@@ -133,7 +133,7 @@ QString funzioneNonAmmessa(const QString& sql) {
         u"between"_s, u"as"_s, u"by"_s, u"over"_s, u"filter"_s, u"within"_s, u"partition"_s, u"having"_s,
         u"union"_s, u"except"_s, u"intersect"_s, u"with"_s, u"values"_s, u"like"_s, u"ilike"_s, u"is"_s,
         u"distinct"_s, u"lateral"_s, u"recursive"_s, u"cast"_s, u"extract"_s, u"row"_s, u"limit"_s,
-        u"offset"_s, u"group"_s, u"order"_s, u"asc"_s, u"desc"_s, u"end"_s, u"null"_s,
+        u"offset"_s, u"group"_s, u"order"_s, u"asc"_s, u"desc"_s, u"end"_s, u"null"_s, u"array"_s,
         // types with a size
         u"numeric"_s, u"decimal"_s, u"varchar"_s, u"char"_s, u"character"_s, u"timestamp"_s, u"time"_s,
         u"interval"_s, u"float"_s,
