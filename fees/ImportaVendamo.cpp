@@ -26,7 +26,7 @@ bool chiedi(const QString& testo) {
 
 // The closing message of a run: the success, or the warning naming the members
 // that could not be saved.
-void chiusura(const QString& riuscita, const QString& errori, const QStringList& nonSalvati) {
+void chiusuraVendamo(const QString& riuscita, const QString& errori, const QStringList& nonSalvati) {
     if (nonSalvati.isEmpty()) {
         Seams::prompt().info(riuscita);
         return;
@@ -38,7 +38,7 @@ void chiusura(const QString& riuscita, const QString& errori, const QStringList&
 // True when the ids hold one not seen before (and adds them to those seen): a
 // page of the service that brings nothing new ends the reading of the pages,
 // whatever page count the service gives.
-bool nuovi(const QStringList& ids, QSet<QString>& visti) {
+bool paginaConNuovi(const QStringList& ids, QSet<QString>& visti) {
     bool nuovo = false;
     for (const QString& id : ids)
         if (!visti.contains(id)) {
@@ -114,8 +114,8 @@ bool ImportazioneVendamo::ImportaQuoteVendamo() {
             return false;
         if (o_.SoloIscritti && !o_.Quote && !soloIscritti()) return false;
         if (o_.Quote || o_.SoloConQuote) return quote(escludi);
-        chiusura(u"Importazione anagrafiche terminata correttamente"_s,
-                 u"Importazione anagrafiche terminata con errori"_s, nonSalvati_);
+        chiusuraVendamo(u"Importazione anagrafiche terminata correttamente"_s,
+                        u"Importazione anagrafiche terminata con errori"_s, nonSalvati_);
         return true;
     } catch (const std::exception& e) {
         TestiQuote::MostraErroreImportazione(e);
@@ -131,11 +131,11 @@ void ImportazioneVendamo::fine(bool abbuoni) {
         return;
     }
     if (Mostra) Mostra(abbuoni);
-    chiusura(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
-                     : u"Importazione quote terminata correttamente"_s,
-             abbuoni ? u"Importazione abbuoni terminata con errori"_s
-                     : u"Importazione quote terminata con errori"_s,
-             nonSalvati_);
+    chiusuraVendamo(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
+                            : u"Importazione quote terminata correttamente"_s,
+                    abbuoni ? u"Importazione abbuoni terminata con errori"_s
+                            : u"Importazione quote terminata con errori"_s,
+                    nonSalvati_);
 }
 
 bool ImportazioneVendamo::salva() {
@@ -169,7 +169,7 @@ bool ImportazioneVendamo::abbuoni(qint16 escludi) {
             if (!ws_.CaricaPagamentoJson(true, i)) return ferma(true);
             ids << ws_.Pagamento.ID;
         }
-        if (!nuovi(ids, visti)) break;
+        if (!paginaConNuovi(ids, visti)) break;
         for (int i = 1; i <= abbuoni; ++i) {
             if (!ws_.CaricaPagamentoJson(true, i)) return ferma(true);
             // The write-off as read: the shares' reads below go on using the client.
@@ -257,7 +257,7 @@ bool ImportazioneVendamo::soloIscritti() {
             Seams::prompt().error(ws_.MsgErr);
             return false;
         }
-        if (!nuovi(ws_.Collection.keys(), visti)) break;
+        if (!paginaConNuovi(ws_.Collection.keys(), visti)) break;
         pagine = std::max(1, int(ws_.Pagine));
         const int membri = ws_.CountA;
         for (int i = 1; i <= membri; ++i) {
