@@ -167,7 +167,11 @@ TEST_P(QueryContrattiKinds, TheQuerySeesOnlyTheTablesOfTheProposals) {
     // The connection reads and writes the other tables as before.
     EXPECT_NO_THROW(c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s));
     c().exec(u"UPDATE Contratti SET Rivalutazione = 0"_s);
+    // The renewals of the year are among the tables read.
+    c().exec(u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, DataComunicazioneInterna "_s +
+             c().dialect().columnType(FieldType::DateTime) + u", Note VARCHAR(50))"_s);
     EXPECT_EQ(progressivi(u"P"_s), QVector<qint64>{normale_});
+    EXPECT_EQ(progressivi(u"C"_s), (QVector<qint64>{normale_, escluso_}));
     const RigheQuery r = LeggiSoloLettura(
         c(),
         u"SELECT Contratti.Progressivo, COALESCE(UPPER(CliFor.RagSoc), '') AS Nome FROM Contratti "
