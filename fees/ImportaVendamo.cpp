@@ -10,6 +10,7 @@
 #include "parties/claVendamo.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,30 @@ const QString kNonImportato = u"\r\nL'abbuono non verrà importato"_s;
 
 bool chiedi(const QString& testo) {
     return Seams::prompt().message(testo, Buttons::YesNo, Icon::Question) == Answer::Yes;
+}
+
+// The closing message of a run: the success, or the warning naming the members
+// that could not be saved.
+void chiusuraVendamo(const QString& riuscita, const QString& errori, const QStringList& nonSalvati) {
+    if (nonSalvati.isEmpty()) {
+        Seams::prompt().info(riuscita);
+        return;
+    }
+    Seams::prompt().warning(errori + u"\r\nAnagrafiche non salvate ("_s + QString::number(nonSalvati.size()) +
+                            u"):\r\n"_s + nonSalvati.join(u"\r\n"_s));
+}
+
+// True when the ids hold one not seen before (and adds them to those seen): a
+// page of the service that brings nothing new ends the reading of the pages,
+// whatever page count the service gives.
+bool paginaConNuovi(const QStringList& ids, QSet<QString>& visti) {
+    bool nuovo = false;
+    for (const QString& id : ids)
+        if (!visti.contains(id)) {
+            visti.insert(id);
+            nuovo = true;
+        }
+    return nuovo;
 }
 
 }  // namespace
@@ -89,7 +114,8 @@ bool ImportazioneVendamo::ImportaQuoteVendamo() {
             return false;
         if (o_.SoloIscritti && !o_.Quote && !soloIscritti()) return false;
         if (o_.Quote || o_.SoloConQuote) return quote(escludi);
-        Seams::prompt().info(u"Importazione anagrafiche terminata correttamente"_s);
+        chiusuraVendamo(u"Importazione anagrafiche terminata correttamente"_s,
+                        u"Importazione anagrafiche terminata con errori"_s, nonSalvati_);
         return true;
     } catch (const std::exception& e) {
         TestiQuote::MostraErroreImportazione(e);
@@ -105,8 +131,21 @@ void ImportazioneVendamo::fine(bool abbuoni) {
         return;
     }
     if (Mostra) Mostra(abbuoni);
-    Seams::prompt().info(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
-                                 : u"Importazione quote terminata correttamente"_s);
+    chiusuraVendamo(abbuoni ? u"Importazione abbuoni terminata correttamente"_s
+                            : u"Importazione quote terminata correttamente"_s,
+                    abbuoni ? u"Importazione abbuoni terminata con errori"_s
+                            : u"Importazione quote terminata con errori"_s,
+                    nonSalvati_);
+}
+
+bool ImportazioneVendamo::salva() {
+    if (ws_.AggiornaAnagrafica(o_.Aggiorna, SequenzaIndirizzo(), o_.Categoria)) return true;
+    // A member already there and not to be updated keeps its code: not a failure.
+    if (ws_.Anagrafica.CodiceCF != 0) return true;
+    const QString nome = ws_.Anagrafica.Denominazione.trimmed();
+    nonSalvati_ << (nome.isEmpty() ? u"ID "_s : nome + u" - ID "_s) + QString::number(ws_.Anagrafica.ID);
+    if (Log) Log(u"[Anagrafica non salvata] "_s + ws_.Anagrafica.Denominazione + u"\r\n"_s);
+    return false;
 }
 
 bool ImportazioneVendamo::abbuoni(qint16 escludi) {
@@ -117,13 +156,20 @@ bool ImportazioneVendamo::abbuoni(qint16 escludi) {
         quote_.InizializzaQuote();
         return false;
     };
-    for (qint16 pagina = 1;; ++pagina) {
+    QSet<QString> visti;
+    for (qint32 pagina = 1;; ++pagina) {
         if (!ws_.CaricaPagamentiAbbuoniWS(pagina, qint16(o_.Anno), Categoria(), true, {}, {}, {}, escludi, {},
                                           0))
             return ferma(true);
         // The reads of a share's fee and member reset the client's page count.
         const int abbuoni = ws_.CountAbb;
         const int pagine = ws_.Pagine;
+        QStringList ids;
+        for (int i = 1; i <= abbuoni; ++i) {
+            if (!ws_.CaricaPagamentoJson(true, i)) return ferma(true);
+            ids << ws_.Pagamento.ID;
+        }
+        if (!paginaConNuovi(ids, visti)) break;
         for (int i = 1; i <= abbuoni; ++i) {
             if (!ws_.CaricaPagamentoJson(true, i)) return ferma(true);
             // The write-off as read: the shares' reads below go on using the client.
@@ -205,11 +251,13 @@ bool ImportazioneVendamo::abbuoni(qint16 escludi) {
 bool ImportazioneVendamo::soloIscritti() {
     const QString etichetta = EtichettaCategoria();
     int pagine = 1;
-    for (qint16 pagina = 1; pagina <= pagine; ++pagina) {
+    QSet<QString> visti;
+    for (qint32 pagina = 1; pagina <= pagine; ++pagina) {
         if (!ws_.CaricaAnagraficheWS(pagina, Categoria())) {
             Seams::prompt().error(ws_.MsgErr);
             return false;
         }
+        if (!paginaConNuovi(ws_.Collection.keys(), visti)) break;
         pagine = std::max(1, int(ws_.Pagine));
         const int membri = ws_.CountA;
         for (int i = 1; i <= membri; ++i) {
@@ -218,8 +266,7 @@ bool ImportazioneVendamo::soloIscritti() {
                 return false;
             }
             if (ws_.Anagrafica.Stato != 2 && ws_.Anagrafica.Stato != 3) continue;
-            (void)ws_.AggiornaAnagrafica(o_.Aggiorna, SequenzaIndirizzo(), o_.Categoria);
-            if (Log) Log(u'[' + etichetta + u"] "_s + ws_.Anagrafica.Denominazione + u"\r\n"_s);
+            if (salva() && Log) Log(u'[' + etichetta + u"] "_s + ws_.Anagrafica.Denominazione + u"\r\n"_s);
         }
     }
     return true;
@@ -253,7 +300,8 @@ bool ImportazioneVendamo::quote(qint16 escludi) {
             quote_.InizializzaQuote();
             return false;
         }
-        (void)ws_.AggiornaAnagrafica(o_.Aggiorna, SequenzaIndirizzo(), o_.Categoria);
+        // A member not saved has no subject for its fee: the fee is not offered.
+        if (!salva()) continue;
         if (Log) Log(u'[' + etichetta + u"] "_s + ws_.Anagrafica.Denominazione + u"\r\n"_s);
         claAccRiga acc;
         if (acc.CercaTravaso(o_.Anno, q.Travaso) == claAccRiga::EsitoCerca::Trovato) {

@@ -12,12 +12,18 @@
 // of that pass is offered for posting. A re-run finds the members again by key
 // or fiscal code and skips the fees and write-offs already posted (an
 // assessment row carries their key as Travaso).
+//
+// The paged reads stop at the service's page count or at a page that brings no
+// member or write-off not seen before, whatever count the service gives. A
+// member that cannot be saved is logged, its fee is not offered, and the run
+// ends with a warning naming the members not saved instead of the success.
 
 #include "fees/ImportaAlbo.h"
 #include "fees/InsiemeQuote.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class claVendamo;
@@ -60,6 +66,9 @@ class ImportazioneVendamo {
 
   private:
     bool abbuoni(qint16 escludi);
+    // Writes the member read (ws_.Anagrafica); false when it could not be saved,
+    // with its name kept for the closing warning.
+    bool salva();
     bool soloIscritti();
     bool quote(qint16 escludi);
     // The closing step: the rows shown, or the message that there are none.
@@ -69,4 +78,5 @@ class ImportazioneVendamo {
     claVendamo& ws_;
     OpzioniImportaVendamo o_;
     db::Connection* cn_;
+    QStringList nonSalvati_;
 };

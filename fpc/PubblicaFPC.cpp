@@ -169,6 +169,13 @@ bool CorreggiPartecipante(db::Connection& c, const Documento& d, const QString& 
     return true;
 }
 
+void ImpostaFtps(ClienteFtp& ftp, const QString& modo, const QString& password) {
+    const QString m = modo.trimmed();
+    const bool chiaro = m.compare(u"No"_s, Qt::CaseInsensitive) == 0;
+    ftp.flTls = !chiaro;
+    ftp.flTlsSeOfferto = !chiaro && m.compare(u"Sempre"_s, Qt::CaseInsensitive) != 0 && password.isEmpty();
+}
+
 bool PreparaCartella(ClienteFtp& ftp, const Destinazione& dest) {
     if (dest.cartella.isEmpty()) {
         ftp.UltimoErrore = u"Codice dell'ordine non valido per il percorso sul server"_s;

@@ -85,6 +85,13 @@ struct Destinazione {
     QString codOrdine;
 };
 
+// FTPS on the transfers by the setting "FTPS" (modo): "No" plain FTP, "Sempre"
+// required, anything else ("SeOfferto", the default) when the server offers
+// it. A password never goes in clear unless the setting says "No": with one,
+// FTPS is required and a server that does not offer it is refused before the
+// login.
+void ImpostaFtps(ClienteFtp& ftp, const QString& modo, const QString& password);
+
 // Prepares the remote folder: made current, created level by level when
 // missing. False with the reason in ftp.UltimoErrore.
 bool PreparaCartella(ClienteFtp& ftp, const Destinazione& dest);

@@ -49,12 +49,10 @@ int porta(const QString& chiave, int predefinita) {
     return ok && p > 0 ? p : predefinita;
 }
 
-// FTPS on the transfers, by the setting "FTPS": "SeOfferto" (the default) when
-// the server offers it, "Sempre" required, "No" plain FTP.
-void impostaFtps(ClienteFtp& ftp) {
-    const QString modo = impostazione(u"FTPS"_s, u"SeOfferto"_s);
-    ftp.flTls = modo.compare(u"No"_s, Qt::CaseInsensitive) != 0;
-    ftp.flTlsSeOfferto = modo.compare(u"Sempre"_s, Qt::CaseInsensitive) != 0;
+// FTPS on the transfers, by the setting "FTPS" (PubblicaFPC::ImpostaFtps): a
+// password goes in clear only when the setting says "No".
+void impostaFtps(ClienteFtp& ftp, const QString& password) {
+    PubblicaFPC::ImpostaFtps(ftp, impostazione(u"FTPS"_s, u"SeOfferto"_s), password);
 }
 
 }  // namespace
@@ -105,12 +103,13 @@ void frmExpFatRicFPC::provaServerInterno() {
     if (host.isEmpty()) {
         ui_->txtErrore->setText(u"Server interno non configurato"_s);
     } else {
-        impostaFtps(ftp_);
+        const QString segreta = password(u"PasswordInterno"_s);
+        impostaFtps(ftp_, segreta);
         const int attesa = porta(u"AttesaProvaInterno"_s, 5);
         ftp_.AttesaConnessione = ftp_.AttesaRisposta = attesa;
         const int p = porta(u"PortaInterno"_s, PubblicaFPC::kPortaInterno);
         ftp_.UltimoErrore.clear();
-        raggiunto = ftp_.InitFtp(host, impostazione(u"UtenteInterno"_s), password(u"PasswordInterno"_s), p);
+        raggiunto = ftp_.InitFtp(host, impostazione(u"UtenteInterno"_s), segreta, p);
         // The internal server's failures are not announced by the transfer: the
         // box names the server at least.
         if (!raggiunto)
@@ -232,7 +231,7 @@ void frmExpFatRicFPC::Pubblica_Click() {
         d.password = password(u"PasswordPortale"_s);
         d.porta = porta(u"PortaPortale"_s, PubblicaFPC::kPortaPortale);
     }
-    impostaFtps(ftp_);
+    impostaFtps(ftp_, d.password);
     if (!PubblicaFPC::PreparaCartella(ftp_, d)) {
         ui_->txtErrore->setText(ftp_.UltimoErrore);
         Seams::prompt().error(u"Attenzione, sono stati rilvati problemi di comunicazione col server FPC!"_s);

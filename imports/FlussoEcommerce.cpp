@@ -6,11 +6,29 @@
 #include "imports/ImportaFattureEcommerce.h"
 
 #include <QStringDecoder>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
-bool ImportaFattureEcommerce::Dividi(const QByteArray& dati, QVector<QStringList>& righe, QString& Errore) {
+namespace {
+
+// The invoice number of a line as the portal writes it: the leading digits
+// after blanks; nullopt when there are none.
+std::optional<qint64> numeroDellaRiga(const QString& testo) {
+    const QString t = testo.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && n < 18 && t[n].isDigit()) ++n;
+    if (n == 0) return std::nullopt;
+    return t.left(n).toLongLong();
+}
+
+}  // namespace
+
+bool ImportaFattureEcommerce::Dividi(const QByteArray& dati, QVector<QStringList>& righe, QString& Errore,
+                                     QStringList* avvisi) {
     righe.clear();
+    if (avvisi) avvisi->clear();
+    std::optional<qint64> massimo;  // the highest invoice number of the lines before
     if (dati.size() > FileCSV::kDimensioneMassima) {
         Errore = u"Il file supera la dimensione massima di 256 MB"_s;
         return false;
@@ -22,14 +40,12 @@ bool ImportaFattureEcommerce::Dividi(const QByteArray& dati, QVector<QStringList
     int riga = 0;
     qsizetype inizio = 0;
     while (inizio < testo.size()) {
-        qsizetype fine = testo.indexOf(u'\r', inizio);
-        if (fine < 0) fine = testo.size();
-        // A line feed after the carriage return (or alone at the start) ends the line too.
-        qsizetype da = inizio;
-        if (da < fine && testo[da] == u'\n') ++da;
-        QString linea = testo.mid(da, fine - da);
-        if (linea.endsWith(u'\n')) linea.chop(1);
+        // A line ends at CR LF, LF or CR alike.
+        qsizetype fine = inizio;
+        while (fine < testo.size() && testo[fine] != u'\r' && testo[fine] != u'\n') ++fine;
+        const QString linea = testo.mid(inizio, fine - inizio);
         inizio = fine + 1;
+        if (fine + 1 < testo.size() && testo[fine] == u'\r' && testo[fine + 1] == u'\n') ++inizio;
         ++riga;
         if (riga > FileCSV::kRigheMassime) {
             Errore = u"Il file supera il numero massimo di "_s + QString::number(FileCSV::kRigheMassime) +
@@ -48,6 +64,21 @@ bool ImportaFattureEcommerce::Dividi(const QByteArray& dati, QVector<QStringList
         }
         f = f.mid(0, campi);
         while (f.size() < kCampi) f << QString();
+        // A data line without a number, or numbered not above a line before it,
+        // is never imported: it is named, so that the run ends with a warning.
+        if (!righe.isEmpty() && avvisi) {
+            const std::optional<qint64> numero = numeroDellaRiga(f[6]);
+            if (!numero) {
+                *avvisi << u"Riga "_s + QString::number(riga) + u": numero di fattura non leggibile ("_s +
+                               f[6].trimmed() + u"): riga non importata"_s;
+            } else if (massimo && *numero <= *massimo) {
+                *avvisi << u"Riga "_s + QString::number(riga) + u": fattura n. "_s +
+                               QString::number(*numero) + u" dopo la n. "_s + QString::number(*massimo) +
+                               u" (fuori ordine): riga non importata"_s;
+            } else {
+                massimo = numero;
+            }
+        }
         righe.push_back(f);
     }
     return true;

@@ -59,6 +59,7 @@ struct Riga {
 bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, QString& Msg, QString& Log) {
     Msg.clear();
     Interrotta = false;
+    Avvisi.clear();
     if (p.IvaReg == 0) {
         Msg = u"Occorre selezionare il registro IVA!"_s;
         return false;
@@ -83,7 +84,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
             return false;
         }
         QString errore;
-        if (!Dividi(f.readAll(), righe, errore)) {
+        if (!Dividi(f.readAll(), righe, errore, &Avvisi)) {
             Msg = file + u": "_s + errore;
             return false;
         }
@@ -294,6 +295,7 @@ bool ImportaFattureEcommerce::Importa(const QString& file, const Parametri& p, Q
     } catch (const std::exception& e) {
         return stop(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
+    for (const QString& a : std::as_const(Avvisi)) Log += a + TestiImportazione::kCrLf;
     Log += log;
     return true;
 }

@@ -32,12 +32,14 @@ class ImportaFattureEcommerce {
     // The fields taken from each line.
     static constexpr int kCampi = 14;
 
-    // The file's bytes split into lines of fields: lines end at a carriage return
-    // (a line feed after it belongs to the line end), empty lines are skipped,
-    // every line keeps as many fields as the first. False with the reason (the
-    // line named) when the file is too large, has too many lines or a data line
-    // has fewer fields than the first.
-    [[nodiscard]] static bool Dividi(const QByteArray& dati, QVector<QStringList>& righe, QString& Errore);
+    // The file's bytes split into lines of fields: lines end at CR LF, LF or CR
+    // alike, empty lines are skipped, every line keeps as many fields as the
+    // first. False with the reason (the line named) when the file is too large,
+    // has too many lines or a data line has fewer fields than the first. avvisi
+    // receives the data lines that will not be imported, named: a number that
+    // cannot be read, or one not above the number of a line before it.
+    [[nodiscard]] static bool Dividi(const QByteArray& dati, QVector<QStringList>& righe, QString& Errore,
+                                     QStringList* avvisi = nullptr);
 
     // Reads the file and imports its lines. True when the import committed (also
     // with nothing new to write); false with the message in Msg (empty when the
@@ -47,4 +49,7 @@ class ImportaFattureEcommerce {
     // The last Importa stopped while reading the lines (the window then adds
     // "Importazione interrotta!" to the message); false for a refusal before.
     bool Interrotta = false;
+    // The lines of the file the last Importa did not import, named (also in Log):
+    // the window then ends with a warning instead of the success.
+    QStringList Avvisi;
 };

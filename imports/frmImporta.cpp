@@ -417,6 +417,11 @@ bool frmImporta::ImportaFattureEcommerce() {
     }
     ui_->txtLog->setPlainText(log);
     ui_->txtLog->setVisible(true);
+    if (!imp.Avvisi.isEmpty()) {
+        prompt.warning(u"Importazione terminata con avvisi: "_s + QString::number(imp.Avvisi.size()) +
+                       u" righe non importate (vedere il log)"_s);
+        return true;
+    }
     prompt.info(u"Importazione terminata correttamente"_s);
     return true;
 }

@@ -143,7 +143,7 @@ void ClienteWsVendamo::Configura(const QString& indirizzoIdp, const QString& ind
     d_->token.clear();
 }
 
-bool ClienteWsVendamo::GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria,
+bool ClienteWsVendamo::GetJsonAnagrafiche(qint32 pageSize, qint32 pagina, const QString& categoria,
                                           const QString&, const QString& codiceFiscale, const QString&,
                                           qint32& codice, QString& errore, QString& risposta) {
     ParametriQuery p{{u"pageSize"_s, QString::number(pageSize)}, {u"page"_s, QString::number(pagina)}};
@@ -209,7 +209,7 @@ bool ClienteWsVendamo::GetJsonQuotePayments(qint32& codice, QString& errore, QSt
                                             const QDate& dataDa, const QDate& dataA,
                                             const QString& descrizione, qint32 idQuota,
                                             const QString& tipoQuota, qint16 escludiContabilizzati,
-                                            qint16 pagina, qint32 pageSize) {
+                                            qint32 pagina, qint32 pageSize) {
     const ParametriQuery p{{u"year"_s, QString::number(anno)},
                            {u"category"_s, categoria},
                            {u"kind"_s, tipo},

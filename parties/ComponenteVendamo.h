@@ -63,7 +63,7 @@ class ComponenteVendamo {
     // however often the same key is sent. Used once.
     virtual void ChiaveRichiesta(const QString& chiave) = 0;
 
-    virtual bool GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria, const QString&,
+    virtual bool GetJsonAnagrafiche(qint32 pageSize, qint32 pagina, const QString& categoria, const QString&,
                                     const QString& codiceFiscale, const QString&, qint32& codice,
                                     QString& errore, QString& risposta) = 0;
     virtual bool GetJsonAnagrafica(qint32 id, qint32& codice, QString& errore, QString& risposta) = 0;
@@ -84,7 +84,7 @@ class ComponenteVendamo {
     virtual bool GetJsonQuotePayments(qint32& codice, QString& errore, QString& risposta, qint16 anno,
                                       const QString& categoria, const QString& tipo, const QDate& dataDa,
                                       const QDate& dataA, const QString& descrizione, qint32 idQuota,
-                                      const QString& tipoQuota, qint16 escludiContabilizzati, qint16 pagina,
+                                      const QString& tipoQuota, qint16 escludiContabilizzati, qint32 pagina,
                                       qint32 pageSize) = 0;
     virtual void GetJsonQuotePaymentId(qint32 id, qint32& codice, QString& errore, QString& risposta,
                                        bool& riuscita) = 0;
@@ -105,7 +105,7 @@ class ClienteWsVendamo : public ComponenteVendamo {
                    const QString& utente, const QString& cfEnte, const QString& idEnte) override;
     void ChiaveRichiesta(const QString& chiave) override { chiave_ = chiave; }
 
-    bool GetJsonAnagrafiche(qint32 pageSize, qint16 pagina, const QString& categoria, const QString&,
+    bool GetJsonAnagrafiche(qint32 pageSize, qint32 pagina, const QString& categoria, const QString&,
                             const QString& codiceFiscale, const QString&, qint32& codice, QString& errore,
                             QString& risposta) override;
     bool GetJsonAnagrafica(qint32 id, qint32& codice, QString& errore, QString& risposta) override;
@@ -125,7 +125,7 @@ class ClienteWsVendamo : public ComponenteVendamo {
     bool GetJsonQuotePayments(qint32& codice, QString& errore, QString& risposta, qint16 anno,
                               const QString& categoria, const QString& tipo, const QDate& dataDa,
                               const QDate& dataA, const QString& descrizione, qint32 idQuota,
-                              const QString& tipoQuota, qint16 escludiContabilizzati, qint16 pagina,
+                              const QString& tipoQuota, qint16 escludiContabilizzati, qint32 pagina,
                               qint32 pageSize) override;
     void GetJsonQuotePaymentId(qint32 id, qint32& codice, QString& errore, QString& risposta,
                                bool& riuscita) override;

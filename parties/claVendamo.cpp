@@ -66,6 +66,15 @@ QString testo(const QVariant& v) {
     return {};
 }
 
+// A text of a member as written to its subject: control characters (a NUL, a
+// tab, a line end) become spaces, as the fixed-width files write them.
+QString testoAnagrafica(const QVariant& v) {
+    QString t = testo(v);
+    for (QChar& c : t)
+        if (c.unicode() < 32 || c.unicode() == 127) c = u' ';
+    return t;
+}
+
 // The leading number of a text, as the program reads register numbers: "12/A" is 12.
 qint64 valore(const QString& t) {
     const QString s = t.trimmed();
@@ -449,7 +458,7 @@ bool claVendamo::posta(const char* operazione, const QString& richiesta,
 
 // --- members ---------------------------------------------------------------------------
 
-bool claVendamo::CaricaAnagraficheWS(qint16 Pagina, qint32 CategoriaAnagrafica,
+bool claVendamo::CaricaAnagraficheWS(qint32 Pagina, qint32 CategoriaAnagrafica,
                                      const QString& CodiceFiscale) {
     CountA = 0;
     Pagine = 0;
@@ -502,7 +511,7 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
     a.ID = qint32(numeroDelServizio(campo(m, u"RegistryId"_s)));
     a.Categoria = GetCategoriaAnagrafica(testo(campo(m, u"RegistryCategory"_s)));
     a.Stato = GetStatoAnagrafica(testo(campo(m, u"RegistryStatus"_s)));
-    a.NumeroIscrizione = testo(campo(m, u"AlboNumber"_s));
+    a.NumeroIscrizione = testoAnagrafica(campo(m, u"AlboNumber"_s));
     const QVariant sezioni = campo(m, u"SectionSector"_s);
     for (int i = 1; i <= conta(sezioni); ++i) a.SezioneSettore << testo(elemento(sezioni, i));
     a.DataIscrizione = dataDelServizio(campo(m, u"SubscriptionDate"_s));
@@ -519,17 +528,18 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
         case 5: {
             a.FlPersonaFisica = true;
             const QString g = u"PersonalData/PhysicalPerson/GeneralData/"_s;
-            a.Cognome = testo(campo(m, g + u"LastName"_s));
-            a.Nome = testo(campo(m, g + u"Name"_s));
+            a.Cognome = testoAnagrafica(campo(m, g + u"LastName"_s));
+            a.Nome = testoAnagrafica(campo(m, g + u"Name"_s));
             a.Denominazione = a.Cognome + u' ' + a.Nome;
-            a.Sesso = testo(campo(m, g + u"Gender"_s));
+            a.Sesso = testoAnagrafica(campo(m, g + u"Gender"_s));
             a.CodiceFiscale = testo(campo(m, g + u"FiscalCode"_s));
             a.PartitaIVA = testo(campo(m, g + u"VatNumber"_s));
             a.DataNascita = campo(m, g + u"BirthDate"_s);
-            a.LuogoNascita = testo(campo(m, g + u"BirthCity"_s));
-            a.ProvinciaNascita = testo(campo(m, g + u"BirthCityDistrict"_s));
-            a.NazioneNascita = testo(campo(m, g + u"BirthCountry"_s));
-            a.Appellativo = testo(campo(m, u"PersonalData/PhysicalPerson/OtherData/AppellativeExtended"_s));
+            a.LuogoNascita = testoAnagrafica(campo(m, g + u"BirthCity"_s));
+            a.ProvinciaNascita = testoAnagrafica(campo(m, g + u"BirthCityDistrict"_s));
+            a.NazioneNascita = testoAnagrafica(campo(m, g + u"BirthCountry"_s));
+            a.Appellativo =
+                testoAnagrafica(campo(m, u"PersonalData/PhysicalPerson/OtherData/AppellativeExtended"_s));
             a.Deceduto = testo(campo(m, u"PersonalData/PhysicalPerson/DeathData/Perished"_s));
             a.DataDecesso = dataDelServizio(campo(m, u"PersonalData/PhysicalPerson/DeathData/DeathDate"_s));
             break;
@@ -540,7 +550,7 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
         case 8: {
             a.FlPersonaFisica = false;
             const QString g = u"PersonalData/LegalPerson/GeneralData/"_s;
-            a.Denominazione = testo(campo(m, g + u"CompanyName"_s));
+            a.Denominazione = testoAnagrafica(campo(m, g + u"CompanyName"_s));
             a.CodiceFiscale = testo(campo(m, g + u"FiscalCode"_s));
             a.PartitaIVA = testo(campo(m, g + u"VatNumber"_s));
             a.DataNascita = JsonConverter::Null();
@@ -554,14 +564,14 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
         const QVariant o = elemento(indirizzi, i);
         claVendamoIndirizzo& x = a.Indirizzi.Item(a.Indirizzi.AddNew());
         x.TipoRecapito = GetTipoRecapito(testo(campo(o, u"Addresstype"_s)));
-        x.Presso = testo(campo(o, u"CareOf"_s));
-        x.Indirizzo = testo(campo(o, u"AddressLine"_s));
-        x.NumeroCivico = testo(campo(o, u"StreetNumber"_s));
-        x.Localita = testo(campo(o, u"City"_s));
-        x.Comune = testo(campo(o, u"County"_s));
-        x.Provincia = testo(campo(o, u"Province"_s));
-        x.Cap = testo(campo(o, u"ZipCode"_s));
-        x.Nazione = testo(campo(o, u"Nation"_s));
+        x.Presso = testoAnagrafica(campo(o, u"CareOf"_s));
+        x.Indirizzo = testoAnagrafica(campo(o, u"AddressLine"_s));
+        x.NumeroCivico = testoAnagrafica(campo(o, u"StreetNumber"_s));
+        x.Localita = testoAnagrafica(campo(o, u"City"_s));
+        x.Comune = testoAnagrafica(campo(o, u"County"_s));
+        x.Provincia = testoAnagrafica(campo(o, u"Province"_s));
+        x.Cap = testoAnagrafica(campo(o, u"ZipCode"_s));
+        x.Nazione = testoAnagrafica(campo(o, u"Nation"_s));
     }
     const QVariant contatti = campo(m, u"Contacts"_s);
     for (int i = 1; i <= conta(contatti); ++i) {
@@ -569,7 +579,7 @@ bool claVendamo::CaricaAnagraficaJson(int Item, const QString& ID) {
         claVendamoContatto& x = a.Contatti.Item(a.Contatti.AddNew());
         x.TipoRecapito = GetTipoRecapito(testo(campo(o, u"ContactTypology"_s)));
         x.TipoContatto = GetTipoContatto(testo(campo(o, u"ContactType"_s)));
-        x.Contatto = testo(campo(o, u"ContactValue"_s));
+        x.Contatto = testoAnagrafica(campo(o, u"ContactValue"_s));
     }
     return true;
 }
@@ -834,7 +844,7 @@ bool claVendamo::CaricaQuotaJson(bool flMora, int Item) {
     return true;
 }
 
-bool claVendamo::CaricaPagamentiAbbuoniWS(qint16 Pagina, qint16 Anno, qint32 CategoriaAnagrafica,
+bool claVendamo::CaricaPagamentiAbbuoniWS(qint32 Pagina, qint16 Anno, qint32 CategoriaAnagrafica,
                                           bool flAbbuono, const QDate& DataPagamentoDa,
                                           const QDate& DataPagamentoA, const QString& Descrizione,
                                           qint16 EscludiContabilizzati, const QString& IdQuota,

@@ -156,7 +156,7 @@ class claVendamo {
     QHash<QString, int> Collection;
 
     // --- members ---
-    bool CaricaAnagraficheWS(qint16 Pagina, qint32 CategoriaAnagrafica = 0,
+    bool CaricaAnagraficheWS(qint32 Pagina, qint32 CategoriaAnagrafica = 0,
                              const QString& CodiceFiscale = {});
     bool CaricaAnagraficaWS(const QString& ID);
     bool CaricaAnagraficaJson(int Item, const QString& ID = {});
@@ -178,7 +178,7 @@ class claVendamo {
     bool EliminaQuotaContabilizzata(const QString& Travaso, qint32 CliFor);
     bool EliminaPagamento(const QString& Travaso, Amount ImportoTotale);
     bool CaricaQuotaJson(bool flMora, int Item);
-    bool CaricaPagamentiAbbuoniWS(qint16 Pagina, qint16 Anno, qint32 CategoriaAnagrafica, bool flAbbuono,
+    bool CaricaPagamentiAbbuoniWS(qint32 Pagina, qint16 Anno, qint32 CategoriaAnagrafica, bool flAbbuono,
                                   const QDate& DataPagamentoDa, const QDate& DataPagamentoA,
                                   const QString& Descrizione, qint16 EscludiContabilizzati,
                                   const QString& IdQuota, qint32 TipoQuota);

@@ -79,6 +79,7 @@ class FoglioXlsx {
     }
 
   private:
+    // A text is a string cell, never a formula, whatever it starts with.
     void testo_(int riga, int col, QString t, lxw_format* f) {
         if (t.size() > 32767) t.truncate(32767);  // the longest text a cell holds
         verifica(worksheet_write_string(ws_, riga, col, t.toUtf8().constData(), f));
@@ -210,13 +211,27 @@ bool TestoNumerico(const QString& testo) {
     return !(inizio && fine);
 }
 
+bool InizioFormula(const QString& testo) {
+    if (testo.isEmpty()) return false;
+    const QChar c = testo.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
 QString FormattaCampoCSV(const QString& testo, const OpzioniCsv& opzioni) {
+    const bool numero = TestoNumerico(testo);
     QString campo = testo;
     for (QChar& ch : campo) {
         if (ch == u';' || ch.unicode() < 32) ch = u' ';
     }
-    const bool virgolette = opzioni.FlConVirgolette || (!opzioni.FlSenzaVirgolette && TestoNumerico(testo));
-    return virgolette ? u'"' + campo + u'"' : campo;
+    // A text the spreadsheet would take for a formula is written as a text.
+    if (!numero && InizioFormula(testo)) campo.prepend(u'\'');
+    // A text holding quotes is quoted unless quotes are switched off, so that a
+    // reader gives it back whole; inside quotes a quote is doubled.
+    const bool virgolette =
+        opzioni.FlConVirgolette || (!opzioni.FlSenzaVirgolette && (numero || campo.contains(u'"')));
+    if (!virgolette) return campo;
+    campo.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + campo + u'"';
 }
 
 std::optional<Amount> ImportoDaValore(const QVariant& v) {

@@ -50,8 +50,15 @@ OpzioniCsv OpzioniDaParametro(db::Connection& c);
 // True when the text is a number as an Italian user writes it (1.234,56; -5; 0,5).
 bool TestoNumerico(const QString& testo);
 
+// True when a spreadsheet would read the text as a formula: it starts with
+// "=", "+", "-", "@", a tab or a carriage return.
+bool InizioFormula(const QString& testo);
+
 // One CSV field without its trailing ";": blanks for ";" and control characters,
-// quoted by the switches (by default numbers are quoted and texts are bare).
+// quoted by the switches (by default numbers and texts holding a quote are
+// quoted, other texts are bare; a quote inside quotes is doubled). A text that
+// is not a number and starts like a formula gets a leading "'", so that the
+// spreadsheet shows it as a text; a number (-12,50) keeps its form.
 QString FormattaCampoCSV(const QString& testo, const OpzioniCsv& opzioni);
 
 // The value of a cell of an amount column: an Amount, an integer of

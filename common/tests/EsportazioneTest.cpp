@@ -117,6 +117,102 @@ TEST(EsportaCsv, VirgoletteSecondoIlParametro) {
     }
 }
 
+// The fields of a CSV line as a spreadsheet reads them: ";" separates, a field
+// that starts with a quote runs to the closing one, a doubled quote inside is one.
+QStringList campiCsv(const QString& riga) {
+    QStringList campi;
+    QString campo;
+    bool dentro = false, quotato = false;
+    for (qsizetype i = 0; i < riga.size(); ++i) {
+        const QChar ch = riga[i];
+        if (dentro) {
+            if (ch == u'"' && i + 1 < riga.size() && riga[i + 1] == u'"') {
+                campo += u'"';
+                ++i;
+            } else if (ch == u'"') {
+                dentro = false;
+            } else {
+                campo += ch;
+            }
+        } else if (ch == u'"' && campo.isEmpty() && !quotato) {
+            dentro = quotato = true;
+        } else if (ch == u';') {
+            campi << campo;
+            campo.clear();
+            quotato = false;
+        } else {
+            campo += ch;
+        }
+    }
+    if (!campo.isEmpty() || quotato) campi << campo;
+    return campi;
+}
+
+// Names from outside that a spreadsheet would run as formulas come back as
+// texts (the leading "'" makes them so), quotes inside a name survive, and a
+// negative amount stays a number; in a workbook the same names are string cells.
+TEST(EsportaCsv, TestiCheSembranoFormuleRestanoTesti) {
+    QTemporaryDir dir;
+    ModelloProva m;
+    m.intestazioni = {QStringLiteral("Ragione sociale"), QStringLiteral("Importo")};
+    const QStringList nomi = {QStringLiteral("=cmd|' /C calc'!A0"),
+                              QStringLiteral("@SUM(1+1)"),
+                              QStringLiteral("Rossi \"Il Grande\" Srl"),
+                              QStringLiteral("+39 02 1234"),
+                              QStringLiteral("\t=1+1"),
+                              QStringLiteral("\"Alfa\" Spa")};
+    for (const QString& n : nomi)
+        m.righe.push_back({{n, n}, {QStringLiteral("-12,50"), QVariant(Amount::fromCents(-1250))}});
+    const QVector<ColonnaExport> colonne = {{0, {}, TipoColonna::Testo}, {1, {}, TipoColonna::Importo}};
+
+    struct Caso {
+        const char* parametro;
+        const char* importo;  // the amount field as written
+    } casi[] = {{"", "\"-12,50\""}, {"ConVirgolette", "\"-12,50\""}, {"SenzaVirgolette", "-12,50"}};
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.parametro);
+        const QString file = dir.filePath(QStringLiteral("nomi.csv"));
+        ASSERT_EQ(Esportazione::EsportaModello(m, {}, colonne, false, FormatoExport::Csv, file,
+                                               Esportazione::OpzioniDaParametro(QLatin1String(k.parametro))),
+                  int(nomi.size()));
+        const QStringList righe = Cp1252::decode(leggiFile(file)).split(QStringLiteral("\r\n"));
+        ASSERT_GE(righe.size(), nomi.size() + 1);
+        const QStringList attesi = {QStringLiteral("'=cmd|' /C calc'!A0"),
+                                    QStringLiteral("'@SUM(1+1)"),
+                                    QStringLiteral("Rossi \"Il Grande\" Srl"),
+                                    QStringLiteral("'+39 02 1234"),
+                                    QStringLiteral("' =1+1"),
+                                    QStringLiteral("\"Alfa\" Spa")};
+        for (int i = 0; i < nomi.size(); ++i) {
+            const QStringList campi = campiCsv(righe[i + 1]);
+            if (QLatin1String(k.parametro) == QLatin1String("SenzaVirgolette") && nomi[i].contains(u'"'))
+                continue;  // quotes switched off: the field is written as it is
+            ASSERT_EQ(campi.size(), 2) << righe[i + 1].toStdString();
+            EXPECT_EQ(campi[0], attesi[i]) << righe[i + 1].toStdString();
+            EXPECT_EQ(campi[1], QStringLiteral("-12,50"));
+            EXPECT_TRUE(righe[i + 1].contains(QLatin1String(k.importo))) << righe[i + 1].toStdString();
+        }
+    }
+
+    const QString libro = dir.filePath(QStringLiteral("nomi.xlsx"));
+    ASSERT_EQ(Esportazione::EsportaModello(m, {}, colonne, false, FormatoExport::Excel, libro),
+              int(nomi.size()));
+    QString errore;
+    auto l = LettoreExcel::Apri(libro, &errore);
+    ASSERT_TRUE(l) << errore.toStdString();
+    const FoglioExcel& f = l->fogli()[0];
+    for (int i = 0; i < nomi.size(); ++i) {
+        EXPECT_EQ(f.cella(i + 1, 0).tipo, CellaExcel::Tipo::Testo);
+        EXPECT_EQ(f.cella(i + 1, 0).testo, nomi[i]);
+        EXPECT_DOUBLE_EQ(f.cella(i + 1, 1).numero, -12.5);
+    }
+    auto zip = ZipXml::Archivio::Apri(libro, &errore);
+    ASSERT_TRUE(zip) << errore.toStdString();
+    const auto foglio = zip->leggi(QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(foglio);
+    EXPECT_FALSE(foglio->contains("<f>"));
+}
+
 TEST(EsportaCsv, ColonneNascosteScelteDalTag) {
     QVector<ColonnaExport> colonne(4);
     for (int i = 0; i < 4; ++i) colonne[i].Colonna = i;

@@ -315,6 +315,87 @@ TEST_P(ImportaVendamo, AStopAtTheThirdPageKeepsTheMembersBefore) {
     EXPECT_EQ(conta(u"SELECT COUNT(DISTINCT Travaso) FROM CliFor"_s), 3);
 }
 
+// A service that reports 40,000 pages and answers the same page whatever is
+// asked: the members and the write-offs are read once and the runs end.
+TEST_P(ImportaVendamo, PagesThatBringNothingNewEndTheRun) {
+    peer_.imposta("GET /registries", 200, R"({"Data":{"Pages":40000,"Items":[{"RegistryId":301,
+      "RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED","PersonalData":{"PhysicalPerson":
+      {"GeneralData":{"LastName":"Socio","Name":"Unico"}}}}]}})");
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes);
+    InsiemeQuote q;
+    auto o = opzioni();
+    o.SoloIscritti = true;
+    QStringList log;
+    ASSERT_TRUE(importa(q, o, &log));
+    EXPECT_EQ(prompt->last(), u"Importazione anagrafiche terminata correttamente"_s);
+    EXPECT_EQ(richieste("GET /api/registries"), 2);
+    EXPECT_EQ(log, QStringList{u"[Professionista] Socio Unico\r\n"_s});
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+
+    // A write-off without shares on every page.
+    peer_.imposta("GET /payments", 200, R"({"Data":{"Pages":40000,"Items":{"Payments":[],"Reductions":[
+      {"Id":41,"Description":"Abbuono","ReductionDate":"2024-05-02T00:00:00","TotalAmount":0,"SharedItems":[]}]}}})");
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    o = opzioni();
+    o.Abbuoni = true;
+    EXPECT_TRUE(importa(q, o));
+    EXPECT_EQ(richieste("GET /api/payments"), 2);
+    EXPECT_EQ(prompt->last(), u"Non esistono abbuoni da importare per i parametri specificati"_s);
+}
+
+// A NUL or a tab in a member's name is stored as a space; a member whose
+// record the database refuses is named in the closing warning (never the
+// success), its fee not offered, and the members after it are saved.
+TEST_P(ImportaVendamo, AMemberNotSavedIsNamedInTheClosingWarning) {
+    if (GetParam() == DbKind::File) {
+        c().exec(
+            u"CREATE TRIGGER rifiuta_rotto BEFORE INSERT ON CliFor WHEN NEW.Cognome = 'Rotto' "
+            u"BEGIN SELECT RAISE(ABORT, 'anagrafica rifiutata'); END"_s);
+    } else {
+        c().exec(
+            u"CREATE FUNCTION rifiuta_rotto() RETURNS trigger AS $f$ BEGIN IF NEW.cognome = 'Rotto' THEN "
+            u"RAISE EXCEPTION 'anagrafica rifiutata'; END IF; RETURN NEW; END $f$ LANGUAGE plpgsql"_s);
+        c().exec(
+            u"CREATE TRIGGER rifiuta_rotto BEFORE INSERT ON clifor FOR EACH ROW EXECUTE FUNCTION "
+            u"rifiuta_rotto()"_s);
+    }
+    const std::string membri = R"({"Data":{"Pages":1,"Items":[
+ {"RegistryId":101,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED",
+  "PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rossi","Name":"Ma\u0000rio\tX","FiscalCode":"RSSMRA80A01H501U"}}}},
+ {"RegistryId":102,"RegistryCategory":"Professionisti","RegistryStatus":"SUBSCRIBED",
+  "PersonalData":{"PhysicalPerson":{"GeneralData":{"LastName":"Rotto","Name":"Luca","FiscalCode":"VRDLCU80A01H501X"}}}}]}})";
+    peer_.imposta("GET /registries", 200, membri);
+    const QString avviso = u"\r\nAnagrafiche non salvate (1):\r\nRotto Luca - ID 102"_s;
+    struct Caso {
+        bool quote;
+        QString chiusura;
+    };
+    for (const Caso& k : {Caso{false, u"Importazione anagrafiche terminata con errori"_s + avviso},
+                          Caso{true, u"Importazione quote terminata con errori"_s + avviso}}) {
+        SCOPED_TRACE(k.quote);
+        UseScriptedPrompt prompt;
+        prompt->answer(Answer::Yes);
+        InsiemeQuote q;
+        auto o = opzioni();
+        o.SoloIscritti = !k.quote;
+        o.Quote = k.quote;
+        if (k.quote) peer_.imposta("GET /quotes", 200, kQuote);
+        QStringList log;
+        ASSERT_TRUE(importa(q, o, &log)) << prompt->texts().join(u'|').toStdString();
+        EXPECT_EQ(prompt->last(), k.chiusura) << prompt->texts().join(u'|').toStdString();
+        EXPECT_TRUE(log.contains(u"[Anagrafica non salvata] Rotto Luca\r\n"_s))
+            << log.join(u'|').toStdString();
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE RagSoc = 'Rossi Ma rio X'"_s), 1);
+        EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor"_s), 1);
+        if (k.quote) {
+            ASSERT_EQ(q.Righe().size(), 1u);
+            EXPECT_EQ(q.Righe()[0].DesCliFor, u"Rossi Ma rio X"_s);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, ImportaVendamo, ::testing::Values(DbKind::File, DbKind::Server),
                          [](const auto& i) { return std::string(testing_db::kindName(i.param)); });
 

@@ -5,6 +5,7 @@
 // limits, the unknown person and a failed mark leaving nothing behind.
 
 #include "common/db/TabelleLavoro.h"
+#include "common/net/Rete.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ServerFtp.h"
 #include "common/testing/TestoStampa.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +44,9 @@ class PubblicaFPCTest : public prova::ImportaProva {
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (1234, 'Rossi Mario', ?)"_s, {kCf});
         c().exec(u"INSERT INTO CliFor (Codice, RagSoc, CodFisc) VALUES (50, 'Studio Srl', '01234567890')"_s);
         apriPortale(GetParam());
+        // The peer offers FTPS under the test CA, which the installation trusts.
+        QSettings(Rete::FileImpostazioniInstallazione(), QSettings::IniFormat)
+            .setValue(u"Rete/FileCA"_s, QString::fromStdString(ca_.fileCA()));
         dest_.host = u"127.0.0.1"_s;
         dest_.utente = u"fpc"_s;
         dest_.password = u"segreta-fpc"_s;
@@ -111,7 +116,8 @@ class PubblicaFPCTest : public prova::ImportaProva {
     QTemporaryDir dir_, pdf_;
     std::unique_ptr<testing_db::ScratchDb> scratch_;
     std::unique_ptr<db::Connection> portale_;
-    loopback::FtpServer ftp_{"fpc", "segreta-fpc"};
+    loopback::CertificatiDiProva ca_;
+    loopback::FtpServer ftp_{"fpc", "segreta-fpc", ca_};
     PubblicaFPC::Destinazione dest_;
 };
 
@@ -348,6 +354,79 @@ TEST_P(PubblicaFPCTest, WindowSearchesAndPublishes) {
         << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT FlWeb FROM Ricevute WHERE NumReg = 17"_s), 1);
     EXPECT_EQ(portaleInt(u"SELECT COUNT(*) FROM dbo.Documenti"_s), 1);
+}
+
+// A server that offers no FTPS never gets the password: with one, every value
+// of the setting "FTPS" but "No" refuses it before the login, and nothing is
+// published; a server that offers FTPS gets the login over TLS.
+TEST_P(PubblicaFPCTest, APasswordNeverGoesInClearUnlessTheSettingSaysNo) {
+    UseScriptedPrompt prompt;
+    documento(u"R"_s, 1, 17, QDate(2025, 1, 31), 1234);
+    portale_->exec(u"INSERT INTO dbo.Professionisti VALUES (?, 77, 'MI01')"_s, {kCf});
+    cerca(false, true);
+    loopback::FtpServer chiaro{"fpc", "segreta-fpc"};
+    struct Caso {
+        const char* modo;
+        bool riesce;
+    };
+    for (const Caso& k : {Caso{"", false}, Caso{"SeOfferto", false}, Caso{"seofferto", false},
+                          Caso{"Sempre", false}, Caso{"No", true}}) {
+        SCOPED_TRACE(k.modo);
+        chiaro.azzera();
+        PubblicaFPC::Destinazione d = dest_;
+        d.porta = chiaro.port();
+        claFTP ftp;
+        PubblicaFPC::ImpostaFtps(ftp, QString::fromLatin1(k.modo), d.password);
+        ASSERT_EQ(PubblicaFPC::PreparaCartella(ftp, d), k.riesce) << ftp.UltimoErrore.toStdString();
+        EXPECT_EQ(chiaro.conta("PASS") > 0, k.riesce);
+        EXPECT_EQ(chiaro.conta("USER") > 0, k.riesce);
+        if (!k.riesce) {
+            EXPECT_FALSE(ftp.UltimoErrore.isEmpty());
+            EXPECT_EQ(c().scalarInt(u"SELECT FlWeb FROM Ricevute WHERE NumReg = 17"_s), 0);
+            EXPECT_EQ(portaleInt(u"SELECT COUNT(*) FROM dbo.Documenti"_s), 0);
+        }
+    }
+    // Without a password (an anonymous account) the default still falls back.
+    {
+        claFTP ftp;
+        PubblicaFPC::ImpostaFtps(ftp, u"SeOfferto"_s, {});
+        EXPECT_TRUE(ftp.flTls);
+        EXPECT_TRUE(ftp.flTlsSeOfferto);
+    }
+    // The server that offers it: the default logs in over TLS and publishes.
+    ftp_.azzera();
+    claFTP ftp;
+    PubblicaFPC::ImpostaFtps(ftp, u"SeOfferto"_s, dest_.password);
+    ASSERT_TRUE(PubblicaFPC::PreparaCartella(ftp, dest_)) << ftp.UltimoErrore.toStdString();
+    QString errore;
+    EXPECT_EQ(PubblicaFPC::PubblicaDocumento(c(), *portale_, ftp, dest_, riga(u"R"_s, 17), pdf_.path(),
+                                             file(100), errore),
+              PubblicaFPC::Esito::Pubblicato)
+        << errore.toStdString();
+    EXPECT_EQ(ftp_.comandi().front(), "AUTH TLS");
+    EXPECT_GE(ftp_.conta("PROT"), 1);
+    EXPECT_EQ(c().scalarInt(u"SELECT FlWeb FROM Ricevute WHERE NumReg = 17"_s), 1);
+
+    // The window's probe of the internal server without FTPS: not offered.
+    Impostazioni::scrivi(u"FTP"_s, u"ServerInterno"_s, u"127.0.0.1"_s);
+    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"PortaInterno"_s, chiaro.port());
+    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"UtenteInterno"_s, u"fpc"_s);
+    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"PasswordInterno"_s, u"segreta-fpc"_s);
+    chiaro.azzera();
+    {
+        frmExpFatRicFPC f;
+        f.show();
+        EXPECT_FALSE(f.findChild<QGroupBox*>(u"fraSiti"_s)->isVisible());
+        EXPECT_TRUE(f.findChild<QLineEdit*>(u"txtErrore"_s)
+                        ->text()
+                        .startsWith(u"Server interno non raggiungibile: "_s));
+        EXPECT_EQ(chiaro.conta("PASS"), 0);
+    }
+    Impostazioni::scrivi(frmExpFatRicFPC::kSezione, u"FTPS"_s, u"No"_s);
+    frmExpFatRicFPC f;
+    f.show();
+    EXPECT_TRUE(f.findChild<QGroupBox*>(u"fraSiti"_s)->isVisible());
+    EXPECT_GE(chiaro.conta("PASS"), 1);
 }
 
 TEST(PubblicaFPCNomi, RemoteFolderTakesOnlyLettersAndDigits) {

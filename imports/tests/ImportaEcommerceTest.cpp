@@ -191,6 +191,44 @@ TEST_P(ImportaEcommerceTest, PartiesFoundByFiscalCodeOrCreatedOnce) {
     EXPECT_EQ(valore(u"SELECT RagSoc FROM CliFor WHERE Codice = 5"_s).toString(), u"Beta"_s);
 }
 
+// A flow with LF line ends imports the invoices a CR LF or CR one does; a line
+// numbered below an earlier one, or with no number, is named in the log and in
+// Avvisi (the window's warning) and nothing of it is written.
+TEST_P(ImportaEcommerceTest, AnyLineEndImportsTheSameAndALineOutOfOrderIsNamed) {
+    UseScriptedPrompt prompt;
+    const QList<QByteArray> righe = {
+        linea("Rossi Mario", "", "RSSMRA80A01H501U", 1, "10/03/2025", "100,00", "22,00"),
+        linea("Bianchi Srl", "01234567897", "01234567897", 3, "11/03/2025", "50,00", "11,00")};
+    QVector<QStringList> attese;
+    QString errore;
+    ASSERT_TRUE(ImportaFattureEcommerce::Dividi(kIntestazione + "\r\n" + righe.join("\r\n") + "\r\n", attese,
+                                                errore));
+    ASSERT_EQ(attese.size(), 3);
+    for (const char* fine : {"\n", "\r", "\n\n"}) {
+        QVector<QStringList> v;
+        QStringList avvisi;
+        ASSERT_TRUE(ImportaFattureEcommerce::Dividi(kIntestazione + fine + righe.join(fine) + fine, v, errore,
+                                                    &avvisi));
+        EXPECT_EQ(v, attese) << QByteArray(fine).toHex().toStdString();
+        EXPECT_TRUE(avvisi.isEmpty());
+    }
+
+    QList<QByteArray> fuori = righe;
+    fuori
+        << linea("Verdi Anna", "", "VRDNNA80A41H501X", 2, "12/03/2025", "10,00", "2,20")
+        << linea("Neri Luca", "", "NRELCU80A01H501X", 0, "12/03/2025", "10,00", "2,20").replace(";0;", ";X;");
+    ImportaFattureEcommerce imp;
+    QString msg, log;
+    ASSERT_TRUE(imp.Importa(flusso(fuori, "\n"), parametri(), msg, log)) << msg.toStdString();
+    const QStringList avvisi = {u"Riga 4: fattura n. 2 dopo la n. 3 (fuori ordine): riga non importata"_s,
+                                u"Riga 5: numero di fattura non leggibile (X): riga non importata"_s};
+    EXPECT_EQ(imp.Avvisi, avvisi);
+    EXPECT_TRUE(log.startsWith(avvisi.join(u"\r\n"_s) + u"\r\n"_s)) << log.toStdString();
+    EXPECT_EQ(conta(u"Ricevute"_s), 2);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM Ricevute WHERE NumReg IN (1, 3)"_s).toInt(), 2);
+    EXPECT_EQ(conta(u"CliFor"_s), 2);
+}
+
 TEST(ImportaEcommerce, TheFileIsSplitAtEverySemicolonWithQuotesRemoved) {
     QVector<QStringList> righe;
     QString errore;

@@ -282,6 +282,49 @@ TEST_P(frmImportaTest, TheECommerceFlowFromTheToolbar) {
     EXPECT_EQ(log->toPlainText(), u"Inserita Fattura nr. 1 del 10/03/2025\n"_s);
 }
 
+// A flow with LF line ends whose last line is numbered below an earlier one:
+// the lines in order are imported, the window ends with the warning, never the
+// success, and the log names the line left out.
+TEST_P(frmImportaTest, TheECommerceFlowWithALineOutOfOrderEndsWithAWarning) {
+    c().exec(u"UPDATE TabPrestazioni SET CodIVA = '22' WHERE Codice = 'SRV'"_s);
+    c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('C', 'Clienti')"_s);
+    const QString flusso = file(u"flusso.csv"_s);
+    {
+        QFile f(flusso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Cliente;Indirizzo;PIva;CodFisc;Cap;Localita;Numero;Data;Imponibile;Servizio;Iva;X;Y;"
+            "Descrizione\n"
+            "Verdi Anna;Via Po 2;;12345678903;10100;Torino;1;10/03/2025;100,00;SRV;22,00;;;Corso\n"
+            "Rossi Ugo;Via Po 3;;12345678903;10100;Torino;5;10/03/2025;100,00;SRV;22,00;;;Corso\n"
+            "Bruni Ada;Via Po 4;;12345678903;10100;Torino;4;10/03/2025;100,00;SRV;22,00;;;Corso\n");
+    }
+    frmImporta f;
+    f.setProperty("Importazione", 0);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QWidget* bottone = f.findChild<QToolBar*>(u"Toolbar"_s)->widgetForAction(pulsante(f));
+    ASSERT_TRUE(bottone);
+    auto* conto = f.findChild<ucoPdcEP*>(u"ucoPdcCF"_s);
+    conto->Mastro = 100;
+    conto->Conto = 1;
+    conto->Partita = 1;
+    f.findChild<ucoCatCF*>(u"ucoCatCFIscritti"_s)->Codice(u"C"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(flusso));
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::No);  // the names under one code: the same party
+    prompt->answer(Answer::No);
+    utente::clicca(bottone);
+    EXPECT_EQ(prompt->last(), u"Importazione terminata con avvisi: 1 righe non importate (vedere il log)"_s)
+        << prompt->texts().join(u'|').toStdString();
+    EXPECT_FALSE(prompt->texts().contains(u"Importazione terminata correttamente"_s));
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute WHERE NumReg IN (1, 5)"_s), 2);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Ricevute"_s), 2);
+    EXPECT_TRUE(f.findChild<QPlainTextEdit*>(u"txtLog"_s)
+                    ->toPlainText()
+                    .startsWith(u"Riga 4: fattura n. 4 dopo la n. 5 (fuori ordine): riga non importata\n"_s));
+}
+
 TEST_P(frmImportaTest, ReceiptsAndPassiveReceiptsShowTheirOwnWorkTable) {
     UsaControlloTransazioni controllo;
     c().exec(

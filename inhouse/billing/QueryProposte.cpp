@@ -6,8 +6,16 @@
 #include "common/values/Valori.h"
 #include "inhouse/contracts/RoutineInterne.h"
 
+#include <sqlite3.h>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +63,159 @@ class SoloLettura {
     db::Connection& c_;
     bool era_ = false;
     std::unique_ptr<db::Transaction> t_;
+};
+
+// The tables a proposal query may read: the ones the default query joins, and
+// the renewals of any year. Every other table of the entity stays out of reach.
+bool tabellaAmmessa(const QString& nome) {
+    static const QStringList tabelle = {u"Contratti"_s,      u"CliFor"_s,       u"TabCategorieCF"_s,
+                                        u"TabPrestazioni"_s, u"ContrattiCIG"_s, u"ContrattiRiferimenti"_s};
+    for (const QString& t : tabelle)
+        if (t.compare(nome, Qt::CaseInsensitive) == 0) return true;
+    static const QRegularExpression rinnovi(u"^Rinnovi\\d*$"_s, QRegularExpression::CaseInsensitiveOption);
+    return rinnovi.match(nome).hasMatch();
+}
+
+QString tabellaNonAmmessa(const QString& nome) {
+    return u"Query non consentita: la tabella "_s + nome + u" non è leggibile dalle proposte."_s;
+}
+
+// The text outside quotes and comments (a quoted name kept as a word, a text
+// literal as ''); nullopt when a quote or comment is left open, or a quoting
+// form of another kind ($, \\) is used.
+std::optional<QString> testoFuoriVirgolette(const QString& sql) {
+    QString fuori;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = sql[i];
+        if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
+            const QChar chiude = ch == u'[' ? QChar(u']') : ch;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (sql[j] == chiude) {
+                    if (j + 1 < n && sql[j + 1] == chiude && chiude != u']') {
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (j >= n) return std::nullopt;  // an open quote
+            // A quoted name stays a word to check; a text literal does not.
+            fuori += ch == u'\'' ? u" ''"_s : u" "_s + sql.mid(i + 1, j - i - 1) + u" "_s;
+            i = j;
+        } else if (ch == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n') ++i;
+            fuori += u' ';
+        } else if (ch == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype fine = sql.indexOf(u"*/"_s, i + 2);
+            if (fine < 0) return std::nullopt;
+            i = fine + 1;
+            fuori += u' ';
+        } else if (ch == u'$' || ch == u'\\') {
+            return std::nullopt;  // quoting forms of one kind only
+        } else {
+            fuori += ch;
+        }
+    }
+    return fuori;
+}
+
+// On the server kind a function may run a statement of its own (query_to_xml
+// and the like) that no plan shows: the query may call only the functions of
+// computing and formatting values, by name, and the words of the language
+// written before a parenthesis.
+QString funzioneNonAmmessa(const QString& sql) {
+    static const QSet<QString> ammesse = {
+        // words of the language
+        u"select"_s, u"from"_s, u"where"_s, u"join"_s, u"on"_s, u"using"_s, u"in"_s, u"exists"_s, u"any"_s,
+        u"all"_s, u"some"_s, u"and"_s, u"or"_s, u"not"_s, u"case"_s, u"when"_s, u"then"_s, u"else"_s,
+        u"between"_s, u"as"_s, u"by"_s, u"over"_s, u"filter"_s, u"within"_s, u"partition"_s, u"having"_s,
+        u"union"_s, u"except"_s, u"intersect"_s, u"with"_s, u"values"_s, u"like"_s, u"ilike"_s, u"is"_s,
+        u"distinct"_s, u"lateral"_s, u"recursive"_s, u"cast"_s, u"extract"_s, u"row"_s, u"limit"_s,
+        u"offset"_s, u"group"_s, u"order"_s, u"asc"_s, u"desc"_s, u"end"_s, u"null"_s, u"array"_s,
+        // types with a size
+        u"numeric"_s, u"decimal"_s, u"varchar"_s, u"char"_s, u"character"_s, u"timestamp"_s, u"time"_s,
+        u"interval"_s, u"float"_s,
+        // functions of values
+        u"coalesce"_s, u"nullif"_s, u"greatest"_s, u"least"_s, u"length"_s, u"char_length"_s, u"upper"_s,
+        u"lower"_s, u"trim"_s, u"ltrim"_s, u"rtrim"_s, u"btrim"_s, u"substring"_s, u"substr"_s, u"replace"_s,
+        u"concat"_s, u"concat_ws"_s, u"left"_s, u"right"_s, u"position"_s, u"strpos"_s, u"lpad"_s, u"rpad"_s,
+        u"initcap"_s, u"abs"_s, u"round"_s, u"trunc"_s, u"floor"_s, u"ceil"_s, u"ceiling"_s, u"mod"_s,
+        u"sign"_s, u"power"_s, u"sum"_s, u"count"_s, u"min"_s, u"max"_s, u"avg"_s, u"string_agg"_s,
+        u"bool_and"_s, u"bool_or"_s, u"date_part"_s, u"date_trunc"_s, u"to_char"_s, u"to_date"_s,
+        u"to_number"_s, u"to_timestamp"_s, u"make_date"_s, u"age"_s, u"now"_s, u"row_number"_s, u"rank"_s,
+        u"dense_rank"_s, u"lag"_s, u"lead"_s, u"first_value"_s, u"last_value"_s};
+    const std::optional<QString> fuori = testoFuoriVirgolette(sql);
+    if (!fuori) return kQueryNonConsentita;
+    static const QRegularExpression chiamata(u"([A-Za-z_][A-Za-z0-9_]*)\\s*\\("_s);
+    for (auto it = chiamata.globalMatch(*fuori); it.hasNext();) {
+        const QString nome = it.next().captured(1);
+        if (!ammesse.contains(nome.toLower()))
+            return u"Query non consentita: la funzione "_s + nome + u" non è ammessa nelle proposte."_s;
+    }
+    return {};
+}
+
+// The tables the server's plan of the query reads, from its JSON form.
+void tabelleDelPiano(const QJsonValue& v, QStringList& tabelle) {
+    if (v.isArray()) {
+        for (const QJsonValue& x : v.toArray()) tabelleDelPiano(x, tabelle);
+    } else if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == u"Relation Name"_s)
+                tabelle << it.value().toString();
+            else
+                tabelleDelPiano(it.value(), tabelle);
+        }
+    }
+}
+
+// The file kind: while the query is prepared the engine asks, for each thing
+// it would do, whether it may; only reading the tables of the proposals, and
+// computing values, is allowed. The refused table is kept for the message.
+struct Autorizzatore {
+    QString rifiutata;
+    static int chiedi(void* dati, int azione, const char* a, const char* b, const char* db, const char*) {
+        auto* self = static_cast<Autorizzatore*>(dati);
+        switch (azione) {
+            case SQLITE_SELECT:
+            case SQLITE_RECURSIVE:
+                return SQLITE_OK;
+            case SQLITE_FUNCTION:
+                if (b && qstricmp(b, "load_extension") == 0) return SQLITE_DENY;
+                return SQLITE_OK;
+            case SQLITE_READ: {
+                const QString tabella = QString::fromUtf8(a ? a : "");
+                if ((!db || qstrcmp(db, "main") == 0) && tabellaAmmessa(tabella)) return SQLITE_OK;
+                if (self->rifiutata.isEmpty()) self->rifiutata = tabella;
+                return SQLITE_DENY;
+            }
+            default:
+                return SQLITE_DENY;
+        }
+    }
+};
+
+class AutorizzazioneFile {
+  public:
+    explicit AutorizzazioneFile(db::Connection& c) {
+        const QSqlDatabase d = c.database();
+        const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            lite_ = *static_cast<sqlite3* const*>(h.data());
+        if (!lite_) throw InfrastructureError(u"Driver del database non disponibile"_s);
+        sqlite3_set_authorizer(lite_, &Autorizzatore::chiedi, &stato_);
+    }
+    ~AutorizzazioneFile() { sqlite3_set_authorizer(lite_, nullptr, nullptr); }
+    AutorizzazioneFile(const AutorizzazioneFile&) = delete;
+    AutorizzazioneFile& operator=(const AutorizzazioneFile&) = delete;
+    const QString& rifiutata() const { return stato_.rifiutata; }
+
+  private:
+    sqlite3* lite_ = nullptr;
+    Autorizzatore stato_;
 };
 
 }  // namespace
@@ -237,41 +398,9 @@ QString ControllaQuery(const QString& sql) {
         u"COMMIT"_s,  u"ROLLBACK"_s,    u"BEGIN"_s,   u"SAVEPOINT"_s, u"RELEASE"_s,        u"ANALYZE"_s,
         u"LISTEN"_s,  u"NOTIFY"_s,      u"LOAD"_s,    u"UPSERT"_s,    u"LOAD_EXTENSION"_s, u"SET_CONFIG"_s,
         u"DBLINK"_s,  u"DBLINK_EXEC"_s, u"NEXTVAL"_s, u"SETVAL"_s,    u"READFILE"_s,       u"WRITEFILE"_s};
-    QString fuori;  // the text outside quotes and comments
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = sql[i];
-        if (ch == u'\'' || ch == u'"' || ch == u'`' || ch == u'[') {
-            const QChar chiude = ch == u'[' ? QChar(u']') : ch;
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                if (sql[j] == chiude) {
-                    if (j + 1 < n && sql[j + 1] == chiude && chiude != u']') {
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-            }
-            if (j >= n) return kQueryNonConsentita;  // an open quote
-            // A quoted name stays a word to check; a text literal does not.
-            fuori += ch == u'\'' ? u" ''"_s : u" "_s + sql.mid(i + 1, j - i - 1) + u" "_s;
-            i = j;
-        } else if (ch == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            while (i < n && sql[i] != u'\n') ++i;
-            fuori += u' ';
-        } else if (ch == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype fine = sql.indexOf(u"*/"_s, i + 2);
-            if (fine < 0) return kQueryNonConsentita;
-            i = fine + 1;
-            fuori += u' ';
-        } else if (ch == u'$' || ch == u'\\') {
-            return kQueryNonConsentita;  // quoting forms of one kind only
-        } else {
-            fuori += ch;
-        }
-    }
-    QString t = fuori.trimmed();
+    const std::optional<QString> fuori = testoFuoriVirgolette(sql);
+    if (!fuori) return kQueryNonConsentita;
+    QString t = fuori->trimmed();
     while (t.endsWith(u';')) t = t.chopped(1).trimmed();
     if (t.contains(u';')) return kQueryNonConsentita;
     static const QRegularExpression parola(u"[A-Za-z_][A-Za-z0-9_]*"_s);
@@ -290,7 +419,29 @@ QString ControllaQuery(const QString& sql) {
 RigheQuery LeggiSoloLettura(db::Connection& c, const QString& sql) {
     RigheQuery r;
     SoloLettura guardia(c);
-    db::Query q = c.query(sql);
+    std::unique_ptr<AutorizzazioneFile> autorizzazione;
+    if (c.kind() == DbKind::File) {
+        autorizzazione = std::make_unique<AutorizzazioneFile>(c);
+    } else {
+        const QString funzione = funzioneNonAmmessa(sql);
+        if (!funzione.isEmpty()) throw InfrastructureError(funzione);
+        QString piano;
+        for (db::Query p = c.query(u"EXPLAIN (FORMAT JSON) "_s + sql); p.next();)
+            piano += p.value(0).toString();
+        QStringList tabelle;
+        tabelleDelPiano(QJsonDocument::fromJson(piano.toUtf8()).array(), tabelle);
+        for (const QString& t : std::as_const(tabelle))
+            if (!tabellaAmmessa(t)) throw InfrastructureError(tabellaNonAmmessa(t));
+    }
+    std::optional<db::Query> lettura;
+    try {
+        lettura.emplace(c.query(sql));
+    } catch (const InfrastructureError&) {
+        if (autorizzazione && !autorizzazione->rifiutata().isEmpty())
+            throw InfrastructureError(tabellaNonAmmessa(autorizzazione->rifiutata()));
+        throw;
+    }
+    db::Query& q = *lettura;
     r.colonne = q.columnNames();
     const int n = q.columnCount();
     while (q.next()) {

@@ -4,8 +4,10 @@
 // entity's kind of database, the default tagged text that shows them to the
 // user with the letter's paragraphs, and the reading of the query the user may
 // have rewritten. That text is the user's: it is accepted only as one SELECT and
-// read in a read-only transaction, into memory; the grid's edits of the rows
-// read are written by the contract's key, never through the user's statement.
+// read in a read-only transaction, into memory, seeing only the tables of the
+// proposals (the contracts, their parties, categories, services, CIG and
+// references, and the renewals); the grid's edits of the rows read are written
+// by the contract's key, never through the user's statement.
 
 #include "common/grid/GridSource.h"
 
@@ -54,7 +56,12 @@ QString ControllaQuery(const QString& sql);
 inline const QString kQueryNonConsentita = QStringLiteral("Query non consentita: è ammessa una sola SELECT.");
 
 // The rows of a checked query, read in a read-only transaction (names and
-// values). Throws on a database error.
+// values). Only the tables of the proposals may be read: on the file kind the
+// engine's authorizer refuses any other while the statement is prepared; on the
+// server kind the tables of the query's plan must be those, and the query may
+// call only functions that compute values (a function that runs a statement of
+// its own would read past the plan). Throws on a database error, and on a
+// refused table or function with "Query non consentita: " and its name.
 struct RigheQuery {
     QStringList colonne;
     QVector<QVariantList> righe;

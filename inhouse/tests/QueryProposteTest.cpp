@@ -2,6 +2,7 @@
 // on both kinds of database, the default texts, and the user's rewritten query
 // accepted only as one SELECT and read without the power to write.
 
+#include "common/run/Errors.h"
 #include "common/values/TestoEtichettato.h"
 #include "inhouse/billing/QueryProposte.h"
 #include "inhouse/tests/InternaProva.h"
@@ -123,6 +124,60 @@ TEST_P(QueryContrattiKinds, TheReadingCannotWriteAndTheGridWritesByKey) {
     EXPECT_EQ(colonna(normale_, u"PropPrezzo1"_s), euro("120"));
     EXPECT_EQ(colonna(normale_, u"Prezzo"_s), euro("100"));  // not a column the grid changes
     EXPECT_EQ(colonna(escluso_, u"PropPrezzo1"_s), Amount());
+}
+
+// The reading sees only the tables of the proposals: the entity's own table,
+// another table, a catalogue of the engine or a function that runs a statement
+// of its own are refused by name, whatever the word check let through; the
+// default queries of every kind still read.
+TEST_P(QueryContrattiKinds, TheQuerySeesOnlyTheTablesOfTheProposals) {
+    const bool server = GetParam() == DbKind::Server;
+    struct Caso {
+        QString sql, rifiuto;
+    };
+    std::vector<Caso> casi = {
+        {u"SELECT * FROM Ente"_s, u"la tabella ente"_s},
+        {u"SELECT Contratti.Progressivo, (SELECT COUNT(*) FROM Ente) AS n FROM Contratti"_s,
+         u"la tabella ente"_s},
+        {u"SELECT Contratti.Progressivo FROM Contratti LEFT JOIN Abilitazioni ON 1=1"_s,
+         u"la tabella abilitazioni"_s},
+        {u"WITH e AS (SELECT * FROM \"ente\") SELECT * FROM e"_s, u"la tabella ente"_s},
+    };
+    if (server) {
+        casi.push_back(
+            {u"SELECT query_to_xml('select * from ente', true, false, '')"_s, u"la funzione query_to_xml"_s});
+        casi.push_back(
+            {u"SELECT Contratti.Progressivo FROM Contratti WHERE "
+             u"\"query_to_xml\"('select 1', true, false, '') IS NOT NULL"_s,
+             u"la funzione query_to_xml"_s});
+        casi.push_back({u"SELECT * FROM information_schema.tables"_s, u"la tabella "_s});
+    } else {
+        casi.push_back({u"SELECT * FROM sqlite_master"_s, u"la tabella sqlite_master"_s});
+    }
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.sql.toStdString());
+        try {
+            (void)LeggiSoloLettura(c(), k.sql);
+            ADD_FAILURE() << "read";
+        } catch (const InfrastructureError& e) {
+            EXPECT_TRUE(e.text().startsWith(u"Query non consentita: "_s)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(k.rifiuto, Qt::CaseInsensitive)) << e.text().toStdString();
+        }
+    }
+    // The connection reads and writes the other tables as before.
+    EXPECT_NO_THROW(c().scalarInt(u"SELECT COUNT(*) FROM Ente"_s));
+    c().exec(u"UPDATE Contratti SET Rivalutazione = 0"_s);
+    // The renewals of the year are among the tables read.
+    c().exec(u"CREATE TABLE Rinnovi2025 (CliFor INTEGER, DataComunicazioneInterna "_s +
+             c().dialect().columnType(FieldType::DateTime) + u", Note VARCHAR(50))"_s);
+    EXPECT_EQ(progressivi(u"P"_s), QVector<qint64>{normale_});
+    EXPECT_EQ(progressivi(u"C"_s), (QVector<qint64>{normale_, escluso_}));
+    const RigheQuery r = LeggiSoloLettura(
+        c(),
+        u"SELECT Contratti.Progressivo, COALESCE(UPPER(CliFor.RagSoc), '') AS Nome FROM Contratti "
+        u"LEFT JOIN CliFor ON Contratti.CliFor = CliFor.Codice WHERE Contratti.Progressivo = "_s +
+            QString::number(normale_));
+    EXPECT_EQ(r.righe.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QueryContrattiKinds, ::testing::Values(DbKind::File, DbKind::Server));
