@@ -96,6 +96,8 @@ class MovimentiAlboLumo {
     std::function<void(int)> Avanzamento;
 
   private:
+    struct Lettura;
+    struct Posta;
     void avanzamento(int percento);
     Pagina pagina_;
     std::shared_ptr<MemoryGridSource> elenco_;
