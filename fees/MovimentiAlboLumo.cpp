@@ -6,14 +6,12 @@
 #include "charts/claPdcEP.h"
 #include "common/db/Db.h"
 #include "common/grid/GridSource.h"
-#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Dates.h"
-#include "common/values/NumToWord.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
@@ -21,12 +19,12 @@
 #include "fees/FileAlboLumo.h"
 #include "fees/TestiQuote.h"
 #include "fees/ValoriCella.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "journal/claPN.h"
 #include "parties/claAlboLumo.h"
 #include "parties/claCliFor.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -1258,6 +1256,181 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
     return EsitoCrea::Completata;
 }
 
+// One writing of invoices and credit notes: what every document reads, and its
+// steps. A step gives the text of a stop (empty after a No), or nothing to go on.
+struct MovimentiAlboLumo::Fatturazione {
+    using Stop = std::optional<QString>;
+    Fatturazione(GridSource::Rows& righe, claCliFor& cf, int ivaReg, bool aggCliFor,
+                 const QString& codiceCliente)
+        : righe(righe), cf(cf), ivaReg(ivaReg), aggCliFor(aggCliFor) {
+        if (codiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0)
+            condizione.sql = u" AND TRIM(COALESCE(Categoria, '')) = ''"_s;
+    }
+
+    GridSource::Rows& righe;
+    claCliFor& cf;
+    const int ivaReg;
+    const bool aggCliFor;
+    const int annoCorrente = Globale::Run().AnnoCorrente;
+    db::Connection& c = Globale::ConnessioneEnte();
+    Prompt& prompt = Seams::prompt();
+    ServiziMovimenti servizi;
+    CodiciIva codiciIva;
+    ContiMovimenti conti;
+    CondizioneCliFor condizione;
+
+    // The document's member, every question first: whether a new one is made
+    // and whether its data are written.
+    Stop membro(const QVariantList& primo, bool& nuovo, bool& aggiorna);
+    // The document's header and rows, with the VAT adjustment and the totals check.
+    Stop documento(const std::vector<qsizetype>& gruppo, const QString& tipoDoc, qint64 numDoc,
+                   claRicevute& testa, QVector<RigaRicevuta>& righeDoc);
+    // The member and the document, in one transaction.
+    Stop scrivi(const QVariantList& primo, bool nuovo, bool aggiorna, claRicevute& testa,
+                const QVector<RigaRicevuta>& righeDoc);
+};
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::membro(const QVariantList& primo,
+                                                                              bool& nuovo, bool& aggiorna) {
+    const QString ragSoc = testo(primo[cRagSoc]), codFisc = testo(primo[cCodFisc]);
+    cf.Clear();
+    const int trovati = cf.CercaMulti(codFisc, {}, testo(primo[cTravasoA]), condizione).Risultato;
+    if (trovati > 1)
+        return u"L'anagrafica "_s + ragSoc + u"(C.F. "_s + primo[cCodFisc].toString() +
+               u") è presente più volte in archivio!"_s;
+    if (!codFisc.isEmpty() && !Globale::ControllaCodiceFiscale(codFisc) &&
+        prompt.message(u"Il codice fiscale dell'anagrafica "_s + primo[cRagSoc].toString() +
+                           u" è errato: vuoi continuare con l'aggiornamento?"_s,
+                       Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return QString();
+    nuovo = trovati != 0;
+    aggiorna = nuovo || aggCliFor;
+    if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
+        const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                  u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                  TestiQuote::kCR;
+        const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
+                                        Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+        if (a == Answer::Cancel) return QString();
+        if (a == Answer::Yes) {
+            nuovo = aggiorna = true;
+        } else {
+            const Answer b = prompt.message(righeNomi + u"Vuoi aggiornare l'anagrafica esistente?"_s,
+                                            Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+            if (b == Answer::Cancel) return QString();
+            aggiorna = b == Answer::Yes;
+        }
+    }
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::documento(
+    const std::vector<qsizetype>& gruppo, const QString& tipoDoc, qint64 numDoc, claRicevute& testa,
+    QVector<RigaRicevuta>& righeDoc) {
+    const QString impossibile = u"Impossibile calcolare i totali di fattura!"_s;
+    const QVariantList& primo = righe[gruppo.front()];
+    const QString tipo = tipoDoc == u"FATTURA"_s ? u"F"_s : u"N"_s;
+    testa.Tipo = tipo;
+    testa.Anno = annoCorrente;
+    testa.IvaReg = ivaReg;
+    testa.NumReg = int(numDoc);
+    testa.DataReg = ValoriCella::data(primo[cDataDoc]);
+    if (const std::optional<claPdcEP>& cassa = conti.perCodice(testo(primo[cContoCassa]))) {
+        testa.Mastro = cassa->Mastro;
+        testa.Conto = cassa->Conto;
+        testa.Partita = cassa->Partita;
+    }
+    testa.Descrizione = testo(primo[cRagSoc]);
+    testa.Imponibile = ValoriCella::importo(primo[cImponibile]);
+    testa.ImportoIVA = ValoriCella::importo(primo[cImportoIVA]);
+    testa.Totale = ValoriCella::importo(primo[cTotale]);
+    Amount sommaImporti, sommaIva, sommaTotali, rettifiche;
+    for (const qsizetype g : gruppo) {
+        const QVariantList& r = righe[g];
+        const std::optional<claTabIvaCod>& ci = codiciIva[testo(r[cRigaCodIVA])];
+        if (!ci) return u"Attenzione: Codice IVA inesistente"_s;
+        const Amount imponibile = ValoriCella::importo(r[cRigaImponibile]),
+                     iva = ValoriCella::importo(r[cRigaImportoIVA]);
+        if (ci->Tipo.trimmed() == u"P"_s) testa.ImportoIVASP += iva;
+        const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
+        Amount rigaImporto = imponibile;
+        if (!diff.isZero()) {
+            if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2)) return impossibile;
+            const Amount rettificato = imponibile + diff;
+            if (ivaDi(rettificato, ci->Aliquota) != iva) return impossibile;
+            rigaImporto = rettificato;
+        }
+        const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
+        if (!srv.trovato) return u"Attenzione, prestazione non inserita in tabella!"_s;
+        RigaRicevuta x;
+        x.Anno = annoCorrente;
+        x.Tipo = tipo;
+        x.IvaReg = ivaReg;
+        x.NumReg = int(numDoc);
+        x.Codice = srv.p.Codice;
+        x.Descrizione = testo(r[cPrestazione]).left(255);
+        x.Importo = rigaImporto;
+        x.StornoImporto = diff;
+        x.CodIVA = ci->Codice;
+        righeDoc.push_back(x);
+        sommaImporti += rigaImporto;
+        sommaIva += iva;
+        sommaTotali += imponibile + iva;
+        rettifiche += diff;
+    }
+    // The rows' taxable with every row's adjustment, their VAT, and their
+    // totals against the header's total.
+    if (sommaImporti != testa.Imponibile + rettifiche || sommaIva != testa.ImportoIVA ||
+        sommaTotali != testa.Totale)
+        return u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s + QString::number(numDoc) +
+               u" non corrispondono agli importi presenti sul documento!"_s;
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::scrivi(
+    const QVariantList& primo, bool nuovo, bool aggiorna, claRicevute& testa,
+    const QVector<RigaRicevuta>& righeDoc) {
+    db::Transaction tr(c);
+    if (nuovo) {
+        cf.Clear();
+        cf.Codice = 0;
+        cf.Piva.clear();
+        cf.Travaso = testo(primo[cTravasoA]);
+    }
+    if (aggiorna) {
+        cf.CodFisc = testo(primo[cCodFisc]);
+        cf.RagSoc = testo(primo[cRagSoc]);
+        cf.Cognome = testo(primo[cCognome]);
+        cf.Nome = testo(primo[cNome]);
+        cf.ComuneNascita = testo(primo[cComuneNascita]);
+        cf.DataNascita = ValoriCella::data(primo[cDataNascita]);
+        cf.Presso = testo(primo[cPresso]);
+        cf.Indirizzo = testo(primo[cInd]);
+        cf.Cap = testo(primo[cCAP]);
+        cf.Localita = testo(primo[cLoc]);
+        cf.Provincia = testo(primo[cProv]);
+        cf.Piva = testo(primo[cPiva]);
+        cf.email = testo(primo[cEmail]);
+        cf.PEC = testo(primo[cPec]);
+        cf.Travaso = testo(primo[cTravasoA]);
+        if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice) != claCliFor::EsitoAggiorna::Scritto) {
+            tr.rollback();
+            return u"Errore in Aggiornamento Clienti/Fornitori!"_s;
+        }
+    }
+    testa.CliFor = cf.Codice;
+    // The sales-document engine writes the document: its checks, its stamps and
+    // its totals from the rows; every number of a row stored as the register gives it.
+    DocumentoRicevuta d(LatoRicevuta::Fatture, &c);
+    QString m;
+    if (!d.Crea(testa, righeDoc, m, DocumentoRicevuta::ValoriRighe::Tutti)) {
+        tr.rollback();
+        return m.trimmed();
+    }
+    tr.commit();
+    return std::nullopt;
+}
+
 MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const SegnalazioniQuote& s,
                                                             bool aggCliFor, const QString& codiceCliente) {
     Prompt& prompt = Seams::prompt();
@@ -1296,22 +1469,13 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
     } riscrivi{*elenco_, righe};
 
     cliFor_ = std::make_unique<claCliFor>();
-    claCliFor& cf = *cliFor_;
-    const int annoCorrente = Globale::Run().AnnoCorrente;
-    db::Connection& c = Globale::ConnessioneEnte();
-    ServiziMovimenti servizi;
-    CodiciIva codiciIva;
-    ContiMovimenti conti;
-    CondizioneCliFor condizione;
-    if (codiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0)
-        condizione.sql = u" AND TRIM(COALESCE(Categoria, '')) = ''"_s;
+    Fatturazione fatt(righe, *cliFor_, ivaReg, aggCliFor, codiceCliente);
     const auto ferma = [&](const QString& t) {
         if (!t.isEmpty()) prompt.error(t);
         prompt.error(u"Importazione interrotta!"_s);
         avanzamento(0);
         return EsitoCrea::Interrotta;
     };
-    const auto impossibile = u"Impossibile calcolare i totali di fattura!"_s;
 
     try {
         for (qsizetype i = 0; i < righe.size();) {
@@ -1333,147 +1497,24 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 if (!ValoriCella::flag(righe[k][cflEsiste]) && !ValoriCella::flag(righe[k][cflErr]))
                     gruppo.push_back(k);
             i = k;
-            QVariantList& primo = righe[gruppo.front()];
-            const QString ragSoc = testo(primo[cRagSoc]), codFisc = testo(primo[cCodFisc]);
+            const QVariantList& primo = righe[gruppo.front()];
 
-            // The member, every question first.
-            cf.Clear();
-            const int trovati = cf.CercaMulti(codFisc, {}, testo(primo[cTravasoA]), condizione).Risultato;
-            if (trovati > 1)
-                return ferma(u"L'anagrafica "_s + ragSoc + u"(C.F. "_s + primo[cCodFisc].toString() +
-                             u") è presente più volte in archivio!"_s);
-            if (!codFisc.isEmpty() && !Globale::ControllaCodiceFiscale(codFisc) &&
-                prompt.message(u"Il codice fiscale dell'anagrafica "_s + primo[cRagSoc].toString() +
-                                   u" è errato: vuoi continuare con l'aggiornamento?"_s,
-                               Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
-                return ferma({});
-            bool nuovo = trovati != 0;
-            bool aggiorna = nuovo || aggCliFor;
-            if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
-                const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
-                                          u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
-                                          TestiQuote::kCR;
-                const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
-                                                Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
-                if (a == Answer::Cancel) return ferma({});
-                if (a == Answer::Yes) {
-                    nuovo = aggiorna = true;
-                } else {
-                    const Answer b = prompt.message(righeNomi + u"Vuoi aggiornare l'anagrafica esistente?"_s,
-                                                    Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
-                    if (b == Answer::Cancel) return ferma({});
-                    aggiorna = b == Answer::Yes;
-                }
-            }
-            if (tipoDoc != u"FATTURA"_s && tipoDoc != u"NOTACREDITO"_s && tipoDoc != u"NOTA DI CREDITO"_s)
-                return ferma(u"Tipo documento non previsto!"_s);
-            const QString tipo = tipoDoc == u"FATTURA"_s ? u"F"_s : u"N"_s;
-
-            // The document's rows, with the VAT adjustment and the totals check.
-            claRicevute doc(&c);
-            doc.Tipo = tipo;
-            doc.Anno = annoCorrente;
-            doc.IvaReg = ivaReg;
-            doc.NumReg = int(numDoc);
-            doc.DataReg = ValoriCella::data(primo[cDataDoc]);
-            if (const std::optional<claPdcEP>& cassa = conti.perCodice(testo(primo[cContoCassa]))) {
-                doc.Mastro = cassa->Mastro;
-                doc.Conto = cassa->Conto;
-                doc.Partita = cassa->Partita;
-            }
-            doc.Descrizione = ragSoc;
-            doc.Imponibile = ValoriCella::importo(primo[cImponibile]);
-            doc.ImportoIVA = ValoriCella::importo(primo[cImportoIVA]);
-            doc.Totale = ValoriCella::importo(primo[cTotale]);
-            doc.TotaleInLettere = NumToWord::ImportoInLettere(doc.Totale);
-            doc.InsData = QDateTime::currentDateTime();
-            doc.InsUtente = Globale::Run().UtenteCorrente.Nome;
-            doc.InsComputer = DllCalls::GetNomeComputer();
-            std::vector<RigaRicevuta> righeDoc;
-            Amount sommaImporti, sommaIva, sommaTotali, rettifiche;
+            bool nuovo = false, aggiorna = false;
+            claRicevute testa(&fatt.c);
+            QVector<RigaRicevuta> righeDoc;
+            Fatturazione::Stop stop = fatt.membro(primo, nuovo, aggiorna);
+            if (!stop && tipoDoc != u"FATTURA"_s && tipoDoc != u"NOTACREDITO"_s &&
+                tipoDoc != u"NOTA DI CREDITO"_s)
+                stop = u"Tipo documento non previsto!"_s;
+            if (!stop) stop = fatt.documento(gruppo, tipoDoc, numDoc, testa, righeDoc);
+            if (!stop) stop = fatt.scrivi(primo, nuovo, aggiorna, testa, righeDoc);
+            if (stop) return ferma(*stop);
             for (const qsizetype g : gruppo) {
-                const QVariantList& r = righe[g];
-                const std::optional<claTabIvaCod>& ci = codiciIva[testo(r[cRigaCodIVA])];
-                if (!ci) return ferma(u"Attenzione: Codice IVA inesistente"_s);
-                const Amount imponibile = ValoriCella::importo(r[cRigaImponibile]),
-                             iva = ValoriCella::importo(r[cRigaImportoIVA]);
-                if (ci->Tipo.trimmed() == u"P"_s) doc.ImportoIVASP += iva;
-                const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
-                Amount rigaImporto = imponibile;
-                if (!diff.isZero()) {
-                    if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2))
-                        return ferma(impossibile);
-                    const Amount rettificato = imponibile + diff;
-                    if (ivaDi(rettificato, ci->Aliquota) != iva) return ferma(impossibile);
-                    rigaImporto = rettificato;
-                }
-                const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
-                if (!srv.trovato) return ferma(u"Attenzione, prestazione non inserita in tabella!"_s);
-                RigaRicevuta x;
-                x.Anno = annoCorrente;
-                x.Tipo = tipo;
-                x.IvaReg = ivaReg;
-                x.NumReg = int(numDoc);
-                x.Codice = srv.p.Codice;
-                x.Descrizione = testo(r[cPrestazione]).left(255);
-                x.Importo = rigaImporto;
-                x.StornoImporto = diff;
-                x.CodIVA = ci->Codice;
-                righeDoc.push_back(x);
-                sommaImporti += rigaImporto;
-                sommaIva += iva;
-                sommaTotali += imponibile + iva;
-                rettifiche += diff;
-            }
-            // The rows' taxable with every row's adjustment, their VAT, and their
-            // totals against the header's total.
-            if (sommaImporti != doc.Imponibile + rettifiche || sommaIva != doc.ImportoIVA ||
-                sommaTotali != doc.Totale)
-                return ferma(u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s +
-                             QString::number(numDoc) +
-                             u" non corrispondono agli importi presenti sul documento!"_s);
-
-            // The document with its member, in one transaction.
-            {
-                db::Transaction tr(c);
-                if (nuovo) {
-                    cf.Clear();
-                    cf.Codice = 0;
-                    cf.Piva.clear();
-                    cf.Travaso = testo(primo[cTravasoA]);
-                }
-                if (aggiorna) {
-                    cf.CodFisc = codFisc;
-                    cf.RagSoc = ragSoc;
-                    cf.Cognome = testo(primo[cCognome]);
-                    cf.Nome = testo(primo[cNome]);
-                    cf.ComuneNascita = testo(primo[cComuneNascita]);
-                    cf.DataNascita = ValoriCella::data(primo[cDataNascita]);
-                    cf.Presso = testo(primo[cPresso]);
-                    cf.Indirizzo = testo(primo[cInd]);
-                    cf.Cap = testo(primo[cCAP]);
-                    cf.Localita = testo(primo[cLoc]);
-                    cf.Provincia = testo(primo[cProv]);
-                    cf.Piva = testo(primo[cPiva]);
-                    cf.email = testo(primo[cEmail]);
-                    cf.PEC = testo(primo[cPec]);
-                    cf.Travaso = testo(primo[cTravasoA]);
-                    if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice) != claCliFor::EsitoAggiorna::Scritto) {
-                        tr.rollback();
-                        return ferma(u"Errore in Aggiornamento Clienti/Fornitori!"_s);
-                    }
-                }
-                doc.CliFor = cf.Codice;
-                doc.Inserisci();
-                for (const RigaRicevuta& x : righeDoc) claRicevute::InserisciRiga(c, x);
-                tr.commit();
-            }
-            for (const qsizetype g : gruppo) {
-                righe[g][cCod] = cf.Codice;
+                righe[g][cCod] = fatt.cf.Codice;
                 righe[g][cflNewCF] = nuovo;
                 righe[g][cflEsiste] = true;
             }
-            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) +
+            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(testa.DataReg) +
                    TestiQuote::kCR;
             ++Documenti;
         }

@@ -98,6 +98,7 @@ class MovimentiAlboLumo {
   private:
     struct Lettura;
     struct Posta;
+    struct Fatturazione;
     void avanzamento(int percento);
     Pagina pagina_;
     std::shared_ptr<MemoryGridSource> elenco_;
