@@ -1,9 +1,10 @@
 #pragma once
 // What the two file readers of the member-register product share: opening the
-// CSV file the user chooses with its required columns checked, and the member's
+// CSV file the user chooses with its required columns checked, the member's
 // data that both files repeat on every line, read into a work row whose
-// positions the reader gives.
+// positions the reader gives, and the copy of the work rows a posting marks.
 
+#include "common/grid/GridSource.h"
 #include "comms/FileCSV.h"
 
 #include <QString>
@@ -36,6 +37,21 @@ class ColonneAnagrafica {
 
   private:
     int ragSoc_, presso_, via_, citta_, cap_, prov_, email_, pec_, piva_, cognome_, nome_, luogo_, nascita_;
+};
+
+// The work rows of a posting, worked on a copy that is written back to the
+// work set however the posting ends, so that the marks of what was written
+// stay whatever stops the run.
+class CopiaRighe {
+  public:
+    explicit CopiaRighe(MemoryGridSource& s) : righe(s.rows()), s_(s) {}
+    ~CopiaRighe() { s_.setRows(std::move(righe)); }
+    CopiaRighe(const CopiaRighe&) = delete;
+    CopiaRighe& operator=(const CopiaRighe&) = delete;
+    GridSource::Rows righe;
+
+  private:
+    MemoryGridSource& s_;
 };
 
 }  // namespace FileAlboLumo

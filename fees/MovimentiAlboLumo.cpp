@@ -1189,12 +1189,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
 
     // The rows are worked on a copy written back at every end, so that the
     // marks of the receipts written stay whatever stops the run.
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
     Posta posta(righe, *cliFor_, dataVers, silenzioso);
@@ -1331,6 +1327,9 @@ MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::documento
     const QVariantList& primo = righe[gruppo.front()];
     const QString tipo = tipoDoc == u"FATTURA"_s ? u"F"_s : u"N"_s;
     testa.Tipo = tipo;
+    // The electronic document's kind, which the sales-document engine requires
+    // of a document for the exchange system.
+    testa.TipoDocumentoFPA = tipo == u"F"_s ? u"TD01"_s : u"TD04"_s;
     testa.Anno = annoCorrente;
     testa.IvaReg = ivaReg;
     testa.NumReg = int(numDoc);
@@ -1461,12 +1460,8 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                        Icon::Information) != Answer::Yes)
         return EsitoCrea::Annullata;
 
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
     Fatturazione fatt(righe, *cliFor_, ivaReg, aggCliFor, codiceCliente);

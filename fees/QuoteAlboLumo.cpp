@@ -825,12 +825,8 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
 
     // The rows are worked on a copy written back at every end, so that the
     // marks of the entries saved stay whatever stops the run.
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
     const int annoCorrente = Globale::Run().AnnoCorrente;

@@ -260,6 +260,9 @@ QString righeSalvate(db::Connection& c, const QString& tabella, const QString& o
     return out.join(u'\n');
 }
 
+// Every stored column of the invoice and the credit note and of their rows,
+// zeros included, as the register gives them; the electronic document's kind
+// set for the exchange system.
 TEST_P(CreaFatture, TheStoredDocumentsKeepEveryColumn) {
     MovimentiAlboLumo m(Pagina::Fatture);
     UseScriptedPrompt prompt;
@@ -277,7 +280,7 @@ TEST_P(CreaFatture, TheStoredDocumentsKeepEveryColumn) {
               "importor1=0 importor2=0 importor3=0 importor4=0 importor5=0 invioemail=- iuv=- ivareg=1 "
               "mastro=5 numddt=- numpn=0 numreg=7 partita=1 piva=- progressivofpa=0 provvisorio=- "
               "riferimento=- scadenzar1=- scadenzar2=- scadenzar3=- scadenzar4=- scadenzar5=- "
-              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=F tipodocumentofpa=- "
+              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=F tipodocumentofpa=TD01 "
               "totale=1000100 totaleinlettere=Cento/01 travaso=-\n"
               "acconto=0 anno=2024 cig=- clifor=2 codfisc=- codfiscpartecipante=- codpag=- conto=1 "
               "cup=- dataconsegnasdi=- dataddt=- dataesitosdi=- datainviosdi=- datareg=2024-02-16 "
@@ -286,7 +289,7 @@ TEST_P(CreaFatture, TheStoredDocumentsKeepEveryColumn) {
               "importor1=0 importor2=0 importor3=0 importor4=0 importor5=0 invioemail=- iuv=- ivareg=1 "
               "mastro=5 numddt=- numpn=0 numreg=8 partita=1 piva=- progressivofpa=0 provvisorio=- "
               "riferimento=- scadenzar1=- scadenzar2=- scadenzar3=- scadenzar4=- scadenzar5=- "
-              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=N tipodocumentofpa=- "
+              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=N tipodocumentofpa=TD04 "
               "totale=122000 totaleinlettere=Dodici/20 travaso=-");
     EXPECT_EQ(righe.toStdString(),
               "anno=2024 codice=QA codiva=22 datafineperiodo=- datainizioperiodo=- "
