@@ -584,10 +584,8 @@ struct RiportoResidui::Esecuzione {
     }
 };
 
-namespace {
-
 // A previous-year row, or a group of them, to carry.
-struct Sorgente {
+struct RiportoResidui::Sorgente {
     QVariant CodCdR, CodUPB, AnnoComp;
     ContoPdcF Conto;
     QString Travaso, Descrizione;
@@ -595,73 +593,25 @@ struct Sorgente {
     Amount importi[4];  // committed, liquidated, ordered, paid (the side's names)
 };
 
+namespace {
+
 QString chiaveRiga(int numReg, int progressivo) {
     return QString::number(numReg) + u'/' + QString::number(progressivo);
 }
 
 }  // namespace
 
-bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggiorna*/) {
+// The previous year's rows of residue r to carry: each by itself, or summed
+// per account, centre, unit and competence year (transfer key) when grouped.
+std::vector<RiportoResidui::Sorgente> RiportoResidui::sorgentiDi(const RigaResiduo& r, int precedente,
+                                                                 bool& raggruppa) {
     const bool impegni = r.TipoImpAcc == u"I"_s;
     const DescrizioneLato& d = latoDelTipo(r.TipoImpAcc);
-    const int precedente = x.anno - 1;
-    db::Connection& c = Globale::ConnessioneEnte();
     db::Connection& src = sorgente();
-    const claEsercizio& es = Globale::Esercizio();
-
-    QVariantMap testa;
-    {
-        db::Query q = src.query(u"SELECT * FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
-                                {precedente, r.NumReg});
-        if (!q.next()) return true;
-        for (const char16_t* k : {u"NumReg", u"NumRegRes", u"DataReg", u"Delibera", u"Descrizione", u"Note"})
-            testa[QString::fromUtf16(k)] = q.value(QString::fromUtf16(k));
-        if (impegni) {
-            testa[u"CIG"_s] = q.value(u"CIG"_s);
-            testa[u"IdCIG"_s] = q.value(u"IdCIG"_s);
-        } else {
-            testa[u"Iscritti"_s] = q.value(u"Iscritti"_s);
-            testa[u"IdPagoPaRiga"_s] = q.value(u"IdPagoPaRiga"_s);
-            testa[u"IUV"_s] = q.value(u"IUV"_s);
-        }
-    }
-
-    DocumentoImpAcc doc(impegni ? Lato::Impegni : Lato::Accertamenti, &c);
-    bool esistente = r.FlEsistente && doc.Carica(x.anno, r.NumRegNew);
-    if (!esistente) {
-        doc.Nuovo();
-        doc.Testa.Anno = x.anno;
-    }
-    const int q0 =
-        esistente && !impegni
-            ? int(c.scalarInt(u"SELECT IdPagoPaRiga FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
-                              {x.anno, r.NumRegNew}))
-            : 0;
-    TestataImpAcc& t = doc.Testa;
-    const int numRegRes = db::Query::integerFrom(testa[u"NumRegRes"_s]) != 0
-                              ? int(db::Query::integerFrom(testa[u"NumRegRes"_s]))
-                              : r.NumReg;
-    t.NumRegRes = numRegRes;
-    t.DataReg = testa[u"DataReg"_s].toDate();
-    t.FlResiduo = true;
-    t.Delibera = testoDi(testa[u"Delibera"_s]);
-    t.Descrizione = testa[u"Descrizione"_s].toString();
-    t.Note = testa[u"Note"_s].toString();
-    t.CliFor = r.CliFor;
-    t.Stato = u"P"_s;
-    if (impegni) {
-        t.CIG = testa[u"CIG"_s].toString();
-        t.IdCIG = int(db::Query::integerFrom(testa[u"IdCIG"_s]));
-    } else {
-        t.Iscritti = int(db::Query::integerFrom(testa[u"Iscritti"_s]));
-    }
-
-    // The rows to carry: each by itself, or summed per account, centre, unit
-    // and competence year (transfer key).
     std::vector<Sorgente> sorgenti;
     const qint64 numRighe = src.scalarInt(
         u"SELECT COUNT(*) FROM "_s + d.righe + u" WHERE Anno = ? AND NumReg = ?"_s, {precedente, r.NumReg});
-    const bool raggruppa = Raggruppa && numRighe > 1;
+    raggruppa = Raggruppa && numRighe > 1;
     {
         const Dialect& di = src.dialect();
         QString sql;
@@ -702,13 +652,20 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
             sorgenti.push_back(std::move(s));
         }
     }
+    return sorgenti;
+}
 
+// The residue's rows from its sources: an existing row of the same key updated,
+// else a new one numbered after the year's highest. False when the run stops.
+bool RiportoResidui::riportaRighe(Esecuzione& x, const RigaResiduo& r, DocumentoImpAcc& doc, bool esistente,
+                                  const std::vector<Sorgente>& sorgenti, bool raggruppa,
+                                  QSet<int>& scritteQui, QVector<int>& aggiornate, Amount& totale) {
+    const bool impegni = r.TipoImpAcc == u"I"_s;
+    const DescrizioneLato& d = latoDelTipo(r.TipoImpAcc);
+    const claEsercizio& es = Globale::Esercizio();
+    TestataImpAcc& t = doc.Testa;
     const bool statoP = r.Stato == u"P"_s;
     const int lato_i = impegni ? 0 : 1;
-    Amount totale;
-    // Rows of the document written by this list row (by their place in the rows).
-    QSet<int> scritteQui;
-    QVector<int> aggiornate;  // indices of the updated existing rows
     for (const Sorgente& s : sorgenti) {
         const Amount carico = statoP ? s.importi[0] - s.importi[3] : s.importi[1] - s.importi[3];
         const Amount liquidato = s.importi[1] - s.importi[3];
@@ -810,6 +767,73 @@ bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggio
         (void)riga.setValue(u"Elabora"_s, x.stampa);
         totale += carico;
     }
+    return true;
+}
+
+bool RiportoResidui::postaRiga(Esecuzione& x, const RigaResiduo& r, bool /*aggiorna*/) {
+    const bool impegni = r.TipoImpAcc == u"I"_s;
+    const DescrizioneLato& d = latoDelTipo(r.TipoImpAcc);
+    const int precedente = x.anno - 1;
+    db::Connection& c = Globale::ConnessioneEnte();
+    db::Connection& src = sorgente();
+
+    QVariantMap testa;
+    {
+        db::Query q = src.query(u"SELECT * FROM "_s + d.testa + u" WHERE Anno = ? AND NumReg = ?"_s,
+                                {precedente, r.NumReg});
+        if (!q.next()) return true;
+        for (const char16_t* k : {u"NumReg", u"NumRegRes", u"DataReg", u"Delibera", u"Descrizione", u"Note"})
+            testa[QString::fromUtf16(k)] = q.value(QString::fromUtf16(k));
+        if (impegni) {
+            testa[u"CIG"_s] = q.value(u"CIG"_s);
+            testa[u"IdCIG"_s] = q.value(u"IdCIG"_s);
+        } else {
+            testa[u"Iscritti"_s] = q.value(u"Iscritti"_s);
+            testa[u"IdPagoPaRiga"_s] = q.value(u"IdPagoPaRiga"_s);
+            testa[u"IUV"_s] = q.value(u"IUV"_s);
+        }
+    }
+
+    DocumentoImpAcc doc(impegni ? Lato::Impegni : Lato::Accertamenti, &c);
+    bool esistente = r.FlEsistente && doc.Carica(x.anno, r.NumRegNew);
+    if (!esistente) {
+        doc.Nuovo();
+        doc.Testa.Anno = x.anno;
+    }
+    const int q0 =
+        esistente && !impegni
+            ? int(c.scalarInt(u"SELECT IdPagoPaRiga FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
+                              {x.anno, r.NumRegNew}))
+            : 0;
+    TestataImpAcc& t = doc.Testa;
+    const int numRegRes = db::Query::integerFrom(testa[u"NumRegRes"_s]) != 0
+                              ? int(db::Query::integerFrom(testa[u"NumRegRes"_s]))
+                              : r.NumReg;
+    t.NumRegRes = numRegRes;
+    t.DataReg = testa[u"DataReg"_s].toDate();
+    t.FlResiduo = true;
+    t.Delibera = testoDi(testa[u"Delibera"_s]);
+    t.Descrizione = testa[u"Descrizione"_s].toString();
+    t.Note = testa[u"Note"_s].toString();
+    t.CliFor = r.CliFor;
+    t.Stato = u"P"_s;
+    if (impegni) {
+        t.CIG = testa[u"CIG"_s].toString();
+        t.IdCIG = int(db::Query::integerFrom(testa[u"IdCIG"_s]));
+    } else {
+        t.Iscritti = int(db::Query::integerFrom(testa[u"Iscritti"_s]));
+    }
+
+    // The rows to carry.
+    bool raggruppa = false;
+    const std::vector<Sorgente> sorgenti = sorgentiDi(r, precedente, raggruppa);
+    const int lato_i = impegni ? 0 : 1;
+    Amount totale;
+    // Rows of the document written by this list row (by their place in the rows).
+    QSet<int> scritteQui;
+    QVector<int> aggiornate;  // indices of the updated existing rows
+    if (!riportaRighe(x, r, doc, esistente, sorgenti, raggruppa, scritteQui, aggiornate, totale))
+        return false;
 
     if (!esistente) {
         // The residue's number: the year's highest residue number (from 10000 when

@@ -27,8 +27,10 @@
 #include "elaborations/TranscodificaPdcF.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,6 +39,7 @@ namespace db {
 class Connection;
 }
 class DbFratello;
+class DocumentoImpAcc;
 
 struct RigaResiduo {
     QString TipoImpAcc;  // "I" commitment (passive), "A" assessment (active)
@@ -141,6 +144,11 @@ class RiportoResidui {
     void calcolaLato(bool impegni, const QString& stampa, QStringList& esclusi);
     void calcolaFratello(DbFratello& f);
     bool postaRiga(Esecuzione& x, const RigaResiduo& r, bool aggiorna);
+    struct Sorgente;
+    std::vector<Sorgente> sorgentiDi(const RigaResiduo& r, int precedente, bool& raggruppa);
+    bool riportaRighe(Esecuzione& x, const RigaResiduo& r, DocumentoImpAcc& doc, bool esistente,
+                      const std::vector<Sorgente>& sorgenti, bool raggruppa, QSet<int>& scritteQui,
+                      QVector<int>& aggiornate, Amount& totale);
     bool pulisci(Esecuzione& x);
     bool passoMovimenti(int anno);
 

@@ -365,9 +365,7 @@ bool ImportazioneXLS::Importa() {
             }
             // A new record of the body coded KUVAS keeps its registration code
             // where the next import looks for it.
-            if (nuovo && kuvas)
-                c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s,
-                       {s.CodiceIscrizione, s.Codice});
+            if (nuovo && kuvas) claCliFor::ImpostaCodiceIscrizione(c, s.Codice, s.CodiceIscrizione);
             if (selezionato(16)) {
                 RigaQuota f;
                 f.CliFor = s.Codice;

@@ -6,26 +6,25 @@
 #include "charts/claPdcEP.h"
 #include "common/db/Db.h"
 #include "common/grid/GridSource.h"
-#include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/Dates.h"
-#include "common/values/NumToWord.h"
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/FileAlboLumo.h"
 #include "fees/TestiQuote.h"
 #include "fees/ValoriCella.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 #include "journal/claPN.h"
 #include "parties/claAlboLumo.h"
 #include "parties/claCliFor.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -380,24 +379,324 @@ GridBand MovimentiAlboLumo::Banda() const {
     return b;
 }
 
+// One load of the movements file: the file's lines read into the work rows,
+// each checked against what is already registered.
+struct MovimentiAlboLumo::Lettura {
+    Lettura(const FileCSV& csv, bool versamenti)
+        : csv(csv),
+          versamenti(versamenti),
+          annoCorrente(Globale::Run().AnnoCorrente),
+          c(Globale::ConnessioneEnte()),
+          anagrafica(csv) {}
+
+    const FileCSV& csv;
+    const bool versamenti;
+    const int annoCorrente;
+    db::Connection& c;
+    GridSource::Rows righe;
+    int valide = 0;
+    Amount totale;
+
+    Giornale giornale;
+    claAlboLumo albo;
+    ServiziMovimenti servizi;
+    CodiciIva codiciIva;
+    claCliFor parte;
+    QHash<int, std::optional<QString>> membri;
+    QHash<QString, std::pair<QString, int>> pagamenti;
+    QHash<QString, QString> sigle;
+    // The documents already in the register chosen, by kind and number.
+    QHash<QPair<QString, int>, int> documenti;
+
+    int col(const char16_t* nome) const { return csv.GetIndex(QString::fromUtf16(nome)); }
+    const int kTipo = col(u"tipoDocumento"), kAnno = col(u"anno"), kNumero = col(u"numero"),
+              kData = col(u"data"), kIdAnag = col(u"idAnagrafiche"), kCodFisc = col(u"codFisc"),
+              kPag = col(u"tipiPagamento"), kCodPrest = col(u"dett_codPrest"),
+              kDesPrest = col(u"dett_desPrest"), kImponibile = col(u"imponibile"), kIva = col(u"ivaImporto"),
+              kTotale = col(u"totale"), kQuantita = col(u"dett_quantita"), kUnit = col(u"dett_importoUnit"),
+              kAliquota = col(u"dett_ivaAliquota"), kCodIva = col(u"dett_codiceIVA"),
+              kRigaIva = col(u"dett_ivaImporto"), kRigaTot = col(u"dett_totale"),
+              kAnnoPrest = col(u"dett_annoPrest"), kId = col(u"dett_id"), kScarico = col(u"dett_idScarico"),
+              kEst = col(u"dett_codiceEst"), kDtInc = col(u"dett_dtIncasso"),
+              kDtCont = col(u"dett_dtContabile");
+    const FileAlboLumo::ColonneAnagrafica anagrafica;
+
+    // What is already registered, read once.
+    void leggiRegistrati(int ivaReg);
+    // One line of the file; the text of the stop ("Riga n" before it), empty to go on.
+    QString leggiRiga(int j, const FiltriMovimentiAlboLumo& f);
+    // The line's values into a work row; false when the line is passed by.
+    bool nuovaRiga(int j, const QString& tipoDoc, const QString& lettera, const QDate& dataDoc, qint64 numDoc,
+                   QVariantList& r);
+    void controllaVersamento(QVariantList& r, const QString& chiaveQuota, QStringList& errori,
+                             QStringList& avvisi);
+    void controllaIncasso(QVariantList& r, const std::optional<Voce>& quota, QStringList& errori,
+                          QStringList& avvisi);
+    void controllaFattura(QVariantList& r, const QString& lettera, QStringList& errori, QStringList& avvisi);
+};
+
+void MovimentiAlboLumo::Lettura::leggiRegistrati(int ivaReg) {
+    if (versamenti) {
+        giornale.leggi(c);
+        return;
+    }
+    db::Query q =
+        c.query(u"SELECT Tipo, NumReg FROM Ricevute WHERE Anno = ? AND IvaReg = ?"_s, {annoCorrente, ivaReg});
+    while (q.next()) ++documenti[{q.text(u"Tipo"_s).trimmed(), q.toInt(u"NumReg"_s)}];
+}
+
+QString MovimentiAlboLumo::Lettura::leggiRiga(int j, const FiltriMovimentiAlboLumo& f) {
+    const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
+    const QString tipoDoc = cella(kTipo).trimmed().toUpper();
+    QString lettera;
+    if (tipoDoc == u"FATTURA"_s)
+        lettera = u"F"_s;
+    else if (tipoDoc == u"NOTACREDITO"_s || tipoDoc == u"NOTA DI CREDITO"_s)
+        lettera = u"N"_s;
+    else if (tipoDoc == u"RICEVUTA"_s)
+        lettera = u"R"_s;
+    if (lettera.isEmpty() || (versamenti != (lettera == u"R"_s)))
+        return u": tipo di documento non previsto!"_s;
+    if (numeroIntero(cella(kAnno)) != annoCorrente) return u": anno non valido!"_s;
+    const QDate dataDoc = TestiQuote::dataTesto(cella(kData));
+    if (!dataDoc.isValid()) return u": data non valida o non inserita!"_s;
+    if (dataDoc.year() != annoCorrente) return u": data non valida per l'anno in gestione!"_s;
+    const qint64 numDoc = numeroIntero(cella(kNumero));
+    if (numDoc == 0) return u": numero documento non valido!"_s;
+
+    if (f.DataIni.isValid() && dataDoc < f.DataIni) return {};
+    if (f.DataFin.isValid() && dataDoc > f.DataFin) return {};
+    QVariantList r(cNumeroColonne);
+    if (!nuovaRiga(j, tipoDoc, lettera, dataDoc, numDoc, r)) return {};
+
+    QStringList errori, avvisi;
+    const Amount imponibile = ValoriCella::importo(r[cImponibile]),
+                 iva = ValoriCella::importo(r[cImportoIVA]), tot = ValoriCella::importo(r[cTotale]);
+    const Amount rigaImponibile = ValoriCella::importo(r[cRigaImponibile]),
+                 rigaIva = ValoriCella::importo(r[cRigaImportoIVA]),
+                 rigaTotale = ValoriCella::importo(r[cRigaTotale]);
+    if (tot != imponibile + iva)
+        errori << u"Il totale del documento non corrisponde alla somma dell'imponibile + IVA"_s;
+    if (rigaTotale != rigaImponibile + rigaIva)
+        errori << u"Il totale del dettaglio del documento non corrisponde alla somma dell'imponibile + "
+                  u"IVA"_s;
+    if (!servizi[r[cCodPrestazione].toString()].trovato)
+        errori << u"La prestazione non è codificata nella tabella"_s;
+    if (versamenti) {
+        const QString scarico = cella(kScarico).trimmed();
+        const bool senzaQuota = cella(kEst).trimmed() == u"-2"_s;
+        controllaVersamento(r, !senzaQuota && numeroIntero(scarico) > 0 ? u"LumoQ"_s + scarico : QString(),
+                            errori, avvisi);
+    } else {
+        controllaFattura(r, lettera, errori, avvisi);
+    }
+
+    const QString codFisc = r[cCodFisc].toString();
+    if (codFisc.isEmpty() || !Globale::ControllaCodiceFiscale(codFisc))
+        avvisi << u"Codice fiscale assente o errato"_s;
+    QString msg;
+    for (const QString& e : errori) msg += e + TestiQuote::kCR;
+    for (const QString& a : avvisi) msg += a + TestiQuote::kCR;
+    r[cMsgErr] = msg;
+    r[cflErr] = !errori.isEmpty();
+    if (!ValoriCella::flag(r[cflEsiste]) && errori.isEmpty()) {
+        ++valide;
+        totale += rigaTotale;
+    }
+    righe.push_back(std::move(r));
+    return {};
+}
+
+bool MovimentiAlboLumo::Lettura::nuovaRiga(int j, const QString& tipoDoc, const QString& lettera,
+                                           const QDate& dataDoc, qint64 numDoc, QVariantList& r) {
+    const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
+    const Amount rigaTotale = Globale::ImportoDaTesto(cella(kRigaTot).trimmed());
+    if (rigaTotale.isZero()) return false;
+    r[cTipoDoc] = tipoDoc.left(20);
+    r[cAnno] = annoCorrente;
+    r[cNumDoc] = numDoc;
+    r[cDataDoc] = dataDoc;
+    r[cflNewCF] = false;
+    r[cCodFisc] = TestiQuote::taglia(cella(kCodFisc).toUpper(), 16);
+    anagrafica.Leggi(csv, j,
+                     {cRagSoc, cPresso, cInd, cCAP, cLoc, cProv, cEmail, cPec, cPiva, cCognome, cNome,
+                      cComuneNascita, cDataNascita},
+                     r);
+    const QString pagamento = TestiQuote::taglia(cella(kPag).toUpper(), 30);
+    r[cPagamento] = pagamento;
+    if (!pagamento.isEmpty()) {
+        // The mappings, looked up once per payment type and kind.
+        auto it = pagamenti.constFind(pagamento + u'_' + lettera);
+        if (it == pagamenti.constEnd()) {
+            (void)albo.TrovaPagamento(pagamento, true, lettera);
+            it = pagamenti.insert(pagamento + u'_' + lettera, {albo.Conto.trimmed().left(9), albo.Serie});
+        }
+        r[cContoCassa] = it->first;
+        r[cSerie] = it->second;
+    } else {
+        r[cContoCassa] = QString();
+        r[cSerie] = 0;
+    }
+    r[cImponibile] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kImponibile).trimmed()));
+    r[cImportoIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kIva).trimmed()));
+    r[cTotale] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kTotale).trimmed()));
+    int annoRif = int(numeroIntero(cella(kAnnoPrest)));
+    if (annoRif == 0) annoRif = annoCorrente;
+    r[cAnnoRif] = annoRif;
+    r[cPrestazione] = cella(kDesPrest).trimmed().toUpper().left(255);
+    r[cCodPrestazione] = TestiQuote::taglia(cella(kCodPrest).toUpper(), 4);
+    const Amount rigaImponibile =
+        numeroDecimale(cella(kQuantita))
+            .times(Globale::ImportoDaTesto(cella(kUnit).trimmed()), Rounding::HalfAwayFromZero);
+    r[cRigaImponibile] = QVariant::fromValue(rigaImponibile);
+    r[cRigaImportoIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kRigaIva).trimmed()));
+    r[cRigaTotale] = QVariant::fromValue(rigaTotale);
+    r[cRigaAliquotaIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kAliquota).trimmed()));
+    const QString sigla = TestiQuote::taglia(cella(kCodIva).toUpper(), 20);
+    r[cRigaSiglaIVA] = sigla;
+    auto iv = sigle.constFind(sigla);
+    if (iv == sigle.constEnd()) iv = sigle.insert(sigla, albo.TrovaTabella(2, sigla, true).trimmed().left(2));
+    r[cRigaCodIVA] = *iv;
+    if (const QDate d = TestiQuote::dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
+    if (const QDate d = TestiQuote::dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
+    const QString id = cella(kId).trimmed(), scarico = cella(kScarico).trimmed();
+    const bool senzaQuota = cella(kEst).trimmed() == u"-2"_s;
+    r[cTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+    r[cTravasoE] = senzaQuota ? QString() : TestiQuote::taglia(u"LumoQ"_s + scarico, 30);
+    r[cTravasoV] = TestiQuote::taglia(u"LumoV"_s + id, 30);
+    r[cTravasoR] = TestiQuote::taglia(u"LumoR"_s + id, 30);
+    r[cflEsiste] = false;
+    r[cFlNewReg] = false;
+    r[cflErr] = false;
+    return true;
+}
+
+// A payment: the fee entry it settles, then the collection already registered.
+// chiaveQuota: the key of the fee entry that the payment settles, empty when it names none.
+void MovimentiAlboLumo::Lettura::controllaVersamento(QVariantList& r, const QString& chiaveQuota,
+                                                     QStringList& errori, QStringList& avvisi) {
+    const int annoRif = int(ValoriCella::intero(r[cAnnoRif]));
+    const auto cerca = [&](bool conParte) {
+        QSet<ChiaveVoce> s = giornale.perRiga.value(r[cTravasoR].toString());
+        if (!chiaveQuota.isEmpty()) {
+            s.unite(giornale.perTesta.value(chiaveQuota));
+            if (conParte) s.unite(giornale.perChiaveRiga.value(chiaveQuota));
+        }
+        return s;
+    };
+    std::optional<Voce> quota;
+    const auto prendi = [&](const QSet<ChiaveVoce>& s) {
+        if (s.size() > 1) {
+            errori << u"Troppe registrazioni trovate!"_s;
+            return;
+        }
+        const Voce& v = giornale.voci[*s.begin()];
+        quota = v;
+        // The members' fiscal codes, read once per member.
+        auto mb = membri.constFind(v.CliFor);
+        if (mb == membri.constEnd())
+            mb = membri.insert(v.CliFor, parte.Cerca(v.CliFor) == claCliFor::EsitoCerca::Trovato
+                                             ? std::optional<QString>(parte.CodFisc.trimmed())
+                                             : std::nullopt);
+        if (!*mb) {
+            errori << u"Anagrafica della registrazione non trovata!"_s;
+        } else if (!(*mb)->isEmpty() && (*mb)->toUpper() != r[cCodFisc].toString()) {
+            avvisi << u"Il codice fiscale dell'Anagrafica della registrazione ("_s + **mb +
+                          u") non corrisponde a quello sul movimento ("_s + r[cCodFisc].toString() + u")"_s;
+        }
+        r[cCod] = v.CliFor;
+    };
+    const QSet<ChiaveVoce> trovate = cerca(false);
+    if (!trovate.isEmpty()) {
+        prendi(trovate);
+    } else if (chiaveQuota.isEmpty()) {
+        if (annoRif == annoCorrente) r[cFlNewReg] = true;
+    } else if (annoRif == annoCorrente) {
+        const QSet<ChiaveVoce> altre = cerca(true);
+        if (altre.isEmpty())
+            errori << u"Registrazione non trovata!"_s;
+        else
+            prendi(altre);
+    }
+    controllaIncasso(r, quota, errori, avvisi);
+}
+
+// The collection already registered for a payment, against the fee entry it settles.
+void MovimentiAlboLumo::Lettura::controllaIncasso(QVariantList& r, const std::optional<Voce>& quota,
+                                                  QStringList& errori, QStringList& avvisi) {
+    const int annoRif = int(ValoriCella::intero(r[cAnnoRif]));
+    const Amount rigaTotale = ValoriCella::importo(r[cRigaTotale]);
+    const QSet<ChiaveVoce> incassi = giornale.perRiga.value(r[cTravasoV].toString());
+    if (incassi.size() == 1) {
+        const Voce& v = giornale.voci[*incassi.begin()];
+        const QString num = QString::number(v.NumReg);
+        if (quota && quota->CliFor != v.CliFor)
+            errori << u"Anagrafica non corrispondente fra quota e incasso"_s;
+        // The payment's own row: a receipt of several payments has a total of
+        // several rows.
+        const Amount diff = giornale.importoRiga.value(r[cTravasoV].toString()) - rigaTotale;
+        r[cDiffVersato] = QVariant::fromValue(diff);
+        if (!diff.isZero()) errori << u"L'importo riscosso non corrisponde al movimento su Albo"_s;
+        avvisi << u"Esiste già la registrazione nr. "_s + num + u" in archivio!"_s;
+        r[cflEsiste] = true;
+        if (ValoriCella::flag(r[cFlNewReg]))
+            errori << u"Contributo non trovato per l'incasso nr. "_s + num + u" in archivio!"_s;
+        db::Query q = c.query(
+            u"SELECT R.Mastro, R.Conto, R.Partita FROM PrimaNotaRighe R JOIN PianoDeiContiEP P "
+            u"ON "
+            u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE "
+            u"P.FlCassa "
+            u"<> 0 AND R.Anno = ? AND R.NumReg = ?"_s,
+            {v.Anno, v.NumReg});
+        while (q.next())
+            if (claPdcEP::CodiceConto(int(ValoriCella::intero(q.value(0))),
+                                      int(ValoriCella::intero(q.value(1))),
+                                      int(ValoriCella::intero(q.value(2)))) != r[cContoCassa].toString())
+                errori << u"La contropartita di incasso ("_s + r[cContoCassa].toString() +
+                              u" è stata cambiata per la registrazione "_s + num;
+    } else if (incassi.size() > 1) {
+        errori << u"Troppe registrazioni trovate!"_s;
+    } else if (quota && annoRif == annoCorrente && !ValoriCella::flag(r[cFlNewReg]) && errori.isEmpty()) {
+        const Amount residuo = quota->TotDoc - quota->TotPag;
+        if (residuo < rigaTotale)
+            errori << u"L'importo riscosso è maggiore dell'importo residuo da riscuotere sulla PN "_s +
+                          QString::number(quota->NumReg);
+    }
+}
+
+// An invoice or credit note: its year, whether it is registered, and its VAT.
+void MovimentiAlboLumo::Lettura::controllaFattura(QVariantList& r, const QString& lettera,
+                                                  QStringList& errori, QStringList& avvisi) {
+    const int annoRif = int(ValoriCella::intero(r[cAnnoRif]));
+    const qint64 numDoc = ValoriCella::intero(r[cNumDoc]);
+    const Amount rigaImponibile = ValoriCella::importo(r[cRigaImponibile]),
+                 rigaIva = ValoriCella::importo(r[cRigaImportoIVA]);
+    if (annoRif != annoCorrente)
+        errori << u"Attenzione: anno di riferimento non corretto "_s + QString::number(annoRif);
+    if (documenti.value({lettera, int(numDoc)}) == 1) {
+        avvisi << u"Esiste già il documento nr. "_s + QString::number(numDoc) + u" in archivio!"_s;
+        r[cflEsiste] = true;
+    }
+    const std::optional<claTabIvaCod>& ci = codiciIva[r[cRigaCodIVA].toString()];
+    if (!ci) {
+        errori << u"Attenzione: Codice IVA inesistente"_s;
+        return;
+    }
+    const Amount diff = rigaIva - ivaDi(rigaImponibile, ci->Aliquota);
+    if (diff.isZero()) return;
+    const Amount rettificato = rigaImponibile + diff;
+    if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2) ||
+        ivaDi(rettificato, ci->Aliquota) != rigaIva)
+        errori << u"Impossibile calcolare i totali di fattura!"_s;
+    Seams::prompt().warning(u"Attenzione, il documento nr. "_s + QString::number(numDoc) +
+                            u" presenta una differenza fra importo fatturato "_s +
+                            Globale::TestoEuro(rigaImponibile + rigaIva) + u" e importo calcolato "_s +
+                            Globale::TestoEuro(rettificato + rigaIva) + u" dovuto al calcolo dell'IVA"_s);
+}
+
 MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
     const FiltriMovimentiAlboLumo& f, int ivaReg, const std::function<bool(QString&)>& scegliFile) {
     Prompt& prompt = Seams::prompt();
-    const bool versamenti = pagina_ == Pagina::Versamenti;
-    QString file;
-    if (!scegliFile(file)) {
-        NomeFile.clear();
-        return EsitoCarica::Fermato;
-    }
-    NomeFile = file;
-
-    FileCSV csv;
-    QString errore;
-    if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
-                     csv.LastErrorText());
-        return EsitoCarica::Fermato;
-    }
     static const QStringList richieste{
         u"tipoDocumento"_s,    u"anno"_s,           u"numero"_s,          u"data"_s,
         u"idAnagrafiche"_s,    u"ragioneSociale"_s, u"codFisc"_s,         u"partitaIva"_s,
@@ -405,303 +704,24 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
         u"ivaImporto"_s,       u"totale"_s,         u"dett_quantita"_s,   u"dett_importoUnit"_s,
         u"dett_ivaAliquota"_s, u"dett_codiceIVA"_s, u"dett_ivaImporto"_s, u"dett_totale"_s,
         u"dett_annoPrest"_s,   u"dett_id"_s,        u"dett_idScarico"_s,  u"dett_codiceEst"_s};
-    QString mancanti;
-    for (const QString& nome : richieste)
-        if (csv.GetIndex(nome) < 0)
-            mancanti +=
-                u"Manca il campo "_s + (nome == u"dett_totale"_s ? u"dett_Totale"_s : nome) + TestiQuote::kCR;
-    if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
-                     TestiQuote::kCR + mancanti);
+    FileCSV csv;
+    if (!FileAlboLumo::Apri(scegliFile, richieste, NomeFile, csv, [](const QString& nome) {
+            return nome == u"dett_totale"_s ? u"dett_Totale"_s : nome;
+        }))
         return EsitoCarica::Fermato;
-    }
-    const auto col = [&](const char16_t* nome) { return csv.GetIndex(QString::fromUtf16(nome)); };
-    const int kTipo = col(u"tipoDocumento"), kAnno = col(u"anno"), kNumero = col(u"numero"),
-              kData = col(u"data"), kIdAnag = col(u"idAnagrafiche"), kRagSoc = col(u"ragioneSociale"),
-              kCodFisc = col(u"codFisc"), kPiva = col(u"partitaIva"), kPag = col(u"tipiPagamento"),
-              kCodPrest = col(u"dett_codPrest"), kDesPrest = col(u"dett_desPrest"),
-              kImponibile = col(u"imponibile"), kIva = col(u"ivaImporto"), kTotale = col(u"totale"),
-              kQuantita = col(u"dett_quantita"), kUnit = col(u"dett_importoUnit"),
-              kAliquota = col(u"dett_ivaAliquota"), kCodIva = col(u"dett_codiceIVA"),
-              kRigaIva = col(u"dett_ivaImporto"), kRigaTot = col(u"dett_totale"),
-              kAnnoPrest = col(u"dett_annoPrest"), kId = col(u"dett_id"), kScarico = col(u"dett_idScarico"),
-              kEst = col(u"dett_codiceEst"), kDtInc = col(u"dett_dtIncasso"),
-              kDtCont = col(u"dett_dtContabile"), kCognome = col(u"cognome"), kNome = col(u"nome"),
-              kLuogo = col(u"nascitaLuogo"), kNascita = col(u"nascitaData"), kPresso = col(u"presso"),
-              kVia = col(u"via"), kCitta = col(u"citta"), kCap = col(u"cap"), kProv = col(u"prov"),
-              kEmail = col(u"email"), kPec = col(u"pec");
 
     const int righeFile = csv.NumRows();
-    const int annoCorrente = Globale::Run().AnnoCorrente;
-    db::Connection& c = Globale::ConnessioneEnte();
-    GridSource::Rows righe;
-    int valide = 0;
-    Amount totale;
-    const auto interrompi = [&](int n, const QString& t) {
-        prompt.error(u"Riga "_s + QString::number(n) + t);
-        avanzamento(0);
-        return EsitoCarica::Interrotto;
-    };
-
+    Lettura l(csv, pagina_ == Pagina::Versamenti);
     try {
-        Giornale giornale;
-        if (versamenti) giornale.leggi(c);
-        claAlboLumo albo;
-        ServiziMovimenti servizi;
-        CodiciIva codiciIva;
-        claCliFor parte;
-        QHash<int, std::optional<QString>> membri;
-        QHash<QString, std::pair<QString, int>> pagamenti;
-        QHash<QString, QString> sigle;
-        // The documents already in the register chosen, by kind and number.
-        QHash<QPair<QString, int>, int> documenti;
-        if (!versamenti) {
-            db::Query q = c.query(u"SELECT Tipo, NumReg FROM Ricevute WHERE Anno = ? AND IvaReg = ?"_s,
-                                  {annoCorrente, ivaReg});
-            while (q.next()) ++documenti[{q.text(u"Tipo"_s).trimmed(), q.toInt(u"NumReg"_s)}];
-        }
-
+        l.leggiRegistrati(ivaReg);
         for (int j = 0; j < righeFile; ++j) {
-            const int n = j + 1;
             avanzamento(righeFile > 0 ? int(qint64(j) * 100 / righeFile) : 0);
             Seams::progress().keepAlive();
-            const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
-
-            const QString tipoDoc = cella(kTipo).trimmed().toUpper();
-            QString lettera;
-            if (tipoDoc == u"FATTURA"_s)
-                lettera = u"F"_s;
-            else if (tipoDoc == u"NOTACREDITO"_s || tipoDoc == u"NOTA DI CREDITO"_s)
-                lettera = u"N"_s;
-            else if (tipoDoc == u"RICEVUTA"_s)
-                lettera = u"R"_s;
-            if (lettera.isEmpty() || (versamenti != (lettera == u"R"_s)))
-                return interrompi(n, u": tipo di documento non previsto!"_s);
-            if (numeroIntero(cella(kAnno)) != annoCorrente) return interrompi(n, u": anno non valido!"_s);
-            const QDate dataDoc = TestiQuote::dataTesto(cella(kData));
-            if (!dataDoc.isValid()) return interrompi(n, u": data non valida o non inserita!"_s);
-            if (dataDoc.year() != annoCorrente)
-                return interrompi(n, u": data non valida per l'anno in gestione!"_s);
-            const qint64 numDoc = numeroIntero(cella(kNumero));
-            if (numDoc == 0) return interrompi(n, u": numero documento non valido!"_s);
-
-            if (f.DataIni.isValid() && dataDoc < f.DataIni) continue;
-            if (f.DataFin.isValid() && dataDoc > f.DataFin) continue;
-            const Amount rigaTotale = Globale::ImportoDaTesto(cella(kRigaTot).trimmed());
-            if (rigaTotale.isZero()) continue;
-
-            QVariantList r(cNumeroColonne);
-            r[cTipoDoc] = tipoDoc.left(20);
-            r[cAnno] = annoCorrente;
-            r[cNumDoc] = numDoc;
-            r[cDataDoc] = dataDoc;
-            r[cflNewCF] = false;
-            r[cCodFisc] = TestiQuote::taglia(cella(kCodFisc).toUpper(), 16);
-            r[cRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
-            r[cPresso] = TestiQuote::taglia(cella(kPresso), 50);
-            r[cInd] = TestiQuote::taglia(cella(kVia), 100);
-            r[cCAP] = TestiQuote::taglia(cella(kCap), 5);
-            r[cLoc] = TestiQuote::taglia(cella(kCitta), 60);
-            r[cProv] = TestiQuote::taglia(cella(kProv), 2);
-            r[cEmail] = TestiQuote::taglia(cella(kEmail), 100);
-            r[cPec] = TestiQuote::taglia(cella(kPec), 100);
-            r[cPiva] = TestiQuote::taglia(cella(kPiva), 11);
-            r[cCognome] = TestiQuote::taglia(cella(kCognome), 30);
-            r[cNome] = TestiQuote::taglia(cella(kNome), 30);
-            r[cComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
-            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[cDataNascita] = d;
-            const QString pagamento = TestiQuote::taglia(cella(kPag).toUpper(), 30);
-            r[cPagamento] = pagamento;
-            if (!pagamento.isEmpty()) {
-                // The mappings, looked up once per payment type and kind.
-                auto it = pagamenti.constFind(pagamento + u'_' + lettera);
-                if (it == pagamenti.constEnd()) {
-                    (void)albo.TrovaPagamento(pagamento, true, lettera);
-                    it = pagamenti.insert(pagamento + u'_' + lettera,
-                                          {albo.Conto.trimmed().left(9), albo.Serie});
-                }
-                r[cContoCassa] = it->first;
-                r[cSerie] = it->second;
-            } else {
-                r[cContoCassa] = QString();
-                r[cSerie] = 0;
+            if (const QString t = l.leggiRiga(j, f); !t.isEmpty()) {
+                prompt.error(u"Riga "_s + QString::number(j + 1) + t);
+                avanzamento(0);
+                return EsitoCarica::Interrotto;
             }
-            const Amount imponibile = Globale::ImportoDaTesto(cella(kImponibile).trimmed()),
-                         iva = Globale::ImportoDaTesto(cella(kIva).trimmed()),
-                         tot = Globale::ImportoDaTesto(cella(kTotale).trimmed());
-            r[cImponibile] = QVariant::fromValue(imponibile);
-            r[cImportoIVA] = QVariant::fromValue(iva);
-            r[cTotale] = QVariant::fromValue(tot);
-            int annoRif = int(numeroIntero(cella(kAnnoPrest)));
-            if (annoRif == 0) annoRif = annoCorrente;
-            r[cAnnoRif] = annoRif;
-            r[cPrestazione] = cella(kDesPrest).trimmed().toUpper().left(255);
-            const QString codPrest = TestiQuote::taglia(cella(kCodPrest).toUpper(), 4);
-            r[cCodPrestazione] = codPrest;
-            const Amount rigaImponibile =
-                numeroDecimale(cella(kQuantita))
-                    .times(Globale::ImportoDaTesto(cella(kUnit).trimmed()), Rounding::HalfAwayFromZero);
-            const Amount rigaIva = Globale::ImportoDaTesto(cella(kRigaIva).trimmed());
-            r[cRigaImponibile] = QVariant::fromValue(rigaImponibile);
-            r[cRigaImportoIVA] = QVariant::fromValue(rigaIva);
-            r[cRigaTotale] = QVariant::fromValue(rigaTotale);
-            r[cRigaAliquotaIVA] = QVariant::fromValue(Globale::ImportoDaTesto(cella(kAliquota).trimmed()));
-            const QString sigla = TestiQuote::taglia(cella(kCodIva).toUpper(), 20);
-            r[cRigaSiglaIVA] = sigla;
-            auto iv = sigle.constFind(sigla);
-            if (iv == sigle.constEnd())
-                iv = sigle.insert(sigla, albo.TrovaTabella(2, sigla, true).trimmed().left(2));
-            const QString codIva = *iv;
-            r[cRigaCodIVA] = codIva;
-            if (const QDate d = TestiQuote::dataTesto(cella(kDtInc)); d.isValid()) r[cDataIncasso] = d;
-            if (const QDate d = TestiQuote::dataTesto(cella(kDtCont)); d.isValid()) r[cDataContabile] = d;
-            const QString id = cella(kId).trimmed(), scarico = cella(kScarico).trimmed();
-            const bool senzaQuota = cella(kEst).trimmed() == u"-2"_s;
-            r[cTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[cTravasoE] = senzaQuota ? QString() : TestiQuote::taglia(u"LumoQ"_s + scarico, 30);
-            r[cTravasoV] = TestiQuote::taglia(u"LumoV"_s + id, 30);
-            r[cTravasoR] = TestiQuote::taglia(u"LumoR"_s + id, 30);
-            r[cflEsiste] = false;
-            r[cFlNewReg] = false;
-            r[cflErr] = false;
-
-            QStringList errori, avvisi;
-            if (tot != imponibile + iva)
-                errori << u"Il totale del documento non corrisponde alla somma dell'imponibile + IVA"_s;
-            if (rigaTotale != rigaImponibile + rigaIva)
-                errori
-                    << u"Il totale del dettaglio del documento non corrisponde alla somma dell'imponibile + "
-                       u"IVA"_s;
-            if (!servizi[codPrest].trovato) errori << u"La prestazione non è codificata nella tabella"_s;
-
-            if (versamenti) {
-                // The fee entry that the payment settles.
-                const QString chiaveQuota =
-                    !senzaQuota && numeroIntero(scarico) > 0 ? u"LumoQ"_s + scarico : QString();
-                const auto cerca = [&](bool conParte) {
-                    QSet<ChiaveVoce> s = giornale.perRiga.value(r[cTravasoR].toString());
-                    if (!chiaveQuota.isEmpty()) {
-                        s.unite(giornale.perTesta.value(chiaveQuota));
-                        if (conParte) s.unite(giornale.perChiaveRiga.value(chiaveQuota));
-                    }
-                    return s;
-                };
-                std::optional<Voce> quota;
-                const auto prendi = [&](const QSet<ChiaveVoce>& s) {
-                    if (s.size() > 1) {
-                        errori << u"Troppe registrazioni trovate!"_s;
-                        return;
-                    }
-                    const Voce& v = giornale.voci[*s.begin()];
-                    quota = v;
-                    // The members' fiscal codes, read once per member.
-                    auto mb = membri.constFind(v.CliFor);
-                    if (mb == membri.constEnd())
-                        mb = membri.insert(v.CliFor, parte.Cerca(v.CliFor) == claCliFor::EsitoCerca::Trovato
-                                                         ? std::optional<QString>(parte.CodFisc.trimmed())
-                                                         : std::nullopt);
-                    if (!*mb) {
-                        errori << u"Anagrafica della registrazione non trovata!"_s;
-                    } else if (!(*mb)->isEmpty() && (*mb)->toUpper() != r[cCodFisc].toString()) {
-                        avvisi << u"Il codice fiscale dell'Anagrafica della registrazione ("_s + **mb +
-                                      u") non corrisponde a quello sul movimento ("_s +
-                                      r[cCodFisc].toString() + u")"_s;
-                    }
-                    r[cCod] = v.CliFor;
-                };
-                const QSet<ChiaveVoce> trovate = cerca(false);
-                if (!trovate.isEmpty()) {
-                    prendi(trovate);
-                } else if (chiaveQuota.isEmpty()) {
-                    if (annoRif == annoCorrente) r[cFlNewReg] = true;
-                } else if (annoRif == annoCorrente) {
-                    const QSet<ChiaveVoce> altre = cerca(true);
-                    if (altre.isEmpty())
-                        errori << u"Registrazione non trovata!"_s;
-                    else
-                        prendi(altre);
-                }
-
-                // The collection already registered.
-                const QSet<ChiaveVoce> incassi = giornale.perRiga.value(r[cTravasoV].toString());
-                if (incassi.size() == 1) {
-                    const Voce& v = giornale.voci[*incassi.begin()];
-                    const QString num = QString::number(v.NumReg);
-                    if (quota && quota->CliFor != v.CliFor)
-                        errori << u"Anagrafica non corrispondente fra quota e incasso"_s;
-                    // The payment's own row: a receipt of several payments has
-                    // a total of several rows.
-                    const Amount diff = giornale.importoRiga.value(r[cTravasoV].toString()) - rigaTotale;
-                    r[cDiffVersato] = QVariant::fromValue(diff);
-                    if (!diff.isZero())
-                        errori << u"L'importo riscosso non corrisponde al movimento su Albo"_s;
-                    avvisi << u"Esiste già la registrazione nr. "_s + num + u" in archivio!"_s;
-                    r[cflEsiste] = true;
-                    if (ValoriCella::flag(r[cFlNewReg]))
-                        errori << u"Contributo non trovato per l'incasso nr. "_s + num + u" in archivio!"_s;
-                    db::Query q = c.query(
-                        u"SELECT R.Mastro, R.Conto, R.Partita FROM PrimaNotaRighe R JOIN PianoDeiContiEP P "
-                        u"ON "
-                        u"P.Mastro = R.Mastro AND P.Conto = R.Conto AND P.Partita = R.Partita WHERE "
-                        u"P.FlCassa "
-                        u"<> 0 AND R.Anno = ? AND R.NumReg = ?"_s,
-                        {v.Anno, v.NumReg});
-                    while (q.next())
-                        if (claPdcEP::CodiceConto(
-                                int(ValoriCella::intero(q.value(0))), int(ValoriCella::intero(q.value(1))),
-                                int(ValoriCella::intero(q.value(2)))) != r[cContoCassa].toString())
-                            errori << u"La contropartita di incasso ("_s + r[cContoCassa].toString() +
-                                          u" è stata cambiata per la registrazione "_s + num;
-                } else if (incassi.size() > 1) {
-                    errori << u"Troppe registrazioni trovate!"_s;
-                } else if (quota && annoRif == annoCorrente && !ValoriCella::flag(r[cFlNewReg]) &&
-                           errori.isEmpty()) {
-                    const Amount residuo = quota->TotDoc - quota->TotPag;
-                    if (residuo < rigaTotale)
-                        errori
-                            << u"L'importo riscosso è maggiore dell'importo residuo da riscuotere sulla PN "_s +
-                                   QString::number(quota->NumReg);
-                }
-            } else {
-                if (annoRif != annoCorrente)
-                    errori << u"Attenzione: anno di riferimento non corretto "_s + QString::number(annoRif);
-                if (documenti.value({lettera, int(numDoc)}) == 1) {
-                    avvisi << u"Esiste già il documento nr. "_s + QString::number(numDoc) +
-                                  u" in archivio!"_s;
-                    r[cflEsiste] = true;
-                }
-                const std::optional<claTabIvaCod>& ci = codiciIva[codIva];
-                if (!ci) {
-                    errori << u"Attenzione: Codice IVA inesistente"_s;
-                } else {
-                    const Amount diff = rigaIva - ivaDi(rigaImponibile, ci->Aliquota);
-                    if (!diff.isZero()) {
-                        const Amount rettificato = rigaImponibile + diff;
-                        if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2) ||
-                            ivaDi(rettificato, ci->Aliquota) != rigaIva)
-                            errori << u"Impossibile calcolare i totali di fattura!"_s;
-                        prompt.warning(
-                            u"Attenzione, il documento nr. "_s + QString::number(numDoc) +
-                            u" presenta una differenza fra importo fatturato "_s +
-                            Globale::TestoEuro(rigaImponibile + rigaIva) + u" e importo calcolato "_s +
-                            Globale::TestoEuro(rettificato + rigaIva) + u" dovuto al calcolo dell'IVA"_s);
-                    }
-                }
-            }
-
-            const QString codFisc = r[cCodFisc].toString();
-            if (codFisc.isEmpty() || !Globale::ControllaCodiceFiscale(codFisc))
-                avvisi << u"Codice fiscale assente o errato"_s;
-            QString msg;
-            for (const QString& e : errori) msg += e + TestiQuote::kCR;
-            for (const QString& a : avvisi) msg += a + TestiQuote::kCR;
-            r[cMsgErr] = msg;
-            r[cflErr] = !errori.isEmpty();
-            if (!ValoriCella::flag(r[cflEsiste]) && errori.isEmpty()) {
-                ++valide;
-                totale += rigaTotale;
-            }
-            righe.push_back(std::move(r));
         }
     } catch (const std::exception& e) {
         prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
@@ -709,16 +729,16 @@ MovimentiAlboLumo::EsitoCarica MovimentiAlboLumo::CaricaFileMovimenti(
         return EsitoCarica::Interrotto;
     }
 
-    std::stable_sort(righe.begin(), righe.end(), [](const QVariantList& a, const QVariantList& b) {
+    std::stable_sort(l.righe.begin(), l.righe.end(), [](const QVariantList& a, const QVariantList& b) {
         const QString ta = a[cTipoDoc].toString(), tb = b[cTipoDoc].toString();
         if (ta != tb) return ta < tb;
         if (ValoriCella::intero(a[cAnno]) != ValoriCella::intero(b[cAnno]))
             return ValoriCella::intero(a[cAnno]) < ValoriCella::intero(b[cAnno]);
         return ValoriCella::intero(a[cNumDoc]) < ValoriCella::intero(b[cNumDoc]);
     });
-    elenco_->setRows(std::move(righe));
-    Valide = valide;
-    Totale = totale;
+    elenco_->setRows(std::move(l.righe));
+    Valide = l.valide;
+    Totale = l.totale;
     avanzamento(0);
     return EsitoCarica::Caricato;
 }
@@ -771,7 +791,372 @@ QString dataIt(const QDate& d) {
     return d.toString(u"dd/MM/yyyy"_s);
 }
 
+QString ricevuta(const QVariantList& r) {
+    return u"ricevuta n. "_s + QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
+           dataIt(ValoriCella::data(r[cDataDoc]));
+}
+
+QString assegnazione(const QVariantList& r) {
+    return u"Attenzione, errore durante l'assegnazione anagrafica sulla "_s + ricevuta(r) + u" ["_s +
+           testo(r[cRagSoc]) + u"] '"_s + r[cCodFisc].toString() + u"' non trovata!"_s;
+}
+
 }  // namespace
+
+// One posting of the receipts: what every receipt reads, and its steps. A step
+// gives the text of a stop (empty after a No), or nothing to go on.
+struct MovimentiAlboLumo::Posta {
+    using Stop = std::optional<QString>;
+    Posta(GridSource::Rows& righe, claCliFor& cf, const QDate& dataVers, bool silenzioso)
+        : righe(righe), cf(cf), dataVers(dataVers), silenzioso(silenzioso) {}
+
+    GridSource::Rows& righe;
+    claCliFor& cf;
+    const QDate dataVers;
+    const bool silenzioso;
+    const int annoCorrente = Globale::Run().AnnoCorrente;
+    const claEsercizio& es = Globale::Esercizio();
+    db::Connection& c = Globale::ConnessioneEnte();
+    const QStringList& colonne = Colonne();
+    Prompt& prompt = Seams::prompt();
+    ServiziMovimenti servizi;
+    ContiMovimenti conti;
+    QString messaggi;
+    // The fee entries by their header keys, read once; what this run has paid
+    // on each of them so far.
+    QHash<QString, std::vector<Voce>> registrate;
+    QHash<ChiaveVoce, Amount> pagato;
+
+    void leggiRegistrate();
+    // Every check and question of the receipt, with no transaction open: the
+    // fee entries its payments of the current year create first.
+    Stop preparaQuote(const std::vector<qsizetype>& gruppo, std::vector<std::unique_ptr<claPN>>& quote,
+                      std::vector<Accredito>& accrediti);
+    // The receipt's member and cash account.
+    Stop membroECassa(QVariantList& primo, int& membro, std::optional<claPdcEP>& cassa);
+    // The fee entry that each payment settles and its credit account.
+    Stop accreditaPagamenti(const std::vector<qsizetype>& gruppo, int membro, qint64 numDoc,
+                            std::vector<Accredito>& accrediti);
+    // The collection entry, checked for its save.
+    Stop componiIncasso(claPN& incasso, const QVariantList& primo, int membro, qint64 numDoc,
+                        const claPdcEP& cassa, const std::vector<Accredito>& accrediti,
+                        std::vector<std::pair<int, int>>& rifNuove);
+    // The receipt's writes, in one transaction.
+    Stop salvaRicevuta(std::vector<std::unique_ptr<claPN>>& quote, claPN& incasso,
+                       const std::vector<std::pair<int, int>>& rifNuove);
+};
+
+void MovimentiAlboLumo::Posta::leggiRegistrate() {
+    db::Query q = c.query(
+        u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione, Travaso FROM "
+        u"PrimaNotaTesta "
+        u"WHERE Travaso LIKE 'Lumo%' ORDER BY Anno, NumReg"_s);
+    while (q.next())
+        registrate[q.text(u"Travaso"_s).trimmed()].push_back(
+            {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s),
+             q.amount(u"TotPag"_s), ValoriCella::data(q.value(u"DataReg"_s)), q.text(u"Descrizione"_s)});
+}
+
+MovimentiAlboLumo::Posta::Stop MovimentiAlboLumo::Posta::preparaQuote(
+    const std::vector<qsizetype>& gruppo, std::vector<std::unique_ptr<claPN>>& quote,
+    std::vector<Accredito>& accrediti) {
+    const auto ferma = [](const QString& t) { return Stop(t); };
+    for (const qsizetype g : gruppo) {
+        QVariantList& r = righe[g];
+        if (testo(r[cTipoDoc]).toUpper() != u"RICEVUTA"_s) return ferma(u"Tipo documento non previsto!"_s);
+        if (ValoriCella::flag(r[cflNewCF])) r[cCod] = 0;
+        if (!ValoriCella::flag(r[cFlNewReg])) continue;
+        if (!AggiornaAnagraficaImportata(colonne, r, messaggi, silenzioso, {}, cf))
+            return ferma(assegnazione(r));
+        const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
+        if (!srv.trovato) return ferma(u"Attezione, codice prestazione non codificata!"_s);
+        const claTabPrestazione& sp = srv.p;
+        if (!conti(sp.MastroCF, sp.ContoCF, sp.PartitaCF))
+            return ferma(u"Attezione, conto anagrafico non non codificato sulla prestazione!"_s);
+        const std::optional<claPdcEP>& ricavo = conti(sp.Mastro, sp.Conto, sp.Partita);
+        if (!ricavo)
+            return ferma(u"Attezione, conto di ricavo non non codificato sulla prestazione "_s +
+                         sp.Descrizione);
+        auto pn = std::make_unique<claPN>();
+        pn->flNoLog = true;
+        claPNTesta& t = pn->Testa();
+        const int cod = int(ValoriCella::intero(r[cCod]));
+        const Amount imp = ValoriCella::importo(r[cRigaTotale]);
+        t.Anno = annoCorrente;
+        t.flNew = true;
+        t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(r[cDataDoc]);
+        t.DataDoc = ValoriCella::data(r[cDataDoc]);
+        t.NumDoc = QString::number(ValoriCella::intero(r[cNumDoc]));
+        t.Descrizione = u"Contabilizzazione Ricevuta n. "_s +
+                        QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
+                        dataIt(ValoriCella::data(r[cDataDoc]));
+        t.CliFor = cod;
+        t.Travaso = testo(r[cTravasoR]);
+        t.TotDoc = imp;
+        const QString note =
+            testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
+        claPNRiga& d = pn->righe().Item(pn->righe().AddNew());
+        d.Anno = annoCorrente;
+        d.NumReg = -1;
+        d.Riga = 1;
+        d.CliFor = cod;
+        d.Mastro = sp.MastroCF;
+        d.Conto = sp.ContoCF;
+        d.Partita = sp.PartitaCF;
+        d.Segno = u"D"_s;
+        d.Importo = imp;
+        d.Note = note;
+        if (es.GestPag) d.FlagPag = u"A"_s;
+        claPNRiga& a = pn->righe().Item(pn->righe().AddNew());
+        a.Anno = annoCorrente;
+        a.NumReg = -1;
+        a.Riga = 2;
+        a.Mastro = sp.Mastro;
+        a.Conto = sp.Conto;
+        a.Partita = sp.Partita;
+        a.Segno = u"A"_s;
+        a.Importo = imp;
+        if (es.GestSep) a.CodSep = sp.CodSep;
+        if (es.GestCdC && ricavo->FlMovCdC) {
+            claPNRigaCdC& x = pn->RigheCdC().Item(pn->RigheCdC().AddNew());
+            x.Anno = annoCorrente;
+            x.NumReg = -1;
+            x.Riga = 2;
+            x.Mastro = sp.Mastro;
+            x.Conto = sp.Conto;
+            x.Partita = sp.Partita;
+            x.Segno = u"A"_s;
+            x.Importo = imp;
+            x.CodCdC1 = sp.CodCdC1;
+            x.CodCdC2 = sp.CodCdC2;
+            x.CodCdC3 = sp.CodCdC3;
+        }
+        QString msg;
+        if (pn->PreparaSalva(msg) == EsitoPN::Fallito)
+            return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+        quote.push_back(std::move(pn));
+        accrediti.push_back({g, sp.MastroCF, sp.ContoCF, sp.PartitaCF, int(quote.size() - 1)});
+    }
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Posta::Stop MovimentiAlboLumo::Posta::membroECassa(QVariantList& primo, int& membro,
+                                                                      std::optional<claPdcEP>& cassa) {
+    const auto ferma = [](const QString& t) { return Stop(t); };
+    membro = int(ValoriCella::intero(primo[cCod]));
+    if (membro == 0) {
+        cf.Clear();
+        const int trovati = cf.CercaMulti(testo(primo[cCodFisc]), {}, testo(primo[cTravasoA])).Risultato;
+        if (trovati > 1)
+            return ferma(u"L'anagrafica "_s + testo(primo[cRagSoc]) + u"(C.F. "_s +
+                         primo[cCodFisc].toString() + u") è presente più volte in archivio!"_s);
+        if (trovati == 0) {
+            membro = cf.Codice;
+        } else if (ValoriCella::intero(primo[cAnnoRif]) >= annoCorrente) {
+            return ferma(u"Attenzione, anagrafica della "_s + ricevuta(primo) + u" ["_s +
+                         testo(primo[cRagSoc]) + u"] '"_s + primo[cCodFisc].toString() + u"' non trovata!"_s);
+        } else {
+            if (!AggiornaAnagraficaImportata(colonne, primo, messaggi, silenzioso, {}, cf))
+                return ferma(assegnazione(primo));
+            membro = int(ValoriCella::intero(primo[cCod]));
+        }
+    }
+    const QString contoCassa = testo(primo[cContoCassa]);
+    cassa = conti.perCodice(contoCassa);
+    if (!cassa) return ferma(u"Contropartita di incasso non trovata! ("_s + contoCassa + u")"_s);
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Posta::Stop MovimentiAlboLumo::Posta::accreditaPagamenti(
+    const std::vector<qsizetype>& gruppo, int membro, qint64 numDoc, std::vector<Accredito>& accrediti) {
+    const auto ferma = [](const QString& t) { return Stop(t); };
+    for (const qsizetype g : gruppo) {
+        QVariantList& r = righe[g];
+        if (ValoriCella::flag(r[cFlNewReg])) continue;
+        const QString travasoR = testo(r[cTravasoR]), travasoE = testo(r[cTravasoE]);
+        const Amount imp = ValoriCella::importo(r[cRigaTotale]);
+        std::optional<Voce> quota;
+        {
+            std::vector<Voce> trovate = registrate.value(travasoR);
+            if (!travasoE.isEmpty()) {
+                for (const Voce& v : registrate.value(travasoE)) trovate.push_back(v);
+                std::sort(trovate.begin(), trovate.end(), [](const Voce& a, const Voce& b) {
+                    return std::pair(a.Anno, a.NumReg) < std::pair(b.Anno, b.NumReg);
+                });
+            }
+            if (trovate.empty() && !travasoE.isEmpty() && ValoriCella::intero(r[cAnnoRif]) >= annoCorrente) {
+                // The key within a row's Travaso, as a whole key.
+                db::Query p = c.query(
+                    u"SELECT DISTINCT T.Anno, T.NumReg, T.CliFor, T.TotDoc, T.TotPag, T.DataReg, "
+                    u"T.Descrizione, R.Travaso FROM PrimaNotaTesta T JOIN PrimaNotaRighe R ON "
+                    u"T.NumReg = R.NumReg AND T.Anno = R.Anno WHERE R.Travaso LIKE ? ORDER BY "
+                    u"T.Anno, "
+                    u"T.NumReg"_s,
+                    {u"%"_s + travasoE + u"%"_s});
+                while (p.next())
+                    if (chiaviDi(p.text(u"Travaso"_s)).contains(travasoE))
+                        trovate.push_back({p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s), p.toInt(u"CliFor"_s),
+                                           p.amount(u"TotDoc"_s), p.amount(u"TotPag"_s),
+                                           ValoriCella::data(p.value(u"DataReg"_s)),
+                                           p.text(u"Descrizione"_s)});
+            }
+            if (!trovate.empty())
+                quota = trovate.front();
+            else if (ValoriCella::intero(r[cAnnoRif]) >= annoCorrente)
+                return ferma(u"Registrazione del contributo non trovato per la ricevuta n. "_s +
+                             QString::number(numDoc) + u"!"_s);
+        }
+        Accredito acc;
+        acc.riga = g;
+        if (quota) {
+            if (quota->CliFor != membro) {
+                claCliFor m;
+                if (m.Cerca(membro) == claCliFor::EsitoCerca::Trovato &&
+                    m.CodFisc.trimmed().toUpper() != testo(r[cCodFisc]) &&
+                    prompt.message(u"Attenzione, l'Anagrafica della PN n. "_s +
+                                       QString::number(quota->NumReg) + u" del "_s + dataIt(quota->DataReg) +
+                                       u" ["_s + m.CodFisc + u" - "_s + m.RagSocExt + u"] "_s +
+                                       quota->Descrizione + u"' non corrisponde a quella del movimento "_s +
+                                       QString::number(numDoc) + u" ["_s + testo(r[cCodFisc]) + u" - "_s +
+                                       testo(r[cRagSoc]) + u"] '"_s + TestiQuote::kCR + u"Continuo?"_s,
+                                   Buttons::YesNo, Icon::Warning) != Answer::Yes)
+                    return ferma({});
+            }
+            const ChiaveVoce chiave{quota->Anno, quota->NumReg};
+            const Amount residuo = quota->TotDoc - quota->TotPag - pagato.value(chiave);
+            // The two stops below name the fee's entry and the receipt's member;
+            // their text is also left on the clipboard, to look the entry up.
+            const auto fermaPN = [&](const QString& motivo) {
+                claCliFor m;
+                (void)m.Cerca(membro);
+                const QString t = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
+                                  dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
+                                  quota->Descrizione + u"'."_s + TestiQuote::kCR + motivo;
+                Seams::desktop().copy(t);
+                return ferma(t);
+            };
+            if (residuo < imp)
+                return fermaPN(u"Attenzione, l'importo riscosso ("_s + Globale::TestoEuro(imp) +
+                               u") è maggiore dell'importo disponibile ("_s + Globale::TestoEuro(residuo) +
+                               u")"_s);
+            db::Query q = c.query(
+                u"SELECT Mastro, Conto, Partita FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
+                u"AND "
+                u"CliFor = ? ORDER BY Riga"_s,
+                {quota->Anno, quota->NumReg, quota->CliFor});
+            if (!q.next())
+                return fermaPN(u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s);
+            acc.Mastro = int(ValoriCella::intero(q.value(0)));
+            acc.Conto = int(ValoriCella::intero(q.value(1)));
+            acc.Partita = int(ValoriCella::intero(q.value(2)));
+            acc.AnnoPN = quota->Anno;
+            acc.NumRegPN = quota->NumReg;
+            pagato[chiave] += imp;
+        } else {
+            const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
+            if (!srv.trovato)
+                return ferma(u"Prestazione non trovata per la ricevuta n. "_s + QString::number(numDoc) +
+                             u"!"_s);
+            acc.Mastro = srv.p.MastroCF;
+            acc.Conto = srv.p.ContoCF;
+            acc.Partita = srv.p.PartitaCF;
+        }
+        accrediti.push_back(acc);
+    }
+    std::stable_sort(accrediti.begin(), accrediti.end(),
+                     [](const Accredito& a, const Accredito& b) { return a.riga < b.riga; });
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Posta::Stop MovimentiAlboLumo::Posta::componiIncasso(
+    claPN& incasso, const QVariantList& primo, int membro, qint64 numDoc, const claPdcEP& cassa,
+    const std::vector<Accredito>& accrediti, std::vector<std::pair<int, int>>& rifNuove) {
+    const auto ferma = [](const QString& t) { return Stop(t); };
+    incasso.flNoLog = true;
+    claPNTesta& t = incasso.Testa();
+    t.Anno = annoCorrente;
+    t.flNew = true;
+    t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(primo[cDataDoc]);
+    t.DataDoc = ValoriCella::data(primo[cDataDoc]);
+    t.NumDoc = QString::number(numDoc);
+    t.Descrizione = u"Contabilizzazione Ricevuta n. "_s + QString::number(numDoc) + u" del "_s +
+                    dataIt(ValoriCella::data(primo[cDataDoc]));
+    t.CliFor = membro;
+    t.Travaso = u"Lumo"_s;
+    t.Causale = u"GP"_s;
+    Amount somma;
+    claPNRiga& cassaRiga = incasso.righe().Item(incasso.righe().AddNew());
+    cassaRiga.Anno = annoCorrente;
+    cassaRiga.NumReg = -1;
+    cassaRiga.Riga = 1;
+    cassaRiga.Mastro = cassa.Mastro;
+    cassaRiga.Conto = cassa.Conto;
+    cassaRiga.Partita = cassa.Partita;
+    cassaRiga.Segno = u"D"_s;
+    int numeroIntero = 1, rif = 0;
+    for (const Accredito& acc : accrediti) {
+        const QVariantList& r = righe[acc.riga];
+        const Amount imp = ValoriCella::importo(r[cRigaTotale]);
+        claPNRiga& x = incasso.righe().Item(incasso.righe().AddNew());
+        x.Anno = annoCorrente;
+        x.NumReg = -1;
+        x.Riga = ++numeroIntero;
+        x.CliFor = membro;
+        x.Mastro = acc.Mastro;
+        x.Conto = acc.Conto;
+        x.Partita = acc.Partita;
+        x.Segno = u"A"_s;
+        x.Importo = imp;
+        x.Travaso = testo(r[cTravasoV]);
+        x.Note = testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
+        somma += imp;
+        if (es.GestPag && (acc.NumRegPN != 0 || acc.nuovaQuota >= 0)) {
+            claPNRigaRif& y = incasso.RigheRif().Item(incasso.RigheRif().AddNew());
+            y.Anno = annoCorrente;
+            y.NumReg = -1;
+            y.Riga = ++rif;
+            y.CliFor = membro;
+            y.Importo = imp;
+            y.AnnoPN = acc.NumRegPN != 0 ? acc.AnnoPN : annoCorrente;
+            y.NumRegPN = acc.NumRegPN;
+            if (acc.nuovaQuota >= 0) rifNuove.emplace_back(rif, acc.nuovaQuota);
+        }
+    }
+    t.TotDoc = somma;
+    cassaRiga.Importo = somma;
+    QString msg;
+    if (incasso.PreparaSalva(msg) == EsitoPN::Fallito)
+        return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Posta::Stop MovimentiAlboLumo::Posta::salvaRicevuta(
+    std::vector<std::unique_ptr<claPN>>& quote, claPN& incasso,
+    const std::vector<std::pair<int, int>>& rifNuove) {
+    const auto ferma = [](const QString& t) { return Stop(t); };
+    QString msg;
+    bool scritto = false;
+    {
+        db::Transaction tr(c);
+        bool ok = true;
+        for (auto& q : quote)
+            if (ok) ok = q->Salva(msg, true) == EsitoPN::Fatto;
+        if (ok) {
+            // The references to the fee entries just written, by their numbers.
+            for (int n = 1; n <= incasso.RigheRif().Count(); ++n)
+                for (const auto& [indice, quota] : rifNuove)
+                    if (incasso.RigheRif().Item(n).Riga == indice)
+                        incasso.RigheRif().Item(n).NumRegPN = quote[std::size_t(quota)]->Testa().NumReg;
+            ok = incasso.Salva(msg, true) == EsitoPN::Fatto;
+        }
+        if (ok) {
+            tr.commit();
+            scritto = true;
+        }
+    }
+    if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+    return std::nullopt;
+}
 
 MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& dataVers,
                                                                const SegnalazioniQuote& s, bool debug) {
@@ -804,53 +1189,19 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
 
     // The rows are worked on a copy written back at every end, so that the
     // marks of the receipts written stay whatever stops the run.
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
-    claCliFor& cf = *cliFor_;
-    const int annoCorrente = Globale::Run().AnnoCorrente;
-    const claEsercizio& es = Globale::Esercizio();
-    db::Connection& c = Globale::ConnessioneEnte();
-    const QStringList& colonne = Colonne();
-    ServiziMovimenti servizi;
-    ContiMovimenti conti;
-    QString messaggi;
+    Posta posta(righe, *cliFor_, dataVers, silenzioso);
     const auto ferma = [&](const QString& t) {
         if (!t.isEmpty()) prompt.error(t);
         avanzamento(0);
         return EsitoCrea::Interrotta;
     };
-    const auto ricevuta = [](const QVariantList& r) {
-        return u"ricevuta n. "_s + QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
-               dataIt(ValoriCella::data(r[cDataDoc]));
-    };
-    const auto assegnazione = [&](const QVariantList& r) {
-        return u"Attenzione, errore durante l'assegnazione anagrafica sulla "_s + ricevuta(r) + u" ["_s +
-               testo(r[cRagSoc]) + u"] '"_s + r[cCodFisc].toString() + u"' non trovata!"_s;
-    };
-
-    // The fee entries by their header keys, read once; what this run has paid
-    // on each of them so far.
-    QHash<QString, std::vector<Voce>> registrate;
-    QHash<ChiaveVoce, Amount> pagato;
 
     try {
-        {
-            db::Query q = c.query(
-                u"SELECT Anno, NumReg, CliFor, TotDoc, TotPag, DataReg, Descrizione, Travaso FROM "
-                u"PrimaNotaTesta "
-                u"WHERE Travaso LIKE 'Lumo%' ORDER BY Anno, NumReg"_s);
-            while (q.next())
-                registrate[q.text(u"Travaso"_s).trimmed()].push_back(
-                    {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s),
-                     q.amount(u"TotPag"_s), ValoriCella::data(q.value(u"DataReg"_s)),
-                     q.text(u"Descrizione"_s)});
-        }
+        posta.leggiRegistrate();
         for (qsizetype i = 0; i < righe.size();) {
             avanzamento(int(i * 100 / righe.size()));
             Seams::progress().keepAlive();
@@ -867,294 +1218,20 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
                     gruppo.push_back(k);
             i = k;
 
-            // Every check and question of the receipt, with no transaction open.
+            QVariantList& primo = righe[gruppo.front()];
             std::vector<std::unique_ptr<claPN>> quote;
             std::vector<Accredito> accrediti;
-            for (const qsizetype g : gruppo) {
-                QVariantList& r = righe[g];
-                if (testo(r[cTipoDoc]).toUpper() != u"RICEVUTA"_s)
-                    return ferma(u"Tipo documento non previsto!"_s);
-                if (ValoriCella::flag(r[cflNewCF])) r[cCod] = 0;
-                if (!ValoriCella::flag(r[cFlNewReg])) continue;
-                if (!AggiornaAnagraficaImportata(colonne, r, messaggi, silenzioso, {}, cf))
-                    return ferma(assegnazione(r));
-                const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
-                if (!srv.trovato) return ferma(u"Attezione, codice prestazione non codificata!"_s);
-                const claTabPrestazione& sp = srv.p;
-                if (!conti(sp.MastroCF, sp.ContoCF, sp.PartitaCF))
-                    return ferma(u"Attezione, conto anagrafico non non codificato sulla prestazione!"_s);
-                const std::optional<claPdcEP>& ricavo = conti(sp.Mastro, sp.Conto, sp.Partita);
-                if (!ricavo)
-                    return ferma(u"Attezione, conto di ricavo non non codificato sulla prestazione "_s +
-                                 sp.Descrizione);
-                auto pn = std::make_unique<claPN>();
-                pn->flNoLog = true;
-                claPNTesta& t = pn->Testa();
-                const int cod = int(ValoriCella::intero(r[cCod]));
-                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
-                t.Anno = annoCorrente;
-                t.flNew = true;
-                t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(r[cDataDoc]);
-                t.DataDoc = ValoriCella::data(r[cDataDoc]);
-                t.NumDoc = QString::number(ValoriCella::intero(r[cNumDoc]));
-                t.Descrizione = u"Contabilizzazione Ricevuta n. "_s +
-                                QString::number(ValoriCella::intero(r[cNumDoc])) + u" del "_s +
-                                dataIt(ValoriCella::data(r[cDataDoc]));
-                t.CliFor = cod;
-                t.Travaso = testo(r[cTravasoR]);
-                t.TotDoc = imp;
-                const QString note =
-                    testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
-                claPNRiga& d = pn->righe().Item(pn->righe().AddNew());
-                d.Anno = annoCorrente;
-                d.NumReg = -1;
-                d.Riga = 1;
-                d.CliFor = cod;
-                d.Mastro = sp.MastroCF;
-                d.Conto = sp.ContoCF;
-                d.Partita = sp.PartitaCF;
-                d.Segno = u"D"_s;
-                d.Importo = imp;
-                d.Note = note;
-                if (es.GestPag) d.FlagPag = u"A"_s;
-                claPNRiga& a = pn->righe().Item(pn->righe().AddNew());
-                a.Anno = annoCorrente;
-                a.NumReg = -1;
-                a.Riga = 2;
-                a.Mastro = sp.Mastro;
-                a.Conto = sp.Conto;
-                a.Partita = sp.Partita;
-                a.Segno = u"A"_s;
-                a.Importo = imp;
-                if (es.GestSep) a.CodSep = sp.CodSep;
-                if (es.GestCdC && ricavo->FlMovCdC) {
-                    claPNRigaCdC& x = pn->RigheCdC().Item(pn->RigheCdC().AddNew());
-                    x.Anno = annoCorrente;
-                    x.NumReg = -1;
-                    x.Riga = 2;
-                    x.Mastro = sp.Mastro;
-                    x.Conto = sp.Conto;
-                    x.Partita = sp.Partita;
-                    x.Segno = u"A"_s;
-                    x.Importo = imp;
-                    x.CodCdC1 = sp.CodCdC1;
-                    x.CodCdC2 = sp.CodCdC2;
-                    x.CodCdC3 = sp.CodCdC3;
-                }
-                QString msg;
-                if (pn->PreparaSalva(msg) == EsitoPN::Fallito)
-                    return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
-                quote.push_back(std::move(pn));
-                accrediti.push_back({g, sp.MastroCF, sp.ContoCF, sp.PartitaCF, int(quote.size() - 1)});
-            }
-
-            // The receipt's member.
-            QVariantList& primo = righe[gruppo.front()];
-            int membro = int(ValoriCella::intero(primo[cCod]));
-            if (membro == 0) {
-                cf.Clear();
-                const int trovati =
-                    cf.CercaMulti(testo(primo[cCodFisc]), {}, testo(primo[cTravasoA])).Risultato;
-                if (trovati > 1)
-                    return ferma(u"L'anagrafica "_s + testo(primo[cRagSoc]) + u"(C.F. "_s +
-                                 primo[cCodFisc].toString() + u") è presente più volte in archivio!"_s);
-                if (trovati == 0) {
-                    membro = cf.Codice;
-                } else if (ValoriCella::intero(primo[cAnnoRif]) >= annoCorrente) {
-                    return ferma(u"Attenzione, anagrafica della "_s + ricevuta(primo) + u" ["_s +
-                                 testo(primo[cRagSoc]) + u"] '"_s + primo[cCodFisc].toString() +
-                                 u"' non trovata!"_s);
-                } else {
-                    if (!AggiornaAnagraficaImportata(colonne, primo, messaggi, silenzioso, {}, cf))
-                        return ferma(assegnazione(primo));
-                    membro = int(ValoriCella::intero(primo[cCod]));
-                }
-            }
-            const QString contoCassa = testo(primo[cContoCassa]);
-            const std::optional<claPdcEP>& cassa = conti.perCodice(contoCassa);
-            if (!cassa) return ferma(u"Contropartita di incasso non trovata! ("_s + contoCassa + u")"_s);
-
-            // The fee entry that each payment settles and its credit account.
-            for (const qsizetype g : gruppo) {
-                QVariantList& r = righe[g];
-                if (ValoriCella::flag(r[cFlNewReg])) continue;
-                const QString travasoR = testo(r[cTravasoR]), travasoE = testo(r[cTravasoE]);
-                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
-                std::optional<Voce> quota;
-                {
-                    std::vector<Voce> trovate = registrate.value(travasoR);
-                    if (!travasoE.isEmpty()) {
-                        for (const Voce& v : registrate.value(travasoE)) trovate.push_back(v);
-                        std::sort(trovate.begin(), trovate.end(), [](const Voce& a, const Voce& b) {
-                            return std::pair(a.Anno, a.NumReg) < std::pair(b.Anno, b.NumReg);
-                        });
-                    }
-                    if (trovate.empty() && !travasoE.isEmpty() &&
-                        ValoriCella::intero(r[cAnnoRif]) >= annoCorrente) {
-                        // The key within a row's Travaso, as a whole key.
-                        db::Query p = c.query(
-                            u"SELECT DISTINCT T.Anno, T.NumReg, T.CliFor, T.TotDoc, T.TotPag, T.DataReg, "
-                            u"T.Descrizione, R.Travaso FROM PrimaNotaTesta T JOIN PrimaNotaRighe R ON "
-                            u"T.NumReg = R.NumReg AND T.Anno = R.Anno WHERE R.Travaso LIKE ? ORDER BY "
-                            u"T.Anno, "
-                            u"T.NumReg"_s,
-                            {u"%"_s + travasoE + u"%"_s});
-                        while (p.next())
-                            if (chiaviDi(p.text(u"Travaso"_s)).contains(travasoE))
-                                trovate.push_back(
-                                    {p.toInt(u"Anno"_s), p.toInt(u"NumReg"_s), p.toInt(u"CliFor"_s),
-                                     p.amount(u"TotDoc"_s), p.amount(u"TotPag"_s),
-                                     ValoriCella::data(p.value(u"DataReg"_s)), p.text(u"Descrizione"_s)});
-                    }
-                    if (!trovate.empty())
-                        quota = trovate.front();
-                    else if (ValoriCella::intero(r[cAnnoRif]) >= annoCorrente)
-                        return ferma(u"Registrazione del contributo non trovato per la ricevuta n. "_s +
-                                     QString::number(numDoc) + u"!"_s);
-                }
-                Accredito acc;
-                acc.riga = g;
-                if (quota) {
-                    if (quota->CliFor != membro) {
-                        claCliFor m;
-                        if (m.Cerca(membro) == claCliFor::EsitoCerca::Trovato &&
-                            m.CodFisc.trimmed().toUpper() != testo(r[cCodFisc]) &&
-                            prompt.message(
-                                u"Attenzione, l'Anagrafica della PN n. "_s + QString::number(quota->NumReg) +
-                                    u" del "_s + dataIt(quota->DataReg) + u" ["_s + m.CodFisc + u" - "_s +
-                                    m.RagSocExt + u"] "_s + quota->Descrizione +
-                                    u"' non corrisponde a quella del movimento "_s + QString::number(numDoc) +
-                                    u" ["_s + testo(r[cCodFisc]) + u" - "_s + testo(r[cRagSoc]) + u"] '"_s +
-                                    TestiQuote::kCR + u"Continuo?"_s,
-                                Buttons::YesNo, Icon::Warning) != Answer::Yes)
-                            return ferma({});
-                    }
-                    const ChiaveVoce chiave{quota->Anno, quota->NumReg};
-                    const Amount residuo = quota->TotDoc - quota->TotPag - pagato.value(chiave);
-                    // The two stops below name the fee's entry and the receipt's member;
-                    // their text is also left on the clipboard, to look the entry up.
-                    const auto fermaPN = [&](const QString& motivo) {
-                        claCliFor m;
-                        (void)m.Cerca(membro);
-                        const QString t = u"PN n. "_s + QString::number(quota->NumReg) + u" del "_s +
-                                          dataIt(quota->DataReg) + u" ["_s + m.RagSoc + u"] '"_s +
-                                          quota->Descrizione + u"'."_s + TestiQuote::kCR + motivo;
-                        Seams::desktop().copy(t);
-                        return ferma(t);
-                    };
-                    if (residuo < imp)
-                        return fermaPN(u"Attenzione, l'importo riscosso ("_s + Globale::TestoEuro(imp) +
-                                       u") è maggiore dell'importo disponibile ("_s +
-                                       Globale::TestoEuro(residuo) + u")"_s);
-                    db::Query q = c.query(
-                        u"SELECT Mastro, Conto, Partita FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
-                        u"AND "
-                        u"CliFor = ? ORDER BY Riga"_s,
-                        {quota->Anno, quota->NumReg, quota->CliFor});
-                    if (!q.next())
-                        return fermaPN(
-                            u"Attenzione, anagrafica non trovata nel dettaglio della registrazione!"_s);
-                    acc.Mastro = int(ValoriCella::intero(q.value(0)));
-                    acc.Conto = int(ValoriCella::intero(q.value(1)));
-                    acc.Partita = int(ValoriCella::intero(q.value(2)));
-                    acc.AnnoPN = quota->Anno;
-                    acc.NumRegPN = quota->NumReg;
-                    pagato[chiave] += imp;
-                } else {
-                    const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
-                    if (!srv.trovato)
-                        return ferma(u"Prestazione non trovata per la ricevuta n. "_s +
-                                     QString::number(numDoc) + u"!"_s);
-                    acc.Mastro = srv.p.MastroCF;
-                    acc.Conto = srv.p.ContoCF;
-                    acc.Partita = srv.p.PartitaCF;
-                }
-                accrediti.push_back(acc);
-            }
-            std::stable_sort(accrediti.begin(), accrediti.end(),
-                             [](const Accredito& a, const Accredito& b) { return a.riga < b.riga; });
-
-            // The collection entry.
+            int membro = 0;
+            std::optional<claPdcEP> cassa;
             claPN incasso;
-            incasso.flNoLog = true;
-            claPNTesta& t = incasso.Testa();
-            t.Anno = annoCorrente;
-            t.flNew = true;
-            t.DataReg = dataVers.isValid() ? dataVers : ValoriCella::data(primo[cDataDoc]);
-            t.DataDoc = ValoriCella::data(primo[cDataDoc]);
-            t.NumDoc = QString::number(numDoc);
-            t.Descrizione = u"Contabilizzazione Ricevuta n. "_s + QString::number(numDoc) + u" del "_s +
-                            dataIt(ValoriCella::data(primo[cDataDoc]));
-            t.CliFor = membro;
-            t.Travaso = u"Lumo"_s;
-            t.Causale = u"GP"_s;
-            Amount somma;
-            claPNRiga& cassaRiga = incasso.righe().Item(incasso.righe().AddNew());
-            cassaRiga.Anno = annoCorrente;
-            cassaRiga.NumReg = -1;
-            cassaRiga.Riga = 1;
-            cassaRiga.Mastro = cassa->Mastro;
-            cassaRiga.Conto = cassa->Conto;
-            cassaRiga.Partita = cassa->Partita;
-            cassaRiga.Segno = u"D"_s;
-            int numeroIntero = 1, rif = 0;
             std::vector<std::pair<int, int>> rifNuove;  // reference index, fee entry index
-            for (const Accredito& acc : accrediti) {
-                const QVariantList& r = righe[acc.riga];
-                const Amount imp = ValoriCella::importo(r[cRigaTotale]);
-                claPNRiga& x = incasso.righe().Item(incasso.righe().AddNew());
-                x.Anno = annoCorrente;
-                x.NumReg = -1;
-                x.Riga = ++numeroIntero;
-                x.CliFor = membro;
-                x.Mastro = acc.Mastro;
-                x.Conto = acc.Conto;
-                x.Partita = acc.Partita;
-                x.Segno = u"A"_s;
-                x.Importo = imp;
-                x.Travaso = testo(r[cTravasoV]);
-                x.Note = testo(r[cPrestazione]) + u' ' + QString::number(ValoriCella::intero(r[cAnnoRif]));
-                somma += imp;
-                if (es.GestPag && (acc.NumRegPN != 0 || acc.nuovaQuota >= 0)) {
-                    claPNRigaRif& y = incasso.RigheRif().Item(incasso.RigheRif().AddNew());
-                    y.Anno = annoCorrente;
-                    y.NumReg = -1;
-                    y.Riga = ++rif;
-                    y.CliFor = membro;
-                    y.Importo = imp;
-                    y.AnnoPN = acc.NumRegPN != 0 ? acc.AnnoPN : annoCorrente;
-                    y.NumRegPN = acc.NumRegPN;
-                    if (acc.nuovaQuota >= 0) rifNuove.emplace_back(rif, acc.nuovaQuota);
-                }
-            }
-            t.TotDoc = somma;
-            cassaRiga.Importo = somma;
-            QString msg;
-            if (incasso.PreparaSalva(msg) == EsitoPN::Fallito)
-                return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
-
-            // The receipt's writes, in one transaction.
-            bool scritto = false;
-            {
-                db::Transaction tr(c);
-                bool ok = true;
-                for (auto& q : quote)
-                    if (ok) ok = q->Salva(msg, true) == EsitoPN::Fatto;
-                if (ok) {
-                    // The references to the fee entries just written, by their numbers.
-                    for (int n = 1; n <= incasso.RigheRif().Count(); ++n)
-                        for (const auto& [indice, quota] : rifNuove)
-                            if (incasso.RigheRif().Item(n).Riga == indice)
-                                incasso.RigheRif().Item(n).NumRegPN =
-                                    quote[std::size_t(quota)]->Testa().NumReg;
-                    ok = incasso.Salva(msg, true) == EsitoPN::Fatto;
-                }
-                if (ok) {
-                    tr.commit();
-                    scritto = true;
-                }
-            }
-            if (!scritto) return ferma(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+            Posta::Stop stop = posta.preparaQuote(gruppo, quote, accrediti);
+            if (!stop) stop = posta.membroECassa(primo, membro, cassa);
+            if (!stop) stop = posta.accreditaPagamenti(gruppo, membro, numDoc, accrediti);
+            if (!stop)
+                stop = posta.componiIncasso(incasso, primo, membro, numDoc, *cassa, accrediti, rifNuove);
+            if (!stop) stop = posta.salvaRicevuta(quote, incasso, rifNuove);
+            if (stop) return ferma(*stop);
             // The receipt is posted: a second run passes it by.
             for (const qsizetype g : gruppo) {
                 righe[g][cflEsiste] = true;
@@ -1173,6 +1250,184 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaVersamenti(const QDate& data
     else
         prompt.info(u"Nessun documento elaborato!"_s);
     return EsitoCrea::Completata;
+}
+
+// One writing of invoices and credit notes: what every document reads, and its
+// steps. A step gives the text of a stop (empty after a No), or nothing to go on.
+struct MovimentiAlboLumo::Fatturazione {
+    using Stop = std::optional<QString>;
+    Fatturazione(GridSource::Rows& righe, claCliFor& cf, int ivaReg, bool aggCliFor,
+                 const QString& codiceCliente)
+        : righe(righe), cf(cf), ivaReg(ivaReg), aggCliFor(aggCliFor) {
+        if (codiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0)
+            condizione.sql = u" AND TRIM(COALESCE(Categoria, '')) = ''"_s;
+    }
+
+    GridSource::Rows& righe;
+    claCliFor& cf;
+    const int ivaReg;
+    const bool aggCliFor;
+    const int annoCorrente = Globale::Run().AnnoCorrente;
+    db::Connection& c = Globale::ConnessioneEnte();
+    Prompt& prompt = Seams::prompt();
+    ServiziMovimenti servizi;
+    CodiciIva codiciIva;
+    ContiMovimenti conti;
+    CondizioneCliFor condizione;
+
+    // The document's member, every question first: whether a new one is made
+    // and whether its data are written.
+    Stop membro(const QVariantList& primo, bool& nuovo, bool& aggiorna);
+    // The document's header and rows, with the VAT adjustment and the totals check.
+    Stop documento(const std::vector<qsizetype>& gruppo, const QString& tipoDoc, qint64 numDoc,
+                   claRicevute& testa, QVector<RigaRicevuta>& righeDoc);
+    // The member and the document, in one transaction.
+    Stop scrivi(const QVariantList& primo, bool nuovo, bool aggiorna, claRicevute& testa,
+                const QVector<RigaRicevuta>& righeDoc);
+};
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::membro(const QVariantList& primo,
+                                                                              bool& nuovo, bool& aggiorna) {
+    const QString ragSoc = testo(primo[cRagSoc]), codFisc = testo(primo[cCodFisc]);
+    cf.Clear();
+    const int trovati = cf.CercaMulti(codFisc, {}, testo(primo[cTravasoA]), condizione).Risultato;
+    if (trovati > 1)
+        return u"L'anagrafica "_s + ragSoc + u"(C.F. "_s + primo[cCodFisc].toString() +
+               u") è presente più volte in archivio!"_s;
+    if (!codFisc.isEmpty() && !Globale::ControllaCodiceFiscale(codFisc) &&
+        prompt.message(u"Il codice fiscale dell'anagrafica "_s + primo[cRagSoc].toString() +
+                           u" è errato: vuoi continuare con l'aggiornamento?"_s,
+                       Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
+        return QString();
+    nuovo = trovati != 0;
+    aggiorna = nuovo || aggCliFor;
+    if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
+        const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
+                                  u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
+                                  TestiQuote::kCR;
+        const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
+                                        Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+        if (a == Answer::Cancel) return QString();
+        if (a == Answer::Yes) {
+            nuovo = aggiorna = true;
+        } else {
+            const Answer b = prompt.message(righeNomi + u"Vuoi aggiornare l'anagrafica esistente?"_s,
+                                            Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+            if (b == Answer::Cancel) return QString();
+            aggiorna = b == Answer::Yes;
+        }
+    }
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::documento(
+    const std::vector<qsizetype>& gruppo, const QString& tipoDoc, qint64 numDoc, claRicevute& testa,
+    QVector<RigaRicevuta>& righeDoc) {
+    const QString impossibile = u"Impossibile calcolare i totali di fattura!"_s;
+    const QVariantList& primo = righe[gruppo.front()];
+    const QString tipo = tipoDoc == u"FATTURA"_s ? u"F"_s : u"N"_s;
+    testa.Tipo = tipo;
+    // The electronic document's kind, which the sales-document engine requires
+    // of a document for the exchange system.
+    testa.TipoDocumentoFPA = tipo == u"F"_s ? u"TD01"_s : u"TD04"_s;
+    testa.Anno = annoCorrente;
+    testa.IvaReg = ivaReg;
+    testa.NumReg = int(numDoc);
+    testa.DataReg = ValoriCella::data(primo[cDataDoc]);
+    if (const std::optional<claPdcEP>& cassa = conti.perCodice(testo(primo[cContoCassa]))) {
+        testa.Mastro = cassa->Mastro;
+        testa.Conto = cassa->Conto;
+        testa.Partita = cassa->Partita;
+    }
+    testa.Descrizione = testo(primo[cRagSoc]);
+    testa.Imponibile = ValoriCella::importo(primo[cImponibile]);
+    testa.ImportoIVA = ValoriCella::importo(primo[cImportoIVA]);
+    testa.Totale = ValoriCella::importo(primo[cTotale]);
+    Amount sommaImporti, sommaIva, sommaTotali, rettifiche;
+    for (const qsizetype g : gruppo) {
+        const QVariantList& r = righe[g];
+        const std::optional<claTabIvaCod>& ci = codiciIva[testo(r[cRigaCodIVA])];
+        if (!ci) return u"Attenzione: Codice IVA inesistente"_s;
+        const Amount imponibile = ValoriCella::importo(r[cRigaImponibile]),
+                     iva = ValoriCella::importo(r[cRigaImportoIVA]);
+        if (ci->Tipo.trimmed() == u"P"_s) testa.ImportoIVASP += iva;
+        const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
+        Amount rigaImporto = imponibile;
+        if (!diff.isZero()) {
+            if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2)) return impossibile;
+            const Amount rettificato = imponibile + diff;
+            if (ivaDi(rettificato, ci->Aliquota) != iva) return impossibile;
+            rigaImporto = rettificato;
+        }
+        const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
+        if (!srv.trovato) return u"Attenzione, prestazione non inserita in tabella!"_s;
+        RigaRicevuta x;
+        x.Anno = annoCorrente;
+        x.Tipo = tipo;
+        x.IvaReg = ivaReg;
+        x.NumReg = int(numDoc);
+        x.Codice = srv.p.Codice;
+        x.Descrizione = testo(r[cPrestazione]).left(255);
+        x.Importo = rigaImporto;
+        x.StornoImporto = diff;
+        x.CodIVA = ci->Codice;
+        righeDoc.push_back(x);
+        sommaImporti += rigaImporto;
+        sommaIva += iva;
+        sommaTotali += imponibile + iva;
+        rettifiche += diff;
+    }
+    // The rows' taxable with every row's adjustment, their VAT, and their
+    // totals against the header's total.
+    if (sommaImporti != testa.Imponibile + rettifiche || sommaIva != testa.ImportoIVA ||
+        sommaTotali != testa.Totale)
+        return u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s + QString::number(numDoc) +
+               u" non corrispondono agli importi presenti sul documento!"_s;
+    return std::nullopt;
+}
+
+MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::scrivi(
+    const QVariantList& primo, bool nuovo, bool aggiorna, claRicevute& testa,
+    const QVector<RigaRicevuta>& righeDoc) {
+    db::Transaction tr(c);
+    if (nuovo) {
+        cf.Clear();
+        cf.Codice = 0;
+        cf.Piva.clear();
+        cf.Travaso = testo(primo[cTravasoA]);
+    }
+    if (aggiorna) {
+        cf.CodFisc = testo(primo[cCodFisc]);
+        cf.RagSoc = testo(primo[cRagSoc]);
+        cf.Cognome = testo(primo[cCognome]);
+        cf.Nome = testo(primo[cNome]);
+        cf.ComuneNascita = testo(primo[cComuneNascita]);
+        cf.DataNascita = ValoriCella::data(primo[cDataNascita]);
+        cf.Presso = testo(primo[cPresso]);
+        cf.Indirizzo = testo(primo[cInd]);
+        cf.Cap = testo(primo[cCAP]);
+        cf.Localita = testo(primo[cLoc]);
+        cf.Provincia = testo(primo[cProv]);
+        cf.Piva = testo(primo[cPiva]);
+        cf.email = testo(primo[cEmail]);
+        cf.PEC = testo(primo[cPec]);
+        cf.Travaso = testo(primo[cTravasoA]);
+        if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice) != claCliFor::EsitoAggiorna::Scritto) {
+            tr.rollback();
+            return u"Errore in Aggiornamento Clienti/Fornitori!"_s;
+        }
+    }
+    testa.CliFor = cf.Codice;
+    // The sales-document engine writes the document: its checks, its stamps and
+    // its totals from the rows; every number of a row stored as the register gives it.
+    DocumentoRicevuta d(LatoRicevuta::Fatture, &c);
+    QString m;
+    if (!d.Crea(testa, righeDoc, m, DocumentoRicevuta::ValoriRighe::Tutti)) {
+        tr.rollback();
+        return m.trimmed();
+    }
+    tr.commit();
+    return std::nullopt;
 }
 
 MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const SegnalazioniQuote& s,
@@ -1205,30 +1460,17 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                        Icon::Information) != Answer::Yes)
         return EsitoCrea::Annullata;
 
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
-    claCliFor& cf = *cliFor_;
-    const int annoCorrente = Globale::Run().AnnoCorrente;
-    db::Connection& c = Globale::ConnessioneEnte();
-    ServiziMovimenti servizi;
-    CodiciIva codiciIva;
-    ContiMovimenti conti;
-    CondizioneCliFor condizione;
-    if (codiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0)
-        condizione.sql = u" AND TRIM(COALESCE(Categoria, '')) = ''"_s;
+    Fatturazione fatt(righe, *cliFor_, ivaReg, aggCliFor, codiceCliente);
     const auto ferma = [&](const QString& t) {
         if (!t.isEmpty()) prompt.error(t);
         prompt.error(u"Importazione interrotta!"_s);
         avanzamento(0);
         return EsitoCrea::Interrotta;
     };
-    const auto impossibile = u"Impossibile calcolare i totali di fattura!"_s;
 
     try {
         for (qsizetype i = 0; i < righe.size();) {
@@ -1250,147 +1492,24 @@ MovimentiAlboLumo::EsitoCrea MovimentiAlboLumo::CreaFatture(int ivaReg, const Se
                 if (!ValoriCella::flag(righe[k][cflEsiste]) && !ValoriCella::flag(righe[k][cflErr]))
                     gruppo.push_back(k);
             i = k;
-            QVariantList& primo = righe[gruppo.front()];
-            const QString ragSoc = testo(primo[cRagSoc]), codFisc = testo(primo[cCodFisc]);
+            const QVariantList& primo = righe[gruppo.front()];
 
-            // The member, every question first.
-            cf.Clear();
-            const int trovati = cf.CercaMulti(codFisc, {}, testo(primo[cTravasoA]), condizione).Risultato;
-            if (trovati > 1)
-                return ferma(u"L'anagrafica "_s + ragSoc + u"(C.F. "_s + primo[cCodFisc].toString() +
-                             u") è presente più volte in archivio!"_s);
-            if (!codFisc.isEmpty() && !Globale::ControllaCodiceFiscale(codFisc) &&
-                prompt.message(u"Il codice fiscale dell'anagrafica "_s + primo[cRagSoc].toString() +
-                                   u" è errato: vuoi continuare con l'aggiornamento?"_s,
-                               Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
-                return ferma({});
-            bool nuovo = trovati != 0;
-            bool aggiorna = nuovo || aggCliFor;
-            if (!nuovo && cf.RagSoc.trimmed() != ragSoc) {
-                const QString righeNomi = u"Anagrafica non corrisponente: "_s + TestiQuote::kCR + ragSoc +
-                                          u" [AlboLumo] "_s + TestiQuote::kCR + cf.RagSoc + u" [Sorvane]"_s +
-                                          TestiQuote::kCR;
-                const Answer a = prompt.message(righeNomi + u"Vuoi inserire una nuova anagrafica?"_s,
-                                                Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
-                if (a == Answer::Cancel) return ferma({});
-                if (a == Answer::Yes) {
-                    nuovo = aggiorna = true;
-                } else {
-                    const Answer b = prompt.message(righeNomi + u"Vuoi aggiornare l'anagrafica esistente?"_s,
-                                                    Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
-                    if (b == Answer::Cancel) return ferma({});
-                    aggiorna = b == Answer::Yes;
-                }
-            }
-            if (tipoDoc != u"FATTURA"_s && tipoDoc != u"NOTACREDITO"_s && tipoDoc != u"NOTA DI CREDITO"_s)
-                return ferma(u"Tipo documento non previsto!"_s);
-            const QString tipo = tipoDoc == u"FATTURA"_s ? u"F"_s : u"N"_s;
-
-            // The document's rows, with the VAT adjustment and the totals check.
-            claRicevute doc(&c);
-            doc.Tipo = tipo;
-            doc.Anno = annoCorrente;
-            doc.IvaReg = ivaReg;
-            doc.NumReg = int(numDoc);
-            doc.DataReg = ValoriCella::data(primo[cDataDoc]);
-            if (const std::optional<claPdcEP>& cassa = conti.perCodice(testo(primo[cContoCassa]))) {
-                doc.Mastro = cassa->Mastro;
-                doc.Conto = cassa->Conto;
-                doc.Partita = cassa->Partita;
-            }
-            doc.Descrizione = ragSoc;
-            doc.Imponibile = ValoriCella::importo(primo[cImponibile]);
-            doc.ImportoIVA = ValoriCella::importo(primo[cImportoIVA]);
-            doc.Totale = ValoriCella::importo(primo[cTotale]);
-            doc.TotaleInLettere = NumToWord::ImportoInLettere(doc.Totale);
-            doc.InsData = QDateTime::currentDateTime();
-            doc.InsUtente = Globale::Run().UtenteCorrente.Nome;
-            doc.InsComputer = DllCalls::GetNomeComputer();
-            std::vector<RigaRicevuta> righeDoc;
-            Amount sommaImporti, sommaIva, sommaTotali, rettifiche;
+            bool nuovo = false, aggiorna = false;
+            claRicevute testa(&fatt.c);
+            QVector<RigaRicevuta> righeDoc;
+            Fatturazione::Stop stop = fatt.membro(primo, nuovo, aggiorna);
+            if (!stop && tipoDoc != u"FATTURA"_s && tipoDoc != u"NOTACREDITO"_s &&
+                tipoDoc != u"NOTA DI CREDITO"_s)
+                stop = u"Tipo documento non previsto!"_s;
+            if (!stop) stop = fatt.documento(gruppo, tipoDoc, numDoc, testa, righeDoc);
+            if (!stop) stop = fatt.scrivi(primo, nuovo, aggiorna, testa, righeDoc);
+            if (stop) return ferma(*stop);
             for (const qsizetype g : gruppo) {
-                const QVariantList& r = righe[g];
-                const std::optional<claTabIvaCod>& ci = codiciIva[testo(r[cRigaCodIVA])];
-                if (!ci) return ferma(u"Attenzione: Codice IVA inesistente"_s);
-                const Amount imponibile = ValoriCella::importo(r[cRigaImponibile]),
-                             iva = ValoriCella::importo(r[cRigaImportoIVA]);
-                if (ci->Tipo.trimmed() == u"P"_s) doc.ImportoIVASP += iva;
-                const Amount diff = iva - ivaDi(imponibile, ci->Aliquota);
-                Amount rigaImporto = imponibile;
-                if (!diff.isZero()) {
-                    if (diff > Amount::fromCents(2) || diff < Amount::fromCents(-2))
-                        return ferma(impossibile);
-                    const Amount rettificato = imponibile + diff;
-                    if (ivaDi(rettificato, ci->Aliquota) != iva) return ferma(impossibile);
-                    rigaImporto = rettificato;
-                }
-                const ServizioMovimento& srv = servizi[testo(r[cCodPrestazione])];
-                if (!srv.trovato) return ferma(u"Attenzione, prestazione non inserita in tabella!"_s);
-                RigaRicevuta x;
-                x.Anno = annoCorrente;
-                x.Tipo = tipo;
-                x.IvaReg = ivaReg;
-                x.NumReg = int(numDoc);
-                x.Codice = srv.p.Codice;
-                x.Descrizione = testo(r[cPrestazione]).left(255);
-                x.Importo = rigaImporto;
-                x.StornoImporto = diff;
-                x.CodIVA = ci->Codice;
-                righeDoc.push_back(x);
-                sommaImporti += rigaImporto;
-                sommaIva += iva;
-                sommaTotali += imponibile + iva;
-                rettifiche += diff;
-            }
-            // The rows' taxable with every row's adjustment, their VAT, and their
-            // totals against the header's total.
-            if (sommaImporti != doc.Imponibile + rettifiche || sommaIva != doc.ImportoIVA ||
-                sommaTotali != doc.Totale)
-                return ferma(u"Attenzione, i totali calcolati sulla "_s + tipoDoc + u" "_s +
-                             QString::number(numDoc) +
-                             u" non corrispondono agli importi presenti sul documento!"_s);
-
-            // The document with its member, in one transaction.
-            {
-                db::Transaction tr(c);
-                if (nuovo) {
-                    cf.Clear();
-                    cf.Codice = 0;
-                    cf.Piva.clear();
-                    cf.Travaso = testo(primo[cTravasoA]);
-                }
-                if (aggiorna) {
-                    cf.CodFisc = codFisc;
-                    cf.RagSoc = ragSoc;
-                    cf.Cognome = testo(primo[cCognome]);
-                    cf.Nome = testo(primo[cNome]);
-                    cf.ComuneNascita = testo(primo[cComuneNascita]);
-                    cf.DataNascita = ValoriCella::data(primo[cDataNascita]);
-                    cf.Presso = testo(primo[cPresso]);
-                    cf.Indirizzo = testo(primo[cInd]);
-                    cf.Cap = testo(primo[cCAP]);
-                    cf.Localita = testo(primo[cLoc]);
-                    cf.Provincia = testo(primo[cProv]);
-                    cf.Piva = testo(primo[cPiva]);
-                    cf.email = testo(primo[cEmail]);
-                    cf.PEC = testo(primo[cPec]);
-                    cf.Travaso = testo(primo[cTravasoA]);
-                    if (cf.Aggiorna(nuovo, nuovo ? 0 : cf.Codice) != claCliFor::EsitoAggiorna::Scritto) {
-                        tr.rollback();
-                        return ferma(u"Errore in Aggiornamento Clienti/Fornitori!"_s);
-                    }
-                }
-                doc.CliFor = cf.Codice;
-                doc.Inserisci();
-                for (const RigaRicevuta& x : righeDoc) claRicevute::InserisciRiga(c, x);
-                tr.commit();
-            }
-            for (const qsizetype g : gruppo) {
-                righe[g][cCod] = cf.Codice;
+                righe[g][cCod] = fatt.cf.Codice;
                 righe[g][cflNewCF] = nuovo;
                 righe[g][cflEsiste] = true;
             }
-            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(doc.DataReg) +
+            Log += u"Inserita Fattura nr. "_s + QString::number(numDoc) + u" del "_s + dataIt(testa.DataReg) +
                    TestiQuote::kCR;
             ++Documenti;
         }

@@ -96,6 +96,9 @@ class MovimentiAlboLumo {
     std::function<void(int)> Avanzamento;
 
   private:
+    struct Lettura;
+    struct Posta;
+    struct Fatturazione;
     void avanzamento(int percento);
     Pagina pagina_;
     std::shared_ptr<MemoryGridSource> elenco_;

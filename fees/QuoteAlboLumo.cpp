@@ -14,6 +14,7 @@
 #include "common/values/Valori.h"
 #include "comms/Condivisa.h"
 #include "fees/AnagraficaImportata.h"
+#include "fees/FileAlboLumo.h"
 #include "fees/TestiQuote.h"
 #include "fees/ValoriCella.h"
 #include "journal/claPN.h"
@@ -262,26 +263,315 @@ QString QuoteAlboLumo::Conteggio() const {
            Globale::TestoEuro(Totale);
 }
 
+// One load of the fee file: the file's lines read into the work rows, each
+// checked against the journal.
+struct QuoteAlboLumo::Lettura {
+    Lettura(QuoteAlboLumo& quote, const FileCSV& csv, const FiltriQuoteAlboLumo& f, OpzioniQuoteAlboLumo& o)
+        : q(quote),
+          csv(csv),
+          f(f),
+          o(o),
+          annoCorrente(Globale::Run().AnnoCorrente),
+          c(Globale::ConnessioneEnte()),
+          anagrafica(csv) {}
+
+    QuoteAlboLumo& q;
+    const FileCSV& csv;
+    const FiltriQuoteAlboLumo& f;
+    OpzioniQuoteAlboLumo& o;
+    const int annoCorrente;
+    db::Connection& c;
+    GridSource::Rows righe;
+    // The fee rows by their key, the first one from the top.
+    QHash<QString, qsizetype> perChiave;
+    // The journal's entries that record fees, by header Travaso.
+    QHash<QString, std::vector<Registrazione>> registrate;
+    ServiziQuote servizi;
+    claCliFor parte;
+
+    // The column indices, -1 for an optional column the file lacks.
+    int col(const char16_t* nome) const { return csv.GetIndex(QString::fromUtf16(nome)); }
+    const int kIdQuota = col(u"idAnagraficheQuote"), kIdAnag = col(u"idAnagrafiche"),
+              kCodFisc = col(u"codFisc"), kAnno = col(u"anno"), kImporto = col(u"importo"),
+              kEntrate = col(u"codiceEntrateEst"), kDescr = col(u"descrListini"), kPadre = col(u"idPadre"),
+              kIncassi = col(u"idIncassiDettagli"), kDtPag = col(u"dtPagamento"), kDtCrea = col(u"dtCrea"),
+              kCodice = col(u"codice"), kCN = col(u"importoConsNaz"), kNoteCol = col(u"note");
+    const bool conCN = kCN >= 0;
+    const FileAlboLumo::ColonneAnagrafica anagrafica;
+
+    void leggiRegistrate();
+    void controlla(QVariantList& r, const Voce& v);
+    void controllaRegistrazione(QVariantList& r, const Voce& v, const Registrazione& e);
+    void controllaServizio(QVariantList& r);
+    // One line of the file; false when the load stops (message shown).
+    bool leggiRiga(int j);
+    QVariantList nuovaRiga(int j, const Voce& v, int anno, const std::optional<Amount>& cn,
+                           const QDate& dtPag, const QDate& dtCrea);
+    // "Elimina PN diversi"; false when the load stops (message shown).
+    bool eliminaPNDiversi();
+};
+
+void QuoteAlboLumo::Lettura::leggiRegistrate() {
+    db::Query x = c.query(
+        u"SELECT Anno, NumReg, CliFor, TotDoc, Travaso FROM PrimaNotaTesta "
+        u"WHERE Travaso LIKE 'LumoQ%' OR Travaso LIKE 'LumoV%'"_s);
+    while (x.next())
+        registrate[x.text(u"Travaso"_s).trimmed()].push_back(
+            {x.toInt(u"Anno"_s), x.toInt(u"NumReg"_s), x.toInt(u"CliFor"_s), x.amount(u"TotDoc"_s)});
+}
+
+// The checks of a row just added or just given a detail line.
+void QuoteAlboLumo::Lettura::controlla(QVariantList& r, const Voce& v) {
+    r[qMsgErr] = QString();
+    r[qflErr] = false;
+    r[qflEsiste] = false;
+    r[qAggPN] = QVariant();
+    const QString travasoQ = r[qTravasoQ].toString().trimmed();
+    if (r[qAnno].toInt() < annoCorrente) {
+        aggiungiMessaggio(r, u"La quota è relativa ad un esercizio precedente!"_s);
+        if (!o.CreaRes) r[qflErr] = true;
+    }
+    std::vector<Registrazione> trovate = registrate.value(travasoQ);
+    if (v.idIncassiDettagli != 0)
+        for (const Registrazione& e : registrate.value(u"LumoV"_s + QString::number(v.idIncassiDettagli))) {
+            bool gia = false;
+            for (const Registrazione& x : trovate) gia = gia || (x.Anno == e.Anno && x.NumReg == e.NumReg);
+            if (!gia) trovate.push_back(e);
+        }
+    if (trovate.size() > 1) {
+        r[qflEsiste] = true;
+        aggiungiMessaggio(r, u"Esistono troppe registrazioni per lo stesso riferimento "_s + travasoQ);
+        r[qflErr] = true;
+        ++q.Errori;
+    } else if (trovate.size() == 1) {
+        controllaRegistrazione(r, v, trovate.front());
+    }
+    if (!ValoriCella::flag(r[qflEsiste])) controllaServizio(r);
+    if (!ValoriCella::flag(r[qflEsiste]) && !ValoriCella::flag(r[qflErr])) {
+        ++q.Valide;
+        q.Totale += v.importo;
+    }
+}
+
+// A fee that one journal entry already records: its amount and member against the row's.
+void QuoteAlboLumo::Lettura::controllaRegistrazione(QVariantList& r, const Voce& v, const Registrazione& e) {
+    const QString num = QString::number(e.NumReg);
+    r[qflEsiste] = true;
+    if (v.dettaglio)
+        (void)claPN::AggiungiRiferimentoRiga(c, e.Anno, e.NumReg, e.CliFor, u"Lumo"_s,
+                                             u"LumoQ"_s + v.idAnagraficheQuote);
+    const Amount quota = ValoriCella::importo(r[qImportoQuota]),
+                 cn = ValoriCella::importo(r[qImportoQuotaCN]);
+    if (quota + cn != e.TotDoc) {
+        aggiungiMessaggio(r, u"La registrazione "_s + num +
+                                 u" già presente per questa quota ha un importo differente ("_s +
+                                 Globale::TestoEuro(e.TotDoc) + u")"_s);
+        r[qflErr] = true;
+        ++q.Errori;
+        if (o.DelPN) {
+            r[qDelPN] = e.NumReg;
+            r[qAnnoPN] = e.Anno;
+        }
+    } else {
+        if (cn > Amount()) {
+            db::Query a = c.query(
+                u"SELECT Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Segno = "
+                u"'A' "
+                u"ORDER BY Riga"_s,
+                {e.Anno, e.NumReg});
+            if (a.next() && a.amount(0) == quota + cn) {
+                r[qAggPN] = e.NumReg;
+                r[qAnnoPN] = e.Anno;
+                aggiungiMessaggio(r,
+                                  u"Occorre aggiornare la registrazione "_s + num + u" per questa quota"_s);
+            }
+        }
+        if (o.NoVisAccVers)
+            r[qMsgErr] = QString();
+        else
+            aggiungiMessaggio(r, u"Esiste già la registrazione "_s + num + u" per questa quota"_s);
+        r[qflErr] = false;
+    }
+    (void)parte.Cerca(e.CliFor);
+    if (parte.CodFisc.trimmed() != r[qCodFisc].toString().trimmed()) {
+        aggiungiMessaggio(r, u"La registrazione "_s + num + u" contiene una anagrafica diversa ("_s +
+                                 r[qCodFisc].toString().trimmed() + u")"_s);
+        r[qflErr] = true;
+        ++q.Errori;
+    }
+}
+
+// A fee not yet recorded: its service and the service's accounts.
+void QuoteAlboLumo::Lettura::controllaServizio(QVariantList& r) {
+    const QString codice = r[qPrestazione].toString().trimmed();
+    const ServizioQuota& s = servizi[codice];
+    if (!s.trovato) {
+        aggiungiMessaggio(r, u"Prestazione non codificata: "_s + codice);
+        r[qflErr] = true;
+        ++q.Errori;
+        return;
+    }
+    if (s.p.Mastro == 0) {
+        aggiungiMessaggio(r, u"Ricavo non codificato sulla Prestazione"_s);
+        r[qflErr] = true;
+        ++q.Errori;
+    }
+    if (s.p.MastroCF == 0) {
+        aggiungiMessaggio(r, u"Contropartita anagrafica non codificata sulla Prestazione"_s);
+        r[qflErr] = true;
+        ++q.Errori;
+    }
+}
+
+bool QuoteAlboLumo::Lettura::leggiRiga(int j) {
+    Prompt& prompt = Seams::prompt();
+    const int n = j + 1;
+    const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
+    const qint64 idPadre = numeroIniziale(cella(kPadre));
+    Voce v;
+    v.idIncassiDettagli = numeroIniziale(cella(kIncassi));
+    v.idAnagraficheQuote = cella(kIdQuota).trimmed();
+    const QDate dtPag = TestiQuote::dataTesto(cella(kDtPag));
+    const int anno = int(numeroIniziale(cella(kAnno)));
+    const QDate dtCrea = TestiQuote::dataTesto(cella(kDtCrea));
+    if (!dtCrea.isValid())
+        throw std::runtime_error(
+            (u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s + cella(kDtCrea) + u")"_s)
+                .toStdString());
+    Seams::progress().keepAlive();
+
+    if (f.AnnoIni > 0 && f.AnnoIni > anno) return true;
+    if (f.AnnoFin > 0 && f.AnnoFin < anno) return true;
+    if (f.DataIni.isValid() && f.DataIni > dtCrea) return true;
+    if (f.DataFin.isValid() && f.DataFin < dtCrea && idPadre == 0 && (!dtPag.isValid() || dtPag > f.DataFin))
+        return true;
+    if (cella(kEntrate).trimmed() == u"-2"_s) return true;
+    if (anno < annoCorrente && dtPag.isValid() && dtPag.year() < annoCorrente) return true;
+
+    v.importo = Globale::ImportoDaTesto(cella(kImporto).trimmed());
+    const std::optional<Amount> cn =
+        conCN ? std::optional<Amount>(Globale::ImportoDaTesto(cella(kCN).trimmed())) : std::nullopt;
+
+    if (idPadre > 0) {
+        // A detail line: merged into its fee.
+        const auto it = perChiave.constFind(u"LumoQ"_s + QString::number(idPadre));
+        if (it != perChiave.constEnd()) {
+            QVariantList& r = righe[*it];
+            r[qImportoQuota] = QVariant::fromValue(ValoriCella::importo(r[qImportoQuota]) + v.importo);
+            if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
+            if (ValoriCella::flag(r[qflErr])) {
+                r[qflErr] = false;
+                r[qMsgErr] = QString();
+                r[qDelPN] = QVariant();
+                --q.Errori;
+            }
+            v.dettaglio = true;
+            controlla(r, v);
+            return true;
+        }
+        if (f.DataFin.isValid() && f.DataFin < dtCrea) return true;
+        const QString testo = u"Riga "_s + QString::number(n) + u": idPadre non trovato!"_s;
+        if (!o.CreaRes) {
+            prompt.error(testo);
+            return false;
+        }
+        if (prompt.message(testo + u" Continuo?"_s, Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            return false;
+    }
+
+    QVariantList r = nuovaRiga(j, v, anno, cn, dtPag, dtCrea);
+    controlla(r, v);
+    perChiave.insert(r[qTravasoQ].toString(), righe.size());
+    righe.push_back(std::move(r));
+    return true;
+}
+
+// The work row of a fee line.
+QVariantList QuoteAlboLumo::Lettura::nuovaRiga(int j, const Voce& v, int anno,
+                                               const std::optional<Amount>& cn, const QDate& dtPag,
+                                               const QDate& dtCrea) {
+    const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
+    const QString codFisc = cella(kCodFisc).trimmed();
+    if (codFisc.size() > 16)
+        throw std::runtime_error(
+            (u"Riga "_s + QString::number(j + 1) + u": codice fiscale troppo lungo ("_s + codFisc + u")"_s)
+                .toStdString());
+    QVariantList r(qNumeroColonne);
+    r[qCodFisc] = codFisc;
+    anagrafica.Leggi(csv, j,
+                     {qRagSoc, qPresso, qInd, qCAP, qLoc, qProv, qEmail, qPec, qPiva, qCognome, qNome,
+                      qComuneNascita, qDataNascita},
+                     r);
+    r[qCausale] = TestiQuote::taglia(cella(kDescr), 100);
+    r[qNote] = TestiQuote::taglia(cella(kNoteCol), 100);
+    r[qAnno] = anno;
+    r[qImportoQuota] = QVariant::fromValue(cn ? v.importo - *cn : v.importo);
+    if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
+    if (dtPag.isValid()) r[qDtPagamento] = dtPag;
+    r[qDtCrea] = dtCrea;
+    r[qPrestazione] = TestiQuote::taglia(cella(kCodice), 4);
+    r[qTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
+    r[qTravasoQ] = TestiQuote::taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
+    r[qflEsiste] = false;
+    r[qflErr] = false;
+    r[qMsgErr] = QString();
+    r[qID] = qint64(righe.size() + 1);
+    return r;
+}
+
+// "Elimina PN diversi": every delete's questions first, then all of them in one
+// transaction through the journal.
+bool QuoteAlboLumo::Lettura::eliminaPNDiversi() {
+    Prompt& prompt = Seams::prompt();
+    std::vector<qsizetype> daEliminare;
+    for (qsizetype i = 0; i < righe.size(); ++i)
+        if (ValoriCella::intero(righe[i][qDelPN]) > 0) daEliminare.push_back(i);
+    std::vector<std::unique_ptr<claPN>> voci;
+    for (const qsizetype i : daEliminare) {
+        const int annoPN = int(ValoriCella::intero(righe[i][qAnnoPN])),
+                  numReg = int(ValoriCella::intero(righe[i][qDelPN]));
+        auto pn = std::make_unique<claPN>();
+        QString msg;
+        if (pn->Carica(annoPN, numReg) == EsitoPN::Fallito ||
+            pn->PreparaCancella(annoPN, numReg, msg) == EsitoPN::Fallito) {
+            if (!msg.isEmpty()) prompt.error(msg);
+            return false;
+        }
+        voci.push_back(std::move(pn));
+    }
+    if (!voci.empty()) {
+        QString msg;
+        bool fatto = true;
+        {
+            db::Transaction tr(c);
+            for (std::size_t k = 0; k < voci.size() && fatto; ++k) {
+                const QVariantList& r = righe[daEliminare[k]];
+                fatto = voci[k]->Cancella(int(ValoriCella::intero(r[qAnnoPN])),
+                                          int(ValoriCella::intero(r[qDelPN])), msg, true) == EsitoPN::Fatto;
+            }
+            if (fatto) tr.commit();
+        }
+        if (!fatto) {
+            prompt.error(u"Si è verificato un errore: "_s + msg);
+            return false;
+        }
+        for (const qsizetype i : daEliminare) {
+            righe[i][qflErr] = false;
+            righe[i][qflEsiste] = false;
+            righe[i][qMsgErr] = QString();
+            ++q.Errori;
+        }
+    }
+    o.DelPN = false;
+    return true;
+}
+
 QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboLumo& f,
                                                           OpzioniQuoteAlboLumo& o,
                                                           const std::function<bool(QString&)>& scegliFile) {
     Prompt& prompt = Seams::prompt();
     if (const QString m = ControllaFiltri(f); !m.isEmpty()) {
         prompt.error(m);
-        return EsitoCarica::Fermato;
-    }
-    QString file;
-    if (!scegliFile(file)) {
-        NomeFile.clear();
-        return EsitoCarica::Fermato;
-    }
-    NomeFile = file;
-
-    FileCSV csv;
-    QString errore;
-    if (!Condivisa::CaricaCSV(file, true, csv, errore)) {
-        prompt.error(u"Attenzione: errore durante il caricamento del file."_s + TestiQuote::kCR +
-                     csv.LastErrorText());
         return EsitoCarica::Fermato;
     }
     static const QStringList richieste{u"idAnagraficheQuote"_s,
@@ -297,317 +587,34 @@ QuoteAlboLumo::EsitoCarica QuoteAlboLumo::CaricaFileQuote(const FiltriQuoteAlboL
                                        u"dtPagamento"_s,
                                        u"dtCrea"_s,
                                        u"codice"_s};
-    QString mancanti;
-    for (const QString& nome : richieste)
-        if (csv.GetIndex(nome) < 0) mancanti += u"Manca il campo "_s + nome + TestiQuote::kCR;
-    if (!mancanti.isEmpty()) {
-        prompt.error(u"Attenzione, il tracciato del file non corrisponde al formato richiesto!"_s +
-                     TestiQuote::kCR + mancanti);
-        return EsitoCarica::Fermato;
-    }
+    FileCSV csv;
+    if (!FileAlboLumo::Apri(scegliFile, richieste, NomeFile, csv)) return EsitoCarica::Fermato;
     const int righeFile = csv.NumRows();
     if (righeFile < 1) {
         prompt.error(u"Attenzione, non esistono righe da elaborare!"_s + TestiQuote::kCR);
         return EsitoCarica::Fermato;
     }
 
-    // The column indices, -1 for an optional column the file lacks.
-    const auto col = [&](const char16_t* nome) { return csv.GetIndex(QString::fromUtf16(nome)); };
-    const int kIdQuota = col(u"idAnagraficheQuote"), kIdAnag = col(u"idAnagrafiche"),
-              kRagSoc = col(u"ragioneSociale"), kCodFisc = col(u"codFisc"), kAnno = col(u"anno"),
-              kImporto = col(u"importo"), kEntrate = col(u"codiceEntrateEst"), kDescr = col(u"descrListini"),
-              kPadre = col(u"idPadre"), kIncassi = col(u"idIncassiDettagli"), kDtPag = col(u"dtPagamento"),
-              kDtCrea = col(u"dtCrea"), kCodice = col(u"codice"), kCognome = col(u"cognome"),
-              kNome = col(u"nome"), kLuogo = col(u"nascitaLuogo"), kNascita = col(u"nascitaData"),
-              kPresso = col(u"presso"), kVia = col(u"via"), kCitta = col(u"citta"), kCap = col(u"cap"),
-              kProv = col(u"prov"), kEmail = col(u"email"), kPec = col(u"pec"), kPiva = col(u"partitaIva"),
-              kCN = col(u"importoConsNaz"), kNoteCol = col(u"note");
-    const bool conCN = kCN >= 0;
-
     CreaElencoQuote();
     Valide = 0;
     Totale = Amount();
     Errori = 0;
-    const int annoCorrente = Globale::Run().AnnoCorrente;
-    db::Connection& c = Globale::ConnessioneEnte();
-    GridSource::Rows righe;
-    // The fee rows by their key, the first one from the top.
-    QHash<QString, qsizetype> perChiave;
-
+    Lettura l(*this, csv, f, o);
+    bool letto = true;
     try {
-        // The journal's entries that record fees, read once: by header Travaso.
-        QHash<QString, std::vector<Registrazione>> registrate;
-        {
-            db::Query q = c.query(
-                u"SELECT Anno, NumReg, CliFor, TotDoc, Travaso FROM PrimaNotaTesta "
-                u"WHERE Travaso LIKE 'LumoQ%' OR Travaso LIKE 'LumoV%'"_s);
-            while (q.next())
-                registrate[q.text(u"Travaso"_s).trimmed()].push_back(
-                    {q.toInt(u"Anno"_s), q.toInt(u"NumReg"_s), q.toInt(u"CliFor"_s), q.amount(u"TotDoc"_s)});
-        }
-        ServiziQuote servizi;
-        claCliFor parte;
-
-        // Step 10: the checks of a row just added or just given a detail line.
-        const auto controlla = [&](QVariantList& r, const Voce& v) {
-            r[qMsgErr] = QString();
-            r[qflErr] = false;
-            r[qflEsiste] = false;
-            r[qAggPN] = QVariant();
-            const QString travasoQ = r[qTravasoQ].toString().trimmed();
-            if (r[qAnno].toInt() < annoCorrente) {
-                aggiungiMessaggio(r, u"La quota è relativa ad un esercizio precedente!"_s);
-                if (!o.CreaRes) r[qflErr] = true;
-            }
-            std::vector<Registrazione> trovate = registrate.value(travasoQ);
-            if (v.idIncassiDettagli != 0)
-                for (const Registrazione& e :
-                     registrate.value(u"LumoV"_s + QString::number(v.idIncassiDettagli))) {
-                    bool gia = false;
-                    for (const Registrazione& x : trovate)
-                        gia = gia || (x.Anno == e.Anno && x.NumReg == e.NumReg);
-                    if (!gia) trovate.push_back(e);
-                }
-            if (trovate.size() > 1) {
-                r[qflEsiste] = true;
-                aggiungiMessaggio(r,
-                                  u"Esistono troppe registrazioni per lo stesso riferimento "_s + travasoQ);
-                r[qflErr] = true;
-                ++Errori;
-            } else if (trovate.size() == 1) {
-                const Registrazione& e = trovate.front();
-                const QString num = QString::number(e.NumReg);
-                r[qflEsiste] = true;
-                if (v.dettaglio)
-                    (void)claPN::AggiungiRiferimentoRiga(c, e.Anno, e.NumReg, e.CliFor, u"Lumo"_s,
-                                                         u"LumoQ"_s + v.idAnagraficheQuote);
-                const Amount quota = ValoriCella::importo(r[qImportoQuota]),
-                             cn = ValoriCella::importo(r[qImportoQuotaCN]);
-                if (quota + cn != e.TotDoc) {
-                    aggiungiMessaggio(r, u"La registrazione "_s + num +
-                                             u" già presente per questa quota ha un importo differente ("_s +
-                                             Globale::TestoEuro(e.TotDoc) + u")"_s);
-                    r[qflErr] = true;
-                    ++Errori;
-                    if (o.DelPN) {
-                        r[qDelPN] = e.NumReg;
-                        r[qAnnoPN] = e.Anno;
-                    }
-                } else {
-                    if (cn > Amount()) {
-                        db::Query a = c.query(
-                            u"SELECT Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? AND Segno = "
-                            u"'A' "
-                            u"ORDER BY Riga"_s,
-                            {e.Anno, e.NumReg});
-                        if (a.next() && a.amount(0) == quota + cn) {
-                            r[qAggPN] = e.NumReg;
-                            r[qAnnoPN] = e.Anno;
-                            aggiungiMessaggio(
-                                r, u"Occorre aggiornare la registrazione "_s + num + u" per questa quota"_s);
-                        }
-                    }
-                    if (o.NoVisAccVers)
-                        r[qMsgErr] = QString();
-                    else
-                        aggiungiMessaggio(r,
-                                          u"Esiste già la registrazione "_s + num + u" per questa quota"_s);
-                    r[qflErr] = false;
-                }
-                (void)parte.Cerca(e.CliFor);
-                if (parte.CodFisc.trimmed() != r[qCodFisc].toString().trimmed()) {
-                    aggiungiMessaggio(r, u"La registrazione "_s + num +
-                                             u" contiene una anagrafica diversa ("_s +
-                                             r[qCodFisc].toString().trimmed() + u")"_s);
-                    r[qflErr] = true;
-                    ++Errori;
-                }
-            }
-            if (!ValoriCella::flag(r[qflEsiste])) {
-                const QString codice = r[qPrestazione].toString().trimmed();
-                const ServizioQuota& s = servizi[codice];
-                if (!s.trovato) {
-                    aggiungiMessaggio(r, u"Prestazione non codificata: "_s + codice);
-                    r[qflErr] = true;
-                    ++Errori;
-                } else {
-                    if (s.p.Mastro == 0) {
-                        aggiungiMessaggio(r, u"Ricavo non codificato sulla Prestazione"_s);
-                        r[qflErr] = true;
-                        ++Errori;
-                    }
-                    if (s.p.MastroCF == 0) {
-                        aggiungiMessaggio(r, u"Contropartita anagrafica non codificata sulla Prestazione"_s);
-                        r[qflErr] = true;
-                        ++Errori;
-                    }
-                }
-            }
-            if (!ValoriCella::flag(r[qflEsiste]) && !ValoriCella::flag(r[qflErr])) {
-                ++Valide;
-                Totale += v.importo;
-            }
-        };
-
-        for (int j = 0; j < righeFile; ++j) {
-            const int n = j + 1;
+        l.leggiRegistrate();
+        for (int j = 0; j < righeFile && letto; ++j) {
             avanzamento(int(qint64(j) * 100 / righeFile));
-            const auto cella = [&](int k) { return k < 0 ? QString() : csv.GetCell(j, k); };
-            const qint64 idPadre = numeroIniziale(cella(kPadre));
-            Voce v;
-            v.idIncassiDettagli = numeroIniziale(cella(kIncassi));
-            v.idAnagraficheQuote = cella(kIdQuota).trimmed();
-            const QDate dtPag = TestiQuote::dataTesto(cella(kDtPag));
-            const int anno = int(numeroIniziale(cella(kAnno)));
-            const QDate dtCrea = TestiQuote::dataTesto(cella(kDtCrea));
-            if (!dtCrea.isValid())
-                throw std::runtime_error((u"Riga "_s + QString::number(n) + u": dtCrea non è una data ("_s +
-                                          cella(kDtCrea) + u")"_s)
-                                             .toStdString());
-            Seams::progress().keepAlive();
-
-            if (f.AnnoIni > 0 && f.AnnoIni > anno) continue;
-            if (f.AnnoFin > 0 && f.AnnoFin < anno) continue;
-            if (f.DataIni.isValid() && f.DataIni > dtCrea) continue;
-            if (f.DataFin.isValid() && f.DataFin < dtCrea && idPadre == 0 &&
-                (!dtPag.isValid() || dtPag > f.DataFin))
-                continue;
-            if (cella(kEntrate).trimmed() == u"-2"_s) continue;
-            if (anno < annoCorrente && dtPag.isValid() && dtPag.year() < annoCorrente) continue;
-
-            v.importo = Globale::ImportoDaTesto(cella(kImporto).trimmed());
-            const std::optional<Amount> cn =
-                conCN ? std::optional<Amount>(Globale::ImportoDaTesto(cella(kCN).trimmed())) : std::nullopt;
-
-            if (idPadre > 0) {
-                const auto it = perChiave.constFind(u"LumoQ"_s + QString::number(idPadre));
-                if (it != perChiave.constEnd()) {
-                    QVariantList& r = righe[*it];
-                    r[qImportoQuota] =
-                        QVariant::fromValue(ValoriCella::importo(r[qImportoQuota]) + v.importo);
-                    if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
-                    if (ValoriCella::flag(r[qflErr])) {
-                        r[qflErr] = false;
-                        r[qMsgErr] = QString();
-                        r[qDelPN] = QVariant();
-                        --Errori;
-                    }
-                    v.dettaglio = true;
-                    controlla(r, v);
-                    continue;
-                }
-                if (f.DataFin.isValid() && f.DataFin < dtCrea) continue;
-                const QString testo = u"Riga "_s + QString::number(n) + u": idPadre non trovato!"_s;
-                if (!o.CreaRes) {
-                    prompt.error(testo);
-                    elenco_->setRows(std::move(righe));
-                    avanzamento(0);
-                    return EsitoCarica::Interrotto;
-                }
-                if (prompt.message(testo + u" Continuo?"_s, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
-                    elenco_->setRows(std::move(righe));
-                    avanzamento(0);
-                    return EsitoCarica::Interrotto;
-                }
-            }
-
-            const QString codFisc = cella(kCodFisc).trimmed();
-            if (codFisc.size() > 16)
-                throw std::runtime_error((u"Riga "_s + QString::number(n) +
-                                          u": codice fiscale troppo lungo ("_s + codFisc + u")"_s)
-                                             .toStdString());
-            QVariantList r(qNumeroColonne);
-            r[qCodFisc] = codFisc;
-            r[qRagSoc] = TestiQuote::taglia(cella(kRagSoc), 100);
-            r[qPresso] = TestiQuote::taglia(cella(kPresso), 50);
-            r[qInd] = TestiQuote::taglia(cella(kVia), 100);
-            r[qCAP] = TestiQuote::taglia(cella(kCap), 5);
-            r[qLoc] = TestiQuote::taglia(cella(kCitta), 60);
-            r[qProv] = TestiQuote::taglia(cella(kProv), 2);
-            r[qEmail] = TestiQuote::taglia(cella(kEmail), 100);
-            r[qPec] = TestiQuote::taglia(cella(kPec), 100);
-            r[qCognome] = TestiQuote::taglia(cella(kCognome), 30);
-            r[qNome] = TestiQuote::taglia(cella(kNome), 30);
-            r[qComuneNascita] = TestiQuote::taglia(cella(kLuogo), 50);
-            if (const QDate d = TestiQuote::dataTesto(cella(kNascita)); d.isValid()) r[qDataNascita] = d;
-            r[qCausale] = TestiQuote::taglia(cella(kDescr), 100);
-            r[qNote] = TestiQuote::taglia(cella(kNoteCol), 100);
-            r[qPiva] = TestiQuote::taglia(cella(kPiva), 11);
-            r[qAnno] = anno;
-            r[qImportoQuota] = QVariant::fromValue(cn ? v.importo - *cn : v.importo);
-            if (cn) r[qImportoQuotaCN] = QVariant::fromValue(*cn);
-            if (dtPag.isValid()) r[qDtPagamento] = dtPag;
-            r[qDtCrea] = dtCrea;
-            r[qPrestazione] = TestiQuote::taglia(cella(kCodice), 4);
-            r[qTravasoA] = TestiQuote::taglia(u"Lumo"_s + cella(kIdAnag).trimmed(), 30);
-            r[qTravasoQ] = TestiQuote::taglia(u"LumoQ"_s + v.idAnagraficheQuote, 30);
-            r[qflEsiste] = false;
-            r[qflErr] = false;
-            r[qMsgErr] = QString();
-            r[qID] = qint64(righe.size() + 1);
-            controlla(r, v);
-            perChiave.insert(r[qTravasoQ].toString(), righe.size());
-            righe.push_back(std::move(r));
+            letto = l.leggiRiga(j);
         }
-
-        // "Elimina PN diversi": every delete's questions first, then all of
-        // them in one transaction through the journal.
-        if (o.DelPN) {
-            std::vector<qsizetype> daEliminare;
-            for (qsizetype i = 0; i < righe.size(); ++i)
-                if (ValoriCella::intero(righe[i][qDelPN]) > 0) daEliminare.push_back(i);
-            std::vector<std::unique_ptr<claPN>> voci;
-            for (const qsizetype i : daEliminare) {
-                const int annoPN = int(ValoriCella::intero(righe[i][qAnnoPN])),
-                          numReg = int(ValoriCella::intero(righe[i][qDelPN]));
-                auto pn = std::make_unique<claPN>();
-                QString msg;
-                if (pn->Carica(annoPN, numReg) == EsitoPN::Fallito ||
-                    pn->PreparaCancella(annoPN, numReg, msg) == EsitoPN::Fallito) {
-                    if (!msg.isEmpty()) prompt.error(msg);
-                    elenco_->setRows(std::move(righe));
-                    avanzamento(0);
-                    return EsitoCarica::Interrotto;
-                }
-                voci.push_back(std::move(pn));
-            }
-            if (!voci.empty()) {
-                QString msg;
-                bool fatto = true;
-                {
-                    db::Transaction tr(c);
-                    for (std::size_t k = 0; k < voci.size() && fatto; ++k) {
-                        const QVariantList& r = righe[daEliminare[k]];
-                        fatto = voci[k]->Cancella(int(ValoriCella::intero(r[qAnnoPN])),
-                                                  int(ValoriCella::intero(r[qDelPN])), msg,
-                                                  true) == EsitoPN::Fatto;
-                    }
-                    if (fatto) tr.commit();
-                }
-                if (!fatto) {
-                    prompt.error(u"Si è verificato un errore: "_s + msg);
-                    elenco_->setRows(std::move(righe));
-                    avanzamento(0);
-                    return EsitoCarica::Interrotto;
-                }
-                for (const qsizetype i : daEliminare) {
-                    righe[i][qflErr] = false;
-                    righe[i][qflEsiste] = false;
-                    righe[i][qMsgErr] = QString();
-                    ++Errori;
-                }
-            }
-            o.DelPN = false;
-        }
+        if (letto && o.DelPN) letto = l.eliminaPNDiversi();
     } catch (const std::exception& e) {
         prompt.error(u"Si è verificato un errore: "_s + TestiQuote::testoErrore(e));
-        elenco_->setRows(std::move(righe));
-        avanzamento(0);
-        return EsitoCarica::Interrotto;
+        letto = false;
     }
-
-    elenco_->setRows(std::move(righe));
+    elenco_->setRows(std::move(l.righe));
     avanzamento(0);
+    if (!letto) return EsitoCarica::Interrotto;
     if (Errori > 0)
         prompt.warning(u"Attenzione, sono stati riscontrati nr. "_s + QString::number(Errori) +
                        u" registrazioni esistenti con errori da verificare!"_s);
@@ -658,6 +665,128 @@ SegnalazioniQuote QuoteAlboLumo::ControllaRighe() const {
     return s;
 }
 
+namespace {
+
+// The journal entry of a fee row: the member in debit for the whole, the
+// service's revenue and the national council's share in credit. False after
+// the message when the revenue account is not in the chart.
+bool componiQuota(claPN& pn, const QVariantList& r, const ParametriQuoteAlboLumo& p, int annoPN, int cliFor,
+                  const claTabPrestazione& sp, ContiQuote& conti, const std::optional<claPdcEP>& contoCN) {
+    const int annoCorrente = Globale::Run().AnnoCorrente;
+    const claEsercizio& es = Globale::Esercizio();
+    const Amount quota = ValoriCella::importo(r[qImportoQuota]),
+                 cn = ValoriCella::importo(r[qImportoQuotaCN]);
+    const Amount totale = quota + cn;
+    pn.flNoLog = true;
+    claPNTesta& t = pn.Testa();
+    t.Anno = annoPN;
+    t.flNew = true;
+    t.NumReg = 0;
+    const QDate dtPag = ValoriCella::data(r[qDtPagamento]);
+    t.DataReg = p.DataReg.isValid() ? p.DataReg : ValoriCella::data(r[qDtCrea]);
+    if (dtPag.isValid() && dtPag.year() == annoCorrente && dtPag < t.DataReg) t.DataReg = dtPag;
+    const QString causale = r[qCausale].toString().trimmed();
+    t.Descrizione = causale.isEmpty() ? u"Importazione AlboLumo"_s : causale;
+    t.CliFor = cliFor;
+    if (p.DataSca.isValid()) t.DataSca = p.DataSca;
+    t.Travaso = r[qTravasoQ].toString().trimmed();
+    t.TotDoc = totale;
+
+    int numeroIniziale = 0;
+    const auto riga = [&](int m, int co, int pa, const QString& segno, const Amount& imp) -> claPNRiga& {
+        claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
+        x.Anno = annoPN;
+        x.NumReg = -1;
+        x.Riga = ++numeroIniziale;
+        x.Mastro = m;
+        x.Conto = co;
+        x.Partita = pa;
+        x.Segno = segno;
+        x.Importo = imp;
+        return x;
+    };
+    const auto centri = [&](const claPNRiga& x) {
+        claPNRigaCdC& s = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
+        s.Anno = annoPN;
+        s.NumReg = -1;
+        s.Riga = x.Riga;
+        s.Mastro = x.Mastro;
+        s.Conto = x.Conto;
+        s.Partita = x.Partita;
+        s.Segno = u"A"_s;
+        s.Importo = x.Importo;
+        s.CodCdC1 = sp.CodCdC1;
+        s.CodCdC2 = sp.CodCdC2;
+        s.CodCdC3 = sp.CodCdC3;
+    };
+    claPNRiga& cliente = riga(sp.MastroCF, sp.ContoCF, sp.PartitaCF, u"D"_s, totale);
+    cliente.CliFor = cliFor;
+    if (es.GestPag) cliente.FlagPag = u"A"_s;
+    if (quota > Amount()) {
+        const std::optional<claPdcEP>& ricavo = conti(sp.Mastro, sp.Conto, sp.Partita);
+        if (!ricavo) {
+            Seams::prompt().error(u"Attezione, conto di ricavo non non codificato sulla prestazione!"_s);
+            return false;
+        }
+        claPNRiga& x = riga(sp.Mastro, sp.Conto, sp.Partita, u"A"_s, quota);
+        if (es.GestSep) x.CodSep = sp.CodSep;
+        if (es.GestCdC && ricavo->FlMovCdC) centri(x);
+    }
+    if (cn > Amount()) {
+        claPNRiga& x = riga(p.MastroCN, p.ContoCN, p.PartitaCN, u"A"_s, cn);
+        if (es.GestSep) x.CodSep = sp.CodSep;
+        if (es.GestCdC && contoCN && contoCN->FlMovCdC) centri(x);
+    }
+    return true;
+}
+
+// Saves a fee's entry: a new one in its own transaction, or the rebuild of
+// entry aggPN. False after the message when it is not written.
+bool salvaQuota(claPN& pn, int annoPN, int aggPN) {
+    Prompt& prompt = Seams::prompt();
+    db::Connection& c = Globale::ConnessioneEnte();
+    QString msg;
+    if (aggPN == 0) {
+        if (pn.Salva(msg) != EsitoPN::Fatto) {
+            prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+            return false;
+        }
+        return true;
+    }
+    // The rebuild: every question first (the old entry's delete, the new entry's
+    // save while it has no number), then the delete and the save under the old
+    // entry's year and number together.
+    const auto errorePN = [&] {
+        prompt.message(u"Errore durante l'aggiornamento della PN n. "_s + QString::number(aggPN), Buttons::Ok,
+                       Icon::Critical);
+        return false;
+    };
+    claPN vecchia;
+    if (vecchia.Carica(annoPN, aggPN) == EsitoPN::Fallito ||
+        vecchia.PreparaCancella(annoPN, aggPN, msg) == EsitoPN::Fallito)
+        return errorePN();
+    if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
+        prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+        return false;
+    }
+    pn.Testa().NumReg = aggPN;
+    bool cancellata = false, salvata = false;
+    {
+        db::Transaction tr(c);
+        cancellata = vecchia.Cancella(annoPN, aggPN, msg, true) == EsitoPN::Fatto;
+        salvata = cancellata && pn.Salva(msg, true) == EsitoPN::Fatto;
+        if (salvata) tr.commit();
+    }
+    if (!cancellata) return errorePN();
+    if (!salvata) {
+        prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& p,
                                                   const SegnalazioniQuote& s) {
     Prompt& prompt = Seams::prompt();
@@ -696,16 +825,11 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
 
     // The rows are worked on a copy written back at every end, so that the
     // marks of the entries saved stay whatever stops the run.
-    GridSource::Rows righe = elenco_->rows();
-    struct Riscrivi {
-        MemoryGridSource& s;
-        GridSource::Rows& r;
-        ~Riscrivi() { s.setRows(std::move(r)); }
-    } riscrivi{*elenco_, righe};
+    FileAlboLumo::CopiaRighe copia(*elenco_);
+    GridSource::Rows& righe = copia.righe;
 
     cliFor_ = std::make_unique<claCliFor>();
     const int annoCorrente = Globale::Run().AnnoCorrente;
-    const claEsercizio& es = Globale::Esercizio();
     db::Connection& c = Globale::ConnessioneEnte();
     const QStringList& colonne = Colonne();
     ServiziQuote servizi;
@@ -778,107 +902,8 @@ QuoteAlboLumo::EsitoCrea QuoteAlboLumo::CreaQuote(const ParametriQuoteAlboLumo& 
             }
             const int annoPN = aggPN != 0 ? int(ValoriCella::intero(r[qAnnoPN])) : annoCorrente;
             claPN pn;
-            pn.flNoLog = true;
-            claPNTesta& t = pn.Testa();
-            t.Anno = annoPN;
-            t.flNew = true;
-            t.NumReg = 0;
-            const QDate dtPag = ValoriCella::data(r[qDtPagamento]);
-            t.DataReg = p.DataReg.isValid() ? p.DataReg : ValoriCella::data(r[qDtCrea]);
-            if (dtPag.isValid() && dtPag.year() == annoCorrente && dtPag < t.DataReg) t.DataReg = dtPag;
-            const QString causale = r[qCausale].toString().trimmed();
-            t.Descrizione = causale.isEmpty() ? u"Importazione AlboLumo"_s : causale;
-            t.CliFor = cliFor;
-            if (p.DataSca.isValid()) t.DataSca = p.DataSca;
-            t.Travaso = r[qTravasoQ].toString().trimmed();
-            t.TotDoc = totale;
-
-            int numeroIniziale = 0;
-            const auto riga = [&](int m, int co, int pa, const QString& segno,
-                                  const Amount& imp) -> claPNRiga& {
-                claPNRiga& x = pn.righe().Item(pn.righe().AddNew());
-                x.Anno = annoPN;
-                x.NumReg = -1;
-                x.Riga = ++numeroIniziale;
-                x.Mastro = m;
-                x.Conto = co;
-                x.Partita = pa;
-                x.Segno = segno;
-                x.Importo = imp;
-                return x;
-            };
-            const auto centri = [&](const claPNRiga& x) {
-                claPNRigaCdC& s = pn.RigheCdC().Item(pn.RigheCdC().AddNew());
-                s.Anno = annoPN;
-                s.NumReg = -1;
-                s.Riga = x.Riga;
-                s.Mastro = x.Mastro;
-                s.Conto = x.Conto;
-                s.Partita = x.Partita;
-                s.Segno = u"A"_s;
-                s.Importo = x.Importo;
-                s.CodCdC1 = sp.CodCdC1;
-                s.CodCdC2 = sp.CodCdC2;
-                s.CodCdC3 = sp.CodCdC3;
-            };
-            claPNRiga& cliente = riga(sp.MastroCF, sp.ContoCF, sp.PartitaCF, u"D"_s, totale);
-            cliente.CliFor = cliFor;
-            if (es.GestPag) cliente.FlagPag = u"A"_s;
-            if (quota > Amount()) {
-                const std::optional<claPdcEP>& ricavo = conti(sp.Mastro, sp.Conto, sp.Partita);
-                if (!ricavo) {
-                    prompt.error(u"Attezione, conto di ricavo non non codificato sulla prestazione!"_s);
-                    return fine(EsitoCrea::Interrotta);
-                }
-                claPNRiga& x = riga(sp.Mastro, sp.Conto, sp.Partita, u"A"_s, quota);
-                if (es.GestSep) x.CodSep = sp.CodSep;
-                if (es.GestCdC && ricavo->FlMovCdC) centri(x);
-            }
-            if (cn > Amount()) {
-                claPNRiga& x = riga(p.MastroCN, p.ContoCN, p.PartitaCN, u"A"_s, cn);
-                if (es.GestSep) x.CodSep = sp.CodSep;
-                if (es.GestCdC && contoCN && contoCN->FlMovCdC) centri(x);
-            }
-
-            QString msg;
-            if (aggPN == 0) {
-                if (pn.Salva(msg) != EsitoPN::Fatto) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
-                    return fine(EsitoCrea::Interrotta);
-                }
-            } else {
-                // The rebuild: every question first (the old entry's delete, the
-                // new entry's save while it has no number), then the delete and
-                // the save under the old entry's year and number together.
-                claPN vecchia;
-                if (vecchia.Carica(annoPN, aggPN) == EsitoPN::Fallito ||
-                    vecchia.PreparaCancella(annoPN, aggPN, msg) == EsitoPN::Fallito) {
-                    prompt.message(u"Errore durante l'aggiornamento della PN n. "_s + QString::number(aggPN),
-                                   Buttons::Ok, Icon::Critical);
-                    return fine(EsitoCrea::Interrotta);
-                }
-                if (pn.PreparaSalva(msg) == EsitoPN::Fallito) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
-                    return fine(EsitoCrea::Interrotta);
-                }
-                t.NumReg = aggPN;
-                bool cancellata = false, salvata = false;
-                {
-                    db::Transaction tr(c);
-                    cancellata = vecchia.Cancella(annoPN, aggPN, msg, true) == EsitoPN::Fatto;
-                    salvata = cancellata && pn.Salva(msg, true) == EsitoPN::Fatto;
-                    if (salvata) tr.commit();
-                }
-                if (!cancellata) {
-                    prompt.message(u"Errore durante l'aggiornamento della PN n. "_s + QString::number(aggPN),
-                                   Buttons::Ok, Icon::Critical);
-                    return fine(EsitoCrea::Interrotta);
-                }
-                if (!salvata) {
-                    prompt.error(u"Aggiornamento Prima Nota interrotto!"_s + TestiQuote::kCR + msg);
-                    return fine(EsitoCrea::Interrotta);
-                }
-            }
+            if (!componiQuota(pn, r, p, annoPN, cliFor, sp, conti, contoCN) || !salvaQuota(pn, annoPN, aggPN))
+                return fine(EsitoCrea::Interrotta);
             // The row is posted: a second run passes it by.
             r[qflEsiste] = true;
             r[qAggPN] = QVariant();

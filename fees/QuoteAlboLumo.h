@@ -127,6 +127,7 @@ class QuoteAlboLumo {
 
   private:
     struct Voce;
+    struct Lettura;
     void avanzamento(int percento);
     std::shared_ptr<MemoryGridSource> elenco_;
     std::unique_ptr<claCliFor> cliFor_;

@@ -1,5 +1,6 @@
 #include "imports/ImportaFattureExcel.h"
 
+#include "imports/FattureImportate.h"
 #include "imports/FoglioImport.h"
 
 #include "body/claEnte.h"
@@ -318,6 +319,123 @@ QString ImportaFattureExcel::Didascalia() const {
            formato(Totale()) + u" ("_s + file_ + u")"_s;
 }
 
+// Before anything is written: each new invoice against the register's stored
+// invoices and the ones of this run before it; the sequence questions are asked
+// here, in order.
+bool ImportaFattureExcel::ControllaSequenze(const Parametri& p, QString& Msg) const {
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    QMap<int, QDate> precedenti;  // number -> date, of this run
+    int ultimo = 0;
+    for (const Riga& r : righe_) {
+        if (r.FlErr || r.NumeroFattura == ultimo) continue;
+        ultimo = r.NumeroFattura;
+        switch (FattureImportate::ControllaSequenza(cn, anno, p.IvaReg, u"'F'"_s, r.NumeroFattura,
+                                                    r.DataFattura, u"fattura"_s, precedenti, Msg)) {
+            case FattureImportate::EsitoSequenza::Avanti:
+                break;
+            case FattureImportate::EsitoSequenza::Rifiutata:
+                Msg = rigaFoglio(r) + Msg;
+                return false;
+            case FattureImportate::EsitoSequenza::No:
+                return false;
+        }
+    }
+    return true;
+}
+
+QString ImportaFattureExcel::rigaFoglio(const Riga& r) {
+    return u"Riga "_s + QString::number(r.RigaFoglio) + u": "_s;
+}
+
+// The party of a row written: the registry's, one created earlier in this run
+// for the same fiscal code, or a new one. Its code, or nullopt with Msg.
+std::optional<int> ImportaFattureExcel::ScriviParte(const Riga& r, const Parametri& p,
+                                                    QHash<QString, int>& creati, QString& Msg) const {
+    claCliFor cf;
+    cf.Clear();
+    int codice = r.Codice;
+    bool nuovo = r.FlNew;
+    const QString chiave = r.CodiceFiscale.trimmed().toUpper();
+    if (nuovo && !chiave.isEmpty() && creati.contains(chiave)) {
+        codice = creati.value(chiave);
+        nuovo = false;
+    }
+    QString categoriaPrima;
+    if (codice > 0) {
+        if (cf.Cerca(codice) != claCliFor::EsitoCerca::Trovato) {
+            Msg = rigaFoglio(r) + u"Anagrafica non trovata! "_s + QString::number(codice);
+            return std::nullopt;
+        }
+        categoriaPrima = cf.Categoria;
+    }
+    cf.RagSoc = r.Denominazione;
+    if (!r.CodiceFiscale.isEmpty()) cf.CodFisc = r.CodiceFiscale;
+    auto imposta = [&](const char* col, QString& campo, const QString& valore) {
+        if (colonne_.contains(QString::fromLatin1(col)) && !valore.trimmed().isEmpty()) campo = valore;
+    };
+    imposta("Presso", cf.Presso, r.Presso);
+    imposta("Indirizzo", cf.Indirizzo, r.Indirizzo);
+    imposta("CAP", cf.Cap, r.CAP);
+    imposta("Localita", cf.Localita, r.Localita);
+    imposta("Provincia", cf.Provincia, r.Provincia);
+    imposta("PartitaIVA", cf.Piva, r.PartitaIVA);
+    imposta("Telefono", cf.Telefono, r.Telefono);
+    imposta("Fax", cf.Fax, r.Fax);
+    imposta("Email", cf.email, r.Email);
+    imposta("Pec", cf.PEC, r.Pec);
+    imposta("PecFattura", cf.PecFattura, r.PecFattura);
+    imposta("CodiceSDI", cf.CodiceSDI, r.CodiceSDI);
+    imposta("CodiceUfficio", cf.CodiceUfficioFPA, r.CodiceUfficio);
+    if (r.IdPaese.trimmed() != u"IT"_s) imposta("IdPaese", cf.IdPaese, r.IdPaese);
+    // A category chosen: a new progressive only when the party's category changes.
+    if (!p.Categoria.isEmpty() && (codice <= 0 || categoriaPrima != p.Categoria)) {
+        cf.Categoria = p.Categoria;
+        cf.Progressivo = int(cf.MaxProgressivo(p.Categoria) + 1);
+    }
+    if (p.Partita != 0) {
+        cf.Mastro = p.Mastro;
+        cf.Conto = p.Conto;
+        cf.Partita = p.Partita;
+    }
+    if (cf.Aggiorna(nuovo, codice > 0 ? codice : 0) != claCliFor::EsitoAggiorna::Scritto) {
+        Msg = rigaFoglio(r) + u"Anagrafica non aggiornata: "_s + r.Denominazione;
+        return std::nullopt;
+    }
+    if (nuovo && !chiave.isEmpty()) creati.insert(chiave, cf.Codice);
+    return cf.Codice;
+}
+
+// The header of the invoice a row opens; nullopt with Msg when its cash account
+// is not in the chart.
+std::optional<claRicevute> ImportaFattureExcel::TestaFattura(const Riga& r, const Parametri& p, int cliFor,
+                                                             QString& Msg) const {
+    claRicevute t;
+    t.Tipo = u"F"_s;
+    t.TipoDocumentoFPA = u"TD01"_s;
+    t.IvaReg = p.IvaReg;
+    t.NumReg = r.NumeroFattura;
+    t.DataReg = r.DataFattura;
+    const QString cassa = !p.ContoCassa.trimmed().isEmpty() ? p.ContoCassa : r.ContoCassa;
+    if (!cassa.trimmed().isEmpty()) {
+        claPdcEP conto;
+        if (conto.Decodifica(cassa) != claPdcEP::EsitoDecodifica::Valido ||
+            conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) != claPdcEP::EsitoCerca::Trovato) {
+            Msg = rigaFoglio(r) + u"Fattura "_s + QString::number(r.NumeroFattura) +
+                  u": il conto cassa indicato non è un conto valido!"_s;
+            return std::nullopt;
+        }
+        t.Mastro = conto.Mastro;
+        t.Conto = conto.Conto;
+        t.Partita = conto.Partita;
+    }
+    t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
+    t.CliFor = cliFor;
+    t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", QFileInfo(file_).fileName());
+    t.CodPag = p.CodPag;
+    return t;
+}
+
 bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log) {
     Msg.clear();
     if (p.IvaReg == 0) {
@@ -335,58 +453,9 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
     if (!RileggiNumeri(Msg)) return false;
     Prompt& prompt = Seams::prompt();
     if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
+    if (!ControllaSequenze(p, Msg)) return false;
 
-    const int anno = Globale::Run().AnnoCorrente;
     db::Connection& cn = *Globale::Run().cnAzienda;
-    auto riga = [](const Riga& r) { return u"Riga "_s + QString::number(r.RigaFoglio) + u": "_s; };
-
-    // Before anything is written: each new invoice against the register's
-    // stored invoices and the ones of this run before it; the sequence
-    // questions are asked here, in order.
-    QMap<int, QDate> precedenti;  // number -> date, of this run
-    int ultimo = 0;
-    for (const Riga& r : righe_) {
-        if (r.FlErr || r.NumeroFattura == ultimo) continue;
-        ultimo = r.NumeroFattura;
-        const QString n = QString::number(r.NumeroFattura);
-        int vicino = 0;
-        QDate dataVicino;
-        db::Query q = cn.query(
-            u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo = 'F' AND NumReg "
-            u"<= ? "
-            u"ORDER BY NumReg DESC"_s,
-            {anno, p.IvaReg, r.NumeroFattura});
-        if (q.next()) {
-            vicino = int(q.integer(0));
-            dataVicino = q.value(1).toDate();
-        }
-        auto it = precedenti.upperBound(r.NumeroFattura);
-        if (it != precedenti.begin()) {
-            --it;
-            if (it.key() >= vicino) {
-                vicino = it.key();
-                dataVicino = it.value();
-            }
-        }
-        if (vicino != 0) {
-            if (vicino == r.NumeroFattura) {
-                Msg = riga(r) + u"Esiste già la fattura nr. "_s + n +
-                      u" in archivio per il registro selezionato!"_s;
-                return false;
-            }
-            if (dataVicino > r.DataFattura) {
-                Msg = riga(r) + u"La fattura nr. "_s + n +
-                      u" non è in sequenza temporale con le fatture precedenti!"_s;
-                return false;
-            }
-            if (vicino + 1 < r.NumeroFattura &&
-                prompt.message(u"La fattura nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
-                               Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
-                return false;
-        }
-        precedenti.insert(r.NumeroFattura, r.DataFattura);
-    }
-
     QString log;
     db::Transaction tr(cn);
     QHash<QString, int> creati;  // fiscal code -> party created by this run
@@ -399,7 +468,7 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         DocumentoRicevuta d(LatoRicevuta::Fatture);
         QString m;
         if (!d.Crea(*testa, righeDoc, m)) {
-            Msg = riga(*primaRiga) + m;
+            Msg = rigaFoglio(*primaRiga) + m;
             return false;
         }
         log += u"Inserita fattura nr. "_s + QString::number(testa->NumReg) + u" del "_s +
@@ -414,127 +483,48 @@ bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log
         avanzamento.passo(&r - righe_.constData());
         if (r.FlErr) continue;
         const QString n = QString::number(r.NumeroFattura);
-        // The party: the registry's, one created earlier in this run for the same
-        // fiscal code, or a new one.
-        claCliFor cf;
-        cf.Clear();
-        int codice = r.Codice;
-        bool nuovo = r.FlNew;
-        const QString chiave = r.CodiceFiscale.trimmed().toUpper();
-        if (nuovo && !chiave.isEmpty() && creati.contains(chiave)) {
-            codice = creati.value(chiave);
-            nuovo = false;
-        }
-        QString categoriaPrima;
-        if (codice > 0) {
-            if (cf.Cerca(codice) != claCliFor::EsitoCerca::Trovato) {
-                Msg = riga(r) + u"Anagrafica non trovata! "_s + QString::number(codice);
-                return false;
-            }
-            categoriaPrima = cf.Categoria;
-        }
-        cf.RagSoc = r.Denominazione;
-        if (!r.CodiceFiscale.isEmpty()) cf.CodFisc = r.CodiceFiscale;
-        auto imposta = [&](const char* col, QString& campo, const QString& valore) {
-            if (colonne_.contains(QString::fromLatin1(col)) && !valore.trimmed().isEmpty()) campo = valore;
-        };
-        imposta("Presso", cf.Presso, r.Presso);
-        imposta("Indirizzo", cf.Indirizzo, r.Indirizzo);
-        imposta("CAP", cf.Cap, r.CAP);
-        imposta("Localita", cf.Localita, r.Localita);
-        imposta("Provincia", cf.Provincia, r.Provincia);
-        imposta("PartitaIVA", cf.Piva, r.PartitaIVA);
-        imposta("Telefono", cf.Telefono, r.Telefono);
-        imposta("Fax", cf.Fax, r.Fax);
-        imposta("Email", cf.email, r.Email);
-        imposta("Pec", cf.PEC, r.Pec);
-        imposta("PecFattura", cf.PecFattura, r.PecFattura);
-        imposta("CodiceSDI", cf.CodiceSDI, r.CodiceSDI);
-        imposta("CodiceUfficio", cf.CodiceUfficioFPA, r.CodiceUfficio);
-        if (r.IdPaese.trimmed() != u"IT"_s) imposta("IdPaese", cf.IdPaese, r.IdPaese);
-        // A category chosen: a new progressive only when the party's category changes.
-        if (!p.Categoria.isEmpty() && (codice <= 0 || categoriaPrima != p.Categoria)) {
-            cf.Categoria = p.Categoria;
-            cf.Progressivo = int(cf.MaxProgressivo(p.Categoria) + 1);
-        }
-        if (p.Partita != 0) {
-            cf.Mastro = p.Mastro;
-            cf.Conto = p.Conto;
-            cf.Partita = p.Partita;
-        }
-        if (cf.Aggiorna(nuovo, codice > 0 ? codice : 0) != claCliFor::EsitoAggiorna::Scritto) {
-            Msg = riga(r) + u"Anagrafica non aggiornata: "_s + r.Denominazione;
-            return false;
-        }
-        if (nuovo && !chiave.isEmpty()) creati.insert(chiave, cf.Codice);
+        const std::optional<int> parte = ScriviParte(r, p, creati, Msg);
+        if (!parte) return false;
 
         // The VAT check, with a write-off up to two cents.
         claTabIvaCod codIva;
         if (codIva.Cerca(r.CodIVA) != claTabIvaCod::EsitoCerca::Trovato) {
-            Msg = riga(r) + u"Attenzione: Codice IVA inesistente ["_s + r.CodIVA + u"]"_s;
+            Msg = rigaFoglio(r) + u"Attenzione: Codice IVA inesistente ["_s + r.CodIVA + u"]"_s;
             return false;
         }
         const Amount T = r.Imponibile;
         Amount V = r.Imposta;
-        const Amount C = TestiImportazione::iva(T, codIva.Aliquota);
-        if (Globale::Ente().FlGestFendri && V.isZero()) V = C;
-        const Amount D = V - C;
-        Amount imponibile = T;
-        if (!D.isZero()) {
-            const QString errore =
-                u"Fattura "_s + n +
-                u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
-                u"non corrisponde all'imposta!"_s;
-            const Amount limite = Amount::fromCents(2);
-            if (D > limite || D < -limite || TestiImportazione::iva(T + D, codIva.Aliquota) != V) {
-                Msg = riga(r) + errore;
-                return false;
-            }
-            imponibile = T + D;
+        if (Globale::Ente().FlGestFendri && V.isZero()) V = TestiImportazione::iva(T, codIva.Aliquota);
+        const std::optional<Amount> D = FattureImportate::Rettifica(T, V, codIva.Aliquota);
+        if (!D) {
+            Msg = rigaFoglio(r) + u"Fattura "_s + n +
+                  u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA "
+                  u"non corrisponde all'imposta!"_s;
+            return false;
+        }
+        const Amount imponibile = T + *D;
+        if (!D->isZero())
             log += u"Attenzione, la fattura "_s + n + u" presenta una differenza fra importo indicato "_s +
                    formato(T + V) + u" e importo calcolato "_s + formato(imponibile + V) +
                    u" dovuto al calcolo dell'IVA"_s + TestiImportazione::kCrLf;
-        }
 
         if (!testa || testa->NumReg != r.NumeroFattura) {
             if (!scrivi()) return false;
-            claRicevute t;
-            t.Tipo = u"F"_s;
-            t.TipoDocumentoFPA = u"TD01"_s;
-            t.IvaReg = p.IvaReg;
-            t.NumReg = r.NumeroFattura;
-            t.DataReg = r.DataFattura;
-            const QString cassa = !p.ContoCassa.trimmed().isEmpty() ? p.ContoCassa : r.ContoCassa;
-            if (!cassa.trimmed().isEmpty()) {
-                claPdcEP conto;
-                if (conto.Decodifica(cassa) != claPdcEP::EsitoDecodifica::Valido ||
-                    conto.Cerca(conto.Mastro, conto.Conto, conto.Partita) != claPdcEP::EsitoCerca::Trovato) {
-                    Msg = riga(r) + u"Fattura "_s + n + u": il conto cassa indicato non è un conto valido!"_s;
-                    return false;
-                }
-                t.Mastro = conto.Mastro;
-                t.Conto = conto.Conto;
-                t.Partita = conto.Partita;
-            }
-            t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
-            t.CliFor = cf.Codice;
-            t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", QFileInfo(file_).fileName());
-            t.CodPag = p.CodPag;
-            testa = t;
+            testa = TestaFattura(r, p, *parte, Msg);
+            if (!testa) return false;
             primaRiga = &r;
         }
-        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
-                                                                          : p.Prestazione.trimmed();
-        claTabPrestazione s;
-        if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
-            Msg = riga(r) + u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;
+        const std::optional<QString> servizio =
+            FattureImportate::Servizio(r.CodicePrestazione, p.Prestazione, Msg);
+        if (!servizio) {
+            Msg = rigaFoglio(r) + Msg;
             return false;
         }
         RigaRicevuta rr;
-        rr.Codice = servizio;
+        rr.Codice = *servizio;
         rr.Descrizione = r.Descrizione;
         rr.Importo = imponibile;
-        rr.StornoImporto = D;
+        rr.StornoImporto = *D;
         rr.CodIVA = r.CodIVA;
         righeDoc.push_back(rr);
     }

@@ -9,10 +9,14 @@
 
 #include "common/values/Amount.h"
 
+#include "invoices/claRicevute.h"
+
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 class ImportaFattureExcel {
   public:
@@ -78,6 +82,14 @@ class ImportaFattureExcel {
     [[nodiscard]] bool Importa(const Parametri& p, QString& Msg, QString& Log);
 
   private:
+    // The steps of Importa.
+    bool ControllaSequenze(const Parametri& p, QString& Msg) const;
+    std::optional<int> ScriviParte(const Riga& r, const Parametri& p, QHash<QString, int>& creati,
+                                   QString& Msg) const;
+    std::optional<claRicevute> TestaFattura(const Riga& r, const Parametri& p, int cliFor,
+                                            QString& Msg) const;
+    static QString rigaFoglio(const Riga& r);
+
     void ScriviTabellaLavoro();
     // The invoice numbers of the work table taken into the rows; false with the
     // message when one is missing.

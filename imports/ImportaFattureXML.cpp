@@ -1,5 +1,6 @@
 #include "imports/ImportaFattureXML.h"
 
+#include "imports/FattureImportate.h"
 #include "imports/FoglioImport.h"
 
 #include "body/claEnte.h"
@@ -377,18 +378,41 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
     if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
     if (!RileggiNumeri(Msg)) return false;
 
-    const int anno = Globale::Run().AnnoCorrente;
-    db::Connection& cn = *Globale::Run().cnAzienda;
-
-    // A document to write: its header and rows, computed and checked before the
-    // transaction, so that every question and warning comes first.
-    struct Documento {
-        const Riga* prima = nullptr;
-        claRicevute testa;
-        QVector<RigaRicevuta> righe;
-    };
     QVector<Documento> documenti;
     QString log;
+    if (!PreparaDocumenti(p, documenti, log, Msg)) return false;
+
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    db::Transaction tr(cn);
+    // New customers of this run, by fiscal code (else VAT number) and name: one
+    // record however many documents name them.
+    QHash<QString, int> creati;
+    FoglioImport::Avanzamento avanzamento(documenti.size());
+    for (Documento& d : documenti) {
+        avanzamento.passo(&d - documenti.data());
+        const Riga& r = *d.prima;
+        const std::optional<int> cliente = ScriviCliente(r, p, creati, Msg);
+        if (!cliente) return false;
+        d.testa.CliFor = *cliente;
+        DocumentoRicevuta doc(LatoRicevuta::Fatture, &cn);
+        QString m;
+        if (!doc.Crea(d.testa, d.righe, m)) {
+            Msg = r.NomeFile + u": "_s + m.trimmed();
+            return false;
+        }
+    }
+    tr.commit();
+    Log += log;
+    return true;
+}
+
+// The documents to write: their headers and rows, computed and checked before
+// the transaction, so that every question and warning comes first.
+bool ImportaFattureXML::PreparaDocumenti(const Parametri& p, QVector<Documento>& documenti, QString& log,
+                                         QString& Msg) const {
+    const int anno = Globale::Run().AnnoCorrente;
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    Prompt& prompt = Seams::prompt();
     QMap<int, QDate> precedenti;  // numbers of this run -> dates
     for (const Riga& r : std::as_const(righe_)) {
         if (r.FlErr) continue;
@@ -406,19 +430,17 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
             if (T > Amount()) T = -T;
             if (I > Amount()) I = -I;
         }
-        const Amount D = I - TestiImportazione::iva(T, codIva.Aliquota);
-        const QString errore =
-            etichetta + n +
-            u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
-            u"all'imposta!"_s;
-        Amount T1 = T;
+        const std::optional<Amount> rettifica = FattureImportate::Rettifica(T, I, codIva.Aliquota);
+        if (!rettifica) {
+            Msg =
+                etichetta + n +
+                u": impossibile calcolare i totali di fattura in quanto il calcolo dell'IVA non corrisponde "
+                u"all'imposta!"_s;
+            return false;
+        }
+        const Amount D = *rettifica;
+        const Amount T1 = T + D;
         if (!D.isZero()) {
-            const Amount limite = Amount::fromCents(2);
-            if (D > limite || D < -limite || TestiImportazione::iva(T + D, codIva.Aliquota) != I) {
-                Msg = errore;
-                return false;
-            }
-            T1 = T + D;
             log += u"Attenzione, la "_s + etichetta + n +
                    u" presenta una differenza fra importo indicato "_s + euro(T + I) +
                    u" e importo calcolato "_s + euro(T1 + I) + u" dovuto al calcolo dell'IVA"_s +
@@ -437,71 +459,19 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
                 }
                 S = r.Arrotondamento;
             }
-            // The sequence: the highest stored (or earlier in this run) number not above this one.
-            int vicino = 0;
-            QDate dataVicino;
-            db::Query q = cn.query(
-                u"SELECT NumReg, DataReg FROM Ricevute WHERE Anno = ? AND IvaReg = ? AND Tipo IN ('F', 'N') "
-                u"AND NumReg <= ? ORDER BY NumReg DESC"_s,
-                {anno, p.IvaReg, r.NumeroFattura});
-            if (q.next()) {
-                vicino = int(q.integer(0));
-                dataVicino = q.value(1).toDate();
-            }
-            auto it = precedenti.upperBound(int(r.NumeroFattura));
-            if (it != precedenti.begin() && (--it).key() >= vicino) {
-                vicino = it.key();
-                dataVicino = it.value();
-            }
-            if (vicino != 0) {
-                if (vicino == r.NumeroFattura) {
-                    Msg = u"Esiste già la "_s + etichetta + u" nr. "_s + n +
-                          u" in archivio per il registro selezionato!"_s;
-                    return false;
-                }
-                if (dataVicino > r.DataFattura) {
-                    Msg = u"La "_s + etichetta + u" nr. "_s + n +
-                          u" non è in sequenza temporale con le fatture precedenti!"_s;
-                    return false;
-                }
-                if (vicino + 1 < r.NumeroFattura &&
-                    prompt.message(
-                        u"La "_s + etichetta + u" nr. "_s + n + u" non è in sequenza numerica! Continuo?"_s,
-                        Buttons::YesNo, Icon::Warning, {}, Answer::No) != Answer::Yes)
-                    return false;
-            }
-            precedenti.insert(int(r.NumeroFattura), r.DataFattura);
-            Documento d;
-            d.prima = &r;
-            claRicevute& t = d.testa;
-            t.Tipo = tipo;
-            t.TipoDocumentoFPA = r.TipoDocumento;
-            t.IvaReg = p.IvaReg;
-            t.NumReg = int(r.NumeroFattura);
-            t.DataReg = r.DataFattura;
-            if (p.CassaPartita != 0) {
-                t.Mastro = p.CassaMastro;
-                t.Conto = p.CassaConto;
-                t.Partita = p.CassaPartita;
-            }
-            t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
-            t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", r.NomeFile);
-            t.CodPag = !p.CodPag.isEmpty() ? p.CodPag
-                                           : DocumentoRicevuta::TagliaColonna("CodPag", r.ModalitaPagamento);
-            t.InsUtente = Globale::Run().UtenteCorrente.Nome;
-            documenti.push_back(d);
+            if (FattureImportate::ControllaSequenza(cn, anno, p.IvaReg, u"'F', 'N'"_s, int(r.NumeroFattura),
+                                                    r.DataFattura, etichetta, precedenti,
+                                                    Msg) != FattureImportate::EsitoSequenza::Avanti)
+                return false;
+            documenti.push_back({&r, TestaDocumento(r, p, tipo), {}});
             log += u"Inserita "_s + etichetta + u" nr. "_s + n + u" del "_s +
                    r.DataFattura.toString(u"dd/MM/yyyy"_s) + TestiImportazione::kCrLf;
         }
-        const QString servizio = !r.CodicePrestazione.trimmed().isEmpty() ? r.CodicePrestazione.trimmed()
-                                                                          : p.Prestazione.trimmed();
-        claTabPrestazione s;
-        if (s.Cerca(servizio) != claTabPrestazione::EsitoCerca::Trovato) {
-            Msg = u"Attenzione, prestazione '"_s + servizio + u"' non inserita in tabella!"_s;
-            return false;
-        }
+        const std::optional<QString> servizio =
+            FattureImportate::Servizio(r.CodicePrestazione, p.Prestazione, Msg);
+        if (!servizio) return false;
         RigaRicevuta rr;
-        rr.Codice = servizio;
+        rr.Codice = *servizio;
         rr.Descrizione =
             TestiImportazione::taglia(u"RicevuteRighe"_s, u"Descrizione"_s,
                                       r.DescrizioneRighe.isEmpty() ? r.Descrizione : r.DescrizioneRighe);
@@ -510,64 +480,73 @@ bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) 
         rr.CodIVA = r.CodIVA;
         documenti.last().righe.push_back(rr);
     }
-
-    db::Transaction tr(cn);
-    // New customers of this run, by fiscal code (else VAT number) and name: one
-    // record however many documents name them.
-    QHash<QString, int> creati;
-    FoglioImport::Avanzamento avanzamento(documenti.size());
-    for (Documento& d : documenti) {
-        avanzamento.passo(&d - documenti.data());
-        const Riga& r = *d.prima;
-        const QString chiave =
-            (!r.CodiceFiscale.isEmpty() ? r.CodiceFiscale : r.PartitaIVA).trimmed().toUpper() + u"|"_s +
-            r.Denominazione.trimmed().toUpper();
-        claCliFor cf;
-        cf.Clear();
-        int codice = r.Codice;
-        bool nuovo = r.FlNew;
-        if (nuovo && creati.contains(chiave)) {
-            codice = creati.value(chiave);
-            nuovo = false;
-        }
-        if (codice != 0 && cf.Cerca(codice, &cn) != claCliFor::EsitoCerca::Trovato) {
-            Msg = u"Anagrafica non trovata! "_s + QString::number(codice);
-            return false;
-        }
-        auto imposta = [](QString& campo, const QString& valore) {
-            if (!valore.isEmpty()) campo = valore;
-        };
-        imposta(cf.RagSoc, r.Denominazione);
-        imposta(cf.CodFisc, r.CodiceFiscale);
-        imposta(cf.Presso, r.Presso);
-        imposta(cf.Indirizzo, r.Indirizzo);
-        imposta(cf.Cap, r.CAP);
-        imposta(cf.Localita, r.Localita);
-        imposta(cf.Provincia, r.Provincia);
-        imposta(cf.Piva, r.PartitaIVA);
-        imposta(cf.Telefono, r.Telefono);
-        imposta(cf.Fax, r.Fax);
-        imposta(cf.email, r.Email);
-        imposta(cf.PEC, r.Pec);
-        imposta(cf.CodiceSDI, r.CodiceSDI);
-        imposta(cf.CodiceUfficioFPA, r.CodiceUfficio);
-        if (r.IdPaese != u"IT"_s) imposta(cf.IdPaese, r.IdPaese);
-        if (!p.Categoria.isEmpty()) cf.Categoria = p.Categoria;
-        // A new customer, also one that starts from the found record's copy, takes a new code.
-        if (cf.Aggiorna(nuovo, nuovo ? 0 : codice, &cn) != claCliFor::EsitoAggiorna::Scritto) {
-            Msg = u"Anagrafica non aggiornata: "_s + r.Denominazione;
-            return false;
-        }
-        if (nuovo) creati.insert(chiave, cf.Codice);
-        d.testa.CliFor = cf.Codice;
-        DocumentoRicevuta doc(LatoRicevuta::Fatture, &cn);
-        QString m;
-        if (!doc.Crea(d.testa, d.righe, m)) {
-            Msg = r.NomeFile + u": "_s + m.trimmed();
-            return false;
-        }
-    }
-    tr.commit();
-    Log += log;
     return true;
+}
+
+// The header of the document a row opens (its customer set when it is written).
+claRicevute ImportaFattureXML::TestaDocumento(const Riga& r, const Parametri& p, const QString& tipo) {
+    claRicevute t;
+    t.Tipo = tipo;
+    t.TipoDocumentoFPA = r.TipoDocumento;
+    t.IvaReg = p.IvaReg;
+    t.NumReg = int(r.NumeroFattura);
+    t.DataReg = r.DataFattura;
+    if (p.CassaPartita != 0) {
+        t.Mastro = p.CassaMastro;
+        t.Conto = p.CassaConto;
+        t.Partita = p.CassaPartita;
+    }
+    t.Descrizione = DocumentoRicevuta::TagliaColonna("Descrizione", r.Descrizione);
+    t.Travaso = DocumentoRicevuta::TagliaColonna("Travaso", r.NomeFile);
+    t.CodPag =
+        !p.CodPag.isEmpty() ? p.CodPag : DocumentoRicevuta::TagliaColonna("CodPag", r.ModalitaPagamento);
+    t.InsUtente = Globale::Run().UtenteCorrente.Nome;
+    return t;
+}
+
+// The customer of a document written: found, one created earlier in this run,
+// or a new one. Its code, or nullopt with Msg.
+std::optional<int> ImportaFattureXML::ScriviCliente(const Riga& r, const Parametri& p,
+                                                    QHash<QString, int>& creati, QString& Msg) {
+    db::Connection& cn = *Globale::Run().cnAzienda;
+    const QString chiave = (!r.CodiceFiscale.isEmpty() ? r.CodiceFiscale : r.PartitaIVA).trimmed().toUpper() +
+                           u"|"_s + r.Denominazione.trimmed().toUpper();
+    claCliFor cf;
+    cf.Clear();
+    int codice = r.Codice;
+    bool nuovo = r.FlNew;
+    if (nuovo && creati.contains(chiave)) {
+        codice = creati.value(chiave);
+        nuovo = false;
+    }
+    if (codice != 0 && cf.Cerca(codice, &cn) != claCliFor::EsitoCerca::Trovato) {
+        Msg = u"Anagrafica non trovata! "_s + QString::number(codice);
+        return std::nullopt;
+    }
+    auto imposta = [](QString& campo, const QString& valore) {
+        if (!valore.isEmpty()) campo = valore;
+    };
+    imposta(cf.RagSoc, r.Denominazione);
+    imposta(cf.CodFisc, r.CodiceFiscale);
+    imposta(cf.Presso, r.Presso);
+    imposta(cf.Indirizzo, r.Indirizzo);
+    imposta(cf.Cap, r.CAP);
+    imposta(cf.Localita, r.Localita);
+    imposta(cf.Provincia, r.Provincia);
+    imposta(cf.Piva, r.PartitaIVA);
+    imposta(cf.Telefono, r.Telefono);
+    imposta(cf.Fax, r.Fax);
+    imposta(cf.email, r.Email);
+    imposta(cf.PEC, r.Pec);
+    imposta(cf.CodiceSDI, r.CodiceSDI);
+    imposta(cf.CodiceUfficioFPA, r.CodiceUfficio);
+    if (r.IdPaese != u"IT"_s) imposta(cf.IdPaese, r.IdPaese);
+    if (!p.Categoria.isEmpty()) cf.Categoria = p.Categoria;
+    // A new customer, also one that starts from the found record's copy, takes a new code.
+    if (cf.Aggiorna(nuovo, nuovo ? 0 : codice, &cn) != claCliFor::EsitoAggiorna::Scritto) {
+        Msg = u"Anagrafica non aggiornata: "_s + r.Denominazione;
+        return std::nullopt;
+    }
+    if (nuovo) creati.insert(chiave, cf.Codice);
+    return cf.Codice;
 }

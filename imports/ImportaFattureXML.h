@@ -10,10 +10,14 @@
 
 #include "common/values/Amount.h"
 
+#include "invoices/claRicevute.h"
+
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class ImportaFattureXML {
   public:
@@ -64,6 +68,19 @@ class ImportaFattureXML {
     [[nodiscard]] bool Importa(const Parametri& p, QString& Msg, QString& Log);
 
   private:
+    // A document to write: the row that opens it, its header and rows.
+    struct Documento {
+        const Riga* prima = nullptr;
+        claRicevute testa;
+        QVector<RigaRicevuta> righe;
+    };
+    // The steps of Importa.
+    bool PreparaDocumenti(const Parametri& p, QVector<Documento>& documenti, QString& log,
+                          QString& Msg) const;
+    static claRicevute TestaDocumento(const Riga& r, const Parametri& p, const QString& tipo);
+    static std::optional<int> ScriviCliente(const Riga& r, const Parametri& p, QHash<QString, int>& creati,
+                                            QString& Msg);
+
     void ScriviTabellaLavoro();
     bool RileggiNumeri(QString& Msg);
 

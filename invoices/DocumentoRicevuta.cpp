@@ -414,7 +414,8 @@ bool DocumentoRicevuta::Elimina(QString& Msg) {
 // --- creation from code ---------------------------------------------------------------------
 
 std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
-                                           QString& Msg) {
+                                           QString& Msg, ValoriRighe valori) {
+    const bool tutti = valori == ValoriRighe::Tutti;
     Nuovo(testa.Tipo, testa.IvaReg);
     Testa.CopiaCampi(testa);
     Testa.Anno = annoCorrente();
@@ -423,17 +424,22 @@ std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVect
         (void)g.setValue(u"Codice"_s, l.Codice.isEmpty() ? QVariant() : QVariant(l.Codice));
         (void)g.setValue(u"Descrizione"_s, l.Descrizione);
         (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
-        if (!l.StornoImporto.isZero())
+        if (tutti || !l.StornoImporto.isZero())
             (void)g.setValue(u"StornoImporto"_s, QVariant::fromValue(l.StornoImporto));
         if (!l.CodIVA.isEmpty()) (void)g.setValue(u"CodIVA"_s, l.CodIVA);
-        if (l.NumRegA != 0) {
+        if (tutti || l.NumRegA != 0) {
             (void)g.setValue(u"NumRegA"_s, l.NumRegA);
             (void)g.setValue(u"ProgressivoA"_s, l.ProgressivoA);
         }
         (void)g.setValue(u"FlEditoria"_s, l.FlEditoria);
+        if (tutti) {
+            (void)g.setValue(u"EditoriaCV"_s, l.EditoriaCV);
+            (void)g.setValue(u"EditoriaImporto"_s, QVariant::fromValue(l.EditoriaImporto));
+        }
         if (l.DataInizioPeriodo.isValid()) (void)g.setValue(u"DataInizioPeriodo"_s, l.DataInizioPeriodo);
         if (l.DataFinePeriodo.isValid()) (void)g.setValue(u"DataFinePeriodo"_s, l.DataFinePeriodo);
-        if (l.ProgressivoContratto != 0) (void)g.setValue(u"ProgressivoContratto"_s, l.ProgressivoContratto);
+        if (tutti || l.ProgressivoContratto != 0)
+            (void)g.setValue(u"ProgressivoContratto"_s, l.ProgressivoContratto);
     }
     bolloDaRighe_ = true;
     if (!Salva(Msg)) return std::nullopt;

@@ -87,8 +87,12 @@ class DocumentoRicevuta : public DocumentoRighe {
     // A new document from code: the header's fields as given (NumReg 0 to be
     // numbered), its rows, the stamp duty computed from them. The number, or
     // nullopt with the lines in Msg and nothing written.
+    // ValoriRighe::Tutti stores every number of a row as given, zeros too (a row
+    // record written whole); SoloDati leaves the zeros of the optional numbers
+    // (write-off, collected assessment row, contract, publishing data) empty.
+    enum class ValoriRighe { SoloDati, Tutti };
     [[nodiscard]] std::optional<int> Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
-                                          QString& Msg);
+                                          QString& Msg, ValoriRighe valori = ValoriRighe::SoloDati);
 
     // The number a new document of the kind and series would take now (the
     // window's proposal): the number the save takes when given none.

@@ -165,146 +165,140 @@ bool GeneraPosizioni::GeneraPosizioniDebitorie() {
     }
 }
 
-bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
+bool GeneraPosizioni::annulla(const QString& testo) {
+    if (!testo.isEmpty()) log_.AggLog(testo, kStileErrore);
+    log_.AggLog(kGenerazioneAnnullata);
+    return false;
+}
+
+// The positions of a list without instalments: one per row, or one per debtor
+// with the rows' details when grouped.
+bool GeneraPosizioni::posizioniSingole(QVector<Posizione>& posizioni) {
     const QDate oggi = Seams::today();
-    const bool ws = P.UsaWS;
-    const bool rate = lista_.flRateizzazione;
     const bool kelma = EnteCodiceCliente.trimmed().compare(u"KELMA"_s, Qt::CaseInsensitive) == 0;
-    const auto annulla = [&](const QString& testo = {}) {
-        if (!testo.isEmpty()) log_.AggLog(testo, kStileErrore);
-        log_.AggLog(kGenerazioneAnnullata);
-        return false;
-    };
-
-    ServizioCorrente servizio;
-    {
-        QString msg;
-        if (!ScegliServizio(cfg, P.Servizio, servizio, msg)) return annulla(msg);
-    }
-
-    // The pass before the transaction: the positions, their texts and their
-    // checks, read from the list; nothing is written and nothing waits for the
-    // user while rows are locked.
-    QVector<Posizione> posizioni;
     QDate dataScritta;
-    if (!rate && (lista_.flDataScaMancante || P.ForzaDataSca)) dataScritta = dataParametro(P.DataSca);
-    if (!rate) {
-        QVector<RigaLista> righe;
-        {
-            db::Query q = c_.query(u"SELECT * FROM tmpPD ORDER BY ID"_s);
-            while (q.next()) righe << leggiRiga(q, false);
-        }
-        Posizione pos;
-        QString dettaglio;
-        Amount anniPrecedenti;
-        int nelGruppo = 0;
-        for (qsizetype i = 0; i < righe.size(); ++i) {
-            const RigaLista& r = righe.at(i);
-            if (r.accertamento != 0) pos.accertamenti << r.accertamento;
-            ++nelGruppo;
-            bool ultima = true;
-            if (P.Raggruppa) {
-                if (r.codiceFiscale.trimmed().isEmpty())
-                    return annulla(u"Codice fiscale non inserito per l'anagrafica "_s + r.denominazione);
-                ultima = i + 1 == righe.size() || righe.at(i + 1).codiceFiscale != r.codiceFiscale;
-                pos.importo += r.importo;
-                if (P.DaPostalizzare) {
-                    QString importo = r.importo.format(2, true).trimmed();
-                    if (importo.endsWith(u",00"_s)) importo.chop(3);
-                    const QString linea = r.causale.trimmed() + u" ("_s + importo + u")"_s;
-                    if (linea.size() > kLunghezzaDettaglio)
-                        return annulla(
-                            linea + kCrLf +
-                            u"Attenzione: la lunghezza della causale di dettaglio eccede 35 caratteri "
-                            u"necessari per la postalizzazione!"_s);
-                    dettaglio += linea + kCrLf;
+    if (lista_.flDataScaMancante || P.ForzaDataSca) dataScritta = dataParametro(P.DataSca);
+    QVector<RigaLista> righe;
+    {
+        db::Query q = c_.query(u"SELECT * FROM tmpPD ORDER BY ID"_s);
+        while (q.next()) righe << leggiRiga(q, false);
+    }
+    Posizione pos;
+    QString dettaglio;
+    Amount anniPrecedenti;
+    int nelGruppo = 0;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const RigaLista& r = righe.at(i);
+        if (r.accertamento != 0) pos.accertamenti << r.accertamento;
+        ++nelGruppo;
+        bool ultima = true;
+        if (P.Raggruppa) {
+            if (r.codiceFiscale.trimmed().isEmpty())
+                return annulla(u"Codice fiscale non inserito per l'anagrafica "_s + r.denominazione);
+            ultima = i + 1 == righe.size() || righe.at(i + 1).codiceFiscale != r.codiceFiscale;
+            pos.importo += r.importo;
+            if (P.DaPostalizzare) {
+                QString importo = r.importo.format(2, true).trimmed();
+                if (importo.endsWith(u",00"_s)) importo.chop(3);
+                const QString linea = r.causale.trimmed() + u" ("_s + importo + u")"_s;
+                if (linea.size() > kLunghezzaDettaglio)
+                    return annulla(linea + kCrLf +
+                                   u"Attenzione: la lunghezza della causale di dettaglio eccede 35 caratteri "
+                                   u"necessari per la postalizzazione!"_s);
+                dettaglio += linea + kCrLf;
+            } else {
+                const QString causale = r.causale.trimmed();
+                // Only a causal ending in a four-digit year before 2014 is of an
+                // earlier year; a causal without a year is a line of its own.
+                bool anno = false;
+                const int a = causale.right(4).toInt(&anno);
+                if (kelma && causale.size() >= 4 && anno && a < 2014) {
+                    anniPrecedenti += r.importo;
                 } else {
-                    const QString causale = r.causale.trimmed();
-                    // Only a causal ending in a four-digit year before 2014 is of an
-                    // earlier year; a causal without a year is a line of its own.
-                    bool anno = false;
-                    const int a = causale.right(4).toInt(&anno);
-                    if (kelma && causale.size() >= 4 && anno && a < 2014) {
-                        anniPrecedenti += r.importo;
-                    } else {
-                        dettaglio +=
-                            (r.causale + u" ("_s).trimmed() + Globale::TestoEuro(r.importo) + u")"_s + kCrLf;
-                    }
+                    dettaglio +=
+                        (r.causale + u" ("_s).trimmed() + Globale::TestoEuro(r.importo) + u")"_s + kCrLf;
                 }
-                if (!ultima) continue;
-                if (kelma && anniPrecedenti > Amount())
-                    dettaglio = u"ANNI PRECEDENTI ("_s + Globale::TestoEuro(anniPrecedenti) + u")"_s + kCrLf +
-                                dettaglio;
-            } else {
-                pos.importo = r.importo;
             }
-            pos.riga = r;
-            pos.nrAccertamenti = nelGruppo;
-            if (nelGruppo == 1) {
-                pos.causale = filtra(r.causale);
-            } else {
-                pos.causale = P.Causale;
-                pos.descrizione = dettaglio;
-            }
-            pos.dataSca = dataScritta;
-            if (!P.ForzaDataSca && r.dataSca.isValid()) {
-                if (r.dataSca < oggi) return annulla(u"Attenzione: la data scadenza è nel passato!"_s);
-                pos.dataSca = r.dataSca;
-            }
-            posizioni << pos;
-            pos = Posizione{};
-            dettaglio.clear();
-            anniPrecedenti = Amount();
-            nelGruppo = 0;
+            if (!ultima) continue;
+            if (kelma && anniPrecedenti > Amount())
+                dettaglio =
+                    u"ANNI PRECEDENTI ("_s + Globale::TestoEuro(anniPrecedenti) + u")"_s + kCrLf + dettaglio;
+        } else {
+            pos.importo = r.importo;
         }
-    } else {
-        QVector<RigaLista> debitori;
-        {
-            db::Query q = c_.query(lista_.SqlDebitori());
-            while (q.next()) debitori << leggiRiga(q, true);
+        pos.riga = r;
+        pos.nrAccertamenti = nelGruppo;
+        if (nelGruppo == 1) {
+            pos.causale = filtra(r.causale);
+        } else {
+            pos.causale = P.Causale;
+            pos.descrizione = dettaglio;
         }
-        QHash<QString, QVector<int>> accertamenti;
-        QHash<QString, int> righePD;
-        {
-            db::Query q = c_.query(u"SELECT CodiceFiscale, Accertamento FROM tmpPD ORDER BY ID"_s);
-            while (q.next()) {
-                ++righePD[q.text(0)];
-                if (q.integer(1) != 0) accertamenti[q.text(0)] << int(q.integer(1));
-            }
+        pos.dataSca = dataScritta;
+        if (!P.ForzaDataSca && r.dataSca.isValid()) {
+            if (r.dataSca < oggi) return annulla(u"Attenzione: la data scadenza è nel passato!"_s);
+            pos.dataSca = r.dataSca;
         }
-        QHash<QString, QVector<RigaLista>> rateDi;
-        {
-            db::Query q = c_.query(u"SELECT CodiceFiscale, DataScadenza, Importo, Causale FROM tmpRate"_s);
-            while (q.next()) {
-                RigaLista r;
-                r.dataSca = q.date(1);
-                r.importo = q.amount(2);
-                r.causale = q.text(3);
-                rateDi[q.text(0)] << r;
-            }
-        }
-        int gruppo = 0;
-        for (const RigaLista& d : debitori) {
-            const QVector<RigaLista> proprie = rateDi.value(d.codiceFiscale);
-            if (proprie.isEmpty()) return annulla(u"Rate non trovate per l'anagrafica "_s + d.denominazione);
-            ++gruppo;
-            for (qsizetype i = 0; i < proprie.size(); ++i) {
-                Posizione pos;
-                pos.riga = d;
-                pos.dataSca = proprie.at(i).dataSca;
-                pos.importo = proprie.at(i).importo;
-                pos.causale = proprie.at(i).causale;
-                pos.rata = gruppo;
-                pos.nrAccertamenti = righePD.value(d.codiceFiscale);
-                // The assessments are linked once, with the debtor's last instalment.
-                pos.accertamenti = accertamenti.value(d.codiceFiscale);
-                pos.collega = i + 1 == proprie.size();
-                posizioni << pos;
-            }
+        posizioni << pos;
+        pos = Posizione{};
+        dettaglio.clear();
+        anniPrecedenti = Amount();
+        nelGruppo = 0;
+    }
+    return true;
+}
+
+// The positions of an instalment list: one per instalment of each debtor.
+bool GeneraPosizioni::posizioniRateizzate(QVector<Posizione>& posizioni) {
+    QVector<RigaLista> debitori;
+    {
+        db::Query q = c_.query(lista_.SqlDebitori());
+        while (q.next()) debitori << leggiRiga(q, true);
+    }
+    QHash<QString, QVector<int>> accertamenti;
+    QHash<QString, int> righePD;
+    {
+        db::Query q = c_.query(u"SELECT CodiceFiscale, Accertamento FROM tmpPD ORDER BY ID"_s);
+        while (q.next()) {
+            ++righePD[q.text(0)];
+            if (q.integer(1) != 0) accertamenti[q.text(0)] << int(q.integer(1));
         }
     }
+    QHash<QString, QVector<RigaLista>> rateDi;
+    {
+        db::Query q = c_.query(u"SELECT CodiceFiscale, DataScadenza, Importo, Causale FROM tmpRate"_s);
+        while (q.next()) {
+            RigaLista r;
+            r.dataSca = q.date(1);
+            r.importo = q.amount(2);
+            r.causale = q.text(3);
+            rateDi[q.text(0)] << r;
+        }
+    }
+    int gruppo = 0;
+    for (const RigaLista& d : debitori) {
+        const QVector<RigaLista> proprie = rateDi.value(d.codiceFiscale);
+        if (proprie.isEmpty()) return annulla(u"Rate non trovate per l'anagrafica "_s + d.denominazione);
+        ++gruppo;
+        for (qsizetype i = 0; i < proprie.size(); ++i) {
+            Posizione pos;
+            pos.riga = d;
+            pos.dataSca = proprie.at(i).dataSca;
+            pos.importo = proprie.at(i).importo;
+            pos.causale = proprie.at(i).causale;
+            pos.rata = gruppo;
+            pos.nrAccertamenti = righePD.value(d.codiceFiscale);
+            // The assessments are linked once, with the debtor's last instalment.
+            pos.accertamenti = accertamenti.value(d.codiceFiscale);
+            pos.collega = i + 1 == proprie.size();
+            posizioni << pos;
+        }
+    }
+    return true;
+}
 
-    // The register number added to the description.
+// The register number added to the description.
+void GeneraPosizioni::aggiungiNumeroIscrizione(QVector<Posizione>& posizioni) {
     if (P.AggNumIscr && !SoloPagoPA) {
         QHash<int, QString> numeri;
         for (Posizione& pos : posizioni) {
@@ -325,22 +319,13 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
                 pos.descrizione += (pos.descrizione.endsWith(kCrLf) ? QString() : kCrLf) + testo;
         }
     }
+}
 
-    // The country of a postal flow, asked once for the whole flow.
-    bool italia = false;
-    if (P.DaPostalizzare) {
-        for (const Posizione& pos : posizioni) {
-            const QString n = pos.riga.nazione.trimmed();
-            if (!n.isEmpty() && n != u"ITA"_s) continue;
-            const Answer a =
-                Seams::prompt().message(u"Vuoi inserire automaticamente la nazione ITALIA dove mancante?"_s,
-                                        Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
-            if (a == Answer::Cancel) return annulla();
-            italia = a == Answer::Yes;
-            break;
-        }
-    }
-
+// The flow, its positions and the assessments' links, in one transaction.
+bool GeneraPosizioni::scriviFlusso(const claPagoPaCfg& cfg, const ServizioCorrente& servizio,
+                                   const QVector<Posizione>& posizioni, bool italia, qint64& invio) {
+    const QDate oggi = Seams::today();
+    const bool ws = P.UsaWS;
     const int quante = int(posizioni.size());
     const int gruppi = posizioni.isEmpty() ? 0 : posizioni.last().rata;
     db::Transaction t(c_);
@@ -468,7 +453,7 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
         return annulla(
             u"Errore durante l'aggiornamento del NomeFile di pubblicazione delle posizioni debitorie"_s);
 
-    qint64 invio = 0;
+    invio = 0;
     if (!ws) {
         OpzioniFlusso o;
         o.CodEnte = cfg.PagoPaCodEnte;
@@ -478,7 +463,44 @@ bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
         if (!GeneraFileFlusso(c_, IdPagoPA, u"I"_s, o, log_, &invio)) return annulla();
     }
     t.commit();
-    Posizioni = quante;
+    return true;
+}
+
+bool GeneraPosizioni::esegui(const claPagoPaCfg& cfg) {
+    const bool ws = P.UsaWS;
+    const bool rate = lista_.flRateizzazione;
+
+    ServizioCorrente servizio;
+    {
+        QString msg;
+        if (!ScegliServizio(cfg, P.Servizio, servizio, msg)) return annulla(msg);
+    }
+
+    // The pass before the transaction: the positions, their texts and their
+    // checks, read from the list; nothing is written and nothing waits for the
+    // user while rows are locked.
+    QVector<Posizione> posizioni;
+    if (!(rate ? posizioniRateizzate(posizioni) : posizioniSingole(posizioni))) return false;
+    aggiungiNumeroIscrizione(posizioni);
+
+    // The country of a postal flow, asked once for the whole flow.
+    bool italia = false;
+    if (P.DaPostalizzare) {
+        for (const Posizione& pos : posizioni) {
+            const QString n = pos.riga.nazione.trimmed();
+            if (!n.isEmpty() && n != u"ITA"_s) continue;
+            const Answer a =
+                Seams::prompt().message(u"Vuoi inserire automaticamente la nazione ITALIA dove mancante?"_s,
+                                        Buttons::YesNoCancel, Icon::Question, {}, Answer::Cancel);
+            if (a == Answer::Cancel) return annulla();
+            italia = a == Answer::Yes;
+            break;
+        }
+    }
+
+    qint64 invio = 0;
+    if (!scriviFlusso(cfg, servizio, posizioni, italia, invio)) return false;
+    Posizioni = int(posizioni.size());
     log_.AggLog(u"Flusso nuove posizioni debitorie generato correttamente! ["_s + NomeFlusso + u"]"_s, 64);
 
     if (!ws && EseguiInvio)

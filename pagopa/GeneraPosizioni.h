@@ -22,6 +22,7 @@ namespace PagoPA {
 
 class ListaGenerazione;
 class LogPagoPA;
+struct ServizioCorrente;
 
 // The generation parameters, as the boxes hold them.
 struct ParametriGenerazione {
@@ -62,6 +63,13 @@ class GeneraPosizioni {
     struct Posizione;
     bool controlli(const claPagoPaCfg& cfg);
     bool esegui(const claPagoPaCfg& cfg);
+    // The steps of esegui; false after the refusal is logged.
+    bool annulla(const QString& testo = {});
+    bool posizioniSingole(QVector<Posizione>& posizioni);
+    bool posizioniRateizzate(QVector<Posizione>& posizioni);
+    void aggiungiNumeroIscrizione(QVector<Posizione>& posizioni);
+    bool scriviFlusso(const claPagoPaCfg& cfg, const ServizioCorrente& servizio,
+                      const QVector<Posizione>& posizioni, bool italia, qint64& invio);
 
     db::Connection& c_;
     ListaGenerazione& lista_;

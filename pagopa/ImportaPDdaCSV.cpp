@@ -239,27 +239,58 @@ bool ImportaPosizioniCSV::ImportaPDdaCSV() {
     return true;
 }
 
+// A request file as read and checked, and what its position takes.
+struct ImportaPosizioniCSV::Richiesta {
+    QString nome, locale;
+    FileCSV csv;
+    QString cf, denominazione, email, pec, rif, causale, tipoQuota, nazione, codiceNazione = u"IT"_s;
+    QString indirizzo, cap, localita, provincia, telefono;
+    QDate scadenza;
+    qint64 importo = 0, importoCN = 0;
+    ServizioCorrente servizio;
+    QString codServizio, idApplicazione;
+    // The position: pending, or loaded on the node by a run stopped before its answer.
+    long id = 0;
+    bool giaCaricata = false;
+    IdentificativiPosizione ident;
+    QString riferimento;
+
+    // The first data line's value of a column ("Pec" also under "PEC").
+    QString cella(const QString& k) const {
+        if (k == u"Pec"_s && csv.GetIndex(u"PEC"_s) >= 0) return csv.GetCellByName(0, u"PEC"_s);
+        return csv.GetCellByName(0, k);
+    }
+};
+
 bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore, bool& rifiutata) {
     log_.AggLog(u"ImportaPDdaCSV: elaborazione del file "_s + nome);
-    const QString locale = QDir(CartellaLocale).filePath(nome);
-    if (!a.scarica(nome, locale)) {
+    Richiesta r;
+    r.nome = nome;
+    r.locale = QDir(CartellaLocale).filePath(nome);
+    if (!a.scarica(nome, r.locale)) {
         errore = u"Errore durante il download del file di generazione PD "_s + nome + u" "_s + a.errore();
         return false;
     }
-    if (!QFileInfo::exists(locale)) {
-        errore = u"Attenzione, file di generazione PD non trovato ["_s + locale + u"]!"_s;
+    if (!QFileInfo::exists(r.locale)) {
+        errore = u"Attenzione, file di generazione PD non trovato ["_s + r.locale + u"]!"_s;
         return false;
     }
-    const QString intestazione =
-        u"Attenzione, ["_s + locale + u"] il tracciato del file non corrisponde al formato richiesto!"_s;
     rifiutata = true;
-    if (QFileInfo(locale).size() > kRichiestaMassima) {
+    if (!leggiRichiesta(r, errore) || !registraPosizione(r, errore)) return false;
+    rifiutata = false;
+    return caricaPosizione(r, errore) && rispondi(a, r, errore);
+}
+
+bool ImportaPosizioniCSV::leggiRichiesta(Richiesta& r, QString& errore) {
+    const QString intestazione =
+        u"Attenzione, ["_s + r.locale + u"] il tracciato del file non corrisponde al formato richiesto!"_s;
+    if (QFileInfo(r.locale).size() > kRichiestaMassima) {
         errore = intestazione + u"\r\nIl file supera 64 KB"_s;
         return false;
     }
-    FileCSV csv;
+    FileCSV& csv = r.csv;
     QString motivo;
-    if (!Condivisa::CaricaCSV(locale, true, csv, motivo)) {
+    if (!Condivisa::CaricaCSV(r.locale, true, csv, motivo)) {
         errore = motivo;
         return false;
     }
@@ -274,176 +305,175 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         return false;
     }
     if (csv.NumRows() < 1) {
-        errore = u"Attenzione, ["_s + locale + u"] non esistono righe da elaborare!"_s;
+        errore = u"Attenzione, ["_s + r.locale + u"] non esistono righe da elaborare!"_s;
         return false;
     }
-    const auto cella = [&](const QString& k) {
-        if (k == u"Pec"_s && csv.GetIndex(u"PEC"_s) >= 0) return csv.GetCellByName(0, u"PEC"_s);
-        return csv.GetCellByName(0, k);
-    };
-    QString cf = cella(u"CodiceFiscale"_s).remove(u' ').toUpper();
-    if (cf.size() == 11 || cf.size() == 16) {
-        if (!Globale::ControllaCodiceFiscale(cf)) righe += u"Codice fiscale errato!\r\n"_s;
+    r.cf = r.cella(u"CodiceFiscale"_s).remove(u' ').toUpper();
+    if (r.cf.size() == 11 || r.cf.size() == 16) {
+        if (!Globale::ControllaCodiceFiscale(r.cf)) righe += u"Codice fiscale errato!\r\n"_s;
     } else {
         righe += u"Codice fiscale non valido!\r\n"_s;
     }
-    const QString denominazione = Testo(cella(u"Denominazione"_s), 50);
-    if (denominazione.isEmpty()) righe += u"Denominazione non valida!\r\n"_s;
-    const QString email = cella(u"Email"_s).trimmed(), pec = cella(u"Pec"_s).trimmed();
-    if (!email.isEmpty() && !Condivisa::ControllaEmail(email)) righe += u"Email non valida!\r\n"_s;
-    if (!pec.isEmpty() && !Condivisa::ControllaEmail(pec)) righe += u"PEC non valida!\r\n"_s;
-    const QString rif = Condivisa::FiltraCaratteri(cella(u"CodiceRiferimento"_s), {}).trimmed();
-    if (rif.isEmpty()) righe += u"CodiceRiferimento non valido!\r\n"_s;
-    const QDate scadenza = QDate::fromString(cella(u"DataScadenza"_s).trimmed(), u"dd/MM/yyyy"_s);
-    if (!scadenza.isValid())
+    r.denominazione = Testo(r.cella(u"Denominazione"_s), 50);
+    if (r.denominazione.isEmpty()) righe += u"Denominazione non valida!\r\n"_s;
+    r.email = r.cella(u"Email"_s).trimmed();
+    r.pec = r.cella(u"Pec"_s).trimmed();
+    if (!r.email.isEmpty() && !Condivisa::ControllaEmail(r.email)) righe += u"Email non valida!\r\n"_s;
+    if (!r.pec.isEmpty() && !Condivisa::ControllaEmail(r.pec)) righe += u"PEC non valida!\r\n"_s;
+    r.rif = Condivisa::FiltraCaratteri(r.cella(u"CodiceRiferimento"_s), {}).trimmed();
+    if (r.rif.isEmpty()) righe += u"CodiceRiferimento non valido!\r\n"_s;
+    r.scadenza = QDate::fromString(r.cella(u"DataScadenza"_s).trimmed(), u"dd/MM/yyyy"_s);
+    if (!r.scadenza.isValid())
         righe += u"Data scadenza non valida!\r\n"_s;
-    else if (scadenza < Seams::today())
+    else if (r.scadenza < Seams::today())
         righe += u"Data scadenza nel passato!\r\n"_s;
-    qint64 importo = 0, importoCN = 0;
-    if (!Intero(cella(u"Importo"_s), importo) || importo <= 0) righe += u"Importo non valido!\r\n"_s;
-    if (!cella(u"ImportoCN"_s).trimmed().isEmpty() && !Intero(cella(u"ImportoCN"_s), importoCN))
+    if (!Intero(r.cella(u"Importo"_s), r.importo) || r.importo <= 0) righe += u"Importo non valido!\r\n"_s;
+    if (!r.cella(u"ImportoCN"_s).trimmed().isEmpty() && !Intero(r.cella(u"ImportoCN"_s), r.importoCN))
         righe += u"Importo non valido!\r\n"_s;
-    const QString causale = Testo(cella(u"Causale"_s), 100);
-    if (causale.isEmpty()) righe += u"Causale non valida!\r\n"_s;
-    const QString tipoQuota = Testo(cella(u"TipoQuota"_s), 50);
-    if (tipoQuota.isEmpty()) righe += u"Tipo quota non valido!\r\n"_s;
-    const QString idGestionale = cella(u"IdGestionale"_s).trimmed();
+    r.causale = Testo(r.cella(u"Causale"_s), 100);
+    if (r.causale.isEmpty()) righe += u"Causale non valida!\r\n"_s;
+    r.tipoQuota = Testo(r.cella(u"TipoQuota"_s), 50);
+    if (r.tipoQuota.isEmpty()) righe += u"Tipo quota non valido!\r\n"_s;
+    const QString idGestionale = r.cella(u"IdGestionale"_s).trimmed();
     if (idGestionale.isEmpty()) righe += u"IdGestionale non valido!\r\n"_s;
-
-    // The service of the management code.
-    ServizioCorrente servizio;
-    QString codServizio, idApplicazione;
-    if (!idGestionale.isEmpty() && cfg_.PagoPaIdGestionale.trimmed() == idGestionale) {
-        servizio = ServizioCorrente::Da(cfg_.PagoPaCodServizio, cfg_.PagoPaIdGestionale, cfg_.PagoPaAuxDigit,
-                                        cfg_.PagoPaApplicationCode);
-        codServizio = cfg_.PagoPaCodServizio;
-        idApplicazione = cfg_.PagoPaIdApplicazione;
-    } else {
-        bool trovato = false;
-        for (const claPagoPaCfg::ServizioAgg& s : cfg_.Servizi)
-            if (!idGestionale.isEmpty() && s.IdGestionale.trimmed() == idGestionale) {
-                servizio = ServizioCorrente::Da(s.CodServizio, s.IdGestionale, s.AuxDigit, s.ApplicationCode);
-                codServizio = s.CodServizio;
-                idApplicazione = s.IdApplicazione;
-                trovato = true;
-                break;
-            }
-        if (!trovato && !idGestionale.isEmpty()) {
-            errore = righe + u"Attenzione, IdGestionale non previso "_s + idGestionale + u"!"_s;
-            return false;
-        }
+    if (!servizioDi(idGestionale, r)) {
+        errore = righe + u"Attenzione, IdGestionale non previso "_s + idGestionale + u"!"_s;
+        return false;
     }
-    QString nazione = Testo(cella(u"Nazione"_s), 35);
-    QString codiceNazione = u"IT"_s;
-    if (nazione.isEmpty() || nazione.toUpper() == u"ITA"_s) {
-        nazione = u"ITALIA"_s;
+    r.nazione = Testo(r.cella(u"Nazione"_s), 35);
+    if (r.nazione.isEmpty() || r.nazione.toUpper() == u"ITA"_s) {
+        r.nazione = u"ITALIA"_s;
     } else {
         claNazioni n(&c_);
-        if (n.CercaNazione(nazione))
-            codiceNazione = n.CodISOA2;
+        if (n.CercaNazione(r.nazione))
+            r.codiceNazione = n.CodISOA2;
         else
-            righe += u"la nazione indicata ["_s + nazione +
+            righe += u"la nazione indicata ["_s + r.nazione +
                      u"] non corrisponde all'elenco delle nazioni ISO 3166"_s;
     }
     if (!righe.isEmpty()) {
         errore = intestazione + u"\r\n"_s + righe;
         return false;
     }
+    r.indirizzo = Testo(r.cella(u"Indirizzo"_s), 50);
+    r.cap = Testo(r.cella(u"CAP"_s), 5);
+    r.localita = Testo(r.cella(u"Localita"_s), 50);
+    r.provincia = Testo(r.cella(u"Provincia"_s), 2);
+    r.telefono = Testo(r.cella(u"Telefono"_s), 35);
+    return true;
+}
 
-    // A pending position of this request (a run stopped after its commit) is
-    // taken up; otherwise a new one is committed pending.
-    long id = 0;
-    bool giaCaricata = false;
-    IdentificativiPosizione ident;
-    QString riferimento;
+// The service of the management code; false for a code that names none.
+bool ImportaPosizioniCSV::servizioDi(const QString& idGestionale, Richiesta& r) const {
+    if (!idGestionale.isEmpty() && cfg_.PagoPaIdGestionale.trimmed() == idGestionale) {
+        r.servizio = ServizioCorrente::Da(cfg_.PagoPaCodServizio, cfg_.PagoPaIdGestionale,
+                                          cfg_.PagoPaAuxDigit, cfg_.PagoPaApplicationCode);
+        r.codServizio = cfg_.PagoPaCodServizio;
+        r.idApplicazione = cfg_.PagoPaIdApplicazione;
+        return true;
+    }
+    for (const claPagoPaCfg::ServizioAgg& s : cfg_.Servizi)
+        if (!idGestionale.isEmpty() && s.IdGestionale.trimmed() == idGestionale) {
+            r.servizio = ServizioCorrente::Da(s.CodServizio, s.IdGestionale, s.AuxDigit, s.ApplicationCode);
+            r.codServizio = s.CodServizio;
+            r.idApplicazione = s.IdApplicazione;
+            return true;
+        }
+    return idGestionale.isEmpty();
+}
+
+// A pending position of this request (a run stopped after its commit) is
+// taken up; otherwise a new one is committed pending.
+bool ImportaPosizioniCSV::registraPosizione(Richiesta& r, QString& errore) {
     {
         db::Query q = c_.query(
             u"SELECT IdPagoPaRiga, IUV, NumeroAvviso, CodiceRiferimento, CodWS FROM PagoPaRighe WHERE "
             u"TipoRiferimento = ? AND IdPagoPA IS NULL AND Descrizione = ?"_s,
-            {kTipoRiferimento, kPrefissoDescrizione + nome});
+            {kTipoRiferimento, kPrefissoDescrizione + r.nome});
         if (q.next()) {
-            id = long(q.integer(0));
-            ident.IUV = q.text(1);
-            ident.NumeroAvviso = q.text(2);
-            riferimento = q.text(3);
-            giaCaricata = q.text(4) == u"P"_s;
+            r.id = long(q.integer(0));
+            r.ident.IUV = q.text(1);
+            r.ident.NumeroAvviso = q.text(2);
+            r.riferimento = q.text(3);
+            r.giaCaricata = q.text(4) == u"P"_s;
         }
     }
-    if (id == 0) {
-        ident = IUVSpontaneo(c_, servizio, precedente_);
-        db::Transaction t(c_);
-        id = NuovoId(c_, Identificativo::IdPagoPaRiga);
-        riferimento = RiferimentoSpontanea(int(id), rif);
-        claPagoPA p;
-        QString msg;
-        if (!RiferimentoUnivoco(p, riferimento, msg)) {
-            t.rollback();
-            errore = righe + msg;
-            return false;
-        }
-        c_.exec(
-            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Progressivo, TipoRiferimento, "
-            u"CodiceRiferimento, "
-            u"NumeroAvviso, IUV, DataScadenza, Importo, ImportoCN, ImportoRiscosso, ImportoPN, Causale, "
-            u"Descrizione, TipoDebitore, TipoQuota, CodiceFiscale, Denominazione, Indirizzo, Cap, Localita, "
-            u"Provincia, Nazione, Telefono, email, PEC, NrAccertamenti, CodWS, DataOraPub, flRiscosso, "
-            u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, "
-            u"0, "
-            u"0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'I', ?, 0, 0, 0, 0, 0)"_s,
-            {qlonglong(id),
-             kTipoRiferimento,
-             RiferimentoMemorizzato(riferimento),
-             ident.NumeroAvviso,
-             ident.IUV,
-             scadenza.startOfDay(),
-             qlonglong(Amount::fromCents(importo).raw()),
-             qlonglong(Amount::fromCents(importoCN).raw()),
-             causale,
-             kPrefissoDescrizione + nome,
-             cf.size() == 16 ? u"CF"_s : u"PI"_s,
-             tipoQuota,
-             cf,
-             denominazione,
-             Testo(cella(u"Indirizzo"_s), 50),
-             Testo(cella(u"CAP"_s), 5),
-             Testo(cella(u"Localita"_s), 50),
-             Testo(cella(u"Provincia"_s), 2),
-             nazione,
-             Testo(cella(u"Telefono"_s), 35),
-             email.left(120),
-             pec.left(120),
-             Seams::now()});
-        t.commit();
+    if (r.id != 0) return true;
+    r.ident = IUVSpontaneo(c_, r.servizio, precedente_);
+    db::Transaction t(c_);
+    r.id = NuovoId(c_, Identificativo::IdPagoPaRiga);
+    r.riferimento = RiferimentoSpontanea(int(r.id), r.rif);
+    claPagoPA p;
+    QString msg;
+    if (!RiferimentoUnivoco(p, r.riferimento, msg)) {
+        t.rollback();
+        errore = msg;
+        return false;
     }
-    rifiutata = false;
+    c_.exec(
+        u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Progressivo, TipoRiferimento, "
+        u"CodiceRiferimento, "
+        u"NumeroAvviso, IUV, DataScadenza, Importo, ImportoCN, ImportoRiscosso, ImportoPN, Causale, "
+        u"Descrizione, TipoDebitore, TipoQuota, CodiceFiscale, Denominazione, Indirizzo, Cap, Localita, "
+        u"Provincia, Nazione, Telefono, email, PEC, NrAccertamenti, CodWS, DataOraPub, flRiscosso, "
+        u"flDaCancellare, flStornato, flPubblicato, flInviato) VALUES (?, NULL, 0, ?, ?, ?, ?, ?, ?, ?, "
+        u"0, "
+        u"0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'I', ?, 0, 0, 0, 0, 0)"_s,
+        {qlonglong(r.id),
+         kTipoRiferimento,
+         RiferimentoMemorizzato(r.riferimento),
+         r.ident.NumeroAvviso,
+         r.ident.IUV,
+         r.scadenza.startOfDay(),
+         qlonglong(Amount::fromCents(r.importo).raw()),
+         qlonglong(Amount::fromCents(r.importoCN).raw()),
+         r.causale,
+         kPrefissoDescrizione + r.nome,
+         r.cf.size() == 16 ? u"CF"_s : u"PI"_s,
+         r.tipoQuota,
+         r.cf,
+         r.denominazione,
+         r.indirizzo,
+         r.cap,
+         r.localita,
+         r.provincia,
+         r.nazione,
+         r.telefono,
+         r.email.left(120),
+         r.pec.left(120),
+         Seams::now()});
+    t.commit();
+    return true;
+}
 
-    // The node load, with no transaction open.
+// The node load, with no transaction open; a refused load removes the position.
+bool ImportaPosizioniCSV::caricaPosizione(const Richiesta& r, QString& errore) {
     log_.AggLog(u"ImportaPDdaCSV: nuova posizione spontanea - CodEnteCreditore="_s + cfg_.PagoPaCodEnte +
-                u" CodiceServizio="_s + codServizio + u" IdApplicazione="_s + idApplicazione);
+                u" CodiceServizio="_s + r.codServizio + u" IdApplicazione="_s + r.idApplicazione);
     PosizioneDaCaricare pd;
-    pd.CodiceRiferimento = RiferimentoMemorizzato(riferimento);
+    pd.CodiceRiferimento = RiferimentoMemorizzato(r.riferimento);
     pd.TipoRiferimento = kTipoRiferimento;
-    pd.NumeroAvviso = ident.NumeroAvviso;
-    pd.Causale = causale;
-    pd.ImportoCentesimi = importo;
-    pd.DataScadenza = scadenza;
-    pd.Email = email;
-    pd.PersonaGiuridica = cf.size() != 16;
-    pd.CodiceFiscale = cf;
-    pd.Denominazione = denominazione;
-    pd.Indirizzo = Testo(cella(u"Indirizzo"_s), 50);
-    pd.Localita = Testo(cella(u"Localita"_s), 50);
-    pd.Provincia = Testo(cella(u"Provincia"_s), 2);
-    pd.Cap = Testo(cella(u"CAP"_s), 5);
-    pd.CodiceNazione = codiceNazione;
-    pd.Nazione = nazione;
+    pd.NumeroAvviso = r.ident.NumeroAvviso;
+    pd.Causale = r.causale;
+    pd.ImportoCentesimi = r.importo;
+    pd.DataScadenza = r.scadenza;
+    pd.Email = r.email;
+    pd.PersonaGiuridica = r.cf.size() != 16;
+    pd.CodiceFiscale = r.cf;
+    pd.Denominazione = r.denominazione;
+    pd.Indirizzo = r.indirizzo;
+    pd.Localita = r.localita;
+    pd.Provincia = r.provincia;
+    pd.Cap = r.cap;
+    pd.CodiceNazione = r.codiceNazione;
+    pd.Nazione = r.nazione;
     std::unique_ptr<ClienteNodo> nodo = ClienteNodo::Nuovo();
     nodo->setCodiceEnte(cfg_.PagoPaCodEnte);
-    nodo->setCodiceServizio(codServizio);
-    nodo->setIdApplicazione(idApplicazione);
+    nodo->setCodiceServizio(r.codServizio);
+    nodo->setIdApplicazione(r.idApplicazione);
     nodo->setTest(NodoPagoPA::ModoTest());
     QString rifiuto;
-    bool caricata = giaCaricata || nodo->CaricaPosizione(pd, rifiuto);
+    bool caricata = r.giaCaricata || nodo->CaricaPosizione(pd, rifiuto);
     // A position the node already holds with this request's own reference and
     // notice is this one (a load resumed after a stop).
     if (!caricata && rifiuto.toUpper().contains(u"IUVNONUNIVOCO"_s) && rifiuto.contains(pd.NumeroAvviso) &&
@@ -451,29 +481,32 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         caricata = true;
     if (!caricata) {
         db::Transaction t(c_);
-        c_.exec(u"DELETE FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {qlonglong(id)});
+        c_.exec(u"DELETE FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {qlonglong(r.id)});
         t.commit();
-        errore = u"Attenzione, errore durante il caricamento della posizione debitoria! ("_s + nome +
+        errore = u"Attenzione, errore durante il caricamento della posizione debitoria! ("_s + r.nome +
                  u")\r\n"_s + rifiuto + u" "_s + nodo->UltimoErrore();
         return false;
     }
-    {
-        db::Transaction t(c_);
-        c_.exec(u"UPDATE PagoPaRighe SET CodWS = 'P', DataOraPub = ? WHERE IdPagoPaRiga = ?"_s,
-                {Seams::now(), qlonglong(id)});
-        t.commit();
-    }
+    db::Transaction t(c_);
+    c_.exec(u"UPDATE PagoPaRighe SET CodWS = 'P', DataOraPub = ? WHERE IdPagoPaRiga = ?"_s,
+            {Seams::now(), qlonglong(r.id)});
+    t.commit();
+    return true;
+}
 
-    // The notice, its upload and the answer; a failure cancels the position.
+// The notice, its upload and the answer; a failure cancels the position.
+bool ImportaPosizioniCSV::rispondi(Area& a, Richiesta& r, QString& errore) {
+    const QString& nome = r.nome;
+    FileCSV& csv = r.csv;
     const auto fallisce = [&](const QString& testo) {
         errore = testo;
-        (void)annulla(id, ident.IUV, codServizio, idApplicazione);
+        (void)annulla(r.id, r.ident.IUV, r.codServizio, r.idApplicazione);
         return false;
     };
-    const QString nomePdf = rif + u'_' + ident.NumeroAvviso + u".pdf"_s;
+    const QString nomePdf = r.rif + u'_' + r.ident.NumeroAvviso + u".pdf"_s;
     const QString pdf = QDir(CartellaLocale).filePath(nomePdf);
-    if (!ScriviAvviso || !CreatePdfAvviso(cfg_, log_, ident.IUV, pdf, ScriviAvviso, Seams::today(),
-                                          codServizio, idApplicazione))
+    if (!ScriviAvviso || !CreatePdfAvviso(cfg_, log_, r.ident.IUV, pdf, ScriviAvviso, Seams::today(),
+                                          r.codServizio, r.idApplicazione))
         return fallisce(u"Attenzione, errore durante la generazione dell'avviso di pagamento!"_s);
     bool cartella = true;
     if (!a.caricaAvviso(pdf, nomePdf, cartella)) {
@@ -484,7 +517,7 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         return fallisce(u"Errore durante il caricamento dell'avviso di pagamento "_s + nomePdf + u" "_s +
                         a.errore());
     }
-    csv.SetCell(1, csv.GetIndex(u"NumeroAvviso"_s), ident.NumeroAvviso);
+    csv.SetCell(1, csv.GetIndex(u"NumeroAvviso"_s), r.ident.NumeroAvviso);
     FileCSV risposta;
     risposta.SetDelimiter(csv.Delimiter());
     for (int j = 0; j < csv.NumColumns(); ++j) risposta.SetCell(0, j, csv.GetColumnName(j));
@@ -492,7 +525,7 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
         for (int j = 0; j < csv.NumCells(i); ++j)
             risposta.SetCell(
                 i + 1, j,
-                i == 0 && j == csv.GetIndex(u"NumeroAvviso"_s) ? ident.NumeroAvviso : csv.GetCell(i, j));
+                i == 0 && j == csv.GetIndex(u"NumeroAvviso"_s) ? r.ident.NumeroAvviso : csv.GetCell(i, j));
     const QString ok = QDir(CartellaLocale).filePath(u"OK_"_s + nome);
     if (!risposta.SaveFile(ok))
         return fallisce(u"Si è verificato un errore durante la creazione del file "_s + ok + u"\r\n"_s +
@@ -508,10 +541,10 @@ bool ImportaPosizioniCSV::elabora(Area& a, const QString& nome, QString& errore,
             kStileErrore);
     {
         db::Transaction t(c_);
-        c_.exec(u"UPDATE PagoPaRighe SET Descrizione = NULL WHERE IdPagoPaRiga = ?"_s, {qlonglong(id)});
+        c_.exec(u"UPDATE PagoPaRighe SET Descrizione = NULL WHERE IdPagoPaRiga = ?"_s, {qlonglong(r.id)});
         t.commit();
     }
-    log_.AggLog(u"Creata nuova posizione debitoria "_s + ident.NumeroAvviso + u" dal file "_s + nome,
+    log_.AggLog(u"Creata nuova posizione debitoria "_s + r.ident.NumeroAvviso + u" dal file "_s + nome,
                 kStileInfo);
     return true;
 }

@@ -55,6 +55,12 @@ class ImportaPosizioniCSV {
     struct Area;
     struct Richiesta;
     bool elabora(Area& a, const QString& nome, QString& errore, bool& rifiutata);
+    // The steps of elabora: false with the reason in errore.
+    bool leggiRichiesta(Richiesta& r, QString& errore);
+    bool servizioDi(const QString& idGestionale, Richiesta& r) const;
+    bool registraPosizione(Richiesta& r, QString& errore);
+    bool caricaPosizione(const Richiesta& r, QString& errore);
+    bool rispondi(Area& a, Richiesta& r, QString& errore);
     bool riprendi(Area& a, const QStringList& richieste);
     void rispondiErrore(Area& a, const QString& nome, const QString& testo);
     bool annulla(long id, const QString& iuv, const QString& codServizio, const QString& idApplicazione);

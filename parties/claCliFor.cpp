@@ -451,6 +451,10 @@ void claCliFor::ImpostaConto(db::Connection& c, int Codice, int Mastro, int Cont
            {Mastro, Conto, Partita, Codice});
 }
 
+void claCliFor::ImpostaCodiceIscrizione(db::Connection& c, int Codice, const QString& CodiceIscrizione) {
+    c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s, {CodiceIscrizione, Codice});
+}
+
 qint64 claCliFor::MaxCodice(db::Connection* cn) const {
     try {
         return Globale::ConnessioneEnte(cn).scalarInt(u"SELECT MAX(Codice) FROM CliFor"_s);

@@ -120,6 +120,9 @@ class claCliFor {
     static int AggiornaProvince(db::Connection& c);
     // Sets the subject's account, on c and inside the caller's transaction.
     static void ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita);
+    // Sets the subject's register code (CodiceIscrizione), on c and inside the
+    // caller's transaction.
+    static void ImpostaCodiceIscrizione(db::Connection& c, int Codice, const QString& CodiceIscrizione);
     // The highest Codice (0 when the table is empty, -1 on an error).
     qint64 MaxCodice(db::Connection* cn = nullptr) const;
     // The highest Progressivo of the category (0 when none, -1 on an error).

@@ -14,6 +14,8 @@ PACKAGES=(
   poppler-utils xvfb xauth fonts-dejavu-core
   sqlite3 libsqlite3-dev libpq-dev
   clang libclang-rt-14-dev clang-format
+  # Function lengths for scripts/check-length.sh.
+  universal-ctags
   # A real web server on loopback for the tests of the HTTPS clients.
   nginx-light
   # A real FTP server with explicit TLS on loopback for the tests of the FTP clients.

@@ -230,6 +230,78 @@ TEST_P(CreaFatture, InvoicesAndCreditNotesAreWrittenWithTheirAdjustment) {
     EXPECT_EQ(cella(m, 2, u"MsgErr"_s).toString(), u"Esiste già il documento nr. 8 in archivio!\r\n"_s);
 }
 
+// Every stored column of a table's rows, in key order, but the change stamps
+// (who wrote a document, when, its revision): one line per row.
+QString righeSalvate(db::Connection& c, const QString& tabella, const QString& ordine) {
+    static const QStringList timbri{u"insdata"_s,   u"insutente"_s,   u"inscomputer"_s, u"moddata"_s,
+                                    u"modutente"_s, u"modcomputer"_s, u"revisione"_s,   u"progressivo"_s};
+    QStringList out;
+    db::Query q = c.query(u"SELECT * FROM "_s + tabella + u" ORDER BY "_s + ordine);
+    while (q.next()) {
+        QStringList campi;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const QString nome = q.columnName(i).toLower();
+            if (timbri.contains(nome)) continue;
+            const QVariant v = q.value(i);
+            QString t;
+            if (v.isNull())
+                t = u"-"_s;
+            else if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                t = v.toDate().toString(Qt::ISODate);
+            else
+                t = v.toString().trimmed();
+            // A date stored as text by the file kind.
+            if (t.size() == 19 && t[10] == u' ' && t.endsWith(u"00:00:00"_s)) t = t.left(10);
+            campi << nome + u'=' + t;
+        }
+        campi.sort();
+        out << campi.join(u' ');
+    }
+    return out.join(u'\n');
+}
+
+// Every stored column of the invoice and the credit note and of their rows,
+// zeros included, as the register gives them; the electronic document's kind
+// set for the exchange system.
+TEST_P(CreaFatture, TheStoredDocumentsKeepEveryColumn) {
+    MovimentiAlboLumo m(Pagina::Fatture);
+    UseScriptedPrompt prompt;
+    ASSERT_EQ(carica(m, u"movimenti_fatture.csv"_s, 1), MovimentiAlboLumo::EsitoCarica::Caricato);
+    prompt->clear();
+    prompt->answer(Answer::Yes);
+    ASSERT_EQ(m.CreaFatture(1, m.ControllaRighe(), false, {}), MovimentiAlboLumo::EsitoCrea::Completata);
+    const QString testate = righeSalvate(c(), u"Ricevute"_s, u"Tipo, NumReg"_s);
+    const QString righe = righeSalvate(c(), u"RicevuteRighe"_s, u"Tipo, NumReg, Progressivo"_s);
+    EXPECT_EQ(testate.toStdString(),
+              "acconto=0 anno=2024 cig=- clifor=2 codfisc=- codfiscpartecipante=- codpag=- conto=1 "
+              "cup=- dataconsegnasdi=- dataddt=- dataesitosdi=- datainviosdi=- datareg=2024-02-15 "
+              "descrizione=Verdi Anna esitosdi=- flivasospesa=0 flpagamenti=0 flweb=0 iban=- "
+              "idinviosdi=- imponibile=819800 importobollo=0 importoiva=180300 importoivasp=0 "
+              "importor1=0 importor2=0 importor3=0 importor4=0 importor5=0 invioemail=- iuv=- ivareg=1 "
+              "mastro=5 numddt=- numpn=0 numreg=7 partita=1 piva=- progressivofpa=0 provvisorio=- "
+              "riferimento=- scadenzar1=- scadenzar2=- scadenzar3=- scadenzar4=- scadenzar5=- "
+              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=F tipodocumentofpa=TD01 "
+              "totale=1000100 totaleinlettere=Cento/01 travaso=-\n"
+              "acconto=0 anno=2024 cig=- clifor=2 codfisc=- codfiscpartecipante=- codpag=- conto=1 "
+              "cup=- dataconsegnasdi=- dataddt=- dataesitosdi=- datainviosdi=- datareg=2024-02-16 "
+              "descrizione=Verdi Anna esitosdi=- flivasospesa=0 flpagamenti=0 flweb=0 iban=- "
+              "idinviosdi=- imponibile=100000 importobollo=0 importoiva=22000 importoivasp=0 "
+              "importor1=0 importor2=0 importor3=0 importor4=0 importor5=0 invioemail=- iuv=- ivareg=1 "
+              "mastro=5 numddt=- numpn=0 numreg=8 partita=1 piva=- progressivofpa=0 provvisorio=- "
+              "riferimento=- scadenzar1=- scadenzar2=- scadenzar3=- scadenzar4=- scadenzar5=- "
+              "sollecitiinviati=- sollecitodainviare=- sollecitoimporto=0 tipo=N tipodocumentofpa=TD04 "
+              "totale=122000 totaleinlettere=Dodici/20 travaso=-");
+    EXPECT_EQ(righe.toStdString(),
+              "anno=2024 codice=QA codiva=22 datafineperiodo=- datainizioperiodo=- "
+              "descrizione=CERTIFICATO editoriacv=0 editoriaimporto=0 editorianote=- editoriatitolo=- "
+              "fleditoria=0 importo=819700 ivareg=1 numreg=7 numrega=0 progressivoa=0 "
+              "progressivocontratto=0 stornoimporto=-100 tipo=F\n"
+              "anno=2024 codice=QA codiva=22 datafineperiodo=- datainizioperiodo=- descrizione=STORNO "
+              "editoriacv=0 editoriaimporto=0 editorianote=- editoriatitolo=- fleditoria=0 "
+              "importo=100000 ivareg=1 numreg=8 numrega=0 progressivoa=0 progressivocontratto=0 "
+              "stornoimporto=0 tipo=N");
+}
+
 TEST_P(CreaFatture, AFiscalCodeHeldByTwoMembersStopsTheRun) {
     cliente(2, u"Verdi Anna"_s, u"VRDNNA70A41H501F"_s);
     cliente(3, u"Verdi Anna"_s, u"VRDNNA70A41H501F"_s);

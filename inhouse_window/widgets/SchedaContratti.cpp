@@ -110,6 +110,16 @@ void SchedaContratti::ImpostaRichiestaProtocollo(std::unique_ptr<RichiestaProtoc
 }
 
 void SchedaContratti::Costruisci() {
+    CostruisciBarra();
+    CostruisciGriglia();
+    QHBoxLayout* linea = CostruisciContratto();
+    CostruisciRiquadri();
+    ImpostaEtichette();
+    Disponi(linea);
+}
+
+// The contracts' toolbar, its buttons as the user's rights allow.
+void SchedaContratti::CostruisciBarra() {
     ucoTbContratti_ = nominato(new ucoToolbar, u"ucoTbContratti"_s);
     ucoTbContratti_->Border(false);
     if (diritti_.flInserisci) {
@@ -133,7 +143,10 @@ void SchedaContratti::Costruisci() {
             Errori::Confine(e, u"frmCliFor.ucoTbContratti"_s);
         }
     });
+}
 
+// The grid of the party's contracts.
+void SchedaContratti::CostruisciGriglia() {
     dbgContratti_ = nominato(new Grid, u"dbgContratti"_s);
     dbgContratti_->setMinimumHeight(110);
     Globale::ImpostaGriglia(*dbgContratti_, false);
@@ -147,8 +160,10 @@ void SchedaContratti::Costruisci() {
             PulisciContratto();
     };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+}
 
-    // The detail.
+// The contract's detail; the line choice (its layout) for the placement.
+QHBoxLayout* SchedaContratti::CostruisciContratto() {
     fraContratto_ = riquadro(u"Informazioni Contrattuali"_s, u"fraContratto"_s);
     txtNumero_ = nominato(new QLineEdit, u"txtNumero"_s);
     txtNumero_->setProperty("tag", u"BL"_s);
@@ -214,7 +229,12 @@ void SchedaContratti::Costruisci() {
             fraTipoPrestazione_->setEnabled(true);
     });
     tipi->addWidget(chkTipoPrestazioneTutti_);
+    return linea;
+}
 
+// The frames of the service's kind (dates, price, ISTAT, renewal, travel,
+// return, computer, help-desk renewals) and the protocol wait.
+void SchedaContratti::CostruisciRiquadri() {
     frmDateContrattuali_ = riquadro({}, u"frmDateContrattuali"_s);
     ucoDataInizioContratto_ = nominato(new ucoData, u"ucoDataInizioContratto"_s);
     ucoDataFineContratto_ = nominato(new ucoData, u"ucoDataFineContratto"_s);
@@ -313,8 +333,10 @@ void SchedaContratti::Costruisci() {
     AttesaProtocollo_->setFrameShape(QFrame::Box);
     AttesaProtocollo_->setAutoFillBackground(true);
     AttesaProtocollo_->hide();
+}
 
-    // Tags that say how the clearing empties each control.
+// Tags that say how the clearing empties each control.
+void SchedaContratti::ImpostaEtichette() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              txtNumero_, txtDescrizione_, txtRiferimento_, txtProtocollo_, txtPrezzo_, txtAnnoISTAT_,
              txtTempoTrasferta_, txtResoDescrizione_, txtElaboratoreSito_, txtElaboratoreMarca_,
@@ -330,7 +352,10 @@ void SchedaContratti::Costruisci() {
     chkTipoPrestazioneTutti_->setProperty("tag", u"CHK_CHECKED"_s);
     cmbPrestazione_->setProperty("tag", u"CMB"_s);
     for (QRadioButton* o : optTipoPrestazione_) o->setProperty("tag", u"<Ctrl>OPT</Ctrl>"_s);
+}
 
+// The placement of the controls, the frames of other services hidden.
+void SchedaContratti::Disponi(QHBoxLayout* linea) {
     auto* lc = new QGridLayout(fraContratto_);
     campo(lc, 0, 0, u"Numero"_s, txtNumero_);
     campo(lc, 0, 2, u"Data"_s, ucoDataContratto_);

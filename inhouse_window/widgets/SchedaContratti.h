@@ -19,6 +19,7 @@ class GridRow;
 class ComboColonne;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,6 +74,13 @@ class SchedaContratti : public QWidget, public SchedaConModifiche {
 
   private:
     void Costruisci();
+    // The steps of Costruisci.
+    void CostruisciBarra();
+    void CostruisciGriglia();
+    QHBoxLayout* CostruisciContratto();
+    void CostruisciRiquadri();
+    void ImpostaEtichette();
+    void Disponi(QHBoxLayout* linea);
     void ColoraRiga(GridRow& r);
     void AbilitaModificaContratto();
     void MostraRiquadriPrestazione(const QString& tipo);
