@@ -13,6 +13,7 @@
 #include "common/widgets/ucoToolbar.h"
 #include "parties/claContributiSocio.h"
 #include "parties/frmCliFor.h"
+#include "registers/ServiziContrattiRegistrati.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
                                  u"Prova.2025!"_s);
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         r.UtenteCorrente.Nome = u"ROSSI"_s;
+        // The contracts and DURC tabs write through the register's service.
+        contratti_ = std::make_unique<Servizi::InUso<ServiziContratti>>(
+            std::make_shared<ServiziContrattiRegistrati>());
         Globale::Ente() = claEnte();
         for (auto [codice, nome] :
              {std::pair{57, "Rossi Mario"}, std::pair{58, "Alfa Srl"}, std::pair{59, "Beta Spa"}})
@@ -46,6 +50,7 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
     }
     void TearDown() override {
         ente_.reset();
+        contratti_.reset();
         run_.reset();
     }
     db::Connection& c() { return ente_->c(); }
@@ -83,6 +88,7 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
 
     std::unique_ptr<testing_run::RunDiProva> run_;
     std::unique_ptr<prova::EnteProva> ente_;
+    std::unique_ptr<Servizi::InUso<ServiziContratti>> contratti_;
     UseScriptedPrompt prompt;
 };
 
