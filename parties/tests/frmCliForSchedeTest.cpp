@@ -206,6 +206,26 @@ TEST_P(frmCliForSchede, ContractTenderCodeUsedElsewhereAsksBeforeWriting) {
               u"Pulizie"_s);
 }
 
+// The contract is the register's: deleted from the subject's tab, it takes its
+// participants with it, as from the register's own window.
+TEST_P(frmCliForSchede, AContractDeletedFromTheTabTakesItsParticipants) {
+    c().exec(u"INSERT INTO ContrattiCIG (CliFor, CIG, FlChiuso) VALUES (57, 'ABC1234567', 0)"_s);
+    const QVariant id = c().scalar(u"SELECT MAX(IdCIG) FROM ContrattiCIG"_s);
+    for (int cliFor : {58, 59})
+        c().exec(u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante) VALUES (?, ?, 1)"_s,
+                 {id, cliFor});
+    frmCliFor f;
+    f.show();
+    f.MostraAnagrafica(57);
+    GridRow r = f.dbgCIG->model().buffer().topRow(0);
+    ASSERT_TRUE(r.isValid());
+    f.dbgCIG->setActiveCell(r);
+    prompt->answer(Answer::Yes);
+    f.ucoTbCIG->premi(u"Elimina"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiCIG"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiCigCliFor"_s), 0);
+}
+
 TEST_P(frmCliForSchede, ContractDatesAndEmptyTenderCode) {
     frmCliFor f;
     f.show();
