@@ -414,8 +414,8 @@ class ServiziInterna {
     // management does not give it, the deletion raises and nothing is deleted.
     virtual void EliminaChiamateCliFor(db::Connection& c, qint32 CliFor) {
         (void)c, (void)CliFor;
-        throw InfrastructureError(
-            QStringLiteral("Funzione non ancora disponibile in questa versione: eliminazione delle chiamate"));
+        throw InfrastructureError(QStringLiteral(
+            "Funzione non ancora disponibile in questa versione: eliminazione delle chiamate"));
     }
 
     // What the invoices window asks of the in-house management (the window passes
