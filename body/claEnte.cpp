@@ -186,3 +186,12 @@ bool ModoInterno() {
     return Run().FlInterna || Ente().FlGestFendri;
 }
 }  // namespace Globale
+
+int claEnte::NuovoProgressivoFPA(db::Connection& c) {
+    db::Transaction tr(c);
+    const int progressivo = static_cast<int>(db::NextNumber(
+        c, QStringLiteral("ProgressivoFPA"), QStringLiteral("SELECT MAX(ProgressivoFPA) FROM Ente")));
+    c.exec(QStringLiteral("UPDATE Ente SET ProgressivoFPA = ?"), {progressivo});
+    tr.commit();
+    return progressivo;
+}

@@ -127,6 +127,10 @@ class claEnte {
     [[nodiscard]] EsitoLoad Load(db::Connection* cn = nullptr);
     [[nodiscard]] EsitoSave Save(db::Connection* cn = nullptr);
     void Clear();
+    // A new e-invoice send progressive, stored on the body and committed before
+    // the file is written: two workstations never share one, and a number taken
+    // stays taken when writing then fails.
+    static int NuovoProgressivoFPA(db::Connection& c);
     // The password fields that the last Load could not read (reported then; they
     // read as empty and keep their stored value until a new one is saved).
     const QStringList& PasswordIlleggibili() const { return illeggibili_; }

@@ -1,5 +1,7 @@
 #include "charts/BilCod.h"
 
+#include "common/db/Db.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "shell/claAbilitazioni.h"
 
@@ -139,6 +141,31 @@ QString Controlla(const QString& codice, int anno, bool oneriProventiStraordinar
 QString Controlla(const QString& codice) {
     if (Globale::Run().AnnoCorrente < 2016) return {};
     return Controlla(codice, Globale::Run().AnnoCorrente, claAbilitazioni().OneriProventiStraordinari());
+}
+
+namespace {
+
+// The name of a code column, checked: it is written into the statement.
+const QString& colonnaCodice(const QString& colonna) {
+    if (colonna != QStringLiteral("BilCod") && colonna != QStringLiteral("BilCodBis"))
+        throw InfrastructureError(QStringLiteral("Colonna della codifica del bilancio non valida"), colonna);
+    return colonna;
+}
+
+}  // namespace
+
+void Rinomina(db::Connection& c, const QString& colonna, const QString& da, const QString& a) {
+    const QString& k = colonnaCodice(colonna);
+    c.exec(QStringLiteral("UPDATE PianoDeiContiEP SET ") + k + QStringLiteral(" = ? WHERE TRIM(") + k +
+               QStringLiteral(") = ?"),
+           {a, da});
+}
+
+void Imposta(db::Connection& c, const QString& colonna, int mastro, int conto, int partita,
+             const QString& codice) {
+    c.exec(QStringLiteral("UPDATE PianoDeiContiEP SET ") + colonnaCodice(colonna) +
+               QStringLiteral(" = ? WHERE Mastro = ? AND Conto = ? AND Partita = ?"),
+           {codice, mastro, conto, partita});
 }
 
 }  // namespace BilCod

@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QVector>
 
+namespace db {
+class Connection;
+}
+
 struct VoceBilCod {
     QVariant valore;  // Null for the blank first item
     QString testo;    // the text shown
@@ -38,5 +42,12 @@ QString Colonna(int anno);
 QString Controlla(const QString& codice, int anno, bool oneriProventiStraordinari);
 // The same for the run's fiscal year and the entity's parameter.
 QString Controlla(const QString& codice);
+
+// The chart's writes of the codes, on connection c, in column colonna (BilCod or
+// BilCodBis; any other name raises): every sub-account whose code is da (spaces
+// aside) takes a; and the code of one sub-account.
+void Rinomina(db::Connection& c, const QString& colonna, const QString& da, const QString& a);
+void Imposta(db::Connection& c, const QString& colonna, int mastro, int conto, int partita,
+             const QString& codice);
 
 }  // namespace BilCod

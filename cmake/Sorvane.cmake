@@ -11,7 +11,8 @@
 #                           offscreen, compiled with SORVANE_SOURCE_DIR (the source tree).
 # SUBDIRS names sub-folders whose files belong to the same targets, split into the same
 # tiers by the same names (frm*/uco* are windows, the rest engine).
-# DEPENDS names other subsystems; their engine (and windows, render) targets are linked
+# DEPENDS names other subsystems, each added before this one (else the configuration
+# stops); their engine (and windows, render) targets are linked
 # to the matching targets here. Files are picked up by glob, so adding a class is adding
 # its two files.
 set(SORVANE_ENGINE_TARGETS "" CACHE INTERNAL "")
@@ -103,6 +104,16 @@ endfunction()
 
 function(sorvane_subsystem name)
   cmake_parse_arguments(A "" "" "DEPENDS;LIBS;WINDOW_LIBS;TEST_LIBS;RENDER_LIBS;SUBDIRS" ${ARGN})
+  # A subsystem stands only on those added before it in the top CMakeLists.txt: one
+  # named in DEPENDS that is not defined yet stops the configuration, rather than
+  # being skipped and the program linked by the luck of the link order.
+  foreach(d IN LISTS A_DEPENDS)
+    if(NOT d IN_LIST SORVANE_SUBSYSTEMS)
+      message(FATAL_ERROR "Subsystem ${name} names ${d} in DEPENDS, but ${d} is not defined before it: "
+                          "add ${d} before ${name} in the top CMakeLists.txt, or reach it through a "
+                          "registered service (docs/SERVICES.md).")
+    endif()
+  endforeach()
   sorvane_record_subsystem(${name})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB all_cpp CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -143,9 +154,7 @@ function(sorvane_subsystem name)
     target_link_libraries(${engine} PUBLIC Qt6::Core Qt6::Sql Qt6::Network ${A_LIBS})
     sorvane_pch(${engine} ENGINE)
     foreach(d IN LISTS A_DEPENDS)
-      if(TARGET sorvane_${d})
-        target_link_libraries(${engine} PUBLIC sorvane_${d})
-      endif()
+      target_link_libraries(${engine} PUBLIC sorvane_${d})
     endforeach()
     set(SORVANE_ENGINE_TARGETS ${SORVANE_ENGINE_TARGETS} ${engine} CACHE INTERNAL "")
   else()

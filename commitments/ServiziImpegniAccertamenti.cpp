@@ -33,6 +33,17 @@ void ServiziImpegniAccertamenti::ElaboraReversale(int Anno, int Serie, int NumRe
     (void)accRiga_->ElaboraReversale(Anno, Serie, NumReg);
 }
 
+ServiziImpegni::EsitoRiga ServiziImpegniAccertamenti::RicalcolaRigaAccertamento(int Anno, int NumReg,
+                                                                                int Progressivo,
+                                                                                QString& Msg) {
+    claAccRiga a;
+    const claAccRiga::EsitoElabora e = a.Elabora(Anno, NumReg, Progressivo, true);
+    Msg = a.MsgErr;
+    if (e == claAccRiga::EsitoElabora::Elaborato) return EsitoRiga::Elaborato;
+    if (e == claAccRiga::EsitoElabora::Errore) return EsitoRiga::Errore;
+    return EsitoRiga::NonElaborato;
+}
+
 QSet<std::pair<int, QDate>> ServiziImpegniAccertamenti::CercaResidui(
     bool Accertamento, int Anno, const QVector<std::pair<int, QDate>>& Origini) {
     if (Accertamento) return claAccertamento().CercaResidui(Anno, Origini);

@@ -18,6 +18,7 @@ class ServiziImpegniAccertamenti : public ServiziImpegni {
     void ElaboraTesta(bool Accertamento, int Anno, int NumReg) override;
     void ElaboraMandato(int Anno, int Serie, int NumReg) override;
     void ElaboraReversale(int Anno, int Serie, int NumReg) override;
+    EsitoRiga RicalcolaRigaAccertamento(int Anno, int NumReg, int Progressivo, QString& Msg) override;
     QSet<std::pair<int, QDate>> CercaResidui(bool Accertamento, int Anno,
                                              const QVector<std::pair<int, QDate>>& Origini) override;
 

@@ -739,6 +739,13 @@ void claFPA_SdI::RiprovaLetture() {
     riprova_ = false;
 }
 
+void claFPA_SdI::AggiornaProtocollo(double IdSdi, const QString& NumProt, const QDate& DataProt) {
+    Globale::ConnessioneEnte().exec(
+        u"UPDATE FpaSdi SET NumProt = ?, DataProt = ? WHERE IdSdi = ?"_s,
+        {NumProt.left(20), DataProt.isValid() ? QVariant(DataProt) : QVariant(QMetaType::fromType<QDate>()),
+         IdSdi});
+}
+
 bool claFPA_SdI::AggiornaDatiReg(double IdSdi, const QString& NumReg, const QDate& DataReg) {
     try {
         db::Connection& cn = Globale::ConnessioneEnte();

@@ -57,6 +57,10 @@ class claFPA_SdI {
     // Registration references on the row of that identifier. False, after its
     // message, when no single row has it.
     bool AggiornaDatiReg(double IdSdi, const QString& NumReg, const QDate& DataReg);
+    // The protocol number (its first 20 characters) and date given to a received
+    // invoice, on the row of that identifier, so that it leaves the list of those
+    // to protocol. A failure of the database raises.
+    static void AggiornaProtocollo(double IdSdi, const QString& NumProt, const QDate& DataProt);
     // Carries the rows of the previous year's database over: rows missing here
     // are added, rows not yet registered take the old values of their empty
     // columns. False without that database.

@@ -570,12 +570,8 @@ void frmFPA_WS::ProtocollaStampa() {
                 if (flSdiPec_) {
                     // The mailbox's row keeps the protocol, so that the invoice
                     // leaves the list of those to protocol.
-                    Globale::ConnessioneEnte().exec(
-                        u"UPDATE FpaSdi SET NumProt = ?, DataProt = ? WHERE IdSdi = ?"_s,
-                        {numero.left(20),
-                         fpa.FatturaPA_Passiva.DataProt.isValid() ? QVariant(fpa.FatturaPA_Passiva.DataProt)
-                                                                  : QVariant(QMetaType::fromType<QDate>()),
-                         double(FatturaSelezionata.IdSdi)});
+                    claFPA_SdI::AggiornaProtocollo(double(FatturaSelezionata.IdSdi), numero,
+                                                   fpa.FatturaPA_Passiva.DataProt);
                 }
                 if (copie > 0) {
                     QString pdf;

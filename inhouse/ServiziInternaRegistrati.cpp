@@ -5,6 +5,7 @@
 #include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "inhouse/ChiamateCliFor.h"
 #include "inhouse/billing/ChiamateSap4H.h"
 #include "inhouse/billing/StatisticaClienti.h"
 #include "inhouse/contracts/CampiFendri.h"
@@ -128,4 +129,8 @@ bool ServiziInternaRegistrati::PreparaFatture(QWidget*, int, const claAutorizzaz
 void RegistraServiziInterna() {
     Servizi::registra<ServiziInterna>(std::make_shared<ServiziInternaRegistrati>());
     RegistraChiamateSap4H();
+}
+
+void ServiziInternaRegistrati::EliminaChiamateCliFor(db::Connection& c, qint32 CliFor) {
+    ChiamateCliFor::Elimina(c, CliFor);
 }

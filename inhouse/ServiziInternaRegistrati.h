@@ -28,6 +28,8 @@ class ServiziInternaRegistrati : public ServiziInterna {
     void ImportaSolleciti(QWidget* finestra) override;
     void ImpostaTestoProposta(QWidget* finestra) override;
     bool PreparaFatture(QWidget* pagina, int tab, const claAutorizzazione& diritti) override;
+
+    void EliminaChiamateCliFor(db::Connection& c, qint32 CliFor) override;
 };
 
 void RegistraServiziInterna();

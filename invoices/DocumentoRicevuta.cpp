@@ -3,7 +3,6 @@
 #include "common/grid/GridTableWriter.h"
 
 #include "body/claIvaReg.h"
-#include "commitments/claAccRiga.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/Revisione.h"
@@ -11,6 +10,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/NumToWord.h"
 #include "shell/claAbilitazioni.h"
 
@@ -34,15 +34,20 @@ void ricalcolaAccertamento(int anno, int numRegA, int progressivoA) {
 }  // namespace
 
 void DocumentoRicevuta::RicalcolaAccertamento(int anno, int numRegA, int progressivoA) {
-    claAccRiga a;
-    const claAccRiga::EsitoElabora e = a.Elabora(anno, numRegA, progressivoA, true);
-    if (e == claAccRiga::EsitoElabora::Elaborato) return;
-    if (e == claAccRiga::EsitoElabora::Errore) throw RicalcoloAccertamentoFallito(a.MsgErr, true);
-    throw RicalcoloAccertamentoFallito(
-        !a.MsgErr.isEmpty()
-            ? a.MsgErr.trimmed()
-            : u"Accertamento n. "_s + QString::number(numRegA) + u" non trovato: ricalcolo non eseguito."_s,
-        false);
+    // The assessment row belongs to the commitments, configured after the invoices:
+    // reached through their service.
+    ServiziImpegni* impegni = Servizi::di<ServiziImpegni>();
+    if (!impegni)
+        throw RicalcoloAccertamentoFallito(
+            u"Ricalcolo dell'accertamento: funzione non disponibile in questa versione."_s, false);
+    QString msg;
+    const ServiziImpegni::EsitoRiga e = impegni->RicalcolaRigaAccertamento(anno, numRegA, progressivoA, msg);
+    if (e == ServiziImpegni::EsitoRiga::Elaborato) return;
+    if (e == ServiziImpegni::EsitoRiga::Errore) throw RicalcoloAccertamentoFallito(msg, true);
+    throw RicalcoloAccertamentoFallito(!msg.isEmpty() ? msg.trimmed()
+                                                      : u"Accertamento n. "_s + QString::number(numRegA) +
+                                                            u" non trovato: ricalcolo non eseguito."_s,
+                                       false);
 }
 
 namespace {

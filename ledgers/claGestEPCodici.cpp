@@ -2,6 +2,7 @@
 // check of the chart before the budget and balance prints and, from 2016, the
 // move of the extraordinary items to the ordinary ones.
 
+#include "charts/BilCod.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
@@ -78,8 +79,7 @@ bool claGestEP::ControllaOneriProventiStraordinari() {
                                                                    {u"22B"_s, u"20IB"_s},
                                                                    {u"22C"_s, u"20IC"_s}}
                               : QList<std::pair<QString, QString>>{{u"24"_s, u"20I"_s}};
-                for (const auto& [da, a] : rinomina)
-                    c.exec(u"UPDATE PianoDeiContiEP SET BilCodBis = ? WHERE TRIM(BilCodBis) = ?"_s, {a, da});
+                for (const auto& [da, a] : rinomina) BilCod::Rinomina(c, u"BilCodBis"_s, da, a);
 
                 // The extraordinary items move to the ordinary ones, once the user agrees.
                 QStringList vecchi{u"20"_s, u"21"_s};
@@ -141,9 +141,7 @@ bool claGestEP::ControllaOneriProventiStraordinari() {
                             const QString vecchio = r.BilCod.trimmed();
                             const QString nuovo =
                                 (vecchio == u"20"_s || vecchio == u"22"_s) ? u"5"_s : u"14"_s;
-                            c.exec(u"UPDATE PianoDeiContiEP SET "_s + codice +
-                                       u" = ? WHERE Mastro = ? AND Conto = ? AND Partita = ?"_s,
-                                   {nuovo, r.Mastro, r.Conto, r.Partita});
+                            BilCod::Imposta(c, codice, r.Mastro, r.Conto, r.Partita, nuovo);
                             elenco += u"  sostituita con: "_s + nuovo;
                         }
                         elenco += kFineRiga;

@@ -23,7 +23,7 @@
 #include "common/widgets/ucoValuta.h"
 #include "journal/claPN.h"
 #include "journal_window/StampePN.h"
-#include "ledgers/CampiFinestre.h"
+#include "ledgers/widgets/CampiFinestre.h"
 #include "parties/claCliFor.h"
 #include "parties/ucoCliFor.h"
 #include "shell/claAbilitazioni.h"

@@ -23,7 +23,7 @@
 #include "common/widgets/GridModel.h"
 #include "common/widgets/ValueLists.h"
 #include "common/widgets/ucoData.h"
-#include "ledgers/CampiFinestre.h"
+#include "ledgers/widgets/CampiFinestre.h"
 #include "lookups/ucoSep.h"
 #include "parties/ucoCliFor.h"
 #include "shell/widgets/RegistroFinestre.h"

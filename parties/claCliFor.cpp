@@ -10,6 +10,8 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Dates.h"
 #include "parties/ValoriAnagrafiche.h"
 #include "shell/claAbilitazioni.h"
@@ -487,6 +489,7 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
             }
         }
         bool eliminaChiamate = false;
+        ServiziInterna* interna = nullptr;
         if (Globale::Run().FlInterna || Globale::Ente().FlGestFendri) {
             if (usato(u"Contratti"_s)) {
                 Seams::prompt().error(movimentata(u"Contratti"_s));
@@ -503,6 +506,12 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
                     Seams::prompt().error(movimentata(u"Chiamate"_s));
                     return EsitoElimina::NonEliminato;
                 }
+                interna = Servizi::di<ServiziInterna>();
+                if (!interna) {
+                    Seams::prompt().error(
+                        u"Funzione non ancora disponibile in questa versione: eliminazione delle chiamate"_s);
+                    return EsitoElimina::NonEliminato;
+                }
                 const QString domanda = u"Attenzione, Anagrafica movimentata su "_s +
                                         QString::number(chiamate) +
                                         u" chiamate!\nVuoi eliminare le chiamate?"_s;
@@ -516,21 +525,9 @@ claCliFor::EsitoElimina claCliFor::Elimina(int codice, db::Connection* cn) {
                                     Buttons::YesNo, Icon::Information, {}, Answer::No) != Answer::Yes)
             return EsitoElimina::NonEliminato;
         db::Transaction t(c);
-        if (eliminaChiamate) {
-            QVariantList proprie;
-            {
-                db::Query q = c.query(u"SELECT Chiamata FROM ChiamateCliFor WHERE CliFor = ?"_s, {codice});
-                while (q.next()) proprie << q.value(0);
-            }
-            for (const QVariant& chiamata : proprie) {
-                c.exec(u"DELETE FROM ChiamateCliFor WHERE Chiamata = ? AND CliFor = ?"_s, {chiamata, codice});
-                if (c.scalarInt(u"SELECT COUNT(*) FROM ChiamateCliFor WHERE Chiamata = ?"_s, {chiamata}) ==
-                    0) {
-                    c.exec(u"DELETE FROM ChiamateContenuti WHERE Chiamata = ?"_s, {chiamata});
-                    c.exec(u"DELETE FROM Chiamate WHERE Chiamata = ?"_s, {chiamata});
-                }
-            }
-        }
+        // The call ledger belongs to the in-house management, configured after the
+        // parties: its share of the subject goes through its service.
+        if (eliminaChiamate) interna->EliminaChiamateCliFor(c, codice);
         c.exec(u"DELETE FROM CliFor WHERE Codice = ?"_s, {codice});
         t.commit();
         if (codice > 0) claSincro::SincronizzaTabella(u"CliFor"_s, codice);

@@ -8,6 +8,8 @@
 #include "common/db/Db.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/Arrotondamenti.h"
 #include "common/values/Dates.h"
 #include "common/values/TestoEuro.h"
@@ -348,6 +350,20 @@ void frmCliFor::ucoTbRubrica_ButtonClick(const QString& chiave) {
 
 // --- contracts by tender code and certificates ----------------------------------------------------
 
+namespace {
+
+// The subject's contracts and DURC certificates belong to the register,
+// configured after the parties: the tabs write them through its service's
+// writer, and show them read only in a build without it.
+void registro(GridBand& b, const QString& tabella) {
+    ServiziContratti* contratti = Servizi::di<ServiziContratti>();
+    if (!contratti) return;
+    b.table = tabella;
+    b.writer = contratti->ScrittoreGriglia();
+}
+
+}  // namespace
+
 void frmCliFor::CaricaCIG() {
     try {
         dbgCIG->setBands({});
@@ -357,7 +373,7 @@ void frmCliFor::CaricaCIG() {
         b.select = u"SELECT * FROM ContrattiCIG WHERE CliFor = ?"_s;
         b.binds = {testoCampo("txtCodice").toInt()};
         b.orderBy = u"DataCon DESC"_s;
-        b.table = u"ContrattiCIG"_s;
+        registro(b, u"ContrattiCIG"_s);
         b.keyColumns = {u"IdCIG"_s};
         b.identityColumn = u"IdCIG"_s;
         b.columns = {
@@ -393,7 +409,7 @@ void frmCliFor::CaricaDURC() {
         b.select = u"SELECT * FROM DURC WHERE CliFor = ?"_s;
         b.binds = {testoCampo("txtCodice").toInt()};
         b.orderBy = u"DataSca DESC"_s;
-        b.table = u"DURC"_s;
+        registro(b, u"DURC"_s);
         b.keyColumns = {u"Progressivo"_s};
         b.identityColumn = u"Progressivo"_s;
         b.columns = {GridColumn(u"CIP"_s, u"Codice Identificativo Pratica"_s, 20).maxLength(20).position(0),

@@ -3,6 +3,7 @@
 #include "common/run/Servizi.h"
 #include "registers/claBeniMobili.h"
 #include "registers/claCIG.h"
+#include "registers/claContrattoCIG.h"
 
 #include <memory>
 
@@ -12,6 +13,10 @@ QString ServiziContrattiRegistrati::ControllaCIG(const QString& CIG, int CliFor)
 
 bool ServiziContrattiRegistrati::ElaboraAmmortamenti(int Anno) {
     return claBeniMobili().ElaboraAmmortamenti(Anno);
+}
+
+std::shared_ptr<GridWriter> ServiziContrattiRegistrati::ScrittoreGriglia() {
+    return std::make_shared<ScrittoreContrattiCIG>();
 }
 
 void RegistraServiziContratti() {

@@ -8,6 +8,7 @@ class ServiziContrattiRegistrati : public ServiziContratti {
   public:
     QString ControllaCIG(const QString& CIG, int CliFor) override;
     bool ElaboraAmmortamenti(int Anno) override;
+    std::shared_ptr<GridWriter> ScrittoreGriglia() override;
 };
 
 void RegistraServiziContratti();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the workbook and JSON readers with clang and libFuzzer in
-# build-fuzz/ (the JSON readers' in build-fuzz/comms/) and runs each for a short time
+# build-fuzz/ (the JSON readers' in build-fuzz/comms/, the e-commerce flow's in
+# build-fuzz/imports/) and runs each for a short time
 # (seconds per target: $1, default 30). The targets run side by side, as many at once
 # as there are cores, so each still has a core of its own for its whole time.
 # A crash, a leak or a sanitizer report fails the run; its input is kept in
@@ -21,9 +22,13 @@ fi
 if [ ! -f build-fuzz/comms/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S comms/fuzz -B build-fuzz/comms "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+if [ ! -f build-fuzz/imports/CMakeCache.txt ]; then
+  CC=clang CXX=clang++ cmake -S imports/fuzz -B build-fuzz/imports "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 cmake --build build-fuzz/comms --parallel "$(nproc)" >/dev/null
 cmake --build build-fuzz/collections --parallel "$(nproc)" >/dev/null
+cmake --build build-fuzz/imports --parallel "$(nproc)" >/dev/null
 # Seeds: the workbook readers' from the seed maker, the others from a few small
 # files of their own.
 for t in FuzzXlsx FuzzXls; do
@@ -41,7 +46,7 @@ seed FuzzEcommerce flusso.csv 'a;b;c;d;e;f;g;h;i;j;k;l;m;n\r"Rossi";Via;;;00100;
 seed FuzzMAV mav.txt ' IM                FLUSSO\r\n 14       050324                 0000000005000\r\n 30       Rossi\r\n 51                 010324000010\n 70                                                 20240307\r EF\r\n'
 # TARGET and its program under build-fuzz/.
 TARGETS=(FuzzXlsx:FuzzXlsx FuzzXls:FuzzXls FuzzJson:comms/FuzzJson FuzzCsv:comms/FuzzCsv
-  FuzzEcommerce:comms/FuzzEcommerce FuzzMAV:collections/FuzzMAV)
+  FuzzEcommerce:imports/FuzzEcommerce FuzzMAV:collections/FuzzMAV)
 fuzz_one() { # fuzz_one TARGET PROGRAM: the exit status of the run goes to build-fuzz/TARGET.rc
   local rc=0
   (cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct Interruttori;
@@ -28,6 +29,7 @@ class QColor;
 class claAutorizzazione;
 class claFPA;
 class ComboColonne;
+class GridWriter;
 namespace Scrittura {
 struct Registrazione;
 }
@@ -348,6 +350,10 @@ class ServiziContratti {
     // per movable asset with its latest depreciation row up to the year. False
     // after the error was shown.
     virtual bool ElaboraAmmortamenti(int Anno) = 0;
+    // The writer of the register's rows that another subsystem's grid edits (a
+    // subject's contracts and DURC certificates in the registry window): a contract
+    // deleted takes its participants with it, a participant needs its party.
+    virtual std::shared_ptr<GridWriter> ScrittoreGriglia() = 0;
 };
 
 // The financial account an elaboration created: kind, title, category, chapter,
@@ -402,6 +408,15 @@ class ServiziInterna {
     // The renewal command and the help-desk call ledger of one subject.
     virtual void RinnovoHD(qint32 CliFor) = 0;
     virtual void ApriPartiTel(qint32 CliFor) = 0;
+    // The subject's share of the help-desk call ledger deleted, inside the caller's
+    // transaction (the deletion of the subject): its links to calls, and the calls
+    // with their contents that no other subject shares. Where the in-house
+    // management does not give it, the deletion raises and nothing is deleted.
+    virtual void EliminaChiamateCliFor(db::Connection& c, qint32 CliFor) {
+        (void)c, (void)CliFor;
+        throw InfrastructureError(QStringLiteral(
+            "Funzione non ancora disponibile in questa versione: eliminazione delle chiamate"));
+    }
 
     // What the invoices window asks of the in-house management (the window passes
     // itself). A utility by its command ("StatisticaContratti", "StatisticaFatture",
@@ -612,6 +627,13 @@ class ServiziImpegni {
     // over from, in one reading. A database error raises InfrastructureError.
     virtual QSet<std::pair<int, QDate>> CercaResidui(bool Accertamento, int Anno,
                                                      const QVector<std::pair<int, QDate>>& Origini) = 0;
+    // How the recomputation of one assessment row ended: computed and stored;
+    // failed; or not computed (no such row, or a consistency check that failed).
+    enum class EsitoRiga { Elaborato, Errore, NonElaborato };
+    // Recomputes and stores assessment row Anno/NumReg/Progressivo inside the
+    // caller's transaction (the save of a receipt that collects it); the row's
+    // messages in Msg.
+    virtual EsitoRiga RicalcolaRigaAccertamento(int Anno, int NumReg, int Progressivo, QString& Msg) = 0;
 };
 
 // Journal entry window: what the commitment editor asks of it. Until that window

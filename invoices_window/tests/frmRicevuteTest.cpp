@@ -5,6 +5,7 @@
 // mail server on loopback.
 
 #include "charts/ucoPdcEP.h"
+#include "commitments/ServiziImpegniAccertamenti.h"
 #include "commitments/claAccRiga.h"
 #include "common/net/Rete.h"
 #include "common/report/ImpostazioniStampa.h"
@@ -46,6 +47,8 @@ QVariant valoreImporto(const Amount& a) {
 
 class RicevuteProva : public prova::FattureProva {
   protected:
+    // A collected assessment row is recomputed through the commitments' service.
+    Servizi::InUso<ServiziImpegni> impegni_{std::make_shared<ServiziImpegniAccertamenti>()};
     void TearDown() override {
         ricevute_.reset();
         FattureProva::TearDown();

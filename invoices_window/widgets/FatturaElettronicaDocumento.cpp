@@ -479,18 +479,6 @@ bool ImpostaRiepilogoIva(claFPADocumento& doc, claRicevute& d, bool nota, const 
     return true;
 }
 
-// A new send progressive, committed before the file is written: two
-// workstations never share one, and a number taken stays taken when writing
-// then fails.
-int NuovoProgressivoFPA(db::Connection& c) {
-    db::Transaction tr(c);
-    const int progressivo =
-        static_cast<int>(db::NextNumber(c, u"ProgressivoFPA"_s, u"SELECT MAX(ProgressivoFPA) FROM Ente"_s));
-    c.exec(u"UPDATE Ente SET ProgressivoFPA = ?"_s, {progressivo});
-    tr.commit();
-    return progressivo;
-}
-
 }  // namespace
 
 bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bool flSilenzioso,
@@ -526,7 +514,7 @@ bool frmFatture::GeneraFatturaPA(int IvaReg, const QString& Tipo, int NumReg, bo
     Amount totaleRighe;
     if (!ImpostaDettagli(doc, d, nota, numero, anno, c, ente, codici, totaleRighe)) return false;
     if (!ImpostaRiepilogoIva(doc, d, nota, numero, codici, totaleRighe)) return false;
-    if (nuovo) fpa.ProgressivoInvio = NuovoProgressivoFPA(c);
+    if (nuovo) fpa.ProgressivoInvio = claEnte::NuovoProgressivoFPA(c);
 
     // Layout 1.1 for documents and runs up to 2016.
     const int versione = d.DataReg.year() <= 2016 && Seams::today().year() <= 2016 ? 1 : 2;

@@ -6,6 +6,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "comms/claEmail.h"
+#include "pagopa/ScrittoreElenchiPagoPA.h"
 #include "pagopa_window/widgets/ColonnaElenco.h"
 
 #include <QDateTime>
@@ -130,6 +131,7 @@ GridBand bandaPosizioni(const QString& key, const QString& select, const QVarian
     b.binds = binds;
     b.orderBy = u"IdPagoPaRiga"_s;
     b.table = u"PagoPaRighe"_s;
+    b.writer = ScrittoreElenchiPagoPA::Griglia();
     b.keyColumns = {u"IdPagoPaRiga"_s};
     b.allowAdd = b.allowDelete = false;
     b.allowUpdate = true;

@@ -5,6 +5,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
+#include "pagopa/ScrittoreElenchiPagoPA.h"
 #include "pagopa_window/widgets/ColonnaElenco.h"
 #include "shell/claAbilitazioni.h"
 
@@ -98,7 +99,10 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
     versamenti.allowAdd = versamenti.allowDelete = false;
     // Only the closing mark is edited, in the PagoPA-only edition.
     versamenti.allowUpdate = k.SoloPagoPA;
-    if (k.SoloPagoPA) versamenti.table = u"PagoPaVersamenti"_s;
+    if (k.SoloPagoPA) {
+        versamenti.table = u"PagoPaVersamenti"_s;
+        versamenti.writer = ScrittoreElenchiPagoPA::Griglia();
+    }
     GridColumn chiuso = ColonnaElenco(u"flChiuso"_s, u"Chiuso"_s, 8);
     chiuso.flag();
     chiuso.locked = !k.SoloPagoPA;

@@ -5,6 +5,7 @@
 #include "common/run/Seams.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
+#include "inhouse/ServiziInternaRegistrati.h"
 #include "parties/claCliFor.h"
 #include "parties/claCliFors.h"
 #include "parties/claTabCategorieCF.h"
@@ -213,6 +214,8 @@ TEST_P(claCliForElimina, UsageChecksAndConfirmation) {
 }
 
 TEST_P(claCliForElimina, InHouseCallsOfAnAdministrator) {
+    // The call ledger is deleted by the in-house management's service.
+    Servizi::InUso<ServiziInterna> interna(std::make_shared<ServiziInternaRegistrati>());
     Globale::Ente().FlGestFendri = true;
     Globale::Run().UtenteCorrente.FlAdmin = true;
     soggetto(5, u"Cliente"_s);

@@ -13,6 +13,7 @@
 #include "common/widgets/ucoToolbar.h"
 #include "parties/claContributiSocio.h"
 #include "parties/frmCliFor.h"
+#include "registers/ServiziContrattiRegistrati.h"
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
                                  u"Prova.2025!"_s);
         r.cnDitte = db::Connection::open(db::ConnectionOptions::sqlite(r.DbPath));
         r.UtenteCorrente.Nome = u"ROSSI"_s;
+        // The contracts and DURC tabs write through the register's service.
+        contratti_ = std::make_unique<Servizi::InUso<ServiziContratti>>(
+            std::make_shared<ServiziContrattiRegistrati>());
         Globale::Ente() = claEnte();
         for (auto [codice, nome] :
              {std::pair{57, "Rossi Mario"}, std::pair{58, "Alfa Srl"}, std::pair{59, "Beta Spa"}})
@@ -46,6 +50,7 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
     }
     void TearDown() override {
         ente_.reset();
+        contratti_.reset();
         run_.reset();
     }
     db::Connection& c() { return ente_->c(); }
@@ -83,6 +88,7 @@ class frmCliForSchede : public ::testing::TestWithParam<DbKind> {
 
     std::unique_ptr<testing_run::RunDiProva> run_;
     std::unique_ptr<prova::EnteProva> ente_;
+    std::unique_ptr<Servizi::InUso<ServiziContratti>> contratti_;
     UseScriptedPrompt prompt;
 };
 
@@ -198,6 +204,26 @@ TEST_P(frmCliForSchede, ContractTenderCodeUsedElsewhereAsksBeforeWriting) {
     EXPECT_TRUE(prompt->shown().empty());
     EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM ContrattiCIG WHERE CIG = 'UNICO00001'"_s).toString(),
               u"Pulizie"_s);
+}
+
+// The contract is the register's: deleted from the subject's tab, it takes its
+// participants with it, as from the register's own window.
+TEST_P(frmCliForSchede, AContractDeletedFromTheTabTakesItsParticipants) {
+    c().exec(u"INSERT INTO ContrattiCIG (CliFor, CIG, FlChiuso) VALUES (57, 'ABC1234567', 0)"_s);
+    const QVariant id = c().scalar(u"SELECT MAX(IdCIG) FROM ContrattiCIG"_s);
+    for (int cliFor : {58, 59})
+        c().exec(u"INSERT INTO ContrattiCigCliFor (IdCIG, CliFor, FlPartecipante) VALUES (?, ?, 1)"_s,
+                 {id, cliFor});
+    frmCliFor f;
+    f.show();
+    f.MostraAnagrafica(57);
+    GridRow r = f.dbgCIG->model().buffer().topRow(0);
+    ASSERT_TRUE(r.isValid());
+    f.dbgCIG->setActiveCell(r);
+    prompt->answer(Answer::Yes);
+    f.ucoTbCIG->premi(u"Elimina"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiCIG"_s), 0);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM ContrattiCigCliFor"_s), 0);
 }
 
 TEST_P(frmCliForSchede, ContractDatesAndEmptyTenderCode) {
