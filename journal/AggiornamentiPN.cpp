@@ -164,6 +164,22 @@ bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdIn
                {IdInvioCF, PosInvioCF, Anno, NumReg}) != 0;
 }
 
+bool ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta) {
+    const QVariant nuova = data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
+    const QString sql =
+        u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ?, Revisione = COALESCE(Revisione, 0) + 1 "
+        u"WHERE Anno = ? AND NumReg = ? AND "_s;
+    if (letta.isValid()) return c.exec(sql + u"DataIvaSospesa = ?"_s, {nuova, Anno, NumReg, letta}) > 0;
+    return c.exec(sql + u"DataIvaSospesa IS NULL"_s, {nuova, Anno, NumReg}) > 0;
+}
+
+void ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso) {
+    c.exec(
+        u"UPDATE PrimaNotaTesta SET Travaso = ?, Revisione = COALESCE(Revisione, 0) + 1 "
+        u"WHERE Anno = ? AND NumReg = ?"_s,
+        {Travaso, Anno, NumReg});
+}
+
 namespace {
 // The side of the heads of the condition taken from their register, where the
 // register's differs.

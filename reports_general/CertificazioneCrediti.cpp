@@ -18,6 +18,7 @@
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "comms/FileCSV.h"
+#include "journal/claPN.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -839,8 +840,7 @@ QString CollegaRegistrazione(db::Connection& c, int anno, int numReg, const QStr
         if (!db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, numReg},
                                     revisione, u"la registrazione nr. "_s + QString::number(numReg), motivo))
             return motivo;
-        c.exec(u"UPDATE PrimaNotaTesta SET Travaso = ? WHERE Anno = ? AND NumReg = ?"_s,
-               {numeroProgressivo, anno, numReg});
+        claPN::ImpostaTravaso(c, anno, numReg, numeroProgressivo);
         tr.commit();
         return {};
     } catch (const std::exception& e) {
