@@ -2,6 +2,7 @@
 
 #include "common/grid/GridTableWriter.h"
 
+#include "body/ModoInterno.h"
 #include "body/claIvaReg.h"
 #include "commitments/claAccRiga.h"
 #include "common/db/Catalogo.h"
@@ -11,6 +12,8 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/values/NumToWord.h"
 #include "shell/claAbilitazioni.h"
 
@@ -111,6 +114,7 @@ void DocumentoRicevuta::Nuovo(const QString& Tipo, int IvaReg) {
     numeroCaricato_ = 0;
     serieCaricata_ = IvaReg;
     tipoCaricato_ = Tipo;
+    dataCaricata_ = QDate();
     bolloDaRighe_ = false;
     svuotaRighe();
 }
@@ -131,6 +135,7 @@ bool DocumentoRicevuta::Carica(const QString& Tipo, int IvaReg, int NumReg) {
     leggiRighe(c, u"SELECT * FROM RicevuteRighe"_s + kChiave + u" ORDER BY Progressivo"_s, k);
     revisione_ = revisione;
     numeroCaricato_ = NumReg;
+    dataCaricata_ = Testa.DataReg;
     return true;
 }
 
@@ -149,6 +154,7 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
     db::Connection& c = cn();
     const bool fatture = lato_.lato == LatoRicevuta::Fatture;
     QStringList righe;
+    if (fatture && Testa.IvaReg == 0) righe << u"Manca il Registro IVA"_s;
     if (!Testa.DataReg.isValid()) righe << u"Manca la Data di Registrazione"_s;
     if (!fatture && Testa.Descrizione.isEmpty()) righe << u"Manca la Descrizione"_s;
     if (Testa.CliFor != 0) {
@@ -198,6 +204,15 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
         visti.insert(codice);
         if (!c.scalar(u"SELECT 1 FROM TabIvaCod WHERE Codice = ?"_s, {codice}).isValid())
             righe << u"Codice IVA non trovato "_s + codice;
+    }
+    if (fatture && Testa.DataReg.isValid()) {
+        // The settlement of the period printed as final (the journal's rule).
+        if (ServiziPrimaNota* pn = Servizi::di<ServiziPrimaNota>();
+            pn && pn->IvaStampataDefinitiva(Testa.DataReg))
+            righe
+                << u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s;
+        if ((FlNuovo || Testa.DataReg != dataCaricata_) && PeriodoContabilizzato(Testa.DataReg))
+            righe << u"Periodo di fatturazione già contabilizzato!"_s;
     }
     for (qsizetype i = 0; i < righe.size(); ++i) {
         Msg += lato_.prefissoRiga + righe.at(i);
@@ -353,6 +368,10 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
             m = lato_.giaInserito;
             return false;
         }
+        if (rinumerata && InviataSdI(Testa)) {
+            m = MessaggioInviataSdI();
+            return false;
+        }
         return true;
     };
     s.tabella = u"Ricevute"_s;
@@ -393,16 +412,45 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
     numeroCaricato_ = Testa.NumReg;
     serieCaricata_ = Testa.IvaReg;
     tipoCaricato_ = Testa.Tipo;
+    dataCaricata_ = Testa.DataReg;
     bolloDaRighe_ = false;
     return true;
 }
 
-bool DocumentoRicevuta::Elimina(QString& Msg) {
+bool DocumentoRicevuta::InviataSdI(const claRicevute& d) {
+    return !d.IdInvioSdI.isEmpty() && d.EsitoSdI != u"NS" && d.EsitoSdI != u"SE" && d.EsitoSdI != u"ER";
+}
+
+const QString& DocumentoRicevuta::MessaggioInviataSdI() {
+    static const QString m =
+        u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata "
+        u"né "
+        u"rinumerata."_s;
+    return m;
+}
+
+bool DocumentoRicevuta::PeriodoContabilizzato(const QDate& data) {
+    if (!Globale::ModoInterno() || !data.isValid()) return false;
+    const QDate undici = QDate(data.year(), data.month(), 1).addMonths(1).addDays(10);
+    return Seams::today().daysTo(undici) < 0;
+}
+
+bool DocumentoRicevuta::Eliminabile(QString& Msg) {
     if (FlNuovo) return false;
-    if (Testa.NumPN != 0) {
+    const bool fatture = lato_.lato == LatoRicevuta::Fatture;
+    if (Testa.NumPN != 0 || (fatture && PeriodoContabilizzato(Testa.DataReg))) {
         Msg = u"Non è possibile cancellare un documento contabilizzato!"_s;
         return false;
     }
+    if (fatture && InviataSdI(Testa)) {
+        Msg = MessaggioInviataSdI();
+        return false;
+    }
+    return true;
+}
+
+bool DocumentoRicevuta::Elimina(QString& Msg) {
+    if (!Eliminabile(Msg)) return false;
     db::Connection& c = cn();
     db::Transaction t(c);
     EliminaDocumento(c, Testa.Anno, tipoCaricato_, serieCaricata_, numeroCaricato_);
@@ -414,12 +462,19 @@ bool DocumentoRicevuta::Elimina(QString& Msg) {
 // --- creation from code ---------------------------------------------------------------------
 
 std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
-                                           QString& Msg) {
+                                           QString& Msg, ColonneRighe colonne) {
     Nuovo(testa.Tipo, testa.IvaReg);
     Testa.CopiaCampi(testa);
     Testa.Anno = annoCorrente();
     for (const RigaRicevuta& l : righe) {
         GridRow g = AggiungiRiga();
+        if (colonne == ColonneRighe::Tutte) {
+            const QVariantMap valori = claRicevute::ValoriRiga(l);
+            for (auto v = valori.cbegin(); v != valori.cend(); ++v)
+                if (v.key() != u"Anno" && v.key() != u"Tipo" && v.key() != u"IvaReg" && v.key() != u"NumReg")
+                    (void)g.setValue(v.key(), v.value());
+            continue;
+        }
         (void)g.setValue(u"Codice"_s, l.Codice.isEmpty() ? QVariant() : QVariant(l.Codice));
         (void)g.setValue(u"Descrizione"_s, l.Descrizione);
         (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
@@ -508,6 +563,19 @@ void DocumentoRicevuta::AggiungiSollecitoInviato(db::Connection& c, int Anno, co
     c.exec(u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, SollecitoImporto = ?"_s +
                kChiave,
            QVariantList{Riga + prima, 0} + chiave);
+}
+
+bool DocumentoRicevuta::SegnaPubblicatoWeb(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                           int NumReg) {
+    return c.exec(u"UPDATE Ricevute SET FlWeb = 1, Revisione = COALESCE(Revisione, 0) + 1"_s + kChiave,
+                  {Anno, Tipo, IvaReg, NumReg}) > 0;
+}
+
+bool DocumentoRicevuta::ImpostaPartecipante(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                            int NumReg, const QString& CodFisc) {
+    return c.exec(u"UPDATE Ricevute SET CodFiscPartecipante = ?, Revisione = COALESCE(Revisione, 0) + 1"_s +
+                      kChiave,
+                  {CodFisc, Anno, Tipo, IvaReg, NumReg}) > 0;
 }
 
 QString DocumentoRicevuta::TagliaColonna(const char* Colonna, const QString& Testo) {
