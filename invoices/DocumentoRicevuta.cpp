@@ -114,7 +114,6 @@ void DocumentoRicevuta::Nuovo(const QString& Tipo, int IvaReg) {
     numeroCaricato_ = 0;
     serieCaricata_ = IvaReg;
     tipoCaricato_ = Tipo;
-    dataCaricata_ = QDate();
     bolloDaRighe_ = false;
     svuotaRighe();
 }
@@ -135,7 +134,6 @@ bool DocumentoRicevuta::Carica(const QString& Tipo, int IvaReg, int NumReg) {
     leggiRighe(c, u"SELECT * FROM RicevuteRighe"_s + kChiave + u" ORDER BY Progressivo"_s, k);
     revisione_ = revisione;
     numeroCaricato_ = NumReg;
-    dataCaricata_ = Testa.DataReg;
     return true;
 }
 
@@ -205,15 +203,12 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
         if (!c.scalar(u"SELECT 1 FROM TabIvaCod WHERE Codice = ?"_s, {codice}).isValid())
             righe << u"Codice IVA non trovato "_s + codice;
     }
-    if (fatture && Testa.DataReg.isValid()) {
-        // The settlement of the period printed as final (the journal's rule).
+    // The settlement of the period printed as final (the journal's rule).
+    if (fatture && Testa.DataReg.isValid())
         if (ServiziPrimaNota* pn = Servizi::di<ServiziPrimaNota>();
             pn && pn->IvaStampataDefinitiva(Testa.DataReg))
             righe
                 << u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s;
-        if ((FlNuovo || Testa.DataReg != dataCaricata_) && PeriodoContabilizzato(Testa.DataReg))
-            righe << u"Periodo di fatturazione già contabilizzato!"_s;
-    }
     for (qsizetype i = 0; i < righe.size(); ++i) {
         Msg += lato_.prefissoRiga + righe.at(i);
         if (i + 1 < righe.size() || lato_.fineUltima) Msg += lato_.fineRiga;
@@ -412,7 +407,6 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
     numeroCaricato_ = Testa.NumReg;
     serieCaricata_ = Testa.IvaReg;
     tipoCaricato_ = Testa.Tipo;
-    dataCaricata_ = Testa.DataReg;
     bolloDaRighe_ = false;
     return true;
 }

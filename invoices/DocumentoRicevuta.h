@@ -72,10 +72,8 @@ class DocumentoRicevuta : public DocumentoRighe {
 
     // The checks of the header and of the rows added or changed: the fields a
     // document needs, and the party, payment term and VAT codes it names known;
-    // an invoice also its VAT register ("Manca il Registro IVA", first), a date
-    // whose VAT settlement is printed as final, and in the in-house management a
-    // new one, or one given another date, in a billing period already posted
-    // ("Periodo di fatturazione già contabilizzato!", last). Lines appended to Msg
+    // an invoice also its VAT register ("Manca il Registro IVA", first) and a
+    // date whose VAT settlement is printed as final (last). Lines appended to Msg
     // in the kind's form (without the heading); true when nothing refuses the
     // document.
     [[nodiscard]] bool Controlla(QString& Msg);
@@ -109,7 +107,10 @@ class DocumentoRicevuta : public DocumentoRighe {
     static bool InviataSdI(const claRicevute& d);
     static const QString& MessaggioInviataSdI();
     // In the in-house management, whether the billing period of date `data` is
-    // already posted: a month is closed from the 12th of the next one.
+    // already posted: a month is closed from the 12th of the next one. The
+    // invoice window refuses a new document, or one given another date, in such
+    // a period; the in-house billing makes the invoices of a closed month by
+    // design, so the save does not.
     static bool PeriodoContabilizzato(const QDate& data);
 
     // The number a new document of the kind and series would take now (the
@@ -188,6 +189,5 @@ class DocumentoRicevuta : public DocumentoRighe {
     int numeroCaricato_ = 0;
     int serieCaricata_ = 0;
     QString tipoCaricato_;
-    QDate dataCaricata_;  // the registration date as loaded or last saved
     bool bolloDaRighe_ = false;
 };

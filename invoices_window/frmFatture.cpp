@@ -1791,8 +1791,8 @@ bool frmFatture::SalvaDocumento() {
         Seams::prompt().error(doc.lato().giaInserito);
         return false;
     }
-    // 2. The document's rules (its VAT register first, the billing period already
-    // posted last), with the editor's number after the register.
+    // 2. The document's rules (its VAT register first), with the editor's number
+    // after the register.
     QStringList righe;
     if (QString testa; !doc.Controlla(testa)) righe << testa.split(doc.lato().fineRiga);
     if (ui_->txtNReg->text().isEmpty())
@@ -1801,6 +1801,10 @@ bool frmFatture::SalvaDocumento() {
     // 3. A VAT period printed as final: told on its own, before the rest.
     const QDate data = d.DataReg;
     if (data.isValid() && ControlliPN::ControllaIvaStampata(data)) return false;
+    // 4.-5. A new document, or one given another date, in a billing period already posted.
+    if ((numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
+        DocumentoRicevuta::PeriodoContabilizzato(data))
+        righe << u"Periodo di fatturazione già contabilizzato!"_s;
     if (!righe.isEmpty()) {
         Seams::prompt().warning(doc.lato().intestazioneErrori + righe.join(u'\n'));
         return false;

@@ -1,5 +1,7 @@
 #include "journal/AggiornamentiPN.h"
 
+#include "common/db/Revisione.h"
+
 #include "body/claTabPag.h"
 
 #include <QStringList>
@@ -173,11 +175,13 @@ bool ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate&
     return c.exec(sql + u"DataIvaSospesa IS NULL"_s, {nuova, Anno, NumReg}) > 0;
 }
 
-void ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso) {
-    c.exec(
-        u"UPDATE PrimaNotaTesta SET Travaso = ?, Revisione = COALESCE(Revisione, 0) + 1 "
-        u"WHERE Anno = ? AND NumReg = ?"_s,
-        {Travaso, Anno, NumReg});
+bool ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                    QString& motivo) {
+    if (!db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {Anno, NumReg}, letta,
+                                u"la registrazione nr. "_s + QString::number(NumReg), motivo))
+        return false;
+    c.exec(u"UPDATE PrimaNotaTesta SET Travaso = ? WHERE Anno = ? AND NumReg = ?"_s, {Travaso, Anno, NumReg});
+    return true;
 }
 
 namespace {

@@ -457,8 +457,9 @@ bool claPN::ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const
     return AggiornamentiPN::ImpostaDataIvaSospesa(c, Anno, NumReg, data, letta);
 }
 
-void claPN::ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso) {
-    AggiornamentiPN::ImpostaTravaso(c, Anno, NumReg, Travaso);
+bool claPN::ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                           QString& motivo) {
+    return AggiornamentiPN::ImpostaTravaso(c, Anno, NumReg, Travaso, letta, motivo);
 }
 
 bool claPN::ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,

@@ -256,16 +256,10 @@ TEST_P(DocumentoRicevutaTest, ARenumberedDocumentKeepsItsRowsAndATakenNumberIsRe
 }
 
 // The invoice's own rules, met by a creator from code as by the window: the VAT
-// register, a period whose settlement is printed as final, and in the in-house
-// management a billing period already posted. Nothing is written when refused.
+// register and a period whose settlement is printed as final. Nothing is
+// written when refused.
 TEST_P(DocumentoRicevutaTest, AnInvoiceFromCodeMeetsTheInvoiceRules) {
     Servizi::InUso<ServiziPrimaNota> giornale{std::make_shared<ServiziGiornale>()};
-    struct Orologio {
-        ~Orologio() {
-            Seams::setClock(nullptr);
-            Globale::Run().FlInterna = false;
-        }
-    } orologio;
     const Caso fattura = casi().first();
     struct Regola {
         const char* nome;
@@ -281,16 +275,11 @@ TEST_P(DocumentoRicevutaTest, AnInvoiceFromCodeMeetsTheInvoiceRules) {
                  u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'T', 1, 0, 1)"_s);
          },
          u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s},
-        {"in-house, the month posted",
-         [](claRicevute&) {
-             Globale::Run().FlInterna = true;
-             Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 4, 12), QTime(9, 0))));
-         },
-         u"Periodo di fatturazione già contabilizzato!"_s},
-        {"in-house, the month still open",
-         [](claRicevute&) {
-             Globale::Run().FlInterna = true;
-             Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 4, 11), QTime(9, 0))));
+        {"settlement of another quarter printed",
+         [this](claRicevute&) {
+             Globale::Ente().GestIVA = u"T"_s;
+             c().exec(
+                 u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'T', 2, 0, 1)"_s);
          },
          {}},
     };
@@ -298,8 +287,6 @@ TEST_P(DocumentoRicevutaTest, AnInvoiceFromCodeMeetsTheInvoiceRules) {
         SCOPED_TRACE(r.nome);
         c().exec(u"DELETE FROM TotaleIVA"_s);
         Globale::Ente().GestIVA.clear();
-        Globale::Run().FlInterna = false;
-        Seams::setClock(nullptr);
         claRicevute t = testa(fattura);
         r.prepara(t);
         const qint64 prima = c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s);
@@ -314,6 +301,7 @@ TEST_P(DocumentoRicevutaTest, AnInvoiceFromCodeMeetsTheInvoiceRules) {
         EXPECT_EQ(msg, r.riga);
         EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), prima);
     }
+    Globale::Ente().GestIVA.clear();
 }
 
 // An invoice sent to the exchange system (and not rejected) is neither

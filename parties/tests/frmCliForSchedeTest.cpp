@@ -389,7 +389,7 @@ TEST_P(frmCliForSchede, AContributionsReceiptStoresTheRowsItAlwaysHad) {
                 n.compare(u"Revisione"_s, Qt::CaseInsensitive) == 0 ||
                 n.startsWith(u"Ins"_s, Qt::CaseInsensitive) || n.startsWith(u"Mod"_s, Qt::CaseInsensitive))
                 continue;
-            l << n.toLower() + u'=' + (q.isNull(i) ? u"<null>"_s : q.value(i).toString());
+            l << n.toLower() + u'=' + (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
         }
         return l;
     };
