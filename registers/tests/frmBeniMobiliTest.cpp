@@ -297,6 +297,49 @@ TEST_P(frmBeniMobili, AnAssetIsEnteredOpenedAndItsCategoryKept) {
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabCategorie"_s), 2);
 }
 
+// The card open in the window while another session saves it: "Salva" is
+// refused with the stale-copy message and the other session's change stays;
+// opened again, it is saved, and saved again after another "Modifica".
+TEST_P(frmBeniMobili, ACardChangedElsewhereSinceItWasOpenedIsRefusedAtSalva) {
+    ASSERT_EQ(bene(u"C1"_s).Salva(true), claBeneMobile::EsitoSalva::Salvato);
+    ::frmBeniMobili f;
+    f.resize(1000, 600);
+    f.show();
+    Grid& g = *w<Grid>(f, "dbgElenco");
+    doppioClic(g, rigaBene(g, u"C1"_s));
+    {
+        const std::unique_ptr<db::Connection> altra = db::Connection::open(c().options());
+        std::optional<claBeneMobile> b = claBeneMobile::Carica(2024, u"C1"_s, altra.get());
+        ASSERT_TRUE(b);
+        b->Ubicazione = u"Magazzino"_s;
+        ASSERT_EQ(b->Salva(false, altra.get()), claBeneMobile::EsitoSalva::Salvato);
+    }
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtUbicazione")->setText(u"Sala 2"_s);
+    premi(f, u"Salva"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, il bene C1 è stato modificato dopo il caricamento: ricaricarlo prima di salvare."_s);
+    EXPECT_EQ(w<QLineEdit>(f, "txtUbicazione")->text(), u"Sala 2"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Ubicazione FROM BeniMobili WHERE Codice = 'C1'"_s).toString(),
+              u"Magazzino"_s);
+
+    premi(f, u"Annulla"_s);
+    doppioClic(g, rigaBene(g, u"C1"_s));
+    EXPECT_EQ(w<QLineEdit>(f, "txtUbicazione")->text(), u"Magazzino"_s);
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtUbicazione")->setText(u"Sala 2"_s);
+    prompt_->clear();
+    premi(f, u"Salva"_s);
+    EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u" | "_s).toStdString();
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtStato")->setText(u"Discreto"_s);
+    premi(f, u"Salva"_s);
+    EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Ubicazione FROM BeniMobili WHERE Codice = 'C1'"_s).toString(), u"Sala 2"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Stato FROM BeniMobili WHERE Codice = 'C1'"_s).toString(), u"Discreto"_s);
+}
+
 TEST_P(frmBeniMobili, DepreciationRowsAreCheckedBeforeTheyAreStored) {
     claBeneMobile b = bene(u"D1"_s);
     b.Quantita = 4;
