@@ -68,6 +68,15 @@ class claPdcF {
     static QString CodiceConto(const QString& tipo, int titolo, int categoria, int capitolo, int voce);
     static QString CodiceCapitolo(const QString& tipo, int titolo, int categoria, int capitolo);
 
+    // The split-payment accounts made after the withholding chapter
+    // E titolo.categoria.capitolo.voce, in their own transaction: the revenue
+    // chapter n and its expense twin, each with its balance-sheet account (copied
+    // from the model's, Partita n, description `descrizione`), linked to each
+    // other. Empty when made; otherwise the refusal ("Attenzione, conto ...
+    // mancante!") and nothing written. A database error raises.
+    static QString CreaContiSplitPayment(db::Connection& c, int titolo, int categoria, int capitolo, int voce,
+                                         int n, const QString& descrizione);
+
   private:
     QString id_;
 };

@@ -634,6 +634,18 @@ bool DocumentoImpAcc::Eliminabile(QString& Msg) {
     return false;
 }
 
+bool DocumentoImpAcc::EliminabilePagoPA(QString& Msg) {
+    if (FlNuovo || lato_.lato != Lato::Accertamenti) return true;
+    const QString iuv = cn().scalar(u"SELECT IUV FROM Accertamenti WHERE Anno = ? AND NumReg = ?"_s,
+                                    {Testa.Anno, numeroCaricato_})
+                            .toString();
+    if (iuv.trimmed().isEmpty()) return true;
+    Msg =
+        u"Attenzione, l'Accertamento è collegato ad una posizione debitoria PagoPA e non può essere "
+        u"eliminato!"_s;
+    return false;
+}
+
 bool DocumentoImpAcc::RigaEliminabile(int Progressivo, QString& Msg) {
     const GridRow r = rigaNumero(Progressivo);
     if (FlNuovo || !r.isValid() || nuova(r)) return true;
@@ -673,7 +685,7 @@ bool DocumentoImpAcc::GemelloEliminabile(db::Connection& c, Lato lato, int Anno,
 }
 
 bool DocumentoImpAcc::Elimina(QString& Msg, const Eliminazione& Come) {
-    if (!Eliminabile(Msg)) return false;
+    if (!Eliminabile(Msg) || !EliminabilePagoPA(Msg)) return false;
     db::Connection& c = cn();
     const QVariantList k{Testa.Anno, numeroCaricato_};
     // The register is called with no transaction open: its refusal stops everything.

@@ -157,6 +157,11 @@ class DocumentoImpAcc : public DocumentoRighe {
     // while an order or a journal entry points at one of its rows (a window asks
     // nothing then).
     [[nodiscard]] bool Eliminabile(QString& Msg);
+    // Whether the loaded assessment may be deleted as far as PagoPA goes: false,
+    // with the refusal in Msg, while it is linked to a debt position (its IUV);
+    // a commitment always may. The deletion checks it after Eliminabile; a window
+    // asks it once it has told what else goes with the document.
+    [[nodiscard]] bool EliminabilePagoPA(QString& Msg);
     // Whether row Progressivo of the loaded document may be deleted: false with
     // the refusal in Msg while an order or a journal entry points at it, or when
     // an assessment's row came from the member register or its web service
@@ -168,7 +173,8 @@ class DocumentoImpAcc : public DocumentoRighe {
     [[nodiscard]] static bool GemelloEliminabile(db::Connection& c, Lato lato, int Anno, int NumReg,
                                                  int Progressivo, QString& Msg);
     // Deletes the loaded document with its rows and their cost-centre shares,
-    // refused while an order or a journal entry points at one of its rows. What
+    // refused while an order or a journal entry points at one of its rows, or an
+    // assessment is linked to a PagoPA debt position. What
     // the caller asked the user before comes in Eliminazione: whether the paired
     // rows of the other side (partita di giro) go too, with the documents they
     // leave without amount, or are only unlinked; and the change of the member

@@ -620,11 +620,8 @@ void ucoImpAcc::eliminaTesta(GridRow& testa) {
             testo +=
                 u"L'Accertamento è stato generato da Vendamo: sarà cancellato anche il relativo abbuono su Albo."_s +
                 kCrLf;
-        if (!ui_->txtIUV->text().trimmed().isEmpty()) {
-            Seams::prompt().error(
-                u"Attenzione, l'Accertamento è collegato ad una posizione debitoria PagoPA e non può essere "
-                u"eliminato!"_s,
-                Globale::TitoloApplicazione());
+        if (QString msg; !doc.EliminabilePagoPA(msg)) {
+            Seams::prompt().error(msg, Globale::TitoloApplicazione());
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
 #include "journal/ControlliPN.h"
+#include "journal/claPN.h"
 
 using namespace Qt::StringLiterals;
 
@@ -165,16 +166,7 @@ bool ConfermaDataIvaSospesa(const QDate& vecchia, const QDate& nuova) {
 }
 
 bool SalvaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta) {
-    const QVariant nuova = data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
-    if (letta.isValid())
-        return c.exec(
-                   u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
-                   u"AND DataIvaSospesa = ?"_s,
-                   {nuova, Anno, NumReg, letta}) > 0;
-    return c.exec(
-               u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ? WHERE Anno = ? AND NumReg = ? "
-               u"AND DataIvaSospesa IS NULL"_s,
-               {nuova, Anno, NumReg}) > 0;
+    return claPN::ImpostaDataIvaSospesa(c, Anno, NumReg, data, letta);
 }
 
 }  // namespace IvaSospesa

@@ -64,10 +64,12 @@ QString ControllaDataIvaSospesa(const QString& testo, const QDate& DataProt);
 // the user is asked first (No preselected). A database error is thrown.
 bool ConfermaDataIvaSospesa(const QDate& vecchia, const QDate& nuova);
 
-// Writes the entry's chargeability date (a null date clears it): one UPDATE,
-// every value bound, of the entry whose stored date is still `letta` (the one
-// read with the list). False when the entry is gone or another user changed its
-// date since: nothing is written then.
+// Writes the entry's chargeability date (a null date clears it) through the
+// journal's owner (claPN::ImpostaDataIvaSospesa): only on the entry whose stored
+// date is still `letta` (the one read with the list), moving the entry's change
+// stamp so that a journal window's copy loaded before is refused at its save.
+// False when the entry is gone or another user changed its date since: nothing
+// is written then.
 bool SalvaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta);
 
 }  // namespace IvaSospesa

@@ -1422,7 +1422,7 @@ MovimentiAlboLumo::Fatturazione::Stop MovimentiAlboLumo::Fatturazione::scrivi(
     // its totals from the rows; every number of a row stored as the register gives it.
     DocumentoRicevuta d(LatoRicevuta::Fatture, &c);
     QString m;
-    if (!d.Crea(testa, righeDoc, m, DocumentoRicevuta::ValoriRighe::Tutti)) {
+    if (!d.Crea(testa, righeDoc, m, DocumentoRicevuta::ColonneRighe::Tutte)) {
         tr.rollback();
         return m.trimmed();
     }

@@ -9,6 +9,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/values/Valori.h"
 #include "comms/claFTP.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/FiltriSdI.h"
 #include "shell/claAbilitazioni.h"
 
@@ -156,10 +157,7 @@ bool CorreggiPartecipante(db::Connection& c, const Documento& d, const QString& 
             u"SELECT COUNT(*) FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
             chiave) == 1) {
         db::Transaction t(c);
-        c.exec(
-            u"UPDATE Ricevute SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
-            "NumReg = ?"_s,
-            QVariantList{cf} + chiave);
+        (void)DocumentoRicevuta::ImpostaPartecipante(c, d.Anno, d.Tipo, d.IvaReg, int(d.NumReg), cf);
         c.exec(
             u"UPDATE tmpFatRic SET CodFiscPartecipante = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
             "NumReg = ?"_s,
@@ -234,8 +232,7 @@ void cancellaPortale(db::Connection& portale, const Destinazione& dest, const QS
 void segnaPubblicato(db::Connection& ente, const Documento& d) {
     const QVariantList chiave{d.Anno, d.Tipo, d.IvaReg, d.NumReg};
     db::Transaction t(ente);
-    ente.exec(u"UPDATE Ricevute SET FlWeb = 1 WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-              chiave);
+    (void)DocumentoRicevuta::SegnaPubblicatoWeb(ente, d.Anno, d.Tipo, d.IvaReg, int(d.NumReg));
     ente.exec(u"DELETE FROM tmpFatRic WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s, chiave);
     t.commit();
 }

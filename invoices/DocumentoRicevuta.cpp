@@ -2,6 +2,7 @@
 
 #include "common/grid/GridTableWriter.h"
 
+#include "body/ModoInterno.h"
 #include "body/claIvaReg.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
@@ -10,6 +11,7 @@
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/run/ServiziSottosistemi.h"
 #include "common/values/NumToWord.h"
 #include "shell/claAbilitazioni.h"
@@ -154,6 +156,7 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
     db::Connection& c = cn();
     const bool fatture = lato_.lato == LatoRicevuta::Fatture;
     QStringList righe;
+    if (fatture && Testa.IvaReg == 0) righe << u"Manca il Registro IVA"_s;
     if (!Testa.DataReg.isValid()) righe << u"Manca la Data di Registrazione"_s;
     if (!fatture && Testa.Descrizione.isEmpty()) righe << u"Manca la Descrizione"_s;
     if (Testa.CliFor != 0) {
@@ -204,6 +207,12 @@ bool DocumentoRicevuta::Controlla(QString& Msg) {
         if (!c.scalar(u"SELECT 1 FROM TabIvaCod WHERE Codice = ?"_s, {codice}).isValid())
             righe << u"Codice IVA non trovato "_s + codice;
     }
+    // The settlement of the period printed as final (the journal's rule).
+    if (fatture && Testa.DataReg.isValid())
+        if (ServiziPrimaNota* pn = Servizi::di<ServiziPrimaNota>();
+            pn && pn->IvaStampataDefinitiva(Testa.DataReg))
+            righe
+                << u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s;
     for (qsizetype i = 0; i < righe.size(); ++i) {
         Msg += lato_.prefissoRiga + righe.at(i);
         if (i + 1 < righe.size() || lato_.fineUltima) Msg += lato_.fineRiga;
@@ -358,6 +367,10 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
             m = lato_.giaInserito;
             return false;
         }
+        if (rinumerata && InviataSdI(Testa)) {
+            m = MessaggioInviataSdI();
+            return false;
+        }
         return true;
     };
     s.tabella = u"Ricevute"_s;
@@ -402,12 +415,40 @@ bool DocumentoRicevuta::Salva(QString& Msg) {
     return true;
 }
 
-bool DocumentoRicevuta::Elimina(QString& Msg) {
+bool DocumentoRicevuta::InviataSdI(const claRicevute& d) {
+    return !d.IdInvioSdI.isEmpty() && d.EsitoSdI != u"NS" && d.EsitoSdI != u"SE" && d.EsitoSdI != u"ER";
+}
+
+const QString& DocumentoRicevuta::MessaggioInviataSdI() {
+    static const QString m =
+        u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata "
+        u"né "
+        u"rinumerata."_s;
+    return m;
+}
+
+bool DocumentoRicevuta::PeriodoContabilizzato(const QDate& data) {
+    if (!Globale::ModoInterno() || !data.isValid()) return false;
+    const QDate undici = QDate(data.year(), data.month(), 1).addMonths(1).addDays(10);
+    return Seams::today().daysTo(undici) < 0;
+}
+
+bool DocumentoRicevuta::Eliminabile(QString& Msg) {
     if (FlNuovo) return false;
-    if (Testa.NumPN != 0) {
+    const bool fatture = lato_.lato == LatoRicevuta::Fatture;
+    if (Testa.NumPN != 0 || (fatture && PeriodoContabilizzato(Testa.DataReg))) {
         Msg = u"Non è possibile cancellare un documento contabilizzato!"_s;
         return false;
     }
+    if (fatture && InviataSdI(Testa)) {
+        Msg = MessaggioInviataSdI();
+        return false;
+    }
+    return true;
+}
+
+bool DocumentoRicevuta::Elimina(QString& Msg) {
+    if (!Eliminabile(Msg)) return false;
     db::Connection& c = cn();
     db::Transaction t(c);
     EliminaDocumento(c, Testa.Anno, tipoCaricato_, serieCaricata_, numeroCaricato_);
@@ -419,32 +460,33 @@ bool DocumentoRicevuta::Elimina(QString& Msg) {
 // --- creation from code ---------------------------------------------------------------------
 
 std::optional<int> DocumentoRicevuta::Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
-                                           QString& Msg, ValoriRighe valori) {
-    const bool tutti = valori == ValoriRighe::Tutti;
+                                           QString& Msg, ColonneRighe colonne) {
     Nuovo(testa.Tipo, testa.IvaReg);
     Testa.CopiaCampi(testa);
     Testa.Anno = annoCorrente();
     for (const RigaRicevuta& l : righe) {
         GridRow g = AggiungiRiga();
+        if (colonne == ColonneRighe::Tutte) {
+            const QVariantMap valori = claRicevute::ValoriRiga(l);
+            for (auto v = valori.cbegin(); v != valori.cend(); ++v)
+                if (v.key() != u"Anno" && v.key() != u"Tipo" && v.key() != u"IvaReg" && v.key() != u"NumReg")
+                    (void)g.setValue(v.key(), v.value());
+            continue;
+        }
         (void)g.setValue(u"Codice"_s, l.Codice.isEmpty() ? QVariant() : QVariant(l.Codice));
         (void)g.setValue(u"Descrizione"_s, l.Descrizione);
         (void)g.setValue(u"Importo"_s, QVariant::fromValue(l.Importo));
-        if (tutti || !l.StornoImporto.isZero())
+        if (!l.StornoImporto.isZero())
             (void)g.setValue(u"StornoImporto"_s, QVariant::fromValue(l.StornoImporto));
         if (!l.CodIVA.isEmpty()) (void)g.setValue(u"CodIVA"_s, l.CodIVA);
-        if (tutti || l.NumRegA != 0) {
+        if (l.NumRegA != 0) {
             (void)g.setValue(u"NumRegA"_s, l.NumRegA);
             (void)g.setValue(u"ProgressivoA"_s, l.ProgressivoA);
         }
         (void)g.setValue(u"FlEditoria"_s, l.FlEditoria);
-        if (tutti) {
-            (void)g.setValue(u"EditoriaCV"_s, l.EditoriaCV);
-            (void)g.setValue(u"EditoriaImporto"_s, QVariant::fromValue(l.EditoriaImporto));
-        }
         if (l.DataInizioPeriodo.isValid()) (void)g.setValue(u"DataInizioPeriodo"_s, l.DataInizioPeriodo);
         if (l.DataFinePeriodo.isValid()) (void)g.setValue(u"DataFinePeriodo"_s, l.DataFinePeriodo);
-        if (tutti || l.ProgressivoContratto != 0)
-            (void)g.setValue(u"ProgressivoContratto"_s, l.ProgressivoContratto);
+        if (l.ProgressivoContratto != 0) (void)g.setValue(u"ProgressivoContratto"_s, l.ProgressivoContratto);
     }
     bolloDaRighe_ = true;
     if (!Salva(Msg)) return std::nullopt;
@@ -519,6 +561,19 @@ void DocumentoRicevuta::AggiungiSollecitoInviato(db::Connection& c, int Anno, co
     c.exec(u"UPDATE Ricevute SET SollecitiInviati = ?, SollecitoDaInviare = NULL, SollecitoImporto = ?"_s +
                kChiave,
            QVariantList{Riga + prima, 0} + chiave);
+}
+
+bool DocumentoRicevuta::SegnaPubblicatoWeb(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                           int NumReg) {
+    return c.exec(u"UPDATE Ricevute SET FlWeb = 1, Revisione = COALESCE(Revisione, 0) + 1"_s + kChiave,
+                  {Anno, Tipo, IvaReg, NumReg}) > 0;
+}
+
+bool DocumentoRicevuta::ImpostaPartecipante(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                            int NumReg, const QString& CodFisc) {
+    return c.exec(u"UPDATE Ricevute SET CodFiscPartecipante = ?, Revisione = COALESCE(Revisione, 0) + 1"_s +
+                      kChiave,
+                  {CodFisc, Anno, Tipo, IvaReg, NumReg}) > 0;
 }
 
 QString DocumentoRicevuta::TagliaColonna(const char* Colonna, const QString& Testo) {

@@ -71,28 +71,47 @@ class DocumentoRicevuta : public DocumentoRighe {
     GridRow AggiungiRiga();
 
     // The checks of the header and of the rows added or changed: the fields a
-    // document needs, and the party, payment term and VAT codes it names known.
-    // Lines appended to Msg in the kind's form (without the heading); true when
-    // nothing refuses the document.
+    // document needs, and the party, payment term and VAT codes it names known;
+    // an invoice also its VAT register ("Manca il Registro IVA", first) and a
+    // date whose VAT settlement is printed as final (last). Lines appended to Msg
+    // in the kind's form (without the heading); true when nothing refuses the
+    // document.
     [[nodiscard]] bool Controlla(QString& Msg);
+    // Whether the loaded document may be deleted: false with the refusal in Msg
+    // when it is new, posted (or, an invoice of the in-house management, in a
+    // billing period already posted: "Non è possibile cancellare un documento
+    // contabilizzato!") or sent to the exchange system (MessaggioInviataSdI).
+    [[nodiscard]] bool Eliminabile(QString& Msg);
     // The header's number is given and held by another document of the kind
     // (a new document, or a stored one given another key).
     [[nodiscard]] bool NumeroOccupato();
     // Saves the document (the contract above). ImportoBollo is stored as the
     // header holds it (the window decides whether it is recomputed).
     [[nodiscard]] bool Salva(QString& Msg);
-    // Deletes the loaded document with its rows; a receipt's collected assessment
-    // rows are recomputed without them. A posted document is refused.
+    // Deletes the loaded document with its rows, in one transaction; a receipt's
+    // collected assessment rows are recomputed without them. What Eliminabile
+    // refuses is refused, with its message in Msg.
     [[nodiscard]] bool Elimina(QString& Msg);
+    // How Crea writes its rows: Date, the columns given (a zero amount or number,
+    // an empty text, an invalid date left Null); Tutte, every column of the row
+    // record, zeros and empty texts included, as the record class writes a row.
+    enum class ColonneRighe { Date, Tutte };
     // A new document from code: the header's fields as given (NumReg 0 to be
     // numbered), its rows, the stamp duty computed from them. The number, or
     // nullopt with the lines in Msg and nothing written.
-    // ValoriRighe::Tutti stores every number of a row as given, zeros too (a row
-    // record written whole); SoloDati leaves the zeros of the optional numbers
-    // (write-off, collected assessment row, contract, publishing data) empty.
-    enum class ValoriRighe { SoloDati, Tutti };
     [[nodiscard]] std::optional<int> Crea(const claRicevute& testa, const QVector<RigaRicevuta>& righe,
-                                          QString& Msg, ValoriRighe valori = ValoriRighe::SoloDati);
+                                          QString& Msg, ColonneRighe colonne = ColonneRighe::Date);
+
+    // An invoice sent to the exchange system and not rejected there: a legal
+    // document, never renumbered (the save refuses it) nor deleted.
+    static bool InviataSdI(const claRicevute& d);
+    static const QString& MessaggioInviataSdI();
+    // In the in-house management, whether the billing period of date `data` is
+    // already posted: a month is closed from the 12th of the next one. The
+    // invoice window refuses a new document, or one given another date, in such
+    // a period; the in-house billing makes the invoices of a closed month by
+    // design, so the save does not.
+    static bool PeriodoContabilizzato(const QDate& data);
 
     // The number a new document of the kind and series would take now (the
     // window's proposal): the number the save takes when given none.
@@ -134,6 +153,14 @@ class DocumentoRicevuta : public DocumentoRighe {
     // outcome and delivery forgotten. False when the document is not stored.
     [[nodiscard]] static bool ImpostaInvioSdI(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
                                               int NumReg, const QString& IdInvio, const QDate& Data);
+    // The document marked as published on the continuing-education portal
+    // (FlWeb); its change stamp moves, so that a copy loaded before is refused at
+    // its save. False when the document is not stored.
+    static bool SegnaPubblicatoWeb(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg);
+    // The tax code of the document's participant (CodFiscPartecipante); its
+    // change stamp moves. False when the document is not stored.
+    static bool ImpostaPartecipante(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg,
+                                    const QString& CodFisc);
     // Text cut to the width of column Colonna of Ricevute.
     static QString TagliaColonna(const char* Colonna, const QString& Testo);
     // The progressive of the document's electronic invoice.

@@ -489,6 +489,10 @@ void claRicevute::CopiaCampi(const claRicevute& da) {
     kMappa.copia(*this, da);
 }
 
+QVariantMap claRicevute::ValoriRiga(const RigaRicevuta& riga) {
+    return kMappaRighe.valori(riga);
+}
+
 void claRicevute::InserisciRiga(db::Connection& cn, const RigaRicevuta& riga) {
     db::RecordWriter w(cn, kMappaRighe.tabella());
     kMappaRighe.scrivi(w, riga);

@@ -180,6 +180,8 @@ class claRicevute {
     void CopiaCampi(const claRicevute& da);
     // Inserts a row of RicevuteRighe.
     static void InserisciRiga(db::Connection& cn, const RigaRicevuta& riga);
+    // Every column of a row of RicevuteRighe by its name, as InserisciRiga writes it.
+    static QVariantMap ValoriRiga(const RigaRicevuta& riga);
 
     // The VAT summary as a band of rows held in memory, for the VAT grid.
     GridBand BandaIVA(const QString& key = QStringLiteral("IVA")) const;

@@ -124,9 +124,6 @@ const QString kAvvisoInversione =
 QDate leggiData(const QString& testo) {
     return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
 }
-const QString kInviataSdI =
-    u"Attenzione: la fattura è già stata inviata al Sistema di Interscambio e non può essere cancellata né "
-    "rinumerata."_s;
 
 QString importo(const Amount& a) {
     return a.format(2);
@@ -1746,11 +1743,6 @@ void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla)
     flControlloRighe_ = true;
 }
 
-bool frmFatture::InviataSdI(const claRicevute& d) {
-    // Sent to the exchange system and not rejected: a legal document.
-    return !d.IdInvioSdI.isEmpty() && d.EsitoSdI != u"NS" && d.EsitoSdI != u"SE" && d.EsitoSdI != u"ER";
-}
-
 bool frmFatture::SalvaDocumento() {
     if (stato_ != Stato::Nuovo && stato_ != Stato::Modifica) return false;
     const RunState& r = Globale::Run();
@@ -1799,17 +1791,19 @@ bool frmFatture::SalvaDocumento() {
         Seams::prompt().error(doc.lato().giaInserito);
         return false;
     }
-    // 2. The header: the editor's fields, then the document's rules.
+    // 2. The document's rules (its VAT register first), with the editor's number
+    // after the register.
     QStringList righe;
-    if (ui_->ucoIvaReg->Text().isEmpty()) righe << u"Manca il Registro IVA"_s;
-    if (ui_->txtNReg->text().isEmpty()) righe << u"Manca il Numero di Registrazione"_s;
     if (QString testa; !doc.Controlla(testa)) righe << testa.split(doc.lato().fineRiga);
-    // 3. A VAT period printed as final.
+    if (ui_->txtNReg->text().isEmpty())
+        righe.insert(!righe.isEmpty() && righe.first() == u"Manca il Registro IVA"_s ? 1 : 0,
+                     u"Manca il Numero di Registrazione"_s);
+    // 3. A VAT period printed as final: told on its own, before the rest.
     const QDate data = d.DataReg;
     if (data.isValid() && ControlliPN::ControllaIvaStampata(data)) return false;
-    // 4.-5.
-    if (inHouse() && (numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
-        PeriodoContabilizzato(data, false))
+    // 4.-5. A new document, or one given another date, in a billing period already posted.
+    if ((numRegCaricato_ == 0 || ui_->ucoDataReg->FormattedText() != dataCaricata_) &&
+        DocumentoRicevuta::PeriodoContabilizzato(data))
         righe << u"Periodo di fatturazione già contabilizzato!"_s;
     if (!righe.isEmpty()) {
         Seams::prompt().warning(doc.lato().intestazioneErrori + righe.join(u'\n'));
@@ -1820,8 +1814,8 @@ bool frmFatture::SalvaDocumento() {
     if (!ui_->txtIBAN->text().trimmed().isEmpty() && !banca.CheckIBAN(ui_->txtIBAN->text())) return false;
     // A document sent to the exchange system keeps its number.
     const int chiaveNumero = numRegCaricato_ != 0 ? numRegCaricato_ : numero;
-    if (numRegCaricato_ != 0 && numero != numRegCaricato_ && InviataSdI(d)) {
-        Seams::prompt().warning(kInviataSdI);
+    if (numRegCaricato_ != 0 && numero != numRegCaricato_ && DocumentoRicevuta::InviataSdI(d)) {
+        Seams::prompt().warning(DocumentoRicevuta::MessaggioInviataSdI());
         return false;
     }
     // 7.-8. Warnings.
@@ -1864,24 +1858,21 @@ bool frmFatture::SalvaDocumento() {
 void frmFatture::EliminaDocumento() {
     const GridRow riga = ui_->dbgRicerche->activeRow();
     if (!riga.isValid()) return;
-    const QDate data = riga.value(u"DataReg"_s).toDate();
-    if (riga.value(u"NumPN"_s).toInt() != 0 || PeriodoContabilizzato(data, false)) {
-        Seams::prompt().warning(u"Non è possibile cancellare un documento contabilizzato!"_s);
-        return;
-    }
-    const QString tipo = riga.value(u"Tipo"_s).toString();
-    const int ivaReg = riga.value(u"IvaReg"_s).toInt();
-    const int numero = riga.value(u"NumReg"_s).toInt();
-    claRicevute d;
-    if (!d.Cerca(tipo, ivaReg, numero) && InviataSdI(d)) {
-        Seams::prompt().warning(kInviataSdI);
+    // The document's engine refuses (posted, in a billing period already posted,
+    // sent to the exchange system) before the question, and deletes.
+    DocumentoRicevuta doc(LatoRicevuta::Fatture);
+    const bool caricato = doc.Carica(riga.value(u"Tipo"_s).toString(), riga.value(u"IvaReg"_s).toInt(),
+                                     riga.value(u"NumReg"_s).toInt());
+    QString msg;
+    if (caricato && !doc.Eliminabile(msg)) {
+        Seams::prompt().warning(msg);
         return;
     }
     if (!Seams::prompt().yes(u"Confermi la cancellazione del documento?"_s)) return;
-    db::Connection& c = *Globale::Run().cnAzienda;
-    db::Transaction t(c);
-    DocumentoRicevuta::EliminaDocumento(c, Globale::Run().AnnoCorrente, tipo, ivaReg, numero);
-    t.commit();
+    if (caricato && !doc.Elimina(msg)) {
+        Seams::prompt().warning(msg);
+        return;
+    }
     CercaDocumenti();
 }
 
@@ -1960,10 +1951,7 @@ QString frmFatture::ConfrontaDatiFiscali(const QString& pivaXml, const QString& 
 }
 
 bool frmFatture::PeriodoContabilizzato(const QDate& data, bool conferma) {
-    if (!inHouse() || !data.isValid()) return false;
-    // The period of a month is closed from the 12th of the next month.
-    const QDate undici = QDate(data.year(), data.month(), 1).addMonths(1).addDays(10);
-    if (Seams::today().daysTo(undici) >= 0) return false;
+    if (!DocumentoRicevuta::PeriodoContabilizzato(data)) return false;
     if (conferma && Globale::Run().UtenteCorrente.FlAdmin &&
         Seams::prompt().message(
             u"Attenzione, periodo di fatturazione già contabilizzato.\r\nOGNI VARIAZIONE "

@@ -142,8 +142,6 @@ class frmFatture : public QWidget, public FinestraUtilitaInterne {
     // The Natura of an electronic invoice's row for a VAT code (its type,
     // reverse-charge flag and stored Natura).
     static QString NaturaIVA(const QString& tipo, bool reverseCharge, const QString& natura);
-    // The document went to the exchange system and was not rejected.
-    static bool InviataSdI(const claRicevute& d);
     // False, after its message, for the in-house billing's documents of the
     // working years up to 2018: their electronic invoices are not made here.
     static bool ElaborazioneConsentita();

@@ -1,5 +1,7 @@
 #include "journal/AggiornamentiPN.h"
 
+#include "common/db/Revisione.h"
+
 #include "body/claTabPag.h"
 
 #include <QStringList>
@@ -162,6 +164,24 @@ bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdIn
                u"UPDATE PrimaNotaTesta SET IdInvioCF = ?, PosInvioCF = ? WHERE Anno = ? AND "
                u"NumReg = ?"_s,
                {IdInvioCF, PosInvioCF, Anno, NumReg}) != 0;
+}
+
+bool ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta) {
+    const QVariant nuova = data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate));
+    const QString sql =
+        u"UPDATE PrimaNotaTesta SET DataIvaSospesa = ?, Revisione = COALESCE(Revisione, 0) + 1 "
+        u"WHERE Anno = ? AND NumReg = ? AND "_s;
+    if (letta.isValid()) return c.exec(sql + u"DataIvaSospesa = ?"_s, {nuova, Anno, NumReg, letta}) > 0;
+    return c.exec(sql + u"DataIvaSospesa IS NULL"_s, {nuova, Anno, NumReg}) > 0;
+}
+
+bool ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                    QString& motivo) {
+    if (!db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {Anno, NumReg}, letta,
+                                u"la registrazione nr. "_s + QString::number(NumReg), motivo))
+        return false;
+    c.exec(u"UPDATE PrimaNotaTesta SET Travaso = ? WHERE Anno = ? AND NumReg = ?"_s, {Travaso, Anno, NumReg});
+    return true;
 }
 
 namespace {

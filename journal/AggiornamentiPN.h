@@ -60,6 +60,18 @@ void ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const QStrin
 // The position of the entry's invoice in a file of the invoices communication;
 // false when the entry is gone.
 bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF, int PosInvioCF);
+// The chargeability date of the entry's suspended VAT (a null date clears it),
+// written only when the stored date is still `letta` (the one read with the
+// list; null: none stored). The entry's change stamp moves, so that a copy
+// loaded before is refused at its save. False, nothing written, when the entry
+// is gone or its date changed since.
+bool ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data, const QDate& letta);
+// The transfer mark of the entry (the reference of the document it was linked
+// to), written when the entry's stored stamp is still `letta` (the one read
+// with it): the stamp moves on. Otherwise nothing is written and `motivo` gets
+// the stale-copy refusal of "la registrazione nr. <NumReg>"; false.
+bool ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                    QString& motivo);
 // Each head of year Anno with a VAT register takes the register's side; a head
 // whose register is missing keeps its own. Only the heads whose side differs are
 // written. The journal's save already writes a head on its register's side (and a

@@ -5,6 +5,7 @@
 #include "common/run/ScritturaContabile.h"
 #include "journal/AnagraficaPN.h"
 #include "journal/CollegatiPN.h"
+#include "journal/ControlliPN.h"
 #include "journal/ImportiCollegamento.h"
 #include "journal/claPN.h"
 
@@ -27,6 +28,10 @@ bool ServiziGiornale::ModificaPnCliFor(int NumReg, int Riga, int CliForVecchio, 
 void ServiziGiornale::ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg,
                                          const QString& IDFatturaPA) {
     claPN::ImpostaIDFatturaPA(c, Anno, NumReg, IDFatturaPA);
+}
+
+bool ServiziGiornale::IvaStampataDefinitiva(const QDate& Data) {
+    return ControlliPN::IvaStampataDefinitiva(Data);
 }
 
 Amount ServiziGiornale::ImportoLiquidato(const RigaFinCollegata& riga) {

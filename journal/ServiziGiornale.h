@@ -10,6 +10,7 @@
 class ServiziGiornale : public ServiziPrimaNota {
   public:
     Amount ImportoLiquidato(const RigaFinCollegata& riga) override;
+    bool IvaStampataDefinitiva(const QDate& Data) override;
     bool ContabilizzaOrdine(const ContabilizzazioneOrdine& Ordine, QString& Esito) override;
     bool RicalcolaCollegati(const QVector<RigaFinCollegata>& Righe, QString& Msg) override;
     void CalcolaImportoSaldato(RigaFinCollegata& riga) override;

@@ -452,6 +452,16 @@ void claPN::ImpostaIDFatturaPA(db::Connection& c, int Anno, qint64 NumReg, const
     AggiornamentiPN::ImpostaIDFatturaPA(c, Anno, NumReg, IDFatturaPA);
 }
 
+bool claPN::ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data,
+                                  const QDate& letta) {
+    return AggiornamentiPN::ImpostaDataIvaSospesa(c, Anno, NumReg, data, letta);
+}
+
+bool claPN::ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                           QString& motivo) {
+    return AggiornamentiPN::ImpostaTravaso(c, Anno, NumReg, Travaso, letta, motivo);
+}
+
 bool claPN::ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
                            int PosInvioCF) {
     return AggiornamentiPN::ImpostaInvioCF(c, Anno, NumReg, IdInvioCF, PosInvioCF);

@@ -125,6 +125,10 @@ class claPN {
     static bool ImpostaInvioCF(db::Connection& c, int Anno, int NumReg, const QString& IdInvioCF,
                                int PosInvioCF);
     static void AllineaLatiIva(db::Connection& c, int Anno);
+    static bool ImpostaDataIvaSospesa(db::Connection& c, int Anno, int NumReg, const QDate& data,
+                                      const QDate& letta);
+    static bool ImpostaTravaso(db::Connection& c, int Anno, int NumReg, const QString& Travaso, qint64 letta,
+                               QString& motivo);
     // Adds reference Chiave to the Travaso of the first debit row of entry
     // Anno/NumReg on party CliFor, unless that row already names it as a whole
     // key (a row's Travaso is a run of keys, each beginning with Prefisso) or the

@@ -137,6 +137,9 @@ class DocumentoOrdine : public DocumentoRighe {
     static int NuovoNumero(db::Connection& c, TipoOrdine tipo, int Anno, int Serie);
     // The message of a number the key refused.
     static QString NumeroGiaAssegnato(int NumReg, int Serie);
+    // The number of the order held, as loaded or last written (by the window's
+    // grid too: a new header's number taken at its write); 0 for a new one.
+    int NumeroScritto() const { return numeroCaricato_; }
 
     // The links of the rows of order Anno/Serie/NumReg (of row Progressivo alone
     // when not 0): each row's commitment or assessment row and the entry that
@@ -230,10 +233,10 @@ class DocumentoOrdine : public DocumentoRighe {
     // transaction (with the stamp of the window's load when it is the order
     // held), and saved as the grid wrote it: the row was checked as the user left
     // it (ControllaTestataEditore, ControllaRigaEditore), so the save checks
-    // nothing again and writes no change log. A new header comes with its number
-    // (taken by the window inside the same transaction); a header whose series or
-    // number changed takes them with its rows first (CambiaNumero); a deleted
-    // header goes with its rows (EliminaOrdine).
+    // nothing again and writes no change log. A new header without a number takes
+    // the next one inside the row's transaction (NumeroScritto gives it to the
+    // window); a header whose series or number changed takes them with its rows
+    // first (CambiaNumero); a deleted header goes with its rows (EliminaOrdine).
     qint64 scriviDaEditore(db::Connection& c, const RigaGriglia& riga) override;
 
   private:

@@ -289,13 +289,7 @@ void frmOrdini::collegaEventi() {
     ev.afterRowCancel = [this](GridRow& r) { dbgMandati_AfterRowCancel(r); };
     ev.clickCellButton = [this](GridRow& r, const QString& k) { ApriRicercaCella(r, k); };
     ev.doubleClickRow = [this](GridRow& r) { dbgMandati_DblClick(r); };
-    ev.error = [this](GridError& e) {
-        transazioneNumero_.reset();
-        if (numeroRifiutato())
-            e.handled = true;
-        else
-            Globale::ErroreGriglia(e);
-    };
+    ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
 
     auto& er = dbgRicerca->events();
     er.initializeRow = [this](GridRow& r, bool) { dbgRicerca_InitializeRow(r); };
@@ -1040,10 +1034,6 @@ void frmOrdini::dbgMandati_BeforeRowUpdate(GridRow& r, bool& cancel) {
 }
 
 void frmOrdini::dbgMandati_AfterRowUpdate(GridRow& r) {
-    // The new order is written: its number goes with it.
-    if (transazioneNumero_) transazioneNumero_->commit();
-    transazioneNumero_.reset();
-    numeroPreso_.reset();
     if (mandati()) Globale::AggiornaGriglia(*dbgMandati);
     if (!r.isValid()) return;
     const int anno = intero(r.value(u"Anno"_s)), serie = intero(r.value(u"Serie"_s)),
@@ -1061,8 +1051,6 @@ void frmOrdini::dbgMandati_AfterRowUpdate(GridRow& r) {
 }
 
 void frmOrdini::dbgMandati_AfterRowCancel(GridRow& r) {
-    transazioneNumero_.reset();
-    numeroPreso_.reset();
     Globale::AggiornaGriglia(*dbgMandati);
     if (r.isValid() && !r.isNew()) dbgMandati->model().buffer().rereadRow(r);
 }
@@ -1205,7 +1193,6 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
         }
         if (!finito && !mandati() && intero(r.value(u"NumReg"_s)) != 0)
             txtNumReg->setText(QString::number(intero(r.value(u"NumReg"_s))));
-        if (!finito && testa && r.isNew() && intero(r.value(u"NumReg"_s)) == 0) numeraRiga(r);
     } catch (const std::exception& e) {
         Errori::Registra(e, testi_.finestra + u".BeforeRowUpdate"_s);
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
@@ -1216,36 +1203,13 @@ void frmOrdini::controllaRiga(GridRow& r, bool& cancel) {
     FlNuovaTestata = false;
 }
 
-void frmOrdini::numeraRiga(GridRow& r) {
-    // The transaction stays open until the row is written (AfterRowUpdate) or
-    // refused (the grid's error): the row's own write is a savepoint inside it.
-    db::Connection& c = Globale::ConnessioneEnte();
-    transazioneNumero_ = std::make_unique<db::Transaction>(c);
-    const int serie = intero(r.value(u"Serie"_s));
-    const int numero = DocumentoOrdine::NuovoNumero(c, tipo_.tipo, intero(r.value(u"Anno"_s)), serie);
-    r.setValue(u"NumReg"_s, numero);
-    numeroPreso_ = NumeroPreso{r, numero, serie};
-    if (!mandati()) txtNumReg->setText(QString::number(numero));
-}
-
-bool frmOrdini::numeroRifiutato() {
-    if (!numeroPreso_) return false;
-    const NumeroPreso p = *numeroPreso_;
-    numeroPreso_.reset();
-    // The row keeps its edits; the next attempt takes a fresh number.
-    GridRow r = p.riga;
-    r.setValue(u"NumReg"_s, QVariant());
-    const bool preso =
-        Globale::ConnessioneEnte()
-            .scalar(u"SELECT 1 FROM "_s + tipo_.testa + u" WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s,
-                    {intero(r.value(u"Anno"_s)), p.serie, p.numero})
-            .isValid();
-    if (!preso) return false;
-    Seams::prompt().warning(DocumentoOrdine::NumeroGiaAssegnato(p.numero, p.serie));
-    return true;
-}
-
 void frmOrdini::dbgMandati_WritingRow(GridRow& r, db::Connection& c) {
+    // A new header got its number from the order's save, inside this row's transaction.
+    if (r.band() == BandaTesta && intero(r.value(u"NumReg"_s)) == 0 && documento_->NumeroScritto() != 0) {
+        const int numero = documento_->NumeroScritto();
+        r.setValue(u"NumReg"_s, numero);
+        if (!mandati()) txtNumReg->setText(QString::number(numero));
+    }
     // The deleted-order log gives the number up once it is taken again.
     if (Globale::Ente().FlCancMR && (r.band() == BandaTesta || r.band() == BandaRighe) &&
         Globale::EliminaCancellazione(intero(r.value(u"Anno"_s)), intero(r.value(u"Serie"_s)),

@@ -200,18 +200,6 @@ class frmOrdini : public QWidget {
     // The main grid with no order (its bands laid out).
     void caricaVuoto();
     void dbgMandati_WritingRow(GridRow& r, db::Connection& c);
-    // A new order's number, taken last in the row check inside a transaction
-    // that also holds the row's write; after a failed write, whether the key
-    // refused the number (the message is shown and the row is left to take a
-    // fresh number at the next attempt).
-    void numeraRiga(GridRow& r);
-    bool numeroRifiutato();
-    std::unique_ptr<db::Transaction> transazioneNumero_;
-    struct NumeroPreso {
-        GridRow riga;
-        int numero = 0, serie = 0;
-    };
-    std::optional<NumeroPreso> numeroPreso_;
     // The residual still to be ordered for a detail row (the proposal of its amount).
     std::optional<Amount> residuoRiga(GridRow& r);
     void controllaRiga(GridRow& r, bool& cancel);

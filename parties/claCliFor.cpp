@@ -7,6 +7,7 @@
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/DopoTransazione.h"
+#include "common/db/Revisione.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -161,7 +162,7 @@ const QString& selezione() {
         for (const Numero& n : kNumeri) c << colonna(n.colonna);
         for (const Flag& f : kFlagCliFor) c << colonna(f.colonna);
         for (const PercentualeCliFor& p : kPercentualiCliFor) c << colonna(p.colonna);
-        c << u"DataNascita"_s;
+        c << u"DataNascita"_s << u"Revisione"_s;
         return u"SELECT "_s + c.join(u", "_s) + u" FROM CliFor"_s;
     }();
     return sql;
@@ -182,6 +183,7 @@ void leggiRiga(claCliFor& s, const db::Query& q) {
     for (const Flag& f : kFlagCliFor) s.*(f.membro) = q.integer(i++) != 0;
     for (const PercentualeCliFor& p : kPercentualiCliFor) s.*(p.membro) = q.amount(i++);
     s.DataNascita = q.date(u"DataNascita"_s);
+    s.Revisione = db::LeggiRevisione(q);
     if (claCliFor::EnteKUVAS()) s.CodiceIscrizione = codiceIscrizione;
     s.NumIscr = s.NumIscrizione;
     s.RagSocExt =
@@ -395,6 +397,17 @@ claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Conne
             });
             return EsitoAggiorna::NonScritto;
         }
+        std::optional<qint64> revisione;
+        if (!flNuovo) {
+            // A subject saved by another session since this one was read is not written over.
+            QString motivo;
+            revisione = db::ControllaRevisione(c, u"CliFor"_s, u"Codice = ?"_s, {codice}, Revisione,
+                                               u"l'anagrafica nr."_s + QString::number(codice), motivo);
+            if (!revisione) {
+                db::DopoTransazione(c, [motivo] { Seams::prompt().error(motivo); });
+                return EsitoAggiorna::NonScritto;
+            }
+        }
         const int prima = Codice, progressivo = Progressivo;
         Codice = codice != 0 ? codice : static_cast<int>(NuovoCodice(c));
         try {
@@ -406,6 +419,7 @@ claCliFor::EsitoAggiorna claCliFor::Aggiorna(bool flNuovo, int codice, db::Conne
             else
                 w.update(u"Codice = ?"_s, {Codice});
             t.commit();
+            if (revisione) Revisione = *revisione;
         } catch (...) {
             // Nothing was written: the fields keep what the caller gave.
             Codice = prima;
@@ -443,14 +457,17 @@ int claCliFor::AggiornaProvince(db::Connection& c) {
         if (!p.isEmpty()) aggiornare.append({q.integer(u"Codice"_s), p});
     }
     for (const auto& [codice, provincia] : aggiornare)
-        c.exec(u"UPDATE CliFor SET Provincia = ? WHERE Codice = ?"_s, {provincia, codice});
+        c.exec(u"UPDATE CliFor SET Provincia = ?, Revisione = COALESCE(Revisione, 0) + 1 WHERE Codice = ?"_s,
+               {provincia, codice});
     t.commit();
     return int(aggiornare.size());
 }
 
 void claCliFor::ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita) {
-    c.exec(u"UPDATE CliFor SET Mastro = ?, Conto = ?, Partita = ? WHERE Codice = ?"_s,
-           {Mastro, Conto, Partita, Codice});
+    c.exec(
+        u"UPDATE CliFor SET Mastro = ?, Conto = ?, Partita = ?, Revisione = COALESCE(Revisione, 0) + 1 "
+        u"WHERE Codice = ?"_s,
+        {Mastro, Conto, Partita, Codice});
 }
 
 void claCliFor::ImpostaCodiceIscrizione(db::Connection& c, int Codice, const QString& CodiceIscrizione) {
@@ -694,8 +711,10 @@ bool claCliFor::AggiornaIscrittiKUVAS(const std::function<void(const QString&)>&
         s.FlIscrittoPraticanti = ambito == 0;
         s.Settori = settore(livello, ambito);
         if (s.Aggiorna(nuovo, nuovo ? 0 : s.Codice, &c) != EsitoAggiorna::Scritto) return false;
-        c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s,
-               {tagliaA(u"CodiceIscrizione"_s, codiceIscrizione), s.Codice});
+        c.exec(
+            u"UPDATE CliFor SET CodiceIscrizione = ?, Revisione = COALESCE(Revisione, 0) + 1 WHERE "
+            u"Codice = ?"_s,
+            {tagliaA(u"CodiceIscrizione"_s, codiceIscrizione), s.Codice});
         t.commit();
 
         if (oDenominazione) oDenominazione(descrizione);

@@ -62,6 +62,8 @@ class claCliFor {
     QString TitoloOnorifico;
     QDate DataNascita;  // invalid: unknown
     QString CodStatoNascita;
+    // The subject's change stamp as read (common/db/Revisione.h); 0 for a new one.
+    qint64 Revisione = 0;
 
     // Width of column RagSoc, set by Cerca and CercaMulti: importers compare the
     // first RagSocLen characters of a name from another system with RagSoc.
@@ -102,7 +104,11 @@ class claCliFor {
     enum class EsitoAggiorna { Scritto, NonScritto };
     // Writes the fields, all or nothing. flNuovo: a new row with Codice (when not
     // 0) or the next code, stored in the Codice field; otherwise the row with that
-    // Codice is updated ("...(record non trovato)!" when there is none).
+    // Codice is updated ("...(record non trovato)!" when there is none). An update
+    // of a subject saved since it was read (its stamp moved past Revisione) is
+    // refused with "Attenzione, l'anagrafica nr.<Codice> è stata modificata dopo il
+    // caricamento: ricaricarla prima di salvare.", nothing written; otherwise the
+    // stamp moves and Revisione keeps the new one.
     [[nodiscard]] EsitoAggiorna Aggiorna(bool flNuovo, int Codice, db::Connection* cn = nullptr);
 
     // Empties the fields, except RagSocExt, the default financial account, the
@@ -116,9 +122,11 @@ class claCliFor {
     // between its last "(" and its last ")" when these stand three apart; empty otherwise.
     static QString ProvinciaDaLocalita(const QString& localita);
     // Sets Provincia from Localita on the subjects whose province is empty, in one
-    // transaction on c (inside the caller's when one is open); the subjects written.
+    // transaction on c (inside the caller's when one is open); the subjects written
+    // (their change stamps move).
     static int AggiornaProvince(db::Connection& c);
-    // Sets the subject's account, on c and inside the caller's transaction.
+    // Sets the subject's account, on c and inside the caller's transaction; the
+    // subject's change stamp moves.
     static void ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita);
     // Sets the subject's register code (CodiceIscrizione), on c and inside the
     // caller's transaction.

@@ -2,8 +2,9 @@
 
 #include "common/db/Db.h"
 #include "common/run/DllCalls.h"
+#include "common/run/Errors.h"
 #include "common/run/RunState.h"
-#include "common/values/NumToWord.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "invoices/claRicevute.h"
 
 #include <QDateTime>
@@ -27,14 +28,12 @@ int Registra(db::Connection& cn, const Versamento& v) {
     db::Transaction t(cn);
     int numero = 0;
     if (v.ConRicevuta) {
-        const int anno = Globale::Run().AnnoCorrente;
-        numero = claRicevute(&cn).MaxNumReg(u"R"_s, v.Serie) + 1;
+        // The receipt through its engine (its rules, its number), its row written
+        // whole as the receipts of the contributions have always been.
         const QString testo = v.Testo.left(255);
         claRicevute r(&cn);
-        r.Anno = anno;
         r.Tipo = u"R"_s;
         r.IvaReg = v.Serie;
-        r.NumReg = numero;
         r.DataReg = v.Data;
         r.Mastro = v.Mastro;
         r.Conto = v.Conto;
@@ -43,20 +42,17 @@ int Registra(db::Connection& cn, const Versamento& v) {
         r.CliFor = v.CliFor;
         r.Imponibile = v.Importo;
         r.Totale = v.Importo;
-        r.TotaleInLettere = NumToWord::ImportoInLettere(v.Importo).left(255);
-        r.InsData = QDateTime::currentDateTime();
-        r.InsUtente = Globale::Run().UtenteCorrente.Nome;
-        r.InsComputer = DllCalls::GetNomeComputer(12);
-        r.Inserisci();
         RigaRicevuta riga;
-        riga.Anno = anno;
         riga.Tipo = r.Tipo;
         riga.IvaReg = v.Serie;
-        riga.NumReg = numero;
         riga.Codice = v.Codice;
         riga.Descrizione = testo;
         riga.Importo = v.Importo;
-        claRicevute::InserisciRiga(cn, riga);
+        DocumentoRicevuta d(LatoRicevuta::Ricevute, &cn);
+        QString msg;
+        const std::optional<int> n = d.Crea(r, {riga}, msg, DocumentoRicevuta::ColonneRighe::Tutte);
+        if (!n) throw InfrastructureError(msg.trimmed());
+        numero = *n;
     }
     db::RecordWriter(cn, u"CliForContributi"_s)
         .set(u"CliFor"_s, v.CliFor)

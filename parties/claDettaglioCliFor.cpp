@@ -5,6 +5,7 @@
 #include "body/Sincronizzazione.h"
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/db/Revisione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Amount.h"
@@ -330,11 +331,23 @@ claDettaglioCliFor::Esito claDettaglioCliFor::SalvaAnagrafica(db::Connection* cn
 
 claDettaglioCliFor::Esito claDettaglioCliFor::Scrivi(db::Connection* cn) {
     int codice = 0;
+    std::optional<qint64> revisione;
     try {
         db::Connection& c = Globale::ConnessioneEnte(cn);
         db::Transaction t(c);
         codice = Nuovo ? static_cast<int>(claCliFor::NuovoCodice(c))
                        : static_cast<int>(numeroCasella(testo(u"Codice"_s)).value_or(0));
+        if (!Nuovo) {
+            const int memorizzato = CodiceOriginale != 0 ? CodiceOriginale : codice;
+            QString motivo;
+            revisione = db::ControllaRevisione(c, u"CliFor"_s, u"Codice = ?"_s, {memorizzato}, Revisione,
+                                               u"l'anagrafica nr."_s + QString::number(memorizzato), motivo);
+            if (!revisione) {
+                t.rollback();
+                Seams::prompt().error(motivo);
+                return Esito::Rifiutato;
+            }
+        }
         const QVariantHash valori = ValoriColonne(codice);
         db::RecordWriter w(c, u"CliFor"_s);
         for (auto it = valori.cbegin(); it != valori.cend(); ++it) w.set(it.key(), it.value());
@@ -358,6 +371,7 @@ claDettaglioCliFor::Esito claDettaglioCliFor::Scrivi(db::Connection* cn) {
         return Esito::Rifiutato;
     }
     Codice = codice;
+    if (revisione) Revisione = *revisione;
     Testi.insert(u"Codice"_s, QString::number(codice));
     if (claSincro::CtrlTabellaSincro(u"CliFor"_s, 1)) claSincro::SincronizzaTabella(u"CliFor"_s, codice);
     return Esito::Superato;

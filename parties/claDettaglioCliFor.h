@@ -50,6 +50,9 @@ class claDettaglioCliFor {
     bool Nuovo = false;
     // The code of the row being changed (not read in new mode).
     int CodiceOriginale = 0;
+    // The change stamp of that row as shown (common/db/Revisione.h): a row saved
+    // since is refused at the write, which then keeps the new stamp here.
+    qint64 Revisione = 0;
 
     QString testo(const QString& colonna) const { return Testi.value(colonna); }
     bool flag(const QString& colonna) const { return Flag.value(colonna); }

@@ -1,6 +1,7 @@
 #include "registers/claBeneMobile.h"
 
 #include "common/db/Db.h"
+#include "common/db/Revisione.h"
 #include "common/report/NomiLayout.h"
 #include "common/run/RunState.h"
 #include "common/values/Arrotondamenti.h"
@@ -54,7 +55,7 @@ QString claBeneMobile::ControllaScheda(const Scheda& s, int annoLavoro) {
     return m;
 }
 
-claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection* cn) const {
+claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection* cn, QString* motivo) {
     db::Connection& c = Globale::ConnessioneEnte(cn);
     db::Transaction t(c);
     db::Query q =
@@ -63,6 +64,16 @@ claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection*
     const QString categoria = esiste ? q.text(0) : QString();
     q = db::Query();
     if (esiste && inserimento) return EsitoSalva::Duplicato;
+    std::optional<qint64> revisione;
+    if (esiste) {
+        QString m;
+        revisione = db::ControllaRevisione(c, u"BeniMobili"_s, u"Anno = ? AND Codice = ?"_s, {Anno, Codice},
+                                           Revisione, u"il bene "_s + Codice, m, db::Genere::Maschile);
+        if (!revisione) {
+            if (motivo) *motivo = m;
+            return EsitoSalva::Modificato;
+        }
+    }
     db::RecordWriter w(c, u"BeniMobili"_s);
     // The key is written only with a new row; the category (indexed) only when it
     // changed, so that a card saved as it was leaves its index entry alone.
@@ -81,6 +92,7 @@ claBeneMobile::EsitoSalva claBeneMobile::Salva(bool inserimento, db::Connection*
     else
         w.insert();
     t.commit();
+    if (revisione) Revisione = *revisione;
     return EsitoSalva::Salvato;
 }
 
@@ -88,7 +100,7 @@ std::optional<claBeneMobile> claBeneMobile::Carica(int Anno, const QString& Codi
     db::Query q = Globale::ConnessioneEnte(cn).query(
         u"SELECT Anno, Codice, Denominazione, Categoria, Descrizione, Ubicazione, Stato, Quantita, DataAcq, "
         u"ImportoAcq, DataCar, Carico, MotivoCarico, DataSca, Scarico, MotivoScarico, Consegnatario, "
-        u"Utilizzatore, FlComodato FROM BeniMobili WHERE Anno = ? AND Codice = ?"_s,
+        u"Utilizzatore, FlComodato, Revisione FROM BeniMobili WHERE Anno = ? AND Codice = ?"_s,
         {Anno, Codice});
     if (!q.next()) return std::nullopt;
     claBeneMobile b;
@@ -111,6 +123,7 @@ std::optional<claBeneMobile> claBeneMobile::Carica(int Anno, const QString& Codi
     b.Consegnatario = q.text(16);
     b.Utilizzatore = q.text(17);
     b.FlComodato = q.integer(18) != 0;
+    b.Revisione = db::LeggiRevisione(q);
     return b;
 }
 

@@ -28,6 +28,8 @@ struct claBeneMobile {
     qint64 Scarico = 0;
     QString MotivoScarico, Consegnatario, Utilizzatore;
     bool FlComodato = false;
+    // The card's change stamp as read (common/db/Revisione.h).
+    qint64 Revisione = 0;
 
     bool operator==(const claBeneMobile&) const = default;
 
@@ -44,10 +46,14 @@ struct claBeneMobile {
     // The card's messages, each followed by a line break; empty when it may be saved.
     static QString ControllaScheda(const Scheda& s, int annoLavoro);
 
-    enum class EsitoSalva { Salvato, Duplicato };
+    enum class EsitoSalva { Salvato, Duplicato, Modificato };
     // Inserted (`inserimento`: refused when the key exists) or updated, every
-    // column from the record but the key (and the category when unchanged).
-    [[nodiscard]] EsitoSalva Salva(bool inserimento, db::Connection* cn = nullptr) const;
+    // column from the record but the key (and the category when unchanged). A
+    // stored card saved since this one was read (its stamp moved) is refused,
+    // nothing written: Modificato, with "Attenzione, il bene <Codice> è stato
+    // modificato dopo il caricamento: ricaricarlo prima di salvare." in motivo.
+    // An update moves the stamp and keeps the new one in Revisione.
+    [[nodiscard]] EsitoSalva Salva(bool inserimento, db::Connection* cn = nullptr, QString* motivo = nullptr);
     static std::optional<claBeneMobile> Carica(int Anno, const QString& Codice, db::Connection* cn = nullptr);
 
     // One depreciation row as the page edits it (empty cells as 0).

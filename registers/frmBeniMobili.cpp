@@ -367,6 +367,7 @@ claBeneMobile frmBeniMobili::scheda() const {
     b.Consegnatario = ui_->txtConsegnatario->text();
     b.Utilizzatore = ui_->txtUtilizzatore->text();
     b.FlComodato = ui_->chkComodato->isChecked();
+    b.Revisione = revisioneBene_;
     return b;
 }
 
@@ -462,11 +463,18 @@ void frmBeniMobili::salva() {
         Seams::prompt().warning(u"Attenzione, la riga contiene errori:\r\n"_s + messaggi);
         return;
     }
-    const claBeneMobile b = scheda();
-    if (b.Salva(inserimento_) == claBeneMobile::EsitoSalva::Duplicato) {
+    claBeneMobile b = scheda();
+    QString motivo;
+    const claBeneMobile::EsitoSalva esito = b.Salva(inserimento_, nullptr, &motivo);
+    if (esito == claBeneMobile::EsitoSalva::Duplicato) {
         Seams::prompt().error(u"Attenzione: Codice già inserito"_s);
         return;
     }
+    if (esito == claBeneMobile::EsitoSalva::Modificato) {
+        Seams::prompt().error(motivo);
+        return;
+    }
+    revisioneBene_ = b.Revisione;
     CaricaElenco();
     inserimento_ = true;
     posiziona(b.Categoria, b.Codice);
@@ -537,6 +545,7 @@ void frmBeniMobili::apriBene(const GridRow& r) {
     ui_->fraScheda->setEnabled(false);
     annoBene_ = b->Anno;
     codiceBene_ = b->Codice;
+    revisioneBene_ = b->Revisione;
     if (b->FlComodato)
         t.setTabEnabled(kAmmortamento, false);
     else

@@ -82,6 +82,7 @@ class frmBeniMobili : public QWidget {
     bool sospendiRicalcolo_ = false;
     int annoBene_ = 0;
     QString codiceBene_;
+    qint64 revisioneBene_ = 0;  // the stamp of the card opened
 };
 
 void RegistraFinestraBeniMobili();

@@ -18,6 +18,7 @@
 #include "common/values/TestoEuro.h"
 #include "common/values/Valori.h"
 #include "comms/FileCSV.h"
+#include "journal/claPN.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -836,11 +837,7 @@ QString CollegaRegistrazione(db::Connection& c, int anno, int numReg, const QStr
         if (n != 1) return u"Errore durante la selezione della registrazione!"_s;
         db::Transaction tr(c);
         QString motivo;
-        if (!db::ControllaRevisione(c, u"PrimaNotaTesta"_s, u"Anno = ? AND NumReg = ?"_s, {anno, numReg},
-                                    revisione, u"la registrazione nr. "_s + QString::number(numReg), motivo))
-            return motivo;
-        c.exec(u"UPDATE PrimaNotaTesta SET Travaso = ? WHERE Anno = ? AND NumReg = ?"_s,
-               {numeroProgressivo, anno, numReg});
+        if (!claPN::ImpostaTravaso(c, anno, numReg, numeroProgressivo, revisione, motivo)) return motivo;
         tr.commit();
         return {};
     } catch (const std::exception& e) {

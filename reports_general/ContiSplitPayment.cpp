@@ -1,5 +1,6 @@
 #include "reports_general/ContiSplitPayment.h"
 
+#include "charts/claPdcF.h"
 #include "common/db/Db.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -13,70 +14,13 @@ namespace ContiSplitPayment {
 
 namespace {
 
-// A refusal that rolls the transaction back after its message.
-struct Mancante {
-    QString testo;
-};
+const QString kChiaveSplitF = u"Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
 
-const QString kChiaveF = u"Tipo = ? AND Titolo = ? AND Categoria = ? AND Capitolo = ? AND Voce = ?"_s;
-const QString kChiaveEP = u"Mastro = ? AND Conto = ? AND Partita = ?"_s;
-
-// Every column of one row, or nothing.
-std::optional<QVariantMap> leggi(db::Connection& c, const QString& tabella, const QString& chiave,
-                                 const QVariantList& valori) {
-    db::Query q = c.query(u"SELECT * FROM "_s + tabella + u" WHERE "_s + chiave, valori);
+// The description of the account of the code given, or nothing.
+std::optional<QString> descrizioneContoF(db::Connection& c, const QVariantList& chiave) {
+    db::Query q = c.query(u"SELECT Descrizione FROM PianoDeiContiF WHERE "_s + kChiaveSplitF, chiave);
     if (!q.next()) return std::nullopt;
-    QVariantMap m;
-    for (int i = 0; i < q.columnCount(); ++i) m.insert(q.columnName(i), q.value(i));
-    return m;
-}
-
-// The value of a column whatever the case the database reports its name in.
-QVariant campo(const QVariantMap& m, const QString& nome) {
-    for (auto it = m.begin(); it != m.end(); ++it)
-        if (it.key().compare(nome, Qt::CaseInsensitive) == 0) return it.value();
-    return {};
-}
-
-void imposta(QVariantMap& m, const QString& nome, const QVariant& v) {
-    for (auto it = m.begin(); it != m.end(); ++it)
-        if (it.key().compare(nome, Qt::CaseInsensitive) == 0) {
-            it.value() = v;
-            return;
-        }
-    m.insert(nome, v);
-}
-
-void inserisci(db::Connection& c, const QString& tabella, const QVariantMap& m) {
-    db::RecordWriter w(c, tabella);
-    for (auto it = m.begin(); it != m.end(); ++it) w.set(it.key(), it.value());
-    w.insert();
-}
-
-QVariantList chiaveF(const QVariantMap& m) {
-    return {campo(m, u"Tipo"_s), campo(m, u"Titolo"_s), campo(m, u"Categoria"_s), campo(m, u"Capitolo"_s),
-            campo(m, u"Voce"_s)};
-}
-
-QVariantList collegamentoEP(const QVariantMap& f) {
-    return {campo(f, u"Mastro"_s), campo(f, u"Conto"_s), campo(f, u"Partita"_s)};
-}
-
-void collegaEP(QVariantMap& f, const QVariantList& ep) {
-    imposta(f, u"Mastro"_s, ep.value(0));
-    imposta(f, u"Conto"_s, ep.value(1));
-    imposta(f, u"Partita"_s, ep.value(2));
-}
-
-void gemello(QVariantMap& f, const QVariantList& k) {
-    static const QStringList nomi = {u"PdGTipo"_s, u"PdGTitolo"_s, u"PdGCategoria"_s, u"PdGCapitolo"_s,
-                                     u"PdGVoce"_s};
-    for (int i = 0; i < nomi.size(); ++i) imposta(f, nomi[i], k.value(i));
-}
-
-void collegaF(QVariantMap& ep, const QVariantList& k) {
-    static const QStringList nomi = {u"Tipo"_s, u"Titolo"_s, u"Categoria"_s, u"Capitolo"_s, u"Voce"_s};
-    for (int i = 0; i < nomi.size(); ++i) imposta(ep, nomi[i], k.value(i));
+    return q.value(0).toString();
 }
 
 }  // namespace
@@ -105,9 +49,8 @@ std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int n, cons
     const Capitolo& m = *modello;
     try {
         const QVariantList nuovoE{u"E"_s, m.Titolo, m.Categoria, n, m.Voce};
-        if (auto esiste = leggi(c, u"PianoDeiContiF"_s, kChiaveF, nuovoE)) {
-            prompt.error(u"Attenzione, esiste già un conto con il capitolo indicato ("_s +
-                         campo(*esiste, u"Descrizione"_s).toString() + u")!"_s);
+        if (auto esiste = descrizioneContoF(c, nuovoE)) {
+            prompt.error(u"Attenzione, esiste già un conto con il capitolo indicato ("_s + *esiste + u")!"_s);
             return std::nullopt;
         }
         {
@@ -127,58 +70,10 @@ std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int n, cons
         }
         if (!prompt.yes(u"Confermi la creazione dei nuovi conti 'IVA Split Payment'?"_s)) return std::nullopt;
 
-        db::Transaction tr(c);
-        try {
-            const QVariantList chiaveModello{u"E"_s, m.Titolo, m.Categoria, m.Capitolo, m.Voce};
-            auto entrata = leggi(c, u"PianoDeiContiF"_s, kChiaveF, chiaveModello);
-            if (!entrata) throw Mancante{u"Attenzione, conto di partenza mancante!"_s};
-            const QVariantList epModello = collegamentoEP(*entrata);
-            imposta(*entrata, u"Capitolo"_s, n);
-            imposta(*entrata, u"Descrizione"_s, descrizione);
-            collegaEP(*entrata, {QVariant(), QVariant(), QVariant()});
-            gemello(*entrata, {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
-            imposta(*entrata, u"FlNoPdGAuto"_s, true);
-            inserisci(c, u"PianoDeiContiF"_s, *entrata);
-
-            auto passivo = leggi(c, u"PianoDeiContiEP"_s, kChiaveEP, epModello);
-            if (!passivo) throw Mancante{u"Attenzione, conto passivo mancante!"_s};
-            imposta(*passivo, u"Partita"_s, n);
-            imposta(*passivo, u"Descrizione"_s, descrizione);
-            collegaF(*passivo, nuovoE);
-            inserisci(c, u"PianoDeiContiEP"_s, *passivo);
-            const QVariantList nuovoPassivo = collegamentoEP(*passivo);
-
-            const QVariantList chiaveUscita{u"U"_s, m.Titolo, m.Categoria, m.Capitolo, m.Voce};
-            auto uscita = leggi(c, u"PianoDeiContiF"_s, kChiaveF, chiaveUscita);
-            if (!uscita) throw Mancante{u"Attenzione, conto di uscita mancante!"_s};
-            const QVariantList epUscita = collegamentoEP(*uscita);
-            imposta(*uscita, u"Capitolo"_s, n);
-            imposta(*uscita, u"Descrizione"_s, descrizione);
-            collegaEP(*uscita, {QVariant(), QVariant(), QVariant()});
-            gemello(*uscita, nuovoE);
-            imposta(*uscita, u"FlNoPdGAuto"_s, true);
-            inserisci(c, u"PianoDeiContiF"_s, *uscita);
-            const QVariantList nuovoU = chiaveF(*uscita);
-
-            auto attivo = leggi(c, u"PianoDeiContiEP"_s, kChiaveEP, epUscita);
-            if (!attivo) throw Mancante{u"Attenzione, conto attivo mancante!"_s};
-            imposta(*attivo, u"Partita"_s, n);
-            imposta(*attivo, u"Descrizione"_s, descrizione);
-            collegaF(*attivo, nuovoU);
-            inserisci(c, u"PianoDeiContiEP"_s, *attivo);
-            const QVariantList nuovoAttivo = collegamentoEP(*attivo);
-
-            c.exec(
-                u"UPDATE PianoDeiContiF SET Mastro = ?, Conto = ?, Partita = ?, PdGTipo = ?, PdGTitolo = ?, "
-                u"PdGCategoria = ?, PdGCapitolo = ?, PdGVoce = ? WHERE "_s +
-                    kChiaveF,
-                nuovoPassivo + nuovoU + nuovoE);
-            c.exec(u"UPDATE PianoDeiContiF SET Mastro = ?, Conto = ?, Partita = ? WHERE "_s + kChiaveF,
-                   nuovoAttivo + nuovoU);
-            tr.commit();
-        } catch (const Mancante& e) {
-            tr.rollback();
-            prompt.error(e.testo);
+        const QString rifiuto =
+            claPdcF::CreaContiSplitPayment(c, m.Titolo, m.Categoria, m.Capitolo, m.Voce, n, descrizione);
+        if (!rifiuto.isEmpty()) {
+            prompt.error(rifiuto);
             return std::nullopt;
         }
         prompt.info(u"Conti creati correttamente"_s);

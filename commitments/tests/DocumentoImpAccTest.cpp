@@ -279,6 +279,27 @@ TEST_P(DocumentoImpAccTest, DeletionIsRefusedWhileAnOrderPointsAtARow) {
     EXPECT_TRUE(d.FlNuovo);
 }
 
+// An assessment linked to a PagoPA debt position is not deleted, by any caller.
+TEST_P(DocumentoImpAccTest, AnAssessmentLinkedToPagoPAIsNotDeleted) {
+    testa(u"Accertamenti"_s, 2025, 6);
+    riga(u"AccertamentiRighe"_s, 2025, 6, 1, euro(10));
+    c().exec(u"UPDATE Accertamenti SET IUV = '01234567890123456' WHERE NumReg = 6"_s);
+    DocumentoImpAcc d(Lato::Accertamenti);
+    ASSERT_TRUE(d.Carica(2025, 6));
+    QString msg;
+    EXPECT_FALSE(d.Elimina(msg));
+    EXPECT_EQ(msg,
+              u"Attenzione, l'Accertamento è collegato ad una posizione debitoria PagoPA e non può essere "
+              u"eliminato!"_s);
+    EXPECT_EQ(conta(u"Accertamenti"_s), 1);
+    EXPECT_EQ(conta(u"AccertamentiRighe"_s), 1);
+
+    c().exec(u"UPDATE Accertamenti SET IUV = NULL WHERE NumReg = 6"_s);
+    msg.clear();
+    ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
+    EXPECT_EQ(conta(u"Accertamenti"_s), 0);
+}
+
 // A row's deletion refusals, asked of the document before any question: a row
 // an order points at, and an assessment's row from the member register or its
 // web service.

@@ -1,5 +1,6 @@
 #include "common/db/Revisione.h"
 
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 
 using namespace Qt::StringLiterals;
@@ -19,9 +20,14 @@ std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, 
                                          const QVariantList& chiave, qint64 caricata,
                                          const QString& documento, QString& motivo, Genere genere) {
     const QString dove = u" FROM "_s + tabella + u" WHERE "_s + condizione;
+    // A table without the change's user and time (a party, an asset) names neither.
+    const bool chiQuando =
+        Catalogo::column(tabella, u"ModUtente"_s) && Catalogo::column(tabella, u"ModData"_s);
     qint64 memorizzata = 0;
     {
-        Query q = c.query(u"SELECT Revisione, ModData, ModUtente"_s + dove + c.dialect().forUpdate(), chiave);
+        Query q = c.query((chiQuando ? u"SELECT Revisione, ModData, ModUtente"_s : u"SELECT Revisione"_s) +
+                              dove + c.dialect().forUpdate(),
+                          chiave);
         if (!q.next()) {
             motivo = u"Attenzione, "_s + documento + u" inesistente!"_s;
             return std::nullopt;
@@ -29,11 +35,14 @@ std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, 
         memorizzata = LeggiRevisione(q);
         if (memorizzata != caricata) {
             const bool f = genere == Genere::Femminile;
-            const QDateTime quando = q.dateTime(u"ModData"_s);
+            QString chi;
+            if (chiQuando) {
+                const QDateTime quando = q.dateTime(u"ModData"_s);
+                chi = u" da "_s + q.text(u"ModUtente"_s).trimmed() + u" il "_s +
+                      (quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString());
+            }
             motivo = u"Attenzione, "_s + documento +
-                     (f ? u" è stata modificata da "_s : u" è stato modificato da "_s) +
-                     q.text(u"ModUtente"_s).trimmed() + u" il "_s +
-                     (quando.isValid() ? quando.toString(u"dd/MM/yyyy HH:mm:ss"_s) : QString()) +
+                     (f ? u" è stata modificata"_s : u" è stato modificato"_s) + chi +
                      (f ? u" dopo il caricamento: ricaricarla prima di salvare."_s
                         : u" dopo il caricamento: ricaricarlo prima di salvare."_s);
             return std::nullopt;

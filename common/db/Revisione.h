@@ -43,8 +43,9 @@ qint64 LeggiRevisione(const Query& q);
 // in `Revisione`. Otherwise nothing is written and `motivo` gets the refusal:
 // "Attenzione, <documento> è stata modificata da <ModUtente> il <ModData> dopo il
 // caricamento: ricaricarla prima di salvare." (the masculine form for
-// Genere::Maschile), or "Attenzione, <documento> inesistente!" when the row is
-// gone.
+// Genere::Maschile; a table without the columns ModUtente and ModData says
+// neither: "Attenzione, <documento> è stata modificata dopo il caricamento: ..."),
+// or "Attenzione, <documento> inesistente!" when the row is gone.
 std::optional<qint64> ControllaRevisione(Connection& c, const QString& tabella, const QString& condizione,
                                          const QVariantList& chiave, qint64 caricata,
                                          const QString& documento, QString& motivo,

@@ -580,6 +580,13 @@ class ServiziPrimaNota {
         return false;
     }
 
+    // Whether the VAT settlement of the period of date Data is printed as final
+    // (no entry of the period may then be changed); false without a journal.
+    virtual bool IvaStampataDefinitiva(const QDate& Data) {
+        (void)Data;
+        return false;
+    }
+
     // The writes of the commitments and orders into journal entries, each on the
     // caller's connection and transaction (the caller's correction is all or
     // nothing with them).

@@ -13,6 +13,7 @@
 #include "common/widgets/Grid.h"
 #include "elaborations_window/tests/ProvaElaboraIva.h"
 #include "elaborations_window/widgets/PaginaIvaSospesa.h"
+#include "journal/claPN.h"
 #include "parties/ucoCliFor.h"
 
 #include <QApplication>
@@ -179,6 +180,31 @@ TEST_P(IvaSospesa, DatesCheckedConfirmedOnSettledPeriodsAndWritten) {
     clicca(p->ucoToolbarIvaS, u"Salva"_s);
     EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(incasso(2024, 3), QDate(2024, 10, 2));
+}
+
+TEST_P(IvaSospesa, AJournalCopyLoadedBeforeTheDateIsSetIsRefusedAtItsSave) {
+    claPN caricata;
+    ASSERT_EQ(caricata.Carica(2024, 4), EsitoPN::Fatto);
+    ::frmElabora f;
+    mostra(f, 22);
+    PaginaIvaSospesa* p = PaginaIvaSospesa::DellaFinestra(f);
+    ASSERT_NE(p, nullptr);
+    clicca(p->ucoToolbarIvaS, u"Trova"_s);
+    digitaData(*p, 4, u"20/05/2024"_s);
+    clicca(p->ucoToolbarIvaS, u"Salva"_s);
+    ASSERT_EQ(incasso(2024, 4), QDate(2024, 5, 20)) << prompt_->texts().join(u" | "_s).toStdString();
+
+    // The journal's copy, loaded before the date was set, would write it back to none.
+    caricata.Testa().Descrizione = u"Altra descrizione"_s;
+    QString msg;
+    EXPECT_EQ(caricata.Salva(msg), EsitoPN::Fallito);
+    EXPECT_TRUE(msg.startsWith(u"Attenzione, la registrazione nr.4 è stata modificata da "_s))
+        << msg.toStdString();
+    EXPECT_EQ(incasso(2024, 4), QDate(2024, 5, 20));
+    // Reloaded, it saves and keeps the date.
+    claPN ricaricata;
+    ASSERT_EQ(ricaricata.Carica(2024, 4), EsitoPN::Fatto);
+    EXPECT_EQ(ricaricata.Testa().DataIvaSospesa, QDate(2024, 5, 20));
 }
 
 TEST_P(IvaSospesa, ThePrintHoldsTheCurrentYearOnly) {

@@ -15,6 +15,7 @@
 #include "fpc/PubblicaFPC.h"
 #include "fpc/frmExpFatRicFPC.h"
 #include "fpc/tests/ImportaProva.h"
+#include "invoices/DocumentoRicevuta.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -266,6 +267,35 @@ TEST_P(PubblicaFPCTest, FailedMarkLeavesNothingAndRetryWritesOneSet) {
     EXPECT_EQ(pubblica(riga(u"R"_s, 17), file(100)), PubblicaFPC::Esito::Pubblicato);
     EXPECT_EQ(portaleInt(u"SELECT COUNT(*) FROM dbo.Documenti"_s), 1);
     EXPECT_EQ(portaleInt(u"SELECT COUNT(*) FROM dbo.Documenti WHERE IDPersona = 77"_s), 1);
+}
+
+TEST_P(PubblicaFPCTest, ACopyLoadedBeforeThePortalMarksIsRefusedAtItsSave) {
+    UseScriptedPrompt prompt;
+    portale_->exec(u"INSERT INTO dbo.Professionisti VALUES (?, 77, 'MI01')"_s, {kCf});
+    documento(u"F"_s, 3, 1, QDate(2025, 2, 1), 1234);
+    documento(u"F"_s, 3, 2, QDate(2025, 2, 1), 50);
+    DocumentoRicevuta pubblicata(LatoRicevuta::Fatture), corretta(LatoRicevuta::Fatture);
+    ASSERT_TRUE(pubblicata.Carica(u"F"_s, 3, 1));
+    ASSERT_TRUE(corretta.Carica(u"F"_s, 3, 2));
+    cerca();
+    ASSERT_EQ(pubblica(riga(u"F"_s, 1), file(100)), PubblicaFPC::Esito::Pubblicato)
+        << prompt->texts().join(u'|').toStdString();
+    ASSERT_TRUE(PubblicaFPC::CorreggiPartecipante(c(), riga(u"F"_s, 2), kCf));
+
+    // Each copy loaded before would write its mark back: refused, the mark kept.
+    for (DocumentoRicevuta* d : {&pubblicata, &corretta}) {
+        d->Testa.Descrizione = u"Altra"_s;
+        QString msg;
+        EXPECT_FALSE(d->Salva(msg));
+        EXPECT_TRUE(msg.startsWith(u"Attenzione, il documento nr."_s + QString::number(d->Testa.NumReg) +
+                                   u" è stato modificato da "_s))
+            << msg.toStdString();
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT FlWeb FROM Ricevute WHERE Tipo = 'F' AND NumReg = 1"_s), 1);
+    EXPECT_EQ(
+        c().scalar(u"SELECT CodFiscPartecipante FROM Ricevute WHERE Tipo = 'F' AND NumReg = 2"_s).toString(),
+        kCf);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Descrizione = 'Altra'"_s), 0);
 }
 
 TEST_P(PubblicaFPCTest, PublishedPdfReadsAsTheReceipt) {

@@ -6,9 +6,12 @@
 // its rows and a number another document holds is refused. Both kinds.
 
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Servizi.h"
 #include "common/testing/SessioniInsieme.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/tests/RicevuteProva.h"
+#include "journal/ServiziGiornale.h"
 
 namespace {
 
@@ -250,6 +253,87 @@ TEST_P(DocumentoRicevutaTest, ARenumberedDocumentKeepsItsRowsAndATakenNumberIsRe
             c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE Tipo = ? AND NumReg = 7"_s, {k.tipo}),
             0);
     }
+}
+
+// The invoice's own rules, met by a creator from code as by the window: the VAT
+// register and a period whose settlement is printed as final. Nothing is
+// written when refused.
+TEST_P(DocumentoRicevutaTest, AnInvoiceFromCodeMeetsTheInvoiceRules) {
+    Servizi::InUso<ServiziPrimaNota> giornale{std::make_shared<ServiziGiornale>()};
+    const Caso fattura = casi().first();
+    struct Regola {
+        const char* nome;
+        std::function<void(claRicevute&)> prepara;
+        QString riga;  // empty: created
+    };
+    const QVector<Regola> regole{
+        {"no VAT register", [](claRicevute& t) { t.IvaReg = 0; }, u"Manca il Registro IVA"_s},
+        {"settlement printed",
+         [this](claRicevute&) {
+             Globale::Ente().GestIVA = u"T"_s;
+             c().exec(
+                 u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'T', 1, 0, 1)"_s);
+         },
+         u"Attenzione, la liquidazione IVA è già stata stampata in definitivo per il periodo indicato!"_s},
+        {"settlement of another quarter printed",
+         [this](claRicevute&) {
+             Globale::Ente().GestIVA = u"T"_s;
+             c().exec(
+                 u"INSERT INTO TotaleIVA (Anno, Tipo, Periodo, CodSep, FlStampa) VALUES (2025, 'T', 2, 0, 1)"_s);
+         },
+         {}},
+    };
+    for (const Regola& r : regole) {
+        SCOPED_TRACE(r.nome);
+        c().exec(u"DELETE FROM TotaleIVA"_s);
+        Globale::Ente().GestIVA.clear();
+        claRicevute t = testa(fattura);
+        r.prepara(t);
+        const qint64 prima = c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s);
+        DocumentoRicevuta d(fattura.lato);
+        QString msg;
+        const std::optional<int> n = d.Crea(t, righe(fattura), msg);
+        if (r.riga.isEmpty()) {
+            EXPECT_TRUE(n.has_value()) << msg.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(n.has_value());
+        EXPECT_EQ(msg, r.riga);
+        EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), prima);
+    }
+    Globale::Ente().GestIVA.clear();
+}
+
+// An invoice sent to the exchange system (and not rejected) is neither
+// renumbered nor deleted; a posted one is not deleted.
+TEST_P(DocumentoRicevutaTest, AnInvoiceSentToTheExchangeSystemKeepsItsNumberAndStays) {
+    const Caso fattura = casi().first();
+    ASSERT_EQ(crea(fattura), 1);
+    ASSERT_TRUE(DocumentoRicevuta::ImpostaInvioSdI(c(), 2025, u"F"_s, 1, 1, u"12345"_s, QDate(2025, 3, 2)));
+    DocumentoRicevuta d(fattura.lato);
+    ASSERT_TRUE(d.Carica(u"F"_s, 1, 1));
+    d.Testa.NumReg = 5;
+    QString msg;
+    EXPECT_FALSE(d.Salva(msg));
+    EXPECT_EQ(msg, DocumentoRicevuta::MessaggioInviataSdI());
+    d.Testa.NumReg = 1;
+    msg.clear();
+    EXPECT_FALSE(d.Elimina(msg));
+    EXPECT_EQ(msg, DocumentoRicevuta::MessaggioInviataSdI());
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE NumReg = 1"_s), 1);
+
+    c().exec(u"UPDATE Ricevute SET IdInvioSdI = NULL, NumPN = 8"_s);
+    ASSERT_TRUE(d.Carica(u"F"_s, 1, 1));
+    msg.clear();
+    EXPECT_FALSE(d.Elimina(msg));
+    EXPECT_EQ(msg, u"Non è possibile cancellare un documento contabilizzato!"_s);
+    // Rejected by the exchange system and not posted: renumbered and deleted.
+    c().exec(u"UPDATE Ricevute SET IdInvioSdI = '12345', EsitoSdI = 'NS', NumPN = 0"_s);
+    ASSERT_TRUE(d.Carica(u"F"_s, 1, 1));
+    d.Testa.NumReg = 5;
+    ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+    ASSERT_TRUE(d.Elimina(msg)) << msg.toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentoRicevutaTest, SORVANE_BOTH_KINDS, KindName());

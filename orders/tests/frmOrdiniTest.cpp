@@ -363,6 +363,27 @@ TEST_P(ControlloRiga, NewHeader) {
     }
 }
 
+// The number a new header takes at its save comes back to the grid's row: the
+// row edited next is the order written, not a new one.
+TEST_P(ControlloRiga, ANewHeaderNumberedByItsSaveIsTheRowEditedNext) {
+    ordine(testa(), 0, 4, QDate(2024, 3, 12));
+    auto f = finestra();
+    GridModel& m = f->dbgMandati->model();
+    GridRow r = f->dbgMandati->addRow(0);
+    r.setValue(u"DataReg"_s, QDate(2024, 3, 20));
+    r.setValue(u"Mastro"_s, 1);
+    r.setValue(u"Conto"_s, 1);
+    r.setValue(u"CliFor"_s, 1);
+    (void)r.write(u"Partita"_s, 1, GridWrite::WithEvents);
+    ASSERT_TRUE(m.updateRow(r)) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(r.value(u"NumReg"_s).toInt(), 5);
+    r.setValue(u"DataReg"_s, QDate(2024, 3, 21));
+    ASSERT_TRUE(m.updateRow(r)) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM "_s + testa()), 2);
+    EXPECT_EQ(c().scalar(u"SELECT DataReg FROM "_s + testa() + u" WHERE NumReg = 5"_s).toDate(),
+              QDate(2024, 3, 21));
+}
+
 // Another workstation takes the series' next number and holds it a moment; the
 // window's row save, with a pause between its number and its insert, waits for
 // it and takes the following number.

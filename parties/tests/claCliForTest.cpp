@@ -97,6 +97,40 @@ TEST_P(claCliForAggiorna, FailedWriteLeavesNothing) {
     EXPECT_EQ(s.Progressivo, 1);
 }
 
+// Two sessions read the same subject: the second write is refused, nothing of
+// it written; a subject's account set since a read refuses that read's copy too.
+TEST_P(claCliForAggiorna, ASubjectSavedSinceItWasReadIsNotWrittenOver) {
+    UseScriptedPrompt prompt;
+    soggetto(5, u"Alfa"_s);
+    const std::unique_ptr<db::Connection> altra = db::Connection::open(c().options());
+    claCliFor qui, la;
+    ASSERT_EQ(qui.Cerca(5), claCliFor::EsitoCerca::Trovato);
+    ASSERT_EQ(la.Cerca(5, altra.get()), claCliFor::EsitoCerca::Trovato);
+    qui.Indirizzo = u"Via Roma 1"_s;
+    ASSERT_EQ(qui.Aggiorna(false, 5), claCliFor::EsitoAggiorna::Scritto);
+    la.Indirizzo = u"Via Po 2"_s;
+    EXPECT_EQ(la.Aggiorna(false, 5, altra.get()), claCliFor::EsitoAggiorna::NonScritto);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, l'anagrafica nr.5 è stata modificata dopo il caricamento: ricaricarla prima di "
+              u"salvare."_s);
+    EXPECT_EQ(c().scalar(u"SELECT Indirizzo FROM CliFor WHERE Codice = 5"_s).toString(), u"Via Roma 1"_s);
+    // The session that wrote saves again; the other does after a new read.
+    qui.Cap = u"00100"_s;
+    ASSERT_EQ(qui.Aggiorna(false, 5), claCliFor::EsitoAggiorna::Scritto);
+    ASSERT_EQ(la.Cerca(5, altra.get()), claCliFor::EsitoCerca::Trovato);
+    // The account set by a posting moves the stamp as well.
+    claCliFor::ImpostaConto(c(), 5, 300, 1, 5);
+    la.Localita = u"Roma"_s;
+    EXPECT_EQ(la.Aggiorna(false, 5, altra.get()), claCliFor::EsitoAggiorna::NonScritto);
+    ASSERT_EQ(la.Cerca(5, altra.get()), claCliFor::EsitoCerca::Trovato);
+    EXPECT_EQ(la.Mastro, 300);
+    la.Localita = u"Roma"_s;
+    ASSERT_EQ(la.Aggiorna(false, 5, altra.get()), claCliFor::EsitoAggiorna::Scritto);
+    EXPECT_EQ(c().scalar(u"SELECT Localita FROM CliFor WHERE Codice = 5"_s).toString(), u"Roma"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Cap FROM CliFor WHERE Codice = 5"_s).toString(), u"00100"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT Mastro FROM CliFor WHERE Codice = 5"_s), 300);
+}
+
 TEST_P(claCliForAggiorna, TwoConnectionsNeverShareACode) {
     (void)claCliFor().Cerca(0);  // the catalogue and the body read once, before the threads
     (void)claCliFor::EnteKUVAS();

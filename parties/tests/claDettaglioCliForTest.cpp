@@ -5,6 +5,7 @@
 #include "common/db/Parametri.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "parties/claCliFor.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,33 @@ TEST_P(frmCliForSalva, InHouseNewSubjectGetsItsFirstContact) {
     EXPECT_TRUE(q.isNull(u"Descrizione"_s));
     EXPECT_FALSE(q.next());
     EXPECT_EQ(c().scalar(u"SELECT Stato FROM CliFor WHERE Codice = 1"_s).toString(), u"A"_s);
+}
+
+// The registry window's copy of a subject another session saved since it was
+// shown is refused at its write, nothing of it written.
+TEST_P(frmCliForSalva, ASubjectSavedSinceItWasShownIsNotWrittenOver) {
+    UseScriptedPrompt prompt;
+    soggetto(4, u"Alfa"_s);
+    claDettaglioCliFor finestra = modifica(4, u"Alfa Finestra"_s);
+    finestra.Revisione = c().scalarInt(u"SELECT Revisione FROM CliFor WHERE Codice = 4"_s);
+    const std::unique_ptr<db::Connection> altra = db::Connection::open(c().options());
+    claCliFor s;
+    ASSERT_EQ(s.Cerca(4, altra.get()), claCliFor::EsitoCerca::Trovato);
+    s.RagSoc = u"Alfa Altra"_s;
+    ASSERT_EQ(s.Aggiorna(false, 4, altra.get()), claCliFor::EsitoAggiorna::Scritto);
+
+    EXPECT_EQ(finestra.Scrivi(), claDettaglioCliFor::Esito::Rifiutato);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, l'anagrafica nr.4 è stata modificata dopo il caricamento: ricaricarla prima di "
+              u"salvare."_s);
+    EXPECT_EQ(c().scalar(u"SELECT RagSoc FROM CliFor WHERE Codice = 4"_s).toString(), u"Alfa Altra"_s);
+    // Shown again, it is written, and written again with the stamp it keeps.
+    finestra.Revisione = c().scalarInt(u"SELECT Revisione FROM CliFor WHERE Codice = 4"_s);
+    ASSERT_EQ(finestra.Scrivi(), claDettaglioCliFor::Esito::Superato);
+    finestra.Testi.insert(u"Indirizzo"_s, u"Via Roma 1"_s);
+    ASSERT_EQ(finestra.Scrivi(), claDettaglioCliFor::Esito::Superato);
+    EXPECT_EQ(c().scalar(u"SELECT RagSoc FROM CliFor WHERE Codice = 4"_s).toString(), u"Alfa Finestra"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Indirizzo FROM CliFor WHERE Codice = 4"_s).toString(), u"Via Roma 1"_s);
 }
 
 TEST_P(frmCliForSalva, RefusedOrFailedSaveWritesNothing) {

@@ -11,6 +11,7 @@
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "parties/claCliFor.h"
 #include "parties/frmCliFor.h"
 #include "parties/ucoCatCF.h"
 #include "parties/ucoCliFor.h"
@@ -255,6 +256,37 @@ TEST_P(frmCliForDettagli, SaveReturnsToTheSavedSubject) {
     ente_->c().exec(u"DELETE FROM CliFor WHERE Codice = 21"_s);
     f_->MostraAnagrafica(21);
     EXPECT_EQ(t("txtRagSoc")->text(), QString());
+}
+
+// A subject shown while another session saves it: "Salva" is refused with the
+// stale-copy message, the edit kept and the other session's change stored;
+// shown again, it is saved.
+TEST_P(frmCliForDettagli, ASubjectChangedElsewhereSinceItWasShownIsRefusedAtSalva) {
+    UseScriptedPrompt prompt;
+    apri();
+    modifica(12);
+    {
+        const std::unique_ptr<db::Connection> altra = db::Connection::open(ente_->c().options());
+        claCliFor s;
+        ASSERT_EQ(s.Cerca(12, altra.get()), claCliFor::EsitoCerca::Trovato);
+        s.Indirizzo = u"Via Po 2"_s;
+        ASSERT_EQ(s.Aggiorna(false, 12, altra.get()), claCliFor::EsitoAggiorna::Scritto);
+    }
+    t("txtRagSoc")->setText(u"Nessun ente Srl"_s);
+    EXPECT_FALSE(f_->Toolbar_ButtonClick(u"Salva"_s));
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, l'anagrafica nr.12 è stata modificata dopo il caricamento: ricaricarla prima di "
+              u"salvare."_s);
+    EXPECT_EQ(t("txtRagSoc")->text(), u"Nessun ente Srl"_s);
+    EXPECT_EQ(colonna(12, u"RagSoc"_s).toString(), u"Nessun ente"_s);
+
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Annulla"_s));
+    modifica(12);
+    EXPECT_EQ(t("txtIndirizzo")->text(), u"Via Po 2"_s);
+    t("txtRagSoc")->setText(u"Nessun ente Srl"_s);
+    ASSERT_TRUE(f_->Toolbar_ButtonClick(u"Salva"_s)) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(colonna(12, u"RagSoc"_s).toString(), u"Nessun ente Srl"_s);
+    EXPECT_EQ(colonna(12, u"Indirizzo"_s).toString(), u"Via Po 2"_s);
 }
 
 // A box takes no more characters than its column holds: a long paste is cut

@@ -8,9 +8,11 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/values/Amount.h"
+#include "common/values/NumToWord.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoToolbar.h"
+#include "invoices/claRicevute.h"
 #include "parties/claContributiSocio.h"
 #include "parties/frmCliFor.h"
 #include "registers/ServiziContrattiRegistrati.h"
@@ -362,6 +364,66 @@ TEST_P(frmCliForSchede, ContributionsAndTheirReceipt) {
     EXPECT_ANY_THROW(ContributiSocio::Registra(c(), v));  // the year is already paid
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute"_s), 1);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe"_s), 1);
+}
+
+// The contribution's receipt, made through the receipts' engine, stores the
+// rows the record class wrote before: the same columns, zeros and empty texts
+// included (but the number, the stamps and the row's own number).
+TEST_P(frmCliForSchede, AContributionsReceiptStoresTheRowsItAlwaysHad) {
+    Globale::Run().AnnoCorrente = 2025;
+    const Amount importo = Amount::fromUnits(50);
+    claRicevute r(&c());
+    r.Anno = 2025;
+    r.Tipo = u"R"_s;
+    r.IvaReg = 0;
+    r.NumReg = 1;
+    r.DataReg = QDate(2025, 3, 1);
+    r.Mastro = 1;
+    r.Descrizione = u"Quota 2025"_s;
+    r.CliFor = 57;
+    r.Imponibile = importo;
+    r.Totale = importo;
+    r.TotaleInLettere = NumToWord::ImportoInLettere(importo);
+    r.Inserisci();
+    RigaRicevuta riga;
+    riga.Anno = 2025;
+    riga.Tipo = u"R"_s;
+    riga.NumReg = 1;
+    riga.Codice = u"QOAN"_s;
+    riga.Descrizione = u"Quota 2025"_s;
+    riga.Importo = importo;
+    claRicevute::InserisciRiga(c(), riga);
+
+    ContributiSocio::Versamento v;
+    v.CliFor = 57;
+    v.Anno = 2025;
+    v.Importo = importo;
+    v.Data = QDate(2025, 3, 1);
+    v.ConRicevuta = true;
+    v.Mastro = 1;
+    v.Codice = u"QOAN"_s;
+    v.Testo = u"Quota 2025"_s;
+    ASSERT_EQ(ContributiSocio::Registra(c(), v), 2);
+    const auto riga_ = [&](const QString& tabella, int numero) {
+        db::Query q = c().query(u"SELECT * FROM "_s + tabella + u" WHERE NumReg = ?"_s, {numero});
+        QStringList l;
+        if (!q.next()) return l;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const QString n = q.columnName(i);
+            if (n.compare(u"NumReg"_s, Qt::CaseInsensitive) == 0 ||
+                n.compare(u"Progressivo"_s, Qt::CaseInsensitive) == 0 ||
+                n.compare(u"Revisione"_s, Qt::CaseInsensitive) == 0 ||
+                n.startsWith(u"Ins"_s, Qt::CaseInsensitive) || n.startsWith(u"Mod"_s, Qt::CaseInsensitive))
+                continue;
+            l << n.toLower() + u'=' + (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+        }
+        return l;
+    };
+    for (const QString& t : {u"Ricevute"_s, u"RicevuteRighe"_s}) {
+        SCOPED_TRACE(t.toStdString());
+        ASSERT_FALSE(riga_(t, 1).isEmpty());
+        EXPECT_EQ(riga_(t, 2).join(u" | "_s).toStdString(), riga_(t, 1).join(u" | "_s).toStdString());
+    }
 }
 
 TEST_P(frmCliForSchede, ThisYearsContributionIssuesAReceiptThroughTheWindow) {

@@ -7,6 +7,7 @@
 #include "charts/ucoPdcF.h"
 #include "common/db/Catalogo.h"
 #include "common/db/Db.h"
+#include "common/db/Revisione.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/values/Amount.h"
@@ -520,6 +521,7 @@ bool DettagliCliFor::MostraAnagrafica(int codice) {
     frmDettaglio_->setEnabled(false);
     frmDatiProfessionali_->setEnabled(false);
     codiceMostrato_ = codice;
+    revisioneMostrata_ = db::LeggiRevisione(q);
     // One unreadable value leaves the rest shown: the display never reports.
     try {
         const bool kuvas = claCliFor::EnteKUVAS();
@@ -711,10 +713,12 @@ claDettaglioCliFor DettagliCliFor::Dettaglio() const {
     if (!ucoCatCFDett->Text().isEmpty()) d.Categoria = ucoCatCFDett->Codice();
     d.Nuovo = Nuovo();
     d.CodiceOriginale = codiceMostrato_;
+    d.Revisione = revisioneMostrata_;
     return d;
 }
 
 void DettagliCliFor::Riporta(const claDettaglioCliFor& d) {
+    revisioneMostrata_ = d.Revisione;
     for (const char* c : {"IdPaese", "Nazione", "Codice"})
         if (d.Testi.contains(lat(c)))
             casellaDi(frmDettaglio_, frmDatiProfessionali_, lat(c))->setText(d.testo(lat(c)));

@@ -143,6 +143,7 @@ class DettagliCliFor : public QObject {
     QWidget* frmDatiProfessionali_;
     FormBinder* legame_ = nullptr;  // the text columns and the tick boxes, by the table CliFor
     int codiceMostrato_ = 0;
+    qint64 revisioneMostrata_ = 0;  // the change stamp of the subject shown
     QString categoriaSalvata_;
     qint64 progressivoSalvato_ = 0;
     // Guards the IPA/SDI rules against each other while one empties the other.

@@ -79,7 +79,10 @@ class frmBeniMobili : public prova::ContrattiProva {
             db::Query q = c().query(u"SELECT * FROM "_s + tab + u" ORDER BY Anno, Codice"_s);
             while (q.next()) {
                 QStringList v;
-                for (int i = 0; i < q.columnCount(); ++i) v << q.value(i).toString();
+                // The change stamp moves with every save, also of an unchanged card.
+                for (int i = 0; i < q.columnCount(); ++i)
+                    if (q.columnName(i).compare(u"Revisione"_s, Qt::CaseInsensitive) != 0)
+                        v << q.value(i).toString();
                 t << tab + u": "_s + v.join(u'|');
             }
         }
@@ -129,7 +132,7 @@ TEST_P(frmBeniMobili, TheCardIsSavedReadAndSavedAgainUnchanged) {
     b.FlComodato = true;
     ASSERT_EQ(b.Salva(true), claBeneMobile::EsitoSalva::Salvato);
     const QStringList prima = tabelle();
-    const std::optional<claBeneMobile> letto = claBeneMobile::Carica(2024, u"A1"_s);
+    std::optional<claBeneMobile> letto = claBeneMobile::Carica(2024, u"A1"_s);
     ASSERT_TRUE(letto);
     EXPECT_EQ(*letto, b);
     ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
@@ -139,11 +142,41 @@ TEST_P(frmBeniMobili, TheCardIsSavedReadAndSavedAgainUnchanged) {
     altra.Categoria = u"INF"_s;
     ASSERT_EQ(altra.Salva(false), claBeneMobile::EsitoSalva::Salvato);
     EXPECT_EQ(claBeneMobile::Carica(2024, u"A1"_s)->Categoria, u"INF"_s);
-    ASSERT_EQ(letto->Salva(false), claBeneMobile::EsitoSalva::Salvato);
-    EXPECT_EQ(tabelle(), prima);
+    // The copy read before that change would put the old category back: refused.
+    QString motivo;
+    EXPECT_EQ(letto->Salva(false, nullptr, &motivo), claBeneMobile::EsitoSalva::Modificato);
+    EXPECT_EQ(motivo,
+              u"Attenzione, il bene A1 è stato modificato dopo il caricamento: ricaricarlo prima di "
+              u"salvare."_s);
+    EXPECT_EQ(claBeneMobile::Carica(2024, u"A1"_s)->Categoria, u"INF"_s);
     // The key is the year and the code: the same code in a later year is another asset.
     EXPECT_EQ(letto->Salva(true), claBeneMobile::EsitoSalva::Duplicato);
     EXPECT_EQ(bene(u"A1"_s, 2025).Salva(true), claBeneMobile::EsitoSalva::Salvato);
+}
+
+// Two sessions open the same card: the second save is refused, the first kept.
+TEST_P(frmBeniMobili, ACardSavedByAnotherSessionSinceItsLoadIsNotWrittenOver) {
+    ASSERT_EQ(bene(u"S1"_s).Salva(true), claBeneMobile::EsitoSalva::Salvato);
+    const std::unique_ptr<db::Connection> altra = db::Connection::open(c().options());
+    std::optional<claBeneMobile> qui = claBeneMobile::Carica(2024, u"S1"_s);
+    std::optional<claBeneMobile> la = claBeneMobile::Carica(2024, u"S1"_s, altra.get());
+    ASSERT_TRUE(qui && la);
+    qui->Ubicazione = u"Magazzino"_s;
+    ASSERT_EQ(qui->Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    la->Ubicazione = u"Ufficio"_s;
+    QString motivo;
+    EXPECT_EQ(la->Salva(false, altra.get(), &motivo), claBeneMobile::EsitoSalva::Modificato);
+    EXPECT_TRUE(motivo.startsWith(u"Attenzione, il bene S1 è stato modificato"_s)) << motivo.toStdString();
+    EXPECT_EQ(claBeneMobile::Carica(2024, u"S1"_s)->Ubicazione, u"Magazzino"_s);
+    // Saved again by the same session, and after a reload by the other: written.
+    qui->Stato = u"Discreto"_s;
+    ASSERT_EQ(qui->Salva(false), claBeneMobile::EsitoSalva::Salvato);
+    la = claBeneMobile::Carica(2024, u"S1"_s, altra.get());
+    la->Ubicazione = u"Ufficio"_s;
+    ASSERT_EQ(la->Salva(false, altra.get()), claBeneMobile::EsitoSalva::Salvato);
+    const std::optional<claBeneMobile> finale = claBeneMobile::Carica(2024, u"S1"_s);
+    EXPECT_EQ(finale->Ubicazione, u"Ufficio"_s);
+    EXPECT_EQ(finale->Stato, u"Discreto"_s);
 }
 
 TEST_P(frmBeniMobili, TheCardIsChecked) {
@@ -262,6 +295,49 @@ TEST_P(frmBeniMobili, AnAssetIsEnteredOpenedAndItsCategoryKept) {
     EXPECT_EQ(prompt_->last(), u"Impossibile eliminare le voci della Tabella Categorie"_s);
     EXPECT_EQ(prompt_->shown().back().title, u"ERRORE"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TabCategorie"_s), 2);
+}
+
+// The card open in the window while another session saves it: "Salva" is
+// refused with the stale-copy message and the other session's change stays;
+// opened again, it is saved, and saved again after another "Modifica".
+TEST_P(frmBeniMobili, ACardChangedElsewhereSinceItWasOpenedIsRefusedAtSalva) {
+    ASSERT_EQ(bene(u"C1"_s).Salva(true), claBeneMobile::EsitoSalva::Salvato);
+    ::frmBeniMobili f;
+    f.resize(1000, 600);
+    f.show();
+    Grid& g = *w<Grid>(f, "dbgElenco");
+    doppioClic(g, rigaBene(g, u"C1"_s));
+    {
+        const std::unique_ptr<db::Connection> altra = db::Connection::open(c().options());
+        std::optional<claBeneMobile> b = claBeneMobile::Carica(2024, u"C1"_s, altra.get());
+        ASSERT_TRUE(b);
+        b->Ubicazione = u"Magazzino"_s;
+        ASSERT_EQ(b->Salva(false, altra.get()), claBeneMobile::EsitoSalva::Salvato);
+    }
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtUbicazione")->setText(u"Sala 2"_s);
+    premi(f, u"Salva"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, il bene C1 è stato modificato dopo il caricamento: ricaricarlo prima di salvare."_s);
+    EXPECT_EQ(w<QLineEdit>(f, "txtUbicazione")->text(), u"Sala 2"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Ubicazione FROM BeniMobili WHERE Codice = 'C1'"_s).toString(),
+              u"Magazzino"_s);
+
+    premi(f, u"Annulla"_s);
+    doppioClic(g, rigaBene(g, u"C1"_s));
+    EXPECT_EQ(w<QLineEdit>(f, "txtUbicazione")->text(), u"Magazzino"_s);
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtUbicazione")->setText(u"Sala 2"_s);
+    prompt_->clear();
+    premi(f, u"Salva"_s);
+    EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u" | "_s).toStdString();
+    premi(f, u"Modifica"_s);
+    w<QLineEdit>(f, "txtStato")->setText(u"Discreto"_s);
+    premi(f, u"Salva"_s);
+    EXPECT_TRUE(prompt_->shown().empty()) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Ubicazione FROM BeniMobili WHERE Codice = 'C1'"_s).toString(), u"Sala 2"_s);
+    EXPECT_EQ(c().scalar(u"SELECT Stato FROM BeniMobili WHERE Codice = 'C1'"_s).toString(), u"Discreto"_s);
 }
 
 TEST_P(frmBeniMobili, DepreciationRowsAreCheckedBeforeTheyAreStored) {

@@ -25,9 +25,9 @@ class Manutenzione_ : public ::testing::TestWithParam<DbKind> {
         Globale::Run().cnAzienda = db_->connect();
         Globale::Run().cnDitte = db_->connect();
         Globale::Run().AnnoCorrente = 2024;
-        cn().exec(
-            QStringLiteral("CREATE TABLE CliFor (Codice INTEGER, RagSoc VARCHAR(255), CodFisc VARCHAR(16), "
-                           "PIVA VARCHAR(28), Localita VARCHAR(255), Provincia VARCHAR(2))"));
+        cn().exec(QStringLiteral(
+            "CREATE TABLE CliFor (Codice INTEGER, RagSoc VARCHAR(255), CodFisc VARCHAR(16), "
+            "PIVA VARCHAR(28), Localita VARCHAR(255), Provincia VARCHAR(2), Revisione INTEGER DEFAULT 0)"));
         ComandiManutenzione::registra();
     }
     void TearDown() override {
