@@ -990,7 +990,9 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
             dimenticaCaduta(this);
             ddlInTransaction_ = false;
             ++generation_;
+            ++riaperture_;
             impostaSessione(*this);
+            if (allaRiapertura_) allaRiapertura_(*this);
         }
     };
     // A link the server ended while it was idle is found before the statement is
