@@ -15,6 +15,7 @@
 #include "commitments/tests/ImpAccProva.h"
 #include "commitments/ucoImpAcc.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
@@ -47,6 +48,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -433,6 +435,61 @@ TEST_P(frmImpegniTest, AStaleCopyFromAnotherWorkstationIsRefusedAndKeepsTheTyped
                   u"Seconda"_s);
         f->close();
     }
+}
+
+// The link to the server falls in the middle of the save (the server ends the
+// session while the save's transaction is open): one message, nothing of the
+// save kept, and the typed text stays in the box, also when the window is
+// activated again as the message closes; the next "Salva" saves it.
+TEST_P(frmImpegniTest, ASaveWhoseLinkFallsKeepsTheTypedTextAndSavesAtTheNextTry) {
+    if (GetParam() != DbKind::Server) GTEST_SKIP() << "the file kind has no link to lose";
+    testa(u"Impegni"_s, 5, QDate(2025, 1, 10), u"Iniziale"_s, u"P"_s);
+    frmImpegni f;
+    f.resize(1200, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    UseScriptedPrompt p;
+    auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+    auto premi = [&](const QString& chiave) {
+        utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
+    };
+    premi(u"Trova"_s);
+    f.dbgRicerca()->setActiveCell(f.dbgRicerca()->model().buffer().topRow(0));
+    ASSERT_EQ(f.editor()->NumReg(), 5);
+    auto* descrizione = f.editor()->findChild<QLineEdit*>(u"txtDescrizione"_s);
+    utente::clicca(descrizione);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"Seconda"_s);
+
+    // The server ends the session as the save writes the header.
+    auto su = db::Connection::open(c().options());
+    const qint64 pid = c().scalarInt(u"SELECT pg_backend_pid()"_s);
+    bool terminata = false;
+    db::osservaIstruzioni([&](db::Connection& cn, const QString& sql, const QVariantList&) {
+        if (terminata || cn.transactionDepth() == 0 || !sql.contains(u"Impegni"_s)) return;
+        terminata = true;
+        su->scalarInt(u"SELECT CAST(pg_terminate_backend(CAST(? AS INTEGER)) AS INTEGER)"_s, {pid});
+        for (int i = 0; i < 100 && su->scalarInt(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = "
+                                                 "CAST(? AS INTEGER)"_s,
+                                                 {pid}) > 0;
+             ++i)
+            QThread::msleep(20);
+    });
+    premi(u"Salva"_s);
+    db::osservaIstruzioni({});
+    ASSERT_TRUE(terminata);
+    ASSERT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore: Connessione al server interrotta: "_s))
+        << p->last().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Iniziale"_s);
+    f.Form_Activate();
+    EXPECT_EQ(descrizione->text(), u"Seconda"_s);
+
+    premi(u"Salva"_s);
+    EXPECT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Seconda"_s);
+    f.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmImpegniTest, ::testing::Values(DbKind::File, DbKind::Server));
