@@ -100,7 +100,7 @@ bool loginScaduto(const QString& testo, const QString& server, const QString& lo
         return false;
     try {
         auto c = db::Connection::open(
-            OpzioniServer(server, l.SQLUserLettura, l.SQLPasswordLettura, QStringLiteral("postgres")));
+            OpzioniServer(server, l.SQLUserLettura, l.SQLPasswordLettura, CatalogoServer()));
         return c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ? AND "
                                            "rolvaliduntil IS NOT NULL AND rolvaliduntil < now()"),
                             {login}) > 0;
