@@ -25,7 +25,7 @@ namespace {
 constexpr qint64 kLimiteBackup = 100000000;
 
 QString messaggioErrore(const std::exception& e) {
-    return QStringLiteral("Si è verificato un errore: 0\n") + QString::fromUtf8(e.what());
+    return QStringLiteral("Si è verificato un errore:\n") + QString::fromUtf8(e.what());
 }
 
 }  // namespace

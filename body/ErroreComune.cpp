@@ -4,6 +4,6 @@
 
 namespace Fiscali {
 void ErroreComune(const std::exception& e) {
-    Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+    Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
 }
 }  // namespace Fiscali

@@ -38,7 +38,7 @@ const MappaRecord<claEsercizio> kMappaEsercizio("claEsercizio", "Esercizi",
                                                 });
 
 void mostra(const std::exception& e) {
-    Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+    Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
 }
 
 }  // namespace

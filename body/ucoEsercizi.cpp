@@ -260,14 +260,14 @@ void ucoEsercizi::Apri() {
                     }
                 }
             } catch (const std::exception& e) {
-                Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") +
+                Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") +
                                       QString::fromUtf8(e.what()));
             }
         };
         ev.doubleClickRow = [this](GridRow&) { SelEsercizio(); };
         dbgEsercizi_->load(*Globale::Run().cnAzienda);
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -302,6 +302,6 @@ void ucoEsercizi::Toolbar_ButtonClick(const QString& chiave) {
             Q_EMIT DblClick(-1);
         }
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -38,7 +38,7 @@ struct Avanzamento {
 };
 
 void erroreRun(const std::exception& e) {
-    Seams::prompt().message(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), Buttons::Ok,
+    Seams::prompt().message(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), Buttons::Ok,
                             Icon::None);
 }
 

@@ -23,13 +23,13 @@ namespace {
 const QString kFineRiga = u"\r\n"_s;
 
 QString testoErrore(const std::exception& e) {
-    return u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+    return u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
 }
 
 // A budget computation that failed has already shown its message; the guard
 // then objects rather than pass on figures it does not have.
 QString elaborazioneFallita() {
-    return u"Si è verificato un errore: 0 calcolo delle disponibilità non riuscito"_s + kFineRiga;
+    return u"Si è verificato un errore: calcolo delle disponibilità non riuscito"_s + kFineRiga;
 }
 
 // Partite di giro are exempt from the guards unless the year checks them too.

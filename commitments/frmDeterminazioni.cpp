@@ -913,7 +913,7 @@ std::optional<LavoroStampa> frmDeterminazioni::PreparaStampa() {
                 {u"Determinazioni.NumReg"_s, numero}};
     l.firma = Globale::Ente().CodCliente == u"ZAPU";
     l.tabelle = 67;
-    l.prefissoErrore = u"Si è verificato un errore: 0 "_s;
+    l.prefissoErrore = u"Si è verificato un errore: "_s;
     return l;
 }
 

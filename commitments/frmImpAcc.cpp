@@ -495,7 +495,12 @@ void frmImpAcc::Form_Activate() {
             primaAttivazione_ = false;
             ui_->tabImpAcc->setCurrentIndex(0);
         }
-        if (ui_->dbgRicerca->model().buffer().topRowCount() > 0 && !editor_->IsInEditMode()) EseguiRicerca();
+        // The list is read again unless the user is changing the record shown:
+        // reading it again would drop what was typed (after a failed save's
+        // message too) and take the stamp of a copy the boxes do not show.
+        if (ui_->dbgRicerca->model().buffer().topRowCount() > 0 && !editor_->IsInEditMode() &&
+            !editor_->TestaModificata())
+            EseguiRicerca();
     } catch (const std::exception& e) {
         Fiscali::ErroreComune(e);
     }

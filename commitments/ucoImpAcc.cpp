@@ -23,6 +23,7 @@
 #include "shell/claAbilitazioni.h"
 #include "ui_ucoImpAcc.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -194,6 +195,13 @@ ucoImpAcc::ucoImpAcc(Lato lato, QWidget* parent)
                 l->Apri(cliFor, false, false, false, l == ui_->ucoCUP);
         });
     for (QLineEdit* t : {ui_->txtNumReg, ui_->txtNumRegRes, ui_->txtNumDel}) t->installEventFilter(this);
+    // What the user types or ticks in the header (the boxes inside the shared
+    // inputs too); what the editor writes into them does not count.
+    for (QLineEdit* t : ui_->frmTesta->findChildren<QLineEdit*>())
+        connect(t, &QLineEdit::textEdited, this, [this] { testaModificata_ = true; });
+    for (QAbstractButton* b : ui_->frmTesta->findChildren<QAbstractButton*>())
+        if (b->isCheckable())
+            connect(b, &QAbstractButton::clicked, this, [this] { testaModificata_ = true; });
 }
 
 ucoImpAcc::~ucoImpAcc() {
@@ -260,6 +268,7 @@ void ucoImpAcc::Border(quint8 stile) {
 
 void ucoImpAcc::Clear() {
     FlSalva = false;
+    testaModificata_ = false;
     FlDeterminazioni = false;
     NumRegNuovo = 0;
     DataReg = DataDel = DataValDa = DataValA = DataSca = QDate();
@@ -669,6 +678,7 @@ void ucoImpAcc::ImpostaRighe(bool residuo) {
 
 void ucoImpAcc::MostraTesta(const GridRow& testa) {
     caricamento_ = true;
+    testaModificata_ = false;
     try {
         const int anno = intero(testa.value(u"Anno"_s));
         const int numero = intero(testa.value(u"NumReg"_s));

@@ -124,6 +124,9 @@ class ucoImpAcc : public QWidget {
     // Loads the record of that number (0: nothing shown).
     void NumReg(int numero);
     bool IsInEditMode() const;
+    // Whether the user has typed in the header fields since the record was shown
+    // (or the new record started): a refresh of the window then leaves them alone.
+    bool TestaModificata() const { return testaModificata_; }
     GridRow ActiveRow() const;
     void Border(quint8 stile);
     void Clear();
@@ -229,6 +232,7 @@ class ucoImpAcc : public QWidget {
     bool movimentoMostrato_ = false;
     bool movimentiConAnagrafica_ = false;
     bool righeAggiunte_ = false;
-    bool impostaStato_ = false;  // the state combo is being set by the editor
+    bool impostaStato_ = false;     // the state combo is being set by the editor
+    bool testaModificata_ = false;  // header fields typed since the record was shown
     QString chiaveImporto_, chiavePrec_, chiaveData_;
 };

@@ -277,6 +277,7 @@ void ucoImpAcc::SalvaTesta() {
         bool ricarica = nuovoRecord_ || numero != numeroBox || doc.RigheAllineate();
         if (doc.Testa.Stato != statoPrima) ImpostaStato(doc.Testa.Stato);
         nuovoRecord_ = false;
+        testaModificata_ = false;
         numReg_ = numero;
         ui_->txtNumReg->setText(QString::number(numero));
         if (ricarica) CaricaImpegni();

@@ -15,11 +15,11 @@ inline int annoCorrenteElaborazione() {
 }
 
 // The error goes to the log under the routine that met it ("Modulo.Routine") and is
-// shown to the user as "Si è verificato un errore: 0 " followed by its text.
+// shown to the user as "Si è verificato un errore: " followed by its text.
 inline void mostraErroreElaborazione(const std::exception& e, const QString& dove) {
     Errori::Registra(e, dove);
     const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") +
+    Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") +
                           (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 

@@ -26,7 +26,7 @@ namespace {
 const QString kTabella = u"tmpFatRic"_s;
 
 void mostraErrore(const std::exception& e) {
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
 }
 
 bool soloLettereCifre(const QString& s) {

@@ -180,7 +180,7 @@ void frmExpFatRicFPC::Cerca_Click() {
         ui_->dbgFatRic->setBands({});
         esito = PubblicaFPC::Cerca(*Globale::Run().cnAzienda, f);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return;
     }
     ui_->cmdPubblica->setEnabled(esito == PubblicaFPC::EsitoRicerca::Trovati);
@@ -241,7 +241,7 @@ void frmExpFatRicFPC::Pubblica_Click() {
     try {
         cartella = FilePrivati::CreaCartellaTemporanea(FilePrivati::CartellaDellaRun(), u"fpc-"_s);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return;
     }
     const auto scrivi = [](const LavoroStampa& l, const QString& file) {

@@ -95,7 +95,7 @@ frmCRV* frmTabStPers::Anteprima() {
         LavoroStampa l;
         l.layout = QFileInfo(file).completeBaseName();
         l.percorso = file;
-        l.prefissoErrore = u"Si è verificato un errore: 0 "_s;
+        l.prefissoErrore = u"Si è verificato un errore: "_s;
         v = Stampe::EseguiStampa(l, Stampe::Destinazione::Anteprima, {}, frmMain::Corrente(), false).visore;
     } catch (const std::exception& e) {
         QGuiApplication::restoreOverrideCursor();

@@ -979,7 +979,7 @@ std::optional<CifreStampaOrdine> CifreBilancioOrdine(TipoOrdine tipo, int Anno, 
         }
         return cifre;
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

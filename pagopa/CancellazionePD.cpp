@@ -152,7 +152,7 @@ bool CancellazionePD::EliminaPdScadute(bool FineValidita) {
                               u" AND DataScadenza < ?"_s,
                           {oggi.addDays(-DelScadute).startOfDay()});
     } catch (const std::exception& e) {
-        log_.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
+        log_.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), kStileErrore);
         return false;
     }
     if (n == 0) {
@@ -283,14 +283,14 @@ bool CancellazionePD::perWS(const QList<int>& posizioni) {
         nodo->setIdApplicazione(idApplicazione);
         if (test) nodo->setTest(true);
         if (!nodo->AnnullaPosizione(iuv)) {
-            log_.AggLog(u"Si è verificato un errore: 0 "_s + nodo->UltimoErrore(), kStileErrore);
+            log_.AggLog(u"Si è verificato un errore: "_s + nodo->UltimoErrore(), kStileErrore);
             // Unattended the position stays marked for the next run.
             if (automatico) continue;
             return false;
         }
         if (ClienteNodo::GiaRevocata(nodo->UltimoErrore()))
             log_.AggLog(
-                u"Si è verificato un errore: 0 - Procedo ugualmente con lo storno della posizione "
+                u"Si è verificato un errore - Procedo ugualmente con lo storno della posizione "
                 u"debitoria!"_s +
                 nodo->UltimoErrore());
         {

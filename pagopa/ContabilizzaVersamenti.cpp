@@ -181,7 +181,7 @@ bool ContabilizzazioneVersamenti::controlla(Selezione& s, bool& errori) {
         return true;
     } catch (const Abbandono&) {
     } catch (const std::exception& e) {
-        log_.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
+        log_.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), kStileErrore);
     }
     t.rollback();
     log_.AggLog(kRendicontazioneAnnullata);
@@ -333,7 +333,7 @@ bool ContabilizzazioneVersamenti::ContabilizzaVersamenti(const QString& NomeFile
         }
         aggiornaStatiFlussi(s);
     } catch (const std::exception& e) {
-        log_.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
+        log_.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), kStileErrore);
         return false;
     }
     return esito;

@@ -302,7 +302,7 @@ bool RendicontazioneAlfoLumoPD(db::Connection& c, LogPagoPA& log, const QString&
         oPathName = percorso;
         return true;
     } catch (const std::exception& e) {
-        MsgErr = u"RendicontazioneAlfoLumoPD: Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        MsgErr = u"RendicontazioneAlfoLumoPD: Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         // Nothing was committed: neither the file nor its waiting copy stays.
         QFile::remove(percorso);
         QFile::remove(cartella + u"DaInviare/"_s + nome);
@@ -384,7 +384,7 @@ bool EsportaAlboLumo(db::Connection& c, LogPagoPA& log, int IdPagoPA, QString& o
         }
         return true;
     } catch (const std::exception& e) {
-        log.AggLog(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()), kStileErrore);
+        log.AggLog(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), kStileErrore);
         return false;
     }
 }
@@ -408,7 +408,7 @@ void AggiornaEsportazioniV2(db::Connection& c) {
         Condivisa::ScriviTag(nota, u"AggV2"_s, Seams::today().toString(u"dd/MM/yyyy"_s));
         (void)a.ScriviParametro(kAlboLumo, valore, nota);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 
@@ -565,7 +565,7 @@ bool RendicontazioneExtAlbo(db::Connection& c, LogPagoPA& log, const QString& Co
         oPathName = percorso;
         return true;
     } catch (const std::exception& e) {
-        MsgErr = u"RendicontazioneExtAlbo: Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        MsgErr = u"RendicontazioneExtAlbo: Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         if (QFile::exists(percorso) && oPathName != percorso) QFile::remove(percorso);
         return false;
     }
@@ -625,7 +625,7 @@ bool EsportaExtAlbo(db::Connection& c, LogPagoPA& log, QString& oPathName) {
         }
         return true;
     } catch (const std::exception& e) {
-        log.AggLog(u"EsportaExtAlbo: si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()),
+        log.AggLog(u"EsportaExtAlbo: si è verificato un errore: "_s + QString::fromUtf8(e.what()),
                    kStileErrore);
         return false;
     }

@@ -224,7 +224,7 @@ bool ImportaPosizioniCSV::ImportaPDdaCSV() {
         try {
             ok = elabora(a, nome, errore, rifiutata);
         } catch (const std::exception& e) {
-            errore = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+            errore = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         }
         if (rifiutata) {
             log_.AggLog(errore, kStileErrore);

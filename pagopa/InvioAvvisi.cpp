@@ -138,7 +138,7 @@ bool InvioAvvisi::InviaPubblicaAvvisi(bool Pubblica, bool Test, const SceltaAvvi
         return esegui(Pubblica, Test, scelta);
     } catch (const std::exception& e) {
         if (Progresso) Progresso(0, 0);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return false;
     }
 }

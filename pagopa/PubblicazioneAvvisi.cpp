@@ -212,7 +212,7 @@ bool PubblicazioneAvvisi::PubblicaAvvisoVelbrino(const QString& CodiceFiscale, c
         t.commit();
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -239,7 +239,7 @@ bool PubblicazioneAvvisi::EliminaAvvisoVelbrino(const QString& CodiceFiscale, co
         t.commit();
         return true;
     } catch (const std::exception& e) {
-        ErroreEliminazione = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        ErroreEliminazione = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         Seams::prompt().error(ErroreEliminazione);
         return false;
     }

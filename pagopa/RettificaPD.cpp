@@ -167,7 +167,7 @@ bool RettificaPD::EseguiRettifica(int IdPagoPA) {
             !Condivisa::LeggiTag(f.note, u"DataScadenza"_s, tData) ||
             !Condivisa::LeggiTag(f.note, u"Causale"_s, tCausale) ||
             !Condivisa::LeggiTag(f.note, u"IdPagoPaRiga"_s, tRiga)) {
-            p.error(u"Si è verificato un errore: 0 parametro mancante nel flusso "_s + f.nome);
+            p.error(u"Si è verificato un errore: parametro mancante nel flusso "_s + f.nome);
             return false;
         }
         const int flusso = tFlusso.toInt();

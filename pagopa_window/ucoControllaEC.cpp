@@ -126,7 +126,7 @@ void ucoControllaEC::cmdControllaEC_Click() {
         mostraElenco();
         ui->chkAutomatico->setVisible(Condivisa::FlBrenvik());
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 
@@ -147,7 +147,7 @@ void ucoControllaEC::cmdContabilizzaEC_Click() {
         if (g.isVisible() && !g.updateData()) return;
         if (controllo_->Contabilizza(ui->chkAutomatico->isChecked()) && CercaVersamenti) CercaVersamenti();
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 

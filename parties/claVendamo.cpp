@@ -719,7 +719,7 @@ bool claVendamo::AggiornaAnagrafica(bool flAggiornaSeEsiste,
         Seams::prompt().error(u"Si è verificato un errore: "_s + QString::number(e.numero()) + u' ' +
                               e.descrizione());
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -763,7 +763,7 @@ bool claVendamo::ControllaCliForAlbo(qint32 CliFor, const QString&, const QStrin
         }
         return true;
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
     return false;
 }

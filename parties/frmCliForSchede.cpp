@@ -60,7 +60,7 @@ void pulsanti(ucoToolbar* t, bool nuovo, bool elimina) {
 }  // namespace
 
 void frmCliFor::ErroreImprevisto(const std::exception& e) {
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+    Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
 }
 
 void frmCliFor::CostruisciSchede() {

@@ -470,7 +470,7 @@ void frmContrattiCIG::dbgCIG_BeforeRowUpdate(GridRow& r, bool& annulla) {
             Seams::prompt().warning(
                 u"L'importo netto pagato sul CIG non dovrebbe essere superiore all'importo del CIG!"_s);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         annulla = true;
     }
 }
@@ -687,7 +687,7 @@ void frmContrattiCIG::CalcolaImportiPagati() {
         }
     } catch (const std::exception& e) {
         g.setEnabled(true);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 
@@ -701,7 +701,7 @@ void frmContrattiCIG::ImportaCIGdaCSV() {
         const ::ImportaCIGdaCSV::Risultato r = ::ImportaCIGdaCSV::Importa(Globale::ConnessioneEnte(), *file);
         if (r.esito == ::ImportaCIGdaCSV::Esito::Importato) CaricaContratti();
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 

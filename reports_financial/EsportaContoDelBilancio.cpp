@@ -290,7 +290,7 @@ bool EsportaContoDelBilancio(const OpzioniStampa& o) {
     try {
         Componi(*Globale::Run().cnAzienda, s, csv);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"EsportaContoDelBilancio: Si è verificato un errore: 0 "_s +
+        Seams::prompt().error(u"EsportaContoDelBilancio: Si è verificato un errore: "_s +
                               QString::fromUtf8(e.what()));
         return false;
     }

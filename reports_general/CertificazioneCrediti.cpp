@@ -550,7 +550,7 @@ bool Importa(db::Connection& c, const QString& file, const OpzioniCarica& o) {
         const FoglioExcel* foglio = libro->foglio(u"Trasmissione Pagamenti"_s);
         if (!foglio) {
             prompt.error(
-                u"Si è verificato un errore: 0 il foglio 'Trasmissione Pagamenti' non esiste nel file "_s +
+                u"Si è verificato un errore: il foglio 'Trasmissione Pagamenti' non esiste nel file "_s +
                 file);
             return false;
         }
@@ -609,7 +609,7 @@ bool Importa(db::Connection& c, const QString& file, const OpzioniCarica& o) {
         return true;
     } catch (const std::exception& e) {
         if (o.avanzamento) o.avanzamento(QString());
-        prompt.error(u"Si è verificato un errore: 0 "_s + erroreDi(e) +
+        prompt.error(u"Si è verificato un errore: "_s + erroreDi(e) +
                      (i > 0 ? kCrLf + u"Riga "_s + QString::number(i) : QString()));
         return false;
     }
@@ -841,7 +841,7 @@ QString CollegaRegistrazione(db::Connection& c, int anno, int numReg, const QStr
         tr.commit();
         return {};
     } catch (const std::exception& e) {
-        return u"Si è verificato un errore: 0 "_s + erroreDi(e);
+        return u"Si è verificato un errore: "_s + erroreDi(e);
     }
 }
 

@@ -80,7 +80,7 @@ std::optional<Capitolo> Crea(const std::optional<Capitolo>& modello, int n, cons
         return Capitolo{u"E"_s, m.Titolo, m.Categoria, n, m.Voce};
     } catch (const std::exception& e) {
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        prompt.error(u"Si è verificato un errore: 0 "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
+        prompt.error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
         return std::nullopt;
     }
 }

@@ -172,8 +172,7 @@ frmElaboraBis::~frmElaboraBis() = default;
 
 void frmElaboraBis::erroreComando(const std::exception& e) {
     const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-    Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
-                          (ie ? ie->text() : QString::fromUtf8(e.what())));
+    Seams::prompt().error(u"Si è verificato un errore: "_s + (ie ? ie->text() : QString::fromUtf8(e.what())));
 }
 
 void frmElaboraBis::setElaborazione(int elaborazione) {

@@ -71,6 +71,51 @@ void ricordaLettura(const QString& utente, const QString& password) {
     report::setApriLettore([](db::Connection& c) { return ApriLettore(c); });
 }
 
+// A login the server knows but that has no rights on the program's databases
+// (the roles step of the server's updater not run, or not since a restore): the
+// server's own words for a missing privilege.
+bool senzaDiritti(const QString& testo) {
+    return testo.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive) ||
+           testo.contains(QStringLiteral("permesso negato"), Qt::CaseInsensitive);
+}
+
+QString messaggioSenzaDiritti(const QString& server, const QString& login) {
+    return QStringLiteral("Il login ") + login +
+           QStringLiteral(" non ha i diritti sui database del programma sul server ") + server +
+           QStringLiteral(
+               ": li assegna il passo dei ruoli dell'aggiornamento del database (AggZRV-SQL --ruoli "
+               "PROPRIETARIO PROGRAMMA, eseguito con il login di un superutente).");
+}
+
+// A password refused by the server: whether the login's password has expired.
+// The server says so in its words when it does, and always in its roles' list,
+// which the reports' login of this workstation can read.
+bool loginScaduto(const QString& testo, const QString& server, const QString& login) {
+    if (testo.contains(QStringLiteral("expired"), Qt::CaseInsensitive) ||
+        testo.contains(QStringLiteral("scadut"), Qt::CaseInsensitive))
+        return true;
+    if (!testo.contains(QStringLiteral("password"), Qt::CaseInsensitive)) return false;
+    const ImpostazioniServer& l = lettura();
+    if (l.SQLUserLettura.isEmpty() || l.SQLPasswordLettura.isEmpty() || l.SQLUserLettura == login)
+        return false;
+    try {
+        auto c = db::Connection::open(
+            OpzioniServer(server, l.SQLUserLettura, l.SQLPasswordLettura, CatalogoServer()));
+        return c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ? AND "
+                                           "rolvaliduntil IS NOT NULL AND rolvaliduntil < now()"),
+                            {login}) > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString messaggioScaduto(const QString& server, const QString& login) {
+    return QStringLiteral("La password del login ") + login + QStringLiteral(" sul server ") + server +
+           QStringLiteral(
+               " è scaduta: chiedere all'amministratore del server di rinnovarla, poi scriverla "
+               "nella finestra \"Opzioni di Connessione al Database\".");
+}
+
 std::shared_ptr<DllCalls::BloccoCartella>& bloccoCartella() {
     static std::shared_ptr<DllCalls::BloccoCartella> b;
     return b;
@@ -199,7 +244,13 @@ bool TestaConnessioneSQL(const QString& server, const QString& utente, const QSt
             }
         } catch (const std::exception&) {
         }
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testoErrore(e));
+        const QString testo = testoErrore(e);
+        if (senzaDiritti(testo))
+            Seams::prompt().error(messaggioSenzaDiritti(server, utente));
+        else if (loginScaduto(testo, server, utente))
+            Seams::prompt().error(messaggioScaduto(server, utente));
+        else
+            Seams::prompt().error(QStringLiteral("Si è verificato un errore: \n") + testo);
         return false;
     }
 }
@@ -271,6 +322,7 @@ bool PasswordServerAccettabile(const QString& password) {
 }
 
 bool OpzioniConnessione::Applica() {
+    LetturaRifiutata = false;
     try {
         RunState& r = Run();
         // With the server chosen the catalogue is the server's: the path is
@@ -305,8 +357,10 @@ bool OpzioniConnessione::Applica() {
             SQLUserLettura = SQLUserLettura.trimmed();
             if (SQLUserLettura.isEmpty()) SQLUserLettura = LoginLetturaPredefinito();
             if (!SQLPasswordLettura.isEmpty() &&
-                !TestaConnessioneSQL(SQLServerName, SQLUserLettura, SQLPasswordLettura))
+                !TestaConnessioneSQL(SQLServerName, SQLUserLettura, SQLPasswordLettura)) {
+                LetturaRifiutata = true;
                 return false;
+            }
             ricordaLettura(SQLUserLettura, SQLPasswordLettura);
             SalvaImpostazioniServer(
                 {true, SQLServerName, SQLUser, SQLPassword, SQLUserLettura, SQLPasswordLettura});
@@ -483,9 +537,27 @@ bool ApriCatalogo() {
         r.cnDitte.reset();
         try {
             r.cnDitte = db::Connection::open(OpzioniCatalogo());
+            if (r.FlSQLServer) {
+                // A login that may connect but not read the catalogue gets one
+                // message, rather than one for every list the program reads.
+                if (r.cnDitte->scalarInt(QStringLiteral(
+                        "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid "
+                        "= "
+                        "c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' AND NOT "
+                        "has_table_privilege(c.oid, 'SELECT')")) > 0) {
+                    r.cnDitte.reset();
+                    Seams::prompt().error(messaggioSenzaDiritti(r.SQLServerName, r.SQLUser));
+                    return false;
+                }
+            }
             PreparaInstallazione();
             return true;
         } catch (const std::exception& e) {
+            if (r.FlSQLServer && senzaDiritti(testoErrore(e))) {
+                r.cnDitte.reset();
+                Seams::prompt().error(messaggioSenzaDiritti(r.SQLServerName, r.SQLUser));
+                return false;
+            }
             // The server asks a password this workstation was not given: it is
             // typed in the options window, at once. (The client library's own
             // words for it, never translated: its PQnoPasswordSupplied.)
@@ -511,9 +583,11 @@ bool ApriCatalogo() {
                                    "PGPASSWORD o nel file ~/.pgpass."));
                 return false;
             }
+            const QString testo = r.FlSQLServer && loginScaduto(testoErrore(e), r.SQLServerName, r.SQLUser)
+                                      ? messaggioScaduto(r.SQLServerName, r.SQLUser)
+                                      : testoErrore(e);
             const Answer a = Seams::prompt().message(
-                QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") +
-                    testoErrore(e),
+                QStringLiteral("Si è verificato un errore sulla connessione al Database: \n") + testo,
                 Buttons::RetryCancel, Icon::Critical);
             if (a != Answer::Retry) return false;
             if (!SetDbConn(true)) return false;

@@ -104,6 +104,9 @@ struct OpzioniConnessione {
     bool FlSelDatabase = true;  // false when the user cancelled
     // When set, the window opens at the password box with this line (what to type).
     QString RichiestaPassword;
+    // Set by Applica when the server refused the reports' login: the window then
+    // goes to that password box.
+    bool LetturaRifiutata = false;
 
     // From the run state.
     static OpzioniConnessione dallaRun();

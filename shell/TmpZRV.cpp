@@ -87,6 +87,11 @@ bool TmpZRVLinks() {
             avanzamento.keepAlive();
         }
         r.FlLinkAzienda = true;
+        // A link the server ended is opened again silently: the new session gets
+        // the template's work tables again, empty, as at this opening.
+        cn->allaRiapertura([](db::Connection& c) {
+            for (const Catalogo::Tabella* t : Catalogo::workTables()) db::creaTabellaLavoro(c, t->name);
+        });
     } catch (const std::exception& e) {
         Seams::prompt().error(QStringLiteral("TmpZRVLinks(%1)\nSi è verificato un errore: ").arg(passo) +
                               QString::fromUtf8(e.what()));

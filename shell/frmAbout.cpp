@@ -115,7 +115,7 @@ void frmAbout::cmdReadMe_Click() {
         f.setLocked(true);
         f.exec();
     } catch (const std::exception& e) {
-        Seams::prompt().error(QStringLiteral("Si è verificato un errore: 0 ") + QString::fromUtf8(e.what()));
+        Seams::prompt().error(QStringLiteral("Si è verificato un errore: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -165,6 +165,10 @@ bool frmOpzioni::Applica() {
             txtSQLServerName->setFocus();
         } else if (o_.SQLUser.trimmed().isEmpty()) {
             txtSQLUser->setFocus();
+        } else if (o_.LetturaRifiutata) {
+            // The reports' login refused: its password is typed again.
+            txtSQLPasswordLettura->setFocus();
+            txtSQLPasswordLettura->selectAll();
         } else {
             // Refused by its length or by the server: the password is typed again.
             txtSQLPassword->setFocus();

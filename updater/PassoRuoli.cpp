@@ -113,8 +113,13 @@ int Esegui(const QString& nomeImpostazioni, const QStringList& nomi, bool batch)
         if (!nomeImpostazioni.isEmpty()) Impostazioni::setNomeProgramma(nomeImpostazioni);
         Impostazioni::scrivi(QStringLiteral("DbSection"), QStringLiteral("RuoloProgramma"), r.programma);
         Impostazioni::setNomeProgramma(prima2);
+        // A rerun over roles already there says what it did to them: nothing was
+        // created, and their passwords changed only when the answer was Yes.
+        const QString inizio = esistenti.isEmpty() ? QStringLiteral("Ruoli creati: ")
+                               : cambia            ? QStringLiteral("Ruoli aggiornati, password cambiate: ")
+                                                   : QStringLiteral("Ruoli aggiornati, password invariate: ");
         const QString testo =
-            QStringLiteral("Ruoli creati: ") + r.proprietario +
+            inizio + r.proprietario +
             QStringLiteral(" (proprietario dei database, accesso dell'aggiornamento), ") + r.programma +
             QStringLiteral(" (accesso del programma) e ") + lettore +
             QStringLiteral(" (accesso delle stampe).\nDatabase assegnati: ") +

@@ -905,12 +905,24 @@ TEST_F(ServerDaReadme, TheRolesStepClosesTheServerAndARerunNamesTheRolesAndAsksB
         EXPECT_NO_THROW(
             db::Connection::open(come(QStringLiteral("sorvane_programma"), QStringLiteral("Nuova-Pg1"),
                                       QStringLiteral("SorvaneDitte"))));
+        // Answered No: the passwords stay, and the end does not say the roles were created.
+        prompt->answer(Answer::No);
+        EXPECT_EQ(PassoRuoli::Esegui(
+                      QStringLiteral("Ruoli"),
+                      {QStringLiteral("sorvane_proprietario"), QStringLiteral("sorvane_programma")}, false),
+                  0)
+            << prompt->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompt->last().startsWith(QStringLiteral("Ruoli aggiornati, password invariate: ")))
+            << prompt->last().toStdString();
+        EXPECT_NO_THROW(
+            db::Connection::open(come(QStringLiteral("sorvane_programma"), QStringLiteral("Nuova-Pg1"),
+                                      QStringLiteral("SorvaneDitte"))));
     }
     Impostazioni::setFile({});
     // A log for each run, in the data folder of the settings it ran with.
     EXPECT_EQ(
         QDir(dati_ + QStringLiteral("/Ruoli")).entryList({QStringLiteral("AggZRV-SQL-Ruoli*.log")}).size(),
-        3);
+        4);
 }
 
 // An entity backed up with the program's Backup, dropped, and restored by the

@@ -8,12 +8,14 @@
 #include "charts/tests/EnteProva.h"
 #include "charts/ucoPdcEP.h"
 #include "charts/ucoPdcF.h"
+#include "commitments/DocumentoImpAcc.h"
 #include "commitments/ModificaImpAcc.h"
 #include "commitments/frmAccertamenti.h"
 #include "commitments/frmImpegni.h"
 #include "commitments/tests/ImpAccProva.h"
 #include "commitments/ucoImpAcc.h"
 #include "commitments/widgets/RegistraFinestreImpegni.h"
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/excel/LettoreExcel.h"
 #include "common/render/ReportRenderer.h"
 #include "common/report/Report.h"
@@ -46,6 +48,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -358,6 +361,135 @@ TEST_P(frmImpegniTest, OtherWindowsOpenOneRecordByNumber) {
         f->close();
     }
     EXPECT_TRUE(p->shown().empty()) << p->texts().join(u" | "_s).toStdString();
+}
+
+// Two workstations hold the same record in their windows: the first saves a
+// change from its own connection, the second saves its stale copy. The second is
+// refused with the owner's message, the first change is kept, the second user's
+// typed text stays in the box, and once the record is read again it saves.
+TEST_P(frmImpegniTest, AStaleCopyFromAnotherWorkstationIsRefusedAndKeepsTheTypedText) {
+    for (const bool impegni : {true, false}) {
+        SCOPED_TRACE(impegni ? "Impegni" : "Accertamenti");
+        const QString tabella = impegni ? u"Impegni"_s : u"Accertamenti"_s;
+        testa(tabella, 5, QDate(2025, 1, 10), u"Iniziale"_s, u"P"_s);
+        std::unique_ptr<frmImpAcc> f;
+        if (impegni)
+            f = std::make_unique<frmImpegni>();
+        else
+            f = std::make_unique<frmAccertamenti>();
+        f->resize(1200, 800);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        UseScriptedPrompt p;
+        auto* barra = f->findChild<QToolBar*>(u"Toolbar"_s);
+        auto premi = [&](const QString& chiave) {
+            utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
+        };
+        premi(u"Trova"_s);
+        f->dbgRicerca()->setActiveCell(f->dbgRicerca()->model().buffer().topRow(0));
+        ASSERT_EQ(f->editor()->NumReg(), 5);
+        auto* descrizione = f->editor()->findChild<QLineEdit*>(u"txtDescrizione"_s);
+        auto scrivi = [&](const QString& testo) {
+            utente::clicca(descrizione);
+            utente::premi(Qt::Key_A, Qt::ControlModifier);
+            utente::digita(testo);
+        };
+
+        // The second user types; meanwhile the other workstation saves the same
+        // record over its own connection; the second user's window is activated
+        // again (a message closed, another program left) and its save is pressed.
+        scrivi(u"Seconda"_s);
+        auto altra = db::Connection::open(c().options());
+        {
+            DocumentoImpAcc d(impegni ? Lato::Impegni : Lato::Accertamenti, altra.get());
+            ASSERT_TRUE(d.Carica(2025, 5));
+            d.Testa.Descrizione = u"Prima"_s;
+            QString msg;
+            ASSERT_TRUE(d.Salva(msg)) << msg.toStdString();
+        }
+        f->Form_Activate();
+        EXPECT_EQ(descrizione->text(), u"Seconda"_s);
+        premi(u"Salva"_s);
+        ASSERT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+        const QString atteso = impegni ? u"Attenzione, l'impegno nr.5 è stato modificato da admin il "_s
+                                       : u"Attenzione, l'accertamento nr.5 è stato modificato da admin il "_s;
+        EXPECT_TRUE(p->last().startsWith(atteso)) << p->last().toStdString();
+        EXPECT_TRUE(p->last().endsWith(u" dopo il caricamento: ricaricarlo prima di salvare."_s))
+            << p->last().toStdString();
+        EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM "_s + tabella + u" WHERE NumReg = 5"_s).toString(),
+                  u"Prima"_s);
+        // The message closed, the window is active again: the typed text stays.
+        f->Form_Activate();
+        EXPECT_EQ(descrizione->text(), u"Seconda"_s);
+
+        // Read again (the record chosen anew), the second user's change saves.
+        premi(u"Annulla"_s);
+        premi(u"Trova"_s);
+        f->dbgRicerca()->setActiveCell(f->dbgRicerca()->model().buffer().topRow(0));
+        EXPECT_EQ(descrizione->text(), u"Prima"_s);
+        scrivi(u"Seconda"_s);
+        premi(u"Salva"_s);
+        EXPECT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM "_s + tabella + u" WHERE NumReg = 5"_s).toString(),
+                  u"Seconda"_s);
+        f->close();
+    }
+}
+
+// The link to the server falls in the middle of the save (the server ends the
+// session while the save's transaction is open): one message, nothing of the
+// save kept, and the typed text stays in the box, also when the window is
+// activated again as the message closes; the next "Salva" saves it.
+TEST_P(frmImpegniTest, ASaveWhoseLinkFallsKeepsTheTypedTextAndSavesAtTheNextTry) {
+    if (GetParam() != DbKind::Server) GTEST_SKIP() << "the file kind has no link to lose";
+    testa(u"Impegni"_s, 5, QDate(2025, 1, 10), u"Iniziale"_s, u"P"_s);
+    frmImpegni f;
+    f.resize(1200, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    UseScriptedPrompt p;
+    auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+    auto premi = [&](const QString& chiave) {
+        utente::clicca(barra->widgetForAction(Globale::Pulsante(barra, chiave)));
+    };
+    premi(u"Trova"_s);
+    f.dbgRicerca()->setActiveCell(f.dbgRicerca()->model().buffer().topRow(0));
+    ASSERT_EQ(f.editor()->NumReg(), 5);
+    auto* descrizione = f.editor()->findChild<QLineEdit*>(u"txtDescrizione"_s);
+    utente::clicca(descrizione);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"Seconda"_s);
+
+    // The server ends the session as the save writes the header.
+    auto su = db::Connection::open(c().options());
+    const qint64 pid = c().scalarInt(u"SELECT pg_backend_pid()"_s);
+    bool terminata = false;
+    db::osservaIstruzioni([&](db::Connection& cn, const QString& sql, const QVariantList&) {
+        if (terminata || cn.transactionDepth() == 0 || !sql.contains(u"Impegni"_s)) return;
+        terminata = true;
+        su->scalarInt(u"SELECT CAST(pg_terminate_backend(CAST(? AS INTEGER)) AS INTEGER)"_s, {pid});
+        for (int i = 0; i < 100 && su->scalarInt(u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid = "
+                                                 "CAST(? AS INTEGER)"_s,
+                                                 {pid}) > 0;
+             ++i)
+            QThread::msleep(20);
+    });
+    premi(u"Salva"_s);
+    db::osservaIstruzioni({});
+    ASSERT_TRUE(terminata);
+    ASSERT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(p->last().startsWith(u"Si è verificato un errore: Connessione al server interrotta: "_s))
+        << p->last().toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Iniziale"_s);
+    f.Form_Activate();
+    EXPECT_EQ(descrizione->text(), u"Seconda"_s);
+
+    premi(u"Salva"_s);
+    EXPECT_EQ(p->shown().size(), 1u) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Impegni WHERE NumReg = 5"_s).toString(), u"Seconda"_s);
+    f.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmImpegniTest, ::testing::Values(DbKind::File, DbKind::Server));

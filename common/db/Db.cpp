@@ -588,6 +588,34 @@ bool linkCaduto(const QSqlError& err, const QSqlDatabase& db) {
     return !prova.exec(QStringLiteral("SELECT 1"));
 }
 
+PGconn* pgDi(const QSqlDatabase& db);
+
+// Server kind, before a statement outside a transaction: whether the server
+// ended the link while it sat idle (a restart, a shutdown, a session ended by
+// the administrator). What arrived meanwhile is read without waiting: the
+// server's termination notice, then the end of the link. Nothing has been sent
+// yet, so the statement has surely not reached the server. The reason, when the
+// link is gone.
+std::optional<QString> chiusoMentreInattivo(const QSqlDatabase& db) {
+    PGconn* pg = pgDi(db);
+    if (!pg) return std::nullopt;
+    // The notice and the end of the link come in two reads.
+    for (int i = 0; i < 2 && PQstatus(pg) == CONNECTION_OK; ++i)
+        if (PQconsumeInput(pg) == 0) break;
+    if (PQstatus(pg) == CONNECTION_OK) return std::nullopt;
+    QString motivo = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    if (motivo.isEmpty()) motivo = QStringLiteral("il server ha chiuso la connessione");
+    return motivo;
+}
+
+// Server kind: whether a failed statement met the server's notice that it ended
+// the session (shutdown, restart, session ended by the administrator, server
+// starting).
+bool terminataDalServer(const QSqlError& err) {
+    const QString codice = err.nativeErrorCode();
+    return codice == u"57P01" || codice == u"57P02" || codice == u"57P03";
+}
+
 // The fall recorded, and the error the statement fails with.
 [[noreturn]] void lanciaCaduta(const Connection* c, const QSqlError& err, const QString& dove,
                                const QString& sql) {
@@ -940,26 +968,39 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
     // unless the caller asks to keep it.
     // A text found in the cache is known not to change the schema.
     // A server that went away and came back: the next statement outside a
-    // transaction opens the link again.
-    if (const auto motivo = caduta(this)) {
-        // The transaction open when the link fell is gone with it: its statements
-        // fail until its guards have unwound.
-        if (depth_ > 0) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
-        dropStatements();
-        for (const auto& w : live_)
-            if (auto st = w.lock()) st->finalise();
-        live_.clear();
-        db_.close();
-        if (!db_.open()) {
-            QString ora = db_.lastError().databaseText().trimmed();
-            if (ora.isEmpty()) ora = db_.lastError().text().trimmed();
-            throw InfrastructureError(kConnessioneInterrotta, ora, sql);
+    // transaction opens the link again. The new session starts with no temporary
+    // tables: the work tables of the old one are gone with it (a window that
+    // reads one filled before the fall gets the database's error, never rows of
+    // another session).
+    const auto riapri = [&] {
+        if (const auto motivo = caduta(this)) {
+            // The transaction open when the link fell is gone with it: its statements
+            // fail until its guards have unwound.
+            if (depth_ > 0) throw InfrastructureError(kConnessioneInterrotta, *motivo, sql);
+            dropStatements();
+            for (const auto& w : live_)
+                if (auto st = w.lock()) st->finalise();
+            live_.clear();
+            db_.close();
+            if (!db_.open()) {
+                QString ora = db_.lastError().databaseText().trimmed();
+                if (ora.isEmpty()) ora = db_.lastError().text().trimmed();
+                throw InfrastructureError(kConnessioneInterrotta, ora, sql);
+            }
+            dimenticaCaduta(this);
+            ddlInTransaction_ = false;
+            ++generation_;
+            ++riaperture_;
+            impostaSessione(*this);
+            if (allaRiapertura_) allaRiapertura_(*this);
         }
-        dimenticaCaduta(this);
-        ddlInTransaction_ = false;
-        ++generation_;
-        impostaSessione(*this);
-    }
+    };
+    // A link the server ended while it was idle is found before the statement is
+    // sent, and opened again: the statement then runs on the new link, silently.
+    if (depth_ == 0 && options_.kind == DbKind::Server && !caduta(this))
+        if (const auto motivo = chiusoMentreInattivo(db_))
+            (void)segnaCaduta(this, *motivo, options_.describe());
+    riapri();
     std::shared_ptr<Statement> hit;
     auto it = cache_.constFind(sql);
     if (it != cache_.cend() && !(*it)->busy && (*it)->generation == generation_) {
@@ -979,9 +1020,20 @@ std::shared_ptr<Statement> Connection::run(const QString& sql, const QVariantLis
             // its table's columns fails once; outside a transaction it is prepared again.
             const bool stale =
                 s->q && s->prepared && s->q->lastError().nativeErrorCode() == QLatin1String("0A000");
+            // The server's notice that it ended the session, met by a read outside a
+            // transaction (the notice came just after the check above): the read runs
+            // once more on a new link. A write is never sent twice: it may have
+            // reached the server.
+            const bool terminata = s->q && attempt == 0 && depth_ == 0 && caduta(this) &&
+                                   terminataDalServer(s->q->lastError()) && firstWord(sql) == u"SELECT";
             s->release();
             if (s->q) cache_.remove(sql);
             if (stale && attempt == 0 && depth_ == 0) continue;
+            if (terminata) {
+                riapri();
+                hit.reset();
+                continue;
+            }
             throw;
         }
         return s;

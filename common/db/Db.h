@@ -139,6 +139,14 @@ class Connection {
     // integer, booleans as 0/1, dates as the stored text.
     static QVariant bindable(const QVariant& v);
 
+    // Server kind: what a new session of this connection needs, run once the link
+    // the server ended has been opened again (before the statement that found the
+    // fall). A new session has no temporary tables: the entity's connection makes
+    // its work tables again here.
+    void allaRiapertura(std::function<void(Connection&)> azione) { allaRiapertura_ = std::move(azione); }
+    // How many times the link was opened again (for tests and diagnostics).
+    int riaperture() const { return riaperture_; }
+
     // Statements kept prepared on this connection (for tests and diagnostics).
     int cachedStatements() const;
     static constexpr int kStatementCacheSize = 128;
@@ -172,6 +180,8 @@ class Connection {
     int depth_ = 0;
     bool ddlInTransaction_ = false;
     quint64 generation_ = 1;
+    std::function<void(Connection&)> allaRiapertura_;
+    int riaperture_ = 0;
     quint64 tick_ = 0;
     QHash<QString, std::shared_ptr<detail::Statement>> cache_;
     std::vector<std::weak_ptr<detail::Statement>> live_;  // every statement made, finalised at close

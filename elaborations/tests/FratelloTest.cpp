@@ -134,8 +134,7 @@ TEST_P(Fratello, AFailedRunKeepsNoParty) {
     }
     AnagraficheFratello b;
     EXPECT_FALSE(importa(b));
-    EXPECT_EQ(prompt_->last(),
-              u"Si è verificato un errore: 0 Il campo PEC non esiste nella tabella CliFor"_s);
+    EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: Il campo PEC non esiste nella tabella CliFor"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CliFor"_s), 1);
 
     // A file named .mdb that is no database: told, nothing read.

@@ -592,7 +592,7 @@ TEST_P(TranscodificaConto, MovementsOfThePreviousYearFollowInOneStep) {
             if (t == u"PrimaNotaFin"_s) throw std::runtime_error("interrotto");
         };
         EXPECT_FALSE(r.ElaboraResidui(false));
-        EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: 0 interrotto"_s);
+        EXPECT_EQ(prompt_->last(), u"Si è verificato un errore: interrotto"_s);
         EXPECT_EQ(precedenti(), prima);
     }
     {

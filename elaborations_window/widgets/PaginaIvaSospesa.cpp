@@ -167,7 +167,7 @@ void PaginaIvaSospesa::CaricaIvaSospesa() {
     } catch (const std::exception& e) {
         Errori::Registra(e, u"CaricaIvaSospesa"_s);
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
                               (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }
@@ -186,7 +186,7 @@ void PaginaIvaSospesa::validaRiga(GridRow& r, bool& annulla) {
     } catch (const std::exception& e) {
         Errori::Registra(e, u"PaginaIvaSospesa"_s);
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
                               (ie ? ie->text() : QString::fromUtf8(e.what())));
         annulla = true;
     }

@@ -446,7 +446,7 @@ void PaginaResidui::CaricaTransPdcF() {
     } catch (const std::exception& e) {
         Errori::Registra(e, u"PaginaResidui.CaricaTransPdcF"_s);
         const auto* ie = dynamic_cast<const InfrastructureError*>(&e);
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s +
+        Seams::prompt().error(u"Si è verificato un errore: "_s +
                               (ie ? ie->text() : QString::fromUtf8(e.what())));
     }
 }

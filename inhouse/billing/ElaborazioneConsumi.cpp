@@ -352,7 +352,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
         if (versaD && !righe.empty() && !righe.front().CliFor)
             aggiornaCodice = p.yes(u"Vuoi aggiornare il codice cliente su fatturazione Namirial?"_s);
     } catch (const std::exception& e) {
-        const QString t = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        const QString t = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         p.error(t);
         return t;
     }
@@ -849,7 +849,7 @@ QString claFendriFatt::ElaboraFattureNamirial() {
         for (std::size_t i = 0; i < linee.size(); ++i) scriviLinea(scrittore, qint64(i + 1), linee[i]);
         t.commit();
     } catch (const std::exception& e) {
-        const QString testo = u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what());
+        const QString testo = u"Si è verificato un errore: "_s + QString::fromUtf8(e.what());
         p.error(testo);
         return testo;
     }

@@ -53,7 +53,7 @@ std::optional<LavoroStampa> LavoroStampaOrdine(TipoOrdine tipo, int Anno, int Se
     l.documento = NumReg;
     l.chiaveCopie = s.copie;
     l.copieOrdine = true;
-    l.prefissoErrore = u"Si è verificato un errore: 0 "_s;
+    l.prefissoErrore = u"Si è verificato un errore: "_s;
     return l;
 }
 

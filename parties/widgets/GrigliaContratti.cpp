@@ -93,7 +93,7 @@ void LayoutGrigliaContratti(QObject*, Grid& griglia, bool modificabile) {
         Globale::OrdinaColonne(griglia, 0);
         Globale::OrdinaColonne(griglia, 1);
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 
@@ -111,7 +111,7 @@ void CercaCliForGriglia(Grid& griglia, QObject*, const QString& chiave) {
         (void)riga.write(u"CliFor"_s, codice, GridWrite::WithEvents);
         riga.setValue(u"DesCliFor"_s, scelto->value(u"RagSocExt"_s).toString());
     } catch (const std::exception& e) {
-        Seams::prompt().error(u"Si è verificato un errore: 0 "_s + QString::fromUtf8(e.what()));
+        Seams::prompt().error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
     }
 }
 

@@ -329,6 +329,47 @@ void passwordMancanteApreLaFinestra(const db::ConnectionOptions& pg) {
         qputenv("PGPASSFILE", pgpassfile);
 }
 
+// A login with no rights on the catalogue gets one message naming the roles
+// step; a login whose password has expired is told so (the server's list of
+// roles, read by the workstation's reports' login), not that it is wrong.
+// (On the catalogue of the test that follows.)
+void loginSenzaDirittiOScaduto(const db::ConnectionOptions& pg) {
+    fixture::ImpostazioniDiProva imp;
+    const QString server = pg.host + u':' + QString::number(pg.port);
+    auto su = db::Connection::open(Globale::OpzioniServer(server, pg.user, pg.password, u"SorvaneDitte"_s));
+    su->exec(u"CREATE TABLE Aziende (Codice INTEGER)"_s);
+    for (const QString& r : {u"prova_senza_diritti"_s, u"prova_scaduta"_s})
+        su->exec(u"DROP ROLE IF EXISTS "_s + r);
+    su->exec(u"CREATE ROLE prova_senza_diritti LOGIN PASSWORD 'Senza-1'"_s);
+    su->exec(u"CREATE ROLE prova_scaduta LOGIN PASSWORD 'Scaduta-1' VALID UNTIL '2001-01-01'"_s);
+    su->exec(u"GRANT SELECT ON Aziende TO prova_scaduta"_s);
+    struct Caso {
+        QString login, password, atteso;
+    };
+    const Caso casi[] = {
+        {u"prova_senza_diritti"_s, u"Senza-1"_s,
+         u"Il login prova_senza_diritti non ha i diritti sui database del programma sul server "_s + server +
+             u": li assegna il passo dei ruoli dell'aggiornamento del database (AggZRV-SQL --ruoli"_s},
+        {u"prova_scaduta"_s, u"Scaduta-1"_s,
+         u"La password del login prova_scaduta sul server "_s + server + u" è scaduta"_s},
+    };
+    Globale::setFinestraOpzioni(nullptr);
+    for (const Caso& c : casi) {
+        Globale::AzzeraRun();
+        Globale::SalvaImpostazioniServer({true, server, c.login, c.password, pg.user, pg.password});
+        UseScriptedPrompt p;
+        p->answer(Answer::Cancel);
+        EXPECT_TRUE(Globale::SetDbConn(false));
+        EXPECT_FALSE(Globale::ApriCatalogo());
+        ASSERT_EQ(p->shown().size(), 1u) << p->texts().join(u'\n').toStdString();
+        EXPECT_TRUE(p->last().contains(c.atteso)) << p->last().toStdString();
+        EXPECT_FALSE(Globale::Run().cnDitte);
+    }
+    Globale::AzzeraRun();
+    su->exec(u"DROP TABLE Aziende"_s);
+    for (const QString& r : {u"prova_senza_diritti"_s, u"prova_scaduta"_s}) su->exec(u"DROP ROLE "_s + r);
+}
+
 TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
     SORVANE_REQUIRE_KIND(DbKind::Server);
     const auto pg = *testing_db::pgServer();
@@ -372,6 +413,7 @@ TEST(Connessioni, ServerAccountIsSavedOnlyWhenItConnects) {
     su->exec(u"DROP ROLE prova_password_lunga"_s);
 
     passwordMancanteApreLaFinestra(pg);
+    loginSenzaDirittiOScaduto(pg);
     testing_db::dropServerDatabase(QStringLiteral("SorvaneDitte"));
 }
 

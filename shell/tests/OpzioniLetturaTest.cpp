@@ -100,4 +100,53 @@ TEST(OpzioniLettura, TheReadersPasswordTypedInTheWindowIsStoredProtectedAndOpens
     report::setApriLettore({});  // later tests of this program run their reports as before
 }
 
+// The reader's password refused by the server: the window stays open at that
+// password box, selected, to be typed again; the login's box is left as it was.
+TEST(OpzioniLettura, AReadersPasswordRefusedByTheServerIsTypedAgainInItsBox) {
+    SORVANE_REQUIRE_KIND(DbKind::Server);
+    testing_app::assicuraApplicazione();
+    const db::ConnectionOptions pg = *testing_db::pgServer();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Impostazioni::setFile(dir.filePath(u"Sorvane.ini"_s));
+    Impostazioni::scrivi(u"Options"_s, u"DataPath"_s, dir.filePath(u"Dati"_s));
+    const QString catalogo = dir.filePath(u"Database/Ditte.db"_s);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"Database"_s)));
+    {
+        QFile f(catalogo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    UseScriptedPrompt prompt;
+    Globale::OpzioniConnessione o;
+    o.Percorso = catalogo;
+    o.FlSQLServer = true;
+    o.SQLServerName = pg.host + u':' + QString::number(pg.port);
+    o.SQLUser = pg.user;
+    o.SQLPassword = pg.password;
+    {
+        frmOpzioni f(o);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        utente::clicca(f.txtSQLPassword);
+        utente::premi(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.txtSQLUserLettura);
+        utente::premi(Qt::Key_A, Qt::ControlModifier);
+        utente::digita(pg.user);
+        utente::premi(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.txtSQLPasswordLettura);
+        utente::digita(pg.password + u"-sbagliata"_s);
+        utente::premi(Qt::Key_Return);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.txtSQLPasswordLettura);
+        EXPECT_EQ(f.txtSQLPasswordLettura->selectionLength(), f.txtSQLPasswordLettura->text().size());
+        EXPECT_EQ(f.txtSQLPassword->text(), pg.password);
+        ASSERT_FALSE(prompt->shown().empty());
+        EXPECT_FALSE(prompt->last().contains(u"-sbagliata"_s)) << prompt->texts().join(u'\n').toStdString();
+        utente::premi(Qt::Key_Escape);
+    }
+    Impostazioni::setFile({});
+    Globale::AzzeraRun();
+}
+
 }  // namespace

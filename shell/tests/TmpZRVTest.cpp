@@ -6,6 +6,7 @@
 #include "shell/tests/Fixture.h"
 
 #include <gtest/gtest.h>
+#include <QThread>
 
 namespace {
 
@@ -47,6 +48,30 @@ TEST_P(TabelleLavoro, TemplateWorkTableJoinsEntityTable) {
     EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpPdcF"));
     // Temporary, not a table of the entity's database.
     EXPECT_FALSE(db_->connect()->tableExists(QStringLiteral("TmpBilFin")));
+}
+
+// The server ends the entity's session while it is idle (a restart): the next
+// statement runs on a new session, which has the template's work tables again,
+// empty; the rows of the old session went with it.
+TEST_P(TabelleLavoro, AReopenedEntityLinkHasTheWorkTablesAgain) {
+    if (GetParam() != DbKind::Server) GTEST_SKIP() << "the file kind has no link to lose";
+    ASSERT_FALSE(Globale::TmpZRVLinks());
+    cn().exec(
+        QStringLiteral("INSERT INTO TmpBilFin (CodCdR, CodUPB, Tipo, Titolo, Categoria, Capitolo, Voce, "
+                       "Previsione) VALUES (0, 0, 'U', 1, 2, 3, 0, 1250000)"));
+    auto su = db_->connect();
+    const qint64 pid = cn().scalarInt(QStringLiteral("SELECT pg_backend_pid()"));
+    su->scalarInt(QStringLiteral("SELECT CAST(pg_terminate_backend(CAST(? AS INTEGER)) AS INTEGER)"), {pid});
+    for (int i = 0;
+         i < 100 && su->scalarInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = "
+                                                 "CAST(? AS INTEGER)"),
+                                  {pid}) > 0;
+         ++i)
+        QThread::msleep(20);
+    QThread::msleep(50);
+    EXPECT_EQ(cn().scalarInt(QStringLiteral("SELECT COUNT(*) FROM TmpBilFin")), 0);
+    EXPECT_EQ(cn().riaperture(), 1);
+    EXPECT_TRUE(ha(db::tabelleTemporanee(cn()), "TmpPdcF"));
 }
 
 // A work table filled before its key is added ends up as one made whole: the
