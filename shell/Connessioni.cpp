@@ -539,12 +539,14 @@ bool ApriCatalogo() {
             r.cnDitte = db::Connection::open(OpzioniCatalogo());
             if (r.FlSQLServer) {
                 // A login that may connect but not read the catalogue gets one
-                // message, rather than one for every list the program reads.
-                if (r.cnDitte->scalarInt(QStringLiteral(
-                        "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid "
-                        "= "
-                        "c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' AND NOT "
-                        "has_table_privilege(c.oid, 'SELECT')")) > 0) {
+                // message, rather than one for every list the program reads. The
+                // reset key is its owner's alone: no workstation reads it.
+                if (r.cnDitte->scalarInt(
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                            "ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' "
+                            "AND c.relname <> lower(?) AND NOT has_table_privilege(c.oid, 'SELECT')"),
+                        {ChiaviInstallazione::kTabellaReset}) > 0) {
                     r.cnDitte.reset();
                     Seams::prompt().error(messaggioSenzaDiritti(r.SQLServerName, r.SQLUser));
                     return false;

@@ -4,7 +4,8 @@
 // message (naming the document and who changed it), nothing of it is written
 // and the first change stays; read again, the second saves. Both kinds.
 //
-// One row per kind of document: an owner that gains a stamp adds its row to
+// One row per kind of document (commitments, assessments, orders, invoices,
+// receipts, parties, asset cards): an owner that gains a stamp adds its row to
 // the table (how to store one, load a copy on a connection, change it and read
 // the stored text back).
 
@@ -16,6 +17,8 @@
 #include "invoices/DocumentoRicevuta.h"
 #include "invoices/tests/RicevuteProva.h"
 #include "orders/DocumentoOrdine.h"
+#include "parties/claCliFor.h"
+#include "registers/claBeneMobile.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -129,6 +132,69 @@ class DueStazioni : public prova::RicevuteProva {
         return k;
     }
 
+    // A party: its owner shows the refusal itself (the registry window's message).
+    static CasoStazioni anagrafica(ScriptedPrompt& prompt) {
+        CasoStazioni k;
+        k.nome = "anagrafica";
+        k.crea = [](db::Connection& c) {
+            c.exec(u"INSERT INTO CliFor (Codice, RagSoc, Indirizzo) VALUES (20, 'Bianchi', 'Iniziale')"_s);
+            return 20;
+        };
+        k.apri = [&prompt](db::Connection& c, int n) {
+            auto d = std::make_shared<claCliFor>();
+            EXPECT_EQ(d->Cerca(n, &c), claCliFor::EsitoCerca::Trovato);
+            return CopiaStazione{[d](const QString& t) { d->Indirizzo = t; },
+                                 [d, n, &c, &prompt](QString& msg) {
+                                     const size_t prima = prompt.shown().size();
+                                     const bool fatto =
+                                         d->Aggiorna(false, n, &c) == claCliFor::EsitoAggiorna::Scritto;
+                                     if (prompt.shown().size() > prima) msg = prompt.last();
+                                     return fatto;
+                                 }};
+        };
+        k.descrizione = [](db::Connection& c, int n) {
+            return c.scalar(u"SELECT Indirizzo FROM CliFor WHERE Codice = ?"_s, {n}).toString();
+        };
+        k.rifiuto = [](int n) {
+            return u"Attenzione, l'anagrafica nr."_s + QString::number(n) + u" è stata modificata"_s;
+        };
+        return k;
+    }
+
+    // An asset card, by its code ("B" and the number).
+    static CasoStazioni bene() {
+        CasoStazioni k;
+        k.nome = "bene";
+        k.crea = [](db::Connection& c) {
+            claBeneMobile b;
+            b.Anno = 2025;
+            b.Codice = u"B7"_s;
+            b.Denominazione = u"Iniziale"_s;
+            b.Quantita = 1;
+            EXPECT_EQ(b.Salva(true, &c), claBeneMobile::EsitoSalva::Salvato);
+            return 7;
+        };
+        k.apri = [](db::Connection& c, int n) {
+            auto d = std::make_shared<claBeneMobile>(
+                claBeneMobile::Carica(2025, u"B"_s + QString::number(n), &c).value_or(claBeneMobile()));
+            EXPECT_EQ(d->Codice, u"B"_s + QString::number(n));
+            return CopiaStazione{[d](const QString& t) { d->Denominazione = t; },
+                                 [d, &c](QString& msg) {
+                                     return d->Salva(false, &c, &msg) == claBeneMobile::EsitoSalva::Salvato;
+                                 }};
+        };
+        k.descrizione = [](db::Connection& c, int n) {
+            return c
+                .scalar(u"SELECT Denominazione FROM BeniMobili WHERE Anno = 2025 AND Codice = ?"_s,
+                        {u"B"_s + QString::number(n)})
+                .toString();
+        };
+        k.rifiuto = [](int n) {
+            return u"Attenzione, il bene B"_s + QString::number(n) + u" è stato modificato"_s;
+        };
+        return k;
+    }
+
     static CasoStazioni ricevuta(LatoRicevuta lato) {
         const bool fatture = lato == LatoRicevuta::Fatture;
         const QString tipo = fatture ? u"F"_s : u"R"_s;
@@ -183,8 +249,14 @@ TEST_P(DueStazioni, TheStaleCopyOfEveryDocumentAWindowSavesIsRefusedAndTheFirstS
     UseScriptedPrompt prompt;
     auto seconda = db::Connection::open(c().options());
     const CasoStazioni casi[] = {
-        impegno(Lato::Impegni),        impegno(Lato::Accertamenti),     ordine(TipoOrdine::Mandato),
-        ordine(TipoOrdine::Reversale), ricevuta(LatoRicevuta::Fatture), ricevuta(LatoRicevuta::Ricevute),
+        impegno(Lato::Impegni),
+        impegno(Lato::Accertamenti),
+        ordine(TipoOrdine::Mandato),
+        ordine(TipoOrdine::Reversale),
+        ricevuta(LatoRicevuta::Fatture),
+        ricevuta(LatoRicevuta::Ricevute),
+        anagrafica(*prompt),
+        bene(),
     };
     for (const CasoStazioni& k : casi) {
         SCOPED_TRACE(k.nome);
@@ -206,7 +278,8 @@ TEST_P(DueStazioni, TheStaleCopyOfEveryDocumentAWindowSavesIsRefusedAndTheFirstS
         EXPECT_TRUE(riletta.salva(msg)) << msg.toStdString();
         EXPECT_EQ(k.descrizione(c(), n), u"Seconda"_s);
     }
-    EXPECT_TRUE(prompt->shown().empty()) << prompt->texts().join(u" | "_s).toStdString();
+    // Only the party's owner shows its refusal itself, once.
+    EXPECT_EQ(prompt->shown().size(), 1u) << prompt->texts().join(u" | "_s).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DueStazioni, SORVANE_BOTH_KINDS, KindName());
