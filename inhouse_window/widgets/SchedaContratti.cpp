@@ -920,6 +920,10 @@ void SchedaContratti::ConfermaRinnovo() {
 Interna::DettaglioContratto SchedaContratti::Dettaglio() const {
     Interna::DettaglioContratto d;
     d.CliFor = cliFor_;
+    // The stamp of the line as the list read it: a change made since is not saved over.
+    if (!nuovo_)
+        if (const GridRow r = dbgContratti_->activeRow(); r.isValid())
+            d.Revisione = r.value(u"Revisione"_s).toLongLong();
     d.TestoPrestazione = cmbPrestazione_->currentIndex() >= 0 ? cmbPrestazione_->currentText() : QString();
     d.Prestazione = Globale::ValoreColonnaCombo(cmbPrestazione_, u"Codice"_s).toString();
     d.Numero = txtNumero_->text();
