@@ -110,6 +110,18 @@ void SchedaContratti::ImpostaRichiestaProtocollo(std::unique_ptr<RichiestaProtoc
 }
 
 void SchedaContratti::Costruisci() {
+    CostruisciBarra();
+    CostruisciGriglia();
+    CostruisciDettaglio();
+    CostruisciTipiPrestazione();
+    CostruisciRiquadri();
+    CostruisciRinnovoHD();
+    EtichettaControlli();
+    Disponi();
+}
+
+// The toolbar of the tab, its buttons by the window's rights.
+void SchedaContratti::CostruisciBarra() {
     ucoTbContratti_ = nominato(new ucoToolbar, u"ucoTbContratti"_s);
     ucoTbContratti_->Border(false);
     if (diritti_.flInserisci) {
@@ -133,7 +145,10 @@ void SchedaContratti::Costruisci() {
             Errori::Confine(e, u"frmCliFor.ucoTbContratti"_s);
         }
     });
+}
 
+// The grid of the customer's lines: choosing a row shows its detail.
+void SchedaContratti::CostruisciGriglia() {
     dbgContratti_ = nominato(new Grid, u"dbgContratti"_s);
     dbgContratti_->setMinimumHeight(110);
     Globale::ImpostaGriglia(*dbgContratti_, false);
@@ -147,8 +162,11 @@ void SchedaContratti::Costruisci() {
             PulisciContratto();
     };
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
+}
 
-    // The detail.
+// The detail's own controls: number, date, service, description, reference,
+// procurement contract, protocol, notes and contents.
+void SchedaContratti::CostruisciDettaglio() {
     fraContratto_ = riquadro(u"Informazioni Contrattuali"_s, u"fraContratto"_s);
     txtNumero_ = nominato(new QLineEdit, u"txtNumero"_s);
     txtNumero_->setProperty("tag", u"BL"_s);
@@ -182,7 +200,10 @@ void SchedaContratti::Costruisci() {
     lstContenuti_->setMaximumHeight(110);
     ChkContenuti_ = nominato(new QCheckBox(u"Tutti i Contenuti"_s), u"ChkContenuti"_s);
     connect(ChkContenuti_, &QCheckBox::clicked, this, [this] { CaricaContenuti(); });
+}
 
+// The product line's options (own line or Lumo), in a row of their own.
+QHBoxLayout* SchedaContratti::CostruisciLinea() {
     auto* linea = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         optFendriLumo_[i] =
@@ -190,6 +211,11 @@ void SchedaContratti::Costruisci() {
         connect(optFendriLumo_[i], &QRadioButton::clicked, this, [this, i] { ImpostaLinea(i == 0); });
         linea->addWidget(optFendriLumo_[i]);
     }
+    return linea;
+}
+
+// The service-type filter of the service combo.
+void SchedaContratti::CostruisciTipiPrestazione() {
     fraTipoPrestazione_ = riquadro({}, u"fraTipoPrestazione"_s);
     auto* tipi = new QHBoxLayout(fraTipoPrestazione_);
     const QStringList suggerimenti = {u"Canone manutenzione"_s, u"Centro servizi"_s, u"Conservazione RGP"_s,
@@ -214,7 +240,11 @@ void SchedaContratti::Costruisci() {
             fraTipoPrestazione_->setEnabled(true);
     });
     tipi->addWidget(chkTipoPrestazioneTutti_);
+}
 
+// The frames shown by the service's type: dates, price, ISTAT, proposals,
+// travel, return of goods and computer.
+void SchedaContratti::CostruisciRiquadri() {
     frmDateContrattuali_ = riquadro({}, u"frmDateContrattuali"_s);
     ucoDataInizioContratto_ = nominato(new ucoData, u"ucoDataInizioContratto"_s);
     ucoDataFineContratto_ = nominato(new ucoData, u"ucoDataFineContratto"_s);
@@ -284,7 +314,10 @@ void SchedaContratti::Costruisci() {
     campo(le, 0, 0, u"Luogo"_s, txtElaboratoreSito_);
     campo(le, 1, 0, u"Marca"_s, txtElaboratoreMarca_);
     campo(le, 2, 0, u"Modello"_s, txtElaboratoreModello_);
+}
 
+// The help-desk renewal frame and the protocol wait notice.
+void SchedaContratti::CostruisciRinnovoHD() {
     fraRinnovoHD_ = riquadro(u"Rinnovi per HelpDesk"_s, u"fraRinnovoHD"_s);
     txtElencoProcedure_ = nominato(new QLineEdit, u"txtElencoProcedure"_s);
     lblElencoProcedure_ = nominato(new QLabel, u"lblElencoProcedure"_s);
@@ -313,8 +346,10 @@ void SchedaContratti::Costruisci() {
     AttesaProtocollo_->setFrameShape(QFrame::Box);
     AttesaProtocollo_->setAutoFillBackground(true);
     AttesaProtocollo_->hide();
+}
 
-    // Tags that say how the clearing empties each control.
+// Tags that say how the clearing empties each control.
+void SchedaContratti::EtichettaControlli() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              txtNumero_, txtDescrizione_, txtRiferimento_, txtProtocollo_, txtPrezzo_, txtAnnoISTAT_,
              txtTempoTrasferta_, txtResoDescrizione_, txtElaboratoreSito_, txtElaboratoreMarca_,
@@ -330,11 +365,14 @@ void SchedaContratti::Costruisci() {
     chkTipoPrestazioneTutti_->setProperty("tag", u"CHK_CHECKED"_s);
     cmbPrestazione_->setProperty("tag", u"CMB"_s);
     for (QRadioButton* o : optTipoPrestazione_) o->setProperty("tag", u"<Ctrl>OPT</Ctrl>"_s);
+}
 
+// The tab laid out: the toolbar, the grid, the detail with its frames, the renewal frame.
+void SchedaContratti::Disponi() {
     auto* lc = new QGridLayout(fraContratto_);
     campo(lc, 0, 0, u"Numero"_s, txtNumero_);
     campo(lc, 0, 2, u"Data"_s, ucoDataContratto_);
-    lc->addLayout(linea, 0, 4);
+    lc->addLayout(CostruisciLinea(), 0, 4);
     lc->addWidget(lblPrestazione_, 1, 0);
     lc->addWidget(cmbPrestazione_, 1, 1, 1, 4);
     lc->addWidget(etichetta(u"Descrizione"_s, txtDescrizione_), 2, 0);

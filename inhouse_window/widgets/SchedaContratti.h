@@ -18,6 +18,7 @@ class Grid;
 class GridRow;
 class ComboColonne;
 class QCheckBox;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -72,7 +73,17 @@ class SchedaContratti : public QWidget, public SchedaConModifiche {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The tab built in named steps, in this order.
     void Costruisci();
+    void CostruisciBarra();
+    void CostruisciGriglia();
+    void CostruisciDettaglio();
+    QHBoxLayout* CostruisciLinea();
+    void CostruisciTipiPrestazione();
+    void CostruisciRiquadri();
+    void CostruisciRinnovoHD();
+    void EtichettaControlli();
+    void Disponi();
     void ColoraRiga(GridRow& r);
     void AbilitaModificaContratto();
     void MostraRiquadriPrestazione(const QString& tipo);
