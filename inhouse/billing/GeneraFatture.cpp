@@ -173,6 +173,40 @@ PianoScritto ScriviPiano(db::Connection& c, const std::vector<FatturaPiano>& pia
     return esito;
 }
 
+// A new invoice of the plan for the contract's customer, tender code and
+// category; a ceased, cancelled, replaced or suspended customer is billed only
+// when the user confirms (none when not).
+std::optional<FatturaPiano> NuovaFattura(const Selezionato& s, const QString& ragSoc, const QString& codPag) {
+    FatturaPiano f;
+    f.CliFor = s.CliFor;
+    f.CIG = s.CIG;
+    f.Categoria = s.CategoriaFPA;
+    f.RagSoc = ragSoc;
+    f.CodPag = codPag;
+    const QString noteCF = s.NoteCF.toLower();
+    if (s.Stato == u"C"_s || noteCF.contains(u"<disdetto>"_s) || noteCF.contains(u"<sostituito>"_s) ||
+        noteCF.contains(u"<sospeso>"_s)) {
+        if (Seams::prompt().message(u"Attenzione, il Cliente "_s + ragSoc +
+                                        u" è CESSATO/Disdetto/Sostituito/Sospeso!"_s + kCrLf +
+                                        u"Confermi la generazione della sua fattura?"_s,
+                                    Buttons::YesNo, Icon::Question) != Answer::Yes)
+            return std::nullopt;
+        f.Cessato = true;
+    }
+    return f;
+}
+
+// The contract as the run's questions and stops describe it: customer,
+// description, dates and the period billed with its days.
+QString TestoContratto(const QString& ragSoc, const Selezionato& s, const QDate& inizio, const QDate& fine,
+                       int giorni) {
+    return kCrLf + ragSoc + kCrLf + kCrLf + s.Descrizione + kCrLf + u"Data contratto "_s +
+           testoGiorno(s.DataContratto) + kCrLf + u"Data Inizio "_s + testoGiorno(s.DataInizio) + kCrLf +
+           u"Data Scadenza "_s + testoGiorno(s.DataFine) + kCrLf + u"Data installazione "_s +
+           testoGiorno(s.DataInstallazione) + kCrLf + kCrLf + u"Dal "_s + testoGiorno(inizio) + u" al "_s +
+           testoGiorno(fine) + u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s + kCrLf;
+}
+
 // The contracts the run bills: of the kinds of `lettere`, running in the year,
 // priced, signed before it or installed, without a stop marker; of one customer
 // when `cliFor` is given. Its binds go to `valori`.
@@ -431,20 +465,12 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                     QString::number(anno - 1) + u"!"_s};
 
             // The period billed; a contract with no end runs to the year's end.
-            const QDate dataInizio = s.DataInizio, dataFine = s.DataFine;
-            const QDate dataContratto = s.DataContratto;
-            const QDate installazione = s.DataInstallazione;
             QString avvisi;
             QDate inizio, fine;
             PeriodoFatturato(s, anno, FlSplitPayment ? inizioFisso : QDate(), FlPrezzoInGiorni, inizio, fine,
                              avvisi);
             const int giorni = int(inizio.daysTo(fine)) + 1;
-            const QString lunga =
-                kCrLf + cf.RagSoc + kCrLf + kCrLf + descrizione + kCrLf + u"Data contratto "_s +
-                testoGiorno(dataContratto) + kCrLf + u"Data Inizio "_s + testoGiorno(dataInizio) + kCrLf +
-                u"Data Scadenza "_s + testoGiorno(dataFine) + kCrLf + u"Data installazione "_s +
-                testoGiorno(installazione) + kCrLf + kCrLf + u"Dal "_s + testoGiorno(inizio) + u" al "_s +
-                testoGiorno(fine) + u" [Durata in giorni = "_s + QString::number(giorni) + u"] "_s + kCrLf;
+            const QString lunga = TestoContratto(cf.RagSoc, s, inizio, fine, giorni);
             if (giorni > giorniAnno)
                 throw StopGeneraFatture{u"Attenzione, generazione fatture INTERROTTA!"_s + kCrLf +
                                         u"Contratto con periodo di competenza SUPERIORE a 1 anno!"_s + kCrLf +
@@ -467,27 +493,14 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
             const QString& categoriaRiga = s.CategoriaFPA;
             if (!corrente || corrente->CliFor != cliFor || corrente->CIG != cig ||
                 corrente->Categoria != categoriaRiga) {
-                FatturaPiano f;
-                f.CliFor = cliFor;
-                f.CIG = cig;
-                f.Categoria = categoriaRiga;
-                f.RagSoc = cf.RagSoc;
-                f.CodPag = cf.CodPag;
-                const QString noteCF = s.NoteCF.toLower();
-                if (s.Stato == u"C"_s || noteCF.contains(u"<disdetto>"_s) ||
-                    noteCF.contains(u"<sostituito>"_s) || noteCF.contains(u"<sospeso>"_s)) {
-                    if (p.message(u"Attenzione, il Cliente "_s + cf.RagSoc +
-                                      u" è CESSATO/Disdetto/Sostituito/Sospeso!"_s + kCrLf +
-                                      u"Confermi la generazione della sua fattura?"_s,
-                                  Buttons::YesNo, Icon::Question) != Answer::Yes) {
-                        declinato = cliFor;
-                        totClienti += prezzo;
-                        corrente = nullptr;
-                        continue;
-                    }
-                    f.Cessato = true;
+                std::optional<FatturaPiano> f = NuovaFattura(s, cf.RagSoc, cf.CodPag);
+                if (!f) {
+                    declinato = cliFor;
+                    totClienti += prezzo;
+                    corrente = nullptr;
+                    continue;
                 }
-                piano.push_back(std::move(f));
+                piano.push_back(std::move(*f));
                 corrente = &piano.back();
             }
             const QString& riferimento = s.Riferimento;
