@@ -535,3 +535,37 @@ void DocumentoRicevuta::AggiungiInvioEmail(db::Connection& c, int Anno, const QS
     const QString prima = c.scalar(u"SELECT InvioEmail FROM Ricevute"_s + kChiave, chiave).toString();
     c.exec(u"UPDATE Ricevute SET InvioEmail = ?"_s + kChiave, QVariantList{Riga + prima} + chiave);
 }
+
+void DocumentoRicevuta::ImpostaSollecitoDaInviare(db::Connection& c, int Anno, const QString& Tipo,
+                                                  int IvaReg, int NumReg, const QDateTime& Quando,
+                                                  const Amount& Importo) {
+    c.exec(
+        u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ?, "
+        "Revisione = COALESCE(Revisione, 0) + 1"_s +
+            kChiave,
+        {Quando, QVariant::fromValue(Importo), Anno, Tipo, IvaReg, NumReg});
+}
+
+int DocumentoRicevuta::AzzeraSollecitiDaInviare(db::Connection& c, const QString& Tipo) {
+    return c.exec(
+        u"UPDATE Ricevute SET SollecitoDaInviare = NULL, SollecitoImporto = 0, "
+        "Revisione = COALESCE(Revisione, 0) + 1 WHERE Tipo = ? AND SollecitoDaInviare IS NOT NULL"_s,
+        {Tipo});
+}
+
+void DocumentoRicevuta::ImpostaTravaso(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                       int NumReg, const QString& Travaso) {
+    c.exec(u"UPDATE Ricevute SET Travaso = ?, Revisione = COALESCE(Revisione, 0) + 1"_s + kChiave,
+           {Travaso, Anno, Tipo, IvaReg, NumReg});
+}
+
+void DocumentoRicevuta::ScollegaContratto(db::Connection& c, qint64 ProgressivoContratto) {
+    // The stamps first, while the rows still say which documents they belong to.
+    c.exec(
+        u"UPDATE Ricevute SET Revisione = COALESCE(Revisione, 0) + 1 WHERE EXISTS (SELECT 1 FROM "
+        "RicevuteRighe r WHERE r.Anno = Ricevute.Anno AND r.Tipo = Ricevute.Tipo AND r.IvaReg = "
+        "Ricevute.IvaReg AND r.NumReg = Ricevute.NumReg AND r.ProgressivoContratto = ?)"_s,
+        {ProgressivoContratto});
+    c.exec(u"UPDATE RicevuteRighe SET ProgressivoContratto = NULL WHERE ProgressivoContratto = ?"_s,
+           {ProgressivoContratto});
+}

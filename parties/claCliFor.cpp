@@ -451,6 +451,10 @@ void claCliFor::ImpostaConto(db::Connection& c, int Codice, int Mastro, int Cont
            {Mastro, Conto, Partita, Codice});
 }
 
+void claCliFor::ImpostaTravaso(db::Connection& c, int Codice, const QString& Travaso) {
+    c.exec(u"UPDATE CliFor SET Travaso = ? WHERE Codice = ?"_s, {Travaso, Codice});
+}
+
 qint64 claCliFor::MaxCodice(db::Connection* cn) const {
     try {
         return Globale::ConnessioneEnte(cn).scalarInt(u"SELECT MAX(Codice) FROM CliFor"_s);

@@ -120,6 +120,8 @@ class claCliFor {
     static int AggiornaProvince(db::Connection& c);
     // Sets the subject's account, on c and inside the caller's transaction.
     static void ImpostaConto(db::Connection& c, int Codice, int Mastro, int Conto, int Partita);
+    // The mark of the subject's last export (Travaso), on c and inside the caller's transaction.
+    static void ImpostaTravaso(db::Connection& c, int Codice, const QString& Travaso);
     // The highest Codice (0 when the table is empty, -1 on an error).
     qint64 MaxCodice(db::Connection* cn = nullptr) const;
     // The highest Progressivo of the category (0 when none, -1 on an error).

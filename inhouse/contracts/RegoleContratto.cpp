@@ -12,6 +12,7 @@
 #include "common/values/TestoEuro.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse/contracts/claContratto.h"
+#include "invoices/DocumentoRicevuta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -416,8 +417,7 @@ bool EliminaContratto(db::Connection& c, qint32 progressivo, bool amministratore
                        kImporti))
             return false;
         db::Transaction t(c);
-        c.exec(u"UPDATE RicevuteRighe SET ProgressivoContratto = NULL WHERE ProgressivoContratto = ?"_s,
-               {progressivo});
+        DocumentoRicevuta::ScollegaContratto(c, progressivo);
         c.exec(u"DELETE FROM ContrattiContenuti WHERE ProgressivoContratti = ?"_s, {progressivo});
         c.exec(u"DELETE FROM Contratti WHERE Progressivo = ?"_s, {progressivo});
         if (!log.Aggiungi()) return false;

@@ -379,10 +379,22 @@ TEST_P(RegoleContratto, ComparesWithAProposalByPriceAndEnd) {
 TEST_P(RegoleContratto, DeletionOfALineWithInvoicesNeedsAnAdministrator) {
     const qint32 p = salva(dettaglio()).Progressivo;
     ASSERT_GT(p, 0);
+    // The invoices' heads: their change stamps move when the link goes.
+    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (1, 'Vendite', 'C')"_s);
+    for (int i = 0; i < 2; ++i)
+        db::RecordWriter(c(), u"Ricevute"_s)
+            .set(u"Anno"_s, 2025)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
+            .set(u"NumReg"_s, i + 1)
+            .set(u"CliFor"_s, 1)
+            .set(u"Revisione"_s, 4)
+            .insert();
     for (int i = 0; i < 2; ++i)
         db::RecordWriter(c(), u"RicevuteRighe"_s)
             .set(u"Anno"_s, 2025)
             .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
             .set(u"NumReg"_s, i + 1)
             .set(u"ProgressivoContratto"_s, p)
             .insert();
@@ -403,6 +415,7 @@ TEST_P(RegoleContratto, DeletionOfALineWithInvoicesNeedsAnAdministrator) {
               u"Attenzione, il Contratto è attivo nell'anno in corso!\n\n"
               "Confermi la cancellazione del Contratto selezionato?"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto IS NULL"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Revisione = 5"_s), 2);
     for (const QString& t : {u"Contratti"_s, u"ContrattiContenuti"_s, u"ContrattiRiferimenti"_s})
         EXPECT_EQ(conta(t), 0) << t.toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM LogModifiche WHERE Operazione = 'C'"_s), 1);
