@@ -286,7 +286,7 @@ void SchedaConsumi::InizializzaRiga(GridRow& r) {
 void SchedaConsumi::EscludiTuttoNamirial() {
     db::Connection* c = Globale::Run().cnAzienda.get();
     if (!c) return;
-    c->exec(u"UPDATE TmpFattNamirial SET flEscludi = ?"_s, {true});
+    claFendriFatt::EscludiTutteNamirial(*c);
     CaricaGrigliaNamirial();
 }
 
