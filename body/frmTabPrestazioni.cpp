@@ -50,6 +50,28 @@ frmTabPrestazioni::frmTabPrestazioni(QWidget* parent, bool scelta, const QString
     auto& tipi = m.valueList(QStringLiteral("TipoPrestazione"));
     tipi.add(QStringLiteral("B"), QStringLiteral("Imposta di Bollo"));
     tipi.add(QStringLiteral("X"), QStringLiteral("Prestazione Passiva"));
+    if (Globale::Ente().FlGestFendri) {
+        // The in-house services: contracts, invoicing and usage billing select by these types.
+        static const char* const interni[][2] = {{"P", "Prestazione"},
+                                                 {"V", "Vendita Prodotti"},
+                                                 {"H", "Vendita Hardware"},
+                                                 {"C", "Vendita Cespiti"},
+                                                 {"L", "Vendita Immobili"},
+                                                 {"M", "Manutenzione Software"},
+                                                 {"R", "Manutenzione Software Protocollo"},
+                                                 {"T", "Trasferta"},
+                                                 {"E", "Elaborazione Dati"},
+                                                 {"F", "FatturaPA e Conservazione"},
+                                                 {"I", "Implementazione Software"},
+                                                 {"D", "Redazione Manuali"},
+                                                 {"G", "Transazioni Versamo"},
+                                                 {"Z", "Corsi di Formazione"},
+                                                 {"S", "Spese di Spedizione"},
+                                                 {"X", "Prestazioni servizi da contratto"},
+                                                 {"1", "Lumo: Prestazione"},
+                                                 {"2", "Lumo: Manutenzione Software"}};
+        for (const auto& t : interni) tipi.add(QString::fromLatin1(t[0]), QString::fromUtf8(t[1]));
+    }
 
     auto& ev = griglia->events();
     ev.initializeRow = [this](GridRow& r, bool) { inizializza(r); };

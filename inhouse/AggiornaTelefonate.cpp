@@ -1,6 +1,7 @@
 #include "inhouse/AggiornaTelefonate.h"
 
 #include "common/run/Errors.h"
+#include "parties/claCliFor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,30 +16,7 @@ EsitoAggiornaTelefonate AggiornaTelefonate(db::Connection& c, qint32 vecchio, qi
     EsitoAggiornaTelefonate r;
     try {
         db::Transaction t(c);
-        struct Contatto {
-            QString Tipo, Contatto, Descrizione;
-        };
-        QVector<Contatto> contatti;
-        {
-            db::Query q = c.query(
-                u"SELECT Tipo, Contatto, Descrizione FROM CliForContatti WHERE CliFor = ? ORDER BY Progressivo"_s,
-                {vecchio});
-            while (q.next()) contatti.push_back({q.text(0), q.text(1), q.text(2)});
-        }
-        for (const Contatto& k : std::as_const(contatti)) {
-            const qint64 gia = c.scalarInt(
-                u"SELECT COUNT(*) FROM CliForContatti WHERE CliFor = ? AND COALESCE(Tipo, '') = ? AND "
-                u"COALESCE(Contatto, '') = ?"_s,
-                {nuovo, k.Tipo, k.Contatto});
-            if (gia > 0) continue;
-            db::RecordWriter(c, u"CliForContatti"_s)
-                .set(u"CliFor"_s, nuovo)
-                .set(u"Tipo"_s, k.Tipo)
-                .set(u"Contatto"_s, k.Contatto)
-                .set(u"Descrizione"_s, u"-->> "_s + k.Descrizione)
-                .insert();
-            ++r.Contatti;
-        }
+        r.Contatti = claCliFor::CopiaContatti(c, vecchio, nuovo);
         if (conChiamate) {
             QVector<qint32> chiamate;
             {

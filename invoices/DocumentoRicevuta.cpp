@@ -601,3 +601,63 @@ void DocumentoRicevuta::AggiungiInvioEmail(db::Connection& c, int Anno, const QS
     const QString prima = c.scalar(u"SELECT InvioEmail FROM Ricevute"_s + kChiave, chiave).toString();
     c.exec(u"UPDATE Ricevute SET InvioEmail = ?"_s + kChiave, QVariantList{Riga + prima} + chiave);
 }
+
+void DocumentoRicevuta::ImpostaSollecitoDaInviare(db::Connection& c, int Anno, const QString& Tipo,
+                                                  int IvaReg, int NumReg, const QDateTime& Quando,
+                                                  const Amount& Importo) {
+    c.exec(
+        u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ?, "
+        "Revisione = COALESCE(Revisione, 0) + 1"_s +
+            kChiave,
+        {Quando, QVariant::fromValue(Importo), Anno, Tipo, IvaReg, NumReg});
+}
+
+int DocumentoRicevuta::AzzeraSollecitiDaInviare(db::Connection& c, const QString& Tipo) {
+    return c.exec(
+        u"UPDATE Ricevute SET SollecitoDaInviare = NULL, SollecitoImporto = 0, "
+        "Revisione = COALESCE(Revisione, 0) + 1 WHERE Tipo = ? AND SollecitoDaInviare IS NOT NULL"_s,
+        {Tipo});
+}
+
+void DocumentoRicevuta::ImpostaTravaso(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                       int NumReg, const QString& Travaso) {
+    c.exec(u"UPDATE Ricevute SET Travaso = ?, Revisione = COALESCE(Revisione, 0) + 1"_s + kChiave,
+           {Travaso, Anno, Tipo, IvaReg, NumReg});
+}
+
+bool DocumentoRicevuta::CorreggiRiga(db::Connection& c, int Anno, int IvaReg, int NumReg, qint64 Progressivo,
+                                     const QString& Descrizione, const Amount& Importo) {
+    const QVariantList chiave{Anno, IvaReg, NumReg};
+    if (c.scalarInt(
+            u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
+            chiave) != 1)
+        return false;
+    c.exec(u"UPDATE RicevuteRighe SET Descrizione = ?, Importo = ? WHERE Progressivo = ?"_s,
+           {Descrizione, QVariant::fromValue(Importo), Progressivo});
+    const Amount imponibile = Amount::fromRaw(c.scalarInt(
+        u"SELECT "_s + c.dialect().sumExact(u"COALESCE(Importo, 0) - COALESCE(StornoImporto, 0)"_s) +
+            u" FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
+        chiave));
+    claRicevute totali(&c);
+    const Amount iva = totali.CalcolaTotaleIVA(u"F"_s, IvaReg, NumReg, false, Anno);
+    const Amount ivaSP = totali.CalcolaTotaleIVA(u"F"_s, IvaReg, NumReg, true, Anno);
+    c.exec(
+        u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = ?, "
+        "TotaleInLettere = ?, Revisione = COALESCE(Revisione, 0) + 1 WHERE Tipo = 'F' AND Anno = ? AND "
+        "IvaReg = ? AND NumReg = ?"_s,
+        QVariantList{QVariant::fromValue(imponibile), QVariant::fromValue(iva), QVariant::fromValue(ivaSP),
+                     QVariant::fromValue(imponibile + iva), NumToWord::ImportoInLettere(imponibile + iva)} +
+            chiave);
+    return true;
+}
+
+void DocumentoRicevuta::ScollegaContratto(db::Connection& c, qint64 ProgressivoContratto) {
+    // The stamps first, while the rows still say which documents they belong to.
+    c.exec(
+        u"UPDATE Ricevute SET Revisione = COALESCE(Revisione, 0) + 1 WHERE EXISTS (SELECT 1 FROM "
+        "RicevuteRighe r WHERE r.Anno = Ricevute.Anno AND r.Tipo = Ricevute.Tipo AND r.IvaReg = "
+        "Ricevute.IvaReg AND r.NumReg = Ricevute.NumReg AND r.ProgressivoContratto = ?)"_s,
+        {ProgressivoContratto});
+    c.exec(u"UPDATE RicevuteRighe SET ProgressivoContratto = NULL WHERE ProgressivoContratto = ?"_s,
+           {ProgressivoContratto});
+}

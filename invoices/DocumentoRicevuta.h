@@ -169,6 +169,25 @@ class DocumentoRicevuta : public DocumentoRighe {
     // The writer of the windows' rows grids (GridBand::writer): rows of
     // RicevuteRighe only, on the grid's connection and transaction.
     static std::shared_ptr<GridWriter> ScrittoreRighe();
+    // Marks of the in-house runs, inside the caller's transaction; each moves
+    // the documents' change stamp, so a copy loaded before is refused at its save.
+    // A payment reminder due on the document since Quando, for Importo.
+    static void ImpostaSollecitoDaInviare(db::Connection& c, int Anno, const QString& Tipo, int IvaReg,
+                                          int NumReg, const QDateTime& Quando, const Amount& Importo);
+    // No reminder due any more on the documents of that kind that had one; how many.
+    static int AzzeraSollecitiDaInviare(db::Connection& c, const QString& Tipo);
+    // The mark of the document's last export (Travaso).
+    static void ImpostaTravaso(db::Connection& c, int Anno, const QString& Tipo, int IvaReg, int NumReg,
+                               const QString& Travaso);
+    // The rows billed from contract line ProgressivoContratto lose that link.
+    static void ScollegaContratto(db::Connection& c, qint64 ProgressivoContratto);
+    // Row Progressivo of an invoice of year Anno given a new description and
+    // amount, and the header's taxable amount, VAT, split-payment VAT, total and
+    // total in words made again from its rows; the change stamp moves. False,
+    // nothing written, when the header is not one stored invoice.
+    [[nodiscard]] static bool CorreggiRiga(db::Connection& c, int Anno, int IvaReg, int NumReg,
+                                           qint64 Progressivo, const QString& Descrizione,
+                                           const Amount& Importo);
 
   protected:
     // A row of the editor's grid named to the document's own writer: written as

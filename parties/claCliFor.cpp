@@ -474,6 +474,39 @@ void claCliFor::ImpostaCodiceIscrizione(db::Connection& c, int Codice, const QSt
     c.exec(u"UPDATE CliFor SET CodiceIscrizione = ? WHERE Codice = ?"_s, {CodiceIscrizione, Codice});
 }
 
+int claCliFor::CopiaContatti(db::Connection& c, qint32 vecchio, qint32 nuovo) {
+    struct Contatto {
+        QString Tipo, Contatto, Descrizione;
+    };
+    QVector<Contatto> contatti;
+    {
+        db::Query q = c.query(
+            u"SELECT Tipo, Contatto, Descrizione FROM CliForContatti WHERE CliFor = ? ORDER BY Progressivo"_s,
+            {vecchio});
+        while (q.next()) contatti.push_back({q.text(0), q.text(1), q.text(2)});
+    }
+    int copiati = 0;
+    for (const Contatto& k : std::as_const(contatti)) {
+        const qint64 gia = c.scalarInt(
+            u"SELECT COUNT(*) FROM CliForContatti WHERE CliFor = ? AND COALESCE(Tipo, '') = ? AND "
+            u"COALESCE(Contatto, '') = ?"_s,
+            {nuovo, k.Tipo, k.Contatto});
+        if (gia > 0) continue;
+        db::RecordWriter(c, u"CliForContatti"_s)
+            .set(u"CliFor"_s, nuovo)
+            .set(u"Tipo"_s, k.Tipo)
+            .set(u"Contatto"_s, k.Contatto)
+            .set(u"Descrizione"_s, u"-->> "_s + k.Descrizione)
+            .insert();
+        ++copiati;
+    }
+    return copiati;
+}
+
+void claCliFor::ImpostaTravaso(db::Connection& c, int Codice, const QString& Travaso) {
+    c.exec(u"UPDATE CliFor SET Travaso = ? WHERE Codice = ?"_s, {Travaso, Codice});
+}
+
 qint64 claCliFor::MaxCodice(db::Connection* cn) const {
     try {
         return Globale::ConnessioneEnte(cn).scalarInt(u"SELECT MAX(Codice) FROM CliFor"_s);

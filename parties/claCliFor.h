@@ -131,6 +131,12 @@ class claCliFor {
     // Sets the subject's register code (CodiceIscrizione), on c and inside the
     // caller's transaction.
     static void ImpostaCodiceIscrizione(db::Connection& c, int Codice, const QString& CodiceIscrizione);
+    // The contacts of subject `vecchio` that `nuovo` lacks (by kind and contact)
+    // copied to it, their description marked "-->> "; how many. On c and inside
+    // the caller's transaction.
+    static int CopiaContatti(db::Connection& c, qint32 vecchio, qint32 nuovo);
+    // The mark of the subject's last export (Travaso), on c and inside the caller's transaction.
+    static void ImpostaTravaso(db::Connection& c, int Codice, const QString& Travaso);
     // The highest Codice (0 when the table is empty, -1 on an error).
     qint64 MaxCodice(db::Connection* cn = nullptr) const;
     // The highest Progressivo of the category (0 when none, -1 on an error).

@@ -3,6 +3,8 @@
 #include "common/db/Db.h"
 #include "inhouse/billing/ClienteErp.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "invoices/DocumentoRicevuta.h"
+#include "parties/claCliFor.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -32,8 +34,8 @@ ChiaveDocumento chiave(const QJsonObject& o) {
 }
 
 void travasoDocumento(db::Connection& c, const ChiaveDocumento& d, const QString& travaso) {
-    c.exec(u"UPDATE Ricevute SET Travaso = ? WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND NumReg = ?"_s,
-           {travaso.left(kLunghezzaTravaso), d.anno, d.tipo, d.ivaReg, d.numReg});
+    DocumentoRicevuta::ImpostaTravaso(c, int(d.anno), d.tipo, int(d.ivaReg), int(d.numReg),
+                                      travaso.left(kLunghezzaTravaso));
 }
 
 // The client of the current export, or one made from the settings for this call.
@@ -99,7 +101,7 @@ void registraCliente(db::Connection& c, const Chiamate::Riga& r, const Chiamate:
         }
     }
     const QString esitoCliente = claFendriFatt::EsitoInvio(TestoRisposta(*voci, true), kLunghezzaTravaso);
-    c.exec(u"UPDATE CliFor SET Travaso = ? WHERE Codice = ?"_s, {esitoCliente, codice});
+    claCliFor::ImpostaTravaso(c, int(codice), esitoCliente);
     if (!e.riuscito && !esitoCliente.contains(u"<ERRORE>"_s))
         travasoDocumento(c, chiave(d.value(u"documento"_s).toObject()),
                          u"<ERRORE>"_s + d.value(u"travasoDocumento"_s).toString());

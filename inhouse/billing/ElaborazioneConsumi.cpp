@@ -251,6 +251,10 @@ std::optional<Amount> importoONull(const db::Query& q, const QString& col) {
 
 }  // namespace
 
+void claFendriFatt::EscludiTutteNamirial(db::Connection& c) {
+    c.exec(u"UPDATE TmpFattNamirial SET flEscludi = ?"_s, {true});
+}
+
 QString claFendriFatt::ElaboraFattureNamirial() {
     Prompt& p = Seams::prompt();
     const int annoLavoro = Globale::Run().AnnoCorrente;

@@ -18,6 +18,7 @@
 #include "inhouse/billing/ScrittoreFatture.h"
 #include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "inhouse/contracts/RegoleContratto.h"
 #include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 
@@ -363,22 +364,20 @@ QString claFendriFatt::InsertContrattiManutenzioneProtocollo() {
         for (const Sorgente& s : sorgenti) {
             const qint32 cliFor = s.campi.value(u"CliFor"_s).toInt();
             const bool firma = s.contenuto == u"223"_s;
-            db::RecordWriter w(c, u"Contratti"_s);
-            for (auto it = s.campi.cbegin(); it != s.campi.cend(); ++it) w.set(it.key(), it.value());
+            QVariantMap campi = s.campi;
             const Amount prezzo = s.prezzo;
-            w.set(u"Contratto"_s, MaxContratto(cliFor) + 1)
-                .set(u"Prestazione"_s, firma ? u"MPCF"_s : u"MPSF"_s)
-                .set(
-                    u"Descrizione"_s,
-                    firma
-                        ? u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO - CON FIRMA DIGITALE"_s
-                        : u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO"_s)
-                .set(u"TipoPrestazione"_s, u"R"_s)
-                .set(u"Prezzo"_s, QVariant::fromValue(Amount()))
-                .set(u"PrezzoOld"_s, QVariant::fromValue(prezzo))
-                .set(u"Travaso"_s, u"ConsProt"_s);
-            const qint64 id = w.insert(u"Id"_s);
-            c.exec(u"UPDATE Contratti SET Progressivo = Id WHERE Id = ?"_s, {id});
+            campi.insert(u"Contratto"_s, MaxContratto(cliFor) + 1);
+            campi.insert(u"Prestazione"_s, firma ? u"MPCF"_s : u"MPSF"_s);
+            campi.insert(
+                u"Descrizione"_s,
+                firma
+                    ? u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO - CON FIRMA DIGITALE"_s
+                    : u"CANONE SERVIZIO DI CONSERVAZIONE REGISTRO GIORNALIERO DI PROTOCOLLO"_s);
+            campi.insert(u"TipoPrestazione"_s, u"R"_s);
+            campi.insert(u"Prezzo"_s, QVariant::fromValue(Amount()));
+            campi.insert(u"PrezzoOld"_s, QVariant::fromValue(prezzo));
+            campi.insert(u"Travaso"_s, u"ConsProt"_s);
+            Interna::InserisciRigaContratto(c, campi);
             ++contati;
             totale += prezzo;
         }

@@ -17,6 +17,7 @@
 #include "inhouse/billing/ScrittoreFatture.h"
 #include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "invoices/DocumentoRicevuta.h"
 #include "parties/claCliFor.h"
 #include "shell/claAbilitazioni.h"
 
@@ -333,28 +334,10 @@ QString claFendriFatt::DecrementaFattureNamirial(int registro, const QString& ca
                     prezzo.format(2, false)}
                     .join(tab) +
                 kFine;
-            c.exec(u"UPDATE RicevuteRighe SET Descrizione = ?, Importo = ? WHERE Progressivo = ?"_s,
-                   {descrizione, QVariant::fromValue(importo), r.Progressivo});
-            // The head's totals from its rows, year and register given.
-            const QVariantList chiave{kAnno, kRegistro, numero};
-            if (c.scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND "
-                            "NumReg = ?"_s,
-                            chiave) != 1)
+            // The row and the head's totals from its rows, year and register given.
+            if (!DocumentoRicevuta::CorreggiRiga(c, kAnno, kRegistro, numero, r.Progressivo, descrizione,
+                                                 importo))
                 throw StopGenerazioneConsumi{u"Errore sull'aggiornamento del totale fattura!"_s};
-            const Amount imponibile = Amount::fromRaw(c.scalarInt(
-                u"SELECT "_s + c.dialect().sumExact(u"COALESCE(Importo, 0) - COALESCE(StornoImporto, 0)"_s) +
-                    u" FROM RicevuteRighe WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
-                chiave));
-            claRicevute totali(&c);
-            const Amount iva = totali.CalcolaTotaleIVA(u"F"_s, kRegistro, numero, false, kAnno);
-            const Amount ivaSP = totali.CalcolaTotaleIVA(u"F"_s, kRegistro, numero, true, kAnno);
-            c.exec(
-                u"UPDATE Ricevute SET Imponibile = ?, ImportoIVA = ?, ImportoIVASP = ?, Totale = ?, "
-                "TotaleInLettere = ? WHERE Tipo = 'F' AND Anno = ? AND IvaReg = ? AND NumReg = ?"_s,
-                QVariantList{QVariant::fromValue(imponibile), QVariant::fromValue(iva),
-                             QVariant::fromValue(ivaSP), QVariant::fromValue(imponibile + iva),
-                             NumToWord::ImportoInLettere(imponibile + iva)} +
-                    chiave);
         }
         file.write(testo.toUtf8());
         if (!file.commit()) throw StopGenerazioneConsumi{u"Errore: "_s + file.errorString()};

@@ -10,6 +10,7 @@
 #include "common/values/Amount.h"
 #include "common/values/TestoEtichettato.h"
 #include "comms/claEmail.h"
+#include "inhouse/contracts/RegoleContratto.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "parties/claCliFor.h"
 
@@ -504,8 +505,8 @@ int ProposteFendri::InviaPropostaMultiplaFendri(const QVector<RigaProposta>& rig
                     const QString vecchio =
                         c_.scalar(u"SELECT InvioEmail FROM Contratti WHERE Progressivo = ?"_s, {prog})
                             .toString();
-                    c_.exec(u"UPDATE Contratti SET InvioEmail = ? WHERE Progressivo = ?"_s,
-                            {riga + kAcapo + vecchio, prog});
+                    Interna::AggiornaContrattoProgressivo(c_, prog,
+                                                          {{u"InvioEmail"_s, riga + kAcapo + vecchio}});
                 }
                 t.commit();
             }

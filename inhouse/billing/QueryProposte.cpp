@@ -4,6 +4,7 @@
 #include "common/db/Dialect.h"
 #include "common/run/Errors.h"
 #include "common/values/Valori.h"
+#include "inhouse/contracts/RegoleContratto.h"
 #include "inhouse/contracts/RoutineInterne.h"
 
 #include <sqlite3.h>
@@ -457,8 +458,7 @@ ContrattiGridSource::ContrattiGridSource(db::Connection& c, QStringList colonne,
     : MemoryGridSource(std::move(colonne), std::move(righe)), c_(c) {}
 
 const QStringList& ContrattiGridSource::ColonneModificabili() {
-    static const QStringList k = {u"Rivalutazione"_s, u"PropPrezzo1"_s, u"PropPrezzo2"_s};
-    return k;
+    return ColonneGrigliaContratti();
 }
 
 qint64 ContrattiGridSource::insert(const QVariantMap&, const QString&) {
@@ -475,23 +475,13 @@ void ContrattiGridSource::update(const QVariantMap& keys, const QVariantMap& val
         if (it.key().compare(u"Progressivo"_s, Qt::CaseInsensitive) == 0) progressivo = it.value();
     if (!progressivo.isValid() || progressivo.isNull())
         throw InfrastructureError(GridSource::recordNonPresente());
-    QStringList assegna;
-    QVariantList valori;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    QVariantMap scritti;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         // Only the columns the grid may change, by their known names.
-        QString nome;
         for (const QString& k : ColonneModificabili())
-            if (k.compare(it.key(), Qt::CaseInsensitive) == 0) nome = k;
-        if (nome.isEmpty()) continue;
-        assegna << nome + u" = ?"_s;
-        valori << db::Connection::bindable(it.value());
-    }
-    if (!assegna.isEmpty()) {
-        valori << progressivo;
-        if (c_.exec(u"UPDATE Contratti SET "_s + assegna.join(u", "_s) + u" WHERE Progressivo = ?"_s,
-                    valori) != 1)
-            throw InfrastructureError(GridSource::recordNonPresente());
-    }
+            if (k.compare(it.key(), Qt::CaseInsensitive) == 0) scritti.insert(k, it.value());
+    if (!scritti.isEmpty() && !AggiornaContrattoProgressivo(c_, progressivo.toLongLong(), scritti))
+        throw InfrastructureError(GridSource::recordNonPresente());
     MemoryGridSource::update(keys, values);
 }
 

@@ -5,6 +5,7 @@
 #include "common/run/DllCalls.h"
 #include "common/run/Seams.h"
 #include "common/values/Valori.h"
+#include "invoices/DocumentoRicevuta.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -143,10 +144,8 @@ void ImportazioneSolleciti::Scrivi(const Lettura& l, const QDateTime& ora) {
     db::Transaction t(c_);
     for (auto it = l.fatture.cbegin(); it != l.fatture.cend(); ++it) {
         const auto& [anno, ivaReg, numReg] = it.key();
-        c_.exec(
-            u"UPDATE Ricevute SET SollecitoDaInviare = ?, SollecitoImporto = ? WHERE Anno = ? AND Tipo = 'F' "
-            "AND IvaReg = ? AND NumReg = ?"_s,
-            {ora, QVariant::fromValue(it.value()), anno, ivaReg, numReg});
+        DocumentoRicevuta::ImpostaSollecitoDaInviare(c_, int(anno), u"F"_s, int(ivaReg), int(numReg), ora,
+                                                     it.value());
     }
     t.commit();
 }
@@ -167,9 +166,7 @@ int ImportazioneSolleciti::ImportaSolleciti(const std::function<void(const QStri
                 return 0;
             {
                 db::Transaction t(c_);
-                c_.exec(
-                    u"UPDATE Ricevute SET SollecitoDaInviare = NULL, SollecitoImporto = 0 WHERE Tipo = 'F' "
-                    "AND SollecitoDaInviare IS NOT NULL"_s);
+                DocumentoRicevuta::AzzeraSollecitiDaInviare(c_, u"F"_s);
                 t.commit();
             }
             p.info(u"Solleciti da inviare eliminati!"_s);

@@ -4,6 +4,7 @@
 #include "common/db/Dialect.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
+#include "inhouse/contracts/RegoleContratto.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -60,8 +61,10 @@ QString claFendriFatt::AggiornaISTAT(int AnnoISTAT, Amount Perc, bool AggPrezzo)
         for (const Riga& r : righe) {
             Amount rivalutazione = r.rivalutazione;
             if (AggPrezzo) {
-                c->exec(u"UPDATE Contratti SET Prezzo = ?, AnnoIstat = ? WHERE Id = ?"_s,
-                        {QVariant::fromValue(r.prezzo + r.rivalutazione), AnnoISTAT + 1, r.id});
+                Interna::AggiornaRigaContratto(
+                    *c, r.id,
+                    {{u"Prezzo"_s, QVariant::fromValue(r.prezzo + r.rivalutazione)},
+                     {u"AnnoIstat"_s, AnnoISTAT + 1}});
                 istatImp_ += r.rivalutazione;
             } else {
                 // The index applies to the yearly price whatever part of the year
@@ -71,8 +74,8 @@ QString claFendriFatt::AggiornaISTAT(int AnnoISTAT, Amount Perc, bool AggPrezzo)
                 istatImp_ += calcolata;
                 if (!Perc.isZero()) nuovo = ArrotondaX(nuovo, dieci);
                 rivalutazione = nuovo - r.prezzo;
-                c->exec(u"UPDATE Contratti SET Rivalutazione = ? WHERE Id = ?"_s,
-                        {QVariant::fromValue(rivalutazione), r.id});
+                Interna::AggiornaRigaContratto(*c, r.id,
+                                               {{u"Rivalutazione"_s, QVariant::fromValue(rivalutazione)}});
             }
             ++nrContratti_;
             if (ultimo != r.cliFor) {
@@ -133,18 +136,12 @@ QString claFendriFatt::AggiornaProposteFendri(Amount Perc1, Amount Perc2, const 
         };
         db::Transaction t(*c);
         for (const Riga& r : righe) {
-            QString sql = u"UPDATE Contratti SET Travaso = ?"_s;
-            QVariantList valori{travaso};
-            if (!Perc1.isZero()) {
-                sql += u", PropPrezzo1 = ?"_s;
-                valori << QVariant::fromValue(proposta(r.prezzo, Perc1));
-            }
-            if (!Perc2.isZero()) {
-                sql += u", PropPrezzo2 = ?"_s;
-                valori << QVariant::fromValue(proposta(r.prezzo, Perc2));
-            }
-            valori << r.id;
-            c->exec(sql + u" WHERE Id = ?"_s, valori);
+            QVariantMap valori{{u"Travaso"_s, travaso}};
+            if (!Perc1.isZero())
+                valori.insert(u"PropPrezzo1"_s, QVariant::fromValue(proposta(r.prezzo, Perc1)));
+            if (!Perc2.isZero())
+                valori.insert(u"PropPrezzo2"_s, QVariant::fromValue(proposta(r.prezzo, Perc2)));
+            Interna::AggiornaRigaContratto(*c, r.id, valori);
         }
         t.commit();
         return {};

@@ -316,6 +316,8 @@ class claFendriFatt {
     // Rebuilds TmpFattNamirial from the usage rows of the kind: questions first,
     // then one transaction. Empty when done; else the text (already shown).
     QString ElaboraFattureNamirial();
+    // Every line of the work table excluded ("Escludi tutto").
+    static void EscludiTutteNamirial(db::Connection& c);
     // The work table's lines not excluded turned into invoices of register and
     // date, the usage rows stamped; one transaction. Empty when stored, else the
     // text to show (nothing written, no range).

@@ -11,6 +11,7 @@
 #include "common/values/FiltriInput.h"
 #include "common/values/TestoEuro.h"
 #include "inhouse/contracts/ModuloWord.h"
+#include "inhouse/contracts/RegoleContratto.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -387,8 +388,7 @@ QString StampaContratto(db::Connection& c, qint32 CliFor, bool pdf, int annoLavo
         if (tabella) {
             db::Transaction t(c);
             for (const RigaDocumento& r : righe)
-                c.exec(u"UPDATE Contratti SET Protocollo = ? WHERE Progressivo = ?"_s,
-                       {numero, r.Progressivo});
+                AggiornaContrattoProgressivo(c, r.Progressivo, {{u"Protocollo"_s, numero}});
             t.commit();
         }
         if (!pdf) {

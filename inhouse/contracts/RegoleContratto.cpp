@@ -1,12 +1,18 @@
 #include "inhouse/contracts/RegoleContratto.h"
 
+#include "common/db/Catalogo.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
+#include "common/db/Revisione.h"
+#include "common/grid/GridSource.h"
+#include "common/run/Errors.h"
+#include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/claLogModifiche.h"
 #include "common/values/TestoEuro.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse/contracts/claContratto.h"
+#include "invoices/DocumentoRicevuta.h"
 
 using namespace Qt::StringLiterals;
 
@@ -332,8 +338,24 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
         // The line, its change log, its contents and a new reference stand or
         // fall together.
         db::Transaction t(c);
+        qint64 revisione = 0;
+        if (progressivo != 0) {
+            QString motivo;
+            const auto nuova = db::ControllaRevisione(
+                c, u"Contratti"_s, u"CliFor = ? AND Progressivo = ?"_s, {d.CliFor, progressivo}, d.Revisione,
+                u"la riga contratto nr. "_s + QString::number(numero), motivo);
+            if (!nuova) {
+                t.rollback();
+                p.warning(motivo);
+                return rifiuto(CampoContratto::Nessuno);
+            }
+            revisione = *nuova;
+        }
         db::RecordWriter w(c, u"Contratti"_s);
         scriviRiga(c, w, d, tipo, numero);
+        w.set(u"Revisione"_s, revisione)
+            .set(u"ModUtente"_s, Globale::Run().UtenteCorrente.Nome)
+            .set(u"ModData"_s, Seams::now());
         if (azzeraProposte)
             w.set(u"PropPrezzo1"_s, QVariant::fromValue(Amount()))
                 .set(u"PropPrezzo2"_s, QVariant::fromValue(Amount()));
@@ -355,6 +377,7 @@ EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, 
         EsitoSalvataggio r;
         r.Salvato = true;
         r.Progressivo = salvato;
+        r.Revisione = revisione;
         return r;
     } catch (const std::exception& e) {
         errore(e);
@@ -394,8 +417,7 @@ bool EliminaContratto(db::Connection& c, qint32 progressivo, bool amministratore
                        kImporti))
             return false;
         db::Transaction t(c);
-        c.exec(u"UPDATE RicevuteRighe SET ProgressivoContratto = NULL WHERE ProgressivoContratto = ?"_s,
-               {progressivo});
+        DocumentoRicevuta::ScollegaContratto(c, progressivo);
         c.exec(u"DELETE FROM ContrattiContenuti WHERE ProgressivoContratti = ?"_s, {progressivo});
         c.exec(u"DELETE FROM Contratti WHERE Progressivo = ?"_s, {progressivo});
         if (!log.Aggiungi()) return false;
@@ -495,6 +517,87 @@ bool ConfermaRinnovo(db::Connection& c, qint32 CliFor, const RinnovoHD& r, const
         errore(e);
         return false;
     }
+}
+
+namespace {
+
+// The columns of a write by their known names: those of the table only.
+bool aggiorna(db::Connection& c, const QString& chiave, qint64 valore, const QVariantMap& valori) {
+    QStringList assegna;
+    QVariantList binds;
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) {
+        if (!Catalogo::column(u"Contratti"_s, it.key()))
+            throw InfrastructureError(u"Contratti: colonna sconosciuta "_s + it.key());
+        assegna << it.key() + u" = ?"_s;
+        binds << db::Connection::bindable(it.value());
+    }
+    assegna << u"Revisione = COALESCE(Revisione, 0) + 1"_s << u"ModUtente = ?"_s << u"ModData = ?"_s;
+    binds << Globale::Run().UtenteCorrente.Nome << Seams::now() << valore;
+    return c.exec(u"UPDATE Contratti SET "_s + assegna.join(u", "_s) + u" WHERE "_s + chiave + u" = ?"_s,
+                  binds) > 0;
+}
+
+class ScrittoreGriglia : public GridWriter {
+  public:
+    qint64 insert(db::Connection&, const QString&, const QVariantMap&, const QString&) override {
+        throw InfrastructureError(u"Contratti: righe non inseribili dalla griglia dei contratti"_s);
+    }
+    void update(db::Connection& c, const QString&, const QVariantMap& keys,
+                const QVariantMap& values) override {
+        QVariant progressivo;
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            if (it.key().compare(u"Progressivo"_s, Qt::CaseInsensitive) == 0) progressivo = it.value();
+        if (!progressivo.isValid() || progressivo.isNull())
+            throw InfrastructureError(GridSource::recordNonPresente());
+        QVariantMap scritti;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            for (const QString& k : ColonneGrigliaContratti())
+                if (k.compare(it.key(), Qt::CaseInsensitive) == 0) scritti.insert(k, it.value());
+        if (scritti.isEmpty()) return;
+        if (!AggiornaContrattoProgressivo(c, progressivo.toLongLong(), scritti))
+            throw InfrastructureError(GridSource::recordNonPresente());
+    }
+    void remove(db::Connection&, const QString&, const QVariantMap&) override {
+        throw InfrastructureError(u"Contratti: righe non eliminabili dalla griglia dei contratti"_s);
+    }
+};
+
+}  // namespace
+
+bool AggiornaRigaContratto(db::Connection& c, qint64 id, const QVariantMap& valori) {
+    return aggiorna(c, u"Id"_s, id, valori);
+}
+
+bool AggiornaContrattoProgressivo(db::Connection& c, qint64 progressivo, const QVariantMap& valori) {
+    return aggiorna(c, u"Progressivo"_s, progressivo, valori);
+}
+
+qint64 InserisciRigaContratto(db::Connection& c, const QVariantMap& valori) {
+    db::Transaction t(c);
+    db::RecordWriter w(c, u"Contratti"_s);
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it) w.set(it.key(), it.value());
+    w.set(u"Revisione"_s, 0)
+        .set(u"ModUtente"_s, Globale::Run().UtenteCorrente.Nome)
+        .set(u"ModData"_s, Seams::now());
+    const qint64 id = w.insert(u"Id"_s);
+    c.exec(u"UPDATE Contratti SET Progressivo = Id WHERE Id = ?"_s, {id});
+    t.commit();
+    return id;
+}
+
+QString ErroreRigaGrigliaContratti(bool rivalutazioneModificabile, const QVariant& rivalutazione) {
+    if (rivalutazioneModificabile && rivalutazione.isNull())
+        return u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s;
+    return {};
+}
+
+const QStringList& ColonneGrigliaContratti() {
+    static const QStringList k = {u"Rivalutazione"_s, u"PropPrezzo1"_s, u"PropPrezzo2"_s};
+    return k;
+}
+
+std::shared_ptr<GridWriter> ScrittoreGrigliaContratti() {
+    return std::make_shared<ScrittoreGriglia>();
 }
 
 }  // namespace Interna

@@ -12,7 +12,11 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+#include <memory>
 #include <optional>
+
+class GridWriter;
 
 namespace db {
 class Connection;
@@ -59,6 +63,8 @@ struct DettaglioContratto {
     int IdCIG = 0;
     bool CigChiuso = false;  // the chosen procurement contract is closed
     QString Note, Protocollo;
+    // The line's change stamp as it was read (0 for a new line).
+    qint64 Revisione = 0;
     // The selected contents: codes and their names, in the same order.
     QStringList Contenuti, NomiContenuti;
 };
@@ -91,13 +97,15 @@ QString DescrizioneProposta(const QString& prestazione, const QStringList& nomi)
 struct EsitoSalvataggio {
     bool Salvato = false;
     qint32 Progressivo = 0;                          // the saved line
+    qint64 Revisione = 0;                            // its stamp after the save
     CampoContratto Campo = CampoContratto::Nessuno;  // where a refusal points
 };
 
 // Saves the detail: a new line when progressivo is 0, else the line of the
 // customer with that Progressivo. Checks and questions first, then the line,
 // its change log, its contents and a new order reference in one transaction.
-// Every refusal and error is shown.
+// A line changed since d.Revisione was read is refused with the change
+// stamp's message, nothing written. Every refusal and error is shown.
 EsitoSalvataggio SalvaContratto(db::Connection& c, const DettaglioContratto& d, qint32 progressivo,
                                 int annoLavoro, const QDate& oggi);
 
@@ -149,5 +157,26 @@ QString SelectContrattiCliente(db::Connection& c, const QDate& oggi);
 
 // The renewal table in use on a day ("Rinnovi<yyyy>"); empty when none exists.
 QString TabellaRinnovi(db::Connection& c, const QDate& oggi);
+
+// --- the one writer of Contratti ------------------------------------------------------
+// Every write of a stored line goes through these: each moves the line's change
+// stamp (Revisione) and records who and when, so a copy of the line loaded
+// before is refused at its save. They run inside the caller's transaction.
+
+// Sets the columns of `valori` on the line with that Id; false when there is none.
+bool AggiornaRigaContratto(db::Connection& c, qint64 id, const QVariantMap& valori);
+// The same for the line with that Progressivo (the identity readers use).
+bool AggiornaContrattoProgressivo(db::Connection& c, qint64 progressivo, const QVariantMap& valori);
+// A new line with these columns, its Progressivo set to its Id; returns the Id.
+qint64 InserisciRigaContratto(db::Connection& c, const QVariantMap& valori);
+
+// The row rule of the contracts grid: the refusal of a row it may not store
+// (a revaluation that may be changed left empty), empty when it may.
+QString ErroreRigaGrigliaContratti(bool rivalutazioneModificabile, const QVariant& rivalutazione);
+// The columns the contracts grid may change on a line.
+const QStringList& ColonneGrigliaContratti();
+// The writer of the contracts grid's band: a changed row's editable columns
+// through AggiornaContrattoProgressivo; rows are neither added nor deleted there.
+std::shared_ptr<GridWriter> ScrittoreGrigliaContratti();
 
 }  // namespace Interna

@@ -57,7 +57,11 @@ class RegoleContratto : public InternaKinds {
         d.NomiContenuti = {u"Contabilità"_s};
         return d;
     }
-    Interna::EsitoSalvataggio salva(const DettaglioContratto& d, qint32 progressivo = 0) {
+    // The detail saved as the tab saves a line it has just read (its stamp as stored).
+    Interna::EsitoSalvataggio salva(DettaglioContratto d, qint32 progressivo = 0) {
+        if (progressivo)
+            d.Revisione =
+                c().scalarInt(u"SELECT Revisione FROM Contratti WHERE Progressivo = ?"_s, {progressivo});
         return Interna::SalvaContratto(c(), d, progressivo, 2025, kOggi);
     }
     qint64 conta(const QString& tabella) { return c().scalarInt(u"SELECT COUNT(*) FROM "_s + tabella); }
@@ -306,6 +310,50 @@ TEST_P(RegoleContratto, ARenewalProposalSavedAsProposedClosesWithoutAQuestion) {
               u"Attenzione, la riga contratto non è più selezionata, non è stato possibile aggiornarla"_s);
 }
 
+// A copy read before another workstation changed the line (a run writing
+// through the contracts' owner) is not saved over: the change stamp's message,
+// nothing written; read again, it saves. Every save moves the stamp.
+TEST_P(RegoleContratto, ACopyReadBeforeAChangeElsewhereIsRefused) {
+    const Interna::EsitoSalvataggio primo = salva(dettaglio());
+    ASSERT_TRUE(primo.Salvato);
+    const qint32 p = primo.Progressivo;
+    DettaglioContratto copia = dettaglio();
+    copia.Revisione = primo.Revisione;
+    copia.Descrizione = u"Manutenzione: Contabilità e Protocollo"_s;
+    {
+        auto altra = db::Connection::open(c().options());
+        Globale::Run().UtenteCorrente.Nome = u"bianchi"_s;
+        db::Transaction t(*altra);
+        ASSERT_TRUE(Interna::AggiornaContrattoProgressivo(
+            *altra, p, {{u"Rivalutazione"_s, QVariant::fromValue(euro("12"))}}));
+        t.commit();
+        Globale::Run().UtenteCorrente.Nome = u"mario"_s;
+    }
+    prompt_->clear();
+    EXPECT_FALSE(Interna::SalvaContratto(c(), copia, p, 2025, kOggi).Salvato);
+    ASSERT_EQ(prompt_->texts().size(), 1);
+    EXPECT_TRUE(prompt_->last().startsWith(
+        u"Attenzione, la riga contratto nr. 1 è stata modificata da bianchi il "_s))
+        << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().endsWith(u" dopo il caricamento: ricaricarla prima di salvare."_s));
+    EXPECT_EQ(c().scalar(u"SELECT Descrizione FROM Contratti WHERE Progressivo = ?"_s, {p}).toString(),
+              u"Manutenzione: Contabilità"_s);
+    EXPECT_EQ(colonna(p, u"Rivalutazione"_s), euro("12"));
+
+    // Read again: saved, by its user, with the stamp moved on.
+    const qint64 letta = c().scalarInt(u"SELECT Revisione FROM Contratti WHERE Progressivo = ?"_s, {p});
+    copia.Revisione = letta;
+    const Interna::EsitoSalvataggio secondo = Interna::SalvaContratto(c(), copia, p, 2025, kOggi);
+    ASSERT_TRUE(secondo.Salvato) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(secondo.Revisione, letta + 1);
+    db::Query q =
+        c().query(u"SELECT Descrizione, Revisione, ModUtente FROM Contratti WHERE Progressivo = ?"_s, {p});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(u"Descrizione"_s), copia.Descrizione);
+    EXPECT_EQ(q.integer(u"Revisione"_s), letta + 1);
+    EXPECT_EQ(q.text(u"ModUtente"_s), u"mario"_s);
+}
+
 TEST_P(RegoleContratto, ComparesWithAProposalByPriceAndEnd) {
     const QDate fine(2025, 3, 31);
     struct Caso {
@@ -331,10 +379,22 @@ TEST_P(RegoleContratto, ComparesWithAProposalByPriceAndEnd) {
 TEST_P(RegoleContratto, DeletionOfALineWithInvoicesNeedsAnAdministrator) {
     const qint32 p = salva(dettaglio()).Progressivo;
     ASSERT_GT(p, 0);
+    // The invoices' heads: their change stamps move when the link goes.
+    c().exec(u"INSERT INTO TabIvaReg (Codice, Descrizione, FlagCF) VALUES (1, 'Vendite', 'C')"_s);
+    for (int i = 0; i < 2; ++i)
+        db::RecordWriter(c(), u"Ricevute"_s)
+            .set(u"Anno"_s, 2025)
+            .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
+            .set(u"NumReg"_s, i + 1)
+            .set(u"CliFor"_s, 1)
+            .set(u"Revisione"_s, 4)
+            .insert();
     for (int i = 0; i < 2; ++i)
         db::RecordWriter(c(), u"RicevuteRighe"_s)
             .set(u"Anno"_s, 2025)
             .set(u"Tipo"_s, u"F"_s)
+            .set(u"IvaReg"_s, 1)
             .set(u"NumReg"_s, i + 1)
             .set(u"ProgressivoContratto"_s, p)
             .insert();
@@ -355,6 +415,7 @@ TEST_P(RegoleContratto, DeletionOfALineWithInvoicesNeedsAnAdministrator) {
               u"Attenzione, il Contratto è attivo nell'anno in corso!\n\n"
               "Confermi la cancellazione del Contratto selezionato?"_s);
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM RicevuteRighe WHERE ProgressivoContratto IS NULL"_s), 2);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM Ricevute WHERE Revisione = 5"_s), 2);
     for (const QString& t : {u"Contratti"_s, u"ContrattiContenuti"_s, u"ContrattiRiferimenti"_s})
         EXPECT_EQ(conta(t), 0) << t.toStdString();
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM LogModifiche WHERE Operazione = 'C'"_s), 1);

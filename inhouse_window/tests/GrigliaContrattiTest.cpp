@@ -11,6 +11,7 @@
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/tests/InternaProva.h"
 #include "inhouse_window/widgets/GrigliaContratti.h"
+#include "inhouse_window/widgets/PannelloFatturazione.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -105,6 +106,7 @@ TEST_P(Contratti, TheGridShowsTheRowRulesAndStoresARevaluationChangedAtTheKeyboa
     EXPECT_EQ(figlio<QLineEdit>(u"txtAnnoISTAT"_s)->text(), u"2024"_s);
     scrivi(figlio<QLineEdit>(u"txtISTAT"_s), u"a2,5"_s);
     EXPECT_EQ(figlio<QLineEdit>(u"txtISTAT"_s)->text(), u"2,5"_s);
+    prompt_->answer(Answer::Yes);
     pulsante(u"Elabora"_s);
     EXPECT_EQ(colonna(trattativa_, u"Rivalutazione"_s), Amount::fromUnits(10))
         << prompt_->texts().join(u" | "_s).toStdString();
@@ -172,12 +174,69 @@ TEST_P(Contratti, WithTheProposalLetterElaboraRecalculatesTheRenewalPrices) {
     scrivi(figlio<QLineEdit>(u"txtPerc1"_s), u"3"_s);
     scrivi(figlio<QLineEdit>(u"txtPerc2"_s), u"6"_s);
     scrivi(figlio<ucoData>(u"ucoDataCtrl"_s)->casella(), u"15/07/2030"_s);
+    // Answered No: the proposals stay as they are.
+    prompt_->answer(Answer::No);
     pulsante(u"Elabora"_s);
+    EXPECT_TRUE(
+        prompt_->last().startsWith(u"Attenzione, le Proposte di Rinnovo verranno ricalcolate sui contratti "
+                                   u"(senza ISTAT) in scadenza a 6 "
+                                   "mesi (eventuali correzioni manuali verranno perse!).\r\n"_s))
+        << prompt_->last().toStdString();
+    EXPECT_TRUE(prompt_->last().endsWith(u"(31/12/9999)! ***\r\nConfermi?"_s));
+    EXPECT_EQ(colonna(trattativa_, u"PropPrezzo1"_s), Amount::fromUnits(95));
+    EXPECT_EQ(colonna(trattativa_, u"PropPrezzo2"_s), Amount::fromUnits(110));
+    prompt_->answer(Answer::Yes);
+    pulsante(u"Elabora"_s);
+    EXPECT_EQ(prompt_->last(), u"Aggiornamento completato!"_s);
     // 100 raised 3% and 6%, rounded up to five.
     EXPECT_EQ(colonna(trattativa_, u"PropPrezzo1"_s), Amount::fromUnits(105))
         << prompt_->texts().join(u" | "_s).toStdString();
     EXPECT_EQ(colonna(trattativa_, u"PropPrezzo2"_s), Amount::fromUnits(110));
     EXPECT_EQ(GridBuffer::amountOf(riga(1).value(u"PropPerc1"_s)), Amount::fromUnits(5));
+}
+
+// The ISTAT update in its two forms: each question answered No leaves every
+// contract as it was; Yes stores, sums up the run with its rounding and turns
+// on the invoicing panel's "Stampa".
+TEST_P(Contratti, TheIstatUpdateAsksFirstAndSumsUpTheRun) {
+    auto* pannello = new PannelloFatturazione(griglia_.get());
+    auto* stampa = pannello->findChild<ucoToolbar*>()->pulsante(u"Stampa"_s);
+    ASSERT_FALSE(stampa->isEnabled());
+    const QString anno = QString::number(Globale::Run().AnnoCorrente);
+    scrivi(figlio<QLineEdit>(u"txtISTAT"_s), u"2,5"_s);
+
+    prompt_->answer(Answer::No);
+    pulsante(u"Elabora"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'aggiornamento della <Rivalutazione ISTAT> sui Contratti dell'anno "_s + anno +
+                  u"?(Attenzione, non sarà possibile ripristinare le modifiche manuali "
+                  "apportate alla rivalutazione ISTAT!)"_s);
+    EXPECT_EQ(colonna(trattativa_, u"Rivalutazione"_s), Amount{});
+    EXPECT_FALSE(stampa->isEnabled());
+
+    // 100 at 2.5%: 2.50 computed, the new price 102.50 rounded up to 110.
+    prompt_->answer(Answer::Yes);
+    pulsante(u"Elabora"_s);
+    EXPECT_EQ(colonna(trattativa_, u"Rivalutazione"_s), Amount::fromUnits(10));
+    EXPECT_EQ(prompt_->last(),
+              u"Rivalutazione ISTAT aggiornata su 1 Clienti!\rRivalutazione Totale: € 2,50\r"
+              "Rivalutazione Totale Arrotondata: € 10,00\r[Arrotondamento = € 7,50]"_s);
+    EXPECT_TRUE(stampa->isEnabled());
+
+    // The price form: No keeps the price, Yes adds the revaluation and moves the year.
+    utente::clicca(figlio<QCheckBox>(u"chkAggISTAT"_s));
+    prompt_->answer(Answer::No);
+    pulsante(u"Elabora"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'aggiornamento del <PREZZO> sui Contratti dell'anno "_s + anno +
+                  u"?\r\n(Attenzione, non sarà possibile ripristinare il prezzo di partenza!)"_s);
+    EXPECT_EQ(colonna(trattativa_, u"Prezzo"_s), Amount::fromUnits(100));
+    prompt_->answer(Answer::Yes);
+    pulsante(u"Elabora"_s);
+    EXPECT_EQ(colonna(trattativa_, u"Prezzo"_s), Amount::fromUnits(110))
+        << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(c().scalarInt(u"SELECT AnnoIstat FROM Contratti WHERE Id = ?"_s, {trattativa_}), 2025);
+    EXPECT_EQ(colonna(cessato_, u"Prezzo"_s), Amount::fromUnits(200));
 }
 
 TEST_P(Contratti, TheNumberBoxesTakeTwoIntegerDigitsAndTwoDecimals) {

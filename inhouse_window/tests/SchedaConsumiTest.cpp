@@ -175,6 +175,24 @@ TEST_P(Scheda, ElaboratesReviewsExportsAndInvoicesTheUsage) {
     EXPECT_TRUE(g->caption().contains(u"DaFQta: 0"_s)) << g->caption().toStdString();
 }
 
+// "Escludi tutto" marks the work table that "Elabora" makes: before a run (or
+// after a refused one) it is off, and a click on it shows no database error.
+TEST_P(Scheda, EscludiTuttoWaitsForAnElaboration) {
+    auto* tb = figlio<ucoToolbar>(u"ucoTbFendriFattNamirial"_s);
+    EXPECT_FALSE(tb->pulsante(u"Elimina"_s)->isEnabled());
+    pulsante(u"Elimina"_s);
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u" | "_s).toStdString();
+    pulsante(u"Elabora"_s);  // no kind, no date: refused
+    EXPECT_FALSE(tb->pulsante(u"Elimina"_s)->isEnabled());
+    tipo(0);
+    scrivi(figlio<ucoData>(u"ucoDataRegFN"_s)->casella(), u"01/03/2025"_s);
+    pulsante(u"Elabora"_s);
+    ASSERT_EQ(scheda_->griglia()->model().rowCount(), 2) << prompt_->texts().join(u" | "_s).toStdString();
+    EXPECT_TRUE(tb->pulsante(u"Elimina"_s)->isEnabled());
+    pulsante(u"Elimina"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TmpFattNamirial WHERE flEscludi = ?"_s, {false}), 0);
+}
+
 TEST_P(Scheda, ALineInErrorNotExcludedStopsTheInvoices) {
     tipo(0);
     scrivi(figlio<ucoData>(u"ucoDataRegFN"_s)->casella(), u"01/03/2025"_s);

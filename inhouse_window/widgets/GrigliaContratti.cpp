@@ -5,6 +5,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/security/claAutorizzazione.h"
+#include "common/values/TestoEuro.h"
 #include "common/widgets/CampoMascherato.h"
 #include "common/widgets/Clessidra.h"
 #include "common/widgets/EsportaGriglia.h"
@@ -15,9 +16,11 @@
 #include "common/widgets/ucoToolbar.h"
 #include "inhouse/billing/QueryProposte.h"
 #include "inhouse/billing/claFendriFatt.h"
+#include "inhouse/contracts/RegoleContratto.h"
 #include "inhouse/contracts/RigaContratti.h"
 #include "inhouse/contracts/RoutineInterne.h"
 #include "inhouse_window/frmProposte.h"
+#include "inhouse_window/widgets/PannelloFatturazione.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -218,11 +221,10 @@ GrigliaContratti::GrigliaContratti(const claAutorizzazione& diritti, QWidget* pa
     GridEvents& ev = dbgContratti_->events();
     ev.initializeRow = [this](GridRow& r, bool) { InizializzaRiga(r); };
     ev.beforeRowUpdate = [](GridRow& r, bool& cancel) {
-        // A revaluation that may be changed cannot be left empty.
-        if (!r.isCellLocked(u"Rivalutazione"_s) && r.value(u"Rivalutazione"_s).isNull()) {
-            Seams::prompt().message(
-                u"Attenzione, la riga contiene errori:\r\nImporto Rivalutazione nullo!\r\n"_s, Buttons::Ok,
-                Icon::Warning);
+        const QString errore = Interna::ErroreRigaGrigliaContratti(!r.isCellLocked(u"Rivalutazione"_s),
+                                                                   r.value(u"Rivalutazione"_s));
+        if (!errore.isEmpty()) {
+            Seams::prompt().message(errore, Buttons::Ok, Icon::Warning);
             cancel = true;
         }
     };
@@ -286,6 +288,8 @@ void GrigliaContratti::CaricaGrigliaContratti() {
     b.key = u"Contratti"_s;
     b.table = u"Contratti"_s;
     b.keyColumns = {u"Progressivo"_s};
+    // Written through the contracts' owner, which moves each line's change stamp.
+    b.writer = Interna::ScrittoreGrigliaContratti();
     b.allowAdd = b.allowDelete = false;
     b.columns = colonneContratti();
     if (proposte_->Tipo() >= 0) {
@@ -425,29 +429,75 @@ void GrigliaContratti::TipoLettera(int indice) {
 }
 
 void GrigliaContratti::Elabora() {
-    if (tipoLettera_ == 0) {
-        QString esito;
-        {
-            Clessidra c;
-            esito = claFendriFatt().AggiornaProposteFendri(importoCasella(txtPerc1_),
-                                                           importoCasella(txtPerc2_), ucoDataCtrl_->Value());
+    Prompt& p = Seams::prompt();
+    try {
+        if (tipoLettera_ == 0) {
+            ElaboraProposte(p);
+            return;
         }
-        if (!esito.isEmpty()) Seams::prompt().warning(esito);
-        CaricaGrigliaContratti();
-        return;
+        bool ok = false;
+        const int anno = txtAnnoISTAT_->text().trimmed().toInt(&ok);
+        if (!ok || anno <= 0) {
+            p.message(u"Attenzione, inserire l'anno ISTAT!"_s, Buttons::Ok, Icon::Warning);
+            return;
+        }
+        ElaboraIstat(p, anno);
+    } catch (const std::exception& e) {
+        p.message(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()), Buttons::Ok,
+                  Icon::Critical);
     }
-    bool ok = false;
-    const int anno = txtAnnoISTAT_->text().trimmed().toInt(&ok);
-    if (!ok || anno <= 0) {
-        Seams::prompt().message(u"Attenzione, inserire l'anno ISTAT!"_s, Buttons::Ok, Icon::Warning);
-        return;
-    }
+}
+
+void GrigliaContratti::ElaboraProposte(Prompt& p) {
+    const QString domanda =
+        u"Attenzione, le Proposte di Rinnovo verranno ricalcolate sui contratti (senza ISTAT) in scadenza a "
+        u"6 "
+        "mesi (eventuali correzioni manuali verranno perse!).\r\n*** DA LUGLIO 2018 VERRANNO AGGIORNATI "
+        "ANCHE I CONTRATTI CON ISTAT E CON SCADENZA INFINITA (31/12/9999)! ***\r\nConfermi?"_s;
+    if (p.message(domanda, Buttons::YesNo, Icon::Question) != Answer::Yes) return;
     QString esito;
     {
         Clessidra c;
-        esito = claFendriFatt().AggiornaISTAT(anno, importoCasella(txtISTAT_), chkAggISTAT_->isChecked());
+        esito = claFendriFatt().AggiornaProposteFendri(importoCasella(txtPerc1_), importoCasella(txtPerc2_),
+                                                       ucoDataCtrl_->Value());
     }
-    if (!esito.isEmpty()) Seams::prompt().warning(esito);
+    if (!esito.isEmpty())
+        p.message(esito, Buttons::Ok, Icon::Warning);
+    else
+        p.message(u"Aggiornamento completato!"_s, Buttons::Ok, Icon::Information);
+    CaricaGrigliaContratti();
+}
+
+void GrigliaContratti::ElaboraIstat(Prompt& p, int anno) {
+    // The price form cannot be undone: the old price is lost once the revaluation is added.
+    const QString annoLavoro = QString::number(Globale::Run().AnnoCorrente);
+    const bool prezzo = chkAggISTAT_->isChecked();
+    const QString domanda =
+        prezzo ? u"Confermi l'aggiornamento del <PREZZO> sui Contratti dell'anno "_s + annoLavoro +
+                     u"?\r\n(Attenzione, non sarà possibile ripristinare il prezzo di partenza!)"_s
+               : u"Confermi l'aggiornamento della <Rivalutazione ISTAT> sui Contratti dell'anno "_s +
+                     annoLavoro +
+                     u"?(Attenzione, non sarà possibile ripristinare le modifiche manuali apportate alla "
+                     "rivalutazione ISTAT!)"_s;
+    if (p.message(domanda, Buttons::YesNo, Icon::Question) != Answer::Yes) return;
+    claFendriFatt f;
+    QString esito;
+    {
+        Clessidra c;
+        esito = f.AggiornaISTAT(anno, importoCasella(txtISTAT_), prezzo);
+    }
+    if (!esito.isEmpty()) {
+        p.message(esito, Buttons::Ok, Icon::Warning);
+    } else {
+        p.message(u"Rivalutazione ISTAT aggiornata su "_s + QString::number(f.NrCliFor()) + u" Clienti!\r"_s +
+                      u"Rivalutazione Totale: "_s + Globale::TestoEuro(f.IstatImp(), false) + u"\r"_s +
+                      u"Rivalutazione Totale Arrotondata: "_s + Globale::TestoEuro(f.IstatArr(), false) +
+                      u"\r"_s + u"[Arrotondamento = "_s +
+                      Globale::TestoEuro(f.IstatArr() - f.IstatImp(), false) + u"]"_s,
+                  Buttons::Ok, Icon::None);
+        // The invoicing panel of the same window prints after a run.
+        if (auto* pannello = window()->findChild<PannelloFatturazione*>()) pannello->AbilitaStampa();
+    }
     CaricaGrigliaContratti();
 }
 

@@ -13,6 +13,7 @@
 class claAutorizzazione;
 class Grid;
 class GridRow;
+class Prompt;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
@@ -44,7 +45,11 @@ class GrigliaContratti : public QWidget {
 
   private:
     void Pulsante(const QString& chiave);
+    // "Elabora": the proposals' recalculation with the "Proposta" letter, the
+    // ISTAT update otherwise; each asks first and changes nothing on No.
     void Elabora();
+    void ElaboraProposte(Prompt& p);
+    void ElaboraIstat(Prompt& p, int anno);
     // Shows the band's rows (none after a failed read); `lettera`: of a letter kind's query.
     void Carica(std::optional<GridBand> banda, bool lettera);
     void Modifica(bool attiva);

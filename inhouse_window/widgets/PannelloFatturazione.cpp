@@ -210,6 +210,10 @@ LavoroStampa PannelloFatturazione::StampaIntervalloFatture(int registro, qint64 
     return l;
 }
 
+void PannelloFatturazione::AbilitaStampa() {
+    ucoTbFendriFatt_->ButtonEnable(u"Stampa"_s);
+}
+
 void PannelloFatturazione::Stampa() {
     if (registro_ == 0) return;
     Clessidra c;

@@ -33,6 +33,9 @@ class PannelloFatturazione : public QWidget {
     qint64 PrimaStampa() const { return primo_; }
     qint64 UltimaStampa() const { return ultimo_; }
 
+    // "Stampa" on, as after a run of this window's contracts tab.
+    void AbilitaStampa();
+
   private:
     void Elabora();
     void Stampa();

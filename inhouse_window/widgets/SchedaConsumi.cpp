@@ -118,6 +118,8 @@ SchedaConsumi::SchedaConsumi(bool modifica, QWidget* parent) : QWidget(parent), 
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Elabora"_s, u"Elabora"_s, u"Carica il file excel"_s);
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Elimina"_s, u"Escludi tutto"_s,
                                               u"Assegna flag 'Escludi' a tutte le fatture"_s);
+    // The work table it marks is made by "Elabora": off until a run filled it.
+    ucoTbFendriFattNamirial_->ButtonDisable(u"Elimina"_s);
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Fatture"_s, u"Fatture"_s, u"Genera Fatture Namirial"_s);
     ucoTbFendriFattNamirial_->ButtonCustomAdd(u"Excel"_s, u"Excel"_s,
                                               u"Esporta totali Namirial Mensilizzati"_s);
@@ -220,7 +222,10 @@ void SchedaConsumi::Elabora() {
         Clessidra c;
         esito = f.ElaboraFattureNamirial();
     }
-    if (esito.isEmpty()) CaricaGrigliaNamirial();
+    if (esito.isEmpty()) {
+        ucoTbFendriFattNamirial_->ButtonEnable(u"Elimina"_s);
+        CaricaGrigliaNamirial();
+    }
 }
 
 void SchedaConsumi::CaricaGrigliaNamirial() {
@@ -281,7 +286,7 @@ void SchedaConsumi::InizializzaRiga(GridRow& r) {
 void SchedaConsumi::EscludiTuttoNamirial() {
     db::Connection* c = Globale::Run().cnAzienda.get();
     if (!c) return;
-    c->exec(u"UPDATE TmpFattNamirial SET flEscludi = ?"_s, {true});
+    claFendriFatt::EscludiTutteNamirial(*c);
     CaricaGrigliaNamirial();
 }
 

@@ -112,13 +112,15 @@ void SchedaContratti::ImpostaRichiestaProtocollo(std::unique_ptr<RichiestaProtoc
 void SchedaContratti::Costruisci() {
     CostruisciBarra();
     CostruisciGriglia();
-    QHBoxLayout* linea = CostruisciContratto();
+    CostruisciDettaglio();
+    CostruisciTipiPrestazione();
     CostruisciRiquadri();
-    ImpostaEtichette();
-    Disponi(linea);
+    CostruisciRinnovoHD();
+    EtichettaControlli();
+    Disponi();
 }
 
-// The contracts' toolbar, its buttons as the user's rights allow.
+// The toolbar of the tab, its buttons by the window's rights.
 void SchedaContratti::CostruisciBarra() {
     ucoTbContratti_ = nominato(new ucoToolbar, u"ucoTbContratti"_s);
     ucoTbContratti_->Border(false);
@@ -145,7 +147,7 @@ void SchedaContratti::CostruisciBarra() {
     });
 }
 
-// The grid of the party's contracts.
+// The grid of the customer's lines: choosing a row shows its detail.
 void SchedaContratti::CostruisciGriglia() {
     dbgContratti_ = nominato(new Grid, u"dbgContratti"_s);
     dbgContratti_->setMinimumHeight(110);
@@ -162,8 +164,9 @@ void SchedaContratti::CostruisciGriglia() {
     ev.error = [](GridError& e) { Globale::ErroreGriglia(e); };
 }
 
-// The contract's detail; the line choice (its layout) for the placement.
-QHBoxLayout* SchedaContratti::CostruisciContratto() {
+// The detail's own controls: number, date, service, description, reference,
+// procurement contract, protocol, notes and contents.
+void SchedaContratti::CostruisciDettaglio() {
     fraContratto_ = riquadro(u"Informazioni Contrattuali"_s, u"fraContratto"_s);
     txtNumero_ = nominato(new QLineEdit, u"txtNumero"_s);
     txtNumero_->setProperty("tag", u"BL"_s);
@@ -197,7 +200,10 @@ QHBoxLayout* SchedaContratti::CostruisciContratto() {
     lstContenuti_->setMaximumHeight(110);
     ChkContenuti_ = nominato(new QCheckBox(u"Tutti i Contenuti"_s), u"ChkContenuti"_s);
     connect(ChkContenuti_, &QCheckBox::clicked, this, [this] { CaricaContenuti(); });
+}
 
+// The product line's options (own line or Lumo), in a row of their own.
+QHBoxLayout* SchedaContratti::CostruisciLinea() {
     auto* linea = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
         optFendriLumo_[i] =
@@ -205,6 +211,11 @@ QHBoxLayout* SchedaContratti::CostruisciContratto() {
         connect(optFendriLumo_[i], &QRadioButton::clicked, this, [this, i] { ImpostaLinea(i == 0); });
         linea->addWidget(optFendriLumo_[i]);
     }
+    return linea;
+}
+
+// The service-type filter of the service combo.
+void SchedaContratti::CostruisciTipiPrestazione() {
     fraTipoPrestazione_ = riquadro({}, u"fraTipoPrestazione"_s);
     auto* tipi = new QHBoxLayout(fraTipoPrestazione_);
     const QStringList suggerimenti = {u"Canone manutenzione"_s, u"Centro servizi"_s, u"Conservazione RGP"_s,
@@ -229,11 +240,10 @@ QHBoxLayout* SchedaContratti::CostruisciContratto() {
             fraTipoPrestazione_->setEnabled(true);
     });
     tipi->addWidget(chkTipoPrestazioneTutti_);
-    return linea;
 }
 
-// The frames of the service's kind (dates, price, ISTAT, renewal, travel,
-// return, computer, help-desk renewals) and the protocol wait.
+// The frames shown by the service's type: dates, price, ISTAT, proposals,
+// travel, return of goods and computer.
 void SchedaContratti::CostruisciRiquadri() {
     frmDateContrattuali_ = riquadro({}, u"frmDateContrattuali"_s);
     ucoDataInizioContratto_ = nominato(new ucoData, u"ucoDataInizioContratto"_s);
@@ -304,7 +314,10 @@ void SchedaContratti::CostruisciRiquadri() {
     campo(le, 0, 0, u"Luogo"_s, txtElaboratoreSito_);
     campo(le, 1, 0, u"Marca"_s, txtElaboratoreMarca_);
     campo(le, 2, 0, u"Modello"_s, txtElaboratoreModello_);
+}
 
+// The help-desk renewal frame and the protocol wait notice.
+void SchedaContratti::CostruisciRinnovoHD() {
     fraRinnovoHD_ = riquadro(u"Rinnovi per HelpDesk"_s, u"fraRinnovoHD"_s);
     txtElencoProcedure_ = nominato(new QLineEdit, u"txtElencoProcedure"_s);
     lblElencoProcedure_ = nominato(new QLabel, u"lblElencoProcedure"_s);
@@ -336,7 +349,7 @@ void SchedaContratti::CostruisciRiquadri() {
 }
 
 // Tags that say how the clearing empties each control.
-void SchedaContratti::ImpostaEtichette() {
+void SchedaContratti::EtichettaControlli() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              txtNumero_, txtDescrizione_, txtRiferimento_, txtProtocollo_, txtPrezzo_, txtAnnoISTAT_,
              txtTempoTrasferta_, txtResoDescrizione_, txtElaboratoreSito_, txtElaboratoreMarca_,
@@ -354,12 +367,12 @@ void SchedaContratti::ImpostaEtichette() {
     for (QRadioButton* o : optTipoPrestazione_) o->setProperty("tag", u"<Ctrl>OPT</Ctrl>"_s);
 }
 
-// The placement of the controls, the frames of other services hidden.
-void SchedaContratti::Disponi(QHBoxLayout* linea) {
+// The tab laid out: the toolbar, the grid, the detail with its frames, the renewal frame.
+void SchedaContratti::Disponi() {
     auto* lc = new QGridLayout(fraContratto_);
     campo(lc, 0, 0, u"Numero"_s, txtNumero_);
     campo(lc, 0, 2, u"Data"_s, ucoDataContratto_);
-    lc->addLayout(linea, 0, 4);
+    lc->addLayout(CostruisciLinea(), 0, 4);
     lc->addWidget(lblPrestazione_, 1, 0);
     lc->addWidget(cmbPrestazione_, 1, 1, 1, 4);
     lc->addWidget(etichetta(u"Descrizione"_s, txtDescrizione_), 2, 0);
@@ -945,6 +958,10 @@ void SchedaContratti::ConfermaRinnovo() {
 Interna::DettaglioContratto SchedaContratti::Dettaglio() const {
     Interna::DettaglioContratto d;
     d.CliFor = cliFor_;
+    // The stamp of the line as the list read it: a change made since is not saved over.
+    if (!nuovo_)
+        if (const GridRow r = dbgContratti_->activeRow(); r.isValid())
+            d.Revisione = r.value(u"Revisione"_s).toLongLong();
     d.TestoPrestazione = cmbPrestazione_->currentIndex() >= 0 ? cmbPrestazione_->currentText() : QString();
     d.Prestazione = Globale::ValoreColonnaCombo(cmbPrestazione_, u"Codice"_s).toString();
     d.Numero = txtNumero_->text();

@@ -18,8 +18,8 @@ class Grid;
 class GridRow;
 class ComboColonne;
 class QCheckBox;
-class QGroupBox;
 class QHBoxLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -73,14 +73,17 @@ class SchedaContratti : public QWidget, public SchedaConModifiche {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    // The tab built in named steps, in this order.
     void Costruisci();
-    // The steps of Costruisci.
     void CostruisciBarra();
     void CostruisciGriglia();
-    QHBoxLayout* CostruisciContratto();
+    void CostruisciDettaglio();
+    QHBoxLayout* CostruisciLinea();
+    void CostruisciTipiPrestazione();
     void CostruisciRiquadri();
-    void ImpostaEtichette();
-    void Disponi(QHBoxLayout* linea);
+    void CostruisciRinnovoHD();
+    void EtichettaControlli();
+    void Disponi();
     void ColoraRiga(GridRow& r);
     void AbilitaModificaContratto();
     void MostraRiquadriPrestazione(const QString& tipo);

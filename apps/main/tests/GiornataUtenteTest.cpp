@@ -291,6 +291,7 @@ const QStringList kPassi = {
     QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"),
     QStringLiteral("Avviso di una posizione incassata eliminato dal server degli avvisi dal menu PagoPA"),
     QStringLiteral("Anagrafiche e residui importati dal database di Brenvik"),
+    QStringLiteral("Rivalutazione ISTAT dei contratti: No, poi Sì"),
     QStringLiteral("Server riavviato tra due passi: finestra, ricerca e stampa al primo colpo"),
 };
 
@@ -580,6 +581,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void impostaEnte(const std::vector<std::pair<const char*, QString>>& caselle);
     void certificazioneCrediti();
     void fatturazioneCanoni();
+    void rivalutazioneContratti();
     void iscrittiDaAlbo();
     void chiusuraApertura();
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
@@ -7972,8 +7974,75 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         avvisoPagoPAPerPosta();
         avvisiEliminatiPagoPA();
         residuiDaBrenvik();
+        rivalutazioneContratti();
         riavvioServer();
     });
+}
+
+// The ISTAT revaluation of the in-house contracts from the invoices window's
+// contracts tab: the percentage typed, "Elabora" answered No changes nothing;
+// answered Yes, the revaluation is stored and the summary box names the run.
+void GiornataUtente::rivalutazioneContratti() {
+    passo(QStringLiteral("Rivalutazione ISTAT dei contratti: No, poi Sì"));
+    Globale::Ente().FlGestFendri = true;
+    const int anno = Globale::Run().AnnoCorrente;
+    ente().exec(
+        QStringLiteral("INSERT INTO TabPrestazioni (Codice, Descrizione, TipoPrestazione) VALUES "
+                       "('MNI', 'Manutenzione indicizzata', 'M')"));
+    const qint64 cliente = ente().scalarInt(QStringLiteral("SELECT MAX(Codice) FROM CliFor")) + 1;
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc) VALUES (?, 'Comune Indicizzato')"),
+                {cliente});
+    qint64 id = 0;
+    {
+        db::Transaction t(ente());
+        id = db::RecordWriter(ente(), QStringLiteral("Contratti"))
+                 .set(QStringLiteral("CliFor"), cliente)
+                 .set(QStringLiteral("Contratto"), 1)
+                 .set(QStringLiteral("Prestazione"), QStringLiteral("MNI"))
+                 .set(QStringLiteral("Descrizione"), QStringLiteral("Manutenzione indicizzata"))
+                 .set(QStringLiteral("Prezzo"), QVariant::fromValue(Amount::fromUnits(100)))
+                 .set(QStringLiteral("DataContratto"), QDate(2020, 1, 1))
+                 .set(QStringLiteral("DataInizio"), QDate(2020, 1, 1))
+                 .set(QStringLiteral("DataFine"), QDate(2030, 12, 31))
+                 .set(QStringLiteral("FlISTAT"), true)
+                 .set(QStringLiteral("AnnoIstat"), anno - 1)
+                 .insert(QStringLiteral("Id"));
+        ente().exec(QStringLiteral("UPDATE Contratti SET Progressivo = Id WHERE Id = ?"), {id});
+        t.commit();
+    }
+    auto rivalutazione = [&] {
+        return ente().scalarAmount(QStringLiteral("SELECT Rivalutazione FROM Contratti WHERE Id = ?"), {id});
+    };
+    QWidget* w = apri({QStringLiteral("Gestione"), QStringLiteral("Fatture"),
+                       QStringLiteral("Gestione Fatture e Note di Credito Clienti")},
+                      QStringLiteral("frmFatture"));
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("TabRicFatt"), w),
+           QStringLiteral("Contratti (Agg ISTAT)"));
+    QWidget* contratti = Utente::trova(QStringLiteral("pnlContratti"), w);
+    campo(contratti, QStringLiteral("txtISTAT"), QStringLiteral("2,5"));
+    const QString domanda =
+        QStringLiteral("Confermi l'aggiornamento della <Rivalutazione ISTAT> sui Contratti dell'anno %1?")
+            .arg(anno);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), contratti)); },
+                      {{QStringLiteral("domanda della rivalutazione"), [&](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(domanda))
+                                << Utente::testoMessaggio(m).toStdString();
+                            no(m);
+                        }}});
+    EXPECT_EQ(rivalutazione(), Amount());
+    QString riepilogo;
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), contratti)); },
+                      {{QStringLiteral("domanda della rivalutazione"), [this](QWidget* m) { si(m); }},
+                       {QStringLiteral("riepilogo della rivalutazione"), [&](QWidget* m) {
+                            riepilogo = Utente::testoMessaggio(m);
+                            Utente::chiudiFinestra(m);
+                        }}});
+    // 100 at 2.5%: 102.50, rounded up to 110.
+    EXPECT_EQ(rivalutazione(), Amount::fromUnits(10));
+    EXPECT_TRUE(riepilogo.startsWith(QStringLiteral("Rivalutazione ISTAT aggiornata su ")))
+        << riepilogo.toStdString();
+    chiudi(w);
+    Globale::Ente().FlGestFendri = false;
 }
 
 // In the in-house mode: the renewal proposal of one contract mailed in test mode
