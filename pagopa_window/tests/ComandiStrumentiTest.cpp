@@ -97,7 +97,8 @@ class ComandiStrumenti : public prova::PosizioniProva {
         finestra_->elenco()->setActiveCell(r, PagoPA::RigaFlusso(r) ? u"NomeFile"_s : u"IUV"_s);
     }
     int segnate(const char* colonna) {
-        return conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE COALESCE(%1, 0) <> 0"_s.arg(QLatin1String(colonna)));
+        return conta(
+            u"SELECT COUNT(*) FROM PagoPaRighe WHERE COALESCE(%1, 0) <> 0"_s.arg(QLatin1String(colonna)));
     }
     QString spiega() { return prompt_->texts().join(u" | "_s); }
 
@@ -114,7 +115,8 @@ TEST_P(ComandiStrumenti, TheMarksOfTheMenuOverTheActiveRow) {
     c().exec(u"UPDATE PagoPaRighe SET flRiscosso = 1, ImportoRiscosso = Importo WHERE IdPagoPaRiga = 2"_s);
     flusso(2, u"I"_s, u"P"_s, u"F2.INS.N001"_s);
     posizione(2, 3);
-    c().exec(u"UPDATE PagoPA SET DataFineValidita = ? WHERE IdPagoPA = 2"_s, {QDate(2025, 6, 1).startOfDay()});
+    c().exec(u"UPDATE PagoPA SET DataFineValidita = ? WHERE IdPagoPA = 2"_s,
+             {QDate(2025, 6, 1).startOfDay()});
     frmPagoPA& f = apri();
     EXPECT_FALSE(f.voce(u"mnuEliminaPd"_s)->isEnabled());
 
@@ -131,7 +133,8 @@ TEST_P(ComandiStrumenti, TheMarksOfTheMenuOverTheActiveRow) {
     attiva(flussoElenco(1));
     prompt_->type(u"servizio1"_s).answer(Answer::Yes);
     scegli(u"mnuContrassegnaPD"_s);
-    EXPECT_EQ(prompt_->last(), u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s) << spiega().toStdString();
+    EXPECT_EQ(prompt_->last(), u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s)
+        << spiega().toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flDaCancellare <> 0 AND IdPagoPaRiga = 1"_s), 1);
     EXPECT_TRUE(f.findChild<QCheckBox*>(u"chkPdDaCancellare"_s)->isVisible());
 
@@ -160,7 +163,8 @@ TEST_P(ComandiStrumenti, TheMarksOfTheMenuOverTheActiveRow) {
     prompt_->clear();
     prompt_->answer(Answer::Yes);
     scegli(u"mnuFineValiditaPD"_s);
-    EXPECT_EQ(prompt_->last(), u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s) << spiega().toStdString();
+    EXPECT_EQ(prompt_->last(), u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s)
+        << spiega().toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flDaCancellare <> 0 AND IdPagoPaRiga = 3"_s), 1);
 }
 
@@ -185,9 +189,10 @@ TEST_P(ComandiStrumenti, MarkedAndExpiredPositionsCancelledOnTheNode) {
     prompt_->clear();
     prompt_->answer(Answer::Yes);
     scegli(u"mnuEliminaPd"_s);
-    EXPECT_EQ(prompt_->texts().first(),
-              u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la cancellazione dal nodo "
-              u"PagoPA?"_s)
+    EXPECT_EQ(
+        prompt_->texts().first(),
+        u"Confermi l'eliminazione delle posizioni debitorie contrassegnate per la cancellazione dal nodo "
+        u"PagoPA?"_s)
         << spiega().toStdString();
     EXPECT_TRUE(nodo.Annullata(iuvA));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE IUV = ? AND CodCancellazione = 'C' AND "
@@ -199,17 +204,20 @@ TEST_P(ComandiStrumenti, MarkedAndExpiredPositionsCancelledOnTheNode) {
     EXPECT_FALSE(f.voce(u"mnuEliminaPd"_s)->isEnabled());
 
     // Due 15 days ago: past the grace of 10.
-    c().exec(u"UPDATE PagoPaRighe SET DataScadenza = ? WHERE IUV = ?"_s, {QDate(2025, 5, 18).startOfDay(), iuvB});
+    c().exec(u"UPDATE PagoPaRighe SET DataScadenza = ? WHERE IUV = ?"_s,
+             {QDate(2025, 5, 18).startOfDay(), iuvB});
     prompt_->clear();
     prompt_->answer(Answer::No);
     scegli(u"mnuEliminaPdScadute"_s);
-    EXPECT_EQ(prompt_->last(), u"Confermi l'eliminazione delle posizioni debitorie scadute da 10 giorni dal nodo "
-                               u"PagoPA?"_s);
+    EXPECT_EQ(prompt_->last(),
+              u"Confermi l'eliminazione delle posizioni debitorie scadute da 10 giorni dal nodo "
+              u"PagoPA?"_s);
     EXPECT_FALSE(nodo.Annullata(iuvB));
     prompt_->clear();
     prompt_->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Yes);
     scegli(u"mnuEliminaPdScadute"_s);
-    EXPECT_TRUE(prompt_->texts().contains(u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s))
+    EXPECT_TRUE(
+        prompt_->texts().contains(u"Nr. 1 posizioni debitorie contrassegnate per la cancellazione."_s))
         << spiega().toStdString();
     EXPECT_TRUE(nodo.Annullata(iuvB)) << spiega().toStdString();
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PagoPaRighe WHERE flStornato = 1"_s), 2);
@@ -243,15 +251,17 @@ TEST_P(ComandiStrumenti, RectificationFromTheMenuAndResumedAtTheOpening) {
     ASSERT_TRUE(Condivisa::ScriviTag(note, u"DataScadenza"_s, u"31/10/2025"_s));
     ASSERT_TRUE(Condivisa::ScriviTag(note, u"Causale"_s, u"Seconda rettifica"_s));
     ASSERT_TRUE(Condivisa::ScriviTag(note, u"IdPagoPaRiga"_s, u"0"_s));
-    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
-             u"flWS, Note) VALUES (900, 'V', 'I', ?, 0, 'Rettifica PD per 5', 'RETTIFICA.WS.PROVA', 1, ?)"_s,
-             {QDate(2025, 6, 2).startOfDay(), note});
+    c().exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, NomeFile, "
+        u"flWS, Note) VALUES (900, 'V', 'I', ?, 0, 'Rettifica PD per 5', 'RETTIFICA.WS.PROVA', 1, ?)"_s,
+        {QDate(2025, 6, 2).startOfDay(), note});
     finestra_.reset();
     prompt_->clear();
     prompt_->answer(Answer::No);
     (void)apri();
-    EXPECT_TRUE(prompt_->texts().first().startsWith(u"La rettifica di posizioni debitorie Rettifica PD per 5 del "
-                                                    u"02/06/2025 non è ultimata"_s))
+    EXPECT_TRUE(
+        prompt_->texts().first().startsWith(u"La rettifica di posizioni debitorie Rettifica PD per 5 del "
+                                            u"02/06/2025 non è ultimata"_s))
         << spiega().toStdString();
     EXPECT_EQ(testo(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = 900"_s), u"I"_s);
     finestra_.reset();
@@ -269,12 +279,15 @@ TEST_P(ComandiStrumenti, RectificationFromTheMenuAndResumedAtTheOpening) {
 TEST_P(ComandiStrumenti, UpdateOfThePositionsFromThePayments) {
     flusso(1, u"I"_s, u"P"_s, u"F1.INS.N001"_s);
     posizione(1, 1);
-    c().exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) VALUES (2, 'R', "
-             u"'E', ?, 'RENDICONTAZIONE', 'REND.1', 0)"_s,
-             {QDate(2025, 6, 1).startOfDay()});
-    c().exec(u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, ImportoPN, "
-             u"IUV, DataPagamento, Stato) VALUES (1, 2, 1, ?, 0, ?, ?, 'E')"_s,
-             {qint64(Amount::fromUnits(10).raw()), iuv(1), QDate(2025, 5, 30).startOfDay()});
+    c().exec(
+        u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, Descrizione, NomeFile, flWS) VALUES (2, 'R', "
+        u"'E', ?, 'RENDICONTAZIONE', 'REND.1', 0)"_s,
+        {QDate(2025, 6, 1).startOfDay()});
+    c().exec(
+        u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+        u"ImportoPN, "
+        u"IUV, DataPagamento, Stato) VALUES (1, 2, 1, ?, 0, ?, ?, 'E')"_s,
+        {qint64(Amount::fromUnits(10).raw()), iuv(1), QDate(2025, 5, 30).startOfDay()});
     (void)apri();
     prompt_->clear();
     prompt_->answer(Answer::No);

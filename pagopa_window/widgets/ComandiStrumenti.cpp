@@ -121,8 +121,8 @@ void AggiornaPD(frmPagoPA& f) {
     if (p.message(u"Confermi l'aggiornamento delle posizioni debitorie con le rendicontazioni?"_s,
                   Buttons::YesNo, Icon::Question, {}, Answer::No) != Answer::Yes)
         return;
-    const bool versamenti = p.message(u"Vuoi aggiornare anche i versamenti?"_s, Buttons::YesNo, Icon::Question,
-                                      {}, Answer::No) == Answer::Yes;
+    const bool versamenti = p.message(u"Vuoi aggiornare anche i versamenti?"_s, Buttons::YesNo,
+                                      Icon::Question, {}, Answer::No) == Answer::Yes;
     claPagoPA pagopa;
     if (versamenti) {
         {

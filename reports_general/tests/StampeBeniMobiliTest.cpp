@@ -68,16 +68,19 @@ class StampeBeniMobili : public ::testing::TestWithParam<DbKind> {
 TEST_P(StampeBeniMobili, TheWindowPrintsTheInventoryAndTheCategoriesTable) {
     StampeGenerali::RegistraCostruttori();
     db::Connection& c = ente_->c();
-    c.exec(u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', "
-           u"'Attrezzature informatiche')"_s);
-    const auto bene = [&](const char* codice, const char* categoria, const char* nome, int quantita,
-                          int euro, QDate acq, QVariant dataCar, int carico, QVariant dataSca, int scarico) {
-        c.exec(u"INSERT INTO BeniMobili (Anno, Codice, Categoria, Denominazione, Ubicazione, Quantita, DataAcq, "
-               u"ImportoAcq, DataCar, Carico, DataSca, Scarico, FlComodato) VALUES (2020, ?, ?, ?, 'Sede', ?, ?, ?, "
-               u"?, ?, ?, ?, 0)"_s,
-               {QString::fromLatin1(codice), QString::fromLatin1(categoria), QString::fromLatin1(nome), quantita,
-                acq.startOfDay(), QVariant::fromValue(Amount::fromUnits(euro)), dataCar, carico, dataSca,
-                scarico});
+    c.exec(
+        u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', "
+        u"'Attrezzature informatiche')"_s);
+    const auto bene = [&](const char* codice, const char* categoria, const char* nome, int quantita, int euro,
+                          QDate acq, QVariant dataCar, int carico, QVariant dataSca, int scarico) {
+        c.exec(
+            u"INSERT INTO BeniMobili (Anno, Codice, Categoria, Denominazione, Ubicazione, Quantita, DataAcq, "
+            u"ImportoAcq, DataCar, Carico, DataSca, Scarico, FlComodato) VALUES (2020, ?, ?, ?, 'Sede', ?, "
+            u"?, ?, "
+            u"?, ?, ?, ?, 0)"_s,
+            {QString::fromLatin1(codice), QString::fromLatin1(categoria), QString::fromLatin1(nome), quantita,
+             acq.startOfDay(), QVariant::fromValue(Amount::fromUnits(euro)), dataCar, carico, dataSca,
+             scarico});
     };
     const QVariant nessuna(QMetaType::fromType<QDateTime>());
     // 4 desks, 2 more in 2024, 1 discharged in 2026: 6 counted in 2025.
@@ -86,9 +89,8 @@ TEST_P(StampeBeniMobili, TheWindowPrintsTheInventoryAndTheCategoriesTable) {
     bene("A002", "ARR", "Sedia", 10, 20, QDate(2021, 3, 1), nessuna, 0, QDate(2025, 2, 1).startOfDay(), 3);
     bene("I001", "INF", "Computer", 2, 800, QDate(2025, 1, 15), nessuna, 0, nessuna, 0);
     bene("I002", "INF", "Stampante", 1, 300, QDate(2026, 1, 15), nessuna, 0, nessuna, 0);
-    for (const auto& [nome, atteso] :
-         {std::pair{31, u"reports_general/tests/attesi/InvBeniMobili.txt"_s},
-          std::pair{48, u"reports_general/tests/attesi/BeniMobili.txt"_s}}) {
+    for (const auto& [nome, atteso] : {std::pair{31, u"reports_general/tests/attesi/InvBeniMobili.txt"_s},
+                                       std::pair{48, u"reports_general/tests/attesi/BeniMobili.txt"_s}}) {
         SCOPED_TRACE(nome);
         frmStampeZ f;
         f.setNome(nome);
