@@ -24,8 +24,8 @@ TEST(Guida, F1OpensTheGuideShippedBesideTheProgram) {
     QFile f(guida);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << guida.toStdString();
     const QString html = QString::fromUtf8(f.readAll());
-    for (const QString& titolo : {u"<h2>Installazione e primo avvio</h2>"_s, u"<h2>Il lavoro di ogni giorno</h2>"_s,
-                                  u"<h2>Dove vanno i file</h2>"_s})
+    for (const QString& titolo : {u"<h2>Installazione e primo avvio</h2>"_s,
+                                  u"<h2>Il lavoro di ogni giorno</h2>"_s, u"<h2>Dove vanno i file</h2>"_s})
         EXPECT_TRUE(html.contains(titolo)) << titolo.toStdString();
 
     finestre_prova::Finestre p;
