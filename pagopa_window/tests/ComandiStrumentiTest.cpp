@@ -4,6 +4,8 @@
 // counts, a row of the wrong kind, the cancellation of the marked and of the
 // expired positions by web service, a rectification and one resumed when the
 // window opens, the update of the positions from the payments.
+#include "common/run/Servizi.h"
+#include "common/run/ServiziSottosistemi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/InputUtente.h"
 #include "common/testing/StampaValori.h"
@@ -36,6 +38,7 @@ class ComandiStrumenti : public prova::PosizioniProva {
     }
     void TearDown() override {
         finestra_.reset();
+        Globale::Run().FlSoloPagoPA = false;
         PosizioniProva::TearDown();
     }
     // The body's PagoPA parameter with the option words and tags of its note.
@@ -301,6 +304,36 @@ TEST_P(ComandiStrumenti, UpdateOfThePositionsFromThePayments) {
     EXPECT_EQ(prompt_->last(), u"Aggiornamento terminato!"_s) << spiega().toStdString();
     EXPECT_EQ(c().scalarAmount(u"SELECT ImportoRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = 1"_s),
               Amount::fromUnits(10));
+}
+
+// "Tabelle" > "Cambia Ente" of the PagoPA-only edition: the window leaves the
+// screen while the entity is chosen; giving up the choice keeps the entity open
+// and brings the window back.
+TEST_P(ComandiStrumenti, ChangeOfEntityInThePagoPAOnlyEdition) {
+    struct Enti : ServiziEnte {
+        int scelte = 0;
+        bool visibile = true;
+        QWidget* finestra = nullptr;
+        EsitoScelta SceltaEnte() override {
+            ++scelte;
+            visibile = finestra->isVisible();
+            return EsitoScelta::Indietro;
+        }
+        EsitoScelta SceltaEsercizio() override { return EsitoScelta::Indietro; }
+        QVector<VoceCodice> Pagamenti() override { return {}; }
+        void CompletaInterruttori(Interruttori&) override {}
+    };
+    auto enti = std::make_shared<Enti>();
+    Servizi::InUso<ServiziEnte> registrati(enti);
+    Globale::Run().FlSoloPagoPA = true;
+    Globale::Run().AnnoCorrente = 2025;
+    frmPagoPA& f = apri();
+    enti->finestra = &f;
+    ASSERT_TRUE(f.voce(u"mnuTabelle"_s)->isVisible());
+    scegli(u"mnuCambioEnte"_s, u"mnuTabelle"_s);
+    EXPECT_EQ(enti->scelte, 1);
+    EXPECT_FALSE(enti->visibile);
+    EXPECT_TRUE(f.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComandiStrumenti, SORVANE_BOTH_KINDS, KindName());
