@@ -174,6 +174,8 @@ void frmImpAcc::ImpostaFinestra() {
         ui_->ucoToolbarMod->Border(false);
         ui_->ucoToolbarMod->ButtonCustomAdd(u"Salva"_s, {}, u"Salva le modifiche apportate"_s);
         ui_->ucoToolbarMod->ButtonCustomAdd(u"Annulla"_s, {}, u"Annulla l'operazione di modifica"_s);
+        // Nothing to save until a document is opened for modification.
+        ui_->ucoToolbarMod->ButtonDisable(u"Salva"_s);
         ui_->ucoCdR->Apri();
         ui_->ucoUPB->Apri();
     } else {

@@ -31,10 +31,9 @@ using valori_documento::intero;
 
 void frmImpAcc::ApriModifica() {
     const GridRow r = editor_->ActiveRow();
-    if (!r.isValid()) return;
-    const int banda = r.band();
     const bool impegni = lato_.commitments;
-    if (banda > (impegni ? 2 : 1)) {
+    const int banda = r.isValid() ? r.band() : -1;
+    if (banda < 0 || banda > (impegni ? 2 : 1)) {
         Seams::prompt().warning(impegni ? u"Selezionare una riga impegno o liquidazione!"_s
                                         : u"Selezionare una riga di dettaglio!"_s);
         return;
@@ -48,7 +47,8 @@ void frmImpAcc::ApriModifica() {
     // What the correction addresses; the checks read the stored document.
     rigaModifica_.clear();
     rigaModifica_.insert(u"NumReg"_s, testa.value(u"NumReg"_s));
-    rigaModifica_.insert(u"Progressivo"_s, riga.value(u"Progressivo"_s));
+    // A header row changes the document's party: no row of it is addressed.
+    rigaModifica_.insert(u"Progressivo"_s, banda == 0 ? QVariant(0) : riga.value(u"Progressivo"_s));
     if (banda == 2) {
         rigaModifica_.insert(u"AnnoPN"_s, r.value(u"Anno"_s));
         rigaModifica_.insert(u"NumRegPN"_s, r.value(u"NumReg"_s));
@@ -100,6 +100,8 @@ void frmImpAcc::ApriModifica() {
     t->setTabEnabled(1, false);
     if (impegni) t->setTabText(2, banda == 2 ? u"Modifica Liquidazione"_s : u"Modifica Impegno"_s);
     ui_->Toolbar->setVisible(false);
+    // Saving needs a stored document to change.
+    if (intero(rigaModifica_.value(u"NumReg"_s)) != 0) ui_->ucoToolbarMod->ButtonEnable(u"Salva"_s);
 }
 
 void frmImpAcc::ucoToolbarMod_ButtonClick(const QString& chiave) {
@@ -122,6 +124,7 @@ void frmImpAcc::ChiudiModifica() {
     t->setTabEnabled(1, true);
     t->setCurrentIndex(1);
     t->setTabEnabled(2, false);
+    ui_->ucoToolbarMod->ButtonDisable(u"Salva"_s);
     ui_->Toolbar->setVisible(true);
 }
 

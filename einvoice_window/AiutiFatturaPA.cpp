@@ -84,7 +84,7 @@ bool CercaContoDettaglio(claFPADettaglio& riga, const QString& ricerca) {
         QVariantMap a;
         if (riga.IN_Conto.isEmpty()) a[u"Ricerca"_s] = ricerca;
         if (Globale::Run().FlCoGe) {
-            a[u"SqlWhereAgg"_s] = u" AND (LTrim(RTrim(FlagCF)) = '' OR FlagCF IS NULL) "_s;
+            a[u"SqlWhereAgg"_s] = u"(LTrim(RTrim(FlagCF)) = '' OR FlagCF IS NULL)"_s;
             a[u"HelpTipo"_s] = u"PdcEP"_s;
             const std::optional<QVariantMap> s = Seams::pickers().pick(Conti::Ricerche, a);
             if (!s) return false;

@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 const QString ModificaMovimenti::kFiltroContiAnagrafici =
-    u" AND (FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0) "_s;
+    u"(FlagCF = 'C' OR FlagCF = 'F' OR FlMovRes <> 0)"_s;
 
 namespace {
 

@@ -133,7 +133,9 @@ bool ContabilizzazioneQuote::CostruisciPN(const RigaQuota& r, claPN& pn) {
     }
 
     // The financial rows, one per credit row: together one new assessment (a
-    // write-off's first row goes to the fee's assessment).
+    // write-off's first row goes to the fee's assessment). Their numbers are
+    // kept: the additional fee is row 3 also without a share.
+    pn.NumeriRigheFDati = true;
     QString travaso;
     if (sorgente_ == SorgenteQuote::Vendamo)
         travaso = r.Travaso.value_or(QString());

@@ -376,6 +376,9 @@ void frmImpAlboLumo::cmdCreaVersamenti_Click() {
 }
 
 void frmImpAlboLumo::cmdEsportaVersamenti_Click() {
+    if (Seams::prompt().message(u"Vuoi esportare l'elenco dei versamenti?"_s, Buttons::YesNo,
+                                Icon::Question) != Answer::Yes)
+        return;
     try {
         Globale::EsportaGriglia(ui->dbgVersamenti->model(), 1, this);
     } catch (const std::exception&) {

@@ -710,7 +710,7 @@ void EffettiFinanziari::ScriviCollegamenti() {
                            SalvataggioPN::Conto(l.Mastro, l.Conto, l.Partita));
         }
         if (l.SkipPN) continue;
-        ++riga;
+        riga = s_.pn.NumeriRigheFDati ? std::max(riga + 1, int(l.Riga)) : riga + 1;
         w.clear();
         w.set(u"Anno"_s, s_.anno).set(u"NumReg"_s, s_.numero).set(u"Riga"_s, riga);
         if (l.CliFor != 0) w.set(u"CliFor"_s, l.CliFor);

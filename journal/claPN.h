@@ -69,6 +69,12 @@ class claPN {
     claPNRigheEC& RigheEC();
     void RigheEC(std::shared_ptr<claPNRigheEC> v) { ec_ = std::move(v); }
 
+    // The financial links keep the Riga their maker gave them (each above the
+    // one before) instead of being numbered 1, 2, 3... by the save: a posting
+    // whose row numbers mean something (the fees' additional fee is row 3 with or
+    // without the share of row 2) sets it.
+    bool NumeriRigheFDati = false;
+
     // Loads entry Anno/NumReg of the seven tables. A missing entry is no failure:
     // the header is left as it was and the collections come back empty. After an
     // error (shown to the user) what was read before it stays in the object.

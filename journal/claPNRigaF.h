@@ -20,9 +20,10 @@ class claPNRigaF : public ChiaveUnica {
     int NumReg = 0;     // stored; a caller listing orders keeps the order's number here
     int NumRegRes = 0;  // number of a chosen document in the year of its residue
     int Serie = 0;      // series of an order, when the record stands for one
-    int Riga = 0;       // stored: the link's number in the entry, given by the save
-    QDate DataReg;      // registration date of the document to create or chosen
-    QDate DataPag;      // payment date for the member registers; null = DataReg
+    int Riga =
+        0;  // stored: the link's number in the entry, given by the save (kept with claPN::NumeriRigheFDati)
+    QDate DataReg;  // registration date of the document to create or chosen
+    QDate DataPag;  // payment date for the member registers; null = DataReg
     bool FlResiduo = false;
     int NumDoc = 0;  // stored: liquidation (registration) number; 0 = the save gives the next
     int CodCdR = 0;  // stored

@@ -30,6 +30,7 @@
 #include "pagopa_window/widgets/ComandiAvvisi.h"
 #include "pagopa_window/widgets/ComandiAvviso.h"
 #include "pagopa_window/widgets/ComandiRendicontazione.h"
+#include "pagopa_window/widgets/ComandiStrumenti.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "pagopa_window/widgets/ServiziPagoPAFinestra.h"
@@ -158,6 +159,7 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     layout()->setMenuBar(menu_);
     motore_.Log.AttaccaAttivita(attivita_.get());
     RegistraComandiAvvisi(*this);
+    RegistraComandiStrumenti(*this);
     ui->tabPagoPA->setTabVisible(Configurazione, false);
     ui->cmdSalvaConfigurazione->setVisible(false);
     ui->fraAltriServizi->setVisible(false);
@@ -187,6 +189,13 @@ frmPagoPA::frmPagoPA(QWidget* parent)
     }
 
     connect(ui->cmdConfigurazione, &QPushButton::clicked, this, &frmPagoPA::cmdConfigurazione_Click);
+    connect(ui->cmdDaCancellare, &QPushButton::clicked, this, [this] {
+        try {
+            (void)eseguiComando(u"cmdDaCancellare"_s);
+        } catch (const std::exception& e) {
+            Errori::Confine(e, u"cmdDaCancellare"_s);
+        }
+    });
     PagoPA::RegistraComandiAvviso(*this);
     impostaElenchi();
     connect(ui->cmdEliminaDoppiVersamenti, &QPushButton::clicked, this, [this] {
@@ -420,6 +429,10 @@ void frmPagoPA::ImpostaControlli() {
     const bool attive = !motore_.PagoPaCfg.flErrParam;
     for (auto it = voci_.constBegin(); it != voci_.constEnd(); ++it)
         if (it.key() != u"mnuImportaPrec"_s) it.value()->setEnabled(attive);
+    // "Elimina posizioni debitorie" works on the positions marked to cancel: on
+    // while their box is ticked.
+    if (auto* daCancellare = findChild<QCheckBox*>(u"chkPdDaCancellare"_s))
+        voci_.value(u"mnuEliminaPd"_s)->setEnabled(attive && daCancellare->isChecked());
     // 9.
     voci_.value(u"mnuCfgSpontanee"_s)->setVisible(motore_.PagoPaCfg.flPosizioniSpontanee && !r.FlSoloPagoPA);
     // 10.

@@ -166,6 +166,8 @@ class frmPagoPA : public QWidget {
     // The two lists: their filters, row rules and toolbar by the active row
     // (ElencoPagoPA.cpp).
     void impostaElenchi();
+    // The payments list's commands on its active row.
+    void impostaComandiVersamenti();
     void cercaPosizioni();
     void cercaVersamenti();
     void rigaAttivaElenco(const GridRow& r);

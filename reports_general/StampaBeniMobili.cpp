@@ -13,7 +13,7 @@ namespace StampeGenerali {
 LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti) {
     using C = FiltroStampa::Confronto;
     LavoroStampa l;
-    l.layout = ammortamenti ? NomiLayout::Ammortamenti : u"InvBeniMobili"_s;
+    l.layout = ammortamenti ? NomiLayout::Ammortamenti : NomiLayout::InvBeniMobili;
     l.filtri.push_back({u"BeniMobili.DataAcq"_s, QDate(o.Anno, 12, 31), C::FinoA});
     const QString categoria = o.scelta(u"cmbBeniMobili"_s).toString();
     if (!categoria.isEmpty()) {
@@ -56,6 +56,17 @@ LavoroStampa LavoroCategorieBeniMobili() {
     LavoroStampa l;
     l.layout = NomiLayout::BeniMobili;
     return l;
+}
+
+EsitoCostruttore StampaInvBeniMobili(const OpzioniStampa& o, ModoCostruttore) {
+    LavoroStampa l = LavoroBeniMobili(o, false);
+    // The value counts the loads and discharges dated up to the working year.
+    l.formule[u"AnnoStampa"_s] = QString::number(o.Anno);
+    return EsitoCostruttore::Stampa(std::move(l));
+}
+
+EsitoCostruttore StampaBeniMobili(const OpzioniStampa&, ModoCostruttore) {
+    return EsitoCostruttore::Stampa(LavoroCategorieBeniMobili());
 }
 
 }  // namespace StampeGenerali

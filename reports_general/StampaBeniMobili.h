@@ -3,8 +3,8 @@
 // assets held in the working year (report 31), the year's depreciation list
 // (report 32) and the table of asset categories (report 48). Their jobs are
 // made here. The depreciation list prints once the register's services have
-// made TmpAmmortamenti for the year; the inventory and the table are not
-// offered yet (the window says the function is not available).
+// made TmpAmmortamenti for the year; the inventory values each asset from its
+// purchase amount and the quantities loaded and discharged up to the year.
 
 #include "reports_financial/CostruttoriStampa.h"
 
@@ -27,5 +27,8 @@ LavoroStampa LavoroBeniMobili(const OpzioniStampa& o, bool ammortamenti);
 EsitoCostruttore StampaAmmortamenti(const OpzioniStampa& o, ModoCostruttore modo);
 // Report 48: the categories table as it is.
 LavoroStampa LavoroCategorieBeniMobili();
+// The builders of reports 31 and 48.
+EsitoCostruttore StampaInvBeniMobili(const OpzioniStampa& o, ModoCostruttore modo);
+EsitoCostruttore StampaBeniMobili(const OpzioniStampa& o, ModoCostruttore modo);
 
 }  // namespace StampeGenerali

@@ -69,6 +69,8 @@ EsitoCostruttore StampaScadenzario(const OpzioniStampa& o, ModoCostruttore) {
 void RegistraCostruttori() {
     CostruttoriStampa::Registra(kScadenzario, StampaScadenzario);
     CostruttoriStampa::Registra(kAmmortamenti, StampaAmmortamenti);
+    CostruttoriStampa::Registra(kInvBeniMobili, StampaInvBeniMobili);
+    CostruttoriStampa::Registra(kBeniMobili, StampaBeniMobili);
     CostruttoriStampa::Registra(kGiornaleDiContabilita, StampaGiornaleDiContabilita);
     CostruttoriStampa::Registra(kBilVer, StampaBilVer);
     CostruttoriStampa::Registra(kBudgetBilVer, StampaBudgetBilVer);

@@ -124,12 +124,16 @@ namespace Globale {
 void ApriGuida(const QString& parolaChiave) {
     const QString radice = Run().CartellaRadice;
     QString guida;
-    for (const char* nome : {"Sorvane.pdf", "Sorvane.html"}) {
-        const QString p = QDir(radice).filePath(QString::fromLatin1(nome));
-        if (QFileInfo::exists(p)) {
-            guida = p;
-            break;
+    // A guide of the installation first, else the one shipped beside the program.
+    for (const QString& cartella : {radice, QCoreApplication::applicationDirPath()}) {
+        for (const char* nome : {"Sorvane.pdf", "Sorvane.html"}) {
+            const QString p = QDir(cartella).filePath(QString::fromLatin1(nome));
+            if (!cartella.isEmpty() && QFileInfo::exists(p)) {
+                guida = p;
+                break;
+            }
         }
+        if (!guida.isEmpty()) break;
     }
     if (guida.isEmpty()) {
         Seams::prompt().error(QStringLiteral("Si è verificato un errore: Guida non trovata in ") + radice +

@@ -282,6 +282,12 @@ void frmMain::creaMenu() {
     }
     for (const char* n : {"mnuToolbarPG", "mnuToolbarPP", "mnuProvvisoria"})
         voce(QString::fromLatin1(n))->setCheckable(true);
+    // F1 opens the guide from any window of the program.
+    if (QAction* guida = voce(QStringLiteral("mnuHelp"))) {
+        guida->setShortcut(QKeySequence(Qt::Key_F1));
+        guida->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(guida);
+    }
     // The in-house operations open their window each time the submenu is opened.
     if (QMenu* m = menu(QStringLiteral("mnuFendri"))) {
         connect(m, &QMenu::aboutToShow, this, [this] {

@@ -31,6 +31,7 @@
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/ucoData.h"
+#include "common/widgets/ucoToolbar.h"
 #include "journal/ServiziGiornale.h"
 #include "lookups/ServiziTabelleCodici.h"
 #include "lookups/ucoStatoIA.h"
@@ -703,6 +704,43 @@ TEST_P(ModificaPN, WindowChecksAvailabilityOnTheChangeOnly) {
     f.ucoToolbarMod_ButtonClick(u"Annulla"_s);
     EXPECT_EQ(tab->currentIndex(), 1);
     EXPECT_FALSE(tab->isTabEnabled(2));
+}
+
+// "Modifica" pressed on the toolbar: with no row it asks for one; on the
+// header row it opens the document's party for correction. The correction's
+// "Salva" is off until a document is opened, and off again after "Annulla".
+TEST_P(ModificaPN, ModifyOnNoRowOrOnTheHeaderRow) {
+    UseScriptedPrompt p;
+    frmImpegni f(true);
+    f.show();
+    auto* barra = f.findChild<QToolBar*>(u"Toolbar"_s);
+    ASSERT_NE(barra, nullptr);
+    const auto premi = [&](const QString& chiave) {
+        utente::clicca(barra->widgetForAction(f.pulsante(chiave)));
+    };
+    auto* mod = f.findChild<ucoToolbar*>(u"ucoToolbarMod"_s);
+    ASSERT_NE(mod, nullptr);
+    EXPECT_FALSE(mod->pulsante(u"Salva"_s)->isEnabled());
+    auto* tab = f.findChild<QTabWidget*>(u"tabImpegni"_s);
+    premi(u"Modifica"_s);
+    EXPECT_EQ(p->last(), u"Selezionare una riga impegno o liquidazione!"_s);
+    EXPECT_FALSE(tab->isTabEnabled(2));
+
+    f.editor()->NumReg(7);
+    Grid* e = f.editor()->griglia();
+    e->setActiveCell(e->model().buffer().topRow(0));
+    p->clear();
+    premi(u"Modifica"_s);
+    EXPECT_TRUE(p->texts().isEmpty()) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(tab->currentIndex(), 2);
+    EXPECT_FALSE(f.findChild<ucoPdcF*>(u"ucoPdcF"_s)->isVisible());
+    EXPECT_TRUE(mod->pulsante(u"Salva"_s)->isEnabled());
+    // Saved with the party as it stands: the header, no row, is what is changed.
+    p->answer(Answer::Yes);
+    mod->premi(u"Salva"_s);
+    EXPECT_EQ(p->last(), u"Modifiche registrate correttamente"_s) << p->texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(tab->currentIndex(), 1);
+    EXPECT_FALSE(mod->pulsante(u"Salva"_s)->isEnabled());
 }
 
 // The checks of a correction, made on the stored document before the user

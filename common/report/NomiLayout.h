@@ -73,6 +73,8 @@ inline const QString Chiamate = QStringLiteral("Chiamate");
 // The depreciation list of the year (report 32) and one asset's card.
 inline const QString Ammortamenti = QStringLiteral("Ammortamenti");
 inline const QString BeniMobiliSingolo = QStringLiteral("BeniMobiliSingolo");
+// The inventory of the movable assets held in the working year (report 31).
+inline const QString InvBeniMobili = QStringLiteral("InvBeniMobili");
 // The payment notice: "V2.1" (the QR code alone) and the older layout (QR code
 // and GS1-128 barcode).
 inline const QString AvvisoPagoPA = QStringLiteral("AvvisoPagoPA");
@@ -238,7 +240,7 @@ inline QStringList Tutti() {
     t << Impegni << Accertamenti << SitCassa << DettaglioDelBilancioCapitoloVoce
       << DettaglioDelBilancioCapitoloVoceCapitolo << Prestazioni << Delibere << Quote << QuoteResidue;
     t << Riconciliazione << IncPag << ContoDelBilancioCDC << ContoDelBilancioCDCFin << PartitariCdC
-      << BeniMobili << Chiamate << Ammortamenti << BeniMobiliSingolo;
+      << BeniMobili << Chiamate << Ammortamenti << BeniMobiliSingolo << InvBeniMobili;
     t << LibroSoci << ContributiSoci << CIGDettaglio;
     t << ImpCosti << AccRicavi;
     t << RiepilogoFinAnno << DettaglioFinAnno << RiepilogoFinCompRes << RiepilogoFinCompResHOSEP;

@@ -21,6 +21,7 @@
 #include "elaborations_window/widgets/PaginaCostiRicavi.h"
 #include "elaborations_window/widgets/PaginaModificaMovimenti.h"
 #include "invoices_window/tests/CatalogoDiProva.h"
+#include "lookups/claRicerche.h"
 #include "lookups/widgets/RegistraTabelle.h"
 #include "parties/ucoCliFor.h"
 
@@ -247,6 +248,14 @@ TEST_P(dbgIACR, AccountPagesOfModesFiveAndEighteen) {
         utente::premi(Qt::Key_F9);
         EXPECT_EQ(p->ucoPdcEPErrato->Mastro, 2);
         EXPECT_EQ(cercato.value(u"SqlWhereAgg"_s).toString(), filtro);
+        {
+            // The account search's own statement runs with what the page handed it.
+            CampiRicerca campi;
+            for (auto it = cercato.cbegin(); it != cercato.cend(); ++it)
+                (void)campi.imposta(it.key(), it.value());
+            EXPECT_NO_THROW(
+                (void)claRicerche::Esegui(claRicerche::Costruisci(TipoRicerca::PdcEP, campi, nullptr)));
+        }
         EXPECT_EQ(p->ucoPdcEPCorretto->SqlWhereAgg, filtro);
         EXPECT_TRUE(p->ucoPdcEPCorretto->FlagCF.isEmpty());
         QToolBar* barra = f.findChild<QToolBar*>(u"Toolbar"_s);

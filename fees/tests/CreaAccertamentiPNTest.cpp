@@ -86,8 +86,10 @@ TEST_P(CreaAccertamentiPN, AFeeWithShareAndAdditionalMakesOneAssessmentOfThreeRo
                     u"ORDER BY 1, 2"_s),
               (QStringList{u"1 1 3 D 7500 1"_s, u"1 2 6 A 5000 0"_s, u"1 3 7 A 2000 0"_s, u"1 4 8 A 500 0"_s,
                            u"2 1 3 D 5500 2"_s, u"2 2 6 A 5000 0"_s, u"2 4 8 A 500 0"_s}));
-    EXPECT_EQ(righe(u"SELECT NumReg, Importo, Accertamento FROM PrimaNotaFin ORDER BY NumReg, Riga"_s),
-              (QStringList{u"1 5000 1"_s, u"1 2000 1"_s, u"1 500 1"_s, u"2 5000 2"_s, u"2 500 2"_s}));
+    // The additional fee's financial row is 3 also without the share's row 2.
+    EXPECT_EQ(
+        righe(u"SELECT NumReg, Riga, Importo, Accertamento FROM PrimaNotaFin ORDER BY NumReg, Riga"_s),
+        (QStringList{u"1 1 5000 1"_s, u"1 2 2000 1"_s, u"1 3 500 1"_s, u"2 1 5000 2"_s, u"2 3 500 2"_s}));
     EXPECT_EQ(righe(u"SELECT NumReg, CliFor, Descrizione, Delibera, DataSca FROM Accertamenti ORDER BY 1"_s),
               (QStringList{u"1 1 Quote 2024 Delibera 3/2024 2024-03-31"_s,
                            u"2 2 Quote 2024 Delibera 3/2024 2024-03-31"_s}));

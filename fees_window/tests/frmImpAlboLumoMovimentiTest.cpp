@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,28 @@ TEST_P(frmImpAlboLumoMovimenti, ReceiptsAreLoadedAndPostedThroughTheButtons) {
     EXPECT_EQ(prompt->texts().last(), u"1 documenti generati"_s) << prompt->texts().join(u'|').toStdString();
     EXPECT_EQ(travasiV(), u"LumoV9001 LumoV9002"_s);
     EXPECT_FALSE(crea->isEnabled());
+}
+
+// "&Esporta" of the payments page asks first: No writes nothing, Yes the file.
+TEST_P(frmImpAlboLumoMovimenti, ThePaymentsExportAsksFirst) {
+    ::frmImpAlboLumo f;
+    f.show();
+    cerca<QTabWidget>(f, "TabAS")->setCurrentIndex(1);
+    UseScriptedPrompt prompt;
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(dati(u"movimenti_ricevute.csv"_s)));
+    utente::clicca(cerca<QPushButton>(f, "cmdCaricaVersamenti"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"versamenti.csv"_s);
+    Seams::setFiles(std::make_unique<testing_file::FileScelto>(file));
+    auto* esporta = cerca<QPushButton>(f, "cmdEsportaVersamenti");
+    ASSERT_TRUE(esporta->isEnabled());
+    prompt->answer(Answer::No);
+    utente::clicca(esporta);
+    EXPECT_EQ(prompt->last(), u"Vuoi esportare l'elenco dei versamenti?"_s);
+    EXPECT_FALSE(QFile::exists(file));
+    prompt->answer(Answer::Yes);
+    utente::clicca(esporta);
+    EXPECT_TRUE(QFile::exists(file)) << prompt->texts().join(u'|').toStdString();
 }
 
 TEST_P(frmImpAlboLumoMovimenti, InvoicesAreLoadedUnderTheirRegisterAndWritten) {

@@ -419,15 +419,19 @@ TEST_P(ElencoVersamenti, PinkCountsAndPayments) {
 }
 
 // A payment of an FPC service is grey, and its collection rows name the
-// receipt its IUV paid.
+// receipt its IUV paid, the assessment they collect and its chapter.
 TEST_P(ElencoVersamenti, TheFPCAnnotationOfACollectionRow) {
     flusso(1, "R", quando(2025, 2, 1), "RENDICONTAZIONE");
     pagamento({.id = 1, .flusso = 1, .euro = 10, .iuv = "071234567890123"});
     c().exec(u"INSERT INTO Reversali (Anno, Serie, NumReg) VALUES (2025, 1, 5)"_s);
     c().exec(
-        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento) "
-        u"VALUES (2025, 1, 5, 1, ?, 1)"_s,
+        u"INSERT INTO ReversaliRighe (Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento, AnnoA, "
+        u"Accertamento, ProgressivoA) VALUES (2025, 1, 5, 1, ?, 1, 2025, 7, 1)"_s,
         {euro(10)});
+    c().exec(u"INSERT INTO Accertamenti (Anno, NumReg) VALUES (2025, 7)"_s);
+    c().exec(
+        u"INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce) "
+        u"VALUES (2025, 7, 1, 'E', 3, 1, 12, 0)"_s);
     c().exec(
         u"INSERT INTO Ricevute (Anno, Tipo, IvaReg, NumReg, DataReg, IUV) VALUES (2025, 'R', 1, 12, ?, "
         u"'071234567890123')"_s,
@@ -447,6 +451,9 @@ TEST_P(ElencoVersamenti, TheFPCAnnotationOfACollectionRow) {
     const QVector<GridRow> reversali = v.children(2);
     ASSERT_EQ(reversali.size(), 1);
     EXPECT_EQ(reversali.first().value(u"Annotazioni"_s).toString(), u"Ricevuta n. 12 del 20/01/2025"_s);
+    // The assessment the row collects and its chapter.
+    EXPECT_EQ(reversali.first().value(u"Accertamento"_s).toInt(), 7);
+    EXPECT_EQ(reversali.first().value(u"Codice"_s).toString(), u"E 3.1.12.0"_s);
     EXPECT_FALSE(g.model().columnHidden(2, u"Annotazioni"_s));
 }
 

@@ -17,6 +17,8 @@
 #include "common/widgets/EsportaGriglia.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/frmShow.h"
+#include "pagopa/ContabilizzaVersamenti.h"
+#include "pagopa/EsportazioniAlbo.h"
 #include "pagopa/ManutenzioneVersamenti.h"
 #include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPA.h"
@@ -24,6 +26,7 @@
 #include "pagopa_window/ucoFiltriPosizioni.h"
 #include "pagopa_window/ucoFiltriVersamenti.h"
 #include "pagopa_window/ucoGeneraPosizioni.h"
+#include "pagopa_window/widgets/ComandiStrumenti.h"
 #include "pagopa_window/widgets/ElencoPosizioni.h"
 #include "pagopa_window/widgets/ElencoVersamenti.h"
 #include "shell/Connessioni.h"
@@ -130,6 +133,7 @@ void frmPagoPA::impostaElenchi() {
     CercaPosizioni = [this] { cercaPosizioni(); };
     Comandi.insert(u"mnuEliminaAvvisi"_s, [this] { eliminaAvvisiChiusi(); });
     CercaVersamenti = [this] { cercaVersamenti(); };
+    impostaComandiVersamenti();
     const auto cerca = [this] {
         if (!flImpostazioneIniziale) cercaPosizioni();
     };
@@ -286,6 +290,39 @@ void frmPagoPA::impostaElenchi() {
     });
 }
 
+// "Contabilizza" and the member-register "Esporta" work on the active row of
+// the payments list.
+void frmPagoPA::impostaComandiVersamenti() {
+    Comandi.insert(u"ContabilizzaSelezione"_s, [this] {
+        PagoPA::RigaVersamentiAttiva riga;
+        const GridRow r = ui->dbgVersamenti->activeRow();
+        if (r.isValid() && r.bandKey() == u"FLUSSO"_s) {
+            riga.tipo = PagoPA::RigaVersamentiAttiva::Tipo::Flusso;
+            riga.NomeFile = r.value(u"NomeFile"_s).toString();
+            riga.IdPagoPA = r.value(u"IdPagoPA"_s).toInt();
+        } else if (r.isValid() && r.bandKey() == u"DETTAGLI"_s) {
+            riga.tipo = PagoPA::RigaVersamentiAttiva::Tipo::Versamento;
+            riga.IdentificativoFlusso = r.value(u"IdentificativoFlusso"_s).toString();
+            if (const GridRow flusso = r.parent(); flusso.isValid())
+                riga.NomeFile = flusso.value(u"NomeFile"_s).toString();
+        }
+        const Ui::ucoFiltriVersamenti& fv = *filtriVersamenti_->ui;
+        (void)PagoPA::ContabilizzaSelezione(Globale::ConnessioneEnte(), motore_.Log, riga,
+                                            fv.txtIdFlusso->text(), fv.txtIUV_Pag->text());
+        if (riga.tipo != PagoPA::RigaVersamentiAttiva::Tipo::Nessuna) cercaVersamenti();
+    });
+    Comandi.insert(u"EsportazioneAlboLumo"_s, [this] {
+        const GridRow r = ui->dbgVersamenti->activeRow();
+        int flusso = -1;
+        if (r.isValid()) {
+            GridRow testa = r;
+            while (testa.isValid() && testa.bandKey() != u"FLUSSO"_s) testa = testa.parent();
+            flusso = testa.isValid() ? testa.value(u"IdPagoPA"_s).toInt() : 0;
+        }
+        PagoPA::EsportazioneAlboLumo(Globale::ConnessioneEnte(), motore_.Log, flusso);
+    });
+}
+
 void frmPagoPA::AggiornaFiltriAvvisi() {
     Ui::ucoFiltriPosizioni& p = *filtriPosizioni_->ui;
     const bool avvisi = ui->chkAvvisiDaInviare->isChecked() || ui->chkAvvisiDaPubblicare->isChecked();
@@ -353,6 +390,9 @@ void frmPagoPA::cercaPosizioni() {
             chiedi(daPubblicare, u"da pubblicare"_s, p.chkPdDaPubblicare);
             if (!p.chkPdDaPubblicare->isChecked())
                 chiedi(daCancellare, u"da cancellare"_s, p.chkPdDaCancellare);
+            // An interrupted rectification is offered again.
+            if (QAction* rettifica = voce(u"mnuRettificaPd"_s); rettifica && rettifica->isVisible())
+                RiprendiRettifiche(*this);
         }
         const PagoPA::FiltriPosizioni f = filtriElenco();
         if (QAction* fine = voce(u"mnuFineValiditaPD"_s)) fine->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "common/values/NumeroFattura.h"
 #include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ValueLists.h"
 #include "pagopa/ScrittoreElenchiPagoPA.h"
 #include "pagopa_window/widgets/ColonnaElenco.h"
 #include "shell/claAbilitazioni.h"
@@ -140,14 +141,23 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
     GridBand reversali;
     reversali.key = u"REVERSALI"_s;
     reversali.caption = u"Dettaglio Reversali"_s;
+    // The assessment each row collects and its chapter ("E 1.2.3.0").
+    const auto testo = [&d](const QString& colonna) { return d.toText(u"a."_s + colonna); };
     reversali.select =
-        u"SELECT Anno, Serie, NumReg, Progressivo, Importo, IdPagoPaVersamento FROM ReversaliRighe"_s;
+        u"SELECT r.Anno, r.Serie, r.NumReg, r.Progressivo, r.Importo, r.IdPagoPaVersamento, "
+        u"r.Accertamento, "_s +
+        testo(u"Tipo"_s) + u" || ' ' || "_s + testo(u"Titolo"_s) + u" || '.' || "_s + testo(u"Categoria"_s) +
+        u" || '.' || "_s + testo(u"Capitolo"_s) + u" || '.' || "_s + testo(u"Voce"_s) +
+        u" AS Codice FROM ReversaliRighe r LEFT JOIN AccertamentiRighe a ON a.Anno = r.AnnoA AND "
+        u"a.NumReg = r.Accertamento AND a.Progressivo = r.ProgressivoA"_s;
     reversali.orderBy = u"Progressivo"_s;
     reversali.parentKeys = reversali.childKeys = {u"IdPagoPaVersamento"_s};
     reversali.allowAdd = reversali.allowDelete = reversali.allowUpdate = false;
-    reversali.columns = {ColonnaElenco(u"Serie"_s, u"Serie"_s, 12).disable(),
+    reversali.columns = {ColonnaElenco(u"Serie"_s, u"Serie"_s, 12).valueList(u"TabSerie"_s).disable(),
                          ColonnaElenco(u"NumReg"_s, u"Numero"_s, 12).disable(),
                          importo(u"Importo"_s, u"Importo"_s, 12).disable(),
+                         ColonnaElenco(u"Accertamento"_s, u"Accertamento"_s, 15).disable(),
+                         ColonnaElenco(u"Codice"_s, u"Capitolo"_s, 10).disable(),
                          ColonnaNascosta(ColonnaElenco(u"Annotazioni"_s, u"Annotazioni"_s, 30))};
 
     QVariantList bindsF;
@@ -204,6 +214,8 @@ void CaricaElencoVersamenti(Grid& griglia, db::Connection& c, int Anno, const Fi
         if (!k.SenzaReversali) bande << reversali;
     }
     PreparaElenco(griglia.model());
+    // The series shown by their description.
+    if (!k.SenzaReversali) Globale::CaricaValueList(griglia.model().valueList(u"TabSerie"_s), u"TabSerie"_s);
     griglia.setBands(bande);
     griglia.load(c);
 }

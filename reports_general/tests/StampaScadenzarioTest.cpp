@@ -171,13 +171,10 @@ TEST_P(StampaScadenzario, TheSecondPrintWindowOffersTheRegister) {
     EXPECT_TRUE(o.spunta(u"optDtaSca"_s));
     EXPECT_EQ(o.scelta(u"ucoCliForSca"_s).toInt(), 0);
 
-    // A report of the window whose builder this version lacks says so.
+    // Another report of the window is captioned by its number.
     frmStampeZ altra;
     altra.setNome(31);
     EXPECT_EQ(altra.windowTitle(), u"Stampa Inventario Beni Mobili"_s);
-    altra.Toolbar_ButtonClick(u"Anteprima"_s);
-    EXPECT_EQ(prompt_->last(),
-              u"Stampa Inventario Beni Mobili: funzione non disponibile in questa versione."_s);
     // A number that is not the window's shows no page.
     frmStampeZ nessuna;
     nessuna.setNome(12);

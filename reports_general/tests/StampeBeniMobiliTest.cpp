@@ -1,9 +1,10 @@
-// The movable-asset prints: the window says the inventory and the categories
-// table are not available yet, and the jobs select by year, category, location
-// pattern, free loan and discharge, with their headings.
+// The movable-asset prints: the window previews the inventory and the
+// categories table, and the jobs select by year, category, location pattern,
+// free loan and discharge, with their headings.
 
 #include "charts/tests/EnteProva.h"
 #include "common/report/LavoroStampa.h"
+#include "common/report/frmCRV.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
@@ -14,6 +15,8 @@
 #include "reports_general/frmStampeZ.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -59,15 +62,47 @@ class StampeBeniMobili : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<prova::EnteProva> ente_;
 };
 
-TEST_P(StampeBeniMobili, TheWindowSaysTheyAreNotAvailableYet) {
+// "Anteprima" of the window opens the viewer on each report; the inventory
+// values the assets with the loads and discharges of the year and before,
+// groups them by category and totals them; an asset bought later is not there.
+TEST_P(StampeBeniMobili, TheWindowPrintsTheInventoryAndTheCategoriesTable) {
     StampeGenerali::RegistraCostruttori();
-    for (const auto& [nome, didascalia] : {std::pair{31, u"Stampa Inventario Beni Mobili"_s},
-                                           {48, u"Stampa Tabella Categorie Beni Mobili"_s}}) {
+    db::Connection& c = ente_->c();
+    c.exec(
+        u"INSERT INTO TabCategorie (Codice, Descrizione) VALUES ('ARR', 'Arredi'), ('INF', "
+        u"'Attrezzature informatiche')"_s);
+    const auto bene = [&](const char* codice, const char* categoria, const char* nome, int quantita, int euro,
+                          QDate acq, QVariant dataCar, int carico, QVariant dataSca, int scarico) {
+        c.exec(
+            u"INSERT INTO BeniMobili (Anno, Codice, Categoria, Denominazione, Ubicazione, Quantita, DataAcq, "
+            u"ImportoAcq, DataCar, Carico, DataSca, Scarico, FlComodato) VALUES (2020, ?, ?, ?, 'Sede', ?, "
+            u"?, ?, "
+            u"?, ?, ?, ?, 0)"_s,
+            {QString::fromLatin1(codice), QString::fromLatin1(categoria), QString::fromLatin1(nome), quantita,
+             acq.startOfDay(), QVariant::fromValue(Amount::fromUnits(euro)), dataCar, carico, dataSca,
+             scarico});
+    };
+    const QVariant nessuna(QMetaType::fromType<QDateTime>());
+    // 4 desks, 2 more in 2024, 1 discharged in 2026: 6 counted in 2025.
+    bene("A001", "ARR", "Scrivania", 4, 100, QDate(2020, 3, 1), QDate(2024, 5, 1).startOfDay(), 2,
+         QDate(2026, 1, 10).startOfDay(), 1);
+    bene("A002", "ARR", "Sedia", 10, 20, QDate(2021, 3, 1), nessuna, 0, QDate(2025, 2, 1).startOfDay(), 3);
+    bene("I001", "INF", "Computer", 2, 800, QDate(2025, 1, 15), nessuna, 0, nessuna, 0);
+    bene("I002", "INF", "Stampante", 1, 300, QDate(2026, 1, 15), nessuna, 0, nessuna, 0);
+    for (const auto& [nome, atteso] : {std::pair{31, u"reports_general/tests/attesi/InvBeniMobili.txt"_s},
+                                       std::pair{48, u"reports_general/tests/attesi/BeniMobili.txt"_s}}) {
         SCOPED_TRACE(nome);
         frmStampeZ f;
         f.setNome(nome);
         f.Toolbar_ButtonClick(u"Anteprima"_s);
-        EXPECT_EQ(prompt_->last(), didascalia + u": funzione non disponibile in questa versione."_s);
+        frmCRV* visore = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<frmCRV*>(w); v && v->isVisible()) visore = v;
+        ASSERT_NE(visore, nullptr) << prompt_->texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(visore->windowTitle(), f.windowTitle());
+        prova::ConfrontaStampaConAtteso(visore->report(), atteso);
+        visore->close();
+        delete visore;
     }
 }
 

@@ -217,12 +217,17 @@ TEST_P(frmStampeZ, TheMemberFeeServiceOfAYear) {
     EXPECT_EQ(prompt->last(), u"Attenzione, nessuna presetazione trovata col codice Q12AP"_s);
 }
 
-TEST_P(frmStampeZ, ANumberWithoutABuilderSaysSo) {
+TEST_P(frmStampeZ, TheCategoriesTableOpensItsViewer) {
     auto f = apri(48);
     ASSERT_TRUE(f);
     f->Toolbar_ButtonClick(u"Anteprima"_s);
-    EXPECT_EQ(prompt->last(),
-              u"Stampa Tabella Categorie Beni Mobili: funzione non disponibile in questa versione."_s);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u" | "_s).toStdString();
+    QWidget* visore = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("frmCRV")) visore = w;
+    ASSERT_NE(visore, nullptr);
+    EXPECT_EQ(visore->windowTitle(), u"Stampa Tabella Categorie Beni Mobili"_s);
+    delete visore;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmStampeZ, SORVANE_BOTH_KINDS, KindName());
