@@ -8,6 +8,7 @@
 # with its length; the exit status is 1 if there is any, or if an entry of the
 # list of pending offenders no longer names one.
 set -euo pipefail
+. "$(dirname "$0")/lista-motivi.sh"
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 limit=200
@@ -25,18 +26,11 @@ fi
 declare -A allow=() where=() seen=()
 errors=()
 if [ -f "$list" ]; then
-  n=0
-  while IFS= read -r line || [ -n "$line" ]; do
-    n=$((n + 1))
-    line=${line%%#*}
-    line=$(printf '%s' "$line" | sed -e 's/[[:space:]]*$//')
-    [ -z "$line" ] && continue
-    key=${line%%[[:space:]]*}
-    reason=$(printf '%s' "${line#"$key"}" | sed -e 's/^[[:space:]]*//')
+  while IFS=$'\t' read -r n key reason; do
     [ -n "$reason" ] || errors+=("$list:$n: $key is listed without a reason")
     allow[$key]=1
     where[$key]=$n
-  done <"$list"
+  done < <(voci_lista "$list")
 fi
 
 while IFS='|' read -r file start end name; do

@@ -8,6 +8,7 @@
 # longer holds (no such file, a Designer file now present, no reason given);
 # the exit status is 1 if there is any.
 set -euo pipefail
+. "$(dirname "$0")/lista-motivi.sh"
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 list=docs/FinestreInCodice.txt
@@ -18,15 +19,7 @@ fi
 
 declare -A listed=()
 errors=()
-n=0
-while IFS= read -r line || [ -n "$line" ]; do
-  n=$((n + 1))
-  line=${line%%#*}
-  line=$(printf '%s' "$line" | sed -e 's/[[:space:]]*$//')
-  [ -z "$line" ] && continue
-  path=${line%%[[:space:]]*}
-  reason=${line#"$path"}
-  reason=$(printf '%s' "$reason" | sed -e 's/^[[:space:]]*//')
+while IFS=$'\t' read -r n path reason; do
   if [ -z "$reason" ]; then
     errors+=("$list:$n: $path is listed without a reason")
   fi
@@ -36,7 +29,7 @@ while IFS= read -r line || [ -n "$line" ]; do
     errors+=("$list:$n: $path has a Designer file now: remove it from the list")
   fi
   listed[$path]=1
-done <"$list"
+done < <(voci_lista "$list")
 
 # The class of frmX.cpp is declared in frmX.h; a grid table names its base there.
 derives_from_table() {
