@@ -5,7 +5,7 @@ set -uo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/check-includes.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/casi.sh"
 
 # Three subsystems in order: basso, medio, alto. Each engine includes its own folder
 # and the engines below; each window the windows below; tests and programs include
@@ -25,21 +25,6 @@ make_tree() {
   printf '#include "alto/claAlto.h"\n' >medio/tests/MedioTest.cpp
   printf '#include "alto/claAlto.h"\n' >apps/main/main.cpp
   printf '#pragma once\n#include "medio/claMedio.h"\n' >alto/claAlto.h
-}
-
-# expect <name> <0|1> [text the output must hold]
-expect() {
-  local name=$1 want=$2 text=${3:-} out rc
-  out=$("$check" "$work/t" 2>&1)
-  rc=$?
-  [ "$rc" -ne 0 ] && rc=1
-  if [ "$rc" != "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
-    echo "FAIL $name: exit $rc (want $want), output:"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
 }
 
 make_tree
@@ -63,4 +48,4 @@ make_tree
 rm CMakeLists.txt
 expect "missing build order" 1 "CMakeLists.txt is missing"
 
-[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+fine

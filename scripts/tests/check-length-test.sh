@@ -5,7 +5,7 @@ set -uo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/check-length.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/casi.sh"
 
 # function <name> <lines>: a C++ function whose end line is <lines> after its start.
 function_of() {
@@ -26,21 +26,6 @@ make_tree() {
   function_of LungaMisura 300 >bench/Misura.cpp
   function_of LungaGenerata 300 >build/sub/Generato.cpp
   printf '# comment\n\n' >docs/FunzioniLunghe.txt
-}
-
-# expect <name> <0|1> [text the output must hold]
-expect() {
-  local name=$1 want=$2 text=${3:-} out rc
-  out=$("$check" "$work/t" 2>&1)
-  rc=$?
-  [ "$rc" -ne 0 ] && rc=1
-  if [ "$rc" != "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
-    echo "FAIL $name: exit $rc (want $want), output:"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
 }
 
 make_tree
@@ -68,4 +53,4 @@ make_tree
 echo 'sub/Corta.cpp:AlLimite  pending: split elsewhere' >>docs/FunzioniLunghe.txt
 expect "an entry no longer over the limit" 1 "docs/FunzioniLunghe.txt:3: sub/Corta.cpp:AlLimite is not over 200 lines"
 
-[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+fine

@@ -5,7 +5,7 @@ set -uo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/check-owners.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/casi.sh"
 
 # A tree that follows the rule: folder "conti" owns Conti and writes it every way;
 # "altro" only reads it, writes its own work table, and names it in a comment;
@@ -54,21 +54,6 @@ EOF
   echo 'void prova(db::Connection& c) { c.exec(u"DELETE FROM Conti"_s); }' >altro/tests/ProvaTest.cpp
   echo 'void generato(db::Connection& c) { c.exec(u"DELETE FROM Conti"_s); }' >build/altro/gen.cpp
   printf '# comment\n\n*/tests/*  tests set up their data directly\n' >docs/ScrittureAmmesse.txt
-}
-
-# expect <name> <0|1> [text the output must hold]
-expect() {
-  local name=$1 want=$2 text=${3:-} out rc
-  out=$("$check" "$work/t" 2>&1)
-  rc=$?
-  [ "$rc" -ne 0 ] && rc=1
-  if [ "$rc" != "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
-    echo "FAIL $name: exit $rc (want $want), output:"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
 }
 
 make_tree
@@ -134,4 +119,4 @@ make_tree
 rm docs/ScrittureAmmesse.txt
 expect "missing list" 1 "docs/ScrittureAmmesse.txt is missing"
 
-[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+fine

@@ -5,7 +5,7 @@ set -uo pipefail
 check="$(cd "$(dirname "$0")/.." && pwd)/check-windows.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/casi.sh"
 
 # A tree that follows the rule: a Designer window, a grid table, a listed one.
 make_tree() {
@@ -18,21 +18,6 @@ make_tree() {
   touch sub/ucoCodice.cpp sub/ucoCodice.h
   printf '# comment\n\nsub/ucoCodice.cpp  controls made at run time\n' >docs/FinestreInCodice.txt
   touch sub/tests/frmProvaTest.cpp build/sub/frmGenerato.cpp  # not windows of the tree
-}
-
-# expect <name> <0|1> [text the output must hold]
-expect() {
-  local name=$1 want=$2 text=${3:-} out rc
-  out=$("$check" "$work/t" 2>&1)
-  rc=$?
-  [ "$rc" -ne 0 ] && rc=1
-  if [ "$rc" != "$want" ] || { [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; }; then
-    echo "FAIL $name: exit $rc (want $want), output:"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
 }
 
 make_tree
@@ -69,4 +54,4 @@ make_tree
 rm docs/FinestreInCodice.txt
 expect "missing list" 1 "docs/FinestreInCodice.txt is missing"
 
-[ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }
+fine
