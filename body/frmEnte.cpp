@@ -8,6 +8,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
+#include "common/values/ControlliFiscali.h"
 #include "common/values/TestoEtichettato.h"
 #include "common/values/Valori.h"
 #include "common/widgets/Aspetto.h"
@@ -554,6 +555,18 @@ bool frmEnte::Salva() {
     claEnte& e = Globale::Ente();
     QVariantMap valori = e.valori();
     legame_->aRecord(valori);
+    // The body's codes name the issuer of every electronic invoice: checked as a
+    // party's are, the user deciding whether to go on; No saves nothing.
+    const auto continua = [](const QString& testo) {
+        return Seams::prompt().message(testo, Buttons::YesNo, Icon::Information) == Answer::Yes;
+    };
+    if (!Globale::ControllaCodiceFiscale(valori.value(QStringLiteral("CodFisc")).toString().trimmed()) &&
+        !continua(QStringLiteral("Attenzione, Codice Fiscale non corretto. Continuare?")))
+        return false;
+    if (!Globale::ControllaPartitaIva(valori.value(QStringLiteral("Piva")).toString().trimmed(),
+                                      QStringLiteral("IT")) &&
+        !continua(QStringLiteral("Attenzione, Partita IVA non corretta. Continuare?")))
+        return false;
     e.assegna(valori);
     e.FpaWsCliente = e.FpaWsCliente.trimmed();
     e.FpaWsPwdS = e.FpaWsPwdS.trimmed();

@@ -534,6 +534,61 @@ TEST_F(Tabelle, EveryBoundControlOfTheSettingsMarksTheWindowAndIsSaved) {
     EXPECT_EQ(db::Query::amountFrom(q.value(3)), *Amount::parseIt(u"1000"));
 }
 
+// The body's fiscal code and VAT number are checked as a party's: a wrong check
+// character is questioned, No saves nothing and keeps what was typed, Yes saves.
+TEST_F(Tabelle, TheBodysCodesWithWrongCheckCharactersAreQuestionedBeforeTheSave) {
+    struct Caso {
+        const char* casella;
+        const char* colonna;
+        QString errato, domanda;
+    };
+    const Caso casi[] = {
+        {"txtCodFisc", "CodFisc", QStringLiteral("80012345670"),
+         QStringLiteral("Attenzione, Codice Fiscale non corretto. Continuare?")},
+        {"txtPiva", "Piva", QStringLiteral("01234567890"),
+         QStringLiteral("Attenzione, Partita IVA non corretta. Continuare?")},
+    };
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(k.casella);
+        frmEnte f;
+        QLineEdit* box = f.testi.value(QString::fromLatin1(k.casella));
+        ASSERT_NE(box, nullptr);
+        const QString prima =
+            c->scalar(QStringLiteral("SELECT ") + QLatin1StringView(k.colonna) + QStringLiteral(" FROM Ente"))
+                .toString();
+        // The other code valid, this one wrong.
+        f.testi.value(QStringLiteral("txtCodFisc"))->setText(QStringLiteral("80012345676"));
+        f.testi.value(QStringLiteral("txtPiva"))->setText(QStringLiteral("01234567897"));
+        box->setText(k.errato);
+        Q_EMIT box->textEdited(box->text());
+        prompt->answer(Answer::No);
+        f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+        EXPECT_EQ(prompt->last(), k.domanda);
+        EXPECT_TRUE(f.modificato());
+        EXPECT_EQ(box->text(), k.errato);
+        EXPECT_EQ(
+            c->scalar(QStringLiteral("SELECT ") + QLatin1StringView(k.colonna) + QStringLiteral(" FROM Ente"))
+                .toString(),
+            prima);
+        EXPECT_NE(Globale::Ente().valori().value(QString::fromLatin1(k.colonna)).toString(), k.errato);
+        prompt->answer(Answer::Yes);
+        f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+        EXPECT_EQ(
+            c->scalar(QStringLiteral("SELECT ") + QLatin1StringView(k.colonna) + QStringLiteral(" FROM Ente"))
+                .toString(),
+            k.errato);
+        EXPECT_FALSE(f.modificato());
+    }
+    // Valid codes are saved without a question.
+    frmEnte f;
+    f.testi.value(QStringLiteral("txtCodFisc"))->setText(QStringLiteral("80012345676"));
+    f.testi.value(QStringLiteral("txtPiva"))->setText(QStringLiteral("01234567897"));
+    const size_t domande = prompt->shown().size();
+    f.Toolbar_ButtonClick(QStringLiteral("Salva"));
+    ASSERT_EQ(prompt->shown().size(), domande + 1);
+    EXPECT_EQ(prompt->last(), QStringLiteral("Anagrafica Ente aggiornata correttamente"));
+}
+
 TEST_F(Tabelle, CancelOnTheClosingQuestionKeepsTheSettingsWindowOpen) {
     frmEnte f;
     f.show();
