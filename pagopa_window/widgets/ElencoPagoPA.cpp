@@ -315,8 +315,10 @@ void frmPagoPA::impostaComandiVersamenti() {
         const GridRow r = ui->dbgVersamenti->activeRow();
         int flusso = -1;
         if (r.isValid()) {
+            // A flow row and a payment row (grouped or not) name the reporting
+            // flow; a collection-order row, its payment's.
             GridRow testa = r;
-            while (testa.isValid() && testa.bandKey() != u"FLUSSO"_s) testa = testa.parent();
+            while (testa.isValid() && testa.bandKey() == u"REVERSALI"_s) testa = testa.parent();
             flusso = testa.isValid() ? testa.value(u"IdPagoPA"_s).toInt() : 0;
         }
         PagoPA::EsportazioneAlboLumo(Globale::ConnessioneEnte(), motore_.Log, flusso);
