@@ -12,6 +12,7 @@
 #include "common/run/Settings.h"
 #include "common/values/ControlliFiscali.h"
 #include "common/values/NumeroFattura.h"
+#include "inhouse/billing/RigheDocumentoSap.h"
 #include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
@@ -51,13 +52,6 @@ struct DocumentoSap {
     Amount Totale, Imponibile, ImportoIVA, ImportoIVASP;
 };
 
-struct RigaDocumentoSap {
-    QString Codice, Descrizione, CodIVA, Tipo;
-    int Anno = 0;
-    Amount Importo;
-    QDate DataInizioPeriodo, DataFinePeriodo;
-};
-
 struct ClienteScritto {
     int codice;
     QString codFisc, piva;
@@ -92,7 +86,7 @@ Amount claFendriFatt::CalcolaTotaleIVA(int Anno, const QString& Tipo, int IvaReg
 class claFendriFatt::EsportazioneFile {
   public:
     EsportazioneFile(claFendriFatt& f, db::Connection& c, const QDate& dal, const QDate& al)
-        : f_(f), c_(c), p_(Seams::prompt()), dal_(dal), al_(al) {}
+        : f_(f), c_(c), p_(Seams::prompt()), dal_(dal), al_(al), prestazioni_(c) {}
     // The documents of the period read and the run confirmed; false: nothing to do.
     bool Prepara();
     // The files and SapCliFor written, then the boxes and the closing message.
@@ -125,7 +119,6 @@ class claFendriFatt::EsportazioneFile {
     Amount scriviRighe(const DocumentoSap& doc);
     void scriviIva(const DocumentoSap& doc, const Amount& imponibile);
     void salvaSapCliFor();
-    const claTabPrestazione* prestazione(const QString& codice);
     QString ivaSap(const QString& codice);
 
     claFendriFatt& f_;
@@ -136,7 +129,7 @@ class claFendriFatt::EsportazioneFile {
     std::vector<Box> rinviati_;
     std::vector<ClienteScritto> scritti_;
     std::vector<RigaSap> sap_;
-    std::map<QString, std::optional<claTabPrestazione>> prestazioni_;
+    PrestazioniSap prestazioni_;
     std::map<QString, QString> codiciIva_;
     int nClienti_ = 0, nDocumenti_ = 0;
     Amount totaleRun_;
@@ -441,17 +434,7 @@ void claFendriFatt::EsportazioneFile::scriviTestata(const DocumentoSap& doc) {
                    u"12"_s + anno4.right(2) + u"1"_s + QString::number(doc.NumReg).rightJustified(5, u'0'),
                    d_.riferimento);
 
-    {
-        db::Query q = c.query(
-            u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
-            u"DataFinePeriodo FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? "
-            u"AND IvaReg = ? AND Importo <> 0 ORDER BY Progressivo"_s,
-            {doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg});
-        while (q.next())
-            d_.righe.push_back({q.text(u"Codice"_s), q.text(u"Descrizione"_s), q.text(u"CodIVA"_s),
-                                q.text(u"Tipo"_s), q.toInt(u"Anno"_s), q.amount(u"Importo"_s),
-                                q.date(u"DataInizioPeriodo"_s), q.date(u"DataFinePeriodo"_s)});
-    }
+    d_.righe = LeggiRigheDocumentoSap(c, doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg);
     if (d_.righe.empty()) stop(u"Nessun dettaglio inserito per la fattura!"_s + rif);
 
     VoceBBSEG& BBSEG = f_.BBSEG;
@@ -472,17 +455,7 @@ void claFendriFatt::EsportazioneFile::scriviTestata(const DocumentoSap& doc) {
     f_.ScriviRigaBBSEG(*fatture_);
 }
 
-// Services and VAT codes are read once per run, not once per line.
-const claTabPrestazione* claFendriFatt::EsportazioneFile::prestazione(const QString& codice) {
-    auto it = prestazioni_.find(codice);
-    if (it == prestazioni_.end()) {
-        claTabPrestazione s(&c_);
-        const bool trovata = s.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
-        it = prestazioni_.emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt).first;
-    }
-    return it->second ? &*it->second : nullptr;
-}
-
+// VAT codes are read once per run, not once per line.
 QString claFendriFatt::EsportazioneFile::ivaSap(const QString& codice) {
     auto it = codiciIva_.find(codice);
     if (it == codiciIva_.end()) it = codiciIva_.emplace(codice, f_.CodIvaSap(codice)).first;
@@ -496,7 +469,7 @@ Amount claFendriFatt::EsportazioneFile::scriviRighe(const DocumentoSap& doc) {
     Amount imponibile;
     const bool colonne = doc.Anno > 2019 || (doc.Anno == 2019 && doc.DataReg.month() >= 10);
     for (const RigaDocumentoSap& rg : d_.righe) {
-        const claTabPrestazione* ps = prestazione(rg.Codice);
+        const claTabPrestazione* ps = prestazioni_.Trova(rg.Codice);
         if (!ps) stop(u"Prestazione inesistente sulla fattura!"_s + rif);
         const claTabPrestazione& s = *ps;
         if (s.CodicePelmora.trimmed().isEmpty()) stop(u"Codice PdC Sap inesistente sulla fattura!"_s + rif);

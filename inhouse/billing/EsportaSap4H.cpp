@@ -16,6 +16,7 @@
 #include "common/values/NumeroFattura.h"
 #include "inhouse/billing/ChiamateSap4H.h"
 #include "inhouse/billing/ClienteErp.h"
+#include "inhouse/billing/RigheDocumentoSap.h"
 #include "inhouse/billing/TestiFatturazione.h"
 #include "inhouse/billing/claFendriFatt.h"
 #include "parties/claCliFor.h"
@@ -56,13 +57,6 @@ struct DocumentoSap4H {
     QDate DataReg;
     qint32 CliFor = 0;
     std::optional<Amount> Totale, Imponibile, ImportoIVA, ImportoIVASP;
-};
-
-struct RigaDocumentoSap4H {
-    QString Codice, Descrizione, CodIVA, Tipo;
-    int Anno = 0;
-    Amount Importo;
-    QDate DataInizioPeriodo, DataFinePeriodo;
 };
 
 std::optional<Amount> importo(db::Query& q, const QString& colonna) {
@@ -175,7 +169,14 @@ class claFendriFatt::EsportazioneErp {
   public:
     EsportazioneErp(claFendriFatt& f, db::Connection& c, const Sap4H::Impostazioni& imp, bool fatture,
                     bool debug, int stileOk)
-        : f_(f), c_(c), p_(Seams::prompt()), imp_(imp), fatture_(fatture), debug_(debug), stileOk_(stileOk) {}
+        : f_(f),
+          c_(c),
+          p_(Seams::prompt()),
+          imp_(imp),
+          fatture_(fatture),
+          debug_(debug),
+          stileOk_(stileOk),
+          prestazioni_(c) {}
     // The period and the documents of the selection read, the run confirmed;
     // false: nothing to do.
     bool Prepara(const QVariant& DataInizio, const QVariant& DataFine, const QVariant& NumIni,
@@ -190,7 +191,7 @@ class claFendriFatt::EsportazioneErp {
         bool morvane = false, giaInviato = false;
         claCliFor cli;
         Sap4H::ChiaveDocumento chiaveDoc;
-        std::vector<RigaDocumentoSap4H> righe;
+        std::vector<RigaDocumentoSap> righe;
     };
     struct Inviato {
         qint32 codice;
@@ -214,7 +215,6 @@ class claFendriFatt::EsportazioneErp {
     Amount componiRighe(const DocumentoSap4H& doc, Sap4H::MessaggioFattura& m, const QString& riferimento);
     void controllaTotali(const DocumentoSap4H& doc, const Amount& totaleRighe);
     QString travaso(const DocumentoSap4H& doc);
-    const claTabPrestazione* prestazione(const QString& codice);
 
     claFendriFatt& f_;
     db::Connection& c_;
@@ -225,7 +225,7 @@ class claFendriFatt::EsportazioneErp {
     QDate dal_, al_;
     std::vector<DocumentoSap4H> documenti_;
     std::vector<Inviato> inviati_;
-    std::map<QString, std::optional<claTabPrestazione>> prestazioni_;
+    PrestazioniSap prestazioni_;
     int nClienti_ = 0, nDocumenti_ = 0;
     Amount totaleRun_;
     QString rif_, pivaMorvane_, numerazione_;
@@ -610,19 +610,7 @@ void claFendriFatt::EsportazioneErp::controllaDocumento(const DocumentoSap4H& do
             stop(u"CodPagSap cliente (sostituito al documento) mancante|"_s + d_.cli.CodPag + u'|');
     }
     // 17. The lines.
-    {
-        db::Query q = c_.query(
-            u"SELECT Codice, Descrizione, CodIVA, Tipo, Anno, Importo, DataInizioPeriodo, "
-            u"DataFinePeriodo "
-            u"FROM RicevuteRighe WHERE Anno = ? AND Tipo = ? AND NumReg = ? AND IvaReg = ? AND "
-            u"Importo <> 0 "
-            u"ORDER BY Progressivo"_s,
-            {doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg});
-        while (q.next())
-            d_.righe.push_back({q.text(u"Codice"_s), q.text(u"Descrizione"_s), q.text(u"CodIVA"_s),
-                                q.text(u"Tipo"_s), q.toInt(u"Anno"_s), q.amount(u"Importo"_s),
-                                q.date(u"DataInizioPeriodo"_s), q.date(u"DataFinePeriodo"_s)});
-    }
+    d_.righe = LeggiRigheDocumentoSap(c_, doc.Anno, doc.Tipo, doc.NumReg, doc.IvaReg);
     if (d_.righe.empty()) stop(u"Documento senza righe"_s);
     // 18. The customer item's key.
     const Amount ivaSP = doc.ImportoIVASP.value_or(Amount());
@@ -638,16 +626,6 @@ QString claFendriFatt::EsportazioneErp::travaso(const DocumentoSap4H& doc) {
             u"NumReg = ?"_s,
             {doc.Anno, doc.Tipo, doc.IvaReg, doc.NumReg})
         .toString();
-}
-
-const claTabPrestazione* claFendriFatt::EsportazioneErp::prestazione(const QString& codice) {
-    auto it = prestazioni_.find(codice);
-    if (it == prestazioni_.end()) {
-        claTabPrestazione s(&c_);
-        const bool trovata = s.Cerca(codice) == claTabPrestazione::EsitoCerca::Trovato;
-        it = prestazioni_.emplace(codice, trovata ? std::optional<claTabPrestazione>(s) : std::nullopt).first;
-    }
-    return it->second ? &*it->second : nullptr;
 }
 
 // The document's message composed, checked, then sent (or logged in debug mode)
@@ -732,8 +710,8 @@ Amount claFendriFatt::EsportazioneErp::componiRighe(const DocumentoSap4H& doc, S
     const QString segnoRicavo = doc.Tipo == u"N"_s ? QString() : u"-"_s;
     const bool colonne = doc.Anno > 2019 || (doc.Anno == 2019 && doc.DataReg.month() >= 10);
     Amount totaleRighe;
-    for (const RigaDocumentoSap4H& rg : d_.righe) {
-        const claTabPrestazione* ps = prestazione(rg.Codice);
+    for (const RigaDocumentoSap& rg : d_.righe) {
+        const claTabPrestazione* ps = prestazioni_.Trova(rg.Codice);
         if (!ps) stop(u"Prestazione inesistente sulla fattura"_s);
         const claTabPrestazione& s = *ps;
         if (s.CodicePelmora.trimmed().isEmpty()) stop(u"Codice PdC Sap inesistente sulla fattura"_s);
