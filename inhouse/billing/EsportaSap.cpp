@@ -42,16 +42,6 @@ QString cartellaSap() {
     return Impostazioni::leggi(u"Interna"_s, u"CartellaSap"_s, Globale::Run().CartellaRadice).toString();
 }
 
-// One document of Ricevute as the export reads it.
-struct DocumentoSap {
-    int Anno = 0, IvaReg = 0;
-    qint64 NumReg = 0;
-    QString Tipo, CodFisc, Piva, CodPag;
-    QDate DataReg;
-    int CliFor = 0;
-    Amount Totale, Imponibile, ImportoIVA, ImportoIVASP;
-};
-
 struct ClienteScritto {
     int codice;
     QString codFisc, piva;
@@ -63,6 +53,11 @@ struct RigaSap {
     int codice;
     QString codFisc, piva, ragSoc, ragSocSap, codiceSap, mastroSap;
 };
+
+// The file records a null amount as zero.
+Amount importo(const std::optional<Amount>& a) {
+    return a.value_or(Amount());
+}
 
 const QString kDaRicevute = u" FROM Ricevute LEFT JOIN CliFor ON Ricevute.CliFor = CliFor.Codice"_s;
 
@@ -168,29 +163,10 @@ bool claFendriFatt::EsportazioneFile::Prepara() {
                             u"AND CliFor.Provincia <> 'EE'"_s,
                         v) > 0)
             p.error(u"Aggiornare CodFisc e Piva da .XML per fatturePA!"_s);
-        db::Query q = c.query(
-            u"SELECT Ricevute.Anno, Ricevute.Tipo, Ricevute.IvaReg, Ricevute.NumReg, "
-            u"Ricevute.DataReg, Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva, Ricevute.CodPag, "
-            u"Ricevute.Totale, Ricevute.Imponibile, Ricevute.ImportoIVA, Ricevute.ImportoIVASP"_s +
-                da + condizione + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
-            periodo);
-        while (q.next()) {
-            DocumentoSap d;
-            d.Anno = q.toInt(u"Anno"_s);
-            d.Tipo = q.text(u"Tipo"_s);
-            d.IvaReg = q.toInt(u"IvaReg"_s);
-            d.NumReg = q.integer(u"NumReg"_s);
-            d.DataReg = q.date(u"DataReg"_s);
-            d.CliFor = q.toInt(u"CliFor"_s);
-            d.CodFisc = q.text(u"CodFisc"_s).trimmed();
-            d.Piva = q.text(u"Piva"_s).trimmed();
-            d.CodPag = q.text(u"CodPag"_s);
-            d.Totale = q.amount(u"Totale"_s);
-            d.Imponibile = q.amount(u"Imponibile"_s);
-            d.ImportoIVA = q.amount(u"ImportoIVA"_s);
-            d.ImportoIVASP = q.amount(u"ImportoIVASP"_s);
-            documenti_.push_back(d);
-        }
+        db::Query q = c.query(u"SELECT "_s + kColonneDocumentoSap + da + condizione +
+                                  u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
+                              periodo);
+        while (q.next()) documenti_.push_back(LeggiDocumentoSap(q));
     } catch (const std::exception& e) {
         p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return false;
@@ -314,10 +290,10 @@ void claFendriFatt::EsportazioneFile::controllaCliente(const DocumentoSap& doc) 
     if (!pivaSpeciale_.isEmpty() && cli.Piva.trimmed() == pivaSpeciale_) d_.conto = u"112340101"_s;
 
     const QString splitTesto = kCrLf + rif + kCrLf + u"Segnalare a Pelmora per sicurezza"_s;
-    if (cli.FlSplitPayment && doc.ImportoIVASP.isZero())
+    if (cli.FlSplitPayment && importo(doc.ImportoIVASP).isZero())
         avviso(Icon::Information,
                u"Attenzione, Cliente Split Payment (su anagrafica) con IVA 'normale'"_s + splitTesto);
-    if (!cli.FlSplitPayment && !doc.ImportoIVASP.isZero())
+    if (!cli.FlSplitPayment && !importo(doc.ImportoIVASP).isZero())
         avviso(
             Icon::Information,
             u"Attenzione, Cliente senza Split Payment (su anagrafica) con IVA Split Payment"_s + splitTesto);
@@ -438,7 +414,7 @@ void claFendriFatt::EsportazioneFile::scriviTestata(const DocumentoSap& doc) {
     if (d_.righe.empty()) stop(u"Nessun dettaglio inserito per la fattura!"_s + rif);
 
     VoceBBSEG& BBSEG = f_.BBSEG;
-    Amount importoCliente = doc.Totale - doc.ImportoIVASP;
+    Amount importoCliente = importo(doc.Totale) - importo(doc.ImportoIVASP);
     BBSEG = {};
     BBSEG.Chiave = ChiaveContabile(importoCliente, true, doc.Tipo);
     if (BBSEG.Chiave.isEmpty() || importoCliente < Amount())
@@ -542,10 +518,11 @@ void claFendriFatt::EsportazioneFile::scriviIva(const DocumentoSap& doc, const A
         }
         iva += r.TotaleIVA;
     }
-    if (doc.Totale != imponibile + iva) stop(u"Totale errato su fattura!"_s + kCrLf + rif);
-    if (doc.Imponibile != imponibile) stop(u"Imponibile errato su fattura!"_s + kCrLf + rif);
-    if (doc.ImportoIVA != iva) stop(u"Totale IVA errato su fattura!"_s + kCrLf + rif);
-    if (doc.ImportoIVASP != ivaSP) stop(u"Totale IVA Split Payment errato su fattura!"_s + kCrLf + rif);
+    if (importo(doc.Totale) != imponibile + iva) stop(u"Totale errato su fattura!"_s + kCrLf + rif);
+    if (importo(doc.Imponibile) != imponibile) stop(u"Imponibile errato su fattura!"_s + kCrLf + rif);
+    if (importo(doc.ImportoIVA) != iva) stop(u"Totale IVA errato su fattura!"_s + kCrLf + rif);
+    if (importo(doc.ImportoIVASP) != ivaSP)
+        stop(u"Totale IVA Split Payment errato su fattura!"_s + kCrLf + rif);
     ++nDocumenti_;
     totaleRun_ += imponibile + iva;
 }

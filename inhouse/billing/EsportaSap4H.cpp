@@ -50,20 +50,6 @@ QString euro(const Amount& a) {
     return u"€ "_s + a.format(2);
 }
 
-struct DocumentoSap4H {
-    int Anno = 0, IvaReg = 0;
-    qint64 NumReg = 0;
-    QString Tipo, CodFisc, Piva, CodPag, Travaso;
-    QDate DataReg;
-    qint32 CliFor = 0;
-    std::optional<Amount> Totale, Imponibile, ImportoIVA, ImportoIVASP;
-};
-
-std::optional<Amount> importo(db::Query& q, const QString& colonna) {
-    if (q.isNull(colonna)) return std::nullopt;
-    return q.amount(colonna);
-}
-
 }  // namespace
 
 QString claFendriFatt::Ripeti(int n, const QString& testo) {
@@ -203,18 +189,18 @@ class claFendriFatt::EsportazioneErp {
     void log(const QString& messaggio, const QString& contesto, int stile) {
         f_.ScriviLogSap4H(messaggio, contesto, stile);
     }
-    void esportaDocumento(const DocumentoSap4H& doc);
-    void controllaCliente(const DocumentoSap4H& doc);
-    void confrontaEsportati(const DocumentoSap4H& doc);
-    void inviaCliente(const DocumentoSap4H& doc);
+    void esportaDocumento(const DocumentoSap& doc);
+    void controllaCliente(const DocumentoSap& doc);
+    void confrontaEsportati(const DocumentoSap& doc);
+    void inviaCliente(const DocumentoSap& doc);
     void componiCliente(Sap4H::MessaggioCliente& m);
-    void controllaDocumento(const DocumentoSap4H& doc);
-    void inviaDocumento(const DocumentoSap4H& doc);
-    void componiRate(const DocumentoSap4H& doc, Sap4H::MessaggioFattura& m, const QString& bp,
+    void controllaDocumento(const DocumentoSap& doc);
+    void inviaDocumento(const DocumentoSap& doc);
+    void componiRate(const DocumentoSap& doc, Sap4H::MessaggioFattura& m, const QString& bp,
                      const QString& numeroDoc, const QString& riferimento);
-    Amount componiRighe(const DocumentoSap4H& doc, Sap4H::MessaggioFattura& m, const QString& riferimento);
-    void controllaTotali(const DocumentoSap4H& doc, const Amount& totaleRighe);
-    QString travaso(const DocumentoSap4H& doc);
+    Amount componiRighe(const DocumentoSap& doc, Sap4H::MessaggioFattura& m, const QString& riferimento);
+    void controllaTotali(const DocumentoSap& doc, const Amount& totaleRighe);
+    QString travaso(const DocumentoSap& doc);
 
     claFendriFatt& f_;
     db::Connection& c_;
@@ -223,7 +209,7 @@ class claFendriFatt::EsportazioneErp {
     const bool fatture_, debug_;
     const int stileOk_;
     QDate dal_, al_;
-    std::vector<DocumentoSap4H> documenti_;
+    std::vector<DocumentoSap> documenti_;
     std::vector<Inviato> inviati_;
     PrestazioniSap prestazioni_;
     int nClienti_ = 0, nDocumenti_ = 0;
@@ -289,30 +275,10 @@ bool claFendriFatt::EsportazioneErp::Prepara(const QVariant& DataInizio, const Q
         }
         senzaCF = db::Query();
         // 6. The documents.
-        db::Query q = c.query(
-            u"SELECT Ricevute.Anno, Ricevute.Tipo, Ricevute.IvaReg, Ricevute.NumReg, Ricevute.DataReg, "
-            u"Ricevute.CliFor, Ricevute.CodFisc, Ricevute.Piva, Ricevute.CodPag, Ricevute.Totale, "
-            u"Ricevute.Imponibile, Ricevute.ImportoIVA, Ricevute.ImportoIVASP, Ricevute.Travaso FROM "_s +
-                from + dove({}) + u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
-            W.valori);
-        while (q.next()) {
-            DocumentoSap4H d;
-            d.Anno = q.toInt(u"Anno"_s);
-            d.Tipo = q.text(u"Tipo"_s);
-            d.IvaReg = q.toInt(u"IvaReg"_s);
-            d.NumReg = q.integer(u"NumReg"_s);
-            d.DataReg = q.date(u"DataReg"_s);
-            d.CliFor = q.toInt(u"CliFor"_s);
-            d.CodFisc = q.text(u"CodFisc"_s).trimmed();
-            d.Piva = q.text(u"Piva"_s).trimmed();
-            d.CodPag = q.text(u"CodPag"_s);
-            d.Travaso = q.text(u"Travaso"_s);
-            d.Totale = importo(q, u"Totale"_s);
-            d.Imponibile = importo(q, u"Imponibile"_s);
-            d.ImportoIVA = importo(q, u"ImportoIVA"_s);
-            d.ImportoIVASP = importo(q, u"ImportoIVASP"_s);
-            documenti_.push_back(d);
-        }
+        db::Query q = c.query(u"SELECT "_s + kColonneDocumentoSap + u" FROM "_s + from + dove({}) +
+                                  u" ORDER BY Ricevute.Anno, Ricevute.IvaReg, Ricevute.NumReg"_s,
+                              W.valori);
+        while (q.next()) documenti_.push_back(LeggiDocumentoSap(q));
     } catch (const std::exception& e) {
         p.error(u"Si è verificato un errore: "_s + QString::fromUtf8(e.what()));
         return false;
@@ -349,7 +315,7 @@ void claFendriFatt::EsportazioneErp::Esegui() {
     pivaMorvane_ = Impostazioni::leggi(u"Interna"_s, u"SapPivaMorvane"_s).toString().trimmed();
     try {
         numerazione_ = Globale::Abilitazioni().NumerazioneFatture();
-        for (const DocumentoSap4H& doc : documenti_) esportaDocumento(doc);
+        for (const DocumentoSap& doc : documenti_) esportaDocumento(doc);
         // The end of the run: an ERP customer number held twice.
         rif_.clear();
         db::Query d = c_.query(
@@ -373,7 +339,7 @@ void claFendriFatt::EsportazioneErp::Esegui() {
     }
 }
 
-void claFendriFatt::EsportazioneErp::esportaDocumento(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::esportaDocumento(const DocumentoSap& doc) {
     rif_.clear();
     d_ = Corrente();
     controllaCliente(doc);
@@ -388,7 +354,7 @@ void claFendriFatt::EsportazioneErp::esportaDocumento(const DocumentoSap4H& doc)
 
 // The customer of the document, its fiscal code and VAT number, its ERP
 // account and payment terms.
-void claFendriFatt::EsportazioneErp::controllaCliente(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::controllaCliente(const DocumentoSap& doc) {
     claCliFor& cli = d_.cli;
     QString& rif = rif_;
     // 1-2. The customer and the reference text of every message of the document.
@@ -450,7 +416,7 @@ void claFendriFatt::EsportazioneErp::controllaCliente(const DocumentoSap4H& doc)
 }
 
 // What the ERP already holds of the customer, and the document's kind.
-void claFendriFatt::EsportazioneErp::confrontaEsportati(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::confrontaEsportati(const DocumentoSap& doc) {
     const QString& rif = rif_;
     const QString &cf = d_.cf, &piva = d_.piva, &codiceSap = d_.codiceSap, &conto = d_.conto;
     // 10-11. What the ERP already holds of the customer.
@@ -504,7 +470,7 @@ void claFendriFatt::EsportazioneErp::confrontaEsportati(const DocumentoSap4H& do
 }
 
 // The customer's message sent (or logged in debug mode) and its answer judged.
-void claFendriFatt::EsportazioneErp::inviaCliente(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::inviaCliente(const DocumentoSap& doc) {
     const QString& rif = rif_;
     const QString &cf = d_.cf, &piva = d_.piva;
     ++nClienti_;
@@ -597,7 +563,7 @@ void claFendriFatt::EsportazioneErp::componiCliente(Sap4H::MessaggioCliente& m) 
 }
 
 // The document's payment terms, its lines read and the customer item's key.
-void claFendriFatt::EsportazioneErp::controllaDocumento(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::controllaDocumento(const DocumentoSap& doc) {
     const QString& rif = rif_;
     // 16. The document's payment terms.
     claTabPag pag;
@@ -619,7 +585,7 @@ void claFendriFatt::EsportazioneErp::controllaDocumento(const DocumentoSap4H& do
         log(u"Importi incoerenti con tipo documento"_s, rif, 16);
 }
 
-QString claFendriFatt::EsportazioneErp::travaso(const DocumentoSap4H& doc) {
+QString claFendriFatt::EsportazioneErp::travaso(const DocumentoSap& doc) {
     return c_
         .scalar(
             u"SELECT Travaso FROM Ricevute WHERE Anno = ? AND Tipo = ? AND IvaReg = ? AND "
@@ -630,7 +596,7 @@ QString claFendriFatt::EsportazioneErp::travaso(const DocumentoSap4H& doc) {
 
 // The document's message composed, checked, then sent (or logged in debug mode)
 // and its answer judged.
-void claFendriFatt::EsportazioneErp::inviaDocumento(const DocumentoSap4H& doc) {
+void claFendriFatt::EsportazioneErp::inviaDocumento(const DocumentoSap& doc) {
     const QString& rif = rif_;
     const QString bp = f_.TrovaBusinessPartner(doc.CliFor, d_.cf, d_.piva);
     if (bp.isEmpty()) stop(u"Business Partner non valorizzato!"_s);
@@ -677,7 +643,7 @@ void claFendriFatt::EsportazioneErp::inviaDocumento(const DocumentoSap4H& doc) {
 }
 
 // The instalments of the payment terms, whose sum must be the document's.
-void claFendriFatt::EsportazioneErp::componiRate(const DocumentoSap4H& doc, Sap4H::MessaggioFattura& m,
+void claFendriFatt::EsportazioneErp::componiRate(const DocumentoSap& doc, Sap4H::MessaggioFattura& m,
                                                  const QString& bp, const QString& numeroDoc,
                                                  const QString& riferimento) {
     const QString segnoCliente = doc.Tipo == u"N"_s ? u"-"_s : QString();
@@ -704,7 +670,7 @@ void claFendriFatt::EsportazioneErp::componiRate(const DocumentoSap4H& doc, Sap4
 }
 
 // The revenue line of every document line; the sum of their amounts.
-Amount claFendriFatt::EsportazioneErp::componiRighe(const DocumentoSap4H& doc, Sap4H::MessaggioFattura& m,
+Amount claFendriFatt::EsportazioneErp::componiRighe(const DocumentoSap& doc, Sap4H::MessaggioFattura& m,
                                                     const QString& riferimento) {
     const QString& rif = rif_;
     const QString segnoRicavo = doc.Tipo == u"N"_s ? QString() : u"-"_s;
@@ -777,7 +743,7 @@ Amount claFendriFatt::EsportazioneErp::componiRighe(const DocumentoSap4H& doc, S
 }
 
 // The document's totals checked against its lines and VAT summary.
-void claFendriFatt::EsportazioneErp::controllaTotali(const DocumentoSap4H& doc, const Amount& totaleRighe) {
+void claFendriFatt::EsportazioneErp::controllaTotali(const DocumentoSap& doc, const Amount& totaleRighe) {
     Amount totaleIva, totaleSP;
     for (const RigaRiepilogoIVA& r : f_.RiepilogoIVA) {
         claTabIvaCod codiceIva(&c_);
