@@ -29,9 +29,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -60,7 +60,8 @@ class ComandiVersamenti : public prova::RiscossioniProva {
         RegistraRiscossioni();
         RegistraServiziPagoPA();
         RegistraContiTabelle();
-        ordini_ = std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
+        ordini_ =
+            std::make_unique<Servizi::InUso<ServiziOrdini>>(std::make_shared<ServiziOrdiniRegistrati>());
         // The treasury account the collections are posted on, the chapter and its budget.
         c().exec(u"UPDATE PianoDeiContiEP SET FlCassa = 1 WHERE Mastro = 1"_s);
         c().exec(u"UPDATE CliFor SET CodFisc = 'RSSMRA85T10A562S' WHERE Codice = 1"_s);
@@ -241,7 +242,8 @@ TEST_P(ComandiVersamenti, ContabilizzaOnAFlowRowPostsItsPayments) {
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM ReversaliRighe WHERE IdPagoPaVersamento = 10"_s), 1);
     EXPECT_EQ(c().scalarAmount(u"SELECT Importo FROM ReversaliRighe WHERE IdPagoPaVersamento = 10"_s),
               prova::eur(80));
-    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s), prova::eur(80));
+    EXPECT_EQ(c().scalarAmount(u"SELECT Riscosso FROM AccertamentiRighe WHERE NumReg = 10"_s),
+              prova::eur(80));
     // One journal entry more than the assessment's own, with its rows.
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), 2) << scritture().toStdString();
     EXPECT_GT(conta(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE NumReg <> 10"_s), 0);
