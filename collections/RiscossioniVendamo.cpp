@@ -230,7 +230,7 @@ std::optional<int> LetturaVendamo::esegui() {
         return std::nullopt;
     };
     for (int pagina = 1;; ++pagina) {
-        if (!v_.CaricaPagamentiAbbuoniWS(qint16(pagina), -1, 0, f_.Abbuoni, f_.Dal, f_.Al, {},
+        if (!v_.CaricaPagamentiAbbuoniWS(pagina, -1, 0, f_.Abbuoni, f_.Dal, f_.Al, {},
                                          f_.IncludiContabilizzati ? 0 : 1, {}, 0))
             return fallita();
         const int n = f_.Abbuoni ? v_.CountAbb : v_.CountP;
