@@ -85,12 +85,12 @@ else:
             if not line:
                 continue
             parts = line.split(None, 1)
-            spec = parts[0]
+            voce = parts[0]
             reason = parts[1].strip() if len(parts) > 1 else ""
             where = f"{LIST}:{n}"
-            pattern, _, table = spec.partition(":")
+            pattern, _, table = voce.partition(":")
             if not reason:
-                errors.append(f"{where}: {spec} is listed without a reason")
+                errors.append(f"{where}: {voce} is listed without a reason")
             if table and table not in owners:
                 errors.append(f"{where}: {table} is not a table of the schema")
             glob = any(ch in pattern for ch in "*?[")

@@ -147,10 +147,15 @@ bool scriviCanale(ssh_channel c, const std::string& d) {
 }  // namespace
 
 SshServer::SshServer(std::string utente, std::string password, std::string chiavePubblicaAutorizzata)
+    : SshServer(std::move(utente), std::move(password), std::move(chiavePubblicaAutorizzata), Ostile()) {}
+
+SshServer::SshServer(std::string utente, std::string password, std::string chiavePubblicaAutorizzata,
+                     Ostile ostile)
     : TcpServer([this](int fd) { serviSsh(fd); }),
       utente_(std::move(utente)),
       password_(std::move(password)),
-      autorizzata_(std::move(chiavePubblicaAutorizzata)) {
+      autorizzata_(std::move(chiavePubblicaAutorizzata)),
+      ostile_(std::move(ostile)) {
     std::string modello = (fs::temp_directory_path() / "sorvane-sftp-XXXXXX").string();
     if (!::mkdtemp(modello.data())) throw std::runtime_error("cartella del server SFTP");
     cartella_ = modello;
@@ -292,7 +297,8 @@ void SshServer::serviSsh(int fd) {
                             scriviCanale(canale, pacchetto + stato);
                             continue;
                         }
-                        if (!scriviTutto(verso[1], radice_ ? sottoRadice(p, cartella_) : p)) fine = true;
+                        if (!scriviTutto(verso[1], ostile_.radice ? sottoRadice(p, cartella_) : p))
+                            fine = true;
                     }
                     const ssize_t letti = ::read(ritorno[0], buf.data(), buf.size());
                     if (letti == 0) break;
@@ -304,12 +310,7 @@ void SshServer::serviSsh(int fd) {
                             fine = true;
                             break;
                         }
-                        std::map<std::string, std::string> nomi;
-                        {
-                            std::lock_guard<std::mutex> l(mutex_);
-                            nomi = rinomina_;
-                        }
-                        if (!scriviCanale(canale, rinominato(p, nomi))) fine = true;
+                        if (!scriviCanale(canale, rinominato(p, ostile_.rinomina))) fine = true;
                     }
                     if (ssh_channel_is_eof(canale) || ssh_channel_is_closed(canale)) break;
                 }
@@ -329,10 +330,5 @@ void SshServer::serviSsh(int fd) {
 }
 
 #pragma GCC diagnostic pop
-
-void SshServer::rinominaInElenco(std::string da, std::string a) {
-    std::lock_guard<std::mutex> l(mutex_);
-    rinomina_[std::move(da)] = std::move(a);
-}
 
 }  // namespace loopback

@@ -10,16 +10,24 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <string>
 
 namespace loopback {
 
 class SshServer : public TcpServer {
   public:
+    // A hostile server's ways, fixed for the peer's life: folder listings name
+    // each file of `rinomina` as its value instead (such as a name with a folder
+    // in it); with `radice`, absolute paths of the client's requests are taken
+    // under the scratch folder, as on a server that shows each account its own root.
+    struct Ostile {
+        std::map<std::string, std::string> rinomina;
+        bool radice = false;
+    };
     // chiavePubblicaAutorizzata: "type base64" of the key allowed to log in
     // (empty: none).
     SshServer(std::string utente, std::string password, std::string chiavePubblicaAutorizzata = {});
+    SshServer(std::string utente, std::string password, std::string chiavePubblicaAutorizzata, Ostile ostile);
     ~SshServer() override;
     // False when the peer could not be set up (libssh or sftp-server missing).
     bool pronto() const { return pronto_; }
@@ -34,12 +42,6 @@ class SshServer : public TcpServer {
     void cadiAlProssimoDato() { cadi_ = true; }
     // The close of a file written in the session is answered with a failure.
     void fallisciChiusura(bool si) { fallisciChiusura_ = si; }
-    // Folder listings name the file `da` as `a` instead (a hostile server's
-    // listing, such as a name with a folder in it); each call adds one.
-    void rinominaInElenco(std::string da, std::string a);
-    // Absolute paths of the client's requests are taken under the scratch folder,
-    // as on a server that shows each account its own root.
-    void radiceNellaCartella(bool si) { radice_ = si; }
 
   private:
     void serviSsh(int fd);
@@ -51,9 +53,7 @@ class SshServer : public TcpServer {
     std::atomic<int> richieste_{0};
     std::atomic<bool> cadi_{false};
     std::atomic<bool> fallisciChiusura_{false};
-    std::mutex mutex_;
-    std::map<std::string, std::string> rinomina_;
-    std::atomic<bool> radice_{false};
+    const Ostile ostile_;
 };
 
 }  // namespace loopback

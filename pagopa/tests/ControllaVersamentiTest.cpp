@@ -209,7 +209,8 @@ TEST_P(ControllaVersamenti, TransfersOfTheExchangeArea) {
 // named in the log, nothing is written outside the flows' folders, the genuine
 // transfer is read.
 TEST_P(ControllaVersamenti, SftpListedNamesLeadingOutOfTheFolderAreRefused) {
-    loopback::SshServer peer("nodo", "segreta-123");
+    loopback::SshServer peer("nodo", "segreta-123", {},
+                             {{{"a.xml", "../x.xml"}, {"b.xml", "2024/../../../y.xml"}}, true});
     if (!peer.pronto()) GTEST_SKIP() << peer.errore();
     QTemporaryDir noti;
     prova::scriviFile(noti.filePath(u"known_hosts"_s),
@@ -224,9 +225,6 @@ TEST_P(ControllaVersamenti, SftpListedNamesLeadingOutOfTheFolderAreRefused) {
     prova::scriviFile(cartella + u"2024-03-05_FL1.xml"_s, riversamento(kAvvisoVersato.mid(1)));
     prova::scriviFile(cartella + u"a.xml"_s, riversamento(kAvvisoVersato.mid(1)));
     prova::scriviFile(cartella + u"b.xml"_s, riversamento(kAvvisoVersato.mid(1)));
-    peer.radiceNellaCartella(true);
-    peer.rinominaInElenco("a.xml", "../x.xml");
-    peer.rinominaInElenco("b.xml", "2024/../../../y.xml");
     claPagoPA p;
     const QString versamenti = p.GetPathName(u"1234567"_s, u"Riversamenti"_s);
     PagoPA::ControlloVersamenti cv(c(), log_, cfg_, nodo_);
