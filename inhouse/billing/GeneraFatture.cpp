@@ -340,6 +340,23 @@ QString claFendriFatt::TrovaTipoPrestazione(const QString& Tipo) {
     return {};
 }
 
+namespace {
+
+// A contract of a closed tender code, or indexed and not revalued for the year,
+// stops the run.
+void ControllaCigIstat(const Selezionato& s, int anno, const QString& ragSoc) {
+    if (!s.CIG.isEmpty() && s.FlChiuso)
+        throw StopGeneraFatture{u"Attenzione, elaborazione interrotta: il CIG "_s + s.CIG + u" di "_s +
+                                ragSoc + u" è CHIUSO!"_s};
+    if (s.FlISTAT && s.AnnoIstat != anno)
+        throw StopGeneraFatture{
+            u"Attenzione, elaborazione interrotta: non è stato effettuato l'aggiornamento ISTAT "
+            "per l'anno "_s +
+            QString::number(anno - 1) + u"!"_s};
+}
+
+}  // namespace
+
 QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int CodIvaRegPA,
                                      const QDate& DataReg, bool TipoAzienda, const QString& Descrizione,
                                      qint32 CodiceCliFor, bool FlPrezzoInGiorni,
@@ -455,14 +472,7 @@ QString claFendriFatt::GeneraFatture(int TipoFatturazione, int CodIvaRegN, int C
                     Buttons::OkCancel, Icon::Question) != Answer::Ok)
                 throw StopGeneraFatture{kAnnullata};
             const QString& cig = s.CIG;
-            if (!cig.isEmpty() && s.FlChiuso)
-                throw StopGeneraFatture{u"Attenzione, elaborazione interrotta: il CIG "_s + cig + u" di "_s +
-                                        cf.RagSoc + u" è CHIUSO!"_s};
-            if (s.FlISTAT && s.AnnoIstat != anno)
-                throw StopGeneraFatture{
-                    u"Attenzione, elaborazione interrotta: non è stato effettuato l'aggiornamento ISTAT "
-                    "per l'anno "_s +
-                    QString::number(anno - 1) + u"!"_s};
+            ControllaCigIstat(s, anno, cf.RagSoc);
 
             // The period billed; a contract with no end runs to the year's end.
             QString avvisi;
