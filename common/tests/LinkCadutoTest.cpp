@@ -6,12 +6,10 @@
 // error of the save and nothing of the transaction is left.
 
 #include "common/run/Errors.h"
+#include "common/testing/ProcessoServer.h"
 #include "common/testing/TestDb.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <QDir>
 #include <QProcess>
@@ -102,21 +100,6 @@ TEST(LinkCaduto, InsideATransactionTheFallIsTheOneErrorAndNothingIsLeft) {
     EXPECT_EQ(su->scalarInt(u"SELECT COUNT(*) FROM Conti"_s), 1);
 }
 
-int portaLibera() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t n = sizeof a;
-    int porta = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        porta = ntohs(a.sin_port);
-    ::close(s);
-    return porta;
-}
-
 // A cluster of the test's own, started and stopped with the project's script, so
 // that a restart touches no other test.
 class ClusterProprio {
@@ -129,7 +112,7 @@ class ClusterProprio {
     }
 
     QTemporaryDir dir;
-    int porta = portaLibera();
+    int porta = loopback::PortaLibera();
     QString password = u"Riavvio-prova"_s;
 
   private:
