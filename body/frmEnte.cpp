@@ -39,12 +39,15 @@ QString ValoreSplitPayment(bool attivo, const QString& testoConto) {
 
 namespace {
 
-// Under the invoicing settings: how e-invoicing and the treasury flows are switched on.
+// Under the invoicing settings: how e-invoicing, the treasury flows and PagoPA
+// are switched on, and where PagoPA's node parameters are typed.
 const QString kAttivazioneServizi = QStringLiteral(
-    "Fatturazione elettronica (\"E-Fattura\") e flussi al tesoriere (\"Flusso\", \"Mod.Flusso\", T2000): "
-    "si attivano con Alt+A dalla finestra principale con la barra degli strumenti visibile (Visualizza, "
-    "Barra degli strumenti), poi la password di servizio dell'installazione: in Gestione Abilitazioni i "
-    "parametri \"FatturaPA\", \"OI\" e \"T2000\" con Valore 1.");
+    "Fatturazione elettronica (\"E-Fattura\"), flussi al tesoriere (\"Flusso\", \"Mod.Flusso\", T2000) e "
+    "PagoPA (pulsante \"Pago PA\"): si attivano con Alt+A dalla finestra principale con la barra degli "
+    "strumenti visibile (Visualizza, Barra degli strumenti), poi la password di servizio dell'installazione: "
+    "in Gestione Abilitazioni i parametri \"FatturaPA\", \"OI\", \"T2000\" e \"PagoPA\" con Valore 1. I "
+    "parametri del nodo PagoPA si inseriscono nella finestra Pago PA, scheda \"Configurazione Servizio\" "
+    "(Alt+X e la password di servizio).");
 
 const char* kRegimi[] = {
     "RF01|Ordinario",

@@ -114,6 +114,66 @@ void InsiemeQuote::AggiungiRiga(const RigaQuota& r) {
     totale_ += r.Importo.value_or(Amount()) + r.ImportoCN.value_or(Amount());
 }
 
+namespace {
+
+const QString kDoveIscritti =
+    u"(si indica nell'Anagrafica Clienti e Fornitori, scheda \"Dati Professionali\": \"Iscritto "
+    u"all'Albo\", \"Iscritto all'Elenco Speciale\", \"Iscritto Registro Praticanti\" o "
+    u"\"Collegio/Ordine\" con \"Nr. Iscritti\")"_s;
+
+// Up to ten subjects of a query (code, name) as "code - name" lines, with the
+// number of the others.
+QString elenco(db::Connection& c, const QString& sql, const QVariantList& binds) {
+    QStringList righe;
+    int altri = 0;
+    db::Query q = c.query(sql, binds);
+    while (q.next()) {
+        if (righe.size() < 10)
+            righe << QString::number(q.integer(0)) + u" - "_s + q.text(1);
+        else
+            ++altri;
+    }
+    if (altri > 0) righe << u"... e altre "_s + QString::number(altri);
+    return righe.join(u"\r\n"_s);
+}
+
+// Why a run gave no fee row: no subject of the chosen category, or subjects
+// none of which is a member or an order.
+QString motivoNessunaRiga(db::Connection& c, const QString& categoria) {
+    const QString nellaCategoria = categoria.isEmpty() ? QString() : u" della categoria "_s + categoria;
+    const QString filtro = categoria.isEmpty() ? QString() : u" WHERE Categoria = ?"_s;
+    const QVariantList binds = categoria.isEmpty() ? QVariantList() : QVariantList{categoria};
+    QString m = u"Attenzione, nessuna quota calcolata: "_s;
+    if (c.scalarInt(u"SELECT COUNT(*) FROM CliFor"_s + filtro, binds) == 0) {
+        if (categoria.isEmpty()) return m + u"nessuna anagrafica presente!"_s;
+        return m + u"nessuna anagrafica"_s + nellaCategoria +
+               u"!\r\n(la categoria di un'anagrafica si sceglie nell'Anagrafica Clienti e Fornitori, scheda "
+               u"\"Dettagli\", campo \"Categoria\")"_s;
+    }
+    return m + u"nessuna anagrafica"_s + nellaCategoria +
+           u" è iscritta all'Albo, all'Elenco Speciale o al Registro Praticanti, né è un Collegio/Ordine!\r\n"_s +
+           kDoveIscritti + u"\r\nAnagrafiche"_s + nellaCategoria + u" non iscritte:\r\n"_s +
+           elenco(c, u"SELECT Codice, RagSoc FROM CliFor"_s + filtro + u" ORDER BY Codice"_s, binds);
+}
+
+// Why every fee computed is nought: no fee per member typed, or orders and
+// colleges without their number of members.
+QString motivoTuttoZero(db::Connection& c, const QString& categoria, const Amount& quota) {
+    const QString m = u"Attenzione, le quote calcolate sono tutte pari a zero: "_s;
+    if (quota == Amount()) return m + u"manca l'Importo Quota (la quota per iscritto)!"_s;
+    QVariantList binds;
+    QString sql =
+        u"SELECT Codice, RagSoc FROM CliFor WHERE FlOrdine <> 0 AND (Iscritti IS NULL OR Iscritti = 0)"_s;
+    if (!categoria.isEmpty()) {
+        sql += u" AND Categoria = ?"_s;
+        binds << categoria;
+    }
+    return m + u"i Collegi/Ordini non hanno il \"Nr. Iscritti\"!\r\n"_s + kDoveIscritti + u"\r\n"_s +
+           elenco(c, sql + u" ORDER BY Codice"_s, binds);
+}
+
+}  // namespace
+
 bool InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* cn) {
     db::Connection& c = cn ? *cn : Globale::ConnessioneEnte();
     InizializzaQuote();
@@ -162,8 +222,19 @@ bool InsiemeQuote::CalcolaQuote(const ParametriCalcoloQuote& p, db::Connection* 
                               (inf ? inf->text() : QString::fromLocal8Bit(e.what())));
         return false;
     }
+    const bool nessuna = righe.isEmpty();
     sorgente_->setRows(std::move(righe));
     MostraTotale();
+    // A run that computed nothing says why, naming what is missing.
+    try {
+        if (nessuna) {
+            Seams::prompt().warning(motivoNessunaRiga(c, p.Categoria));
+        } else if (totale_ == Amount()) {
+            Seams::prompt().warning(motivoTuttoZero(c, p.Categoria, quota));
+        }
+    } catch (const InfrastructureError& e) {
+        Seams::prompt().error(u"Si è verificato un errore: "_s + e.text());
+    }
     return true;
 }
 

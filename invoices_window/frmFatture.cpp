@@ -2440,7 +2440,8 @@ void frmFatture::ComandoFPA(const QString& chiave) {
     if (!k) return;
     if (chiave == u"GeneraFPA") {
         if (!ControllaCondizioniPagamento(false)) return;
-        if (GeneraFatturaPA(k->IvaReg, k->Tipo, k->NumReg, true)) DopoGenerazione(*k);
+        // One document at the user's request: the writer says where the file went.
+        if (GeneraFatturaPA(k->IvaReg, k->Tipo, k->NumReg, false)) DopoGenerazione(*k);
         if (elencoAperto_) CercaDocumenti();
     } else if (chiave == u"SchedaFPA") {
         claRicevute d;

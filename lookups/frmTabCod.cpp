@@ -17,6 +17,7 @@
 #include "shell/claAbilitazioni.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -135,7 +136,12 @@ void frmTabCod::Carica() {
     if (Tipo == u"TabCategorieCF" && !Globale::Ente().FlCategorieCF) {
         setWindowTitle(def_->titolo);
         Globale::CentraForm(this);
-        Seams::prompt().error(u"Attenzione, la gestione delle categorie non è attivata!"_s);
+        // The message names the switch, and the window, which has nothing to
+        // show, closes instead of staying open as an empty frame.
+        Seams::prompt().error(
+            u"Attenzione, la gestione delle categorie non è attivata!\r\n(si attiva in Tabelle, Anagrafica "
+            u"Ente, scheda \"Opzioni\": \"Attiva le Categorie Anagrafiche\")"_s);
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     prepara(def_->titolo, def_->menu, def_->tipo);

@@ -190,7 +190,29 @@ void claPagoPaCfg::ControllaParametri() {
     if (Globale::Run().FlAutomatici)
         Globale::ScriviLog(Globale::LogAltro, kMsgParametri);
     else
-        Seams::prompt().error(kMsgParametri);
+        Seams::prompt().error(MessaggioParametri());
+}
+
+QString claPagoPaCfg::MessaggioParametri() const {
+    const struct {
+        const QString* campo;
+        const char16_t* casella;
+    } caselle[] = {
+        {&PagoPaCodEnte, u"\"Cod. Ente Creditore\""},
+        {&PagoPaCodServizio, u"\"Cod.Servizio\" del \"Servizio Base\""},
+        {&PagoPaFtpServer, u"\"Server SFTP\""},
+        {&PagoPaFtpUser, u"\"Utente SFTP\""},
+        {&PagoPaFtpPassword, u"\"Password\""},
+        {&PagoPaSFtpKey, u"\"Private Key\""},
+    };
+    QStringList vuote;
+    for (const auto& c : caselle)
+        if (c.campo->trimmed().isEmpty()) vuote << QString::fromUtf16(c.casella);
+    QString dove =
+        u"(si inseriscono nella finestra Pago PA, scheda \"Configurazione Servizio\", aperta con Alt+X e la "
+        u"password di servizio, riquadro \"Configurazione nodo Plug & Pay\""_s;
+    if (!vuote.isEmpty()) dove += u"; da compilare: "_s + vuote.join(u", "_s);
+    return kMsgParametri + u"\r\n"_s + dove + u')';
 }
 
 void claPagoPaCfg::ImpostaTipoServerAvv() {

@@ -135,6 +135,10 @@ class claPagoPaCfg {
 
     // The message of an incomplete node configuration.
     static const QString kMsgParametri;
+    // The message as the user sees it: kMsgParametri, then a line naming where
+    // the node's parameters are typed (the PagoPA window's configuration tab)
+    // and the boxes still empty.
+    QString MessaggioParametri() const;
 
   private:
     void ControllaParametri();

@@ -1035,9 +1035,12 @@ void frmPagoPA::CaricaServizi() {
     auto riempi = [](QComboBox* c, const QVector<PagoPA::VoceServizio>& voci, bool abilitata,
                      bool seleziona) {
         c->clear();
-        for (const PagoPA::VoceServizio& v : voci) c->addItem(v.testo, v.dato);
+        // A service without a code (a new body's base service) is no choice.
+        for (const PagoPA::VoceServizio& v : voci)
+            if (!v.testo.trimmed().isEmpty()) c->addItem(v.testo, v.dato);
         c->setCurrentIndex(seleziona ? 0 : -1);
         c->setEnabled(abilitata);
+        SegnalaServiziMancanti(c);
     };
     riempi(ui->cmbServizioRic, s.Ricerca, s.RicercaAbilitata, false);
     riempi(ui->cmbServizioRisc, s.Riscossioni, s.RiscossioniAbilitata, false);

@@ -12,6 +12,7 @@
 #include "ui_ucoGeneraPosizioni.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -160,6 +161,14 @@ void ucoGeneraPosizioni::mnuGeneraPD_Click() {
     ui->fraGenera->setTitle({});
 }
 
+void SegnalaServiziMancanti(QComboBox* c) {
+    const QString t = c->count() == 0 ? u"Nessun servizio: si impostano nella scheda \"Configurazione "
+                                        u"Servizio\" (Alt+X e la password di servizio)"_s
+                                      : QString();
+    c->setPlaceholderText(t);
+    c->setToolTip(t);
+}
+
 void ucoGeneraPosizioni::caricaServizi() {
     // The base service, then the further ones when enabled.
     const QString scelto = ui->cmbServizio->currentText();
@@ -172,6 +181,7 @@ void ucoGeneraPosizioni::caricaServizi() {
             if (!a.CodServizio.trimmed().isEmpty()) ui->cmbServizio->addItem(a.CodServizio);
     const int i = ui->cmbServizio->findText(scelto);
     if (i >= 0) ui->cmbServizio->setCurrentIndex(i);
+    SegnalaServiziMancanti(ui->cmbServizio);
 }
 
 bool ucoGeneraPosizioni::GeneraPosizioniDebitorie() {

@@ -21,6 +21,11 @@ namespace Ui {
 class ucoGeneraPosizioni;
 }
 
+class QComboBox;
+
+// A service choice with no service: its empty box says where services are set.
+void SegnalaServiziMancanti(QComboBox* c);
+
 class ucoGeneraPosizioni : public QWidget {
     Q_OBJECT
   public:

@@ -41,6 +41,10 @@ void FormuleComuni(LavoroStampa& lavoro, int Anno, FormaPeriodo forma, const QDa
     lavoro.formuleFacoltative[u"Anno"_s] = QString::number(Anno);
 }
 
+void Emittente(LavoroStampa& lavoro) {
+    lavoro.formuleFacoltative[u"Ente"_s] = Stampe::Letterale(Globale::Ente().RagSoc);
+}
+
 QDate DataDaTesto(const QString& testo) {
     return QDate::fromString(testo.trimmed(), u"dd/MM/yyyy"_s);
 }

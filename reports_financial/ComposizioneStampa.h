@@ -34,6 +34,10 @@ QString Periodo(int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna, const QDat
 void FormuleComuni(LavoroStampa& lavoro, int Anno, FormaPeriodo forma = FormaPeriodo::Nessuna,
                    const QDate& data = {});
 
+// "Ente", the issuer's line of the prints whose "Intestazione" is their title
+// (the budget prints): the body's name, set where the layout has it.
+void Emittente(LavoroStampa& lavoro);
+
 // An amount as the value of a formula: plain, with two decimals.
 inline QString ImportoFormula(const Amount& a) {
     return a.toPlain(2);

@@ -149,6 +149,7 @@ EsitoCostruttore StampaBudgetFin(const OpzioniStampa& o, ModoCostruttore) {
     try {
         LavoroStampa l;
         l.layout = NomiLayout::BudgetFin;
+        ComposizioneStampa::Emittente(l);
         l.filtri.push_back({u"PrevFinGest.Anno"_s, y});
         l.filtri.push_back({u"PrevFinGest.CodCdR"_s, cdr.toInt()});
         if (!entrate) l.filtri.push_back({u"PrevFinGest.Tipo"_s, u"E"_s, C::Diverso});

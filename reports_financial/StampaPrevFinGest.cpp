@@ -172,6 +172,7 @@ EsitoCostruttore StampaPrevFinGest(const OpzioniStampa& o, ModoCostruttore) {
 
         LavoroStampa l;
         l.layout = NomiLayout::PrevFinGest;
+        ComposizioneStampa::Emittente(l);
         if (movimentati) {
             l.filtri.push_back({u"TmpPrevFinGest.Anno"_s, y});
         } else {

@@ -54,6 +54,7 @@ EsitoCostruttore StampaPrevFinDecP(const OpzioniStampa& o, bool Gestionale) {
     try {
         LavoroStampa l;
         l.layout = NomiLayout::PrevFinDecP;
+        ComposizioneStampa::Emittente(l);
         filtroAnno(l.filtri, y, movimentati);
         filtriConti(l.filtri, o);
         if (cdr) l.filtri.push_back({u"PrevFinGest.CodCdR"_s, 1, C::DaIn});
@@ -91,6 +92,7 @@ EsitoCostruttore StampaPrevFinDec(const OpzioniStampa& o, ModoCostruttore) {
         if (!ImportiPresunti::Salva(c, o, y)) return EsitoCostruttore::Rifiutato();
         LavoroStampa l;
         l.layout = NomiLayout::PrevFinDec;
+        ComposizioneStampa::Emittente(l);
         filtroAnno(l.filtri, y, movimentati);
         filtriConti(l.filtri, o);
         if (cdr) l.filtri.push_back({u"PrevFinGest.CodCdR"_s, 1, C::DaIn});

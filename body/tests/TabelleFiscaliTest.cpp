@@ -470,6 +470,7 @@ TEST_F(Tabelle, ServiceLookUp) {
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -497,6 +498,17 @@ TEST_F(Tabelle, SplitPaymentIsStoredWithTheSettings) {
     EXPECT_EQ(valoreParametro(c, "SplitPayment"), QStringLiteral(" "));
     EXPECT_EQ(ValoreSplitPayment(true, QStringLiteral("E 1.2.3.4 - IVA SP")),
               QStringLiteral("E 1.2.3.4 - IVA SP"));
+}
+
+// The line under the invoicing settings names the PagoPA switch beside the others,
+// and the PagoPA window's tab where the node's parameters are typed.
+TEST_F(Tabelle, TheSwitchesLineNamesPagoPAAndWhereItsNodeIsSet) {
+    frmEnte f;
+    auto* riga = f.findChild<QLabel*>(QStringLiteral("lblAttivazioneServizi"));
+    ASSERT_NE(riga, nullptr);
+    for (const char* parte : {"\"FatturaPA\"", "\"OI\"", "\"T2000\"", "\"PagoPA\" con Valore 1",
+                              "pulsante \"Pago PA\"", "scheda \"Configurazione Servizio\"", "Alt+X"})
+        EXPECT_TRUE(riga->text().contains(QString::fromUtf8(parte))) << parte;
 }
 
 // Every control bound to the settings marks the window modified, and its value is saved.

@@ -44,6 +44,7 @@ TEST_P(CalcolaQuote, OrdersPerMemberMembersByFlagAndTheTotal) {
     soggetto(6, u"Praticante"_s, false, {}, false, false, true);
     soggetto(7, u"Ordine vuoto"_s, true, 0);
 
+    UseScriptedPrompt prompt;
     InsiemeQuote q;
     EXPECT_EQ(q.EtichettaTotale(), u"Totale Quote"_s);
     ParametriCalcoloQuote p{{}, u"50,00"_s, true, u"20,00"_s};
@@ -67,12 +68,58 @@ TEST_P(CalcolaQuote, OrdersPerMemberMembersByFlagAndTheTotal) {
     confronta(
         q, {{2, 10, cent(12350), {}}, {3, std::nullopt, cent(1235), {}}, {5, std::nullopt, cent(1235), {}}});
     EXPECT_EQ(q.EtichettaTotale(), u"Totale Quote 3"_s);
+    // Fees with an amount say nothing.
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
     q.CalcolaQuote({u"ODC"_s, u"cinquanta"_s, true, u"x"_s});
     confronta(q, {{2, 10, {}, {}}, {3, std::nullopt, {}, {}}, {5, std::nullopt, {}, {}}});
+    // Every fee nought: the run says the fee per member is missing.
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, le quote calcolate sono tutte pari a zero: manca l'Importo Quota (la quota per "
+              u"iscritto)!"_s);
+}
+
+// A run that computes no fee, or only nought ones, says why and names the
+// subjects or the category that lack what.
+TEST_P(CalcolaQuote, ARunWithNothingToChargeSaysWhatIsMissing) {
+    const QString dove =
+        u"(si indica nell'Anagrafica Clienti e Fornitori, scheda \"Dati Professionali\": \"Iscritto "
+        u"all'Albo\", \"Iscritto all'Elenco Speciale\", \"Iscritto Registro Praticanti\" o "
+        u"\"Collegio/Ordine\" con \"Nr. Iscritti\")"_s;
+    soggetto(3, u"Rossi Mario"_s, false, {}, false, false, false, u"A"_s);  // in the category, no register
+    soggetto(4, u"Bianchi Anna"_s, false, {}, false, false, false, u"A"_s);
+    soggetto(5, u"Iscritto altrove"_s, false, {}, true, false, false, u"B"_s);
+    soggetto(6, u"Collegio senza numero"_s, true, {}, false, false, false, u"C"_s);
+    const struct {
+        const char* caso;
+        QString categoria;
+        QString atteso;
+    } casi[] = {
+        {"a category nobody has", u"Z"_s,
+         u"Attenzione, nessuna quota calcolata: nessuna anagrafica della categoria Z!\r\n(la categoria di "
+         u"un'anagrafica si sceglie nell'Anagrafica Clienti e Fornitori, scheda \"Dettagli\", campo "
+         u"\"Categoria\")"_s},
+        {"a category whose subjects are not enrolled", u"A"_s,
+         u"Attenzione, nessuna quota calcolata: nessuna anagrafica della categoria A è iscritta all'Albo, "
+         u"all'Elenco Speciale o al Registro Praticanti, né è un Collegio/Ordine!\r\n"_s +
+             dove +
+             u"\r\nAnagrafiche della categoria A non iscritte:\r\n3 - Rossi Mario\r\n4 - Bianchi Anna"_s},
+        {"a college without its number of members", u"C"_s,
+         u"Attenzione, le quote calcolate sono tutte pari a zero: i Collegi/Ordini non hanno il \"Nr. "
+         u"Iscritti\"!\r\n"_s +
+             dove + u"\r\n6 - Collegio senza numero"_s},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        UseScriptedPrompt prompt;
+        InsiemeQuote q;
+        EXPECT_TRUE(q.CalcolaQuote({k.categoria, u"50"_s, false, {}}));
+        EXPECT_EQ(prompt->texts(), QStringList{k.atteso});
+    }
 }
 
 TEST_P(CalcolaQuote, AnEmptyRegistryGivesAnEmptyWorkSetAndTheBareLabel) {
     soggetto(4, u"Nessun albo"_s, false);
+    UseScriptedPrompt prompt;
     InsiemeQuote q;
     q.AggiungiRiga({});
     EXPECT_TRUE(q.CalcolaQuote({{}, u"50"_s, true, u"20"_s}));
@@ -80,10 +127,12 @@ TEST_P(CalcolaQuote, AnEmptyRegistryGivesAnEmptyWorkSetAndTheBareLabel) {
     EXPECT_EQ(q.Totale(), Amount());
     EXPECT_EQ(q.TestoTotale(), QString());
     EXPECT_EQ(q.EtichettaTotale(), u"Totale Quote"_s);
+    EXPECT_TRUE(prompt->last().endsWith(u"non iscritte:\r\n4 - Nessun albo"_s))
+        << prompt->last().toStdString();
 
     // A registry that cannot be read: the message, and no rows.
     c().exec(u"ALTER TABLE CliFor RENAME TO CliForAltrove"_s);
-    UseScriptedPrompt prompt;
+    prompt->clear();
     EXPECT_FALSE(q.CalcolaQuote({{}, u"50"_s, true, u"20"_s}));
     ASSERT_EQ(prompt->texts().size(), 1);
     EXPECT_TRUE(prompt->texts().front().startsWith(u"Si è verificato un errore: "_s))

@@ -18,7 +18,9 @@
 #include "fees_window/tests/FinestraQuoteProva.h"
 #include "fees_window/widgets/dbgQuote.h"
 #include "parties/claVendamo.h"
+#include "parties/frmCliFor.h"
 #include "parties/tests/PeerVendamo.h"
+#include "parties/ucoCatCF.h"
 #include "shell/claAbilitazioni.h"
 
 #include <QAbstractItemView>
@@ -41,6 +43,7 @@ class frmQuoteTest : public prova::FinestraQuoteProva {
     void TearDown() override {
         f_.reset();
         Globale::Esercizio().GestCdR = false;
+        Globale::Ente().FlCategorieCF = false;
         prova::FinestraQuoteProva::TearDown();
     }
     frmQuote& apri() {
@@ -198,6 +201,55 @@ TEST_P(frmQuoteTest, FeesComputedPostedAndAnnullaKeepsTheWorkSet) {
     EXPECT_TRUE(f_->Quote().Vuoto());
     EXPECT_TRUE(trova<QLineEdit>(u"txtTotQuote"_s)->text().isEmpty());
     EXPECT_FALSE(f_->InCorso());
+}
+
+// A new body's first fee run: a category and its member, the member not marked
+// as enrolled in the registry window. "Calcola" on the category says so, naming
+// the member and the boxes; the box ticked in "Anagrafica Clienti e Fornitori"
+// and saved, "Calcola" charges the fee.
+TEST_P(frmQuoteTest, CalcolaOnACategoryWhoseMemberIsNotEnrolledSaysWhy) {
+    // The body manages categories (the fee window reads the body's settings again).
+    if (conta(u"SELECT COUNT(*) FROM Ente"_s) == 0) c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
+    c().exec(u"UPDATE Ente SET FlCategorieCF = 1"_s);
+    Globale::Ente().FlCategorieCF = true;
+    c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('A', 'Iscritti Albo A')"_s);
+    soggetto(3, u"Rossi Mario"_s, false, {}, false, false, false, u"A"_s);
+    UseScriptedPrompt prompt;
+    apri();
+    auto* categoria = trova<ucoCatCF>(u"ucoCatCF"_s)->combo();
+    categoria->setFocus();
+    utente::premi(Qt::Key_Down);
+    ASSERT_EQ(trova<ucoCatCF>(u"ucoCatCF"_s)->Codice(), u"A"_s);
+    scrivi(trova<ucoValuta>(u"txtQuota"_s), u"50"_s);
+    pulsante(u"Calcola"_s);
+    EXPECT_TRUE(prompt->last().startsWith(
+        u"Attenzione, nessuna quota calcolata: nessuna anagrafica della categoria A è iscritta all'Albo"_s))
+        << prompt->last().toStdString();
+    EXPECT_TRUE(prompt->last().contains(u"scheda \"Dati Professionali\": \"Iscritto all'Albo\""_s));
+    EXPECT_TRUE(prompt->last().endsWith(u"non iscritte:\r\n3 - Rossi Mario"_s))
+        << prompt->last().toStdString();
+    EXPECT_TRUE(trova<QLineEdit>(u"txtTotQuote"_s)->text().isEmpty());
+
+    {
+        frmCliFor anagrafica;
+        anagrafica.show();
+        anagrafica.MostraAnagrafica(3);
+        ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Modifica"_s));
+        auto* albo = anagrafica.findChild<QCheckBox*>(u"chkFlIscrittoAlbo"_s);
+        ASSERT_NE(albo, nullptr);
+        anagrafica.tabCliFor->setCurrentIndex(2);
+        utente::attendi();
+        spunta(albo);
+        ASSERT_TRUE(albo->isChecked());
+        ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Salva"_s)) << prompt->last().toStdString();
+    }
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE Codice = 3 AND FlIscrittoAlbo <> 0"_s), 1);
+    prompt->clear();
+    f_->activateWindow();
+    pulsante(u"Calcola"_s);
+    EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(trova<QLineEdit>(u"txtTotQuote"_s)->text(), u"€ 50,00"_s);
+    EXPECT_EQ(f_->Quote().Conta(), 1);
 }
 
 TEST_P(frmQuoteTest, AResolutionOf49CharactersTakesNoFurtherKey) {

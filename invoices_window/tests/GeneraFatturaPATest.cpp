@@ -7,9 +7,11 @@
 
 #include "body/claTabPrestazione.h"
 #include "common/db/DopoTransazione.h"
+#include "common/excel/ZipXml.h"
 #include "common/net/Rete.h"
 #include "common/run/frmCodaChiamate.h"
 #include "common/testing/ServiziDiProva.h"
+#include "comms/claXML.h"
 #include "einvoice/ServiziFatturaPA.h"
 #include "einvoice/ServizioWebFPAJson.h"
 #include "einvoice/claFPA.h"
@@ -511,6 +513,58 @@ TEST_P(GeneraFatturaPA, TheWrittenFileIsValid) {
     EXPECT_FALSE(::frmFatture::AggiornaDatiFiscaliFattura(3, u"F"_s, 1));
     EXPECT_EQ(prompt_->last(),
               u"L'importo del documento non corrisponde a quello della fattura elettronica!"_s);
+}
+
+// "Genera XML" pressed on the list row, with the real writer: the message names
+// the file in the data folder's FPA/Attive/<year>/ by its full path, and both
+// seats carry the party's province, the file valid for the shipped schema.
+TEST_P(GeneraFatturaPA, GeneraXMLSaysWhereTheFileWentAndWritesBothProvinces) {
+    QTemporaryDir radice;
+    Globale::Run().CartellaRadice = radice.path() + u'/';
+    Globale::Run().CartellaReport = radice.path() + u"/Reports/"_s;
+    Servizi::InUso<ServiziFatturaElettronica> reale(std::make_shared<ServiziFatturaPA>());
+    claEnte& e = Globale::Ente();
+    e.RegimeFiscaleFPA = u"RF01"_s;
+    e.Indirizzo = u"Piazza Saffi 8"_s;
+    e.Cap = u"47121"_s;
+    e.Localita = u"Forlì"_s;
+    e.Provincia = u"FC"_s;
+    c().exec(
+        u"UPDATE CliFor SET Indirizzo = 'Via Roma 1', Cap = '00100', Localita = 'Roma', CodiceSDI = "
+        u"'ABC1234' WHERE Codice = 10"_s);
+    documento(u"F"_s, 1, 10, {{"100", "0", "22"}});
+    frmFatture& f = apri();
+    f.Toolbar_ButtonClick(u"Trova"_s);
+    const GridRow riga = f.dbgRicerche()->model().buffer().topRow(0);
+    ASSERT_TRUE(riga.isValid());
+    f.dbgRicerche()->setActiveCell(riga);
+    f.dbgRicerche_AfterRowActivate();
+    prompt_->answer(Answer::Yes);  // no payment terms: go on
+    f.voce(u"GeneraFPA"_s)->trigger();
+    const QString file = ::frmFatture::PercorsoFatturaPA(8);
+    EXPECT_EQ(file, radice.path() + u"/FPA/Attive/2025/IT01234567897_00008.xml"_s);
+    EXPECT_EQ(prompt_->last(), u"Creato il file "_s + file);
+
+    QFile scritto(file);
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QByteArray dati = scritto.readAll();
+    const ZipXml::Documento doc = ZipXml::Analizza(dati);
+    ASSERT_TRUE(bool(doc));
+    QString esito;
+    EXPECT_TRUE(
+        claXML().Validation(doc.get(), u":/reports/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, esito))
+        << esito.toStdString();
+    const QString xml = QString::fromUtf8(dati);
+    const auto sede = [&](const QString& parte) {
+        const qsizetype i = xml.indexOf(u'<' + parte + u'>');
+        const qsizetype j = xml.indexOf(u"</"_s + parte + u'>');
+        const qsizetype a = xml.indexOf(u"<Sede>"_s, i);
+        return i < 0 || a < 0 || a > j ? QString() : xml.mid(a, xml.indexOf(u"</Sede>"_s, a) - a);
+    };
+    EXPECT_TRUE(sede(u"CedentePrestatore"_s).contains(u"<Provincia>FC</Provincia>"_s))
+        << sede(u"CedentePrestatore"_s).toStdString();
+    EXPECT_TRUE(sede(u"CessionarioCommittente"_s).contains(u"<Provincia>RM</Provincia>"_s))
+        << sede(u"CessionarioCommittente"_s).toStdString();
 }
 
 using InviaSdI = FatturaPA;

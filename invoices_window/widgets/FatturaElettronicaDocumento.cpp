@@ -141,6 +141,16 @@ QString frmFatture::PercorsoFatturaPA(int progressivo) {
 
 namespace {
 
+// A party's province as the file's seat takes it: two letters in capitals; any
+// other text (a town's name, a foreign mark) is left out rather than making the
+// file fail its schema.
+QString provinciaSede(const QString& provincia) {
+    const QString p = provincia.trimmed().toUpper();
+    const bool sigla =
+        p.size() == 2 && p.at(0) >= u'A' && p.at(0) <= u'Z' && p.at(1) >= u'A' && p.at(1) <= u'Z';
+    return sigla ? p : QString();
+}
+
 // The sender: the body's data, with its register data under the general ledger
 // and its office code otherwise.
 void ImpostaMittente(claFPA& fpa, const RunState& run, const claEnte& ente) {
@@ -148,6 +158,7 @@ void ImpostaMittente(claFPA& fpa, const RunState& run, const claEnte& ente) {
     fpa.Mittente_Indirizzo = ente.Indirizzo;
     fpa.Mittente_Comune = ente.Localita;
     fpa.Mittente_CAP = ente.Cap;
+    fpa.Mittente_Provincia = provinciaSede(ente.Provincia);
     fpa.Mittente_CodiceFiscale = ente.CodFisc;
     fpa.Mittente_PartitaIVA = ente.Piva;
     fpa.Mittente_RegimeFiscale = ente.RegimeFiscaleFPA;
@@ -233,7 +244,9 @@ bool ImpostaDestinatario(claFPA& fpa, const claRicevute& d, const QString& numer
         fpa.Destinatario_Cognome = cf.Cognome;
         fpa.Destinatario_Nome = cf.Nome;
     }
-    if (cfg.contains(u"Provincia"_s)) fpa.Destinatario_Provincia = cf.Provincia;
+    // The seat's province is written wherever the party has one ("EE", abroad, is
+    // left out by the writer).
+    fpa.Destinatario_Provincia = estero ? cf.Provincia : provinciaSede(cf.Provincia);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -180,15 +181,23 @@ TEST_P(frmTabCodTest, EachMenuItemOpensItsTable) {
               QStringList({u"Nuovo"_s, u"Elimina"_s, u"Salva"_s, u"Annulla"_s}));
     EXPECT_TRUE(prompt->shown().empty());
 
-    // Subject categories switched off in the body settings: the message, no buttons
-    // and no rows.
+    // Subject categories switched off in the body settings: the message names the
+    // switch, no buttons, no rows, and the window closes rather than staying open
+    // as an empty frame.
     Globale::Ente().FlCategorieCF = false;
     c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('A', 'Artigiani')"_s);
-    frmTabCod cat(u"TabCategorieCF"_s);
-    EXPECT_EQ(cat.windowTitle(), u"Tabella Categorie Clienti e Fornitori"_s);
-    EXPECT_EQ(prompt->last(), u"Attenzione, la gestione delle categorie non è attivata!"_s);
-    EXPECT_TRUE(cat.Toolbar->actions().isEmpty());
-    EXPECT_EQ(cat.griglia->model().topRowCount(), 0);
+    std::unique_ptr<QWidget> wc(fab->crea({{u"Tipo"_s, u"TabCategorieCF"_s}}));
+    auto* cat = qobject_cast<frmTabCod*>(wc.get());
+    ASSERT_NE(cat, nullptr);
+    cat->show();
+    EXPECT_EQ(cat->windowTitle(), u"Tabella Categorie Clienti e Fornitori"_s);
+    EXPECT_EQ(prompt->last(),
+              u"Attenzione, la gestione delle categorie non è attivata!\r\n(si attiva in Tabelle, Anagrafica "
+              u"Ente, scheda \"Opzioni\": \"Attiva le Categorie Anagrafiche\")"_s);
+    EXPECT_TRUE(cat->Toolbar->actions().isEmpty());
+    EXPECT_EQ(cat->griglia->model().topRowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cat->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmTabCodTest, ::testing::Values(DbKind::File, DbKind::Server),

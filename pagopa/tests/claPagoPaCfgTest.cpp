@@ -105,7 +105,14 @@ TEST_P(claPagoPaCfg, AnEmptyTableGetsItsRowAndTheCheckNamesTheMissingNodeParamet
     EXPECT_TRUE(k.PagoPaCodEnte.isEmpty());
     EXPECT_TRUE(k.flPosizioniSpontanee);
     EXPECT_TRUE(k.flErrParam);
-    EXPECT_EQ(prompt->last(), ::claPagoPaCfg::kMsgParametri);
+    // The message says where the node's parameters are typed and which boxes are empty.
+    EXPECT_EQ(
+        prompt->last(),
+        ::claPagoPaCfg::kMsgParametri +
+            u"\r\n(si inseriscono nella finestra Pago PA, scheda \"Configurazione Servizio\", aperta con "
+            u"Alt+X e la password di servizio, riquadro \"Configurazione nodo Plug & Pay\"; da compilare: "
+            u"\"Cod. Ente Creditore\", \"Cod.Servizio\" del \"Servizio Base\", \"Server SFTP\", "
+            u"\"Utente SFTP\", \"Password\", \"Private Key\")"_s);
     // Loaded again it is read, not made again; unattended the check goes to the log.
     prompt->clear();
     Globale::Run().FlAutomatici = true;
@@ -189,7 +196,7 @@ TEST_P(claPagoPaCfg, TextsLongerThanTheirColumnsAreStoredCut) {
     ::claPagoPaCfg l;
     l.Load(true);
     EXPECT_EQ(l.PagoPaFtpPassword, QString(300, u'p'));
-    EXPECT_EQ(prompt->texts(), QStringList{::claPagoPaCfg::kMsgParametri});  // the save's node check only
+    EXPECT_EQ(prompt->texts(), QStringList{k.MessaggioParametri()});  // the save's node check only
 }
 
 TEST_P(claPagoPaCfg, AFurtherServiceIsStoredAsItsTagsInOrder) {

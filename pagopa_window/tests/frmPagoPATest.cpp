@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -285,6 +286,45 @@ TEST_P(ConfigurazionePagoPA, OpenedBehindThePasswordAndSavedWithItsChecks) {
     EXPECT_EQ(QDate::fromString(salvato(u"PagoPaModDate"_s).left(10), Qt::ISODate), QDate(2025, 1, 10));
 }
 
+// A new body: the missing node parameters are named with the tab where they are
+// typed, the empty service choice says where services are set, "Strumenti" is
+// greyed; the parameters typed in the tab and saved switch every item on and
+// fill the choice.
+TEST_P(ConfigurazionePagoPA, ANewBodyTypesTheNodeInTheConfigurationTab) {
+    frmPagoPA& f = apri();
+    QString messaggio;
+    for (const QString& t : prompt_->texts())
+        if (t.startsWith(claPagoPaCfg::kMsgParametri)) messaggio = t;
+    for (const char* parte : {"finestra Pago PA, scheda \"Configurazione Servizio\"", "Alt+X",
+                              "\"Cod. Ente Creditore\"", "\"Server SFTP\"", "\"Private Key\""})
+        EXPECT_TRUE(messaggio.contains(QString::fromUtf8(parte))) << parte << ": " << messaggio.toStdString();
+    auto* scelta = w<QComboBox>("cmbServizio");
+    EXPECT_EQ(scelta->count(), 0);
+    EXPECT_TRUE(scelta->placeholderText().contains(u"scheda \"Configurazione Servizio\""_s))
+        << scelta->placeholderText().toStdString();
+    EXPECT_FALSE(f.voce(u"mnuStrumenti"_s)->isEnabled());
+
+    apriConfigurazione();
+    ASSERT_TRUE(schede()->isTabVisible(frmPagoPA::Configurazione));
+    scrivi(w<QLineEdit>("txtPagoPaCodEnte"), u"1234567"_s);
+    servizio(0, u"7654321"_s, u"01"_s);
+    scrivi(w<QLineEdit>("txtPagoPaFtpServer"), u"nodo.example"_s);
+    scrivi(w<QLineEdit>("txtPagoPaFtpUser"), u"ente"_s);
+    scrivi(w<QLineEdit>("txtPagoPaFtpPassword"), u"segreta"_s);
+    scrivi(w<QLineEdit>("txtPagoPaSFtpKey"), u"chiave"_s);
+    prompt_->clear();
+    utente::clicca(w<QPushButton>("cmdSalvaConfigurazione"));
+    EXPECT_FALSE(schede()->isTabVisible(frmPagoPA::Configurazione))
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(salvato(u"PagoPaFtpServer"_s), u"nodo.example"_s);
+    EXPECT_TRUE(f.voce(u"mnuStrumenti"_s)->isEnabled());
+    for (const char* voce : {"mnuGeneraPD", "mnuControllaVersamenti", "mnuAggiornaPD"})
+        EXPECT_TRUE(f.voce(QString::fromLatin1(voce))->isEnabled()) << voce;
+    EXPECT_EQ(voci("cmbServizio"), QStringList{u"7654321"_s});
+    EXPECT_TRUE(scelta->placeholderText().isEmpty());
+}
+
 // The SMTP password of the menu: more than seven characters.
 TEST_P(ConfigurazionePagoPA, TheSmtpPasswordChange) {
     configura();
@@ -426,7 +466,10 @@ TEST_P(frmPagoPA_, TheToolbarByRightsAndOptions) {
 TEST_P(frmPagoPA_, MissingNodeParametersDisableEveryMenuItemButTheImport) {
     configura(false);
     frmPagoPA& f = apri();
-    EXPECT_TRUE(prompt_->texts().contains(claPagoPaCfg::kMsgParametri));
+    const QStringList mostrati = prompt_->texts();
+    EXPECT_TRUE(std::any_of(mostrati.begin(), mostrati.end(), [](const QString& t) {
+        return t.startsWith(claPagoPaCfg::kMsgParametri);
+    })) << mostrati.join(u'|').toStdString();
     for (QAction* a : f.findChildren<QAction*>()) {
         const QString n = a->objectName();
         if (!n.startsWith(u"mnu"_s)) continue;

@@ -116,6 +116,7 @@ TEST_P(SituazioniFinanziarie, BudgetFinRaccoglieIMotiviDelRifiuto) {
 }
 
 TEST_P(SituazioniFinanziarie, BudgetFinDelCentro) {
+    Globale::Ente().RagSoc = u"Ordine di Prova"_s;  // the issuer, above the title
     OpzioniStampa o = opzioni(41);
     o.scelte[u"ucoCdR"_s] = 1;
     o.spunte[u"chkEntrateProventi"_s] = o.spunte[u"chkUsciteCosti"_s] = true;

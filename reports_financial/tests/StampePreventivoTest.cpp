@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -173,6 +176,48 @@ TEST_P(StampePreventivo, PluriennaleStampato) {
     EXPECT_LT(riga(dec, u"Tassa rifiuti"_s), 0);
     EXPECT_GE(riga(dec, u"Centro di Responsabilità 2"_s), 0);
     golden(d.lavoro, u"PrevFinDecPDecisionale"_s);
+}
+
+// The first box of a word on the first page of a PDF, in points from the top
+// (pdftotext's word boxes); an empty rectangle when the word is not there.
+QRectF scatolaParola(const QString& file, const QString& parola) {
+    QProcess t;
+    t.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, file, u"-"_s});
+    if (!t.waitForFinished(60000) || t.exitCode() != 0) return {};
+    static const QRegularExpression re(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    for (const QRegularExpressionMatch& m : re.globalMatch(QString::fromUtf8(t.readAllStandardOutput())))
+        if (m.captured(5) == parola)
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    return {};
+}
+
+// The budget prints' heading: the body's name on a line of its own above the
+// title, the year's line below the title, none of the three over another.
+TEST_P(StampePreventivo, IntestazioneConLEnteEAnnoSottoIlTitolo) {
+    c().exec(u"INSERT INTO Esercizi (Anno) VALUES (2024), (2025)"_s);
+    const struct {
+        const char* caso;
+        EsitoCostruttore esito;
+    } casi[] = {
+        {"multi-year", ::StampePreventivo::StampaPrevFinDecP(opzioni(5), true)},
+        {"decision", ::StampePreventivo::StampaPrevFinDec(opzioni(6), ModoCostruttore::Anteprima)},
+    };
+    for (const auto& k : casi) {
+        SCOPED_TRACE(k.caso);
+        ASSERT_EQ(k.esito.tipo, EsitoCostruttore::Tipo::Lavoro) << prompt->last().toStdString();
+        LavoroStampa l = k.esito.lavoro;
+        l.titolo = u"Stampa di prova"_s;
+        const QString file = dir_.filePath(u"intestazione.pdf"_s);
+        QFile::remove(file);
+        ASSERT_TRUE(Stampe::EseguiStampa(l, Stampe::Destinazione::Pdf, file).eseguita);
+        const QRectF ente = scatolaParola(file, u"Ente"_s), titolo = scatolaParola(file, u"PREVENTIVO"_s),
+                     anno = scatolaParola(file, u"Anno"_s);
+        ASSERT_FALSE(ente.isEmpty() || titolo.isEmpty() || anno.isEmpty());
+        EXPECT_LE(ente.bottom(), titolo.top());
+        EXPECT_LE(titolo.bottom(), anno.top()) << "title " << titolo.bottom() << ", year " << anno.top();
+    }
 }
 
 TEST_P(StampePreventivo, DecisionaleConservaGliImportiPresunti) {
