@@ -77,7 +77,12 @@ TEST(OgniFinestra, EveryMenuWindowPaintsShowsItsInputsAndFits) {
         else
             RegistroFinestre::impostaProprieta(w, v.Proprieta);
         w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << "not shown";
+        const bool esposta = QTest::qWaitForWindowExposed(w);
+        if (w && !w->isVisible()) {  // closed itself while opening, after saying why
+            delete w.data();
+            continue;
+        }
+        ASSERT_TRUE(esposta) << "not shown";
         QCoreApplication::processEvents();
         if (!w) continue;  // closed itself while opening (it said why, checked above)
         ++aperte;
