@@ -203,18 +203,35 @@ TEST_P(frmQuoteTest, FeesComputedPostedAndAnnullaKeepsTheWorkSet) {
     EXPECT_FALSE(f_->InCorso());
 }
 
-// A new body's first fee run: a category and its member, the member not marked
-// as enrolled in the registry window. "Calcola" on the category says so, naming
-// the member and the boxes; the box ticked in "Anagrafica Clienti e Fornitori"
-// and saved, "Calcola" charges the fee.
+// A new body's first fee run: a category, its member made in "Anagrafica Clienti
+// e Fornitori" with the category chosen and no register box ticked. "Calcola" on
+// the category says so, naming the member and the boxes; the box ticked in the
+// registry window and saved, "Calcola" charges the fee.
 TEST_P(frmQuoteTest, CalcolaOnACategoryWhoseMemberIsNotEnrolledSaysWhy) {
     // The body manages categories (the fee window reads the body's settings again).
     if (conta(u"SELECT COUNT(*) FROM Ente"_s) == 0) c().exec(u"INSERT INTO Ente (VersioneDB) VALUES (1)"_s);
     c().exec(u"UPDATE Ente SET FlCategorieCF = 1"_s);
     Globale::Ente().FlCategorieCF = true;
     c().exec(u"INSERT INTO TabCategorieCF (Codice, Descrizione) VALUES ('A', 'Iscritti Albo A')"_s);
-    soggetto(3, u"Rossi Mario"_s, false, {}, false, false, false, u"A"_s);
     UseScriptedPrompt prompt;
+    int socio = 0;
+    {
+        frmCliFor anagrafica;
+        anagrafica.show();
+        ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Nuovo"_s));
+        utente::clicca(anagrafica.findChild<QLineEdit*>(u"txtRagSoc"_s));
+        utente::digita(u"Rossi Mario"_s);
+        auto* cat = anagrafica.findChild<ucoCatCF*>(u"ucoCatCFDett"_s);
+        cat->combo()->setFocus();
+        utente::premi(Qt::Key_Down);
+        ASSERT_EQ(cat->Codice(), u"A"_s);
+        ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Salva"_s)) << prompt->last().toStdString();
+        socio = int(conta(u"SELECT MAX(Codice) FROM CliFor WHERE Categoria = 'A'"_s));
+        ASSERT_GT(socio, 0);
+    }
+    const QString riga = QString::number(socio) + u" - "_s +
+                         c().scalar(u"SELECT RagSoc FROM CliFor WHERE Codice = ?"_s, {socio}).toString();
+    prompt->clear();
     apri();
     auto* categoria = trova<ucoCatCF>(u"ucoCatCF"_s)->combo();
     categoria->setFocus();
@@ -226,14 +243,13 @@ TEST_P(frmQuoteTest, CalcolaOnACategoryWhoseMemberIsNotEnrolledSaysWhy) {
         u"Attenzione, nessuna quota calcolata: nessuna anagrafica della categoria A è iscritta all'Albo"_s))
         << prompt->last().toStdString();
     EXPECT_TRUE(prompt->last().contains(u"scheda \"Dati Professionali\": \"Iscritto all'Albo\""_s));
-    EXPECT_TRUE(prompt->last().endsWith(u"non iscritte:\r\n3 - Rossi Mario"_s))
-        << prompt->last().toStdString();
+    EXPECT_TRUE(prompt->last().endsWith(u"non iscritte:\r\n"_s + riga)) << prompt->last().toStdString();
     EXPECT_TRUE(trova<QLineEdit>(u"txtTotQuote"_s)->text().isEmpty());
 
     {
         frmCliFor anagrafica;
         anagrafica.show();
-        anagrafica.MostraAnagrafica(3);
+        anagrafica.MostraAnagrafica(socio);
         ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Modifica"_s));
         auto* albo = anagrafica.findChild<QCheckBox*>(u"chkFlIscrittoAlbo"_s);
         ASSERT_NE(albo, nullptr);
@@ -243,7 +259,7 @@ TEST_P(frmQuoteTest, CalcolaOnACategoryWhoseMemberIsNotEnrolledSaysWhy) {
         ASSERT_TRUE(albo->isChecked());
         ASSERT_TRUE(anagrafica.Toolbar_ButtonClick(u"Salva"_s)) << prompt->last().toStdString();
     }
-    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE Codice = 3 AND FlIscrittoAlbo <> 0"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM CliFor WHERE Categoria = 'A' AND FlIscrittoAlbo <> 0"_s), 1);
     prompt->clear();
     f_->activateWindow();
     pulsante(u"Calcola"_s);
