@@ -8010,7 +8010,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
 
 // The ISTAT revaluation of the in-house contracts from the invoices window's
 // contracts tab: the percentage typed, "Elabora" answered No changes nothing;
-// answered Yes, the revaluation is stored and the summary box names the run.
+// answered Yes, the revaluation is stored and the summary box names the run
+// with its totals; the price form's question answered No changes nothing.
 void GiornataUtente::rivalutazioneContratti() {
     passo(QStringLiteral("Rivalutazione ISTAT dei contratti: No, poi Sì"));
     Globale::Ente().FlGestFendri = true;
@@ -8070,6 +8071,23 @@ void GiornataUtente::rivalutazioneContratti() {
     EXPECT_EQ(rivalutazione(), Amount::fromUnits(10));
     EXPECT_TRUE(riepilogo.startsWith(QStringLiteral("Rivalutazione ISTAT aggiornata su ")))
         << riepilogo.toStdString();
+    EXPECT_TRUE(riepilogo.contains(QStringLiteral("Rivalutazione Totale Arrotondata: ")))
+        << riepilogo.toStdString();
+    // The price form, whose old price cannot be restored, answered No: price
+    // and revaluation stay as they are.
+    Utente::clicca(QStringLiteral("chkAggISTAT"), contratti);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), contratti)); },
+        {{QStringLiteral("domanda dell'aggiornamento del prezzo"), [&](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                  QStringLiteral("Confermi l'aggiornamento del <PREZZO> sui Contratti dell'anno %1?")
+                      .arg(anno)))
+                  << Utente::testoMessaggio(m).toStdString();
+              no(m);
+          }}});
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Prezzo FROM Contratti WHERE Id = ?"), {id}),
+              Amount::fromUnits(100));
+    EXPECT_EQ(rivalutazione(), Amount::fromUnits(10));
     chiudi(w);
     Globale::Ente().FlGestFendri = false;
 }
