@@ -93,6 +93,7 @@
 #include "pagopa/LetturaFlussi.h"
 #include "pagopa/StornoPosizioni.h"
 #include "pagopa/claPagoPaCfg.h"
+#include "pagopa/tests/NodoDiProva.h"
 #include "pagopa_window/frmPagoPA.h"
 #include "parties/ucoCliFor.h"
 #include "shell/Connessioni.h"
@@ -290,6 +291,9 @@ const QStringList kPassi = {
     QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"),
     QStringLiteral("Avviso PagoPA inviato per posta dalla barra della finestra PagoPA"),
     QStringLiteral("Avviso di una posizione incassata eliminato dal server degli avvisi dal menu PagoPA"),
+    QStringLiteral("Posizione PagoPA contrassegnata e annullata sul nodo dal menu Strumenti"),
+    QStringLiteral("Posizione PagoPA rettificata nell'importo e nella scadenza dal menu Strumenti"),
+    QStringLiteral("Versamento PagoPA rendicontato contabilizzato dalla scheda dei versamenti"),
     QStringLiteral("Anagrafiche e residui importati dal database di Brenvik"),
     QStringLiteral("Rivalutazione ISTAT dei contratti: No, poi Sì"),
     QStringLiteral("Server riavviato tra due passi: finestra, ricerca e stampa al primo colpo"),
@@ -332,7 +336,7 @@ QPoint puntoRiga(Grid* elenco, int riga) {
 // TLS (the tests' authority trusted): every service's folders made and the
 // installation pointed at it, so that the checks the PagoPA window makes when
 // it opens find it.
-void areaScambioPagoPA(loopback::CertificatiDiProva& ca, loopback::FtpServer& area) {
+void areaScambioPagoPA(const loopback::CertificatiDiProva& ca, loopback::FtpServer& area) {
     const QString radice = QString::fromStdString(area.cartella());
     for (const char* d :
          {"Forniture/Importazione", "Forniture/Cancellazione", "Ricevute", "Rendicontazioni", "Riversamenti",
@@ -616,6 +620,14 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void versamentiPagoPA();
     void avvisoPagoPAPerPosta();
     void avvisiEliminatiPagoPA();
+    void riscossioniPagoPA(QWidget* finestra, const QString& importo, const QDate& data);
+    // The PagoPA steps that reach the node's web service: a flow of one
+    // position, published and loaded on the loopback node.
+    QString posizioneSulNodo(prova::NodoDiProva& nodo, int id, const QString& nomeFile, const QString& cf,
+                             const QString& denominazione, const Amount& importo);
+    void annullamentoPagoPA();
+    void rettificaPagoPA();
+    void contabilizzaVersamentoPagoPA();
     void residuiDaBrenvik();
     void riavvioServer();
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
@@ -631,6 +643,16 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
                  QStringLiteral("\"%1\" non apre %2 (la finestra attiva è %3)")
                      .arg(percorso.last(), finestra,
                           Utente::finestra() ? Utente::finestra()->objectName() : QStringLiteral("nessuna")));
+        return Utente::finestra();
+    }
+    // The PagoPA window from the main toolbar's button.
+    QWidget* apriPagoPA() {
+        Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
+        richiedi(Utente::aspetta([] {
+                     QWidget* w = Utente::finestra();
+                     return w && w->objectName() == QStringLiteral("frmPagoPA");
+                 }),
+                 QStringLiteral("il pulsante \"PagoPA\" non apre la finestra PagoPA"));
         return Utente::finestra();
     }
     // The toolbar's "Salva" of a table window; what it stored is checked after.
@@ -7521,6 +7543,53 @@ void GiornataUtente::elenchiPagoPA() {
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
 }
 
+// The collections window a PagoPA flow opens, modal: its one flow with the
+// total and the flow's accounting date; the flow's button chooses its payment,
+// the stamp duty and the payment type are chosen when the window asks them,
+// "Elabora" confirmed, its messages read and no print asked.
+void GiornataUtente::riscossioniPagoPA(QWidget* m, const QString& importo, const QDate& data) {
+    richiedi(m->objectName() == QStringLiteral("frmRiscossioniPagoPA"),
+             QStringLiteral("non è la finestra delle riscossioni PagoPA: ") + m->windowTitle() +
+                 QStringLiteral(" ") + Utente::testoMessaggio(m));
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Contabilizza Riscossioni PagoPA"));
+    Grid* g = m->findChild<Grid*>(QStringLiteral("dbgRisc"));
+    richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
+             QStringLiteral("il flusso PagoPA non è mostrato"));
+    EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Importo Totale")), importo);
+    EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("ucoDataRisc"), m)->Text(),
+              data.toString(QStringLiteral("dd/MM/yyyy")));
+    // The flow's button chooses its payment.
+    Utente::cliccaCella(g, 0, QStringLiteral("Nome del flusso"));
+    Utente::pulsanteCellaAttiva(g, QStringLiteral("Contabilizza"));
+    auto* totale = m->findChild<QLabel*>(QStringLiteral("lblRiscosso"));
+    richiedi(Utente::aspetta([&] { return totale->text() == QStringLiteral("€ ") + importo; }),
+             QStringLiteral("il flusso non è scelto: ") + totale->text());
+    if (Utente::trova(QStringLiteral("cmbBollo"), m)->isVisible())
+        Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbBollo"), m), QStringLiteral("A carico Ente"));
+    if (Utente::trova(QStringLiteral("cmbTipPag"), m)->isVisible()) {
+        const QString tipo =
+            ente()
+                .scalar(QStringLiteral("SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL "
+                                       "AND FlagOI NOT IN ('', 'RE', 'PR') AND CodMR IN ('T', 'R') "
+                                       "ORDER BY Codice"))
+                .toString();
+        Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), m), tipo);
+    }
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), m)); },
+        {{QStringLiteral("conferma"),
+          [this](QWidget* d) {
+              EXPECT_EQ(Utente::testoMessaggio(d),
+                        QStringLiteral("Confermi la generazione delle scritture contabili?"));
+              si(d);
+          }},
+         {QStringLiteral("messaggi della prima nota"), [](QWidget*) { Utente::premi(Qt::Key_Return); }},
+         {QStringLiteral("stampa delle reversali"), [](QWidget* d) {
+              EXPECT_EQ(Utente::testoMessaggio(d), QStringLiteral("Vuoi stampare le reversali generate?"));
+              Utente::rispondi(d, QStringLiteral("No"));
+          }}});
+}
+
 // A PagoPA flow handed over by the PagoPA side: the collections window opens
 // modally with the flow's payment matched to its position's assessment, the
 // counter-account and series preset and the flow's accounting date; the flow's
@@ -7592,53 +7661,10 @@ void GiornataUtente::versamentiPagoPA() {
     ServiziRiscossioni* servizio = Servizi::di<ServiziRiscossioni>();
     richiedi(servizio != nullptr, QStringLiteral("la contabilizzazione PagoPA non è registrata"));
     bool fatto = false;
-    Utente::conModali(
-        [&] { fatto = servizio->RiscuotiPagoPA(95001, conto, serie, {}, {}, {}, 0); },
-        {{QStringLiteral("finestra delle riscossioni PagoPA"), [&](QWidget* m) {
-              richiedi(m->objectName() == QStringLiteral("frmRiscossioniPagoPA"),
-                       QStringLiteral("non è la finestra delle riscossioni PagoPA: ") + m->windowTitle() +
-                           QStringLiteral(" ") + Utente::testoMessaggio(m));
-              EXPECT_EQ(m->windowTitle(), QStringLiteral("Contabilizza Riscossioni PagoPA"));
-              Grid* g = m->findChild<Grid*>(QStringLiteral("dbgRisc"));
-              richiedi(g && Utente::aspetta([g] { return Utente::righe(g) == 1; }),
-                       QStringLiteral("il flusso PagoPA non è mostrato"));
-              EXPECT_EQ(Utente::testoCella(g, 0, QStringLiteral("Importo Totale")), QStringLiteral("40,00"));
-              EXPECT_EQ(Utente::trova<ucoData>(QStringLiteral("ucoDataRisc"), m)->Text(),
-                        QDate(anno, 7, 3).toString(QStringLiteral("dd/MM/yyyy")));
-              // The flow's button chooses its payment.
-              Utente::cliccaCella(g, 0, QStringLiteral("Nome del flusso"));
-              Utente::pulsanteCellaAttiva(g, QStringLiteral("Contabilizza"));
-              auto* totale = m->findChild<QLabel*>(QStringLiteral("lblRiscosso"));
-              richiedi(Utente::aspetta([totale] { return totale->text() == QStringLiteral("€ 40,00"); }),
-                       QStringLiteral("il flusso non è scelto: ") + totale->text());
-              if (Utente::trova(QStringLiteral("cmbBollo"), m)->isVisible())
-                  Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbBollo"), m),
-                                        QStringLiteral("A carico Ente"));
-              if (Utente::trova(QStringLiteral("cmbTipPag"), m)->isVisible()) {
-                  const QString tipo =
-                      ente()
-                          .scalar(QStringLiteral("SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL "
-                                                 "AND FlagOI NOT IN ('', 'RE', 'PR') AND CodMR IN ('T', 'R') "
-                                                 "ORDER BY Codice"))
-                          .toString();
-                  Utente::scegliDaLista(Utente::trova(QStringLiteral("cmbTipPag"), m), tipo);
-              }
-              Utente::conModali(
-                  [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), m)); },
-                  {{QStringLiteral("conferma"),
-                    [this](QWidget* d) {
-                        EXPECT_EQ(Utente::testoMessaggio(d),
-                                  QStringLiteral("Confermi la generazione delle scritture contabili?"));
-                        si(d);
-                    }},
-                   {QStringLiteral("messaggi della prima nota"),
-                    [](QWidget*) { Utente::premi(Qt::Key_Return); }},
-                   {QStringLiteral("stampa delle reversali"), [](QWidget* d) {
-                        EXPECT_EQ(Utente::testoMessaggio(d),
-                                  QStringLiteral("Vuoi stampare le reversali generate?"));
-                        Utente::rispondi(d, QStringLiteral("No"));
-                    }}});
-          }}});
+    Utente::conModali([&] { fatto = servizio->RiscuotiPagoPA(95001, conto, serie, {}, {}, {}, 0); },
+                      {{QStringLiteral("finestra delle riscossioni PagoPA"), [&](QWidget* m) {
+                            riscossioniPagoPA(m, QStringLiteral("40,00"), QDate(anno, 7, 3));
+                        }}});
     EXPECT_TRUE(fatto);
     EXPECT_EQ(ente().scalarInt(
                   QStringLiteral("SELECT COUNT(*) FROM ReversaliRighe WHERE IdPagoPaVersamento = 95001")),
@@ -7973,6 +7999,9 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
         versamentiPagoPA();
         avvisoPagoPAPerPosta();
         avvisiEliminatiPagoPA();
+        annullamentoPagoPA();
+        rettificaPagoPA();
+        contabilizzaVersamentoPagoPA();
         residuiDaBrenvik();
         rivalutazioneContratti();
         riavvioServer();
@@ -7981,7 +8010,8 @@ TEST_P(GiornataUtente, UnaGiornataAllaTastiera) {
 
 // The ISTAT revaluation of the in-house contracts from the invoices window's
 // contracts tab: the percentage typed, "Elabora" answered No changes nothing;
-// answered Yes, the revaluation is stored and the summary box names the run.
+// answered Yes, the revaluation is stored and the summary box names the run
+// with its totals; the price form's question answered No changes nothing.
 void GiornataUtente::rivalutazioneContratti() {
     passo(QStringLiteral("Rivalutazione ISTAT dei contratti: No, poi Sì"));
     Globale::Ente().FlGestFendri = true;
@@ -8041,6 +8071,23 @@ void GiornataUtente::rivalutazioneContratti() {
     EXPECT_EQ(rivalutazione(), Amount::fromUnits(10));
     EXPECT_TRUE(riepilogo.startsWith(QStringLiteral("Rivalutazione ISTAT aggiornata su ")))
         << riepilogo.toStdString();
+    EXPECT_TRUE(riepilogo.contains(QStringLiteral("Rivalutazione Totale Arrotondata: ")))
+        << riepilogo.toStdString();
+    // The price form, whose old price cannot be restored, answered No: price
+    // and revaluation stay as they are.
+    Utente::clicca(QStringLiteral("chkAggISTAT"), contratti);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Elabora"), contratti)); },
+        {{QStringLiteral("domanda dell'aggiornamento del prezzo"), [&](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                  QStringLiteral("Confermi l'aggiornamento del <PREZZO> sui Contratti dell'anno %1?")
+                      .arg(anno)))
+                  << Utente::testoMessaggio(m).toStdString();
+              no(m);
+          }}});
+    EXPECT_EQ(ente().scalarAmount(QStringLiteral("SELECT Prezzo FROM Contratti WHERE Id = ?"), {id}),
+              Amount::fromUnits(100));
+    EXPECT_EQ(rivalutazione(), Amount::fromUnits(10));
     chiudi(w);
     Globale::Ente().FlGestFendri = false;
 }
@@ -8379,6 +8426,403 @@ void GiornataUtente::avvisiEliminatiPagoPA() {
     chiudi(w);
     serverAvvisi(false);
     Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
+// --- PagoPA positions on the node's web service --------------------------------------------
+
+QString GiornataUtente::posizioneSulNodo(prova::NodoDiProva& nodo, int id, const QString& nomeFile,
+                                         const QString& cf, const QString& denominazione,
+                                         const Amount& importo) {
+    // The body works with the node's web service.
+    claPagoPaCfg k;
+    (void)k.Load(true, &ente());
+    k.PagoPaFlagWS = QStringLiteral("1");
+    if (k.PagoPaIdApplicazione.trimmed().isEmpty()) k.PagoPaIdApplicazione = QStringLiteral("ENTE01");
+    richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    // The IUV carries the base service's management code, as the generation writes it.
+    const QString iuv = QStringLiteral("01") + k.PagoPaIdGestionale.trimmed().rightJustified(2, u'0') +
+                        QStringLiteral("%1").arg(id, 13, 10, QChar(u'0'));
+    const QDate scadenza = kOggi.addDays(30);
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, ProgressivoFlusso, Descrizione, "
+                       "NomeFile, flWS) VALUES (?, 'I', 'P', ?, 1, 'Quote annuali', ?, 1)"),
+        {id, kOggi.startOfDay(), nomeFile});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, IUV, NumeroAvviso, CodiceRiferimento, "
+            "TipoRiferimento, Importo, ImportoRiscosso, ImportoPN, DataScadenza, Causale, CodiceFiscale, "
+            "Denominazione, NrAccertamenti, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato, "
+            "CodWS) VALUES (?, ?, ?, ?, ?, 'QUOTA', ?, 0, 0, ?, 'Quota annuale', ?, ?, 0, 0, 0, 0, 1, 1, "
+            "'P')"),
+        {id, id, iuv, QStringLiteral("3") + iuv, QStringLiteral("RIF-%1").arg(id), qint64(importo.raw()),
+         scadenza.startOfDay(), cf, denominazione});
+    // Published: the node holds it as the publication loaded it.
+    PosizioneDaCaricare p;
+    p.CodiceRiferimento = QStringLiteral("RIF-%1").arg(id);
+    p.TipoRiferimento = QStringLiteral("QUOTA");
+    p.NumeroAvviso = QStringLiteral("3") + iuv;
+    p.Causale = QStringLiteral("Quota annuale");
+    p.ImportoCentesimi = importo.rounded(2, Rounding::HalfAwayFromZero).raw() / 100;
+    p.DataScadenza = scadenza;
+    p.CodiceFiscale = cf;
+    p.Denominazione = denominazione;
+    p.CodiceNazione = QStringLiteral("IT");
+    p.Nazione = QStringLiteral("Italia");
+    std::unique_ptr<ClienteNodo> client = ClienteNodo::Nuovo();
+    client->setCodiceEnte(k.PagoPaCodEnte);
+    client->setCodiceServizio(k.PagoPaCodServizio);
+    client->setIdApplicazione(k.PagoPaIdApplicazione);
+    client->setTest(true);
+    QString errore;
+    richiedi(client->CaricaPosizione(p, errore),
+             QStringLiteral("il nodo non carica la posizione: ") + errore);
+    richiedi(nodo.Posizione(iuv).has_value(), QStringLiteral("il nodo non tiene la posizione ") + iuv);
+    return iuv;
+}
+
+// A published position of its own flow, marked for cancellation from
+// "Strumenti" over the flow's row (the service password, the question, the
+// count told); the box of the positions to cancel, ticked, lists it alone;
+// "Elimina posizioni debitorie" answered Yes revokes it on the node's web
+// service (a real HTTPS peer on loopback) and the position is stored
+// cancelled and reversed; the box is unticked again.
+void GiornataUtente::annullamentoPagoPA() {
+    passo(QStringLiteral("Posizione PagoPA contrassegnata e annullata sul nodo dal menu Strumenti"));
+    const QString passwordServizio = QStringLiteral("Servizio7!");
+    PasswordServizio::Imposta(passwordServizio);
+    PasswordServizio::AzzeraTentativi();
+    // The node's web service and its exchange area, under one test authority.
+    prova::NodoDiProva nodo;
+    loopback::FtpServer area("prova", "segreta-ftp", nodo.certificati());
+    areaScambioPagoPA(nodo.certificati(), area);
+    nodo.Usa();
+    const QString iuv =
+        posizioneSulNodo(nodo, 93001, QStringLiteral("F5.INS.N093"), QStringLiteral("NREPLA80A01H501B"),
+                         QStringLiteral("Neri Paolo"), Amount::fromUnits(30));
+    const auto stato = [&] {
+        db::Query q = ente().query(
+            QStringLiteral("SELECT flDaCancellare, flStornato, CodCancellazione, EsitoCancellazione, "
+                           "DataCancellazione FROM PagoPaRighe WHERE IdPagoPaRiga = 93001"));
+        richiedi(q.next(), QStringLiteral("la posizione non c'è più"));
+        return QStringLiteral("%1/%2/%3/%4/%5")
+            .arg(q.toInt(QStringLiteral("flDaCancellare")))
+            .arg(q.toInt(QStringLiteral("flStornato")))
+            .arg(q.text(QStringLiteral("CodCancellazione")), q.text(QStringLiteral("EsitoCancellazione")),
+                 q.date(QStringLiteral("DataCancellazione")).toString(QStringLiteral("dd/MM/yyyy")));
+    };
+    QWidget* w = apriPagoPA();
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    scegliRiga(elenco, QStringLiteral("F5.INS.N093"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"),
+                             QStringLiteral("Contrassegna posizioni debitore per la cancellazione")});
+        },
+        {{QStringLiteral("password di servizio"),
+          [&](QWidget*) {
+              Utente::scrivi(passwordServizio);
+              Utente::premi(Qt::Key_Return);
+          }},
+         {QStringLiteral("conferma del contrassegno"),
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Vuoi contrassegnare le posizioni debitorie attive non riscosse sul "
+                                       "flusso per la cancellazione dal nodo dei pagamenti?"));
+              si(m);
+          }},
+         {QStringLiteral("posizioni contrassegnate"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Nr. 1 posizioni debitorie contrassegnate per la cancellazione."));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(stato(), QStringLiteral("1/0///"));
+    EXPECT_FALSE(nodo.Annullata(iuv));
+
+    // The positions to cancel, then the command that sends them.
+    auto* daCancellare = Utente::trova<QCheckBox>(QStringLiteral("chkPdDaCancellare"), w);
+    Utente::clicca(daCancellare);
+    richiedi(daCancellare->isChecked(), QStringLiteral("\"Posizioni da cancellare\" non si spunta"));
+    richiedi(
+        Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+        QStringLiteral("l'elenco delle posizioni da cancellare mostra %1 righe").arg(Utente::righe(elenco)));
+    EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Denominazione")), QStringLiteral("Neri Paolo"));
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Elimina posizioni debitorie")});
+        },
+        {{QStringLiteral("conferma dell'eliminazione"), [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Confermi l'eliminazione delle posizioni debitorie contrassegnate per la "
+                                 "cancellazione dal nodo PagoPA?"));
+              si(m);
+          }}});
+    EXPECT_TRUE(nodo.Annullata(iuv));
+    EXPECT_EQ(nodo.Operazioni().value(nodo.Operazioni().size() - 1), QStringLiteral("annullaPosizione"))
+        << nodo.Operazioni().join(u',').toStdString();
+    EXPECT_EQ(nodo.UltimoContesto().value(QStringLiteral("codiceServizio")).toString(),
+              QStringLiteral("7654321"));
+    EXPECT_EQ(stato(), QStringLiteral("0/1/C/WS/") + kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_FALSE(daCancellare->isChecked());
+    chiudi(w);
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
+// A published position rectified from "Strumenti" over its row, in the view
+// without groups, found by the debtor's fiscal code typed: the single position
+// confirmed, the additional amount, the due date (one already past refused,
+// then a later one) and the reason typed in their boxes, the summary
+// confirmed, the notice's options kept. The node holds the new amount, due
+// date and reason; so does the position, which names the rectification flow,
+// now done.
+void GiornataUtente::rettificaPagoPA() {
+    passo(QStringLiteral("Posizione PagoPA rettificata nell'importo e nella scadenza dal menu Strumenti"));
+    prova::NodoDiProva nodo;
+    loopback::FtpServer area("prova", "segreta-ftp", nodo.certificati());
+    areaScambioPagoPA(nodo.certificati(), area);
+    nodo.Usa();
+    // The body's option that offers the rectification.
+    const QString nota =
+        ente().scalar(QStringLiteral("SELECT Note FROM Abilitazioni WHERE Parametro = 'PagoPA'")).toString();
+    ente().exec(QStringLiteral("UPDATE Abilitazioni SET Note = ? WHERE Parametro = 'PagoPA'"),
+                {nota + QStringLiteral(" RettificaPD")});
+    const QString iuv =
+        posizioneSulNodo(nodo, 93002, QStringLiteral("F6.INS.N093"), QStringLiteral("BNCSRA85A41H501P"),
+                         QStringLiteral("Bianchi Sara"), Amount::fromUnits(50));
+    QWidget* w = apriPagoPA();
+    Utente::clicca(QStringLiteral("chkSenzaRaggruppamenti"), w);
+    Utente::clicca(QStringLiteral("txtCodFiscRic0"), w);
+    Utente::scrivi(QStringLiteral("bncsra85"));
+    Utente::premi(Qt::Key_Return);
+    auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgElenco"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             QStringLiteral("il codice fiscale non trova la posizione"));
+    scegliRiga(elenco, QStringLiteral("Bianchi Sara"));
+    const QDate scadenza = kOggi.addDays(90);
+    const QString data = scadenza.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString domandaData =
+        QStringLiteral("Inserire la data della nuova scadenza nel formato GG/MM/AAAA");
+    const auto casella = [](const QString& domanda, const QString& testo) {
+        return Modale{domanda, [domanda, testo](QWidget* m) {
+                          EXPECT_EQ(Utente::testoMessaggio(m), domanda);
+                          Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                          Utente::scrivi(testo);
+                          Utente::premi(Qt::Key_Return);
+                      }};
+    };
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {QStringLiteral("Strumenti"), QStringLiteral("Rettifica posizioni debitorie")});
+        },
+        {{QStringLiteral("rettifica della sola posizione"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral("Confermi l'inserimento della rettifica della sola posizione debitoria "
+                                 "selezionata?"));
+              si(m);
+          }},
+         casella(QStringLiteral("Inserire l'importo aggiuntivo"), QStringLiteral("12,50")),
+         casella(domandaData, kOggi.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))),
+         {QStringLiteral("scadenza passata"),
+          [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("La data deve essere nel futuro!"));
+              Utente::premi(Qt::Key_Return);
+          }},
+         casella(domandaData, data),
+         casella(QStringLiteral("Inserire la causale per la posizione debitoria (max 35 caratteri)"),
+                 QStringLiteral("Quota annuale con mora")),
+         {QStringLiteral("conferma della rettifica"),
+          [&](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        QStringLiteral("Rettifica PD per ") + Globale::TestoEuro(Amount::fromCents(1250)) +
+                            QStringLiteral(" - scadenza ") + data +
+                            QStringLiteral(". Confermi l'operazione di rettifica?"));
+              si(m);
+          }},
+         {QStringLiteral("opzioni dell'avviso"),
+          [this](QWidget* m) {
+              EXPECT_EQ(
+                  Utente::testoMessaggio(m),
+                  QStringLiteral(
+                      "Vuoi reimpostare le opzioni di invio e pubblicazione dell'avviso di pagamento?"));
+              no(m);
+          }},
+         {QStringLiteral("posizioni rettificate"), [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), QStringLiteral("1 posizioni debitorie rettificate"));
+              Utente::premi(Qt::Key_Return);
+          }}});
+    // The node's position.
+    const std::optional<PosizioneDaCaricare> sulNodo = nodo.Posizione(iuv);
+    richiedi(sulNodo.has_value(), QStringLiteral("il nodo non ha più la posizione"));
+    EXPECT_EQ(sulNodo->ImportoCentesimi, 6250);
+    EXPECT_EQ(sulNodo->DataScadenza, scadenza);
+    EXPECT_EQ(sulNodo->Causale, QStringLiteral("Quota annuale con mora"));
+    EXPECT_EQ(nodo.Operazioni().value(nodo.Operazioni().size() - 1), QStringLiteral("rettificaPosizione"))
+        << nodo.Operazioni().join(u',').toStdString();
+    // The stored position and the rectification flow.
+    {
+        db::Query q = ente().query(
+            QStringLiteral("SELECT Importo, DataScadenza, Causale, Rettifica, flPubblicato, flInviato FROM "
+                           "PagoPaRighe WHERE IdPagoPaRiga = 93002"));
+        richiedi(q.next(), QStringLiteral("la posizione non c'è più"));
+        EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromCents(6250));
+        EXPECT_EQ(q.date(QStringLiteral("DataScadenza")), scadenza);
+        EXPECT_EQ(q.text(QStringLiteral("Causale")), QStringLiteral("Quota annuale con mora"));
+        EXPECT_TRUE(q.text(QStringLiteral("Rettifica")).startsWith(QStringLiteral("RETTIFICA.WS.")))
+            << q.text(QStringLiteral("Rettifica")).toStdString();
+        EXPECT_TRUE(q.text(QStringLiteral("Rettifica")).contains(QStringLiteral(" Importo Prec.: 50,00 ")))
+            << q.text(QStringLiteral("Rettifica")).toStdString();
+        EXPECT_EQ(q.toInt(QStringLiteral("flPubblicato")) + q.toInt(QStringLiteral("flInviato")), 2);
+    }
+    EXPECT_EQ(ente()
+                  .scalar(QStringLiteral("SELECT Stato FROM PagoPA WHERE Tipo = 'V' AND Note LIKE ?"),
+                          {QStringLiteral("%93002%")})
+                  .toString(),
+              QStringLiteral("E"));
+    // The list read again shows the new amount.
+    EXPECT_EQ(Utente::testoCella(elenco, 0, QStringLiteral("Importo")), QStringLiteral("62,50"));
+    chiudi(w);
+    ente().exec(QStringLiteral("UPDATE Abilitazioni SET Note = ? WHERE Parametro = 'PagoPA'"), {nota});
+    {
+        claPagoPaCfg k;
+        (void)k.Load(true, &ente());
+        k.PagoPaFlagWS.clear();
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+}
+
+// A reporting flow of the node with one payment on a position whose
+// assessment is still to collect, in a year of its own: on the PagoPA
+// window's payments tab the flow's row clicked, "Contabilizza" on the toolbar
+// checks the payment and opens the collections window, which posts it: the
+// collection order on the assessment with its journal entry, the payment and
+// the flow posted.
+void GiornataUtente::contabilizzaVersamentoPagoPA() {
+    passo(QStringLiteral("Versamento PagoPA rendicontato contabilizzato dalla scheda dei versamenti"));
+    const int anno = kOggi.year() + 35;
+    ente().exec(
+        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
+        {anno, kOggi.year()});
+    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 3 "
+                                        "AND Categoria = 1 AND Capitolo = 1 AND Voce = 0")) == 0)
+        ente().exec(QStringLiteral(
+            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
+            "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
+    const QVariant quota = QVariant::fromValue(Amount::fromUnits(45));
+    ente().exec(
+        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
+                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
+        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
+    const int mastro = ente().scalarInt(QStringLiteral("SELECT MAX(Mastro) FROM PianoDeiContiEP")) + 1;
+    ente().exec(
+        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
+                       "VALUES (?, 1, 1, 'Crediti verso iscritti PagoPA', 'P', 'C')"),
+        {mastro});
+    const QString cf = QStringLiteral("GLLMRC75B02H501V");
+    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) "
+                               "VALUES (96001, 'Gialli Marco', ?, ?, 1, 1)"),
+                {cf, mastro});
+    ente().exec(
+        QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, IdPagoPaRiga) "
+                       "VALUES (?, 1, ?, 'Quota annuale PagoPA', 96001, 96001)"),
+        {anno, QDate(anno, 2, 1)});
+    ente().exec(
+        QStringLiteral(
+            "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
+            "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, ?, 0)"),
+        {anno, quota, quota});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
+                               "VALUES (?, 1, ?, 'Quota annuale PagoPA', ?)"),
+                {anno, QDate(anno, 2, 1), quota});
+    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, 96001, ?, 1, ?)"),
+                {anno, anno, quota});
+    // The node's reporting flow, read and not yet checked: the position paid.
+    ente().exec(
+        QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) "
+                       "VALUES (96001, 'R', 'I', ?, 'REND-96001', 'RENDICONTAZIONE', 0)"),
+        {QDate(anno, 7, 4).startOfDay()});
+    ente().exec(QStringLiteral("INSERT INTO PagoPaRighe (IdPagoPaRiga, IUV) VALUES (96001, 'IUV96001')"));
+    ente().exec(QStringLiteral(
+                    "INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, Stato, CodiceFiscale, "
+                    "Denominazione, DataPagamento, DataRegolamento, IdentificativoFlusso, ImportoPagato, "
+                    "ImportoPN, IUV, Causale, flChiuso) VALUES (96001, 96001, 'I', ?, 'Gialli Marco', ?, ?, "
+                    "'FL-96001', ?, 0, 'IUV96001', 'Quota annuale', 0)"),
+                {cf, QDate(anno, 7, 1), QDate(anno, 7, 3), quota});
+    // The posting's account and series, as the configuration keeps them.
+    claPagoPaCfg prima;
+    (void)prima.Load(true, &ente());
+    {
+        db::Query banca = ente().query(QStringLiteral(
+            "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Banca tesoriere'"));
+        richiedi(banca.next(), QStringLiteral("nessuna banca tesoriere"));
+        claPagoPaCfg k = prima;
+        k.PagoPaPdc = QStringLiteral("%1.%2.%3")
+                          .arg(banca.toInt(QStringLiteral("Mastro")))
+                          .arg(banca.toInt(QStringLiteral("Conto")))
+                          .arg(banca.toInt(QStringLiteral("Partita")));
+        k.PagoPaSerie = int(ente().scalarInt(
+            QStringLiteral("SELECT MIN(Codice) FROM TabSerie WHERE Descrizione = 'Ordinaria'")));
+        banca = db::Query();
+        richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    }
+    const int primaNote =
+        int(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ?"), {anno}));
+    loopback::CertificatiDiProva ca;
+    loopback::FtpServer area("prova", "segreta-ftp", ca);
+    areaScambioPagoPA(ca, area);
+    cambiaEsercizio(anno);
+    QWidget* w = apriPagoPA();
+    scheda(Utente::trova<QTabWidget>(QStringLiteral("tabPagoPA"), w),
+           QStringLiteral("Rendicontazione Riscossioni"));
+    auto* versamenti = Utente::trova<Grid>(QStringLiteral("dbgVersamenti"), w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(versamenti) == 1; }),
+             QStringLiteral("la scheda dei versamenti mostra %1 flussi").arg(Utente::righe(versamenti)));
+    scegliRiga(versamenti, QStringLiteral("REND-96001"));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Contabilizza"), w)); },
+                      {{QStringLiteral("finestra delle riscossioni PagoPA"), [&](QWidget* m) {
+                            riscossioniPagoPA(m, QStringLiteral("45,00"), QDate(anno, 7, 3));
+                        }}});
+    // The collection order on the assessment, its journal entry, the states.
+    {
+        db::Query q = ente().query(QStringLiteral(
+            "SELECT r.Importo, r.AnnoA, r.Accertamento, r.AnnoPN, r.NumRegPN, t.Totale, t.CliFor "
+            "FROM ReversaliRighe r INNER JOIN Reversali t ON t.Anno = r.Anno AND t.Serie = "
+            "r.Serie AND t.NumReg = r.NumReg WHERE r.IdPagoPaVersamento = 96001"));
+        richiedi(q.next(), QStringLiteral("nessuna reversale per il versamento"));
+        EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(45));
+        EXPECT_EQ(q.amount(QStringLiteral("Totale")), Amount::fromUnits(45));
+        EXPECT_EQ(q.toInt(QStringLiteral("CliFor")), 96001);
+        EXPECT_EQ(q.toInt(QStringLiteral("AnnoA")), anno);
+        EXPECT_EQ(q.toInt(QStringLiteral("Accertamento")), 1);
+        const int annoPN = q.toInt(QStringLiteral("AnnoPN")), numRegPN = q.toInt(QStringLiteral("NumRegPN"));
+        EXPECT_FALSE(q.next()) << "più di una reversale per il versamento";
+        q = db::Query();
+        EXPECT_EQ(ente().scalarInt(
+                      QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"),
+                      {annoPN, numRegPN}),
+                  1)
+            << "la reversale non rimanda alla sua registrazione " << annoPN << "/" << numRegPN;
+    }
+    EXPECT_EQ(ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ?"), {anno}),
+              primaNote + 1);
+    EXPECT_EQ(
+        ente().scalarAmount(QStringLiteral("SELECT Riscosso FROM AccertamentiRighe WHERE Anno = ?"), {anno}),
+        Amount::fromUnits(45));
+    EXPECT_EQ(
+        ente().scalar(QStringLiteral("SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 96001"))
+                .toString() +
+            ente().scalar(QStringLiteral("SELECT Stato FROM PagoPA WHERE IdPagoPA = 96001")).toString(),
+        QStringLiteral("RC"));
+    EXPECT_EQ(ente().scalarAmount(
+                  QStringLiteral("SELECT ImportoPN FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 96001")),
+              Amount::fromUnits(45));
+    chiudi(w);
+    richiedi(!prima.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
+    Impostazioni::scrivi(QStringLiteral("Options"), QStringLiteral("DebugPagoPA"), false);
+    cambiaEsercizio(kOggi.year());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, GiornataUtente, SORVANE_BOTH_KINDS, KindName());

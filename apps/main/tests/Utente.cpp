@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -622,6 +623,7 @@ void Utente::conModali(const std::function<void()>& azione, std::vector<Modale> 
 
 QString Utente::testoMessaggio(QWidget* finestra) {
     if (auto* m = qobject_cast<QMessageBox*>(finestra)) return m->text();
+    if (auto* d = qobject_cast<QInputDialog*>(finestra)) return d->labelText();
     return QString();
 }
 

@@ -122,7 +122,7 @@ class Utente {
     // Runs the action; the modal windows it opens are answered in order by the
     // handlers given. Fails when one of them never appeared.
     static void conModali(const std::function<void()>& azione, std::vector<Modale> attese);
-    // A message box's text, and a click on its button of that caption.
+    // A message box's text (an input box's question), and a click on its button of that caption.
     static QString testoMessaggio(QWidget* finestra);
     static void rispondi(QWidget* finestra, const QString& pulsante);
 
