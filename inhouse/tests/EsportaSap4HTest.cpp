@@ -184,7 +184,8 @@ class EsportaSap4H : public InternaKinds {
         for (const loopback::HttpRequest& r : erp_.richieste())
             if (r.path != "/oauth/token")
                 t += QString::fromStdString(r.path) + u' ' + QString::fromStdString(r.body) + u'\n';
-        t += u"== log\n"_s + log(u"Sap4Hana.log"_s) + u"== Warnings\n"_s + warnings_ + u"\n== SapCliFor4H\n"_s;
+        t +=
+            u"== log\n"_s + log(u"Sap4Hana.log"_s) + u"== Warnings\n"_s + warnings_ + u"\n== SapCliFor4H\n"_s;
         db::Query q = c().query(
             u"SELECT Codice, CodFisc, Piva, RagSoc, RagSocSap, CodiceSap, MastroSap, BusinessPartner "
             u"FROM SapCliFor4H ORDER BY Id"_s);
@@ -196,7 +197,8 @@ class EsportaSap4H : public InternaKinds {
         t += u"== Travaso\n"_s;
         db::Query r = c().query(u"SELECT Tipo, NumReg, Travaso FROM Ricevute ORDER BY Tipo, NumReg"_s);
         while (r.next())
-            t += r.text(u"Tipo"_s) + QString::number(r.integer(u"NumReg"_s)) + u' ' + r.text(u"Travaso"_s) + u'\n';
+            t += r.text(u"Tipo"_s) + QString::number(r.integer(u"NumReg"_s)) + u' ' + r.text(u"Travaso"_s) +
+                 u'\n';
         return t;
     }
 
