@@ -4,6 +4,7 @@
 #include "collections/LettoreMAV.h"
 #include "collections/RiscossioniMAV.h"
 #include "collections/tests/RiscossioniMAVProva.h"
+#include "common/testing/TestoAtteso.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -341,6 +342,48 @@ TEST_P(RiscossioniMAVFile, AFlowPostedIsRefusedWhateverItsLineEndsAndBlanks) {
     const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(crlf, u"f.txt"_s);
     c().exec(u"UPDATE RiscossioniFile SET Impronta = ?"_s, {QString::fromLatin1(l.improntaFile)});
     EXPECT_EQ(Riscossioni::FileGiaContabilizzato(c(), l.impronta, l.improntaFile), gia);
+}
+
+// A whole matching against the work table it gave when it was written: every
+// column of every row, for payments found by payer and by reference, a
+// residue, an amount above and below the open one, a row of another payer, an
+// assessment already collected, a payer not found and a payment left out.
+TEST_P(RiscossioniMAVFile, TheWholeWorkTableOfAMatching) {
+    accertamento(10, 1, {{30, 0}, {40, 0}});
+    accertamento(11, 2, {{80, 0}}, QDate(2023, 11, 20), 7, true);
+    accertamento(12, 2, {{25, 0}}, QDate(2024, 3, 2));
+    accertamento(13, 1, {{60, 60}}, QDate(2024, 3, 4));
+    const QByteArray dati = file({
+        pagamentoCBI(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s),
+        pagamentoCBI(8000, {}, u"Verdi Ugo"_s, prova::kCfNessuno, u"Residuo"_s, u"201123"_s, u"7"_s),
+        pagamentoCBI(3000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s, u"020324"_s, u"12"_s),
+        pagamentoCBI(2000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Altra"_s, u"020324"_s, u"12"_s),
+        pagamentoCBI(6000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Saldata"_s, u"040324"_s, u"13"_s),
+        pagamentoCBI(1500, {}, u"Nessuno"_s, prova::kCfNessuno, u"Ignota"_s),
+        pagamentoCBI(1200, {}, u"Senza Codice"_s, {}, u"Diritti"_s),
+    });
+    QTemporaryDir dir;
+    QFile f(dir.filePath(u"mav.txt"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dati);
+    f.close();
+    const Riscossioni::LetturaCBI l = Riscossioni::LeggiFileCBI(f.fileName());
+    ASSERT_TRUE(l.ok()) << l.errore.toStdString();
+    Riscossioni::FiltriMAV filtri;
+    filtri.Dal = QDate(2024, 1, 1);
+    const Riscossioni::EsitoMAV e = Riscossioni::CalcolaRiscossioniMAV(c(), 2024, l, filtri);
+    QString t = u"righe "_s + QString::number(e.righe) + u"\nscartati "_s + e.scartati + u'\n';
+    db::Query q = c().query(u"SELECT "_s + Riscossioni::ColonneLetturaMAV().join(u", "_s) +
+                            u" FROM TmpAccRiscMAV ORDER BY ID"_s);
+    while (q.next()) {
+        QStringList v;
+        for (const QString& col : Riscossioni::ColonneLetturaMAV()) {
+            const QVariant x = q.value(col);
+            v << (x.isNull() ? u"-"_s : x.toString());
+        }
+        t += v.join(u'|') + u'\n';
+    }
+    prova::ConfrontaTestoConAtteso(t, u"collections/tests/attesi/RiscossioniMAV.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());

@@ -569,7 +569,7 @@ TEST_P(EsportaSap4H, TheWholeOutputOfARun) {
     claFendriFatt f(&c());
     EXPECT_EQ(f.EsportaSap4H(QDate(2025, 3, 1), QDate(2025, 3, 31), true, 1, 4, {}), QString());
     warnings_ = f.Warnings;
-    ConfrontaTestoConAtteso(esito(), u"inhouse/tests/attesi/EsportaSap4HRun.txt"_s);
+    prova::ConfrontaTestoConAtteso(esito(), u"inhouse/tests/attesi/EsportaSap4HRun.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EsportaSap4H, SORVANE_BOTH_KINDS, KindName());
