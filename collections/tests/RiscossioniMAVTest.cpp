@@ -108,6 +108,42 @@ TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
     EXPECT_TRUE(Riscossioni::LeggiFileCBI(grande.fileName()).errore.contains(u"256 MB"_s));
 }
 
+// A file on disk is read a block at a time: read so, it gives what its bytes
+// give read at once, whatever its line ends and wherever a block ends (here a
+// CRLF split across the first two blocks of a file of some 1,900 payments).
+TEST(RiscossioniMAV, AFileOnDiskReadsAsItsBytesWhereverABlockEnds) {
+    auto testo = [](const Riscossioni::LetturaCBI& l) {
+        QStringList t{l.errore, l.avvisi.join(u'|'), QString::fromLatin1(l.impronta),
+                      QString::fromLatin1(l.improntaFile)};
+        for (const Riscossioni::PagamentoCBI& p : l.pagamenti)
+            t << p.MAV + p.DataPagamento.toString() + p.Importo.toPlain() + p.CodiceDebitore + p.Nome +
+                     p.CodiceFiscale + p.Descrizione + p.DataAccertamento.toString() +
+                     QString::number(p.NumeroAccertamento) + p.DataAccredito.toString() +
+                     QString::number(p.RecordSeguente);
+        return t;
+    };
+    QList<QList<QByteArray>> pagamenti;
+    for (int i = 0; i < 1900; ++i)
+        pagamenti << pagamentoCBI(1000 + i, {}, u"Socio %1"_s.arg(i), prova::kCfRossi, u"Quota"_s,
+                                  u"010324"_s, QString::number(i + 1));
+    QTemporaryDir dir;
+    for (const QByteArray& fine : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        // A first record of 107 characters puts a line end on the last byte of the first block.
+        const QByteArray dati = record("16", {}).left(107) + fine + file(pagamenti, fine);
+        if (fine == "\r\n") {
+            ASSERT_EQ(dati.mid((1 << 20) - 1, 2), QByteArray("\r\n"));
+        }
+        QFile f(dir.filePath(u"mav.txt"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dati);
+        f.close();
+        const Riscossioni::LetturaCBI daFile = Riscossioni::LeggiFileCBI(f.fileName());
+        ASSERT_TRUE(daFile.ok()) << daFile.errore.toStdString();
+        EXPECT_EQ(daFile.pagamenti.size(), 1900u);
+        EXPECT_EQ(testo(daFile), testo(Riscossioni::LeggiDatiCBI(dati, f.fileName()))) << fine.size();
+    }
+}
+
 class RiscossioniMAVFile : public prova::RiscossioniMAVProva {
   protected:
     Riscossioni::EsitoMAV calcola(const QList<QList<QByteArray>>& pagamenti, bool kuvas = false) {
