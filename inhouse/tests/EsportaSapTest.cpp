@@ -384,7 +384,8 @@ TEST_P(EsportaSap, TheWholeOutputOfTwoRuns) {
     prompt_->clear();
     prompt_->answer(Answer::Yes);
     esporta(QDate(2025, 4, 1), QDate(2025, 4, 30));
-    prova::ConfrontaTestoConAtteso(t + u"==== April\n"_s + esito(), u"inhouse/tests/attesi/EsportaSapDueRun.txt"_s);
+    prova::ConfrontaTestoConAtteso(t + u"==== April\n"_s + esito(),
+                                   u"inhouse/tests/attesi/EsportaSapDueRun.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EsportaSap, SORVANE_BOTH_KINDS, KindName());

@@ -69,4 +69,3 @@ class InternaKinds : public ::testing::TestWithParam<DbKind> {
 inline Amount euro(const char* t) {
     return *Amount::parseC(QString::fromLatin1(t));
 }
-
