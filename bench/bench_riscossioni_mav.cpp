@@ -6,6 +6,9 @@
 //   look-ups within 3 times the same bound statements by hand;
 // - the member register's MAV payments read and matched with 1,000 and 10,000
 //   payments: linear (the payers and the fees' assessment rows read set-based).
+// - the memory a reading holds at its peak, for a file of 10,000 and of
+//   100,000 payments on disk, against the file's size (the bar: within twice
+//   it), and the same of the matching that follows;
 // The median of each round's figures.
 
 #include "bench/BenchServer.h"
@@ -19,7 +22,9 @@
 #include "common/testing/ScriptedPrompt.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -105,6 +110,79 @@ void BM_LetturaCBI(benchmark::State& state) {
     const QByteArray dati = fileCBI(N);
     for (auto _ : state)
         benchmark::DoNotOptimize(Riscossioni::LeggiDatiCBI(dati, u"mav.txt"_s).pagamenti.size());
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+double memoria(const char* campo) {
+    QFile f(u"/proc/self/status"_s);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray chiave = QByteArray(campo) + ':';
+    for (const QByteArray& riga : f.readAll().split('\n'))
+        if (riga.startsWith(chiave))
+            return riga.mid(chiave.size()).trimmed().split(' ').first().toDouble() * 1024;
+    return 0;
+}
+
+// The peak memory of `lavoro` over what the process held before it: what was
+// freed is given back first, and the kernel's high-water mark is reset.
+template <typename F>
+double piccoDi(F&& lavoro) {
+    malloc_trim(0);
+    {
+        QFile azzera(u"/proc/self/clear_refs"_s);
+        if (azzera.open(QIODevice::WriteOnly)) azzera.write("5");
+    }
+    const double prima = memoria("VmRSS");
+    lavoro();
+    return memoria("VmHWM") - prima;
+}
+
+// A file of n payments written to disk, the bytes given back.
+struct FileSuDisco {
+    QTemporaryDir dir;
+    QString percorso;
+    double dimensione = 0;
+    explicit FileSuDisco(int n) {
+        percorso = dir.filePath(u"mav.txt"_s);
+        QFile f(percorso);
+        if (f.open(QIODevice::WriteOnly)) {
+            const QByteArray dati = fileCBI(n);
+            f.write(dati);
+            dimensione = double(dati.size());
+        }
+    }
+};
+
+template <int N>
+void BM_MemoriaLetturaCBI(benchmark::State& state) {
+    FileSuDisco file(N);
+    double picco = 0;
+    for (auto _ : state)
+        picco = piccoDi([&] {
+            const Riscossioni::LetturaCBI l = Riscossioni::LeggiFileCBI(file.percorso);
+            benchmark::DoNotOptimize(l.pagamenti.size());
+        });
+    state.counters["file_MB"] = file.dimensione / 1e6;
+    state.counters["picco_MB"] = picco / 1e6;
+    state.counters["rapporto"] = picco / file.dimensione;
+}
+
+// The reading and the matching of a file on disk, as the collections page runs them.
+template <int N>
+void BM_MemoriaCalcolaMAV(benchmark::State& state) {
+    db::Connection* c = apri(state);
+    if (!c) return;
+    FileSuDisco file(N);
+    UseScriptedPrompt prompt;
+    double picco = 0;
+    for (auto _ : state)
+        picco = piccoDi([&] {
+            const Riscossioni::LetturaCBI l = Riscossioni::LeggiFileCBI(file.percorso);
+            benchmark::DoNotOptimize(Riscossioni::CalcolaRiscossioniMAV(*c, 2024, l, {{}, {}, false}).righe);
+        });
+    state.counters["file_MB"] = file.dimensione / 1e6;
+    state.counters["picco_MB"] = picco / 1e6;
+    state.counters["rapporto"] = picco / file.dimensione;
 }
 
 template <int N>
@@ -214,3 +292,13 @@ BENCHMARK(BM_CercaMAVAMano<1000>)->Apply(Tipi)->Name("BM_CercaRiscossioniMAVAMan
 BENCHMARK(BM_CercaMAVAMano<10000>)->Apply(Tipi)->Name("BM_CercaRiscossioniMAVAMano/10000");
 BENCHMARK(BM_CalcolaAlbo<1000>)->Apply(Tipi)->Name("BM_CalcolaRiscossioniAlbo/1000");
 BENCHMARK(BM_CalcolaAlbo<10000>)->Apply(Tipi)->Name("BM_CalcolaRiscossioniAlbo/10000");
+BENCHMARK(BM_MemoriaLetturaCBI<10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Name("BM_MemoriaLetturaCBI/10000");
+BENCHMARK(BM_MemoriaLetturaCBI<100000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Name("BM_MemoriaLetturaCBI/100000");
+BENCHMARK(BM_MemoriaCalcolaMAV<10000>)->Apply(Tipi)->Repetitions(1)->Name("BM_MemoriaCalcolaMAV/10000");
+BENCHMARK(BM_MemoriaCalcolaMAV<100000>)->Apply(Tipi)->Repetitions(1)->Name("BM_MemoriaCalcolaMAV/100000");

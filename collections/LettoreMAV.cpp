@@ -43,27 +43,135 @@ QDate dataDelRecord(const QString& testo, bool annoPrima, const QString& nome, q
     return Date::parse(scritta).value_or(QDate());
 }
 
-// The SHA-256 of the flow's records: each line without its trailing blanks,
-// blank lines left out, joined by LF. The same flow gives the same print
-// whatever its line ends (CRLF, LF, CR) and trailing blanks.
-QByteArray improntaRecord(const QByteArray& dati) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    qsizetype inizio = 0;
-    const qsizetype n = dati.size();
-    bool primo = true;
-    while (inizio < n) {
-        qsizetype fine = inizio;
-        while (fine < n && dati[fine] != '\r' && dati[fine] != '\n') ++fine;
-        qsizetype ultimo = fine;
-        while (ultimo > inizio && (dati[ultimo - 1] == ' ' || dati[ultimo - 1] == '\t')) --ultimo;
-        if (ultimo > inizio) {
-            if (!primo) h.addData(QByteArrayView("\n"));
-            h.addData(QByteArrayView(dati.constData() + inizio, ultimo - inizio));
-            primo = false;
-        }
-        inizio = fine + 1;
+// The reader of one flow, fed its bytes in pieces of any size: the lines (up
+// to CR, LF or CRLF) parsed as they end, the two prints taken on the way, so
+// that a file is never held whole.
+class LettoreCBI {
+  public:
+    // `analizza` false: only the prints are taken (a flow refused for its size).
+    LettoreCBI(const QString& nome, bool analizza) : nome_(nome), analizza_(analizza) { out_.nome = nome; }
+    // The next bytes of the flow; false once it is refused (the reading is over).
+    bool aggiungi(QByteArrayView pezzo);
+    // What was read; the prints of the records and of the bytes.
+    LetturaCBI fine();
+
+  private:
+    bool chiudiRiga();
+    bool record(const QString& r, qsizetype questo);
+    bool rifiuta(const QString& errore) {
+        out_ = LetturaCBI{};
+        out_.errore = errore;
+        rifiutato_ = true;
+        return false;
     }
-    return h.result().toHex();
+
+    const QString nome_;
+    const bool analizza_;
+    LetturaCBI out_;
+    bool rifiutato_ = false;
+    QByteArray riga_;       // the line not ended yet
+    bool dopoCR_ = false;   // the last byte was a CR: an LF next is the same line end
+    qsizetype indice_ = 0;  // the records seen, blank ones too
+    QCryptographicHash record_{QCryptographicHash::Sha256}, byte_{QCryptographicHash::Sha256};
+    bool primoRecord_ = true;
+    PagamentoCBI corrente_;
+    QString supporto_;
+    bool aperto_ = false;  // a record of the current payment was read
+};
+
+bool LettoreCBI::aggiungi(QByteArrayView pezzo) {
+    if (rifiutato_) return false;
+    byte_.addData(pezzo);
+    qsizetype i = 0;
+    const qsizetype n = pezzo.size();
+    while (i < n) {
+        if (dopoCR_ && pezzo[i] == '\n') ++i;
+        dopoCR_ = false;
+        qsizetype fine = i;
+        while (fine < n && pezzo[fine] != '\r' && pezzo[fine] != '\n') ++fine;
+        riga_.append(pezzo.sliced(i, fine - i));
+        if (analizza_ && riga_.size() > kLunghezzaMassimaCBI)
+            return rifiuta(dove(nome_, indice_ + 1) + u": record più lungo di "_s +
+                           QString::number(kLunghezzaMassimaCBI) + u" caratteri!"_s);
+        if (fine == n) break;
+        dopoCR_ = pezzo[fine] == '\r';
+        i = fine + 1;
+        if (!chiudiRiga()) return false;
+    }
+    return true;
+}
+
+// The line read: into the print of the records (without its trailing blanks,
+// blank lines left out, joined by LF: the same whatever its line ends), then
+// parsed.
+bool LettoreCBI::chiudiRiga() {
+    qsizetype ultimo = riga_.size();
+    while (ultimo > 0 && (riga_[ultimo - 1] == ' ' || riga_[ultimo - 1] == '\t')) --ultimo;
+    if (ultimo > 0) {
+        if (!primoRecord_) record_.addData(QByteArrayView("\n"));
+        record_.addData(QByteArrayView(riga_.constData(), ultimo));
+        primoRecord_ = false;
+    }
+    const qsizetype questo = indice_++;
+    bool ok = true;
+    if (analizza_) ok = record(Condivisa::FiltraCaratteri(QString::fromLatin1(riga_), u"ASCII2"_s), questo);
+    riga_.clear();
+    return ok;
+}
+
+bool LettoreCBI::record(const QString& r, qsizetype questo) {
+    const qsizetype riga = questo + 1;
+    if (r.trimmed().isEmpty()) return true;
+    QStringList& avvisi = out_.avvisi;
+    const QString tipo = colonne(r, 2, 3);
+    PagamentoCBI& corrente = corrente_;
+    if (tipo == u"IM") {
+        supporto_ = colonne(r, 20, 39);
+    } else if (tipo == u"14") {
+        aperto_ = true;
+        corrente.DataPagamento = dataDelRecord(colonne(r, 11, 16), false, nome_, riga, avvisi);
+        const QString cifre = colonne(r, 34, 46);
+        if (Condivisa::SoloCifre(cifre) && cifre.trimmed().size() == cifre.size())
+            corrente.Importo = Amount::fromCents(cifre.toLongLong());
+        else
+            avvisi << dove(nome_, riga) + u": importo non valorizzato correttamente!"_s;
+        corrente.CodiceDebitore = colonne(r, 98, 113).trimmed();
+    } else if (tipo == u"30") {
+        aperto_ = true;
+        corrente.Nome = colonne(r, 11, 70).trimmed();
+        corrente.CodiceFiscale = colonne(r, 71, 86).trimmed();
+    } else if (tipo == u"50") {
+        aperto_ = true;
+        corrente.Descrizione = r.mid(10).trimmed();
+    } else if (tipo == u"51") {
+        aperto_ = true;
+        corrente.DataAccertamento = dataDelRecord(colonne(r, 21, 26), false, nome_, riga, avvisi);
+        const QString numero = colonne(r, 27, 32).trimmed();
+        corrente.NumeroAccertamento = Condivisa::SoloCifre(numero) ? numero.toInt() : 0;
+    } else if (tipo == u"70" || tipo == u"EF") {
+        if (tipo == u"70")
+            corrente.DataAccredito = dataDelRecord(colonne(r, 52, 59), true, nome_, riga, avvisi);
+        if (aperto_ || tipo == u"70") {
+            corrente.MAV = supporto_;
+            corrente.RecordSeguente = int(questo + 1);
+            out_.pagamenti.push_back(std::move(corrente));
+        }
+        corrente = PagamentoCBI{};
+        aperto_ = false;
+    } else if (tipo != u"16" && tipo != u"20" && tipo != u"40" && tipo != u"59") {
+        // Nothing of a file of another layout is kept.
+        return rifiuta(TracciatoNonCompatibile() + u"\r\n"_s + dove(nome_, riga));
+    }
+    return true;
+}
+
+LetturaCBI LettoreCBI::fine() {
+    if (!rifiutato_ && !riga_.isEmpty()) (void)chiudiRiga();
+    if (rifiutato_) return std::move(out_);
+    out_.impronta = record_.result().toHex();
+    out_.improntaFile = byte_.result().toHex();
+    if (!analizza_) out_.errore = u"Il file "_s + nome_ + u" supera la dimensione massima di 256 MB!"_s;
+    return std::move(out_);
 }
 
 }  // namespace
@@ -75,96 +183,40 @@ QString TracciatoNonCompatibile() {
 LetturaCBI LeggiFileCBI(const QString& percorso) {
     LetturaCBI out;
     QFile f(percorso);
+    const QString troppo = u"Il file "_s + percorso + u" supera la dimensione massima di 256 MB!"_s;
     if (QFileInfo(percorso).size() > kDimensioneMassimaCBI) {
-        out.errore = u"Il file "_s + percorso + u" supera la dimensione massima di 256 MB!"_s;
+        out.errore = troppo;
         return out;
     }
     if (!f.open(QIODevice::ReadOnly)) {
         out.errore = u"Impossibile aprire il file "_s + percorso + u": "_s + f.errorString();
         return out;
     }
-    const QByteArray dati = f.read(kDimensioneMassimaCBI + 1);
-    if (dati.size() > kDimensioneMassimaCBI) {
-        out.errore = u"Il file "_s + percorso + u" supera la dimensione massima di 256 MB!"_s;
-        return out;
+    // Read a block at a time: the file is never held whole.
+    LettoreCBI lettore(percorso, true);
+    QByteArray blocco(1 << 20, Qt::Uninitialized);
+    qint64 letti = 0;
+    for (;;) {
+        const qint64 n = f.read(blocco.data(), blocco.size());
+        if (n < 0) {
+            out.errore = u"Impossibile leggere il file "_s + percorso + u": "_s + f.errorString();
+            return out;
+        }
+        if (n == 0) break;
+        letti += n;
+        if (letti > kDimensioneMassimaCBI) {
+            out.errore = troppo;
+            return out;
+        }
+        if (!lettore.aggiungi(QByteArrayView(blocco.constData(), n))) break;
     }
-    return LeggiDatiCBI(dati, percorso);
+    return lettore.fine();
 }
 
 LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome) {
-    LetturaCBI out;
-    out.nome = nome;
-    out.impronta = improntaRecord(dati);
-    out.improntaFile = QCryptographicHash::hash(dati, QCryptographicHash::Sha256).toHex();
-    if (dati.size() > kDimensioneMassimaCBI) {
-        out.errore = u"Il file "_s + nome + u" supera la dimensione massima di 256 MB!"_s;
-        return out;
-    }
-    PagamentoCBI corrente;
-    QString supporto;
-    bool aperto = false;  // a record of the current payment was read
-    qsizetype inizio = 0, indice = 0;
-    const qsizetype n = dati.size();
-    while (inizio < n) {
-        // One line: up to CR, LF or CRLF.
-        qsizetype fine = inizio;
-        while (fine < n && dati[fine] != '\r' && dati[fine] != '\n') ++fine;
-        const qsizetype riga = indice + 1;
-        if (fine - inizio > kLunghezzaMassimaCBI) {
-            out = LetturaCBI{};
-            out.errore = dove(nome, riga) + u": record più lungo di "_s +
-                         QString::number(kLunghezzaMassimaCBI) + u" caratteri!"_s;
-            return out;
-        }
-        const QString grezzo = QString::fromLatin1(dati.constData() + inizio, fine - inizio);
-        // CRLF is one line end, a lone CR or LF another.
-        inizio = fine + (fine + 1 < n && dati[fine] == '\r' && dati[fine + 1] == '\n' ? 2 : 1);
-        const qsizetype questo = indice++;
-
-        const QString r = Condivisa::FiltraCaratteri(grezzo, u"ASCII2"_s);
-        if (r.trimmed().isEmpty()) continue;
-        const QString tipo = colonne(r, 2, 3);
-        if (tipo == u"IM") {
-            supporto = colonne(r, 20, 39);
-        } else if (tipo == u"14") {
-            aperto = true;
-            corrente.DataPagamento = dataDelRecord(colonne(r, 11, 16), false, nome, riga, out.avvisi);
-            const QString cifre = colonne(r, 34, 46);
-            if (Condivisa::SoloCifre(cifre) && cifre.trimmed().size() == cifre.size())
-                corrente.Importo = Amount::fromCents(cifre.toLongLong());
-            else
-                out.avvisi << dove(nome, riga) + u": importo non valorizzato correttamente!"_s;
-            corrente.CodiceDebitore = colonne(r, 98, 113).trimmed();
-        } else if (tipo == u"30") {
-            aperto = true;
-            corrente.Nome = colonne(r, 11, 70).trimmed();
-            corrente.CodiceFiscale = colonne(r, 71, 86).trimmed();
-        } else if (tipo == u"50") {
-            aperto = true;
-            corrente.Descrizione = r.mid(10).trimmed();
-        } else if (tipo == u"51") {
-            aperto = true;
-            corrente.DataAccertamento = dataDelRecord(colonne(r, 21, 26), false, nome, riga, out.avvisi);
-            const QString numero = colonne(r, 27, 32).trimmed();
-            corrente.NumeroAccertamento = Condivisa::SoloCifre(numero) ? numero.toInt() : 0;
-        } else if (tipo == u"70" || tipo == u"EF") {
-            if (tipo == u"70")
-                corrente.DataAccredito = dataDelRecord(colonne(r, 52, 59), true, nome, riga, out.avvisi);
-            if (aperto || tipo == u"70") {
-                corrente.MAV = supporto;
-                corrente.RecordSeguente = int(questo + 1);
-                out.pagamenti.push_back(std::move(corrente));
-            }
-            corrente = PagamentoCBI{};
-            aperto = false;
-        } else if (tipo != u"16" && tipo != u"20" && tipo != u"40" && tipo != u"59") {
-            // Nothing of a file of another layout is kept.
-            out = LetturaCBI{};
-            out.errore = TracciatoNonCompatibile() + u"\r\n"_s + dove(nome, riga);
-            return out;
-        }
-    }
-    return out;
+    LettoreCBI lettore(nome, dati.size() <= kDimensioneMassimaCBI);
+    (void)lettore.aggiungi(dati);
+    return lettore.fine();
 }
 
 }  // namespace Riscossioni

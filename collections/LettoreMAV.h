@@ -60,7 +60,8 @@ constexpr int kLunghezzaMassimaCBI = 1024;
 // The message of a record type outside the table.
 QString TracciatoNonCompatibile();
 
-// Reads the file at `percorso` (named in the messages).
+// Reads the file at `percorso` (named in the messages), a block at a time: the
+// file is never held whole, only its payments.
 LetturaCBI LeggiFileCBI(const QString& percorso);
 // The same from bytes already read, named `nome` in the messages.
 LetturaCBI LeggiDatiCBI(const QByteArray& dati, const QString& nome);

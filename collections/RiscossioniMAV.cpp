@@ -5,6 +5,8 @@
 #include "common/db/TabelleLavoro.h"
 #include "common/values/TestoEuro.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace Riscossioni {
@@ -79,8 +81,17 @@ const QStringList& ColonneLetturaMAV() {
 EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& lettura, const FiltriMAV& f) {
     db::creaTabellaLavoro(c, u"TmpAccRiscMAV"_s);
     EsitoMAV esito;
-    // The rows, written at once after the look-ups.
-    std::vector<QVariantList> righe;
+    // The rows go to the work table as they are found, one bulk write for the
+    // run (opened at the first row, written and committed at the end), so
+    // that they are never all held as values.
+    std::optional<db::BulkInsert> ins;
+    qint64 righe = 0;
+    const auto scrivi = [&](const QVariantList& r) {
+        if (!ins) ins.emplace(c, u"TmpAccRiscMAV"_s, ColonneLetturaMAV());
+        for (const QVariant& v : r) ins->value(v);
+        ins->endRow();
+        ++righe;
+    };
     const auto importo = [](const Amount& a) { return QVariant::fromValue(a); };
     for (const PagamentoCBI& p : lettura.pagamenti) {
         if (p.Importo.isZero() || p.CodiceFiscale.isEmpty()) {
@@ -160,31 +171,31 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
         if (trovate.empty()) {
             const QDate vers = p.DataAccredito.isValid() ? p.DataAccredito : p.DataPagamento;
             const QVariant dv = vers.isValid() ? QVariant(vers) : QVariant();
-            righe.push_back({qint64(righe.size() + 1),
-                             mav,
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             dv,
-                             dv,
-                             QVariant(),
-                             false,
-                             QVariant(),
-                             -qint64(p.RecordSeguente),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             QVariant(),
-                             false,
-                             importo(A),
-                             importo(A),
-                             pag.codice,
-                             p.Nome + u" - Accertamento non trovato!"_s + kCR + u"Importo="_s +
-                                 Globale::TestoEuro(A) + kCR + pag.nota});
+            scrivi({righe + 1,
+                    mav,
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    dv,
+                    dv,
+                    QVariant(),
+                    false,
+                    QVariant(),
+                    -qint64(p.RecordSeguente),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    QVariant(),
+                    false,
+                    importo(A),
+                    importo(A),
+                    pag.codice,
+                    p.Nome + u" - Accertamento non trovato!"_s + kCR + u"Importo="_s + Globale::TestoEuro(A) +
+                        kCR + pag.nota});
             continue;
         }
         if (pag.codice == 0) {
@@ -217,22 +228,17 @@ EsitoMAV CalcolaRiscossioniMAV(db::Connection& c, int anno, const LetturaCBI& le
                        Globale::TestoEuro(A) + u')' + p.Descrizione + kCR;
             }
             nota += notaCF + pag.nota;
-            QVariantList v{qint64(righe.size() + 1), mav, QVariant()};
+            QVariantList v{righe + 1, mav, QVariant()};
             v << r.valori;
             v << false << importo(prima ? A : Amount()) << daRiscuotere << r.CliFor
               << (nota.isEmpty() ? QVariant() : QVariant(nota));
-            righe.push_back(std::move(v));
+            scrivi(v);
             prima = false;
         }
     }
-    if (righe.empty()) return esito;
-    db::BulkInsert ins(c, u"TmpAccRiscMAV"_s, ColonneLetturaMAV());
-    for (const QVariantList& r : righe) {
-        for (const QVariant& v : r) ins.value(v);
-        ins.endRow();
-    }
-    ins.finish();
-    esito.righe = int(righe.size());
+    if (!ins) return esito;
+    ins->finish();
+    esito.righe = int(righe);
     return esito;
 }
 

@@ -1,6 +1,7 @@
 #include "imports/ImportaFattureEcommerce.h"
 
 #include "imports/FoglioImport.h"
+#include "imports/RigheLavoro.h"
 
 #include "body/claIvaReg.h"
 #include "body/claTabIvaCod.h"
@@ -278,12 +279,7 @@ bool scriviRighe(const QVector<Riga>& daScrivere, const ImportaFattureEcommerce:
         const std::optional<int> parte = scriviParte(r, p, creati, Msg);
         if (!parte) return false;
         const QString descrizione = QString(r.f[13]).replace(QChar(11), TestiImportazione::kCrLf);
-        claRicevute t;
-        t.Tipo = u"F"_s;
-        t.TipoDocumentoFPA = u"TD01"_s;
-        t.IvaReg = p.IvaReg;
-        t.NumReg = r.NumReg;
-        t.DataReg = r.DataReg;
+        claRicevute t = RigheLavoro::Testa(u"F"_s, u"TD01"_s, p.IvaReg, r.NumReg, r.DataReg);
         if (p.CassaPartita != 0) {
             t.Mastro = p.CassaMastro;
             t.Conto = p.CassaConto;

@@ -2,6 +2,7 @@
 
 #include "imports/FattureImportate.h"
 #include "imports/FoglioImport.h"
+#include "imports/RigheLavoro.h"
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -175,14 +176,7 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
         if (cella("DataIncasso").tipo == CellaExcel::Tipo::Data)
             w.DataIncasso = cella("DataIncasso").data.date();
 
-        if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
-            errori += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
-        if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
-            errori += u"Partita IVA errata"_s + TestiImportazione::kCrLf;
-        if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
-            errori += u"Codice destinatario SDI errato"_s + TestiImportazione::kCrLf;
-        if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
-            errori += u"Codice Ufficio PA errato"_s + TestiImportazione::kCrLf;
+        errori += RigheLavoro::ErroriParte(w);
         if (!w.ContoCassa.isEmpty()) {
             claPdcEP conto;
             if (conto.Decodifica(w.ContoCassa) != claPdcEP::EsitoDecodifica::Valido ||
@@ -224,39 +218,18 @@ bool ImportaFattureExcel::Elabora(const QString& file, QString& Errore) {
 void ImportaFattureExcel::ScriviTabellaLavoro() {
     db::Connection& cn = *Globale::Run().cnAzienda;
     db::creaTabellaLavoro(cn, DefinizioneLavoro, TabellaLavoro);
-    db::BulkInsert b(cn, TabellaLavoro,
-                     {u"ID"_s,         u"CodiceFiscale"_s, u"Denominazione"_s, u"RagSoc"_s,
-                      u"Presso"_s,     u"Indirizzo"_s,     u"CAP"_s,           u"Localita"_s,
-                      u"Provincia"_s,  u"IdPaese"_s,       u"PartitaIVA"_s,    u"Telefono"_s,
-                      u"Fax"_s,        u"Email"_s,         u"Pec"_s,           u"PecFattura"_s,
-                      u"CodiceSDI"_s,  u"CodiceUfficio"_s, u"NumeroFattura"_s, u"DataFattura"_s,
-                      u"ContoCassa"_s, u"DataIncasso"_s,   u"Descrizione"_s,   u"CodicePrestazione"_s,
-                      u"Imponibile"_s, u"CodIVA"_s,        u"Imposta"_s,       u"Codice"_s,
-                      u"FlNew"_s,      u"FlErr"_s,         u"Nota"_s});
+    QStringList colonne{u"ID"_s};
+    colonne << RigheLavoro::ColonneParte()
+            << QStringList{u"Presso"_s,     u"PecFattura"_s,  u"NumeroFattura"_s, u"DataFattura"_s,
+                           u"ContoCassa"_s, u"DataIncasso"_s, u"Descrizione"_s,   u"CodicePrestazione"_s,
+                           u"Imponibile"_s, u"CodIVA"_s,      u"Imposta"_s};
+    db::BulkInsert b(cn, TabellaLavoro, colonne);
     const auto data = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
     for (const Riga& r : righe_) {
-        b.integer(r.ID)
-            .text(r.CodiceFiscale)
-            .text(r.Denominazione)
-            .text(r.RagSoc)
-            .text(r.Presso)
-            .text(r.Indirizzo)
-            .text(r.CAP)
-            .text(r.Localita)
-            .text(r.Provincia)
-            .text(r.IdPaese)
-            .text(r.PartitaIVA)
-            .text(r.Telefono)
-            .text(r.Fax)
-            .text(r.Email)
-            .text(r.Pec)
-            .text(r.PecFattura)
-            .text(r.CodiceSDI)
-            .text(r.CodiceUfficio);
-        if (r.NumeroFattura > 0)
-            b.integer(r.NumeroFattura);
-        else
-            b.null();
+        b.integer(r.ID);
+        RigheLavoro::ScriviParte(b, r);
+        b.text(r.Presso).text(r.PecFattura);
+        RigheLavoro::ScriviNumero(b, r.NumeroFattura);
         b.value(data(r.DataFattura))
             .text(r.ContoCassa)
             .value(data(r.DataIncasso))
@@ -264,20 +237,14 @@ void ImportaFattureExcel::ScriviTabellaLavoro() {
             .text(r.CodicePrestazione)
             .amount(r.Imponibile)
             .text(r.CodIVA)
-            .amount(r.Imposta)
-            .integer(r.Codice)
-            .flag(r.FlNew)
-            .flag(r.FlErr)
-            .text(r.Nota);
+            .amount(r.Imposta);
         b.endRow();
     }
     b.finish();
 }
 
 bool ImportaFattureExcel::RileggiNumeri(QString& Msg) {
-    QHash<int, qint64> numeri;
-    db::Query q = Globale::Run().cnAzienda->query(u"SELECT ID, NumeroFattura FROM "_s + TabellaLavoro);
-    while (q.next()) numeri.insert(int(q.integer(0)), q.value(1).isNull() ? 0 : q.integer(1));
+    const QHash<int, qint64> numeri = RigheLavoro::NumeriLetti(*Globale::Run().cnAzienda, TabellaLavoro);
     for (Riga& r : righe_) {
         if (r.FlErr) continue;
         const qint64 n = numeri.value(r.ID, 0);
@@ -410,12 +377,7 @@ std::optional<int> ImportaFattureExcel::ScriviParte(const Riga& r, const Paramet
 // is not in the chart.
 std::optional<claRicevute> ImportaFattureExcel::TestaFattura(const Riga& r, const Parametri& p, int cliFor,
                                                              QString& Msg) const {
-    claRicevute t;
-    t.Tipo = u"F"_s;
-    t.TipoDocumentoFPA = u"TD01"_s;
-    t.IvaReg = p.IvaReg;
-    t.NumReg = r.NumeroFattura;
-    t.DataReg = r.DataFattura;
+    claRicevute t = RigheLavoro::Testa(u"F"_s, u"TD01"_s, p.IvaReg, r.NumeroFattura, r.DataFattura);
     const QString cassa = !p.ContoCassa.trimmed().isEmpty() ? p.ContoCassa : r.ContoCassa;
     if (!cassa.trimmed().isEmpty()) {
         claPdcEP conto;
@@ -438,14 +400,7 @@ std::optional<claRicevute> ImportaFattureExcel::TestaFattura(const Riga& r, cons
 
 bool ImportaFattureExcel::Importa(const Parametri& p, QString& Msg, QString& Log) {
     Msg.clear();
-    if (p.IvaReg == 0) {
-        Msg = u"Registro IVA non selezionato!"_s;
-        return false;
-    }
-    if (MancaPrestazione() && p.Prestazione.trimmed().isEmpty()) {
-        Msg = u"Codice della prestazione non selezionato!"_s;
-        return false;
-    }
+    if (!RigheLavoro::ParametriValidi(p.IvaReg, MancaPrestazione(), p.Prestazione, Msg)) return false;
     if (file_.isEmpty() || InErrore()) {
         Msg = u"Errore nella lettura del file Excel!"_s;
         return false;

@@ -2,6 +2,7 @@
 
 #include "imports/FattureImportate.h"
 #include "imports/FoglioImport.h"
+#include "imports/RigheLavoro.h"
 
 #include "body/claEnte.h"
 #include "body/claTabIvaCod.h"
@@ -181,14 +182,7 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
                 errori += u"Data documento non coerente con l'esercizio"_s + TestiImportazione::kCrLf;
             if (w.CodIVA.isEmpty())
                 errori += u"Codice IVA non trovato coi parametri della fattura"_s + TestiImportazione::kCrLf;
-            if (!Globale::ControllaCodiceFiscale(w.CodiceFiscale))
-                errori += u"Codice fiscale errato"_s + TestiImportazione::kCrLf;
-            if (!w.PartitaIVA.isEmpty() && !Globale::ControllaCodiceFiscale(w.PartitaIVA))
-                errori += u"Partita IVA errata"_s + TestiImportazione::kCrLf;
-            if (!w.CodiceSDI.isEmpty() && w.CodiceSDI.size() != 7)
-                errori += u"Codice destinatario SDI errato"_s + TestiImportazione::kCrLf;
-            if (!w.CodiceUfficio.isEmpty() && w.CodiceUfficio.size() != 6)
-                errori += u"Codice Ufficio PA errato"_s + TestiImportazione::kCrLf;
+            errori += RigheLavoro::ErroriParte(w);
 
             // The customer: by fiscal code, else by VAT number; the first of the
             // same name, else the last read.
@@ -248,66 +242,29 @@ bool ImportaFattureXML::Elabora(const QString& cartella, QString& Errore) {
 void ImportaFattureXML::ScriviTabellaLavoro() {
     db::Connection& cn = *Globale::Run().cnAzienda;
     db::creaTabellaLavoro(cn, DefinizioneLavoro, TabellaLavoro);
-    db::BulkInsert b(cn, TabellaLavoro,
-                     {u"ID"_s,
-                      u"NomeFile"_s,
-                      u"CodiceFiscale"_s,
-                      u"Denominazione"_s,
-                      u"RagSoc"_s,
-                      u"Indirizzo"_s,
-                      u"CAP"_s,
-                      u"Localita"_s,
-                      u"Provincia"_s,
-                      u"IdPaese"_s,
-                      u"PartitaIVA"_s,
-                      u"Telefono"_s,
-                      u"Fax"_s,
-                      u"Email"_s,
-                      u"Pec"_s,
-                      u"CodiceSDI"_s,
-                      u"CodiceUfficio"_s,
-                      u"NumeroFattura"_s,
-                      u"DataFattura"_s,
-                      u"TipoDocumento"_s,
-                      u"Descrizione"_s,
-                      u"DescrizioneRighe"_s,
-                      u"ModalitaPagamento"_s,
-                      u"CodicePrestazione"_s,
-                      u"Imponibile"_s,
-                      u"AliquotaIVA"_s,
-                      u"Totale"_s,
-                      u"Arrotondamento"_s,
-                      u"Natura"_s,
-                      u"RiferimentoNormativo"_s,
-                      u"CodIVA"_s,
-                      u"Imposta"_s,
-                      u"EsigibilitaIVA"_s,
-                      u"Codice"_s,
-                      u"FlNew"_s,
-                      u"FlErr"_s,
-                      u"Nota"_s});
+    QStringList colonne{u"ID"_s, u"NomeFile"_s};
+    colonne << RigheLavoro::ColonneParte()
+            << QStringList{u"NumeroFattura"_s,
+                           u"DataFattura"_s,
+                           u"TipoDocumento"_s,
+                           u"Descrizione"_s,
+                           u"DescrizioneRighe"_s,
+                           u"ModalitaPagamento"_s,
+                           u"CodicePrestazione"_s,
+                           u"Imponibile"_s,
+                           u"AliquotaIVA"_s,
+                           u"Totale"_s,
+                           u"Arrotondamento"_s,
+                           u"Natura"_s,
+                           u"RiferimentoNormativo"_s,
+                           u"CodIVA"_s,
+                           u"Imposta"_s,
+                           u"EsigibilitaIVA"_s};
+    db::BulkInsert b(cn, TabellaLavoro, colonne);
     for (const Riga& r : std::as_const(righe_)) {
-        b.integer(r.ID)
-            .text(r.NomeFile)
-            .text(r.CodiceFiscale)
-            .text(r.Denominazione)
-            .text(r.RagSoc)
-            .text(r.Indirizzo)
-            .text(r.CAP)
-            .text(r.Localita)
-            .text(r.Provincia)
-            .text(r.IdPaese)
-            .text(r.PartitaIVA)
-            .text(r.Telefono)
-            .text(r.Fax)
-            .text(r.Email)
-            .text(r.Pec)
-            .text(r.CodiceSDI)
-            .text(r.CodiceUfficio);
-        if (r.NumeroFattura > 0)
-            b.integer(r.NumeroFattura);
-        else
-            b.null();
+        b.integer(r.ID).text(r.NomeFile);
+        RigheLavoro::ScriviParte(b, r);
+        RigheLavoro::ScriviNumero(b, r.NumeroFattura);
         b.value(r.DataFattura.isValid() ? QVariant(r.DataFattura) : QVariant())
             .text(r.TipoDocumento)
             .text(r.Descrizione)
@@ -322,11 +279,7 @@ void ImportaFattureXML::ScriviTabellaLavoro() {
             .text(r.RiferimentoNormativo)
             .text(r.CodIVA)
             .amount(r.Imposta)
-            .text(r.EsigibilitaIVA)
-            .integer(r.Codice)
-            .flag(r.FlNew)
-            .flag(r.FlErr)
-            .text(r.Nota);
+            .text(r.EsigibilitaIVA);
         b.endRow();
     }
     b.finish();
@@ -347,9 +300,7 @@ QString ImportaFattureXML::Didascalia() const {
 }
 
 bool ImportaFattureXML::RileggiNumeri(QString& Msg) {
-    QHash<int, qint64> numeri;
-    db::Query q = Globale::Run().cnAzienda->query(u"SELECT ID, NumeroFattura FROM "_s + TabellaLavoro);
-    while (q.next()) numeri.insert(int(q.integer(0)), q.value(1).isNull() ? 0 : q.integer(1));
+    const QHash<int, qint64> numeri = RigheLavoro::NumeriLetti(*Globale::Run().cnAzienda, TabellaLavoro);
     for (Riga& r : righe_) {
         if (r.FlErr) continue;
         const qint64 n = numeri.value(r.ID, 0);
@@ -366,14 +317,7 @@ bool ImportaFattureXML::RileggiNumeri(QString& Msg) {
 
 bool ImportaFattureXML::Importa(const Parametri& p, QString& Msg, QString& Log) {
     Msg.clear();
-    if (p.IvaReg == 0) {
-        Msg = u"Registro IVA non selezionato!"_s;
-        return false;
-    }
-    if (MancaPrestazione() && p.Prestazione.trimmed().isEmpty()) {
-        Msg = u"Codice della prestazione non selezionato!"_s;
-        return false;
-    }
+    if (!RigheLavoro::ParametriValidi(p.IvaReg, MancaPrestazione(), p.Prestazione, Msg)) return false;
     Prompt& prompt = Seams::prompt();
     if (!prompt.yes(u"Confermi l'importazione delle fatture in elenco?"_s)) return false;
     if (!RileggiNumeri(Msg)) return false;
@@ -485,12 +429,7 @@ bool ImportaFattureXML::PreparaDocumenti(const Parametri& p, QVector<Documento>&
 
 // The header of the document a row opens (its customer set when it is written).
 claRicevute ImportaFattureXML::TestaDocumento(const Riga& r, const Parametri& p, const QString& tipo) {
-    claRicevute t;
-    t.Tipo = tipo;
-    t.TipoDocumentoFPA = r.TipoDocumento;
-    t.IvaReg = p.IvaReg;
-    t.NumReg = int(r.NumeroFattura);
-    t.DataReg = r.DataFattura;
+    claRicevute t = RigheLavoro::Testa(tipo, r.TipoDocumento, p.IvaReg, int(r.NumeroFattura), r.DataFattura);
     if (p.CassaPartita != 0) {
         t.Mastro = p.CassaMastro;
         t.Conto = p.CassaConto;

@@ -4,6 +4,7 @@
 #include "collections/LettoreMAV.h"
 #include "collections/RiscossioniMAV.h"
 #include "collections/tests/RiscossioniMAVProva.h"
+#include "common/testing/TestoAtteso.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,6 +106,42 @@ TEST(RiscossioniMAV, LineEndsReadAlikeAndHostileFilesAreRefused) {
     ASSERT_TRUE(grande.resize(Riscossioni::kDimensioneMassimaCBI + 1));
     grande.close();
     EXPECT_TRUE(Riscossioni::LeggiFileCBI(grande.fileName()).errore.contains(u"256 MB"_s));
+}
+
+// A file on disk is read a block at a time: read so, it gives what its bytes
+// give read at once, whatever its line ends and wherever a block ends (here a
+// CRLF split across the first two blocks of a file of some 1,900 payments).
+TEST(RiscossioniMAV, AFileOnDiskReadsAsItsBytesWhereverABlockEnds) {
+    auto testo = [](const Riscossioni::LetturaCBI& l) {
+        QStringList t{l.errore, l.avvisi.join(u'|'), QString::fromLatin1(l.impronta),
+                      QString::fromLatin1(l.improntaFile)};
+        for (const Riscossioni::PagamentoCBI& p : l.pagamenti)
+            t << p.MAV + p.DataPagamento.toString() + p.Importo.toPlain() + p.CodiceDebitore + p.Nome +
+                     p.CodiceFiscale + p.Descrizione + p.DataAccertamento.toString() +
+                     QString::number(p.NumeroAccertamento) + p.DataAccredito.toString() +
+                     QString::number(p.RecordSeguente);
+        return t;
+    };
+    QList<QList<QByteArray>> pagamenti;
+    for (int i = 0; i < 1900; ++i)
+        pagamenti << pagamentoCBI(1000 + i, {}, u"Socio %1"_s.arg(i), prova::kCfRossi, u"Quota"_s,
+                                  u"010324"_s, QString::number(i + 1));
+    QTemporaryDir dir;
+    for (const QByteArray& fine : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+        // A first record of 107 characters puts a line end on the last byte of the first block.
+        const QByteArray dati = record("16", {}).left(107) + fine + file(pagamenti, fine);
+        if (fine == "\r\n") {
+            ASSERT_EQ(dati.mid((1 << 20) - 1, 2), QByteArray("\r\n"));
+        }
+        QFile f(dir.filePath(u"mav.txt"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(dati);
+        f.close();
+        const Riscossioni::LetturaCBI daFile = Riscossioni::LeggiFileCBI(f.fileName());
+        ASSERT_TRUE(daFile.ok()) << daFile.errore.toStdString();
+        EXPECT_EQ(daFile.pagamenti.size(), 1900u);
+        EXPECT_EQ(testo(daFile), testo(Riscossioni::LeggiDatiCBI(dati, f.fileName()))) << fine.size();
+    }
 }
 
 class RiscossioniMAVFile : public prova::RiscossioniMAVProva {
@@ -341,6 +378,48 @@ TEST_P(RiscossioniMAVFile, AFlowPostedIsRefusedWhateverItsLineEndsAndBlanks) {
     const Riscossioni::LetturaCBI l = Riscossioni::LeggiDatiCBI(crlf, u"f.txt"_s);
     c().exec(u"UPDATE RiscossioniFile SET Impronta = ?"_s, {QString::fromLatin1(l.improntaFile)});
     EXPECT_EQ(Riscossioni::FileGiaContabilizzato(c(), l.impronta, l.improntaFile), gia);
+}
+
+// A whole matching against the work table it gave when it was written: every
+// column of every row, for payments found by payer and by reference, a
+// residue, an amount above and below the open one, a row of another payer, an
+// assessment already collected, a payer not found and a payment left out.
+TEST_P(RiscossioniMAVFile, TheWholeWorkTableOfAMatching) {
+    accertamento(10, 1, {{30, 0}, {40, 0}});
+    accertamento(11, 2, {{80, 0}}, QDate(2023, 11, 20), 7, true);
+    accertamento(12, 2, {{25, 0}}, QDate(2024, 3, 2));
+    accertamento(13, 1, {{60, 60}}, QDate(2024, 3, 4));
+    const QByteArray dati = file({
+        pagamentoCBI(5000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Quota 2024"_s),
+        pagamentoCBI(8000, {}, u"Verdi Ugo"_s, prova::kCfNessuno, u"Residuo"_s, u"201123"_s, u"7"_s),
+        pagamentoCBI(3000, {}, u"Bianchi Srl"_s, prova::kCfBianchi, u"Quota"_s, u"020324"_s, u"12"_s),
+        pagamentoCBI(2000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Altra"_s, u"020324"_s, u"12"_s),
+        pagamentoCBI(6000, {}, u"Rossi Mario"_s, prova::kCfRossi, u"Saldata"_s, u"040324"_s, u"13"_s),
+        pagamentoCBI(1500, {}, u"Nessuno"_s, prova::kCfNessuno, u"Ignota"_s),
+        pagamentoCBI(1200, {}, u"Senza Codice"_s, {}, u"Diritti"_s),
+    });
+    QTemporaryDir dir;
+    QFile f(dir.filePath(u"mav.txt"_s));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dati);
+    f.close();
+    const Riscossioni::LetturaCBI l = Riscossioni::LeggiFileCBI(f.fileName());
+    ASSERT_TRUE(l.ok()) << l.errore.toStdString();
+    Riscossioni::FiltriMAV filtri;
+    filtri.Dal = QDate(2024, 1, 1);
+    const Riscossioni::EsitoMAV e = Riscossioni::CalcolaRiscossioniMAV(c(), 2024, l, filtri);
+    QString t = u"righe "_s + QString::number(e.righe) + u"\nscartati "_s + e.scartati + u'\n';
+    db::Query q = c().query(u"SELECT "_s + Riscossioni::ColonneLetturaMAV().join(u", "_s) +
+                            u" FROM TmpAccRiscMAV ORDER BY ID"_s);
+    while (q.next()) {
+        QStringList v;
+        for (const QString& col : Riscossioni::ColonneLetturaMAV()) {
+            const QVariant x = q.value(col);
+            v << (x.isNull() ? u"-"_s : x.toString());
+        }
+        t += v.join(u'|') + u'\n';
+    }
+    prova::ConfrontaTestoConAtteso(t, u"collections/tests/attesi/RiscossioniMAV.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RiscossioniMAVFile, SORVANE_BOTH_KINDS, KindName());

@@ -330,9 +330,8 @@ class claFendriFatt {
     QString DecrementaFattureNamirial(int registro, const QString& cartella);
 
   private:
-    // The runs of the two ERP exports, split into named steps (EsportaSap.cpp, EsportaSap4H.cpp).
-    class EsportazioneFile;
-    class EsportazioneErp;
+    // The run both ERP exports share, split into named steps (EsportazioneSap.h).
+    class EsportazioneSap;
     db::Connection* connessione() const;
     // The customer records of the export and its document header.
     void scriviBKNA1(FileSap& file, const claCliFor& cli, const QString& nomeSap, const QString& ricerca,

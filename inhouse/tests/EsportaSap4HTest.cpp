@@ -174,6 +174,33 @@ class EsportaSap4H : public InternaKinds {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     int righeCoda() { return int(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate"_s)); }
+    // Every box of the run, the messages the ERP received, the log and what was stored, as one text.
+    QString esito() {
+        QString t = u"== boxes\n"_s;
+        for (const ScriptedPrompt::Shown& s : prompt_->shown())
+            t += QString::number(int(s.icon)) + u'/' + QString::number(int(s.buttons)) + u'/' +
+                 QString::number(s.predefinita ? int(*s.predefinita) : -1) + u' ' + s.text + u'\n';
+        t += u"== received\n"_s;
+        for (const loopback::HttpRequest& r : erp_.richieste())
+            if (r.path != "/oauth/token")
+                t += QString::fromStdString(r.path) + u' ' + QString::fromStdString(r.body) + u'\n';
+        t +=
+            u"== log\n"_s + log(u"Sap4Hana.log"_s) + u"== Warnings\n"_s + warnings_ + u"\n== SapCliFor4H\n"_s;
+        db::Query q = c().query(
+            u"SELECT Codice, CodFisc, Piva, RagSoc, RagSocSap, CodiceSap, MastroSap, BusinessPartner "
+            u"FROM SapCliFor4H ORDER BY Id"_s);
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 8; ++i) v << q.value(i).toString();
+            t += v.join(u'|') + u'\n';
+        }
+        t += u"== Travaso\n"_s;
+        db::Query r = c().query(u"SELECT Tipo, NumReg, Travaso FROM Ricevute ORDER BY Tipo, NumReg"_s);
+        while (r.next())
+            t += r.text(u"Tipo"_s) + QString::number(r.integer(u"NumReg"_s)) + u' ' + r.text(u"Travaso"_s) +
+                 u'\n';
+        return t;
+    }
 
     prova::ErpDiProva erp_;
     QString warnings_;
@@ -523,6 +550,26 @@ TEST_P(EsportaSap4H, TheCheckOfThePreviousErpListSummarisesEveryMismatch) {
     EXPECT_EQ(
         c().scalar(u"SELECT BusinessPartner FROM SapCliFor4H WHERE CodiceSap = '0051110002'"_s).toString(),
         u"200"_s);
+}
+
+// A whole run against the boxes, messages, log and rows it gave when the
+// export was written: customers of both countries, a ceased split-payment
+// customer whose document holds other codes, a credit note, two instalments.
+TEST_P(EsportaSap4H, TheWholeOutputOfARun) {
+    cliente(7, u"Studio Alfa"_s, u"PV"_s, u"IT"_s, u"01234567897"_s);
+    cliente(8, u"Studio Chiuso"_s, u"PV"_s, u"IT"_s, u"02345678904"_s);
+    cliente(9, u"Studio Titano"_s, u"EE"_s, u"SM"_s, u"12345"_s);
+    c().exec(u"UPDATE CliFor SET Stato = 'C', FlSplitPayment = ? WHERE Codice = 8"_s, {true});
+    documento(u"F"_s, 1, 7, u"01234567897"_s);
+    documento(u"N"_s, 2, 7, u"01234567897"_s);
+    documento(u"F"_s, 3, 8, u"03456789019"_s, 2, u"BB60"_s);
+    documento(u"F"_s, 4, 9, u"12345"_s);
+    // Mode, only errors, confirmation, the three boxes of the ceased customer, San Marino's code.
+    for (int i = 0; i < 7; ++i) prompt_->answer(Answer::Yes);
+    claFendriFatt f(&c());
+    EXPECT_EQ(f.EsportaSap4H(QDate(2025, 3, 1), QDate(2025, 3, 31), true, 1, 4, {}), QString());
+    warnings_ = f.Warnings;
+    prova::ConfrontaTestoConAtteso(esito(), u"inhouse/tests/attesi/EsportaSap4HRun.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EsportaSap4H, SORVANE_BOTH_KINDS, KindName());

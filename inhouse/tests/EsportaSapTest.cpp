@@ -205,6 +205,29 @@ class EsportaSap : public InternaKinds {
         warnings_ = f.Warnings;
     }
     int sap() { return int(c().scalarInt(u"SELECT COUNT(*) FROM SapCliFor"_s)); }
+    // Every box of the run (icon, buttons, default, text), the files and SapCliFor as one text.
+    QString esito() {
+        QString t = u"== boxes\n"_s;
+        for (const ScriptedPrompt::Shown& s : prompt_->shown())
+            t += QString::number(int(s.icon)) + u'/' + QString::number(int(s.buttons)) + u'/' +
+                 QString::number(s.predefinita ? int(*s.predefinita) : -1) + u' ' + s.text + u'\n';
+        for (const QString& nome : {u"401-1944-ANAG-CLIENTI.txt"_s, u"401-1944-FATTCLIENTI.txt"_s,
+                                    u"FileFattureFendri_Debug.txt"_s}) {
+            t += u"== "_s + nome + u'\n';
+            for (const QString& r : righe(nome)) t += r + u'\n';
+        }
+        t += u"== Warnings\n"_s + warnings_ + u"\n== SapCliFor\n"_s;
+        db::Query q = c().query(
+            u"SELECT Codice, CodFisc, Piva, RagSoc, RagSocSap, CodiceSap, MastroSap, DataInizioExport "
+            u"FROM SapCliFor ORDER BY Id"_s);
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < 7; ++i) v << q.value(i).toString();
+            v << q.date(u"DataInizioExport"_s).toString(Qt::ISODate);
+            t += v.join(u'|') + u'\n';
+        }
+        return t;
+    }
 
     QTemporaryDir dir_;
     QString warnings_;
@@ -340,6 +363,29 @@ TEST_P(EsportaSap, ConversionsThatReadTheTablesAndTheVatSummaryOfAnotherYear) {
         .insert();
     EXPECT_EQ(f.PrimaScadenza(u"BB30"_s, QDate(2025, 3, 10)), u"09/04/2025"_s);
     EXPECT_EQ(prompt_->last(), u"Ci sono più scadenze per il pagamento BB30 verrà esportata la prima!"_s);
+}
+
+// Whole runs against the files, boxes and rows they gave when the export was
+// written: the customers of both countries, a ceased split-payment customer
+// whose invoice holds other codes, then a later period with a change.
+TEST_P(EsportaSap, TheWholeOutputOfTwoRuns) {
+    cliente(1, u"Ordine degli Ingegneri della Provincia di Roma"_s, u"RM"_s, u"IT"_s, u"01234567897"_s);
+    cliente(2, u"Estudio Madrid"_s, u"EE"_s, u"ES"_s, u"B1234567"_s);
+    cliente(3, u"Studio Chiuso"_s, u"PV"_s, u"IT"_s, u"02345678904"_s);
+    c().exec(u"UPDATE CliFor SET Stato = 'C', FlSplitPayment = ? WHERE Codice = 3"_s, {true});
+    fattura(1, 1, u"01234567897"_s, QDate(2025, 3, 10));
+    fattura(2, 2, u"B1234567"_s, QDate(2025, 3, 11));
+    fattura(3, 3, u"03456789019"_s, QDate(2025, 3, 12));
+    fattura(4, 1, u"01234567897"_s, QDate(2025, 3, 13));
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);  // the run, and the foreign code it cannot check
+    esporta(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    QString t = esito();
+    fattura(5, 1, u"01234567897"_s, QDate(2025, 4, 10));
+    prompt_->clear();
+    prompt_->answer(Answer::Yes);
+    esporta(QDate(2025, 4, 1), QDate(2025, 4, 30));
+    prova::ConfrontaTestoConAtteso(t + u"==== April\n"_s + esito(),
+                                   u"inhouse/tests/attesi/EsportaSapDueRun.txt"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EsportaSap, SORVANE_BOTH_KINDS, KindName());

@@ -9,6 +9,7 @@
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
+#include "common/testing/TestoAtteso.h"
 
 #include <gtest/gtest.h>
 #include <memory>
