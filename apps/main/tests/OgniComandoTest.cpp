@@ -23,6 +23,7 @@
 #include "common/run/Seams.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/Grid.h"
+#include "lookups/tests/RicercheProva.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/RegoleMenu.h"
 #include "shell/frmMain.h"
@@ -96,9 +97,14 @@ QStringList RifiutiDichiarati() {
 
 // The texts of a failed statement, as the data layer words them.
 bool ErroreSql(const QString& t) {
-    static const char* const segni[] = {"Istruzione SQL",      "Errore del database", "Campo inesistente",
-                                        "Transazione già chiusa", "Transazione interna ancora aperta",
-                                        "Scrittura di righe",  "no such table",       "no such column",
+    static const char* const segni[] = {"Istruzione SQL",
+                                        "Errore del database",
+                                        "Campo inesistente",
+                                        "Transazione già chiusa",
+                                        "Transazione interna ancora aperta",
+                                        "Scrittura di righe",
+                                        "no such table",
+                                        "no such column",
                                         "syntax error"};
     for (const char* s : segni)
         if (t.contains(QString::fromUtf8(s))) return true;
@@ -181,15 +187,22 @@ class Sentinella {
         cv_.notify_all();
         filo_.join();
     }
+    // Commands nest (those of a modal window while its item runs): each has its time.
     void inizia(const std::string& comando) {
         std::lock_guard<std::mutex> l(m_);
+        pila_.push_back(comando);
         comando_ = comando;
         scadenza_ = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondiPerComando);
         attivo_ = true;
     }
     void finisce() {
         std::lock_guard<std::mutex> l(m_);
-        attivo_ = false;
+        if (!pila_.empty()) pila_.pop_back();
+        attivo_ = !pila_.empty();
+        if (attivo_) {
+            comando_ = pila_.back();
+            scadenza_ = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondiPerComando);
+        }
     }
 
   private:
@@ -197,6 +210,7 @@ class Sentinella {
     std::condition_variable cv_;
     bool fine_ = false, attivo_ = false;
     std::string comando_;
+    std::vector<std::string> pila_;
     std::chrono::steady_clock::time_point scadenza_;
     std::thread filo_;
 };
@@ -238,7 +252,8 @@ QString Chiave(QAbstractButton* b, QWidget* finestra) {
     if (nome.isEmpty()) nome = !b->text().isEmpty() ? senzaAcceleratori(b->text()) : b->toolTip();
     QString contenitore;
     for (QWidget* p = b->parentWidget(); p && p != finestra && contenitore.isEmpty(); p = p->parentWidget())
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(u"qt_"_s)) contenitore = p->objectName();
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(u"qt_"_s))
+            contenitore = p->objectName();
     return contenitore.isEmpty() ? nome : contenitore + u'/' + nome;
 }
 
@@ -297,7 +312,8 @@ QString NomeLista(QAbstractItemView* v) {
 bool MettiInVista(QWidget* w, QWidget* finestra) {
     QList<std::pair<QTabWidget*, QWidget*>> schede;
     QWidget* figlio = w;
-    for (QWidget* p = w->parentWidget(); p && p != finestra->parentWidget(); figlio = p, p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && p != finestra->parentWidget();
+         figlio = p, p = p->parentWidget())
         if (auto* t = qobject_cast<QTabWidget*>(p)) {
             // The page of the tab widget that holds the control (the stack sits between them).
             QWidget* pagina = figlio;
@@ -320,8 +336,9 @@ std::vector<Comando> Elenca(QWidget* finestra) {
     if (QMenuBar* barra = BarraMenu(finestra)) {
         for (QAction* a : barra->actions()) {
             if (!a->isVisible() || !a->menu()) continue;
-            VociFoglia(a->menu(), {senzaAcceleratori(a->text())},
-                       [&](const QStringList& p, QAction*) { out.push_back({Comando::Menu, p, 0}); });
+            VociFoglia(a->menu(), {senzaAcceleratori(a->text())}, [&](const QStringList& p, QAction*) {
+                out.push_back({Comando::Menu, p, 0});
+            });
         }
     }
     QHash<QString, int> visti;
@@ -332,7 +349,9 @@ std::vector<Comando> Elenca(QWidget* finestra) {
         const int n = visti[k]++;
         out.push_back({Comando::Pulsante, {k}, n});
         if (QMenu* m = MenuDi(b))
-            VociFoglia(m, {k}, [&](const QStringList& p, QAction*) { out.push_back({Comando::Tendina, p, n}); });
+            VociFoglia(m, {k}, [&](const QStringList& p, QAction*) {
+                out.push_back({Comando::Tendina, p, n});
+            });
     }
     return out;
 }
@@ -366,9 +385,9 @@ void PrimeRighe(QWidget* finestra) {
 // --- the program ---------------------------------------------------------------------
 
 struct Gruppo {
-    QString nome;             // the test's name
-    QStringList voci;         // object names of the main window's items, in order
-    bool barra = false;       // the toolbar's buttons
+    QString nome;        // the test's name
+    QStringList voci;    // object names of the main window's items, in order
+    bool barra = false;  // the toolbar's buttons
     DbKind kind = DbKind::File;
 };
 
@@ -414,8 +433,8 @@ std::vector<Gruppo> Gruppi() {
             QStringList voci = perMenu.value(radice);
             std::stable_partition(voci.begin(), voci.end(), [](const QString& n) { return !CambiaIlRun(n); });
             for (int i = 0, parte = 1; i < voci.size(); i += kVociPerGruppo, ++parte)
-                out.push_back({radice + u'_' + QString::number(parte) + u'_' + tipo, voci.mid(i, kVociPerGruppo),
-                               false, k});
+                out.push_back({radice + u'_' + QString::number(parte) + u'_' + tipo,
+                               voci.mid(i, kVociPerGruppo), false, k});
         }
         out.push_back({u"Barra_"_s + tipo, {}, true, k});
     }
@@ -434,8 +453,11 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         Seams::setPrompt(std::move(prompt));
         Seams::setFiles(std::make_unique<FileAnnullati>());
         Seams::setDesktop(std::make_unique<DesktopFermo>());
-        Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 16), QTime(9, 0))));
-        ente_ = std::make_unique<prova::EnteProva>(GetParam().kind, 2025);
+        Seams::setClock(std::make_unique<FixedClock>(QDateTime(QDate(2024, 6, 17), QTime(9, 0))));
+        ente_ = std::make_unique<prova::EnteProva>(GetParam().kind, 2024);
+        // A little of everything the lists show: charts, centres, a party,
+        // commitments, an entry of the journal, payment orders.
+        prova::caricaRicerche(*Globale::Run().cnAzienda);
         RunState& r = Globale::Run();
         if (GetParam().kind == DbKind::File) {
             const QString ditte = dir_.filePath(u"Ditte.db"_s);
@@ -482,11 +504,18 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     // centres; the main window shows every item and button to the administrator.
     void Accendi() {
         db::Connection& c = *Globale::Run().cnAzienda;
-        const std::pair<const char*, const char*> parametri[] = {
-            {"FatturaPA", "1"},      {"PagoPA", "1"},          {"BudgetCorsi", "1"},
-            {"ImpegniCoGe", "1"},    {"DL190_Appalti", "1"},   {"GestioneSoci", "1"},
-            {"CertificazioneCredito", "CSP"}, {"ImportaFatture", "1"}, {"ImportaMavCBI", "1"},
-            {"AlboLumo", "1"},       {"Vendamo", "1"},         {"CodOrdineFPC", "1"}};
+        const std::pair<const char*, const char*> parametri[] = {{"FatturaPA", "1"},
+                                                                 {"PagoPA", "1"},
+                                                                 {"BudgetCorsi", "1"},
+                                                                 {"ImpegniCoGe", "1"},
+                                                                 {"DL190_Appalti", "1"},
+                                                                 {"GestioneSoci", "1"},
+                                                                 {"CertificazioneCredito", "CSP"},
+                                                                 {"ImportaFatture", "1"},
+                                                                 {"ImportaMavCBI", "1"},
+                                                                 {"AlboLumo", "1"},
+                                                                 {"Vendamo", "1"},
+                                                                 {"CodOrdineFPC", "1"}};
         for (const auto& [p, v] : parametri) {
             c.exec(u"DELETE FROM Abilitazioni WHERE Parametro = ?"_s, {QString::fromLatin1(p)});
             c.exec(u"INSERT INTO Abilitazioni (Parametro, Valore) VALUES (?, ?)"_s,
@@ -523,7 +552,7 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
             }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Utente::lascia();
-        main_->activateWindow();
+        if (!QApplication::activeModalWidget()) main_->activateWindow();
     }
     QSet<QWidget*> Aperte() const {
         QSet<QWidget*> s;
@@ -539,17 +568,20 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     }
     static QString Nome(QWidget* w) {
         QWidget* c = Contenuto(w);
-        return (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName()) +
+        return (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                          : c->objectName()) +
                u" \""_s + c->windowTitle() + u'"';
     }
 
     // Runs one command under the watchdog; what it said is checked after.
-    void Premi(const QString& finestra, const QString& comando, const std::function<void()>& azione) {
+    void Premi(const QString& finestra, const QString& comando, const std::function<void()>& azione,
+               std::vector<giornata::Modale> attese = {}) {
         const qsizetype prima = prompt_->testi.size();
         sentinella_.inizia((finestra + u": "_s + comando).toStdString());
         std::cout << "[ PREMO    ] " << finestra.toStdString() << ": " << comando.toStdString() << std::endl;
         try {
-            azione();
+            // A modal window nobody expects is closed, and told below.
+            Utente::conModali(azione, std::move(attese));
         } catch (const std::exception& e) {
             // A modal window nobody answered (a picker, a choice) was closed, as a
             // user closes it: not a fault of the command.
@@ -563,8 +595,11 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
             const QString& t = prompt_->testi[i];
             if (t.contains(u"disponibile in questa versione"_s)) {
                 bool dichiarato = false;
-                for (const QString& r : rifiuti_) dichiarato = dichiarato || t.contains(r) || comando.endsWith(r);
-                if (!dichiarato)
+                for (const QString& r : rifiuti_)
+                    dichiarato = dichiarato || t.contains(r) || comando.endsWith(r);
+                if (dichiarato)
+                    dichiarati_ << finestra + u": "_s + comando + u": "_s + t;
+                else
                     ADD_FAILURE() << finestra.toStdString() << ": " << comando.toStdString()
                                   << ": not available: " << t.toStdString();
             }
@@ -589,28 +624,32 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
             v->setCurrentIndex(i);
             QStringList voci;
             try {
-                Utente::conModali([&] { Utente::cliccaDestro(v->viewport(), v->visualRect(i).center()); },
-                                  {{u"menu della riga"_s,
-                                    [&](QWidget* m) {
-                                        VociFoglia(qobject_cast<QMenu*>(m), {},
-                                                   [&](const QStringList& p, QAction*) { voci << p.join(u" > "_s); });
-                                        m->close();
-                                    },
-                                    true, true}});
+                Utente::conModali(
+                    [&] { Utente::cliccaDestro(v->viewport(), v->visualRect(i).center()); },
+                    {{u"menu della riga"_s,
+                      [&](QWidget* m) {
+                          VociFoglia(qobject_cast<QMenu*>(m), {},
+                                     [&](const QStringList& p, QAction*) { voci << p.join(u" > "_s); });
+                          m->close();
+                      },
+                      true, true}});
             } catch (const std::exception&) {
             }
             for (const QString& voce : voci) comandi.push_back({Comando::Contesto, {NomeLista(v), voce}, 0});
         }
         for (const Comando& c : comandi) {
             if (!w || !w->isVisible()) {
+                if (!riapri) return;  // a modal window a command closed
                 ChiudiNuove(proprie);
                 w = riapri();
                 if (!w) return;
                 proprie = Aperte();
                 PrimeRighe(contenuto());
             }
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w.data())) main_->area()->setActiveSubWindow(sub);
-            else w->activateWindow();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w.data()))
+                main_->area()->setActiveSubWindow(sub);
+            else if (!QApplication::activeModalWidget())
+                w->activateWindow();
             Utente::lascia();
             QWidget* f = contenuto();
             switch (c.tipo) {
@@ -619,9 +658,10 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                     if (QMenuBar* b = BarraMenu(f))
                         for (QAction* x : b->actions())
                             if (x->menu() && senzaAcceleratori(x->text()) == c.percorso.first())
-                                VociFoglia(x->menu(), {c.percorso.first()}, [&](const QStringList& p, QAction* y) {
-                                    if (p == c.percorso) a = y;
-                                });
+                                VociFoglia(x->menu(), {c.percorso.first()},
+                                           [&](const QStringList& p, QAction* y) {
+                                               if (p == c.percorso) a = y;
+                                           });
                     if (!a || !a->isEnabled()) {
                         ++nonAbilitati_;
                         continue;
@@ -648,23 +688,22 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                                             ? QPoint(b->width() - 4, b->height() / 2)
                                             : QPoint(-1, -1);
                     const QStringList voce = c.percorso.mid(1);
-                    Premi(nome, c.descrizione(), [&] {
-                        Utente::conModali([&] { Utente::clicca(b, dove); },
-                                          {{c.descrizione(), [&](QWidget* tendina) {
-                                                QWidget* qui = tendina;
-                                                for (int i = 0; i + 1 < voce.size(); ++i) {
-                                                    auto* mm = qobject_cast<QMenu*>(qui);
-                                                    QAction* sotto = nullptr;
-                                                    for (QAction* a : mm->actions())
-                                                        if (senzaAcceleratori(a->text()) == voce[i]) sotto = a;
-                                                    giornata::richiedi(sotto && sotto->menu(), u"sottomenu"_s);
-                                                    Utente::clicca(mm, mm->actionGeometry(sotto).center());
-                                                    qui = sotto->menu();
-                                                }
-                                                Utente::voceTendina(qui, voce.last());
-                                            },
-                                            true}});
-                    });
+                    Premi(nome, c.descrizione(), [&] { Utente::clicca(b, dove); },
+                          {{c.descrizione(),
+                            [&](QWidget* tendina) {
+                                QWidget* qui = tendina;
+                                for (int i = 0; i + 1 < voce.size(); ++i) {
+                                    auto* mm = qobject_cast<QMenu*>(qui);
+                                    QAction* sotto = nullptr;
+                                    for (QAction* a : mm->actions())
+                                        if (senzaAcceleratori(a->text()) == voce[i]) sotto = a;
+                                    giornata::richiedi(sotto && sotto->menu(), u"sottomenu"_s);
+                                    Utente::clicca(mm, mm->actionGeometry(sotto).center());
+                                    qui = sotto->menu();
+                                }
+                                Utente::voceTendina(qui, voce.last());
+                            },
+                            true}});
                     break;
                 }
                 case Comando::Contesto: {
@@ -677,11 +716,10 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                     }
                     const QModelIndex i = v->model()->index(0, 0);
                     v->setCurrentIndex(i);
-                    Premi(nome, c.descrizione(), [&] {
-                        Utente::conModali([&] { Utente::cliccaDestro(v->viewport(), v->visualRect(i).center()); },
-                                          {{u"menu della riga"_s,
-                                            [&](QWidget* m) { Utente::voceTendina(m, c.percorso.last()); }, true}});
-                    });
+                    Premi(nome, c.descrizione(),
+                          [&] { Utente::cliccaDestro(v->viewport(), v->visualRect(i).center()); },
+                          {{u"menu della riga"_s,
+                            [&](QWidget* m) { Utente::voceTendina(m, c.percorso.last()); }, true}});
                     break;
                 }
             }
@@ -695,11 +733,28 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     // it opened one.
     QPointer<QWidget> ApriVoce(const VoceMenu& v, const QStringList& percorso) {
         const QSet<QWidget*> prima = Aperte();
-        Premi(u"frmMain"_s, u"menu "_s + percorso.join(u" > "_s), [&] { Utente::menu(main_, percorso); });
+        // A modal window the item opens has its commands pressed while it is up,
+        // then it is closed (at most once per item: not when it is opened again).
+        std::vector<giornata::Modale> attese;
+        if (!modaliViste_.contains(v.nomeOggetto()))
+            attese.push_back({u"finestra modale"_s,
+                              [this, &v](QWidget* finestra) {
+                                  modaliViste_.insert(v.nomeOggetto());
+                                  // A command may close it, and the window go with it.
+                                  QPointer<QWidget> m(finestra);
+                                  PremiFinestra(m, nullptr);
+                                  if (auto* d = qobject_cast<QDialog*>(m.data()))
+                                      d->reject();
+                                  else if (m)
+                                      m->close();
+                              },
+                              false, true});
+        Premi(
+            u"frmMain"_s, u"menu "_s + percorso.join(u" > "_s), [&] { Utente::menu(main_, percorso); },
+            std::move(attese));
         QPointer<QWidget> nuova;
         for (QWidget* w : Aperte())
             if (!prima.contains(w) && (!nuova || qobject_cast<QMdiSubWindow*>(w))) nuova = w;
-        (void)v;
         return nuova;
     }
 
@@ -712,7 +767,8 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     const QStringList rifiuti_ = RifiutiDichiarati();
     QMap<QString, int> premuti_;
     QMap<QString, QStringList> elenco_;
-    QStringList note_;
+    QStringList note_, dichiarati_;
+    QSet<QString> modaliViste_;
     int nonAbilitati_ = 0;
 };
 
@@ -724,7 +780,8 @@ TEST_P(OgniComando, PremeOgniComando) {
         ASSERT_NE(barra, nullptr);
         QStringList chiavi;
         for (QAction* a : barra->actions())
-            if (!a->isSeparator() && a->isVisible()) chiavi << (a->text().isEmpty() ? a->toolTip() : a->text());
+            if (!a->isSeparator() && a->isVisible())
+                chiavi << (a->text().isEmpty() ? a->toolTip() : a->text());
         for (const QString& k : chiavi) {
             const QSet<QWidget*> prima = Aperte();
             Premi(u"frmMain"_s, u"barra "_s + k, [&] { Utente::clicca(Utente::pulsanteBarra(k, main_)); });
@@ -734,7 +791,8 @@ TEST_P(OgniComando, PremeOgniComando) {
             if (nuova)
                 PremiFinestra(nuova, [&]() -> QPointer<QWidget> {
                     const QSet<QWidget*> p = Aperte();
-                    Premi(u"frmMain"_s, u"barra "_s + k, [&] { Utente::clicca(Utente::pulsanteBarra(k, main_)); });
+                    Premi(u"frmMain"_s, u"barra "_s + k,
+                          [&] { Utente::clicca(Utente::pulsanteBarra(k, main_)); });
                     for (QWidget* w : Aperte())
                         if (!p.contains(w)) return w;
                     return nullptr;
@@ -760,7 +818,13 @@ TEST_P(OgniComando, PremeOgniComando) {
     for (auto it = premuti_.cbegin(); it != premuti_.cend(); ++it)
         std::cout << "[ COMANDI  ] " << it.key().toStdString() << ": " << it.value() << " — "
                   << elenco_.value(it.key()).join(u"; "_s).toStdString() << std::endl;
-    std::cout << "[ NON ABIL.] " << nonAbilitati_ << " comandi non abilitati o non raggiungibili" << std::endl;
+    int totale = 0;
+    for (int n : premuti_) totale += n;
+    std::cout << "[ TOTALE   ] " << totale << " comandi premuti in " << premuti_.size() << " finestre"
+              << std::endl;
+    for (const QString& d : dichiarati_) std::cout << "[ RIFIUTO  ] " << d.toStdString() << std::endl;
+    std::cout << "[ NON ABIL.] " << nonAbilitati_ << " comandi non abilitati o non raggiungibili"
+              << std::endl;
     for (const QString& n : note_) std::cout << "[ NOTA     ] " << n.toStdString() << std::endl;
     std::cout << "[ README   ] " << rifiuti_.join(u"; "_s).toStdString() << std::endl;
 }
