@@ -22,8 +22,10 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/testing/TestDb.h"
+#include "common/values/Amount.h"
 #include "common/widgets/Grid.h"
 #include "lookups/tests/RicercheProva.h"
+#include "pagopa/claPagoPaCfg.h"
 #include "shell/MenuPrincipale.h"
 #include "shell/RegoleMenu.h"
 #include "shell/frmMain.h"
@@ -120,6 +122,8 @@ class PromptNo : public Prompt {
   protected:
     Answer ask(const QString& text, Buttons buttons, Icon, const QString&, std::optional<Answer>) override {
         testi << text;
+        if (qEnvironmentVariableIsSet("SORVANE_PROVA_MESSAGGI"))
+            std::cout << "[ MESSAGGIO] " << text.toStdString() << std::endl;
         switch (buttons) {
             case Buttons::YesNo:
             case Buttons::YesNoCancel:
@@ -330,6 +334,17 @@ bool MettiInVista(QWidget* w, QWidget* finestra) {
     return w->isVisible();
 }
 
+// A control the window shows, perhaps on a tab page not in sight: nothing on
+// the way to the window is hidden but such pages.
+bool Raggiungibile(QWidget* w, QWidget* finestra) {
+    for (QWidget* p = w; p && p != finestra; p = p->parentWidget()) {
+        if (!p->isHidden()) continue;
+        QWidget* pila = p->parentWidget();
+        if (!pila || !qobject_cast<QTabWidget*>(pila->parentWidget())) return false;
+    }
+    return true;
+}
+
 // The commands a window offers now, pages not in sight included.
 std::vector<Comando> Elenca(QWidget* finestra) {
     std::vector<Comando> out;
@@ -343,8 +358,7 @@ std::vector<Comando> Elenca(QWidget* finestra) {
     }
     QHash<QString, int> visti;
     for (QAbstractButton* b : Pulsanti(finestra)) {
-        if (!b->isVisibleTo(finestra) && b->parentWidget() && b->parentWidget()->isVisibleTo(finestra))
-            continue;  // hidden by the window, not by a page out of sight
+        if (!Raggiungibile(b, finestra)) continue;
         const QString k = Chiave(b, finestra);
         const int n = visti[k]++;
         out.push_back({Comando::Pulsante, {k}, n});
@@ -478,6 +492,8 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
             r.SQLPassword = o.password;
             r.cnDitte = db::Connection::open(o);
         }
+        // With the catalogue, whose installation key keeps the node's password.
+        Posizioni(*r.cnAzienda);
         r.CartellaRadice = dir_.path() + u'/';
         r.CartellaReport = QStringLiteral(SORVANE_SOURCE_DIR "/reports/");
         r.UtenteCorrente.Nome = u"admin"_s;
@@ -498,6 +514,44 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         Seams::setDesktop(nullptr);
         Seams::setClock(nullptr);
         Seams::setPrompt(nullptr);
+    }
+
+    // A flow of pagoPA positions with one position, and a reporting flow with
+    // its payment: the PagoPA window's lists have rows.
+    static void Posizioni(db::Connection& c) {
+        // The body's pagoPA codes; its node a loopback port where nobody listens.
+        if (c.scalarInt(u"SELECT COUNT(*) FROM PagoPaCfg"_s) == 0)
+            c.exec(u"INSERT INTO PagoPaCfg (PagoPaCodEnte, PagoPaFlCCP, PagoPaFtpPCR) VALUES (' ', 0, 0)"_s);
+        claPagoPaCfg k;
+        (void)k.Load(true, &c);
+        k.PagoPaCodEnte = u"1234567"_s;
+        k.PagoPaCodServizio = u"7654321"_s;
+        k.PagoPaIdGestionale = u"01"_s;
+        k.PagoPaApplicationCode = u"01"_s;
+        k.PagoPaAuxDigit = u"3"_s;
+        k.PagoPaFtpServer = u"127.0.0.1:9"_s;
+        k.PagoPaFtpUser = u"ente"_s;
+        k.PagoPaFtpPassword = u"pw"_s;
+        k.PagoPaSFtpKey = u"chiave"_s;
+        k.PagoPaAccountEmail = u"avvisi@ente.example"_s;
+        (void)k.Save(&c);
+        const QDateTime giorno(QDate(2024, 2, 1), QTime(0, 0));
+        c.exec(
+            u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) VALUES "
+            u"(1, 'I', 'E', ?, 'FLUSSO.1', 'Quote', 0)"_s,
+            {giorno});
+        c.exec(
+            u"INSERT INTO PagoPaRighe (IdPagoPaRiga, IdPagoPA, Importo, ImportoRiscosso, ImportoPN, IUV, "
+            u"CodiceFiscale, flRiscosso, flDaCancellare, flStornato, flPubblicato, flInviato) VALUES "
+            u"(1, 1, ?, 0, 0, '010000000000001', 'RSSMRA80A01H501U', 0, 0, 0, 0, 0)"_s,
+            {QVariant::fromValue(Amount::fromUnits(10))});
+        c.exec(u"INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, flWS) VALUES (2, 'R', 'E', ?, 0)"_s,
+               {giorno});
+        c.exec(
+            u"INSERT INTO PagoPaVersamenti (IdPagoPaVersamento, IdPagoPA, IdPagoPaRiga, ImportoPagato, "
+            u"ImportoPN, IUV, IdentificativoFlusso, Stato, flChiuso) VALUES (1, 2, 1, ?, 0, "
+            u"'010000000000001', 'FL-2024-000001', 'E', 0)"_s,
+            {QVariant::fromValue(Amount::fromUnits(10))});
     }
 
     // Every switch of the entity on: its parameters, its settings, its year's
@@ -609,6 +663,11 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         }
     }
 
+    void NonPremuto(const QString& finestra, const Comando& c, const char* motivo) {
+        ++nonAbilitati_;
+        nonPremuti_[finestra] << c.descrizione() + u" ("_s + QString::fromLatin1(motivo) + u')';
+    }
+
     // Every command of a window opened by the main window's item; `riapri` opens
     // it again when a command closed it.
     void PremiFinestra(QPointer<QWidget> w, const std::function<QPointer<QWidget>()>& riapri) {
@@ -637,7 +696,18 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
             }
             for (const QString& voce : voci) comandi.push_back({Comando::Contesto, {NomeLista(v), voce}, 0});
         }
-        for (const Comando& c : comandi) {
+        // The commands met, so that those a command shows (a document loaded, a
+        // mode entered) are added once, after the others.
+        QSet<QString> noti;
+        for (const Comando& c : comandi) noti.insert(c.descrizione() + QString::number(c.occorrenza));
+        for (size_t indice = 0; indice < comandi.size() && indice < 600; ++indice) {
+            const Comando c = comandi[indice];
+            if (w && indice > 0)
+                for (const Comando& n : Elenca(contenuto()))
+                    if (!noti.contains(n.descrizione() + QString::number(n.occorrenza))) {
+                        noti.insert(n.descrizione() + QString::number(n.occorrenza));
+                        comandi.push_back(n);
+                    }
             if (!w || !w->isVisible()) {
                 if (!riapri) return;  // a modal window a command closed
                 ChiudiNuove(proprie);
@@ -663,7 +733,7 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                                                if (p == c.percorso) a = y;
                                            });
                     if (!a || !a->isEnabled()) {
-                        ++nonAbilitati_;
+                        NonPremuto(nome, c, a ? "non abilitato" : "assente");
                         continue;
                     }
                     Premi(nome, c.descrizione(), [&] { Utente::menu(f, c.percorso); });
@@ -673,7 +743,10 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                 case Comando::Tendina: {
                     QAbstractButton* b = TrovaPulsante(f, c.percorso.first(), c.occorrenza);
                     if (!b || !MettiInVista(b, f) || !b->isEnabled()) {
-                        ++nonAbilitati_;
+                        NonPremuto(nome, c,
+                                   !b                ? "assente"
+                                   : !b->isVisible() ? "non in vista"
+                                                     : "non abilitato");
                         continue;
                     }
                     if (c.tipo == Comando::Pulsante) {
@@ -711,7 +784,7 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                     for (QAbstractItemView* x : ListeConMenu(f))
                         if (NomeLista(x) == c.percorso.first()) v = x;
                     if (!v || !v->model() || v->model()->rowCount() == 0 || !MettiInVista(v, f)) {
-                        ++nonAbilitati_;
+                        NonPremuto(nome, c, "lista vuota o non in vista");
                         continue;
                     }
                     const QModelIndex i = v->model()->index(0, 0);
@@ -768,6 +841,7 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     QMap<QString, int> premuti_;
     QMap<QString, QStringList> elenco_;
     QStringList note_, dichiarati_;
+    QMap<QString, QStringList> nonPremuti_;
     QSet<QString> modaliViste_;
     int nonAbilitati_ = 0;
 };
@@ -823,6 +897,9 @@ TEST_P(OgniComando, PremeOgniComando) {
     std::cout << "[ TOTALE   ] " << totale << " comandi premuti in " << premuti_.size() << " finestre"
               << std::endl;
     for (const QString& d : dichiarati_) std::cout << "[ RIFIUTO  ] " << d.toStdString() << std::endl;
+    for (auto it = nonPremuti_.cbegin(); it != nonPremuti_.cend(); ++it)
+        std::cout << "[ NON PREM.] " << it.key().toStdString() << ": "
+                  << it.value().join(u"; "_s).toStdString() << std::endl;
     std::cout << "[ NON ABIL.] " << nonAbilitati_ << " comandi non abilitati o non raggiungibili"
               << std::endl;
     for (const QString& n : note_) std::cout << "[ NOTA     ] " << n.toStdString() << std::endl;
