@@ -8,7 +8,9 @@
 // closed. A command fails the test when it shows a message of a function not
 // available (unless README.md's "What Sorvane does not do" lists it), a message
 // of a failed SQL statement, when it ends the program, or when it does not return
-// within its time. The commands pressed are written to the output per window.
+// within its time. The commands pressed are written to the output per window,
+// with those not pressed and why; SORVANE_PROVA_MESSAGGI set writes every
+// message shown too.
 //
 // The items are split in groups (a menu of the bar, in parts of a few items; the
 // toolbar), one test each, so that CTest runs them side by side.
@@ -225,6 +227,10 @@ struct Comando {
     enum Tipo { Menu, Pulsante, Tendina, Contesto } tipo = Pulsante;
     QStringList percorso;  // Menu: captions; Pulsante: key; Tendina, Contesto: key, caption
     int occorrenza = 0;    // among the controls of the same key
+    // The tab of the window's tab widget that shows it (its name and index;
+    // empty when any does): the window's toolbar may change with its tab.
+    QString schede;
+    int scheda = -1;
     QString descrizione() const {
         static const char* const tipi[] = {"menu", "pulsante", "menu del pulsante", "menu della lista"};
         return QString::fromLatin1(tipi[tipo]) + u" "_s + percorso.join(u" > "_s);
@@ -315,20 +321,26 @@ QString NomeLista(QAbstractItemView* v) {
 // with a click on its tab. False when a tab on the way is disabled.
 bool MettiInVista(QWidget* w, QWidget* finestra) {
     QList<std::pair<QTabWidget*, QWidget*>> schede;
-    QWidget* figlio = w;
-    for (QWidget* p = w->parentWidget(); p && p != finestra->parentWidget();
-         figlio = p, p = p->parentWidget())
+    QList<QWidget*> catena;  // the control and its ancestors below the one looked at
+    for (QWidget* p = w; p && p != finestra->parentWidget(); p = p->parentWidget()) {
         if (auto* t = qobject_cast<QTabWidget*>(p)) {
-            // The page of the tab widget that holds the control (the stack sits between them).
-            QWidget* pagina = figlio;
-            while (pagina && t->indexOf(pagina) < 0) pagina = pagina->parentWidget();
-            if (pagina && t->indexOf(pagina) >= 0) schede.prepend({t, pagina});
+            // The page of the tab widget that holds the control (its stack sits between them).
+            for (QWidget* pagina : catena)
+                if (t->indexOf(pagina) >= 0) {
+                    schede.prepend({t, pagina});
+                    break;
+                }
         }
+        catena << p;
+    }
     for (auto [t, pagina] : schede) {
         const int i = t->indexOf(pagina);
         if (t->currentIndex() == i) continue;
         if (!t->isTabEnabled(i) || !t->isTabVisible(i) || !t->isVisible()) return false;
-        Utente::clicca(t->tabBar(), t->tabBar()->tabRect(i).center());
+        try {
+            Utente::conModali([&] { Utente::clicca(t->tabBar(), t->tabBar()->tabRect(i).center()); }, {});
+        } catch (const std::exception&) {
+        }
         if (t->currentIndex() != i) return false;
     }
     return w->isVisible();
@@ -345,6 +357,43 @@ bool Raggiungibile(QWidget* w, QWidget* finestra) {
     return true;
 }
 
+// A tab chosen with a click on it; false when it cannot be.
+bool Scheda(QTabWidget* t, int i) {
+    if (i < 0 || !t->isVisible() || !t->isTabVisible(i) || !t->isTabEnabled(i)) return false;
+    if (t->currentIndex() == i) return true;
+    try {
+        Utente::conModali([&] { Utente::clicca(t->tabBar(), t->tabBar()->tabRect(i).center()); }, {});
+    } catch (const std::exception&) {
+    }
+    return t->currentIndex() == i;
+}
+
+// Each tab page of the window looked at once, as a user looks through them (some
+// pages are built when first shown); the tabs then back where they were.
+void VisitaSchede(QWidget* finestra) {
+    for (int giro = 0; giro < 2; ++giro)
+        for (QTabWidget* t : finestra->findChildren<QTabWidget*>()) {
+            if (!t->isVisible()) continue;
+            const int prima = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == t->currentIndex() || !t->isTabVisible(i) || !t->isTabEnabled(i)) continue;
+                try {
+                    Utente::conModali([&] { Utente::clicca(t->tabBar(), t->tabBar()->tabRect(i).center()); },
+                                      {});
+                } catch (const std::exception&) {
+                }
+            }
+            if (prima >= 0 && t->currentIndex() != prima && t->isTabVisible(prima) &&
+                t->isTabEnabled(prima)) {
+                try {
+                    Utente::conModali(
+                        [&] { Utente::clicca(t->tabBar(), t->tabBar()->tabRect(prima).center()); }, {});
+                } catch (const std::exception&) {
+                }
+            }
+        }
+}
+
 // The commands a window offers now, pages not in sight included.
 std::vector<Comando> Elenca(QWidget* finestra) {
     std::vector<Comando> out;
@@ -352,7 +401,7 @@ std::vector<Comando> Elenca(QWidget* finestra) {
         for (QAction* a : barra->actions()) {
             if (!a->isVisible() || !a->menu()) continue;
             VociFoglia(a->menu(), {senzaAcceleratori(a->text())}, [&](const QStringList& p, QAction*) {
-                out.push_back({Comando::Menu, p, 0});
+                out.push_back({Comando::Menu, p, 0, {}, -1});
             });
         }
     }
@@ -361,10 +410,10 @@ std::vector<Comando> Elenca(QWidget* finestra) {
         if (!Raggiungibile(b, finestra)) continue;
         const QString k = Chiave(b, finestra);
         const int n = visti[k]++;
-        out.push_back({Comando::Pulsante, {k}, n});
+        out.push_back({Comando::Pulsante, {k}, n, {}, -1});
         if (QMenu* m = MenuDi(b))
             VociFoglia(m, {k}, [&](const QStringList& p, QAction*) {
-                out.push_back({Comando::Tendina, p, n});
+                out.push_back({Comando::Tendina, p, n, {}, -1});
             });
     }
     return out;
@@ -674,8 +723,32 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         const QString nome = Nome(w);
         QSet<QWidget*> proprie = Aperte();
         auto contenuto = [&] { return Contenuto(w); };
+        VisitaSchede(contenuto());
+        if (!w) return;
         PrimeRighe(contenuto());
         std::vector<Comando> comandi = Elenca(contenuto());
+        {
+            // The commands each tab of the window's own tab widgets shows.
+            QSet<QString> visti;
+            for (const Comando& c : comandi) visti.insert(c.descrizione() + QString::number(c.occorrenza));
+            for (QTabWidget* t : contenuto()->findChildren<QTabWidget*>()) {
+                if (!w) return;
+                if (!t->isVisible() || t->objectName().isEmpty()) continue;
+                const int prima = t->currentIndex();
+                for (int i = 0; i < t->count() && w; ++i) {
+                    if (!Scheda(t, i)) continue;
+                    for (Comando n : Elenca(contenuto()))
+                        if (!visti.contains(n.descrizione() + QString::number(n.occorrenza))) {
+                            visti.insert(n.descrizione() + QString::number(n.occorrenza));
+                            n.schede = t->objectName();
+                            n.scheda = i;
+                            comandi.push_back(n);
+                        }
+                }
+                if (w) (void)Scheda(t, prima);
+            }
+            if (!w) return;
+        }
         // The context menus of the lists, as their first row shows them.
         for (QAbstractItemView* v : ListeConMenu(contenuto())) {
             if (!v->model() || v->model()->rowCount() == 0 || !MettiInVista(v, contenuto())) continue;
@@ -694,7 +767,8 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                       true, true}});
             } catch (const std::exception&) {
             }
-            for (const QString& voce : voci) comandi.push_back({Comando::Contesto, {NomeLista(v), voce}, 0});
+            for (const QString& voce : voci)
+                comandi.push_back({Comando::Contesto, {NomeLista(v), voce}, 0, {}, -1});
         }
         // The commands met, so that those a command shows (a document loaded, a
         // mode entered) are added once, after the others.
@@ -722,6 +796,14 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                 w->activateWindow();
             Utente::lascia();
             QWidget* f = contenuto();
+            if (!c.schede.isEmpty()) {
+                auto* t = f->findChild<QTabWidget*>(c.schede);
+                if (!t || !Scheda(t, c.scheda)) {
+                    NonPremuto(nome, c, "scheda non raggiungibile");
+                    continue;
+                }
+                if (!w) continue;
+            }
             switch (c.tipo) {
                 case Comando::Menu: {
                     QAction* a = nullptr;
