@@ -818,7 +818,9 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                         NonPremuto(nome, c, a ? "non abilitato" : "assente");
                         continue;
                     }
-                    Premi(nome, c.descrizione(), [&] { Utente::menu(f, c.percorso); });
+                    Premi(
+                        nome, c.descrizione(), [&] { Utente::menu(f, c.percorso); },
+                        Modale(nome + c.descrizione()));
                     break;
                 }
                 case Comando::Pulsante:
@@ -832,7 +834,9 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
                         continue;
                     }
                     if (c.tipo == Comando::Pulsante) {
-                        Premi(nome, c.descrizione(), [&] { Utente::clicca(b); });
+                        Premi(
+                            nome, c.descrizione(), [&] { Utente::clicca(b); },
+                            Modale(nome + c.descrizione() + QString::number(c.occorrenza)));
                         break;
                     }
                     QMenu* m = MenuDi(b);
@@ -884,26 +888,39 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         }
     }
 
+    // A modal window a command opens has its commands pressed while it is up,
+    // then it is closed: once per command that opens it (`chiave`) and per
+    // window class, two levels deep at most.
+    std::vector<giornata::Modale> Modale(const QString& chiave) {
+        if (modaliViste_.contains(chiave) || profondita_ >= 2) return {};
+        return {{u"finestra modale"_s,
+                 [this, chiave](QWidget* finestra) {
+                     modaliViste_.insert(chiave);
+                     // A command may close it, and the window go with it.
+                     QPointer<QWidget> m(finestra);
+                     const QString classe =
+                         QString::fromLatin1(finestra->metaObject()->className()) + finestra->windowTitle();
+                     if (!modaliViste_.contains(classe)) {
+                         modaliViste_.insert(classe);
+                         ++profondita_;
+                         PremiFinestra(m, nullptr);
+                         --profondita_;
+                     }
+                     if (auto* d = qobject_cast<QDialog*>(m.data()))
+                         d->reject();
+                     else if (m)
+                         m->close();
+                 },
+                 false, true}};
+    }
+
     // An item of the main window's menu clicked; the window it opened, when
     // it opened one.
     QPointer<QWidget> ApriVoce(const VoceMenu& v, const QStringList& percorso) {
         const QSet<QWidget*> prima = Aperte();
         // A modal window the item opens has its commands pressed while it is up,
         // then it is closed (at most once per item: not when it is opened again).
-        std::vector<giornata::Modale> attese;
-        if (!modaliViste_.contains(v.nomeOggetto()))
-            attese.push_back({u"finestra modale"_s,
-                              [this, &v](QWidget* finestra) {
-                                  modaliViste_.insert(v.nomeOggetto());
-                                  // A command may close it, and the window go with it.
-                                  QPointer<QWidget> m(finestra);
-                                  PremiFinestra(m, nullptr);
-                                  if (auto* d = qobject_cast<QDialog*>(m.data()))
-                                      d->reject();
-                                  else if (m)
-                                      m->close();
-                              },
-                              false, true});
+        std::vector<giornata::Modale> attese = Modale(v.nomeOggetto());
         Premi(
             u"frmMain"_s, u"menu "_s + percorso.join(u" > "_s), [&] { Utente::menu(main_, percorso); },
             std::move(attese));
@@ -925,6 +942,7 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
     QStringList note_, dichiarati_;
     QMap<QString, QStringList> nonPremuti_;
     QSet<QString> modaliViste_;
+    int profondita_ = 0;
     int nonAbilitati_ = 0;
 };
 
