@@ -697,9 +697,12 @@ class OgniComando : public ::testing::TestWithParam<Gruppo> {
         for (qsizetype i = prima; i < prompt_->testi.size(); ++i) {
             const QString& t = prompt_->testi[i];
             if (t.contains(u"disponibile in questa versione"_s)) {
+                // Listed: the refusal names the caption the README gives, in either
+                // of its two forms, or the command pressed is that caption.
                 bool dichiarato = false;
                 for (const QString& r : rifiuti_)
-                    dichiarato = dichiarato || t.contains(r) || comando.endsWith(r);
+                    dichiarato = dichiarato || t.startsWith(r + u':') || t.endsWith(u": "_s + r + u'.') ||
+                                 comando.endsWith(u"> "_s + r) || comando.endsWith(u'/' + r);
                 if (dichiarato)
                     dichiarati_ << finestra + u": "_s + comando + u": "_s + t;
                 else
