@@ -160,6 +160,27 @@ size_t leggi(char* buffer, size_t size, size_t n, void* utente) {
     return size_t(quanti);
 }
 
+// How the connection of one send ended: QUIT sent, and the server's answer to
+// it. libcurl closes the connection inside the transfer (reuse is forbidden)
+// but never reports a failed QUIT: its dialogue is read here from the lines the
+// library traces.
+struct Chiusura {
+    bool quitInviato = false;
+    bool chiusa = false;
+};
+
+int tracciaChiusura(CURL*, curl_infotype tipo, char* dati, size_t n, void* utente) {
+    auto* c = static_cast<Chiusura*>(utente);
+    const QByteArray riga = QByteArray::fromRawData(dati, qsizetype(n));
+    if (tipo == CURLINFO_HEADER_OUT && riga.startsWith("QUIT")) {
+        c->quitInviato = true;
+        c->chiusa = false;
+    } else if (tipo == CURLINFO_HEADER_IN && c->quitInviato && !c->chiusa) {
+        c->chiusa = riga.startsWith("221");
+    }
+    return 0;
+}
+
 // The once-per-run answer about the e-mail address in place of a missing PEC.
 std::optional<bool>& rispostaPec() {
     static std::optional<bool> r;
@@ -419,6 +440,12 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
     curl_easy_setopt(h.h, CURLOPT_READDATA, &lettore);
     curl_easy_setopt(h.h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h.h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(msg.size()));
+    // The connection is closed at the end of the send, and its QUIT watched.
+    Chiusura chiusura;
+    curl_easy_setopt(h.h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h.h, CURLOPT_DEBUGFUNCTION, tracciaChiusura);
+    curl_easy_setopt(h.h, CURLOPT_DEBUGDATA, &chiusura);
+    curl_easy_setopt(h.h, CURLOPT_VERBOSE, 1L);
     ChiamateEsterne::inizia("posta");
     const CURLcode rc = curl_easy_perform(h.h);
     if (rc != CURLE_OK) {
@@ -441,6 +468,10 @@ bool claEmail::invia(const AccountEmail& account, const Invio& m, const QString&
         segnala(Errore, true);
         return false;
     }
+    // Sent: a connection the server did not close as asked is told, and the
+    // send stays done.
+    if (!chiusura.chiusa)
+        segnala(QStringLiteral("La connessione al server SMTP non è stata chiusa correttamente."), false);
     if (copia) *copia = msg;
     return true;
 }

@@ -315,6 +315,11 @@ std::vector<SmtpMessage> SmtpServer::messages() const {
     return messages_;
 }
 
+void SmtpServer::rispostaQuit(const std::string& riga) {
+    std::lock_guard<std::mutex> l(mutex_);
+    rispostaQuit_ = riga;
+}
+
 namespace {
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -382,7 +387,12 @@ void SmtpServer::serveSmtp(int fd) {
         } else if (cmd == "RSET" || cmd == "NOOP") {
             writeAll(fd, "250 ok\r\n");
         } else if (cmd == "QUIT") {
-            writeAll(fd, "221 bye\r\n");
+            std::string risposta;
+            {
+                std::lock_guard<std::mutex> l(mutex_);
+                risposta = rispostaQuit_;
+            }
+            if (!risposta.empty()) writeAll(fd, risposta + "\r\n");
             return;
         } else {
             writeAll(fd, "502 not implemented\r\n");

@@ -127,11 +127,15 @@ class SmtpServer : public TcpServer {
     SmtpServer();
     SmtpServer(const CertificatiDiProva& c, bool starttls);
     std::vector<SmtpMessage> messages() const;
+    // The answer to QUIT, to inject a bad close: a reply line (without CR LF),
+    // or an empty text to drop the connection without one. "221 bye" by default.
+    void rispostaQuit(const std::string& riga);
 
   private:
     void serveSmtp(int fd);
     mutable std::mutex mutex_;
     std::vector<SmtpMessage> messages_;
+    std::string rispostaQuit_ = "221 bye";
 };
 
 }  // namespace loopback

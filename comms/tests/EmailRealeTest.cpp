@@ -5,6 +5,7 @@
 #include "common/net/Rete.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
+#include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServerSmtp.h"
 #include "comms/claEmail.h"
 
@@ -50,6 +51,9 @@ class EmailReale : public ::testing::Test {
     }
     void inviaEVerifica(const ServerSmtpReale& server, int porta) {
         ::claEmail e = mittente(porta, u"Segreta 1!"_s);
+        // At the screen: the server closes the connection as asked, so nothing is said.
+        e.flAggiornamentiAutomatici = false;
+        UseScriptedPrompt prompt;
         ASSERT_TRUE(e.InviaEmailBis(u"uno@example.it due@example.it"_s, u"copia@example.it"_s, u"Avviso"_s,
                                     u"Testo dell'avviso"_s, allegato_))
             << e.Errore.toStdString();
@@ -61,6 +65,7 @@ class EmailReale : public ::testing::Test {
         EXPECT_EQ(m.back().utente, u"posta"_s);
         EXPECT_TRUE(m.back().dati.contains("filename=\"avviso.pdf\""));
         EXPECT_EQ(allegato(m.back().dati), contenuto_);
+        EXPECT_TRUE(prompt->texts().isEmpty()) << prompt->texts().join(u'|').toStdString();
     }
 
     QTemporaryDir dir_;

@@ -235,6 +235,34 @@ TEST_F(claEmail, AttachmentsAreCheckedBeforeConnecting) {
     EXPECT_EQ(smtp_.messages().back().to, (std::vector<std::string>{"a@b.it", "c@d.it"}));
 }
 
+// A server that answers QUIT with an error or drops the connection without a
+// reply: the mail is sent, the sender says so, and the close is told as a
+// warning; a proper close tells nothing.
+TEST_F(claEmail, ABadCloseOfTheConnectionIsToldAndTheSendStaysDone) {
+    const QString avviso = u"La connessione al server SMTP non è stata chiusa correttamente."_s;
+    ::claEmail e;
+    e.Account = {u"ente@example.it"_s, u"localhost"_s, u"posta"_s, u"posta-pw"_s, smtp_.port(), true};
+    ASSERT_TRUE(e.InviaEmailBis(u"a@b.it"_s, {}, u"S"_s, u"x"_s)) << e.Errore.toStdString();
+    EXPECT_TRUE(prompt_->texts().isEmpty()) << prompt_->texts().join(u'|').toStdString();
+    for (const char* quit : {"554 errore in chiusura", ""}) {
+        SCOPED_TRACE(quit);
+        smtp_.rispostaQuit(quit);
+        prompt_->clear();
+        const size_t prima = smtp_.messages().size();
+        QString copia = dir_.filePath(u"copia-"_s + QString::number(prima));
+        ASSERT_TRUE(e.InviaEmail(1, u"S"_s, u"x"_s, {}, {}, {}, copia)) << e.Errore.toStdString();
+        EXPECT_TRUE(QFile::exists(copia + u".eml"_s));
+        ASSERT_TRUE(e.InviaEmailBis(u"a@b.it"_s, {}, u"S"_s, u"x"_s)) << e.Errore.toStdString();
+        EXPECT_EQ(smtp_.messages().size(), prima + 2);
+        ASSERT_EQ(prompt_->shown().size(), 2u) << prompt_->texts().join(u'|').toStdString();
+        for (const auto& m : prompt_->shown()) {
+            EXPECT_EQ(m.text, avviso);
+            EXPECT_EQ(m.icon, Icon::Warning);
+        }
+        EXPECT_TRUE(e.Errore.isEmpty());
+    }
+}
+
 TEST_F(claEmail, BodyTemplatesReadAsUtf8OrWindows1252WithTheirTags) {
     const QString utf8 = file(u"utf8.txt"_s,
                               u"Gentile <DenominazioneEnte>, fattura <NumeroFattura> <NumeroFattura>\n"
