@@ -1061,7 +1061,9 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         {
-            db::Transaction t(c);
+            // One guard for the whole run: the engine's own guards of each residue
+            // open no savepoint inside it (any failure undoes the whole run).
+            db::Transaction t(c, db::Transaction::Nesting::Joined);
             // The chapter totals are rebuilt once at the end rather than kept at
             // each residue (whose rows count in none, a residue head being left out).
             TotaliCapitolo::Rinvio totali(c);
