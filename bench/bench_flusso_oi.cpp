@@ -4,7 +4,9 @@
 // orders, their parties and rows with prepared statements by hand plus one
 // libxml2 validation of the same file against the shipped schema. The target:
 // within 2 times the hand-written run ("ratio" of the two timings is printed by
-// comparing the two benchmarks of a pair).
+// comparing the two benchmarks of a pair). The collection orders' flow also at
+// 10,000 orders, filled just before as a day's work in bulk would leave them:
+// within 12 times the flow of 1,000 on the server.
 
 #include "bench/BenchServer.h"
 #include "common/db/Db.h"
@@ -25,18 +27,20 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kOrdini = 1000;
 constexpr int kRighe = 3;
 
+template <int N>
 struct EnteFlusso {
     QTemporaryDir dir;
     QTemporaryDir radice;
     db::ConnectionOptions opzioni;
 };
 
-// List 1 holds the collection orders, list 2 the payment orders.
-EnteFlusso* ente(DbKind kind) {
-    return bench::entePerTipo<EnteFlusso>(kind, u"SorvaneBenchFlussoOI"_s, [](db::Connection& c) {
+// List 1 holds the collection orders, list 2 the payment orders: N of each.
+template <int N>
+EnteFlusso<N>* ente(DbKind kind) {
+    const QString nome = N == 1000 ? u"SorvaneBenchFlussoOI"_s : u"SorvaneBenchFlussoOI%1"_s.arg(N);
+    return bench::entePerTipo<EnteFlusso<N>>(kind, nome, [](db::Connection& c) {
         db::Transaction t(c);
         c.exec(u"DELETE FROM Ente"_s);
         c.exec(u"INSERT INTO Ente (RagSoc, CodFisc) VALUES ('Comune di Prova', '80012345678')"_s);
@@ -56,7 +60,7 @@ EnteFlusso* ente(DbKind kind) {
                 {d, QDate(2025, 3, 1)});
         for (const QString& tabella : {u"Reversali"_s, u"Mandati"_s}) {
             const int d = tabella == u"Reversali" ? 1 : 2;
-            for (int n = 1; n <= kOrdini; ++n) {
+            for (int n = 1; n <= N; ++n) {
                 c.exec(u"INSERT INTO "_s + tabella +
                            u" (Anno, Serie, NumReg, DataReg, Totale, CliFor, Descrizione, CodBollo, TipPag, "
                            u"Mastro, Conto, Partita, FlChiuso, AnnoD, SerieD, TipoD, Distinta) "
@@ -72,8 +76,9 @@ EnteFlusso* ente(DbKind kind) {
     });
 }
 
+template <int N>
 bool apri(benchmark::State& state) {
-    EnteFlusso* e = ente(DbKind(state.range(0)));
+    EnteFlusso<N>* e = ente<N>(DbKind(state.range(0)));
     // Every question answered Yes (the overwrite of the flow of the round before).
     Seams::setPrompt(std::make_unique<UnattendedPrompt>(UnattendedPrompt::Policy::DefaultButton));
     FinestraTesto::imposta([](const QString&, bool) {});
@@ -82,8 +87,9 @@ bool apri(benchmark::State& state) {
     return true;
 }
 
+template <int N = 1000>
 void flusso(benchmark::State& state, int distinta) {
-    if (!apri(state)) return;
+    if (!apri<N>(state)) return;
     for (auto _ : state) {
         claOI oi;
         if (!oi.GeneraFlusso(claOI::Distinta, 1, 0, distinta, claOI::Inserimento))
@@ -93,8 +99,9 @@ void flusso(benchmark::State& state, int distinta) {
 
 // The orders, their party and rows read by hand, one prepared statement each per
 // order, and one validation of the engine's file against the shipped schema.
+template <int N = 1000>
 void aMano(benchmark::State& state, int distinta, const QString& tabella) {
-    if (!apri(state)) return;
+    if (!apri<N>(state)) return;
     claOI oi;
     if (!oi.GeneraFlusso(claOI::Distinta, 1, 0, distinta, claOI::Inserimento))
         return state.SkipWithError("flow not generated");
@@ -115,7 +122,7 @@ void aMano(benchmark::State& state, int distinta, const QString& tabella) {
             u"AND o.NumReg = ?"_s);
         r.prepare(u"SELECT Importo FROM "_s + tabella +
                   u"Righe WHERE Anno = ? AND Serie = ? AND NumReg = ?"_s);
-        for (int n = 1; n <= kOrdini; ++n)
+        for (int n = 1; n <= N; ++n)
             for (QSqlQuery* q : {&o, &r}) {
                 q->bindValue(0, 2025);
                 q->bindValue(1, 1);
@@ -144,6 +151,12 @@ void BM_FlussoReversali(benchmark::State& state) {
 void BM_FlussoReversaliAMano(benchmark::State& state) {
     aMano(state, 1, u"Reversali"_s);
 }
+void BM_FlussoReversali10000(benchmark::State& state) {
+    flusso<10000>(state, 1);
+}
+void BM_FlussoReversali10000AMano(benchmark::State& state) {
+    aMano<10000>(state, 1, u"Reversali"_s);
+}
 void BM_FlussoMandati(benchmark::State& state) {
     flusso(state, 2);
 }
@@ -159,5 +172,7 @@ void Tipi(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_FlussoReversali)->Apply(Tipi);
 BENCHMARK(BM_FlussoReversaliAMano)->Apply(Tipi);
+BENCHMARK(BM_FlussoReversali10000)->Apply(Tipi);
+BENCHMARK(BM_FlussoReversali10000AMano)->Apply(Tipi);
 BENCHMARK(BM_FlussoMandati)->Apply(Tipi);
 BENCHMARK(BM_FlussoMandatiAMano)->Apply(Tipi);

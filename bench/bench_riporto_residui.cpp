@@ -1,14 +1,17 @@
 // The carry-forward of residues, on both kinds. Batch: CalcolaResidui over 1,000
 // and 10,000 commitments and as many assessments of 2024 (linear: the larger
 // within 12 times the smaller), against the same grouped listing read by hand
-// (within 3 times); ElaboraResidui over 200 and 2,000 residues of each kind
-// (linear), against the same headers and rows inserted by hand with set-based
-// statements (within 3 times). Interactive: a tick of a row shown in the residue
+// (within 3 times); ElaboraResidui over 200, 2,000 and 20,000 residues of each
+// kind (linear: 20,000 within 12 times 2,000, and within 10 s on the file kind,
+// 20 s on the server), against the same headers and rows inserted by hand with
+// set-based statements; the statements the run sends per residue are counted
+// ("istruzioni"). Interactive: a tick of a row shown in the residue
 // grid with 1,000 and 100,000 rows listed (flat: the larger within 1.3 times).
 
 #include "bench/BenchServer.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
+#include "common/db/OsservatoreIstruzioni.h"
 #include "common/run/RunState.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/widgets/Grid.h"
@@ -134,8 +137,15 @@ void BM_ElaboraResidui(benchmark::State& state) {
         RiportoResidui r;
         (void)r.CalcolaResidui();
         prompt->answer(Answer::Yes);
+        qint64 istruzioni = 0;
+        db::osservaIstruzioni([&](db::Connection&, const QString&, const QVariantList&) { ++istruzioni; });
         state.ResumeTiming();
-        if (!r.ElaboraResidui(false)) {
+        const bool fatto = r.ElaboraResidui(false);
+        state.PauseTiming();
+        db::osservaIstruzioni({});
+        state.counters["istruzioni"] = double(istruzioni) / (2.0 * N);
+        state.ResumeTiming();
+        if (!fatto) {
             static std::string motivo;
             motivo = prompt->last().toStdString();
             state.SkipWithError(motivo.c_str());
@@ -226,6 +236,8 @@ BENCHMARK(BM_ElaboraResidui<200>)->Apply(Tipi)->Name("BM_ElaboraResidui/200");
 BENCHMARK(BM_ElaboraResidui<2000>)->Apply(Tipi)->Name("BM_ElaboraResidui/2000");
 BENCHMARK(BM_InserimentiAMano<200>)->Apply(Tipi)->Name("BM_ResiduiAMano/200");
 BENCHMARK(BM_InserimentiAMano<2000>)->Apply(Tipi)->Name("BM_ResiduiAMano/2000");
+BENCHMARK(BM_ElaboraResidui<20000>)->Apply(Tipi)->Name("BM_ElaboraResidui/20000");
+BENCHMARK(BM_InserimentiAMano<20000>)->Apply(Tipi)->Name("BM_ResiduiAMano/20000");
 BENCHMARK(BM_SpuntaRiga<1000>)
     ->Arg(int(DbKind::File))
     ->Unit(benchmark::kMicrosecond)

@@ -4,6 +4,7 @@
 #include "body/claEnte.h"
 #include "common/db/ApriDb.h"
 #include "common/db/Db.h"
+#include "common/db/Statistiche.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/RunState.h"
@@ -180,6 +181,9 @@ bool ApriAzienda(int codice, int modo) {
                     "PdGPartita = Null"));
         }
         if (nuovo) c.exec(QStringLiteral("UPDATE Ente SET VersioneDB = ?"), {qlonglong(VersioneProgramma())});
+        // A file without statistics (new, or copied from one without) would have
+        // every statement planned blind.
+        db::Statistiche::PrendiSeMancano(c);
         const claEnte::EsitoLoad esito = Ente().Load(&c);
         if (esito != claEnte::EsitoLoad::Caricato) {
             // A new database's first settings row carries the program's version too.

@@ -9,6 +9,7 @@
 #include "commitments/claImpegno.h"
 #include "common/db/Db.h"
 #include "common/db/Dialect.h"
+#include "common/db/TotaliCapitolo.h"
 #include "common/grid/GridBuffer.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
@@ -1060,7 +1061,12 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
     try {
         db::Connection& c = Globale::ConnessioneEnte();
         {
-            db::Transaction t(c);
+            // One guard for the whole run: the engine's own guards of each residue
+            // open no savepoint inside it (any failure undoes the whole run).
+            db::Transaction t(c, db::Transaction::Nesting::Joined);
+            // The chapter totals are rebuilt once at the end rather than kept at
+            // each residue (whose rows count in none, a residue head being left out).
+            TotaliCapitolo::Rinvio totali(c);
             DocumentoImpAcc::SvuotaTravasoRighe(c, x.anno - 1);
             for (size_t i = 0; i < Elenco.Righe.size() && !x.interrotta; ++i) {
                 if (posta[i] && !postaRiga(x, Elenco.Righe[i], true)) break;
@@ -1068,6 +1074,7 @@ bool RiportoResidui::ElaboraResidui(bool Simulazione) {
             }
             if (!x.interrotta && !Simulazione && AggResidui) (void)pulisci(x);
             if (!x.interrotta && !x.erroriAbbinamento && !x.duplicati && !Simulazione) {
+                totali.Chiudi();
                 t.commit();
                 fatto = true;
             } else {

@@ -49,39 +49,85 @@ const QString kDovuto =
     u"ELSE "
     u"PrimaNotaTesta.TotDoc END)"_s;
 
+// The heads' columns of the payment listing, with the account of the party row.
+const QString kTestaPagamenti =
+    u"PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg, PrimaNotaTesta.DataReg, PrimaNotaTesta.CliFor, "
+    u"PrimaNotaTesta.TotDoc, PrimaNotaTesta.TotIva, PrimaNotaTesta.FlSplitPayment, "
+    u"PrimaNotaTesta.TotPag, "
+    u"PrimaNotaTesta.NumDoc, PrimaNotaTesta.DataDoc, PrimaNotaTesta.DataSca, PrimaNotaTesta.NumProt, "
+    u"PrimaNotaTesta.DataProt, PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita"_s;
+
+// The head's party is the row's.
+const QString kStessoSoggetto = u"PrimaNotaTesta.CliFor = PrimaNotaRighe.CliFor"_s;
+
+// The conditions of the payment listing on the heads and their party rows, the
+// row's party matched to the head's by `stessoSoggetto`.
+QString condizioniPagamenti(const Filtro& f, QVariantList& valori, const QString& stessoSoggetto) {
+    QString sql =
+        u"PrimaNotaTesta.CliFor IS NOT NULL AND "_s + stessoSoggetto + u" AND PrimaNotaRighe.FlagPag = 'A'"_s;
+    if (f.CliFor != 0) {
+        sql += u" AND PrimaNotaRighe.CliFor = ?"_s;
+        valori << f.CliFor;
+    } else {
+        sql += u" AND PrimaNotaRighe.CliFor IS NOT NULL"_s;
+    }
+    date(f, f.DataScadenza ? u"PrimaNotaTesta.DataSca"_s : u"PrimaNotaTesta.DataReg"_s, sql, valori);
+    if (!f.Tutte)
+        sql += u" AND (PrimaNotaTesta.TotPag IS NULL OR ("_s + kDovuto +
+               u" > PrimaNotaTesta.TotPag AND PrimaNotaTesta.TotPag > 0) OR ("_s + kDovuto +
+               u" < PrimaNotaTesta.TotPag AND PrimaNotaTesta.TotPag < 0))"_s;
+    sql +=
+        u" AND (PrimaNotaTesta.Causale IS NULL OR (PrimaNotaTesta.Causale <> 'BA' AND PrimaNotaTesta.Causale "
+        u"<> 'BC' AND PrimaNotaTesta.Causale <> 'RT'))"_s;
+    return sql;
+}
+
 // The documents' party rows to be paid, summed by account over the rows of the
-// documents the listing shows only: the heads' conditions come before the grouping.
+// documents the listing shows only (the heads' conditions come before the
+// grouping): the whole listing in one grouped pass, for its total.
 Statement selectPagamenti(const Filtro& f) {
-    const QString testa =
-        u"PrimaNotaTesta.Anno, PrimaNotaTesta.NumReg, PrimaNotaTesta.DataReg, PrimaNotaTesta.CliFor, "
-        u"PrimaNotaTesta.TotDoc, PrimaNotaTesta.TotIva, PrimaNotaTesta.FlSplitPayment, "
-        u"PrimaNotaTesta.TotPag, "
-        u"PrimaNotaTesta.NumDoc, PrimaNotaTesta.DataDoc, PrimaNotaTesta.DataSca, PrimaNotaTesta.NumProt, "
-        u"PrimaNotaTesta.DataProt, PrimaNotaRighe.Mastro, PrimaNotaRighe.Conto, PrimaNotaRighe.Partita"_s;
     Statement s;
-    s.sql = u"SELECT "_s + testa +
+    s.sql = u"SELECT "_s + kTestaPagamenti +
             u", CAST(SUM(CASE WHEN PrimaNotaRighe.Segno = 'D' THEN PrimaNotaRighe.Importo ELSE 0 END) AS "
             u"BIGINT) AS ImportoDare, CAST(SUM(CASE WHEN PrimaNotaRighe.Segno = 'A' THEN "
             u"PrimaNotaRighe.Importo ELSE 0 END) AS BIGINT) AS ImportoAvere FROM PrimaNotaTesta INNER JOIN "
             u"PrimaNotaRighe ON (PrimaNotaTesta.NumReg = PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = "
-            u"PrimaNotaRighe.Anno) WHERE PrimaNotaTesta.CliFor IS NOT NULL AND PrimaNotaTesta.CliFor = "
-            u"PrimaNotaRighe.CliFor AND PrimaNotaRighe.FlagPag = 'A'"_s;
-    if (f.CliFor != 0) {
-        s.sql += u" AND PrimaNotaRighe.CliFor = ?"_s;
-        s.valori << f.CliFor;
-    } else {
-        s.sql += u" AND PrimaNotaRighe.CliFor IS NOT NULL"_s;
-    }
-    date(f, f.DataScadenza ? u"PrimaNotaTesta.DataSca"_s : u"PrimaNotaTesta.DataReg"_s, s.sql, s.valori);
-    if (!f.Tutte)
-        s.sql += u" AND (PrimaNotaTesta.TotPag IS NULL OR ("_s + kDovuto +
-                 u" > PrimaNotaTesta.TotPag AND PrimaNotaTesta.TotPag > 0) OR ("_s + kDovuto +
-                 u" < PrimaNotaTesta.TotPag AND PrimaNotaTesta.TotPag < 0))"_s;
-    s.sql +=
-        u" AND (PrimaNotaTesta.Causale IS NULL OR (PrimaNotaTesta.Causale <> 'BA' AND PrimaNotaTesta.Causale "
-        u"<> "
-        u"'BC' AND PrimaNotaTesta.Causale <> 'RT')) GROUP BY "_s +
-        testa;
+            u"PrimaNotaRighe.Anno) WHERE "_s +
+            condizioniPagamenti(f, s.valori, kStessoSoggetto) + u" GROUP BY "_s + kTestaPagamenti;
+    return s;
+}
+
+// The same rows, one a document and account as the grouping gives them, for
+// the listing read a page at a time: no grouping, so that the rows come in the
+// band's order through the heads' index on the date (PrimaNotaTesta
+// DataRegistrazione) and the first page reads the rows of its documents only.
+// Each row is the first (by its number) of the document's party rows to be paid
+// on its account; the sums of those rows are taken for the rows read.
+Statement selectPagamentiElenco(const Filtro& f) {
+    // The same party, written as the two bounds of one value: as an equality
+    // the server's planner takes it for a rare match beside the entry's key
+    // (a party in two thousand), expects a handful of rows and sorts the whole
+    // listing for its first page instead of reading the heads in order.
+    const QString kStessoSoggettoStimato =
+        u"PrimaNotaRighe.CliFor >= PrimaNotaTesta.CliFor AND PrimaNotaRighe.CliFor <= PrimaNotaTesta.CliFor"_s;
+    const QString stessoConto =
+        u"X.Anno = PrimaNotaRighe.Anno AND X.NumReg = PrimaNotaRighe.NumReg AND X.CliFor = "
+        u"PrimaNotaRighe.CliFor AND X.FlagPag = 'A' AND COALESCE(X.Mastro, -1) = "
+        u"COALESCE(PrimaNotaRighe.Mastro, -1) AND COALESCE(X.Conto, -1) = COALESCE(PrimaNotaRighe.Conto, -1) "
+        u"AND COALESCE(X.Partita, -1) = COALESCE(PrimaNotaRighe.Partita, -1)"_s;
+    const auto somma = [&](const QString& segno, const QString& nome) {
+        return u"(SELECT CAST(SUM(CASE WHEN X.Segno = '"_s + segno +
+               u"' THEN X.Importo ELSE 0 END) AS BIGINT) FROM PrimaNotaRighe X WHERE "_s + stessoConto +
+               u") AS "_s + nome;
+    };
+    Statement s;
+    s.sql = u"SELECT "_s + kTestaPagamenti + u", "_s + somma(u"D"_s, u"ImportoDare"_s) + u", "_s +
+            somma(u"A"_s, u"ImportoAvere"_s) +
+            u" FROM PrimaNotaTesta INNER JOIN PrimaNotaRighe ON (PrimaNotaTesta.NumReg = "
+            u"PrimaNotaRighe.NumReg AND PrimaNotaTesta.Anno = PrimaNotaRighe.Anno) WHERE "_s +
+            condizioniPagamenti(f, s.valori, kStessoSoggettoStimato) +
+            u" AND NOT EXISTS (SELECT 1 FROM PrimaNotaRighe X WHERE "_s + stessoConto +
+            u" AND X.Riga < PrimaNotaRighe.Riga)"_s;
     return s;
 }
 
@@ -211,7 +257,7 @@ QVector<GridBand> BandeScadenzario(const Filtro& f) {
 }
 
 QVector<GridBand> BandePagamenti(const Filtro& f) {
-    const Statement s = selectPagamenti(f);
+    const Statement s = selectPagamentiElenco(f);
     GridBand t;
     t.key = u"PrimaNotaRighe"_s;
     t.caption = u"Documenti"_s;

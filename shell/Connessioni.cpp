@@ -3,6 +3,7 @@
 #include "common/security/ChiaviInstallazione.h"
 #include "shell/ModalitaProvvisoria.h"
 
+#include "common/db/Statistiche.h"
 #include "common/report/LettoreReport.h"
 #include "common/run/DllCalls.h"
 #include "common/run/Errors.h"
@@ -297,6 +298,7 @@ void ApriConnessioneEnte(int codice) {
     // Long statements of the entity (reports, elaborations) get 300 seconds.
     o.timeoutSeconds = 300;
     r.cnAzienda = db::Connection::open(o);
+    db::Statistiche::PrendiSeMancano(*r.cnAzienda);
 }
 
 // --- connection options -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "body/claEnte.h"
 #include "common/db/Db.h"
+#include "common/db/Statistiche.h"
 #include "common/report/Report.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
@@ -37,6 +38,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kCrLf = u"\r\n"_s;
+// The orders of a flow from which their tables' statistics are taken first.
+constexpr qsizetype kOrdiniStatistiche = 1000;
 const QString kNomeSchema = u"ORDINATIVI_3.05"_s;
 
 // The orders of one section: one statement, ordered by number.
@@ -378,6 +381,7 @@ class GenerazioneFlusso {
         } else {
             mandati = leggiSezione(c_, true, dove_, chiave_);
         }
+        PrendiStatisticheSeMolti(reversali.size(), mandati.size());
         const auto segna = [&](const oi::Ordine& o) {
             segni_.push_back({o.mandato ? TipoOrdine::Mandato : TipoOrdine::Reversale, o.Anno, o.Serie,
                               o.NumReg, o.TagOI});
@@ -392,6 +396,20 @@ class GenerazioneFlusso {
             oi::ScriviMandato(s_, o);
             segna(o);
         }
+    }
+
+    // A flow of many orders takes the statistics of their tables first: orders
+    // just written in bulk would otherwise have the reads that follow, and the
+    // keyed mark of each order, planned on what the tables held before (on the
+    // server a whole scan of the table for every mark).
+    void PrendiStatisticheSeMolti(qsizetype reversali, qsizetype mandati) {
+        if (reversali + mandati < kOrdiniStatistiche) return;
+        for (const auto& [n, testa] :
+             {std::pair{reversali, u"Reversali"_s}, std::pair{mandati, u"Mandati"_s}})
+            if (n > 0) {
+                db::Statistiche::Prendi(c_, testa);
+                db::Statistiche::Prendi(c_, testa + u"Righe"_s);
+            }
     }
 
     // Findings cancel the generation: they are shown in the text window.

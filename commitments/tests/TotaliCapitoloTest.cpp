@@ -344,6 +344,58 @@ TEST_P(TotaliCapitoloTest, TheCashCheckAnswersAsTheBudgetEngine) {
     }
 }
 
+// A run that defers the totals: its writes leave them as they were until its
+// end, which rebuilds the years of its documents, the later year of the orders
+// on a commitment among them; a run rolled back without its end leaves them
+// right; a deferral opened inside another leaves the rebuild to the outer one.
+TEST_P(TotaliCapitoloTest, ADeferredRunRebuildsItsYearsOnceAtItsEnd) {
+    testa(u"Impegni"_s, 2024, 1, false, QDate(2024, 1, 10));
+    riga(u"ImpegniRighe"_s, 2024, 1, 1, euro(30), QDate(2024, 1, 10));
+    riga(u"ImpegniRighe"_s, 2024, 1, 2, euro(50), QDate(2024, 1, 10));
+    // A payment order of 2025 on the first row.
+    mandato(1, QDate(2025, 2, 1), {{2024, 1, 1, euro(7)}});
+    const auto sulCapitolo2 = [&](const QString& lato) {
+        return c().scalarAmount(
+            u"SELECT COALESCE(SUM(Importo), 0) FROM TotaliCapitolo WHERE Lato = ? AND Capitolo = 2"_s,
+            {lato});
+    };
+    const auto sposta = [&](int prog, int capitolo) {
+        DocumentoImpAcc::ImpostaContoRiga(c(), Lato::Impegni, 2024, 1, prog,
+                                          {u"U"_s, 1, 1, capitolo, 1, std::nullopt, std::nullopt});
+    };
+    {
+        db::Transaction t(c());
+        TotaliCapitolo::Rinvio rinvio(c());
+        sposta(1, 2);
+        // Nothing counted yet.
+        EXPECT_EQ(sulCapitolo2(u"I"_s), Amount());
+        EXPECT_EQ(sulCapitolo2(u"O"_s), Amount());
+        {
+            TotaliCapitolo::Rinvio interno(c());
+            sposta(2, 2);
+            interno.Chiudi();
+            EXPECT_EQ(sulCapitolo2(u"I"_s), Amount());
+        }
+        rinvio.Chiudi();
+        EXPECT_EQ(sulCapitolo2(u"I"_s), euro(80));
+        EXPECT_EQ(sulCapitolo2(u"O"_s), euro(7));
+        t.commit();
+    }
+    EXPECT_EQ(diversi(), 0);
+    // Written after the end: counted again document by document.
+    sposta(2, 1);
+    EXPECT_EQ(sulCapitolo2(u"I"_s), euro(30));
+    {
+        db::Transaction t(c());
+        TotaliCapitolo::Rinvio rinvio(c());
+        sposta(1, 1);
+        t.rollback();
+    }
+    EXPECT_EQ(sulCapitolo2(u"I"_s), euro(30));
+    EXPECT_EQ(sulCapitolo2(u"O"_s), euro(7));
+    EXPECT_EQ(diversi(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, TotaliCapitoloTest, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "common/db/Catalogo.h"
 #include "common/db/OsservatoreIstruzioni.h"
 #include "common/db/RigaServer.h"
+#include "common/db/Statistiche.h"
 
 #include "common/db/BloccoProvvisorio.h"
 #include "common/db/DopoTransazione.h"
@@ -724,6 +725,9 @@ std::unique_ptr<Connection> Connection::open(const ConnectionOptions& o) {
             c->attesa_ = BloccoProvvisorio::InstallaAttesa(c->lite_, QFileInfo(o.path).absoluteFilePath(),
                                                            o.timeoutSeconds * 1000);
         c->exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // The statistics taken by this connection sample at most so many rows of
+        // each index: enough for the planner, cheap on a large file.
+        c->query(QStringLiteral("PRAGMA analysis_limit = 2000")).next();
     } else {
         impostaSessione(*c);
     }
@@ -1933,7 +1937,7 @@ qint64 NextNumber(Connection& c, const QString& key, const QString& seedSql, con
 
 namespace {
 
-// Rows of a bulk write from which the server takes the table's statistics at once.
+// Rows of a bulk write from which the table's statistics are taken at once.
 constexpr qint64 kRigheAnalisi = 5000;
 // The bytes of the copy handed to the client library at a time.
 constexpr qsizetype kParteCopia = qsizetype(1) << 20;
@@ -2078,9 +2082,25 @@ void BulkInsert::finish() {
     // knew before: a work table (a temporary table, never visited by the
     // server's own analysis) would be planned as empty. From 5,000 rows on, its
     // statistics are taken at once; a few rows are not worth it.
-    if (!c_.lite_ && rows_ >= kRigheAnalisi) c_.exec(QStringLiteral("ANALYZE ") + table_);
+    if (rows_ >= kRigheAnalisi) Statistiche::Prendi(c_, table_);
     t_->commit();
     t_.reset();
 }
 
 }  // namespace db
+
+namespace db::Statistiche {
+
+void Prendi(Connection& c, const QString& tabella) {
+    c.exec(QStringLiteral("ANALYZE ") + tabella);
+}
+
+void PrendiSeMancano(Connection& c) {
+    if (c.kind() != DbKind::File || c.options().readOnly) return;
+    const bool presenti =
+        c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")) > 0 &&
+        c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1")) > 0;
+    if (!presenti) c.exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace db::Statistiche

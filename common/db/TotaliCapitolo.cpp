@@ -1,6 +1,7 @@
 #include "common/db/TotaliCapitolo.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -129,6 +130,17 @@ QHash<QString, Amount> leggiTotali(db::Connection& c, const QString& sql, const 
     return m;
 }
 
+// The deferrals open, by connection: the years of the documents written under
+// each, and those of its commitments among them.
+struct Rinviati {
+    QSet<int> anni, impegni;
+};
+
+QHash<const db::Connection*, Rinviati>& rinvii() {
+    static QHash<const db::Connection*, Rinviati> r;
+    return r;
+}
+
 }  // namespace
 
 namespace TotaliCapitolo {
@@ -162,6 +174,11 @@ void TogliInneschi(db::Connection& c) {
 }
 
 void Conta(db::Connection& c, const Documento& d, int segno) {
+    if (const auto r = rinvii().find(&c); r != rinvii().end()) {
+        r->anni.insert(d.anno);
+        if (d.tipo == Documento::Tipo::Impegno) r->impegni.insert(d.anno);
+        return;
+    }
     const QString s = segno < 0 ? u"-"_s : QString();
     switch (d.tipo) {
         case Documento::Tipo::Impegno:
@@ -212,6 +229,35 @@ int Ricostruisci(db::Connection& c, std::optional<int> anno) {
     for (auto it = prima.cbegin(); it != prima.cend(); ++it)
         if (!dopo.contains(it.key())) ++diversi;
     return diversi;
+}
+
+Rinvio::Rinvio(db::Connection& c) : c_(c) {
+    if (rinvii().contains(&c)) return;
+    rinvii().insert(&c, {});
+    attivo_ = true;
+}
+
+Rinvio::~Rinvio() {
+    if (attivo_) rinvii().remove(&c_);
+}
+
+void Rinvio::Chiudi() {
+    if (!attivo_) return;
+    const Rinviati r = rinvii().take(&c_);
+    attivo_ = false;
+    QSet<int> anni = r.anni;
+    // The order rows on the commitments count in the year of the order, which
+    // may come after the commitment's.
+    if (presentiOrdini(c_))
+        for (const int anno : r.impegni)
+            for (const Ordini& k : kOrdini) {
+                db::Query q =
+                    c_.query(u"SELECT DISTINCT Anno FROM "_s + k.righe + u" WHERE AnnoI = ?"_s, {anno});
+                while (q.next()) anni.insert(int(q.integer(0)));
+            }
+    QList<int> ordinati(anni.cbegin(), anni.cend());
+    std::sort(ordinati.begin(), ordinati.end());
+    for (const int anno : ordinati) Ricostruisci(c_, anno);
 }
 
 }  // namespace TotaliCapitolo

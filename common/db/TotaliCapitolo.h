@@ -50,4 +50,27 @@ void TogliInneschi(db::Connection& c);
 // count of keys whose stored total differed (missing, extra or another sum).
 int Ricostruisci(db::Connection& c, std::optional<int> anno = std::nullopt);
 
+// A run that writes many documents in one transaction keeps the totals once
+// instead of twice a document: while a Rinvio lives on a connection, Conta only
+// notes the year of each document, and Chiudi (called inside the run's
+// transaction, before its commit) rebuilds those years, with the later years of
+// the order rows on the commitments noted. Meanwhile the totals are those before
+// the run: a run whose documents are checked against the availability of one
+// another keeps counting them one by one. A Rinvio ended without Chiudi (the run
+// rolled back) changes nothing; one opened inside another leaves the work to the
+// outer one.
+class Rinvio {
+  public:
+    explicit Rinvio(db::Connection& c);
+    ~Rinvio();
+    Rinvio(const Rinvio&) = delete;
+    Rinvio& operator=(const Rinvio&) = delete;
+    // Rebuilds the years noted (nothing when none was); the deferral ends.
+    void Chiudi();
+
+  private:
+    db::Connection& c_;
+    bool attivo_ = false;
+};
+
 }  // namespace TotaliCapitolo

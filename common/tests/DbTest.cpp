@@ -1,5 +1,6 @@
 #include "common/db/Db.h"
 #include "common/db/OsservatoreIstruzioni.h"
+#include "common/db/Statistiche.h"
 #include "common/run/Errors.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Dates.h"
@@ -864,11 +865,11 @@ TEST_P(DbKinds, BulkInsertKeepsEachRowsText) {
     EXPECT_FALSE(q.next());
 }
 
-// On the server kind a bulk write of many rows leaves the table's statistics
-// taken, a temporary work table's included (the server's own analysis never
-// visits those); a few rows leave them as they were.
+// A bulk write of many rows leaves the table's statistics taken, on both kinds,
+// a temporary work table's included (the server's own analysis never visits
+// those, a file database takes none by itself); a few rows leave them as they
+// were.
 TEST_P(DbKinds, ABulkWriteOfManyRowsLeavesTheStatisticsTaken) {
-    if (GetParam() != DbKind::Server) GTEST_SKIP() << "the server's statistics";
     const QString tipo = c_->dialect().columnType(FieldType::Long);
     c_->exec(QStringLiteral("CREATE TEMP TABLE TmpMolte (N %1)").arg(tipo));
     c_->exec(QStringLiteral("CREATE TEMP TABLE TmpPoche (N %1)").arg(tipo));
@@ -879,12 +880,45 @@ TEST_P(DbKinds, ABulkWriteOfManyRowsLeavesTheStatisticsTaken) {
         b.finish();
     }
     auto stimate = [&](const QString& t) {
+        if (GetParam() == DbKind::File) {
+            // The rows the statistics count, first in the table's line.
+            const QString stat =
+                c_->scalar(QStringLiteral("SELECT stat FROM temp.sqlite_stat1 WHERE tbl = ?"), {t})
+                    .toString();
+            return stat.section(u' ', 0, 0).toLongLong();
+        }
         return c_->scalarInt(
             QStringLiteral("SELECT CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = '%1'::regclass")
                 .arg(t.toLower()));
     };
     EXPECT_EQ(stimate(QStringLiteral("TmpMolte")), 5000);
     EXPECT_LE(stimate(QStringLiteral("TmpPoche")), 0);
+}
+
+// A file database without statistics has them taken when asked (as an entity
+// is opened), over its tables and indexes; one that has them keeps them as they
+// are; the server kind is left alone.
+TEST_P(DbKinds, StatisticsMissingFromAFileAreTakenOnce) {
+    c_->exec(QStringLiteral("CREATE TABLE Statistiche (N INTEGER, T VARCHAR(10))"));
+    c_->exec(QStringLiteral("CREATE INDEX Statistiche_N ON Statistiche (N)"));
+    for (int i = 0; i < 50; ++i)
+        c_->exec(QStringLiteral("INSERT INTO Statistiche (N, T) VALUES (?, 'x')"), {i % 5});
+    db::Statistiche::PrendiSeMancano(*c_);
+    if (GetParam() != DbKind::File) GTEST_SKIP() << "the server takes its own";
+    const auto stat = [&] {
+        return c_->scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'Statistiche_N'"))
+            .toString();
+    };
+    EXPECT_EQ(stat(), QStringLiteral("50 10"));
+    // Taken: not taken again.
+    for (int i = 0; i < 50; ++i)
+        c_->exec(QStringLiteral("INSERT INTO Statistiche (N, T) VALUES (?, 'x')"), {i});
+    db::Statistiche::PrendiSeMancano(*c_);
+    EXPECT_EQ(stat(), QStringLiteral("50 10"));
+    // Emptied: taken again.
+    c_->exec(QStringLiteral("DELETE FROM sqlite_stat1"));
+    db::Statistiche::PrendiSeMancano(*c_);
+    EXPECT_EQ(stat(), QStringLiteral("100 2"));
 }
 
 // Rows written many at once are stored as the same values written one by one:

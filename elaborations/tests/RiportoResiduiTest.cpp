@@ -20,6 +20,7 @@
 #include "elaborations/tests/BilancioProva.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
@@ -463,6 +464,100 @@ TEST_P(ElaboraResidui, WithdrawnDebtPositionIsNotCarried) {
         u"SELECT NumRegRes, IdPagoPaRiga, IUV FROM Accertamenti WHERE Anno = 2025 ORDER BY NumRegRes"_s);
     while (q.next()) s << q.text(0) + u'|' + q.text(1) + u'|' + q.text(2);
     EXPECT_EQ(s, (QStringList{u"1||"_s, u"2|8|IUV1"_s}));
+}
+
+// The stored rows of a run, the same on both kinds and from one version to the
+// next: a first run (separate numbering, rows partly liquidated, an assessment),
+// then a run that updates the residues in place and drops a stale row, beside a
+// commitment and an assessment of the current year; the residues, their rows
+// and every chapter total, compared with the expected file.
+TEST_P(ElaboraResidui, TheStoredRowsOfARunAreTheExpectedOnes) {
+    Globale::Ente().FlNumRes = true;
+    documento(u"I"_s, 1, u"P"_s, {{1, 100, 0, 0}, {2, 50, 50, 20}});
+    documento(u"I"_s, 2, u"P"_s, {{1, 70, 0, 0}, {3, 40, 0, 0}}, 555);
+    documento(u"I"_s, 3, u"V"_s, {{2, 90, 60, 10}});
+    documento(u"A"_s, 1, u"P"_s, {{1, 1200, 1200, 0}, {2, 300, 0, 0, u"K"_s}});
+    documento(u"A"_s, 2, u"P"_s, {{3, 80, 20, 20}});
+    documento(c(), u"I"_s, 2025, 1, u"P"_s, {{1, 15, 0, 0}});
+    documento(c(), u"A"_s, 2025, 1, u"P"_s, {{2, 25, 0, 0}});
+    TotaliCapitolo::Ricostruisci(c());
+    RiportoResidui r;
+    ASSERT_TRUE(riporta(r)) << prompt_->texts().join(u" | "_s).toStdString();
+    // The previous year changes: a row paid off, another's amount raised.
+    c().exec(
+        u"UPDATE ImpegniRighe SET Liquidato = Impegnato, Pagato = Impegnato WHERE Anno = 2024 AND "
+        u"NumReg = 2 AND Capitolo = 3"_s);
+    c().exec(u"UPDATE ImpegniRighe SET Impegnato = ? WHERE Anno = 2024 AND NumReg = 1 AND Capitolo = 1"_s,
+             {QVariant::fromValue(eur(130))});
+    TotaliCapitolo::Ricostruisci(c());
+    RiportoResidui s;
+    s.AggResidui = true;
+    // Residues of both kinds are already there: asked twice.
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(s.CalcolaResidui());
+    prompt_->answer(Answer::Yes).answer(Answer::Yes);
+    ASSERT_TRUE(s.ElaboraResidui(false)) << prompt_->texts().join(u" | "_s).toStdString();
+
+    QStringList righe;
+    const auto leggi = [&](const QString& titolo, const QString& sql, const QString& tipi) {
+        righe << u"# "_s + titolo;
+        db::Query q = c().query(sql);
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < tipi.size(); ++i) {
+                if (q.value(i).isNull()) {
+                    v << u"-"_s;
+                    continue;
+                }
+                switch (tipi[i].unicode()) {
+                    case 'n':
+                        v << QString::number(q.integer(i));
+                        break;
+                    case 'e':
+                        v << QString::number(q.amount(i).raw());
+                        break;
+                    case 'd':
+                        v << q.date(i).toString(Qt::ISODate);
+                        break;
+                    default:
+                        v << q.text(i);
+                        break;
+                }
+            }
+            righe << v.join(u'|');
+        }
+    };
+    for (const auto& [testa, righeDoc, data, importi] :
+         {std::tuple{u"Impegni"_s, u"ImpegniRighe"_s, u"DataImp"_s,
+                     u"Impegnato, LiquidatoPrec, Liquidato, Ordinato, Pagato"_s},
+          std::tuple{u"Accertamenti"_s, u"AccertamentiRighe"_s, u"DataAcc"_s,
+                     u"Accertato, RegistratoPrec, Registrato, Riscosso, Versato"_s}}) {
+        leggi(testa,
+              u"SELECT Anno, NumReg, NumRegRes, FlResiduo, DataReg, Descrizione, Stato, CliFor FROM "_s +
+                  testa + u" ORDER BY Anno, NumReg"_s,
+              u"nnnndttn"_s);
+        leggi(
+            righeDoc,
+            u"SELECT Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, "_s +
+                data + u", "_s + importi + u", Descrizione FROM "_s + righeDoc +
+                u" ORDER BY Anno, NumReg, Progressivo"_s,
+            u"nnntnnnnnndeeeeet"_s);
+    }
+    leggi(u"TotaliCapitolo"_s,
+          u"SELECT Lato, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, CodCdR, CodUPB, Data, Importo FROM "
+          u"TotaliCapitolo WHERE Importo <> 0 ORDER BY Lato, Anno, Tipo, Titolo, Categoria, Capitolo, Voce, "
+          u"CodCdR, CodUPB, Data"_s,
+          u"tntnnnnnnde"_s);
+    // The expected file (written anew with SORVANE_SCRIVI_ATTESI=1, to review its diff).
+    QFile f(QStringLiteral(SORVANE_SOURCE_DIR "/elaborations/tests/attesi/RiportoResidui.txt"));
+    if (qEnvironmentVariableIntValue("SORVANE_SCRIVI_ATTESI") == 1) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((righe.join(u'\n') + u'\n').toUtf8());
+        f.close();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(righe, QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts));
+    EXPECT_EQ(TotaliCapitolo::Ricostruisci(c()), 0);
 }
 
 // --- another entity and the transcoding ------------------------------------------------------

@@ -369,6 +369,25 @@ TEST_P(CaricaPagamenti, ThePartyRowsOfADocumentSummedByAccount) {
     }
 }
 
+// Party rows without an account are one account too: two of them on a document
+// give one row with both amounts, as the grouping of the total counts them.
+TEST_P(CaricaPagamenti, PartyRowsWithoutAnAccountAreOneRow) {
+    testa(2025, 1, QDate(2025, 3, 1));
+    for (const auto& [riga, segno, euro] : {std::tuple{1, "A", 70}, std::tuple{2, "D", 5}})
+        c().exec(
+            u"INSERT INTO PrimaNotaRighe (Anno, NumReg, Riga, CliFor, Segno, Importo, FlagPag) "
+            u"VALUES (2025, 1, ?, 7, ?, ?, 'A')"_s,
+            {riga, QString::fromLatin1(segno), E(euro)});
+    GridBuffer b;
+    b.setBands(Scadenzario::BandePagamenti(Scadenzario::Filtro{}));
+    b.load(&c());
+    ASSERT_EQ(b.topRowCount(), 1);
+    const GridRow r = b.topRow(0);
+    EXPECT_TRUE(r.value(u"Partita"_s).isNull());
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImportoDare"_s)), E(5));
+    EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImportoAvere"_s)), E(70));
+}
+
 // --- the window ---------------------------------------------------------------------------
 
 class frmEC_ : public Scadenze {};

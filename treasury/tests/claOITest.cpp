@@ -290,6 +290,42 @@ TEST_P(FlussoReversali, SospesiBolloENazione) {
     EXPECT_EQ(tagOI(u"Reversali"_s, 4), QString());
 }
 
+// A list of many orders just written in bulk, of both kinds (from 1,000 the
+// flow takes their tables' statistics first): every order is in the file and
+// marked once, each mark keeping the text it had, and the list holds the
+// flow's identifier; the rows stored are those of a list of a few orders.
+TEST_P(FlussoReversali, UnaDistintaDiMoltiOrdiniMarcaOgniOrdine) {
+    constexpr int kReversali = 700, kMandati = 400;
+    {
+        db::Transaction t(c());
+        for (int n = 1; n <= kReversali; ++n)
+            ordine({.num = n, .tagOI = n % 7 == 0 ? QVariant(u"DDX=Fattura %1\r\n"_s.arg(n)) : QVariant()});
+        for (int n = 1; n <= kMandati; ++n) ordine({.tabella = u"Mandati"_s, .num = n});
+        t.commit();
+    }
+    claOI oi;
+    ASSERT_TRUE(generaDistinta(oi)) << prompt->texts().join(u'|').toStdString()
+                                    << finestra.join(u'|').toStdString();
+    const prova::FlussoLetto f(file(oi));
+    ASSERT_TRUE(f) << f.errore.toStdString();
+    EXPECT_EQ(f.conta(u"//reversale"_s), kReversali);
+    EXPECT_EQ(f.conta(u"//mandato"_s), kMandati);
+    const QString riga = u"INSERIMENTO=2025-06-02T09:00:00\r\n"_s;
+    for (const auto& [tabella, quanti] :
+         {std::pair{u"Reversali"_s, kReversali}, std::pair{u"Mandati"_s, kMandati}}) {
+        QStringList attesi, marche;
+        for (int n = 1; n <= quanti; ++n)
+            attesi << QString::number(n) + u'|' +
+                          (tabella == u"Reversali" && n % 7 == 0 ? u"DDX=Fattura %1\r\n"_s.arg(n)
+                                                                 : QString()) +
+                          riga;
+        db::Query q = c().query(u"SELECT NumReg, TagOI FROM "_s + tabella + u" ORDER BY NumReg"_s);
+        while (q.next()) marche << QString::number(q.integer(0)) + u'|' + q.text(1);
+        EXPECT_EQ(marche, attesi) << tabella.toStdString();
+    }
+    EXPECT_EQ(flussoOI(), oi.identificativo_flusso);
+}
+
 TEST_P(FlussoReversali, DatiDiBilancio) {
     parametro(u"OI_Tesoreria"_s, u"COD_TC_C"_s);
     c().exec(
