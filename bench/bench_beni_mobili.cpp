@@ -256,7 +256,7 @@ void BM_SchedaBene(benchmark::State& state) {
         apri(r);
         return millisecondi([&righe] {
             for (int i = 0; i < 200; ++i) {
-                const auto b = claBeneMobile::Carica(2015, codice(i * 5));
+                auto b = claBeneMobile::Carica(2015, codice(i * 5));
                 db::Query q = c().query(righe, {2015, codice(i * 5)});
                 int n = 0;
                 while (q.next()) ++n;

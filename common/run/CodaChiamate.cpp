@@ -238,6 +238,100 @@ void AvvisaFallite(const std::vector<Esito>& esiti) {
 
 }  // namespace Chiamate
 
+namespace {
+
+using namespace Chiamate;
+
+// A failure of the handler as the runner reads it: the other system not reached.
+Risultato nonRaggiunto(const std::exception& e) {
+    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+    return {Risultato::Come::NonRaggiunto, {}, inf ? inf->text() : QString::fromLocal8Bit(e.what())};
+}
+
+// The answer of one call made, in the caller's transaction: the kind's records,
+// the order rows it names and the row's state.
+Esito concludi(db::Connection& c, const Riga& r, const Risultato& esito) {
+    Esito out{r.id, r.tipo, Stato::Eseguita, esito.risposta, esito.errore, r.doc};
+    if (esito.come != Risultato::Come::NonRaggiunto)
+        if (const TipoChiamata* tipo = Tipo(r.tipo); tipo && tipo->registra) tipo->registra(c, r, esito);
+    switch (esito.come) {
+        case Risultato::Come::Fatto:
+            scriviRighe(c, r.dati.value(u"righe"_s).toObject(), esito.risposta);
+            c.exec(
+                u"UPDATE CodaChiamate SET Stato = 2, Risposta = ?, UltimoErrore = NULL, EseguitaData = ? "
+                u"WHERE Id = ?"_s,
+                {esito.risposta, Seams::now(), r.id});
+            break;
+        case Risultato::Come::Rifiutato:
+            out.stato = Stato::Fallita;
+            c.exec(u"UPDATE CodaChiamate SET Stato = 3, UltimoErrore = ? WHERE Id = ?"_s,
+                   {esito.errore, r.id});
+            break;
+        case Risultato::Come::NonRaggiunto:
+            // Tried again by the next run, up to the bound.
+            out.stato = r.tentativi >= kTentativiMassimi ? Stato::Fallita : Stato::DaEseguire;
+            c.exec(u"UPDATE CodaChiamate SET Stato = ?, UltimoErrore = ? WHERE Id = ?"_s,
+                   {int(out.stato), esito.errore, r.id});
+            break;
+    }
+    return out;
+}
+
+void eseguiUna(db::Connection& c, qint64 id, std::vector<Esito>& esiti) {
+    if (!prendi(c, id)) return;
+    const std::optional<Riga> r = leggi(c, id);
+    if (!r) return;
+    Risultato esito;
+    try {
+        const TipoChiamata* tipo = Tipo(r->tipo);
+        // Never dropped: the row fails naming its kind, and the list shows it.
+        esito = tipo && tipo->esegui ? tipo->esegui(c, *r)
+                                     : Rifiutato(u"Tipo di chiamata sconosciuto: "_s + r->tipo);
+    } catch (const std::exception& e) {
+        esito = nonRaggiunto(e);
+    }
+    db::Transaction t(c);
+    Esito out = concludi(c, *r, esito);
+    t.commit();
+    esiti.push_back(std::move(out));
+}
+
+// The rows of one kind made together: taken in one transaction, made by the
+// kind at once, answered in one transaction.
+void eseguiInsieme(db::Connection& c, const TipoChiamata& tipo, const std::vector<qint64>& ids,
+                   std::vector<Esito>& esiti) {
+    std::vector<Riga> righe;
+    {
+        db::Transaction t(c);
+        for (const qint64 id : ids)
+            if (prendi(c, id))
+                if (std::optional<Riga> r = leggi(c, id)) righe.push_back(std::move(*r));
+        t.commit();
+    }
+    if (righe.empty()) return;
+    std::vector<Risultato> risultati;
+    try {
+        risultati = tipo.eseguiInsieme(c, righe);
+    } catch (const std::exception& e) {
+        risultati.assign(righe.size(), nonRaggiunto(e));
+    }
+    // A handler that answers fewer rows than it was given leaves the others unanswered.
+    risultati.resize(righe.size(), NonRaggiunto(u"Nessuna risposta per la chiamata"_s));
+    db::Transaction t(c);
+    std::vector<Esito> fatte;
+    fatte.reserve(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) fatte.push_back(concludi(c, righe[i], risultati[i]));
+    t.commit();
+    esiti.insert(esiti.end(), std::make_move_iterator(fatte.begin()), std::make_move_iterator(fatte.end()));
+}
+
+QString tipoDi(db::Connection& c, qint64 id) {
+    db::Query q = c.query(u"SELECT Tipo FROM CodaChiamate WHERE Id = ?"_s, {id});
+    return q.next() ? q.text(0) : QString();
+}
+
+}  // namespace
+
 std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint64>& ids) {
     using namespace Chiamate;
     if (c.transactionDepth() > 0) {
@@ -251,47 +345,20 @@ std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::ve
         while (q.next()) daFare.push_back(q.toInt(u"Id"_s));
     }
     std::vector<Esito> esiti;
-    for (const qint64 id : daFare) {
-        if (!prendi(c, id)) continue;
-        const std::optional<Riga> r = leggi(c, id);
-        if (!r) continue;
-        Risultato esito;
-        try {
-            const TipoChiamata* tipo = Tipo(r->tipo);
-            // Never dropped: the row fails naming its kind, and the list shows it.
-            esito = tipo && tipo->esegui ? tipo->esegui(c, *r)
-                                         : Rifiutato(u"Tipo di chiamata sconosciuto: "_s + r->tipo);
-        } catch (const std::exception& e) {
-            const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-            esito = {Risultato::Come::NonRaggiunto, {}, inf ? inf->text() : QString::fromLocal8Bit(e.what())};
+    for (size_t i = 0; i < daFare.size();) {
+        // A run of rows of a kind that makes its calls together goes as one.
+        const QString nome = tipoDi(c, daFare[i]);
+        const TipoChiamata* tipo = Tipo(nome);
+        if (!tipo || !tipo->ripetibile || !tipo->eseguiInsieme) {
+            eseguiUna(c, daFare[i++], esiti);
+            continue;
         }
-        Esito out{id, r->tipo, Stato::Eseguita, esito.risposta, esito.errore, r->doc};
-        db::Transaction t(c);
-        if (esito.come != Risultato::Come::NonRaggiunto)
-            if (const TipoChiamata* tipo = Tipo(r->tipo); tipo && tipo->registra)
-                tipo->registra(c, *r, esito);
-        switch (esito.come) {
-            case Risultato::Come::Fatto:
-                scriviRighe(c, r->dati.value(u"righe"_s).toObject(), esito.risposta);
-                c.exec(
-                    u"UPDATE CodaChiamate SET Stato = 2, Risposta = ?, UltimoErrore = NULL, EseguitaData = ? "
-                    u"WHERE Id = ?"_s,
-                    {esito.risposta, Seams::now(), id});
-                break;
-            case Risultato::Come::Rifiutato:
-                out.stato = Stato::Fallita;
-                c.exec(u"UPDATE CodaChiamate SET Stato = 3, UltimoErrore = ? WHERE Id = ?"_s,
-                       {esito.errore, id});
-                break;
-            case Risultato::Come::NonRaggiunto:
-                // Tried again by the next run, up to the bound.
-                out.stato = r->tentativi >= kTentativiMassimi ? Stato::Fallita : Stato::DaEseguire;
-                c.exec(u"UPDATE CodaChiamate SET Stato = ?, UltimoErrore = ? WHERE Id = ?"_s,
-                       {int(out.stato), esito.errore, id});
-                break;
-        }
-        t.commit();
-        esiti.push_back(out);
+        size_t fine = i + 1;
+        while (fine < daFare.size() && tipoDi(c, daFare[fine]) == nome) ++fine;
+        eseguiInsieme(c, *tipo,
+                      std::vector<qint64>(daFare.begin() + qsizetype(i), daFare.begin() + qsizetype(fine)),
+                      esiti);
+        i = fine;
     }
     return esiti;
 }
