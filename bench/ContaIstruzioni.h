@@ -1,8 +1,8 @@
 #pragma once
 // The statements a run sends, counted by their text while the object lives:
 // the total, and on request (SORVANE_BENCH_ISTRUZIONI=1) the most frequent texts
-// and the slowest printed (each text's time runs to the next statement), so that a run's statements per row and the loop that re-reads can be
-// seen beside its time.
+// and the slowest printed (each text's time runs to the next statement), so that a run's statements per row
+// and the loop that re-reads can be seen beside its time.
 
 #include "common/db/OsservatoreIstruzioni.h"
 
@@ -47,15 +47,16 @@ class ContaIstruzioni {
         std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (size_t i = 0; i < v.size() && i < size_t(quanti); ++i)
             std::fprintf(stderr, "  %8lld (%.2f a row, %.1f ms) %s\n", static_cast<long long>(v[i].first),
-                         righe > 0 ? double(v[i].first) / righe : 0.0, double(tempi_.value(v[i].second)) / 1e6,
-                         qPrintable(v[i].second.left(200)));
+                         righe > 0 ? double(v[i].first) / righe : 0.0,
+                         double(tempi_.value(v[i].second)) / 1e6, qPrintable(v[i].second.left(200)));
         std::vector<std::pair<qint64, QString>> t;
         for (auto it = tempi_.begin(); it != tempi_.end(); ++it) t.emplace_back(it.value(), it.key());
         std::sort(t.begin(), t.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::fprintf(stderr, " the slowest (time to the next statement):\n");
         for (size_t i = 0; i < t.size() && i < 12; ++i)
             std::fprintf(stderr, "  %10.1f ms %8lld x %s\n", double(t[i].first) / 1e6,
-                         static_cast<long long>(perTesto_.value(t[i].second)), qPrintable(t[i].second.left(200)));
+                         static_cast<long long>(perTesto_.value(t[i].second)),
+                         qPrintable(t[i].second.left(200)));
     }
 
   private:
