@@ -7,7 +7,9 @@
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -35,14 +37,13 @@ bool prendi(db::Connection& c, qint64 id) {
                {Seams::now(), id}) == 1;
 }
 
-std::optional<Riga> leggi(db::Connection& c, qint64 id) {
-    db::Query q = c.query(
-        u"SELECT Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc, UltimoTentativo "
-        u"FROM CodaChiamate WHERE Id = ?"_s,
-        {id});
-    if (!q.next()) return std::nullopt;
+const QString kColonneRiga =
+    u"Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc, UltimoTentativo"_s;
+
+// The row the query is on (its columns kColonneRiga).
+Riga riga(db::Query& q) {
     Riga r;
-    r.id = id;
+    r.id = q.integer(u"Id"_s);
     r.tipo = q.text(u"Tipo"_s);
     r.dati = QJsonDocument::fromJson(q.text(u"Dati"_s).toUtf8()).object();
     r.risposta = q.text(u"Risposta"_s);
@@ -50,6 +51,12 @@ std::optional<Riga> leggi(db::Connection& c, qint64 id) {
     r.doc = documento(q);
     r.ultimoTentativo = q.dateTime(u"UltimoTentativo"_s);
     return r;
+}
+
+std::optional<Riga> leggi(db::Connection& c, qint64 id) {
+    db::Query q = c.query(u"SELECT "_s + kColonneRiga + u" FROM CodaChiamate WHERE Id = ?"_s, {id});
+    if (!q.next()) return std::nullopt;
+    return riga(q);
 }
 
 // The answer into the order rows the call names, through the orders' engine.
@@ -296,18 +303,48 @@ void eseguiUna(db::Connection& c, qint64 id, std::vector<Esito>& esiti) {
     esiti.push_back(std::move(out));
 }
 
+// Rows a statement names at most.
+constexpr size_t kRighePerIstruzione = 500;
+
+// The placeholders of n values: "?, ?, ?".
+QString segnaposti(size_t n) {
+    return QStringList(qsizetype(n), u"?"_s).join(u", "_s);
+}
+
+// Takes the rows still to do among the ids (state 0 -> 1) and gives them, in
+// the ids' order: one statement for each block of ids, each taking only what
+// no other runner has taken.
+std::vector<Riga> prendiInsieme(db::Connection& c, const std::vector<qint64>& ids) {
+    QHash<qint64, Riga> prese;
+    db::Transaction t(c);
+    for (size_t i = 0; i < ids.size(); i += kRighePerIstruzione) {
+        const size_t n = std::min(kRighePerIstruzione, ids.size() - i);
+        QVariantList valori{Seams::now()};
+        for (size_t k = i; k < i + n; ++k) valori << ids[k];
+        db::Query q = c.query(
+            u"UPDATE CodaChiamate SET Stato = 1, Tentativi = Tentativi + 1, UltimoTentativo = ? WHERE Stato "
+            u"= 0 "
+            u"AND Id IN ("_s +
+                segnaposti(n) + u") RETURNING "_s + kColonneRiga,
+            valori);
+        while (q.next()) {
+            Riga r = riga(q);
+            prese.insert(r.id, std::move(r));
+        }
+    }
+    t.commit();
+    std::vector<Riga> out;
+    out.reserve(size_t(prese.size()));
+    for (const qint64 id : ids)
+        if (auto it = prese.find(id); it != prese.end()) out.push_back(std::move(*it));
+    return out;
+}
+
 // The rows of one kind made together: taken in one transaction, made by the
 // kind at once, answered in one transaction.
 void eseguiInsieme(db::Connection& c, const TipoChiamata& tipo, const std::vector<qint64>& ids,
                    std::vector<Esito>& esiti) {
-    std::vector<Riga> righe;
-    {
-        db::Transaction t(c);
-        for (const qint64 id : ids)
-            if (prendi(c, id))
-                if (std::optional<Riga> r = leggi(c, id)) righe.push_back(std::move(*r));
-        t.commit();
-    }
+    std::vector<Riga> righe = prendiInsieme(c, ids);
     if (righe.empty()) return;
     std::vector<Risultato> risultati;
     try {
@@ -325,9 +362,21 @@ void eseguiInsieme(db::Connection& c, const TipoChiamata& tipo, const std::vecto
     esiti.insert(esiti.end(), std::make_move_iterator(fatte.begin()), std::make_move_iterator(fatte.end()));
 }
 
-QString tipoDi(db::Connection& c, qint64 id) {
-    db::Query q = c.query(u"SELECT Tipo FROM CodaChiamate WHERE Id = ?"_s, {id});
-    return q.next() ? q.text(0) : QString();
+// The kind of each row, read for blocks of ids (a row no longer there has none).
+std::vector<QString> tipiDi(db::Connection& c, const std::vector<qint64>& ids) {
+    QHash<qint64, QString> tipi;
+    for (size_t i = 0; i < ids.size(); i += kRighePerIstruzione) {
+        const size_t n = std::min(kRighePerIstruzione, ids.size() - i);
+        QVariantList valori;
+        for (size_t k = i; k < i + n; ++k) valori << ids[k];
+        db::Query q =
+            c.query(u"SELECT Id, Tipo FROM CodaChiamate WHERE Id IN ("_s + segnaposti(n) + u')', valori);
+        while (q.next()) tipi.insert(q.integer(0), q.text(1));
+    }
+    std::vector<QString> out;
+    out.reserve(ids.size());
+    for (const qint64 id : ids) out.push_back(tipi.value(id));
+    return out;
 }
 
 }  // namespace
@@ -345,16 +394,17 @@ std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::ve
         while (q.next()) daFare.push_back(q.toInt(u"Id"_s));
     }
     std::vector<Esito> esiti;
+    const std::vector<QString> tipi = tipiDi(c, daFare);
     for (size_t i = 0; i < daFare.size();) {
         // A run of rows of a kind that makes its calls together goes as one.
-        const QString nome = tipoDi(c, daFare[i]);
+        const QString& nome = tipi[i];
         const TipoChiamata* tipo = Tipo(nome);
         if (!tipo || !tipo->ripetibile || !tipo->eseguiInsieme) {
             eseguiUna(c, daFare[i++], esiti);
             continue;
         }
         size_t fine = i + 1;
-        while (fine < daFare.size() && tipoDi(c, daFare[fine]) == nome) ++fine;
+        while (fine < daFare.size() && tipi[fine] == nome) ++fine;
         eseguiInsieme(c, *tipo,
                       std::vector<qint64>(daFare.begin() + qsizetype(i), daFare.begin() + qsizetype(fine)),
                       esiti);

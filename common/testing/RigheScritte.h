@@ -17,8 +17,8 @@ namespace prova {
 
 inline QStringList RigheScritte(db::Connection& c, const QStringList& tabelle) {
     using namespace Qt::StringLiterals;
-    static const QStringList kTimbri{u"InsData"_s,      u"InsComputer"_s,     u"ModData"_s,
-                                     u"ModComputer"_s,  u"EseguitaData"_s,    u"UltimoTentativo"_s,
+    static const QStringList kTimbri{u"InsData"_s,         u"InsComputer"_s,  u"ModData"_s,
+                                     u"ModComputer"_s,     u"EseguitaData"_s, u"UltimoTentativo"_s,
                                      u"DataEsportazione"_s};
     QStringList out;
     for (const QString& nome : tabelle) {

@@ -554,6 +554,20 @@ TEST_P(CodaChiamate, RowsOfAKindThatCallsTogetherAreMadeInOneGoEachWithItsAnswer
     EXPECT_EQ(EseguiCodaChiamate(c()).size(), 2u);
     EXPECT_EQ(gruppi.back(), (std::vector<QString>{u"e"_s, u"f"_s}));
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato = 2"_s), 6);
+
+    // More rows than a statement names: every one taken and answered, in order.
+    std::vector<qint64> molte;
+    std::vector<QString> nomi;
+    for (int i = 0; i < 1001; ++i) {
+        nomi.push_back(u"m"_s + QString::number(i));
+        molte.push_back(Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, nomi.back()}}, doc));
+    }
+    const std::vector<Chiamate::Esito> tutte = EseguiCodaChiamate(c(), molte);
+    ASSERT_EQ(tutte.size(), molte.size());
+    EXPECT_EQ(tutte.back().id, molte.back());
+    EXPECT_EQ(tutte.back().risposta, u"ok m1000"_s);
+    EXPECT_EQ(gruppi.back(), nomi);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato = 2"_s), 1007);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CodaChiamate, SORVANE_BOTH_KINDS, KindName());
