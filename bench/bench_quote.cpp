@@ -2,13 +2,14 @@
 // members, against the same registry read by hand (the statement and its
 // values, row by row): targets linear in the members (10 times the members
 // within 12 times the time) and within 3 times the reads by hand. Then the
-// posting of 100 and of 1,000 fees from the register database (one entry, one
+// posting of 2,000 and of 20,000 fees from the register database (one entry, one
 // assessment and one call of the queue per fee, the marks made after the
 // commit), against the inserts of the same rows by hand in one transaction:
 // targets linear in the fees and within 3 times the inserts. The median of each
 // round's figures, the sides run in turn.
 
 #include "bench/BenchServer.h"
+#include "bench/ContaIstruzioni.h"
 #include "bench/Mediana.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -312,8 +314,10 @@ void posta(benchmark::State& state) {
     p.Descrizione = u"Quote 2024"_s;
     p.DataReg = QDate(2024, 2, 1);
     std::vector<double> run, mano, rapporti, primi, ultimi;
+    // The large run takes long: one round of it.
+    const int giri = N >= 20'000 ? 1 : 3;
     for (auto _ : state) {
-        for (int giro = 0; giro < kGiri; ++giro) {
+        for (int giro = 0; giro < giri; ++giro) {
             svuota(c);
             TempiRighe::tempi.clear();
             TempiRighe::orologio.start();
@@ -327,11 +331,19 @@ void posta(benchmark::State& state) {
                 r.Progressivo = i;
                 q.AggiungiRiga(r);
             }
+            // The first round counts the statements it sends.
+            std::optional<bench::ContaIstruzioni> conta;
+            if (giro == 0) conta.emplace();
             QElapsedTimer t;
             t.start();
             ContabilizzazioneQuote crea(q, p, SorgenteQuote::Albo);
-            if (crea.CreaAccertamentiPN() != ContabilizzazioneQuote::Esito::Completata ||
-                !crea.ChiamateFallite.empty()) {
+            const ContabilizzazioneQuote::Esito esito = crea.CreaAccertamentiPN();
+            if (conta) {
+                conta->stampa(
+                    kind == DbKind::File ? "SQLite CreaAccertamentiPN" : "PostgreSQL CreaAccertamentiPN", N);
+                conta.reset();
+            }
+            if (esito != ContabilizzazioneQuote::Esito::Completata || !crea.ChiamateFallite.empty()) {
                 static std::string errore;
                 errore = ("posting failed: " + crea.Messaggio.left(300)).toStdString();
                 return state.SkipWithError(errore.c_str());
@@ -361,11 +373,11 @@ void posta(benchmark::State& state) {
     Globale::AzzeraRun();
 }
 
-void BM_CreaAccertamentiPN100(benchmark::State& state) {
-    posta<100>(state);
+void BM_CreaAccertamentiPN2000(benchmark::State& state) {
+    posta<2'000>(state);
 }
-void BM_CreaAccertamentiPN1000(benchmark::State& state) {
-    posta<1'000>(state);
+void BM_CreaAccertamentiPN20000(benchmark::State& state) {
+    posta<20'000>(state);
 }
 
 }  // namespace
@@ -380,12 +392,12 @@ BENCHMARK(BM_CalcolaQuote20000)
     ->Arg(int(DbKind::Server))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreaAccertamentiPN100)
+BENCHMARK(BM_CreaAccertamentiPN2000)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreaAccertamentiPN1000)
+BENCHMARK(BM_CreaAccertamentiPN20000)
     ->Arg(int(DbKind::File))
     ->Arg(int(DbKind::Server))
     ->Iterations(1)

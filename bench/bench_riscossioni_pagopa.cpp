@@ -2,12 +2,13 @@
 // - the reading of a flow of 1,000 and of 10,000 payments, each on its debt
 //   position with one open assessment row, linear (the larger within 12 times
 //   the smaller);
-// - the posting of 10 and of 100 of those payments, one payer each, linear in
+// - the posting of 1,000 and of 10,000 of those payments, one payer each, linear in
 //   its rows and set against the same entries', orders' and assessment rows'
 //   writes by hand (one transaction, rolled back).
 // The median of each round's figures.
 
 #include "bench/BenchServer.h"
+#include "bench/ContaIstruzioni.h"
 #include "bench/Mediana.h"
 #include "collections/ElaboraRiscossioni.h"
 #include "collections/RiscossioniPagoPA.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +200,9 @@ void BM_ElaboraPagoPA(benchmark::State& state) {
         d.Mastro = d.Conto = d.Partita = 1;
         prompt->answer(Answer::Yes);
         state.ResumeTiming();
+        // The first round counts the statements it sends.
+        std::optional<bench::ContaIstruzioni> conta;
+        if (tempi.empty()) conta.emplace();
         QElapsedTimer t;
         t.start();
         if (!Riscossioni::ElaboraRiscossioni(*c, d)) {
@@ -205,6 +210,12 @@ void BM_ElaboraPagoPA(benchmark::State& state) {
             break;
         }
         tempi.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (conta) {
+            conta->stampa(DbKind(state.range(0)) == DbKind::File ? "SQLite ElaboraRiscossioni"
+                                                                 : "PostgreSQL ElaboraRiscossioni",
+                          P);
+            conta.reset();
+        }
         state.PauseTiming();
         mano.push_back(aMano(*c, P));
         state.ResumeTiming();
@@ -223,5 +234,10 @@ void Tipi(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_CalcolaPagoPA<1000>)->Apply(Tipi)->Name("BM_CalcolaPagoPA/1000");
 BENCHMARK(BM_CalcolaPagoPA<10000>)->Apply(Tipi)->Name("BM_CalcolaPagoPA/10000");
-BENCHMARK(BM_ElaboraPagoPA<10>)->Apply(Tipi)->Name("BM_ElaboraPagoPA/10");
-BENCHMARK(BM_ElaboraPagoPA<100>)->Apply(Tipi)->Name("BM_ElaboraPagoPA/100");
+// The posting of 10,000 takes long before its fix: one round of each size.
+void TipiPosta(benchmark::internal::Benchmark* b) {
+    b->Arg(int(DbKind::File))->Arg(int(DbKind::Server))->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_ElaboraPagoPA<1000>)->Apply(TipiPosta)->Name("BM_ElaboraPagoPA/1000");
+BENCHMARK(BM_ElaboraPagoPA<10000>)->Apply(TipiPosta)->Name("BM_ElaboraPagoPA/10000");

@@ -7,6 +7,7 @@
 // (below).
 
 #include "bench/BenchServer.h"
+#include "bench/ContaIstruzioni.h"
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "common/db/Catalogo.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -716,10 +718,20 @@ void BM_ContabilizzaFattureLineare(benchmark::State& state) {
         // One round of the large run: it takes minutes on the server kind.
         for (int giro = 0; giro < (quante >= kFattureGrandi ? 1 : 3); ++giro) {
             svuotaFatture(c, true);
+            // The first round counts the statements it sends.
+            std::optional<bench::ContaIstruzioni> conta;
+            if (giro == 0) conta.emplace();
             QElapsedTimer t;
             t.start();
             ContabilizzaFatture r(scelte);
-            if (!r.Esegui() || r.Registrate() != quante) {
+            const bool fatto = r.Esegui();
+            if (conta) {
+                conta->stampa(
+                    kind == DbKind::File ? "SQLite ContabilizzaFatture" : "PostgreSQL ContabilizzaFatture",
+                    quante);
+                conta.reset();
+            }
+            if (!fatto || r.Registrate() != quante) {
                 static std::string errore;
                 errore = ("posting failed: " + r.Messaggi().left(300) + u" | "_s + SempreSiRicevute::ultimo)
                              .toStdString();

@@ -647,7 +647,9 @@ bool Elaborazione::esegui() {
     const MarcaSorgente marca = marche().count(d_.modo) ? marche().at(d_.modo) : MarcaSorgente();
     std::optional<Errore> stop;
     try {
-        db::Transaction tr(c_);
+        // One transaction for the run: a save that fails stops it and undoes it
+        // all, so the saves inside need no savepoints of their own.
+        db::Transaction tr(c_, db::Transaction::Nesting::Joined);
         for (Voce& v : voci_) {
             QString msg;
             if (v.pn->Salva(msg, true) == EsitoPN::Fallito) {

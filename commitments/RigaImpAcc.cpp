@@ -102,22 +102,28 @@ RigaImpAcc::SommeRighe RigaImpAcc::leggiSomme(int iAnno, int lNumReg, std::optio
                d.sumExact(alias + u".Importo"_s) + u" AS S, COUNT(*) AS N FROM "_s + da +
                filtro(alias, lato_.annoRif, lato_.numRif, lato_.progRif, u"O.DataReg"_s);
     };
+    // The heads (entries, orders) are joined only for their date: rows are never
+    // stored without their head, and a join the server plans with the heads'
+    // statistics of before a long run walks every head the run has written.
     // 0: liquidated (registered) by the journal's financial rows.
-    QStringList parti{
-        parte(0, u"F"_s,
-              u"PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg"_s)};
+    QStringList parti{parte(
+        0, u"F"_s,
+        datata ? u"PrimaNotaFin F INNER JOIN PrimaNotaTesta O ON F.Anno = O.Anno AND F.NumReg = O.NumReg"_s
+               : u"PrimaNotaFin F"_s)};
     QVariantList binds = chiave;
     // 1 and 2: ordered and paid by payment orders; 3 and 4: by collection orders.
     // Paid (paid in): the rows of orders a journal financial row settles, once
     // for every such journal row.
     for (const Ordini* o : {&kMandati, &kReversali}) {
         const int tipo = o == &kMandati ? 1 : 3;
-        const QString ordini = o->righe + u" R INNER JOIN "_s + o->testa +
-                               u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg"_s;
+        const QString ordini =
+            datata ? o->righe + u" R INNER JOIN "_s + o->testa +
+                         u" O ON R.Anno = O.Anno AND R.Serie = O.Serie AND R.NumReg = O.NumReg"_s
+                   : o->righe + u" R"_s;
         parti << parte(tipo, u"R"_s, ordini)
               << parte(tipo + 1, u"R"_s,
-                       ordini + u" INNER JOIN PrimaNotaFin F ON F."_s + o->annoPN + u" = O.Anno AND F."_s +
-                           o->seriePN + u" = O.Serie AND F."_s + o->numeroPN + u" = O.NumReg"_s);
+                       ordini + u" INNER JOIN PrimaNotaFin F ON F."_s + o->annoPN + u" = R.Anno AND F."_s +
+                           o->seriePN + u" = R.Serie AND F."_s + o->numeroPN + u" = R.NumReg"_s);
         binds << chiave << chiave;
     }
     if (ricevute_) {

@@ -33,6 +33,27 @@ Risultato quotaAlbo(db::Connection&, const Riga& r) {
     return Rifiutato(albo.MsgErr.isEmpty() ? u"Aggiornamento su Albo non riuscito"_s : albo.MsgErr);
 }
 
+// The marks of many fees in one transaction of the register.
+std::vector<Risultato> quoteAlbo(db::Connection&, const std::vector<Riga>& righe) {
+    QStringList travasi;
+    for (const Riga& r : righe) travasi << travasoDi(r);
+    claAlbo albo;
+    QStringList rifiuti;
+    const std::vector<QString> fatte = albo.AggiornaQuoteTravasate(travasi, rifiuti);
+    std::vector<Risultato> out;
+    out.reserve(righe.size());
+    for (qsizetype i = 0; i < travasi.size(); ++i) {
+        if (fatte.empty())
+            out.push_back(
+                Rifiutato(albo.MsgErr.isEmpty() ? u"Aggiornamento su Albo non riuscito"_s : albo.MsgErr));
+        else if (!fatte[size_t(i)].isEmpty())
+            out.push_back(Fatto(fatte[size_t(i)]));
+        else
+            out.push_back(Rifiutato(rifiuti.value(i)));
+    }
+    return out;
+}
+
 // The service's mark of a fee (abbuono false) or of a write-off.
 Risultato marcaVendamo(const Riga& r, bool abbuono) {
     claVendamo::ImpostaUltimaRisposta({});
@@ -63,7 +84,9 @@ Risultato abbuonoVendamo(db::Connection&, const Riga& r) {
 void RegistraChiamateQuote() {
     using namespace Chiamate;
     // Harmless to repeat: each sets a mark that a second call sets again.
-    RegistraTipo({kAlboQuotaTravasata, u"Quota contabilizzata su Albo"_s, true, quotaAlbo, {}});
+    TipoChiamata albo{kAlboQuotaTravasata, u"Quota contabilizzata su Albo"_s, true, quotaAlbo, {}};
+    albo.eseguiInsieme = quoteAlbo;
+    RegistraTipo(std::move(albo));
     RegistraTipo({kVendamoQuotaContabilizzata, u"Quota contabilizzata su Vendamo"_s, true, quotaVendamo, {}});
     RegistraTipo(
         {kVendamoAbbuonoContabilizzato, u"Abbuono contabilizzato su Vendamo"_s, true, abbuonoVendamo, {}});

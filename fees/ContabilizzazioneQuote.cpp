@@ -353,7 +353,9 @@ ContabilizzazioneQuote::Esito ContabilizzazioneQuote::CreaAccertamentiPN() {
         if (!servizio) {
             std::vector<qint64> ids;
             {
-                db::Transaction tr(c);
+                // One transaction for the run: a save that fails stops it and
+                // undoes it all, so the saves inside need no savepoints of their own.
+                db::Transaction tr(c, db::Transaction::Nesting::Joined);
                 for (int n = 0; n < totale && !stop; ++n) {
                     avanza(n);
                     claPN* pn = voci[size_t(n)].get();

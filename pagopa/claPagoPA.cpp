@@ -101,11 +101,13 @@ bool claPagoPA::AggiornaStatoPagoPaVersamenti(int IdPagoPA) {
     try {
         db::Connection& c = cn();
         // Whether one payment is not settled, not how many: a flow read payment by
-        // payment asks this after each, and a count would read the whole flow each time.
+        // payment asks this after each, and a count would read the whole flow each
+        // time. The two ranges of the flow's index skip its settled payments, which a
+        // long posting run makes more of at each payment.
         const qint64 altri = c.scalarInt(
-            u"SELECT CASE WHEN EXISTS (SELECT 1 FROM PagoPaVersamenti WHERE Stato <> 'R' AND IdPagoPA = ?) "
-            u"THEN 1 ELSE 0 END"_s,
-            {IdPagoPA});
+            u"SELECT CASE WHEN EXISTS (SELECT 1 FROM PagoPaVersamenti WHERE IdPagoPA = ? AND Stato < 'R') OR "
+            u"EXISTS (SELECT 1 FROM PagoPaVersamenti WHERE IdPagoPA = ? AND Stato > 'R') THEN 1 ELSE 0 END"_s,
+            {IdPagoPA, IdPagoPA});
         c.exec(u"UPDATE PagoPA SET Stato = ? WHERE IdPagoPA = ?"_s, {altri == 0 ? u"C"_s : u"E"_s, IdPagoPA});
         return true;
     } catch (const InfrastructureError& e) {

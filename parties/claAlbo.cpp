@@ -241,6 +241,38 @@ QString claAlbo::AggiornaQuotaTravasata(const QString& Travaso) {
     });
 }
 
+std::vector<QString> claAlbo::AggiornaQuoteTravasate(const QStringList& travasi, QStringList& rifiuti) {
+    std::vector<QString> fatte;
+    rifiuti.clear();
+    (void)esegui([&]() -> QString {
+        std::vector<QString> risposte;
+        QStringList motivi;
+        db::Transaction t(*db_);
+        for (const QString& travaso : travasi) {
+            const qint64 n = numeroRiferimento(travaso, 4);
+            // A fee the register refuses leaves the others marked.
+            try {
+                db::Transaction riga(*db_);
+                const bool trovata =
+                    db_->exec(u"UPDATE quote_dovute SET fl_travaso = -1 WHERE progressivo = ?"_s, {n}) != 0;
+                riga.commit();
+                risposte.push_back(trovata ? u"Albo"_s + QString::number(n) : QString());
+                motivi << (trovata ? QString()
+                                   : u"Attenzione, quota non trovata su Albo! ("_s + travaso + u')');
+            } catch (const InfrastructureError& e) {
+                Fiscali::ErroreComune(e);
+                risposte.push_back({});
+                motivi << e.text();
+            }
+        }
+        t.commit();
+        fatte = std::move(risposte);
+        rifiuti = std::move(motivi);
+        return u"-"_s;
+    });
+    return fatte;
+}
+
 QString claAlbo::CancellaQuoteDovuteAlbo(const QString& Travaso) {
     return esegui([&]() -> QString {
         const qint64 n = numeroRiferimento(Travaso, 4);

@@ -114,6 +114,12 @@ class claAlbo {
     // Gives "Albo" + n, or the empty text (MsgErr set) when the register has no
     // such fee or refuses the change.
     QString AggiornaQuotaTravasata(const QString& Travaso);
+    // The same for many fees in one transaction of the register (a savepoint
+    // each, so that a fee the register refuses leaves the others marked): for
+    // each, in order, "Albo" + n, or the empty text with its refusal at the same
+    // place of `rifiuti`. Empty, with MsgErr set, when the register cannot be
+    // written (nothing of them marked).
+    std::vector<QString> AggiornaQuoteTravasate(const QStringList& travasi, QStringList& rifiuti);
     // Marks the MAV payment "Mav" + n as posted in the accounting (fl_travaso
     // on), so that the collections import no longer reads it. Gives "Mav" + n,
     // or the empty text (MsgErr set) when the register has no such payment.

@@ -4,6 +4,7 @@
 
 #include "collections/RiscossioniPagoPA.h"
 #include "collections/tests/RiscossioniMAVProva.h"
+#include "common/testing/RigheScritte.h"
 #include "pagopa/ServiziPagoPARegistrati.h"
 #include "pagopa/claPagoPaCfg.h"
 
@@ -279,6 +280,63 @@ TEST_P(RiscossioniPagoPA, PostingCollectsThePaymentsAndRecordsTheNewAssessments)
               eur(100));
     EXPECT_EQ(c().scalar(u"SELECT Stato FROM PagoPaVersamenti WHERE IdPagoPaVersamento = 2"_s).toString(),
               u"R"_s);
+    // Every row the run stored, compared whole with those it is known to store.
+    const QStringList scritte = prova::RigheScritte(
+        c(), {u"PrimaNotaTesta"_s, u"PrimaNotaRighe"_s, u"PrimaNotaFin"_s, u"PrimaNotaScad"_s,
+              u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Reversali"_s, u"ReversaliRighe"_s, u"PagoPA"_s,
+              u"PagoPaRighe"_s, u"PagoPaVersamenti"_s, u"TotaliCapitolo"_s});
+    const QStringList attese{
+        u"PrimaNotaTesta: 2024|1|2024-03-01|Acc.|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|-|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaTesta: 2024|2|2024-03-01|Acc.|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|-|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaTesta: 2024|3|2024-07-10|IUV IUV5|-|-|-|-|-|-|-|-|-|1000000|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaTesta: 2024|4|2024-07-10|IUV IUV6|-|-|-|-|-|-|-|-|-|300000|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaRighe: 2024|1|1|2|1|1|1|-|0|-|-|-|-|-|D|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|2|1|2|1|1|1|-|0|-|-|-|-|-|D|400000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|1|1|1|1|-|-|0|-|-|-|-|-|D|1000000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|2|2|1|1|1|-|0|-|-|-|-|-|A|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|3|2|1|1|1|-|0|-|-|-|-|-|A|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|4|2|1|1|1|-|0|-|-|-|-|-|D|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|5|7|1|1|-|-|1|E|3|1|1|0|A|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|3|7|2|1|1|1|-|0|-|-|-|-|-|A|400000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|1|1|1|1|-|-|0|-|-|-|-|-|D|300000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|2|2|1|1|2|-|0|-|-|-|-|-|A|50000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|3|2|1|1|2|-|0|-|-|-|-|-|D|50000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|4|7|1|2|-|-|1|E|3|1|2|0|A|50000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|6|2|1|1|2|-|0|-|-|-|-|-|A|250000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|7|2|1|1|2|-|0|-|-|-|-|-|D|250000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|4|8|7|1|1|-|-|1|E|3|1|1|0|A|250000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaFin: 2024|1|1|-|-|-|10|300000|-|1|-|-|-|-|-|-|-|2024|1|-|-|-|-|-|-|0"_s,
+        u"PrimaNotaFin: 2024|2|1|-|-|-|11|400000|-|1|-|-|-|-|-|-|-|2024|1|-|-|-|-|-|-|0"_s,
+        u"PrimaNotaFin: 2024|3|1|-|1|-|-|1000000|-|1|2|1|1|-|-|-|-|-|-|-|-|2024|1|-|-|0"_s,
+        u"PrimaNotaFin: 2024|3|2|-|-|-|12|300000|1|1|2|1|1|-|-|-|-|2024|2|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2024|4|1|-|-|-|13|50000|1|2|2|1|1|-|-|-|-|2024|3|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2024|4|2|-|2|-|-|300000|-|2|2|1|1|-|-|-|-|-|-|-|-|2024|1|-|-|0"_s,
+        u"PrimaNotaFin: 2024|4|3|-|-|-|13|250000|2|2|2|1|1|-|-|-|-|2024|4|-|-|-|-|0|-|0"_s,
+        u"Accertamenti: 2024|10|-|0|2024-03-01|Quota 10|-|1|1|-|-|-|-|-|-|-|-|2024-06-01|-|-|5|-|0"_s,
+        u"Accertamenti: 2024|11|-|0|2024-03-02|Quota 11|-|1|1|-|-|-|-|-|-|-|-|2024-06-02|-|-|5|-|0"_s,
+        u"Accertamenti: 2024|12|-|0|2024-07-10|IUV IUV5|-|1|1||-|-|-|-|-|mario|-|-|-|-|-|-|0"_s,
+        u"Accertamenti: 2024|13|-|0|2024-07-10|IUV IUV6|-|2|1||-|-|-|-|-|mario|-|-|-|-|-|-|0"_s,
+        u"AccertamentiRighe: 2024|10|1|-|-|-|E|3|1|1|0|-|-|-|300000|-|300000|300000|300000|1|0|0|-|Albo1|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|11|1|-|-|-|E|3|1|1|0|-|-|-|400000|-|400000|400000|400000|1|0|0|-|Albo2|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|12|2|-|-|-|E|3|1|1|0|-|2024-07-10|-|300000|-|300000|300000|300000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|13|3|-|-|-|E|3|1|2|0|-|2024-07-10|-|50000|-|50000|50000|50000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|13|4|-|-|-|E|3|1|1|0|-|2024-07-10|-|250000|-|250000|250000|250000|1|0|0|-|-|-|-|-|-"_s,
+        u"Reversali: 2024|1|1|2024-07-10|1000000|1|Cento/00|1|1|1|1|IUV IUV5|-|0|-|0|-|-|-|-|-|-|-|-|mario|-|0"_s,
+        u"Reversali: 2024|2|1|2024-07-10|300000|2|Trenta/00|1|1|1|1|IUV IUV6|-|0|-|0|-|-|-|-|-|-|-|-|mario|-|0"_s,
+        u"ReversaliRighe: 2024|1|10|1|300000|-|-|-|2024|1|2024|1|-|1"_s,
+        u"ReversaliRighe: 2024|1|12|1|300000|-|-|-|2024|2|-|-|-|1"_s,
+        u"ReversaliRighe: 2024|1|11|1|400000|-|-|-|2024|1|2024|2|-|1"_s,
+        u"ReversaliRighe: 2024|2|13|1|50000|-|-|-|2024|3|-|-|-|2"_s,
+        u"ReversaliRighe: 2024|2|13|1|250000|-|-|-|2024|4|-|-|-|2"_s,
+        u"PagoPA: 1|R|C|-|-|-|-|REND-0701.xml|-|0|-"_s,
+        u"PagoPaRighe: 5|-|-|-|-|-|-|-|IUV5|-|-|-|1000000|1000000|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|0|0|-|-|-|-|-|0|0|0|-|-"_s,
+        u"PagoPaRighe: 6|-|-|-|-|-|-|-|IUV6|-|-|-|300000|300000|-|-|-|-|TARI|-|-|-|-|-|-|-|-|-|-|-|-|-|-|0|0|-|-|-|-|-|0|0|0|-|-"_s,
+        u"PagoPaVersamenti: 1|1|5|-|-|-|-|-|IUV5|-|-|RSSMRA85T10A562S|Rossi Mario|2024-07-01|-|-|2024-07-10|1000000|-|-|FL-2024-07|CHIAVE-1|-|-|1000000|R|-|0"_s,
+        u"PagoPaVersamenti: 2|1|6|-|-|-|-|-|IUV6|-|-|BNCLGU70A01H501Y|Rossi Mario|2024-07-02|-|-|2024-07-10|300000|-|-|FL-2024-07|CHIAVE-2|-|-|300000|R|-|0"_s,
+        u"TotaliCapitolo: A|2024|E|3|1|1|0|-1|-1|2024-07-10|550000"_s,
+        u"TotaliCapitolo: A|2024|E|3|1|2|0|-1|-1|2024-07-10|50000"_s,
+    };
+    EXPECT_EQ(scritte.join(u'\n').toStdString(), attese.join(u'\n').toStdString());
     // Read again, nothing is left to post.
     prompt_->clear();
     EXPECT_EQ(calcola(), 0);

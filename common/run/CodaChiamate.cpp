@@ -7,7 +7,9 @@
 #include "common/run/Seams.h"
 #include "common/run/ServiziSottosistemi.h"
 
+#include <QHash>
 #include <QJsonDocument>
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -35,14 +37,13 @@ bool prendi(db::Connection& c, qint64 id) {
                {Seams::now(), id}) == 1;
 }
 
-std::optional<Riga> leggi(db::Connection& c, qint64 id) {
-    db::Query q = c.query(
-        u"SELECT Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc, UltimoTentativo "
-        u"FROM CodaChiamate WHERE Id = ?"_s,
-        {id});
-    if (!q.next()) return std::nullopt;
+const QString kColonneRiga =
+    u"Id, Tipo, Dati, Risposta, Tentativi, TipoDoc, AnnoDoc, SerieDoc, NumDoc, UltimoTentativo"_s;
+
+// The row the query is on (its columns kColonneRiga).
+Riga riga(db::Query& q) {
     Riga r;
-    r.id = id;
+    r.id = q.integer(u"Id"_s);
     r.tipo = q.text(u"Tipo"_s);
     r.dati = QJsonDocument::fromJson(q.text(u"Dati"_s).toUtf8()).object();
     r.risposta = q.text(u"Risposta"_s);
@@ -50,6 +51,12 @@ std::optional<Riga> leggi(db::Connection& c, qint64 id) {
     r.doc = documento(q);
     r.ultimoTentativo = q.dateTime(u"UltimoTentativo"_s);
     return r;
+}
+
+std::optional<Riga> leggi(db::Connection& c, qint64 id) {
+    db::Query q = c.query(u"SELECT "_s + kColonneRiga + u" FROM CodaChiamate WHERE Id = ?"_s, {id});
+    if (!q.next()) return std::nullopt;
+    return riga(q);
 }
 
 // The answer into the order rows the call names, through the orders' engine.
@@ -238,6 +245,142 @@ void AvvisaFallite(const std::vector<Esito>& esiti) {
 
 }  // namespace Chiamate
 
+namespace {
+
+using namespace Chiamate;
+
+// A failure of the handler as the runner reads it: the other system not reached.
+Risultato nonRaggiunto(const std::exception& e) {
+    const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
+    return {Risultato::Come::NonRaggiunto, {}, inf ? inf->text() : QString::fromLocal8Bit(e.what())};
+}
+
+// The answer of one call made, in the caller's transaction: the kind's records,
+// the order rows it names and the row's state.
+Esito concludi(db::Connection& c, const Riga& r, const Risultato& esito) {
+    Esito out{r.id, r.tipo, Stato::Eseguita, esito.risposta, esito.errore, r.doc};
+    if (esito.come != Risultato::Come::NonRaggiunto)
+        if (const TipoChiamata* tipo = Tipo(r.tipo); tipo && tipo->registra) tipo->registra(c, r, esito);
+    switch (esito.come) {
+        case Risultato::Come::Fatto:
+            scriviRighe(c, r.dati.value(u"righe"_s).toObject(), esito.risposta);
+            c.exec(
+                u"UPDATE CodaChiamate SET Stato = 2, Risposta = ?, UltimoErrore = NULL, EseguitaData = ? "
+                u"WHERE Id = ?"_s,
+                {esito.risposta, Seams::now(), r.id});
+            break;
+        case Risultato::Come::Rifiutato:
+            out.stato = Stato::Fallita;
+            c.exec(u"UPDATE CodaChiamate SET Stato = 3, UltimoErrore = ? WHERE Id = ?"_s,
+                   {esito.errore, r.id});
+            break;
+        case Risultato::Come::NonRaggiunto:
+            // Tried again by the next run, up to the bound.
+            out.stato = r.tentativi >= kTentativiMassimi ? Stato::Fallita : Stato::DaEseguire;
+            c.exec(u"UPDATE CodaChiamate SET Stato = ?, UltimoErrore = ? WHERE Id = ?"_s,
+                   {int(out.stato), esito.errore, r.id});
+            break;
+    }
+    return out;
+}
+
+void eseguiUna(db::Connection& c, qint64 id, std::vector<Esito>& esiti) {
+    if (!prendi(c, id)) return;
+    const std::optional<Riga> r = leggi(c, id);
+    if (!r) return;
+    Risultato esito;
+    try {
+        const TipoChiamata* tipo = Tipo(r->tipo);
+        // Never dropped: the row fails naming its kind, and the list shows it.
+        esito = tipo && tipo->esegui ? tipo->esegui(c, *r)
+                                     : Rifiutato(u"Tipo di chiamata sconosciuto: "_s + r->tipo);
+    } catch (const std::exception& e) {
+        esito = nonRaggiunto(e);
+    }
+    db::Transaction t(c);
+    Esito out = concludi(c, *r, esito);
+    t.commit();
+    esiti.push_back(std::move(out));
+}
+
+// Rows a statement names at most.
+constexpr size_t kRighePerIstruzione = 500;
+
+// The placeholders of n values: "?, ?, ?".
+QString segnaposti(size_t n) {
+    return QStringList(qsizetype(n), u"?"_s).join(u", "_s);
+}
+
+// Takes the rows still to do among the ids (state 0 -> 1) and gives them, in
+// the ids' order: one statement for each block of ids, each taking only what
+// no other runner has taken.
+std::vector<Riga> prendiInsieme(db::Connection& c, const std::vector<qint64>& ids) {
+    QHash<qint64, Riga> prese;
+    db::Transaction t(c);
+    for (size_t i = 0; i < ids.size(); i += kRighePerIstruzione) {
+        const size_t n = std::min(kRighePerIstruzione, ids.size() - i);
+        QVariantList valori{Seams::now()};
+        for (size_t k = i; k < i + n; ++k) valori << ids[k];
+        db::Query q = c.query(
+            u"UPDATE CodaChiamate SET Stato = 1, Tentativi = Tentativi + 1, UltimoTentativo = ? WHERE Stato "
+            u"= 0 "
+            u"AND Id IN ("_s +
+                segnaposti(n) + u") RETURNING "_s + kColonneRiga,
+            valori);
+        while (q.next()) {
+            Riga r = riga(q);
+            prese.insert(r.id, std::move(r));
+        }
+    }
+    t.commit();
+    std::vector<Riga> out;
+    out.reserve(size_t(prese.size()));
+    for (const qint64 id : ids)
+        if (auto it = prese.find(id); it != prese.end()) out.push_back(std::move(*it));
+    return out;
+}
+
+// The rows of one kind made together: taken in one transaction, made by the
+// kind at once, answered in one transaction.
+void eseguiInsieme(db::Connection& c, const TipoChiamata& tipo, const std::vector<qint64>& ids,
+                   std::vector<Esito>& esiti) {
+    std::vector<Riga> righe = prendiInsieme(c, ids);
+    if (righe.empty()) return;
+    std::vector<Risultato> risultati;
+    try {
+        risultati = tipo.eseguiInsieme(c, righe);
+    } catch (const std::exception& e) {
+        risultati.assign(righe.size(), nonRaggiunto(e));
+    }
+    // A handler that answers fewer rows than it was given leaves the others unanswered.
+    risultati.resize(righe.size(), NonRaggiunto(u"Nessuna risposta per la chiamata"_s));
+    db::Transaction t(c);
+    std::vector<Esito> fatte;
+    fatte.reserve(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) fatte.push_back(concludi(c, righe[i], risultati[i]));
+    t.commit();
+    esiti.insert(esiti.end(), std::make_move_iterator(fatte.begin()), std::make_move_iterator(fatte.end()));
+}
+
+// The kind of each row, read for blocks of ids (a row no longer there has none).
+std::vector<QString> tipiDi(db::Connection& c, const std::vector<qint64>& ids) {
+    QHash<qint64, QString> tipi;
+    for (size_t i = 0; i < ids.size(); i += kRighePerIstruzione) {
+        const size_t n = std::min(kRighePerIstruzione, ids.size() - i);
+        QVariantList valori;
+        for (size_t k = i; k < i + n; ++k) valori << ids[k];
+        db::Query q =
+            c.query(u"SELECT Id, Tipo FROM CodaChiamate WHERE Id IN ("_s + segnaposti(n) + u')', valori);
+        while (q.next()) tipi.insert(q.integer(0), q.text(1));
+    }
+    std::vector<QString> out;
+    out.reserve(ids.size());
+    for (const qint64 id : ids) out.push_back(tipi.value(id));
+    return out;
+}
+
+}  // namespace
+
 std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::vector<qint64>& ids) {
     using namespace Chiamate;
     if (c.transactionDepth() > 0) {
@@ -251,47 +394,21 @@ std::vector<Chiamate::Esito> EseguiCodaChiamate(db::Connection& c, const std::ve
         while (q.next()) daFare.push_back(q.toInt(u"Id"_s));
     }
     std::vector<Esito> esiti;
-    for (const qint64 id : daFare) {
-        if (!prendi(c, id)) continue;
-        const std::optional<Riga> r = leggi(c, id);
-        if (!r) continue;
-        Risultato esito;
-        try {
-            const TipoChiamata* tipo = Tipo(r->tipo);
-            // Never dropped: the row fails naming its kind, and the list shows it.
-            esito = tipo && tipo->esegui ? tipo->esegui(c, *r)
-                                         : Rifiutato(u"Tipo di chiamata sconosciuto: "_s + r->tipo);
-        } catch (const std::exception& e) {
-            const auto* inf = dynamic_cast<const InfrastructureError*>(&e);
-            esito = {Risultato::Come::NonRaggiunto, {}, inf ? inf->text() : QString::fromLocal8Bit(e.what())};
+    const std::vector<QString> tipi = tipiDi(c, daFare);
+    for (size_t i = 0; i < daFare.size();) {
+        // A run of rows of a kind that makes its calls together goes as one.
+        const QString& nome = tipi[i];
+        const TipoChiamata* tipo = Tipo(nome);
+        if (!tipo || !tipo->ripetibile || !tipo->eseguiInsieme) {
+            eseguiUna(c, daFare[i++], esiti);
+            continue;
         }
-        Esito out{id, r->tipo, Stato::Eseguita, esito.risposta, esito.errore, r->doc};
-        db::Transaction t(c);
-        if (esito.come != Risultato::Come::NonRaggiunto)
-            if (const TipoChiamata* tipo = Tipo(r->tipo); tipo && tipo->registra)
-                tipo->registra(c, *r, esito);
-        switch (esito.come) {
-            case Risultato::Come::Fatto:
-                scriviRighe(c, r->dati.value(u"righe"_s).toObject(), esito.risposta);
-                c.exec(
-                    u"UPDATE CodaChiamate SET Stato = 2, Risposta = ?, UltimoErrore = NULL, EseguitaData = ? "
-                    u"WHERE Id = ?"_s,
-                    {esito.risposta, Seams::now(), id});
-                break;
-            case Risultato::Come::Rifiutato:
-                out.stato = Stato::Fallita;
-                c.exec(u"UPDATE CodaChiamate SET Stato = 3, UltimoErrore = ? WHERE Id = ?"_s,
-                       {esito.errore, id});
-                break;
-            case Risultato::Come::NonRaggiunto:
-                // Tried again by the next run, up to the bound.
-                out.stato = r->tentativi >= kTentativiMassimi ? Stato::Fallita : Stato::DaEseguire;
-                c.exec(u"UPDATE CodaChiamate SET Stato = ?, UltimoErrore = ? WHERE Id = ?"_s,
-                       {int(out.stato), esito.errore, id});
-                break;
-        }
-        t.commit();
-        esiti.push_back(out);
+        size_t fine = i + 1;
+        while (fine < daFare.size() && tipi[fine] == nome) ++fine;
+        eseguiInsieme(c, *tipo,
+                      std::vector<qint64>(daFare.begin() + qsizetype(i), daFare.begin() + qsizetype(fine)),
+                      esiti);
+        i = fine;
     }
     return esiti;
 }

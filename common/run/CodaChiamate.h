@@ -18,7 +18,9 @@
 // The runner takes a row (state 0 -> 1) in a statement of its own, so that two
 // runners never make the same call; makes the call outside any transaction of
 // the entity; then, in one short transaction, writes the answer into the order
-// rows the row names (their Travaso) and marks the row done. A refusal of the
+// rows the row names (their Travaso) and marks the row done. Consecutive rows of
+// a kind that makes its calls together (eseguiInsieme) are taken together, made
+// together, and answered together. A refusal of the
 // other system, or an answer the handler cannot read, marks it failed with the
 // answer and is never repeated by itself; a failure to reach it puts the row
 // back to do, failed after kTentativiMassimi attempts. The row's id travels as
@@ -115,6 +117,12 @@ struct TipoChiamata {
     // runner's transaction that marks the row done or refused, so that the
     // answer and the records are stored together or not at all.
     std::function<void(db::Connection&, const Riga&, const Risultato&)> registra = {};
+    // Optional, for a kind harmless to repeat: makes the calls of many rows at
+    // once (one opening and one transaction of the other system), giving one
+    // result per row in their order. The runner then takes the rows in one
+    // transaction of the entity and writes their answers in one more, instead
+    // of two commits a row; an exception is a failure to reach it for them all.
+    std::function<std::vector<Risultato>(db::Connection&, const std::vector<Riga>&)> eseguiInsieme = {};
 };
 // Registers the kind (a second registration of the same name replaces it).
 void RegistraTipo(TipoChiamata tipo);

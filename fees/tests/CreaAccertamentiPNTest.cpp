@@ -5,6 +5,7 @@
 
 #include "body/claEnte.h"
 #include "common/run/CodaChiamate.h"
+#include "common/testing/RigheScritte.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "fees/tests/QuoteProva.h"
@@ -215,6 +216,60 @@ TEST_P(CreaAccertamentiPN, FromTheRegisterAStopLeavesNothingAndAFailedMarkIsName
     EXPECT_EQ(sospese[0].tipo, Chiamate::kAlboQuotaTravasata);
     EXPECT_EQ(sospese[0].stato, Chiamate::Stato::Fallita);
     EXPECT_EQ(sospese[0].doc.numero, 4);
+}
+
+// The rows a run from the register stores, compared whole with those it is
+// known to store: the entries, the assessments, their open items, the chapter
+// totals and the calls of the queue made after the commit.
+TEST_P(CreaAccertamentiPN, ARegisterRunStoresTheKnownRows) {
+    Globale::Esercizio().GestEC = true;
+    prova::AlboQuote albo;
+    albo.crea(3);
+    Globale::Ente().DbAlboPath = albo.percorso();
+    for (int n = 1; n <= 3; ++n) soggetto(n, u"Socio "_s + QString::number(n), false, {}, true);
+    InsiemeQuote q;
+    q.AggiungiRiga(quota(1, euro(50), euro(20), euro(5), 1));
+    q.AggiungiRiga(quota(2, cent(4999), {}, {}, 2));
+    q.AggiungiRiga(quota(3, {}, {}, {}, 3));  // nothing to post, marked all the same
+    UseScriptedPrompt prompt;
+    prompt->answer(Answer::Yes);
+    auto p = parametri();
+    p.DataSca = QDate(2024, 3, 31);
+    ASSERT_EQ(posta(q, SorgenteQuote::Albo, p), ContabilizzazioneQuote::Esito::Completata)
+        << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(albo.travasate(), (QList<int>{1, 2, 3}));
+    const QStringList scritte = prova::RigheScritte(
+        c(), {u"PrimaNotaTesta"_s, u"PrimaNotaRighe"_s, u"PrimaNotaFin"_s, u"PrimaNotaScad"_s,
+              u"Accertamenti"_s, u"AccertamentiRighe"_s, u"TotaliCapitolo"_s, u"CodaChiamate"_s});
+    const QStringList attese{
+        u"PrimaNotaTesta: 2024|1|2024-02-01|Quote 2024|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaTesta: 2024|2|2024-02-01|Quote 2024|-|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaRighe: 2024|1|1|3|1|1|1|-|0|-|-|-|-|-|D|750000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|1|2|6|1|2|-|-|1|E|1|2|3|0|A|500000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|1|3|7|1|1|-|-|1|E|1|2|4|0|A|200000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|1|4|8|1|1|-|-|1|E|1|2|5|0|A|50000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|2|1|3|1|1|2|-|0|-|-|-|-|-|D|499900|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2024|2|2|6|1|2|-|-|1|E|1|2|3|0|A|499900|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaFin: 2024|1|1|-|-|-|1|500000|1|1|3|1|1|-|-|-|-|2024|1|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2024|1|2|-|-|-|1|200000|2|1|3|1|1|-|-|-|-|2024|2|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2024|1|3|-|-|-|1|50000|3|1|3|1|1|-|-|-|-|2024|3|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2024|2|1|-|-|-|2|499900|1|2|3|1|1|-|-|-|-|2024|4|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaScad: 2024|1|1|2024|2024-03-31|700000|D|0|0|-"_s,
+        u"PrimaNotaScad: 2024|2|2|2024|2024-03-31|499900|D|0|0|-"_s,
+        u"Accertamenti: 2024|1|-|0|2024-02-01|Quote 2024|-|1|0|Delibera 3/2024|-|-|-|-|-|mario|-|2024-03-31|-|-|-|-|0"_s,
+        u"Accertamenti: 2024|2|-|0|2024-02-01|Quote 2024|-|2|0|Delibera 3/2024|-|-|-|-|-|mario|-|2024-03-31|-|-|-|-|0"_s,
+        u"AccertamentiRighe: 2024|1|1|-|-|-|E|1|2|3|0|-|2024-02-01|-|500000|-|500000|0|0|0|0|0|-|Albo1|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|1|2|-|-|-|E|1|2|4|0|-|2024-02-01|-|200000|-|200000|0|0|0|0|0|-|Albo1|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|1|3|-|-|-|E|1|2|5|0|-|2024-02-01|-|50000|-|50000|0|0|0|0|0|-|Albo1|-|-|-|-"_s,
+        u"AccertamentiRighe: 2024|2|4|-|-|-|E|1|2|3|0|-|2024-02-01|-|499900|-|499900|0|0|0|0|0|-|Albo2|-|-|-|-"_s,
+        u"TotaliCapitolo: A|2024|E|1|2|3|0|-1|-1|2024-02-01|999900"_s,
+        u"TotaliCapitolo: A|2024|E|1|2|4|0|-1|-1|2024-02-01|200000"_s,
+        u"TotaliCapitolo: A|2024|E|1|2|5|0|-1|-1|2024-02-01|50000"_s,
+        u"CodaChiamate: AlboQuotaTravasata|{\"descrizione\":\"Socio 1\",\"travaso\":\"Albo1\"}|PN|2024|0|1|2|1|-|Albo1|mario"_s,
+        u"CodaChiamate: AlboQuotaTravasata|{\"descrizione\":\"Socio 2\",\"travaso\":\"Albo2\"}|PN|2024|0|2|2|1|-|Albo2|mario"_s,
+        u"CodaChiamate: AlboQuotaTravasata|{\"descrizione\":\"Socio 3\",\"travaso\":\"Albo3\"}|PN|2024|0|0|2|1|-|Albo3|mario"_s,
+    };
+    EXPECT_EQ(scritte.join(u'\n').toStdString(), attese.join(u'\n').toStdString());
 }
 
 TEST_P(CreaAccertamentiPN, ASecondRegistryRunForTheYearLeavesOutThePostedMembers) {

@@ -2,6 +2,7 @@
 // questions asked before the transaction, and a range posted whole or not at all.
 
 #include "common/run/Ricerche.h"
+#include "common/testing/RigheScritte.h"
 #include "common/testing/ServiziDiProva.h"
 #include "invoices/tests/ContabilizzazioneProva.h"
 
@@ -50,6 +51,69 @@ TEST_P(ContabilizzaFatture, AFailureAnywhereLeavesTheRangeUnpostedAndTheMessages
     // A run repeated after a complete one finds nothing.
     EXPECT_FALSE(posta(scelte()));
     EXPECT_EQ(prompt_->last(), u"Attenzione, non ci sono fatture da elaborare!"_s);
+}
+
+// The rows a run stores, compared whole with those it is known to store: a
+// collected invoice on two VAT codes and two revenue accounts (an assessment and
+// a collection order), and one not collected.
+TEST_P(ContabilizzaFatture, ARunStoresTheKnownRows) {
+    documento(1, {{"100.00"}, {"100.00", "22", "AL"}, {"100.00", "50"}}, incassata);
+    documento(2, {{"250.00"}});
+    ASSERT_TRUE(posta(scelte())) << prompt_->texts().join(u'|').toStdString();
+    const QStringList scritte = prova::RigheScritte(
+        c(), {u"PrimaNotaTesta"_s, u"PrimaNotaRighe"_s, u"PrimaNotaFin"_s, u"PrimaNotaIVA"_s,
+              u"PrimaNotaScad"_s, u"Accertamenti"_s, u"AccertamentiRighe"_s, u"Reversali"_s,
+              u"ReversaliRighe"_s, u"TotaliCapitolo"_s, u"Ricevute"_s});
+    const QStringList attese{
+        u"PrimaNotaTesta: 2025|1|2025-03-10|Rossi Srl - Fattura 1|1|F|1|2025-03-01|C|1|1|2025-03-01|-|3660000|660000|-|0|2025|-|0|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaTesta: 2025|2|2025-03-10|Rossi Srl - Fattura 2|1|F|2|2025-03-01|C|1|2|2025-03-01|-|3050000|550000|-|0|2025|-|0|-|0|-|0|-|-|-|-|-|-|0|-|-|-|0|-|-|-|-|-|0|0|0|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|-|mario|-|0|-|-|0|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|1|10|1|1|1|-|0|-|-|-|-|-|D|3660000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|2|10|1|1|1|-|0|-|-|-|-|-|A|3660000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|3|15|1|1|-|-|0|-|-|-|-|-|D|3660000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|4|70|1|1|-|22|1|E|1|2|3|0|A|1000000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|5|70|1|2|-|22|1|E|1|2|3|0|A|1000000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|6|70|1|1|-|50|1|E|1|2|3|0|A|1000000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|7|30|1|2|-|-|1|E|1|2|4|0|A|440000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|8|70|1|1|-|-|1|E|1|2|3|0|A|110000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|1|9|30|1|2|-|-|1|E|1|2|4|0|A|110000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|2|1|10|1|1|1|-|0|-|-|-|-|-|D|3050000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|2|2|70|1|1|-|22|1|E|1|2|3|0|A|2500000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaRighe: 2025|2|3|30|1|2|-|-|1|E|1|2|4|0|A|550000|-|0|-|-|-|-|-|-"_s,
+        u"PrimaNotaFin: 2025|1|1|-|-|-|1|1000000|1|1|10|1|1|-|-|-|-|2025|1|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|1|2|-|1|-|-|3660000|-|1|10|1|1|-|-|-|-|-|-|-|-|2025|1|-|-|0"_s,
+        u"PrimaNotaFin: 2025|1|3|-|-|-|1|1000000|2|1|10|1|1|-|-|-|-|2025|2|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|1|4|-|-|-|1|1000000|3|1|10|1|1|-|-|-|-|2025|3|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|1|5|-|-|-|1|440000|4|1|10|1|1|-|-|-|-|2025|4|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|1|6|-|-|-|1|110000|5|1|10|1|1|-|-|-|-|2025|5|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|1|7|-|-|-|1|110000|6|1|10|1|1|-|-|-|-|2025|6|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|2|1|-|-|-|2|2500000|1|1|10|1|1|-|-|-|-|2025|7|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaFin: 2025|2|2|-|-|-|2|550000|2|1|10|1|1|-|-|-|-|2025|8|-|-|-|-|0|-|0"_s,
+        u"PrimaNotaIVA: 2025|1|22|220000|2000000|440000|0|0"_s,
+        u"PrimaNotaIVA: 2025|1|50|220000|1000000|110000|0|110000"_s,
+        u"PrimaNotaIVA: 2025|2|22|220000|2500000|550000|0|0"_s,
+        u"Accertamenti: 2025|1|-|0|2025-03-10|Fattura 1|-|1|1|-|-|-|-|-|-|mario|-|-|-|-|-|-|0"_s,
+        u"Accertamenti: 2025|2|-|0|2025-03-10|Fattura 2|-|1|0|-|-|-|-|-|-|mario|-|-|-|-|-|-|0"_s,
+        u"AccertamentiRighe: 2025|1|1|-|-|-|E|1|2|3|0|Riga|2025-03-10|-|1000000|-|1000000|1000000|1000000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|1|2|-|-|-|E|1|2|3|0|Riga|2025-03-10|-|1000000|-|1000000|1000000|1000000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|1|3|-|-|-|E|1|2|3|0|Riga|2025-03-10|-|1000000|-|1000000|1000000|1000000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|1|4|-|-|-|E|1|2|4|0|-|2025-03-10|-|440000|-|440000|440000|440000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|1|5|-|-|-|E|1|2|3|0|-|2025-03-10|-|110000|-|110000|110000|110000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|1|6|-|-|-|E|1|2|4|0|-|2025-03-10|-|110000|-|110000|110000|110000|1|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|2|7|-|-|-|E|1|2|3|0|Riga|2025-03-10|-|2500000|-|2500000|0|0|0|0|0|-|-|-|-|-|-"_s,
+        u"AccertamentiRighe: 2025|2|8|-|-|-|E|1|2|4|0|-|2025-03-10|-|550000|-|550000|0|0|0|0|0|-|-|-|-|-|-"_s,
+        u"Reversali: 2025|1|1|2025-03-10|3660000|1|TreCentoSessantaSei/00|1|15|1|1|Fattura 1|-|0|-|0|-|-|-|-|-|-|-|-|mario|-|0"_s,
+        u"ReversaliRighe: 2025|1|1|1|1000000|-|-|-|2025|1|-|-|-|-"_s,
+        u"ReversaliRighe: 2025|1|1|1|1000000|-|-|-|2025|2|-|-|-|-"_s,
+        u"ReversaliRighe: 2025|1|1|1|1000000|-|-|-|2025|3|-|-|-|-"_s,
+        u"ReversaliRighe: 2025|1|1|1|440000|-|-|-|2025|4|-|-|-|-"_s,
+        u"ReversaliRighe: 2025|1|1|1|110000|-|-|-|2025|5|-|-|-|-"_s,
+        u"ReversaliRighe: 2025|1|1|1|110000|-|-|-|2025|6|-|-|-|-"_s,
+        u"TotaliCapitolo: A|2025|E|1|2|3|0|-1|-1|2025-03-10|5610000"_s,
+        u"TotaliCapitolo: A|2025|E|1|2|4|0|-1|-1|2025-03-10|1100000"_s,
+        u"Ricevute: 2025|F|1|1|2025-03-01|1|1|15|1|1|Fattura 1|3660000|-|-|-|3000000|660000|0|0|0|0|0|0|0|0|0|0|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|-|-|-|-|-|-|-|-|0|-|-|-|0"_s,
+        u"Ricevute: 2025|F|1|2|2025-03-01|2|1|0|0|0|Fattura 2|3050000|-|-|-|2500000|550000|0|0|0|0|0|0|0|0|0|0|-|-|-|-|-|-|-|-|-|-|-|0|-|-|-|-|0|-|-|-|-|-|-|-|-|-|0|-|-|-|0"_s,
+    };
+    EXPECT_EQ(scritte.join(u'\n').toStdString(), attese.join(u'\n').toStdString());
 }
 
 TEST_P(ContabilizzaFatture, APagoPAPaymentIsFoundByItsIUVOrTheRunStops) {

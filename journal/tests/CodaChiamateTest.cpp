@@ -476,6 +476,100 @@ TEST_P(CodaChiamate, TheCheckRefusesACallToAnotherSystemInsideATransaction) {
     EXPECT_EQ(client.Esegui(q).stato, 200);
 }
 
+// Consecutive rows of a kind that makes its calls together go to its handler
+// at once, in their order, each answered on its own row; a row of another kind
+// between them splits the run; a handler that throws puts its rows back to do.
+TEST_P(CodaChiamate, RowsOfAKindThatCallsTogetherAreMadeInOneGoEachWithItsAnswer) {
+    // Counted in statics: the kinds stay registered after the test.
+    static std::vector<std::vector<QString>> gruppi;
+    static bool guasto;
+    gruppi.clear();
+    guasto = false;
+    Chiamate::TipoChiamata insieme{u"ProvaInsieme"_s,
+                                   u"Prova insieme"_s,
+                                   true,
+                                   [](db::Connection&, const Chiamate::Riga&) {
+                                       ADD_FAILURE() << "made one by one";
+                                       return Chiamate::Fatto({});
+                                   },
+                                   {}};
+    insieme.eseguiInsieme = [](db::Connection& c, const std::vector<Chiamate::Riga>& righe) {
+        EXPECT_EQ(c.transactionDepth(), 0);
+        if (guasto) throw InfrastructureError(u"registro non raggiungibile"_s);
+        std::vector<QString> nomi;
+        std::vector<Chiamate::Risultato> out;
+        for (const Chiamate::Riga& r : righe) {
+            const QString n = r.dati.value(u"n"_s).toString();
+            nomi.push_back(n);
+            out.push_back(n == u"b"_s ? Chiamate::Rifiutato(u"quota bloccata"_s)
+                                      : Chiamate::Fatto(u"ok "_s + n));
+        }
+        gruppi.push_back(nomi);
+        return out;
+    };
+    Chiamate::RegistraTipo(std::move(insieme));
+    static int sole;
+    sole = 0;
+    Chiamate::RegistraTipo({u"ProvaSola"_s,
+                            u"Prova sola"_s,
+                            true,
+                            [](db::Connection&, const Chiamate::Riga&) {
+                                ++sole;
+                                return Chiamate::Fatto(u"sola"_s);
+                            },
+                            {}});
+    const DocumentoChiamata doc{u"PN"_s, 2024, 0, 9};
+    std::vector<qint64> ids;
+    for (const char* n : {"a", "b", "c"})
+        ids.push_back(Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, QString::fromLatin1(n)}}, doc));
+    ids.push_back(Chiamate::Accoda(c(), u"ProvaSola"_s, {}, doc));
+    ids.push_back(Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, u"d"_s}}, doc));
+
+    const std::vector<Chiamate::Esito> esiti = EseguiCodaChiamate(c(), ids);
+    EXPECT_EQ(gruppi, (std::vector<std::vector<QString>>{{u"a"_s, u"b"_s, u"c"_s}, {u"d"_s}}));
+    EXPECT_EQ(sole, 1);
+    ASSERT_EQ(esiti.size(), 5u);
+    for (size_t i = 0; i < esiti.size(); ++i) EXPECT_EQ(esiti[i].id, ids[i]);
+    EXPECT_EQ(esiti[1].stato, Chiamate::Stato::Fallita);
+    EXPECT_EQ(esiti[1].errore, u"quota bloccata"_s);
+    QStringList righe;
+    db::Query q =
+        c().query(u"SELECT Stato, Risposta, UltimoErrore, Tentativi FROM CodaChiamate ORDER BY Id"_s);
+    while (q.next()) righe << q.text(0) + u' ' + q.text(1) + u' ' + q.text(2) + u' ' + q.text(3);
+    EXPECT_EQ(righe, (QStringList{u"2 ok a  1"_s, u"3  quota bloccata 1"_s, u"2 ok c  1"_s, u"2 sola  1"_s,
+                                  u"2 ok d  1"_s}));
+
+    // The register out of reach: the rows go back to do, tried again later.
+    guasto = true;
+    const qint64 e = Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, u"e"_s}}, doc);
+    const qint64 f = Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, u"f"_s}}, doc);
+    const std::vector<Chiamate::Esito> fuori = EseguiCodaChiamate(c(), {e, f});
+    ASSERT_EQ(fuori.size(), 2u);
+    for (const Chiamate::Esito& x : fuori) {
+        EXPECT_EQ(x.stato, Chiamate::Stato::DaEseguire);
+        EXPECT_EQ(x.errore, u"registro non raggiungibile"_s);
+    }
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato = 0 AND Tentativi = 1"_s), 2);
+    guasto = false;
+    EXPECT_EQ(EseguiCodaChiamate(c()).size(), 2u);
+    EXPECT_EQ(gruppi.back(), (std::vector<QString>{u"e"_s, u"f"_s}));
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato = 2"_s), 6);
+
+    // More rows than a statement names: every one taken and answered, in order.
+    std::vector<qint64> molte;
+    std::vector<QString> nomi;
+    for (int i = 0; i < 1001; ++i) {
+        nomi.push_back(u"m"_s + QString::number(i));
+        molte.push_back(Chiamate::Accoda(c(), u"ProvaInsieme"_s, {{u"n"_s, nomi.back()}}, doc));
+    }
+    const std::vector<Chiamate::Esito> tutte = EseguiCodaChiamate(c(), molte);
+    ASSERT_EQ(tutte.size(), molte.size());
+    EXPECT_EQ(tutte.back().id, molte.back());
+    EXPECT_EQ(tutte.back().risposta, u"ok m1000"_s);
+    EXPECT_EQ(gruppi.back(), nomi);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM CodaChiamate WHERE Stato = 2"_s), 1007);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, CodaChiamate, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
