@@ -145,13 +145,16 @@ TEST_P(ControlliSalva, DetailLeftInEditingOrMissing) {
     DocumentoPNFatt d;
     testata(d, "COMP");
     GridRow g = impegno(d, "100,00");
-    // A row with an error of its own and a change not stored: only the editing is told.
+    // A row with an error of its own and a change not stored: only the editing is
+    // told, naming the row and how a row is confirmed.
     g.setValue(u"Errori"_s, u"importi errati\r\n"_s);
     g.setValue(u"DaLiquidareRegistrare"_s, imp("50,00"));
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, la registrazione contiene errori:\r\nimpegni/accertamenti non "
-              u"confermati\r\n"_s);
+              u"confermati\r\n- riga (I Energia di 50,00): da confermare\r\n(una riga si conferma con "
+              u"\"Conferma\" sulla barra del dettaglio, dopo averla completata; \"Annulla\" la riporta "
+              u"com'era)\r\n"_s);
     EXPECT_EQ(conta("PrimaNotaTesta"), 0);
 
     DocumentoPNFatt e;
