@@ -9,7 +9,8 @@ QString Riga(const QString& cosaSiFa, const QString& dove) {
 }
 
 QString SerieMandatiReversali() {
-    return Riga(u"le serie si inseriscono"_s, u"Tabelle ▸ Numerazioni Mandati/Reversali, colonna \"Codice\""_s);
+    return Riga(u"le serie si inseriscono"_s,
+                u"Tabelle ▸ Numerazioni Mandati/Reversali, colonna \"Codice\""_s);
 }
 
 QString CausaliCompetenza() {

@@ -33,7 +33,8 @@ class FatturaRicevutaTastiera : public prova::PNFatt {
             u"('22', 'Ordinaria', 'N', 220000, 0)"_s);
         // The VAT chapter and its account exist, but the body's settings do not name them.
         c().exec(
-            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlIva) VALUES "
+            u"INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlMovFin, FlIva) "
+            u"VALUES "
             u"(31, 1, 1, 'IVA su acquisti', 'A', 1, 1)"_s);
         c().exec(
             u"INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura, "
@@ -82,7 +83,8 @@ class FatturaRicevutaTastiera : public prova::PNFatt {
         parametro(u"FatturaPA"_s, u"1"_s);
     }
     void TearDown() override {
-        Seams::pickers().add(Conti::Ricerche, [](const QVariantMap&) { return std::optional<QVariantMap>(); });
+        Seams::pickers().add(Conti::Ricerche,
+                             [](const QVariantMap&) { return std::optional<QVariantMap>(); });
         prova::PNFatt::TearDown();
     }
     Grid* griglia() { return w<Grid>("dbgImpAcc"); }
@@ -100,11 +102,12 @@ class FatturaRicevutaTastiera : public prova::PNFatt {
         const QModelIndex i = r.index(chiave);
         ASSERT_TRUE(i.isValid()) << chiave.toStdString();
         v->scrollTo(i);
-                // On the line of the row that shows the column.
+        // On the line of the row that shows the column.
         const QRect q = v->visualRect(i);
         const int linee = std::max(1, i.data(GridModel::LinesRole).toInt());
         const int linea = r.buffer()->lineOfColumn(r.band(), r.buffer()->colIndex(r.band(), chiave));
-        utente::clicca(v->viewport(), QPoint(q.center().x(), q.top() + (2 * linea - 1) * q.height() / (2 * linee)));
+        utente::clicca(v->viewport(),
+                       QPoint(q.center().x(), q.top() + (2 * linea - 1) * q.height() / (2 * linee)));
     }
 
     std::shared_ptr<testing_servizi::FatturaElettronica> servizi_ =
@@ -119,12 +122,16 @@ class FatturaRicevutaTastiera : public prova::PNFatt {
 TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSaved) {
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap& a) -> std::optional<QVariantMap> {
         if (a.value(u"HelpTipo"_s).toString() == u"PdcEP")
-            return QVariantMap{{u"Mastro"_s, 31}, {u"Conto"_s, 1}, {u"Partita"_s, 1}, {u"FlMovFin"_s, true},
+            return QVariantMap{{u"Mastro"_s, 31},   {u"Conto"_s, 1},
+                               {u"Partita"_s, 1},   {u"FlMovFin"_s, true},
                                {u"Flag"_s, u"A"_s}, {u"DescrizioneExt"_s, u"31.1.1 - IVA su acquisti"_s}};
         if (a.value(u"HelpTipo"_s).toString() != u"PdcF") return std::nullopt;
-        return QVariantMap{{u"Tipo"_s, u"U"_s},      {u"Titolo"_s, 7},
-                           {u"Categoria"_s, 1},      {u"Capitolo"_s, 1},
-                           {u"Voce"_s, 0},           {u"Natura"_s, u"C"_s},
+        return QVariantMap{{u"Tipo"_s, u"U"_s},
+                           {u"Titolo"_s, 7},
+                           {u"Categoria"_s, 1},
+                           {u"Capitolo"_s, 1},
+                           {u"Voce"_s, 0},
+                           {u"Natura"_s, u"C"_s},
                            {u"DescrizioneExt"_s, u"U 7.1.1 - IVA su acquisti"_s}};
     });
     finestra();
@@ -141,10 +148,12 @@ TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSa
     EXPECT_EQ(GridBuffer::amountOf(iva.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(22));
     // The body's VAT account is not set: the row waits, saying where it is set.
     EXPECT_TRUE(iva.hasChanges());
-    const QString dove = u"(si impostano in Tabelle, Anagrafica Ente, scheda \"Dati Generali\", riquadro "
-                         u"\"Gestione IVA\": \"Conto Patrimoniale IVA acquisti\" e \"Conto Finanziario IVA "
-                         u"acquisti\")"_s;
-    EXPECT_EQ(DocumentoPNFatt::ErroriRiga(iva), u"conto finanziario non selezionato \r\n"_s + dove + u"\r\n"_s);
+    const QString dove =
+        u"(si impostano in Tabelle, Anagrafica Ente, scheda \"Dati Generali\", riquadro "
+        u"\"Gestione IVA\": \"Conto Patrimoniale IVA acquisti\" e \"Conto Finanziario IVA "
+        u"acquisti\")"_s;
+    EXPECT_EQ(DocumentoPNFatt::ErroriRiga(iva),
+              u"conto finanziario non selezionato \r\n"_s + dove + u"\r\n"_s);
 
     // The header of the purchases register, as the user fills it.
     (void)Globale::SelezionaCombo(w<ComboColonne>("cmbIvaReg"), u"Codice"_s, 2);
@@ -158,7 +167,8 @@ TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSa
     const QString rifiuto = prompt_->last();
     EXPECT_TRUE(rifiuto.contains(u"impegni/accertamenti non confermati\r\n- riga (Impegno"_s))
         << rifiuto.toStdString();
-    EXPECT_TRUE(rifiuto.contains(u"di 22,00): conto finanziario non selezionato; "_s + dove)) << rifiuto.toStdString();
+    EXPECT_TRUE(rifiuto.contains(u"di 22,00): conto finanziario non selezionato; "_s + dove))
+        << rifiuto.toStdString();
     EXPECT_TRUE(rifiuto.contains(u"(una riga si conferma con \"Conferma\" sulla barra del dettaglio"_s))
         << rifiuto.toStdString();
 
@@ -184,8 +194,7 @@ TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSa
         u"r.Titolo"_s,
         {numReg});
     QStringList visti;
-    while (q.next())
-        visti << u"%1.%2 %3"_s.arg(q.integer(1)).arg(q.integer(0)).arg(q.amount(2).toString());
+    while (q.next()) visti << u"%1.%2 %3"_s.arg(q.integer(1)).arg(q.integer(0)).arg(q.amount(2).toString());
     EXPECT_EQ(visti, (QStringList{u"1.3 100"_s, u"7.1 22"_s}));
 }
 

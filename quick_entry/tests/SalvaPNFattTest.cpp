@@ -165,6 +165,25 @@ TEST_P(ControlliSalva, DetailLeftInEditingOrMissing) {
         << prompt_->last().toStdString();
 }
 
+// A causal with orders and no series chosen: a body that has made no series yet
+// is told where they are made.
+TEST_P(ControlliSalva, NoSeriesMadeYetSaysWhereTheyAreMade) {
+    DocumentoPNFatt d;
+    testata(d, "COMP");
+    d.SerieScelta[0] = false;
+    (void)impegno(d, "100,00");
+    EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
+    EXPECT_TRUE(
+        prompt_->last().contains(u"serie non selezionata\r\n(le serie si inseriscono in Tabelle ▸ "
+                                 u"Numerazioni Mandati/Reversali, colonna \"Codice\")\r\n"_s))
+        << prompt_->last().toStdString();
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    prompt_->clear();
+    EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
+    EXPECT_TRUE(prompt_->last().contains(u"serie non selezionata\r\n"_s));
+    EXPECT_FALSE(prompt_->last().contains(u"Numerazioni"_s));
+}
+
 TEST_P(ControlliSalva, PaymentsOverFiveThousandToAPartyWithFiscalCode) {
     struct Caso {
         const char* importo;
