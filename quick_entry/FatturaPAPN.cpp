@@ -117,16 +117,15 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     const auto controlli = std::exchange(ev.beforeRowUpdate, {});
     seguitoSospeso_ = true;
     // A VAT row without an account (the body's VAT account on purchases is not
-    // set) stays in editing with what it lacks, for the user to complete.
+    // set) is kept and shows what it lacks and where that account is set; the
+    // save refuses it until the user completes it.
     for (GridRow r : ImpAcc.topRows()) {
         if (!r.hasChanges()) continue;
+        (void)ImpAcc.updateRow(r);
         if (r.mark(u"Tipo"_s, kMarcaRigaIVA).toBool() &&
-            (testo(r, u"Tipo"_s).isEmpty() || intero(r.value(u"Capitolo"_s)) == 0)) {
+            (testo(r, u"Tipo"_s).isEmpty() || intero(r.value(u"Capitolo"_s)) == 0))
             scriviErrori(r, u"conto finanziario non selezionato "_s + kCRLF +
                                 DoveSiImposta::ContiIvaAcquisti() + kCRLF);
-            continue;
-        }
-        (void)ImpAcc.updateRow(r);
     }
     seguitoSospeso_ = false;
     ev.beforeRowUpdate = controlli;

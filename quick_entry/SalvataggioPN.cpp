@@ -195,8 +195,12 @@ void DocumentoPNFatt::ControllaDettaglioSalva(VerificaSalva& v, const QVector<Gr
             if (ente.FlCIG && lato == u"I" && testo(r, u"CIG"_s).isEmpty())
                 v.errore(u"CIG non inserito sull'impegno"_s);
             if (lato == u"I" && flag(r.value(u"FlResiduo"_s))) v.k.ImpegnoResiduo = true;
+            // A row kept with what it lacks (a received invoice's VAT row): named, then its errors.
             const QString err = r.value(u"Errori"_s).toString();
-            if (!err.trimmed().isEmpty()) v.errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            if (!err.trimmed().isEmpty()) {
+                v.errore(u"riga "_s + etichettaRiga(r) + u':');
+                v.errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            }
             if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
                 v.k.TotRigheRA += importo(r, u"ImpegnatoAccertato"_s);
         }

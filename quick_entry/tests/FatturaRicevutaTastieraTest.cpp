@@ -115,10 +115,11 @@ class FatturaRicevutaTastiera : public prova::PNFatt {
     Servizi::InUso<ServiziFatturaElettronica> uso_{servizi_};
 };
 
-// The VAT row comes in without an account, in editing, saying where the body's
-// account is set; "Salva" names that row and what it lacks; the row given its
-// accounts with F9 on its cells and confirmed, the entry is saved with both new
-// commitments.
+// The VAT row comes in without an account, saying where the body's account is
+// set, and "Salva" names it; given its financial account (F9 on its cell) but
+// not yet its economic one, "Conferma" leaves it in editing and "Salva" names
+// it with what it lacks and how to confirm it; given the economic account too
+// and confirmed, the entry is saved with both new commitments.
 TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSaved) {
     Seams::pickers().add(Conti::Ricerche, [](const QVariantMap& a) -> std::optional<QVariantMap> {
         if (a.value(u"HelpTipo"_s).toString() == u"PdcEP")
@@ -142,17 +143,13 @@ TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSa
     clicca("FatturaPA", barra);
     ASSERT_EQ(f_->modo(), ::frmPNFatt::Modo::Inserimento) << prompt_->texts().join(u'|').toStdString();
     ASSERT_EQ(f_->documento().ImpAcc.topRowCount(), 2);
-    GridRow costo = f_->documento().ImpAcc.topRow(0);
     GridRow iva = f_->documento().ImpAcc.topRow(1);
-    EXPECT_FALSE(costo.hasChanges());
     EXPECT_EQ(GridBuffer::amountOf(iva.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(22));
-    // The body's VAT account is not set: the row waits, saying where it is set.
-    EXPECT_TRUE(iva.hasChanges());
     const QString dove =
         u"(si impostano in Tabelle, Anagrafica Ente, scheda \"Dati Generali\", riquadro "
         u"\"Gestione IVA\": \"Conto Patrimoniale IVA acquisti\" e \"Conto Finanziario IVA "
         u"acquisti\")"_s;
-    EXPECT_EQ(DocumentoPNFatt::ErroriRiga(iva),
+    EXPECT_EQ(iva.value(u"Errori"_s).toString(),
               u"conto finanziario non selezionato \r\n"_s + dove + u"\r\n"_s);
 
     // The header of the purchases register, as the user fills it.
@@ -160,22 +157,32 @@ TEST_P(FatturaRicevutaTastiera, TheVatRowTakesItsAccountAndTheConfirmedRowsAreSa
     w<QLineEdit>("txtNumProt")->setText(u"1"_s);
     w<QLineEdit>("txtAnnoRif")->setText(u"2024"_s);
 
-    // "Salva" before the row is completed names it, what it lacks and how to confirm it.
+    // "Salva" names the VAT row and what it lacks.
+    prompt_->clear();
+    clicca("Salva", barra);
+    EXPECT_EQ(f_->modo(), ::frmPNFatt::Modo::Inserimento);
+    EXPECT_TRUE(prompt_->last().contains(u"di 22,00):\r\nconto finanziario non selezionato \r\n"_s + dove))
+        << prompt_->last().toStdString();
+
+    // The financial account with F9 on its cell; the chapter brings no economic
+    // account, so "Conferma" leaves the row in editing with what it lacks.
+    cliccaCella(iva, u"DesPdcF"_s);
+    utente::premi(Qt::Key_F9);
+    EXPECT_EQ(iva.value(u"Capitolo"_s).toInt(), 1) << prompt_->texts().join(u'|').toStdString();
+    clicca("Conferma", w<ucoToolbar>("ucoToolbarImpAcc"));
+    EXPECT_TRUE(iva.hasChanges());
     prompt_->clear();
     clicca("Salva", barra);
     EXPECT_EQ(f_->modo(), ::frmPNFatt::Modo::Inserimento);
     const QString rifiuto = prompt_->last();
     EXPECT_TRUE(rifiuto.contains(u"impegni/accertamenti non confermati\r\n- riga (Impegno"_s))
         << rifiuto.toStdString();
-    EXPECT_TRUE(rifiuto.contains(u"di 22,00): conto finanziario non selezionato; "_s + dove))
+    EXPECT_TRUE(rifiuto.contains(u"di 22,00): conto economico/patrimoniale non selezionato\r\n"_s))
         << rifiuto.toStdString();
     EXPECT_TRUE(rifiuto.contains(u"(una riga si conferma con \"Conferma\" sulla barra del dettaglio"_s))
         << rifiuto.toStdString();
 
-    // The financial account with F9 on its cell, then the economic one likewise.
-    cliccaCella(iva, u"DesPdcF"_s);
-    utente::premi(Qt::Key_F9);
-    EXPECT_EQ(iva.value(u"Capitolo"_s).toInt(), 1) << prompt_->texts().join(u'|').toStdString();
+    // The economic account likewise, then "Conferma" and "Salva".
     cliccaCella(iva, u"DesPdcEP"_s);
     utente::premi(Qt::Key_F9);
     EXPECT_EQ(iva.value(u"Partita"_s).toInt(), 1) << prompt_->texts().join(u'|').toStdString();
