@@ -345,6 +345,8 @@ class GridView : public QTreeView {
             if (r.isValid()) grid_->events().beforeEnterEdit(r, grid_->model().keyAt(index), cancel);
             if (cancel) return false;
         }
+        // A refusal before this editor opened is not this editor's.
+        if (avvia) grid_->model().setProperty("testoRifiutato", QVariant());
         return QTreeView::edit(index, trigger, event);
     }
 

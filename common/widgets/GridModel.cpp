@@ -454,6 +454,8 @@ static QString datoRifiutatoGriglia(const GridColumn& col, const QString& testo)
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    // The mark of a refused typed text belongs to this call only.
+    if (property("testoRifiutato").isValid()) setProperty("testoRifiutato", QVariant());
     GridRowData* r = node(index);
     if (!r || r->header) return false;
     int line = 1;
