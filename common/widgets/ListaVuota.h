@@ -1,7 +1,7 @@
 #pragma once
 // A list that may be empty because a setting has not been made yet says so: while
-// it has no entries its box shows, and its tip gives, the line of
-// common/run/DoveSiImposta.h that names where the entries are made; a refusal
+// it has no entries its box shows "Nessuna voce: " and the window the line of
+// common/run/DoveSiImposta.h names, and its tip gives the whole line; a refusal
 // for nothing chosen adds the same line (PercheVuota).
 
 #include <QString>

@@ -1090,7 +1090,9 @@ TEST_P(frmFPAConferma, EveryRefusalOfTheConfirmation) {
     const QString dove =
         u"(le causali si inseriscono in Tabelle ▸ Tabella Causali Contabili, con la colonna "
         u"\"Competenza\" spuntata)"_s;
-    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbCausali"_s)->placeholderText(), dove);
+    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbCausali"_s)->toolTip(), dove);
+    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbCausali"_s)->placeholderText(),
+              u"Nessuna voce: Tabelle ▸ Tabella Causali Contabili"_s);
     prompt->clear();
     cliccaPulsante(u"Conferma"_s);
     EXPECT_EQ(detti(), (u"Occorre inserire la causale del movimento!\r\n"_s + dove).toStdString());

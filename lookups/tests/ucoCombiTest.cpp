@@ -89,7 +89,7 @@ TEST_P(ucoSerieTest, AnEmptyListSaysWhereTheSeriesAreMade) {
     ucoSerie s;
     s.Apri();
     EXPECT_EQ(s.combo()->count(), 0);
-    EXPECT_EQ(s.combo()->placeholderText(), dove);
+    EXPECT_EQ(s.combo()->placeholderText(), u"Nessuna voce: Tabelle ▸ Numerazioni Mandati/Reversali"_s);
     EXPECT_EQ(s.combo()->toolTip(), dove);
     EXPECT_EQ(Globale::PercheVuota(s.combo()), dove);
     c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);

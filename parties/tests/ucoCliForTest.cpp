@@ -156,9 +156,10 @@ TEST_P(ucoCatCFKinds, AnEmptyListSaysWhereCategoriesAreMade) {
     ucoCatCF c;
     c.Apri();
     EXPECT_EQ(
-        c.combo()->placeholderText(),
+        c.combo()->toolTip(),
         u"(le categorie si inseriscono in Tabelle ▸ Categorie Clienti e Fornitori, colonna \"Codice\", con "
         u"\"Attiva le Categorie Anagrafiche\" spuntata in Tabelle ▸ Anagrafica Ente, scheda \"Opzioni\")"_s);
+    EXPECT_EQ(c.combo()->placeholderText(), u"Nessuna voce: Tabelle ▸ Categorie Clienti e Fornitori"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ucoCliForKinds, ::testing::Values(DbKind::File, DbKind::Server));
