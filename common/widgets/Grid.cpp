@@ -357,7 +357,9 @@ class GridView : public QTreeView {
         // user to correct: nothing typed is lost by the refusal.
         const bool rifiutato = grid_->model().property("testoRifiutato").toBool();
         grid_->model().setProperty("testoRifiutato", QVariant());
-        if (rifiutato && hint != QAbstractItemDelegate::RevertModelCache && editava && editor) {
+        // (Only while its cell is still the active one: a move elsewhere closes it.)
+        if (rifiutato && hint != QAbstractItemDelegate::RevertModelCache && editava && editor &&
+            indexWidget(cur) == editor) {
             editor->setFocus(Qt::OtherFocusReason);
             if (auto* testo = qobject_cast<QLineEdit*>(editor)) testo->selectAll();
             return;
