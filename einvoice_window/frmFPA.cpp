@@ -3,6 +3,7 @@
 #include "common/net/Rete.h"
 #include "common/run/Anagrafiche.h"
 #include "common/run/DescrizioneConto.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/TabelleFisse.h"
@@ -12,6 +13,7 @@
 #include "common/widgets/ComboColonne.h"
 #include "common/widgets/DescrizioniConti.h"
 #include "common/widgets/Grid.h"
+#include "common/widgets/ListaVuota.h"
 #include "common/widgets/ValueLists.h"
 #include "einvoice_window/AiutiFatturaPA.h"
 #include "einvoice_window/TestoCella.h"
@@ -1191,6 +1193,7 @@ void frmFPA::SetCausali() {
         }
         colonneCombo(cau);
         cau->setCurrentIndex(-1);
+        Globale::DiceSeVuota(cau, DoveSiImposta::CausaliCompetenza());
         ui_->lblCausali->setVisible(true);
         cau->setVisible(true);
         ui_->chkRegMan->setVisible(true);
@@ -1519,8 +1522,11 @@ bool frmFPA::Conferma() {
         return false;
     // 5. The causal.
     if (ui_->cmbCausali->isVisibleTo(this)) {
-        if (ui_->cmbCausali->currentIndex() < 0)
-            return errore(u"Occorre inserire la causale del movimento!"_s);
+        if (ui_->cmbCausali->currentIndex() < 0) {
+            const QString dove = Globale::PercheVuota(ui_->cmbCausali);
+            return errore(u"Occorre inserire la causale del movimento!"_s +
+                          (dove.isEmpty() ? QString() : u"\r\n"_s + dove));
+        }
         if (!siNo(Globale::ValoreColonnaCombo(ui_->cmbCausali, u"FlMovComp"_s)))
             for (auto& pd : fpa_->Documenti)
                 for (auto& pr : pd->Dettagli)

@@ -8,6 +8,7 @@
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "common/db/Db.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/Ricerche.h"
 #include "common/run/RunState.h"
@@ -163,8 +164,12 @@ bool ContabilizzaDocumenti::ControlloInput() {
     const QString ord = scelte_.NumOrd.trimmed();
     if (!ord.isEmpty() && (!Condivisa::SoloCifre(ord) || ord.size() > 9))
         errori += lato_.NumeroOrdine + kCRLF;
-    if (lato_.SerieRichiesta && !Globale::Run().FlCoGe && !scelte_.Serie)
+    if (lato_.SerieRichiesta && !Globale::Run().FlCoGe && !scelte_.Serie) {
         errori += u"la serie non è stata selezionata"_s + kCRLF;
+        // A body with no series yet is told where they are made.
+        if (Globale::ConnessioneEnte().scalarInt(u"SELECT COUNT(*) FROM TabSerie"_s) == 0)
+            errori += DoveSiImposta::SerieMandatiReversali() + kCRLF;
+    }
     if (errori.isEmpty()) return true;
     Seams::prompt().warning(u"Attenzione, le scelte contengono errori:"_s + kCRLF + errori);
     return false;
@@ -181,10 +186,7 @@ bool ContabilizzaDocumenti::ControlloEnte() {
                                    e.CategoriaPdcIva == 0 || e.CapitoloPdcIva == 0))
         righe += u"Conto finanziario dell'IVA inesistente in Anagrafica Ente "_s + kCRLF;
     if (righe.isEmpty()) return true;
-    righe +=
-        u"(si impostano in Tabelle, Anagrafica Ente, scheda \"Dati Generali\", riquadro \"Gestione "
-        u"IVA\": \"Conto Patrimoniale IVA vendite\" e \"Conto Finanziario IVA vendite\")"_s +
-        kCRLF;
+    righe += DoveSiImposta::ContiIvaVendite() + kCRLF;
     Seams::prompt().error(
         u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s +
         kCRLF + righe);

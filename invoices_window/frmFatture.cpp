@@ -15,6 +15,7 @@
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
 #include "common/run/DllCalls.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -1656,9 +1657,7 @@ void frmFatture::dbgElencoPrestazioni_BeforeRowUpdate(GridRow& r, bool& annulla)
         msg << u"Manca il Codice"_s;
         // A body with no services yet is told where they are made.
         if (run.cnAzienda->scalarInt(u"SELECT COUNT(*) FROM TabPrestazioni"_s) == 0)
-            msg << u"(le prestazioni si inseriscono in Tabelle, \"Tabella Prestazioni per "
-                   u"Ricevute/Fatture\", "
-                   u"colonna \"Codice\")"_s;
+            msg << DoveSiImposta::Prestazioni();
     }
     if (r.value(u"Descrizione"_s).toString().isEmpty()) msg << u"Manca la Descrizione"_s;
     if (r.value(u"Importo"_s).isNull()) {

@@ -1,6 +1,8 @@
 #include "lookups/ucoSerie.h"
 
 #include "common/db/Db.h"
+#include "common/run/DoveSiImposta.h"
+#include "common/widgets/ListaVuota.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +18,7 @@ void ucoSerie::Apri() {
         l.nascoste = {u"Mastro"_s, u"Conto"_s, u"Partita"_s};
         carica(l);
     });
+    Globale::DiceSeVuota(combo(), DoveSiImposta::SerieMandatiReversali());
 }
 
 int ucoSerie::cella(const QString& colonna) const {

@@ -5,6 +5,7 @@
 #include "body/ErroreComune.h"
 #include "commitments/ServiziCollegati.h"
 #include "common/db/Db.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -55,7 +56,10 @@ ModificaSerieContoEsito ModificaSerieConto(TipoOrdine tipo, const ModificaSerieC
         return esito;
     }
     if (!dati.SerieScelta) {
-        Seams::prompt().error(u"Inserire la Serie!"_s);
+        // A body with no series yet is told where they are made.
+        const bool nessuna = Globale::ConnessioneEnte().scalarInt(u"SELECT COUNT(*) FROM TabSerie"_s) == 0;
+        Seams::prompt().error(u"Inserire la Serie!"_s +
+                              (nessuna ? u"\r\n"_s + DoveSiImposta::SerieMandatiReversali() : QString()));
         return esito;
     }
     if (!Seams::prompt().yes(u"Confermi le modifiche?"_s)) return esito;

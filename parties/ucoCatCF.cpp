@@ -1,6 +1,8 @@
 #include "parties/ucoCatCF.h"
 
 #include "body/claEnte.h"
+#include "common/run/DoveSiImposta.h"
+#include "common/widgets/ListaVuota.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,4 +18,5 @@ void ucoCatCF::Apri() {
         l.colonne = {u"Codice"_s, u"Descrizione"_s};
         carica(l);
     });
+    Globale::DiceSeVuota(combo(), DoveSiImposta::CategorieAnagrafiche());
 }

@@ -11,6 +11,7 @@
 #include "charts/claPdcEP.h"
 #include "charts/claPdcF.h"
 #include "commitments/claImpRigheCdC.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -152,7 +153,10 @@ QString DocumentoPNFatt::ControllaRigaImpAcc(GridRow& r, bool& annulla) {
     const int cliForRiga = intero(r.value(u"CliFor"_s));
     if (CliFor != 0 && cliForRiga != 0 && CliFor != cliForRiga)
         aggiungi(e, u"l'Anagrafica non corrisponde! "_s);
-    if (contoTipo.isEmpty() || capitolo == 0) aggiungi(e, u"conto finanziario non selezionato "_s);
+    if (contoTipo.isEmpty() || capitolo == 0) {
+        aggiungi(e, u"conto finanziario non selezionato "_s);
+        if (r.mark(u"Tipo"_s, kMarcaRigaIVA).toBool()) aggiungi(e, DoveSiImposta::ContiIvaAcquisti());
+    }
 
     const auto dataR = dataRiga(r, u"DataReg"_s);
     const bool annoCorrente = dataR && dataR->year() == Globale::Run().AnnoCorrente;

@@ -282,6 +282,8 @@ class DocumentoPNFatt {
     // The kind of a top row ("I", "A", "L", "LC", "LR", "R", "RC", "RR") is kept as the
     // mark kMarcaTipo of its TipoImpAcc cell; the cell holds only the side.
     static const QString kMarcaTipo;
+    // The mark (on the Tipo cell) of the deductible VAT row a received invoice made.
+    static const QString kMarcaRigaIVA;
     // The row's kind: its mark, else its side; empty when neither is set.
     QString TipoRiga(const GridRow& r) const;
     // The text of the row's kind as the list shows it ("Impegno", "Liquidazione", ...).

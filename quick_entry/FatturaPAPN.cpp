@@ -4,11 +4,13 @@
 // Nothing is written to the database: the user checks the document and saves it.
 
 #include "quick_entry/DocumentoPNFatt.h"
+#include "quick_entry/FineRigaPN.h"
 #include "quick_entry/ValoriRigaPN.h"
 
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/claPdcF.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -114,8 +116,17 @@ bool DocumentoPNFatt::CaricaFatturaPA(claFPA& f, const ScelteFatturaRicevuta& s,
     GridEvents& ev = ImpAcc.events();
     const auto controlli = std::exchange(ev.beforeRowUpdate, {});
     seguitoSospeso_ = true;
-    for (GridRow r : ImpAcc.topRows())
-        if (r.hasChanges()) (void)ImpAcc.updateRow(r);
+    // A VAT row without an account (the body's VAT account on purchases is not
+    // set) is kept and shows what it lacks and where that account is set; the
+    // save refuses it until the user completes it.
+    for (GridRow r : ImpAcc.topRows()) {
+        if (!r.hasChanges()) continue;
+        (void)ImpAcc.updateRow(r);
+        if (r.mark(u"Tipo"_s, kMarcaRigaIVA).toBool() &&
+            (testo(r, u"Tipo"_s).isEmpty() || intero(r.value(u"Capitolo"_s)) == 0))
+            scriviErrori(r, u"conto finanziario non selezionato "_s + kCRLF +
+                                DoveSiImposta::ContiIvaAcquisti() + kCRLF);
+    }
     seguitoSospeso_ = false;
     ev.beforeRowUpdate = controlli;
     return true;
@@ -296,6 +307,9 @@ void DocumentoPNFatt::RigheIvaFPA(LetturaFPA& L) {
             n.setValue(u"Categoria"_s, ente.CategoriaPdcIVAa);
             n.setValue(u"Capitolo"_s, ente.CapitoloPdcIVAa);
             n.setValue(u"Voce"_s, ente.VocePdcIVAa);
+            // The row of the deductible VAT: told apart when the body's account is
+            // missing, so that its check says where that account is set.
+            n.setMark(u"Tipo"_s, kMarcaRigaIVA, true);
             ImpostaContiDaPdcF(n);
             (void)n.write(u"ImpegnatoAccertato"_s, QVariant::fromValue(importoIVA), GridWrite::WithEvents);
         }

@@ -55,6 +55,7 @@ void ripristina(GridRow& r, const QVariantMap& m) {
 }  // namespace
 
 const QString DocumentoPNFatt::kMarcaTipo = u"Tipo"_s;
+const QString DocumentoPNFatt::kMarcaRigaIVA = u"RigaIVA"_s;
 
 QString DocumentoPNFatt::TipoRiga(const GridRow& r) const {
     const QString m = r.mark(u"TipoImpAcc"_s, kMarcaTipo).toString();

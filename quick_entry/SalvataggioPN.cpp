@@ -19,6 +19,7 @@
 #include "commitments/claAccertamento.h"
 #include "commitments/claImpegno.h"
 #include "common/db/Db.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
@@ -148,8 +149,32 @@ void DocumentoPNFatt::ControllaDettaglioSalva(VerificaSalva& v, const QVector<Gr
     const claEsercizio& es = Globale::Esercizio();
     bool inModifica = false;
     for (const GridRow& r : righe) inModifica = inModifica || r.hasChanges();
+    // A row as the detail shows it: kind, number, account and amount.
+    auto etichettaRiga = [this](const GridRow& r) {
+        auto mostra = [&](const char16_t* c) {
+            return ImpAcc.displayText(0, QString::fromUtf16(c), r.value(QString::fromUtf16(c))).trimmed();
+        };
+        QStringList parti;
+        for (const char16_t* c : {u"TipoImpAcc", u"ImpAcc", u"DesPdcF"})
+            if (const QString t = mostra(c); !t.isEmpty() && t != u"0") parti << t;
+        if (parti.size() < 3 && !testo(r, u"Descrizione"_s).isEmpty()) parti << testo(r, u"Descrizione"_s);
+        return u"("_s + parti.join(u' ') + u" di "_s + mostra(u"DaLiquidareRegistrare") + u')';
+    };
     if (!righe.isEmpty() && inModifica) {
         v.errore(u"impegni/accertamenti non confermati"_s);
+        // Each row still in edit, with what its last check found missing, and how
+        // a row is confirmed.
+        for (const GridRow& r : righe) {
+            if (!r.hasChanges()) continue;
+            QStringList manca = ErroriRiga(r).split(u"\r\n"_s, Qt::SkipEmptyParts);
+            for (QString& m : manca) m = m.trimmed();
+            manca.removeAll(QString());
+            v.errore(u"- riga "_s + etichettaRiga(r) + u": "_s +
+                     (manca.isEmpty() ? u"da confermare"_s : manca.join(u"; "_s)));
+        }
+        v.errore(
+            u"(una riga si conferma con \"Conferma\" sulla barra del dettaglio, dopo averla completata; "
+            u"\"Annulla\" la riporta com'era)"_s);
     } else {
         for (GridRow r : righe) {
             const QString lato = testo(r, u"TipoImpAcc"_s);
@@ -170,8 +195,12 @@ void DocumentoPNFatt::ControllaDettaglioSalva(VerificaSalva& v, const QVector<Gr
             if (ente.FlCIG && lato == u"I" && testo(r, u"CIG"_s).isEmpty())
                 v.errore(u"CIG non inserito sull'impegno"_s);
             if (lato == u"I" && flag(r.value(u"FlResiduo"_s))) v.k.ImpegnoResiduo = true;
+            // A row kept with what it lacks (a received invoice's VAT row): named, then its errors.
             const QString err = r.value(u"Errori"_s).toString();
-            if (!err.trimmed().isEmpty()) v.errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            if (!err.trimmed().isEmpty()) {
+                v.errore(u"riga "_s + etichettaRiga(r) + u':');
+                v.errori += err.endsWith(kCRLF) ? err : err + kCRLF;
+            }
             if (r.mark(u"ImpegnatoAccertato"_s, kMarcaTipo).toString() == u"RA")
                 v.k.TotRigheRA += importo(r, u"ImpegnatoAccertato"_s);
         }
@@ -209,7 +238,12 @@ bool DocumentoPNFatt::ControllaOrdiniSalva(VerificaSalva& v) {
     const bool ordini = causale.FlMandato || causale.FlReversale;
     const QString nomeOrdine = causale.FlMandato ? u"del Mandato"_s : u"della Reversale"_s;
     if (ordini) {
-        if (!SerieScelta[0]) v.errore(u"serie non selezionata"_s);
+        if (!SerieScelta[0]) {
+            v.errore(u"serie non selezionata"_s);
+            // A body with no series yet is told where they are made.
+            if (cn().scalarInt(u"SELECT COUNT(*) FROM TabSerie"_s) == 0)
+                v.errore(DoveSiImposta::SerieMandatiReversali());
+        }
         if (MastroEP[0] == 0 && ContoEP[0] == 0 && PartitaEP[0] == 0)
             v.errore(u"contropartita non selezionata"_s);
         if (causale.FlMandato && causale.FlReversale) {

@@ -15,6 +15,7 @@
 #include "common/run/Servizi.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ControlloTransazioni.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/ServiziDiProva.h"
@@ -27,6 +28,7 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,6 +542,44 @@ TEST_P(GrigliaImpegni, AssessmentRowsFromTheRegisterKeepTheirAmount) {
     EXPECT_TRUE(righe[1].mark(u"Registrato"_s, u"Immagine"_s).isValid());
     EXPECT_TRUE(g.canEdit(righe[1], u"Accertato"_s));
     EXPECT_FALSE(g.canEdit(righe[1], u"RegistratoPrec"_s));
+}
+
+// A detail row typed at the keyboard: Tab from the description runs along the
+// first line (Vincolato, Anno CE) and then on to the second, so the date and
+// the amount typed after them land in their own cells, not in "Anno CE".
+TEST_P(GrigliaImpegni, TabRunsAlongTheFirstLineThenTheSecond) {
+    previsione(u"U"_s, 1000);
+    testa(u"Impegni"_s, 2025, 1, QDate(2025, 1, 10));
+    riga(u"ImpegniRighe"_s, 2025, 1, 1, 100, QDate(2025, 1, 10));
+    ucoImpegni e;
+    e.resize(1366, 600);
+    e.show();
+    QApplication::setActiveWindow(&e);
+    e.Apri();
+    e.NumReg(1);
+    Grid& g = *e.griglia();
+    g.view()->expandAll();
+    GridRow r = g.model().topRow(0).children(ucoImpAcc::Righe)[0];
+    UseScriptedPrompt p;
+    g.setActiveCell(r, u"Descrizione"_s);
+    g.view()->setFocus();
+    QStringList visti;
+    for (int i = 0; i < 4; ++i) {
+        utente::premi(Qt::Key_Tab);
+        visti << g.activeColumn();
+    }
+    EXPECT_EQ(visti, (QStringList{u"FlVincolato"_s, u"AnnoComp"_s, u"DataImp"_s, u"Impegnato"_s}));
+    utente::premi(Qt::Key_Backtab);
+    EXPECT_EQ(g.activeColumn(), u"DataImp"_s);
+    utente::digita(u"20/01/2025"_s);
+    utente::premi(Qt::Key_Tab);
+    EXPECT_EQ(g.activeColumn(), u"Impegnato"_s);
+    utente::digita(u"80"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(r.value(u"DataImp"_s).toDate(), QDate(2025, 1, 20));
+    EXPECT_EQ(importo(r, u"Impegnato"_s), euro(80));
+    EXPECT_TRUE(r.value(u"AnnoComp"_s).isNull());
+    EXPECT_FALSE(r.value(u"FlVincolato"_s).toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, GrigliaImpegni, SORVANE_BOTH_KINDS, KindName());

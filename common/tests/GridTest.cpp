@@ -7,13 +7,16 @@
 #include "common/run/Log.h"
 #include "common/run/RunState.h"
 #include "common/run/Settings.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/RunDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/tests/ImportiProva.h"
 #include "common/widgets/Applicazione.h"
+#include "common/widgets/Aspetto.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/claRowLoop.h"
+#include "common/widgets/ucoToolbar.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
@@ -25,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -263,9 +268,11 @@ TEST_P(GridTest, RefusedCellChangeKeepsTheOldValue) {
     EXPECT_FALSE(m().setData(cell(rossi, "Nome"), QString()));
     EXPECT_EQ(shown(rossi, "Nome"), QStringLiteral("ROSSI MARIO"));
     EXPECT_FALSE(rossi.hasChanges());
-    // A value that does not fit the column is refused with the grid's message.
+    // A value that does not fit the column is refused with the grid's message,
+    // which names the field, the text and the form the field takes.
     EXPECT_FALSE(m().setData(cell(rossi, "Importo"), QStringLiteral("dieci")));
-    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Il dato inserito non è corretto!"));
+    EXPECT_EQ((*prompt_)->last(), QStringLiteral("Il dato inserito non è corretto!\r\nCampo \"Importo\": "
+                                                 "\"dieci\" (il campo richiede un importo (es. 1.234,56))"));
     EXPECT_EQ(shown(rossi, "Importo"), QStringLiteral("100,00"));
 }
 
@@ -1389,4 +1396,99 @@ TEST(GridInMemoria, NewRowsKeepTheColumnsAndKeysAreFoundInAnyOrder) {
     interrogazione.setBands(
         {GridBand::workTable(QStringLiteral("T"), QStringLiteral("T"), {QStringLiteral("Id")})});
     EXPECT_FALSE(interrogazione.replaceRows({}));
+}
+
+// What a user types reaches the cell meant for it: Tab walks a row in the order
+// the row shows its cells (line 1, then line 2, then the next row; Shift+Tab
+// back), a row added from a toolbar takes the keys typed next, and a typed value
+// the column refuses is named with its field and stays in the cell to correct.
+TEST(GridTastiera, TabFollowsTheLinesANewRowTakesTheKeysAndARefusedValueStays) {
+    GridBand b = GridBand::inMemory(
+        QStringLiteral("Righe"),
+        {QStringLiteral("Id"), QStringLiteral("Conto"), QStringLiteral("Voce"), QStringLiteral("Fl"),
+         QStringLiteral("Anno"), QStringLiteral("Data"), QStringLiteral("Importo")},
+        {{1, QStringLiteral("Cancelleria"), QStringLiteral("Carta"), false, QVariant(), QVariant(),
+          QVariant()},
+         {2, QStringLiteral("Forniture"), QStringLiteral("Toner"), false, QVariant(), QVariant(),
+          QVariant()}});
+    b.lines = 2;
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Conto"), QStringLiteral("Conto"), 20).at(1, 0),
+                 GridColumn(QStringLiteral("Voce"), QStringLiteral("Descrizione"), 20).at(1, 1),
+                 GridColumn(QStringLiteral("Fl"), QStringLiteral("Vincolato"), 8).flag().at(1, 2),
+                 GridColumn(QStringLiteral("Anno"), QStringLiteral("Anno CE"), 8).intero().at(1, 3),
+                 GridColumn(QStringLiteral("Data"), QStringLiteral("Data Imp."), 12).data().at(2, 0),
+                 GridColumn(QStringLiteral("Importo"), QStringLiteral("Impegnato"), 12).importo().at(2, 1),
+                 GridColumn(QStringLiteral("Id")).hide()};
+    QWidget finestra;
+    auto* barra = new ucoToolbar(&finestra);
+    auto* grid = new Grid(&finestra);
+    auto* l = new QVBoxLayout(&finestra);
+    l->addWidget(barra);
+    l->addWidget(grid);
+    grid->setBands({b});
+    Globale::ImpostaGriglia(*grid, true);
+    grid->model().setAllowed(0, true, true, true);
+    grid->load();
+    Globale::OrdinaColonne(*grid, 0);
+    barra->UltraGrid(grid);
+    barra->ButtonNuovo(true);
+    finestra.resize(900, 400);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    UseScriptedPrompt prompt;
+    GridModel& m = grid->model();
+
+    // Tab from the first cell: along line 1, down to line 2, then the next row.
+    grid->setActiveCell(m.topRow(0), QStringLiteral("Conto"));
+    grid->view()->setFocus();
+    QStringList visti;
+    for (int i = 0; i < 6; ++i) {
+        utente::premi(Qt::Key_Tab);
+        visti << QString::number(grid->activeRow().value(QStringLiteral("Id")).toInt()) + u':' +
+                     grid->activeColumn();
+    }
+    EXPECT_EQ(visti,
+              (QStringList{u"1:Voce"_s, u"1:Fl"_s, u"1:Anno"_s, u"1:Data"_s, u"1:Importo"_s, u"2:Conto"_s}));
+    utente::premi(Qt::Key_Backtab);
+    EXPECT_EQ(grid->activeColumn(), u"Importo"_s);
+    EXPECT_EQ(grid->activeRow().value(QStringLiteral("Id")).toInt(), 1);
+    // Typed into the date after Tab from "Anno CE": the date takes it, and Tab
+    // from the editor goes on to the amount.
+    grid->setActiveCell(m.topRow(0), QStringLiteral("Anno"));
+    grid->view()->setFocus();
+    utente::premi(Qt::Key_Tab);
+    utente::digita(u"15/01/2025"_s);
+    utente::premi(Qt::Key_Tab);
+    EXPECT_EQ(m.topRow(0).value(QStringLiteral("Data")).toDate(), QDate(2025, 1, 15));
+    EXPECT_EQ(grid->activeColumn(), u"Importo"_s);
+    utente::digita(u"12,50"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(GridBuffer::amountOf(m.topRow(0).value(QStringLiteral("Importo"))), *Amount::parseC(u"12.5"_s));
+    EXPECT_TRUE(m.topRow(0).value(QStringLiteral("Anno")).isNull());
+
+    // A text the column cannot take: the message names the field, the text stays.
+    grid->setActiveCell(m.topRow(0), QStringLiteral("Anno"));
+    grid->view()->setFocus();
+    utente::digita(u"12,50"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(prompt->last(),
+              u"Il dato inserito non è corretto!\r\nCampo \"Anno CE\": \"12,50\" (il campo "
+              u"richiede un numero intero)"_s);
+    EXPECT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->editorText(), u"12,50"_s);
+    utente::premi(Qt::Key_A, Qt::ControlModifier);
+    utente::digita(u"2026"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(m.topRow(0).value(QStringLiteral("Anno")).toInt(), 2026);
+
+    // "Nuovo" on the toolbar: the keys typed next go into the new row's first cell.
+    QToolBar* tb = barra->findChild<QToolBar*>();
+    QTest::mouseClick(tb->widgetForAction(Globale::Pulsante(tb, QStringLiteral("Nuovo"))), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(m.topRowCount(), 3);
+    utente::digita(u"Utenze"_s);
+    utente::premi(Qt::Key_Return);
+    EXPECT_EQ(m.topRow(2).value(QStringLiteral("Conto")).toString(), u"Utenze"_s);
 }

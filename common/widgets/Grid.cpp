@@ -287,29 +287,50 @@ class GridView : public QTreeView {
     }
 
     // Tab and Shift+Tab (also from a cell in edit) go to the next or previous cell
-    // of the row, then on to the next or previous row; a tree view alone would move
-    // a whole row down or up.
+    // in the order the row shows them: along its first line, then along each line
+    // below it, then on to the next or previous row; a tree view alone would move a
+    // whole row down or up. A move between the lines of one cell's column keeps
+    // the index and changes the row's active line.
     QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers mod) override {
         const QModelIndex cur = currentIndex();
         if ((azione != MoveNext && azione != MovePrevious) || !cur.isValid())
             return QTreeView::moveCursor(azione, mod);
+        GridModel& m = grid_->model();
         const int passo = azione == MoveNext ? 1 : -1;
-        if (const QModelIndex i = cellaDopo(cur, cur.column() + passo, passo); i.isValid()) return i;
+        const GridRow riga0 = m.rowAt(cur.sibling(cur.row(), 0));
+        const int lineaAttiva = m.lineAt(cur);
+        const int linee = std::max(1, cur.data(GridModel::LinesRole).toInt());
+        const int ultima = model()->columnCount(cur.parent()) - 1;
+        for (int l = lineaAttiva, da = cur.column() + passo; l >= 1 && l <= linee;
+             l += passo, da = passo > 0 ? 0 : ultima)
+            if (const QModelIndex i = cellaDopo(cur, da, passo, l); i.isValid()) return i;
+        if (riga0.isValid()) m.setActiveLine(riga0, lineaAttiva);
         const QModelIndex riga = QTreeView::moveCursor(passo > 0 ? MoveDown : MoveUp, mod);
         if (!riga.isValid() || (riga.row() == cur.row() && riga.parent() == cur.parent())) return cur;
-        const QModelIndex i = cellaDopo(riga, passo > 0 ? 0 : model()->columnCount(riga.parent()) - 1, passo);
-        return i.isValid() ? i : riga;
+        const int lineeRiga = std::max(1, riga.data(GridModel::LinesRole).toInt());
+        const int ultimaRiga = model()->columnCount(riga.parent()) - 1;
+        for (int l = passo > 0 ? 1 : lineeRiga; l >= 1 && l <= lineeRiga; l += passo)
+            if (const QModelIndex i = cellaDopo(riga, passo > 0 ? 0 : ultimaRiga, passo, l); i.isValid())
+                return i;
+        if (riga0.isValid()) m.setActiveLine(riga0, lineaAttiva);
+        return riga;
     }
 
-    // The first cell of the row from column `da` on (in the direction given) that
-    // shows a column the user can reach.
-    QModelIndex cellaDopo(const QModelIndex& riga, int da, int passo) const {
+    // The first cell of the row's line from column `da` on (in the direction
+    // given) that shows a column the user can reach; found, the row works on that
+    // line.
+    QModelIndex cellaDopo(const QModelIndex& riga, int da, int passo, int linea) {
+        GridModel& m = grid_->model();
+        const GridRow r = m.rowAt(riga.sibling(riga.row(), 0));
         const int n = model()->columnCount(riga.parent());
+        const int base = GridModel::lineRole(linea);
         for (int c = da; c >= 0 && c < n; c += passo) {
             if (isColumnHidden(c)) continue;
             const QModelIndex i = riga.sibling(riga.row(), c);
-            if (grid_->model().keyAt(i).isEmpty() || !(model()->flags(i) & Qt::ItemIsSelectable)) continue;
-            return i;
+            if (i.data(base + GridModel::ColumnKeyRole).toString().isEmpty()) continue;
+            // The cell's flags follow the row's active line.
+            if (r.isValid()) m.setActiveLine(r, linea);
+            if (model()->flags(i) & Qt::ItemIsSelectable) return i;
         }
         return {};
     }
@@ -324,12 +345,25 @@ class GridView : public QTreeView {
             if (r.isValid()) grid_->events().beforeEnterEdit(r, grid_->model().keyAt(index), cancel);
             if (cancel) return false;
         }
+        // A refusal before this editor opened is not this editor's.
+        if (avvia) grid_->model().setProperty("testoRifiutato", QVariant());
         return QTreeView::edit(index, trigger, event);
     }
 
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
         const QModelIndex cur = currentIndex();
         const bool editava = state() == EditingState;
+        // A typed text the column refused stays in the editor, selected, for the
+        // user to correct: nothing typed is lost by the refusal.
+        const bool rifiutato = grid_->model().property("testoRifiutato").toBool();
+        grid_->model().setProperty("testoRifiutato", QVariant());
+        // (Only while its cell is still the active one: a move elsewhere closes it.)
+        if (rifiutato && hint != QAbstractItemDelegate::RevertModelCache && editava && editor &&
+            indexWidget(cur) == editor) {
+            editor->setFocus(Qt::OtherFocusReason);
+            if (auto* testo = qobject_cast<QLineEdit*>(editor)) testo->selectAll();
+            return;
+        }
         QTreeView::closeEditor(editor, hint);
         if (!editava || !grid_->events().afterExitEdit) return;
         GridRow r = grid_->model().rowAt(cur.sibling(cur.row(), 0));
@@ -351,6 +385,24 @@ class GridView : public QTreeView {
             aboutToExpand(cur);
         if (e->key() == Qt::Key_Escape && state() != EditingState) {
             grid_->cancelActive();
+            return;
+        }
+        if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && state() != EditingState &&
+            tabKeyNavigation() && cur.isValid()) {
+            // A move to another line of the same cell keeps the index: shown and
+            // told here, as a move to another cell is by the view.
+            const bool indietro = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
+            const int linea = grid_->model().lineAt(cur);
+            const QModelIndex i = moveCursor(indietro ? MovePrevious : MoveNext, e->modifiers());
+            if (i == cur) {
+                if (grid_->model().lineAt(cur) != linea) {
+                    viewport()->update(visualRect(cur));
+                    cellChanged(cur);
+                }
+            } else if (i.isValid()) {
+                setCurrentIndex(i);
+            }
+            e->accept();
             return;
         }
         QTreeView::keyPressEvent(e);
@@ -437,7 +489,8 @@ class GridView : public QTreeView {
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
-        return true;
+        // Still in edit when the cell refused the text typed.
+        return state() != EditingState;
     }
 
   private:
@@ -816,6 +869,9 @@ GridRow Grid::addRow(int band, GridRow parent) {
     if (r.isValid()) {
         if (parent.isValid()) view_->expand(parent.index());
         setActiveCell(r, model_->visibleColumns(band).value(0));
+        // The new row takes the keys typed next, wherever the command that made it
+        // was (a toolbar button keeps the focus otherwise, and the keys are lost).
+        if (view_->isVisible()) view_->setFocus(Qt::OtherFocusReason);
     }
     return r;
 }

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 GridModel::GridModel(QObject* parent) : QAbstractItemModel(parent) {
     buf_->setObserver(this);
     const QFont f = QGuiApplication::font();
@@ -421,7 +423,39 @@ Qt::ItemFlags GridModel::flagsOf(const GridRowData* r, int c) const {
     return f;
 }
 
+// The line under the grid's refusal of a typed value: the column's caption, the
+// text typed and the form the column takes.
+static QString datoRifiutatoGriglia(const GridColumn& col, const QString& testo) {
+    QString forma;
+    switch (col.format) {
+        case GridFormat::Intero:
+            forma = u"un numero intero"_s;
+            break;
+        case GridFormat::Importo:
+            forma = u"un importo (es. 1.234,56)"_s;
+            break;
+        case GridFormat::Data:
+            forma = u"una data (gg/mm/aaaa)"_s;
+            break;
+        case GridFormat::DataOra:
+            forma = u"una data e un'ora (gg/mm/aaaa hh:mm)"_s;
+            break;
+        case GridFormat::Percentuale:
+            forma = u"una percentuale (es. 22,00)"_s;
+            break;
+        default:
+            break;
+    }
+    QString nome = col.caption.trimmed().isEmpty() ? col.key : col.caption.trimmed();
+    nome.replace(u'\n', u' ');
+    QString riga = u"Campo \""_s + nome + u"\": \""_s + testo + u'"';
+    if (!forma.isEmpty()) riga += u" (il campo richiede "_s + forma + u')';
+    return riga;
+}
+
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    // The mark of a refused typed text belongs to this call only.
+    if (property("testoRifiutato").isValid()) setProperty("testoRifiutato", QVariant());
     GridRowData* r = node(index);
     if (!r || r->header) return false;
     int line = 1;
@@ -442,7 +476,12 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     } else if (role == Qt::EditRole) {
         auto parsed = parseText(r->band, col.key, value.toString());
         if (!parsed) {
-            Seams::prompt().message(buf_->texts().badValue, Buttons::Ok, Icon::Warning, buf_->texts().title);
+            // The message names the cell and what it takes; the editor keeps the
+            // text for the user to correct (see the view's closeEditor).
+            setProperty("testoRifiutato", true);
+            Seams::prompt().message(
+                buf_->texts().badValue + u"\r\n"_s + datoRifiutatoGriglia(col, value.toString()), Buttons::Ok,
+                Icon::Warning, buf_->texts().title);
             return false;
         }
         v = *parsed;

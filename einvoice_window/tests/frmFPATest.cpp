@@ -1078,6 +1078,25 @@ TEST_P(frmFPAConferma, EveryRefusalOfTheConfirmation) {
         prompt->texts().last(),
         u"Vuoi generare la notifica di accettazione da inviare al SdI?\nTi ricordo che tutte le fatture "
         u"ricevute dal SdI devono essere notificate con l'esito entro 15 giorni"_s);
+
+    // A body that has made no causal the list can offer yet: the empty list and
+    // the refusal name where causals are made.
+    azzera();
+    senzaConto();
+    c().exec(u"DELETE FROM TabCausaliRighe"_s);
+    c().exec(u"DELETE FROM TabCausali"_s);
+    apri(fattura(cedente(kDitta), unaRiga()));
+    mostra();
+    const QString dove =
+        u"(le causali si inseriscono in Tabelle ▸ Tabella Causali Contabili, con la colonna "
+        u"\"Competenza\" spuntata)"_s;
+    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbCausali"_s)->toolTip(), dove);
+    EXPECT_EQ(f_->findChild<ComboColonne*>(u"cmbCausali"_s)->placeholderText(),
+              u"Nessuna voce: Tabelle ▸ Tabella Causali Contabili"_s);
+    prompt->clear();
+    cliccaPulsante(u"Conferma"_s);
+    EXPECT_EQ(detti(), (u"Occorre inserire la causale del movimento!\r\n"_s + dove).toStdString());
+    EXPECT_FALSE(f_->flConferma);
 }
 
 // --- rights, options and the year ------------------------------------------------------------

@@ -161,9 +161,10 @@ TEST_P(ContabilizzaFatture, InputAndMasterDataAreCheckedBeforeAnythingIsWritten)
          [](ScelteContabilizzaFatture& s) { s.DataReg = u"05/03/2025"_s; },
          u"Attenzione, le scelte contengono errori:\r\nla data finale è superiore al 05/03/2025\r\n"_s,
          {}},
-        {"no series",
+        {"no series, none made yet: where they are made is named",
          [](ScelteContabilizzaFatture& s) { s.Serie.reset(); },
-         u"Attenzione, le scelte contengono errori:\r\nla serie non è stata selezionata\r\n"_s,
+         u"Attenzione, le scelte contengono errori:\r\nla serie non è stata selezionata\r\n(le serie si "
+         u"inseriscono in Tabelle ▸ Numerazioni Mandati/Reversali, colonna \"Codice\")\r\n"_s,
          {}},
         {"a head without rows", [](ScelteContabilizzaFatture&) {},
          u"Attenzione, impossibile contabilizzare le ricevute a causa di informazioni insufficienti!"_s,

@@ -3,6 +3,7 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Servizi.h"
+#include "common/testing/InputUtente.h"
 #include "common/testing/ScriptedPrompt.h"
 #include "common/testing/TestDb.h"
 #include "common/widgets/DescrizioniConti.h"
@@ -448,6 +449,24 @@ TEST_P(frmRicercheKinds, ParameterRowsAddedByTheButtonAndTheAutomaticUpdatesMark
     frmRicerche g;
     g.HelpTipo(u"TabPag"_s);
     EXPECT_TRUE(g.cmdAbilitazioni->isHidden());
+}
+
+// "Gestione Abilitazioni": the button's new row takes the keys typed right after
+// the click (the button keeps no focus that would swallow them).
+TEST_P(frmRicercheKinds, TheNewParameterRowTakesTheFirstKeysTyped) {
+    frmRicerche f;
+    f.HelpTipo(u"Abilitazioni"_s);
+    f.resize(1000, 500);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    const int prima = f.dbgRicerche->model().topRowCount();
+    QTest::mouseClick(f.cmdAbilitazioni, Qt::LeftButton);
+    utente::attendi();
+    ASSERT_EQ(f.dbgRicerche->model().topRowCount(), prima + 1);
+    utente::digita(u"ProvaTastiera"_s);
+    utente::premi(Qt::Key_Return);
+    const GridRow nuova = riga(f, u"Parametro"_s, u"ProvaTastiera"_s);
+    EXPECT_TRUE(nuova.isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, frmRicercheKinds, SORVANE_BOTH_KINDS, KindName());

@@ -1,13 +1,17 @@
 #include "body/claEnte.h"
 #include "body/claEsercizio.h"
 #include "charts/tests/FinestraProva.h"
+#include "common/testing/InputUtente.h"
+#include "common/widgets/Aspetto.h"
 #include "lookups/frmTabCod.h"
 #include "lookups/widgets/RegistraFinestreTabelle.h"
 #include "shell/claAbilitazioni.h"
 #include "shell/widgets/RegistroFinestre.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -198,6 +202,27 @@ TEST_P(frmTabCodTest, EachMenuItemOpensItsTable) {
     EXPECT_EQ(cat->griglia->model().topRowCount(), 0);
     QCoreApplication::processEvents();
     EXPECT_FALSE(cat->isVisible());
+}
+
+// "Nuovo" clicked on the toolbar of a new body's series: the keys typed next
+// fill the new row (code, Tab, description), and "Salva" writes it.
+TEST_P(frmTabCodTest, ANewRowTakesTheFirstKeysTyped) {
+    frmTabCod f(u"TabSerie"_s);
+    f.resize(1000, 500);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QTest::mouseClick(f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Nuovo"_s)), Qt::LeftButton);
+    utente::attendi();
+    ASSERT_EQ(f.griglia->model().topRowCount(), 1);
+    utente::digita(u"1"_s);
+    utente::premi(Qt::Key_Tab);
+    utente::digita(u"Ordinaria"_s);
+    utente::premi(Qt::Key_Return);
+    QTest::mouseClick(f.Toolbar->widgetForAction(Globale::Pulsante(f.Toolbar, u"Salva"_s)), Qt::LeftButton);
+    db::Query q = c().query(u"SELECT Codice, Descrizione FROM TabSerie"_s);
+    ASSERT_TRUE(q.next()) << prompt->texts().join(u'|').toStdString();
+    EXPECT_EQ(q.integer(0), 1);
+    EXPECT_EQ(q.text(1), u"Ordinaria"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, frmTabCodTest, ::testing::Values(DbKind::File, DbKind::Server),

@@ -4,6 +4,7 @@
 #include "charts/tests/CombiProva.h"
 #include "common/testing/AppDiProva.h"
 #include "common/testing/ScriptedPrompt.h"
+#include "common/widgets/ListaVuota.h"
 #include "lookups/ucoCod.h"
 #include "lookups/ucoCodECF.h"
 #include "lookups/ucoCollProf.h"
@@ -78,6 +79,25 @@ TEST_P(ucoSerieTest, TheOnlySeriesStaysChosenAndACodeNotInTheListKeepsIt) {
     r.Apri();
     r.Clear();
     EXPECT_EQ(r.Codice(), 4);
+}
+
+// A body with no series yet: the empty list shows, and tips, where series are
+// made; once one is made the list shows it and says nothing more.
+TEST_P(ucoSerieTest, AnEmptyListSaysWhereTheSeriesAreMade) {
+    const QString dove =
+        u"(le serie si inseriscono in Tabelle ▸ Numerazioni Mandati/Reversali, colonna \"Codice\")"_s;
+    ucoSerie s;
+    s.Apri();
+    EXPECT_EQ(s.combo()->count(), 0);
+    EXPECT_EQ(s.combo()->placeholderText(), u"Nessuna voce: Tabelle ▸ Numerazioni Mandati/Reversali"_s);
+    EXPECT_EQ(s.combo()->toolTip(), dove);
+    EXPECT_EQ(Globale::PercheVuota(s.combo()), dove);
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    s.Apri();
+    EXPECT_EQ(s.Text(), u"Ordinaria"_s);
+    EXPECT_TRUE(s.combo()->placeholderText().isEmpty());
+    EXPECT_TRUE(s.combo()->toolTip().isEmpty());
+    EXPECT_TRUE(Globale::PercheVuota(s.combo()).isEmpty());
 }
 
 TEST_P(ucoIvaRegTest, TheDefaultRegister) {

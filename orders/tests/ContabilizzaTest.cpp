@@ -211,6 +211,12 @@ TEST_P(ModificaSerieConto, UnchangedMissingOrNotPosted) {
     EXPECT_EQ((*prompt_).last(), u"Inserire il Conto Cassa!"_s);
     senza = dati(1, 12, 1);
     senza.SerieScelta = false;
+    // No series made yet: where they are made is named; with one made, only the request.
+    EXPECT_FALSE(::ModificaSerieConto(TipoOrdine::Mandato, senza).Fatto);
+    EXPECT_EQ((*prompt_).last(),
+              u"Inserire la Serie!\r\n(le serie si inseriscono in Tabelle ▸ Numerazioni "
+              u"Mandati/Reversali, colonna \"Codice\")"_s);
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
     EXPECT_FALSE(::ModificaSerieConto(TipoOrdine::Mandato, senza).Fatto);
     EXPECT_EQ((*prompt_).last(), u"Inserire la Serie!"_s);
 

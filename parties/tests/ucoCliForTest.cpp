@@ -149,6 +149,19 @@ TEST_P(ucoCatCFKinds, ListsSelectsAndClears) {
     EXPECT_GT(cambio.count(), prima);
 }
 
+// No category made yet (a new body, the members' fee run): the empty list says
+// where categories are made and the switch they need.
+TEST_P(ucoCatCFKinds, AnEmptyListSaysWhereCategoriesAreMade) {
+    ente_->c().exec(u"DELETE FROM TabCategorieCF"_s);
+    ucoCatCF c;
+    c.Apri();
+    EXPECT_EQ(
+        c.combo()->toolTip(),
+        u"(le categorie si inseriscono in Tabelle ▸ Categorie Clienti e Fornitori, colonna \"Codice\", con "
+        u"\"Attiva le Categorie Anagrafiche\" spuntata in Tabelle ▸ Anagrafica Ente, scheda \"Opzioni\")"_s);
+    EXPECT_EQ(c.combo()->placeholderText(), u"Nessuna voce: Tabelle ▸ Categorie Clienti e Fornitori"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tipi, ucoCliForKinds, ::testing::Values(DbKind::File, DbKind::Server));
 INSTANTIATE_TEST_SUITE_P(Tipi, ucoCatCFKinds, ::testing::Values(DbKind::File, DbKind::Server));
 

@@ -145,13 +145,16 @@ TEST_P(ControlliSalva, DetailLeftInEditingOrMissing) {
     DocumentoPNFatt d;
     testata(d, "COMP");
     GridRow g = impegno(d, "100,00");
-    // A row with an error of its own and a change not stored: only the editing is told.
+    // A row with an error of its own and a change not stored: only the editing is
+    // told, naming the row and how a row is confirmed.
     g.setValue(u"Errori"_s, u"importi errati\r\n"_s);
     g.setValue(u"DaLiquidareRegistrare"_s, imp("50,00"));
     EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
     EXPECT_EQ(prompt_->last(),
               u"Attenzione, la registrazione contiene errori:\r\nimpegni/accertamenti non "
-              u"confermati\r\n"_s);
+              u"confermati\r\n- riga (I Energia di 50,00): da confermare\r\n(una riga si conferma con "
+              u"\"Conferma\" sulla barra del dettaglio, dopo averla completata; \"Annulla\" la riporta "
+              u"com'era)\r\n"_s);
     EXPECT_EQ(conta("PrimaNotaTesta"), 0);
 
     DocumentoPNFatt e;
@@ -160,6 +163,25 @@ TEST_P(ControlliSalva, DetailLeftInEditingOrMissing) {
     EXPECT_EQ(e.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
     EXPECT_TRUE(prompt_->last().contains(u"\r\nimpegni/accertamenti non inseriti\r\n"_s))
         << prompt_->last().toStdString();
+}
+
+// A causal with orders and no series chosen: a body that has made no series yet
+// is told where they are made.
+TEST_P(ControlliSalva, NoSeriesMadeYetSaysWhereTheyAreMade) {
+    DocumentoPNFatt d;
+    testata(d, "COMP");
+    d.SerieScelta[0] = false;
+    (void)impegno(d, "100,00");
+    EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
+    EXPECT_TRUE(
+        prompt_->last().contains(u"serie non selezionata\r\n(le serie si inseriscono in Tabelle ▸ "
+                                 u"Numerazioni Mandati/Reversali, colonna \"Codice\")\r\n"_s))
+        << prompt_->last().toStdString();
+    c().exec(u"INSERT INTO TabSerie (Codice, Descrizione) VALUES (1, 'Ordinaria')"_s);
+    prompt_->clear();
+    EXPECT_EQ(d.Salva(), DocumentoPNFatt::EsitoSalva::NonSalvato);
+    EXPECT_TRUE(prompt_->last().contains(u"serie non selezionata\r\n"_s));
+    EXPECT_FALSE(prompt_->last().contains(u"Numerazioni"_s));
 }
 
 TEST_P(ControlliSalva, PaymentsOverFiveThousandToAPartyWithFiscalCode) {
