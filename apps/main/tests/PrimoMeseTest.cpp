@@ -10,28 +10,37 @@
 
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
+#include "common/excel/ZipXml.h"
 #include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
 #include "common/testing/TestDb.h"
 #include "common/values/Amount.h"
 #include "common/values/Versione.h"
 #include "common/widgets/CampoRicerca.h"
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
+#include "comms/claXML.h"
 #include "shell/frmMain.h"
+#include "treasury/claOI.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <functional>
@@ -55,6 +64,8 @@ const QString kUtente = u"SYSADM"_s;
 const QString kNuovaPassword = u"Gennaio026"_s;
 const QString kEnte = u"Ordine dei Medici della Provincia di Prova"_s;
 const QString kCodiceFiscaleEnte = u"80012345676"_s;
+// The installation's service password, ten characters as the box takes.
+const QString kPasswordServizio = u"Servizio7!"_s;
 
 // The sources of the day: this file and the helpers it drives the program with.
 const char* const kSorgenti[] = {"PrimoMeseTest.cpp", "Utente.cpp", "Utente.h", "ProgrammaDiProva.cpp",
@@ -96,6 +107,11 @@ const QStringList kPassi = {
     u"Fornitore con partita IVA e IBAN"_s,
     u"Previsione dei capitoli"_s,
     u"Impegno sul capitolo di spesa"_s,
+    u"Fattura di acquisto in prima nota che liquida l'impegno"_s,
+    u"Flusso di tesoreria attivato dalle Abilitazioni e tipi di pagamento creati"_s,
+    u"Mandato di pagamento della fattura"_s,
+    u"Distinta con il mandato e flusso XML per il tesoriere"_s,
+    u"Esportazione T2000 attivata dalle Abilitazioni e file del mandato"_s,
 };
 
 // A financial chart's title with its category, chapter and item.
@@ -144,6 +160,19 @@ const ContoEconomico kConti[] = {
      false},
 };
 
+// A page of a tab widget, its tab clicked.
+void scheda(QTabWidget* t, const QString& titolo) {
+    QTabBar* barra = t->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i).remove(u'&') == titolo) {
+            richiedi(barra->isTabEnabled(i), u"la scheda \"%1\" è disabilitata"_s.arg(titolo));
+            Utente::clicca(barra, barra->tabRect(i).center());
+            richiedi(t->currentIndex() == i, u"la scheda \"%1\" non si apre"_s.arg(titolo));
+            return;
+        }
+    interrompi(u"nessuna scheda \"%1\""_s.arg(titolo));
+}
+
 // The rows of a list whose cells show the text, counted.
 int righeCon(Grid* elenco, const QString& testo) {
     QAbstractItemModel* m = elenco->view()->model();
@@ -171,6 +200,39 @@ void scegliRiga(Grid* elenco, const QString& testo) {
             }
     interrompi(u"nessuna riga mostra \"%1\""_s.arg(testo));
 }
+
+// The middle of a row of a list (its first shown cell).
+QPoint puntoRiga(Grid* elenco, int riga) {
+    QTreeView* v = elenco->view();
+    const QModelIndex i = v->model()->index(riga, 0);
+    v->scrollTo(i);
+    Utente::lascia();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c)) return v->visualRect(i.sibling(riga, c)).center();
+    interrompi(u"la griglia %1 non mostra colonne"_s.arg(elenco->objectName()));
+}
+
+// A file dialog answered: the name typed over the one proposed, Enter.
+void salvaCome(QWidget* m, const QString& file) {
+    richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+             u"non è la finestra di salvataggio: "_s + m->windowTitle());
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(file);
+    Utente::premi(Qt::Key_Return);
+}
+
+// The desktop of the test machine: what the program opens there is listed.
+class SchedeAperte : public DesktopOpener {
+  public:
+    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
+    bool open(const QString& percorso) override {
+        aperte_->append(percorso);
+        return true;
+    }
+
+  private:
+    QStringList* aperte_;
+};
 
 class PrimoMese : public ::testing::TestWithParam<DbKind> {
   protected:
@@ -230,6 +292,33 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fornitore();
     void previsione();
     void impegno();
+    void fatturaAcquisto();
+    void flussiTesoreria();
+    void abilitazioni(const QList<std::array<QString, 2>>& parametri);
+    void mandato();
+    void distintaEFlusso();
+    void fileT2000();
+    // A search page's "Trova", the one row found opened with a double click.
+    void apriUnico(QWidget* w, const QString& elenco, const QString& cosa) {
+        auto* g = Utente::trova<Grid>(elenco, w);
+        Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
+        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+                 u"la ricerca trova %1 %2"_s.arg(Utente::righe(g)).arg(cosa));
+        Utente::doppioClic(g->view()->viewport(), puntoRiga(g, 0));
+    }
+    // "Nuovo" of the window's toolbar opened by its arrow, an item of its menu
+    // chosen; the modal windows that follow answered.
+    void nuovoDaMenu(QWidget* w, const QString& voce, std::vector<Modale> poi = {}) {
+        std::vector<Modale> modali{
+            {u"menu di Nuovo"_s, [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}};
+        for (Modale& m : poi) modali.push_back(std::move(m));
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(u"Nuovo"_s, w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            std::move(modali));
+    }
 
     // Opens a window from the main menu; the window the user then works in.
     QWidget* apri(const QStringList& percorso, const QString& finestra) {
@@ -292,8 +381,11 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<giornata::NuovaPostazione> postazione_;
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QString passwordIniziale_;
-    int fornitore_ = 0, impegno_ = 0;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
+    // Where the user saves the day's files.
+    QTemporaryDir cartella_;
     db::ConnectionOptions server_;
+    QString consegna_;
 };
 
 // --- first start -------------------------------------------------------------------------
@@ -703,6 +795,339 @@ void PrimoMese::impegno() {
     chiudi(w);
 }
 
+// --- purchase, payment order, treasury ------------------------------------------------------
+
+// The supplier's invoice in the purchase register: the header (dates, number,
+// the register chosen from its list, the supplier from the registry); the rows
+// with each account typed by name, the cost's VAT code 22 (the VAT row follows);
+// the commitment liquidated on its tab; saved.
+void PrimoMese::fatturaAcquisto() {
+    passo(u"Fattura di acquisto in prima nota che liquida l'impegno"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    const QString oggi = kOggi.toString(u"dd/MM/yyyy"_s);
+    campo(w, u"txtDataReg"_s, oggi);
+    campo(w, u"txtDataDoc"_s, oggi);
+    campo(w, u"txtNumDoc"_s, u"A/15"_s);
+    campo(w, u"txtDescrizione"_s, u"Fattura cancelleria"_s);
+    Utente::clicca(u"chkIVA"_s, w);
+    Utente::scegliDaLista(Utente::trova(u"cmbIvaReg"_s, w), u"Registro acquisti"_s);
+    campo(w, u"txtDataProt"_s, oggi);
+    Utente::clicca(u"txtCliFor"_s, w);
+    Utente::scrivi(u"Cartoleria"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
+                            Utente::cliccaCella(Utente::trova<Grid>(u"dbgCliFor"_s, m), 0,
+                                                u"Ragione Sociale"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, w)); }, {});
+    auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
+    richiedi(Utente::righe(righe) == 1, u"la riga del fornitore non è proposta"_s);
+    auto conto = [&](const QString& nome, const QString& atteso) {
+        Utente::cliccaCellaAttiva(righe, u"DesPdcEP"_s);
+        Utente::scrivi(nome);
+        Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                          {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+        EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
+    };
+    Utente::cliccaCella(righe, 0, u"Piano dei Conti Economico/Patrimoniale"_s);
+    conto(u"Fornitori"_s, u"40.1.1 - Fornitori"_s);
+    cella(righe, u"Importo"_s, u"1220"_s, u"1.220,00"_s);
+    QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    conto(u"Cancelleria"_s, u"60.1.1 - Cancelleria"_s);
+    cella(righe, u"Segno"_s, u"D"_s);
+    cella(righe, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+    cella(righe, u"CodIVA"_s, u"22"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    auto* iva = Utente::trova<Grid>(u"dbgRigheIVA"_s, w);
+    richiedi(Utente::righe(iva) == 1, u"la riga IVA non c'è"_s);
+    EXPECT_EQ(Utente::testoCella(iva, 0, u"Imposta"_s), u"220,00"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    conto(u"IVA a credito"_s, u"25.1.1 - IVA a credito"_s);
+    cella(righe, u"Segno"_s, u"D"_s);
+    cella(righe, u"Importo"_s, u"220"_s, u"220,00"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barra)); }, {});
+    // The commitment, picked with the number cell's button on its tab.
+    auto* schede = Utente::trova<QTabWidget>(u"tabPN"_s, w);
+    scheda(schede, u"Impegni"_s);
+    auto* righeImp = Utente::trova<Grid>(u"dbgRigheImp"_s, w);
+    QWidget* barraImp = Utente::trova(u"ucoToolbarImp"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraImp));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(righeImp, u"NumReg"_s); },
+                      {{u"ricerca dell'impegno"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"NumReg"_s), QString::number(impegno_));
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"Liquidato"_s), u"1.000,00"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraImp)); }, {});
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+        {{u"registrazione salvata"_s, [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }}});
+    db::Query f =
+        ente().query(u"SELECT Impegno, Importo, CliFor FROM PrimaNotaFin WHERE Anno = ?"_s, {kOggi.year()});
+    richiedi(f.next(), u"la registrazione non liquida l'impegno"_s);
+    EXPECT_EQ(f.value(u"Impegno"_s).toInt(), impegno_);
+    EXPECT_EQ(f.amount(u"Importo"_s), Amount::fromUnits(1000));
+    EXPECT_EQ(f.value(u"CliFor"_s).toInt(), fornitore_);
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE RegIVA = 1 AND FlagCF = 'F'"_s),
+              1);
+    chiudi(w, {{u"registrazione non salvata"_s, [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The parameters typed in "Gestione Abilitazioni" (Alt+A while the toolbar is
+// shown, after the installation's service password): an existing one typed
+// over, a new one added with "Abilitazioni".
+void PrimoMese::abilitazioni(const QList<std::array<QString, 2>>& parametri) {
+    const auto barraGrandi = [this] {
+        Utente::menu(&main(), {u"Visualizza"_s, u"Barra degli strumenti"_s, u"Pulsanti grandi"_s});
+    };
+    auto* barra = main().findChild<QToolBar*>(u"Toolbar"_s, Qt::FindDirectChildrenOnly);
+    const bool nascosta = barra == nullptr || !barra->isVisible();
+    if (nascosta) barraGrandi();
+    Utente::conModali([] { Utente::premi(Qt::Key_A, Qt::AltModifier); },
+                      {{u"password di servizio"_s,
+                        [&](QWidget*) {
+                            Utente::scrivi(kPasswordServizio);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {u"Gestione Abilitazioni"_s, [&](QWidget* finestra) {
+                            auto* g = Utente::trova<Grid>(u"dbgRicerche"_s, finestra);
+                            for (const auto& [parametro, valore] : parametri) {
+                                int esistente = -1;
+                                for (int r = 0; r < Utente::righe(g); ++r)
+                                    if (Utente::testoCella(g, r, u"Parametro"_s) == parametro) esistente = r;
+                                if (esistente >= 0) {
+                                    Utente::cliccaCella(g, esistente, u"Valore"_s);
+                                    Utente::doppioClicCellaAttiva(g, u"Valore"_s);
+                                    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+                                    Utente::scrivi(valore);
+                                    Utente::premi(Qt::Key_Return);
+                                    continue;
+                                }
+                                Utente::clicca(u"cmdAbilitazioni"_s, finestra);
+                                riga(g, {{u"Parametro"_s, parametro, {}}, {u"Valore"_s, valore, {}}});
+                            }
+                            salva(finestra);
+                            Utente::chiudiFinestra(finestra);
+                        }}});
+    if (nascosta) barraGrandi();
+    for (const auto& [parametro, valore] : parametri)
+        EXPECT_EQ(
+            ente().scalar(u"SELECT Valore FROM Abilitazioni WHERE Parametro = ?"_s, {parametro}).toString(),
+            valore)
+            << parametro.toStdString();
+}
+
+// The XML order flow switched on as the README says, with the treasurer's
+// codes of the bank; the flow's payment methods made by the table's own command.
+void PrimoMese::flussiTesoreria() {
+    passo(u"Flusso di tesoreria attivato dalle Abilitazioni e tipi di pagamento creati"_s);
+    // The one line of the settings file the administrator writes: the
+    // installation's service password, in plain text (the program keeps its hash).
+    {
+        QSettings impostazioni(Impostazioni::file(), QSettings::IniFormat);
+        impostazioni.setValue(u"Servizio/Password"_s, kPasswordServizio);
+        impostazioni.sync();
+    }
+    consegna_ = cartella_.filePath(u"tesoreria"_s);
+    richiedi(QDir().mkpath(consegna_), u"cartella di consegna non creata"_s);
+    abilitazioni({{u"OI"_s, u"1"_s},
+                  {u"OI_Ente"_s, kEnte},
+                  {u"ABI_PdcEP_20.1.1"_s, u"03069"_s},
+                  {u"OI_PdcEP_20.1.1"_s, u"0012345"_s},
+                  {u"OI_PathFlusso"_s, consegna_}});
+    QWidget* w = apri({u"Tabelle"_s, u"Modalità di Pagamento Mandati"_s}, u"frmTabCod"_s);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"Crea"_s, w)); },
+        {{u"creazione dei tipi"_s, [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        u"Confermi la creazione dei tipi di pagamento per l'Ordinativo Informatico?"_s);
+              si(m);
+          }}});
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM TabTipPag WHERE FlagOI = 'BO' AND CodMR = 'M'"_s), 1);
+    chiudi(w);
+}
+
+// The order that pays the invoice: "Nuovo" ▸ "Mandato", its series, date,
+// supplier, bank, stamp duty, payment method and expenses, saved; "Nuovo" ▸
+// "Dettaglio di Competenza" on the liquidated commitment; saved.
+void PrimoMese::mandato() {
+    passo(u"Mandato di pagamento della fattura"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Mandati"_s}, u"frmMandati"_s);
+    nuovoDaMenu(w, u"Mandato"_s);
+    auto* g = Utente::trova<Grid>(u"dbgMandati"_s, w);
+    cella(g, u"Serie"_s, u"O"_s, u"Ordinaria"_s);
+    cella(g, u"DataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesCliFor"_s); },
+                      {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
+                            Utente::cliccaCella(Utente::trova<Grid>(u"dbgCliFor"_s, m), 0,
+                                                u"Ragione Sociale"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"Descrizione"_s, u"Pagamento fattura A/15"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcEP"_s); },
+                      {{u"ricerca del conto cassa"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Banca tesoriere"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"CodBollo"_s, u"A"_s, u"A carico Ente"_s);
+    cella(g, u"TipPag"_s, u"BON"_s, u"BONIFICO BANCARIO E POSTALE"_s);
+    cella(g, u"CodSpese"_s, u"A"_s, u"A carico Ente"_s);
+    salva(w);
+    nuovoDaMenu(w, u"Dettaglio di Competenza"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"Impegno"_s); },
+                      {{u"ricerca della liquidazione"_s, [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+                            richiedi(Utente::righe(elenco) == 1,
+                                     u"la ricerca trova %1 liquidazioni"_s.arg(Utente::righe(elenco)));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+    // The bank has no money yet: the user is told and goes on.
+    Utente::conModali([&] { salva(w); },
+                      {{u"conto cassa scoperto"_s, [this](QWidget* m) { si(m); }, false, true}});
+    db::Query q = ente().query(
+        u"SELECT m.Serie, m.NumReg, m.CliFor, m.Mastro, t.FlagOI, r.Impegno, r.Importo "
+        u"FROM Mandati m JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND "
+        u"r.NumReg = m.NumReg JOIN TabTipPag t ON t.Codice = m.TipPag"_s);
+    richiedi(q.next(), u"il mandato non è registrato con il suo dettaglio"_s);
+    EXPECT_EQ(q.value(u"Serie"_s).toInt(), 1);
+    EXPECT_EQ(q.value(u"CliFor"_s).toInt(), fornitore_);
+    EXPECT_EQ(q.value(u"Mastro"_s).toInt(), 20);
+    EXPECT_EQ(q.text(u"FlagOI"_s), u"BO"_s);
+    EXPECT_EQ(q.value(u"Impegno"_s).toInt(), impegno_);
+    EXPECT_EQ(q.amount(u"Importo"_s), Amount::fromUnits(1000));
+    mandato_ = q.value(u"NumReg"_s).toInt();
+    chiudi(w);
+}
+
+// A list of the order's series on the bank: "Nuovo" ▸ "Distinta", saved;
+// "Nuovo" ▸ "Aggiungi Mandato" takes the day's order; "Flusso" writes the XML
+// order flow, valid for the shipped schema, and its copy in the delivery folder.
+void PrimoMese::distintaEFlusso() {
+    passo(u"Distinta con il mandato e flusso XML per il tesoriere"_s);
+    QWidget* w =
+        apri({u"Gestione"_s, u"Finanziaria"_s, u"Distinte Mandati e Reversali"_s}, u"frmDistinteManRev"_s);
+    nuovoDaMenu(w, u"Distinta"_s);
+    auto* g = Utente::trova<Grid>(u"dbgDistinte"_s, w);
+    cella(g, u"Serie"_s, u"O"_s, u"Ordinaria"_s);
+    Utente::cliccaCellaAttiva(g, u"DesPdcEP"_s);
+    Utente::conModali([&] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto cassa"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Banca tesoriere"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"Descrizione"_s, u"Pagamenti di gennaio"_s);
+    salva(w);
+    nuovoDaMenu(w, u"Aggiungi Mandato"_s,
+                {{u"ricerca dei mandati"_s, [](QWidget* m) {
+                      auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+                      richiedi(Utente::righe(elenco) == 1,
+                               u"la ricerca trova %1 mandati"_s.arg(Utente::righe(elenco)));
+                      Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+                      Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, m));
+                  }}});
+    EXPECT_EQ(ente().scalarInt(u"SELECT Distinta FROM Mandati WHERE Anno = ? AND NumReg = ?"_s,
+                               {kOggi.year(), mandato_}),
+              1);
+
+    // The list found again on the search page and opened, as the treasurer's
+    // flow is made from it.
+    chiudi(w);
+    w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Distinte Mandati e Reversali"_s}, u"frmDistinteManRev"_s);
+    apriUnico(w, u"dbgRicerca"_s, u"distinte"_s);
+    g = Utente::trova<Grid>(u"dbgDistinte"_s, w);
+    QStringList aperte;
+    Seams::setDesktop(std::make_unique<SchedeAperte>(&aperte));
+    struct Ripristina {
+        ~Ripristina() { Seams::setDesktop(std::make_unique<DesktopServicesOpener>()); }
+    } ripristina;
+    Utente::cliccaCella(g, 0, u"Descrizione"_s);
+    QStringList messaggi;
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Flusso"_s, w)); },
+                      {{u"conferma del flusso"_s,
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      u"Confermi la generazione del flusso 'Ordinativo Informatico' per la "
+                                      u"distinta selezionata?"_s);
+                            si(m);
+                        }},
+                       {u"file creato"_s,
+                        [&](QWidget* m) {
+                            messaggi << Utente::testoMessaggio(m);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       {u"file copiato"_s,
+                        [&](QWidget* m) {
+                            messaggi << Utente::testoMessaggio(m);
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+    const QString id = ente().scalar(u"SELECT FlussoOI FROM Distinte"_s).toString();
+    richiedi(!id.isEmpty(), u"il flusso non è registrato sulla distinta: "_s + messaggi.join(u" | "_s));
+    const QString file = claOI().PathFlussi() + id + u".xml"_s;
+    EXPECT_TRUE(messaggi.contains(u"Creato il file "_s + QDir::toNativeSeparators(file)))
+        << messaggi.join(u" | "_s).toStdString();
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), u"il flusso non è scritto: "_s + file);
+    const QByteArray dati = scritto.readAll();
+    QFile copia(QDir::cleanPath(consegna_ + u'/' + id + u".xml"_s));
+    EXPECT_TRUE(copia.open(QIODevice::ReadOnly) && copia.readAll() == dati);
+    QString motivo;
+    const ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
+    richiedi(bool(doc), u"il flusso non si legge: "_s + motivo);
+    QString esito;
+    EXPECT_TRUE(claXML().Validation(doc.get(), u":/reports/ORDINATIVI_3.05.XSD"_s, esito))
+        << esito.toStdString();
+    for (const char* atteso :
+         {"<codice_ente>80012345676</codice_ente>", "<importo_mandato>1000.00</importo_mandato>",
+          "<anagrafica_beneficiario>Cartoleria Rossi S.r.l.</anagrafica_beneficiario>"})
+        EXPECT_TRUE(dati.contains(atteso)) << atteso << " non è nel flusso:\n" << dati.toStdString();
+    chiudi(w);
+}
+
+// The day's order in the fixed-width file for the treasurer, switched on with
+// its codes in "Gestione Abilitazioni": "T2000" on the order writes the file
+// named in the save dialog, records of 400 characters
+// and CR LF, the treasurer's codes typed in "Gestione Abilitazioni" in each.
+void PrimoMese::fileT2000() {
+    passo(u"Esportazione T2000 attivata dalle Abilitazioni e file del mandato"_s);
+    abilitazioni({{u"T2000"_s, u"1"_s},
+                  {u"T2000CIST"_s, u"3069"_s},
+                  {u"T2000CENT"_s, u"1234567"_s},
+                  {u"T2000CABI"_s, u"03069"_s}});
+    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Mandati"_s}, u"frmMandati"_s);
+    apriUnico(w, u"dbgRicerca"_s, u"mandati"_s);
+    auto* g = Utente::trova<Grid>(u"dbgMandati"_s, w);
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }), u"il mandato non si apre"_s);
+    const QString file = cartella_.filePath(u"mandato-t2000.txt"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"T2000"_s, w)); },
+                      {{u"file T2000"_s, [&](QWidget* m) { salvaCome(m, file); }},
+                       {u"file T2000 generato"_s, [&](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      u"File '"_s + file + u"' generato correttamente"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), u"il file T2000 non è scritto: "_s + file);
+    const QByteArray tutto = scritto.readAll();
+    richiedi(!tutto.isEmpty() && tutto.size() % 402 == 0,
+             u"il file T2000 ha %1 byte, non record di 400 caratteri"_s.arg(tutto.size()));
+    for (qsizetype p = 0; p < tutto.size(); p += 402) {
+        const QByteArray r = tutto.mid(p, 402);
+        EXPECT_EQ(r.right(2), QByteArray("\r\n"));
+        EXPECT_EQ(r.at(399), 'M');
+        EXPECT_TRUE(r.contains("1234567")) << r.toStdString();
+    }
+    chiudi(w);
+}
+
 // --- the day ---------------------------------------------------------------------------------
 
 // The day's sources hold no statement that writes rows and no engine's save:
@@ -736,6 +1161,11 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         fornitore();
         previsione();
         impegno();
+        fatturaAcquisto();
+        flussiTesoreria();
+        mandato();
+        distintaEFlusso();
+        fileT2000();
     });
 }
 
