@@ -21,6 +21,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 #include "comms/claXML.h"
+#include "invoices_window/frmFatture.h"
 #include "shell/frmMain.h"
 #include "treasury/claOI.h"
 #include "updater/AggiornamentoInstallazione.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -112,6 +114,10 @@ const QStringList kPassi = {
     u"Mandato di pagamento della fattura"_s,
     u"Distinta con il mandato e flusso XML per il tesoriere"_s,
     u"Esportazione T2000 attivata dalle Abilitazioni e file del mandato"_s,
+    u"Fatturazione elettronica attivata e regime fiscale dell'ente"_s,
+    u"Prestazione delle fatture di vendita"_s,
+    u"Fattura di vendita"_s,
+    u"Fattura elettronica della vendita valida per lo schema"_s,
 };
 
 // A financial chart's title with its category, chapter and item.
@@ -171,6 +177,26 @@ void scheda(QTabWidget* t, const QString& titolo) {
             return;
         }
     interrompi(u"nessuna scheda \"%1\""_s.arg(titolo));
+}
+
+// The page that holds the control scrolled down with the mouse wheel until
+// the control shows whole.
+void scorriFinoA(QWidget* w) {
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    richiedi(area != nullptr, u"%1 non è in una pagina che scorre"_s.arg(w->objectName()));
+    QWidget* v = area->viewport();
+    for (int i = 0; i < 100; ++i) {
+        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
+        if (v->rect().contains(r) || r.top() <= 0) return;
+        const QPoint centro = v->rect().center();
+        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &rotella);
+        Utente::lascia();
+    }
+    interrompi(u"la pagina non scorre fino a %1"_s.arg(w->objectName()));
 }
 
 // The rows of a list whose cells show the text, counted.
@@ -298,6 +324,10 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void mandato();
     void distintaEFlusso();
     void fileT2000();
+    void attivazioneFatturaPA();
+    void prestazione();
+    void fatturaVendita();
+    void fatturaElettronicaVendita();
     // A search page's "Trova", the one row found opened with a double click.
     void apriUnico(QWidget* w, const QString& elenco, const QString& cosa) {
         auto* g = Utente::trova<Grid>(elenco, w);
@@ -1128,6 +1158,142 @@ void PrimoMese::fileT2000() {
     chiudi(w);
 }
 
+// --- sales ----------------------------------------------------------------------------------
+
+// E-invoicing switched on in "Gestione Abilitazioni" as the README says; the
+// body's tax regime chosen in "Anagrafica Ente".
+void PrimoMese::attivazioneFatturaPA() {
+    passo(u"Fatturazione elettronica attivata e regime fiscale dell'ente"_s);
+    abilitazioni({{u"FatturaPA"_s, u"1"_s}});
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Tabelle"_s, u"Anagrafica Ente"_s});
+        },
+        {{u"Anagrafica Ente"_s, [&](QWidget* e) {
+              scorriFinoA(Utente::trova(u"cmbRegimeFiscaleFPA"_s, e));
+              Utente::scegliDaLista(Utente::trova(u"cmbRegimeFiscaleFPA"_s, e), u"RF01 - Ordinario"_s);
+              Utente::conModali([&] { salva(e); },
+                                {{u"ente salvato"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalar(u"SELECT RegimeFiscaleFPA FROM Ente"_s).toString(), u"RF01"_s);
+}
+
+// A service of the sales invoices: its price and VAT code, the income item and
+// the revenue account it moves, picked with the cells' buttons.
+void PrimoMese::prestazione() {
+    passo(u"Prestazione delle fatture di vendita"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Tabella Prestazioni per Ricevute/Fatture"_s}, u"frmTabPrestazioni"_s);
+    auto* g = Utente::trova<Grid>(u"dbgPrestazioni"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    riga(g, {{u"Codice"_s, u"CI"_s, {}},
+             {u"Descrizione"_s, u"Certificato di iscrizione"_s, {}},
+             {u"Importo"_s, u"100"_s, u"100,00"_s}});
+    auto conto = [&](const QString& colonna, const QString& voce) {
+        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, colonna); },
+                          {{u"ricerca del conto"_s, [voce](QWidget* m) {
+                                scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), voce);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    };
+    conto(u"DesPdcF"_s, kEntrate.voce);
+    conto(u"DesPdcEP"_s, u"Quote annuali"_s);
+    salva(w);
+    db::Query q = ente().query(u"SELECT Importo, Tipo, Mastro FROM TabPrestazioni WHERE Codice = 'CI'"_s);
+    richiedi(q.next(), u"la prestazione non è registrata"_s);
+    EXPECT_EQ(q.amount(u"Importo"_s), Amount::fromUnits(100));
+    EXPECT_EQ(q.text(u"Tipo"_s), u"E"_s);
+    EXPECT_EQ(q.value(u"Mastro"_s).toInt(), 70);
+    chiudi(w);
+}
+
+// A sales invoice: "Nuovo" ▸ "Fattura" on the template's sales register;
+// description and customer (F9); a row of the service at 22 %; saved.
+void PrimoMese::fatturaVendita() {
+    passo(u"Fattura di vendita"_s);
+    QWidget* w =
+        apri({u"Gestione"_s, u"Fatture"_s, u"Gestione Fatture e Note di Credito Clienti"_s}, u"frmFatture"_s);
+    nuovoDaMenu(w, u"Fattura"_s);
+    QWidget* registro = Utente::trova(u"ucoIvaReg"_s, w);
+    richiedi(registro->isAncestorOf(Utente::fuoco()), u"il registro IVA non ha il fuoco"_s);
+    Utente::premi(Qt::Key_Tab);
+    EXPECT_EQ(Utente::trova<QLineEdit>(u"txtNReg"_s, w)->text(), u"1"_s);
+    campo(w, u"txtDescrizione"_s, u"Certificato di iscrizione"_s);
+    Utente::clicca(Utente::trova<CampoRicerca>(u"ucoCliFor"_s, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); }, {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
+                                                               Utente::cliccaCella(
+                                                                   Utente::trova<Grid>(u"dbgCliFor"_s, m), 0,
+                                                                   u"Ragione Sociale"_s);
+                                                               Utente::premi(Qt::Key_Return);
+                                                           }}});
+    QWidget* barraRighe = Utente::trova(u"ToolbarDett"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    auto* g = Utente::trova<Grid>(u"dbgElencoPrestazioni"_s, w);
+    richiedi(Utente::righe(g) == 1, u"\"Nuovo\" delle righe non aggiunge una riga"_s);
+    cella(g, u"Codice"_s, u"CI"_s);
+    Utente::cliccaCellaAttiva(g, u"Codice"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"scelta della prestazione"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgPrestazioni"_s, m),
+                                       u"Certificato di iscrizione"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(g, u"Importo"_s), u"100,00"_s);
+    cella(g, u"CodIVA"_s, u"22"_s);
+    salva(w);
+    db::Query q = ente().query(
+        u"SELECT Imponibile, ImportoIVA, Totale FROM Ricevute WHERE Anno = ? AND Tipo = 'F' "
+        u"AND IvaReg = 2 AND NumReg = 1"_s,
+        {kOggi.year()});
+    richiedi(q.next(), u"la fattura non è registrata"_s);
+    EXPECT_EQ(q.amount(u"Imponibile"_s), Amount::fromUnits(100));
+    EXPECT_EQ(q.amount(u"ImportoIVA"_s), Amount::fromUnits(22));
+    EXPECT_EQ(q.amount(u"Totale"_s), Amount::fromUnits(122));
+    EXPECT_EQ(Utente::trova<QLabel>(u"txtTotale"_s, w)->text(), u"122,00"_s);
+    chiudi(w);
+}
+
+// The invoice's electronic file: the invoice opened from its list, "E-Fattura"
+// ▸ "Genera XML"; the file written is valid for the shipped schema and names
+// the body as issuer with its fiscal code.
+void PrimoMese::fatturaElettronicaVendita() {
+    passo(u"Fattura elettronica della vendita valida per lo schema"_s);
+    QWidget* w =
+        apri({u"Gestione"_s, u"Fatture"_s, u"Gestione Fatture e Note di Credito Clienti"_s}, u"frmFatture"_s);
+    auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(elenco) == 1; }),
+             u"l'elenco mostra %1 documenti"_s.arg(Utente::righe(elenco)));
+    Utente::clicca(elenco->view()->viewport(), puntoRiga(elenco, 0));
+    QWidget* b = Utente::pulsanteBarra(u"FPA"_s, w);
+    Utente::conModali(
+        [&] { Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2)); },
+        {{u"menu E-Fattura"_s, [](QWidget* m) { Utente::voceTendina(m, u"Genera XML"_s); }, true},
+         {u"senza condizioni di pagamento"_s, [this](QWidget* m) { si(m); }, false, true},
+         {u"file generato"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true}});
+    const int progressivo = ente().scalarInt(
+        u"SELECT ProgressivoFPA FROM Ricevute WHERE Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"_s);
+    richiedi(progressivo > 0, u"\"Genera XML\" non numera la fattura elettronica"_s);
+    const QString file = frmFatture::PercorsoFatturaPA(progressivo);
+    QFile scritto(file);
+    richiedi(scritto.open(QIODevice::ReadOnly), u"la fattura elettronica non è scritta: "_s + file);
+    const QByteArray dati = scritto.readAll();
+    QString motivo;
+    const ZipXml::Documento doc = ZipXml::Analizza(dati, &motivo);
+    richiedi(bool(doc), u"la fattura elettronica non si legge: "_s + motivo);
+    QString esito;
+    EXPECT_TRUE(
+        claXML().Validation(doc.get(), u":/reports/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"_s, esito))
+        << esito.toStdString();
+    for (const char* atteso :
+         {"<IdCodice>80012345676</IdCodice>", "<CodiceFiscale>80012345676</CodiceFiscale>",
+          "<RegimeFiscale>RF01</RegimeFiscale>", "<AliquotaIVA>22.00</AliquotaIVA>",
+          "<ImportoTotaleDocumento>122.00"})
+        EXPECT_TRUE(dati.contains(atteso)) << atteso << " non è nella fattura:\n" << dati.toStdString();
+    EXPECT_TRUE(dati.contains(kEnte.toUtf8())) << dati.toStdString();
+    chiudi(w);
+}
+
 // --- the day ---------------------------------------------------------------------------------
 
 // The day's sources hold no statement that writes rows and no engine's save:
@@ -1166,6 +1332,10 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         mandato();
         distintaEFlusso();
         fileT2000();
+        attivazioneFatturaPA();
+        prestazione();
+        fatturaVendita();
+        fatturaElettronicaVendita();
     });
 }
 
