@@ -118,6 +118,8 @@ const QStringList kPassi = {
     u"Prestazione delle fatture di vendita"_s,
     u"Fattura di vendita"_s,
     u"Fattura elettronica della vendita valida per lo schema"_s,
+    u"Rilevazione del disavanzo economico in prima nota"_s,
+    u"Chiusura dell'esercizio e apertura del successivo"_s,
 };
 
 // A financial chart's title with its category, chapter and item.
@@ -163,6 +165,14 @@ const ContoEconomico kConti[] = {
      false,
      u"Quote annuali degli iscritti"_s},
     {15, u"ATTIVITA`"_s, u"Crediti"_s, u"Crediti verso clienti"_s, u"Iscritti e clienti"_s, u"Clienti"_s,
+     false},
+    {80, u"PASSIVITA`"_s, u"Patrimonio netto"_s, u"Fondo di dotazione"_s, u"Fondo di dotazione"_s, {}, false},
+    {90,
+     u"PROVENTI"_s,
+     u"Risultato economico"_s,
+     u"Risultato dell'esercizio"_s,
+     u"Disavanzo economico"_s,
+     {},
      false},
 };
 
@@ -328,6 +338,10 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void prestazione();
     void fatturaVendita();
     void fatturaElettronicaVendita();
+    void disavanzo();
+    void chiusuraApertura();
+    void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
+    void cambiaEsercizio(int anno);
     // A search page's "Trova", the one row found opened with a double click.
     void apriUnico(QWidget* w, const QString& elenco, const QString& cosa) {
         auto* g = Utente::trova<Grid>(elenco, w);
@@ -1294,6 +1308,135 @@ void PrimoMese::fatturaElettronicaVendita() {
     chiudi(w);
 }
 
+// --- year end -------------------------------------------------------------------------------
+
+// The year's result carried to equity, as the closing asks first: an entry of
+// the journal without VAT on the last day, the equity's fund in debit and the
+// result's account in credit for the month's net cost.
+void PrimoMese::disavanzo() {
+    passo(u"Rilevazione del disavanzo economico in prima nota"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    const QString data = u"31/12/%1"_s.arg(kOggi.year());
+    campo(w, u"txtDataReg"_s, data);
+    campo(w, u"txtDescrizione"_s, u"Rilevazione del disavanzo economico"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, w)); }, {});
+    auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
+    QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
+    for (const auto& [conto, atteso, segno] :
+         {std::tuple{u"Fondo di dotazione"_s, u"80.1.1 - Fondo di dotazione"_s, u"D"_s},
+          std::tuple{u"Disavanzo economico"_s, u"90.1.1 - Disavanzo economico"_s, u"A"_s}}) {
+        // The confirmed header may propose its first row; the next one is added.
+        if (segno == u"D" && Utente::righe(righe) == 1)
+            Utente::cliccaCella(righe, 0, u"Piano dei Conti Economico/Patrimoniale"_s);
+        else
+            Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+        Utente::cliccaCellaAttiva(righe, u"DesPdcEP"_s);
+        Utente::scrivi(conto);
+        Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                          {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+        EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
+        cella(righe, u"Segno"_s, segno);
+        cella(righe, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    }
+    // The rows confirmed as a whole, then the entry saved.
+    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barra)); }, {});
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+        {{u"registrazione salvata"_s, [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }}});
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = ? AND Mastro IN (80, 90)"_s,
+                               {kOggi.year()}),
+              2);
+    chiudi(w, {{u"registrazione non salvata"_s, [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// "Cambia Esercizio": the year chosen in the years window, added first when missing.
+void PrimoMese::cambiaEsercizio(int anno) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"File"_s, u"Cambia Esercizio"_s});
+        },
+        {{u"Esercizi contabili"_s, [&](QWidget* w) {
+              auto* griglia = Utente::trova<Grid>(u"dbgEsercizi"_s, w);
+              const QString testo = QString::number(anno);
+              const auto scegli = [&] {
+                  for (int r = 0; r < Utente::righe(griglia); ++r)
+                      if (Utente::testoCella(griglia, r, u"Anno"_s) == testo) {
+                          Utente::cliccaCella(griglia, r, u"Anno"_s);
+                          return true;
+                      }
+                  return false;
+              };
+              if (!scegli()) {
+                  Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+                  riga(griglia, {{u"Anno"_s, testo, {}}});
+                  salva(w);
+                  richiedi(scegli(), u"l'esercizio %1 non è nell'elenco"_s.arg(anno));
+              }
+              Utente::clicca(Utente::pulsanteBarra(u"Seleziona"_s, w));
+          }}});
+    richiedi(Utente::aspetta([&] { return Globale::Run().AnnoCorrente == anno; }),
+             u"l'esercizio %1 non è scelto (corrente %2)"_s.arg(anno).arg(Globale::Run().AnnoCorrente));
+}
+
+// One year-end elaboration from the menu "Chiusura/Apertura": the registration
+// date typed, "Elabora" pressed, the confirmation answered Yes and the outcome
+// read; the window closes itself.
+void PrimoMese::elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data) {
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Gestione"_s, u"Chiusura/Apertura"_s, voce});
+        },
+        {{titolo, [&](QWidget* w) {
+              richiedi(Utente::aspetta([&] { return Utente::pulsanteBarra(u"Elabora"_s, w)->isVisible(); }),
+                       u"\"%1\" non offre \"Elabora\""_s.arg(voce));
+              campo(w, u"ucoDataReg"_s, data);
+              Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Elabora"_s, w)); },
+                                {{u"conferma"_s, [this](QWidget* m) { si(m); }},
+                                 {u"esito"_s, [](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                          u"Prima Nota aggiornata correttamente"_s))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      Utente::premi(Qt::Key_Return);
+                                  }}});
+              richiedi(Utente::aspetta([w] { return !w->isVisible(); }),
+                       u"la finestra \"%1\" non si chiude"_s.arg(titolo));
+          }}});
+}
+
+// The month's year closed: "Bilancio di Chiusura" writes the closing entries
+// (the template's causal "BC") and closes the year; the next year is added and
+// chosen, and "Bilancio di Apertura" reopens the balance sheet's accounts there
+// (causal "BA").
+void PrimoMese::chiusuraApertura() {
+    passo(u"Chiusura dell'esercizio e apertura del successivo"_s);
+    const int anno = kOggi.year();
+    elaborazioneAnno(u"Bilancio di Chiusura"_s,
+                     u"Crea le scritture di chiusura del Bilancio Economico/Patrimoniale"_s,
+                     u"31/12/%1"_s.arg(anno));
+    EXPECT_GT(
+        ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Causale = 'BC' AND Anno = ?"_s, {anno}),
+        0);
+    EXPECT_EQ(ente().scalar(u"SELECT Stato FROM Esercizi WHERE Anno = ?"_s, {anno}).toString(), u"C"_s);
+    cambiaEsercizio(anno + 1);
+    elaborazioneAnno(u"Bilancio di Apertura"_s, u"Crea le scritture di apertura del Bilancio Patrimoniale"_s,
+                     u"01/01/%1"_s.arg(anno + 1));
+    // The balance sheet's accounts the month moved reopen: the supplier's debt
+    // and the VAT credit (the bank and the supplier balance each other once the
+    // order is paid, so only what is left open is counted).
+    EXPECT_GT(ente().scalarInt(
+                  u"SELECT COUNT(*) FROM PrimaNotaRighe R INNER JOIN PrimaNotaTesta T ON T.Anno = R.Anno "
+                  u"AND T.NumReg = R.NumReg WHERE T.Causale = 'BA' AND T.Anno = ?"_s,
+                  {anno + 1}),
+              0);
+}
+
 // --- the day ---------------------------------------------------------------------------------
 
 // The day's sources hold no statement that writes rows and no engine's save:
@@ -1336,6 +1479,8 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         prestazione();
         fatturaVendita();
         fatturaElettronicaVendita();
+        disavanzo();
+        chiusuraApertura();
     });
 }
 
