@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -118,6 +119,10 @@ const QStringList kPassi = {
     u"Prestazione delle fatture di vendita"_s,
     u"Fattura di vendita"_s,
     u"Fattura elettronica della vendita valida per lo schema"_s,
+    u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
+    u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
+    u"Iscritto all'albo con la sua categoria"_s,
+    u"Quote dell'anno calcolate e contabilizzate"_s,
     u"Rilevazione del disavanzo economico in prima nota"_s,
     u"Chiusura dell'esercizio e apertura del successivo"_s,
 };
@@ -270,13 +275,43 @@ class SchedeAperte : public DesktopOpener {
     QStringList* aperte_;
 };
 
+// A received electronic invoice of the supplier to the body: one line of
+// paper at 22 % in split payment (a public body pays the VAT to the
+// treasury itself), as its file.
+QByteArray fatturaFornitore() {
+    return QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+        "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>00021</ProgressivoInvio>"
+        "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+        "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi S.r.l."
+        "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+        "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
+        "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+        "<CodiceFiscale>80012345676</CodiceFiscale><Anagrafica><Denominazione>Ordine dei Medici della "
+        "Provincia di Prova</Denominazione></Anagrafica></DatiAnagrafici><Sede><Indirizzo>Via dei Mille 12"
+        "</Indirizzo><CAP>00100</CAP><Comune>Prova</Comune><Provincia>RM</Provincia><Nazione>IT</Nazione>"
+        "</Sede></CessionarioCommittente></FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali>"
+        "<DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa>"
+        "<Data>2026-01-10</Data><Numero>F21</Numero><ImportoTotaleDocumento>122.00</ImportoTotaleDocumento>"
+        "</DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi><DettaglioLinee><NumeroLinea>1"
+        "</NumeroLinea><Descrizione>Carta A4</Descrizione><PrezzoUnitario>100.00</PrezzoUnitario>"
+        "<PrezzoTotale>100.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>"
+        "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>100.00</ImponibileImporto>"
+        "<Imposta>22.00</Imposta><EsigibilitaIVA>S</EsigibilitaIVA></DatiRiepilogo></DatiBeniServizi>"
+        "</FatturaElettronicaBody></p:FatturaElettronica>\n");
+}
+
 class PrimoMese : public ::testing::TestWithParam<DbKind> {
   protected:
     // Names the next step of the day in the output; the step before is done.
     void passo(const QString& nome) {
         chiudiPasso();
         const int i = kPassi.indexOf(nome);
-        richiedi(i == corrente_ + 1, u"passo fuori ordine: "_s + nome);
+        // A step kept in a test of its own (a known fault) may be left out.
+        richiedi(i > corrente_, u"passo fuori ordine: "_s + nome);
         corrente_ = i;
         erroriPrima_ = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         std::cout << "[ PASSO    ] " << nomePasso(i) << std::endl;
@@ -338,6 +373,33 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void prestazione();
     void fatturaVendita();
     void fatturaElettronicaVendita();
+    void fatturaRicevuta();
+    void categorie();
+    void iscritto();
+    void quote();
+    // The day up to the sales invoice's electronic file, the ground of the
+    // steps that stand in tests of their own.
+    void finoAllaVendita() {
+        inizio();
+        primoAvvio();
+        tabelleDelModello();
+        anagraficaEnte();
+        pianoFinanziario();
+        pianoDeiConti();
+        cassaNumerazioni();
+        fornitore();
+        previsione();
+        impegno();
+        fatturaAcquisto();
+        flussiTesoreria();
+        mandato();
+        distintaEFlusso();
+        fileT2000();
+        attivazioneFatturaPA();
+        prestazione();
+        fatturaVendita();
+        fatturaElettronicaVendita();
+    }
     void disavanzo();
     void chiusuraApertura();
     void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
@@ -425,7 +487,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<giornata::NuovaPostazione> postazione_;
     int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
     QString passwordIniziale_;
-    int fornitore_ = 0, impegno_ = 0, mandato_ = 0;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0, socio_ = 0;
     // Where the user saves the day's files.
     QTemporaryDir cartella_;
     db::ConnectionOptions server_;
@@ -1308,6 +1370,163 @@ void PrimoMese::fatturaElettronicaVendita() {
     chiudi(w);
 }
 
+// --- received e-invoice ---------------------------------------------------------------------
+
+// The supplier's electronic invoice chosen as a file from the quick entry: the
+// received-invoice window finds the sender in the registry, takes the protocol
+// number, the causal of the template and a description, and hands the invoice
+// to the quick entry, which saves it with the supplier's account and its VAT.
+void PrimoMese::fatturaRicevuta() {
+    passo(u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s);
+    const QString file = cartella_.filePath(u"IT01234567897_00021.xml"_s);
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), u"la fattura non si scrive"_s);
+        f.write(fatturaFornitore());
+    }
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota Rapida"_s}, u"frmPNFatt"_s);
+    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"FatturaPA"_s, barra)); },
+        {{u"scelta del file della fattura"_s,
+          [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       u"non è la scelta del file: "_s + m->windowTitle());
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(file);
+              Utente::premi(Qt::Key_Return);
+          }},
+         // The body keeps no split payment of purchases: the reading says so, the
+         // user takes note and goes on.
+         {u"split payment non previsto per l'ente"_s,
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"split payment"_s))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          },
+          false, true},
+         {u"finestra della fattura ricevuta"_s, [this](QWidget* m) {
+              EXPECT_EQ(m->windowTitle(), u"Fattura Elettronica PA"_s);
+              auto* g = Utente::trova<Grid>(u"dbgFPA"_s, m);
+              Utente::cliccaCella(g, 0, u"Num.Prot."_s);
+              cella(g, u"IN_NumProt"_s, u"21"_s);
+              Utente::scegliDaLista(Utente::trova(u"cmbCausali"_s, m), u"Fattura di acquisto"_s);
+              EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbCausali"_s, m))->currentText(),
+                        u"Fattura di acquisto"_s);
+              campo(m, u"txtDescrizione"_s, u"Carta per gli uffici"_s);
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, m)); },
+                  {{u"notifica di accettazione al SdI"_s, [this](QWidget* q) { no(q); }, false, true}});
+          }}});
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtIDFatturaPA"_s, w))->text(),
+              u"IT01234567897_00021"_s);
+    Utente::clicca(Utente::trova<CampoRicerca>(u"ucoPdcCF"_s, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto del fornitore"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Fornitori"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+        {{u"conferma dell'inserimento"_s,
+          [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m), u"Confermi l'inserimento della registrazione?"_s);
+              si(m);
+          }},
+         {u"registrazione salvata"_s, [](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m).trimmed(), u"Prima Nota aggiornata correttamente"_s);
+              Utente::premi(Qt::Key_Return);
+          }}});
+    db::Query t = ente().query(u"SELECT NumReg, NumDoc, TotIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
+                               {u"IT01234567897_00021"_s});
+    richiedi(t.next(), u"la fattura ricevuta non è registrata"_s);
+    EXPECT_EQ(t.text(u"NumDoc"_s), u"F21"_s);
+    EXPECT_EQ(t.amount(u"TotIVA"_s), Amount::fromUnits(22));
+    chiudi(w, {{u"inserimento da annullare"_s, [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// --- members' fees --------------------------------------------------------------------------
+
+// The body's categories of parties switched on ("Attiva le Categorie
+// Anagrafiche" on "Opzioni" of "Anagrafica Ente"), and the members' category
+// typed in "Categorie Clienti e Fornitori".
+void PrimoMese::categorie() {
+    passo(u"Categorie anagrafiche attivate e categoria degli iscritti"_s);
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Tabelle"_s, u"Anagrafica Ente"_s});
+        },
+        {{u"Anagrafica Ente"_s, [&](QWidget* e) {
+              scheda(Utente::trova<QTabWidget>(u"tabEnte"_s, e), u"Opzioni"_s);
+              scorriFinoA(Utente::trova(u"chkCategorieCF"_s, e));
+              Utente::clicca(u"chkCategorieCF"_s, e);
+              Utente::conModali([&] { salva(e); },
+                                {{u"ente salvato"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_TRUE(ente().scalar(u"SELECT FlCategorieCF FROM Ente"_s).toBool());
+    QWidget* w = apri({u"Tabelle"_s, u"Categorie Clienti e Fornitori"_s}, u"frmTabCod"_s);
+    auto* g = Utente::trova<Grid>(u"dbgTabCod"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    riga(g, {{u"Codice"_s, u"ALB"_s, {}}, {u"Descrizione"_s, u"Iscritti all'Albo"_s, {}}});
+    salva(w);
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM TabCategorieCF"_s), 1);
+    chiudi(w);
+}
+
+// A member: name and fiscal code, registered in the roll, of the members'
+// category; saved.
+void PrimoMese::iscritto() {
+    passo(u"Iscritto all'albo con la sua categoria"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Anagrafica Clienti e Fornitori"_s}, u"frmCliFor"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    campo(w, u"txtRagSoc"_s, u"Bianchi Anna"_s);
+    campo(w, u"txtCodFisc"_s, u"BNCNNA80A41H501U"_s);
+    Utente::scegliDaLista(Utente::trova(u"ucoCatCF"_s, w)->findChild<QComboBox*>(), u"Iscritti all'Albo"_s);
+    Utente::clicca(u"chkFlIscrittoAlbo"_s, w);
+    salva(w);
+    socio_ = ente().scalarInt(u"SELECT Codice FROM CliFor WHERE RagSoc = 'Bianchi Anna'"_s);
+    richiedi(socio_ > 0, u"l'iscritto non è registrato"_s);
+    EXPECT_TRUE(ente().scalar(u"SELECT FlIscrittoAlbo FROM CliFor WHERE Codice = ?"_s, {socio_}).toBool());
+    chiudi(w);
+}
+
+// The year's fee of the category: "Generazione Quote", the category and the
+// fee typed, "Calcola" gives the total; the accounts picked from their
+// searches, the description and date typed; "Crea" posts the fee with its
+// assessment for the member.
+void PrimoMese::quote() {
+    passo(u"Quote dell'anno calcolate e contabilizzate"_s);
+    QWidget* w = apri({u"Strumenti"_s, u"Quote"_s, u"Generazione Quote"_s}, u"frmQuote"_s);
+    Utente::scegliDaLista(Utente::trova(u"ucoCatCF"_s, w)->findChild<QComboBox*>(), u"Iscritti all'Albo"_s);
+    campo(w, u"txtQuota"_s, u"150"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Calcola"_s, w));
+    EXPECT_EQ(Utente::trova<QLineEdit>(u"txtTotQuote"_s, w)->text(), u"€ 150,00"_s);
+    const auto conto = [&](const QString& casella, const QString& voce) {
+        Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());
+        Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                          {{u"ricerca del conto "_s + voce, [voce](QWidget* m) {
+                                scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), voce);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+    };
+    conto(u"ucoPdcEPCli"_s, u"Iscritti e clienti"_s);
+    conto(u"ucoPdcEP"_s, u"Quote annuali"_s);
+    conto(u"ucoPdcF"_s, kEntrate.voce);
+    campo(w, u"txtDescrizione"_s, u"Quota annuale"_s);
+    campo(w, u"ucoDataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
+    if (Utente::trova(u"ucoDataSca"_s, w)->isEnabled())
+        campo(w, u"ucoDataSca"_s, u"31/03/%1"_s.arg(kOggi.year()));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Crea"_s, w)); },
+                      {{u"conferma della creazione"_s, [this](QWidget* m) { si(m); }},
+                       {u"esito"_s, [](QWidget* m) { Utente::rispondi(m, u"OK"_s); }, false, true}});
+    EXPECT_EQ(
+        ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Descrizione LIKE 'Quota annuale%'"_s),
+        1);
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM Accertamenti WHERE CliFor = ?"_s, {socio_}), 1);
+    chiudi(w);
+}
+
 // --- year end -------------------------------------------------------------------------------
 
 // The year's result carried to equity, as the closing asks first: an entry of
@@ -1460,31 +1679,44 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     SORVANE_REQUIRE_KIND(tipo());
     sorgentiSenzaScritture();
     giornata([&] {
-        inizio();
-        primoAvvio();
-        tabelleDelModello();
-        anagraficaEnte();
-        pianoFinanziario();
-        pianoDeiConti();
-        cassaNumerazioni();
-        fornitore();
-        previsione();
-        impegno();
-        fatturaAcquisto();
-        flussiTesoreria();
-        mandato();
-        distintaEFlusso();
-        fileT2000();
-        attivazioneFatturaPA();
-        prestazione();
-        fatturaVendita();
-        fatturaElettronicaVendita();
+        finoAllaVendita();
         disavanzo();
         chiusuraApertura();
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMese, SORVANE_BOTH_KINDS, KindName());
+
+// The steps that known faults of this version stop, each after the day up to
+// the sales invoice, as the user does them once the fault is mended.
+class PrimoMeseInSospeso : public PrimoMese {};
+
+TEST_P(PrimoMeseInSospeso, FatturaRicevutaDallaPrimaNotaRapida) {
+    GTEST_SKIP() << "difetto 1 della segnalazione: \"Salva\" della prima nota rapida rifiuta la fattura "
+                    "ricevuta con \"impegni/accertamenti non confermati\" senza dire quale riga né come "
+                    "confermarla; la fattura in split payment dice inoltre \"scissione dei pagamenti (split "
+                    "payment) presente sul documento ma non prevista per l'ente!\"";
+    SORVANE_REQUIRE_KIND(tipo());
+    giornata([&] {
+        finoAllaVendita();
+        fatturaRicevuta();
+    });
+}
+
+TEST_P(PrimoMeseInSospeso, QuoteDegliIscritti) {
+    GTEST_SKIP()
+        << "difetto 3 della segnalazione: \"Calcola\" di \"Generazione Quote\" non calcola nulla e "
+           "non dice perché; difetto 6: la tabella delle categorie non nomina l'opzione che la attiva";
+    SORVANE_REQUIRE_KIND(tipo());
+    giornata([&] {
+        finoAllaVendita();
+        categorie();
+        iscritto();
+        quote();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMeseInSospeso, SORVANE_BOTH_KINDS, KindName());
 
 }  // namespace
 }  // namespace primo_mese
