@@ -119,6 +119,7 @@ const QStringList kPassi = {
     u"Prestazione delle fatture di vendita"_s,
     u"Fattura di vendita"_s,
     u"Fattura elettronica della vendita valida per lo schema"_s,
+    u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
@@ -171,6 +172,7 @@ const ContoEconomico kConti[] = {
      u"Quote annuali degli iscritti"_s},
     {15, u"ATTIVITA`"_s, u"Crediti"_s, u"Crediti verso clienti"_s, u"Iscritti e clienti"_s, u"Clienti"_s,
      false},
+    {45, u"PASSIVITA`"_s, u"Debiti tributari"_s, u"Erario c/IVA"_s, u"IVA a debito"_s, {}, true},
     {80, u"PASSIVITA`"_s, u"Patrimonio netto"_s, u"Fondo di dotazione"_s, u"Fondo di dotazione"_s, {}, false},
     {90,
      u"PROVENTI"_s,
@@ -212,6 +214,36 @@ void scorriFinoA(QWidget* w) {
         Utente::lascia();
     }
     interrompi(u"la pagina non scorre fino a %1"_s.arg(w->objectName()));
+}
+
+// A row shown anywhere in a tree list (under the rows the user expanded) that
+// shows the text in some cell: clicked.
+bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo) {
+    QAbstractItemModel* m = v->model();
+    for (int r = 0; r < m->rowCount(padre); ++r) {
+        for (int c = 0; c < m->columnCount(padre); ++c) {
+            const QModelIndex i = m->index(r, c, padre);
+            if (!v->isColumnHidden(c) && i.data(Qt::DisplayRole).toString().contains(testo)) {
+                v->scrollTo(i);
+                Utente::lascia();
+                Utente::clicca(v->viewport(), v->visualRect(i).center());
+                return true;
+            }
+        }
+        const QModelIndex figlio = m->index(r, 0, padre);
+        if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
+    }
+    return false;
+}
+
+// The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
+void contoDaRicerca(QWidget* w, const QString& casella, const QString& voce) {
+    Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto "_s + voce, [voce](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), voce);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
 }
 
 // The rows of a list whose cells show the text, counted.
@@ -373,6 +405,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void prestazione();
     void fatturaVendita();
     void fatturaElettronicaVendita();
+    void contabilizzaFattura();
     void fatturaRicevuta();
     void categorie();
     void iscritto();
@@ -399,6 +432,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
         prestazione();
         fatturaVendita();
         fatturaElettronicaVendita();
+        contabilizzaFattura();
     }
     void disavanzo();
     void chiusuraApertura();
@@ -1370,6 +1404,88 @@ void PrimoMese::fatturaElettronicaVendita() {
     chiudi(w);
 }
 
+// What the sales VAT needs before the invoice is posted: its chapter in the
+// financial chart (added under the income's category from the keyboard) and
+// its payable account, both picked in "Anagrafica Ente". Then "Contabilizza
+// Fatture Clienti" posts the invoice on the template's series: the customer
+// has no account of reference yet, so the run asks and the user picks the
+// customers' one.
+void PrimoMese::contabilizzaFattura() {
+    passo(u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Piano dei Conti Finanziario"_s}, u"frmPdcF"_s);
+    auto* g = Utente::trova<Grid>(u"dbgPdcF"_s, w);
+    scegliRiga(g, kEntrate.titolo);
+    Utente::premi(Qt::Key_Right);
+    richiedi(cliccaRigaAlbero(g->view(), {}, kEntrate.categoria),
+             u"la categoria \"%1\" non si mostra sotto il titolo"_s.arg(kEntrate.categoria));
+    Utente::menuContestuale(g, u"Capitolo"_s);
+    riga(g, {{u"Capitolo"_s, u"2"_s, {}}, {u"Descrizione"_s, u"IVA su cessioni e prestazioni"_s, {}}});
+    salva(w);
+    Utente::menuContestuale(g, u"Voce"_s);
+    riga(g, {{u"Voce"_s, u"1"_s, {}}, {u"Descrizione"_s, u"IVA sulle vendite"_s, {}}});
+    salva(w);
+    chiudi(w);
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Tabelle"_s, u"Anagrafica Ente"_s});
+        },
+        {{u"Anagrafica Ente"_s, [&](QWidget* e) {
+              contoDaRicerca(e, u"ucoPdcEPIVA"_s, u"IVA a debito"_s);
+              contoDaRicerca(e, u"ucoPdcFIVA"_s, u"IVA sulle vendite"_s);
+              Utente::conModali([&] { salva(e); },
+                                {{u"ente salvato"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+              Utente::chiudiFinestra(e);
+          }}});
+    EXPECT_EQ(ente().scalarInt(u"SELECT MastroPdcIva FROM Ente"_s), 45);
+
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Gestione"_s, u"Fatture"_s, u"Contabilizza Fatture Clienti"_s});
+        },
+        {{u"Contabilizzazione Fatture"_s, [&](QWidget* f) {
+              campo(f, u"txtDalN"_s, u"1"_s);
+              campo(f, u"txtAlN"_s, u"1"_s);
+              campo(f, u"ucoDataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
+              Utente::scegliDaLista(Utente::trova(u"ucoSerie"_s, f)->findChild<QComboBox*>(), u"Reversali"_s);
+              Utente::conModali(
+                  [&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, f)); },
+                  {{u"conferma della contabilizzazione"_s,
+                    [this](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m), u"Confermi la contabilizzazione?"_s);
+                        si(m);
+                    }},
+                   {u"cliente senza conto"_s, [this](QWidget* m) { si(m); }},
+                   {u"ricerca del conto dei clienti"_s,
+                    [](QWidget* m) {
+                        scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Iscritti e clienti"_s);
+                        Utente::premi(Qt::Key_Return);
+                    }},
+                   {u"contabilizzazione completata"_s, [](QWidget* m) {
+                        EXPECT_EQ(Utente::testoMessaggio(m), u"Aggiornamento Prima Nota completato"_s);
+                        Utente::premi(Qt::Key_Return);
+                    }}});
+              Utente::chiudiFinestra(f);
+          }}});
+    const int numPN = ente().scalarInt(
+        u"SELECT NumPN FROM Ricevute WHERE Anno = ? AND Tipo = 'F' AND IvaReg = 2 AND NumReg = 1"_s,
+        {kOggi.year()});
+    richiedi(numPN > 0, u"la fattura non è contabilizzata"_s);
+    db::Query r = ente().query(
+        u"SELECT Mastro, Segno, Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? ORDER BY Mastro"_s,
+        {kOggi.year(), numPN});
+    QStringList viste;
+    while (r.next())
+        viste << u"%1 %2 %3"_s.arg(r.value(u"Mastro"_s).toInt())
+                     .arg(r.text(u"Segno"_s))
+                     .arg(r.amount(u"Importo"_s).toString());
+    EXPECT_EQ(viste.join(u", "_s).toStdString(), "15 D 122, 45 A 22, 70 A 100");
+    db::Query v =
+        ente().query(u"SELECT Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"_s,
+                     {kOggi.year(), numPN});
+    richiedi(v.next(), u"la registrazione non ha la riga IVA"_s);
+    EXPECT_EQ(v.amount(u"Imposta"_s), Amount::fromUnits(22));
+}
+
 // --- received e-invoice ---------------------------------------------------------------------
 
 // The supplier's electronic invoice chosen as a file from the quick entry: the
@@ -1531,7 +1647,8 @@ void PrimoMese::quote() {
 
 // The year's result carried to equity, as the closing asks first: an entry of
 // the journal without VAT on the last day, the equity's fund in debit and the
-// result's account in credit for the month's net cost.
+// result's account in credit for the month's net cost (1.000,00 of stationery
+// less 100,00 of fees).
 void PrimoMese::disavanzo() {
     passo(u"Rilevazione del disavanzo economico in prima nota"_s);
     QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
@@ -1556,7 +1673,7 @@ void PrimoMese::disavanzo() {
                           {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
         EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
         cella(righe, u"Segno"_s, segno);
-        cella(righe, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+        cella(righe, u"Importo"_s, u"900"_s, u"900,00"_s);
         Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
     }
     // The rows confirmed as a whole, then the entry saved.
