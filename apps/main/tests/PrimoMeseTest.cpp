@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
@@ -120,6 +121,7 @@ const QStringList kPassi = {
     u"Fattura di vendita"_s,
     u"Fattura elettronica della vendita valida per lo schema"_s,
     u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
+    u"Registro IVA vendite del mese in PDF"_s,
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
@@ -336,6 +338,31 @@ QByteArray fatturaFornitore() {
         "</FatturaElettronicaBody></p:FatturaElettronica>\n");
 }
 
+// The print viewer on screen with that title; the step stops with the message
+// when none shows.
+QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo) {
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") && t->windowTitle() == titolo) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             messaggio);
+    return anteprima;
+}
+
+// The viewer's "Esporta PDF" written to that file through the save dialog, and
+// the file's text read back (pdftotext -layout).
+QString testoPdf(QWidget* anteprima, const QString& pdf) {
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Esporta PDF"_s, anteprima)); },
+                      {{u"Esporta PDF"_s, [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFile::exists(pdf), u"il PDF non è scritto: "_s + pdf);
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, u"pdftotext non legge il PDF"_s);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 class PrimoMese : public ::testing::TestWithParam<DbKind> {
   protected:
     // Names the next step of the day in the output; the step before is done.
@@ -406,6 +433,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fatturaVendita();
     void fatturaElettronicaVendita();
     void contabilizzaFattura();
+    void stampeIva();
     void fatturaRicevuta();
     void categorie();
     void iscritto();
@@ -433,6 +461,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
         fatturaVendita();
         fatturaElettronicaVendita();
         contabilizzaFattura();
+        stampeIva();
     }
     void disavanzo();
     void chiusuraApertura();
@@ -1484,6 +1513,50 @@ void PrimoMese::contabilizzaFattura() {
                      {kOggi.year(), numPN});
     richiedi(v.next(), u"la registrazione non ha la riga IVA"_s);
     EXPECT_EQ(v.amount(u"Imposta"_s), Amount::fromUnits(22));
+}
+
+// The sales register of the month, the body's VAT kept monthly: previewed and
+// written to PDF from the viewer, it shows the posted invoice and its VAT.
+void PrimoMese::stampeIva() {
+    passo(u"Registro IVA vendite del mese in PDF"_s);
+    // The body keeps its VAT monthly: chosen in "Anagrafica Ente".
+    Utente::conModali(
+        [&] {
+            Utente::menu(&main(), {u"Tabelle"_s, u"Anagrafica Ente"_s});
+        },
+        {{u"Anagrafica Ente"_s, [&](QWidget* e) {
+              Utente::clicca(u"optIVA_1"_s, e);
+              Utente::conModali([&] { salva(e); },
+                                {{u"ente salvato"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+              Utente::chiudiFinestra(e);
+          }}});
+    const struct {
+        const char* voce;
+        bool registro;
+        const char* pdf;
+    } stampe[] = {{"Stampa Registri IVA", true, "registro-vendite.pdf"}};
+    for (const auto& st : stampe) {
+        const QString voce = QString::fromLatin1(st.voce);
+        QWidget* w = apri({u"Stampe"_s, u"Stampe Periodiche IVA"_s, voce}, u"frmStampeIVA"_s);
+        auto* periodo = Utente::trova<QComboBox>(u"cmbPeriodo"_s, w);
+        richiedi(periodo->count() > 0, u"nessun periodo da scegliere"_s);
+        Utente::scegliDaLista(periodo, periodo->itemText(0));
+        if (st.registro)
+            Utente::scegliDaLista(Utente::trova(u"ucoIvaReg"_s, w)->findChild<QComboBox*>(),
+                                  u"Registro vendite"_s);
+        // The first print of the year: no page printed before.
+        campo(w, u"txtNpag"_s, u"0"_s);
+        Utente::clicca(Utente::pulsanteBarra(u"Anteprima"_s, w));
+        QWidget* anteprima = anteprimaAperta(u"\"Anteprima\" non mostra la stampa"_s, voce);
+        const QString testo = testoPdf(anteprima, cartella_.filePath(QString::fromLatin1(st.pdf)));
+        EXPECT_TRUE(testo.contains(u"22,00"_s)) << st.voce << ":\n" << testo.toStdString();
+        if (st.registro) {
+            EXPECT_TRUE(testo.contains(u"100,00"_s) && testo.contains(u"Cartoleria Rossi"_s))
+                << testo.toStdString();
+        }
+        Utente::chiudiFinestra(anteprima);
+        chiudi(w);
+    }
 }
 
 // --- received e-invoice ---------------------------------------------------------------------
