@@ -45,8 +45,42 @@ QVector<TipoPagamentoOI>& tipiOI() {
     }();
     return l;
 }
+// The payment methods of invoices, fixed as well (the electronic invoice's codes).
 QVector<ModalitaPagamentoRiga>& modalita() {
-    static QVector<ModalitaPagamentoRiga> l(27);
+    static QVector<ModalitaPagamentoRiga> l = [] {
+        static const char* const mp[27][2] = {
+            {"", "Rim.Diretta"},
+            {"", "Ri.Ba."},
+            {"", "MAV"},
+            {"", "Bonifico"},
+            {"MP01", "Rimessa contanti"},
+            {"MP02", "Assegno"},
+            {"MP03", "Assegno circolare"},
+            {"MP04", "Contanti presso tesoreria"},
+            {"MP05", "Bonifico"},
+            {"MP06", "Vaglia cambiario"},
+            {"MP07", "Bollettino bancario"},
+            {"MP08", "Carta di pagamento"},
+            {"MP09", "RID"},
+            {"MP10", "RID utenze"},
+            {"MP11", "RID veloce"},
+            {"MP12", "RIBA"},
+            {"MP13", "MAV"},
+            {"MP14", "Quietanza erario"},
+            {"MP15", "Giroconto su conti di contabilità speciale"},
+            {"MP16", "Domiciliazione bancaria"},
+            {"MP17", "Domiciliazione postale"},
+            {"MP18", "Bollettino di c/c postale"},
+            {"MP19", "SEPA Direct Debit"},
+            {"MP20", "SEPA Direct Debit CORE"},
+            {"MP21", "SEPA Direct Debit B2B"},
+            {"MP22", "Trattenuta su somme già riscosse"},
+            {"MP23", "PagoPA"},
+        };
+        QVector<ModalitaPagamentoRiga> v;
+        for (const auto& r : mp) v.push_back({QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+        return v;
+    }();
     return l;
 }
 
@@ -237,39 +271,8 @@ void Inizializza() {
     }
     if (prodotto == u"Versamo") run.FlSoloPagoPA = true;
     if (TitoloApplicazione() == u"FendriTlc") run.FlInterna = true;
-
-    // 6. Payment kinds of the order flow and payment methods of invoices.
-    // (The payment kinds of the order flow are fixed: tipiOI.)
-    static const char* const mp[27][2] = {
-        {"", "Rim.Diretta"},
-        {"", "Ri.Ba."},
-        {"", "MAV"},
-        {"", "Bonifico"},
-        {"MP01", "Rimessa contanti"},
-        {"MP02", "Assegno"},
-        {"MP03", "Assegno circolare"},
-        {"MP04", "Contanti presso tesoreria"},
-        {"MP05", "Bonifico"},
-        {"MP06", "Vaglia cambiario"},
-        {"MP07", "Bollettino bancario"},
-        {"MP08", "Carta di pagamento"},
-        {"MP09", "RID"},
-        {"MP10", "RID utenze"},
-        {"MP11", "RID veloce"},
-        {"MP12", "RIBA"},
-        {"MP13", "MAV"},
-        {"MP14", "Quietanza erario"},
-        {"MP15", "Giroconto su conti di contabilità speciale"},
-        {"MP16", "Domiciliazione bancaria"},
-        {"MP17", "Domiciliazione postale"},
-        {"MP18", "Bollettino di c/c postale"},
-        {"MP19", "SEPA Direct Debit"},
-        {"MP20", "SEPA Direct Debit CORE"},
-        {"MP21", "SEPA Direct Debit B2B"},
-        {"MP22", "Trattenuta su somme già riscosse"},
-        {"MP23", "PagoPA"},
-    };
-    for (int i = 0; i < 27; ++i) modalita()[i] = {QString::fromUtf8(mp[i][0]), QString::fromUtf8(mp[i][1])};
+    // 6. The payment kinds of the order flow and the payment methods of invoices
+    // are fixed lists (tipiOI, modalita).
 }
 
 }  // namespace Globale

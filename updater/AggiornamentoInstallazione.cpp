@@ -9,6 +9,7 @@
 #include "shell/claSQLDMO.h"
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
+#include "updater/DatiModello.h"
 #include "updater/PrimaInstallazione.h"
 #include "updater/RuoliServer.h"
 
@@ -443,6 +444,7 @@ EsitoRun AggiornamentoServer::EseguiAggiornamento() {
                 nuova(QStringLiteral("\nAggiornamento interrotto!"));
                 return EsitoRun::Interrotto;
             }
+            if (!catalogo) DatiModello::Inserisci(*c);
             SegnaCreazioneCompletata(*c, nome);
             if (passoCreazione) passoCreazione(nome);
         }

@@ -5,6 +5,7 @@
 #include "updater/AggiornamentoDb.h"
 #include "updater/AggiornamentoSql.h"
 #include "updater/ChiaviServer.h"
+#include "updater/DatiModello.h"
 #include "updater/PrimaInstallazione.h"
 
 #include <QFile>
@@ -68,12 +69,17 @@ void completa(TipoDatabase tipo, db::Connection& c, const QString& password) {
             ChiaviServer::Prepara(c);
         else
             ChiaviInstallazione::PreparaFile(c.options().path, {});
-    } else if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0) {
+        return;
+    }
+    if (c.scalarInt(QStringLiteral("SELECT COUNT(*) FROM Ente")) == 0) {
         int a = 0, b = 0, d = 0;
         db::RecordWriter(c, QStringLiteral("Ente"))
             .set(QStringLiteral("VersioneDB"), Versione::ScomponiVersione(Versione::Programma(), a, b, d))
             .insert();
     }
+    // The template carries the rows every body needs; an entity made directly
+    // (not as a copy of the template) starts empty.
+    if (tipo == TipoDatabase::Modello) DatiModello::Inserisci(c);
 }
 
 }  // namespace

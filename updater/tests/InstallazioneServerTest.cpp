@@ -96,6 +96,13 @@ TEST_F(InstallazioneServer, RunCreatesBacksUpAndUpdatesInOrderThenStopsAtANewerD
         EXPECT_EQ(prompt_->last(), QStringLiteral("Aggiornamento terminato correttamente"));
         auto c = db::Connection::open(opzioni(catalogo_));
         EXPECT_EQ(c->scalarInt(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE Utente = 'SYSADM'")), 1);
+        // The template the run made carries the rows a new entity starts with.
+        auto m = db::Connection::open(opzioni(modello_));
+        EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabCausali WHERE Codice IN ('FA', 'FV', "
+                                              "'MA', 'RI', 'BA', 'BC')")),
+                  6);
+        EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabIvaCod WHERE Natura = 'N7'")), 1);
+        EXPECT_EQ(m->scalarInt(QStringLiteral("SELECT COUNT(*) FROM TabSerie")), 2);
     }
     {
         auto c = db::Connection::open(opzioni(entita(1)));

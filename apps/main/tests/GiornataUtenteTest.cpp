@@ -1080,18 +1080,14 @@ void GiornataUtente::pianoDeiConti(std::span<const ContoEconomico> conti) {
 
 // --- VAT ---------------------------------------------------------------------------------
 
-// The 22 % code and the purchase register the invoice is recorded in.
+// The 22 % code and the purchase register the invoice is recorded in: a new
+// entity has both from the template, and the user finds them in their windows.
 void GiornataUtente::iva() {
     passo(QStringLiteral("Codice IVA e registro IVA acquisti"));
     QWidget* w =
         apri({QStringLiteral("Tabelle"), QStringLiteral("Codici IVA")}, QStringLiteral("frmTabIvaCod"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("22"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Aliquota ordinaria 22%"), {}},
-             {QStringLiteral("Tipo"), QStringLiteral("N"), QStringLiteral("Normale")},
-             {QStringLiteral("Aliquota"), QStringLiteral("22"), QStringLiteral("22,00")}});
-    salva(w);
+    scegliRiga(g, QStringLiteral("Aliquota ordinaria 22%"));
     // Rates are kept in ten-thousandths.
     EXPECT_EQ(ente()
                   .scalar(QStringLiteral("SELECT Aliquota FROM TabIvaCod WHERE Codice = '22' AND Tipo = 'N'"))
@@ -1101,11 +1097,7 @@ void GiornataUtente::iva() {
 
     w = apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
     g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Registro acquisti"), {}},
-             {QStringLiteral("FlagCF"), QStringLiteral("F"), QStringLiteral("Fornitori")}});
-    salva(w);
+    scegliRiga(g, QStringLiteral("Registro acquisti"));
     EXPECT_EQ(
         ente()
             .scalar(QStringLiteral("SELECT Descrizione FROM TabIvaReg WHERE Codice = 1 AND FlagCF = 'F'"))
@@ -1114,18 +1106,14 @@ void GiornataUtente::iva() {
     chiudi(w);
 }
 
-// The causal of the purchase: a movement of the year's budget.
+// The causal of the purchase: a movement of the year's budget, one of the
+// causals a new entity has from the template.
 void GiornataUtente::causale() {
     passo(QStringLiteral("Causale contabile"));
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Tabella Causali Contabili")},
                       QStringLiteral("frmTabCausali"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCausali"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("FA"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Fattura di acquisto"), {}}});
-    // The flag ticked with a click on its box.
-    Utente::spunta(g, QStringLiteral("FlMovComp"));
-    salva(w);
+    scegliRiga(g, QStringLiteral("Fattura di acquisto"));
     db::Query q =
         ente().query(QStringLiteral("SELECT Descrizione, FlMovComp FROM TabCausali WHERE Codice = 'FA'"));
     richiedi(q.next(), QStringLiteral("la causale FA non è registrata"));
@@ -1473,15 +1461,14 @@ void GiornataUtente::riapriRegistrazione() {
 
 // --- payment order ---------------------------------------------------------------------------
 
-// The orders' numbering: series 1, paid from the bank's account.
+// The orders' numbering: series 1, the template's ordinary one, paid from the
+// bank's account.
 void GiornataUtente::numerazioneMandati() {
     passo(QStringLiteral("Numerazione dei mandati"));
     QWidget* w = apri({QStringLiteral("Tabelle"), QStringLiteral("Numerazioni Mandati/Reversali")},
                       QStringLiteral("frmTabCod"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgTabCod"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("1"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Ordinaria"), {}}});
+    scegliRiga(g, QStringLiteral("Ordinaria"));
     Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, QStringLiteral("DesPdcEP")); },
                       {{QStringLiteral("ricerca del conto cassa"), [](QWidget* m) {
                             auto* elenco = Utente::trova<Grid>(QStringLiteral("dbgRicerche"), m);
@@ -2189,11 +2176,7 @@ void GiornataUtente::vendite() {
     QWidget* w =
         apri({QStringLiteral("Tabelle"), QStringLiteral("Registri IVA")}, QStringLiteral("frmTabIvaReg"));
     auto* g = Utente::trova<Grid>(QStringLiteral("dbgIVA"), w);
-    Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Nuovo"), w));
-    riga(g, {{QStringLiteral("Codice"), QStringLiteral("2"), {}},
-             {QStringLiteral("Descrizione"), QStringLiteral("Registro vendite"), {}},
-             {QStringLiteral("FlagCF"), QStringLiteral("C"), QStringLiteral("Clienti")}});
-    salva(w);
+    scegliRiga(g, QStringLiteral("Registro vendite"));
     EXPECT_EQ(ente().scalar(QStringLiteral("SELECT FlagCF FROM TabIvaReg WHERE Codice = 2")).toString(),
               QStringLiteral("C"));
     chiudi(w);
@@ -3078,8 +3061,9 @@ void GiornataUtente::contabilizzaFattura() {
                     .scalar(QStringLiteral("SELECT GestPag FROM Esercizi WHERE Anno = ?"), {kOggi.year()})
                     .toBool());
 
-    // The posting: the register and the series are the only ones, proposed; the
-    // range is the invoice's number.
+    // The posting: the sales register is the only one, proposed; the series is
+    // the ordinary one of the two a new entity has; the range is the invoice's
+    // number.
     Utente::conModali(
         [&] {
             Utente::menu(&main(), {QStringLiteral("Gestione"), QStringLiteral("Fatture"),
@@ -3092,6 +3076,8 @@ void GiornataUtente::contabilizzaFattura() {
               // One document: its collection order may be given a number.
               EXPECT_TRUE(Utente::trova(QStringLiteral("txtNumRev"), f)->isVisible());
               campo(f, QStringLiteral("ucoDataReg"), kOggi.toString(QStringLiteral("dd/MM/yyyy")));
+              Utente::scegliDaLista(Utente::trova(QStringLiteral("ucoSerie"), f)->findChild<QComboBox*>(),
+                                    QStringLiteral("Ordinaria"));
               Utente::conModali(
                   [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Conferma"), f)); },
                   {{QStringLiteral("conferma della contabilizzazione"),
