@@ -1327,12 +1327,10 @@ void frmPNFatt::ImpostaAnagrafica() {
 void frmPNFatt::ImpostaContoAnagrafica() {
     leggiTestata();
     QString descrizione;
-    if (doc_.ImpostaContoAnagrafica(&descrizione)) {
-        ::ucoPdcEP* p = ui_->ucoPdcCF;
-        p->FlagCF = doc_.FlagCFConto;
-        p->FlMovRes = doc_.FlMovResConto;
-        p->Text(descrizione);
-    }
+    // The account's kind stays in the document: the control's search keeps only
+    // the window's own filter (a customer's, a supplier's or a residual account),
+    // so an account the party brings can be replaced by one of the other kind.
+    if (doc_.ImpostaContoAnagrafica(&descrizione)) ui_->ucoPdcCF->Text(descrizione);
     CalcolaSaldoConto();
 }
 
@@ -1345,6 +1343,8 @@ void frmPNFatt::ucoPdcCF_AfterClick() {
         if (!doc_.ControllaContoAnagrafica()) p->Clear();
     }
     p->Flag.clear();
+    p->FlagCF.clear();
+    p->FlMovRes = false;
     p->SqlWhereAgg = kFiltroContoCF;
     CalcolaSaldoConto();
 }

@@ -273,7 +273,15 @@ void scegliRiga(Grid* elenco, const QString& testo) {
                 Utente::clicca(elenco->view()->viewport(), q.center());
                 return;
             }
-    interrompi(u"nessuna riga mostra \"%1\""_s.arg(testo));
+    // What the list shows instead, for the failure's message.
+    QStringList mostrate;
+    for (int r = 0; r < m->rowCount() && r < 10; ++r) {
+        QStringList celle;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!elenco->view()->isColumnHidden(c)) celle << m->index(r, c).data(Qt::DisplayRole).toString();
+        mostrate << celle.join(u" | "_s);
+    }
+    interrompi(u"nessuna riga mostra \"%1\" (righe: %2)"_s.arg(testo, mostrate.join(u"; "_s)));
 }
 
 // The middle of a row of a list (its first shown cell).
@@ -438,8 +446,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void categorie();
     void iscritto();
     void quote();
-    // The day up to the sales invoice's electronic file, the ground of the
-    // steps that stand in tests of their own.
+    // The day up to the sales invoice's posting and its VAT register.
     void finoAllaVendita() {
         inizio();
         primoAvvio();
@@ -1619,11 +1626,11 @@ void PrimoMese::fatturaRicevuta() {
         [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
         {{u"conferma dell'inserimento"_s,
           [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m), u"Confermi l'inserimento della registrazione?"_s);
+              EXPECT_EQ(Utente::testoMessaggio(m).toStdString(), "Confermi l'inserimento della registrazione?");
               si(m);
           }},
          {u"registrazione salvata"_s, [](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m).trimmed(), u"Prima Nota aggiornata correttamente"_s);
+              EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(), "Prima Nota aggiornata correttamente");
               Utente::premi(Qt::Key_Return);
           }}});
     db::Query t = ente().query(u"SELECT NumReg, NumDoc, TotIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
@@ -1670,8 +1677,9 @@ void PrimoMese::iscritto() {
     QWidget* w = apri({u"Tabelle"_s, u"Anagrafica Clienti e Fornitori"_s}, u"frmCliFor"_s);
     Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
     campo(w, u"txtRagSoc"_s, u"Bianchi Anna"_s);
-    campo(w, u"txtCodFisc"_s, u"BNCNNA80A41H501U"_s);
-    Utente::scegliDaLista(Utente::trova(u"ucoCatCF"_s, w)->findChild<QComboBox*>(), u"Iscritti all'Albo"_s);
+    campo(w, u"txtCodFisc"_s, u"BNCNNA80A41H501R"_s);
+    Utente::scegliDaLista(Utente::trova(u"ucoCatCFDett"_s, w)->findChild<QComboBox*>(), u"Iscritti all'Albo"_s);
+    scheda(Utente::trova<QTabWidget>(u"tabCliFor"_s, w), u"Dati Professionali"_s);
     Utente::clicca(u"chkFlIscrittoAlbo"_s, w);
     salva(w);
     socio_ = ente().scalarInt(u"SELECT Codice FROM CliFor WHERE RagSoc = 'Bianchi Anna'"_s);
@@ -1720,8 +1728,9 @@ void PrimoMese::quote() {
 
 // The year's result carried to equity, as the closing asks first: an entry of
 // the journal without VAT on the last day, the equity's fund in debit and the
-// result's account in credit for the month's net cost (1.000,00 of stationery
-// less 100,00 of fees).
+// result's account in credit for the month's net cost: 1.000,00 of stationery
+// less the proceeds of the fees account, 100,00 invoiced and 150,00 of the
+// members' fee run, so 750,00.
 void PrimoMese::disavanzo() {
     passo(u"Rilevazione del disavanzo economico in prima nota"_s);
     QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
@@ -1746,7 +1755,7 @@ void PrimoMese::disavanzo() {
                           {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
         EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
         cella(righe, u"Segno"_s, segno);
-        cella(righe, u"Importo"_s, u"900"_s, u"900,00"_s);
+        cella(righe, u"Importo"_s, u"750"_s, u"750,00"_s);
         Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
     }
     // The rows confirmed as a whole, then the entry saved.
@@ -1870,6 +1879,9 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     sorgentiSenzaScritture();
     giornata([&] {
         finoAllaVendita();
+        categorie();
+        iscritto();
+        quote();
         disavanzo();
         chiusuraApertura();
     });
@@ -1877,15 +1889,16 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
 
 INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMese, SORVANE_BOTH_KINDS, KindName());
 
-// The steps that known faults of this version stop, each after the day up to
-// the sales invoice, as the user does them once the fault is mended.
+// The step that this version still stops, after the day up to the sales
+// invoice, as the user does it once it goes through.
 class PrimoMeseInSospeso : public PrimoMese {};
 
 TEST_P(PrimoMeseInSospeso, FatturaRicevutaDallaPrimaNotaRapida) {
-    GTEST_SKIP() << "difetto 1 della segnalazione: \"Salva\" della prima nota rapida rifiuta la fattura "
-                    "ricevuta con \"impegni/accertamenti non confermati\" senza dire quale riga né come "
-                    "confermarla; la fattura in split payment dice inoltre \"scissione dei pagamenti (split "
-                    "payment) presente sul documento ma non prevista per l'ente!\"";
+    GTEST_SKIP() << "la finestra \"Fattura Elettronica PA\" passa alla prima nota rapida le linee della "
+                    "fattura senza capitolo né codice IVA (colonne \"Piano dei Conti Fin.\" e \"Cod. IVA\" "
+                    "delle linee, da scegliere con F9 sulla riga di dettaglio della griglia dbgFPA): il "
+                    "dettaglio impegni resta vuoto e \"Salva\" rifiuta con \"Il conto Economico/Patrimoniale "
+                    "0.0.0 non esiste!\"; i passi da tastiera sulle linee non sono ancora scritti";
     SORVANE_REQUIRE_KIND(tipo());
     giornata([&] {
         finoAllaVendita();
@@ -1893,20 +1906,8 @@ TEST_P(PrimoMeseInSospeso, FatturaRicevutaDallaPrimaNotaRapida) {
     });
 }
 
-TEST_P(PrimoMeseInSospeso, QuoteDegliIscritti) {
-    GTEST_SKIP()
-        << "difetto 3 della segnalazione: \"Calcola\" di \"Generazione Quote\" non calcola nulla e "
-           "non dice perché; difetto 6: la tabella delle categorie non nomina l'opzione che la attiva";
-    SORVANE_REQUIRE_KIND(tipo());
-    giornata([&] {
-        finoAllaVendita();
-        categorie();
-        iscritto();
-        quote();
-    });
-}
-
 INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMeseInSospeso, SORVANE_BOTH_KINDS, KindName());
+
 
 }  // namespace
 }  // namespace primo_mese
