@@ -1570,8 +1570,10 @@ void PrimoMese::stampeIva() {
 
 // The supplier's electronic invoice chosen as a file from the quick entry: the
 // received-invoice window finds the sender in the registry, takes the protocol
-// number, the causal of the template and a description, and hands the invoice
-// to the quick entry, which saves it with the supplier's account and its VAT.
+// number, the causal of the template, a description and the chapter of its
+// line, and hands the invoice to the quick entry, which saves it on a new
+// commitment with the supplier's account (the supplier's debt, chosen over the
+// customer account the party brings from the sales invoice).
 void PrimoMese::fatturaRicevuta() {
     passo(u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s);
     const QString file = cartella_.filePath(u"IT01234567897_00021.xml"_s);
@@ -1610,6 +1612,39 @@ void PrimoMese::fatturaRicevuta() {
               EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbCausali"_s, m))->currentText(),
                         u"Fattura di acquisto"_s);
               campo(m, u"txtDescrizione"_s, u"Carta per gli uffici"_s);
+              // The invoice's line opened under the document (the row's branch
+              // clicked) and given the chapter it is spent on, with F9 on its cell.
+              {
+                  QTreeView* v = g->view();
+                  QAbstractItemModel* mm = v->model();
+                  const QModelIndex doc = mm->index(0, 0);
+                  int prima = 0;
+                  while (v->isColumnHidden(prima)) ++prima;
+                  const QRect r = v->visualRect(doc.siblingAtColumn(prima));
+                  Utente::clicca(v->viewport(), QPoint(r.left() + v->indentation() / 2, r.center().y()));
+                  if (!v->isExpanded(doc)) Utente::premi(Qt::Key_Plus);  // "+" opens it from the keyboard
+                  richiedi(Utente::aspetta([&] { return v->isExpanded(doc); }),
+                           u"il documento non si apre"_s);
+                  int linea = -1;
+                  for (int k = 0; k < mm->rowCount(doc) && linea < 0; ++k)
+                      if (mm->index(k, 1, doc).data().toString() == u"Carta A4") linea = k;
+                  richiedi(linea >= 0, u"la linea della fattura non è mostrata"_s);
+                  int col = -1;
+                  for (int c = 0; c < mm->columnCount(doc) && col < 0; ++c)
+                      if (mm->index(linea - 1, c, doc).data().toString() == u"Piano dei Conti Fin.") col = c;
+                  richiedi(col >= 0, u"nessuna colonna \"Piano dei Conti Fin.\""_s);
+                  const QModelIndex cellaConto = mm->index(linea, col, doc);
+                  v->scrollTo(cellaConto);
+                  Utente::lascia();
+                  Utente::clicca(v->viewport(), v->visualRect(cellaConto).center());
+                  Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                                    {{u"ricerca del capitolo"_s, [](QWidget* q) {
+                                          scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, q), kUscite.voce);
+                                          Utente::premi(Qt::Key_Return);
+                                      }}});
+                  richiedi(cellaConto.data().toString().endsWith(kUscite.voce),
+                           u"la linea mostra il conto \"%1\""_s.arg(cellaConto.data().toString()));
+              }
               Utente::conModali(
                   [&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, m)); },
                   {{u"notifica di accettazione al SdI"_s, [this](QWidget* q) { no(q); }, false, true}});
@@ -1622,17 +1657,18 @@ void PrimoMese::fatturaRicevuta() {
                             scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Fornitori"_s);
                             Utente::premi(Qt::Key_Return);
                         }}});
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-        {{u"conferma dell'inserimento"_s,
-          [this](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m).toStdString(), "Confermi l'inserimento della registrazione?");
-              si(m);
-          }},
-         {u"registrazione salvata"_s, [](QWidget* m) {
-              EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(), "Prima Nota aggiornata correttamente");
-              Utente::premi(Qt::Key_Return);
-          }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+                      {{u"conferma dell'inserimento"_s,
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                      "Confermi l'inserimento della registrazione?");
+                            si(m);
+                        }},
+                       {u"registrazione salvata"_s, [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
+                                      "Prima Nota aggiornata correttamente");
+                            Utente::premi(Qt::Key_Return);
+                        }}});
     db::Query t = ente().query(u"SELECT NumReg, NumDoc, TotIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
                                {u"IT01234567897_00021"_s});
     richiedi(t.next(), u"la fattura ricevuta non è registrata"_s);
@@ -1678,7 +1714,8 @@ void PrimoMese::iscritto() {
     Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
     campo(w, u"txtRagSoc"_s, u"Bianchi Anna"_s);
     campo(w, u"txtCodFisc"_s, u"BNCNNA80A41H501R"_s);
-    Utente::scegliDaLista(Utente::trova(u"ucoCatCFDett"_s, w)->findChild<QComboBox*>(), u"Iscritti all'Albo"_s);
+    Utente::scegliDaLista(Utente::trova(u"ucoCatCFDett"_s, w)->findChild<QComboBox*>(),
+                          u"Iscritti all'Albo"_s);
     scheda(Utente::trova<QTabWidget>(u"tabCliFor"_s, w), u"Dati Professionali"_s);
     Utente::clicca(u"chkFlIscrittoAlbo"_s, w);
     salva(w);
@@ -1729,8 +1766,9 @@ void PrimoMese::quote() {
 // The year's result carried to equity, as the closing asks first: an entry of
 // the journal without VAT on the last day, the equity's fund in debit and the
 // result's account in credit for the month's net cost: 1.000,00 of stationery
-// less the proceeds of the fees account, 100,00 invoiced and 150,00 of the
-// members' fee run, so 750,00.
+// and 122,00 of paper (the received invoice, its VAT not registered, so a
+// cost) less the proceeds of the fees account, 100,00 invoiced and 150,00 of
+// the members' fee run, so 872,00.
 void PrimoMese::disavanzo() {
     passo(u"Rilevazione del disavanzo economico in prima nota"_s);
     QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
@@ -1755,7 +1793,7 @@ void PrimoMese::disavanzo() {
                           {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
         EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
         cella(righe, u"Segno"_s, segno);
-        cella(righe, u"Importo"_s, u"750"_s, u"750,00"_s);
+        cella(righe, u"Importo"_s, u"872"_s, u"872,00"_s);
         Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
     }
     // The rows confirmed as a whole, then the entry saved.
@@ -1879,6 +1917,7 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     sorgentiSenzaScritture();
     giornata([&] {
         finoAllaVendita();
+        fatturaRicevuta();
         categorie();
         iscritto();
         quote();
@@ -1888,26 +1927,6 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMese, SORVANE_BOTH_KINDS, KindName());
-
-// The step that this version still stops, after the day up to the sales
-// invoice, as the user does it once it goes through.
-class PrimoMeseInSospeso : public PrimoMese {};
-
-TEST_P(PrimoMeseInSospeso, FatturaRicevutaDallaPrimaNotaRapida) {
-    GTEST_SKIP() << "la finestra \"Fattura Elettronica PA\" passa alla prima nota rapida le linee della "
-                    "fattura senza capitolo né codice IVA (colonne \"Piano dei Conti Fin.\" e \"Cod. IVA\" "
-                    "delle linee, da scegliere con F9 sulla riga di dettaglio della griglia dbgFPA): il "
-                    "dettaglio impegni resta vuoto e \"Salva\" rifiuta con \"Il conto Economico/Patrimoniale "
-                    "0.0.0 non esiste!\"; i passi da tastiera sulle linee non sono ancora scritti";
-    SORVANE_REQUIRE_KIND(tipo());
-    giornata([&] {
-        finoAllaVendita();
-        fatturaRicevuta();
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Tipi, PrimoMeseInSospeso, SORVANE_BOTH_KINDS, KindName());
-
 
 }  // namespace
 }  // namespace primo_mese
