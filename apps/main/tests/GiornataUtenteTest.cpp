@@ -621,6 +621,9 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     void avvisoPagoPAPerPosta();
     void avvisiEliminatiPagoPA();
     void riscossioniPagoPA(QWidget* finestra, const QString& importo, const QDate& data);
+    void accertamentoPagoPA(int anno, int codice, const QString& nome, const QString& cf,
+                            const QString& conto, const QString& descrizione, const Amount& importo);
+    QString bancaTesoriere();
     // The PagoPA steps that reach the node's web service: a flow of one
     // position, published and loaded on the loopback node.
     QString posizioneSulNodo(prova::NodoDiProva& nodo, int id, const QString& nomeFile, const QString& cf,
@@ -7576,14 +7579,13 @@ void GiornataUtente::riscossioniPagoPA(QWidget* m, const QString& importo, const
           }}});
 }
 
-// A PagoPA flow handed over by the PagoPA side: the collections window opens
-// modally with the flow's payment matched to its position's assessment, the
-// counter-account and series preset and the flow's accounting date; the flow's
-// button chooses the payment, "Elabora" posts it, the window closes and the
-// payment is posted whole.
-void GiornataUtente::versamentiPagoPA() {
-    passo(QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"));
-    const int anno = kOggi.year() + 34;
+// A year of its own for a PagoPA step: the income chapter and its forecast, a
+// credit account, the payer and an assessment of the amount still to collect,
+// registered in the journal.
+void GiornataUtente::accertamentoPagoPA(int anno, int codice, const QString& nome, const QString& cf,
+                                        const QString& conto, const QString& descrizione,
+                                        const Amount& importo) {
+    const QVariant somma = QVariant::fromValue(importo);
     ente().exec(
         QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
         {anno, kOggi.year()});
@@ -7592,7 +7594,6 @@ void GiornataUtente::versamentiPagoPA() {
         ente().exec(QStringLiteral(
             "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
             "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
-    const QVariant quaranta = QVariant::fromValue(Amount::fromUnits(40));
     ente().exec(
         QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
                        "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
@@ -7600,27 +7601,52 @@ void GiornataUtente::versamentiPagoPA() {
     const int mastro = ente().scalarInt(QStringLiteral("SELECT MAX(Mastro) FROM PianoDeiContiEP")) + 1;
     ente().exec(
         QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
-                       "VALUES (?, 1, 1, 'Crediti verso versanti PagoPA', 'P', 'C')"),
-        {mastro});
-    const QString cf = QStringLiteral("BNCLGU70A01H501Y");
+                       "VALUES (?, 1, 1, ?, 'P', 'C')"),
+        {mastro, conto});
     ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) "
-                               "VALUES (95001, 'Versante PagoPA', ?, ?, 1, 1)"),
-                {cf, mastro});
+                               "VALUES (?, ?, ?, ?, 1, 1)"),
+                {codice, nome, cf, mastro});
     ente().exec(
         QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, IdPagoPaRiga) "
-                       "VALUES (?, 1, ?, 'Diritti PagoPA', 95001, 95001)"),
-        {anno, QDate(anno, 2, 1)});
+                       "VALUES (?, 1, ?, ?, ?, ?)"),
+        {anno, QDate(anno, 2, 1), descrizione, codice, codice});
     ente().exec(
         QStringLiteral(
             "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
             "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, ?, 0)"),
-        {anno, quaranta, quaranta});
+        {anno, somma, somma});
     ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
-                               "VALUES (?, 1, ?, 'Diritti PagoPA', ?)"),
-                {anno, QDate(anno, 2, 1), quaranta});
+                               "VALUES (?, 1, ?, ?, ?)"),
+                {anno, QDate(anno, 2, 1), descrizione, somma});
     ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
-                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, 95001, ?, 1, ?)"),
-                {anno, anno, quaranta});
+                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, ?, ?, 1, ?)"),
+                {anno, codice, anno, somma});
+}
+
+// The treasurer bank's account, as "mastro.conto.partita".
+QString GiornataUtente::bancaTesoriere() {
+    db::Query banca = ente().query(QStringLiteral(
+        "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Banca tesoriere'"));
+    richiedi(banca.next(), QStringLiteral("nessuna banca tesoriere"));
+    return QStringLiteral("%1.%2.%3")
+        .arg(banca.toInt(QStringLiteral("Mastro")))
+        .arg(banca.toInt(QStringLiteral("Conto")))
+        .arg(banca.toInt(QStringLiteral("Partita")));
+}
+
+// A PagoPA flow handed over by the PagoPA side: the collections window opens
+// modally with the flow's payment matched to its position's assessment, the
+// counter-account and series preset and the flow's accounting date; the flow's
+// button chooses the payment, "Elabora" posts it, the window closes and the
+// payment is posted whole.
+void GiornataUtente::versamentiPagoPA() {
+    passo(QStringLiteral("Versamenti PagoPA di un flusso contabilizzati nella finestra delle riscossioni"));
+    const int anno = kOggi.year() + 34;
+    const QVariant quaranta = QVariant::fromValue(Amount::fromUnits(40));
+    const QString cf = QStringLiteral("BNCLGU70A01H501Y");
+    accertamentoPagoPA(anno, 95001, QStringLiteral("Versante PagoPA"), cf,
+                       QStringLiteral("Crediti verso versanti PagoPA"), QStringLiteral("Diritti PagoPA"),
+                       Amount::fromUnits(40));
     // The flow the node reported: one payment of 40,00 on the position.
     ente().exec(
         QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, NomeFile) VALUES (95001, 'R', 'REND-95001')"));
@@ -7631,16 +7657,7 @@ void GiornataUtente::versamentiPagoPA() {
                        "ImportoPagato, IUV) VALUES (95001, 95001, 95001, 'E', ?, 'Versante PagoPA', ?, ?, "
                        "'FL-95001', ?, 'IUV95001')"),
         {cf, QDate(anno, 7, 1), QDate(anno, 7, 3), quaranta});
-    QString conto;
-    {
-        db::Query banca = ente().query(QStringLiteral(
-            "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Banca tesoriere'"));
-        richiedi(banca.next(), QStringLiteral("nessuna banca tesoriere"));
-        conto = QStringLiteral("%1.%2.%3")
-                    .arg(banca.toInt(QStringLiteral("Mastro")))
-                    .arg(banca.toInt(QStringLiteral("Conto")))
-                    .arg(banca.toInt(QStringLiteral("Partita")));
-    }
+    const QString conto = bancaTesoriere();
     const int serie =
         ente().scalarInt(QStringLiteral("SELECT MIN(Codice) FROM TabSerie WHERE Descrizione = 'Ordinaria'"));
     cambiaEsercizio(anno);
@@ -8688,43 +8705,11 @@ void GiornataUtente::rettificaPagoPA() {
 void GiornataUtente::contabilizzaVersamentoPagoPA() {
     passo(QStringLiteral("Versamento PagoPA rendicontato contabilizzato dalla scheda dei versamenti"));
     const int anno = kOggi.year() + 35;
-    ente().exec(
-        QStringLiteral("INSERT INTO Esercizi (Anno, Stato) SELECT ?, Stato FROM Esercizi WHERE Anno = ?"),
-        {anno, kOggi.year()});
-    if (ente().scalarInt(QStringLiteral("SELECT COUNT(*) FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 3 "
-                                        "AND Categoria = 1 AND Capitolo = 1 AND Voce = 0")) == 0)
-        ente().exec(QStringLiteral(
-            "INSERT INTO PianoDeiContiF (Tipo, Titolo, Categoria, Capitolo, Voce, Descrizione, Natura) "
-            "VALUES ('E', 3, 1, 1, 0, 'Proventi', 'A')"));
     const QVariant quota = QVariant::fromValue(Amount::fromUnits(45));
-    ente().exec(
-        QStringLiteral("INSERT INTO PrevFinGest (Anno, Tipo, Titolo, Categoria, Capitolo, Voce, Importo, "
-                       "ImpCassa) VALUES (?, 'E', 3, 1, 1, 0, ?, ?)"),
-        {anno, QVariant::fromValue(Amount::fromUnits(1000)), QVariant::fromValue(Amount::fromUnits(1000))});
-    const int mastro = ente().scalarInt(QStringLiteral("SELECT MAX(Mastro) FROM PianoDeiContiEP")) + 1;
-    ente().exec(
-        QStringLiteral("INSERT INTO PianoDeiContiEP (Mastro, Conto, Partita, Descrizione, Flag, FlagCF) "
-                       "VALUES (?, 1, 1, 'Crediti verso iscritti PagoPA', 'P', 'C')"),
-        {mastro});
     const QString cf = QStringLiteral("GLLMRC75B02H501V");
-    ente().exec(QStringLiteral("INSERT INTO CliFor (Codice, RagSoc, CodFisc, Mastro, Conto, Partita) "
-                               "VALUES (96001, 'Gialli Marco', ?, ?, 1, 1)"),
-                {cf, mastro});
-    ente().exec(
-        QStringLiteral("INSERT INTO Accertamenti (Anno, NumReg, DataReg, Descrizione, CliFor, IdPagoPaRiga) "
-                       "VALUES (?, 1, ?, 'Quota annuale PagoPA', 96001, 96001)"),
-        {anno, QDate(anno, 2, 1)});
-    ente().exec(
-        QStringLiteral(
-            "INSERT INTO AccertamentiRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, "
-            "Capitolo, Voce, Accertato, Registrato, Riscosso) VALUES (?, 1, 1, 'E', 3, 1, 1, 0, ?, ?, 0)"),
-        {anno, quota, quota});
-    ente().exec(QStringLiteral("INSERT INTO PrimaNotaTesta (Anno, NumReg, DataReg, Descrizione, TotDoc) "
-                               "VALUES (?, 1, ?, 'Quota annuale PagoPA', ?)"),
-                {anno, QDate(anno, 2, 1), quota});
-    ente().exec(QStringLiteral("INSERT INTO PrimaNotaFin (Anno, NumReg, Riga, Accertamento, CliFor, AnnoA, "
-                               "ProgressivoA, Importo) VALUES (?, 1, 1, 1, 96001, ?, 1, ?)"),
-                {anno, anno, quota});
+    accertamentoPagoPA(anno, 96001, QStringLiteral("Gialli Marco"), cf,
+                       QStringLiteral("Crediti verso iscritti PagoPA"),
+                       QStringLiteral("Quota annuale PagoPA"), Amount::fromUnits(45));
     // The node's reporting flow, read and not yet checked: the position paid.
     ente().exec(
         QStringLiteral("INSERT INTO PagoPA (IdPagoPA, Tipo, Stato, DataReg, NomeFile, Descrizione, flWS) "
@@ -8741,17 +8726,10 @@ void GiornataUtente::contabilizzaVersamentoPagoPA() {
     claPagoPaCfg prima;
     (void)prima.Load(true, &ente());
     {
-        db::Query banca = ente().query(QStringLiteral(
-            "SELECT Mastro, Conto, Partita FROM PianoDeiContiEP WHERE Descrizione = 'Banca tesoriere'"));
-        richiedi(banca.next(), QStringLiteral("nessuna banca tesoriere"));
         claPagoPaCfg k = prima;
-        k.PagoPaPdc = QStringLiteral("%1.%2.%3")
-                          .arg(banca.toInt(QStringLiteral("Mastro")))
-                          .arg(banca.toInt(QStringLiteral("Conto")))
-                          .arg(banca.toInt(QStringLiteral("Partita")));
+        k.PagoPaPdc = bancaTesoriere();
         k.PagoPaSerie = int(ente().scalarInt(
             QStringLiteral("SELECT MIN(Codice) FROM TabSerie WHERE Descrizione = 'Ordinaria'")));
-        banca = db::Query();
         richiedi(!k.Save(&ente()), QStringLiteral("configurazione PagoPA non salvata"));
     }
     const int primaNote =
