@@ -22,7 +22,6 @@
 #include "common/testing/ScriptedPrompt.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,11 +122,10 @@ double memoria(const char* campo) {
     return 0;
 }
 
-// The peak memory of `lavoro` over what the process held before it: what was
-// freed is given back first, and the kernel's high-water mark is reset.
+// The peak memory of `lavoro` over what the process held before it: the
+// kernel's high-water mark is reset first.
 template <typename F>
 double piccoDi(F&& lavoro) {
-    malloc_trim(0);
     {
         QFile azzera(u"/proc/self/clear_refs"_s);
         if (azzera.open(QIODevice::WriteOnly)) azzera.write("5");

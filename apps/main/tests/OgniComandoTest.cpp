@@ -34,6 +34,7 @@
 #include "updater/CreazioneDatabase.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -57,14 +58,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using giornata::Utente;
@@ -169,56 +168,43 @@ class DesktopFermo : public DesktopOpener {
 // --- the watchdog ------------------------------------------------------------------
 
 // Ends the process when a command does not return in time, naming it: the
-// program runs on one thread, so only another one can see it hang.
+// program runs on one thread, so the alarm signal stops it from outside.
 class Sentinella {
   public:
-    Sentinella()
-        : filo_([this] {
-              std::unique_lock<std::mutex> l(m_);
-              while (!fine_) {
-                  if (attivo_ && std::chrono::steady_clock::now() > scadenza_) {
-                      std::fprintf(stderr, "\n[ BLOCCATO ] il comando non è terminato in %d s: %s\n",
-                                   kSecondiPerComando, comando_.c_str());
-                      std::fflush(stderr);
-                      std::_Exit(3);
-                  }
-                  cv_.wait_for(l, std::chrono::milliseconds(500));
-              }
-          }) {}
+    Sentinella() { std::signal(SIGALRM, &Sentinella::scaduto); }
     ~Sentinella() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            fine_ = true;
-        }
-        cv_.notify_all();
-        filo_.join();
+        alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
     }
     // Commands nest (those of a modal window while its item runs): each has its time.
     void inizia(const std::string& comando) {
-        std::lock_guard<std::mutex> l(m_);
         pila_.push_back(comando);
-        comando_ = comando;
-        scadenza_ = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondiPerComando);
-        attivo_ = true;
+        arma();
     }
     void finisce() {
-        std::lock_guard<std::mutex> l(m_);
         if (!pila_.empty()) pila_.pop_back();
-        attivo_ = !pila_.empty();
-        if (attivo_) {
-            comando_ = pila_.back();
-            scadenza_ = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondiPerComando);
-        }
+        arma();
     }
 
   private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool fine_ = false, attivo_ = false;
-    std::string comando_;
+    void arma() {
+        if (pila_.empty()) {
+            alarm(0);
+            return;
+        }
+        std::snprintf(comando_, sizeof comando_, "%s", pila_.back().c_str());
+        alarm(kSecondiPerComando);
+    }
+    static void scaduto(int) {
+        char testo[sizeof comando_ + 96];
+        const int n =
+            std::snprintf(testo, sizeof testo, "\n[ BLOCCATO ] il comando non è terminato in %d s: %s\n",
+                          kSecondiPerComando, comando_);
+        if (n > 0) (void)!write(2, testo, std::min<size_t>(size_t(n), sizeof testo - 1));
+        std::_Exit(3);
+    }
+    static inline char comando_[512] = {};
     std::vector<std::string> pila_;
-    std::chrono::steady_clock::time_point scadenza_;
-    std::thread filo_;
 };
 
 // --- the commands of a window ------------------------------------------------------
