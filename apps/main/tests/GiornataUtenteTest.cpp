@@ -4,6 +4,7 @@
 // and what the database keeps. The steps are named in the output.
 
 #include "apps/main/RegistrazioneProgramma.h"
+#include "apps/main/tests/Passi.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "body/claEnte.h"
@@ -439,32 +440,16 @@ void scorriFinoA(QWidget* w) {
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
   protected:
     // Names the next step of the day in the output; the step before is done.
-    void passo(const QString& nome) {
-        chiudiPasso();
-        const int i = kPassi.indexOf(nome);
-        richiedi(i == corrente_ + 1, QStringLiteral("passo fuori ordine: ") + nome);
-        corrente_ = i;
-        erroriPrima_ = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        std::cout << "[ PASSO    ] " << nomePasso(i) << std::endl;
-    }
+    void passo(const QString& nome) { passi_.inizia(nome); }
     // A known fault seen in a step that the user can go around: the step goes on
     // the way a user would, and the day ends as skipped with this reason.
     void difetto(const QString& motivo) {
-        saltati_ << QString::fromStdString(nomePasso(corrente_)) + QStringLiteral(": ") + motivo;
-        std::cout << "[ IN PARTE ] " << nomePasso(corrente_) << ": " << motivo.toStdString() << std::endl;
+        saltati_ << QString::fromStdString(nomePasso(passi_.corrente)) + QStringLiteral(": ") + motivo;
+        std::cout << "[ IN PARTE ] " << nomePasso(passi_.corrente) << ": " << motivo.toStdString()
+                  << std::endl;
     }
-    std::string nomePasso(int i) const {
-        return QStringLiteral("%1 %2").arg(i + 1, 2, 10, QChar(u'0')).arg(kPassi.value(i)).toStdString();
-    }
-    void chiudiPasso() {
-        if (corrente_ < 0 || chiuso_ == corrente_) return;
-        chiuso_ = corrente_;
-        const bool errori =
-            ::testing::Test::HasFailure() &&
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() >
-                erroriPrima_;
-        std::cout << (errori ? "[   ERRORE ] " : "[       OK ] ") << nomePasso(corrente_) << std::endl;
-    }
+    std::string nomePasso(int i) const { return passi_.nome(i); }
+    void chiudiPasso() { passi_.chiudi(); }
     // The whole day: a step that fails, or stops on a known fault not mended,
     // ends it, since the later steps need what it does.
     void giornata(const std::function<void()>& passi) {
@@ -472,16 +457,16 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
             passi();
             chiudiPasso();
         } catch (const giornata::Saltato& s) {
-            chiuso_ = corrente_;
-            saltati_ << QString::fromStdString(nomePasso(corrente_)) + QStringLiteral(": ") +
+            passi_.chiuso = passi_.corrente;
+            saltati_ << QString::fromStdString(nomePasso(passi_.corrente)) + QStringLiteral(": ") +
                             QString::fromStdString(s.what());
-            std::cout << "[  SALTATO ] " << nomePasso(corrente_) << ": " << s.what() << std::endl;
+            std::cout << "[  SALTATO ] " << nomePasso(passi_.corrente) << ": " << s.what() << std::endl;
         } catch (const std::exception& e) {
-            chiuso_ = corrente_;
-            ADD_FAILURE() << nomePasso(corrente_) << ": " << e.what();
-            std::cout << "[   ERRORE ] " << nomePasso(corrente_) << std::endl;
+            passi_.chiuso = passi_.corrente;
+            ADD_FAILURE() << nomePasso(passi_.corrente) << ": " << e.what();
+            std::cout << "[   ERRORE ] " << nomePasso(passi_.corrente) << std::endl;
         }
-        for (int i = corrente_ + 1; i < kPassi.size(); ++i)
+        for (int i = passi_.corrente + 1; i < kPassi.size(); ++i)
             std::cout << "[ NON FATTO] " << nomePasso(i) << std::endl;
         if (!saltati_.isEmpty() && !::testing::Test::HasFailure())
             GTEST_SKIP() << saltati_.join(u'\n').toStdString();
@@ -747,7 +732,7 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     DbKind tipo() const { return GetParam(); }
     frmMain& main() { return giornata::principale(); }
 
-    int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
+    giornata::Passi passi_{kPassi};
     QStringList saltati_;
     QString passwordIniziale_;
     int fornitore_ = 0, impegno_ = 0, mandato_ = 0, fatturaPN_ = 0;

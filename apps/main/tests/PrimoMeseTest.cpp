@@ -8,6 +8,7 @@
 // Steps blocked by a known fault of the program stand in tests of their own,
 // skipped with the fault named, so that the rest of the day runs.
 
+#include "apps/main/tests/Passi.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
 #include "common/excel/ZipXml.h"
@@ -374,27 +375,9 @@ QString testoPdf(QWidget* anteprima, const QString& pdf) {
 class PrimoMese : public ::testing::TestWithParam<DbKind> {
   protected:
     // Names the next step of the day in the output; the step before is done.
-    void passo(const QString& nome) {
-        chiudiPasso();
-        const int i = kPassi.indexOf(nome);
-        // A step kept in a test of its own (a known fault) may be left out.
-        richiedi(i > corrente_, u"passo fuori ordine: "_s + nome);
-        corrente_ = i;
-        erroriPrima_ = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-        std::cout << "[ PASSO    ] " << nomePasso(i) << std::endl;
-    }
-    std::string nomePasso(int i) const {
-        return u"%1 %2"_s.arg(i + 1, 2, 10, QChar(u'0')).arg(kPassi.value(i)).toStdString();
-    }
-    void chiudiPasso() {
-        if (corrente_ < 0 || chiuso_ == corrente_) return;
-        chiuso_ = corrente_;
-        const bool errori =
-            ::testing::Test::HasFailure() &&
-            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() >
-                erroriPrima_;
-        std::cout << (errori ? "[   ERRORE ] " : "[       OK ] ") << nomePasso(corrente_) << std::endl;
-    }
+    void passo(const QString& nome) { passi_.inizia(nome); }
+    std::string nomePasso(int i) const { return passi_.nome(i); }
+    void chiudiPasso() { passi_.chiudi(); }
     // The steps up to the last one given: a step that fails ends the day,
     // since the later steps need what it does.
     void giornata(const std::function<void()>& passi) {
@@ -402,9 +385,9 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
             passi();
             chiudiPasso();
         } catch (const std::exception& e) {
-            chiuso_ = corrente_;
-            ADD_FAILURE() << nomePasso(corrente_) << ": " << e.what();
-            std::cout << "[   ERRORE ] " << nomePasso(corrente_) << std::endl;
+            passi_.chiuso = passi_.corrente;
+            ADD_FAILURE() << nomePasso(passi_.corrente) << ": " << e.what();
+            std::cout << "[   ERRORE ] " << nomePasso(passi_.corrente) << std::endl;
         }
     }
     // The program's first start on a new machine, the installation made (on the
@@ -555,7 +538,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     frmMain& main() { return giornata::principale(); }
 
     std::unique_ptr<giornata::NuovaPostazione> postazione_;
-    int corrente_ = -1, chiuso_ = -1, erroriPrima_ = 0;
+    giornata::Passi passi_{kPassi};
     QString passwordIniziale_;
     int fornitore_ = 0, impegno_ = 0, mandato_ = 0, socio_ = 0;
     // Where the user saves the day's files.
