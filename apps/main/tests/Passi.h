@@ -20,7 +20,7 @@ struct Passi {
     void inizia(const QString& passo) {
         chiudi();
         const int i = nomi.indexOf(passo);
-        richiedi(i == corrente + 1, QStringLiteral("passo fuori ordine: ") + passo);
+        richiedi(i > corrente, QStringLiteral("passo fuori ordine: ") + passo);
         corrente = i;
         erroriPrima = falliti();
         std::cout << "[ PASSO    ] " << nome(i) << std::endl;

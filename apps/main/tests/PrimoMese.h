@@ -1,0 +1,544 @@
+#pragma once
+// The first-month day's fixture: its steps, the body it makes, the helpers
+// its steps drive the windows with. The steps are defined in the files of the
+// day (PrimoMese*.cpp), the test itself in PrimoMeseTest.cpp.
+
+#include "apps/main/tests/Passi.h"
+#include "apps/main/tests/ProgrammaDiProva.h"
+#include "apps/main/tests/Utente.h"
+#include "common/excel/ZipXml.h"
+#include "common/run/RunState.h"
+#include "common/run/Seams.h"
+#include "common/run/Settings.h"
+#include "common/testing/TestDb.h"
+#include "common/values/Amount.h"
+#include "common/values/Versione.h"
+#include "common/widgets/CampoRicerca.h"
+#include "common/widgets/Grid.h"
+#include "common/widgets/GridModel.h"
+#include "comms/claXML.h"
+#include "invoices_window/frmFatture.h"
+#include "shell/frmMain.h"
+#include "treasury/claOI.h"
+#include "updater/AggiornamentoInstallazione.h"
+#include "updater/Definizioni.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <functional>
+#include <iostream>
+
+// A namespace of its own: the program's tests are compiled together, and the
+// other days have helpers of the same names.
+namespace primo_mese {
+
+using giornata::interrompi;
+using giornata::Modale;
+using giornata::richiedi;
+using giornata::Utente;
+
+using namespace Qt::StringLiterals;
+
+inline const QDate kOggi(2026, 1, 12);
+inline const QString kUtente = u"SYSADM"_s;
+// Ten characters: the longest password the change window takes.
+inline const QString kNuovaPassword = u"Gennaio026"_s;
+inline const QString kEnte = u"Ordine dei Medici della Provincia di Prova"_s;
+inline const QString kCodiceFiscaleEnte = u"80012345676"_s;
+// The installation's service password, ten characters as the box takes.
+inline const QString kPasswordServizio = u"Servizio7!"_s;
+
+// The sources of the day: its own files and the helpers it drives the program
+// with, as name patterns of the tests' folder.
+inline const QStringList kSorgenti = {u"PrimoMese*"_s, u"Utente.*"_s, u"ProgrammaDiProva.*"_s};
+
+// What a source of the day must not hold: a statement that writes rows, or a
+// call that saves through an engine or the data layer. The words are split in
+// this text so that the check does not find itself.
+inline const QStringList kScrittureVietate = {
+    u"\\b(INS"
+    u"ERT|UPD"
+    u"ATE|DEL"
+    u"ETE)\\b"_s,
+    u"(?i)\\bins"
+    u"ert\\s+into\\b|\\bdel"
+    u"ete\\s+from\\b|\\bupd"
+    u"ate\\s+\\w+\\s+set\\b"_s,
+    u"Record"
+    u"Writer|Bulk"
+    u"Insert|Next"
+    u"Number"_s,
+    u"\\bex"
+    u"ec\\s*\\(|\\bSa"
+    u"ve\\w*\\s*\\(|[.>]Sal"
+    u"va\\w*\\s*\\("_s,
+};
+
+// The steps of the day, in order.
+inline const QStringList kPassi = {
+    u"Primo avvio e nuova installazione"_s,
+    u"Accesso"_s,
+    u"Cambio della password"_s,
+    u"Nuovo ente ed esercizio"_s,
+    u"Tabelle del nuovo ente: codici IVA, registri, numerazioni, causali e pagamenti"_s,
+    u"Anagrafica Ente: denominazione, sede, codice fiscale e partita IVA"_s,
+    u"Piano finanziario: capitolo di spesa e capitolo di entrata"_s,
+    u"Piano dei conti economico: costo, fornitori, banca, IVA, ricavo, clienti"_s,
+    u"Conto cassa delle numerazioni di mandati e reversali"_s,
+    u"Fornitore con partita IVA e IBAN"_s,
+    u"Previsione dei capitoli"_s,
+    u"Impegno sul capitolo di spesa"_s,
+    u"Fattura di acquisto in prima nota che liquida l'impegno"_s,
+    u"Flusso di tesoreria attivato dalle Abilitazioni e tipi di pagamento creati"_s,
+    u"Mandato di pagamento della fattura"_s,
+    u"Distinta con il mandato e flusso XML per il tesoriere"_s,
+    u"Esportazione T2000 attivata dalle Abilitazioni e file del mandato"_s,
+    u"Fatturazione elettronica attivata e regime fiscale dell'ente"_s,
+    u"Prestazione delle fatture di vendita"_s,
+    u"Fattura di vendita"_s,
+    u"Fattura elettronica della vendita valida per lo schema"_s,
+    u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
+    u"Registro IVA vendite del mese in PDF"_s,
+    u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
+    u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
+    u"Iscritto all'albo con la sua categoria"_s,
+    u"Quote dell'anno calcolate e contabilizzate"_s,
+    u"Rilevazione del disavanzo economico in prima nota"_s,
+    u"Chiusura dell'esercizio e apertura del successivo"_s,
+};
+
+// A financial chart's title with its category, chapter and item.
+struct RamoFinanziario {
+    QString tipo, lettera, titolo, categoria, capitolo, voce;
+};
+inline const RamoFinanziario kUscite = {u"Uscite"_s,
+                                 u"U"_s,
+                                 u"Spese correnti"_s,
+                                 u"Funzionamento degli uffici"_s,
+                                 u"Cancelleria e stampati"_s,
+                                 u"Acquisto di cancelleria"_s};
+inline const RamoFinanziario kEntrate = {u"Entrate"_s,           u"E"_s,
+                                  u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
+                                  u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
+
+// The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger; a
+// sub-account that moves the budget names the chart's item it moves.
+struct ContoEconomico {
+    int mastro;
+    QString tipo, desMastro, desConto, desPartita, anagrafica;
+    bool iva;
+    QString voceFin = {};
+};
+inline const ContoEconomico kConti[] = {
+    {60,
+     u"COSTI"_s,
+     u"Costi per acquisti"_s,
+     u"Materiali di consumo"_s,
+     u"Cancelleria"_s,
+     {},
+     false,
+     u"Acquisto di cancelleria"_s},
+    {40, u"PASSIVITA`"_s, u"Debiti"_s, u"Debiti verso fornitori"_s, u"Fornitori"_s, u"Fornitori"_s, false},
+    {20, u"ATTIVITA`"_s, u"Disponibilità liquide"_s, u"Depositi bancari"_s, u"Banca tesoriere"_s, {}, false},
+    {25, u"ATTIVITA`"_s, u"Crediti tributari"_s, u"Erario"_s, u"IVA a credito"_s, {}, true},
+    {70,
+     u"PROVENTI"_s,
+     u"Proventi istituzionali"_s,
+     u"Contributi degli iscritti"_s,
+     u"Quote annuali"_s,
+     {},
+     false,
+     u"Quote annuali degli iscritti"_s},
+    {15, u"ATTIVITA`"_s, u"Crediti"_s, u"Crediti verso clienti"_s, u"Iscritti e clienti"_s, u"Clienti"_s,
+     false},
+    {45, u"PASSIVITA`"_s, u"Debiti tributari"_s, u"Erario c/IVA"_s, u"IVA a debito"_s, {}, true},
+    {80, u"PASSIVITA`"_s, u"Patrimonio netto"_s, u"Fondo di dotazione"_s, u"Fondo di dotazione"_s, {}, false},
+    {90,
+     u"PROVENTI"_s,
+     u"Risultato economico"_s,
+     u"Risultato dell'esercizio"_s,
+     u"Disavanzo economico"_s,
+     {},
+     false},
+};
+
+// A page of a tab widget, its tab clicked.
+inline void scheda(QTabWidget* t, const QString& titolo) {
+    QTabBar* barra = t->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i).remove(u'&') == titolo) {
+            richiedi(barra->isTabEnabled(i), u"la scheda \"%1\" è disabilitata"_s.arg(titolo));
+            Utente::clicca(barra, barra->tabRect(i).center());
+            richiedi(t->currentIndex() == i, u"la scheda \"%1\" non si apre"_s.arg(titolo));
+            return;
+        }
+    interrompi(u"nessuna scheda \"%1\""_s.arg(titolo));
+}
+
+// The page that holds the control scrolled down with the mouse wheel until
+// the control shows whole.
+inline void scorriFinoA(QWidget* w) {
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    richiedi(area != nullptr, u"%1 non è in una pagina che scorre"_s.arg(w->objectName()));
+    QWidget* v = area->viewport();
+    for (int i = 0; i < 100; ++i) {
+        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
+        if (v->rect().contains(r) || r.top() <= 0) return;
+        const QPoint centro = v->rect().center();
+        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &rotella);
+        Utente::lascia();
+    }
+    interrompi(u"la pagina non scorre fino a %1"_s.arg(w->objectName()));
+}
+
+// A row shown anywhere in a tree list (under the rows the user expanded) that
+// shows the text in some cell: clicked.
+inline bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo) {
+    QAbstractItemModel* m = v->model();
+    for (int r = 0; r < m->rowCount(padre); ++r) {
+        for (int c = 0; c < m->columnCount(padre); ++c) {
+            const QModelIndex i = m->index(r, c, padre);
+            if (!v->isColumnHidden(c) && i.data(Qt::DisplayRole).toString().contains(testo)) {
+                v->scrollTo(i);
+                Utente::lascia();
+                Utente::clicca(v->viewport(), v->visualRect(i).center());
+                return true;
+            }
+        }
+        const QModelIndex figlio = m->index(r, 0, padre);
+        if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
+    }
+    return false;
+}
+
+// The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
+inline void contoDaRicerca(QWidget* w, const QString& casella, const QString& voce) {
+    Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto "_s + voce, [voce](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), voce);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+}
+
+// The rows of a list whose cells show the text, counted.
+inline int righeCon(Grid* elenco, const QString& testo) {
+    QAbstractItemModel* m = elenco->view()->model();
+    int n = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data(Qt::DisplayRole).toString().contains(testo)) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The row of a list that shows the text in some cell: clicked.
+inline void scegliRiga(Grid* elenco, const QString& testo) {
+    QAbstractItemModel* m = elenco->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data(Qt::DisplayRole).toString().contains(testo)) {
+                elenco->view()->scrollTo(m->index(r, c));
+                Utente::lascia();
+                const QRect q = elenco->view()->visualRect(m->index(r, c));
+                Utente::clicca(elenco->view()->viewport(), q.center());
+                return;
+            }
+    // What the list shows instead, for the failure's message.
+    QStringList mostrate;
+    for (int r = 0; r < m->rowCount() && r < 10; ++r) {
+        QStringList celle;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!elenco->view()->isColumnHidden(c)) celle << m->index(r, c).data(Qt::DisplayRole).toString();
+        mostrate << celle.join(u" | "_s);
+    }
+    interrompi(u"nessuna riga mostra \"%1\" (righe: %2)"_s.arg(testo, mostrate.join(u"; "_s)));
+}
+
+// The middle of a row of a list (its first shown cell).
+inline QPoint puntoRiga(Grid* elenco, int riga) {
+    QTreeView* v = elenco->view();
+    const QModelIndex i = v->model()->index(riga, 0);
+    v->scrollTo(i);
+    Utente::lascia();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c)) return v->visualRect(i.sibling(riga, c)).center();
+    interrompi(u"la griglia %1 non mostra colonne"_s.arg(elenco->objectName()));
+}
+
+// A file dialog answered: the name typed over the one proposed, Enter.
+inline void salvaCome(QWidget* m, const QString& file) {
+    richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+             u"non è la finestra di salvataggio: "_s + m->windowTitle());
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(file);
+    Utente::premi(Qt::Key_Return);
+}
+
+// The desktop of the test machine: what the program opens there is listed.
+class SchedeAperte : public DesktopOpener {
+  public:
+    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
+    bool open(const QString& percorso) override {
+        aperte_->append(percorso);
+        return true;
+    }
+
+  private:
+    QStringList* aperte_;
+};
+
+// A received electronic invoice of the supplier to the body: one line of
+// paper at 22 % in split payment (a public body pays the VAT to the
+// treasury itself), as its file.
+inline QByteArray fatturaFornitore() {
+    return QByteArray(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPA12\" "
+        "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\">"
+        "<FatturaElettronicaHeader><DatiTrasmissione><IdTrasmittente><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdTrasmittente><ProgressivoInvio>00021</ProgressivoInvio>"
+        "<FormatoTrasmissione>FPA12</FormatoTrasmissione><CodiceDestinatario>UFABCD</CodiceDestinatario>"
+        "</DatiTrasmissione><CedentePrestatore><DatiAnagrafici><IdFiscaleIVA><IdPaese>IT</IdPaese>"
+        "<IdCodice>01234567897</IdCodice></IdFiscaleIVA><Anagrafica><Denominazione>Cartoleria Rossi S.r.l."
+        "</Denominazione></Anagrafica><RegimeFiscale>RF01</RegimeFiscale></DatiAnagrafici><Sede>"
+        "<Indirizzo>Via Roma 1</Indirizzo><CAP>00100</CAP><Comune>Roma</Comune><Provincia>RM</Provincia>"
+        "<Nazione>IT</Nazione></Sede></CedentePrestatore><CessionarioCommittente><DatiAnagrafici>"
+        "<CodiceFiscale>80012345676</CodiceFiscale><Anagrafica><Denominazione>Ordine dei Medici della "
+        "Provincia di Prova</Denominazione></Anagrafica></DatiAnagrafici><Sede><Indirizzo>Via dei Mille 12"
+        "</Indirizzo><CAP>00100</CAP><Comune>Prova</Comune><Provincia>RM</Provincia><Nazione>IT</Nazione>"
+        "</Sede></CessionarioCommittente></FatturaElettronicaHeader><FatturaElettronicaBody><DatiGenerali>"
+        "<DatiGeneraliDocumento><TipoDocumento>TD01</TipoDocumento><Divisa>EUR</Divisa>"
+        "<Data>2026-01-10</Data><Numero>F21</Numero><ImportoTotaleDocumento>122.00</ImportoTotaleDocumento>"
+        "</DatiGeneraliDocumento></DatiGenerali><DatiBeniServizi><DettaglioLinee><NumeroLinea>1"
+        "</NumeroLinea><Descrizione>Carta A4</Descrizione><PrezzoUnitario>100.00</PrezzoUnitario>"
+        "<PrezzoTotale>100.00</PrezzoTotale><AliquotaIVA>22.00</AliquotaIVA></DettaglioLinee>"
+        "<DatiRiepilogo><AliquotaIVA>22.00</AliquotaIVA><ImponibileImporto>100.00</ImponibileImporto>"
+        "<Imposta>22.00</Imposta><EsigibilitaIVA>S</EsigibilitaIVA></DatiRiepilogo></DatiBeniServizi>"
+        "</FatturaElettronicaBody></p:FatturaElettronica>\n");
+}
+
+// The print viewer on screen with that title; the step stops with the message
+// when none shows.
+inline QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo) {
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") && t->windowTitle() == titolo) anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             messaggio);
+    return anteprima;
+}
+
+// The viewer's "Esporta PDF" written to that file through the save dialog, and
+// the file's text read back (pdftotext -layout).
+inline QString testoPdf(QWidget* anteprima, const QString& pdf) {
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Esporta PDF"_s, anteprima)); },
+                      {{u"Esporta PDF"_s, [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFile::exists(pdf), u"il PDF non è scritto: "_s + pdf);
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, u"pdftotext non legge il PDF"_s);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PrimoMese : public ::testing::TestWithParam<DbKind> {
+  protected:
+    // Names the next step of the day in the output; the step before is done.
+    void passo(const QString& nome) { passi_.inizia(nome); }
+    std::string nomePasso(int i) const { return passi_.nome(i); }
+    void chiudiPasso() { passi_.chiudi(); }
+    // The steps up to the last one given: a step that fails ends the day,
+    // since the later steps need what it does.
+    void giornata(const std::function<void()>& passi) {
+        try {
+            passi();
+            chiudiPasso();
+        } catch (const std::exception& e) {
+            passi_.chiuso = passi_.corrente;
+            ADD_FAILURE() << nomePasso(passi_.corrente) << ": " << e.what();
+            std::cout << "[   ERRORE ] " << nomePasso(passi_.corrente) << std::endl;
+        }
+    }
+    // The program's first start on a new machine, the installation made (on the
+    // server by the administrator's updater first), and the day's set-up steps.
+    void inizio() {
+        (void)main();
+        postazione_ = std::make_unique<giornata::NuovaPostazione>(kOggi);
+        if (tipo() == DbKind::Server) installaServer();
+    }
+    void TearDown() override { postazione_.reset(); }
+
+    void installaServer();
+    void primoAvvio();
+    void cambioPassword(QWidget* finestra);
+    void enteEdEsercizio(QWidget* finestra);
+    void esercizio(QWidget* finestra);
+    void tabelleDelModello();
+    void anagraficaEnte();
+    void pianoFinanziario();
+    void ramoFinanziario(const RamoFinanziario& ramo);
+    void pianoDeiConti();
+    void cassaNumerazioni();
+    void fornitore();
+    void previsione();
+    void impegno();
+    void fatturaAcquisto();
+    void flussiTesoreria();
+    void abilitazioni(const QList<std::array<QString, 2>>& parametri);
+    void mandato();
+    void distintaEFlusso();
+    void fileT2000();
+    void attivazioneFatturaPA();
+    void prestazione();
+    void fatturaVendita();
+    void fatturaElettronicaVendita();
+    void contabilizzaFattura();
+    void stampeIva();
+    void fatturaRicevuta();
+    void categorie();
+    void iscritto();
+    void quote();
+    // The day up to the sales invoice's posting and its VAT register.
+    void finoAllaVendita() {
+        inizio();
+        primoAvvio();
+        tabelleDelModello();
+        anagraficaEnte();
+        pianoFinanziario();
+        pianoDeiConti();
+        cassaNumerazioni();
+        fornitore();
+        previsione();
+        impegno();
+        fatturaAcquisto();
+        flussiTesoreria();
+        mandato();
+        distintaEFlusso();
+        fileT2000();
+        attivazioneFatturaPA();
+        prestazione();
+        fatturaVendita();
+        fatturaElettronicaVendita();
+        contabilizzaFattura();
+        stampeIva();
+    }
+    void disavanzo();
+    void chiusuraApertura();
+    void elaborazioneAnno(const QString& voce, const QString& titolo, const QString& data);
+    void cambiaEsercizio(int anno);
+    // A search page's "Trova", the one row found opened with a double click.
+    void apriUnico(QWidget* w, const QString& elenco, const QString& cosa) {
+        auto* g = Utente::trova<Grid>(elenco, w);
+        Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
+        richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+                 u"la ricerca trova %1 %2"_s.arg(Utente::righe(g)).arg(cosa));
+        Utente::doppioClic(g->view()->viewport(), puntoRiga(g, 0));
+    }
+    // "Nuovo" of the window's toolbar opened by its arrow, an item of its menu
+    // chosen; the modal windows that follow answered.
+    void nuovoDaMenu(QWidget* w, const QString& voce, std::vector<Modale> poi = {}) {
+        std::vector<Modale> modali{
+            {u"menu di Nuovo"_s, [voce](QWidget* m) { Utente::voceTendina(m, voce); }, true}};
+        for (Modale& m : poi) modali.push_back(std::move(m));
+        Utente::conModali(
+            [&] {
+                QWidget* b = Utente::pulsanteBarra(u"Nuovo"_s, w);
+                Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+            },
+            std::move(modali));
+    }
+
+    // Opens a window from the main menu; the window the user then works in.
+    QWidget* apri(const QStringList& percorso, const QString& finestra) {
+        Utente::menu(&main(), percorso);
+        richiedi(Utente::aspetta([&] {
+                     QWidget* w = Utente::finestra();
+                     return w && w->objectName() == finestra;
+                 }),
+                 u"\"%1\" non apre %2 (la finestra attiva è %3)"_s.arg(
+                     percorso.last(), finestra,
+                     Utente::finestra() ? Utente::finestra()->objectName() : u"nessuna"_s));
+        return Utente::finestra();
+    }
+    // The toolbar's "Salva" of a window.
+    void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, w)); }
+    // Ctrl+F4 closes the document window the user works in; a window of its own
+    // is closed as any window of the desktop (Alt+F4).
+    void chiudi(QWidget* w, std::vector<Modale> domande = {}) {
+        QPointer<QWidget> g(w);
+        const bool interna = w->window() == static_cast<QWidget*>(&main());
+        Utente::conModali(
+            [w, interna] {
+                if (interna)
+                    Utente::premi(Qt::Key_F4, Qt::ControlModifier);
+                else
+                    Utente::chiudiFinestra(w);
+            },
+            std::move(domande));
+        richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
+                 u"la finestra %1 non si chiude"_s.arg(g ? g->objectName() : QString()));
+    }
+    // A value typed into a cell of the grid's active row: a click on the cell,
+    // the text, Enter; the cell then shows `atteso` (the text itself when empty).
+    void cella(Grid* g, const QString& chiave, const QString& testo, const QString& atteso = {}) {
+        const QString mostra = atteso.isEmpty() ? testo : atteso;
+        Utente::cliccaCellaAttiva(g, chiave);
+        Utente::scrivi(testo);
+        Utente::premi(Qt::Key_Return);
+        richiedi(Utente::testoCellaAttiva(g, chiave) == mostra,
+                 u"la cella %1 mostra \"%2\" invece di \"%3\""_s.arg(
+                     chiave, Utente::testoCellaAttiva(g, chiave), mostra));
+    }
+    void riga(Grid* g, const QList<std::array<QString, 3>>& celle) {
+        for (const auto& c : celle) cella(g, c[0], c[1], c[2]);
+    }
+    void si(QWidget* m) { Utente::rispondi(m, u"Sì"_s); }
+    void no(QWidget* m) { Utente::rispondi(m, u"No"_s); }
+    // A box of a window: a click on it, what it held selected, the text typed.
+    static void campo(QWidget* w, const QString& nome, const QString& testo) {
+        Utente::clicca(nome, w);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    }
+    // Rows read back to check what the windows kept.
+    db::Connection& ente() { return *Globale::Run().cnAzienda; }
+
+    DbKind tipo() const { return GetParam(); }
+    frmMain& main() { return giornata::principale(); }
+
+    std::unique_ptr<giornata::NuovaPostazione> postazione_;
+    giornata::Passi passi_{kPassi};
+    QString passwordIniziale_;
+    int fornitore_ = 0, impegno_ = 0, mandato_ = 0, socio_ = 0;
+    // Where the user saves the day's files.
+    QTemporaryDir cartella_;
+    db::ConnectionOptions server_;
+    QString consegna_;
+};
+
+}  // namespace primo_mese
