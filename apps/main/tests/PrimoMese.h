@@ -118,9 +118,12 @@ inline const QStringList kPassi = {
     u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
     u"Registro IVA vendite del mese in PDF"_s,
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
+    // The month's VAT settlement (PrimoMeseIva.cpp).
+    // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
     u"Quote dell'anno calcolate e contabilizzate"_s,
+    // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
     u"Rilevazione del disavanzo economico in prima nota"_s,
     u"Chiusura dell'esercizio e apertura del successivo"_s,
 };
@@ -423,6 +426,12 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void categorie();
     void iscritto();
     void quote();
+    // The month's VAT settlement (PrimoMeseIva.cpp).
+
+    // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+
+    // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
+
     // The day up to the sales invoice's posting and its VAT register.
     void finoAllaVendita() {
         inizio();
