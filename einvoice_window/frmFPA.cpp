@@ -576,7 +576,7 @@ void frmFPA::ImpostaLayout(QVector<GridBand>& bande) const {
         grigio(GridColumn(u"NumeroLinea"_s, u"Num.Linea"_s, 10).position(0)),
         grigio(GridColumn(u"Descrizione"_s, u"Descrizione"_s, 30).position(1)),
         grigio(GridColumn(u"AltriDatiGestionali"_s, u"Altri dati"_s, 30).position(2)).hide(),
-        grigio(GridColumn(u"PrezzoUnitario"_s, u"Prezzo Un."_s, 15).importo(6).zeroVuoto().position(3)),
+        grigio(GridColumn(u"PrezzoUnitario"_s, u"Prezzo Un."_s, 15).reale(4).zeroVuoto().position(3)),
         grigio(GridColumn(u"PrezzoTotale"_s, u"Prezzo Tot."_s, 15).importo().position(4)),
         grigio(GridColumn(u"AliquotaIVA"_s, u"% IVA"_s, 10).percentuale().position(5)),
         grigio(GridColumn(u"Natura"_s, u"Natura"_s, 15).valueList(u"Natura"_s).position(6)),

@@ -14,6 +14,7 @@
 #include "commitments/claImpegno.h"
 #include "common/grid/ValoriDocumento.h"
 #include "common/run/DllCalls.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
@@ -381,6 +382,7 @@ void frmOrdini::Inizializza() {
     for (Grid* g : {dbgMandati, dbgRicerca}) {
         g->setCaption(QString());
         Globale::CaricaValueList(g->model().valueList(u"TabSerie"_s), u"TabSerie"_s);
+        g->model().valueList(u"TabSerie"_s).setPercheVuota(DoveSiImposta::SerieMandatiReversali());
         Globale::CaricaValueList(g->model().valueList(u"TabTipPag"_s), u"TabTipPag"_s);
         Globale::CaricaValueList(g->model().valueList(u"TabNote"_s), u"TabNote"_s);
         GridAppearance grassetto;

@@ -109,8 +109,16 @@ class GridValueList {
     // stand are not turned into text.
     static bool sameKey(const QVariantList& a, const QVariantList& b);
 
+    // When the list holds no item with a value: the line saying where its values
+    // are made (a cell's drop-down shows it, as an empty box of a window does).
+    // Kept when the list is filled again.
+    void setPercheVuota(const QString& riga) { percheVuota_ = riga; }
+    const QString& percheVuota() const { return percheVuota_; }
+    bool senzaValori() const;
+
   private:
     QVector<Item> items_;
+    QString percheVuota_;
     QHash<QString, int> byValue_;
 };
 
@@ -123,6 +131,7 @@ struct GridColumn {
     int digits = 0;          // whole numbers: shown with at least this many digits, zero-padded
     bool zeroBlank = false;  // amounts: zero shown as an empty cell
     bool euro = false;       // amounts: shown after the euro sign ("€ 1.234,56", "€ -5,00")
+    bool real = false;       // amounts: the field holds a real number (a Double), not ten-thousandths
     bool hidden = false;
     bool locked = false;                 // read only
     bool disabled = false;               // cannot even be made active
@@ -148,6 +157,15 @@ struct GridColumn {
     GridColumn& importo(int dec = 2) {
         format = GridFormat::Importo;
         decimals = dec;
+        return *this;
+    }
+    // An amount column over a field that holds a real number (a Double field, as
+    // an e-invoice's unit price is kept): read as its value. Shown only: the
+    // column is read only, since the grid writes amounts as ten-thousandths.
+    GridColumn& reale(int dec = 2) {
+        importo(dec);
+        real = true;
+        locked = true;
         return *this;
     }
     GridColumn& data() {

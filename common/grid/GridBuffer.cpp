@@ -182,6 +182,12 @@ void GridValueList::clear() {
     byValue_.clear();
 }
 
+bool GridValueList::senzaValori() const {
+    return std::all_of(items_.cbegin(), items_.cend(), [](const Item& i) {
+        return i.value.isNull() || !i.value.isValid() || i.value.toString().trimmed().isEmpty();
+    });
+}
+
 std::optional<QString> GridValueList::textOf(const QVariant& value) const {
     const auto it = byValue_.constFind(keyOf(value));
     if (it == byValue_.cend()) return std::nullopt;
@@ -1056,12 +1062,14 @@ void ricorda(Ultimo& u, QVariant& v, int tipo, F&& f) {
 // A value read from the source put in the form of a column (never a null value).
 // Whole numbers (as both kinds read them) become amounts and integers without the
 // generic conversions; texts of numbers and days of stored dates are remembered.
-void inForm(GridFormat format, QVariant& v, Ultimo& u) {
+void inForm(const GridColumn& col, QVariant& v, Ultimo& u) {
     const int tipo = v.typeId();
-    switch (format) {
+    switch (col.format) {
         case GridFormat::Importo:
         case GridFormat::Percentuale:
-            if (tipo == QMetaType::LongLong)
+            if (col.real)
+                v = QVariant::fromValue(Amount::fromReal(v.toDouble(), Rounding::HalfAwayFromZero));
+            else if (tipo == QMetaType::LongLong)
                 v = QVariant::fromValue(Amount::fromRaw(intero(v)));
             else
                 v = QVariant::fromValue(db::Query::amountFrom(v));
@@ -1125,7 +1133,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
             if (isNullValue(v[c]))
                 v[c] = QVariant();
             else
-                inForm(s.cols[c].format, v[c], ultimi[c]);
+                inForm(s.cols[c], v[c], ultimi[c]);
         }
         r->orig = std::move(src);
         r->cur = r->orig;
@@ -1139,7 +1147,7 @@ void GridBuffer::readValues(QVariantList& src, int band, GridRowData* r) const {
         if (p < 0 || p >= have) continue;
         QVariant& v = in[p];
         if (!tipoDi(v) || isNullValue(v)) continue;
-        inForm(s.cols[c].format, v, ultimi[c]);
+        inForm(s.cols[c], v, ultimi[c]);
         out[c] = std::move(v);
     }
     r->orig = std::move(orig);
@@ -1525,7 +1533,7 @@ void GridBuffer::loadChildren(GridRowData* p) const {
                     QVariant v = row.value(s.srcPos[s.childKeyCols[j]]);
                     nulla = v.typeId() == QMetaType::UnknownType || isNullValue(v);
                     UltimoLetto nessuno;
-                    if (!nulla) inForm(s.cols[s.childKeyCols[j]].format, v, nessuno);
+                    if (!nulla) inForm(s.cols[s.childKeyCols[j]], v, nessuno);
                     k << v;
                 }
                 if (nulla) continue;

@@ -21,10 +21,12 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1396,6 +1398,77 @@ TEST(GridInMemoria, NewRowsKeepTheColumnsAndKeysAreFoundInAnyOrder) {
     interrogazione.setBands(
         {GridBand::workTable(QStringLiteral("T"), QStringLiteral("T"), {QStringLiteral("Id")})});
     EXPECT_FALSE(interrogazione.replaceRows({}));
+}
+
+// A field that holds a real number (an e-invoice line's unit price is kept as a
+// Double) shows its value in an amount column made with `reale`; an amount
+// field (ten-thousandths in a whole number) is read as before.
+TEST(GridFormati, ARealFieldShowsItsValueAndAnAmountFieldItsTenThousandths) {
+    GridBand b = GridBand::inMemory(
+        QStringLiteral("Linee"), {QStringLiteral("Id"), QStringLiteral("Prezzo"), QStringLiteral("Totale")},
+        {{1, 100.0, qint64(1000000)}, {2, 10.125, qint64(101250)}, {3, 0.0, qint64(0)}});
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {GridColumn(QStringLiteral("Prezzo"), QStringLiteral("Prezzo Un."), 15).reale(4).zeroVuoto(),
+                 GridColumn(QStringLiteral("Totale"), QStringLiteral("Prezzo Tot."), 15).importo(),
+                 GridColumn(QStringLiteral("Id")).hide()};
+    Grid grid;
+    grid.setBands({b});
+    Globale::ImpostaGriglia(grid, false);
+    grid.load();
+    GridModel& m = grid.model();
+    QStringList viste;
+    for (int r = 0; r < 3; ++r)
+        viste << m.data(m.index(r, 0)).toString() + QStringLiteral(" | ") + m.data(m.index(r, 1)).toString();
+    EXPECT_EQ(viste, (QStringList{QStringLiteral("100,0000 | 100,00"), QStringLiteral("10,1250 | 10,13"),
+                                  QStringLiteral(" | 0,00")}));
+    EXPECT_FALSE(m.flags(m.index(0, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+// A coded cell whose list has nothing to choose (a new body's order series)
+// says in its drop-down where the values are made; filled, it offers them.
+TEST(GridFormati, AnEmptyValueListSaysWhereItsValuesAreMade) {
+    GridBand b = GridBand::inMemory(QStringLiteral("Ordini"), {QStringLiteral("Id"), QStringLiteral("Serie")},
+                                    {{1, QVariant()}});
+    b.keyColumns = {QStringLiteral("Id")};
+    b.columns = {
+        GridColumn(QStringLiteral("Serie"), QStringLiteral("Serie"), 15).valueList(QStringLiteral("S")),
+        GridColumn(QStringLiteral("Id")).hide()};
+    Grid grid;
+    grid.setBands({b});
+    Globale::ImpostaGriglia(grid, false);
+    GridValueList& lista = grid.model().valueList(QStringLiteral("S"));
+    lista.add(QVariant(), QString());
+    const QString dove =
+        QStringLiteral("(le serie si inseriscono in Tabelle ▸ Numerazioni Mandati/Reversali)");
+    lista.setPercheVuota(dove);
+    grid.model().setAllowed(0, true, true, true);
+    grid.load();
+    grid.resize(600, 200);
+    grid.show();
+    const QModelIndex serie = grid.model().index(0, 0);
+    auto combo = [&] {
+        grid.setActiveCell(grid.model().topRow(0), QStringLiteral("Serie"));
+        grid.view()->edit(serie);
+        return grid.view()->viewport()->findChild<QComboBox*>();
+    };
+    QComboBox* c = combo();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->count(), 0);
+    EXPECT_EQ(c->placeholderText(), QStringLiteral("Nessuna voce: Tabelle ▸ Numerazioni Mandati/Reversali"));
+    EXPECT_EQ(c->toolTip(), dove);
+    QPointer<QComboBox> chiusa(c);
+    QTest::keyClick(c, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(chiusa.isNull());
+
+    lista.clear();
+    lista.add(1, QStringLiteral("Ordinaria"));
+    EXPECT_EQ(lista.percheVuota(), dove);
+    c = combo();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->count(), 1);
+    EXPECT_EQ(c->itemText(0), QStringLiteral("Ordinaria"));
+    EXPECT_TRUE(c->placeholderText().isEmpty());
 }
 
 // What a user types reaches the cell meant for it: Tab walks a row in the order

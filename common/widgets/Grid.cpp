@@ -5,6 +5,7 @@
 #include "common/run/Settings.h"
 #include "common/values/FiltriInput.h"
 #include "common/values/ValoriOpzioni.h"
+#include "common/widgets/ListaVuota.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,8 +157,12 @@ class GridDelegate : public QStyledItemDelegate {
         if (!col) return nullptr;
         if (!col->valueListKey.isEmpty() && grid_->model().hasValueList(col->valueListKey)) {
             auto* combo = new QComboBox(parent);
-            for (const auto& i : grid_->model().valueList(col->valueListKey).items())
-                combo->addItem(i.text, i.value);
+            const GridValueList& lista = grid_->model().valueList(col->valueListKey);
+            // A list with nothing to choose says where its values are made.
+            if (!lista.percheVuota().isEmpty() && lista.senzaValori())
+                Globale::DiceSeVuota(combo, lista.percheVuota());
+            else
+                for (const auto& i : lista.items()) combo->addItem(i.text, i.value);
             combo->setProperty("linea", grid_->model().lineAt(index));
             return combo;
         }
