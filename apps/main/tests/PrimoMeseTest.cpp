@@ -588,6 +588,13 @@ void PrimoMese::fatturaRicevuta() {
     EXPECT_EQ(t.amount(u"TotIVA"_s), Amount::fromUnits(22));
     EXPECT_EQ(t.value(u"RegIVA"_s).toInt(), 1);
     const int numReg = t.value(u"NumReg"_s).toInt();
+    db::Query v =
+        ente().query(u"SELECT CodIVA, Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"_s,
+                     {kOggi.year(), numReg});
+    richiedi(v.next(), u"la fattura ricevuta non ha la riga IVA"_s);
+    EXPECT_EQ(v.text(u"CodIVA"_s).trimmed(), u"22"_s);
+    EXPECT_EQ(v.amount(u"Imponibile"_s), Amount::fromUnits(100));
+    EXPECT_EQ(v.amount(u"Imposta"_s), Amount::fromUnits(22));
     // The day's commitment liquidated for the taxable amount; the VAT on a new
     // commitment of its item.
     db::Query f = ente().query(
