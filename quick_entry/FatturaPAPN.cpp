@@ -249,11 +249,17 @@ void DocumentoPNFatt::RigaDaLinea(LetturaFPA& L, RigheDaLinee& righe, const claF
         ImpostaTipoImpAcc(r, l.IN_TipoImpAcc == u"I" ? u"L"_s : u"R"_s);
         if (!l.IN_Ricerca.isEmpty()) (void)CaricaImpAcc(r, l.IN_Ricerca);
     }
+    // The new row's amount is the line's: a row of an existing commitment comes
+    // with its open amount from the pick, which the line replaces (it does not
+    // add to it); only a line merged into an earlier row adds, above.
+    const auto importoRiga = [&](const Amount& a) {
+        (void)r.write(colonna, QVariant::fromValue(a), GridWrite::WithEvents);
+    };
     if (iva) {
         r.setValue(u"CodIVA"_s, l.IN_CodIva.trimmed());
-        aggiungiImporto(r, colonna, netto);
+        importoRiga(netto);
     } else if (!(EntePEW() && colonna == u"DaPagareRiscuotere")) {
-        aggiungiImporto(r, colonna, lordo);
+        importoRiga(lordo);
     }
     r.setValue(u"CIG"_s, CIG);
     r.setValue(u"CUP"_s, CUP);

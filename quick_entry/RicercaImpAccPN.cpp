@@ -396,6 +396,10 @@ bool DocumentoPNFatt::caricaUna(GridRow& r, const QVariantMap& s, bool& continua
     r.setValue(u"DataReg"_s, dataTesto(s.value(u"DataReg"_s)));
     r.setValue(u"FlResiduo"_s, s.value(u"FlResiduo"_s).toBool());
     r.setValue(u"Tipo"_s, s.value(u"Tipo"_s).toString());
+    // The economic account that comes with the row's financial account, as when
+    // an account is picked: without it the row's liquidation would be posted on
+    // no account.
+    ImpostaContiDaPdcF(r);
     r.setValue(u"ImpAcc"_s, numReg);
     const QString descrizione = s.value(u"Descrizione"_s).toString().left(100);
     r.setValue(u"Descrizione"_s, descrizione);

@@ -251,6 +251,24 @@ TEST_P(CaricaImpAcc, AccountsFromTheAccountPickers) {
     EXPECT_EQ(ricerche_, 0);
 }
 
+// A chosen commitment row takes the economic account linked to its financial
+// account, as a picked account does, so that its liquidation is posted on it.
+TEST_P(CaricaImpAcc, ChosenCommitmentTakesTheAccountOfItsItem) {
+    c().exec(u"UPDATE PianoDeiContiEP SET FlMovFin = 1 WHERE Mastro = 60"_s);
+    c().exec(u"UPDATE PianoDeiContiF SET Mastro = 60, Conto = 1, Partita = 1 WHERE Capitolo = 3"_s);
+    DocumentoPNFatt d;
+    causale(d, "COMP");
+    GridRow r = d.NuovaRigaImpAcc();
+    ricerca(scelta(1, 1000, 0, 0));
+    d.CercaImpAcc(r, u"ImpAcc"_s);
+    EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 7);
+    EXPECT_EQ(QStringLiteral("%1.%2.%3")
+                  .arg(r.value(u"Mastro"_s).toInt())
+                  .arg(r.value(u"Conto"_s).toInt())
+                  .arg(r.value(u"Partita"_s).toInt()),
+              u"60.1.1"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, CaricaImpAcc, ::testing::Values(DbKind::File, DbKind::Server), KindName());
 
 }  // namespace

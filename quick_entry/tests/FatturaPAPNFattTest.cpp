@@ -330,6 +330,44 @@ TEST_P(FatturaPAPNFatt, ReferencesSentAfterTheSave) {
     }
 }
 
+// A line that liquidates an existing commitment row takes its own amount to
+// liquidate (the taxable amount with VAT registration, the total without), not
+// the commitment's open amount plus the line's.
+TEST_P(FatturaPAPNFatt, ALineOnAnExistingCommitmentLiquidatesItsOwnAmount) {
+    c().exec(u"INSERT INTO Impegni (Anno, NumReg, Descrizione, CliFor) VALUES (2024, 7, 'Fornitura', 1)"_s);
+    c().exec(
+        u"INSERT INTO ImpegniRighe (Anno, NumReg, Progressivo, Tipo, Titolo, Categoria, Capitolo, Voce, "
+        u"Impegnato) VALUES (2024, 7, 1, 'U', 1, 2, 3, 0, 12200000)"_s);
+    const QVariantMap scelta{{u"NumReg"_s, 7},
+                             {u"Progressivo"_s, 1},
+                             {u"Tipo"_s, u"U"_s},
+                             {u"Titolo"_s, 1},
+                             {u"Categoria"_s, 2},
+                             {u"Capitolo"_s, 3},
+                             {u"Voce"_s, 0},
+                             {u"CliFor"_s, 1},
+                             {u"DataReg"_s, QDate(2024, 2, 1)},
+                             {u"Descrizione"_s, u"Fornitura"_s},
+                             {u"ImpegnatoAccertato"_s, QVariant::fromValue(Amount::fromUnits(1220))},
+                             {u"LiquidatoRegistrato"_s, QVariant::fromValue(Amount())},
+                             {u"PagatoRiscosso"_s, QVariant::fromValue(Amount())}};
+    for (const auto& [iva, atteso] : {std::pair{true, 100}, std::pair{false, 122}}) {
+        SCOPED_TRACE(iva ? "with VAT registration" : "without");
+        claFPA f;
+        fattura(f, u"TD01"_s, u"I"_s, u"22"_s);
+        claFPADettaglio& l = f.Documenti.Item(1).Dettagli.Item(1);
+        l.IN_flNuovo = false;
+        l.IN_ImpAcc = u"DL1"_s;
+        l.IN_Ricerca = scelta;
+        DocumentoPNFatt d;
+        ASSERT_TRUE(d.CaricaFatturaPA(f, scelte(iva)));
+        const GridRow r = d.ImpAcc.topRow(0);
+        EXPECT_EQ(r.value(u"ImpAcc"_s).toInt(), 7);
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"ImpegnatoAccertato"_s)), Amount::fromUnits(1220));
+        EXPECT_EQ(GridBuffer::amountOf(r.value(u"DaLiquidareRegistrare"_s)), Amount::fromUnits(atteso));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, FatturaPAPNFatt, ::testing::Values(DbKind::File, DbKind::Server), KindName());
 
 }  // namespace

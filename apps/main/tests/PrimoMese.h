@@ -106,7 +106,8 @@ inline const QStringList kPassi = {
     u"Fornitore con partita IVA e IBAN"_s,
     u"Previsione dei capitoli"_s,
     u"Impegno sul capitolo di spesa"_s,
-    u"Fattura di acquisto in prima nota che liquida l'impegno"_s,
+    u"Voce e conto patrimoniale dell'IVA sugli acquisti"_s,
+    u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     u"Flusso di tesoreria attivato dalle Abilitazioni e tipi di pagamento creati"_s,
     u"Mandato di pagamento della fattura"_s,
     u"Distinta con il mandato e flusso XML per il tesoriere"_s,
@@ -117,7 +118,6 @@ inline const QStringList kPassi = {
     u"Fattura elettronica della vendita valida per lo schema"_s,
     u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
     u"Registro IVA vendite del mese in PDF"_s,
-    u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
@@ -133,14 +133,16 @@ struct RamoFinanziario {
     QString tipo, lettera, titolo, categoria, capitolo, voce;
 };
 inline const RamoFinanziario kUscite = {u"Uscite"_s,
-                                 u"U"_s,
-                                 u"Spese correnti"_s,
-                                 u"Funzionamento degli uffici"_s,
-                                 u"Cancelleria e stampati"_s,
-                                 u"Acquisto di cancelleria"_s};
+                                        u"U"_s,
+                                        u"Spese correnti"_s,
+                                        u"Funzionamento degli uffici"_s,
+                                        u"Cancelleria e stampati"_s,
+                                        u"Acquisto di cancelleria"_s};
+// The item of the expense chapter the VAT of purchases is charged to.
+inline const QString kVoceIvaAcquisti = u"IVA sugli acquisti"_s;
 inline const RamoFinanziario kEntrate = {u"Entrate"_s,           u"E"_s,
-                                  u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
-                                  u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
+                                         u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
+                                         u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
 
 // The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger; a
 // sub-account that moves the budget names the chart's item it moves.
@@ -410,7 +412,9 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fornitore();
     void previsione();
     void impegno();
-    void fatturaAcquisto();
+    void contoIvaAcquisti();
+    void fatturaRicevuta();
+    void registrazioneFattura(QWidget* finestra);
     void flussiTesoreria();
     void abilitazioni(const QList<std::array<QString, 2>>& parametri);
     void mandato();
@@ -422,7 +426,6 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fatturaElettronicaVendita();
     void contabilizzaFattura();
     void stampeIva();
-    void fatturaRicevuta();
     void categorie();
     void iscritto();
     void quote();
@@ -444,7 +447,8 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
         fornitore();
         previsione();
         impegno();
-        fatturaAcquisto();
+        contoIvaAcquisti();
+        fatturaRicevuta();
         flussiTesoreria();
         mandato();
         distintaEFlusso();
@@ -543,6 +547,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     std::unique_ptr<giornata::NuovaPostazione> postazione_;
     giornata::Passi passi_{kPassi};
     QString passwordIniziale_;
+    bool passwordServizioScritta_ = false;
     int fornitore_ = 0, impegno_ = 0, mandato_ = 0, socio_ = 0;
     // Where the user saves the day's files.
     QTemporaryDir cartella_;

@@ -421,93 +421,276 @@ void PrimoMese::impegno() {
 
 // --- purchase, payment order, treasury ------------------------------------------------------
 
-// The supplier's invoice in the purchase register: the header (dates, number,
-// the register chosen from its list, the supplier from the registry); the rows
-// with each account typed by name, the cost's VAT code 22 (the VAT row follows);
-// the commitment liquidated on its tab; saved.
-void PrimoMese::fatturaAcquisto() {
-    passo(u"Fattura di acquisto in prima nota che liquida l'impegno"_s);
-    QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
-    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
-    const QString oggi = kOggi.toString(u"dd/MM/yyyy"_s);
-    campo(w, u"txtDataReg"_s, oggi);
-    campo(w, u"txtDataDoc"_s, oggi);
-    campo(w, u"txtNumDoc"_s, u"A/15"_s);
-    campo(w, u"txtDescrizione"_s, u"Fattura cancelleria"_s);
-    Utente::clicca(u"chkIVA"_s, w);
-    Utente::scegliDaLista(Utente::trova(u"cmbIvaReg"_s, w), u"Registro acquisti"_s);
-    campo(w, u"txtDataProt"_s, oggi);
-    Utente::clicca(u"txtCliFor"_s, w);
-    Utente::scrivi(u"Cartoleria"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
-                            Utente::cliccaCella(Utente::trova<Grid>(u"dbgCliFor"_s, m), 0,
-                                                u"Ragione Sociale"_s);
+// The account the VAT of purchases is posted to: an item of the expense chapter
+// in the financial chart ("IVA sugli acquisti", added under the stationery
+// chapter, whose forecast covers it) and a VAT sub-account of the tax credits
+// that moves it, added under the credits' account with the row's context menu.
+// The body's own settings are left as they are: the received invoice's VAT row
+// is given this account at the keyboard.
+void PrimoMese::contoIvaAcquisti() {
+    passo(u"Voce e conto patrimoniale dell'IVA sugli acquisti"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Piano dei Conti Finanziario"_s}, u"frmPdcF"_s);
+    auto* g = Utente::trova<Grid>(u"dbgPdcF"_s, w);
+    scegliRiga(g, kUscite.titolo);
+    Utente::premi(Qt::Key_Right);
+    for (const QString& ramo : {kUscite.categoria, kUscite.capitolo}) {
+        richiedi(cliccaRigaAlbero(g->view(), {}, ramo), u"\"%1\" non si mostra nel piano"_s.arg(ramo));
+        Utente::premi(Qt::Key_Right);
+    }
+    Utente::menuContestuale(g, u"Voce"_s);
+    riga(g, {{u"Voce"_s, u"2"_s, {}}, {u"Descrizione"_s, kVoceIvaAcquisti, {}}});
+    salva(w);
+    EXPECT_EQ(ente()
+                  .scalar(u"SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'U' AND Titolo = 1 AND "
+                          u"Categoria = 1 AND Capitolo = 1 AND Voce = 2"_s)
+                  .toString(),
+              kVoceIvaAcquisti);
+    chiudi(w);
+
+    w = apri({u"Tabelle"_s, u"Piano dei Conti Economico/Patrimoniale"_s}, u"frmPdcEP"_s);
+    g = Utente::trova<Grid>(u"dbgPdcEP"_s, w);
+    scegliRiga(g, u"Crediti tributari"_s);
+    Utente::premi(Qt::Key_Right);
+    richiedi(cliccaRigaAlbero(g->view(), {}, u"Erario"_s), u"il conto \"Erario\" non si mostra"_s);
+    Utente::menuContestuale(g, u"Partita"_s);
+    riga(g, {{u"Partita"_s, u"2"_s, {}}, {u"Descrizione"_s, u"IVA su acquisti"_s, {}}});
+    Utente::spunta(g, u"FlIva"_s);
+    Utente::spunta(g, u"FlMovFin"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
+                      {{u"ricerca del conto finanziario"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceIvaAcquisti);
                             Utente::premi(Qt::Key_Return);
                         }}});
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, w)); }, {});
-    auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
-    richiedi(Utente::righe(righe) == 1, u"la riga del fornitore non è proposta"_s);
-    auto conto = [&](const QString& nome, const QString& atteso) {
-        Utente::cliccaCellaAttiva(righe, u"DesPdcEP"_s);
-        Utente::scrivi(nome);
-        Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                          {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-        EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
-    };
-    Utente::cliccaCella(righe, 0, u"Piano dei Conti Economico/Patrimoniale"_s);
-    conto(u"Fornitori"_s, u"40.1.1 - Fornitori"_s);
-    cella(righe, u"Importo"_s, u"1220"_s, u"1.220,00"_s);
-    QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
-    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
-    conto(u"Cancelleria"_s, u"60.1.1 - Cancelleria"_s);
-    cella(righe, u"Segno"_s, u"D"_s);
-    cella(righe, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
-    cella(righe, u"CodIVA"_s, u"22"_s);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
-    auto* iva = Utente::trova<Grid>(u"dbgRigheIVA"_s, w);
-    richiedi(Utente::righe(iva) == 1, u"la riga IVA non c'è"_s);
-    EXPECT_EQ(Utente::testoCella(iva, 0, u"Imposta"_s), u"220,00"_s);
-    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
-    conto(u"IVA a credito"_s, u"25.1.1 - IVA a credito"_s);
-    cella(righe, u"Segno"_s, u"D"_s);
-    cella(righe, u"Importo"_s, u"220"_s, u"220,00"_s);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    salva(w);
+    db::Query q = ente().query(
+        u"SELECT FlIva, FlMovFin, Tipo, Capitolo, Voce FROM PianoDeiContiEP WHERE Mastro = 25 AND "
+        u"Conto = 1 AND Partita = 2"_s);
+    richiedi(q.next(), u"il conto dell'IVA sugli acquisti non è registrato"_s);
+    EXPECT_TRUE(q.flag(u"FlIva"_s));
+    EXPECT_TRUE(q.flag(u"FlMovFin"_s));
+    EXPECT_EQ(q.value(u"Voce"_s).toInt(), 2);
+    chiudi(w);
+}
+
+// The supplier's electronic invoice chosen as a file from the quick entry,
+// e-invoicing switched on first. The received-invoice window finds the sender
+// in the registry; the user types the protocol number, picks the causal of the
+// template, ticks the VAT registration in the purchases register, gives the
+// line its VAT code and, with "Nuovo" cleared, the day's commitment it
+// liquidates (F9 on its cell). The quick entry then holds the line on the
+// commitment and a new commitment for the VAT, without an account: the body's
+// settings name none. "Salva" refuses, naming the row; the user gives the row
+// its item with F9 on its cell (its account follows from the item), confirms
+// it with the detail's "Conferma", and the entry is saved: the commitment
+// liquidated for the taxable amount, the VAT on its own new commitment, the
+// invoice in the purchases register.
+void PrimoMese::fatturaRicevuta() {
+    passo(u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s);
+    abilitazioni({{u"FatturaPA"_s, u"1"_s}});
+    const QString file = cartella_.filePath(u"IT01234567897_00021.xml"_s);
+    {
+        QFile f(file);
+        richiedi(f.open(QIODevice::WriteOnly), u"la fattura non si scrive"_s);
+        f.write(fatturaFornitore());
+    }
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota Rapida"_s}, u"frmPNFatt"_s);
     QWidget* barra = Utente::trova(u"Toolbar"_s, w);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barra)); }, {});
-    // The commitment, picked with the number cell's button on its tab.
-    auto* schede = Utente::trova<QTabWidget>(u"tabPN"_s, w);
-    scheda(schede, u"Impegni"_s);
-    auto* righeImp = Utente::trova<Grid>(u"dbgRigheImp"_s, w);
-    QWidget* barraImp = Utente::trova(u"ucoToolbarImp"_s, w);
-    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraImp));
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(righeImp, u"NumReg"_s); },
-                      {{u"ricerca dell'impegno"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"NumReg"_s), QString::number(impegno_));
-    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"Liquidato"_s), u"1.000,00"_s);
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraImp)); }, {});
     Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-        {{u"registrazione salvata"_s, [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"FatturaPA"_s, barra)); },
+        {{u"scelta del file della fattura"_s,
+          [&](QWidget* m) {
+              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
+                       u"non è la scelta del file: "_s + m->windowTitle());
+              Utente::premi(Qt::Key_A, Qt::ControlModifier);
+              Utente::scrivi(file);
+              Utente::premi(Qt::Key_Return);
+          }},
+         // The body keeps no split payment of purchases: the reading says so, the
+         // user takes note and goes on.
+         {u"split payment non previsto per l'ente"_s,
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"split payment"_s))
                   << Utente::testoMessaggio(m).toStdString();
               Utente::premi(Qt::Key_Return);
-          }}});
-    db::Query f =
-        ente().query(u"SELECT Impegno, Importo, CliFor FROM PrimaNotaFin WHERE Anno = ?"_s, {kOggi.year()});
-    richiedi(f.next(), u"la registrazione non liquida l'impegno"_s);
-    EXPECT_EQ(f.value(u"Impegno"_s).toInt(), impegno_);
-    EXPECT_EQ(f.amount(u"Importo"_s), Amount::fromUnits(1000));
-    EXPECT_EQ(f.value(u"CliFor"_s).toInt(), fornitore_);
-    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE RegIVA = 1 AND FlagCF = 'F'"_s),
-              1);
-    chiudi(w, {{u"registrazione non salvata"_s, [this](QWidget* m) { si(m); }, false, true}});
+          },
+          false, true},
+         {u"finestra della fattura ricevuta"_s, [this](QWidget* m) { registrazioneFattura(m); }}});
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtIDFatturaPA"_s, w))->text(),
+              u"IT01234567897_00021"_s);
+    Utente::clicca(Utente::trova<CampoRicerca>(u"ucoPdcCF"_s, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto del fornitore"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Fornitori"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+
+    // The purchases register, on the tab of the VAT data: its protocol number
+    // and date are proposed.
+    scheda(Utente::trova<QTabWidget>(u"tabPN"_s, w), u"Informazioni aggiuntive"_s);
+    Utente::scegliDaLista(Utente::trova(u"cmbIvaReg"_s, w), u"Registro acquisti"_s);
+    EXPECT_EQ(Utente::trova<QLineEdit>(u"txtNumProt"_s, w)->text(), u"1"_s);
+    scheda(Utente::trova<QTabWidget>(u"tabPN"_s, w), u"Informazioni generali"_s);
+
+    // The detail: the line on the day's commitment, the VAT on a new one that
+    // has no account yet and says where the body's is set.
+    auto* dettaglio = Utente::trova<Grid>(u"dbgImpAcc"_s, w);
+    richiedi(Utente::righe(dettaglio) == 2,
+             u"il dettaglio mostra %1 righe invece della linea e dell'IVA"_s.arg(Utente::righe(dettaglio)));
+    const auto salvaRifiutato = [&]() {
+        QString rifiuto;
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+                          {{u"salvataggio rifiutato"_s, [&](QWidget* m) {
+                                rifiuto = Utente::testoMessaggio(m);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        return rifiuto;
+    };
+    const QString rifiuto = salvaRifiutato();
+    EXPECT_TRUE(rifiuto.contains(u"di 22,00):"_s) &&
+                rifiuto.contains(u"conto finanziario non selezionato"_s) &&
+                rifiuto.contains(u"Conto Finanziario IVA acquisti"_s))
+        << rifiuto.toStdString();
+
+    // The VAT row: F9 on its financial account's cell, the item chosen; its
+    // account follows; "Conferma" of the detail's bar stores it.
+    Utente::clicca(dettaglio->view()->viewport(), puntoRiga(dettaglio, 1));
+    Utente::cliccaCellaAttiva(dettaglio, u"DesPdcF"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
+                      {{u"ricerca del conto finanziario"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceIvaAcquisti);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(Utente::testoCellaAttiva(dettaglio, u"DesPdcEP"_s).contains(u"IVA su acquisti"_s))
+        << Utente::testoCellaAttiva(dettaglio, u"DesPdcEP"_s).toStdString();
+    Utente::conModali(
+        [&] {
+            Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, Utente::trova(u"ucoToolbarImpAcc"_s, w)));
+        },
+        {{u"registro delle fatture"_s, [this](QWidget* m) { no(m); }, false, true}});
+
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+                      {{u"conferma dell'inserimento"_s,
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                      "Confermi l'inserimento della registrazione?");
+                            si(m);
+                        }},
+                       {u"registrazione salvata"_s, [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
+                                      "Prima Nota aggiornata correttamente");
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    db::Query t =
+        ente().query(u"SELECT NumReg, NumDoc, TotIVA, RegIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
+                     {u"IT01234567897_00021"_s});
+    richiedi(t.next(), u"la fattura ricevuta non è registrata"_s);
+    EXPECT_EQ(t.text(u"NumDoc"_s), u"F21"_s);
+    EXPECT_EQ(t.amount(u"TotIVA"_s), Amount::fromUnits(22));
+    EXPECT_EQ(t.value(u"RegIVA"_s).toInt(), 1);
+    const int numReg = t.value(u"NumReg"_s).toInt();
+    db::Query v =
+        ente().query(u"SELECT CodIVA, Imponibile, Imposta FROM PrimaNotaIVA WHERE Anno = ? AND NumReg = ?"_s,
+                     {kOggi.year(), numReg});
+    richiedi(v.next(), u"la fattura ricevuta non ha la riga IVA"_s);
+    EXPECT_EQ(v.text(u"CodIVA"_s).trimmed(), u"22"_s);
+    EXPECT_EQ(v.amount(u"Imponibile"_s), Amount::fromUnits(100));
+    EXPECT_EQ(v.amount(u"Imposta"_s), Amount::fromUnits(22));
+    // The day's commitment liquidated for the taxable amount; the VAT on a new
+    // commitment of its item.
+    db::Query f = ente().query(
+        u"SELECT f.Impegno, f.Importo, r.Voce FROM PrimaNotaFin f JOIN ImpegniRighe r ON r.Anno = f.AnnoI "
+        u"AND r.NumReg = f.Impegno AND r.Progressivo = f.ProgressivoI WHERE f.Anno = ? AND f.NumReg = ? "
+        u"ORDER BY r.Voce"_s,
+        {kOggi.year(), numReg});
+    QStringList viste;
+    while (f.next())
+        viste << u"%1 %2 %3"_s.arg(f.value(u"Impegno"_s).toInt() == impegno_ ? u"giorno"_s : u"nuovo"_s)
+                     .arg(f.value(u"Voce"_s).toInt())
+                     .arg(f.amount(u"Importo"_s).toString());
+    EXPECT_EQ(viste.join(u", "_s).toStdString(), "giorno 1 100, nuovo 2 22");
+    db::Query r = ente().query(
+        u"SELECT Mastro, Partita, Segno, Importo FROM PrimaNotaRighe WHERE Anno = ? AND NumReg = ? "
+        u"ORDER BY Mastro, Partita"_s,
+        {kOggi.year(), numReg});
+    viste.clear();
+    while (r.next())
+        viste << u"%1.%2 %3 %4"_s.arg(r.value(u"Mastro"_s).toInt())
+                     .arg(r.value(u"Partita"_s).toInt())
+                     .arg(r.text(u"Segno"_s))
+                     .arg(r.amount(u"Importo"_s).toString());
+    EXPECT_EQ(viste.join(u", "_s).toStdString(), "25.2 D 22, 40.1 A 122, 60.1 D 100");
+    chiudi(w, {{u"inserimento da annullare"_s, [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The received-invoice window: the protocol number, the causal, the VAT
+// registration in the purchases register, the line's VAT code and the day's
+// commitment it liquidates; confirmed, no acceptance sent.
+void PrimoMese::registrazioneFattura(QWidget* m) {
+    EXPECT_EQ(m->windowTitle(), u"Fattura Elettronica PA"_s);
+    auto* g = Utente::trova<Grid>(u"dbgFPA"_s, m);
+    Utente::cliccaCella(g, 0, u"Num.Prot."_s);
+    cella(g, u"IN_NumProt"_s, u"21"_s);
+    Utente::scegliDaLista(Utente::trova(u"cmbCausali"_s, m), u"Fattura di acquisto"_s);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbCausali"_s, m))->currentText(),
+              u"Fattura di acquisto"_s);
+    campo(m, u"txtDescrizione"_s, u"Carta per gli uffici"_s);
+    Utente::clicca(u"chkIVA"_s, m);
+    // The invoice's line opened under the document (the row's branch clicked).
+    QTreeView* v = g->view();
+    QAbstractItemModel* mm = v->model();
+    const QModelIndex doc = mm->index(0, 0);
+    int prima = 0;
+    while (v->isColumnHidden(prima)) ++prima;
+    const QRect r = v->visualRect(doc.siblingAtColumn(prima));
+    Utente::clicca(v->viewport(), QPoint(r.left() + v->indentation() / 2, r.center().y()));
+    if (!v->isExpanded(doc)) Utente::premi(Qt::Key_Plus);  // "+" opens it from the keyboard
+    richiedi(Utente::aspetta([&] { return v->isExpanded(doc); }), u"il documento non si apre"_s);
+    int linea = -1;
+    for (int k = 0; k < mm->rowCount(doc) && linea < 0; ++k)
+        if (mm->index(k, 1, doc).data().toString() == u"Carta A4") linea = k;
+    richiedi(linea >= 0, u"la linea della fattura non è mostrata"_s);
+    const auto cellaLinea = [&](const QString& intestazione) {
+        int col = -1;
+        for (int c = 0; c < mm->columnCount(doc) && col < 0; ++c)
+            if (mm->index(linea - 1, c, doc).data().toString() == intestazione) col = c;
+        richiedi(col >= 0, u"nessuna colonna \"%1\""_s.arg(intestazione));
+        const QModelIndex i = mm->index(linea, col, doc);
+        v->scrollTo(i);
+        Utente::lascia();
+        Utente::clicca(v->viewport(), v->visualRect(i).center());
+        return i;
+    };
+    (void)cellaLinea(u"Cod. IVA"_s);
+    cella(g, u"IN_CodIva"_s, u"22"_s, u"22 - Aliquota ordinaria 22%"_s);
+    // Not a new commitment: the day's one, found with F9 on the line's cell.
+    (void)cellaLinea(u"Nuovo"_s);
+    Utente::spunta(g, u"IN_flNuovo"_s);
+    const QModelIndex impegno = cellaLinea(u"Imp/Acc"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); }, {{u"ricerca dell'impegno"_s, [](QWidget* q) {
+                                                               auto* elenco =
+                                                                   Utente::trova<Grid>(u"dbgRicerche"_s, q);
+                                                               scegliRiga(elenco, u"1.220,00"_s);
+                                                               Utente::premi(Qt::Key_Return);
+                                                           }}});
+    richiedi(impegno.data().toString().startsWith(u"I"_s + QString::number(impegno_)),
+             u"la linea mostra l'impegno \"%1\""_s.arg(impegno.data().toString()));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, m)); },
+                      {{u"notifica di accettazione al SdI"_s, [this](QWidget* q) { no(q); }, false, true}});
 }
 
 // The parameters typed in "Gestione Abilitazioni" (Alt+A while the toolbar is
 // shown, after the installation's service password): an existing one typed
 // over, a new one added with "Abilitazioni".
 void PrimoMese::abilitazioni(const QList<std::array<QString, 2>>& parametri) {
+    // The one line of the settings file the administrator writes before the
+    // parameters are first typed: the installation's service password, in
+    // plain text (the program keeps its hash).
+    if (!passwordServizioScritta_) {
+        QSettings impostazioni(Impostazioni::file(), QSettings::IniFormat);
+        impostazioni.setValue(u"Servizio/Password"_s, kPasswordServizio);
+        impostazioni.sync();
+        passwordServizioScritta_ = true;
+    }
     const auto barraGrandi = [this] {
         Utente::menu(&main(), {u"Visualizza"_s, u"Barra degli strumenti"_s, u"Pulsanti grandi"_s});
     };
@@ -552,13 +735,6 @@ void PrimoMese::abilitazioni(const QList<std::array<QString, 2>>& parametri) {
 // codes of the bank; the flow's payment methods made by the table's own command.
 void PrimoMese::flussiTesoreria() {
     passo(u"Flusso di tesoreria attivato dalle Abilitazioni e tipi di pagamento creati"_s);
-    // The one line of the settings file the administrator writes: the
-    // installation's service password, in plain text (the program keeps its hash).
-    {
-        QSettings impostazioni(Impostazioni::file(), QSettings::IniFormat);
-        impostazioni.setValue(u"Servizio/Password"_s, kPasswordServizio);
-        impostazioni.sync();
-    }
     consegna_ = cartella_.filePath(u"tesoreria"_s);
     richiedi(QDir().mkpath(consegna_), u"cartella di consegna non creata"_s);
     abilitazioni({{u"OI"_s, u"1"_s},
@@ -578,9 +754,22 @@ void PrimoMese::flussiTesoreria() {
     chiudi(w);
 }
 
-// The order that pays the invoice: "Nuovo" ▸ "Mandato", its series, date,
-// supplier, bank, stamp duty, payment method and expenses, saved; "Nuovo" ▸
-// "Dettaglio di Competenza" on the liquidated commitment; saved.
+// The row of a search list with a cell that shows exactly that text.
+static int rigaConCella(Grid* elenco, const QString& testo) {
+    QAbstractItemModel* m = elenco->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!elenco->view()->isColumnHidden(c) &&
+                m->index(r, c).data(Qt::DisplayRole).toString().trimmed() == testo)
+                return r;
+    interrompi(u"nessuna riga della ricerca mostra \"%1\""_s.arg(testo));
+}
+
+// The order that pays the received invoice: "Nuovo" ▸ "Mandato", its series,
+// date, supplier, bank, stamp duty, payment method and expenses, saved; "Nuovo"
+// ▸ "Dettaglio di Competenza" on each of the invoice's two liquidations (the
+// body keeps no split payment, so the supplier is paid the whole 122,00);
+// saved.
 void PrimoMese::mandato() {
     passo(u"Mandato di pagamento della fattura"_s);
     QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Mandati"_s}, u"frmMandati"_s);
@@ -594,7 +783,7 @@ void PrimoMese::mandato() {
                                                 u"Ragione Sociale"_s);
                             Utente::premi(Qt::Key_Return);
                         }}});
-    cella(g, u"Descrizione"_s, u"Pagamento fattura A/15"_s);
+    cella(g, u"Descrizione"_s, u"Pagamento fattura F21"_s);
     Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcEP"_s); },
                       {{u"ricerca del conto cassa"_s, [](QWidget* m) {
                             scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Banca tesoriere"_s);
@@ -604,30 +793,40 @@ void PrimoMese::mandato() {
     cella(g, u"TipPag"_s, u"BON"_s, u"BONIFICO BANCARIO E POSTALE"_s);
     cella(g, u"CodSpese"_s, u"A"_s, u"A carico Ente"_s);
     salva(w);
-    nuovoDaMenu(w, u"Dettaglio di Competenza"_s);
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"Impegno"_s); },
-                      {{u"ricerca della liquidazione"_s, [](QWidget* m) {
-                            auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
-                            richiedi(Utente::righe(elenco) == 1,
-                                     u"la ricerca trova %1 liquidazioni"_s.arg(Utente::righe(elenco)));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    cella(g, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
-    // The bank has no money yet: the user is told and goes on.
-    Utente::conModali([&] { salva(w); },
-                      {{u"conto cassa scoperto"_s, [this](QWidget* m) { si(m); }, false, true}});
+    // One detail of competence for each liquidation of the invoice: the
+    // taxable amount on the day's commitment, the VAT on its own; each picked
+    // from the liquidations' search by its amount.
+    for (const auto& [importo, mostra] : {std::pair{u"100"_s, u"100,00"_s}, std::pair{u"22"_s, u"22,00"_s}}) {
+        nuovoDaMenu(w, u"Dettaglio di Competenza"_s);
+        Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"Impegno"_s); },
+                          {{u"ricerca della liquidazione"_s, [&mostra](QWidget* m) {
+                                // The list opens on its first row: the arrow keys move to it.
+                                auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+                                for (int r = rigaConCella(elenco, mostra); r > 0; --r)
+                                    Utente::premi(Qt::Key_Down);
+                                Utente::premi(Qt::Key_Return);
+                            }}});
+        cella(g, u"Importo"_s, importo, mostra);
+        // The bank has no money yet: the user is told and goes on.
+        Utente::conModali([&] { salva(w); },
+                          {{u"conto cassa scoperto"_s, [this](QWidget* m) { si(m); }, false, true}});
+    }
     db::Query q = ente().query(
         u"SELECT m.Serie, m.NumReg, m.CliFor, m.Mastro, t.FlagOI, r.Impegno, r.Importo "
         u"FROM Mandati m JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND "
-        u"r.NumReg = m.NumReg JOIN TabTipPag t ON t.Codice = m.TipPag"_s);
-    richiedi(q.next(), u"il mandato non è registrato con il suo dettaglio"_s);
-    EXPECT_EQ(q.value(u"Serie"_s).toInt(), 1);
-    EXPECT_EQ(q.value(u"CliFor"_s).toInt(), fornitore_);
-    EXPECT_EQ(q.value(u"Mastro"_s).toInt(), 20);
-    EXPECT_EQ(q.text(u"FlagOI"_s), u"BO"_s);
-    EXPECT_EQ(q.value(u"Impegno"_s).toInt(), impegno_);
-    EXPECT_EQ(q.amount(u"Importo"_s), Amount::fromUnits(1000));
-    mandato_ = q.value(u"NumReg"_s).toInt();
+        u"r.NumReg = m.NumReg JOIN TabTipPag t ON t.Codice = m.TipPag ORDER BY r.Importo DESC"_s);
+    QStringList righe;
+    while (q.next()) {
+        EXPECT_EQ(q.value(u"Serie"_s).toInt(), 1);
+        EXPECT_EQ(q.value(u"CliFor"_s).toInt(), fornitore_);
+        EXPECT_EQ(q.value(u"Mastro"_s).toInt(), 20);
+        EXPECT_EQ(q.text(u"FlagOI"_s), u"BO"_s);
+        righe << u"%1 %2"_s.arg(q.value(u"Impegno"_s).toInt() == impegno_ ? u"giorno"_s : u"IVA"_s)
+                     .arg(q.amount(u"Importo"_s).toString());
+        mandato_ = q.value(u"NumReg"_s).toInt();
+    }
+    EXPECT_EQ(righe.join(u", "_s).toStdString(), "giorno 100, IVA 22");
+
     chiudi(w);
 }
 
@@ -710,7 +909,7 @@ void PrimoMese::distintaEFlusso() {
     EXPECT_TRUE(claXML().Validation(doc.get(), u":/reports/ORDINATIVI_3.05.XSD"_s, esito))
         << esito.toStdString();
     for (const char* atteso :
-         {"<codice_ente>80012345676</codice_ente>", "<importo_mandato>1000.00</importo_mandato>",
+         {"<codice_ente>80012345676</codice_ente>", "<importo_mandato>122.00</importo_mandato>",
           "<anagrafica_beneficiario>Cartoleria Rossi S.r.l.</anagrafica_beneficiario>"})
         EXPECT_TRUE(dati.contains(atteso)) << atteso << " non è nel flusso:\n" << dati.toStdString();
     chiudi(w);
@@ -1014,117 +1213,6 @@ void PrimoMese::stampeIva() {
     }
 }
 
-// --- received e-invoice ---------------------------------------------------------------------
-
-// The supplier's electronic invoice chosen as a file from the quick entry: the
-// received-invoice window finds the sender in the registry, takes the protocol
-// number, the causal of the template, a description and the chapter of its
-// line, and hands the invoice to the quick entry, which saves it on a new
-// commitment with the supplier's account (the supplier's debt, chosen over the
-// customer account the party brings from the sales invoice).
-void PrimoMese::fatturaRicevuta() {
-    passo(u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s);
-    const QString file = cartella_.filePath(u"IT01234567897_00021.xml"_s);
-    {
-        QFile f(file);
-        richiedi(f.open(QIODevice::WriteOnly), u"la fattura non si scrive"_s);
-        f.write(fatturaFornitore());
-    }
-    QWidget* w = apri({u"Gestione"_s, u"Prima Nota Rapida"_s}, u"frmPNFatt"_s);
-    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(u"FatturaPA"_s, barra)); },
-        {{u"scelta del file della fattura"_s,
-          [&](QWidget* m) {
-              richiedi(qobject_cast<QFileDialog*>(m) != nullptr,
-                       u"non è la scelta del file: "_s + m->windowTitle());
-              Utente::premi(Qt::Key_A, Qt::ControlModifier);
-              Utente::scrivi(file);
-              Utente::premi(Qt::Key_Return);
-          }},
-         // The body keeps no split payment of purchases: the reading says so, the
-         // user takes note and goes on.
-         {u"split payment non previsto per l'ente"_s,
-          [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"split payment"_s))
-                  << Utente::testoMessaggio(m).toStdString();
-              Utente::premi(Qt::Key_Return);
-          },
-          false, true},
-         {u"finestra della fattura ricevuta"_s, [this](QWidget* m) {
-              EXPECT_EQ(m->windowTitle(), u"Fattura Elettronica PA"_s);
-              auto* g = Utente::trova<Grid>(u"dbgFPA"_s, m);
-              Utente::cliccaCella(g, 0, u"Num.Prot."_s);
-              cella(g, u"IN_NumProt"_s, u"21"_s);
-              Utente::scegliDaLista(Utente::trova(u"cmbCausali"_s, m), u"Fattura di acquisto"_s);
-              EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbCausali"_s, m))->currentText(),
-                        u"Fattura di acquisto"_s);
-              campo(m, u"txtDescrizione"_s, u"Carta per gli uffici"_s);
-              // The invoice's line opened under the document (the row's branch
-              // clicked) and given the chapter it is spent on, with F9 on its cell.
-              {
-                  QTreeView* v = g->view();
-                  QAbstractItemModel* mm = v->model();
-                  const QModelIndex doc = mm->index(0, 0);
-                  int prima = 0;
-                  while (v->isColumnHidden(prima)) ++prima;
-                  const QRect r = v->visualRect(doc.siblingAtColumn(prima));
-                  Utente::clicca(v->viewport(), QPoint(r.left() + v->indentation() / 2, r.center().y()));
-                  if (!v->isExpanded(doc)) Utente::premi(Qt::Key_Plus);  // "+" opens it from the keyboard
-                  richiedi(Utente::aspetta([&] { return v->isExpanded(doc); }),
-                           u"il documento non si apre"_s);
-                  int linea = -1;
-                  for (int k = 0; k < mm->rowCount(doc) && linea < 0; ++k)
-                      if (mm->index(k, 1, doc).data().toString() == u"Carta A4") linea = k;
-                  richiedi(linea >= 0, u"la linea della fattura non è mostrata"_s);
-                  int col = -1;
-                  for (int c = 0; c < mm->columnCount(doc) && col < 0; ++c)
-                      if (mm->index(linea - 1, c, doc).data().toString() == u"Piano dei Conti Fin.") col = c;
-                  richiedi(col >= 0, u"nessuna colonna \"Piano dei Conti Fin.\""_s);
-                  const QModelIndex cellaConto = mm->index(linea, col, doc);
-                  v->scrollTo(cellaConto);
-                  Utente::lascia();
-                  Utente::clicca(v->viewport(), v->visualRect(cellaConto).center());
-                  Utente::conModali([] { Utente::premi(Qt::Key_F9); },
-                                    {{u"ricerca del capitolo"_s, [](QWidget* q) {
-                                          scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, q), kUscite.voce);
-                                          Utente::premi(Qt::Key_Return);
-                                      }}});
-                  richiedi(cellaConto.data().toString().endsWith(kUscite.voce),
-                           u"la linea mostra il conto \"%1\""_s.arg(cellaConto.data().toString()));
-              }
-              Utente::conModali(
-                  [&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, m)); },
-                  {{u"notifica di accettazione al SdI"_s, [this](QWidget* q) { no(q); }, false, true}});
-          }}});
-    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtIDFatturaPA"_s, w))->text(),
-              u"IT01234567897_00021"_s);
-    Utente::clicca(Utente::trova<CampoRicerca>(u"ucoPdcCF"_s, w)->casella());
-    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
-                      {{u"ricerca del conto del fornitore"_s, [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Fornitori"_s);
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-                      {{u"conferma dell'inserimento"_s,
-                        [this](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
-                                      "Confermi l'inserimento della registrazione?");
-                            si(m);
-                        }},
-                       {u"registrazione salvata"_s, [](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
-                                      "Prima Nota aggiornata correttamente");
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    db::Query t = ente().query(u"SELECT NumReg, NumDoc, TotIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
-                               {u"IT01234567897_00021"_s});
-    richiedi(t.next(), u"la fattura ricevuta non è registrata"_s);
-    EXPECT_EQ(t.text(u"NumDoc"_s), u"F21"_s);
-    EXPECT_EQ(t.amount(u"TotIVA"_s), Amount::fromUnits(22));
-    chiudi(w, {{u"inserimento da annullare"_s, [this](QWidget* m) { si(m); }, false, true}});
-}
-
 // --- members' fees --------------------------------------------------------------------------
 
 // The body's categories of parties switched on ("Attiva le Categorie
@@ -1212,13 +1300,20 @@ void PrimoMese::quote() {
 // --- year end -------------------------------------------------------------------------------
 
 // The year's result carried to equity, as the closing asks first: an entry of
-// the journal without VAT on the last day, the equity's fund in debit and the
-// result's account in credit for the month's net cost: 1.000,00 of stationery
-// and 122,00 of paper (the received invoice, its VAT not registered, so a
-// cost) less the proceeds of the fees account, 100,00 invoiced and 150,00 of
-// the members' fee run, so 872,00.
+// the journal without VAT on the last day, between the equity's fund and the
+// result's account, for the month's result as the user reads it from the
+// ledger (what the costs and the proceeds accounts hold): a deficit puts the
+// fund in debit, a surplus in credit.
 void PrimoMese::disavanzo() {
     passo(u"Rilevazione del disavanzo economico in prima nota"_s);
+    const Amount risultato = ente().scalarAmount(
+        u"SELECT SUM(CASE WHEN R.Segno = 'A' THEN R.Importo ELSE -R.Importo END) FROM PrimaNotaRighe R "
+        u"INNER JOIN PianoDeiContiEP P ON P.Mastro = R.Mastro AND P.Conto = R.Conto AND "
+        u"P.Partita = R.Partita WHERE R.Anno = ? AND P.Flag IN ('C', 'R')"_s,
+        {kOggi.year()});
+    richiedi(!risultato.isZero(), u"il mese non ha risultato economico"_s);
+    const bool perdita = risultato < Amount();
+    const Amount importo = perdita ? -risultato : risultato;
     QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
     Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
     const QString data = u"31/12/%1"_s.arg(kOggi.year());
@@ -1228,10 +1323,11 @@ void PrimoMese::disavanzo() {
     auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
     QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
     for (const auto& [conto, atteso, segno] :
-         {std::tuple{u"Fondo di dotazione"_s, u"80.1.1 - Fondo di dotazione"_s, u"D"_s},
-          std::tuple{u"Disavanzo economico"_s, u"90.1.1 - Disavanzo economico"_s, u"A"_s}}) {
+         {std::tuple{u"Fondo di dotazione"_s, u"80.1.1 - Fondo di dotazione"_s, perdita ? u"D"_s : u"A"_s},
+          std::tuple{u"Disavanzo economico"_s, u"90.1.1 - Disavanzo economico"_s,
+                     perdita ? u"A"_s : u"D"_s}}) {
         // The confirmed header may propose its first row; the next one is added.
-        if (segno == u"D" && Utente::righe(righe) == 1)
+        if (conto == u"Fondo di dotazione" && Utente::righe(righe) == 1)
             Utente::cliccaCella(righe, 0, u"Piano dei Conti Economico/Patrimoniale"_s);
         else
             Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
@@ -1241,7 +1337,7 @@ void PrimoMese::disavanzo() {
                           {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
         EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
         cella(righe, u"Segno"_s, segno);
-        cella(righe, u"Importo"_s, u"872"_s, u"872,00"_s);
+        cella(righe, u"Importo"_s, importo.format(2, false), importo.format(2, true));
         Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
     }
     // The rows confirmed as a whole, then the entry saved.
@@ -1368,7 +1464,6 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     sorgentiSenzaScritture();
     giornata([&] {
         finoAllaVendita();
-        fatturaRicevuta();
         categorie();
         iscritto();
         quote();
