@@ -119,6 +119,8 @@ inline const QStringList kPassi = {
     u"Registro IVA vendite del mese in PDF"_s,
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
+    u"Progressivi IVA dell'anno creati dai Totali per periodo"_s,
+    u"Liquidazione IVA di gennaio stampata in definitivo"_s,
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
@@ -427,6 +429,10 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void iscritto();
     void quote();
     // The month's VAT settlement (PrimoMeseIva.cpp).
+    void progressiviIva();
+    void liquidazioneIva();
+    QWidget* liquidazioneDiGennaio();
+    std::pair<Amount, Amount> ivaDiGennaio(const QString& lato);
 
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
 

@@ -1369,6 +1369,8 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     giornata([&] {
         finoAllaVendita();
         fatturaRicevuta();
+        progressiviIva();
+        liquidazioneIva();
         categorie();
         iscritto();
         quote();
