@@ -734,8 +734,7 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         q.next();
         if (q.integer(0) == 0) {
             m << Messaggio{
-                u"Attenzione, totali del periodo non inizializzati!\r\n(si impostano nella finestra "
-                u"\"Totale Progressivi IVA\", che la stampa della liquidazione apre)"_s,
+                u"Attenzione, totali del periodo non inizializzati!\r\n"_s + DoveSiImposta::ProgressiviIva(),
                 Icon::Critical};
             return false;
         }

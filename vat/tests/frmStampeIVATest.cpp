@@ -174,6 +174,19 @@ TEST_P(frmStampeIVATest, SettlementWithoutPeriodTotalsOpensTheirWindow) {
     EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = 2025 AND Tipo = 'M'"_s), 12);
 }
 
+// The settlement communication's page of a year without period totals: the
+// message at opening says where they are made, and no quarter is offered.
+TEST_P(frmStampeIVATest, SettlementCommunicationWithoutPeriodTotalsSaysWhereTheyAreMade) {
+    auto f = apri(55);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione: totali IVA non inizializzati!\r\n(i progressivi IVA dell'anno si creano in "
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s);
+    for (const char16_t* q : {u"optTrimestre_0", u"optTrimestre_1", u"optTrimestre_2", u"optTrimestre_3"})
+        EXPECT_FALSE(trova<QRadioButton>(*f, q)->isEnabled()) << QString::fromUtf16(q).toStdString();
+}
+
 TEST_P(frmStampeIVATest, SettlementCommunicationFromThePage) {
     for (int p = 1; p <= 12; ++p)
         c().exec(

@@ -11,7 +11,8 @@ namespace primo_mese {
 
 // "Stampa Liquidazione IVA" opened from the menu, January and the first page chosen.
 QWidget* PrimoMese::liquidazioneDiGennaio() {
-    QWidget* w = apri({u"Stampe"_s, u"Stampe Periodiche IVA"_s, u"Stampa Liquidazione IVA"_s}, u"frmStampeIVA"_s);
+    QWidget* w =
+        apri({u"Stampe"_s, u"Stampe Periodiche IVA"_s, u"Stampa Liquidazione IVA"_s}, u"frmStampeIVA"_s);
     Utente::scegliDaLista(Utente::trova<QComboBox>(u"cmbPeriodo"_s, w), u"Gennaio"_s);
     campo(w, u"txtNpag"_s, u"0"_s);
     return w;
@@ -28,10 +29,11 @@ void PrimoMese::progressiviIva() {
     QWidget* w = liquidazioneDiGennaio();
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Anteprima"_s, w)); },
                       {{u"progressivi IVA non inizializzati"_s, [](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
-                                      "La tabella progressivi IVA non è stata inizializzata!\r\n(i progressivi "
-                                      "IVA dell'anno si creano in Gestione ▸ IVA ▸ Totali per periodo, "
-                                      "all'apertura della finestra \"Totale Progressivi IVA\")");
+                            EXPECT_EQ(
+                                Utente::testoMessaggio(m).toStdString(),
+                                "La tabella progressivi IVA non è stata inizializzata!\r\n(i progressivi "
+                                "IVA dell'anno si creano in Gestione ▸ IVA ▸ Totali per periodo, "
+                                "all'apertura della finestra \"Totale Progressivi IVA\")");
                             Utente::premi(Qt::Key_Return);
                         }}});
     QWidget* totali = nullptr;
@@ -95,10 +97,10 @@ void PrimoMese::liquidazioneIva() {
     // The amount printed on the line that starts with the label; none when the
     // line is not printed.
     const auto riga = [&](const QString& etichetta) -> std::optional<Amount> {
-        const QRegularExpressionMatch m =
-            QRegularExpression(u"^"_s + QRegularExpression::escape(etichetta) + u"\\s+([\\d.]+,\\d\\d)\\s*$"_s,
-                               QRegularExpression::MultilineOption)
-                .match(testo);
+        const QRegularExpressionMatch m = QRegularExpression(u"^"_s + QRegularExpression::escape(etichetta) +
+                                                                 u"\\s+([\\d.]+,\\d\\d)\\s*$"_s,
+                                                             QRegularExpression::MultilineOption)
+                                              .match(testo);
         if (!m.hasMatch()) return std::nullopt;
         return Amount::parseIt(m.captured(1));
     };
