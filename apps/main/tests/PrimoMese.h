@@ -120,8 +120,10 @@ inline const QStringList kPassi = {
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
     u"Progressivi IVA dell'anno creati dai Totali per periodo"_s,
-    u"Liquidazione IVA di gennaio stampata in definitivo"_s,
+    u"Liquidazione IVA di gennaio in anteprima"_s,
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    // January closed once its entries are in (PrimoMeseIva.cpp).
+    u"Liquidazione IVA di gennaio stampata in definitivo"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
     u"Quote dell'anno calcolate e contabilizzate"_s,
@@ -431,6 +433,8 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     // The month's VAT settlement (PrimoMeseIva.cpp).
     void progressiviIva();
     void liquidazioneIva();
+    void liquidazioneDefinitiva();
+    QWidget* liquidazioneStampata(bool definitivo, const QString& pdf);
     QWidget* liquidazioneDiGennaio();
     std::pair<Amount, Amount> ivaDiGennaio(const QString& lato);
 

@@ -1,7 +1,8 @@
 // The first-month day: the month's VAT settlement. A new body has no VAT
 // period totals yet: its first settlement print is refused with the place where
 // they are made, and that window opens and makes the year's months; January is
-// then settled and printed in final form, which closes the period.
+// then settled in a preview, and once the month's entries are all in, printed
+// in final form, which closes the period.
 
 #include "apps/main/tests/PrimoMese.h"
 
@@ -72,27 +73,27 @@ std::pair<Amount, Amount> PrimoMese::ivaDiGennaio(const QString& lato) {
     return somma;
 }
 
-// January's settlement printed "in definitivo": the preview's PDF shows the
-// sales invoice's 100,00 and 22,00 of VAT, the purchases' VAT of the month's
-// register, and their difference as the period's debit or credit; the period's
-// row holds the same figures and is final, so a second print of January is
-// refused. "Totali per periodo" then shows January's figures.
-void PrimoMese::liquidazioneIva() {
-    passo(u"Liquidazione IVA di gennaio stampata in definitivo"_s);
+// January's settlement printed from its window, in final form or not: the
+// preview's PDF shows the month's registers side by side (taxable amounts and
+// VAT of sales and purchases) and their difference as the period's debit or
+// credit; the period's row holds the same figures, final only when so printed.
+// The print window stays open.
+QWidget* PrimoMese::liquidazioneStampata(bool definitivo, const QString& pdf) {
     const auto [impVendite, vendite] = ivaDiGennaio(u"C"_s);
     const auto [impAcquisti, acquisti] = ivaDiGennaio(u"F"_s);
+    // The sales invoice is the month's only sale.
     EXPECT_EQ(impVendite, Amount::fromUnits(100));
     EXPECT_EQ(vendite, Amount::fromUnits(22));
     const Amount saldo = vendite - acquisti;
 
     QWidget* w = liquidazioneDiGennaio();
-    Utente::clicca(u"chkStampa"_s, w);
-    richiedi(Utente::trova<QAbstractButton>(u"chkStampa"_s, w)->isChecked(),
-             u"\"Stampa in Definitivo\" non si spunta"_s);
+    if (definitivo) Utente::clicca(u"chkStampa"_s, w);
+    richiedi(Utente::trova<QAbstractButton>(u"chkStampa"_s, w)->isChecked() == definitivo,
+             u"\"Stampa in Definitivo\" non è come voluto"_s);
     Utente::clicca(Utente::pulsanteBarra(u"Anteprima"_s, w));
     QWidget* anteprima =
         anteprimaAperta(u"\"Anteprima\" non mostra la liquidazione"_s, u"Stampa Liquidazione IVA"_s);
-    const QString testo = testoPdf(anteprima, cartella_.filePath(u"liquidazione-gennaio.pdf"_s));
+    const QString testo = testoPdf(anteprima, cartella_.filePath(pdf));
     Utente::chiudiFinestra(anteprima);
     // The amount printed on the line that starts with the label; none when the
     // line is not printed.
@@ -104,36 +105,48 @@ void PrimoMese::liquidazioneIva() {
         if (!m.hasMatch()) return std::nullopt;
         return Amount::parseIt(m.captured(1));
     };
-    const std::string pdf = testo.toStdString();
-    EXPECT_TRUE(testo.contains(u"Liquidazione IVA - Gennaio %1"_s.arg(kOggi.year()))) << pdf;
-    EXPECT_TRUE(testo.contains(kEnte)) << pdf;
-    EXPECT_EQ(riga(u"Operazioni attive (imponibile)"_s), impVendite) << pdf;
-    EXPECT_EQ(riga(u"Operazioni passive (imponibile)"_s), impAcquisti) << pdf;
-    EXPECT_EQ(riga(u"IVA sulle vendite"_s), vendite) << pdf;
-    EXPECT_EQ(riga(u"IVA sugli acquisti"_s), acquisti) << pdf;
+    const std::string letto = testo.toStdString();
+    EXPECT_TRUE(testo.contains(u"Liquidazione IVA - Gennaio %1"_s.arg(kOggi.year()))) << letto;
+    EXPECT_TRUE(testo.contains(kEnte)) << letto;
+    EXPECT_EQ(riga(u"Operazioni attive (imponibile)"_s), impVendite) << letto;
+    EXPECT_EQ(riga(u"Operazioni passive (imponibile)"_s), impAcquisti) << letto;
+    EXPECT_EQ(riga(u"IVA sulle vendite"_s), vendite) << letto;
+    EXPECT_EQ(riga(u"IVA sugli acquisti"_s), acquisti) << letto;
     // The balance: a debit to pay, a credit, or neither line when the two sides match.
     const std::optional<Amount> nessuna;
-    EXPECT_EQ(riga(u"Debito del periodo"_s), saldo > Amount() ? std::optional(saldo) : nessuna) << pdf;
-    EXPECT_EQ(riga(u"Credito del periodo"_s), saldo < Amount() ? std::optional(-saldo) : nessuna) << pdf;
-    EXPECT_EQ(riga(u"IVA a credito"_s), saldo < Amount() ? std::optional(-saldo) : nessuna) << pdf;
-    EXPECT_EQ(testo.contains(u"IVA da versare"_s), saldo > Amount()) << pdf;
+    EXPECT_EQ(riga(u"Debito del periodo"_s), saldo > Amount() ? std::optional(saldo) : nessuna) << letto;
+    EXPECT_EQ(riga(u"Credito del periodo"_s), saldo < Amount() ? std::optional(-saldo) : nessuna) << letto;
+    EXPECT_EQ(riga(u"IVA a credito"_s), saldo < Amount() ? std::optional(-saldo) : nessuna) << letto;
+    EXPECT_EQ(testo.contains(u"IVA da versare"_s), saldo > Amount()) << letto;
 
-    {
-        db::Query q = ente().query(
-            u"SELECT ImpVendite, ImpAcquisti, Vendite, Acquisti, IvaEsigibile, IvaDetratta, Debito, Credito, "
-            u"FlStampa FROM TotaleIVA WHERE Anno = ? AND Tipo = 'M' AND Periodo = 1"_s,
-            {kOggi.year()});
-        richiedi(q.next(), u"la liquidazione di gennaio non ha la sua riga"_s);
-        EXPECT_EQ(q.amount(u"ImpVendite"_s), impVendite);
-        EXPECT_EQ(q.amount(u"ImpAcquisti"_s), impAcquisti);
-        EXPECT_EQ(q.amount(u"IvaEsigibile"_s), vendite);
-        EXPECT_EQ(q.amount(u"IvaDetratta"_s), acquisti);
-        EXPECT_EQ(q.amount(u"Debito"_s), saldo > Amount() ? saldo : Amount());
-        EXPECT_EQ(q.amount(u"Credito"_s), saldo < Amount() ? -saldo : Amount());
-        EXPECT_TRUE(q.value(u"FlStampa"_s).toBool());
-    }
+    db::Query q = ente().query(
+        u"SELECT ImpVendite, ImpAcquisti, IvaEsigibile, IvaDetratta, Debito, Credito, FlStampa FROM TotaleIVA "
+        u"WHERE Anno = ? AND Tipo = 'M' AND Periodo = 1"_s,
+        {kOggi.year()});
+    richiedi(q.next(), u"la liquidazione di gennaio non ha la sua riga"_s);
+    EXPECT_EQ(q.amount(u"ImpVendite"_s), impVendite);
+    EXPECT_EQ(q.amount(u"ImpAcquisti"_s), impAcquisti);
+    EXPECT_EQ(q.amount(u"IvaEsigibile"_s), vendite);
+    EXPECT_EQ(q.amount(u"IvaDetratta"_s), acquisti);
+    EXPECT_EQ(q.amount(u"Debito"_s), saldo > Amount() ? saldo : Amount());
+    EXPECT_EQ(q.amount(u"Credito"_s), saldo < Amount() ? -saldo : Amount());
+    EXPECT_EQ(q.value(u"FlStampa"_s).toBool(), definitivo);
+    return w;
+}
 
-    // The period is closed: its settlement is not computed again.
+// January's settlement computed and previewed, not in final form: the month
+// stays open to the entries still to come.
+void PrimoMese::liquidazioneIva() {
+    passo(u"Liquidazione IVA di gennaio in anteprima"_s);
+    chiudi(liquidazioneStampata(false, u"liquidazione-gennaio-prova.pdf"_s));
+}
+
+// January closed once its entries are all in: its settlement printed "in
+// definitivo", after which a second print of the month is refused, and
+// "Totali per periodo" shows January printed with its figures.
+void PrimoMese::liquidazioneDefinitiva() {
+    passo(u"Liquidazione IVA di gennaio stampata in definitivo"_s);
+    QWidget* w = liquidazioneStampata(true, u"liquidazione-gennaio.pdf"_s);
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Anteprima"_s, w)); },
                       {{u"liquidazione già definitiva"_s, [](QWidget* m) {
                             EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
@@ -146,8 +159,8 @@ void PrimoMese::liquidazioneIva() {
     QWidget* t = apri({u"Gestione"_s, u"IVA"_s, u"Totali per periodo"_s}, u"frmIvaPeriodo"_s);
     auto* g = Utente::trova<Grid>(u"dbgIvaPeriodo"_s, t);
     richiedi(Utente::righe(g) == 12, u"i totali per periodo mostrano %1 righe"_s.arg(Utente::righe(g)));
-    EXPECT_EQ(Amount::parseIt(Utente::testoCella(g, 0, u"IVA Vendite"_s)), vendite);
-    EXPECT_EQ(Amount::parseIt(Utente::testoCella(g, 0, u"IVA Acquisti"_s)), acquisti);
+    EXPECT_EQ(Amount::parseIt(Utente::testoCella(g, 0, u"IVA Vendite"_s)), ivaDiGennaio(u"C"_s).second);
+    EXPECT_EQ(Amount::parseIt(Utente::testoCella(g, 0, u"IVA Acquisti"_s)), ivaDiGennaio(u"F"_s).second);
     chiudi(t);
 }
 

@@ -1371,6 +1371,7 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         fatturaRicevuta();
         progressiviIva();
         liquidazioneIva();
+        liquidazioneDefinitiva();
         categorie();
         iscritto();
         quote();
