@@ -120,7 +120,8 @@ QWidget* PrimoMese::liquidazioneStampata(bool definitivo, const QString& pdf) {
     EXPECT_EQ(testo.contains(u"IVA da versare"_s), saldo > Amount()) << letto;
 
     db::Query q = ente().query(
-        u"SELECT ImpVendite, ImpAcquisti, IvaEsigibile, IvaDetratta, Debito, Credito, FlStampa FROM TotaleIVA "
+        u"SELECT ImpVendite, ImpAcquisti, IvaEsigibile, IvaDetratta, Debito, Credito, FlStampa FROM "
+        u"TotaleIVA "
         u"WHERE Anno = ? AND Tipo = 'M' AND Periodo = 1"_s,
         {kOggi.year()});
     richiedi(q.next(), u"la liquidazione di gennaio non ha la sua riga"_s);
