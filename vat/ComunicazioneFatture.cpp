@@ -15,6 +15,7 @@
 #include "common/report/LavoroStampa.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/FinestraTesto.h"
@@ -715,7 +716,9 @@ void controllaLiquidazione(InvioFatture& r, const QString& TipoLiquidazione) {
             u"OR "
             u"CodSep IS NULL)"_s,
             {Anno, TipoLiquidazione, periodo});
-        if (!q.next()) throw Rifiuto{u"Attenzione: totali IVA non inizializzati!"_s};
+        if (!q.next())
+            throw Rifiuto{u"Attenzione: totali IVA non inizializzati!\r\n"_s +
+                          DoveSiImposta::ProgressiviIva()};
         if (q.integer(0) == 0)
             throw Rifiuto{
                 u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s};

@@ -5,6 +5,7 @@
 #include "body/claTabIvaCod.h"
 #include "common/db/Db.h"
 #include "common/db/TabelleLavoro.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/FinestraTesto.h"
 #include "common/run/RunState.h"
@@ -324,7 +325,8 @@ QString rigaDelPeriodo(db::Connection& c, int anno, const QString& tipo, int n, 
     r = leggiRiga(c, anno, tipo, n, true);
     if (!r.trovata) {
         mancanti = true;
-        return u"La tabella progressivi IVA non è stata inizializzata!"_s;
+        return u"La tabella progressivi IVA non è stata inizializzata!\r\n"_s +
+               DoveSiImposta::ProgressiviIva();
     }
     if (r.stampata)
         return u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s;
@@ -732,8 +734,7 @@ bool LiquidazioneIva::riepilogoAnnuale(int codSep, bool calcolaProRata, QVector<
         q.next();
         if (q.integer(0) == 0) {
             m << Messaggio{
-                u"Attenzione, totali del periodo non inizializzati!\r\n(si impostano nella finestra "
-                u"\"Totale Progressivi IVA\", che la stampa della liquidazione apre)"_s,
+                u"Attenzione, totali del periodo non inizializzati!\r\n"_s + DoveSiImposta::ProgressiviIva(),
                 Icon::Critical};
             return false;
         }

@@ -6,6 +6,7 @@
 #include "common/report/LavoroStampa.h"
 #include "common/report/NomiLayout.h"
 #include "common/report/Report.h"
+#include "common/run/DoveSiImposta.h"
 #include "common/run/Errors.h"
 #include "common/run/FilePrivati.h"
 #include "common/run/FinestraTesto.h"
@@ -138,7 +139,9 @@ std::array<claIva2017::Trimestre, 4> claIva2017::AbilitaTrimestri(int Anno, cons
                 t[i] = Trimestre{};
             }
         }
-        if (!righe) Seams::prompt().error(u"Attenzione: totali IVA non inizializzati!"_s);
+        if (!righe)
+            Seams::prompt().error(u"Attenzione: totali IVA non inizializzati!\r\n"_s +
+                                  DoveSiImposta::ProgressiviIva());
     } catch (const InfrastructureError& e) {
         Seams::prompt().error(u"Errore : "_s + e.text());
     }
@@ -510,7 +513,9 @@ bool claIva2017::ComunicazioneTrimestrale(int Anno, const QString& TipoLiquidazi
         // 6. The period rows.
         db::Connection& c = Globale::ConnessioneEnte();
         const QVector<RigaTotaleIva> righe = righePeriodo(c, L, p1, p2);
-        if (righe.isEmpty()) return errore(u"Attenzione: totali IVA non inizializzati!"_s);
+        if (righe.isEmpty())
+            return errore(u"Attenzione: totali IVA non inizializzati!\r\n"_s +
+                          DoveSiImposta::ProgressiviIva());
         if (righe.size() != (mensile ? 3 : 1))
             return errore(u"Attenzione: errore durante la selezione delle liquidazioni IVA!"_s);
 

@@ -41,4 +41,10 @@ QString ContiIvaAcquisti() {
                 u"Patrimoniale IVA acquisti\" e \"Conto Finanziario IVA acquisti\""_s);
 }
 
+QString ProgressiviIva() {
+    return Riga(
+        u"i progressivi IVA dell'anno si creano"_s,
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\""_s);
+}
+
 }  // namespace DoveSiImposta

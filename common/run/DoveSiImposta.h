@@ -27,5 +27,7 @@ QString Prestazioni();
 QString ContiIvaVendite();
 // The body's accounts of the VAT on purchases.
 QString ContiIvaAcquisti();
+// The year's VAT period totals, which the settlement reads and writes.
+QString ProgressiviIva();
 
 }  // namespace DoveSiImposta

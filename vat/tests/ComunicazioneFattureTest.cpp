@@ -492,6 +492,15 @@ TEST_P(ComunicazioneFatture, ReceivedOnlyAndRefusals) {
     EXPECT_EQ(
         prompt_->last(),
         u"Attenzione, la liquidazione IVA non è stata stampata in definitivo per il periodo indicato!"_s);
+
+    // A year whose period totals were never made: the refusal says where they are.
+    c().exec(u"DELETE FROM TotaleIVA"_s);
+    EXPECT_FALSE(genera(primoTrimestre()));
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione: totali IVA non inizializzati!\r\n(i progressivi IVA dell'anno si creano in "
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s);
+    EXPECT_TRUE(fileNellaCartella().isEmpty()) << fileNellaCartella().join(u' ').toStdString();
 }
 
 // An installation without the schema the year names validates the files

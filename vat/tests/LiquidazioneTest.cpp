@@ -125,7 +125,9 @@ TEST_P(Liquidazione, RefusalsChangeNoRow) {
         {"periodo definitivo", [&] { imposta(1, u"FlStampa"_s, 1); }, 1,
          u"Attenzione: la liquidazione è già stata stampata in definitivo, impossibile continuare!"_s},
         {"progressivi mancanti", [&] { c().exec(u"DELETE FROM TotaleIVA"_s); }, 3,
-         u"La tabella progressivi IVA non è stata inizializzata!"_s},
+         u"La tabella progressivi IVA non è stata inizializzata!\r\n(i progressivi IVA dell'anno si creano "
+         u"in "
+         u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s},
     };
     LiquidazioneIva l;
     for (const Caso& k : casi) {

@@ -98,9 +98,10 @@ TEST_P(RiepilogoAnnuale, RefusedUntilEveryPeriodIsFinalAndEveryAccountHasItsCode
         u"Attenzione: le liquidazioni dell'anno non sono state stampate in definitivo, impossibile continuare!"_s);
     c().exec(u"DELETE FROM TotaleIVA"_s);
     EXPECT_FALSE(l.CalcolaRiepilogoAnnuale(0, true));
-    EXPECT_EQ(prompt_->last(),
-              u"Attenzione, totali del periodo non inizializzati!\r\n(si impostano nella "
-              u"finestra \"Totale Progressivi IVA\", che la stampa della liquidazione apre)"_s);
+    EXPECT_EQ(
+        prompt_->last(),
+        u"Attenzione, totali del periodo non inizializzati!\r\n(i progressivi IVA dell'anno si creano in "
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s);
 
     // An asset account without its balance-sheet code: the list, nothing computed.
     c().exec(u"UPDATE PianoDeiContiEP SET BilCodBis = NULL WHERE Mastro = 2"_s);

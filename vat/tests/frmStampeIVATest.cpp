@@ -150,6 +150,43 @@ TEST_P(frmStampeIVATest, CancelClearsTheChoicesOfTheSettlement) {
     EXPECT_EQ(f->visore(), nullptr);
 }
 
+// A year whose period totals were never made: the settlement's refusal says
+// where they are made, and that window opens over the print window, the
+// year's twelve months made.
+TEST_P(frmStampeIVATest, SettlementWithoutPeriodTotalsOpensTheirWindow) {
+    ASSERT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA"_s), 0);
+    auto f = apri(52);
+    ASSERT_TRUE(f);
+    scegli(trova<ComboColonne>(*f, u"cmbPeriodo"), 0);
+    digita(trova<QLineEdit>(*f, u"txtNpag"), u"0"_s);
+    pulsante(*f, u"Anteprima"_s)->trigger();
+    EXPECT_EQ(f->visore(), nullptr);
+    EXPECT_EQ(
+        prompt->last(),
+        u"La tabella progressivi IVA non è stata inizializzata!\r\n(i progressivi IVA dell'anno si creano in "
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s);
+    frmIvaPeriodo* totali = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmIvaPeriodo*>(t); p && p->isVisible()) totali = p;
+    ASSERT_NE(totali, nullptr);
+    std::unique_ptr<QWidget> chiusa(totali);
+    EXPECT_EQ(totali->windowTitle(), u"Totale Progressivi IVA"_s);
+    EXPECT_EQ(c().scalarInt(u"SELECT COUNT(*) FROM TotaleIVA WHERE Anno = 2025 AND Tipo = 'M'"_s), 12);
+}
+
+// The settlement communication's page of a year without period totals: the
+// message at opening says where they are made, and no quarter is offered.
+TEST_P(frmStampeIVATest, SettlementCommunicationWithoutPeriodTotalsSaysWhereTheyAreMade) {
+    auto f = apri(55);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(
+        prompt->last(),
+        u"Attenzione: totali IVA non inizializzati!\r\n(i progressivi IVA dell'anno si creano in "
+        u"Gestione ▸ IVA ▸ Totali per periodo, all'apertura della finestra \"Totale Progressivi IVA\")"_s);
+    for (const char16_t* q : {u"optTrimestre_0", u"optTrimestre_1", u"optTrimestre_2", u"optTrimestre_3"})
+        EXPECT_FALSE(trova<QRadioButton>(*f, q)->isEnabled()) << QString::fromUtf16(q).toStdString();
+}
+
 TEST_P(frmStampeIVATest, SettlementCommunicationFromThePage) {
     for (int p = 1; p <= 12; ++p)
         c().exec(

@@ -119,7 +119,11 @@ inline const QStringList kPassi = {
     u"Conti IVA vendite dell'ente e contabilizzazione della fattura"_s,
     u"Registro IVA vendite del mese in PDF"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
+    u"Progressivi IVA dell'anno creati dai Totali per periodo"_s,
+    u"Liquidazione IVA di gennaio in anteprima"_s,
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    // January closed once its entries are in (PrimoMeseIva.cpp).
+    u"Liquidazione IVA di gennaio stampata in definitivo"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
     u"Quote dell'anno calcolate e contabilizzate"_s,
@@ -430,6 +434,12 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void iscritto();
     void quote();
     // The month's VAT settlement (PrimoMeseIva.cpp).
+    void progressiviIva();
+    void liquidazioneIva();
+    void liquidazioneDefinitiva();
+    QWidget* liquidazioneStampata(bool definitivo, const QString& pdf);
+    QWidget* liquidazioneDiGennaio();
+    std::pair<Amount, Amount> ivaDiGennaio(const QString& lato);
 
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
 

@@ -1464,6 +1464,9 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     sorgentiSenzaScritture();
     giornata([&] {
         finoAllaVendita();
+        progressiviIva();
+        liquidazioneIva();
+        liquidazioneDefinitiva();
         categorie();
         iscritto();
         quote();
