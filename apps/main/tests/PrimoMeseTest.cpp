@@ -1372,6 +1372,10 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         categorie();
         iscritto();
         quote();
+        configurazionePagoPA();
+        posizioniPagoPA();
+        avvisoPagoPA();
+        rendicontazionePagoPA();
         disavanzo();
         chiusuraApertura();
     });
