@@ -9,6 +9,7 @@
 #include "pagopa/tests/NodoDiProva.h"
 #include "pagopa_window/frmPagoPA.h"
 
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace primo_mese {
@@ -173,14 +174,23 @@ void PrimoMese::configurazionePagoPA() {
 
 // The member's fee made a debt position: "Strumenti" ▸ "Genera nuove posizioni
 // debitorie", "Calcola" lists the year's assessments still to collect, the
-// flow's description, end of validity and kind of reference typed, "Genera"
-// confirmed; the flow is published on the node's web service.
+// flow's description, end of validity, kind of reference and due date typed,
+// "Usa WS" ticked, "Genera" confirmed; the flow is published on the node's web service.
 void PrimoMese::posizioniPagoPA() {
     passo(u"Posizioni debitorie delle quote generate e pubblicate sul nodo"_s);
     QWidget* w = apriPagoPA();
     auto* schede = Utente::trova<QTabWidget>(u"tabPagoPA"_s, w);
     Utente::menu(w, {u"Strumenti"_s, u"Genera nuove posizioni debitorie"_s});
     richiedi(schede->currentIndex() == frmPagoPA::Genera, u"la generazione non si apre"_s);
+    // The members' category chosen, so that the invoices' assessments stay out.
+    {
+        auto* categorie = Utente::trova<QListWidget>(u"lstCatCF"_s, w);
+        const QList<QListWidgetItem*> voci = categorie->findItems(u"Iscritti all'Albo"_s, Qt::MatchExactly);
+        richiedi(voci.size() == 1, u"la categoria degli iscritti non è nell'elenco"_s);
+        categorie->scrollToItem(voci.first());
+        Utente::clicca(categorie->viewport(), categorie->visualItemRect(voci.first()).center());
+        EXPECT_TRUE(voci.first()->isSelected());
+    }
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Calcola"_s, w)); }, {});
     auto* elenco = Utente::trova<Grid>(u"dbgGenera"_s, w);
     richiedi(Utente::aspetta([&] { return elenco->isVisible() && Utente::righe(elenco) == 1; }),
@@ -191,15 +201,30 @@ void PrimoMese::posizioniPagoPA() {
     campo(w, u"txtDescrizioneFlusso"_s, u"Quote annuali %1"_s.arg(kOggi.year()));
     campo(w, u"txtDataFineValidita"_s, u"31/12/%1"_s.arg(kOggi.year()));
     campo(w, u"txtTipoRiferimento"_s, u"QUOTA"_s);
+    // The fee run gave the assessment no due date: the flow's own is typed.
+    richiedi(Utente::trova(u"txtDataSca"_s, w)->isEnabled(), u"la scadenza del flusso non si scrive"_s);
+    campo(w, u"txtDataSca"_s, u"31/03/%1"_s.arg(kOggi.year()));
+    // The flow goes to the node's web service.
+    {
+        auto* ws = Utente::trova<QAbstractButton>(u"chkUsaWS"_s, Utente::trova(u"ucoGeneraPosizioni"_s, w));
+        if (!ws->isChecked()) Utente::clicca(ws);
+        EXPECT_TRUE(ws->isChecked());
+    }
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Genera"_s, w)); },
-                      {{u"anomalie delle posizioni"_s, [this](QWidget* m) { si(m); }, false, true},
-                       {u"conferma della generazione"_s, [this](QWidget* m) {
+                      {{u"conferma della generazione"_s,
+                        [this](QWidget* m) {
                             EXPECT_EQ(Utente::testoMessaggio(m), u"Confermi la generazione del flusso PagoPA?"_s);
                             si(m);
+                        }},
+                       {u"flusso generato"_s, [](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                                u"Flusso nuove posizioni debitorie generato correttamente!"_s))
+                                << Utente::testoMessaggio(m).toStdString();
+                            Utente::premi(Qt::Key_Return);
                         }}});
     db::Query r = ente().query(
         u"SELECT R.IdPagoPaRiga, R.IUV, R.NumeroAvviso, R.Importo, R.CodiceFiscale, R.Denominazione, "
-        u"R.flPubblicato, T.Tipo FROM PagoPaRighe R INNER JOIN PagoPA T ON T.IdPagoPA = R.IdPagoPA"_s);
+        u"R.flPubblicato, T.Tipo, R.CodWS FROM PagoPaRighe R INNER JOIN PagoPA T ON T.IdPagoPA = R.IdPagoPA"_s);
     richiedi(r.next(), u"nessuna posizione debitoria registrata"_s);
     posizionePagoPA_ = r.toInt(u"IdPagoPaRiga"_s);
     iuv_ = r.text(1).trimmed();
@@ -207,7 +232,7 @@ void PrimoMese::posizioniPagoPA() {
     EXPECT_EQ(r.amount(u"Importo"_s), Amount::fromUnits(150));
     EXPECT_EQ(r.text(4), u"BNCNNA80A41H501R"_s);
     EXPECT_EQ(r.text(5), u"Bianchi Anna"_s);
-    EXPECT_EQ(r.toInt(u"flPubblicato"_s), 1);
+    EXPECT_EQ(r.text(8), u"P"_s) << "la posizione non risulta pubblicata sul nodo";
     EXPECT_EQ(r.text(7), u"I"_s);
     EXPECT_FALSE(r.next()) << "più di una posizione per una quota";
     r = db::Query();
@@ -272,8 +297,8 @@ void PrimoMese::avvisoPagoPA() {
     chiudi(w, {{u"domanda alla chiusura"_s, [](QWidget* m) { Utente::rispondi(m, u"Sì"_s); }, false, true}});
 }
 
-// The member pays the notice at a provider; the node reports the day's
-// payments. "Strumenti" ▸ "Controlla versamenti" reads the report into a
+// While the window is open the member pays the notice at a provider; the
+// node reports the day's payments. "Strumenti" ▸ "Controlla versamenti" reads the report into a
 // flow; on "Rendicontazione Riscossioni" the flow's "Contabilizza" opens the
 // collections window, "Elabora" posts the collection order on the fee's
 // assessment with its journal entry.
@@ -285,16 +310,32 @@ void PrimoMese::rendicontazionePagoPA() {
     pagamento.DataApplicazione = kOggi;
     pagamento.CodiceFiscalePagatore = u"BNCNNA80A41H501R"_s;
     pagamento.NomePagatore = u"Bianchi Anna"_s;
-    (void)nodoPagoPA_->nodo.Paga(pagamento);
     QWidget* w = apriPagoPA();
     auto* schede = Utente::trova<QTabWidget>(u"tabPagoPA"_s, w);
+    (void)nodoPagoPA_->nodo.Paga(pagamento);
+    // The check tells what it read.
+    QStringList messaggi;
+    const Modale messaggio{u"messaggi del controllo"_s,
+                           [&messaggi](QWidget* m) {
+                               messaggi << Utente::testoMessaggio(m);
+                               Utente::premi(Qt::Key_Return);
+                           },
+                           false, true};
     Utente::conModali([&] { Utente::menu(w, {u"Strumenti"_s, u"Controlla versamenti"_s}); },
-                      {{u"messaggi del controllo"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }, false,
-                        true}});
+                      {{u"versamenti letti"_s,
+                        [&messaggi](QWidget* m) {
+                            messaggi << Utente::testoMessaggio(m);
+                            Utente::premi(Qt::Key_Return);
+                        }},
+                       messaggio, messaggio});
+    EXPECT_TRUE(messaggi.contains(u"1 nuovi versamenti inseriti (servizio %1)"_s.arg(kServizio)))
+        << messaggi.join(u" | "_s).toStdString();
     const int flusso = int(ente().scalarInt(
-        u"SELECT MAX(V.IdPagoPA) FROM PagoPaVersamenti V WHERE V.IdPagoPaRiga = ?"_s, {posizionePagoPA_}));
+        u"SELECT MAX(IdPagoPA) FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv_}));
     richiedi(flusso > 0, u"il controllo non registra il versamento: "_s +
-                             Utente::trova<QPlainTextEdit>(u"txtLog"_s, w)->toPlainText().right(600));
+                             w->findChild<QPlainTextEdit*>(u"txtLog"_s)->toPlainText().right(600));
+    EXPECT_EQ(ente().scalarInt(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti WHERE IdPagoPA = ?"_s, {flusso}),
+              posizionePagoPA_);
     EXPECT_EQ(ente().scalarAmount(u"SELECT ImportoPagato FROM PagoPaVersamenti WHERE IdPagoPA = ?"_s, {flusso}),
               Amount::fromUnits(150));
     const QString nomeFlusso =
