@@ -342,6 +342,8 @@ void PrimoMese::rendicontazionePagoPA() {
         ente().scalar(u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA = ?"_s, {flusso}).toString();
     scheda(schede, u"Rendicontazione Riscossioni"_s);
     auto* versamenti = Utente::trova<Grid>(u"dbgVersamenti"_s, w);
+    // The flow read after the window opened: the list searched again.
+    Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
     richiedi(Utente::aspetta([&] { return Utente::righe(versamenti) > 0; }),
              u"la scheda dei versamenti non mostra il flusso"_s);
     scegliRiga(versamenti, nomeFlusso);
@@ -369,6 +371,19 @@ void PrimoMese::rendicontazionePagoPA() {
                           .scalar(u"SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL AND FlagOI NOT IN "
                                   u"('', 'RE', 'PR') AND CodMR IN ('T', 'R') ORDER BY Codice"_s)
                           .toString());
+              // The journal's messages read; no print of the orders.
+              QStringList testi;
+              const Modale dopo{u"messaggi della contabilizzazione"_s,
+                                [&](QWidget* d) {
+                                    testi << Utente::testoMessaggio(d);
+                                    if (testi.last() == u"Vuoi stampare le reversali generate?"_s)
+                                        no(d);
+                                    else
+                                        Utente::premi(Qt::Key_Return);
+                                },
+                                false, true};
+              Modale primo = dopo;
+              primo.facoltativa = false;
               Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Elabora"_s, m)); },
                                 {{u"conferma"_s,
                                   [this](QWidget* d) {
@@ -376,13 +391,9 @@ void PrimoMese::rendicontazionePagoPA() {
                                                 u"Confermi la generazione delle scritture contabili?"_s);
                                       si(d);
                                   }},
-                                 {u"messaggi della prima nota"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); },
-                                  false, true},
-                                 {u"stampa delle reversali"_s, [this](QWidget* d) {
-                                      EXPECT_EQ(Utente::testoMessaggio(d),
-                                                u"Vuoi stampare le reversali generate?"_s);
-                                      no(d);
-                                  }}});
+                                 primo, dopo, dopo});
+              EXPECT_TRUE(testi.contains(u"Vuoi stampare le reversali generate?"_s))
+                  << testi.join(u" | "_s).toStdString();
           }}});
     // The collection order on the fee's assessment, its journal entry, the states.
     db::Query q = ente().query(
