@@ -137,14 +137,14 @@ struct RamoFinanziario {
     QString tipo, lettera, titolo, categoria, capitolo, voce;
 };
 inline const RamoFinanziario kUscite = {u"Uscite"_s,
-                                 u"U"_s,
-                                 u"Spese correnti"_s,
-                                 u"Funzionamento degli uffici"_s,
-                                 u"Cancelleria e stampati"_s,
-                                 u"Acquisto di cancelleria"_s};
+                                        u"U"_s,
+                                        u"Spese correnti"_s,
+                                        u"Funzionamento degli uffici"_s,
+                                        u"Cancelleria e stampati"_s,
+                                        u"Acquisto di cancelleria"_s};
 inline const RamoFinanziario kEntrate = {u"Entrate"_s,           u"E"_s,
-                                  u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
-                                  u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
+                                         u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
+                                         u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
 
 // The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger; a
 // sub-account that moves the budget names the chart's item it moves.

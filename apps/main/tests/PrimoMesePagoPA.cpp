@@ -175,7 +175,7 @@ void PrimoMese::configurazionePagoPA() {
 // The member's fee made a debt position: "Strumenti" ▸ "Genera nuove posizioni
 // debitorie", "Calcola" lists the year's assessments still to collect, the
 // flow's description, end of validity, kind of reference and due date typed,
-// "Usa WS" ticked, "Genera" confirmed; the flow is published on the node's web service.
+// "Genera" confirmed; the flow is published on the node's web service.
 void PrimoMese::posizioniPagoPA() {
     passo(u"Posizioni debitorie delle quote generate e pubblicate sul nodo"_s);
     QWidget* w = apriPagoPA();
@@ -204,16 +204,17 @@ void PrimoMese::posizioniPagoPA() {
     // The fee run gave the assessment no due date: the flow's own is typed.
     richiedi(Utente::trova(u"txtDataSca"_s, w)->isEnabled(), u"la scadenza del flusso non si scrive"_s);
     campo(w, u"txtDataSca"_s, u"31/03/%1"_s.arg(kOggi.year()));
-    // The flow goes to the node's web service.
+    // The node's web service is on: the flow goes there, as the box shows.
     {
         auto* ws = Utente::trova<QAbstractButton>(u"chkUsaWS"_s, Utente::trova(u"ucoGeneraPosizioni"_s, w));
-        if (!ws->isChecked()) Utente::clicca(ws);
         EXPECT_TRUE(ws->isChecked());
+        EXPECT_FALSE(ws->isEnabled());
     }
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Genera"_s, w)); },
                       {{u"conferma della generazione"_s,
                         [this](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m), u"Confermi la generazione del flusso PagoPA?"_s);
+                            EXPECT_EQ(Utente::testoMessaggio(m),
+                                      u"Confermi la generazione del flusso PagoPA?"_s);
                             si(m);
                         }},
                        {u"flusso generato"_s, [](QWidget* m) {
@@ -262,17 +263,18 @@ void PrimoMese::avvisoPagoPA() {
     auto* elenco = Utente::trova<Grid>(u"dbgElenco"_s, w);
     richiedi(Utente::aspetta([&] { return Utente::righe(elenco) > 0; }), u"l'elenco non mostra posizioni"_s);
     scegliRiga(elenco, u"Bianchi Anna"_s);
-    Utente::conModali([w] { Utente::clicca(Utente::pulsanteBarra(u"Avviso"_s, w)); },
-                      {{u"avviso senza CBILL"_s,
-                        [this](QWidget* m) {
-                            EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(u"Vuoi continuare senza CBILL?"_s));
-                            si(m);
-                        }},
-                       {u"logo dell'ente mancante"_s, [](QWidget* m) {
-                            EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
-                                u"Attenzione, file contenente il logo dell'ente non trovato! ("_s));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    Utente::conModali(
+        [w] { Utente::clicca(Utente::pulsanteBarra(u"Avviso"_s, w)); },
+        {{u"avviso senza CBILL"_s,
+          [this](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(u"Vuoi continuare senza CBILL?"_s));
+              si(m);
+          }},
+         {u"logo dell'ente mancante"_s, [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                  u"Attenzione, file contenente il logo dell'ente non trovato! ("_s));
+              Utente::premi(Qt::Key_Return);
+          }}});
     QWidget* anteprima = anteprimaAperta(u"l'avviso non si apre nell'anteprima"_s, u"Avviso PagoPA"_s);
     const QString pdf = cartella_.filePath(u"AvvisoPagoPA.pdf"_s);
     const QString testo = testoPdf(anteprima, pdf);
@@ -293,7 +295,8 @@ void PrimoMese::avvisoPagoPA() {
     richiedi(lettore.waitForFinished(60000), u"zbarimg non risponde"_s);
     const QStringList simboli =
         QString::fromUtf8(lettore.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(simboli, QStringList{u"QR-Code:PAGOPA|002|%1|%2|15000"_s.arg(numeroAvviso_, kCodiceFiscaleEnte)});
+    EXPECT_EQ(simboli,
+              QStringList{u"QR-Code:PAGOPA|002|%1|%2|15000"_s.arg(numeroAvviso_, kCodiceFiscaleEnte)});
     chiudi(w, {{u"domanda alla chiusura"_s, [](QWidget* m) { Utente::rispondi(m, u"Sì"_s); }, false, true}});
 }
 
@@ -321,23 +324,28 @@ void PrimoMese::rendicontazionePagoPA() {
                                Utente::premi(Qt::Key_Return);
                            },
                            false, true};
-    Utente::conModali([&] { Utente::menu(w, {u"Strumenti"_s, u"Controlla versamenti"_s}); },
-                      {{u"versamenti letti"_s,
-                        [&messaggi](QWidget* m) {
-                            messaggi << Utente::testoMessaggio(m);
-                            Utente::premi(Qt::Key_Return);
-                        }},
-                       messaggio, messaggio});
+    Utente::conModali(
+        [&] {
+            Utente::menu(w, {u"Strumenti"_s, u"Controlla versamenti"_s});
+        },
+        {{u"versamenti letti"_s,
+          [&messaggi](QWidget* m) {
+              messaggi << Utente::testoMessaggio(m);
+              Utente::premi(Qt::Key_Return);
+          }},
+         messaggio,
+         messaggio});
     EXPECT_TRUE(messaggi.contains(u"1 nuovi versamenti inseriti (servizio %1)"_s.arg(kServizio)))
         << messaggi.join(u" | "_s).toStdString();
-    const int flusso = int(ente().scalarInt(
-        u"SELECT MAX(IdPagoPA) FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv_}));
+    const int flusso =
+        int(ente().scalarInt(u"SELECT MAX(IdPagoPA) FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv_}));
     richiedi(flusso > 0, u"il controllo non registra il versamento: "_s +
                              w->findChild<QPlainTextEdit*>(u"txtLog"_s)->toPlainText().right(600));
     EXPECT_EQ(ente().scalarInt(u"SELECT IdPagoPaRiga FROM PagoPaVersamenti WHERE IdPagoPA = ?"_s, {flusso}),
               posizionePagoPA_);
-    EXPECT_EQ(ente().scalarAmount(u"SELECT ImportoPagato FROM PagoPaVersamenti WHERE IdPagoPA = ?"_s, {flusso}),
-              Amount::fromUnits(150));
+    EXPECT_EQ(
+        ente().scalarAmount(u"SELECT ImportoPagato FROM PagoPaVersamenti WHERE IdPagoPA = ?"_s, {flusso}),
+        Amount::fromUnits(150));
     const QString nomeFlusso =
         ente().scalar(u"SELECT NomeFile FROM PagoPA WHERE IdPagoPA = ?"_s, {flusso}).toString();
     scheda(schede, u"Rendicontazione Riscossioni"_s);
@@ -368,8 +376,9 @@ void PrimoMese::rendicontazionePagoPA() {
                   Utente::scegliDaLista(
                       Utente::trova(u"cmbTipPag"_s, m),
                       ente()
-                          .scalar(u"SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL AND FlagOI NOT IN "
-                                  u"('', 'RE', 'PR') AND CodMR IN ('T', 'R') ORDER BY Codice"_s)
+                          .scalar(
+                              u"SELECT Descrizione FROM TabTipPag WHERE FlagOI IS NOT NULL AND FlagOI NOT IN "
+                              u"('', 'RE', 'PR') AND CodMR IN ('T', 'R') ORDER BY Codice"_s)
                           .toString());
               // The journal's messages read; no print of the orders.
               QStringList testi;
@@ -391,7 +400,9 @@ void PrimoMese::rendicontazionePagoPA() {
                                                 u"Confermi la generazione delle scritture contabili?"_s);
                                       si(d);
                                   }},
-                                 primo, dopo, dopo});
+                                 primo,
+                                 dopo,
+                                 dopo});
               EXPECT_TRUE(testi.contains(u"Vuoi stampare le reversali generate?"_s))
                   << testi.join(u" | "_s).toStdString();
           }}});
@@ -399,7 +410,8 @@ void PrimoMese::rendicontazionePagoPA() {
     db::Query q = ente().query(
         u"SELECT r.Importo, r.AnnoA, r.Accertamento, r.AnnoPN, r.NumRegPN, t.Totale, t.CliFor "
         u"FROM ReversaliRighe r INNER JOIN Reversali t ON t.Anno = r.Anno AND t.Serie = r.Serie "
-        u"AND t.NumReg = r.NumReg INNER JOIN PagoPaVersamenti v ON v.IdPagoPaVersamento = r.IdPagoPaVersamento "
+        u"AND t.NumReg = r.NumReg INNER JOIN PagoPaVersamenti v ON v.IdPagoPaVersamento = "
+        u"r.IdPagoPaVersamento "
         u"WHERE v.IdPagoPA = ?"_s,
         {flusso});
     richiedi(q.next(), u"nessuna reversale per il versamento"_s);
@@ -410,19 +422,22 @@ void PrimoMese::rendicontazionePagoPA() {
     const int annoPN = q.toInt(u"AnnoPN"_s), numRegPN = q.toInt(u"NumRegPN"_s);
     EXPECT_FALSE(q.next()) << "più di una reversale per il versamento";
     q = db::Query();
-    EXPECT_EQ(ente().scalarInt(u"SELECT NumReg FROM Accertamenti WHERE CliFor = ?"_s, {socio_}), accertamento);
+    EXPECT_EQ(ente().scalarInt(u"SELECT NumReg FROM Accertamenti WHERE CliFor = ?"_s, {socio_}),
+              accertamento);
     EXPECT_EQ(annoA, kOggi.year());
-    EXPECT_EQ(
-        ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, {annoPN, numRegPN}),
-        1)
+    EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s,
+                               {annoPN, numRegPN}),
+              1)
         << "la reversale non rimanda alla sua registrazione " << annoPN << "/" << numRegPN;
     EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaTesta"_s), primaNote + 1);
-    EXPECT_EQ(ente().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ?"_s,
-                                  {annoA, accertamento}),
-              Amount::fromUnits(150));
+    EXPECT_EQ(
+        ente().scalarAmount(u"SELECT SUM(Riscosso) FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ?"_s,
+                            {annoA, accertamento}),
+        Amount::fromUnits(150));
     EXPECT_EQ(ente().scalar(u"SELECT Stato FROM PagoPA WHERE IdPagoPA = ?"_s, {flusso}).toString(), u"C"_s);
-    EXPECT_EQ(ente().scalarInt(u"SELECT flRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {posizionePagoPA_}),
-              1);
+    EXPECT_EQ(
+        ente().scalarInt(u"SELECT flRiscosso FROM PagoPaRighe WHERE IdPagoPaRiga = ?"_s, {posizionePagoPA_}),
+        1);
     chiudi(w, {{u"domanda alla chiusura"_s, [](QWidget* m) { Utente::rispondi(m, u"Sì"_s); }, false, true}});
 }
 
