@@ -24,16 +24,14 @@ namespace {
 
 // The node's codes the body received when it joined: its creditor code, the
 // base service, its management code and application id.
-const QString kCodEnte = u"1234567"_s;
-const QString kServizio = u"7654321"_s;
-const QString kIdGestionale = u"01"_s;
-const QString kIdApplicazione = u"ENTE01"_s;
-
-}  // namespace
+const QString kPagoPACodEnte = u"1234567"_s;
+const QString kPagoPAServizio = u"7654321"_s;
+const QString kPagoPAIdGestionale = u"01"_s;
+const QString kPagoPAIdApplicazione = u"ENTE01"_s;
 
 // The page that holds the control, wider than its window, scrolled sideways
 // with the mouse wheel (a touchpad's sideways swipe) until the control shows.
-void scorriAlLato(QWidget* w) {
+void scorriAlLatoPagoPA(QWidget* w) {
     QScrollArea* area = nullptr;
     for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
         area = qobject_cast<QScrollArea*>(p);
@@ -50,6 +48,8 @@ void scorriAlLato(QWidget* w) {
     }
     interrompi(u"la pagina non scorre di lato fino a %1"_s.arg(w->objectName()));
 }
+
+}  // namespace
 
 // The PagoPA window from the main toolbar's "Pago PA" (the toolbar shown for
 // the click and hidden again, as the day works without it); the messages it
@@ -118,13 +118,13 @@ void PrimoMese::configurazionePagoPA() {
         Utente::premi(Qt::Key_A, Qt::ControlModifier);
         Utente::scrivi(testo);
     };
-    scriviIn(w, u"txtPagoPaCodEnte"_s, kCodEnte);
+    scriviIn(w, u"txtPagoPaCodEnte"_s, kPagoPACodEnte);
     QWidget* base = Utente::trova(u"ucoServizioBase"_s, w);
-    scriviIn(base, u"txtCodServizio"_s, kServizio);
-    scriviIn(base, u"txtIdGestionale"_s, kIdGestionale);
+    scriviIn(base, u"txtCodServizio"_s, kPagoPAServizio);
+    scriviIn(base, u"txtIdGestionale"_s, kPagoPAIdGestionale);
     scriviIn(base, u"txtApplicationCode"_s, u"01"_s);
     scriviIn(base, u"txtAuxDigit"_s, u"3"_s);
-    scriviIn(base, u"txtIdApplicazione"_s, kIdApplicazione);
+    scriviIn(base, u"txtIdApplicazione"_s, kPagoPAIdApplicazione);
     // The collections' account and series of the fees' payments.
     {
         QWidget* pdc = Utente::trova(u"txtPdc"_s, base);
@@ -152,7 +152,7 @@ void PrimoMese::configurazionePagoPA() {
     }
     {
         QWidget* salva = Utente::trova(u"cmdSalvaConfigurazione"_s, w);
-        scorriAlLato(salva);
+        scorriAlLatoPagoPA(salva);
         scorriFinoA(salva);
         Utente::conModali([salva] { Utente::clicca(salva); }, {});
     }
@@ -161,10 +161,10 @@ void PrimoMese::configurazionePagoPA() {
         u"SELECT PagoPaCodEnte, PagoPaCodServizio, PagoPaIdGestionale, PagoPaIdApplicazione, PagoPaFlagWS, "
         u"PagoPaPdc, PagoPaSerie FROM PagoPaCfg"_s);
     richiedi(cfg.next(), u"nessuna configurazione PagoPA registrata"_s);
-    EXPECT_EQ(cfg.text(0), kCodEnte);
-    EXPECT_EQ(cfg.text(1), kServizio);
-    EXPECT_EQ(cfg.text(2), kIdGestionale);
-    EXPECT_EQ(cfg.text(3), kIdApplicazione);
+    EXPECT_EQ(cfg.text(0), kPagoPACodEnte);
+    EXPECT_EQ(cfg.text(1), kPagoPAServizio);
+    EXPECT_EQ(cfg.text(2), kPagoPAIdGestionale);
+    EXPECT_EQ(cfg.text(3), kPagoPAIdApplicazione);
     EXPECT_EQ(cfg.text(4), u"T"_s);
     EXPECT_EQ(cfg.text(5), u"20.1.1"_s);
     EXPECT_EQ(cfg.toInt(u"PagoPaSerie"_s), serie);
@@ -335,7 +335,7 @@ void PrimoMese::rendicontazionePagoPA() {
           }},
          messaggio,
          messaggio});
-    EXPECT_TRUE(messaggi.contains(u"1 nuovi versamenti inseriti (servizio %1)"_s.arg(kServizio)))
+    EXPECT_TRUE(messaggi.contains(u"1 nuovi versamenti inseriti (servizio %1)"_s.arg(kPagoPAServizio)))
         << messaggi.join(u" | "_s).toStdString();
     const int flusso =
         int(ente().scalarInt(u"SELECT MAX(IdPagoPA) FROM PagoPaVersamenti WHERE IUV = ?"_s, {iuv_}));
