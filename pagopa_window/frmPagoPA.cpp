@@ -465,6 +465,8 @@ void frmPagoPA::ImpostaControlli() {
         ui->chkUsaWS->setChecked(true);
         ui->chkUsaWS->setEnabled(false);
     }
+    // The generation reads the box of its own tab.
+    ui->ucoGeneraPosizioni->ImpostaWebService(ws);
     voci_.value(u"mnuControllaRicevute"_s)->setVisible(!ws);
     ui->lblPagoPaFlagWS->setVisible(true);
     ui->cmbPagoPaFlagWS->setVisible(true);

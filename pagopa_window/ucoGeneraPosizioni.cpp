@@ -142,6 +142,13 @@ void ucoGeneraPosizioni::ImpostaEdizione(bool soloPagoPA) {
     ui->lblImportaPosizioniDebitorie->setVisible(soloPagoPA);
 }
 
+void ucoGeneraPosizioni::ImpostaWebService(bool ws) {
+    // Off (again), the box is the user's choice, as it starts.
+    if (ws) ui->chkUsaWS->setVisible(true);
+    ui->chkUsaWS->setChecked(ws);
+    ui->chkUsaWS->setEnabled(!ws);
+}
+
 void ucoGeneraPosizioni::mnuGeneraPD_Click() {
     const RunState& run = Globale::Run();
     if (soloPagoPA_) {

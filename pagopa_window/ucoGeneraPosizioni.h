@@ -57,6 +57,9 @@ class ucoGeneraPosizioni : public QWidget {
     void CaricaCategorie();
     // The edition: in the PagoPA-only one the list comes from a sheet.
     void ImpostaEdizione(bool soloPagoPA);
+    // The node's web service switched on in the configuration: every flow goes
+    // there, so "Usa WS" is shown ticked and locked; off, it is unticked and free.
+    void ImpostaWebService(bool ws);
 
     // Called after a cell was changed (the window shows "Salva" with the modify right).
     std::function<void()> onModifica;

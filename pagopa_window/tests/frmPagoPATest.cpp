@@ -20,6 +20,7 @@
 #include "pagopa/MotorePagoPA.h"
 #include "pagopa/claPagoPaCfg.h"
 #include "pagopa_window/frmPagoPA.h"
+#include "pagopa_window/ucoGeneraPosizioni.h"
 #include "pagopa_window/ucoServizioPagoPA.h"
 #include "shell/PasswordServizio.h"
 
@@ -323,6 +324,46 @@ TEST_P(ConfigurazionePagoPA, ANewBodyTypesTheNodeInTheConfigurationTab) {
         EXPECT_TRUE(f.voce(QString::fromLatin1(voce))->isEnabled()) << voce;
     EXPECT_EQ(voci("cmbServizio"), QStringList{u"7654321"_s});
     EXPECT_TRUE(scelta->placeholderText().isEmpty());
+}
+
+// The node's web service switched on makes every generated flow a web-service
+// one: the generation tab's own "Usa WS", which the generation reads, is ticked
+// and locked when the window opens with it and as soon as the configuration
+// tab saves it; without it the box is the user's, unticked.
+TEST_P(ConfigurazionePagoPA, TheWebServiceOptionTicksTheGenerationsBox) {
+    configura();
+    const auto scatola = [this] {
+        return finestra_->findChild<ucoGeneraPosizioni*>(u"ucoGeneraPosizioni"_s)
+            ->findChild<QCheckBox*>(u"chkUsaWS"_s);
+    };
+    for (const QString& opzione : {u"T"_s, u"P"_s}) {
+        SCOPED_TRACE(opzione.toStdString());
+        claPagoPaCfg k;
+        (void)k.Load(true, &c());
+        k.PagoPaFlagWS = opzione;
+        ASSERT_FALSE(k.Save(&c()));
+        apri();
+        EXPECT_TRUE(scatola()->isChecked());
+        EXPECT_FALSE(scatola()->isEnabled());
+    }
+    claPagoPaCfg k;
+    (void)k.Load(true, &c());
+    k.PagoPaFlagWS.clear();
+    ASSERT_FALSE(k.Save(&c()));
+    apri();
+    EXPECT_FALSE(scatola()->isChecked());
+    EXPECT_TRUE(scatola()->isEnabled());
+    // Chosen in the configuration tab and saved: at once.
+    apriConfigurazione();
+    ASSERT_TRUE(schede()->isTabVisible(frmPagoPA::Configurazione));
+    auto* ws = w<QComboBox>("cmbPagoPaFlagWS");
+    ws->setCurrentIndex(ws->findText(u"Abilita tutto"_s));
+    utente::clicca(w<QPushButton>("cmdSalvaConfigurazione"));
+    ASSERT_FALSE(schede()->isTabVisible(frmPagoPA::Configurazione))
+        << prompt_->texts().join(u'|').toStdString();
+    EXPECT_EQ(salvato(u"PagoPaFlagWS"_s), u"T"_s);
+    EXPECT_TRUE(scatola()->isChecked());
+    EXPECT_FALSE(scatola()->isEnabled());
 }
 
 // The SMTP password of the menu: more than seven characters.

@@ -3,6 +3,7 @@
 // its steps drive the windows with. The steps are defined in the files of the
 // day (PrimoMese*.cpp), the test itself in PrimoMeseTest.cpp.
 
+#include "apps/main/RegistrazioneProgramma.h"
 #include "apps/main/tests/Passi.h"
 #include "apps/main/tests/ProgrammaDiProva.h"
 #include "apps/main/tests/Utente.h"
@@ -19,6 +20,7 @@
 #include "comms/claXML.h"
 #include "invoices_window/frmFatture.h"
 #include "shell/frmMain.h"
+#include "shell/widgets/WindowSeams.h"
 #include "treasury/claOI.h"
 #include "updater/AggiornamentoInstallazione.h"
 #include "updater/Definizioni.h"
@@ -128,6 +130,10 @@ inline const QStringList kPassi = {
     u"Iscritto all'albo con la sua categoria"_s,
     u"Quote dell'anno calcolate e contabilizzate"_s,
     // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
+    u"PagoPA attivato dalle Abilitazioni e nodo configurato nella scheda Configurazione Servizio"_s,
+    u"Posizioni debitorie delle quote generate e pubblicate sul nodo"_s,
+    u"Avviso di pagamento della posizione in PDF con il codice QR"_s,
+    u"Flusso di rendicontazione del versamento letto e contabilizzato come riscossione della quota"_s,
     u"Rilevazione del disavanzo economico in prima nota"_s,
     u"Chiusura dell'esercizio e apertura del successivo"_s,
 };
@@ -241,6 +247,8 @@ inline bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QStri
     }
     return false;
 }
+
+inline void scegliRiga(Grid* elenco, const QString& testo);
 
 // The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
 inline void contoDaRicerca(QWidget* w, const QString& casella, const QString& voce) {
@@ -444,6 +452,15 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
 
     // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
+    void configurazionePagoPA();
+    void posizioniPagoPA();
+    void avvisoPagoPA();
+    void rendicontazionePagoPA();
+    QWidget* apriPagoPA(std::vector<Modale> allApertura = {});
+    // The loopback node of the day's PagoPA steps, and the fee's position on it.
+    std::shared_ptr<struct NodoPagoPADelGiorno> nodoPagoPA_;
+    int posizionePagoPA_ = 0;
+    QString iuv_, numeroAvviso_;
 
     // The day up to the sales invoice's posting and its VAT register.
     void finoAllaVendita() {

@@ -1470,6 +1470,10 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         categorie();
         iscritto();
         quote();
+        configurazionePagoPA();
+        posizioniPagoPA();
+        avvisoPagoPA();
+        rendicontazionePagoPA();
         disavanzo();
         chiusuraApertura();
     });
