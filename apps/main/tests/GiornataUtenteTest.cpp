@@ -101,10 +101,18 @@
 #include "shell/RegoleMenu.h"
 #include "shell/widgets/RegistroFinestre.h"
 
+using giornata::anteprimaAperta;
+using giornata::cliccaRigaAlbero;
 using giornata::interrompi;
 using giornata::Modale;
+using giornata::puntoRiga;
 using giornata::richiedi;
 using giornata::salta;
+using giornata::salvaCome;
+using giornata::scegliRiga;
+using giornata::scheda;
+using giornata::scorriFinoA;
+using giornata::testoPdf;
 using giornata::Utente;
 
 namespace {
@@ -300,19 +308,6 @@ const QStringList kPassi = {
     QStringLiteral("Server riavviato tra due passi: finestra, ricerca e stampa al primo colpo"),
 };
 
-// A page of a tab widget, its tab clicked.
-void scheda(QTabWidget* t, const QString& titolo) {
-    QTabBar* barra = t->tabBar();
-    for (int i = 0; i < barra->count(); ++i)
-        if (barra->tabText(i).remove(u'&') == titolo) {
-            richiedi(barra->isTabEnabled(i), QStringLiteral("la scheda \"%1\" è disabilitata").arg(titolo));
-            Utente::clicca(barra, barra->tabRect(i).center());
-            richiedi(t->currentIndex() == i, QStringLiteral("la scheda \"%1\" non si apre").arg(titolo));
-            return;
-        }
-    interrompi(QStringLiteral("nessuna scheda \"%1\"").arg(titolo));
-}
-
 // The keys of the toolbar buttons a window shows, in their order, as "A, B".
 std::string pulsantiMostrati(QWidget* w) {
     QStringList chiavi;
@@ -320,17 +315,6 @@ std::string pulsantiMostrati(QWidget* w) {
         for (QAction* a : b->actions())
             if (a->isVisible() && !a->isSeparator()) chiavi << a->objectName();
     return chiavi.join(QStringLiteral(", ")).toStdString();
-}
-
-// The middle of a row of a list (its first shown cell).
-QPoint puntoRiga(Grid* elenco, int riga) {
-    QTreeView* v = elenco->view();
-    const QModelIndex i = v->model()->index(riga, 0);
-    v->scrollTo(i);
-    Utente::lascia();
-    for (int c = 0; c < v->model()->columnCount(); ++c)
-        if (!v->isColumnHidden(c)) return v->visualRect(i.sibling(riga, c)).center();
-    interrompi(QStringLiteral("la griglia %1 non mostra colonne").arg(elenco->objectName()));
 }
 
 // The node's exchange area of the PagoPA test mode on a loopback FTP peer over
@@ -351,41 +335,6 @@ void areaScambioPagoPA(const loopback::CertificatiDiProva& ca, loopback::FtpServ
     Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("UtenteTest"), QStringLiteral("prova"));
     Impostazioni::scrivi(QStringLiteral("PagoPA"), QStringLiteral("PasswordTest"),
                          Segreti::CifraInstallazione(QStringLiteral("segreta-ftp")));
-}
-
-// The row of a list that shows the text in some cell: clicked.
-void scegliRiga(Grid* elenco, const QString& testo) {
-    QAbstractItemModel* m = elenco->view()->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->index(r, c).data(Qt::DisplayRole).toString().contains(testo)) {
-                elenco->view()->scrollTo(m->index(r, c));
-                Utente::lascia();
-                const QRect q = elenco->view()->visualRect(m->index(r, c));
-                Utente::clicca(elenco->view()->viewport(), q.center());
-                return;
-            }
-    interrompi(QStringLiteral("nessuna riga mostra \"%1\"").arg(testo));
-}
-
-// A row shown anywhere in a tree list (under the rows the user expanded) that
-// shows the text in some cell: clicked.
-bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo) {
-    QAbstractItemModel* m = v->model();
-    for (int r = 0; r < m->rowCount(padre); ++r) {
-        for (int c = 0; c < m->columnCount(padre); ++c) {
-            const QModelIndex i = m->index(r, c, padre);
-            if (!v->isColumnHidden(c) && i.data(Qt::DisplayRole).toString().contains(testo)) {
-                v->scrollTo(i);
-                Utente::lascia();
-                Utente::clicca(v->viewport(), v->visualRect(i).center());
-                return true;
-            }
-        }
-        const QModelIndex figlio = m->index(r, 0, padre);
-        if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
-    }
-    return false;
 }
 
 // The cells of the grid's active row, by column key, that do not show whole in
@@ -415,26 +364,6 @@ QStringList celleFuoriVista(Grid* g, const QStringList& chiavi) {
         if (!trovata) fuori << chiave + QStringLiteral(" (no such cell)");
     }
     return fuori;
-}
-
-// The page that holds the control scrolled down with the mouse wheel until
-// the control shows whole.
-void scorriFinoA(QWidget* w) {
-    QScrollArea* area = nullptr;
-    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
-        area = qobject_cast<QScrollArea*>(p);
-    richiedi(area != nullptr, QStringLiteral("%1 non è in una pagina che scorre").arg(w->objectName()));
-    QWidget* v = area->viewport();
-    for (int i = 0; i < 100; ++i) {
-        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
-        if (v->rect().contains(r) || r.top() <= 0) return;
-        const QPoint centro = v->rect().center();
-        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
-                            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(v, &rotella);
-        Utente::lascia();
-    }
-    interrompi(QStringLiteral("la pagina non scorre fino a %1").arg(w->objectName()));
 }
 
 class GiornataUtente : public ::testing::TestWithParam<DbKind> {
@@ -1558,49 +1487,6 @@ void GiornataUtente::mandato() {
     EXPECT_EQ(q.amount(QStringLiteral("Importo")), Amount::fromUnits(1000));
     mandato_ = q.value(QStringLiteral("NumReg")).toInt();
     chiudi(w);
-}
-
-// A file dialog answered: the name typed over the one proposed, Enter.
-void salvaCome(QWidget* m, const QString& file) {
-    auto* d = qobject_cast<QFileDialog*>(m);
-    richiedi(d != nullptr, QStringLiteral("non è la finestra di salvataggio: ") + m->windowTitle());
-    QStringList pulsanti;
-    for (auto* box : d->findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* b : box->buttons()) pulsanti << b->text().remove(u'&');
-    EXPECT_TRUE(pulsanti.contains(QStringLiteral("Salva")) && pulsanti.contains(QStringLiteral("Annulla")))
-        << pulsanti.join(u',').toStdString();
-    Utente::premi(Qt::Key_A, Qt::ControlModifier);
-    Utente::scrivi(file);
-    Utente::premi(Qt::Key_Return);
-}
-
-// The print viewer on screen (of that title when one is given); the step stops
-// with the message when none shows.
-QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo = {}) {
-    QWidget* anteprima = nullptr;
-    richiedi(Utente::aspetta([&] {
-                 for (QWidget* t : QApplication::topLevelWidgets())
-                     if (t->isVisible() && t->inherits("frmCRV") &&
-                         (titolo.isEmpty() || t->windowTitle() == titolo))
-                         anteprima = t;
-                 return anteprima != nullptr;
-             }),
-             messaggio);
-    return anteprima;
-}
-
-// The viewer's "Esporta PDF" written to that file through the save dialog, and
-// the file's text read back (pdftotext -layout); the step stops with nonScritto
-// when no file is written.
-QString testoPdf(QWidget* anteprima, const QString& pdf, const QString& nonScritto) {
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Esporta PDF"), anteprima)); },
-        {{QStringLiteral("Esporta PDF"), [&](QWidget* m) { salvaCome(m, pdf); }}});
-    richiedi(QFileInfo::exists(pdf), nonScritto);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, QStringLiteral("pdftotext non legge il PDF"));
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The order found on the search page, shown in preview, exported to PDF from

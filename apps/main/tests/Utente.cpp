@@ -3,6 +3,7 @@
 #include "common/widgets/Grid.h"
 #include "common/widgets/GridModel.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -20,17 +24,22 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <exception>
 
@@ -649,6 +658,138 @@ bool Utente::aspetta(const std::function<bool()>& condizione, int ms) {
 void Utente::lascia(int ms) {
     QCoreApplication::processEvents();
     if (ms > 0) QTest::qWait(ms);
+}
+
+// --- what both days do the same way ---------------------------------------------------
+
+using namespace Qt::StringLiterals;
+
+// A page of a tab widget, its tab clicked.
+void scheda(QTabWidget* t, const QString& titolo) {
+    QTabBar* barra = t->tabBar();
+    for (int i = 0; i < barra->count(); ++i)
+        if (barra->tabText(i).remove(u'&') == titolo) {
+            richiedi(barra->isTabEnabled(i), u"la scheda \"%1\" è disabilitata"_s.arg(titolo));
+            Utente::clicca(barra, barra->tabRect(i).center());
+            richiedi(t->currentIndex() == i, u"la scheda \"%1\" non si apre"_s.arg(titolo));
+            return;
+        }
+    interrompi(u"nessuna scheda \"%1\""_s.arg(titolo));
+}
+
+// The page that holds the control scrolled down with the mouse wheel until
+// the control shows whole.
+void scorriFinoA(QWidget* w) {
+    QScrollArea* area = nullptr;
+    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    richiedi(area != nullptr, u"%1 non è in una pagina che scorre"_s.arg(w->objectName()));
+    QWidget* v = area->viewport();
+    for (int i = 0; i < 100; ++i) {
+        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
+        if (v->rect().contains(r) || r.top() <= 0) return;
+        const QPoint centro = v->rect().center();
+        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &rotella);
+        Utente::lascia();
+    }
+    interrompi(u"la pagina non scorre fino a %1"_s.arg(w->objectName()));
+}
+
+// A row shown anywhere in a tree list (under the rows the user expanded) that
+// shows the text in some cell: clicked.
+bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo) {
+    QAbstractItemModel* m = v->model();
+    for (int r = 0; r < m->rowCount(padre); ++r) {
+        for (int c = 0; c < m->columnCount(padre); ++c) {
+            const QModelIndex i = m->index(r, c, padre);
+            if (!v->isColumnHidden(c) && i.data(Qt::DisplayRole).toString().contains(testo)) {
+                v->scrollTo(i);
+                Utente::lascia();
+                Utente::clicca(v->viewport(), v->visualRect(i).center());
+                return true;
+            }
+        }
+        const QModelIndex figlio = m->index(r, 0, padre);
+        if (v->isExpanded(figlio) && cliccaRigaAlbero(v, figlio, testo)) return true;
+    }
+    return false;
+}
+
+// The row of a list that shows the text in some cell: clicked.
+void scegliRiga(Grid* elenco, const QString& testo) {
+    QAbstractItemModel* m = elenco->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data(Qt::DisplayRole).toString().contains(testo)) {
+                elenco->view()->scrollTo(m->index(r, c));
+                Utente::lascia();
+                const QRect q = elenco->view()->visualRect(m->index(r, c));
+                Utente::clicca(elenco->view()->viewport(), q.center());
+                return;
+            }
+    // What the list shows instead, for the failure's message.
+    QStringList mostrate;
+    for (int r = 0; r < m->rowCount() && r < 10; ++r) {
+        QStringList celle;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!elenco->view()->isColumnHidden(c)) celle << m->index(r, c).data(Qt::DisplayRole).toString();
+        mostrate << celle.join(u" | "_s);
+    }
+    interrompi(u"nessuna riga mostra \"%1\" (righe: %2)"_s.arg(testo, mostrate.join(u"; "_s)));
+}
+
+// The middle of a row of a list (its first shown cell).
+QPoint puntoRiga(Grid* elenco, int riga) {
+    QTreeView* v = elenco->view();
+    const QModelIndex i = v->model()->index(riga, 0);
+    v->scrollTo(i);
+    Utente::lascia();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (!v->isColumnHidden(c)) return v->visualRect(i.sibling(riga, c)).center();
+    interrompi(u"la griglia %1 non mostra colonne"_s.arg(elenco->objectName()));
+}
+
+// A file dialog answered: the name typed over the one proposed, Enter.
+void salvaCome(QWidget* m, const QString& file) {
+    auto* d = qobject_cast<QFileDialog*>(m);
+    richiedi(d != nullptr, u"non è la finestra di salvataggio: "_s + m->windowTitle());
+    QStringList pulsanti;
+    for (auto* box : d->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons()) pulsanti << b->text().remove(u'&');
+    EXPECT_TRUE(pulsanti.contains(u"Salva"_s) && pulsanti.contains(u"Annulla"_s))
+        << pulsanti.join(u',').toStdString();
+    Utente::premi(Qt::Key_A, Qt::ControlModifier);
+    Utente::scrivi(file);
+    Utente::premi(Qt::Key_Return);
+}
+
+// The print viewer on screen (of that title when one is given); the step stops
+// with the message when none shows.
+QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo) {
+    QWidget* anteprima = nullptr;
+    richiedi(Utente::aspetta([&] {
+                 for (QWidget* t : QApplication::topLevelWidgets())
+                     if (t->isVisible() && t->inherits("frmCRV") &&
+                         (titolo.isEmpty() || t->windowTitle() == titolo))
+                         anteprima = t;
+                 return anteprima != nullptr;
+             }),
+             messaggio);
+    return anteprima;
+}
+
+// The viewer's "Esporta PDF" written to that file through the save dialog, and
+// the file's text read back (pdftotext -layout).
+QString testoPdf(QWidget* anteprima, const QString& pdf, const QString& nonScritto) {
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Esporta PDF"_s, anteprima)); },
+                      {{u"Esporta PDF"_s, [&](QWidget* m) { salvaCome(m, pdf); }}});
+    richiedi(QFile::exists(pdf), nonScritto.isEmpty() ? u"il PDF non è scritto: "_s + pdf : nonScritto);
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    richiedi(p.waitForFinished(30000) && p.exitCode() == 0, u"pdftotext non legge il PDF"_s);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace giornata

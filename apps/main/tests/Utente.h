@@ -24,6 +24,8 @@
 
 class QAbstractButton;
 class QAction;
+class QModelIndex;
+class QTabWidget;
 class QTreeView;
 class Grid;
 
@@ -131,5 +133,30 @@ class Utente {
     // Lets pending events run (paints, queued calls).
     static void lascia(int ms = 0);
 };
+
+// What both keyboard days do the same way, through the user above.
+
+// A page of a tab widget, its tab clicked.
+void scheda(QTabWidget* t, const QString& titolo);
+// The page that holds the control scrolled down with the mouse wheel until the
+// control shows whole.
+void scorriFinoA(QWidget* w);
+// A row shown anywhere in a tree list (under the rows the user expanded) that
+// shows the text in some cell: clicked.
+bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo);
+// The row of a list that shows the text in some cell: clicked; the step stops
+// naming what the list shows when none does.
+void scegliRiga(Grid* elenco, const QString& testo);
+// The middle of a row of a list (its first shown cell).
+QPoint puntoRiga(Grid* elenco, int riga);
+// A file dialog answered: the name typed over the one proposed, Enter.
+void salvaCome(QWidget* m, const QString& file);
+// The print viewer on screen (of that title when one is given); the step stops
+// with the message when none shows.
+QWidget* anteprimaAperta(const QString& messaggio, const QString& titolo = {});
+// The viewer's "Esporta PDF" written to that file through the save dialog, and
+// the file's text read back (pdftotext -layout); `nonScritto` is the step's
+// message when no file is written.
+QString testoPdf(QWidget* anteprima, const QString& pdf, const QString& nonScritto = {});
 
 }  // namespace giornata
