@@ -29,26 +29,6 @@ const QString kPagoPAServizio = u"7654321"_s;
 const QString kPagoPAIdGestionale = u"01"_s;
 const QString kPagoPAIdApplicazione = u"ENTE01"_s;
 
-// The page that holds the control, wider than its window, scrolled sideways
-// with the mouse wheel (a touchpad's sideways swipe) until the control shows.
-void scorriAlLatoPagoPA(QWidget* w) {
-    QScrollArea* area = nullptr;
-    for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
-        area = qobject_cast<QScrollArea*>(p);
-    richiedi(area != nullptr, u"%1 non è in una pagina che scorre"_s.arg(w->objectName()));
-    QWidget* v = area->viewport();
-    for (int i = 0; i < 100; ++i) {
-        const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
-        if (r.left() >= 0 && r.right() <= v->width()) return;
-        const QPoint centro = v->rect().center();
-        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(r.left() < 0 ? 120 : -120, 0),
-                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(v, &rotella);
-        Utente::lascia();
-    }
-    interrompi(u"la pagina non scorre di lato fino a %1"_s.arg(w->objectName()));
-}
-
 }  // namespace
 
 // The PagoPA window from the main toolbar's "Pago PA" (the toolbar shown for
@@ -152,7 +132,7 @@ void PrimoMese::configurazionePagoPA() {
     }
     {
         QWidget* salva = Utente::trova(u"cmdSalvaConfigurazione"_s, w);
-        scorriAlLatoPagoPA(salva);
+        scorriFinoA(salva, Qt::Horizontal);
         scorriFinoA(salva);
         Utente::conModali([salva] { Utente::clicca(salva); }, {});
     }

@@ -677,20 +677,22 @@ void scheda(QTabWidget* t, const QString& titolo) {
     interrompi(u"nessuna scheda \"%1\""_s.arg(titolo));
 }
 
-// The page that holds the control scrolled down with the mouse wheel until
-// the control shows whole.
-void scorriFinoA(QWidget* w) {
+// The page that holds the control scrolled with the mouse wheel (sideways, as a
+// touchpad's swipe, for a page wider than its window) until the control shows.
+void scorriFinoA(QWidget* w, Qt::Orientation verso) {
     QScrollArea* area = nullptr;
     for (QWidget* p = w->parentWidget(); p && !area; p = p->parentWidget())
         area = qobject_cast<QScrollArea*>(p);
     richiedi(area != nullptr, u"%1 non è in una pagina che scorre"_s.arg(w->objectName()));
     QWidget* v = area->viewport();
+    const bool lato = verso == Qt::Horizontal;
     for (int i = 0; i < 100; ++i) {
         const QRect r(w->mapTo(v, QPoint(0, 0)), w->size());
-        if (v->rect().contains(r) || r.top() <= 0) return;
+        if (lato ? r.left() >= 0 && r.right() <= v->width() : v->rect().contains(r) || r.top() <= 0) return;
         const QPoint centro = v->rect().center();
-        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton,
-                            Qt::NoModifier, Qt::NoScrollPhase, false);
+        const QPoint giro = lato ? QPoint(r.left() < 0 ? 120 : -120, 0) : QPoint(0, -120);
+        QWheelEvent rotella(centro, v->mapToGlobal(centro), QPoint(), giro, Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
         QApplication::sendEvent(v, &rotella);
         Utente::lascia();
     }

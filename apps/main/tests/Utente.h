@@ -139,8 +139,8 @@ class Utente {
 // A page of a tab widget, its tab clicked.
 void scheda(QTabWidget* t, const QString& titolo);
 // The page that holds the control scrolled down with the mouse wheel until the
-// control shows whole.
-void scorriFinoA(QWidget* w);
+// control shows whole (sideways, for a page wider than its window: until it shows).
+void scorriFinoA(QWidget* w, Qt::Orientation verso = Qt::Vertical);
 // A row shown anywhere in a tree list (under the rows the user expanded) that
 // shows the text in some cell: clicked.
 bool cliccaRigaAlbero(QTreeView* v, const QModelIndex& padre, const QString& testo);
