@@ -102,6 +102,8 @@
 #include "shell/widgets/RegistroFinestre.h"
 
 using giornata::anteprimaAperta;
+using giornata::apri;
+using giornata::chiudi;
 using giornata::cliccaRigaAlbero;
 using giornata::interrompi;
 using giornata::Modale;
@@ -550,18 +552,6 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     // "Cambia Esercizio": the year chosen in the years window, added first when missing.
     void cambiaEsercizio(int anno);
 
-    // Opens a window from the main menu; the window the user then works in.
-    QWidget* apri(const QStringList& percorso, const QString& finestra) {
-        Utente::menu(&main(), percorso);
-        richiedi(Utente::aspetta([&] {
-                     QWidget* w = Utente::finestra();
-                     return w && w->objectName() == finestra;
-                 }),
-                 QStringLiteral("\"%1\" non apre %2 (la finestra attiva è %3)")
-                     .arg(percorso.last(), finestra,
-                          Utente::finestra() ? Utente::finestra()->objectName() : QStringLiteral("nessuna")));
-        return Utente::finestra();
-    }
     // The PagoPA window from the main toolbar's button.
     QWidget* apriPagoPA() {
         Utente::clicca(Utente::pulsanteBarra(QStringLiteral("PagoPA"), &main()));
@@ -574,22 +564,6 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
     }
     // The toolbar's "Salva" of a table window; what it stored is checked after.
     void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(QStringLiteral("Salva"), w)); }
-    // Ctrl+F4 closes the document window the user works in; a window of its own
-    // is closed as any window of the desktop (Alt+F4).
-    void chiudi(QWidget* w, std::vector<Modale> domande = {}) {
-        QPointer<QWidget> g(w);
-        const bool interna = w->window() == static_cast<QWidget*>(&main());
-        Utente::conModali(
-            [w, interna] {
-                if (interna)
-                    Utente::premi(Qt::Key_F4, Qt::ControlModifier);
-                else
-                    Utente::chiudiFinestra(w);
-            },
-            std::move(domande));
-        richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
-                 QStringLiteral("la finestra %1 non si chiude").arg(g ? g->objectName() : QString()));
-    }
     // A value typed into a cell of the grid's active row: a click on the cell,
     // the text, Enter; the cell then shows `atteso` (the text itself when empty).
     void cella(Grid* g, const QString& chiave, const QString& testo, const QString& atteso = {}) {

@@ -53,6 +53,8 @@
 namespace primo_mese {
 
 using giornata::anteprimaAperta;
+using giornata::apri;
+using giornata::chiudi;
 using giornata::cliccaRigaAlbero;
 using giornata::interrompi;
 using giornata::Modale;
@@ -398,36 +400,8 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
             std::move(modali));
     }
 
-    // Opens a window from the main menu; the window the user then works in.
-    QWidget* apri(const QStringList& percorso, const QString& finestra) {
-        Utente::menu(&main(), percorso);
-        richiedi(Utente::aspetta([&] {
-                     QWidget* w = Utente::finestra();
-                     return w && w->objectName() == finestra;
-                 }),
-                 u"\"%1\" non apre %2 (la finestra attiva è %3)"_s.arg(
-                     percorso.last(), finestra,
-                     Utente::finestra() ? Utente::finestra()->objectName() : u"nessuna"_s));
-        return Utente::finestra();
-    }
     // The toolbar's "Salva" of a window.
     void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, w)); }
-    // Ctrl+F4 closes the document window the user works in; a window of its own
-    // is closed as any window of the desktop (Alt+F4).
-    void chiudi(QWidget* w, std::vector<Modale> domande = {}) {
-        QPointer<QWidget> g(w);
-        const bool interna = w->window() == static_cast<QWidget*>(&main());
-        Utente::conModali(
-            [w, interna] {
-                if (interna)
-                    Utente::premi(Qt::Key_F4, Qt::ControlModifier);
-                else
-                    Utente::chiudiFinestra(w);
-            },
-            std::move(domande));
-        richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
-                 u"la finestra %1 non si chiude"_s.arg(g ? g->objectName() : QString()));
-    }
     // A value typed into a cell of the grid's active row: a click on the cell,
     // the text, Enter; the cell then shows `atteso` (the text itself when empty).
     void cella(Grid* g, const QString& chiave, const QString& testo, const QString& atteso = {}) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace giornata {
 
@@ -68,6 +69,33 @@ NuovaPostazione::~NuovaPostazione() {
 
 QString NuovaPostazione::documenti() const {
     return dir_.path() + QStringLiteral("/home/Documenti");
+}
+
+QWidget* apri(const QStringList& percorso, const QString& finestra) {
+    Utente::menu(&principale(), percorso);
+    richiedi(Utente::aspetta([&] {
+                 QWidget* w = Utente::finestra();
+                 return w && w->objectName() == finestra;
+             }),
+             QStringLiteral("\"%1\" non apre %2 (la finestra attiva è %3)")
+                 .arg(percorso.last(), finestra,
+                      Utente::finestra() ? Utente::finestra()->objectName() : QStringLiteral("nessuna")));
+    return Utente::finestra();
+}
+
+void chiudi(QWidget* w, std::vector<Modale> domande) {
+    QPointer<QWidget> g(w);
+    const bool interna = w->window() == static_cast<QWidget*>(&principale());
+    Utente::conModali(
+        [w, interna] {
+            if (interna)
+                Utente::premi(Qt::Key_F4, Qt::ControlModifier);
+            else
+                Utente::chiudiFinestra(w);
+        },
+        std::move(domande));
+    richiedi(Utente::aspetta([&] { return !g || !g->isVisible(); }),
+             QStringLiteral("la finestra %1 non si chiude").arg(g ? g->objectName() : QString()));
 }
 
 }  // namespace giornata

@@ -6,6 +6,8 @@
 // home, settings file and data folder of its own, so that the program makes a
 // new installation as on a user's first start.
 
+#include "apps/main/tests/Utente.h"
+
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
@@ -17,6 +19,13 @@ namespace giornata {
 // The program's main window, made once (with the application object and the
 // registrations) on first use.
 frmMain& principale();
+
+// A window opened from the main menu by the user; the window then worked in.
+QWidget* apri(const QStringList& percorso, const QString& finestra);
+// Ctrl+F4 closes the document window the user works in; a window of its own is
+// closed as any window of the desktop (Alt+F4). The questions it asks answered
+// by the handlers given.
+void chiudi(QWidget* w, std::vector<Modale> domande = {});
 
 // A user's new machine: home, settings file and data folder in a folder of its
 // own, today fixed; the run is reset on entry and on exit.
