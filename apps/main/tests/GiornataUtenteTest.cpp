@@ -113,6 +113,7 @@ using giornata::salta;
 using giornata::salvaCome;
 using giornata::scegliRiga;
 using giornata::scheda;
+using giornata::SchedeAperte;
 using giornata::scorriFinoA;
 using giornata::testoPdf;
 using giornata::Utente;
@@ -2587,20 +2588,6 @@ void GiornataUtente::elencoIvaDL78() {
 }
 
 // --- XML order flow -------------------------------------------------------------------------------
-
-// The desktop's program for the flow sheet, as the user's workstation opens it:
-// the path asked for is kept.
-class SchedeAperte : public DesktopOpener {
-  public:
-    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
-    bool open(const QString& percorso) override {
-        aperte_->append(percorso);
-        return true;
-    }
-
-  private:
-    QStringList* aperte_;
-};
 
 // The flow of the day's list to the treasurer: the flow settings typed in the
 // "Abilitazioni" window (the switch, the body's name for the bank, the bank's

@@ -63,6 +63,7 @@ using giornata::richiedi;
 using giornata::salvaCome;
 using giornata::scegliRiga;
 using giornata::scheda;
+using giornata::SchedeAperte;
 using giornata::scorriFinoA;
 using giornata::testoPdf;
 using giornata::Utente;
@@ -227,19 +228,6 @@ inline int righeCon(Grid* elenco, const QString& testo) {
             }
     return n;
 }
-
-// The desktop of the test machine: what the program opens there is listed.
-class SchedeAperte : public DesktopOpener {
-  public:
-    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
-    bool open(const QString& percorso) override {
-        aperte_->append(percorso);
-        return true;
-    }
-
-  private:
-    QStringList* aperte_;
-};
 
 // A received electronic invoice of the supplier to the body: one line of
 // paper at 22 % in split payment (a public body pays the VAT to the

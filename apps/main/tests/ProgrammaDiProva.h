@@ -7,9 +7,11 @@
 // new installation as on a user's first start.
 
 #include "apps/main/tests/Utente.h"
+#include "shell/widgets/WindowSeams.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class frmMain;
@@ -26,6 +28,20 @@ QWidget* apri(const QStringList& percorso, const QString& finestra);
 // closed as any window of the desktop (Alt+F4). The questions it asks answered
 // by the handlers given.
 void chiudi(QWidget* w, std::vector<Modale> domande = {});
+
+// The desktop of the test machine: what the program opens there (a file, a
+// flow sheet, a link) is listed instead of opened.
+class SchedeAperte : public DesktopOpener {
+  public:
+    explicit SchedeAperte(QStringList* aperte) : aperte_(aperte) {}
+    bool open(const QString& percorso) override {
+        aperte_->append(percorso);
+        return true;
+    }
+
+  private:
+    QStringList* aperte_;
+};
 
 // A user's new machine: home, settings file and data folder in a folder of its
 // own, today fixed; the run is reset on entry and on exit.
