@@ -120,6 +120,13 @@ inline const QStringList kPassi = {
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    u"Collaborazione professionale con ritenuta d'acconto del 20 % e tributo 1040"_s,
+    u"Professionista soggetto a ritenuta con codice fiscale e partita IVA"_s,
+    u"Impegno per la parcella del professionista"_s,
+    u"Parcella del professionista in prima nota con ritenuta d'acconto del 20 %"_s,
+    u"Mandato di pagamento della parcella"_s,
+    u"Versamento della ritenuta nel registro delle ritenute erariali"_s,
+    u"Certificazione delle ritenute dell'anno in PDF"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
     u"Iscritto all'albo con la sua categoria"_s,
     u"Quote dell'anno calcolate e contabilizzate"_s,
@@ -133,14 +140,14 @@ struct RamoFinanziario {
     QString tipo, lettera, titolo, categoria, capitolo, voce;
 };
 inline const RamoFinanziario kUscite = {u"Uscite"_s,
-                                 u"U"_s,
-                                 u"Spese correnti"_s,
-                                 u"Funzionamento degli uffici"_s,
-                                 u"Cancelleria e stampati"_s,
-                                 u"Acquisto di cancelleria"_s};
+                                        u"U"_s,
+                                        u"Spese correnti"_s,
+                                        u"Funzionamento degli uffici"_s,
+                                        u"Cancelleria e stampati"_s,
+                                        u"Acquisto di cancelleria"_s};
 inline const RamoFinanziario kEntrate = {u"Entrate"_s,           u"E"_s,
-                                  u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
-                                  u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
+                                         u"Entrate correnti"_s,  u"Contributi degli iscritti"_s,
+                                         u"Quote associative"_s, u"Quote annuali degli iscritti"_s};
 
 // The sub-accounts of the day: mastro.1.1 each, with the kind of its ledger; a
 // sub-account that moves the budget names the chart's item it moves.
@@ -429,6 +436,14 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     // The month's VAT settlement (PrimoMeseIva.cpp).
 
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    void collaborazione();
+    void professionista();
+    void impegnoProfessionista();
+    void parcella();
+    void mandatoParcella();
+    void versamentoRitenuta();
+    void certificazione();
+    int professionista_ = 0, impegnoProfessionista_ = 0, parcella_ = 0;
 
     // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
 

@@ -1227,6 +1227,17 @@ void PrimoMese::disavanzo() {
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, w)); }, {});
     auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
     QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
+    // The deficit is what the day's costs exceed its revenues by, as the
+    // ledgers of the day's chart hold them.
+    Amount risultato;
+    for (const ContoEconomico& c : kConti)
+        if (c.mastro != 90 && (c.tipo == u"COSTI" || c.tipo == u"PROVENTI"))
+            risultato += ente().scalarAmount(
+                u"SELECT COALESCE(SUM(CASE WHEN Segno = 'D' THEN Importo ELSE -Importo END), 0) "
+                u"FROM PrimaNotaRighe WHERE Anno = ? AND Mastro = ?"_s,
+                {kOggi.year(), c.mastro});
+    richiedi(risultato > Amount(), u"il mese non chiude in disavanzo"_s);
+    const QString disavanzo = risultato.format(2, false);
     for (const auto& [conto, atteso, segno] :
          {std::tuple{u"Fondo di dotazione"_s, u"80.1.1 - Fondo di dotazione"_s, u"D"_s},
           std::tuple{u"Disavanzo economico"_s, u"90.1.1 - Disavanzo economico"_s, u"A"_s}}) {
@@ -1241,7 +1252,7 @@ void PrimoMese::disavanzo() {
                           {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
         EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
         cella(righe, u"Segno"_s, segno);
-        cella(righe, u"Importo"_s, u"872"_s, u"872,00"_s);
+        cella(righe, u"Importo"_s, disavanzo, risultato.format());
         Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
     }
     // The rows confirmed as a whole, then the entry saved.
@@ -1369,6 +1380,13 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     giornata([&] {
         finoAllaVendita();
         fatturaRicevuta();
+        collaborazione();
+        professionista();
+        impegnoProfessionista();
+        parcella();
+        mandatoParcella();
+        versamentoRitenuta();
+        certificazione();
         categorie();
         iscritto();
         quote();

@@ -1,0 +1,343 @@
+// The first-month day's professional: the collaboration type that says how the
+// body withholds tax from him, his registry with the withholding data, his fee
+// on a commitment of the expense chapter, posted in the journal with the
+// withholding computed, paid by an order, the payment recorded in the register
+// of withholdings and the year's certificate printed and read back.
+
+#include "apps/main/tests/PrimoMese.h"
+
+namespace primo_mese {
+
+namespace {
+
+const QString kProfessionista = u"Bianchi Mario"_s;
+const QString kCodiceFiscaleProfessionista = u"BNCMRA80A01H501A"_s;
+const QString kPartitaIvaProfessionista = u"07654321095"_s;
+const QString kCollaborazione = u"Professionisti"_s;
+const QString kDescrizioneImpegno = u"Consulenza legale dello studio Bianchi"_s;
+
+}  // namespace
+
+// "Tabelle ▸ Collaborazioni Professionali": a new type with its code, the
+// tribute 1040 from the list, a withholding of 20 % and the causal "A"
+// (professional work) of the certificate; saved.
+void PrimoMese::collaborazione() {
+    passo(u"Collaborazione professionale con ritenuta d'acconto del 20 % e tributo 1040"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Collaborazioni Professionali"_s}, u"frmTabCollProf"_s);
+    auto* g = Utente::trova<Grid>(u"dbgCollProf"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    riga(g, {{u"Codice"_s, u"1"_s, {}},
+             {u"Descrizione"_s, kCollaborazione, {}},
+             {u"Tributo"_s, u"1040"_s, {}},
+             {u"RA"_s, u"20"_s, u"20,00"_s},
+             {u"Causale"_s, u"A"_s,
+              u"A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"_s}});
+    salva(w);
+    db::Query q = ente().query(u"SELECT Descrizione, Tributo, RA, Causale FROM TabCollProf WHERE Codice = 1"_s);
+    richiedi(q.next(), u"la collaborazione non è registrata"_s);
+    EXPECT_EQ(q.text(u"Descrizione"_s), kCollaborazione);
+    EXPECT_EQ(q.text(u"Tributo"_s), u"1040"_s);
+    EXPECT_EQ(q.amount(u"RA"_s), Amount::fromUnits(20));
+    EXPECT_EQ(q.text(u"Causale"_s).trimmed(), u"A"_s);
+    chiudi(w);
+}
+
+// A natural person who works as a professional: name, seat, fiscal code and
+// VAT number on the details; on "Dati Professionali" the withholding ticked and
+// the collaboration type chosen, which brings its tribute and rate; saved.
+void PrimoMese::professionista() {
+    passo(u"Professionista soggetto a ritenuta con codice fiscale e partita IVA"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Anagrafica Clienti e Fornitori"_s}, u"frmCliFor"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    const std::pair<const char*, QString> campi[] = {{"txtRagSoc", kProfessionista},
+                                                     {"txtIndirizzo", u"Via Verdi 3"_s},
+                                                     {"txtCAP", u"00100"_s},
+                                                     {"txtLocalita", u"Roma"_s},
+                                                     {"txtProvincia", u"RM"_s},
+                                                     {"txtCodFisc", kCodiceFiscaleProfessionista},
+                                                     {"txtPIVA", kPartitaIvaProfessionista}};
+    for (const auto& [casella, testo] : campi) {
+        Utente::clicca(QString::fromLatin1(casella), w);
+        Utente::scrivi(testo);
+    }
+    Utente::clicca(u"chkFlPersonaFisica"_s, w);
+    scheda(Utente::trova<QTabWidget>(u"tabCliFor"_s, w), u"Dati Professionali"_s);
+    QWidget* spunta = Utente::trova(u"chkFlProfessionista"_s, w);
+    scorriFinoA(spunta);
+    Utente::clicca(spunta);
+    QWidget* causale = Utente::trova(u"ucoCollProf"_s, w);
+    scorriFinoA(causale);
+    Utente::scegliDaLista(causale->findChild<QComboBox*>(), kCollaborazione);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbTributo"_s, w))->currentText(), u"1040"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtRitenuta"_s, w))->text(), u"20,00"_s);
+    for (const auto& [casella, testo] : {std::pair{"txtCognome", u"Bianchi"_s}, std::pair{"txtNome", u"Mario"_s}}) {
+        QWidget* c = Utente::trova(QString::fromLatin1(casella), w);
+        scorriFinoA(c);
+        Utente::clicca(c);
+        Utente::premi(Qt::Key_A, Qt::ControlModifier);
+        Utente::scrivi(testo);
+    }
+    salva(w);
+    db::Query q = ente().query(
+        u"SELECT Codice, CodFisc, Piva, FlProfessionista, CollProf, Tributo, Ritenuta FROM CliFor "
+        u"WHERE RagSoc = ?"_s,
+        {kProfessionista});
+    richiedi(q.next(), u"il professionista non è registrato"_s);
+    professionista_ = q.value(u"Codice"_s).toInt();
+    EXPECT_EQ(q.text(u"CodFisc"_s), kCodiceFiscaleProfessionista);
+    EXPECT_EQ(q.text(u"Piva"_s), kPartitaIvaProfessionista);
+    EXPECT_TRUE(q.flag(u"FlProfessionista"_s));
+    EXPECT_EQ(q.value(u"CollProf"_s).toInt(), 1);
+    EXPECT_EQ(q.text(u"Tributo"_s), u"1040"_s);
+    EXPECT_EQ(q.amount(u"Ritenuta"_s), Amount::fromUnits(20));
+    chiudi(w);
+}
+
+// The professional's commitment on the expense item: header with the
+// professional, then a detail of 1.000,00.
+void PrimoMese::impegnoProfessionista() {
+    passo(u"Impegno per la parcella del professionista"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Impegni"_s}, u"frmImpegni"_s);
+    QWidget* nuovo = Utente::pulsanteBarra(u"Nuovo"_s, w);
+    Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
+    Utente::scrivi(kOggi.toString(u"dd/MM/yyyy"_s));
+    Utente::scegliDaLista(Utente::trova(u"cmbStato"_s, w), u"Perfezionato"_s);
+    Utente::clicca(u"txtCliFor"_s, w);
+    Utente::scrivi(u"Bianchi"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"Anagrafica Clienti/Fornitori"_s,
+                        [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+    Utente::clicca(u"txtDescrizione"_s, w);
+    Utente::scrivi(kDescrizioneImpegno);
+    salva(w);
+    impegnoProfessionista_ =
+        ente().scalarInt(u"SELECT MAX(NumReg) FROM Impegni WHERE CliFor = ?"_s, {professionista_});
+    richiedi(impegnoProfessionista_ > 0, u"l'impegno del professionista non è registrato"_s);
+    auto* g = Utente::trova<Grid>(u"dbgImpegni"_s, w);
+    nuovoDaMenu(w, u"Dettaglio"_s);
+    Utente::cliccaCellaAttiva(g, u"DesPdcF"_s);
+    Utente::scrivi(u"cancelleria"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(g, u"Impegnato"_s, u"1000"_s, u"1.000,00"_s);
+    salva(w);
+    EXPECT_EQ(ente().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ?"_s,
+                                  {kOggi.year(), impegnoProfessionista_}),
+              Amount::fromUnits(1000));
+    chiudi(w);
+}
+
+// The professional's invoice in the purchase register: his fee of 1.000,00
+// at 22 %, 1.220,00 in all; choosing him ticks the withholding and brings its
+// rate; the rows give the withholding's base and its 200,00; the commitment
+// is liquidated; saved.
+void PrimoMese::parcella() {
+    passo(u"Parcella del professionista in prima nota con ritenuta d'acconto del 20 %"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota"_s}, u"frmPN"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    const QString oggi = kOggi.toString(u"dd/MM/yyyy"_s);
+    campo(w, u"txtDataReg"_s, oggi);
+    campo(w, u"txtDataDoc"_s, oggi);
+    campo(w, u"txtNumDoc"_s, u"7/2026"_s);
+    campo(w, u"txtDescrizione"_s, u"Parcella consulenza legale"_s);
+    Utente::clicca(u"chkIVA"_s, w);
+    Utente::scegliDaLista(Utente::trova(u"cmbIvaReg"_s, w), u"Registro acquisti"_s);
+    campo(w, u"txtDataProt"_s, oggi);
+    Utente::clicca(u"txtCliFor"_s, w);
+    Utente::scrivi(u"Bianchi"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"Anagrafica Clienti/Fornitori"_s,
+                        [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+    auto* ritenuta = qobject_cast<QAbstractButton*>(Utente::trova(u"chkRitenuta"_s, w));
+    richiedi(ritenuta && ritenuta->isChecked(), u"il professionista non spunta la ritenuta d'acconto"_s);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtRitenuta"_s, w))->text(), u"20,00"_s);
+    QWidget* causale = Utente::trova(u"ucoCollProf"_s, w);
+    if (causale->findChild<QComboBox*>()->currentText() != kCollaborazione)
+        Utente::scegliDaLista(causale->findChild<QComboBox*>(), kCollaborazione);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbTributo"_s, w))->currentText(), u"1040"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, w)); }, {});
+    auto* righe = Utente::trova<Grid>(u"dbgRighe"_s, w);
+    richiedi(Utente::righe(righe) == 1, u"la riga del professionista non è proposta"_s);
+    auto conto = [&](const QString& nome, const QString& atteso) {
+        Utente::cliccaCellaAttiva(righe, u"DesPdcEP"_s);
+        Utente::scrivi(nome);
+        Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                          {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+        EXPECT_EQ(Utente::testoCellaAttiva(righe, u"DesPdcEP"_s), atteso);
+    };
+    Utente::cliccaCella(righe, 0, u"Piano dei Conti Economico/Patrimoniale"_s);
+    conto(u"Fornitori"_s, u"40.1.1 - Fornitori"_s);
+    cella(righe, u"Importo"_s, u"1220"_s, u"1.220,00"_s);
+    QWidget* barraRighe = Utente::trova(u"ucoToolbarRighe"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    conto(u"Cancelleria"_s, u"60.1.1 - Cancelleria"_s);
+    cella(righe, u"Segno"_s, u"D"_s);
+    cella(righe, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+    cella(righe, u"CodIVA"_s, u"22"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    conto(u"IVA a credito"_s, u"25.1.1 - IVA a credito"_s);
+    cella(righe, u"Segno"_s, u"D"_s);
+    cella(righe, u"Importo"_s, u"220"_s, u"220,00"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtTotImpRA"_s, w))->text(),
+              Globale::TestoEuro(Amount::fromUnits(1000)));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtTotRA"_s, w))->text(),
+              Globale::TestoEuro(Amount::fromUnits(200)));
+    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barra)); }, {});
+    auto* schede = Utente::trova<QTabWidget>(u"tabPN"_s, w);
+    scheda(schede, u"Impegni"_s);
+    auto* righeImp = Utente::trova<Grid>(u"dbgRigheImp"_s, w);
+    QWidget* barraImp = Utente::trova(u"ucoToolbarImp"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraImp));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(righeImp, u"NumReg"_s); },
+                      {{u"ricerca dell'impegno"_s, [](QWidget* m) {
+                            // The professional's commitment, the one of 1.000,00.
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"1.000,00"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"NumReg"_s), QString::number(impegnoProfessionista_));
+    EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"Liquidato"_s), u"1.000,00"_s);
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraImp)); }, {});
+    Utente::conModali(
+        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+        {{u"registrazione salvata"_s, [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::premi(Qt::Key_Return);
+          }}});
+    db::Query t = ente().query(
+        u"SELECT NumReg, FlRitenuta, CollProf, Tributo, Ritenuta, TotDoc, TotIVA, TotImpRA, TotRA "
+        u"FROM PrimaNotaTesta WHERE Anno = ? AND CliFor = ?"_s,
+        {kOggi.year(), professionista_});
+    richiedi(t.next(), u"la parcella non è registrata"_s);
+    parcella_ = t.value(u"NumReg"_s).toInt();
+    EXPECT_TRUE(t.flag(u"FlRitenuta"_s));
+    EXPECT_EQ(t.value(u"CollProf"_s).toInt(), 1);
+    EXPECT_EQ(t.text(u"Tributo"_s), u"1040"_s);
+    EXPECT_EQ(t.amount(u"Ritenuta"_s), Amount::fromUnits(20));
+    EXPECT_EQ(t.amount(u"TotDoc"_s), Amount::fromUnits(1220));
+    EXPECT_EQ(t.amount(u"TotIVA"_s), Amount::fromUnits(220));
+    EXPECT_EQ(t.amount(u"TotImpRA"_s), Amount::fromUnits(1000));
+    EXPECT_EQ(t.amount(u"TotRA"_s), Amount::fromUnits(200));
+    EXPECT_EQ(ente().scalarInt(u"SELECT Impegno FROM PrimaNotaFin WHERE Anno = ? AND NumReg = ?"_s,
+                               {kOggi.year(), parcella_}),
+              impegnoProfessionista_);
+    chiudi(w, {{u"registrazione non salvata"_s, [this](QWidget* m) { si(m); }, false, true}});
+}
+
+// The order that pays the professional's liquidation: "Nuovo" ▸ "Mandato" for
+// him on the bank, then its detail on the liquidation; saved.
+void PrimoMese::mandatoParcella() {
+    passo(u"Mandato di pagamento della parcella"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Mandati"_s}, u"frmMandati"_s);
+    nuovoDaMenu(w, u"Mandato"_s);
+    auto* g = Utente::trova<Grid>(u"dbgMandati"_s, w);
+    cella(g, u"Serie"_s, u"O"_s, u"Ordinaria"_s);
+    cella(g, u"DataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesCliFor"_s); },
+                      {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"Descrizione"_s, u"Pagamento parcella 7/2026"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcEP"_s); },
+                      {{u"ricerca del conto cassa"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Banca tesoriere"_s);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"CodBollo"_s, u"E"_s, u"Esente da Bollo"_s);
+    cella(g, u"TipPag"_s, u"BON"_s, u"BONIFICO BANCARIO E POSTALE"_s);
+    cella(g, u"CodSpese"_s, u"E"_s, u"Esente"_s);
+    salva(w);
+    nuovoDaMenu(w, u"Dettaglio di Competenza"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"Impegno"_s); },
+                      {{u"ricerca della liquidazione"_s, [](QWidget* m) {
+                            auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+                            richiedi(Utente::righe(elenco) == 1,
+                                     u"la ricerca trova %1 liquidazioni"_s.arg(Utente::righe(elenco)));
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    cella(g, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
+    Utente::conModali([&] { salva(w); },
+                      {{u"conto cassa scoperto"_s, [this](QWidget* m) { si(m); }, false, true}});
+    db::Query q = ente().query(
+        u"SELECT m.NumReg, m.CliFor, r.Impegno, r.Importo, r.AnnoPN, r.NumRegPN FROM Mandati m "
+        u"JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND r.NumReg = m.NumReg "
+        u"WHERE m.CliFor = ?"_s,
+        {professionista_});
+    richiedi(q.next(), u"il mandato della parcella non è registrato con il suo dettaglio"_s);
+    EXPECT_EQ(q.value(u"Impegno"_s).toInt(), impegnoProfessionista_);
+    EXPECT_EQ(q.amount(u"Importo"_s), Amount::fromUnits(1000));
+    EXPECT_EQ(q.value(u"NumRegPN"_s).toInt(), parcella_);
+    chiudi(w);
+}
+
+// The register of withholdings: the fee's document, paid in the year by the
+// order (whose save gave it its day of payment), with the year's withheld tax;
+// its row unlocked with "Modifica", the day the tax was remitted to the
+// treasury typed, saved.
+void PrimoMese::versamentoRitenuta() {
+    passo(u"Versamento della ritenuta nel registro delle ritenute erariali"_s);
+    const QVariantList chiave{kOggi.year(), parcella_};
+    EXPECT_EQ(ente().scalar(u"SELECT DataPagRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
+                  .toDate(),
+              kOggi);
+    const int revisione =
+        ente().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave);
+    QWidget* w = apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s},
+                      u"frmRA"_s);
+    auto* g = Utente::trova<Grid>(u"dbgPN"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
+    richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
+             u"il registro mostra %1 documenti pagati nell'anno"_s.arg(Utente::righe(g)));
+    EXPECT_TRUE(Utente::testoCella(g, 0, u"Anagrafica"_s).endsWith(kProfessionista))
+        << Utente::testoCella(g, 0, u"Anagrafica"_s).toStdString();
+    EXPECT_EQ(Utente::testoCella(g, 0, u"Data Pagamento"_s), kOggi.toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(Utente::trova<QLabel>(u"lblTotRA"_s, w)->text(), Globale::TestoEuro(Amount::fromUnits(200)));
+    Utente::cliccaCella(g, 0, u"N. Reg."_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Modifica"_s, w));
+    Utente::compilaRiga(g, {{u"DataVerRA"_s, u"16/02/2026"_s}});
+    Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, w));
+    EXPECT_EQ(ente().scalar(u"SELECT DataVerRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
+                  .toDate(),
+              QDate(2026, 2, 16));
+    EXPECT_EQ(ente().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave),
+              revisione + 1);
+    chiudi(w);
+}
+
+// The year's certificate of the withholdings: "Stampa" ▸ "Certificati" of the
+// register, its PDF read back: the body and its fiscal code, the professional
+// and his, the gross, the base and the tax withheld.
+void PrimoMese::certificazione() {
+    passo(u"Certificazione delle ritenute dell'anno in PDF"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s},
+                      u"frmRA"_s);
+    Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
+    Utente::conModali(
+        [&] {
+            QWidget* b = Utente::pulsanteBarra(u"Stampa"_s, w);
+            Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
+        },
+        {{u"menu di Stampa"_s, [](QWidget* m) { Utente::voceTendina(m, u"Certificati"_s); }, true}});
+    QWidget* anteprima = anteprimaAperta(u"\"Certificati\" non mostra la stampa"_s, u"Certificati"_s);
+    const QString testo = testoPdf(anteprima, cartella_.filePath(u"certificati.pdf"_s));
+    for (const QString& atteso :
+         {u"CERTIFICAZIONE DELLE RITENUTE D'ACCONTO - ANNO 2026"_s, kEnte, kCodiceFiscaleEnte, kProfessionista,
+          kCodiceFiscaleProfessionista, u"1.220,00"_s, u"1.000,00"_s, u"200,00"_s})
+        EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
+    Utente::chiudiFinestra(anteprima);
+    chiudi(w);
+}
+
+}  // namespace primo_mese
