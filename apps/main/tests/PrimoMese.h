@@ -120,6 +120,7 @@ inline const QStringList kPassi = {
     u"Fattura elettronica ricevuta con IVA al 22 % registrata dalla prima nota rapida"_s,
     // The month's VAT settlement (PrimoMeseIva.cpp).
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    u"Capitolo e conto delle ritenute erariali"_s,
     u"Collaborazione professionale con ritenuta d'acconto del 20 % e tributo 1040"_s,
     u"Professionista soggetto a ritenuta con codice fiscale e partita IVA"_s,
     u"Impegno per la parcella del professionista"_s,
@@ -436,6 +437,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     // The month's VAT settlement (PrimoMeseIva.cpp).
 
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    void contiRitenute();
     void collaborazione();
     void professionista();
     void impegnoProfessionista();

@@ -15,8 +15,63 @@ const QString kCodiceFiscaleProfessionista = u"BNCMRA80A01H501A"_s;
 const QString kPartitaIvaProfessionista = u"07654321095"_s;
 const QString kCollaborazione = u"Professionisti"_s;
 const QString kDescrizioneImpegno = u"Consulenza legale dello studio Bianchi"_s;
+const QString kVoceRitenute = u"Ritenute erariali su compensi"_s;
 
 }  // namespace
+
+// Where the withheld tax goes: an income item of its own in the financial
+// chart (a title of clearing items, its category, chapter and item), and the
+// debt to the treasury in the economic chart, a sub-account that moves it.
+void PrimoMese::contiRitenute() {
+    passo(u"Capitolo e conto delle ritenute erariali"_s);
+    QWidget* w = apri({u"Tabelle"_s, u"Piano dei Conti Finanziario"_s}, u"frmPdcF"_s);
+    auto* g = Utente::trova<Grid>(u"dbgPdcF"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    riga(g, {{u"Tipo"_s, u"E"_s, u"Entrate"_s},
+             {u"Natura"_s, u"c"_s, u"correnti"_s},
+             {u"Titolo"_s, u"2"_s, {}},
+             {u"Descrizione"_s, u"Partite di giro"_s, {}}});
+    salva(w);
+    const std::pair<const char*, QString> sotto[] = {
+        {"Categoria", u"Ritenute"_s}, {"Capitolo", u"Ritenute erariali"_s}, {"Voce", kVoceRitenute}};
+    for (const auto& [livello, descrizione] : sotto) {
+        Utente::menuContestuale(g, QString::fromLatin1(livello));
+        riga(g, {{QString::fromLatin1(livello), u"1"_s, {}}, {u"Descrizione"_s, descrizione, {}}});
+        salva(w);
+    }
+    chiudi(w);
+    EXPECT_EQ(ente()
+                  .scalar(u"SELECT Descrizione FROM PianoDeiContiF WHERE Tipo = 'E' AND Titolo = 2 AND "
+                          u"Categoria = 1 AND Capitolo = 1 AND Voce = 1"_s)
+                  .toString(),
+              kVoceRitenute);
+    w = apri({u"Tabelle"_s, u"Piano dei Conti Economico/Patrimoniale"_s}, u"frmPdcEP"_s);
+    g = Utente::trova<Grid>(u"dbgPdcEP"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    riga(g, {{u"Mastro"_s, u"46"_s, {}},
+             {u"Flag"_s, u"P"_s, u"PASSIVITA`"_s},
+             {u"Descrizione"_s, u"Debiti per ritenute"_s, {}}});
+    salva(w);
+    Utente::menuContestuale(g, u"Conto"_s);
+    riga(g, {{u"Conto"_s, u"1"_s, {}}, {u"Descrizione"_s, u"Erario c/ritenute"_s, {}}});
+    salva(w);
+    Utente::menuContestuale(g, u"Partita"_s);
+    riga(g, {{u"Partita"_s, u"1"_s, {}}, {u"Descrizione"_s, u"Ritenute erariali da versare"_s, {}}});
+    Utente::spunta(g, u"FlMovFin"_s);
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
+                      {{u"ricerca del conto finanziario"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceRitenute);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    salva(w);
+    db::Query q = ente().query(
+        u"SELECT FlMovFin, Tipo, Titolo FROM PianoDeiContiEP WHERE Mastro = 46 AND Conto = 1 AND Partita = 1"_s);
+    richiedi(q.next(), u"il conto delle ritenute non è registrato"_s);
+    EXPECT_TRUE(q.flag(u"FlMovFin"_s));
+    EXPECT_EQ(q.text(u"Tipo"_s), u"E"_s);
+    EXPECT_EQ(q.value(u"Titolo"_s).toInt(), 2);
+    chiudi(w);
+}
 
 // "Tabelle ▸ Collaborazioni Professionali": a new type with its code, the
 // tribute 1040 from the list, a withholding of 20 % and the causal "A"
@@ -32,13 +87,23 @@ void PrimoMese::collaborazione() {
              {u"RA"_s, u"20"_s, u"20,00"_s},
              {u"Causale"_s, u"A"_s,
               u"A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"_s}});
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
+                      {{u"ricerca del conto finanziario della ritenuta"_s, [](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceRitenute);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+    EXPECT_TRUE(Utente::testoCellaAttiva(g, u"DesPdcF"_s).endsWith(kVoceRitenute))
+        << Utente::testoCellaAttiva(g, u"DesPdcF"_s).toStdString();
     salva(w);
-    db::Query q = ente().query(u"SELECT Descrizione, Tributo, RA, Causale FROM TabCollProf WHERE Codice = 1"_s);
+    db::Query q = ente().query(
+        u"SELECT Descrizione, Tributo, RA, Causale, Tipo, Titolo FROM TabCollProf WHERE Codice = 1"_s);
     richiedi(q.next(), u"la collaborazione non è registrata"_s);
     EXPECT_EQ(q.text(u"Descrizione"_s), kCollaborazione);
     EXPECT_EQ(q.text(u"Tributo"_s), u"1040"_s);
     EXPECT_EQ(q.amount(u"RA"_s), Amount::fromUnits(20));
     EXPECT_EQ(q.text(u"Causale"_s).trimmed(), u"A"_s);
+    EXPECT_EQ(q.text(u"Tipo"_s), u"E"_s);
+    EXPECT_EQ(q.value(u"Titolo"_s).toInt(), 2);
     chiudi(w);
 }
 

@@ -1380,6 +1380,7 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
     giornata([&] {
         finoAllaVendita();
         fatturaRicevuta();
+        contiRitenute();
         collaborazione();
         professionista();
         impegnoProfessionista();
