@@ -125,7 +125,7 @@ inline const QStringList kPassi = {
     u"Professionista soggetto a ritenuta con codice fiscale e partita IVA"_s,
     u"Impegno per la parcella del professionista"_s,
     u"Parcella del professionista in prima nota con ritenuta d'acconto del 20 %"_s,
-    u"Mandato di pagamento della parcella"_s,
+    u"Mandato della parcella al netto della ritenuta dalla prima nota rapida"_s,
     u"Versamento della ritenuta nel registro delle ritenute erariali"_s,
     u"Certificazione delle ritenute dell'anno in PDF"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
@@ -442,7 +442,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void professionista();
     void impegnoProfessionista();
     void parcella();
-    void mandatoParcella();
+    void pagamentoNetto();
     void versamentoRitenuta();
     void certificazione();
     int professionista_ = 0, impegnoProfessionista_ = 0, parcella_ = 0;

@@ -1,7 +1,8 @@
-// The first-month day's professional: the collaboration type that says how the
-// body withholds tax from him, his registry with the withholding data, his fee
-// on a commitment of the expense chapter, posted in the journal with the
-// withholding computed, paid by an order, the payment recorded in the register
+// The first-month day's professional: where the withheld tax is booked, the
+// collaboration type that says how the body withholds tax from him, his
+// registry with the withholding data, his fee on a commitment of the expense
+// chapter, posted in the journal with the withholding computed, paid by an
+// order net of the withholding, the tax's remittance recorded in the register
 // of withholdings and the year's certificate printed and read back.
 
 #include "apps/main/tests/PrimoMese.h"
@@ -71,6 +72,35 @@ void PrimoMese::contiRitenute() {
     EXPECT_EQ(q.text(u"Tipo"_s), u"E"_s);
     EXPECT_EQ(q.value(u"Titolo"_s).toInt(), 2);
     chiudi(w);
+    // The year's forecast of the item, 5.000,00 of competence and of cash.
+    w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Preventivo Finanziario Gestionale"_s}, u"frmPrevFinGest"_s);
+    g = Utente::trova<Grid>(u"dbgPrevFinGest"_s, w);
+    int riga = -1;
+    for (int r = 0; r < Utente::righe(g) && riga < 0; ++r)
+        if (Utente::testoCella(g, r, u"Tit."_s) == u"2") riga = r;
+    if (riga < 0) {
+        QStringList viste;
+        for (int r = 0; r < Utente::righe(g); ++r)
+            viste << Utente::testoCella(g, r, u"Tit."_s) + u"/"_s + Utente::testoCella(g, r, u"Cap."_s);
+        interrompi(u"il preventivo non mostra il titolo delle partite di giro: "_s + viste.join(u", "_s));
+    }
+    Utente::cliccaCella(g, riga, u"Cap."_s);
+    if (g->activeRow().isValid() && g->model().bandCount() > 2) {
+        Utente::premi(Qt::Key_Right);
+        Utente::premi(Qt::Key_Down);
+        if (g->activeRow().band() != 1) Utente::premi(Qt::Key_Down);
+    }
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
+    cella(g, u"Importo"_s, u"5000"_s, u"5.000,00"_s);
+    Utente::premi(Qt::Key_Tab);
+    Utente::scrivi(u"5000"_s);
+    Utente::premi(Qt::Key_Return);
+    salva(w);
+    EXPECT_EQ(ente().scalarAmount(u"SELECT SUM(Importo) FROM PrevFinGest WHERE Anno = ? AND Tipo = 'E' AND "
+                                  u"Titolo = 2"_s,
+                                  {kOggi.year()}),
+              Amount::fromUnits(5000));
+    chiudi(w, {{u"avanzo o disavanzo"_s, [this](QWidget* m) { no(m); }, false, true}});
 }
 
 // "Tabelle ▸ Collaborazioni Professionali": a new type with its code, the
@@ -81,12 +111,14 @@ void PrimoMese::collaborazione() {
     QWidget* w = apri({u"Tabelle"_s, u"Collaborazioni Professionali"_s}, u"frmTabCollProf"_s);
     auto* g = Utente::trova<Grid>(u"dbgCollProf"_s, w);
     Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, w));
-    riga(g, {{u"Codice"_s, u"1"_s, {}},
-             {u"Descrizione"_s, kCollaborazione, {}},
-             {u"Tributo"_s, u"1040"_s, {}},
-             {u"RA"_s, u"20"_s, u"20,00"_s},
-             {u"Causale"_s, u"A"_s,
-              u"A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"_s}});
+    riga(
+        g,
+        {{u"Codice"_s, u"1"_s, {}},
+         {u"Descrizione"_s, kCollaborazione, {}},
+         {u"Tributo"_s, u"1040"_s, {}},
+         {u"RA"_s, u"20"_s, u"20,00"_s},
+         {u"Causale"_s, u"A"_s,
+          u"A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"_s}});
     Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
                       {{u"ricerca del conto finanziario della ritenuta"_s, [](QWidget* m) {
                             scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceRitenute);
@@ -135,7 +167,8 @@ void PrimoMese::professionista() {
     Utente::scegliDaLista(causale->findChild<QComboBox*>(), kCollaborazione);
     EXPECT_EQ(qobject_cast<QComboBox*>(Utente::trova(u"cmbTributo"_s, w))->currentText(), u"1040"_s);
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtRitenuta"_s, w))->text(), u"20,00"_s);
-    for (const auto& [casella, testo] : {std::pair{"txtCognome", u"Bianchi"_s}, std::pair{"txtNome", u"Mario"_s}}) {
+    for (const auto& [casella, testo] :
+         {std::pair{"txtCognome", u"Bianchi"_s}, std::pair{"txtNome", u"Mario"_s}}) {
         QWidget* c = Utente::trova(QString::fromLatin1(casella), w);
         scorriFinoA(c);
         Utente::clicca(c);
@@ -300,51 +333,137 @@ void PrimoMese::parcella() {
     chiudi(w, {{u"registrazione non salvata"_s, [this](QWidget* m) { si(m); }, false, true}});
 }
 
-// The order that pays the professional's liquidation: "Nuovo" ▸ "Mandato" for
-// him on the bank, then its detail on the liquidation; saved.
-void PrimoMese::mandatoParcella() {
-    passo(u"Mandato di pagamento della parcella"_s);
-    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Mandati"_s}, u"frmMandati"_s);
-    nuovoDaMenu(w, u"Mandato"_s);
-    auto* g = Utente::trova<Grid>(u"dbgMandati"_s, w);
-    cella(g, u"Serie"_s, u"O"_s, u"Ordinaria"_s);
-    cella(g, u"DataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesCliFor"_s); },
+// The fee paid from the quick entry with the causal of payment orders: the
+// professional, a row on his commitment whose liquidation is paid (chosen after
+// the window's question); the withholding the document bears is offered as a
+// new assessment on its income item, given the debt account; the order's
+// series, bank, payment method and stamp; saved, the entry makes the payment
+// order, whose total is the fee net of the withholding.
+void PrimoMese::pagamentoNetto() {
+    passo(u"Mandato della parcella al netto della ritenuta dalla prima nota rapida"_s);
+    QWidget* w = apri({u"Gestione"_s, u"Prima Nota Rapida"_s}, u"frmPNFatt"_s);
+    QWidget* barra = Utente::trova(u"Toolbar"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barra));
+    Utente::scegliDaLista(Utente::trova(u"cmbCausali"_s, w), u"Mandato di pagamento"_s);
+    campo(w, u"ucoDataReg"_s, kOggi.toString(u"dd/MM/yyyy"_s));
+    Utente::premi(Qt::Key_Tab);
+    campo(w, u"txtDescrizione"_s, u"Pagamento parcella 7/2026"_s);
+    Utente::clicca(Utente::trova<CampoRicerca>(u"ucoCliFor"_s, w)->casella());
+    Utente::conModali([] { Utente::premi(Qt::Key_F9); },
                       {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
                             scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
                             Utente::premi(Qt::Key_Return);
                         }}});
-    cella(g, u"Descrizione"_s, u"Pagamento parcella 7/2026"_s);
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcEP"_s); },
-                      {{u"ricerca del conto cassa"_s, [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"Banca tesoriere"_s);
+    auto* g = Utente::trova<Grid>(u"dbgImpAcc"_s, w);
+    QWidget* barraRighe = Utente::trova(u"ucoToolbarImpAcc"_s, w);
+    Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraRighe));
+    richiedi(Utente::righe(g) == 1, u"\"Nuovo\" non aggiunge una riga al dettaglio"_s);
+    cella(g, u"TipoImpAcc"_s, u"I"_s, u"Impegno"_s);
+    // The commitment chosen; it has a liquidation, which the user pays.
+    Utente::conModali(
+        [&] { Utente::pulsanteCellaAttiva(g, u"ImpAcc"_s); },
+        {{u"ricerca dell'impegno"_s,
+          [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+              richiedi(Utente::righe(elenco) == 1,
+                       u"la ricerca trova %1 impegni del professionista"_s.arg(Utente::righe(elenco)));
+              Utente::premi(Qt::Key_Return);
+          }},
+         {u"liquidazioni dell'impegno"_s,
+          [](QWidget* m) {
+              EXPECT_TRUE(Utente::testoMessaggio(m).startsWith(
+                  u"Attenzione, sono state rilevate Liquidazioni sull'Impegno selezionato."_s))
+                  << Utente::testoMessaggio(m).toStdString();
+              Utente::rispondi(m, u"Annulla"_s);
+          }},
+         {u"ricerca della liquidazione"_s,
+          [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+              richiedi(Utente::righe(elenco) == 1,
+                       u"la ricerca trova %1 liquidazioni"_s.arg(Utente::righe(elenco)));
+              Utente::premi(Qt::Key_Return);
+          }},
+         {u"accertamento della ritenuta"_s, [this](QWidget* m) {
+              EXPECT_EQ(Utente::testoMessaggio(m),
+                        u"Attenzione, l'Impegno selezionato prevede una Ritenuta Erariale di "_s +
+                            Globale::TestoEuro(Amount::fromUnits(200)) +
+                            u".\r\nVuoi creare un nuovo Accertamento?"_s);
+              si(m);
+          }}});
+    richiedi(Utente::righe(g) == 2, u"il dettaglio ha %1 righe"_s.arg(Utente::righe(g)));
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    // The withholding's assessment takes the debt to the treasury as its account.
+    Utente::clicca(g->view()->viewport(), puntoRiga(g, 1));
+    Utente::cliccaCellaAttiva(g, u"DesPdcEP"_s);
+    Utente::conModali(
+        [] { Utente::premi(Qt::Key_F9); },
+        {{u"ricerca del conto della ritenuta"_s, [](QWidget* m) {
+              auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+              richiedi(Utente::righe(elenco) == 1 &&
+                           Utente::testoCella(elenco, 0, u"Descrizione"_s) == u"Ritenute erariali da versare",
+                       u"la ricerca non propone il solo conto delle ritenute"_s);
+              Utente::premi(Qt::Key_Return);
+          }}});
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraRighe)); }, {});
+    // The orders' series and the bank they move.
+    Utente::scegliDaLista(Utente::trova(u"ucoSerie_0"_s, w)->findChild<QComboBox*>(), u"Ordinaria"_s);
+    if (Utente::trova<CampoRicerca>(u"ucoPdcEP_0"_s, w)->casella()->text().isEmpty())
+        contoDaRicerca(w, u"ucoPdcEP_0"_s, u"Banca tesoriere"_s);
+    for (const auto& [elenco, voce] : {std::pair{"cmbTipPag", u"BONIFICO BANCARIO E POSTALE"_s},
+                                       std::pair{"cmbBollo", u"Esente da Bollo"_s}}) {
+        auto* c = Utente::trova<QComboBox>(QString::fromLatin1(elenco), w);
+        Utente::scegliDaLista(c, voce);
+        EXPECT_EQ(c->currentText(), voce) << elenco;
+    }
+    // The bank has no money yet, and the order names the invoice it pays: the
+    // user is told and goes on.
+    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+                      {{u"avvertimenti del mandato"_s,
+                        [this](QWidget* m) {
+                            EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(u"vuoi proseguire?"_s))
+                                << Utente::testoMessaggio(m).toStdString();
+                            si(m);
+                        },
+                        false, true},
+                       {u"conferma dell'inserimento"_s,
+                        [this](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                      "Confermi l'inserimento della registrazione?");
+                            si(m);
+                        }},
+                       {u"registrazione salvata"_s, [](QWidget* m) {
+                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
+                                      "Prima Nota aggiornata correttamente");
                             Utente::premi(Qt::Key_Return);
                         }}});
-    cella(g, u"CodBollo"_s, u"E"_s, u"Esente da Bollo"_s);
-    cella(g, u"TipPag"_s, u"BON"_s, u"BONIFICO BANCARIO E POSTALE"_s);
-    cella(g, u"CodSpese"_s, u"E"_s, u"Esente"_s);
-    salva(w);
-    nuovoDaMenu(w, u"Dettaglio di Competenza"_s);
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"Impegno"_s); },
-                      {{u"ricerca della liquidazione"_s, [](QWidget* m) {
-                            auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
-                            richiedi(Utente::righe(elenco) == 1,
-                                     u"la ricerca trova %1 liquidazioni"_s.arg(Utente::righe(elenco)));
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    cella(g, u"Importo"_s, u"1000"_s, u"1.000,00"_s);
-    Utente::conModali([&] { salva(w); },
-                      {{u"conto cassa scoperto"_s, [this](QWidget* m) { si(m); }, false, true}});
-    db::Query q = ente().query(
-        u"SELECT m.NumReg, m.CliFor, r.Impegno, r.Importo, r.AnnoPN, r.NumRegPN FROM Mandati m "
-        u"JOIN MandatiRighe r ON r.Anno = m.Anno AND r.Serie = m.Serie AND r.NumReg = m.NumReg "
-        u"WHERE m.CliFor = ?"_s,
-        {professionista_});
-    richiedi(q.next(), u"il mandato della parcella non è registrato con il suo dettaglio"_s);
-    EXPECT_EQ(q.value(u"Impegno"_s).toInt(), impegnoProfessionista_);
-    EXPECT_EQ(q.amount(u"Importo"_s), Amount::fromUnits(1000));
-    EXPECT_EQ(q.value(u"NumRegPN"_s).toInt(), parcella_);
-    chiudi(w);
+    // The order: its total is the fee less the withholding; one row pays the
+    // liquidation of the fee, the other takes the withholding back on its new
+    // assessment of the withholding's income item.
+    db::Query m = ente().query(u"SELECT Serie, NumReg, Totale FROM Mandati WHERE Anno = ? AND CliFor = ?"_s,
+                               {kOggi.year(), professionista_});
+    richiedi(m.next(), u"il mandato della parcella non è registrato"_s);
+    EXPECT_EQ(m.amount(u"Totale"_s), Amount::fromUnits(800));
+    db::Query r = ente().query(
+        u"SELECT Impegno, Accertamento, Importo, NumRegPN FROM MandatiRighe WHERE Anno = ? AND Serie = ? AND "
+        u"NumReg = ? ORDER BY Progressivo"_s,
+        {kOggi.year(), m.value(u"Serie"_s), m.value(u"NumReg"_s)});
+    richiedi(r.next(), u"il mandato non ha righe"_s);
+    EXPECT_EQ(r.value(u"Impegno"_s).toInt(), impegnoProfessionista_);
+    EXPECT_EQ(r.amount(u"Importo"_s), Amount::fromUnits(1000));
+    EXPECT_EQ(r.value(u"NumRegPN"_s).toInt(), parcella_);
+    richiedi(r.next(), u"il mandato non ha la riga della ritenuta"_s);
+    const int accertamento = r.value(u"Accertamento"_s).toInt();
+    EXPECT_GT(accertamento, 0);
+    EXPECT_EQ(r.amount(u"Importo"_s).abs(), Amount::fromUnits(200));
+    EXPECT_FALSE(r.next()) << "il mandato ha più di due righe";
+    db::Query a =
+        ente().query(u"SELECT Accertato, Tipo, Titolo FROM AccertamentiRighe WHERE Anno = ? AND NumReg = ?"_s,
+                     {kOggi.year(), accertamento});
+    richiedi(a.next(), u"l'accertamento della ritenuta non è registrato"_s);
+    EXPECT_EQ(a.amount(u"Accertato"_s), Amount::fromUnits(200));
+    EXPECT_EQ(a.text(u"Tipo"_s), u"E"_s);
+    EXPECT_EQ(a.value(u"Titolo"_s).toInt(), 2);
+    chiudi(w, {{u"inserimento da annullare"_s, [this](QWidget* m) { si(m); }, false, true}});
 }
 
 // The register of withholdings: the fee's document, paid in the year by the
@@ -354,13 +473,14 @@ void PrimoMese::mandatoParcella() {
 void PrimoMese::versamentoRitenuta() {
     passo(u"Versamento della ritenuta nel registro delle ritenute erariali"_s);
     const QVariantList chiave{kOggi.year(), parcella_};
-    EXPECT_EQ(ente().scalar(u"SELECT DataPagRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
+    EXPECT_EQ(ente()
+                  .scalar(u"SELECT DataPagRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
                   .toDate(),
               kOggi);
     const int revisione =
         ente().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave);
-    QWidget* w = apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s},
-                      u"frmRA"_s);
+    QWidget* w =
+        apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s}, u"frmRA"_s);
     auto* g = Utente::trova<Grid>(u"dbgPN"_s, w);
     Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
     richiedi(Utente::aspetta([&] { return Utente::righe(g) == 1; }),
@@ -373,11 +493,13 @@ void PrimoMese::versamentoRitenuta() {
     Utente::clicca(Utente::pulsanteBarra(u"Modifica"_s, w));
     Utente::compilaRiga(g, {{u"DataVerRA"_s, u"16/02/2026"_s}});
     Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, w));
-    EXPECT_EQ(ente().scalar(u"SELECT DataVerRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
+    EXPECT_EQ(ente()
+                  .scalar(u"SELECT DataVerRA FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave)
                   .toDate(),
               QDate(2026, 2, 16));
-    EXPECT_EQ(ente().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave),
-              revisione + 1);
+    EXPECT_EQ(
+        ente().scalarInt(u"SELECT Revisione FROM PrimaNotaTesta WHERE Anno = ? AND NumReg = ?"_s, chiave),
+        revisione + 1);
     chiudi(w);
 }
 
@@ -386,8 +508,8 @@ void PrimoMese::versamentoRitenuta() {
 // and his, the gross, the base and the tax withheld.
 void PrimoMese::certificazione() {
     passo(u"Certificazione delle ritenute dell'anno in PDF"_s);
-    QWidget* w = apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s},
-                      u"frmRA"_s);
+    QWidget* w =
+        apri({u"Gestione"_s, u"Ritenute Erariali"_s, u"Gestione Ritenute Erariali e IRAP"_s}, u"frmRA"_s);
     Utente::clicca(Utente::pulsanteBarra(u"Trova"_s, w));
     Utente::conModali(
         [&] {
@@ -398,8 +520,8 @@ void PrimoMese::certificazione() {
     QWidget* anteprima = anteprimaAperta(u"\"Certificati\" non mostra la stampa"_s, u"Certificati"_s);
     const QString testo = testoPdf(anteprima, cartella_.filePath(u"certificati.pdf"_s));
     for (const QString& atteso :
-         {u"CERTIFICAZIONE DELLE RITENUTE D'ACCONTO - ANNO 2026"_s, kEnte, kCodiceFiscaleEnte, kProfessionista,
-          kCodiceFiscaleProfessionista, u"1.220,00"_s, u"1.000,00"_s, u"200,00"_s})
+         {u"CERTIFICAZIONE DELLE RITENUTE D'ACCONTO - ANNO 2026"_s, kEnte, kCodiceFiscaleEnte,
+          kProfessionista, kCodiceFiscaleProfessionista, u"1.220,00"_s, u"1.000,00"_s, u"200,00"_s})
         EXPECT_TRUE(testo.contains(atteso)) << atteso.toStdString() << "\n" << testo.toStdString();
     Utente::chiudiFinestra(anteprima);
     chiudi(w);

@@ -1385,7 +1385,7 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         professionista();
         impegnoProfessionista();
         parcella();
-        mandatoParcella();
+        pagamentoNetto();
         versamentoRitenuta();
         certificazione();
         categorie();
