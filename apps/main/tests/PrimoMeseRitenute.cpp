@@ -298,9 +298,22 @@ void PrimoMese::parcella() {
     QWidget* barraImp = Utente::trova(u"ucoToolbarImp"_s, w);
     Utente::clicca(Utente::pulsanteBarra(u"Nuovo"_s, barraImp));
     Utente::conModali([&] { Utente::pulsanteCellaAttiva(righeImp, u"NumReg"_s); },
-                      {{u"ricerca dell'impegno"_s, [](QWidget* m) {
-                            // The professional's commitment, the one of 1.000,00.
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), u"1.000,00"_s);
+                      {{u"ricerca dell'impegno"_s, [this](QWidget* m) {
+                            // The professional's commitment: the row that shows its number.
+                            auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
+                            QAbstractItemModel* mm = elenco->view()->model();
+                            const QString numero = QString::number(impegnoProfessionista_);
+                            QModelIndex trovata;
+                            for (int r = 0; r < mm->rowCount() && !trovata.isValid(); ++r)
+                                for (int c = 0; c < mm->columnCount() && !trovata.isValid(); ++c)
+                                    if (!elenco->view()->isColumnHidden(c) &&
+                                        mm->index(r, c).data(Qt::DisplayRole).toString() == numero)
+                                        trovata = mm->index(r, c);
+                            richiedi(trovata.isValid(), u"la ricerca non mostra l'impegno %1"_s.arg(numero));
+                            elenco->view()->scrollTo(trovata);
+                            Utente::lascia();
+                            Utente::clicca(elenco->view()->viewport(),
+                                           elenco->view()->visualRect(trovata).center());
                             Utente::premi(Qt::Key_Return);
                         }}});
     EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"NumReg"_s), QString::number(impegnoProfessionista_));
