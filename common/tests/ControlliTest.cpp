@@ -409,6 +409,20 @@ TEST(ComboColonne, SelectsByColumnAndKeepsTheSelectionWhenNotFound) {
     EXPECT_TRUE(Globale::ValoreColonnaCombo(&c, QStringLiteral("Manca")).isNull());
 }
 
+// A list filled from a query of the server kind has its columns in lower case;
+// the callers ask them by their schema names.
+TEST(ComboColonne, FindsAColumnWhateverTheCaseOfItsName) {
+    ComboColonne c;
+    c.setColonne({QStringLiteral("codice"), QStringLiteral("descrizione"), QStringLiteral("Codice2")});
+    c.aggiungiRiga({7, QStringLiteral("Bonifico"), 1});
+    Globale::ImpostaCombo(&c, false, true);
+    c.setCurrentIndex(0);
+    EXPECT_EQ(c.colonna(QStringLiteral("Codice")), 0);
+    EXPECT_EQ(Globale::ValoreColonnaCombo(&c, QStringLiteral("Codice")).toInt(), 7);
+    EXPECT_EQ(c.colonna(QStringLiteral("codice2")), 2);
+    EXPECT_EQ(c.colonna(QStringLiteral("Codice3")), -1);
+}
+
 // --- window look ------------------------------------------------------------------------------
 
 TEST(CentraForm, ChildLargerThanTheAreaGoesToTheCorner) {

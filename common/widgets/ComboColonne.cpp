@@ -31,6 +31,11 @@ void ComboColonne::setColonne(const QStringList& nomi) {
 int ComboColonne::colonna(const QString& nome) const {
     for (int i = 0; i < colonne_.size(); ++i)
         if (colonne_[i] == nome) return i;
+    // Column names of a query come back in the case the database keeps them
+    // (the server kind folds unquoted names to lower case): a column asked by
+    // its name in the schema is found whatever the case.
+    for (int i = 0; i < colonne_.size(); ++i)
+        if (colonne_[i].compare(nome, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

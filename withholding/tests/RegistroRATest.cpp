@@ -227,8 +227,11 @@ TEST_P(TotaliRA, ThePrintsOfTheRegister) {
     QTemporaryDir cartella;
     Globale::Run().CartellaReport = cartella.path() + u"/Reports/"_s;
     QDir().mkpath(Globale::Run().CartellaReport);
-    cliFor(1, u"Studio Rossi"_s).insert();
-    cliFor(2, u"Bianchi Laura"_s).insert();
+    // The certificates name the body that withheld the tax and each payee by
+    // fiscal code.
+    c().exec(u"UPDATE Ente SET RagSoc = 'Ordine di Pavia', CodFisc = '80012345676'"_s);
+    cliFor(1, u"Studio Rossi"_s).set(u"CodFisc"_s, u"01234567897"_s).insert();
+    cliFor(2, u"Bianchi Laura"_s).set(u"CodFisc"_s, u"BNCLRA80A41H501X"_s).insert();
     testa(1, 1, 1, giorno(2024, 3, 10))
         .set(u"NumDoc"_s, u"12/A"_s)
         .set(u"TotDoc"_s, e(104000))

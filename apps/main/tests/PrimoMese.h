@@ -135,6 +135,14 @@ inline const QStringList kPassi = {
     u"Progressivi IVA dell'anno creati dai Totali per periodo"_s,
     u"Liquidazione IVA di gennaio in anteprima"_s,
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    u"Capitolo e conto delle ritenute erariali"_s,
+    u"Collaborazione professionale con ritenuta d'acconto del 20 % e tributo 1040"_s,
+    u"Professionista soggetto a ritenuta con codice fiscale e partita IVA"_s,
+    u"Impegno per la parcella del professionista"_s,
+    u"Parcella del professionista in prima nota con ritenuta d'acconto del 20 %"_s,
+    u"Mandato della parcella al netto della ritenuta dalla prima nota rapida"_s,
+    u"Versamento della ritenuta nel registro delle ritenute erariali"_s,
+    u"Certificazione delle ritenute dell'anno in PDF"_s,
     // January closed once its entries are in (PrimoMeseIva.cpp).
     u"Liquidazione IVA di gennaio stampata in definitivo"_s,
     u"Categorie anagrafiche attivate e categoria degli iscritti"_s,
@@ -325,6 +333,15 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     std::pair<Amount, Amount> ivaDiGennaio(const QString& lato);
 
     // The professional's invoice with withholding, its payment and CU (PrimoMeseRitenute.cpp).
+    void contiRitenute();
+    void collaborazione();
+    void professionista();
+    void impegnoProfessionista();
+    void parcella();
+    void pagamentoNetto();
+    void versamentoRitenuta();
+    void certificazione();
+    int professionista_ = 0, impegnoProfessionista_ = 0, parcella_ = 0;
 
     // PagoPA: configuration, the fees' positions, a notice, a reporting flow (PrimoMesePagoPA.cpp).
     void configurazionePagoPA();

@@ -1466,6 +1466,14 @@ TEST_P(PrimoMese, IlPrimoMeseAllaTastiera) {
         finoAllaVendita();
         progressiviIva();
         liquidazioneIva();
+        contiRitenute();
+        collaborazione();
+        professionista();
+        impegnoProfessionista();
+        parcella();
+        pagamentoNetto();
+        versamentoRitenuta();
+        certificazione();
         liquidazioneDefinitiva();
         categorie();
         iscritto();
