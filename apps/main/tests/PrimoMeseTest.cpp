@@ -1,12 +1,12 @@
 // A new body's first month at the keyboard, on both database kinds: a provincial
-// order on a new installation, from the program's first start to its first
-// commitment, orders and invoices. Nothing is written but through the windows:
-// the tables the day needs come from the template a new entity is made from or
-// are typed by the user; rows are only read back to check what the windows
-// kept. The test's first check reads its own sources to hold it to that.
-//
-// Steps blocked by a known fault of the program stand in tests of their own,
-// skipped with the fault named, so that the rest of the day runs.
+// order on a new installation, from the program's first start through its first
+// purchase paid to the treasurer, a sales invoice, the month's VAT settlement, a
+// professional's fee with withholding, the members' fees collected through
+// PagoPA, to the year's closing and the next one's opening. Nothing is written
+// but through the windows: the tables the day needs come from the template a
+// new entity is made from or are typed by the user; rows are only read back to
+// check what the windows kept. The test's first check reads its own sources
+// (this file, the other PrimoMese files and the helpers) to hold it to that.
 
 #include "apps/main/tests/PrimoMese.h"
 
