@@ -307,6 +307,8 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fornitore();
     void previsione();
     void impegno();
+    QWidget* nuovoImpegno(const QString& parte, int codiceParte, const QString& descrizione, int importo,
+                          int& numero);
     void contoIvaAcquisti();
     void fatturaRicevuta();
     void registrazioneFattura(QWidget* finestra);

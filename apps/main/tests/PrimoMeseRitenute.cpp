@@ -196,34 +196,8 @@ void PrimoMese::professionista() {
 // professional, then a detail of 1.000,00.
 void PrimoMese::impegnoProfessionista() {
     passo(u"Impegno per la parcella del professionista"_s);
-    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Impegni"_s}, u"frmImpegni"_s);
-    QWidget* nuovo = Utente::pulsanteBarra(u"Nuovo"_s, w);
-    Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
-    Utente::scrivi(kOggi.toString(u"dd/MM/yyyy"_s));
-    Utente::scegliDaLista(Utente::trova(u"cmbStato"_s, w), u"Perfezionato"_s);
-    Utente::clicca(u"txtCliFor"_s, w);
-    Utente::scrivi(u"Bianchi"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"Anagrafica Clienti/Fornitori"_s,
-                        [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
-                            Utente::premi(Qt::Key_Return);
-                        },
-                        false, true}});
-    Utente::clicca(u"txtDescrizione"_s, w);
-    Utente::scrivi(kDescrizioneImpegno);
-    salva(w);
-    impegnoProfessionista_ =
-        ente().scalarInt(u"SELECT MAX(NumReg) FROM Impegni WHERE CliFor = ?"_s, {professionista_});
-    richiedi(impegnoProfessionista_ > 0, u"l'impegno del professionista non è registrato"_s);
-    auto* g = Utente::trova<Grid>(u"dbgImpegni"_s, w);
-    nuovoDaMenu(w, u"Dettaglio"_s);
-    Utente::cliccaCellaAttiva(g, u"DesPdcF"_s);
-    Utente::scrivi(u"cancelleria"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    cella(g, u"Impegnato"_s, u"1000"_s, u"1.000,00"_s);
-    salva(w);
+    QWidget* w =
+        nuovoImpegno(u"Bianchi"_s, professionista_, kDescrizioneImpegno, 1000, impegnoProfessionista_);
     EXPECT_EQ(ente().scalarAmount(u"SELECT SUM(Impegnato) FROM ImpegniRighe WHERE Anno = ? AND NumReg = ?"_s,
                                   {kOggi.year(), impegnoProfessionista_}),
               Amount::fromUnits(1000));

@@ -376,38 +376,8 @@ void PrimoMese::previsione() {
 // 1.220,00 on the item looked up by a word of its name.
 void PrimoMese::impegno() {
     passo(u"Impegno sul capitolo di spesa"_s);
-    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Impegni"_s}, u"frmImpegni"_s);
-    QWidget* nuovo = Utente::pulsanteBarra(u"Nuovo"_s, w);
-    Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
-    Utente::scrivi(kOggi.toString(u"dd/MM/yyyy"_s));
-    Utente::scegliDaLista(Utente::trova(u"cmbStato"_s, w), u"Perfezionato"_s);
-    Utente::clicca(u"txtCliFor"_s, w);
-    Utente::scrivi(u"Cartoleria"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"Anagrafica Clienti/Fornitori"_s, [](QWidget* m) {
-                            Utente::cliccaCella(Utente::trova<Grid>(u"dbgCliFor"_s, m), 0,
-                                                u"Ragione Sociale"_s);
-                            Utente::premi(Qt::Key_Return);
-                        }}});
-    Utente::clicca(u"txtDescrizione"_s, w);
-    Utente::scrivi(u"Cancelleria del primo semestre"_s);
-    salva(w);
-    impegno_ = ente().scalarInt(u"SELECT MAX(NumReg) FROM Impegni"_s);
-    richiedi(impegno_ > 0, u"l'impegno non è registrato"_s);
-
-    auto* g = Utente::trova<Grid>(u"dbgImpegni"_s, w);
-    Utente::conModali(
-        [&] {
-            QWidget* b = Utente::pulsanteBarra(u"Nuovo"_s, w);
-            Utente::clicca(b, QPoint(b->width() - 4, b->height() / 2));
-        },
-        {{u"menu di Nuovo"_s, [](QWidget* m) { Utente::voceTendina(m, u"Dettaglio"_s); }, true}});
-    Utente::cliccaCellaAttiva(g, u"DesPdcF"_s);
-    Utente::scrivi(u"cancelleria"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
-    cella(g, u"Impegnato"_s, u"1220"_s, u"1.220,00"_s);
-    salva(w);
+    QWidget* w =
+        nuovoImpegno(u"Cartoleria"_s, fornitore_, u"Cancelleria del primo semestre"_s, 1220, impegno_);
     db::Query q = ente().query(
         u"SELECT i.CliFor, r.Impegnato, r.Tipo, r.Voce FROM Impegni i JOIN ImpegniRighe r "
         u"ON r.Anno = i.Anno AND r.NumReg = i.NumReg WHERE i.NumReg = ?"_s,
@@ -417,6 +387,43 @@ void PrimoMese::impegno() {
     EXPECT_EQ(q.amount(u"Impegnato"_s), Amount::fromUnits(1220));
     EXPECT_EQ(q.text(u"Tipo"_s), u"U"_s);
     chiudi(w);
+}
+
+// A commitment of the day's expense chapter in "Impegni": the header dated
+// today, "Perfezionato", the party found by a word of its name and its
+// description, saved; then "Nuovo" ▸ "Dettaglio" on the chapter's item looked
+// up by a word, the amount, saved. Its number is kept in `numero`; the window
+// stays open for the step's checks.
+QWidget* PrimoMese::nuovoImpegno(const QString& parte, int codiceParte, const QString& descrizione,
+                                 int importo, int& numero) {
+    QWidget* w = apri({u"Gestione"_s, u"Finanziaria"_s, u"Impegni"_s}, u"frmImpegni"_s);
+    QWidget* nuovo = Utente::pulsanteBarra(u"Nuovo"_s, w);
+    Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
+    Utente::scrivi(kOggi.toString(u"dd/MM/yyyy"_s));
+    Utente::scegliDaLista(Utente::trova(u"cmbStato"_s, w), u"Perfezionato"_s);
+    Utente::clicca(u"txtCliFor"_s, w);
+    Utente::scrivi(parte);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"Anagrafica Clienti/Fornitori"_s,
+                        [parte](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), parte);
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+    Utente::clicca(u"txtDescrizione"_s, w);
+    Utente::scrivi(descrizione);
+    salva(w);
+    numero = int(ente().scalarInt(u"SELECT MAX(NumReg) FROM Impegni WHERE CliFor = ?"_s, {codiceParte}));
+    richiedi(numero > 0, u"l'impegno \"%1\" non è registrato"_s.arg(descrizione));
+    auto* g = Utente::trova<Grid>(u"dbgImpegni"_s, w);
+    nuovoDaMenu(w, u"Dettaglio"_s);
+    Utente::cliccaCellaAttiva(g, u"DesPdcF"_s);
+    Utente::scrivi(u"cancelleria"_s);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"ricerca del conto"_s, [](QWidget*) { Utente::premi(Qt::Key_Return); }}});
+    cella(g, u"Impegnato"_s, QString::number(importo), Amount::fromUnits(importo).format(2, true));
+    salva(w);
+    return w;
 }
 
 // --- purchase, payment order, treasury ------------------------------------------------------
