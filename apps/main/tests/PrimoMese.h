@@ -307,6 +307,7 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
     void fornitore();
     void previsione();
     void impegno();
+    void parte(QWidget* w, const QString& parola);
     QWidget* nuovoImpegno(const QString& parte, int codiceParte, const QString& descrizione, int importo,
                           int& numero);
     void contoIvaAcquisti();

@@ -220,15 +220,7 @@ void PrimoMese::parcella() {
     Utente::clicca(u"chkIVA"_s, w);
     Utente::scegliDaLista(Utente::trova(u"cmbIvaReg"_s, w), u"Registro acquisti"_s);
     campo(w, u"txtDataProt"_s, oggi);
-    Utente::clicca(u"txtCliFor"_s, w);
-    Utente::scrivi(u"Bianchi"_s);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"Anagrafica Clienti/Fornitori"_s,
-                        [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), kProfessionista);
-                            Utente::premi(Qt::Key_Return);
-                        },
-                        false, true}});
+    parte(w, u"Bianchi"_s);
     auto* ritenuta = qobject_cast<QAbstractButton*>(Utente::trova(u"chkRitenuta"_s, w));
     richiedi(ritenuta && ritenuta->isChecked(), u"il professionista non spunta la ritenuta d'acconto"_s);
     EXPECT_EQ(qobject_cast<QLineEdit*>(Utente::trova(u"txtRitenuta"_s, w))->text(), u"20,00"_s);

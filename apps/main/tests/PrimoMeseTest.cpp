@@ -389,6 +389,21 @@ void PrimoMese::impegno() {
     chiudi(w);
 }
 
+// The party of a document: a word of its name typed in its box, Enter; the
+// registry's list, when more than one party has the word, answered with the
+// row that shows it.
+void PrimoMese::parte(QWidget* w, const QString& parola) {
+    Utente::clicca(u"txtCliFor"_s, w);
+    Utente::scrivi(parola);
+    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
+                      {{u"Anagrafica Clienti/Fornitori"_s,
+                        [parola](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), parola);
+                            Utente::premi(Qt::Key_Return);
+                        },
+                        false, true}});
+}
+
 // A commitment of the day's expense chapter in "Impegni": the header dated
 // today, "Perfezionato", the party found by a word of its name and its
 // description, saved; then "Nuovo" ▸ "Dettaglio" on the chapter's item looked
@@ -401,15 +416,7 @@ QWidget* PrimoMese::nuovoImpegno(const QString& parte, int codiceParte, const QS
     Utente::clicca(nuovo, QPoint(4, nuovo->height() / 2));
     Utente::scrivi(kOggi.toString(u"dd/MM/yyyy"_s));
     Utente::scegliDaLista(Utente::trova(u"cmbStato"_s, w), u"Perfezionato"_s);
-    Utente::clicca(u"txtCliFor"_s, w);
-    Utente::scrivi(parte);
-    Utente::conModali([] { Utente::premi(Qt::Key_Return); },
-                      {{u"Anagrafica Clienti/Fornitori"_s,
-                        [parte](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgCliFor"_s, m), parte);
-                            Utente::premi(Qt::Key_Return);
-                        },
-                        false, true}});
+    this->parte(w, parte);
     Utente::clicca(u"txtDescrizione"_s, w);
     Utente::scrivi(descrizione);
     salva(w);
