@@ -521,11 +521,22 @@ QVector<GridRow> frmRicerche::righeScelte() const {
     return righe;
 }
 
+// Enter or a double click. With rows selected in a search of document rows
+// (commitments, assessments, orders) it does what "Conferma" does: the rows are
+// taken and the window closes. Otherwise the active row is the single choice
+// (with rows selected in another kind, the one under the cursor, or else the
+// one selected), so Enter never leaves the window open with nothing chosen.
 void frmRicerche::scegliAttiva() {
     if (abilitazioni()) return;
     const QVector<GridRow> righe = righeScelte();
-    if (!righe.isEmpty()) return ScegliRighe(righe);
-    const GridRow attiva = dbgRicerche->activeRow();
+    if (!righe.isEmpty() && tipo_ &&
+        (claRicerche::Impegni(*tipo_) || claRicerche::Accertamenti(*tipo_) || claRicerche::Ordini(*tipo_))) {
+        ScegliRighe(righe);
+        accept();
+        return;
+    }
+    GridRow attiva = dbgRicerche->activeRow();
+    if (!attiva.isValid() && righe.size() == 1) attiva = righe.first();
     if (attiva.isValid()) Scegli(attiva);
 }
 

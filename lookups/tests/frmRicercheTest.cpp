@@ -396,6 +396,42 @@ TEST_P(frmRicercheKinds, MultipleChoiceStopsAtAGreyRowAnsweredNo) {
     EXPECT_EQ(g.result(), QDialog::Accepted);
 }
 
+// A row clicked in a multiple-choice window (it is selected) and Enter: in a
+// search of commitment rows the selection is taken as "Conferma" takes it and
+// the window closes; in an account search the row is the single choice.
+TEST_P(frmRicercheKinds, EnterOnASelectedRowOfAMultipleChoiceWindowChoosesIt) {
+    frmRicerche f;
+    f.SelMulti = true;
+    f.HelpTipo(u"ImpegniPN"_s);
+    f.show();
+    const GridRow altro = riga(f, u"Descrizione"_s, u"Altro"_s);
+    ASSERT_TRUE(altro.isValid());
+    f.dbgRicerche->setActiveCell(altro);
+    f.dbgRicerche->view()->selectionModel()->select(altro.index(),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(f.dbgRicerche->view(), Qt::Key_Return);
+    ASSERT_TRUE(f.SelRighe);
+    ASSERT_EQ(f.SelRighe->size(), 1);
+    EXPECT_EQ(f.SelRighe->at(0).Campi.NumReg, 16);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+
+    frmRicerche c;
+    c.SelMulti = true;
+    c.HelpTipo(u"PdcEP"_s);
+    c.show();
+    const GridRow cassa = riga(c, u"Descrizione"_s, u"Cassa"_s);
+    ASSERT_TRUE(cassa.isValid());
+    c.dbgRicerche->setActiveCell(cassa);
+    c.dbgRicerche->view()->selectionModel()->select(cassa.index(),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(c.dbgRicerche->view(), Qt::Key_Return);
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_EQ(c.Partita, cassa.value(u"Partita"_s).toInt());
+    EXPECT_NE(c.Partita, 0);
+}
+
 TEST_P(frmRicercheKinds, AccountClassAndEntryBalanceMarks) {
     {
         frmRicerche f;
