@@ -649,28 +649,10 @@ class GiornataUtente : public ::testing::TestWithParam<DbKind> {
 
 void GiornataUtente::installaServer() {
     server_ = *testing_db::pgServer();
-    for (const char* n : {"Sorvane1", "Sorvane", "SorvaneDitte"})
-        testing_db::dropServerDatabase(QString::fromLatin1(n));
-    auto defs = Definizioni::ApriIncorporate();
-    RiepilogoRun riepilogo;
-    AggiornamentoServer run(*defs, riepilogo);
-    run.server = server_.host + u':' + QString::number(server_.port);
-    run.utente = server_.user;
-    run.password = server_.password;
     passwordIniziale_ = QStringLiteral("Inizio2025");
-    run.passwordAmministratore = passwordIniziale_;
-    run.opzioni.mostraErrori = false;
-    run.opzioni.versionePatch = Versione::Programma();
-    QTemporaryDir backup;
-    run.cartellaBackup = backup.path() + u'/';
-    EsitoRun esito = EsitoRun::Interrotto;
-    // The administrator reads the run's messages and goes on.
-    std::vector<Modale> messaggi;
-    for (int i = 0; i < 5; ++i)
-        messaggi.push_back({QStringLiteral("messaggio dell'aggiornamento"),
-                            [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true});
-    Utente::conModali([&] { esito = run.EseguiAggiornamento(); }, std::move(messaggi));
-    ASSERT_EQ(esito, EsitoRun::Terminato) << riepilogo.testo().toStdString();
+    QString riepilogo;
+    ASSERT_TRUE(giornata::installaSulServer(server_, passwordIniziale_, riepilogo))
+        << riepilogo.toStdString();
 }
 
 // The first start of the program on a machine that never ran it: the new

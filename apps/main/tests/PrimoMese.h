@@ -125,7 +125,7 @@ inline const QStringList kPassi = {
     u"Mandato di pagamento della fattura"_s,
     u"Distinta con il mandato e flusso XML per il tesoriere"_s,
     u"Esportazione T2000 attivata dalle Abilitazioni e file del mandato"_s,
-    u"Fatturazione elettronica attivata e regime fiscale dell'ente"_s,
+    u"Regime fiscale dell'ente per la fatturazione elettronica"_s,
     u"Prestazione delle fatture di vendita"_s,
     u"Fattura di vendita"_s,
     u"Fattura elettronica della vendita valida per lo schema"_s,
@@ -410,6 +410,32 @@ class PrimoMese : public ::testing::TestWithParam<DbKind> {
 
     // The toolbar's "Salva" of a window.
     void salva(QWidget* w) { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, w)); }
+    // "Salva" of the journal window's toolbar: the entry saved, as its message says.
+    void salvaPrimaNota(QWidget* barra) {
+        Utente::conModali(
+            [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+            {{u"registrazione salvata"_s, [](QWidget* m) {
+                  EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
+                      << Utente::testoMessaggio(m).toStdString();
+                  Utente::premi(Qt::Key_Return);
+              }}});
+    }
+    // "Salva" of the quick entry's toolbar: what the save asks first answered by
+    // `prima`, the insertion confirmed, the entry saved as its message says.
+    void salvaPrimaNotaRapida(QWidget* barra, std::vector<Modale> prima = {}) {
+        prima.push_back({u"conferma dell'inserimento"_s, [this](QWidget* m) {
+                             EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
+                                       "Confermi l'inserimento della registrazione?");
+                             si(m);
+                         }});
+        prima.push_back({u"registrazione salvata"_s, [](QWidget* m) {
+                             EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
+                                       "Prima Nota aggiornata correttamente");
+                             Utente::premi(Qt::Key_Return);
+                         }});
+        Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
+                          std::move(prima));
+    }
     // A value typed into a cell of the grid's active row: a click on the cell,
     // the text, Enter; the cell then shows `atteso` (the text itself when empty).
     void cella(Grid* g, const QString& chiave, const QString& testo, const QString& atteso = {}) {

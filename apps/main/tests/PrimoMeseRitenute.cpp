@@ -286,13 +286,7 @@ void PrimoMese::parcella() {
     EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"NumReg"_s), QString::number(impegnoProfessionista_));
     EXPECT_EQ(Utente::testoCellaAttiva(righeImp, u"Liquidato"_s), u"1.000,00"_s);
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barraImp)); }, {});
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-        {{u"registrazione salvata"_s, [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
-                  << Utente::testoMessaggio(m).toStdString();
-              Utente::premi(Qt::Key_Return);
-          }}});
+    salvaPrimaNota(barra);
     db::Query t = ente().query(
         u"SELECT NumReg, FlRitenuta, CollProf, Tributo, Ritenuta, TotDoc, TotIVA, TotImpRA, TotRA "
         u"FROM PrimaNotaTesta WHERE Anno = ? AND CliFor = ?"_s,
@@ -397,25 +391,13 @@ void PrimoMese::pagamentoNetto() {
     }
     // The bank has no money yet, and the order names the invoice it pays: the
     // user is told and goes on.
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-                      {{u"avvertimenti del mandato"_s,
-                        [this](QWidget* m) {
-                            EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(u"vuoi proseguire?"_s))
-                                << Utente::testoMessaggio(m).toStdString();
-                            si(m);
-                        },
-                        false, true},
-                       {u"conferma dell'inserimento"_s,
-                        [this](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
-                                      "Confermi l'inserimento della registrazione?");
-                            si(m);
-                        }},
-                       {u"registrazione salvata"_s, [](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
-                                      "Prima Nota aggiornata correttamente");
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    salvaPrimaNotaRapida(barra, {{u"avvertimenti del mandato"_s,
+                                  [this](QWidget* m) {
+                                      EXPECT_TRUE(Utente::testoMessaggio(m).endsWith(u"vuoi proseguire?"_s))
+                                          << Utente::testoMessaggio(m).toStdString();
+                                      si(m);
+                                  },
+                                  false, true}});
     // The order: its total is the fee less the withholding; one row pays the
     // liquidation of the fee, the other takes the withholding back on its new
     // assessment of the withholding's income item.

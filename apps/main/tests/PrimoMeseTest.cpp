@@ -18,28 +18,10 @@ namespace primo_mese {
 // administrator; made by the server-kind updater as its program makes it.
 void PrimoMese::installaServer() {
     server_ = *testing_db::pgServer();
-    for (const char* n : {"Sorvane1", "Sorvane", "SorvaneDitte"})
-        testing_db::dropServerDatabase(QString::fromLatin1(n));
-    auto defs = Definizioni::ApriIncorporate();
-    RiepilogoRun riepilogo;
-    AggiornamentoServer run(*defs, riepilogo);
-    run.server = server_.host + u':' + QString::number(server_.port);
-    run.utente = server_.user;
-    run.password = server_.password;
     passwordIniziale_ = u"Inizio2026"_s;
-    run.passwordAmministratore = passwordIniziale_;
-    run.opzioni.mostraErrori = false;
-    run.opzioni.versionePatch = Versione::Programma();
-    QTemporaryDir backup;
-    run.cartellaBackup = backup.path() + u'/';
-    EsitoRun esito = EsitoRun::Interrotto;
-    // The administrator reads the run's messages and goes on.
-    std::vector<Modale> messaggi;
-    for (int i = 0; i < 5; ++i)
-        messaggi.push_back({u"messaggio dell'aggiornamento"_s,
-                            [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true});
-    Utente::conModali([&] { esito = run.EseguiAggiornamento(); }, std::move(messaggi));
-    richiedi(esito == EsitoRun::Terminato, u"installazione sul server: "_s + riepilogo.testo());
+    QString riepilogo;
+    richiedi(giornata::installaSulServer(server_, passwordIniziale_, riepilogo),
+             u"installazione sul server: "_s + riepilogo);
 }
 
 // The first start of the program on a machine that never ran it: the new
@@ -582,18 +564,7 @@ void PrimoMese::fatturaRicevuta() {
         },
         {{u"registro delle fatture"_s, [this](QWidget* m) { no(m); }, false, true}});
 
-    Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-                      {{u"conferma dell'inserimento"_s,
-                        [this](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).toStdString(),
-                                      "Confermi l'inserimento della registrazione?");
-                            si(m);
-                        }},
-                       {u"registrazione salvata"_s, [](QWidget* m) {
-                            EXPECT_EQ(Utente::testoMessaggio(m).trimmed().toStdString(),
-                                      "Prima Nota aggiornata correttamente");
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    salvaPrimaNotaRapida(barra);
     db::Query t =
         ente().query(u"SELECT NumReg, NumDoc, TotIVA, RegIVA FROM PrimaNotaTesta WHERE IDFatturaPA = ?"_s,
                      {u"IT01234567897_00021"_s});
@@ -967,11 +938,10 @@ void PrimoMese::fileT2000() {
 
 // --- sales ----------------------------------------------------------------------------------
 
-// E-invoicing switched on in "Gestione Abilitazioni" as the README says; the
-// body's tax regime chosen in "Anagrafica Ente".
+// The body's tax regime for its e-invoices chosen in "Anagrafica Ente" (e-invoicing
+// was switched on in "Gestione Abilitazioni" for the received invoice).
 void PrimoMese::attivazioneFatturaPA() {
-    passo(u"Fatturazione elettronica attivata e regime fiscale dell'ente"_s);
-    abilitazioni({{u"FatturaPA"_s, u"1"_s}});
+    passo(u"Regime fiscale dell'ente per la fatturazione elettronica"_s);
     Utente::conModali(
         [&] {
             Utente::menu(&main(), {u"Tabelle"_s, u"Anagrafica Ente"_s});
@@ -1357,13 +1327,7 @@ void PrimoMese::disavanzo() {
     // The rows confirmed as a whole, then the entry saved.
     QWidget* barra = Utente::trova(u"Toolbar"_s, w);
     Utente::conModali([&] { Utente::clicca(Utente::pulsanteBarra(u"Conferma"_s, barra)); }, {});
-    Utente::conModali(
-        [&] { Utente::clicca(Utente::pulsanteBarra(u"Salva"_s, barra)); },
-        {{u"registrazione salvata"_s, [](QWidget* m) {
-              EXPECT_TRUE(Utente::testoMessaggio(m).contains(u"Prima Nota aggiornata correttamente"_s))
-                  << Utente::testoMessaggio(m).toStdString();
-              Utente::premi(Qt::Key_Return);
-          }}});
+    salvaPrimaNota(barra);
     EXPECT_EQ(ente().scalarInt(u"SELECT COUNT(*) FROM PrimaNotaRighe WHERE Anno = ? AND Mastro IN (80, 90)"_s,
                                {kOggi.year()}),
               2);

@@ -4,8 +4,12 @@
 #include "common/run/RunState.h"
 #include "common/run/Seams.h"
 #include "common/run/Settings.h"
+#include "common/testing/TestDb.h"
+#include "common/values/Versione.h"
 #include "common/widgets/Applicazione.h"
 #include "shell/frmMain.h"
+#include "updater/AggiornamentoInstallazione.h"
+#include "updater/Definizioni.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -69,6 +73,32 @@ NuovaPostazione::~NuovaPostazione() {
 
 QString NuovaPostazione::documenti() const {
     return dir_.path() + QStringLiteral("/home/Documenti");
+}
+
+bool installaSulServer(const db::ConnectionOptions& server, const QString& passwordAmministratore,
+                       QString& riepilogo) {
+    for (const char* n : {"Sorvane1", "Sorvane", "SorvaneDitte"})
+        testing_db::dropServerDatabase(QString::fromLatin1(n));
+    auto defs = Definizioni::ApriIncorporate();
+    RiepilogoRun sommario;
+    AggiornamentoServer run(*defs, sommario);
+    run.server = server.host + u':' + QString::number(server.port);
+    run.utente = server.user;
+    run.password = server.password;
+    run.passwordAmministratore = passwordAmministratore;
+    run.opzioni.mostraErrori = false;
+    run.opzioni.versionePatch = Versione::Programma();
+    QTemporaryDir backup;
+    run.cartellaBackup = backup.path() + u'/';
+    EsitoRun esito = EsitoRun::Interrotto;
+    // The administrator reads the run's messages and goes on.
+    std::vector<Modale> messaggi;
+    for (int i = 0; i < 5; ++i)
+        messaggi.push_back({QStringLiteral("messaggio dell'aggiornamento"),
+                            [](QWidget*) { Utente::premi(Qt::Key_Return); }, false, true});
+    Utente::conModali([&] { esito = run.EseguiAggiornamento(); }, std::move(messaggi));
+    riepilogo = sommario.testo();
+    return esito == EsitoRun::Terminato;
 }
 
 QWidget* apri(const QStringList& percorso, const QString& finestra) {

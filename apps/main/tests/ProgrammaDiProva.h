@@ -7,6 +7,7 @@
 // new installation as on a user's first start.
 
 #include "apps/main/tests/Utente.h"
+#include "common/db/Db.h"
 #include "shell/widgets/WindowSeams.h"
 
 #include <QDate>
@@ -21,6 +22,14 @@ namespace giornata {
 // The program's main window, made once (with the application object and the
 // registrations) on first use.
 frmMain& principale();
+
+// The administrator's installation on the test server: the installation's own
+// databases dropped, then catalogue, template and the first administrator (with
+// that password) made by the server-kind updater as its program makes it, its
+// messages read and passed. False with the run's summary in `riepilogo` when
+// the run does not end.
+bool installaSulServer(const db::ConnectionOptions& server, const QString& passwordAmministratore,
+                       QString& riepilogo);
 
 // A window opened from the main menu by the user; the window then worked in.
 QWidget* apri(const QStringList& percorso, const QString& finestra);
