@@ -214,6 +214,16 @@ inline const ContoEconomico kConti[] = {
      false},
 };
 
+// The financial item of the grid's active row picked with its cell's button
+// ("DesPdcF"): the search lists it, Enter chooses it.
+inline void voceDaPulsante(Grid* g, const QString& voce) {
+    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
+                      {{u"ricerca del conto finanziario "_s + voce, [voce](QWidget* m) {
+                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), voce);
+                            Utente::premi(Qt::Key_Return);
+                        }}});
+}
+
 // The account picked with F9 in a look-up box: the search lists it, Enter chooses it.
 inline void contoDaRicerca(QWidget* w, const QString& casella, const QString& voce) {
     Utente::clicca(Utente::trova<CampoRicerca>(casella, w)->casella());

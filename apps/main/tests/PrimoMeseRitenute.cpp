@@ -60,11 +60,7 @@ void PrimoMese::contiRitenute() {
     Utente::menuContestuale(g, u"Partita"_s);
     riga(g, {{u"Partita"_s, u"1"_s, {}}, {u"Descrizione"_s, u"Ritenute erariali da versare"_s, {}}});
     Utente::spunta(g, u"FlMovFin"_s);
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
-                      {{u"ricerca del conto finanziario"_s, [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceRitenute);
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    voceDaPulsante(g, kVoceRitenute);
     salva(w);
     db::Query q = ente().query(
         u"SELECT FlMovFin, Tipo, Titolo FROM PianoDeiContiEP WHERE Mastro = 46 AND Conto = 1 AND Partita = 1"_s);
@@ -120,11 +116,7 @@ void PrimoMese::collaborazione() {
          {u"RA"_s, u"20"_s, u"20,00"_s},
          {u"Causale"_s, u"A"_s,
           u"A - prestazioni di lavoro autonomo rientranti nell'esercizio di arte o professione abituale"_s}});
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
-                      {{u"ricerca del conto finanziario della ritenuta"_s, [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceRitenute);
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    voceDaPulsante(g, kVoceRitenute);
     EXPECT_TRUE(Utente::testoCellaAttiva(g, u"DesPdcF"_s).endsWith(kVoceRitenute))
         << Utente::testoCellaAttiva(g, u"DesPdcF"_s).toStdString();
     salva(w);

@@ -253,12 +253,7 @@ void PrimoMese::pianoDeiConti() {
         if (c.mastro == 20) Utente::spunta(g, u"FlCassa"_s);
         if (!c.voceFin.isEmpty()) {
             Utente::spunta(g, u"FlMovFin"_s);
-            Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
-                              {{u"ricerca del conto finanziario"_s, [&c](QWidget* m) {
-                                    auto* elenco = Utente::trova<Grid>(u"dbgRicerche"_s, m);
-                                    scegliRiga(elenco, c.voceFin);
-                                    Utente::premi(Qt::Key_Return);
-                                }}});
+            voceDaPulsante(g, c.voceFin);
         }
         salva(w);
     }
@@ -452,11 +447,7 @@ void PrimoMese::contoIvaAcquisti() {
     riga(g, {{u"Partita"_s, u"2"_s, {}}, {u"Descrizione"_s, u"IVA su acquisti"_s, {}}});
     Utente::spunta(g, u"FlIva"_s);
     Utente::spunta(g, u"FlMovFin"_s);
-    Utente::conModali([&] { Utente::pulsanteCellaAttiva(g, u"DesPdcF"_s); },
-                      {{u"ricerca del conto finanziario"_s, [](QWidget* m) {
-                            scegliRiga(Utente::trova<Grid>(u"dbgRicerche"_s, m), kVoceIvaAcquisti);
-                            Utente::premi(Qt::Key_Return);
-                        }}});
+    voceDaPulsante(g, kVoceIvaAcquisti);
     salva(w);
     db::Query q = ente().query(
         u"SELECT FlIva, FlMovFin, Tipo, Capitolo, Voce FROM PianoDeiContiEP WHERE Mastro = 25 AND "
